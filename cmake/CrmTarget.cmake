@@ -1,0 +1,20 @@
+# Shared settings of the project's libraries: precompiled Qt headers and the
+# unity-build switch keep a clean build within CI's budget.
+function(crm_configure_library target)
+    target_precompile_headers(${target} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch.h)
+    if(CRM_UNITY_BUILD)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+    endif()
+endfunction()
+
+# crm_add_test(<area> sources...): one GoogleTest executable per area, labelled <area>.
+function(crm_add_test area)
+    set(target test_${area})
+    add_executable(${target} ${ARGN})
+    target_link_libraries(${target} PRIVATE crm crm_test_support GTest::gtest GTest::gmock)
+    target_precompile_headers(${target} REUSE_FROM crm_test_support)
+    add_test(NAME ${target} COMMAND ${target} --gtest_brief=1)
+    set_tests_properties(${target} PROPERTIES LABELS ${area}
+        ENVIRONMENT "CRM_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data;CRM_SOURCE_DIR=${CMAKE_SOURCE_DIR};CRM_ARTIFACTS=${CMAKE_BINARY_DIR}/artifacts"
+        TIMEOUT 900)
+endfunction()

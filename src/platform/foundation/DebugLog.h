@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QVariantMap>
+#include <functional>
+
+// The debug log. Two line formats: "%s [Line %d] %@" (function, line, text)
+// and "<%p %@:%s(%d)> %@" (object, file, function, line, text). Every line is
+// redacted before it is written: secrets never reach the log.
+namespace DebugLog {
+
+void log(const char* function, int line, const QString& text);
+void logObject(const void* object, const char* file, const char* function, int line,
+               const QString& text);
+
+// Replaces the values of secret-named members (access_token, token, password,
+// client_secret, clientSecret, code, sesscode, device_token, PIN, pass, ...)
+// in query strings, form bodies, JSON text and printed dictionaries with "***".
+QString redact(const QString& text);
+// The same for a dictionary, recursively.
+QVariantMap redact(const QVariantMap& map);
+// True when a member of that name holds a secret.
+bool isSecretName(const QString& name);
+
+// Where lines go: stderr by default. A sink receives each finished, redacted line.
+using Sink = std::function<void(const QString& line)>;
+void setSink(Sink sink);   // an empty sink restores stderr
+// Every line since the last clear (kept in memory for tests).
+QStringList capturedLines();
+void clearCaptured();
+
+} // namespace DebugLog
+
+#define ZQLog(text) ::DebugLog::log(__func__, __LINE__, (text))
+#define ZQObjectLog(object, text) \
+    ::DebugLog::logObject((object), __FILE__, __func__, __LINE__, (text))
