@@ -12,7 +12,7 @@ function(crm_add_test area)
     set(target test_${area})
     add_executable(${target} ${ARGN})
     target_link_libraries(${target} PRIVATE crm crm_test_support GTest::gtest GTest::gmock)
-    target_precompile_headers(${target} REUSE_FROM crm_test_support)
+    target_precompile_headers(${target} REUSE_FROM crm_test_pch)
     add_test(NAME ${target} COMMAND ${target} --gtest_brief=1)
     set_tests_properties(${target} PROPERTIES LABELS ${area}
         ENVIRONMENT "CRM_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data;CRM_SOURCE_DIR=${CMAKE_SOURCE_DIR};CRM_ARTIFACTS=${CMAKE_BINARY_DIR}/artifacts"
