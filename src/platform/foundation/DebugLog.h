@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
+#include <QVariant>
 #include <QVariantMap>
 #include <functional>
 
@@ -19,13 +21,23 @@ void logObject(const void* object, const char* file, const char* function, int l
 QString redact(const QString& text);
 // The same for a dictionary, recursively.
 QVariantMap redact(const QVariantMap& map);
-// True when a member of that name holds a secret.
+// True when a member of that name holds a secret. Names of secret AppConfig
+// settings count too. Case, "_" and "-" are ignored ("client_secret" and
+// "clientSecret" are one name).
 bool isSecretName(const QString& name);
+
+// The text that the format "%@" gives for a value: a text stays itself, a
+// number gives its decimal form, a flag 1 or 0, a JSON null "<null>", a
+// dictionary or list its printed description ("{\n    key = value;\n}",
+// "(\n    1,\n    2\n)"). Not redacted; log lines are redacted as a whole.
+QString describe(const QVariant& value);
 
 // Where lines go: stderr by default. A sink receives each finished, redacted line.
 using Sink = std::function<void(const QString& line)>;
 void setSink(Sink sink);   // an empty sink restores stderr
-// Every line since the last clear (kept in memory for tests).
+// The last lines (at most kCapturedLimit) since the last clear, redacted,
+// kept in memory for tests whatever the sink.
+inline constexpr int kCapturedLimit = 10000;
 QStringList capturedLines();
 void clearCaptured();
 

@@ -36,7 +36,8 @@ public:
     // Writes the file now. Returns false when the write failed.
     bool synchronize();
 
-    // The file behind the store.
+    // The file behind the store: "Preferences/user_defaults.dat" in the
+    // library folder, chosen when the store was created, reloaded or reset.
     QString filePath() const;
 
     // Forgets the in-memory state and reads the file again (a restart of the

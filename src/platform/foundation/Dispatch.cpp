@@ -1,0 +1,119 @@
+#include "foundation/Dispatch.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QThread>
+#include <QThreadPool>
+#include <QTimer>
+
+namespace Dispatch {
+
+bool isMainThread()
+{
+    // Without an application object there is no main loop to hand work to:
+    // the calling thread serves as the main thread.
+    const QCoreApplication* app = QCoreApplication::instance();
+    return !app || QThread::currentThread() == app->thread();
+}
+
+void async(std::function<void()> fn)
+{
+    if (!fn) return;
+    if (!QCoreApplication::instance()) {
+        fn();
+        return;
+    }
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(fn), Qt::QueuedConnection);
+}
+
+void async(QObject* context, std::function<void()> fn)
+{
+    if (!context) {
+        async(std::move(fn));
+        return;
+    }
+    QPointer<QObject> guard(context);
+    async([guard, fn = std::move(fn)] {
+        if (guard && fn) fn();
+    });
+}
+
+void sync(std::function<void()> fn)
+{
+    if (!fn) return;
+    if (isMainThread()) {
+        fn();
+        return;
+    }
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(fn),
+                              Qt::BlockingQueuedConnection);
+}
+
+void after(int ms, QObject* context, std::function<void()> fn)
+{
+    if (!fn) return;
+    // The single-shot timer is made on the main thread so that it has an
+    // event loop to fire in; with a context it dies with the context.
+    QPointer<QObject> guard(context);
+    const bool hasContext = context != nullptr;
+    auto schedule = [ms, guard, hasContext, fn = std::move(fn)]() mutable {
+        if (!hasContext) {
+            QTimer::singleShot(ms, QCoreApplication::instance(), std::move(fn));
+        } else if (guard) {
+            QTimer::singleShot(ms, guard.data(), std::move(fn));
+        }
+    };
+    if (isMainThread() && QCoreApplication::instance()) {
+        schedule();
+    } else {
+        async(std::move(schedule));
+    }
+}
+
+void background(std::function<void()> fn)
+{
+    if (!fn) return;
+    QThreadPool::globalInstance()->start(std::move(fn));
+}
+
+void once(std::once_flag& flag, const std::function<void()>& fn)
+{
+    std::call_once(flag, [&fn] {
+        if (fn) fn();
+    });
+}
+
+QTimer* timer(QObject* context, int ms, bool repeat, std::function<void()> fn)
+{
+    auto* t = new QTimer;
+    t->setSingleShot(!repeat);
+    t->setInterval(ms);
+    QObject::connect(t, &QTimer::timeout, t, [fn = std::move(fn)] {
+        if (fn) fn();
+    });
+    if (!context) {
+        // Nothing owns it but the caller.
+        t->start();
+        return t;
+    }
+    if (context->thread() == QThread::currentThread()) {
+        t->setParent(context);
+        t->start();
+        return t;
+    }
+    // A QObject cannot get a parent in another thread: hand the timer to the
+    // context's thread and adopt it there (or drop it if the context died).
+    t->moveToThread(context->thread());
+    QPointer<QObject> guard(context);
+    QMetaObject::invokeMethod(t, [t, guard] {
+        if (!guard) {
+            t->deleteLater();
+            return;
+        }
+        t->setParent(guard.data());
+        t->start();
+    }, Qt::QueuedConnection);
+    return t;
+}
+
+} // namespace Dispatch

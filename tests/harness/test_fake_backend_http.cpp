@@ -1,0 +1,418 @@
+// The fake back end over real HTTP, as a QNetworkAccessManager client sees it.
+#include "CrmTest.h"
+#include "FakeBackend.h"
+#include "TestCompression.h"
+#include "foundation/AppConfig.h"
+
+#include <QHttpMultiPart>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QTcpSocket>
+#include <gtest/gtest.h>
+#include <memory>
+
+using Compression = TestCompression::Compression;
+
+namespace {
+
+struct Outcome {
+    bool finished = false;
+    QNetworkReply::NetworkError error = QNetworkReply::NoError;
+    int status = 0;
+    QByteArray contentType;
+    QByteArray body;
+};
+
+class FakeBackendHttp : public CrmTest {
+protected:
+    // Sends one request and pumps until its reply has finished.
+    Outcome perform(QNetworkReply* reply)
+    {
+        Outcome outcome;
+        QObject::connect(reply, &QNetworkReply::finished, [&outcome, reply] {
+            outcome.finished = true;
+            outcome.error = reply->error();
+            outcome.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            outcome.contentType = reply->rawHeader("Content-Type");
+            if (reply->isOpen())
+                outcome.body = reply->readAll();
+        });
+        pumpUntil([&] { return outcome.finished; });
+        reply->deleteLater();
+        return outcome;
+    }
+
+    QNetworkRequest request(const QString& pathAndQuery) const
+    {
+        return QNetworkRequest(QUrl(backend.httpRoot() + pathAndQuery));
+    }
+
+    QNetworkRequest formRequest(const QString& pathAndQuery) const
+    {
+        QNetworkRequest r = request(pathAndQuery);
+        r.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
+        return r;
+    }
+
+    Outcome postForm(const QString& pathAndQuery, const QByteArray& form)
+    {
+        return perform(nam.post(formRequest(pathAndQuery), form));
+    }
+
+    FakeBackend backend;
+    QNetworkAccessManager nam;
+};
+
+TEST_F(FakeBackendHttp, ListensOnLoopbackWithFreePorts)
+{
+    ASSERT_TRUE(backend.isListening());
+    EXPECT_NE(backend.httpPort(), 0);
+    EXPECT_NE(backend.socketPort(), 0);
+    EXPECT_EQ(backend.httpRoot(), QStringLiteral("http://127.0.0.1:%1").arg(backend.httpPort()));
+    EXPECT_EQ(backend.socketUrl(), QStringLiteral("ws://127.0.0.1:%1").arg(backend.socketPort()));
+}
+
+TEST_F(FakeBackendHttp, CrmEnvelopeDataDecodesBackToTheSameJson)
+{
+    const QJsonObject data{{"name", "张三"},
+                           {"list", QJsonArray{1, 2.5, "三", true}},
+                           {"nested", QJsonObject{{"empty", ""}}}};
+    const struct {
+        Compression compression;
+        const char* label;
+    } cases[] = {
+        {Compression::Gzip, "gzip"}, {Compression::Zlib, "zlib"}, {Compression::None, "none"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        backend.onPost("/rest/tarn/list", FakeBackend::crmEnvelope(0, "成功", data, c.compression));
+        const Outcome outcome =
+            postForm("/rest/tarn/list?access_token=t&vercode=2-2.1.0-2-2", "param=null");
+        ASSERT_TRUE(outcome.finished);
+        EXPECT_EQ(outcome.error, QNetworkReply::NoError);
+        EXPECT_EQ(outcome.contentType, "text/html");
+
+        const QJsonObject envelope = QJsonDocument::fromJson(outcome.body).object();
+        EXPECT_EQ(envelope.value("error_code").toInt(-1), 0);
+        EXPECT_EQ(envelope.value("error_description").toString(), QStringLiteral("成功"));
+        const QByteArray compressed = QByteArray::fromBase64(
+            envelope.value("data").toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        ASSERT_FALSE(compressed.isEmpty());
+        const QByteArray json =
+            c.compression == Compression::None ? compressed : TestCompression::inflate(compressed);
+        EXPECT_EQ(QJsonDocument::fromJson(json).object(), data);
+    }
+}
+
+TEST_F(FakeBackendHttp, EnvelopeLeavesOutUndefinedMembersAndKeepsCodesAsGiven)
+{
+    EXPECT_EQ(FakeBackend::crmEnvelopeObject(0, QJsonValue::Undefined),
+              (QJsonObject{{"error_code", 0}}));
+    EXPECT_EQ(FakeBackend::crmEnvelopeObject("10001", "登录过期"),
+              (QJsonObject{{"error_code", "10001"}, {"error_description", "登录过期"}}));
+    const QJsonArray list{QJsonObject{{"id", 1}}};
+    const QJsonObject withList = FakeBackend::crmEnvelopeObject(0, "", list, Compression::Zlib);
+    EXPECT_EQ(QJsonDocument::fromJson(TestCompression::inflate(QByteArray::fromBase64(
+                                          withList.value("data").toString().toLatin1())))
+                  .array(),
+              list);
+    EXPECT_EQ(FakeBackend::compactJson(QJsonValue("x")), "\"x\"");
+    EXPECT_EQ(FakeBackend::compactJson(QJsonValue(3)), "3");
+}
+
+TEST_F(FakeBackendHttp, AccountAndImRepliesArePlainJson)
+{
+    backend.onPost(
+        "/rest/oauth2/token",
+        FakeBackend::accountReply(0, "", {{"access_token", "abc"}, {"expires_in", 3600}}));
+    backend.onPost("/rest/im/sendmsg",
+                   FakeBackend::imReply("300", "X", QJsonObject{{"id", 7}}, {{"tip_level", 2}}));
+
+    const Outcome account = postForm("/rest/oauth2/token?vercode=v", "a=b");
+    EXPECT_EQ(account.contentType, "application/json");
+    EXPECT_EQ(QJsonDocument::fromJson(account.body).object(),
+              (QJsonObject{{"error_code", 0},
+                           {"error_description", ""},
+                           {"access_token", "abc"},
+                           {"expires_in", 3600}}));
+
+    const Outcome im = postForm("/rest/im/sendmsg", "a=b");
+    EXPECT_EQ(QJsonDocument::fromJson(im.body).object(),
+              (QJsonObject{{"error_code", "300"},
+                           {"error_description", "X"},
+                           {"data", QJsonObject{{"id", 7}}},
+                           {"tip_level", 2}}));
+}
+
+TEST_F(FakeBackendHttp, LogHoldsMethodPathQueryHeadersAndFormFields)
+{
+    backend.onPost("/rest/tarn/save", FakeBackend::crmEnvelope(0, ""));
+    QNetworkRequest r =
+        request("/rest/tarn/save?access_token=a%2Bb%3D&vercode=2-2.1.0-2-2&v=2.1.0");
+    r.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
+    r.setRawHeader("Accept", "application/json");
+    perform(
+        nam.post(r, "param=%7B%22name%22%3A%22%E5%BC%A0+%E4%B8%89%22%7D&plus=1%2B1&flag=&bare"));
+
+    const auto logged = backend.waitForRequest("/rest/tarn/save");
+    ASSERT_TRUE(logged);
+    EXPECT_EQ(logged->method, "POST");
+    EXPECT_EQ(logged->queryValue("access_token"), QStringLiteral("a+b="));
+    EXPECT_EQ(logged->queryValue("vercode"), QStringLiteral("2-2.1.0-2-2"));
+    EXPECT_EQ(logged->queryValue("v"), QStringLiteral("2.1.0"));
+    EXPECT_EQ(logged->header("accept"), "application/json");
+    EXPECT_EQ(logged->mediaType(), "application/x-www-form-urlencoded");
+    const QList<QPair<QString, QString>> expected{{"param", QStringLiteral("{\"name\":\"张 三\"}")},
+                                                  {"plus", "1+1"},
+                                                  {"flag", ""},
+                                                  {"bare", ""}};
+    EXPECT_EQ(logged->formFields(), expected);
+    EXPECT_EQ(logged->field("param"), expected.first().second);
+    EXPECT_FALSE(logged->formField("missing").has_value());
+    EXPECT_EQ(backend.requests().size(), 1);
+}
+
+TEST_F(FakeBackendHttp, LogHoldsMultipartParts)
+{
+    backend.onPost("/rest/tarn/upload", FakeBackend::crmEnvelope(0, ""));
+    // Bytes that look like a boundary line must survive inside a part.
+    QByteArray picture("\xFF\xD8\xFF\xE0\r\n--not-the-boundary\r\n\0\x01", 26);
+    picture += QByteArray(70000, '\x7F');
+
+    auto* multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+    QHttpPart param;
+    param.setHeader(QNetworkRequest::ContentDispositionHeader, "form-data; name=\"param\"");
+    param.setBody(QStringLiteral("{\n    \"a\": \"乙\"\n}").toUtf8());
+    multi->append(param);
+    const QStringList names{"file", "file1"};
+    for (const QString& name : names) {
+        QHttpPart file;
+        file.setHeader(
+            QNetworkRequest::ContentDispositionHeader,
+            QStringLiteral("form-data; name=\"%1\"; filename=\"2024-05-06 07:08:09.jpg\"")
+                .arg(name)
+                .toUtf8());
+        file.setHeader(QNetworkRequest::ContentTypeHeader, "image/jpeg");
+        file.setBody(picture);
+        multi->append(file);
+    }
+    QNetworkReply* reply = nam.post(request("/rest/tarn/upload"), multi);
+    multi->setParent(reply);
+    EXPECT_EQ(perform(reply).error, QNetworkReply::NoError);
+
+    const auto logged = backend.waitForRequest("/rest/tarn/upload");
+    ASSERT_TRUE(logged);
+    EXPECT_EQ(logged->mediaType(), "multipart/form-data");
+    const QList<MultipartPart> parts = logged->multipartParts();
+    ASSERT_EQ(parts.size(), 3);
+    EXPECT_EQ(parts[0].name, QStringLiteral("param"));
+    EXPECT_FALSE(parts[0].hasFileName);
+    EXPECT_EQ(parts[0].text(), QStringLiteral("{\n    \"a\": \"乙\"\n}"));
+    for (int i = 1; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(parts[i].name, names[i - 1]);
+        EXPECT_TRUE(parts[i].hasFileName);
+        EXPECT_EQ(parts[i].fileName, QStringLiteral("2024-05-06 07:08:09.jpg"));
+        EXPECT_EQ(parts[i].contentType, "image/jpeg");
+        EXPECT_EQ(parts[i].bytes, picture);
+    }
+    EXPECT_EQ(logged->part("file1")->bytes, picture);
+    EXPECT_EQ(logged->field("param"), parts[0].text());
+    EXPECT_TRUE(logged->formFields().isEmpty());
+}
+
+TEST_F(FakeBackendHttp, GzipBodyReadsBackThroughGunzippedBody)
+{
+    const QByteArray json = R"({"records":[1,2,3],"text":"压缩"})";
+    QNetworkRequest r = request("/rest/log");
+    r.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+    r.setRawHeader("Content-Encoding", "gzip");
+    perform(nam.post(r, TestCompression::gzip(json)));
+
+    const auto logged = backend.waitForRequest("/rest/log");
+    ASSERT_TRUE(logged);
+    EXPECT_EQ(logged->header("Content-Encoding"), "gzip");
+    EXPECT_NE(logged->body, json);
+    EXPECT_EQ(logged->gunzippedBody(), json);
+    EXPECT_TRUE(logged->json().isNull());
+}
+
+TEST_F(FakeBackendHttp, FailuresOnPurposeReachTheClient)
+{
+    const struct {
+        const char* label;
+        FakeReply reply;
+        QNetworkReply::NetworkError error;
+        int status;
+        QByteArray contentType;
+        QByteArray body;
+    } cases[] = {
+        {"status 500", FakeBackend::textReply("oops", "text/html", 500),
+         QNetworkReply::InternalServerError, 500, "text/html", "oops"},
+        {"status 404", FakeBackend::jsonReply(QJsonObject{}, 404),
+         QNetworkReply::ContentNotFoundError, 404, "application/json", "{}"},
+        {"wrong content type", FakeBackend::crmEnvelope(0, "").withContentType("image/gif"),
+         QNetworkReply::NoError, 200, "image/gif", R"({"error_code":0,"error_description":""})"},
+        {"not JSON", FakeBackend::textReply("<html>维护中</html>", "text/html"),
+         QNetworkReply::NoError, 200, "text/html", "<html>维护中</html>"},
+        {"no content type", FakeBackend::textReply("x", ""), QNetworkReply::NoError, 200, "", "x"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        backend.onPost("/rest/fail", c.reply);
+        const Outcome outcome = postForm("/rest/fail", "param=null");
+        ASSERT_TRUE(outcome.finished);
+        EXPECT_EQ(outcome.error, c.error);
+        EXPECT_EQ(outcome.status, c.status);
+        EXPECT_EQ(outcome.contentType, c.contentType);
+        EXPECT_EQ(outcome.body, c.body);
+    }
+}
+
+TEST_F(FakeBackendHttp, ExtraHeadersAreSent)
+{
+    backend.onPost("/h", FakeBackend::textReply("x").withHeader("X-Trace", "42"));
+    QNetworkReply* reply = nam.post(formRequest("/h"), QByteArray());
+    QByteArray trace;
+    QObject::connect(reply, &QNetworkReply::finished, [&] { trace = reply->rawHeader("X-Trace"); });
+    perform(reply);
+    EXPECT_EQ(trace, "42");
+}
+
+TEST_F(FakeBackendHttp, DelayedReplyIsLoggedAtOnceAndArrivesLater)
+{
+    backend.onPost("/rest/slow", FakeBackend::crmEnvelope(0, "").withDelay(300));
+    QNetworkReply* reply = nam.post(formRequest("/rest/slow"), QByteArray("param=null"));
+    ASSERT_TRUE(backend.waitForRequest("/rest/slow"));
+    EXPECT_FALSE(reply->isFinished());
+    const Outcome outcome = perform(reply);
+    EXPECT_TRUE(outcome.finished);
+    EXPECT_EQ(outcome.error, QNetworkReply::NoError);
+}
+
+TEST_F(FakeBackendHttp, DelayBeyondTheClientsTimeoutIsATimeout)
+{
+    backend.onPost("/rest/slow", FakeBackend::crmEnvelope(0, "").withDelay(2000));
+    QNetworkRequest r = formRequest("/rest/slow");
+    r.setTransferTimeout(100);
+    const Outcome outcome = perform(nam.post(r, QByteArray("param=null")));
+    EXPECT_TRUE(outcome.finished);
+    EXPECT_EQ(outcome.error, QNetworkReply::OperationCanceledError);
+}
+
+TEST_F(FakeBackendHttp, DroppedConnectionIsATransportFailureOfOneRequest)
+{
+    backend.onPost("/rest/drop", FakeBackend::crmEnvelope(0, "").dropped());
+    const Outcome outcome = postForm("/rest/drop", "param=null");
+    ASSERT_TRUE(outcome.finished);
+    EXPECT_EQ(outcome.error, QNetworkReply::RemoteHostClosedError);
+    EXPECT_EQ(backend.requestsTo("/rest/drop").size(), 1);
+
+    // The next request gets a new connection and its reply.
+    backend.onPost("/rest/drop", FakeBackend::crmEnvelope(0, ""));
+    EXPECT_EQ(postForm("/rest/drop", "param=null").error, QNetworkReply::NoError);
+}
+
+TEST_F(FakeBackendHttp, RoutesMatchMethodAndPathWithFallbackAndHandlers)
+{
+    backend.on("GET", "/item", FakeBackend::textReply("get"));
+    backend.on("", "/item", FakeBackend::textReply("any"));
+    backend.onPost("/echo", [](const RecordedRequest& r) {
+        return FakeBackend::textReply(r.formField("say").value_or("?").toUtf8());
+    });
+    backend.onSequence("POST", "/seq",
+                       {FakeBackend::imReply(10001, "expired"), FakeBackend::imReply(0, "ok")});
+
+    EXPECT_EQ(perform(nam.get(request("/item?x=1"))).body, "get");
+    EXPECT_EQ(perform(nam.post(formRequest("/item"), QByteArray())).body, "any");
+    EXPECT_EQ(postForm("/echo", "say=%E4%BD%A0%E5%A5%BD").body, QStringLiteral("你好").toUtf8());
+    const Outcome missing = perform(nam.get(request("/nowhere")));
+    EXPECT_EQ(missing.status, 404);
+    EXPECT_EQ(missing.error, QNetworkReply::ContentNotFoundError);
+
+    QStringList codes;
+    for (int i = 0; i < 3; ++i) {
+        const auto body = QJsonDocument::fromJson(postForm("/seq", "").body).object();
+        codes << QString::number(body.value("error_code").toInt());
+    }
+    EXPECT_EQ(codes, (QStringList{"10001", "0", "0"}));
+
+    backend.setFallback(FakeBackend::textReply("fallback"));
+    EXPECT_EQ(perform(nam.get(request("/nowhere"))).body, "fallback");
+    backend.clearRoutes();
+    EXPECT_EQ(perform(nam.get(request("/item"))).body, "fallback");
+    EXPECT_EQ(backend.requests().size(), 9);
+    backend.clearLog();
+    EXPECT_TRUE(backend.requests().isEmpty());
+}
+
+TEST_F(FakeBackendHttp, KeepAliveServesSuccessiveRequestsOnOneConnection)
+{
+    backend.onPost("/a", FakeBackend::textReply("1"));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(postForm("/a", "n=" + QByteArray::number(i)).body, "1");
+    const auto logged = backend.requestsTo("/a");
+    ASSERT_EQ(logged.size(), 3);
+    EXPECT_EQ(logged[0].connection, logged[2].connection);
+    EXPECT_EQ(logged[2].formField("n"), QStringLiteral("2"));
+}
+
+TEST_F(FakeBackendHttp, RawChunkedAndPipelinedRequestsAreRead)
+{
+    backend.onPost("/chunked", FakeBackend::textReply("ok"));
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, backend.httpPort());
+    ASSERT_TRUE(pumpUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; }));
+    // Two requests in one write: a chunked one (with a chunk extension and a
+    // trailer), then one with Content-Length and 100-continue.
+    socket.write("POST /chunked?q=%E4%B8%AD HTTP/1.1\r\nHost: x\r\n"
+                 "Content-Type: application/x-www-form-urlencoded\r\n"
+                 "Transfer-Encoding: chunked\r\n\r\n"
+                 "4;ext=1\r\na=12\r\n3\r\n&b=\r\n1\r\n3\r\n0\r\nX-Trailer: t\r\n\r\n"
+                 "POST /chunked HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\n"
+                 "Expect: 100-continue\r\nConnection: close\r\n\r\nhello");
+    QByteArray answer;
+    ASSERT_TRUE(pumpUntil([&] {
+        answer += socket.readAll();
+        return socket.state() == QAbstractSocket::UnconnectedState;
+    }));
+    answer += socket.readAll();
+    EXPECT_EQ(answer.count("HTTP/1.1 200 OK"), 2) << answer.constData();
+
+    const auto logged = backend.requestsTo("/chunked");
+    ASSERT_EQ(logged.size(), 2);
+    EXPECT_EQ(logged[0].body, "a=12&b=3");
+    EXPECT_EQ(logged[0].queryValue("q"), QStringLiteral("中"));
+    EXPECT_EQ(logged[0].formField("b"), QStringLiteral("3"));
+    EXPECT_EQ(logged[1].body, "hello");
+}
+
+TEST_F(FakeBackendHttp, PointConfigAtSelfRedirectsEveryRootAndTheSocket)
+{
+    backend.pointConfigAtSelf();
+    const AppConfig& config = AppConfig::shared();
+    EXPECT_EQ(config.crmRoot(), backend.httpRoot());
+    EXPECT_EQ(config.accountRoot(), backend.httpRoot());
+    EXPECT_EQ(config.imRoot(), backend.httpRoot() + "/rest/");
+    EXPECT_EQ(config.imSocketUrl(), backend.socketUrl());
+    EXPECT_EQ(config.reachabilityHost(), QStringLiteral("127.0.0.1"));
+    for (const QString& name : config.settingNames()) {
+        const QUrl url(config.value(name));
+        if (!url.host().isEmpty() && !url.scheme().isEmpty()) {
+            SCOPED_TRACE(name.toStdString());
+            EXPECT_EQ(url.host(), QStringLiteral("127.0.0.1"));
+            EXPECT_TRUE(url.scheme() == "http" || url.scheme() == "ws");
+        }
+    }
+
+    // And the client really reaches the server through the configured root.
+    backend.onPost("/rest/im/sendmsg", FakeBackend::imReply(0, ""));
+    QNetworkRequest r(QUrl(config.imRoot() + "im/sendmsg"));
+    r.setHeader(QNetworkRequest::ContentTypeHeader, "application/x-www-form-urlencoded");
+    EXPECT_EQ(perform(nam.post(r, QByteArray())).error, QNetworkReply::NoError);
+    EXPECT_EQ(backend.requestsTo("/rest/im/sendmsg").size(), 1);
+}
+
+} // namespace

@@ -1,0 +1,385 @@
+#include "FakeBackend.h"
+
+#include "EventPump.h"
+#include "FakeHttpConnection.h"
+#include "foundation/AppConfig.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QUrl>
+#include <QWebSocket>
+#include <QWebSocketServer>
+#include <memory>
+
+namespace {
+
+const QString kLocalHost = QStringLiteral("127.0.0.1");
+
+void insertDefined(QJsonObject& object, const QString& key, const QJsonValue& value)
+{
+    if (!value.isUndefined())
+        object.insert(key, value);
+}
+
+} // namespace
+
+FakeBackend::FakeBackend(QObject* parent)
+    : QObject(parent), http_(new QTcpServer(this)),
+      socket_(new QWebSocketServer(QStringLiteral("FakeBackend"), QWebSocketServer::NonSecureMode,
+                                   this))
+{
+    setFallback(textReply("no route", "text/plain", 404));
+    connect(http_, &QTcpServer::newConnection, this, &FakeBackend::acceptHttp);
+    connect(socket_, &QWebSocketServer::newConnection, this, &FakeBackend::acceptSocket);
+    if (!http_->listen(QHostAddress::LocalHost, 0))
+        qWarning("FakeBackend: HTTP server cannot listen: %s", qPrintable(http_->errorString()));
+    if (!socket_->listen(QHostAddress::LocalHost, 0))
+        qWarning("FakeBackend: socket server cannot listen: %s",
+                 qPrintable(socket_->errorString()));
+}
+
+FakeBackend::~FakeBackend()
+{
+    http_->close();
+    for (const auto& connection : std::as_const(connections_)) {
+        if (connection)
+            connection->shutdown();
+    }
+    for (QWebSocket* client : liveClients())
+        client->abort();
+    socket_->close();
+}
+
+bool FakeBackend::isListening() const
+{
+    return http_->isListening() && socket_->isListening();
+}
+
+quint16 FakeBackend::httpPort() const
+{
+    return http_->serverPort();
+}
+
+quint16 FakeBackend::socketPort() const
+{
+    return socket_->serverPort();
+}
+
+QString FakeBackend::httpRoot() const
+{
+    return QStringLiteral("http://%1:%2").arg(kLocalHost).arg(httpPort());
+}
+
+QString FakeBackend::socketUrl() const
+{
+    return QStringLiteral("ws://%1:%2").arg(kLocalHost).arg(socketPort());
+}
+
+void FakeBackend::pointConfigAtSelf()
+{
+    AppConfig& config = AppConfig::shared();
+    // Every address setting, whatever service it names, so a test never
+    // reaches the outside by accident.
+    for (const QString& name : config.settingNames()) {
+        if (config.isSecret(name))
+            continue;
+        QUrl url(config.value(name));
+        const QString scheme = url.scheme().toLower();
+        if (url.host().isEmpty())
+            continue;
+        if (scheme == "http" || scheme == "https") {
+            url.setScheme(QStringLiteral("http"));
+            url.setPort(httpPort());
+        } else if (scheme == "ws" || scheme == "wss") {
+            url.setScheme(QStringLiteral("ws"));
+            url.setPort(socketPort());
+        } else {
+            continue;
+        }
+        url.setHost(kLocalHost);
+        config.setOverride(name, url.toString());
+    }
+    config.setOverride(QStringLiteral("CRM_IM_SOCKET_SCHEME"), QStringLiteral("ws"));
+    config.setOverride(QStringLiteral("CRM_IM_SOCKET_HOST"), kLocalHost);
+    config.setOverride(QStringLiteral("CRM_IM_SOCKET_PORT"), QString::number(socketPort()));
+    config.setOverride(QStringLiteral("CRM_REACHABILITY_HOST"), kLocalHost);
+    config.setOverride(QStringLiteral("CRM_REACHABLE"), QStringLiteral("1"));
+}
+
+// --- Routes
+
+void FakeBackend::on(const QByteArray& method, const QString& path, const Reply& reply)
+{
+    on(method, path, [reply](const RecordedRequest&) { return reply; });
+}
+
+void FakeBackend::on(const QByteArray& method, const QString& path, Handler handler)
+{
+    for (Route& route : routes_) {
+        if (route.method == method && route.path == path) {
+            route.handler = std::move(handler);
+            return;
+        }
+    }
+    routes_.append({method, path, std::move(handler)});
+}
+
+void FakeBackend::onPost(const QString& path, const Reply& reply)
+{
+    on("POST", path, reply);
+}
+
+void FakeBackend::onPost(const QString& path, Handler handler)
+{
+    on("POST", path, std::move(handler));
+}
+
+void FakeBackend::onSequence(const QByteArray& method, const QString& path, QList<Reply> replies)
+{
+    if (replies.isEmpty())
+        return;
+    auto next = std::make_shared<qsizetype>(0);
+    on(method, path, [replies = std::move(replies), next](const RecordedRequest&) {
+        const Reply reply = replies.at(qMin(*next, replies.size() - 1));
+        ++*next;
+        return reply;
+    });
+}
+
+void FakeBackend::setFallback(const Reply& reply)
+{
+    fallback_ = [reply](const RecordedRequest&) { return reply; };
+}
+
+void FakeBackend::setFallback(Handler handler)
+{
+    fallback_ = std::move(handler);
+}
+
+void FakeBackend::clearRoutes()
+{
+    routes_.clear();
+}
+
+FakeBackend::Reply FakeBackend::dispatch(const RecordedRequest& request)
+{
+    log_.append(request);
+    // A route for the exact method wins over one for every method.
+    const Route* match = nullptr;
+    for (const Route& route : std::as_const(routes_)) {
+        if (route.path != request.path)
+            continue;
+        if (route.method == request.method) {
+            match = &route;
+            break;
+        }
+        if (route.method.isEmpty() && !match)
+            match = &route;
+    }
+    // Copy the handler: it may change the routes while it runs.
+    const Handler handler = match ? match->handler : fallback_;
+    return handler(request);
+}
+
+// --- Reply builders
+
+QByteArray FakeBackend::compactJson(const QJsonValue& value)
+{
+    if (value.isObject())
+        return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+    if (value.isArray())
+        return QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
+    // A scalar: written inside an array, then unwrapped.
+    const QByteArray wrapped = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return wrapped.mid(1, wrapped.size() - 2);
+}
+
+QString FakeBackend::crmData(const QJsonValue& data, Compression compression)
+{
+    return QString::fromLatin1(
+        TestCompression::compress(compactJson(data), compression).toBase64());
+}
+
+QJsonObject FakeBackend::crmEnvelopeObject(const QJsonValue& errorCode,
+                                           const QJsonValue& description, const QJsonValue& data,
+                                           Compression compression)
+{
+    QJsonObject envelope;
+    insertDefined(envelope, QStringLiteral("error_code"), errorCode);
+    insertDefined(envelope, QStringLiteral("error_description"), description);
+    if (!data.isUndefined())
+        envelope.insert(QStringLiteral("data"), crmData(data, compression));
+    return envelope;
+}
+
+FakeBackend::Reply FakeBackend::crmEnvelope(const QJsonValue& errorCode,
+                                            const QJsonValue& description, const QJsonValue& data,
+                                            Compression compression)
+{
+    return jsonReply(crmEnvelopeObject(errorCode, description, data, compression))
+        .withContentType("text/html");
+}
+
+FakeBackend::Reply FakeBackend::accountReply(const QJsonValue& errorCode,
+                                             const QJsonValue& description,
+                                             const QJsonObject& members)
+{
+    QJsonObject reply = members;
+    insertDefined(reply, QStringLiteral("error_code"), errorCode);
+    insertDefined(reply, QStringLiteral("error_description"), description);
+    return jsonReply(reply);
+}
+
+FakeBackend::Reply FakeBackend::imReply(const QJsonValue& errorCode, const QJsonValue& description,
+                                        const QJsonValue& data, const QJsonObject& members)
+{
+    QJsonObject reply = members;
+    insertDefined(reply, QStringLiteral("error_code"), errorCode);
+    insertDefined(reply, QStringLiteral("error_description"), description);
+    insertDefined(reply, QStringLiteral("data"), data);
+    return jsonReply(reply);
+}
+
+FakeBackend::Reply FakeBackend::jsonReply(const QJsonValue& value, int status)
+{
+    return textReply(compactJson(value), "application/json", status);
+}
+
+FakeBackend::Reply FakeBackend::textReply(const QByteArray& body, const QByteArray& contentType,
+                                          int status)
+{
+    Reply reply;
+    reply.status = status;
+    reply.contentType = contentType;
+    reply.body = body;
+    return reply;
+}
+
+// --- Request log
+
+QList<RecordedRequest> FakeBackend::requests() const
+{
+    return log_;
+}
+
+QList<RecordedRequest> FakeBackend::requestsTo(const QString& path) const
+{
+    QList<RecordedRequest> matching;
+    for (const RecordedRequest& request : log_) {
+        if (request.path == path)
+            matching.append(request);
+    }
+    return matching;
+}
+
+std::optional<RecordedRequest> FakeBackend::waitForRequest(const QString& path, int ms, int count)
+{
+    if (!EventPump::until([&] { return requestsTo(path).size() >= count; }, ms))
+        return std::nullopt;
+    return requestsTo(path).at(count - 1);
+}
+
+void FakeBackend::clearLog()
+{
+    log_.clear();
+    socketMessages_.clear();
+}
+
+// --- Connections
+
+void FakeBackend::acceptHttp()
+{
+    while (QTcpSocket* socket = http_->nextPendingConnection()) {
+        auto* connection = new FakeHttpConnection(
+            socket, nextConnection_++,
+            [this](const RecordedRequest& request) { return dispatch(request); }, this);
+        connections_.removeAll(nullptr);
+        connections_.append(connection);
+    }
+}
+
+void FakeBackend::acceptSocket()
+{
+    while (QWebSocket* client = socket_->nextPendingConnection()) {
+        client->setParent(this);
+        connect(client, &QWebSocket::textMessageReceived, this,
+                [this](const QString& message) { socketMessages_.append(message); });
+        connect(client, &QWebSocket::disconnected, client, &QObject::deleteLater);
+        clients_.append(client);
+    }
+}
+
+QList<QWebSocket*> FakeBackend::liveClients() const
+{
+    QList<QWebSocket*> live;
+    for (const auto& client : clients_) {
+        if (client && client->state() == QAbstractSocket::ConnectedState)
+            live.append(client);
+    }
+    return live;
+}
+
+// --- Socket
+
+QStringList FakeBackend::socketMessages() const
+{
+    return socketMessages_;
+}
+
+int FakeBackend::socketClientCount() const
+{
+    return static_cast<int>(liveClients().size());
+}
+
+bool FakeBackend::waitForSocketClient(int count, int ms)
+{
+    return EventPump::until([&] { return socketClientCount() >= count; }, ms);
+}
+
+bool FakeBackend::waitForSocketMessages(int count, int ms)
+{
+    return EventPump::until([&] { return socketMessages_.size() >= count; }, ms);
+}
+
+std::optional<QString> FakeBackend::waitForSocketMessage(const QString& containing, int ms)
+{
+    std::optional<QString> found;
+    EventPump::until(
+        [&] {
+            for (const QString& message : std::as_const(socketMessages_)) {
+                if (message.contains(containing)) {
+                    found = message;
+                    return true;
+                }
+            }
+            return false;
+        },
+        ms);
+    return found;
+}
+
+int FakeBackend::pushFrame(const QString& text, SocketTarget target)
+{
+    QList<QWebSocket*> targets = liveClients();
+    if (target == SocketTarget::Last && !targets.isEmpty())
+        targets = {targets.last()};
+    for (QWebSocket* client : targets) {
+        client->sendTextMessage(text);
+        client->flush();
+    }
+    return static_cast<int>(targets.size());
+}
+
+void FakeBackend::closeSocket(const QString& reason, QWebSocketProtocol::CloseCode code)
+{
+    for (QWebSocket* client : liveClients())
+        client->close(code, reason);
+}
+
+void FakeBackend::abortSocket()
+{
+    for (QWebSocket* client : liveClients())
+        client->abort();
+}

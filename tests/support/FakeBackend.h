@@ -1,0 +1,143 @@
+#pragma once
+
+#include "FakeReply.h"
+#include "RecordedRequest.h"
+#include "TestCompression.h"
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QWebSocketProtocol>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QTcpServer;
+class QWebSocket;
+class QWebSocketServer;
+class FakeHttpConnection;
+
+// The back end of the tests, in the process: an HTTP/1.1 server and a
+// WebSocket server on 127.0.0.1 with free ports. A test scripts a reply per
+// method and path, points the client's configuration at it, lets the client
+// run over real HTTP and WebSocket, and reads back every request and frame.
+// Everything runs on the main thread; the wait helpers pump its event loop.
+class FakeBackend final : public QObject {
+    Q_OBJECT
+public:
+    using Reply = FakeReply;
+    using Handler = std::function<Reply(const RecordedRequest&)>;
+    using Compression = TestCompression::Compression;
+    enum class SocketTarget { All, Last };
+
+    // Listens at once; see isListening().
+    explicit FakeBackend(QObject* parent = nullptr);
+    ~FakeBackend() override;
+
+    bool isListening() const;
+    quint16 httpPort() const;
+    quint16 socketPort() const;
+    // "http://127.0.0.1:<port>"
+    QString httpRoot() const;
+    // "ws://127.0.0.1:<port>"
+    QString socketUrl() const;
+
+    // Points every service root and the IM socket of AppConfig at this server
+    // (overrides; the per-test reset clears them). A root keeps its path
+    // ("/rest/" of the IM service); https becomes http and wss ws.
+    void pointConfigAtSelf();
+
+    // --- Scripted replies. A route matches the exact method and the exact
+    // path (without the query); an empty method matches every method. The
+    // latest route given for a method and path replaces an earlier one.
+    // Requests no route matches get the fallback (404 by default).
+    void on(const QByteArray& method, const QString& path, const Reply& reply);
+    void on(const QByteArray& method, const QString& path, Handler handler);
+    void onPost(const QString& path, const Reply& reply);
+    void onPost(const QString& path, Handler handler);
+    // Successive replies to successive requests; the last one repeats.
+    void onSequence(const QByteArray& method, const QString& path, QList<Reply> replies);
+    void setFallback(const Reply& reply);
+    void setFallback(Handler handler);
+    void clearRoutes();
+
+    // --- Reply builders.
+    // The CRM envelope {"error_code", "error_description", "data"}, where
+    // "data" is the Base64 text of the compressed compact JSON of `data`
+    // (Compression::None: Base64 of the plain JSON). An undefined value
+    // leaves its member out. Sent as "text/html", which both CRM roads accept.
+    static QJsonObject crmEnvelopeObject(const QJsonValue& errorCode, const QJsonValue& description,
+                                         const QJsonValue& data = QJsonValue::Undefined,
+                                         Compression compression = Compression::Gzip);
+    static Reply crmEnvelope(const QJsonValue& errorCode, const QJsonValue& description,
+                             const QJsonValue& data = QJsonValue::Undefined,
+                             Compression compression = Compression::Gzip);
+    // The Base64 text the CRM "data" member carries for `data`.
+    static QString crmData(const QJsonValue& data, Compression compression = Compression::Gzip);
+    // An account-platform reply: {"error_code", "error_description"} and
+    // the operation's own members beside them; plain JSON.
+    static Reply accountReply(const QJsonValue& errorCode, const QJsonValue& description,
+                              const QJsonObject& members = {});
+    // An IM-service reply: {"error_code", "error_description", "data"} plus
+    // further members such as "tip_level", "errcode", "errstr"; plain JSON.
+    static Reply imReply(const QJsonValue& errorCode, const QJsonValue& description,
+                         const QJsonValue& data = QJsonValue::Undefined,
+                         const QJsonObject& members = {});
+    // Any JSON value as "application/json" (a scalar too).
+    static Reply jsonReply(const QJsonValue& value, int status = 200);
+    static Reply textReply(const QByteArray& body, const QByteArray& contentType = "text/plain",
+                           int status = 200);
+    // Compact JSON text of any value.
+    static QByteArray compactJson(const QJsonValue& value);
+
+    // --- Request log, in arrival order.
+    QList<RecordedRequest> requests() const;
+    QList<RecordedRequest> requestsTo(const QString& path) const;
+    // Pumps until `count` requests to `path` have arrived; the count-th one.
+    std::optional<RecordedRequest> waitForRequest(const QString& path, int ms = 5000,
+                                                  int count = 1);
+    void clearLog();
+
+    // --- Socket.
+    // Text frames received from clients, in arrival order.
+    QStringList socketMessages() const;
+    int socketClientCount() const;
+    bool waitForSocketClient(int count = 1, int ms = 5000);
+    // Pumps until `count` frames have arrived in all.
+    bool waitForSocketMessages(int count, int ms = 5000);
+    // The first frame received (since the start or clearLog) that contains
+    // `containing`; pumps until there is one.
+    std::optional<QString> waitForSocketMessage(const QString& containing = {}, int ms = 5000);
+    // Sends a text frame to every connected client, or to the latest one;
+    // returns the number of clients it went to.
+    int pushFrame(const QString& text, SocketTarget target = SocketTarget::All);
+    // Closes every client with a close frame (code and reason).
+    void closeSocket(const QString& reason = {},
+                     QWebSocketProtocol::CloseCode code = QWebSocketProtocol::CloseCodeNormal);
+    // Drops every client's TCP connection without a close frame.
+    void abortSocket();
+
+private:
+    struct Route {
+        QByteArray method;
+        QString path;
+        Handler handler;
+    };
+
+    Reply dispatch(const RecordedRequest& request);
+    void acceptHttp();
+    void acceptSocket();
+    QList<QWebSocket*> liveClients() const;
+
+    QTcpServer* http_;
+    QWebSocketServer* socket_;
+    QList<Route> routes_;
+    Handler fallback_;
+    QList<RecordedRequest> log_;
+    QList<QPointer<FakeHttpConnection>> connections_;
+    QList<QPointer<QWebSocket>> clients_;
+    QStringList socketMessages_;
+    int nextConnection_ = 1;
+};

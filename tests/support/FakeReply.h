@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QPair>
+
+// What the fake back end answers to one request. The modifiers return a
+// changed copy, so a reply reads as one expression:
+//   FakeBackend::crmEnvelope(0, "", data).withDelay(200)
+struct FakeReply {
+    int status = 200;
+    QByteArray contentType = "application/json"; // empty: no Content-Type header
+    QByteArray body;
+    QList<QPair<QByteArray, QByteArray>> headers; // extra headers, sent as given
+    int delayMs = 0;                              // answer this much later
+    // Close the connection after the reply's head, before its body: the client
+    // sees a connection closed mid-reply (RemoteHostClosedError), once. (A close
+    // before any byte would make the client resend the request on its own.)
+    bool dropConnection = false;
+
+    FakeReply withStatus(int value) const
+    {
+        auto r = *this;
+        r.status = value;
+        return r;
+    }
+    FakeReply withContentType(const QByteArray& value) const
+    {
+        auto r = *this;
+        r.contentType = value;
+        return r;
+    }
+    FakeReply withBody(const QByteArray& value) const
+    {
+        auto r = *this;
+        r.body = value;
+        return r;
+    }
+    FakeReply withHeader(const QByteArray& name, const QByteArray& value) const
+    {
+        auto r = *this;
+        r.headers.append({name, value});
+        return r;
+    }
+    FakeReply withDelay(int ms) const
+    {
+        auto r = *this;
+        r.delayMs = ms;
+        return r;
+    }
+    FakeReply dropped() const
+    {
+        auto r = *this;
+        r.dropConnection = true;
+        return r;
+    }
+};
