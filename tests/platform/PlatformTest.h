@@ -1,6 +1,14 @@
 #pragma once
 
 #include "CrmTest.h"
+#include "foundation/AppFolders.h"
+#include "foundation/Keychain.h"
+#include "foundation/NotificationCenter.h"
+#include "foundation/UserDefaults.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <QThread>
 
 #include <QFileDevice>
 #include <QFileInfo>
