@@ -1,0 +1,213 @@
+#include "im/store/BaseModel.h"
+
+#include "foundation/DebugLog.h"
+#include "im/store/ErrorModel.h"
+#include "im/store/MyCirclesModel.h"
+#include "im/store/ProfileModel.h"
+#include "im/store/TeamModel.h"
+#include "im/store/UserModel.h"
+#include "records/ZQRecordKinds.h"
+#include "records/ZQRecordMapper.h"
+#include "records/ZQRecordRegistry.h"
+
+#include <QMetaMethod>
+
+namespace {
+
+bool isNull(const QVariant& value)
+{
+    return value.metaType().id() == QMetaType::Nullptr;
+}
+
+int methodIndex(const QObject& object, const QString& signature)
+{
+    return object.metaObject()->indexOfMethod(
+        QMetaObject::normalizedSignature(signature.toLatin1().constData()).constData());
+}
+
+} // namespace
+
+BaseModel::BaseModel() = default;
+
+BaseModel::~BaseModel() = default;
+
+bool BaseModel::asContent(const QVariant& content, QVariantMap& out)
+{
+    return ZQRecordMapper::dictionaryOf(content, out);
+}
+
+bool BaseModel::isSuccessed() const
+{
+    return true;
+}
+
+void BaseModel::initWithContent(const QVariant& content)
+{
+    setModelData(content);
+}
+
+ZQAttributeMap BaseModel::mapAttributes() const
+{
+    return {};
+}
+
+QString BaseModel::getterMethod(const QString& property)
+{
+    return QStringLiteral("get") + property.left(1).toUpper() + property.mid(1);
+}
+
+QString BaseModel::setterMethod(const QString& property)
+{
+    return QStringLiteral("set") + property.left(1).toUpper() + property.mid(1);
+}
+
+bool BaseModel::callSetter(const QString& property, const QVariant& value)
+{
+    const int index = methodIndex(*this, setterMethod(property) + QStringLiteral("(QVariant)"));
+    if (index < 0)
+        return false;
+    return metaObject()->method(index).invoke(this, Qt::DirectConnection, Q_ARG(QVariant, value));
+}
+
+void BaseModel::setModelData(const QVariant& content)
+{
+    const ZQAttributeMap table = mapAttributes();
+    if (table.isEmpty())
+        return;
+    QVariantMap members;
+    if (content.isValid() && !isNull(content) && !asContent(content, members)) {
+        // Filling stops here; the record stays as it is.
+        ZQObjectLog(this, QStringLiteral("%1\n%2").arg(QStringLiteral("setModelData"),
+                                                       QStringLiteral("content is not a dictionary")));
+        return;
+    }
+    for (const auto& [property, keys] : table) {
+        QVariant value;
+        for (const QString& key : keys.split(u'|')) {
+            const auto it = members.constFind(key);
+            if (it == members.constEnd())
+                continue;
+            value = isNull(*it) ? QVariant(QStringLiteral("")) : *it;
+            break;
+        }
+        callSetter(property, value);
+    }
+}
+
+QVariantMap BaseModel::toJsonObject()
+{
+    QVariantMap result;
+    for (const auto& [property, keys] : mapAttributes()) {
+        const int index = methodIndex(*this, getterMethod(property) + QStringLiteral("()"));
+        if (index < 0)
+            continue;
+        const QMetaMethod reader = metaObject()->method(index);
+        for (const QString& key : keys.split(u'|')) {
+            QVariant value;
+            reader.invoke(this, Qt::DirectConnection, Q_RETURN_ARG(QVariant, value));
+            if (value.isValid())
+                result.insert(key, value);
+        }
+    }
+    return result;
+}
+
+qint64 BaseModel::integerValue(const QVariant& value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::QString: {
+        const QString text = value.toString();
+        int i = 0;
+        while (i < text.size() && text.at(i).isSpace())
+            ++i;
+        const int start = i;
+        if (i < text.size() && (text.at(i) == u'+' || text.at(i) == u'-'))
+            ++i;
+        while (i < text.size() && text.at(i).isDigit() && text.at(i).unicode() < 128)
+            ++i;
+        bool ok = false;
+        const qint64 number = text.mid(start, i - start).toLongLong(&ok);
+        return ok ? number : 0;
+    }
+    case QMetaType::Bool:
+        return value.toBool() ? 1 : 0;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return static_cast<qint64>(value.toDouble());
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+        return value.toLongLong();
+    default:
+        return 0;
+    }
+}
+
+QString BaseModel::textValue(const QVariant& value)
+{
+    if (!value.isValid() || isNull(value))
+        return {};
+    if (value.metaType().id() == QMetaType::Bool)
+        return value.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    if (value.metaType().id() == QMetaType::QString) {
+        const QString text = value.toString();
+        return text.isNull() ? QStringLiteral("") : text;
+    }
+    if (value.canConvert<QString>())
+        return value.toString();
+    return QStringLiteral("");
+}
+
+QVariantMap BaseModel::contentForArchive() const
+{
+    QVariantMap content;
+    for (const auto& [property, keys] : mapAttributes()) {
+        const QVariant value = this->property(property.toLatin1().constData());
+        if (value.isValid())
+            content.insert(keys.section(u'|', 0, 0), archivedValue(value));
+    }
+    return content;
+}
+
+QVariant BaseModel::archivedValue(const QVariant& value)
+{
+    if (value.metaType() != QMetaType::fromType<ListPtr>())
+        return value;
+    QVariantList elements;
+    for (const QVariant& element : *value.value<ListPtr>()) {
+        const auto record = recordCast<BaseModel>(element);
+        elements.append(record ? QVariant(record->contentForArchive()) : element);
+    }
+    return elements;
+}
+
+ListPtr BaseModel::recordsFromContents(const QVariant& value, const QMetaObject& kind,
+                                       RecordPtr (*make)(const QVariant&))
+{
+    QVariantList elements;
+    if (!ZQRecordMapper::arrayOf(value, elements))
+        return {};
+    auto records = std::make_shared<QVariantList>();
+    records->reserve(elements.size());
+    for (const QVariant& element : std::as_const(elements)) {
+        const RecordPtr existing = variantRecord(element);
+        records->append(recordVariant(existing && existing->metaObject()->inherits(&kind) ? existing
+                                                                                         : make(element)));
+    }
+    return records;
+}
+
+void registerImStoreRecords()
+{
+    ZQRecordRegistry::registerKind<ErrorModel>();
+    ZQRecordRegistry::registerKind<ModuleModel>();
+    ZQRecordRegistry::registerKind<GroupModel>();
+    ZQRecordRegistry::registerKind<CircleModel>();
+    ZQRecordRegistry::registerKind<MyCirclesModel>();
+    ZQRecordRegistry::registerKind<UserModel>();
+    ZQRecordRegistry::registerKind<ProfileModel>();
+    ZQRecordRegistry::registerKind<TeamModel>();
+}

@@ -1,0 +1,9 @@
+#include "profile/AccountInfoModel.h"
+
+#include "records/ZQRecordKinds.h"
+#include "records/ZQRecordRegistry.h"
+
+void registerProfileRecords()
+{
+    ZQRecordRegistry::registerKind<AccountInfoModel>();
+}
