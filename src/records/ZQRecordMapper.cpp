@@ -1,6 +1,7 @@
 #include "records/ZQRecordMapper.h"
 
 #include "records/ZQRecordRegistry.h"
+#include "foundation/VariantKinds.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -88,25 +89,6 @@ bool isNullValue(const QVariant& value)
     return !value.isValid() || value.metaType().id() == QMetaType::Nullptr;
 }
 
-bool isNumber(const QVariant& value)
-{
-    switch (value.metaType().id()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
-
 bool isBool(const QVariant& value)
 {
     return value.metaType().id() == QMetaType::Bool;
@@ -173,7 +155,7 @@ bool textTruth(const QString& text)
 
 std::optional<double> scalarNumber(const QVariant& value)
 {
-    if (isNumber(value) || isBool(value))
+    if (isNumberVariant(value) || isBool(value))
         return value.toDouble();
     if (isText(value)) {
         const QVariant number = numberFromText(value.toString());
@@ -187,7 +169,7 @@ std::optional<qint64> scalarInteger(const QVariant& value)
 {
     if (isBool(value))
         return value.toBool() ? 1 : 0;
-    if (isNumber(value)) {
+    if (isNumberVariant(value)) {
         if (value.metaType().id() == QMetaType::Double || value.metaType().id() == QMetaType::Float)
             return static_cast<qint64>(value.toDouble());
         return value.toLongLong();
@@ -217,7 +199,7 @@ void fillField(ZQRecord& record, const Field& field, const QVariant& value,
             if (text.isNull())
                 text = QStringLiteral("");
             writeField(record, field, text);
-        } else if (isNumber(value) || isBool(value)) {
+        } else if (isNumberVariant(value) || isBool(value)) {
             writeField(record, field, numberText(value));
         }
         // An object or array in a text field has no text form: the field keeps its value.
@@ -231,7 +213,7 @@ void fillField(ZQRecord& record, const Field& field, const QVariant& value,
     case FieldKind::Flag:
         if (isText(value))
             writeField(record, field, textTruth(value.toString()));
-        else if (isNumber(value) || isBool(value))
+        else if (isNumberVariant(value) || isBool(value))
             writeField(record, field, value.toDouble() != 0.0);
         return;
     case FieldKind::Float:

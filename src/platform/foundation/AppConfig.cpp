@@ -106,8 +106,14 @@ const Setting kSettings[] = {
      "application id of the performance-monitoring agent"},
     {"CRM_TALK_CALLER_NUMBERS", "13000000001,13000000002,13000000003,13000000004", false,
      "the call service's caller numbers (comma-separated) kept in the address book"},
+    // Device
+    {"CRM_WIFI_INTERFACE", "en0", false,
+     "network interface whose addresses the device information reports as the Wi-Fi ones"},
+    {"CRM_CELL_INTERFACE", "pdp_ip0", false,
+     "network interface whose addresses the device information reports as the cellular ones"},
     // Switches
     {"CRM_REQUEST_TIMEOUT_MS", "60000", false, "transfer time-out of every HTTP request, in milliseconds"},
+    {"CRM_VERSION_QUERY_TIMEOUT_MS", "15000", false, "time-out of the store's version query, in milliseconds"},
     {"CRM_WEB_COMMAND_HOSTS", "", false,
      "hosts (comma-separated) whose in-app pages may run commands; defaults to the hosts of "
      "CRM_ROOT_WEBSITE, CRM_ROOT_PARTNER and CRM_ROOT_CRM",
@@ -288,6 +294,9 @@ QString AppConfig::qqAppId() const { return value(QStringLiteral("CRM_QQ_APP_ID"
 QString AppConfig::weiboAppKey() const { return value(QStringLiteral("CRM_WEIBO_APP_KEY")); }
 QString AppConfig::perfAgentAppId() const { return value(QStringLiteral("CRM_PERF_AGENT_APP_ID")); }
 QStringList AppConfig::talkCallerNumbers() const { return listValue(QStringLiteral("CRM_TALK_CALLER_NUMBERS")); }
+
+QString AppConfig::wifiInterfaceName() const { return value(QStringLiteral("CRM_WIFI_INTERFACE")); }
+QString AppConfig::cellInterfaceName() const { return value(QStringLiteral("CRM_CELL_INTERFACE")); }
 
 int AppConfig::requestTimeoutMs() const { return intValue(QStringLiteral("CRM_REQUEST_TIMEOUT_MS")); }
 QStringList AppConfig::webCommandHosts() const

@@ -81,6 +81,10 @@ public:
     QString perfAgentAppId() const;
     QStringList talkCallerNumbers() const;  // the call service's caller numbers
 
+    // --- Device ---
+    QString wifiInterfaceName() const;    // network interface read as the Wi-Fi one ("en0")
+    QString cellInterfaceName() const;    // network interface read as the cellular one ("pdp_ip0")
+
     // --- Switches ---
     int requestTimeoutMs() const;         // 60000
     QStringList webCommandHosts() const;  // hosts whose pages may run in-app commands

@@ -1,0 +1,75 @@
+#include "ui/RefreshFooter.h"
+
+#include "ui/UIScrollView.h"
+
+RefreshFooter::RefreshFooter(QObject* target, Action action) : RefreshComponent(target, std::move(action), kHeight)
+{
+    setTitle(QStringLiteral("正在加载更多的数据..."), State::Refreshing);
+    setTitle(QStringLiteral("已经全部加载完毕"), State::NoMoreData);
+}
+
+RefreshFooter::~RefreshFooter() = default;
+
+void RefreshFooter::beginRefreshing()
+{
+    if (state() == State::NoMoreData || isHidden())
+        return;
+    RefreshComponent::beginRefreshing();
+}
+
+void RefreshFooter::endRefreshingWithNoMoreData() { noticeNoMoreData(); }
+
+void RefreshFooter::noticeNoMoreData() { setState(State::NoMoreData); }
+
+void RefreshFooter::resetNoMoreData()
+{
+    if (state() == State::NoMoreData)
+        setState(State::Idle);
+}
+
+bool RefreshFooter::isNoMoreData() const { return state() == State::NoMoreData; }
+
+void RefreshFooter::setVisible(bool visible)
+{
+    const bool wasHidden = isHidden();
+    RefreshComponent::setVisible(visible);
+    if (!scrollView() || wasHidden == isHidden())
+        return;
+    if (isHidden())
+        removeInset(0, kHeight);
+    else
+        addInset(0, kHeight);
+}
+
+void RefreshFooter::placeInScrollView()
+{
+    if (UIScrollView* sv = scrollView())
+        setFrame(QRectF(0, sv->contentSize().height(), sv->bounds().width(), kHeight));
+}
+
+void RefreshFooter::attached()
+{
+    if (!isHidden())
+        addInset(0, kHeight);
+}
+
+void RefreshFooter::detaching()
+{
+    if (isRefreshing())
+        RefreshComponent::setState(State::Idle);
+}
+
+bool RefreshFooter::isFullyInView() const
+{
+    UIScrollView* sv = scrollView();
+    if (!sv)
+        return false;
+    const QRectF visible = sv->bounds();
+    return frame().bottom() <= visible.bottom() + 0.5 && frame().top() >= visible.top() - 0.5;
+}
+
+bool RefreshFooter::contentFillsView() const
+{
+    UIScrollView* sv = scrollView();
+    return sv && originalInset().top() + sv->contentSize().height() > sv->bounds().height();
+}

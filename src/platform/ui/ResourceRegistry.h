@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QObject;
+class UIView;
+class UIViewController;
+
+// The client's interface resources: screens, cells and views that were
+// designed as resource files on the phone are made here by code factories
+// registered under the resource's name (or a storyboard's name and the
+// screen's identifier). An unknown name gives null and a debug log line,
+// never a crash. The controls inside keep their tags, so callers find them
+// with UIView::viewWithTag or control().
+class ResourceRegistry final {
+public:
+    using ScreenFactory = std::function<UIViewController*()>;
+    // Makes the first object of a view resource; `owner` is the object that
+    // loads it (its outlets may be filled by the factory), possibly null.
+    using ViewFactory = std::function<UIView*(QObject* owner)>;
+
+    static ResourceRegistry& shared();
+
+    void registerScreen(const QString& resourceName, ScreenFactory factory);
+    // `identifier` empty: the storyboard's initial screen.
+    void registerStoryboardScreen(const QString& storyboard, const QString& identifier, ScreenFactory factory);
+    void registerView(const QString& resourceName, ViewFactory factory);
+    void unregister(const QString& resourceName);
+    bool hasScreen(const QString& resourceName) const;
+    bool hasView(const QString& resourceName) const;
+    QStringList screenNames() const;
+
+    // A new screen from its resource, or null (logged) for an unknown name.
+    UIViewController* instantiateScreen(const QString& resourceName) const;
+    UIViewController* instantiateStoryboardScreen(const QString& storyboard, const QString& identifier = {}) const;
+    // The first object of a view resource, or null (logged) for an unknown name.
+    UIView* loadView(const QString& resourceName, QObject* owner = nullptr) const;
+
+    // The control with `tag` inside `root` (root included) as a T, or null.
+    template <typename T>
+    static T* control(UIView* root, int tag);
+
+    // Registers a factory when a static object of this type is made, so a
+    // screen's file can register itself.
+    struct ScreenRegistration {
+        ScreenRegistration(const QString& name, ScreenFactory factory)
+        {
+            shared().registerScreen(name, std::move(factory));
+        }
+    };
+    struct ViewRegistration {
+        ViewRegistration(const QString& name, ViewFactory factory)
+        {
+            shared().registerView(name, std::move(factory));
+        }
+    };
+
+private:
+    ResourceRegistry() = default;
+    static QString storyboardKey(const QString& storyboard, const QString& identifier);
+    static UIView* viewWithTag(UIView* root, int tag);
+
+    QHash<QString, ScreenFactory> screens_;
+    QHash<QString, ViewFactory> views_;
+};
+
+template <typename T>
+T* ResourceRegistry::control(UIView* root, int tag)
+{
+    return qobject_cast<T*>(viewWithTag(root, tag));
+}

@@ -1,0 +1,364 @@
+#include "ui/UIImage.h"
+
+#include "foundation/DebugLog.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QHash>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QTransform>
+#include <QtMath>
+
+namespace {
+
+constexpr qreal kPlaceholderSide = 30;   // points
+const QColor kPlaceholderFill(0xE4, 0xE4, 0xE4);
+const QColor kPlaceholderMark(0xC4, 0xC4, 0xC4);
+
+struct NamedCache {
+    QMutex mutex;
+    QHash<QString, UIImage> images;
+    QHash<QString, bool> missing;   // names already reported as missing
+};
+
+NamedCache& namedCache()
+{
+    static NamedCache cache;
+    return cache;
+}
+
+// The resource candidates of a name with their scales, best first.
+QList<QPair<QString, qreal>> candidatesFor(const QString& name)
+{
+    QString base = name;
+    QString ext = QStringLiteral("png");
+    const int slash = static_cast<int>(base.lastIndexOf(QLatin1Char('/')));
+    const int dot = static_cast<int>(base.lastIndexOf(QLatin1Char('.')));
+    if (dot > slash && dot > 0) {
+        ext = base.mid(dot + 1);
+        base = base.left(dot);
+    }
+    QList<QPair<QString, qreal>> out;
+    if (base.endsWith(QLatin1String("@2x")) || base.endsWith(QLatin1String("@3x"))) {
+        const qreal scale = base.endsWith(QLatin1String("@2x")) ? 2 : 3;
+        out.append({QStringLiteral(":/images/%1.%2").arg(base, ext), scale});
+        return out;
+    }
+    out.append({QStringLiteral(":/images/%1@2x.%2").arg(base, ext), 2});
+    out.append({QStringLiteral(":/images/%1.%2").arg(base, ext), 1});
+    out.append({QStringLiteral(":/images/%1@3x.%2").arg(base, ext), 3});
+    return out;
+}
+
+QImage decode(QIODevice* device)
+{
+    QImageReader reader(device);
+    reader.setAutoTransform(true);   // camera pictures come out upright
+    return reader.read();
+}
+
+} // namespace
+
+struct UIImage::Data : QSharedData {
+    QImage image;
+    qreal scale = 1;
+    Orientation orientation = Orientation::Up;
+    QMarginsF capInsets;
+    int leftCap = 0;
+    int topCap = 0;
+    bool placeholder = false;
+    QString name;
+};
+
+UIImage::UIImage() : d_(new Data) {}
+
+UIImage::UIImage(const QImage& image, qreal scale, Orientation orientation) : d_(new Data)
+{
+    d_->image = image;
+    d_->scale = scale > 0 ? scale : 1;
+    d_->orientation = orientation;
+}
+
+UIImage::UIImage(const UIImage&) = default;
+UIImage& UIImage::operator=(const UIImage&) = default;
+UIImage::~UIImage() = default;
+
+UIImage UIImage::imageNamed(const QString& name)
+{
+    NamedCache& cache = namedCache();
+    {
+        QMutexLocker lock(&cache.mutex);
+        const auto it = cache.images.constFind(name);
+        if (it != cache.images.constEnd()) return *it;
+    }
+    UIImage result;
+    for (const auto& [path, scale] : candidatesFor(name)) {
+        if (name.isEmpty() || !QFile::exists(path)) continue;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) continue;
+        const QImage image = decode(&file);
+        if (image.isNull()) continue;
+        result = UIImage(image, scale);
+        break;
+    }
+    if (result.isNull()) {
+        result = placeholder();
+        QMutexLocker lock(&cache.mutex);
+        if (!cache.missing.value(name)) {
+            cache.missing.insert(name, true);
+            lock.unlock();
+            ZQLog(QStringLiteral("image \"%1\" is not in the resources; a placeholder is shown").arg(name));
+        }
+        return result;   // not cached: a resource added later is found
+    }
+    result.d_->name = name;
+    QMutexLocker lock(&cache.mutex);
+    cache.images.insert(name, result);
+    return result;
+}
+
+bool UIImage::hasImageNamed(const QString& name)
+{
+    if (name.isEmpty()) return false;
+    for (const auto& candidate : candidatesFor(name))
+        if (QFile::exists(candidate.first)) return true;
+    return false;
+}
+
+UIImage UIImage::imageWithData(const QByteArray& data, qreal scale)
+{
+    if (data.isEmpty()) return UIImage();
+    QByteArray copy = data;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    const QImage image = decode(&buffer);
+    return image.isNull() ? UIImage() : UIImage(image, scale);
+}
+
+UIImage UIImage::imageWithContentsOfFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return UIImage();
+    const QImage image = decode(&file);
+    if (image.isNull()) return UIImage();
+    return UIImage(image, path.contains(QLatin1String("@2x.")) ? 2 : 1);
+}
+
+UIImage UIImage::render(const QSizeF& size, qreal scale, const std::function<void(QPainter&)>& draw,
+                        bool opaque)
+{
+    if (scale <= 0) scale = 1;
+    const QSize pixels(qMax(1, qCeil(size.width() * scale)), qMax(1, qCeil(size.height() * scale)));
+    QImage canvas(pixels, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(opaque ? QColor(Qt::white) : QColor(Qt::transparent));
+    {
+        QPainter painter(&canvas);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform
+                               | QPainter::TextAntialiasing);
+        painter.scale(scale, scale);
+        if (draw) draw(painter);
+    }
+    return UIImage(canvas, scale);
+}
+
+UIImage UIImage::placeholder()
+{
+    static const UIImage image = [] {
+        UIImage made = render(QSizeF(kPlaceholderSide, kPlaceholderSide), 2, [](QPainter& p) {
+            const QRectF box(0, 0, kPlaceholderSide, kPlaceholderSide);
+            p.fillRect(box, kPlaceholderFill);
+            p.setPen(QPen(kPlaceholderMark, 1));
+            p.drawRect(box.adjusted(0.5, 0.5, -0.5, -0.5));
+            p.drawLine(box.topLeft(), box.bottomRight());
+            p.drawLine(box.topRight(), box.bottomLeft());
+        });
+        made.d_->placeholder = true;
+        return made;
+    }();
+    return image;
+}
+
+bool UIImage::isNull() const { return d_->image.isNull(); }
+bool UIImage::isPlaceholder() const { return d_->placeholder; }
+qreal UIImage::scale() const { return d_->scale; }
+UIImage::Orientation UIImage::orientation() const { return d_->orientation; }
+const QImage& UIImage::image() const { return d_->image; }
+QString UIImage::name() const { return d_->name; }
+
+QSizeF UIImage::size() const
+{
+    if (isNull()) return QSizeF(0, 0);
+    QSizeF s(d_->image.width() / d_->scale, d_->image.height() / d_->scale);
+    switch (d_->orientation) {
+    case Orientation::Left:
+    case Orientation::Right:
+    case Orientation::LeftMirrored:
+    case Orientation::RightMirrored:
+        s.transpose();
+        break;
+    default:
+        break;
+    }
+    return s;
+}
+
+namespace {
+
+// The pixels turned upright.
+QImage upright(const QImage& image, UIImage::Orientation orientation)
+{
+    using O = UIImage::Orientation;
+    QTransform t;
+    bool mirror = false;
+    switch (orientation) {
+    case O::Up: return image;
+    case O::UpMirrored: mirror = true; break;
+    case O::Down: t.rotate(180); break;
+    case O::DownMirrored: t.rotate(180); mirror = true; break;
+    case O::Left: t.rotate(-90); break;
+    case O::LeftMirrored: t.rotate(-90); mirror = true; break;
+    case O::Right: t.rotate(90); break;
+    case O::RightMirrored: t.rotate(90); mirror = true; break;
+    }
+    QImage turned = image.transformed(t);
+    return mirror ? turned.mirrored(true, false) : turned;
+}
+
+QByteArray encode(const QImage& image, const char* format, int quality)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format);
+    writer.setQuality(quality);
+    if (!writer.write(image)) return {};
+    return bytes;
+}
+
+} // namespace
+
+QByteArray UIImage::jpegData(qreal quality) const
+{
+    if (isNull()) return {};
+    const int q = qBound(0, qRound(quality * 100), 100);
+    QImage pixels = upright(d_->image, d_->orientation);
+    if (pixels.hasAlphaChannel()) {
+        // JPEG has no alpha: transparent areas come out black, as on the phone.
+        QImage flat(pixels.size(), QImage::Format_RGB32);
+        flat.fill(Qt::black);
+        QPainter p(&flat);
+        p.drawImage(0, 0, pixels);
+        p.end();
+        pixels = flat;
+    }
+    return encode(pixels, "jpg", q);
+}
+
+QByteArray UIImage::pngData() const
+{
+    if (isNull()) return {};
+    return encode(upright(d_->image, d_->orientation), "png", -1);
+}
+
+UIImage UIImage::stretchableImage(int leftCapWidth, int topCapHeight) const
+{
+    UIImage copy = *this;
+    const QSizeF s = size();
+    const int left = qMax(0, leftCapWidth);
+    const int top = qMax(0, topCapHeight);
+    copy.d_->leftCap = left;
+    copy.d_->topCap = top;
+    copy.d_->capInsets = QMarginsF(left, top, left > 0 ? qMax(0.0, s.width() - left - 1) : 0,
+                                   top > 0 ? qMax(0.0, s.height() - top - 1) : 0);
+    return copy;
+}
+
+UIImage UIImage::resizableImage(const QMarginsF& capInsets) const
+{
+    UIImage copy = *this;
+    copy.d_->capInsets = capInsets;
+    copy.d_->leftCap = static_cast<int>(capInsets.left());
+    copy.d_->topCap = static_cast<int>(capInsets.top());
+    return copy;
+}
+
+int UIImage::leftCapWidth() const { return d_->leftCap; }
+int UIImage::topCapHeight() const { return d_->topCap; }
+QMarginsF UIImage::capInsets() const { return d_->capInsets; }
+bool UIImage::isStretchable() const { return !d_->capInsets.isNull(); }
+
+void UIImage::draw(QPainter& painter, const QRectF& rect, qreal opacity) const
+{
+    if (isNull() || rect.isEmpty()) return;
+    const QImage pixels = upright(d_->image, d_->orientation);
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setOpacity(painter.opacity() * opacity);
+    const QMarginsF caps = d_->capInsets;
+    if (caps.isNull()) {
+        painter.drawImage(rect, pixels);
+        painter.restore();
+        return;
+    }
+    // Nine pieces: corners unscaled, edges stretched along one axis, centre both.
+    const qreal sc = d_->scale;
+    const QSizeF pts = size();
+    const qreal l = qMin(caps.left(), rect.width() / 2), r = qMin(caps.right(), rect.width() / 2);
+    const qreal t = qMin(caps.top(), rect.height() / 2), b = qMin(caps.bottom(), rect.height() / 2);
+    const qreal sx[4] = {0, caps.left(), pts.width() - caps.right(), pts.width()};
+    const qreal sy[4] = {0, caps.top(), pts.height() - caps.bottom(), pts.height()};
+    const qreal tx[4] = {rect.left(), rect.left() + l, rect.right() - r, rect.right()};
+    const qreal ty[4] = {rect.top(), rect.top() + t, rect.bottom() - b, rect.bottom()};
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            const QRectF target(QPointF(tx[col], ty[row]), QPointF(tx[col + 1], ty[row + 1]));
+            const QRectF source(QPointF(sx[col] * sc, sy[row] * sc),
+                                QPointF(sx[col + 1] * sc, sy[row + 1] * sc));
+            if (target.width() <= 0 || target.height() <= 0 || source.width() <= 0
+                || source.height() <= 0)
+                continue;
+            painter.drawImage(target, pixels, source);
+        }
+    }
+    painter.restore();
+}
+
+void UIImage::drawAtPoint(QPainter& painter, const QPointF& point) const
+{
+    draw(painter, QRectF(point, size()));
+}
+
+UIImage UIImage::resized(const QSizeF& newSize, qreal newScale) const
+{
+    return render(newSize, newScale,
+                  [&](QPainter& p) { draw(p, QRectF(QPointF(0, 0), newSize)); });
+}
+
+UIImage UIImage::composited(const UIImage& overlay, const QRectF& rect,
+                            QPainter::CompositionMode mode) const
+{
+    const QSizeF s = size();
+    return render(s, scale(), [&](QPainter& p) {
+        draw(p, QRectF(QPointF(0, 0), s));
+        p.setCompositionMode(mode);
+        overlay.draw(p, rect);
+    });
+}
+
+bool UIImage::operator==(const UIImage& other) const
+{
+    return d_ == other.d_
+           || (d_->image == other.d_->image && d_->scale == other.d_->scale
+               && d_->capInsets == other.d_->capInsets && d_->orientation == other.d_->orientation);
+}
+
+void UIImage::clearNamedCache()
+{
+    NamedCache& cache = namedCache();
+    QMutexLocker lock(&cache.mutex);
+    cache.images.clear();
+    cache.missing.clear();
+}

@@ -1,0 +1,169 @@
+#include "ui/UILabel.h"
+
+#include "ui/Style.h"
+
+#include <QPainter>
+
+namespace {
+
+constexpr qreal kDefaultFontSize = 17;
+
+} // namespace
+
+UILabel::UILabel(QWidget* parent) : UIView(parent) { init(); }
+
+UILabel::UILabel(const QRectF& frame, QWidget* parent) : UIView(frame, parent) { init(); }
+
+UILabel::~UILabel() = default;
+
+void UILabel::init()
+{
+    font_ = Style::systemFont(kDefaultFontSize);
+    textColor_ = Style::blackColor();
+    setUserInteractionEnabled(false);
+    setContentMode(ContentMode::Redraw);
+}
+
+QString UILabel::text() const { return attributed_ ? attributed_->string() : text_; }
+
+void UILabel::setText(const QString& text)
+{
+    attributed_.reset();
+    text_ = text;
+    update();
+}
+
+NSAttributedString UILabel::attributedText() const
+{
+    if (attributed_) return *attributed_;
+    NSAttributedString::Attributes attrs;
+    attrs.insert(QString::fromLatin1(kFontAttributeName), font_);
+    attrs.insert(QString::fromLatin1(kForegroundColorAttributeName), textColor_);
+    return NSAttributedString(text_, attrs);
+}
+
+bool UILabel::hasAttributedText() const { return attributed_.has_value(); }
+
+void UILabel::setAttributedText(const NSAttributedString& text)
+{
+    attributed_ = text;
+    text_ = text.string();
+    update();
+}
+
+QFont UILabel::font() const { return font_; }
+
+void UILabel::setFont(const QFont& font)
+{
+    font_ = font;
+    update();
+}
+
+QColor UILabel::textColor() const { return textColor_; }
+
+void UILabel::setTextColor(const QColor& color)
+{
+    textColor_ = color;
+    update();
+}
+
+QColor UILabel::highlightedTextColor() const { return highlightedTextColor_; }
+
+void UILabel::setHighlightedTextColor(const QColor& color)
+{
+    highlightedTextColor_ = color;
+    update();
+}
+
+bool UILabel::isHighlighted() const { return highlighted_; }
+
+void UILabel::setHighlighted(bool highlighted)
+{
+    highlighted_ = highlighted;
+    update();
+}
+
+bool UILabel::isEnabled() const { return enabled_; }
+
+void UILabel::setEnabled(bool enabled)
+{
+    enabled_ = enabled;
+    update();
+}
+
+NSTextAlignment UILabel::textAlignment() const { return alignment_; }
+
+void UILabel::setTextAlignment(NSTextAlignment alignment)
+{
+    alignment_ = alignment;
+    update();
+}
+
+int UILabel::numberOfLines() const { return numberOfLines_; }
+
+void UILabel::setNumberOfLines(int lines)
+{
+    numberOfLines_ = qMax(0, lines);
+    update();
+}
+
+NSLineBreakMode UILabel::lineBreakMode() const { return lineBreakMode_; }
+
+void UILabel::setLineBreakMode(NSLineBreakMode mode)
+{
+    lineBreakMode_ = mode;
+    update();
+}
+
+NSAttributedString UILabel::content() const
+{
+    return attributed_ ? *attributed_ : NSAttributedString(text_);
+}
+
+TextMeasure::Options UILabel::layoutOptions(qreal width, qreal height, int numberOfLines) const
+{
+    TextMeasure::Options options;
+    options.maxWidth = width;
+    options.maxHeight = height;
+    options.numberOfLines = numberOfLines;
+    options.lineBreakMode = lineBreakMode_;
+    options.alignment = alignment_;
+    return options;
+}
+
+QSizeF UILabel::sizeThatFits(const QSizeF& size) const
+{
+    return TextMeasure::layout(content(), font_, layoutOptions(size.width(), 0, numberOfLines_)).size;
+}
+
+QRectF UILabel::textRectForBounds(const QRectF& bounds, int numberOfLines) const
+{
+    const QSizeF needed = TextMeasure::layout(content(), font_,
+                                              layoutOptions(bounds.width(), bounds.height(), numberOfLines))
+                              .size;
+    const qreal h = qMin(needed.height(), bounds.height());
+    return QRectF(bounds.x(), bounds.y() + (bounds.height() - h) / 2, bounds.width(), h);
+}
+
+void UILabel::drawRect(QPainter& painter, const QRectF& rect)
+{
+    Q_UNUSED(rect)
+    drawTextInRect(painter, bounds());
+}
+
+void UILabel::drawTextInRect(QPainter& painter, const QRectF& rect)
+{
+    const NSAttributedString text = content();
+    if (text.isEmpty() || rect.width() <= 0 || rect.height() <= 0) return;
+    const TextMeasure::Layout layout
+        = TextMeasure::layout(text, font_, layoutOptions(rect.width(), rect.height(), numberOfLines_));
+    // Centred vertically; a text taller than the bounds starts at the top.
+    const qreal top = rect.y() + qMax(0.0, (rect.height() - layout.size.height()) / 2);
+    QColor color = textColor_;
+    if (highlighted_ && highlightedTextColor_.isValid()) color = highlightedTextColor_;
+    if (!enabled_) color = Style::grayColor();
+    painter.save();
+    painter.setClipRect(rect);
+    TextMeasure::draw(painter, layout, QPointF(rect.x(), top), rect.width(), color);
+    painter.restore();
+}

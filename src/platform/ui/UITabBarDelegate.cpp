@@ -1,0 +1,3 @@
+#include "ui/UITabBarDelegate.h"
+
+void UITabBarDelegate::didSelectItem(UITabBar*, UITabBarItem*) {}

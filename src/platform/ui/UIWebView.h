@@ -1,0 +1,135 @@
+#pragma once
+
+#include "foundation/Error.h"
+#include "ui/UIView.h"
+#include "ui/WeakDelegate.h"
+
+#include <QList>
+#include <QNetworkCookie>
+#include <QSet>
+#include <QUrl>
+#include <QVariant>
+#include <functional>
+
+class QWebEngineLoadingInfo;
+class QWebEngineNewWindowRequest;
+class QWebEnginePage;
+class QWebEngineView;
+class UIWebView;
+class WebEnginePage;
+
+// Decides and observes the navigations of a web view. Every answer defaults to yes.
+class UIWebViewDelegate {
+public:
+    enum class NavigationType { LinkClicked, FormSubmitted, BackForward, Reload, FormResubmitted, Other };
+
+    // One navigation: the address asked for, the address of the page shown
+    // when it began, and whether it loads the whole page (not a frame in it).
+    struct Request {
+        QUrl url;
+        QUrl pageURL;
+        bool mainFrame = true;
+    };
+
+    virtual ~UIWebViewDelegate() = default;
+    // Asked for every navigation: links, forms, scripts, redirects, history,
+    // loads from code, new windows, and addresses whose scheme no web page
+    // loads (those are never opened elsewhere, whatever the answer).
+    virtual bool shouldStartLoadWithRequest(UIWebView* webView, const Request& request,
+                                            NavigationType navigationType);
+    virtual void webViewDidStartLoad(UIWebView* webView);
+    virtual void webViewDidFinishLoad(UIWebView* webView);
+    virtual void didFailLoadWithError(UIWebView* webView, const Error& error);
+    // The page's load progress from 0 (started) to 1 (finished or failed).
+    virtual void updateProgress(UIWebView* webView, double progress);
+};
+
+// A web page in a view, over Qt WebEngine. Every navigation asks the
+// delegate first; an address with a scheme web pages do not load ("tel:",
+// a command word of the page) reaches the delegate and then goes nowhere:
+// it is never handed to the desktop. A page's request for a new window is
+// asked like a link and, when allowed, opens in this view.
+//
+// Refused navigations produce no load callbacks. A load the code stops
+// fails with the cancelled code (-999).
+//
+// The pages share one in-memory profile: cookies and cache live as long as
+// the process.
+class UIWebView : public UIView {
+    Q_OBJECT
+public:
+    using NavigationType = UIWebViewDelegate::NavigationType;
+    using Request = UIWebViewDelegate::Request;
+    using ScriptResult = std::function<void(const QVariant& result)>;
+
+    static constexpr const char* kErrorDomain = "NSURLErrorDomain";
+    static constexpr int kCancelledCode = -999;
+
+    explicit UIWebView(QWidget* parent = nullptr);
+    explicit UIWebView(const QRectF& frame, QWidget* parent = nullptr);
+    ~UIWebView() override;
+
+    UIWebViewDelegate* delegate() const;
+    void setDelegate(UIWebViewDelegate* delegate);
+
+    void loadRequest(const QUrl& url);
+    // Shows `html` as a page whose address is `baseURL` (relative links and
+    // resources resolve against it; the delegate is asked with it).
+    void loadHTMLString(const QString& html, const QUrl& baseURL = {});
+    void reload();
+    void stopLoading();
+    void goBack();
+    void goForward();
+    bool canGoBack() const;
+    bool canGoForward() const;
+    bool isLoading() const;
+
+    // The address of the page shown.
+    QUrl request() const;
+    QString pageTitle() const;
+    // 0 to 1; 1 when no load runs.
+    double estimatedProgress() const;
+
+    // Runs `script` in the page; `result` receives its value (null for none)
+    // on the main thread, unless the web view is gone by then.
+    void evaluateJavaScript(const QString& script, const ScriptResult& result = {});
+
+    bool scalesPageToFit() const;
+    void setScalesPageToFit(bool scales);
+
+    // --- The shared cookie store and cache of every web view.
+    // Deletes the cookies that would be sent to the host of `url` (its
+    // domain cookies included).
+    static void deleteCookiesForURL(const QUrl& url);
+    // The cookies known for the host of `url`.
+    static QList<QNetworkCookie> cookiesForURL(const QUrl& url);
+    static void setCookie(const QNetworkCookie& cookie, const QUrl& origin);
+    // Drops every cached response.
+    static void removeAllCachedResponses();
+
+    // For tests and tools that need the engine's own view.
+    QWebEnginePage* page() const;
+
+    void layoutSubviews() override;
+
+private:
+    friend class WebEnginePage;
+    void init();
+    bool decideNavigation(const QUrl& url, NavigationType type, bool mainFrame);
+    void onLoadingChanged(const QWebEngineLoadingInfo& info);
+    void onLoadProgress(int percent);
+    void onNewWindowRequested(QWebEngineNewWindowRequest& request);
+    void reportProgress(double progress);
+
+    QWebEngineView* engineView_ = nullptr;
+    WebEnginePage* page_ = nullptr;
+    WeakDelegate<UIWebViewDelegate> delegate_;
+    QSet<QUrl> refused_;
+    QUrl approved_;            // a new window's address the delegate has already allowed
+    QUrl htmlBase_;            // the address a pending loadHTMLString is asked with
+    bool htmlPending_ = false;
+    bool loading_ = false;
+    bool destroying_ = false;
+    bool scalesPageToFit_ = false;
+    double progress_ = 1;
+};

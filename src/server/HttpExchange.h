@@ -1,0 +1,71 @@
+#pragma once
+
+#include "foundation/Error.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QNetworkRequest>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QNetworkReply;
+
+// One HTTP exchange of the request roads: sends, waits for the reply and
+// hands back either the body or a transport error, exactly once, on the main
+// thread. A transport error is a failure of the exchange (no connection,
+// time-out, dropped connection), a status outside 200 to 299, or a content
+// type outside the accepted ones. Every exchange has the configured transfer
+// time-out.
+class HttpExchange final : public QObject {
+    Q_OBJECT
+public:
+    struct Part {
+        QString name;
+        QString fileName;        // empty: a plain form field
+        QByteArray contentType;  // empty: none named
+        QByteArray bytes;
+    };
+
+    struct Request {
+        QByteArray method = "POST";
+        QUrl url;
+        QList<QPair<QByteArray, QByteArray>> headers;
+        QByteArray body;                  // with a Content-Type header among `headers`
+        QList<Part> parts;                // non-empty: a multipart/form-data body instead
+        QList<QByteArray> acceptedTypes;  // media types, lower case; empty accepts any
+    };
+
+    // (transport error, body): the error is empty when the body was accepted.
+    using Done = std::function<void(const std::optional<Error>& error, const QByteArray& body)>;
+
+    // Sends from the main thread (queued there when called from another one).
+    static void send(const Request& request, Done done);
+
+    // The error domain of failures the exchange detects itself (a status or
+    // content type it does not accept); failures of the HTTP client carry
+    // kClientDomain with the client's own code.
+    static constexpr const char* kOwnDomain = "ZQHttpTool";
+    static constexpr const char* kClientDomain = "QNetworkReply";
+    enum OwnCode {
+        kUnacceptableStatus = -1011,
+        kUnacceptableContentType = -1016,
+    };
+
+    // Exchanges sent and not yet answered (their callers not yet told).
+    static int inFlight();
+
+    // The text with the query taken off every web address in it, so that an
+    // error text never shows a token or a built-in key.
+    static QString withoutQueries(const QString& text);
+
+private:
+    HttpExchange(QNetworkReply* reply, QList<QByteArray> acceptedTypes, Done done);
+    void finished();
+    std::optional<Error> judge() const;
+
+    QNetworkReply* reply_;
+    QList<QByteArray> acceptedTypes_;
+    Done done_;
+};

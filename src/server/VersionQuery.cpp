@@ -1,0 +1,183 @@
+#include "server/VersionQuery.h"
+
+#include "foundation/AppConfig.h"
+#include "foundation/Dispatch.h"
+#include "server/ReplyDecoding.h"
+#include "server/ZQUtilities.h"
+#include "shell/AppDelegate.h"
+
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
+#include <QUrl>
+
+#include <zlib.h>
+
+namespace {
+
+constexpr char kSuccessStatus[] = "E000";
+constexpr char kClientType[] = "10";
+
+QNetworkAccessManager* manager()
+{
+    static QPointer<QNetworkAccessManager> shared;
+    if (!shared)
+        shared = new QNetworkAccessManager(QCoreApplication::instance());
+    return shared;
+}
+
+QByteArray gzip(const QByteArray& data)
+{
+    z_stream stream{};
+    // 15 + 16: a gzip header and trailer around the deflate stream.
+    if (deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) !=
+        Z_OK)
+        return {};
+    QByteArray out(qsizetype(deflateBound(&stream, uLong(data.size()))), Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.constData()));
+    stream.avail_in = uInt(data.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = uInt(out.size());
+    const int result = deflate(&stream, Z_FINISH);
+    out.truncate(qsizetype(stream.total_out));
+    deflateEnd(&stream);
+    return result == Z_STREAM_END ? out : QByteArray();
+}
+
+// The decimal digits a version part starts with, without leading zeros
+// ("" for 0 and for a part without digits).
+QStringView partNumber(QStringView part)
+{
+    part = part.trimmed();
+    qsizetype end = 0;
+    while (end < part.size() && part.at(end).isDigit() && part.at(end).unicode() < 0x80)
+        ++end;
+    qsizetype start = 0;
+    while (start < end && part.at(start) == u'0')
+        ++start;
+    return part.mid(start, end - start);
+}
+
+// Compares two digit strings without leading zeros, however long.
+int compareNumbers(QStringView a, QStringView b)
+{
+    if (a.size() != b.size())
+        return a.size() < b.size() ? -1 : 1;
+    return a.compare(b);
+}
+
+// The body once the exchange has ended; nothing when it failed before any
+// HTTP reply came (no connection, the time-out). The status is not judged:
+// the body alone answers.
+QByteArray bodyOf(QNetworkReply* reply)
+{
+    if (!reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
+        return {};
+    return reply->readAll();
+}
+
+void answer(const QPointer<QObject>& context, bool hadContext,
+            const std::function<void(bool)>& done, const std::optional<QVariantList>& info)
+{
+    bool newer = false;
+    if (info) {
+        if (AppDelegate* delegate = ZQUtilities::appDelegate())
+            delegate->setUpdateMessage(*info);
+        const QVariant published = info->value(0);
+        if (published.typeId() == QMetaType::QString)
+            newer = VersionQuery::isNewer(published.toString(), AppConfig::shared().shortVersion());
+    }
+    if (done && (!hadContext || context))
+        done(newer);
+}
+
+} // namespace
+
+void VersionQuery::ask(QObject* context, std::function<void(bool newer)> done)
+{
+    const QPointer<QObject> guard(context);
+    const bool hadContext = context != nullptr;
+    if (!Dispatch::isMainThread()) {
+        Dispatch::async([guard, hadContext, done = std::move(done)]() mutable {
+            if (!hadContext || guard)
+                ask(guard.data(), std::move(done));
+        });
+        return;
+    }
+
+    QNetworkRequest request(QUrl(AppConfig::shared().versionQueryRoot() + QLatin1String(kPath)));
+    // What the platform sends for a body of no declared type.
+    request.setHeader(QNetworkRequest::ContentTypeHeader,
+                      QByteArrayLiteral("application/x-www-form-urlencoded"));
+    request.setTransferTimeout(timeoutMs());
+    QNetworkReply* reply = manager()->post(request, requestBody());
+    QObject::connect(reply, &QNetworkReply::finished, reply,
+                     [reply, guard, hadContext, done = std::move(done)] {
+                         reply->deleteLater();
+                         const QByteArray body = bodyOf(reply);
+                         // Inflating may take a moment for a large reply: off the main thread.
+                         Dispatch::background([body, guard, hadContext, done] {
+                             std::optional<QVariantList> info = infoOfReply(body);
+                             Dispatch::async([guard, hadContext, done, info = std::move(info)] {
+                                 answer(guard, hadContext, done, info);
+                             });
+                         });
+                     });
+}
+
+QByteArray VersionQuery::requestBody()
+{
+    const QJsonObject query{
+        {QStringLiteral("appkey"), AppConfig::shared().versionAppKey()},
+        {QStringLiteral("client_type"), QString::fromLatin1(kClientType)},
+    };
+    return gzip(QJsonDocument(query).toJson(QJsonDocument::Indented));
+}
+
+std::optional<QVariantList> VersionQuery::infoOfReply(const QByteArray& body)
+{
+    QByteArray base64;
+    if (ReplyDecoding::inflate(body, base64) != ReplyDecoding::Status::Ok)
+        return std::nullopt;
+    const auto decoded =
+        QByteArray::fromBase64Encoding(base64, QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return std::nullopt;
+    const QVariant reply = ReplyDecoding::parseJson(*decoded);
+    if (reply.typeId() != QMetaType::QVariantMap)
+        return std::nullopt;
+    const QVariantMap members = reply.toMap();
+    const QVariant result = members.value(QStringLiteral("result"));
+    const QVariant info = members.value(QStringLiteral("info"));
+    if (result.typeId() != QMetaType::QVariantList || info.typeId() != QMetaType::QVariantList)
+        return std::nullopt;
+    const QVariant status = result.toList().value(0);
+    if (status.typeId() != QMetaType::QString || status.toString() != QLatin1String(kSuccessStatus))
+        return std::nullopt;
+    return info.toList();
+}
+
+bool VersionQuery::isNewer(const QString& published, const QString& running)
+{
+    const QList<QStringView> a = QStringView(published).split(u'.');
+    const QList<QStringView> b = QStringView(running).split(u'.');
+    for (qsizetype i = 0; i < std::max(a.size(), b.size()); ++i) {
+        const QStringView left = i < a.size() ? partNumber(a.at(i)) : QStringView();
+        const QStringView right = i < b.size() ? partNumber(b.at(i)) : QStringView();
+        const int order = compareNumbers(left, right);
+        if (order != 0)
+            return order > 0;
+    }
+    return false;
+}
+
+int VersionQuery::timeoutMs()
+{
+    bool ok = false;
+    const int configured =
+        AppConfig::shared().value(QLatin1String(kTimeoutSetting)).trimmed().toInt(&ok);
+    return ok && configured > 0 ? configured : kDefaultTimeoutMs;
+}

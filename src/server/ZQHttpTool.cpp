@@ -1,0 +1,469 @@
+#include "server/ZQHttpTool.h"
+
+#include "device/Reachability.h"
+#include "foundation/AppConfig.h"
+#include "foundation/DebugLog.h"
+#include "foundation/Dispatch.h"
+#include "records/ZQRecordMapper.h"
+#include "server/HttpExchange.h"
+#include "server/ReplyDecoding.h"
+#include "server/TarnApiError.h"
+#include "server/TarnUserManager.h"
+#include "server/ZQUtilities.h"
+#include "shell/AppDelegate.h"
+#include "toolkit/CustomAlertView.h"
+#include "toolkit/HudToast.h"
+#include "toolkit/NSDictionaryGetValue.h"
+#include "ui/UIAlertView.h"
+#include "ui/UIViewController.h"
+
+#include <QDateTime>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <QUrl>
+
+namespace {
+
+const QString kOfflineMessage = QStringLiteral("网络连接中断，请检查网络");
+const QString kForcedUpdateTitle = QStringLiteral("版本更新");
+const QString kForcedUpdateButton = QStringLiteral("马上更新");
+const QString kAcknowledgeButton = QStringLiteral("知道了");
+const QString kAccountAlertTitle = QStringLiteral("提示");
+const QString kTransportFailureFormat = QStringLiteral("%1:%2:%3");
+
+constexpr qint64 kCodeLoginEnded = 10001;
+constexpr qint64 kCodeForcedUpdate = 10010;
+constexpr qint64 kCodeNotice = -115;
+constexpr qint64 kCodeSilentFailure = 8032;
+
+// The address the "<%p ...>" log lines name for the class operations.
+const char kLogObject = 0;
+
+const QList<QByteArray> kCrmContentTypes = {"text/html", "application/json", "text/json",
+                                            "text/javascript", "text/plain", "image/png"};
+const QList<QByteArray> kMultipartContentTypes = {"text/html"};
+const QList<QByteArray> kScanContentTypes = {"application/json"};
+
+const QByteArray kFormContentType = "application/x-www-form-urlencoded; charset=utf-8";
+
+using Success = ZQHttpTool::Success;
+using Failure = ZQHttpTool::Failure;
+
+// --- Callbacks that die with their context ------------------------------------
+
+Success guarded(QObject* context, Success success)
+{
+    if (!context || !success)
+        return success;
+    return [owner = QPointer<QObject>(context), success = std::move(success)](const QVariant& value) {
+        if (owner)
+            success(value);
+    };
+}
+
+Failure guarded(QObject* context, Failure failure)
+{
+    if (!context || !failure)
+        return failure;
+    return [owner = QPointer<QObject>(context), failure = std::move(failure)](const std::optional<Error>& error) {
+        if (owner)
+            failure(error);
+    };
+}
+
+// --- What the user sees ---------------------------------------------------------
+
+// Alerts live on the main thread; an offline stop may happen on another one
+// and still shows its notice before the operation returns.
+void showNotice(const QString& title, const QString& message)
+{
+    Dispatch::sync([title, message] {
+        auto* alert = new CustomAlertView(title, message);
+        alert->show();
+    });
+}
+
+bool stoppedOffline(const Failure& failure)
+{
+    if (ZQHttpTool::isExistenceNetwork())
+        return false;
+    showNotice(QString(), kOfflineMessage);
+    if (failure)
+        failure(std::nullopt);
+    return true;
+}
+
+void reportTransportFailure(const Error& error, const QString& path, const Failure& failure)
+{
+    showNotice(QString(), kTransportFailureFormat.arg(error.localizedDescription(),
+                                                      QString::number(error.code),
+                                                      HttpExchange::withoutQueries(path)));
+    if (failure)
+        failure(error);
+    HudToast::hideHUD();
+}
+
+Error ownError(ZQHttpTool::ErrorCode code, const QString& description)
+{
+    return Error::withDescription(ZQHttpTool::kErrorDomain, code, description);
+}
+
+void showForcedUpdate(const QString& message)
+{
+    auto* alert = new UIAlertView(kForcedUpdateTitle, message, ZQUtilities::appDelegate(), QString(),
+                                  {kForcedUpdateButton});
+    alert->setTag(ZQHttpTool::kForcedUpdateAlertTag);
+    alert->show();
+}
+
+void endSession()
+{
+    TarnUserManager::shareUserManager().logoutAccount();
+}
+
+// The codes that end the session, whatever callbacks the caller gave. True
+// when `code` was one of them.
+bool handledSessionEnd(qint64 code, const QString& description)
+{
+    if (code == kCodeLoginEnded) {
+        endSession();
+        HudToast::hideHUD();
+        return true;
+    }
+    if (code == kCodeForcedUpdate) {
+        HudToast::hideHUD();
+        showForcedUpdate(description);
+        endSession();
+        return true;
+    }
+    return false;
+}
+
+// --- Starting and sending --------------------------------------------------------
+
+// Ties the callbacks to `context` and makes the offline check; false when
+// the request stops there.
+bool started(QObject* context, Success& success, Failure& failure)
+{
+    success = guarded(context, std::move(success));
+    failure = guarded(context, std::move(failure));
+    return !stoppedOffline(failure);
+}
+
+// Sends the request: a transport failure is reported with `path`, a reply
+// goes to `judge`.
+void send(const HttpExchange::Request& request, const QString& path, const Failure& failure,
+          std::function<void(const QByteArray& body)> judge)
+{
+    HttpExchange::send(request, [path, failure, judge = std::move(judge)](const std::optional<Error>& error,
+                                                                          const QByteArray& body) {
+        if (error)
+            reportTransportFailure(*error, path, failure);
+        else
+            judge(body);
+    });
+}
+
+// --- Building requests -------------------------------------------------------------
+
+QString encoded(const QString& value)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(value));
+}
+
+// A form value as the "%@" format writes it.
+QString formText(const QVariant& value)
+{
+    return DebugLog::describe(value);
+}
+
+QByteArray formBody(const QList<QPair<QString, QString>>& fields)
+{
+    QByteArray body;
+    for (const auto& [name, value] : fields) {
+        if (!body.isEmpty())
+            body += '&';
+        body += QUrl::toPercentEncoding(name) + '=' + QUrl::toPercentEncoding(value);
+    }
+    return body;
+}
+
+QList<QPair<QString, QString>> formFields(const QVariantMap& params)
+{
+    QList<QPair<QString, QString>> fields;
+    for (auto it = params.cbegin(); it != params.cend(); ++it)
+        fields.append({it.key(), formText(it.value())});
+    return fields;
+}
+
+QByteArray jsonText(const QVariantMap& params, QJsonDocument::JsonFormat format)
+{
+    return QJsonDocument(ZQRecordMapper::jsonValue(params).toObject()).toJson(format);
+}
+
+QUrl crmUrl(const QString& path)
+{
+    const AppConfig& config = AppConfig::shared();
+    QString token = TarnUserManager::shareUserManager().loginUserToken();
+    if (token.isNull())
+        token = QStringLiteral("(null)"); // what the phone printed for a missing token
+    return QUrl(config.crmRoot() + path + QStringLiteral("?access_token=") + encoded(token)
+                + QStringLiteral("&vercode=") + encoded(config.versionTag())
+                + QStringLiteral("&v=") + encoded(config.shortVersion()));
+}
+
+QString accountUrlText(const QString& path)
+{
+    const AppConfig& config = AppConfig::shared();
+    return config.accountRoot() + path + QStringLiteral("?vercode=") + encoded(config.versionTag());
+}
+
+void logRequest(const QUrl& url, const QVariant& params)
+{
+    ZQObjectLog(&kLogObject, QStringLiteral("Tarn Request %1  请求参数：ParasDic: %2")
+                                 .arg(url.toString(), DebugLog::describe(params)));
+}
+
+// --- Judging replies --------------------------------------------------------------
+
+// The body as a JSON object, or the transport error it is.
+std::optional<Error> parseObject(const QByteArray& body, QVariantMap& object)
+{
+    const QVariant value = ReplyDecoding::parseJson(body);
+    if (!value.isValid()) {
+        ZQLog(QStringLiteral("The reply is not JSON (%1 bytes)").arg(body.size()));
+        return ownError(ZQHttpTool::kReplyNotJson, QStringLiteral("The reply is not JSON"));
+    }
+    if (value.typeId() != QMetaType::QVariantMap)
+        return ownError(ZQHttpTool::kReplyNotObject, QStringLiteral("The reply is not a JSON object"));
+    object = value.toMap();
+    return std::nullopt;
+}
+
+// The payload of a successful CRM envelope: the decoded "data", or the whole
+// envelope without it.
+std::optional<Error> crmPayload(const QVariantMap& envelope, QVariant& payload)
+{
+    const QVariant data = envelope.value(QStringLiteral("data"));
+    if (!data.isValid() || data.isNull()) {
+        payload = envelope;
+        return std::nullopt;
+    }
+    if (data.typeId() != QMetaType::QString)
+        return ownError(ZQHttpTool::kDataUndecodable, QStringLiteral("The reply's data is not a text"));
+    const ReplyDecoding::Result decoded = ReplyDecoding::decodeData(data.toString());
+    if (decoded.status == ReplyDecoding::Status::TooLarge)
+        return ownError(ZQHttpTool::kDataTooLarge, ReplyDecoding::describe(decoded.status));
+    if (decoded.status != ReplyDecoding::Status::Ok)
+        return ownError(ZQHttpTool::kDataUndecodable, ReplyDecoding::describe(decoded.status));
+    payload = decoded.value;
+    return std::nullopt;
+}
+
+// The CRM envelope of the plain and the multipart post. -115 is a notice of
+// its own only on the plain post.
+void judgeCrmReply(const QString& path, const QByteArray& body, bool noticeCode,
+                   const Success& success, const Failure& failure)
+{
+    QVariantMap envelope;
+    if (const auto error = parseObject(body, envelope)) {
+        reportTransportFailure(*error, path, failure);
+        return;
+    }
+    const qint64 code = NSDictionaryGetValue::integerValue(envelope, 0, QStringLiteral("error_code"));
+    const QString description =
+        NSDictionaryGetValue::stringValueDefault(envelope, QString(), QStringLiteral("error_description"));
+    if (handledSessionEnd(code, description))
+        return;
+    // Without a success callback the caller wants nothing of the reply.
+    if (!success)
+        return;
+
+    if (code == kCodeNotice && noticeCode) {
+        auto* delegate = dynamic_cast<UIAlertViewDelegate*>(ZQUtilities::getCurrentVC());
+        auto* alert = new UIAlertView(QString(), description, delegate, kAcknowledgeButton);
+        alert->show();
+    } else if (code != 0) {
+        if (failure) {
+            const Error error(description, code);
+            showNotice(QString(), description);
+            failure(error);
+        }
+    } else {
+        QVariant payload;
+        if (const auto error = crmPayload(envelope, payload)) {
+            reportTransportFailure(*error, path, failure);
+            return;
+        }
+        success(payload);
+    }
+    HudToast::hideHUD();
+}
+
+void judgeAccountReply(const QString& path, const QByteArray& body, bool silentCode,
+                       const Success& success, const Failure& failure)
+{
+    QVariantMap reply;
+    if (const auto error = parseObject(body, reply)) {
+        reportTransportFailure(*error, path, failure);
+        return;
+    }
+    const TarnApiError result = TarnApiError::initWithResponse(reply);
+    if (result.succeed()) {
+        // The caller hides the progress overlay.
+        if (success)
+            success(reply);
+        return;
+    }
+    if (handledSessionEnd(result.statusCode(), result.errorDiscribtion()))
+        return;
+    if (result.statusCode() == kCodeSilentFailure && silentCode) {
+        HudToast::hideHUD();
+        if (failure)
+            failure(std::nullopt);
+        return;
+    }
+    if (failure) {
+        HudToast::hideHUD();
+        showNotice(kAccountAlertTitle, result.errorDiscribtion());
+        failure(std::nullopt);
+    }
+}
+
+HttpExchange::Request formRequest(const QUrl& url, const QByteArray& method,
+                                  const QList<QPair<QString, QString>>& fields)
+{
+    HttpExchange::Request request;
+    request.method = method;
+    request.url = url;
+    if (method == "GET") {
+        if (!fields.isEmpty())
+            request.url = QUrl(url.toString(QUrl::FullyEncoded) + u'&' + QString::fromLatin1(formBody(fields)));
+    } else {
+        request.headers.append(qMakePair(QByteArray("Content-Type"), kFormContentType));
+        request.body = formBody(fields);
+    }
+    return request;
+}
+
+void sendAccountRequest(const QByteArray& method, const QString& path, const QVariantMap& params,
+                        Success success, Failure failure, QObject* context)
+{
+    if (!started(context, success, failure))
+        return;
+    const QUrl url(accountUrlText(path));
+    logRequest(url, params);
+    HttpExchange::Request request = formRequest(url, method, formFields(params));
+    request.headers.append(qMakePair(QByteArray("Accept"), QByteArray("application/json")));
+    const bool silentCode = method == "POST";
+    send(request, path, failure, [path, silentCode, success, failure](const QByteArray& body) {
+        judgeAccountReply(path, body, silentCode, success, failure);
+    });
+}
+
+QString currentTime(const QString& format)
+{
+    return QDateTime::currentDateTime().toString(format);
+}
+
+} // namespace
+
+bool ZQHttpTool::isExistenceNetwork()
+{
+    return Reachability::isReachable();
+}
+
+void ZQHttpTool::postTarnRequestWithPath(const QString& path, const std::optional<QVariantMap>& params,
+                                         Success success, Failure failure, QObject* context)
+{
+    if (!started(context, success, failure))
+        return;
+
+    const QUrl url = crmUrl(path);
+    const QString param = params ? QString::fromUtf8(jsonText(*params, QJsonDocument::Compact))
+                                 : QStringLiteral("null");
+    const QList<QPair<QString, QString>> fields{{QStringLiteral("param"), param}};
+    ZQLog(DebugLog::describe(QVariantMap{{QStringLiteral("param"), param}}));
+    logRequest(url, params ? QVariant(*params) : QVariant());
+
+    HttpExchange::Request request = formRequest(url, "POST", fields);
+    request.acceptedTypes = kCrmContentTypes;
+    send(request, path, failure, [path, success, failure](const QByteArray& body) {
+        judgeCrmReply(path, body, true, success, failure);
+    });
+}
+
+void ZQHttpTool::postPELKRequestWithPath(const QString& path, const QVariantMap& params,
+                                         Success success, Failure failure, QObject* context)
+{
+    sendAccountRequest("POST", path, params, std::move(success), std::move(failure), context);
+}
+
+void ZQHttpTool::getPELKRequestWithPath(const QString& path, const QVariantMap& params,
+                                        Success success, Failure failure, QObject* context)
+{
+    sendAccountRequest("GET", path, params, std::move(success), std::move(failure), context);
+}
+
+void ZQHttpTool::postTarnDataRequestWithPath(const QString& path, const QVariantMap& params,
+                                             Success success, Failure failure, QObject* context)
+{
+    if (!started(context, success, failure))
+        return;
+
+    QVariantMap fields = params;
+    const QVariantList files = fields.take(QStringLiteral("file")).toList();
+    const QVariant kind = fields.value(QStringLiteral("data")).toMap().value(QStringLiteral("Type"));
+    const bool voice = kind.typeId() == QMetaType::QString && kind.toString() == QStringLiteral("4");
+    const QString extension = voice ? QStringLiteral(".mp3") : QStringLiteral(".jpg");
+    const QByteArray contentType = voice ? "audio/mpeg" : "image/jpeg";
+
+    HttpExchange::Request request;
+    request.url = crmUrl(path);
+    request.acceptedTypes = kMultipartContentTypes;
+    request.parts.append({QStringLiteral("param"), QString(), QByteArray(),
+                          jsonText(fields, QJsonDocument::Indented)});
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        const QString name = i == 0 ? QStringLiteral("file") : QStringLiteral("file%1").arg(i);
+        request.parts.append({name, currentTime(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + extension,
+                              contentType, files.at(i).toByteArray()});
+    }
+    send(request, path, failure, [path, success, failure](const QByteArray& body) {
+        judgeCrmReply(path, body, false, success, failure);
+    });
+}
+
+void ZQHttpTool::postScanDataRequestWithPath(const QString& address, const QVariantMap& params,
+                                             Success success, Failure failure, QObject* context)
+{
+    if (!started(context, success, failure))
+        return;
+
+    const QVariantList files = params.value(QStringLiteral("file")).toList();
+    if (files.isEmpty() || files.first().toByteArray().isEmpty()) {
+        // Nothing to recognise: fail here instead of posting an empty form.
+        reportTransportFailure(ownError(kNoPicture, QStringLiteral("No picture to upload")), address,
+                               failure);
+        return;
+    }
+    HttpExchange::Request request;
+    request.url = QUrl(address);
+    request.headers.append(qMakePair(QByteArray("Accept"), QByteArray("application/json")));
+    request.acceptedTypes = kScanContentTypes;
+    request.parts.append({QStringLiteral("myfiles"),
+                          currentTime(QStringLiteral("yyyyMMddHHmmss")) + QStringLiteral(".jpg"),
+                          "image/jpeg", files.first().toByteArray()});
+    send(request, address, failure, [address, success, failure](const QByteArray& body) {
+        if (success)
+            ZQLog(QStringLiteral("retstr--%1").arg(QString::fromUtf8(body)));
+        QVariantMap reply;
+        if (const auto notJson = parseObject(body, reply)) {
+            reportTransportFailure(*notJson, address, failure);
+            return;
+        }
+        // Not judged here; the caller hides the progress overlay.
+        if (success)
+            success(reply);
+    });
+}

@@ -1,0 +1,316 @@
+#include "server/ZQUtilities.h"
+
+#include "device/DeviceFacts.h"
+#include "foundation/AppConfig.h"
+#include "foundation/DebugLog.h"
+#include "foundation/UserDefaults.h"
+#include "server/PropertyList.h"
+#include "server/ReplyDecoding.h"
+#include "server/SandboxFile.h"
+#include "server/VersionQuery.h"
+#include "shell/AppDelegate.h"
+#include "toolkit/HudToast.h"
+#include "ui/ResourceRegistry.h"
+#include "ui/UIApplication.h"
+#include "ui/UIButton.h"
+#include "ui/UINavigationController.h"
+#include "ui/UISearchBar.h"
+#include "ui/UITabBarController.h"
+#include "ui/UITableView.h"
+#include "ui/UIView.h"
+#include "ui/UIViewController.h"
+#include "ui/UIWindow.h"
+
+#include <QJsonDocument>
+#include <QUrl>
+
+AppDelegate* ZQUtilities::appDelegate()
+{
+    return dynamic_cast<AppDelegate*>(UIApplication::sharedApplication().delegate());
+}
+
+UIViewController* ZQUtilities::getCurrentVC()
+{
+    UIApplication& application = UIApplication::sharedApplication();
+    UIWindow* window = application.keyWindow();
+    if (window && window->windowLevel() != UIWindow::kLevelNormal) {
+        const QList<UIWindow*> windows = application.windows();
+        for (UIWindow* candidate : windows) {
+            if (candidate->windowLevel() == UIWindow::kLevelNormal) {
+                window = candidate;
+                break;
+            }
+        }
+    }
+    if (!window)
+        return nullptr;
+
+    UIViewController* candidate = nullptr;
+    const QList<UIView*> subviews = window->subviews();
+    if (!subviews.isEmpty())
+        candidate = subviews.first()->viewController();
+    if (!candidate)
+        candidate = window->rootViewController();
+
+    if (auto* tabs = qobject_cast<UITabBarController*>(candidate)) {
+        UIViewController* selected = tabs->selectedViewController();
+        if (auto* navigation = qobject_cast<UINavigationController*>(selected))
+            return navigation->topViewController();
+        return selected;
+    }
+    return candidate;
+}
+
+void ZQUtilities::gotoUpdateAppPage(const QString& address)
+{
+    UIApplication::sharedApplication().openURL(QUrl(address), UIApplication::URLKind::Web);
+}
+
+void ZQUtilities::needVersionUpdate(QObject* context, std::function<void(bool newer)> done)
+{
+    VersionQuery::ask(context, std::move(done));
+}
+
+QString ZQUtilities::removeSpaceAndNewline(const QString& text)
+{
+    // White space and line breaks (QChar::isSpace) at both ends, then every
+    // plain space.
+    return text.trimmed().remove(u' ');
+}
+
+bool ZQUtilities::checkMobileNum(const QString& text)
+{
+    constexpr qsizetype kMobileLength = 11;
+    const QString cleaned = removeSpaceAndNewline(text);
+    if (cleaned.size() == kMobileLength)
+        return true;
+    HudToast::showError(cleaned.isEmpty() ? QStringLiteral("请输入手机号")
+                                          : QStringLiteral("手机号格式不正确"));
+    return false;
+}
+
+bool ZQUtilities::verifyUnicode(const QString& text)
+{
+    constexpr qsizetype kCodeLength = 4;
+    if (text.isEmpty())
+        HudToast::showError(QStringLiteral("请输入验证码"));
+    else if (text.size() != kCodeLength)
+        HudToast::showError(QStringLiteral("你输入的验证码位数不对"));
+    return text.size() == kCodeLength;
+}
+
+namespace {
+
+std::weak_ordering localeOrder(const QString& a, const QString& b)
+{
+    const int order = QString::localeAwareCompare(a, b);
+    return order < 0   ? std::weak_ordering::less
+           : order > 0 ? std::weak_ordering::greater
+                       : std::weak_ordering::equivalent;
+}
+
+QString nameOf(const RecordPtr& person)
+{
+    return person ? person->property("Name").toString() : QString();
+}
+
+} // namespace
+
+std::weak_ordering ZQUtilities::teamMemberUsersSort(const RecordPtr& a, const RecordPtr& b, void*)
+{
+    return localeOrder(nameOf(a), nameOf(b));
+}
+
+std::weak_ordering ZQUtilities::sortByContactID(const QString& a, const QString& b, void*)
+{
+    return localeOrder(a, b);
+}
+
+void ZQUtilities::setViewCircle(UIView* view)
+{
+    if (!view)
+        return;
+    view->setClipsToBounds(true);
+    view->setCornerRadius(view->frame().width() / 2);
+}
+
+UIViewController* ZQUtilities::viewControllerForView(UIView* view)
+{
+    return view ? view->enclosingViewController() : nullptr;
+}
+
+void ZQUtilities::setSearchBar(UISearchBar* searchBar, const QColor& cancelbuttonColor)
+{
+    if (!searchBar)
+        return;
+    constexpr double kNestedFromVersion = 7.0;
+    QList<UIView*> views = searchBar->subviews();
+    if (AppConfig::shared().systemVersion().toDouble() >= kNestedFromVersion)
+        views = views.isEmpty() ? QList<UIView*>() : views.first()->subviews();
+    for (UIView* view : views) {
+        if (auto* button = qobject_cast<UIButton*>(view))
+            button->setTitleColor(cancelbuttonColor, UIButton::StateNormal);
+    }
+}
+
+void ZQUtilities::registerNib(const QString& nibName, UITableView* forTableView)
+{
+    if (forTableView)
+        forTableView->registerNib(nibName, nibName);
+}
+
+void ZQUtilities::initView(UIView* host, const QString& withNib, int numberOfNib)
+{
+    if (!host)
+        return;
+    if (numberOfNib != 0) {
+        ZQLog(QStringLiteral("view resource %1 has no object %2").arg(withNib).arg(numberOfNib));
+        return;
+    }
+    UIView* view = ResourceRegistry::shared().loadView(withNib);
+    if (!view)
+        return;
+    constexpr double kTop = 100;
+    view->setFrame(QRectF(0, kTop, host->frame().width(), host->frame().height()));
+    host->addSubview(view);
+}
+
+UIViewController* ZQUtilities::getViewControllerInMainStory(const QString& identifier)
+{
+    return getViewController(identifier, QStringLiteral("Tarn"));
+}
+
+UIViewController* ZQUtilities::getViewController(const QString& identifier,
+                                                 const QString& storyBoardName)
+{
+    return ResourceRegistry::shared().instantiateStoryboardScreen(storyBoardName, identifier);
+}
+
+UIViewController* ZQUtilities::getViewController(const QMetaObject& screenClass,
+                                                 UINavigationController* inNavigationController)
+{
+    if (!inNavigationController)
+        return nullptr;
+    const QList<UIViewController*> stack = inNavigationController->viewControllers();
+    for (UIViewController* screen : stack) {
+        if (screen->metaObject()->inherits(&screenClass))
+            return screen;
+    }
+    return nullptr;
+}
+
+namespace {
+
+constexpr char kPlistSuffix[] = ".plist";
+constexpr char kPlistResourceFolder[] = "data";
+
+// The property list "<name>.plist": the Documents copy, else the resource.
+QVariant readPlist(const QString& name)
+{
+    const QString file = name + QLatin1String(kPlistSuffix);
+    std::optional<QByteArray> bytes =
+        SandboxFile::GetDataForPath(SandboxFile::GetPathForDocuments(file));
+    if (!bytes)
+        bytes = SandboxFile::GetDataForResource(file, QString::fromLatin1(kPlistResourceFolder));
+    return bytes ? PropertyList::fromXmlData(*bytes) : QVariant();
+}
+
+} // namespace
+
+std::optional<QVariantList> ZQUtilities::getArrayWithPlistName(const QString& name)
+{
+    const QVariant value = readPlist(name);
+    if (value.typeId() != QMetaType::QVariantList)
+        return std::nullopt;
+    return value.toList();
+}
+
+std::optional<QVariantMap> ZQUtilities::getDictionaryWithPlistName(const QString& name)
+{
+    const QVariant value = readPlist(name);
+    if (value.typeId() != QMetaType::QVariantMap)
+        return std::nullopt;
+    return value.toMap();
+}
+
+bool ZQUtilities::writeDictionary(const QVariantMap& dictionary, const QString& toPlistFileWithName)
+{
+    const QString file = toPlistFileWithName + QLatin1String(kPlistSuffix);
+    const QString path = SandboxFile::GetPathForDocuments(file);
+    if (path.isNull())
+        return false;
+    const bool known = SandboxFile::IsFileExists(path) ||
+                       SandboxFile::IsFileExists(SandboxFile::GetPathForResource(
+                           file, QString::fromLatin1(kPlistResourceFolder)));
+    return known && SandboxFile::WriteFileDictionary(dictionary, path);
+}
+
+QByteArray ZQUtilities::toJSONData(const QVariant& object)
+{
+    const int type = object.typeId();
+    if (type != QMetaType::QVariantMap && type != QMetaType::QVariantList &&
+        type != QMetaType::QStringList)
+        return {};
+    const QByteArray json = QJsonDocument::fromVariant(object).toJson(QJsonDocument::Indented);
+    return json.isEmpty() ? QByteArray() : json;
+}
+
+QString ZQUtilities::toJSONString(const QVariant& object)
+{
+    const QByteArray json = toJSONData(object);
+    return json.isNull() ? QString() : QString::fromUtf8(json);
+}
+
+QVariant ZQUtilities::dictionaryWithResponseObject(const QByteArray& data)
+{
+    return ReplyDecoding::parseJson(data);
+}
+
+bool ZQUtilities::validateValueIsNotEmpty(const QVariant& value)
+{
+    return value.isValid() && !value.isNull();
+}
+
+QVariant ZQUtilities::getValue(const QString& key)
+{
+    const QVariant value = UserDefaults::standard().objectForKey(key);
+    return value.isValid() ? value : QVariant(QStringLiteral("0"));
+}
+
+bool ZQUtilities::boolForKey(const QString& key)
+{
+    return UserDefaults::standard().boolForKey(key);
+}
+
+qint64 ZQUtilities::integerForKey(const QString& key)
+{
+    return UserDefaults::standard().integerForKey(key);
+}
+
+void ZQUtilities::setInteger(qint64 value, const QString& forKey)
+{
+    UserDefaults::standard().setInteger(forKey, value);
+    UserDefaults::standard().synchronize();
+}
+
+void ZQUtilities::setBool(bool value, const QString& forKey)
+{
+    UserDefaults::standard().setBool(forKey, value);
+    UserDefaults::standard().synchronize();
+}
+
+QVariantMap ZQUtilities::deviceInfo()
+{
+    const DeviceFacts& device = DeviceFacts::currentDevice();
+    return {
+        {QStringLiteral("owner"), device.name()},
+        {QStringLiteral("type"), device.model()},
+        {QStringLiteral("deviceid"), getValue(QStringLiteral("deviceid")).toString()},
+        {QStringLiteral("devicetoken"), getValue(QStringLiteral("devicetoken")).toString()},
+    };
+}
+
+QString ZQUtilities::deviceInfoString()
+{
+    return DebugLog::describe(deviceInfo());
+}

@@ -1,0 +1,338 @@
+// The plain CRM post against the fake back end: request shape, reply
+// envelope, global codes, transport failures and the progress overlay.
+#include "ServerTest.h"
+#include "TestCompression.h"
+#include "foundation/AppConfig.h"
+#include "foundation/DebugLog.h"
+#include "server/ZQHttpTool.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QNetworkReply>
+#include <QUrlQuery>
+#include <gtest/gtest.h>
+
+using Compression = TestCompression::Compression;
+
+namespace {
+
+const QString kPath = QStringLiteral("/rest/tarn/customer/list");
+
+enum class Callbacks { Both, SuccessOnly, FailureOnly, None };
+enum class Ends { Success, Failure, Nothing };
+enum class Shown { Nothing, Notice, Acknowledge, ForcedUpdate, TransportNotice };
+
+struct CrmRow {
+    const char* name;
+    FakeReply reply;
+    Callbacks callbacks = Callbacks::Both;
+    Ends ends = Ends::Nothing;
+    QVariant value{};                   // what success receives
+    std::optional<qint64> errorCode{};  // the failure's error code; none: no error object
+    QString errorDomain{};
+    Shown shown = Shown::Nothing;
+    QString message{};                  // the alert's message
+    bool hudHidden = true;
+    bool logsOut = false;
+    int timeoutMs = 0;                // a transfer time-out for this row
+};
+
+void PrintTo(const CrmRow& row, std::ostream* os) { *os << row.name; }
+
+QVariant parsed(const char* json) { return QJsonDocument::fromJson(json).toVariant(); }
+
+FakeReply envelope(const char* json)
+{
+    return FakeBackend::textReply(json, "text/html");
+}
+
+FakeReply withRawData(const QByteArray& base64)
+{
+    QJsonObject object{{"error_code", 0}, {"data", QString::fromLatin1(base64)}};
+    return FakeBackend::textReply(FakeBackend::compactJson(object), "text/html");
+}
+
+const QJsonObject kObject{{"ID", "42"}, {"Name", "华东客户"}, {"count", 3}};
+const QJsonArray kArray{QJsonObject{{"ID", "1"}}, QJsonObject{{"ID", "2"}}};
+
+std::vector<CrmRow> crmRows()
+{
+    const QString own = QString::fromLatin1(ZQHttpTool::kErrorDomain);
+    const QString client = QString::fromLatin1(HttpExchange::kClientDomain);
+    const QByteArray overCap = TestCompression::gzip(QByteArray(32 * 1024 * 1024 + 1, '0'));
+    return {
+        {"GzipObjectData", FakeBackend::crmEnvelope(0, "", kObject, Compression::Gzip), Callbacks::Both,
+         Ends::Success, kObject.toVariantMap()},
+        {"ZlibArrayData", FakeBackend::crmEnvelope(0, "", kArray, Compression::Zlib), Callbacks::Both,
+         Ends::Success, kArray.toVariantList()},
+        {"NoDataGivesTheWholeEnvelope", envelope(R"({"error_code":0,"error_description":"ok"})"),
+         Callbacks::Both, Ends::Success, parsed(R"({"error_code":0,"error_description":"ok"})")},
+        {"NoErrorCodeIsSuccess", envelope(R"({"total":"7"})"), Callbacks::Both, Ends::Success,
+         parsed(R"({"total":"7"})")},
+        {"ZeroAsTextIsSuccess", envelope(R"({"error_code":"0","flag":true})"), Callbacks::Both,
+         Ends::Success, parsed(R"({"error_code":"0","flag":true})")},
+        {"NullDataGivesTheWholeEnvelope", envelope(R"({"error_code":0,"data":null})"), Callbacks::Both,
+         Ends::Success, parsed(R"({"error_code":0,"data":null})")},
+        {"SuccessWithoutSuccessCallbackChangesNothing", FakeBackend::crmEnvelope(0, "", kObject),
+         Callbacks::FailureOnly, Ends::Nothing, {}, {}, {}, Shown::Nothing, {}, false},
+
+        {"LoginEndedNumber", FakeBackend::crmEnvelope(10001, "登录已过期"), Callbacks::Both,
+         Ends::Nothing, {}, {}, {}, Shown::Nothing, {}, true, true},
+        {"LoginEndedText", FakeBackend::crmEnvelope("10001", "登录已过期"), Callbacks::Both,
+         Ends::Nothing, {}, {}, {}, Shown::Nothing, {}, true, true},
+        {"LoginEndedWithoutCallbacks", FakeBackend::crmEnvelope(10001, "登录已过期"), Callbacks::None,
+         Ends::Nothing, {}, {}, {}, Shown::Nothing, {}, true, true},
+
+        {"NoticeCode", FakeBackend::crmEnvelope(-115, "客户已被他人领取"), Callbacks::Both, Ends::Nothing,
+         {}, {}, {}, Shown::Acknowledge, QStringLiteral("客户已被他人领取")},
+        {"NoticeCodeAsText", FakeBackend::crmEnvelope("-115", "客户已被他人领取"), Callbacks::SuccessOnly,
+         Ends::Nothing, {}, {}, {}, Shown::Acknowledge, QStringLiteral("客户已被他人领取")},
+        {"NoticeCodeWithoutSuccessCallback", FakeBackend::crmEnvelope(-115, "客户已被他人领取"),
+         Callbacks::FailureOnly, Ends::Nothing, {}, {}, {}, Shown::Nothing, {}, false},
+
+        {"ForcedUpdate", FakeBackend::crmEnvelope(10010, "请升级到最新版本"), Callbacks::Both,
+         Ends::Nothing, {}, {}, {}, Shown::ForcedUpdate, QStringLiteral("请升级到最新版本"), true, true},
+        {"ForcedUpdateWithoutCallbacks", FakeBackend::crmEnvelope("10010", "请升级到最新版本"),
+         Callbacks::None, Ends::Nothing, {}, {}, {}, Shown::ForcedUpdate,
+         QStringLiteral("请升级到最新版本"), true, true},
+
+        {"OtherCodeWithFailure", FakeBackend::crmEnvelope(20003, "客户名称重复"), Callbacks::Both,
+         Ends::Failure, {}, 20003, QStringLiteral("客户名称重复"), Shown::Notice,
+         QStringLiteral("客户名称重复")},
+        {"OtherCodeAsTextWithFailure", FakeBackend::crmEnvelope("20003", "客户名称重复"), Callbacks::Both,
+         Ends::Failure, {}, 20003, QStringLiteral("客户名称重复"), Shown::Notice,
+         QStringLiteral("客户名称重复")},
+        {"OtherCodeWithoutDescription", envelope(R"({"error_code":30001})"), Callbacks::Both,
+         Ends::Failure, {}, 30001, QString(), Shown::Notice, QString()},
+        {"OtherCodeWithoutFailureCallback", FakeBackend::crmEnvelope(20003, "客户名称重复"),
+         Callbacks::SuccessOnly, Ends::Nothing},
+        {"OtherCodeWithoutSuccessCallback", FakeBackend::crmEnvelope(20003, "客户名称重复"),
+         Callbacks::FailureOnly, Ends::Nothing, {}, {}, {}, Shown::Nothing, {}, false},
+        {"OtherCodeWithoutCallbacks", FakeBackend::crmEnvelope(20003, "客户名称重复"), Callbacks::None,
+         Ends::Nothing, {}, {}, {}, Shown::Nothing, {}, false},
+
+        {"Status500", FakeBackend::textReply("oops", "text/html", 500), Callbacks::Both, Ends::Failure,
+         {}, QNetworkReply::InternalServerError, client, Shown::TransportNotice},
+        {"UnacceptedContentType", FakeBackend::textReply(R"({"error_code":0})", "text/xml"),
+         Callbacks::Both, Ends::Failure, {}, HttpExchange::kUnacceptableContentType, own,
+         Shown::TransportNotice},
+        {"BodyNotJson", FakeBackend::textReply("<html>busy</html>", "text/html"), Callbacks::Both,
+         Ends::Failure, {}, ZQHttpTool::kReplyNotJson, own, Shown::TransportNotice},
+        {"EnvelopeNotAnObject", FakeBackend::jsonReply(QJsonArray{1, 2}), Callbacks::Both, Ends::Failure,
+         {}, ZQHttpTool::kReplyNotObject, own, Shown::TransportNotice},
+        {"DataThatDoesNotInflate", withRawData(QByteArray("not compressed").toBase64()), Callbacks::Both,
+         Ends::Failure, {}, ZQHttpTool::kDataUndecodable, own, Shown::TransportNotice},
+        {"DataThatIsNotBase64", withRawData("###"), Callbacks::Both, Ends::Failure, {},
+         ZQHttpTool::kDataUndecodable, own, Shown::TransportNotice},
+        {"DataOver32MiB", withRawData(overCap.toBase64()), Callbacks::Both, Ends::Failure, {},
+         ZQHttpTool::kDataTooLarge, own, Shown::TransportNotice},
+        {"TimeOut", FakeBackend::crmEnvelope(0, "", kObject).withDelay(3000), Callbacks::Both,
+         Ends::Failure, {}, QNetworkReply::TimeoutError, client, Shown::TransportNotice, {}, true, false,
+         200},
+        {"DroppedConnection", FakeBackend::crmEnvelope(0, "", kObject).dropped(), Callbacks::Both,
+         Ends::Failure, {}, QNetworkReply::RemoteHostClosedError, client, Shown::TransportNotice},
+        {"TransportFailureWithoutCallbacks", FakeBackend::textReply("oops", "text/html", 500),
+         Callbacks::None, Ends::Nothing, {}, {}, {}, Shown::TransportNotice},
+    };
+}
+
+class CrmPostTable : public ServerTest, public ::testing::WithParamInterface<CrmRow> {};
+
+TEST_P(CrmPostTable, EndsAsTheEnvelopeSays)
+{
+    const CrmRow& row = GetParam();
+    if (row.timeoutMs)
+        AppConfig::shared().setOverride(QStringLiteral("CRM_REQUEST_TIMEOUT_MS"), QString::number(row.timeoutMs));
+    backend.onPost(kPath, row.reply);
+    showProgress();
+    ASSERT_TRUE(progressShowing());
+
+    Outcome outcome;
+    const bool withSuccess = row.callbacks == Callbacks::Both || row.callbacks == Callbacks::SuccessOnly;
+    const bool withFailure = row.callbacks == Callbacks::Both || row.callbacks == Callbacks::FailureOnly;
+    ZQHttpTool::postTarnRequestWithPath(kPath, QVariantMap{{"page", "1"}},
+                                        withSuccess ? successInto(outcome) : ZQHttpTool::Success(),
+                                        withFailure ? failureInto(outcome) : ZQHttpTool::Failure());
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(backend.requestsTo(kPath).size(), 1);
+
+    switch (row.ends) {
+    case Ends::Success:
+        EXPECT_EQ(outcome.successes, 1);
+        EXPECT_EQ(outcome.failures, 0);
+        EXPECT_EQ(QJsonValue::fromVariant(outcome.value), QJsonValue::fromVariant(row.value));
+        break;
+    case Ends::Failure:
+        EXPECT_EQ(outcome.successes, 0);
+        ASSERT_EQ(outcome.failures, 1);
+        ASSERT_EQ(outcome.error.has_value(), row.errorCode.has_value());
+        if (row.errorCode) {
+            EXPECT_EQ(outcome.error->code, *row.errorCode);
+            EXPECT_EQ(outcome.error->domain, row.errorDomain);
+        }
+        break;
+    case Ends::Nothing:
+        EXPECT_FALSE(outcome.ended());
+        break;
+    }
+
+    const QList<UIAlertView*> shown = alerts();
+    switch (row.shown) {
+    case Shown::Nothing:
+        EXPECT_TRUE(shown.isEmpty());
+        break;
+    case Shown::Notice: {
+        ASSERT_EQ(shown.size(), 1);
+        auto* notice = dynamic_cast<CustomAlertView*>(shown.first());
+        ASSERT_NE(notice, nullptr);
+        EXPECT_TRUE(notice->title().isEmpty());
+        EXPECT_EQ(notice->message(), row.message);
+        EXPECT_EQ(notice->numberOfButtons(), 0);
+        EXPECT_EQ(notice->dismissTime(), 0);
+        break;
+    }
+    case Shown::Acknowledge:
+        ASSERT_EQ(shown.size(), 1);
+        EXPECT_EQ(dynamic_cast<CustomAlertView*>(shown.first()), nullptr);
+        EXPECT_TRUE(shown.first()->title().isEmpty());
+        EXPECT_EQ(shown.first()->message(), row.message);
+        EXPECT_EQ(shown.first()->presentedButtonTitles(), QStringList{QStringLiteral("知道了")});
+        EXPECT_EQ(shown.first()->delegate(), static_cast<UIAlertViewDelegate*>(screen));
+        break;
+    case Shown::ForcedUpdate:
+        expectForcedUpdateAlert(row.message);
+        break;
+    case Shown::TransportNotice:
+        expectTransportNotice(outcome.error, kPath);
+        break;
+    }
+    expectAfterReply(row.hudHidden, row.logsOut);
+}
+
+INSTANTIATE_TEST_SUITE_P(Road, CrmPostTable, ::testing::ValuesIn(crmRows()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class CrmPost : public ServerTest {};
+
+TEST_F(CrmPost, SendsTheUrlWithThreeQueryKeysAndOneCompactParamField)
+{
+    backend.onPost(kPath, FakeBackend::crmEnvelope(0, ""));
+    const QVariantMap params{{"page", "2"}, {"sub", QVariantMap{{"type", "1"}, {"ID", "9"}}}, {"名称", "上海"}};
+    ZQHttpTool::postTarnRequestWithPath(kPath, params, [](const QVariant&) {}, {});
+    const auto request = backend.waitForRequest(kPath);
+    ASSERT_TRUE(request);
+    settle();
+
+    EXPECT_EQ(request->method, QByteArray("POST"));
+    const QString target = QString::fromLatin1(request->target);
+    ASSERT_TRUE(target.startsWith(kPath + u'?')) << request->target.toStdString();
+    QStringList keys;
+    for (const auto& item : QUrlQuery(target.section(u'?', 1)).queryItems())
+        keys.append(item.first);
+    EXPECT_EQ(keys, (QStringList{"access_token", "vercode", "v"}));
+    EXPECT_EQ(request->queryValue("access_token"), QString::fromLatin1(kToken));
+    EXPECT_EQ(request->queryValue("vercode"), QStringLiteral("2-2.1.0-2-2"));
+    EXPECT_EQ(request->queryValue("v"), AppConfig::shared().shortVersion());
+
+    EXPECT_EQ(request->mediaType(), QByteArray("application/x-www-form-urlencoded"));
+    EXPECT_TRUE(request->header("Accept").isEmpty());
+    const auto fields = request->formFields();
+    ASSERT_EQ(fields.size(), 1);
+    EXPECT_EQ(fields.first().first, QStringLiteral("param"));
+    const QByteArray compact = QJsonDocument(QJsonObject::fromVariantMap(params)).toJson(QJsonDocument::Compact);
+    EXPECT_EQ(fields.first().second, QString::fromUtf8(compact));
+}
+
+TEST_F(CrmPost, WithoutParametersTheParamFieldIsNull)
+{
+    backend.onPost(kPath, FakeBackend::crmEnvelope(0, ""));
+    ZQHttpTool::postTarnRequestWithPath(kPath, std::nullopt, [](const QVariant&) {}, {});
+    const auto request = backend.waitForRequest(kPath);
+    ASSERT_TRUE(request);
+    settle();
+    EXPECT_EQ(request->formField("param"), std::optional<QString>(QStringLiteral("null")));
+}
+
+TEST_F(CrmPost, BeforeAnyLoginTheTokenIsTheNullText)
+{
+    Keychain::shared().reset();
+    backend.onPost(kPath, FakeBackend::crmEnvelope(0, ""));
+    ZQHttpTool::postTarnRequestWithPath(kPath, std::nullopt, [](const QVariant&) {}, {});
+    const auto request = backend.waitForRequest(kPath);
+    ASSERT_TRUE(request);
+    settle();
+    EXPECT_EQ(request->queryValue("access_token"), QStringLiteral("(null)"));
+}
+
+TEST_F(CrmPost, OfflineFailsBeforeReturningWithoutErrorAndSendsNothing)
+{
+    Reachability::setForcedReachable(false);
+    showProgress();
+    Outcome outcome;
+    bool returned = false;
+    ZQHttpTool::postTarnRequestWithPath(kPath, QVariantMap{}, successInto(outcome), failureInto(outcome, &returned));
+    returned = true;
+
+    EXPECT_EQ(outcome.failures, 1);
+    EXPECT_TRUE(outcome.failedBeforeReturn);
+    EXPECT_FALSE(outcome.error.has_value());
+    ASSERT_EQ(alerts().size(), 1);
+    EXPECT_NE(dynamic_cast<CustomAlertView*>(alerts().first()), nullptr);
+    EXPECT_EQ(alerts().first()->message(), QStringLiteral("网络连接中断，请检查网络"));
+    EXPECT_TRUE(progressShowing());
+    EXPECT_EQ(HttpExchange::inFlight(), 0);
+    EXPECT_TRUE(backend.requests().isEmpty());
+}
+
+TEST_F(CrmPost, TheNoticeAlertsTapGoesToTheCurrentScreen)
+{
+    backend.onPost(kPath, FakeBackend::crmEnvelope(-115, "客户已被他人领取"));
+    ZQHttpTool::postTarnRequestWithPath(kPath, QVariantMap{}, [](const QVariant&) {}, {});
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(driver.answerAlert(QStringLiteral("知道了")));
+    EXPECT_EQ(screen->taps, QList<int>{0});
+}
+
+TEST_F(CrmPost, TheForcedUpdateTapOpensTheUpdatePage)
+{
+    appDelegate.setUpdateMessage({"2.2.0", "新版本", "修复问题", "https://update.example/crm"});
+    backend.onPost(kPath, FakeBackend::crmEnvelope(10010, "请升级"));
+    ZQHttpTool::postTarnRequestWithPath(kPath, QVariantMap{}, [](const QVariant&) {}, {});
+    ASSERT_TRUE(settle());
+    // The session has already ended; the alert stays until the tap.
+    EXPECT_FALSE(loggedIn());
+    ASSERT_TRUE(driver.answerAlert(QStringLiteral("马上更新")));
+    EXPECT_EQ(UIApplication::sharedApplication().openedURLs(),
+              QList<QUrl>{QUrl(QStringLiteral("https://update.example/crm"))});
+}
+
+TEST_F(CrmPost, ClosedScreenHearsNothingButTheReplyIsStillJudged)
+{
+    backend.onPost(kPath, FakeBackend::crmEnvelope(20003, "客户名称重复").withDelay(100));
+    auto* context = new QObject;
+    Outcome outcome;
+    ZQHttpTool::postTarnRequestWithPath(kPath, QVariantMap{}, successInto(outcome), failureInto(outcome), context);
+    delete context;
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(outcome.ended());
+    ASSERT_EQ(alerts().size(), 1);
+    EXPECT_EQ(alerts().first()->message(), QStringLiteral("客户名称重复"));
+}
+
+TEST_F(CrmPost, TheDebugLogHoldsNoSecrets)
+{
+    backend.onPost(kPath, FakeBackend::crmEnvelope(0, ""));
+    const QVariantMap params{{"password", "pw-SECRET-1"}, {"client_secret", "cs-SECRET-2"},
+                             {"code", "sms-SECRET-3"}, {"Name", "张三"}};
+    ZQHttpTool::postTarnRequestWithPath(kPath, params, [](const QVariant&) {}, {});
+    ASSERT_TRUE(settle());
+
+    const QStringList lines = DebugLog::capturedLines();
+    const QString all = lines.join(u'\n');
+    EXPECT_TRUE(all.contains(QStringLiteral("Tarn Request"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("张三")));
+    for (const char* secret : {kToken, "pw-SECRET-1", "cs-SECRET-2", "sms-SECRET-3"})
+        EXPECT_FALSE(all.contains(QString::fromLatin1(secret))) << secret << "\n" << all.toStdString();
+}
+
+} // namespace

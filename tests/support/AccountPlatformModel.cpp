@@ -1,0 +1,896 @@
+#include "AccountPlatformModel.h"
+
+#include "foundation/AppConfig.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRandomGenerator>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString verifiedKey(const QString& phone, int purpose)
+{
+    return phone + QLatin1Char('|') + QString::number(purpose);
+}
+
+// Company ids travel as texts and, in withdrawals, as integers: two ids are
+// the same when their texts are, or when both read as the same integer.
+bool sameId(const QString& a, const QString& b)
+{
+    if (a == b)
+        return true;
+    bool okA = false;
+    bool okB = false;
+    const qint64 x = a.trimmed().toLongLong(&okA);
+    const qint64 y = b.trimmed().toLongLong(&okB);
+    return okA && okB && x == y;
+}
+
+// The entry of `key`; a test failure and `dummy` when there is none, so a
+// test that names an unknown user or company fails instead of crashing.
+template <class Value>
+Value& existing(std::map<QString, Value>& map, const QString& key, Value& dummy, const char* what)
+{
+    auto found = map.find(key);
+    if (found != map.end())
+        return found->second;
+    ADD_FAILURE() << "the account platform has no " << what << ' ' << key.toStdString();
+    return dummy;
+}
+
+} // namespace
+
+AccountPlatformModel::AccountPlatformModel() = default;
+
+// --- Routing -----------------------------------------------------------------
+
+void AccountPlatformModel::install(FakeBackend& backend)
+{
+    using Self = AccountPlatformModel;
+    const QList<QPair<const char*, Reply (Self::*)(const RecordedRequest&)>> routes{
+        {kLoginWithDevicePath, &Self::loginWithDevice},
+        {kLoginPath, &Self::loginByType},
+        {kSwitchSpacePath, &Self::switchSpace},
+        {kRequestCodePath, &Self::requestCode},
+        {kVerifyCodePath, &Self::verifyCode},
+        {kRegisterCompanyPath, &Self::registerCompany},
+        {kJoinCompanyPath, &Self::joinCompany},
+        {kForgetPasswordPath, &Self::forgetPassword},
+        {kCompanySearchPath, &Self::searchCompanies},
+        {kCompanyListPath, &Self::companyListReply},
+        {kRevokeJoinPath, &Self::revokeJoin},
+        {kProtectionPath, &Self::openOrCloseProtection},
+        {kAccountInfoPath, &Self::accountInfo},
+        {kProtectionCodePath, &Self::requestProtectionCode},
+        {kVerifyProtectionPath, &Self::verifyProtectionCode},
+        {kBindCodePath, &Self::requestBindCode},
+        {kBindVerifyPath, &Self::verifyBindCode},
+    };
+    for (const auto& [path, method] : routes)
+        route(backend, path, [this, method](const RecordedRequest& r) { return (this->*method)(r); });
+    route(backend, kDemoLoginPath, [this](const RecordedRequest& r) { return demoLogin(r); }, true);
+}
+
+void AccountPlatformModel::route(FakeBackend& backend, const char* path, PathHandler handler, bool crm)
+{
+    const QString key = QString::fromLatin1(path);
+    backend.on("POST", key, [this, key, handler = std::move(handler), crm](const RecordedRequest& request) {
+        auto scripted = failures_.find(key);
+        if (scripted != failures_.end() && !scripted->isEmpty()) {
+            const auto [code, text] = scripted->takeFirst();
+            return crm ? FakeBackend::crmEnvelope(code, text) : refuse(code, text);
+        }
+        return handler(request);
+    });
+}
+
+void AccountPlatformModel::failNext(const QString& path, int code, const QString& description)
+{
+    failures_[path].append({code, description});
+}
+
+// --- Users and companies ---------------------------------------------------
+
+AccountPlatformModel::User& AccountPlatformModel::addUser(const User& user)
+{
+    Account& account = accounts_[user.phone];
+    account.user = user;
+    ++serial_;
+    if (account.user.userId.isEmpty())
+        account.user.userId = QString::number(100000 + serial_);
+    if (account.user.muid.isEmpty())
+        account.user.muid = QString::number(5000 + serial_);
+    if (account.user.mobile.isEmpty())
+        account.user.mobile = user.phone;
+    return account.user;
+}
+
+AccountPlatformModel::User& AccountPlatformModel::addUser(const QString& phone, const QString& password,
+                                                          const QString& name)
+{
+    User user;
+    user.phone = phone;
+    user.password = password;
+    user.name = name;
+    return addUser(user);
+}
+
+bool AccountPlatformModel::hasUser(const QString& phone) const
+{
+    return accounts_.count(phone) > 0;
+}
+
+AccountPlatformModel::User& AccountPlatformModel::user(const QString& phone)
+{
+    return existing(accounts_, phone, dummy_, "user").user;
+}
+
+AccountPlatformModel::Company& AccountPlatformModel::addCompany(const Company& company)
+{
+    if (!companies_.count(company.qzId))
+        companyOrder_.append(company.qzId);
+    Company& stored = companies_[company.qzId];
+    stored = company;
+    return stored;
+}
+
+AccountPlatformModel::Company& AccountPlatformModel::addCompany(const QString& qzId, const QString& name)
+{
+    Company company;
+    company.qzId = qzId;
+    company.name = name;
+    company.shortName = name;
+    return addCompany(company);
+}
+
+bool AccountPlatformModel::hasCompany(const QString& qzId) const
+{
+    return companies_.count(qzId) > 0;
+}
+
+AccountPlatformModel::Company& AccountPlatformModel::company(const QString& qzId)
+{
+    return existing(companies_, qzId, dummyCompany_, "company");
+}
+
+QStringList AccountPlatformModel::companyIds() const
+{
+    return companyOrder_;
+}
+
+// --- Memberships and applications ---------------------------------------------
+
+void AccountPlatformModel::addMembership(const QString& phone, const QString& qzId)
+{
+    Account& account = accounts_[phone];
+    for (const Member& member : account.members) {
+        if (member.qzId == qzId)
+            return;
+    }
+    account.members.append({qzId, std::nullopt});
+}
+
+void AccountPlatformModel::setInTarn(const QString& phone, const QString& qzId, const QJsonValue& value)
+{
+    for (Member& member : accounts_[phone].members) {
+        if (member.qzId == qzId)
+            member.inTarn = value;
+    }
+}
+
+void AccountPlatformModel::removeMembership(const QString& phone, const QString& qzId)
+{
+    auto& members = accounts_[phone].members;
+    members.removeIf([&](const Member& m) { return m.qzId == qzId; });
+}
+
+bool AccountPlatformModel::isMember(const QString& phone, const QString& qzId) const
+{
+    auto found = accounts_.find(phone);
+    if (found == accounts_.end())
+        return false;
+    for (const Member& member : found->second.members) {
+        if (member.qzId == qzId)
+            return true;
+    }
+    return false;
+}
+
+QStringList AccountPlatformModel::memberships(const QString& phone) const
+{
+    QStringList ids;
+    auto found = accounts_.find(phone);
+    if (found != accounts_.end()) {
+        for (const Member& member : found->second.members)
+            ids.append(member.qzId);
+    }
+    return ids;
+}
+
+void AccountPlatformModel::addApplication(const QString& phone, const QString& qzId)
+{
+    Account& account = accounts_[phone];
+    if (!account.applications.contains(qzId))
+        account.applications.append(qzId);
+    account.decided.remove(qzId);
+}
+
+void AccountPlatformModel::acceptApplication(const QString& phone, const QString& qzId)
+{
+    Account& account = accounts_[phone];
+    account.applications.removeAll(QString(qzId)); // a copy: the id may be an element of the list
+    account.decided.insert(qzId, Application::Accepted);
+    addMembership(phone, qzId);
+}
+
+void AccountPlatformModel::refuseApplication(const QString& phone, const QString& qzId)
+{
+    Account& account = accounts_[phone];
+    account.applications.removeAll(QString(qzId)); // a copy: the id may be an element of the list
+    account.decided.insert(qzId, Application::Refused);
+}
+
+AccountPlatformModel::Application AccountPlatformModel::application(const QString& phone,
+                                                                    const QString& qzId) const
+{
+    auto found = accounts_.find(phone);
+    if (found == accounts_.end())
+        return Application::None;
+    if (found->second.applications.contains(qzId))
+        return Application::Pending;
+    return found->second.decided.value(qzId, Application::None);
+}
+
+QStringList AccountPlatformModel::pendingApplications(const QString& phone) const
+{
+    auto found = accounts_.find(phone);
+    return found == accounts_.end() ? QStringList() : found->second.applications;
+}
+
+QString AccountPlatformModel::currentCompany(const QString& phone) const
+{
+    auto found = accounts_.find(phone);
+    return found == accounts_.end() ? QString() : found->second.currentQzId;
+}
+
+// --- Devices, codes and tokens ------------------------------------------------------
+
+void AccountPlatformModel::setNewDeviceCheck(const QString& phone, bool on)
+{
+    user(phone).protection = on;
+}
+
+void AccountPlatformModel::addKnownDevice(const QString& phone, const QString& deviceId)
+{
+    accounts_[phone].knownDevices.insert(deviceId);
+}
+
+bool AccountPlatformModel::isKnownDevice(const QString& phone, const QString& deviceId) const
+{
+    auto found = accounts_.find(phone);
+    return found != accounts_.end() && found->second.knownDevices.contains(deviceId);
+}
+
+std::optional<AccountPlatformModel::Device> AccountPlatformModel::lastDevice(const QString& phone) const
+{
+    auto found = accounts_.find(phone);
+    return found == accounts_.end() ? std::nullopt : found->second.lastDevice;
+}
+
+QString AccountPlatformModel::lastSmsCode(const QString& phone, int purpose) const
+{
+    for (auto it = sms_.crbegin(); it != sms_.crend(); ++it) {
+        if (it->phone == phone && (purpose == 0 || it->purpose == purpose))
+            return it->code;
+    }
+    return {};
+}
+
+QList<AccountPlatformModel::Sms> AccountPlatformModel::smsLog() const
+{
+    return sms_;
+}
+
+void AccountPlatformModel::markVerified(const QString& phone, int purpose)
+{
+    verified_.insert(verifiedKey(phone, purpose));
+}
+
+bool AccountPlatformModel::isVerified(const QString& phone, int purpose) const
+{
+    return verified_.contains(verifiedKey(phone, purpose));
+}
+
+QString AccountPlatformModel::tokenOf(const QString& phone) const
+{
+    auto found = accounts_.find(phone);
+    return found == accounts_.end() ? QString() : found->second.lastToken;
+}
+
+bool AccountPlatformModel::isTokenActive(const QString& token) const
+{
+    auto found = tokens_.constFind(token);
+    return found != tokens_.constEnd() && found->active && !found->pending;
+}
+
+bool AccountPlatformModel::isTokenPending(const QString& token) const
+{
+    auto found = tokens_.constFind(token);
+    return found != tokens_.constEnd() && found->active && found->pending;
+}
+
+QString AccountPlatformModel::phoneOfToken(const QString& token) const
+{
+    return tokens_.value(token).phone;
+}
+
+QString AccountPlatformModel::issueToken(const QString& phone)
+{
+    const QString token = newToken(phone, false);
+    accounts_[phone].lastToken = token;
+    return token;
+}
+
+void AccountPlatformModel::revokeToken(const QString& token)
+{
+    auto found = tokens_.find(token);
+    if (found != tokens_.end())
+        found->active = false;
+}
+
+void AccountPlatformModel::setSwitchIssuesToken(bool on)
+{
+    switchIssuesToken_ = on;
+}
+
+void AccountPlatformModel::setDemoUser(const QString& userType, const QString& phone)
+{
+    demoUsers_.insert(userType, phone);
+}
+
+QString AccountPlatformModel::newToken(const QString& phone, bool pending)
+{
+    // Unguessable enough for a test, and different at every login.
+    const QString token = QStringLiteral("tok%1x%2")
+                              .arg(++serial_)
+                              .arg(QRandomGenerator::global()->generate64(), 16, 16, QLatin1Char('0'));
+    tokens_.insert(token, Token{phone, pending, true});
+    return token;
+}
+
+// --- Replies --------------------------------------------------------------------------
+
+AccountPlatformModel::Reply AccountPlatformModel::ok(const QJsonObject& members)
+{
+    return FakeBackend::accountReply(0, QString(), members);
+}
+
+AccountPlatformModel::Reply AccountPlatformModel::refuse(int code, const QString& description)
+{
+    return FakeBackend::accountReply(code, description);
+}
+
+QString AccountPlatformModel::field(const RecordedRequest& request, const QString& name)
+{
+    return request.field(name).value_or(QString());
+}
+
+std::optional<AccountPlatformModel::Reply> AccountPlatformModel::missing(const RecordedRequest& request,
+                                                                         const QStringList& names)
+{
+    for (const QString& name : names) {
+        if (!request.field(name))
+            return refuse(MissingField, QStringLiteral("缺少参数%1").arg(name));
+    }
+    // The client type travels as "from_type" or "fromType", always "3".
+    for (const QString& name : {QStringLiteral("from_type"), QStringLiteral("fromType")}) {
+        if (names.contains(name) && field(request, name) != AppConfig::shared().clientType())
+            return refuse(MissingField, QStringLiteral("参数错误%1").arg(name));
+    }
+    return std::nullopt;
+}
+
+std::optional<AccountPlatformModel::Reply> AccountPlatformModel::badClient(const RecordedRequest& request) const
+{
+    const AppConfig& config = AppConfig::shared();
+    if (field(request, QStringLiteral("client_id")) != config.clientId()
+        || field(request, QStringLiteral("client_secret")) != config.clientSecret())
+        return refuse(BadClient, QStringLiteral("客户端认证失败"));
+    return std::nullopt;
+}
+
+std::optional<AccountPlatformModel::Reply> AccountPlatformModel::tokenUser(const RecordedRequest& request,
+                                                                           QString* phone, bool allowPending,
+                                                                           const QString& tokenField) const
+{
+    const QString token = field(request, tokenField);
+    auto found = tokens_.constFind(token);
+    if (token.isEmpty() || found == tokens_.constEnd() || !found->active)
+        return refuse(InvalidToken, QStringLiteral("登录已失效，请重新登录"));
+    if (found->pending && !allowPending)
+        return refuse(PendingDevice, QStringLiteral("请先验证新设备"));
+    *phone = found->phone;
+    return std::nullopt;
+}
+
+std::optional<AccountPlatformModel::Reply> AccountPlatformModel::checkPassword(const RecordedRequest& request,
+                                                                               QString* phone) const
+{
+    const QString name = field(request, QStringLiteral("username"));
+    auto found = accounts_.find(name);
+    if (found == accounts_.end() || found->second.user.password != field(request, QStringLiteral("password")))
+        return refuse(WrongPassword, QStringLiteral("用户名或密码错误"));
+    *phone = name;
+    return std::nullopt;
+}
+
+QString AccountPlatformModel::companyFor(const Account& account, const std::optional<QString>& asked) const
+{
+    auto member = [&](const QString& qzId) {
+        return std::any_of(account.members.cbegin(), account.members.cend(),
+                           [&](const Member& m) { return m.qzId == qzId; });
+    };
+    if (asked && member(*asked))
+        return *asked;
+    if (!account.currentQzId.isEmpty() && member(account.currentQzId))
+        return account.currentQzId;
+    return account.members.isEmpty() ? QString() : account.members.first().qzId;
+}
+
+QJsonValue AccountPlatformModel::inTarnOf(const Member& member) const
+{
+    if (member.inTarn)
+        return *member.inTarn;
+    auto found = companies_.find(member.qzId);
+    const bool opened = found != companies_.end() && found->second.crmOpened;
+    return opened ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+QJsonObject AccountPlatformModel::companyList(const QString& phone) const
+{
+    QJsonArray inList;
+    QJsonArray applyList;
+    auto found = accounts_.find(phone);
+    if (found != accounts_.end()) {
+        for (const Member& member : found->second.members) {
+            const auto c = companies_.find(member.qzId);
+            const Company company = c == companies_.end() ? Company{} : c->second;
+            QJsonObject entry{{"qz_id", member.qzId},
+                              {"qz_name", company.name},
+                              {"short_name", company.shortName},
+                              {"qz_type", company.type}};
+            const QJsonValue inTarn = inTarnOf(member);
+            if (!inTarn.isUndefined())
+                entry.insert("inTarn", inTarn);
+            inList.append(entry);
+        }
+        for (const QString& qzId : found->second.applications) {
+            const auto c = companies_.find(qzId);
+            const Company company = c == companies_.end() ? Company{} : c->second;
+            applyList.append(QJsonObject{{"qz_id", qzId},
+                                         {"qz_name", company.name},
+                                         {"short_name", company.shortName},
+                                         {"qz_type", company.type},
+                                         {"admin_userid", company.adminUserId},
+                                         {"admin_name", company.adminName},
+                                         {"admin_email", company.adminEmail},
+                                         {"mobile", company.adminMobile}});
+        }
+    }
+    return QJsonObject{{"inList", inList}, {"applyList", applyList}};
+}
+
+QJsonObject AccountPlatformModel::loginData(const QString& phone, const QString& qzId, const QString& token,
+                                            bool needVerifyCode) const
+{
+    auto found = accounts_.find(phone);
+    const User user = found == accounts_.end() ? User{} : found->second.user;
+    QJsonObject data{{"expires_in", "604800"},
+                     {"user_id", user.userId},
+                     {"email", user.email},
+                     {"is_active", 1},
+                     {"scope", "all"},
+                     {"muid", user.muid},
+                     {"avatar_middle", user.avatar},
+                     {"uname", user.name},
+                     {"title", user.title},
+                     {"access_token", token},
+                     {"loginName", user.phone},
+                     {"qzFlag", "1"},
+                     {"redirectUrl", ""},
+                     {"qzQcShow", "0"},
+                     {"mGender", user.gender},
+                     {"mobile", user.mobile},
+                     {"signature", user.signature},
+                     {"dept", user.dept},
+                     {"needVerifyCode", needVerifyCode ? 1 : 0},
+                     {"qz_list", companyList(phone)},
+                     {"isMaster", user.isMaster ? 1 : 0}};
+    if (!qzId.isEmpty()) {
+        data.insert("qz_id", qzId);
+        const auto c = companies_.find(qzId);
+        data.insert("qzname", c == companies_.end() ? QString() : c->second.name);
+    }
+    return data;
+}
+
+AccountPlatformModel::Reply AccountPlatformModel::loginReply(const QString& phone,
+                                                             const std::optional<QString>& askedQzId,
+                                                             bool pending)
+{
+    Account& account = accounts_[phone];
+    account.currentQzId = companyFor(account, askedQzId);
+    account.lastToken = newToken(phone, pending);
+    return ok({{"data", loginData(phone, account.currentQzId, account.lastToken, pending)}});
+}
+
+AccountPlatformModel::Reply AccountPlatformModel::sendCode(const QString& phone, int purpose)
+{
+    const QString code = QString::number(QRandomGenerator::global()->bounded(1000, 10000));
+    sms_.append({phone, purpose, code});
+    return ok();
+}
+
+std::optional<AccountPlatformModel::Reply> AccountPlatformModel::checkCode(const QString& phone, int purpose,
+                                                                           const QString& code)
+{
+    const QString sent = lastSmsCode(phone, purpose);
+    if (sent.isEmpty() || sent != code)
+        return refuse(WrongCode, QStringLiteral("验证码错误"));
+    markVerified(phone, purpose);
+    return std::nullopt;
+}
+
+AccountPlatformModel::Account& AccountPlatformModel::createAccount(const QString& phone, const QString& password,
+                                                                   const QString& name)
+{
+    addUser(phone, password, name);
+    return accounts_[phone];
+}
+
+// --- Logins and the company switch ---------------------------------------------------
+
+AccountPlatformModel::Reply AccountPlatformModel::loginWithDevice(const RecordedRequest& request)
+{
+    if (auto refusal = missing(request, {"username", "password", "client_id", "client_secret", "from_type",
+                                         "device_id", "device_name", "device_model"}))
+        return *refusal;
+    if (auto refusal = badClient(request))
+        return *refusal;
+    QString phone;
+    if (auto refusal = checkPassword(request, &phone))
+        return *refusal;
+    Account& account = accounts_[phone];
+    const Device device{field(request, "device_id"), field(request, "device_name"),
+                        field(request, "device_model")};
+    account.lastDevice = device;
+    const bool pending = account.user.protection && !account.knownDevices.contains(device.id);
+    // Without protection every device the user logs in from becomes known.
+    if (!account.user.protection)
+        account.knownDevices.insert(device.id);
+    return loginReply(phone, request.field("qz_id"), pending);
+}
+
+AccountPlatformModel::Reply AccountPlatformModel::loginByType(const RecordedRequest& request)
+{
+    if (auto refusal = missing(request, {"username", "password", "client_id", "client_secret", "fromType"}))
+        return *refusal;
+    if (auto refusal = badClient(request))
+        return *refusal;
+    QString phone;
+    if (auto refusal = checkPassword(request, &phone))
+        return *refusal;
+    return loginReply(phone, request.field("qz_id"), false);
+}
+
+AccountPlatformModel::Reply AccountPlatformModel::switchSpace(const RecordedRequest& request)
+{
+    if (auto refusal = missing(request, {"qzid", "access_token"}))
+        return *refusal;
+    QString phone;
+    if (auto refusal = tokenUser(request, &phone))
+        return *refusal;
+    const QString qzId = field(request, "qzid");
+    if (!hasCompany(qzId))
+        return refuse(UnknownCompany, QStringLiteral("企业不存在"));
+    if (!isMember(phone, qzId))
+        return refuse(NotMember, QStringLiteral("您不是该企业的成员"));
+    Account& account = accounts_[phone];
+    account.currentQzId = qzId;
+    QJsonObject members{{"qzname", companies_[qzId].name}};
+    if (switchIssuesToken_) {
+        revokeToken(field(request, "access_token"));
+        account.lastToken = newToken(phone, false);
+        members.insert("access_token", account.lastToken);
+    }
+    return ok(members);
+}
+
+AccountPlatformModel::Reply AccountPlatformModel::demoLogin(const RecordedRequest& request)
+{
+    const QJsonObject param = QJsonDocument::fromJson(field(request, "param").toUtf8()).object();
+    if (param.value("clientSecret").toString() != AppConfig::shared().clientSecret())
+        return FakeBackend::crmEnvelope(BadClient, QStringLiteral("客户端认证失败"));
+    const QString userType = param.value("userType").toString();
+    const QString phone = demoUsers_.value(userType);
+    if (phone.isEmpty() || !hasUser(phone))
+        return FakeBackend::crmEnvelope(WrongPassword, QStringLiteral("体验账号不存在"));
+    Account& account = accounts_[phone];
+    account.currentQzId = companyFor(account, std::nullopt);
+    account.lastToken = newToken(phone, false);
+    QJsonObject data = loginData(phone, account.currentQzId, account.lastToken, false);
+    data.insert("login_info", QJsonObject{{"loginname", phone}, {"password", account.user.password}});
+    return FakeBackend::crmEnvelope(0, QString(), data);
+}
+
+// --- Codes, registration and password reset -----------------------------------------
+
+AccountPlatformModel::Reply AccountPlatformModel::requestCode(const RecordedRequest& request)
+{
+    if (auto refusal = missing(request, {"phone", "type", "fromType", "codeNum"}))
+        return *refusal;
+    const QString phone = field(request, "phone");
+    const int purpose = field(request, "type").toInt();
+    if (purpose == Register && hasUser(phone))
+        return refuse(PhoneRegistered, QStringLiteral("该手机号已注册"));
+    if (purpose == ResetPassword && !hasUser(phone))
+        return refuse(PhoneUnknown, QStringLiteral("该手机号未注册"));
+    return sendCode(phone, purpose);
+}
+
+AccountPlatformModel::Reply AccountPlatformModel::verifyCode(const RecordedRequest& request)
+{
+    if (auto refusal = missing(request, {"phone", "code", "type", "fromType"}))
+        return *refusal;
+    if (auto refusal = checkCode(field(request, "phone"), field(request, "type").toInt(), field(request, "code")))
+        return *refusal;
+    return ok();
+}
+
+AccountPlatformModel::Reply AccountPlatformModel::registerCompany(const RecordedRequest& request)
+{
+    QString phone;
+    if (request.field("token")) {
+        // A logged-in user creates a further company.
+        if (auto refusal = missing(request, {"token", "companyName", "fromType"}))
+            return *refusal;
+        if (auto refusal = tokenUser(request, &phone, false, QStringLiteral("token")))
+            return *refusal;
+    } else {
+        if (auto refusal = missing(request, {"realName", "password", "inviteUid", "fromSource", "phone",
+                                             "companyName", "fromType"}))
+            return *refusal;
+        phone = field(request, "phone");
+        const QString expectedSource =
+            field(request, "inviteUid").isEmpty() ? QStringLiteral("1") : QStringLiteral("2");
+        if (field(request, "fromSource") != expectedSource)
+            return refuse(MissingField, QStringLiteral("参数错误fromSource"));
+        if (hasUser(phone))
+            return refuse(PhoneRegistered, QStringLiteral("该手机号已注册"));
+        if (!isVerified(phone, Register))
+            return refuse(NotVerified, QStringLiteral("请先验证手机号"));
+        createAccount(phone, field(request, "password"), field(request, "realName"));
+    }
+    Company company;
+    company.qzId = QString::number(9000 + ++serial_);
+    company.name = field(request, "companyName");
+    company.shortName = company.name;
+    const User& founder = user(phone);
+    company.adminUserId = founder.userId;
+    company.adminName = founder.name;
+    company.adminEmail = founder.email;
+    company.adminMobile = founder.mobile;
+    addCompany(company);
+    addMembership(phone, company.qzId);
+    return ok({{"data", QJsonObject{{"qz_id", company.qzId}}}});
+}
+
+AccountPlatformModel::Reply AccountPlatformModel::joinCompany(const RecordedRequest& request)
+{
+    QString phone;
+    const bool loggedIn = request.field("token").has_value();
+    if (loggedIn) {
+        if (auto refusal = missing(request, {"companyId", "fromType", "token"}))
+            return *refusal;
+        if (auto refusal = tokenUser(request, &phone, false, QStringLiteral("token")))
+            return *refusal;
+    } else {
+        // Registration of a new user with an application.
+        if (auto refusal = missing(request, {"realName", "password", "phone", "companyId", "fromType"}))
+            return *refusal;
+        phone = field(request, "phone");
+        if (hasUser(phone))
+            return refuse(PhoneRegistered, QStringLiteral("该手机号已注册"));
+        if (!isVerified(phone, Register))
+            return refuse(NotVerified, QStringLiteral("请先验证手机号"));
+    }
+    const QString qzId = field(request, "companyId");
+    if (!hasCompany(qzId))
+        return refuse(UnknownCompany, QStringLiteral("企业不存在"));
+    if (companies_[qzId].invitationOnly)
+        return refuse(InvitationOnly, QStringLiteral("该企业仅限邀请加入"));
+    if (loggedIn && (isMember(phone, qzId) || pendingApplications(phone).contains(qzId)))
+        return refuse(AlreadyApplied, QStringLiteral("您已加入或申请过该企业"));
+    if (!loggedIn)
+        createAccount(phone, field(request, "password"), field(request, "realName"));
+    addApplication(phone, qzId);
+    return ok();
+}
+
+AccountPlatformModel::Reply AccountPlatformModel::forgetPassword(const RecordedRequest& request)
+{
+    if (auto refusal = missing(request, {"password", "phone", "fromType"}))
+        return *refusal;
+    const QString phone = field(request, "phone");
+    if (!hasUser(phone))
+        return refuse(PhoneUnknown, QStringLiteral("该手机号未注册"));
+    if (!isVerified(phone, ResetPassword))
+        return refuse(NotVerified, QStringLiteral("请先验证手机号"));
+    user(phone).password = field(request, "password");
+    return ok();
+}
+
+// --- Company membership -------------------------------------------------------------
+
+AccountPlatformModel::Reply AccountPlatformModel::searchCompanies(const RecordedRequest& request)
+{
+    if (auto refusal = missing(request, {"page", "count", "fromType"}))
+        return *refusal;
+    const QString keyword = field(request, "keyword");
+    const int count = std::max(1, field(request, "count").toInt());
+    // Pages count from 1; 0 is read as the first page too.
+    const int first = std::max(0, field(request, "page").toInt() - 1) * count;
+    QJsonArray found;
+    int index = 0;
+    for (const QString& qzId : companyOrder_) {
+        const Company& company = companies_[qzId];
+        if (!keyword.isEmpty() && !company.name.contains(keyword))
+            continue;
+        if (index++ < first || found.size() >= count)
+            continue;
+        found.append(QJsonObject{{"companyId", company.qzId},
+                                 {"iconUrl", ""},
+                                 {"companyName", company.name},
+                                 {"enableJoin", company.invitationOnly ? 0 : 1},
+                                 {"founder", company.adminName}});
+    }
+    return ok({{"data", found}});
+}
+
+AccountPlatformModel::Reply AccountPlatformModel::companyListReply(const RecordedRequest& request)
+{
+    if (auto refusal = missing(request, {"fromType", "access_token"}))
+        return *refusal;
+    QString phone;
+    if (auto refusal = tokenUser(request, &phone))
+        return *refusal;
+    return ok({{"data", companyList(phone)}});
+}
+
+AccountPlatformModel::Reply AccountPlatformModel::revokeJoin(const RecordedRequest& request)
+{
+    if (auto refusal = missing(request, {"qzId", "member_id", "access_token"}))
+        return *refusal;
+    QString phone;
+    if (auto refusal = tokenUser(request, &phone))
+        return *refusal;
+    Account& account = accounts_[phone];
+    if (!sameId(field(request, "member_id"), account.user.muid))
+        return refuse(NotMember, QStringLiteral("成员信息不符"));
+    const QString asked = field(request, "qzId");
+    for (qsizetype i = 0; i < account.applications.size(); ++i) {
+        if (sameId(account.applications.at(i), asked)) {
+            const QString qzId = account.applications.takeAt(i);
+            account.decided.insert(qzId, Application::Withdrawn);
+            return ok();
+        }
+    }
+    return refuse(NoApplication, QStringLiteral("没有待审核的申请"));
+}
+
+// --- Device protection, account information and phone binding -------------------------
+
+AccountPlatformModel::Reply AccountPlatformModel::openOrCloseProtection(const RecordedRequest& request)
+{
+    if (auto refusal = missing(request, {"access_token", "type", "from_type", "device_id", "device_name",
+                                         "device_model"}))
+        return *refusal;
+    QString phone;
+    if (auto refusal = tokenUser(request, &phone))
+        return *refusal;
+    Account& account = accounts_[phone];
+    const Device device{field(request, "device_id"), field(request, "device_name"),
+                        field(request, "device_model")};
+    account.lastDevice = device;
+    const QString type = field(request, "type");
+    if (type == QLatin1String("1")) {
+        if (account.user.mobile.isEmpty())
+            return refuse(NoBoundMobile, QStringLiteral("您尚未绑定手机号"));
+        account.user.protection = true;
+        // The device that switches protection on is trusted.
+        account.knownDevices.insert(device.id);
+    } else if (type == QLatin1String("0")) {
+        account.user.protection = false;
+    } else {
+        return refuse(MissingField, QStringLiteral("参数错误type"));
+    }
+    return ok();
+}
+
+AccountPlatformModel::Reply AccountPlatformModel::accountInfo(const RecordedRequest& request)
+{
+    if (auto refusal = missing(request, {"access_token", "from_type"}))
+        return *refusal;
+    QString phone;
+    if (auto refusal = tokenUser(request, &phone))
+        return *refusal;
+    const User& u = accounts_[phone].user;
+    return ok({{"data", QJsonObject{{"email", u.email},
+                                    {"mid", u.muid},
+                                    {"mobile", u.mobile},
+                                    {"protection_state", u.protection ? 1 : 0}}}});
+}
+
+AccountPlatformModel::Reply AccountPlatformModel::requestProtectionCode(const RecordedRequest& request)
+{
+    if (auto refusal = missing(request, {"access_token", "code_num", "from_type"}))
+        return *refusal;
+    QString phone;
+    if (auto refusal = tokenUser(request, &phone, true))
+        return *refusal;
+    const QString mobile = accounts_[phone].user.mobile;
+    if (mobile.isEmpty())
+        return refuse(NoBoundMobile, QStringLiteral("您尚未绑定手机号"));
+    return sendCode(mobile, NewDevice);
+}
+
+AccountPlatformModel::Reply AccountPlatformModel::verifyProtectionCode(const RecordedRequest& request)
+{
+    if (auto refusal = missing(request, {"access_token", "code", "from_type", "device_id", "device_name",
+                                         "device_model"}))
+        return *refusal;
+    QString phone;
+    if (auto refusal = tokenUser(request, &phone, true))
+        return *refusal;
+    Account& account = accounts_[phone];
+    if (auto refusal = checkCode(account.user.mobile, NewDevice, field(request, "code")))
+        return *refusal;
+    const Device device{field(request, "device_id"), field(request, "device_name"),
+                        field(request, "device_model")};
+    account.lastDevice = device;
+    account.knownDevices.insert(device.id);
+    tokens_[field(request, "access_token")].pending = false;
+    return ok();
+}
+
+AccountPlatformModel::Reply AccountPlatformModel::requestBindCode(const RecordedRequest& request)
+{
+    if (auto refusal = missing(request, {"access_token", "phone", "type", "fromType", "codeNum"}))
+        return *refusal;
+    QString phone;
+    if (auto refusal = tokenUser(request, &phone))
+        return *refusal;
+    if (field(request, "type") != QString::number(BindPhone))
+        return refuse(MissingField, QStringLiteral("参数错误type"));
+    const QString number = field(request, "phone");
+    for (const auto& [otherPhone, account] : accounts_) {
+        if (otherPhone != phone && (otherPhone == number || account.user.mobile == number))
+            return refuse(PhoneRegistered, QStringLiteral("该手机号已被其他账号绑定"));
+    }
+    return sendCode(number, BindPhone);
+}
+
+AccountPlatformModel::Reply AccountPlatformModel::verifyBindCode(const RecordedRequest& request)
+{
+    if (auto refusal = missing(request, {"access_token", "phone", "type", "fromType", "code"}))
+        return *refusal;
+    QString phone;
+    if (auto refusal = tokenUser(request, &phone))
+        return *refusal;
+    const QString number = field(request, "phone");
+    if (auto refusal = checkCode(number, BindPhone, field(request, "code")))
+        return *refusal;
+    accounts_[phone].user.mobile = number;
+    return ok();
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class ScreenDriver;
+
+// Steps that other files add to crm-drive's script language. A step is
+// registered under one or two leading words ("pull", "tap row") and gets the
+// whole line's words; the longest registered prefix of a line wins over the
+// built-in steps.
+namespace DriveSteps {
+
+using Step = std::function<bool(ScreenDriver& driver, const QStringList& words, QString* error)>;
+
+void registerStep(const QString& verb, Step step);
+// The step for a line's words, or null.
+const Step* find(const QStringList& words);
+// Registers a step when a static object of this type is made.
+struct Registration {
+    Registration(const QString& verb, Step step);
+};
+
+} // namespace DriveSteps

@@ -1,0 +1,286 @@
+#include "UiFixture.h"
+
+#include "ui/ScreenDisplay.h"
+#include "ui/Style.h"
+#include "ui/UIScreen.h"
+#include "ui/UIBarButtonItem.h"
+#include "ui/UIGestureRecognizer.h"
+#include "ui/UIButton.h"
+#include "ui/UILabel.h"
+#include "ui/UINavigationBar.h"
+#include "ui/UINavigationController.h"
+#include "ui/UINavigationControllerDelegate.h"
+#include "ui/UINavigationItem.h"
+#include "ui/UITabBar.h"
+#include "ui/UITabBarController.h"
+#include "ui/UITabBarControllerDelegate.h"
+#include "ui/UITabBarDelegate.h"
+#include "ui/UITabBarItem.h"
+
+namespace {
+
+UIViewController* titled(const QString& title)
+{
+    auto* c = new UIViewController;
+    c->setTitle(title);
+    return c;
+}
+
+class ShowLog : public UINavigationControllerDelegate {
+public:
+    QStringList shown;
+    void willShowViewController(UINavigationController*, UIViewController* c, bool) override { shown << "will " + c->title(); }
+    void didShowViewController(UINavigationController*, UIViewController* c, bool) override { shown << "did " + c->title(); }
+};
+
+class UiNavigationTest : public UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        nav_ = new UINavigationController(titled(QStringLiteral("首页")));
+        show(nav_);
+    }
+    UINavigationBar* bar() { return nav_->navigationBar(); }
+    UINavigationController* nav_ = nullptr;
+};
+
+} // namespace
+
+TEST_F(UiNavigationTest, BarSitsUnderTheStatusBarAndShowsTheTitle)
+{
+    EXPECT_EQ(bar()->frame(), QRectF(0, 20, 320, 44));
+    EXPECT_EQ(bar()->backgroundView()->frame(), QRectF(0, 0, 320, 64));
+    EXPECT_EQ(bar()->titleLabel()->text(), QStringLiteral("首页"));
+    EXPECT_EQ(bar()->backButton(), nullptr);   // the root has no back button
+    EXPECT_NE(driver_.findByText(QStringLiteral("首页")), nullptr);
+}
+
+TEST_F(UiNavigationTest, PushedScreenGetsABackButtonThatPops)
+{
+    ShowLog log;
+    nav_->setDelegate(&log);
+    UIViewController* detail = titled(QStringLiteral("详情"));
+    nav_->pushViewController(detail, true);
+    EXPECT_EQ(bar()->titleLabel()->text(), QStringLiteral("详情"));
+    ASSERT_NE(bar()->backButton(), nullptr);
+    EXPECT_EQ(bar()->backButton()->currentTitle(), QStringLiteral("首页"));
+    EXPECT_TRUE(driver_.back());
+    EXPECT_EQ(nav_->viewControllers().size(), 1);
+    EXPECT_EQ(bar()->titleLabel()->text(), QStringLiteral("首页"));
+    EXPECT_EQ(log.shown, (QStringList{"will 详情", "did 详情", "will 首页", "did 首页"}));
+}
+
+TEST_F(UiNavigationTest, BackItemAndHiddenBackButton)
+{
+    nav_->topViewController()->navigationItem()->setBackBarButtonItem(
+        new UIBarButtonItem(QStringLiteral("返回"), UIBarButtonItem::ItemStyle::Plain, nullptr, {}));
+    UIViewController* detail = titled(QStringLiteral("详情"));
+    nav_->pushViewController(detail, false);
+    ASSERT_NE(bar()->backButton(), nullptr);
+    EXPECT_EQ(bar()->backButton()->currentTitle(), QStringLiteral("返回"));
+    detail->navigationItem()->setHidesBackButton(true);
+    EXPECT_EQ(bar()->backButton(), nullptr);
+}
+
+TEST_F(UiNavigationTest, BarButtonItemsRunTheirActionsAndReplaceTheBackButton)
+{
+    UIViewController* detail = titled(QStringLiteral("编辑"));
+    int cancels = 0;
+    int saves = 0;
+    detail->navigationItem()->setLeftBarButtonItem(
+        new UIBarButtonItem(QStringLiteral("取消"), UIBarButtonItem::ItemStyle::Plain, detail, [&] { ++cancels; }));
+    auto* save = new UIBarButtonItem(QStringLiteral("保存"), UIBarButtonItem::ItemStyle::Done, detail, [&] { ++saves; });
+    detail->navigationItem()->setRightBarButtonItem(save);
+    nav_->pushViewController(detail, false);
+    EXPECT_EQ(bar()->backButton(), nullptr);
+    ASSERT_EQ(bar()->leftItemViews().size(), 1);
+    ASSERT_EQ(bar()->rightItemViews().size(), 1);
+    EXPECT_TRUE(driver_.tap(QStringLiteral("取消")));
+    EXPECT_TRUE(driver_.tap(QStringLiteral("保存")));
+    EXPECT_EQ(cancels, 1);
+    EXPECT_EQ(saves, 1);
+    // A disabled item's button takes no tap.
+    save->setEnabled(false);
+    EXPECT_FALSE(driver_.tap(QStringLiteral("保存")) && saves == 2);
+    EXPECT_EQ(saves, 1);
+    // Items stay inside the bar, title centred between them.
+    const QRectF left = bar()->leftItemViews().first()->frame();
+    const QRectF right = bar()->rightItemViews().first()->frame();
+    const QRectF title = bar()->titleLabel()->frame();
+    EXPECT_DOUBLE_EQ(left.left(), 16);
+    EXPECT_DOUBLE_EQ(right.right(), 304);
+    EXPECT_NEAR(title.center().x(), 160, 1);
+    EXPECT_LT(left.right(), title.left());
+    EXPECT_GT(right.left(), title.right());
+}
+
+TEST_F(UiNavigationTest, CustomViewItemsAndTitleViewShowAsGiven)
+{
+    auto* custom = new UIView(QRectF(0, 0, 30, 30));
+    auto* titleView = new UIView(QRectF(0, 0, 100, 30));
+    UIViewController* top = nav_->topViewController();
+    top->navigationItem()->setRightBarButtonItem(new UIBarButtonItem(custom));
+    top->navigationItem()->setTitleView(titleView);
+    EXPECT_EQ(custom->superview()->superview(), bar());
+    EXPECT_EQ(custom->frame(), QRectF(274, 7, 30, 30));
+    EXPECT_EQ(titleView->frame(), QRectF(110, 7, 100, 30));
+    EXPECT_TRUE(bar()->titleLabel()->isHidden());
+    // A view laid on the bar (a search field) lies above the bar's own views.
+    auto* search = new UIView(QRectF(40, 7, 240, 30));
+    bar()->addSubview(search);
+    EXPECT_EQ(UIScreen::mainScreen().display().hitTest(QPointF(150, 42)), search);
+}
+
+TEST_F(UiNavigationTest, OpaqueBarPutsContentBelowIt)
+{
+    UIViewController* top = nav_->topViewController();
+    EXPECT_EQ(top->view()->frame(), QRectF(0, 0, 320, 568));   // translucent: under the bar
+    bar()->setTranslucent(false);
+    nav_->view()->layoutIfNeeded();
+    EXPECT_EQ(top->view()->frame(), QRectF(0, 64, 320, 504));
+    nav_->setNavigationBarHidden(true, true);
+    EXPECT_TRUE(bar()->isHidden());
+    EXPECT_TRUE(bar()->backgroundView()->isHidden());
+    EXPECT_EQ(top->view()->frame(), QRectF(0, 0, 320, 568));
+    nav_->setNavigationBarHidden(false, false);
+    EXPECT_EQ(top->view()->frame(), QRectF(0, 64, 320, 504));
+}
+
+TEST_F(UiNavigationTest, StackCanBeReplacedAndSearched)
+{
+    UIViewController* first = nav_->topViewController();
+    QPointer<UIViewController> a = titled(QStringLiteral("A"));
+    QPointer<UIViewController> b = titled(QStringLiteral("B"));
+    nav_->setViewControllers({a, b});
+    EXPECT_EQ(nav_->topViewController(), b);
+    EXPECT_EQ(bar()->backButton()->currentTitle(), QStringLiteral("A"));
+    EXPECT_EQ(nav_->findViewController([](UIViewController* c) { return c->title() == "A"; }), a);
+    EXPECT_EQ(nav_->findViewController<UINavigationController>(), nullptr);
+    QPointer<UIViewController> gone = first;
+    flushDeletes();
+    EXPECT_TRUE(gone.isNull());
+    EXPECT_EQ(nav_->popToViewController(a, false), QList<UIViewController*>{b.data()});
+    EXPECT_TRUE(nav_->popToViewController(titled("not on the stack"), false).isEmpty());
+}
+
+TEST_F(UiNavigationTest, SwipeFromTheLeftEdgePopsWhenEnabled)
+{
+    nav_->pushViewController(titled(QStringLiteral("详情")), false);
+    nav_->interactivePopGestureRecognizer()->setEnabled(false);
+    driver_.drag(QPointF(5, 300), QPointF(200, 305));
+    EXPECT_EQ(nav_->viewControllers().size(), 2);
+    nav_->interactivePopGestureRecognizer()->setEnabled(true);
+    driver_.drag(QPointF(100, 300), QPointF(300, 305));   // not from the edge
+    EXPECT_EQ(nav_->viewControllers().size(), 2);
+    driver_.drag(QPointF(5, 300), QPointF(200, 305));
+    EXPECT_EQ(nav_->viewControllers().size(), 1);
+}
+
+namespace {
+
+class TabLog : public UITabBarControllerDelegate, public UITabBarDelegate {
+public:
+    QStringList events;
+    int vetoIndex = -1;
+    bool shouldSelectViewController(UITabBarController* tabs, UIViewController* c) override
+    {
+        events << "should " + c->title();
+        return tabs->viewControllers().indexOf(c) != vetoIndex;
+    }
+    void didSelectViewController(UITabBarController*, UIViewController* c) override { events << "did " + c->title(); }
+};
+
+class RecordingTabs : public UITabBarController {
+public:
+    QStringList* events = nullptr;
+    void tabBarDidSelectItem(UITabBar* bar, UITabBarItem* item) override
+    {
+        UITabBarController::tabBarDidSelectItem(bar, item);
+        *events << "item " + item->title();
+    }
+};
+
+class UiTabTest : public UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        tabs_ = new RecordingTabs;
+        tabs_->events = &log_.events;
+        for (const char* name : {"客户", "消息", "我"})
+            navs_ << new UINavigationController(titled(QString::fromUtf8(name)));
+        for (auto* n : navs_)
+            n->setTitle(n->topViewController()->title());
+        tabs_->setViewControllers({navs_.begin(), navs_.end()});
+        tabs_->setDelegate(&log_);
+        show(tabs_);
+    }
+    RecordingTabs* tabs_ = nullptr;
+    QList<UINavigationController*> navs_;
+    TabLog log_;
+};
+
+} // namespace
+
+TEST_F(UiTabTest, TappingATabSelectsItAndTellsTheDelegates)
+{
+    EXPECT_EQ(tabs_->selectedIndex(), 0);
+    EXPECT_EQ(tabs_->tabBar()->frame(), QRectF(0, 519, 320, 49));
+    ASSERT_TRUE(driver_.tap(QStringLiteral("消息")));
+    EXPECT_EQ(tabs_->selectedIndex(), 1);
+    EXPECT_EQ(tabs_->tabBar()->selectedItem(), navs_[1]->tabBarItem());
+    EXPECT_EQ(log_.events, (QStringList{"should 消息", "item 消息", "did 消息"}));
+    EXPECT_TRUE(ScreenDriver::isShown(navs_[1]->view()));
+    EXPECT_FALSE(ScreenDriver::isShown(navs_[0]->view()));
+}
+
+TEST_F(UiTabTest, ShouldSelectVetoKeepsTheTab)
+{
+    log_.vetoIndex = 2;
+    ASSERT_TRUE(driver_.tap(QStringLiteral("我")));
+    EXPECT_EQ(tabs_->selectedIndex(), 0);
+    EXPECT_EQ(log_.events, QStringList{"should 我"});
+    EXPECT_EQ(tabs_->tabBar()->selectedItem(), navs_[0]->tabBarItem());
+    // Selecting from code asks no one.
+    tabs_->setSelectedIndex(2);
+    EXPECT_EQ(tabs_->selectedIndex(), 2);
+    EXPECT_EQ(log_.events, QStringList{"should 我"});
+}
+
+TEST_F(UiTabTest, BadgesAndTitleColoursPerState)
+{
+    UITabBarItem* item = navs_[1]->tabBarItem();
+    item->setTitleTextAttributes({{kForegroundColorAttributeName, Style::tabUnselectedColor()}}, UIControl::StateNormal);
+    item->setTitleTextAttributes({{kForegroundColorAttributeName, Style::themeColor()}}, UIControl::StateSelected);
+    item->setBadgeValue(QStringLiteral("3"));
+    EXPECT_NE(driver_.findByText(QStringLiteral("3")), nullptr);
+    auto* title = qobject_cast<UILabel*>(driver_.findByText(QStringLiteral("消息")));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->textColor(), Style::tabUnselectedColor());
+    tabs_->setSelectedIndex(1);
+    EXPECT_EQ(title->textColor(), Style::themeColor());
+    item->setBadgeValue({});
+    EXPECT_EQ(driver_.findByText(QStringLiteral("3")), nullptr);
+}
+
+TEST_F(UiTabTest, PushedScreenThatHidesTheBottomBar)
+{
+    UIViewController* detail = titled(QStringLiteral("详情"));
+    detail->setHidesBottomBarWhenPushed(true);
+    navs_[0]->pushViewController(detail, true);
+    EXPECT_TRUE(tabs_->tabBar()->isHidden());
+    driver_.back();
+    EXPECT_FALSE(tabs_->tabBar()->isHidden());
+    // An opaque tab bar takes its height from the content.
+    tabs_->tabBar()->setTranslucent(false);
+    tabs_->view()->layoutIfNeeded();
+    EXPECT_EQ(navs_[0]->view()->frame(), QRectF(0, 0, 320, 519));
+}
+
+TEST_F(UiTabTest, SecondTapOnTheShownTabGoesBackToItsFirstScreen)
+{
+    navs_[0]->pushViewController(titled(QStringLiteral("详情")), false);
+    ASSERT_TRUE(driver_.tap(QStringLiteral("客户")));
+    EXPECT_EQ(navs_[0]->viewControllers().size(), 1);
+}

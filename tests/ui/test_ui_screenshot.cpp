@@ -1,0 +1,133 @@
+#include "UiFixture.h"
+
+#include "ui/StatusBarView.h"
+#include "ui/ScreenDisplay.h"
+#include "ui/Style.h"
+#include "ui/UIBarButtonItem.h"
+#include "ui/UIButton.h"
+#include "ui/UIImage.h"
+#include "ui/UILabel.h"
+#include "ui/UINavigationBar.h"
+#include "ui/UINavigationController.h"
+#include "ui/UINavigationItem.h"
+#include "ui/UIScreen.h"
+#include "ui/UITabBar.h"
+#include "ui/UITabBarController.h"
+#include "ui/UITabBarItem.h"
+
+#include <QFileInfo>
+#include <QPainterPath>
+
+namespace {
+
+// A simple tab icon drawn at run time: a rounded square outline.
+UIImage tabIcon(int kind)
+{
+    return UIImage::render(QSizeF(25, 25), 2, [kind](QPainter& p) {
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(QPen(Qt::black, 2));
+        p.setBrush(Qt::NoBrush);
+        if (kind == 0)
+            p.drawEllipse(QRectF(3, 3, 19, 19));
+        else if (kind == 1)
+            p.drawRoundedRect(QRectF(2, 5, 21, 15), 4, 4);
+        else
+            p.drawRect(QRectF(4, 4, 17, 17));
+    });
+}
+
+// The customer list screen of the picture: rows of Chinese labels.
+class ListScreen : public UIViewController {
+public:
+    void viewDidLoad() override
+    {
+        view()->setBackgroundColor(Style::groupTableViewBackgroundColor());
+        const QStringList names{QStringLiteral("北京星光科技有限公司"), QStringLiteral("上海远航贸易有限公司"),
+                                QStringLiteral("广州云帆信息技术有限公司"), QStringLiteral("深圳前海创新服务中心")};
+        double y = 64 + 12;
+        for (const QString& name : names) {
+            auto* row = new UIView(QRectF(0, y, 320, 60));
+            row->setBackgroundColor(Style::whiteColor());
+            auto* title = new UILabel(QRectF(15, 8, 290, 24));
+            title->setText(name);
+            title->setFont(Style::systemFont(16));
+            title->setTextColor(Style::titleColor());
+            auto* detail = new UILabel(QRectF(15, 32, 290, 20));
+            detail->setText(QStringLiteral("最近跟进：3天前 · 负责人：张三"));
+            detail->setFont(Style::systemFont(13));
+            detail->setTextColor(Style::grayColor());
+            row->addSubview(title);
+            row->addSubview(detail);
+            view()->addSubview(row);
+            y += 61;
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(UiTest, NavigationScreenWithTabBarLooksLikeAPhone)
+{
+    static_cast<StatusBarView*>(UIScreen::mainScreen().display().statusBar())->setFixedTime(QStringLiteral("09:41"));
+    auto* tabs = new UITabBarController;
+    QList<UIViewController*> navs;
+    const QStringList titles{QStringLiteral("客户"), QStringLiteral("消息"), QStringLiteral("报表"),
+                             QStringLiteral("我")};
+    for (int i = 0; i < titles.size(); ++i) {
+        UIViewController* screen = i == 0 ? static_cast<UIViewController*>(new ListScreen) : new UIViewController;
+        screen->setTitle(titles.at(i));
+        auto* nav = new UINavigationController(screen);
+        UITabBarItem* item = nav->tabBarItem();
+        item->setTitle(titles.at(i));
+        item->setImage(tabIcon(i % 3));
+        item->setSelectedImage(tabIcon(i % 3));
+        item->setTitleTextAttributes({{kForegroundColorAttributeName, Style::tabUnselectedColor()}}, UIControl::StateNormal);
+        item->setTitleTextAttributes({{kForegroundColorAttributeName, Style::themeColor()}}, UIControl::StateSelected);
+        navs << nav;
+    }
+    tabs->setViewControllers(navs);
+    tabs->tabBar()->setTintColor(Style::themeColor());
+    static_cast<UINavigationController*>(navs[1])->tabBarItem()->setBadgeValue(QStringLiteral("5"));
+    UIViewController* first = static_cast<UINavigationController*>(navs[0])->topViewController();
+    first->navigationItem()->setTitle(QStringLiteral("客户列表"));
+    first->navigationItem()->setLeftBarButtonItem(
+        new UIBarButtonItem(QStringLiteral("筛选"), UIBarButtonItem::ItemStyle::Plain, nullptr, {}));
+    first->navigationItem()->setRightBarButtonItem(
+        new UIBarButtonItem(QStringLiteral("新建"), UIBarButtonItem::ItemStyle::Plain, nullptr, {}));
+    UINavigationBar* bar = static_cast<UINavigationController*>(navs[0])->navigationBar();
+    bar->setTintColor(Style::themeColor());
+    bar->setTitleTextAttributes({{kForegroundColorAttributeName, Style::titleColor()},
+                                 {kFontAttributeName, Style::boldSystemFont(18)}});
+    show(tabs);
+
+    const QString path = ScreenDriver::screenshot(QStringLiteral("ui-navigation-screen.png"));
+    ASSERT_FALSE(path.isEmpty());
+    const QImage picture(path);
+    ASSERT_EQ(picture.size(), QSize(640, 1136));
+
+    // The bars where a phone has them (pixels at scale 2).
+    EXPECT_EQ(bar->frame(), QRectF(0, 20, 320, 44));
+    EXPECT_EQ(tabs->tabBar()->frame(), QRectF(0, 519, 320, 49));
+    // Every text lies wholly on the screen and inside its bar.
+    for (const QString& text : {QStringLiteral("客户列表"), QStringLiteral("筛选"), QStringLiteral("新建")}) {
+        UIView* v = driver_.findByText(text);
+        ASSERT_NE(v, nullptr) << text.toStdString();
+        const QRectF onScreen = v->convertRectToView(v->bounds(), nullptr);
+        EXPECT_GE(onScreen.top(), 20) << text.toStdString();
+        EXPECT_LE(onScreen.bottom(), 64) << text.toStdString();
+        EXPECT_GE(onScreen.left(), 0);
+        EXPECT_LE(onScreen.right(), 320);
+    }
+    for (const QString& text : titles) {
+        const QList<UIView*> found = driver_.findAllByText(text);
+        const bool inTabBar = std::any_of(found.begin(), found.end(), [&](UIView* v) {
+            const QRectF r = v->convertRectToView(v->bounds(), nullptr);
+            return r.top() >= 519 && r.bottom() <= 568;
+        });
+        EXPECT_TRUE(inTabBar) << text.toStdString();
+    }
+    // The bar's background reaches behind the status bar; hairlines end both bars.
+    EXPECT_EQ(picture.pixelColor(300, 4), picture.pixelColor(300, 100));
+    EXPECT_LT(picture.pixelColor(300, 127).lightness(), picture.pixelColor(300, 120).lightness());
+    EXPECT_LT(picture.pixelColor(300, 1038).lightness(), picture.pixelColor(300, 1050).lightness());
+}

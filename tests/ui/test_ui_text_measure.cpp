@@ -1,0 +1,304 @@
+#include "CrmTest.h"
+
+#include "ui/NSAttributedString.h"
+#include "ui/Style.h"
+#include "ui/TextMeasure.h"
+#include "ui/UIImage.h"
+#include "ui/UILabel.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QResource>
+#include <QtMath>
+
+namespace {
+
+class UiTextMeasureTest : public CrmTest {};
+
+const QString kShort = QStringLiteral("登录");
+const QString kLatin = QStringLiteral("Hello world, this is a longer English sentence.");
+const QString kChinese = QStringLiteral("这是一段需要在标签里换行显示的很长的中文说明文字，用来检查宽度。");
+const QString kMixed = QStringLiteral("客户 ABC 公司 2015-08-01 签约 😀 成功");
+const QString kLines = QStringLiteral("第一行\n第二行比较长一些\n\n第四行");
+
+TEST_F(UiTextMeasureTest, LabelSizeThatFitsEqualsTheMeasure)
+{
+    const QFont fonts[] = {Style::systemFont(14), Style::boldSystemFont(17)};
+    const qreal widths[] = {0, 60, 150, 290};
+    for (const QString& text : {kShort, kLatin, kChinese, kMixed, kLines}) {
+        for (const QFont& font : fonts) {
+            for (qreal width : widths) {
+                SCOPED_TRACE(QStringLiteral("%1 / %2pt / width %3").arg(text).arg(font.pixelSize()).arg(width).toStdString());
+                UILabel label;
+                label.setFont(font);
+                label.setText(text);
+                label.setNumberOfLines(0);
+                label.setLineBreakMode(NSLineBreakMode::WordWrapping);
+                const QSizeF fits = label.sizeThatFits(QSizeF(width, 0));
+                EXPECT_EQ(fits, TextMeasure::boundingSize(text, font, QSizeF(width, 0)));
+                EXPECT_EQ(fits, TextMeasure::sizeOfText(text, font, width));
+                if (width > 0) {
+                    EXPECT_LE(fits.width(), width);
+                }
+                EXPECT_EQ(fits.width(), qCeil(fits.width()));
+                EXPECT_EQ(fits.height(), qCeil(fits.height()));
+            }
+        }
+    }
+}
+
+TEST_F(UiTextMeasureTest, LinesGrowAsTheWidthShrinks)
+{
+    const QFont font = Style::systemFont(15);
+    const qreal line = TextMeasure::lineHeight(font);
+    // 24 characters without punctuation, which may not start a line.
+    const QString words = QStringLiteral("这是一段需要在标签里换行显示的很长的中文说明文字");
+    const QSizeF one = TextMeasure::sizeOfText(words, font);
+    EXPECT_EQ(one.height(), qCeil(line));
+    EXPECT_EQ(one.width(), 24 * 15);
+    // Chinese breaks between any two characters: each line is filled.
+    const QSizeF three = TextMeasure::sizeOfText(words, font, 8 * 15 + 1);
+    EXPECT_EQ(three, QSizeF(8 * 15, qCeil(3 * line)));
+    const QSizeF lines = TextMeasure::sizeOfText(kLines, font);
+    EXPECT_EQ(lines.height(), qCeil(4 * line));
+    EXPECT_EQ(TextMeasure::sizeOfText(QString(), font), QSizeF(0, 0));
+}
+
+TEST_F(UiTextMeasureTest, LatinWrapsAtWordsAndLongWordsBreak)
+{
+    const QFont font = Style::systemFont(14);
+    TextMeasure::Options options;
+    options.maxWidth = 120;
+    const TextMeasure::Layout layout = TextMeasure::layout(kLatin, font, options);
+    ASSERT_GT(layout.lines.size(), 1);
+    for (const TextMeasure::Line& line : layout.lines) {
+        EXPECT_LE(line.width, 120);
+        const QString text = line.fragments.first().text;
+        EXPECT_FALSE(text.front().isSpace()) << qPrintable(text);   // no line starts inside a gap
+    }
+    // A single word wider than the limit still lays out, broken between letters.
+    options.maxWidth = 30;
+    const TextMeasure::Layout word = TextMeasure::layout(QStringLiteral("Supercalifragilistic"), font, options);
+    EXPECT_GT(word.lines.size(), 1);
+    EXPECT_LE(word.size.width(), 30);
+}
+
+TEST_F(UiTextMeasureTest, NumberOfLinesAndTruncation)
+{
+    const QFont font = Style::systemFont(14);
+    UILabel label;
+    label.setFont(font);
+    label.setText(kChinese);
+    label.setNumberOfLines(2);
+    const QSizeF two = label.sizeThatFits(QSizeF(100, 0));
+    EXPECT_EQ(two.height(), qCeil(2 * TextMeasure::lineHeight(font)));
+
+    struct Case {
+        NSLineBreakMode mode;
+        bool ellipsisFirst;
+        bool ellipsisLast;
+    };
+    const Case cases[] = {{NSLineBreakMode::TruncatingTail, false, true},
+                          {NSLineBreakMode::TruncatingHead, true, false},
+                          {NSLineBreakMode::TruncatingMiddle, false, false}};
+    for (const Case& c : cases) {
+        TextMeasure::Options options;
+        options.maxWidth = 100;
+        options.numberOfLines = 1;
+        options.lineBreakMode = c.mode;
+        const TextMeasure::Layout layout = TextMeasure::layout(kChinese, font, options);
+        ASSERT_EQ(layout.lines.size(), 1);
+        EXPECT_TRUE(layout.truncated);
+        QString shown;
+        for (const auto& f : layout.lines.first().fragments) shown += f.text;
+        EXPECT_TRUE(shown.contains(QChar(0x2026))) << qPrintable(shown);
+        EXPECT_EQ(shown.startsWith(QChar(0x2026)), c.ellipsisFirst) << qPrintable(shown);
+        EXPECT_EQ(shown.endsWith(QChar(0x2026)), c.ellipsisLast) << qPrintable(shown);
+        EXPECT_LE(layout.size.width(), 100);
+    }
+    // A text that fits is not shortened.
+    TextMeasure::Options fits;
+    fits.maxWidth = 200;
+    fits.numberOfLines = 1;
+    fits.lineBreakMode = NSLineBreakMode::TruncatingTail;
+    EXPECT_FALSE(TextMeasure::layout(kShort, font, fits).truncated);
+}
+
+TEST_F(UiTextMeasureTest, LabelHeightLimitsTheLinesShown)
+{
+    const QFont font = Style::systemFont(14);
+    TextMeasure::Options options;
+    options.maxWidth = 100;
+    options.maxHeight = 2 * TextMeasure::lineHeight(font) + 5;
+    options.lineBreakMode = NSLineBreakMode::TruncatingTail;
+    const TextMeasure::Layout layout = TextMeasure::layout(kChinese, font, options);
+    EXPECT_EQ(layout.lines.size(), 2);
+    EXPECT_TRUE(layout.truncated);
+}
+
+TEST_F(UiTextMeasureTest, AttributedTextCarriesFontsColoursCustomValuesAndImages)
+{
+    const QFont small = Style::systemFont(12);
+    const QFont big = Style::boldSystemFont(24);
+    NSMutableAttributedString text(QStringLiteral("[有人@我] 明天开会"),
+                                   {{kFontAttributeName, small}, {kForegroundColorAttributeName, QColor(Qt::black)}});
+    text.addAttribute(kForegroundColorAttributeName, QColor(0, 125, 255), NSRange{0, 6});
+    text.addAttribute(QStringLiteral("kCTRunRichTextAttributedName"), QStringLiteral("run"), NSRange{7, 2});
+
+    NSRange range;
+    EXPECT_EQ(NSAttributedString::colorOf(text.attributesAt(2, &range)), QColor(0, 125, 255));
+    EXPECT_EQ(range, (NSRange{0, 6}));
+    EXPECT_EQ(text.attribute(QStringLiteral("kCTRunRichTextAttributedName"), 8).toString(), QStringLiteral("run"));
+    EXPECT_FALSE(text.attribute(QStringLiteral("kCTRunRichTextAttributedName"), 9).isValid());
+
+    // An inline image replaces a token and takes its place on the line.
+    const int at = int(text.string().indexOf(QStringLiteral("开会")));
+    auto attachment = std::make_shared<NSTextAttachment>(UIImage::placeholder());
+    attachment->setBounds(QRectF(0, -5, 20, 20));
+    const QSizeF before = TextMeasure::boundingSize(text, small, QSizeF());
+    text.replaceCharacters(NSRange{at, 2}, NSAttributedString::withAttachment(attachment));
+    EXPECT_EQ(text.length(), at + 1);
+    EXPECT_EQ(NSAttributedString::attachmentOf(text.attributesAt(at)), attachment);
+    const TextMeasure::Layout layout = TextMeasure::layout(text, small, TextMeasure::Options{});
+    ASSERT_EQ(layout.lines.size(), 1);
+    const TextMeasure::Fragment image = layout.lines.first().fragments.last();
+    EXPECT_EQ(image.attachment, attachment);
+    EXPECT_EQ(image.width, 20);
+    EXPECT_GE(layout.lines.first().descent, 5);   // the image hangs 5 points below the baseline
+    EXPECT_LT(layout.size.width(), before.width());
+
+    // A bigger font on part of the text makes the line taller.
+    const qreal plain = TextMeasure::boundingSize(text, small, QSizeF()).height();
+    text.addAttribute(kFontAttributeName, big, NSRange{0, 1});
+    EXPECT_GT(TextMeasure::boundingSize(text, small, QSizeF()).height(), plain);
+
+    UILabel label;
+    label.setAttributedText(text);
+    EXPECT_EQ(label.text(), text.string());
+    EXPECT_EQ(label.sizeThatFits(QSizeF(0, 0)), TextMeasure::boundingSize(text, label.font(), QSizeF()));
+}
+
+TEST_F(UiTextMeasureTest, ParagraphLineSpacingSitsBetweenLines)
+{
+    const QFont font = Style::systemFont(14);
+    NSParagraphStyle style;
+    style.lineSpacing = 4;
+    NSAttributedString spaced(kLines, {{kParagraphStyleAttributeName, QVariant::fromValue(style)}});
+    const QSizeF plain = TextMeasure::sizeOfText(kLines, font);
+    EXPECT_EQ(TextMeasure::boundingSize(spaced, font, QSizeF()).height(),
+              qCeil(4 * TextMeasure::lineHeight(font) + 3 * 4));
+    EXPECT_LT(plain.height(), TextMeasure::boundingSize(spaced, font, QSizeF()).height());
+}
+
+TEST_F(UiTextMeasureTest, EditingKeepsAttributesInPlace)
+{
+    NSMutableAttributedString text(QStringLiteral("abcdef"));
+    text.addAttribute(QStringLiteral("mark"), 1, NSRange{2, 2});
+    text.replaceCharacters(NSRange{0, 1}, QStringLiteral("XYZ"));   // "XYZbcdef"
+    EXPECT_EQ(text.string(), QStringLiteral("XYZbcdef"));
+    NSRange range;
+    EXPECT_EQ(text.attribute(QStringLiteral("mark"), 4, &range).toInt(), 1);
+    EXPECT_EQ(range, (NSRange{4, 2}));
+    text.deleteCharacters(NSRange{3, 2});                          // "XYZdef"
+    EXPECT_EQ(text.attribute(QStringLiteral("mark"), 3, &range).toInt(), 1);
+    EXPECT_EQ(range, (NSRange{3, 1}));
+    text.removeAttribute(QStringLiteral("mark"), NSRange{0, 100});
+    EXPECT_EQ(text.runs().size(), 1);
+    EXPECT_EQ(text.attributedSubstring(NSRange{1, 3}).string(), QStringLiteral("YZd"));
+}
+
+// --- Images ----------------------------------------------------------------------
+
+class UiImageTest : public CrmTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        const QString rcc = QString::fromLocal8Bit(qgetenv("CRM_TEST_DATA")) + "/ui_test_images.rcc";
+        ASSERT_TRUE(QResource::registerResource(rcc)) << qPrintable(rcc);
+        UIImage::clearNamedCache();
+    }
+};
+
+TEST_F(UiImageTest, MissingNameGivesAPlaceholderNeverNull)
+{
+    for (const QString& name : {QStringLiteral("no_such_image"), QStringLiteral(""),
+                                QStringLiteral("HudToast.bundle/missing.png"), QStringLiteral("../../etc/passwd")}) {
+        SCOPED_TRACE(name.toStdString());
+        const UIImage image = UIImage::imageNamed(name);
+        EXPECT_FALSE(image.isNull());
+        EXPECT_TRUE(image.isPlaceholder());
+        EXPECT_EQ(image.size(), QSizeF(30, 30));
+        EXPECT_FALSE(UIImage::hasImageNamed(name));
+    }
+}
+
+TEST_F(UiImageTest, NamedImagesPreferTheDoubleScale)
+{
+    const UIImage star = UIImage::imageNamed(QStringLiteral("ui_test_star"));
+    EXPECT_FALSE(star.isPlaceholder());
+    EXPECT_EQ(star.scale(), 2);
+    EXPECT_EQ(star.size(), QSizeF(20, 20));   // 40x40 pixels at scale 2
+    EXPECT_EQ(UIImage::imageNamed(QStringLiteral("ui_test_star.png")).size(), QSizeF(20, 20));
+    const UIImage plain = UIImage::imageNamed(QStringLiteral("ui_test_plain"));
+    EXPECT_EQ(plain.scale(), 1);
+    EXPECT_EQ(plain.size(), QSizeF(10, 6));
+    EXPECT_TRUE(UIImage::hasImageNamed(QStringLiteral("ui_test_plain")));
+}
+
+TEST_F(UiImageTest, DecodesBytesAndRefusesNonImages)
+{
+    const UIImage red = UIImage::render(QSizeF(8, 4), 2, [](QPainter& p) { p.fillRect(0, 0, 8, 4, Qt::red); });
+    const UIImage decoded = UIImage::imageWithData(red.pngData(), 2);
+    EXPECT_EQ(decoded.size(), QSizeF(8, 4));
+    EXPECT_EQ(decoded.image().pixelColor(3, 3), QColor(Qt::red));
+    EXPECT_TRUE(UIImage::imageWithData(QByteArray("not an image")).isNull());
+    EXPECT_TRUE(UIImage::imageWithData({}).isNull());
+}
+
+TEST_F(UiImageTest, JpegQualityChangesTheSize)
+{
+    const UIImage photo = UIImage::render(QSizeF(100, 100), 2, [](QPainter& p) {
+        for (int i = 0; i < 100; i += 4) p.fillRect(QRectF(i, 0, 2, 100), QColor::fromHsv(i * 3, 200, 200));
+        p.drawText(QRectF(0, 0, 100, 100), Qt::AlignCenter, QStringLiteral("照片"));
+    });
+    const QByteArray best = photo.jpegData(1.0);
+    const QByteArray small = photo.jpegData(0.3);
+    ASSERT_FALSE(best.isEmpty());
+    EXPECT_LT(small.size(), best.size());
+    QBuffer buffer(const_cast<QByteArray*>(&best));
+    QImageReader reader(&buffer, "jpg");
+    EXPECT_EQ(reader.size(), QSize(200, 200));
+}
+
+TEST_F(UiImageTest, StretchableImageKeepsItsCaps)
+{
+    // A 10x10 image: black border of 3 points, white centre.
+    const UIImage bubble = UIImage::render(QSizeF(10, 10), 1, [](QPainter& p) {
+        p.fillRect(0, 0, 10, 10, Qt::black);
+        p.fillRect(3, 3, 4, 4, Qt::white);
+    });
+    const UIImage stretchable = bubble.stretchableImage(5, 5);
+    EXPECT_TRUE(stretchable.isStretchable());
+    EXPECT_EQ(stretchable.leftCapWidth(), 5);
+    EXPECT_EQ(stretchable.capInsets(), QMarginsF(5, 5, 4, 4));
+    const UIImage resizable = bubble.resizableImage(QMarginsF(3, 3, 3, 3));
+    const UIImage big = resizable.resized(QSizeF(100, 40), 1);
+    EXPECT_EQ(big.size(), QSizeF(100, 40));
+    EXPECT_EQ(big.image().pixelColor(1, 20), QColor(Qt::black));    // the left cap stays 3 wide
+    EXPECT_EQ(big.image().pixelColor(4, 20), QColor(Qt::white));
+    EXPECT_EQ(big.image().pixelColor(98, 20), QColor(Qt::black));
+    EXPECT_FALSE(bubble.isStretchable());
+}
+
+TEST_F(UiImageTest, CompositeDrawsOneImageOverAnother)
+{
+    const UIImage base = UIImage::render(QSizeF(10, 10), 2, [](QPainter& p) { p.fillRect(0, 0, 10, 10, Qt::white); });
+    const UIImage dot = UIImage::render(QSizeF(2, 2), 2, [](QPainter& p) { p.fillRect(0, 0, 2, 2, Qt::blue); });
+    const UIImage both = base.composited(dot, QRectF(4, 4, 2, 2));
+    EXPECT_EQ(both.size(), QSizeF(10, 10));
+    EXPECT_EQ(both.scale(), 2);
+    EXPECT_EQ(both.image().pixelColor(10, 10), QColor(Qt::blue));
+    EXPECT_EQ(both.image().pixelColor(2, 2), QColor(Qt::white));
+}
+
+} // namespace
