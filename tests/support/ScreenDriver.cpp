@@ -222,6 +222,18 @@ bool ScreenDriver::tap(UIView* view)
     return true;
 }
 
+bool ScreenDriver::longPress(UIView* view, int ms)
+{
+    if (!isShown(view)) return false;
+    if (UIWindow* window = view->uiWindow()) window->layoutIfNeeded();
+    const QPointF point = view->mapTo(&display(), QPointF(view->width() / 2.0, view->height() / 2.0));
+    sendMouse(QEvent::MouseButtonPress, point, Qt::LeftButton);
+    pump(ms);
+    sendMouse(QEvent::MouseButtonRelease, point, Qt::NoButton);
+    QApplication::processEvents();
+    return true;
+}
+
 bool ScreenDriver::tap(const QString& text) { return tap(findControlByText(text)); }
 bool ScreenDriver::tapTag(int tag) { return tap(findByTag(tag)); }
 

@@ -62,6 +62,9 @@ public:
     void tapAt(const QPointF& screenPoint);
     // A press, a move to `to` and a release (a swipe or drag).
     void drag(const QPointF& from, const QPointF& to, int steps = 8);
+    // A finger held still on the view's centre for `ms` (longer than a long
+    // press needs), then lifted.
+    bool longPress(UIView* view, int ms = 800);
 
     // --- Typing into a UITextField or UITextView (by view, tag or shown text).
     bool type(UIView* input, const QString& text);

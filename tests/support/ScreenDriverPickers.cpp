@@ -1,6 +1,8 @@
 #include "ScreenDriverPickers.h"
 
+#include "DriveSteps.h"
 #include "ScreenDriver.h"
+#include "ScreenDriverTables.h"
 #include "ui/ScreenDisplay.h"
 #include "ui/UICollectionView.h"
 #include "ui/UIDatePicker.h"
@@ -16,12 +18,33 @@ QPointF onDisplay(UIView* view, const QPointF& point)
     return view->mapTo(&UIScreen::mainScreen().display(), point - view->bounds().topLeft());
 }
 
+// Scrolls every scroll view around `view` (a list whose header holds it) so that it shows.
+void revealInEnclosingScrollViews(UIView* view)
+{
+    for (UIView* up = view->superview(); up; up = up->superview()) {
+        if (auto* scrollView = qobject_cast<UIScrollView*>(up)) {
+            const QRectF inContent(view->mapTo(scrollView, QPointF(0, 0)) + scrollView->bounds().topLeft(),
+                                   view->frame().size());
+            scrollView->scrollRectToVisible(inContent, false);
+            scrollView->layoutIfNeeded();
+        }
+    }
+}
+
+bool showsText(UIView* view, const QString& text)
+{
+    if (ScreenDriver::textOf(view) == text && ScreenDriver::isShown(view)) return true;
+    const QList<UIView*> subviews = view->subviews();
+    return std::any_of(subviews.cbegin(), subviews.cend(), [&](UIView* sub) { return showsText(sub, text); });
+}
+
 } // namespace
 
 bool ScreenDriverPickers::pick(ScreenDriver& driver, UIPickerView* picker, int row, int component)
 {
     if (!picker || !ScreenDriver::isShown(picker)) return false;
     if (UIWindow* window = picker->uiWindow()) window->layoutIfNeeded();
+    revealInEnclosingScrollViews(picker);
     if (component < 0 || component >= picker->numberOfComponents()) return false;
     if (row < 0 || row >= picker->numberOfRowsInComponent(component)) return false;
     const int current = picker->selectedRowInComponent(component);
@@ -76,7 +99,9 @@ bool ScreenDriverPickers::tapItem(ScreenDriver& driver, UICollectionView* collec
     if (!collectionView || !ScreenDriver::isShown(collectionView)) return false;
     collectionView->scrollToItemAtIndexPath(indexPath, UICollectionView::ScrollPositionNone, false);
     UICollectionViewCell* cell = collectionView->cellForItemAtIndexPath(indexPath);
-    return cell && driver.tap(cell);
+    if (!cell) return false;
+    revealInEnclosingScrollViews(cell);
+    return driver.tap(cell);
 }
 
 bool ScreenDriverPickers::tapItem(ScreenDriver& driver, const QString& text)
@@ -88,7 +113,33 @@ bool ScreenDriverPickers::tapItem(ScreenDriver& driver, const QString& text)
             }
         }
     }
+    // Not in view: look through the items of the shown collection views.
+    const QList<UIView*> collections =
+        driver.findAll([](UIView* view) { return qobject_cast<UICollectionView*>(view) != nullptr; });
+    for (UIView* view : collections) {
+        auto* collectionView = static_cast<UICollectionView*>(view);
+        if (const auto path = findItemShowing(collectionView, text)) return tapItem(driver, collectionView, *path);
+    }
     return false;
+}
+
+std::optional<IndexPath> ScreenDriverPickers::findItemShowing(UICollectionView* collectionView, const QString& text)
+{
+    if (!collectionView) return std::nullopt;
+    const QPointF start = collectionView->contentOffset();
+    for (int section = 0; section < collectionView->numberOfSections(); ++section) {
+        for (int item = 0; item < collectionView->numberOfItemsInSection(section); ++item) {
+            const IndexPath path(section, item);
+            UICollectionViewCell* cell = collectionView->cellForItemAtIndexPath(path);
+            if (!cell) {
+                collectionView->scrollToItemAtIndexPath(path, UICollectionView::ScrollPositionNone, false);
+                cell = collectionView->cellForItemAtIndexPath(path);
+            }
+            if (cell && showsText(cell, text)) return path;
+        }
+    }
+    collectionView->setContentOffset(start);
+    return std::nullopt;
 }
 
 bool ScreenDriverPickers::tapSegment(ScreenDriver& driver, UISegmentedControl* control, int index)
@@ -98,3 +149,38 @@ bool ScreenDriverPickers::tapSegment(ScreenDriver& driver, UISegmentedControl* c
     driver.tapAt(onDisplay(control, control->rectForSegmentAtIndex(index).center()));
     return true;
 }
+
+// --- crm-drive steps ------------------------------------------------------------
+
+namespace {
+
+// pick "TITLE": turn the wheel of the first shown picker that has a row TITLE to it
+const DriveSteps::Registration kPick(
+    QStringLiteral("pick"), [](ScreenDriver& driver, const QStringList& words, QString* error) {
+        if (words.size() != 2) {
+            *error = QStringLiteral("\"pick\" takes the title of a row");
+            return false;
+        }
+        if (ScreenDriverPickers::pick(driver, words[1])) return true;
+        *error = QStringLiteral("no shown picker turns to \"%1\"").arg(words[1]);
+        return false;
+    });
+
+// tap item ITEM: tap an item ("text", R or S,R) of the front collection view
+const DriveSteps::Registration kTapItem(
+    QStringLiteral("tap item"), [](ScreenDriver& driver, const QStringList& words, QString* error) {
+        if (words.size() != 3) {
+            *error = QStringLiteral("\"tap item\" takes an item (\"text\", R or S,R)");
+            return false;
+        }
+        bool tapped = false;
+        if (const auto path = ScreenDriverTables::parseIndexPath(words[2]))
+            tapped = ScreenDriverPickers::tapItem(driver, driver.find<UICollectionView>(), *path);
+        else
+            tapped = ScreenDriverPickers::tapItem(driver, words[2]);
+        if (tapped) return true;
+        *error = QStringLiteral("cannot tap the item %1").arg(words[2]);
+        return false;
+    });
+
+} // namespace

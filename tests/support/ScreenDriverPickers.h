@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <optional>
 
 class ScreenDriver;
 class UICollectionView;
@@ -31,8 +32,13 @@ public:
 
     // Scrolls the item into view and taps it; false when it cannot be shown.
     static bool tapItem(ScreenDriver& driver, UICollectionView* collectionView, const IndexPath& indexPath);
-    // Taps the shown collection-view cell that shows `text`.
+    // Taps the collection-view cell that shows `text`: a shown one, else the
+    // first item of a shown collection view whose cell shows it once scrolled
+    // into view.
     static bool tapItem(ScreenDriver& driver, const QString& text);
+    // The item whose cell shows `text`, scrolling the items into view one
+    // after the other; none when no item does (the offset is then restored).
+    static std::optional<IndexPath> findItemShowing(UICollectionView* collectionView, const QString& text);
 
     static bool tapSegment(ScreenDriver& driver, UISegmentedControl* control, int index);
 

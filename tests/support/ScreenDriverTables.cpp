@@ -253,6 +253,12 @@ const DriveSteps::Registration kSwipe(
     rowStep(1, [](ScreenDriver& d, UITableView* t, const IndexPath& p) { return swipeRow(d, t, p); },
             QStringLiteral("the row %1 shows no delete button")));
 
+// delete ROW: swipe a row to the left and tap its delete button
+const DriveSteps::Registration kDelete(
+    QStringLiteral("delete"),
+    rowStep(1, [](ScreenDriver& d, UITableView* t, const IndexPath& p) { return swipeToDelete(d, t, p); },
+            QStringLiteral("the row %1 cannot be deleted by a swipe")));
+
 // A step without arguments that starts the front list's refresh header or footer.
 DriveSteps::Step refreshStep(bool footer)
 {

@@ -3,6 +3,7 @@
 //
 //   push "NAME"                      push the screen registered as NAME
 //   tap "text" | tap tag:1906 | tap class:UIButton
+//   press tag:1906                   a long press (held 0.8 s; the target as for tap)
 //   type tag:1906 "13800138000"      (the target as for tap)
 //   compose tag:1906 "zhong"         an input method composes marked text
 //   commit tag:1906 "中"             ... and commits it
@@ -220,6 +221,8 @@ public:
         };
         if (verb == QLatin1String("push")) return need(2) && push(w[1], error);
         if (verb == QLatin1String("tap")) return need(2) && act(w[1], error, [this](UIView* v) { return driver_.tap(v); });
+        if (verb == QLatin1String("press"))
+            return need(2) && act(w[1], error, [this](UIView* v) { return driver_.longPress(v); });
         if (verb == QLatin1String("type"))
             return need(3) && act(w[1], error, [&](UIView* v) { return driver_.type(v, w[2]); });
         if (verb == QLatin1String("compose"))

@@ -152,6 +152,10 @@ public:
     {
         calls << QStringLiteral("accessory ") + path(p);
     }
+    // As a table is a scroll view, its delegate hears of the scrolling too.
     void scrollViewDidScroll(UIScrollView*) override { ++scrolls; }
+    void scrollViewWillBeginDragging(UIScrollView*) override { calls << QStringLiteral("willBeginDragging"); }
+    void scrollViewDidEndDragging(UIScrollView*, bool) override { calls << QStringLiteral("didEndDragging"); }
+    void scrollViewDidEndDecelerating(UIScrollView*) override { calls << QStringLiteral("didEndDecelerating"); }
     int scrolls = 0;
 };

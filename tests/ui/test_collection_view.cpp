@@ -64,6 +64,7 @@ public:
     std::function<QString(const IndexPath&)> title = [](const IndexPath& p) {
         return QString("%1-%2").arg(p.section).arg(p.row);
     };
+    QString footerFormat = QStringLiteral("共%1张照片");
     std::function<bool(const IndexPath&)> refuseSelect;
     std::function<bool(const IndexPath&)> refuseHighlight;
     std::optional<QSizeF> itemSize;
@@ -71,6 +72,7 @@ public:
     std::optional<QSizeF> footerSize;
     QStringList events;
     QStringList asked;
+    int scrolls = 0;
 
     int numberOfSectionsInCollectionView(UICollectionView*) override
     {
@@ -92,7 +94,7 @@ public:
                                                                 const IndexPath& p) override
     {
         auto* footer = static_cast<CountFooter*>(view->dequeueReusableSupplementaryViewOfKind(kind, "Footer", p));
-        footer->label->setText(QString("共%1张照片").arg(counts.value(p.section)));
+        footer->label->setText(footerFormat.arg(counts.value(p.section)));
         return footer;
     }
 
@@ -120,6 +122,10 @@ public:
     {
         return !refuseSelect || !refuseSelect(p);
     }
+    // A collection view is a scroll view: its delegate hears of the scrolling too.
+    void scrollViewDidScroll(UIScrollView*) override { ++scrolls; }
+    void scrollViewWillBeginDragging(UIScrollView*) override { events << "willBeginDragging"; }
+    void scrollViewDidEndDragging(UIScrollView*, bool) override { events << "didEndDragging"; }
     void didSelectItemAtIndexPath(UICollectionView*, const IndexPath& p) override { record("select", p); }
     void didDeselectItemAtIndexPath(UICollectionView*, const IndexPath& p) override { record("deselect", p); }
 
@@ -403,6 +409,10 @@ TEST_F(CollectionViewTest, ADragScrollsAndSelectsNothing)
     EXPECT_GT(view->contentOffset().y(), 0);
     EXPECT_TRUE(grid_.selections().isEmpty());
     EXPECT_TRUE(view->indexPathsForSelectedItems().isEmpty());
+    EXPECT_GT(grid_.scrolls, 0);
+    const qsizetype begin = grid_.events.indexOf("willBeginDragging");
+    ASSERT_GE(begin, 0);
+    EXPECT_GT(grid_.events.indexOf("didEndDragging"), begin);
 }
 
 TEST_F(CollectionViewTest, ScrollToItemPlacesItAsAsked)
@@ -501,11 +511,15 @@ TEST_F(CollectionViewTest, ScreenshotOfAGridWithChineseLabels)
 {
     const QStringList names{"拍照", "相册", "位置", "文件", "名片", "收藏", "视频", "语音", "红包", "转账", "日程", "任务"};
     grid_.title = [names](const IndexPath& p) { return names.value(p.row); };
+    // The "more" panel of a chat: four tiles a row.
     auto* layout = new UICollectionViewFlowLayout;
-    layout->setItemSize(QSizeF(70, 70));
-    layout->setSectionInset(QMarginsF(8, 10, 8, 10));
+    layout->setItemSize(QSizeF(68, 68));
+    layout->setMinimumInteritemSpacing(8);
+    layout->setMinimumLineSpacing(12);
+    layout->setSectionInset(QMarginsF(12, 12, 12, 12));
     layout->setFooterReferenceSize(QSizeF(320, 40));
     grid_.counts = {int(names.size())};
+    grid_.footerFormat = QStringLiteral("共%1项");
     auto* view = new UICollectionView(QRectF(0, 20, 320, 548), layout, rootView());
     view->setBackgroundColor(Style::whiteColor());
     view->registerClass<TileCell>("Tile");

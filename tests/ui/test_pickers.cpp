@@ -3,9 +3,13 @@
 #include "ScreenDriverPickers.h"
 #include "ui/ScreenDisplay.h"
 #include "ui/Style.h"
+#include "ui/UIBarButtonItem.h"
 #include "ui/UIButton.h"
 #include "ui/UIDatePicker.h"
 #include "ui/UILabel.h"
+#include "ui/UINavigationBar.h"
+#include "ui/UINavigationController.h"
+#include "ui/UINavigationItem.h"
 #include "ui/UIScreen.h"
 #include "ui/UIPickerView.h"
 #include "ui/UISearchBar.h"
@@ -303,7 +307,7 @@ TEST_F(PickersTest, SegmentTapsReportOnlyChanges)
 
 // --- Search bar.
 
-class SearchRecorder final : public UISearchBarDelegate {
+class SearchRecorder : public UISearchBarDelegate {
 public:
     QStringList events;
     void searchBarTextDidBeginEditing(UISearchBar*) override { events << "begin"; }
@@ -353,6 +357,62 @@ TEST_F(PickersTest, SearchBarReportsEditingSearchAndCancel)
     EXPECT_FALSE(bar->showsCancelButton());
     EXPECT_FALSE(ScreenDriver::isShown(cancel));
     EXPECT_EQ(bar->searchField()->frame().width(), fieldWidth);
+}
+
+TEST_F(PickersTest, SearchBarLaidOverTheNavigationBarCoversItUntilCancelled)
+{
+    // As the searchable lists do: the bar lies over the navigation bar,
+    // covering the title and the items, and leaves it when cancelled.
+    class ListScreen final : public UIViewController, public SearchRecorder {
+    public:
+        void viewDidLoad() override
+        {
+            setTitle(QStringLiteral("客户"));
+            navigationItem()->setLeftBarButtonItem(new UIBarButtonItem(
+                QStringLiteral("筛选"), UIBarButtonItem::ItemStyle::Plain, this, [this] { ++filters; }));
+            bar = new UISearchBar(QRectF(0, 0, Style::kScreenWidth, 40));
+            bar->setKeptByOwner(true);
+            bar->setShowsCancelButton(true);
+            bar->setPlaceholder(QStringLiteral("搜索客户"));
+            bar->setDelegate(this);
+        }
+        void searchBarCancelButtonClicked(UISearchBar* searchBar) override
+        {
+            SearchRecorder::searchBarCancelButtonClicked(searchBar);
+            searchBar->removeFromSuperview();
+        }
+        ~ListScreen() override { delete bar; }
+        UISearchBar* bar = nullptr;
+        int filters = 0;
+    };
+    auto* list = new ListScreen;
+    auto* nav = new UINavigationController(list);
+    show(nav);
+    UIView* filter = driver().findByText(QStringLiteral("筛选"));
+    ASSERT_TRUE(filter);
+
+    nav->navigationBar()->addSubview(list->bar);
+    list->bar->becomeFirstResponder();
+    nav->navigationBar()->setNeedsLayout();
+    window()->layoutIfNeeded();
+    EXPECT_EQ(list->bar->superview(), nav->navigationBar());
+    EXPECT_TRUE(driver().findByText(QStringLiteral("搜索客户")));
+    driver().tap(filter);
+    EXPECT_EQ(list->filters, 0);   // covered by the search field
+    EXPECT_TRUE(list->bar->isFirstResponder());
+
+    ASSERT_TRUE(driver().type(list->bar->searchField(), QStringLiteral("华信")));
+    ASSERT_TRUE(driver().pressReturn(list->bar->searchField()));
+    EXPECT_TRUE(list->events.contains(QStringLiteral("change 华信")));
+    EXPECT_EQ(list->events.last(), QStringLiteral("search 华信"));
+
+    ASSERT_TRUE(driver().tap(list->bar->cancelButton()));
+    EXPECT_TRUE(list->events.contains(QStringLiteral("cancel")));
+    EXPECT_EQ(list->bar->superview(), nullptr);
+    EXPECT_FALSE(driver().findByText(QStringLiteral("搜索客户")));
+    EXPECT_TRUE(driver().findByText(QStringLiteral("客户")));
+    driver().tap(filter);
+    EXPECT_EQ(list->filters, 1);
 }
 
 TEST_F(PickersTest, SearchBarThatMayNotBeginStaysIdle)

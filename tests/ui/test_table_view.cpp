@@ -408,6 +408,16 @@ TEST_F(TableTest, ADragOverARowScrollsWithoutSelectingIt)
     driver().drag(from, from - QPointF(0, 200));
     EXPECT_GT(table_->contentOffset().y(), 0);
     EXPECT_TRUE(source_.callsStartingWith(QStringLiteral("didSelect")).isEmpty());
+    // The table's delegate is its scroll-view delegate.
+    EXPECT_GT(source_.scrolls, 0);
+    QStringList dragging;
+    for (const QString& call : std::as_const(source_.calls)) {
+        if (call.contains(QStringLiteral("Dragging")) || call.contains(QStringLiteral("Decelerating")))
+            dragging << call;
+    }
+    ASSERT_GE(dragging.size(), 2);
+    EXPECT_EQ(dragging.first(), QStringLiteral("willBeginDragging"));
+    EXPECT_EQ(dragging[1], QStringLiteral("didEndDragging"));
     for (UITableViewCell* cell : table_->visibleCells())
         EXPECT_FALSE(cell->isHighlighted());
 }
@@ -884,7 +894,7 @@ TEST_F(UiTest, PlainAndGroupedTablesWithChineseRowsLookLikeAPhone)
 
 // --- crm-drive ------------------------------------------------------------------------------
 
-TEST(TableDrive, AScriptScrollsTapsPullsLoadsMoreAndSwipesRows)
+TEST(TableDrive, AScriptScrollsTapsPullsLoadsMoreSwipesPicksAndTapsItems)
 {
     const QString program = ScreenDriver::crmDrivePath();
     ASSERT_FALSE(program.isEmpty());
@@ -907,6 +917,15 @@ expect text "客户50"
 swipe "客户2"
 tap "删除"
 expect no text "客户2"
+delete 0,1
+expect no text "客户3"
+tap item "已流失"
+expect text "分类：已流失"
+tap item 0,1
+expect text "分类：重点客户"
+tap "地区"
+pick "广东省"
+expect text "地区：广东省"
 screenshot table-drive.png
 )");
     file.close();
@@ -917,12 +936,14 @@ screenshot table-drive.png
     EXPECT_EQ(drive.exitCode(), 0) << qPrintable(output);
     EXPECT_TRUE(output.contains(QStringLiteral("ok"))) << qPrintable(output);
 
-    // Unknown rows fail the step cleanly.
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write("tap row \"没有这一行\"\n");
-    file.close();
-    drive.start(program, {QStringLiteral("--root"), QStringLiteral("CrmDriveDemoTable"), script});
-    ASSERT_TRUE(drive.waitForFinished(60000));
-    EXPECT_EQ(drive.exitCode(), 1);
-    EXPECT_TRUE(QString::fromUtf8(drive.readAllStandardError()).contains(QStringLiteral("没有这一行")));
+    // Rows, items and wheel rows that do not exist fail the step cleanly.
+    for (const char* step : {"tap row \"没有这一行\"", "tap item \"没有这一项\"", "pick \"没有这一行\""}) {
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QByteArray("tap \"地区\"\n") + step + "\n");
+        file.close();
+        drive.start(program, {QStringLiteral("--root"), QStringLiteral("CrmDriveDemoTable"), script});
+        ASSERT_TRUE(drive.waitForFinished(60000));
+        EXPECT_EQ(drive.exitCode(), 1) << step;
+        EXPECT_TRUE(QString::fromUtf8(drive.readAllStandardError()).contains(QStringLiteral("没有这一"))) << step;
+    }
 }

@@ -1,10 +1,12 @@
 #include "UiScreenTest.h"
 
+#include "ui/UIActivityIndicatorView.h"
 #include "ui/UIButton.h"
 #include "ui/UIImage.h"
 #include "ui/UIImageView.h"
 #include "ui/UILabel.h"
 #include "ui/UIPageControl.h"
+#include "ui/UIProgressView.h"
 #include "ui/UISwitch.h"
 
 namespace {
@@ -238,3 +240,50 @@ TEST_F(UiControlsTest, LabelsAndImageViewsTakeNoTouchesByDefault)
 }
 
 } // namespace
+
+namespace {
+
+struct ProgressCase {
+    const char* name;
+    float set;
+    float shown;
+};
+
+class UiProgressTest : public UiControlsTest, public ::testing::WithParamInterface<ProgressCase> {};
+
+} // namespace
+
+// The bar fills its share of the width in the tint; values outside 0...1 are held to it.
+TEST_P(UiProgressTest, BarFillsItsShare)
+{
+    auto* bar = new UIProgressView(QRectF(10, 100, 200, 2), rootView());
+    bar->setProgressTintColor(Qt::blue);
+    bar->setTrackTintColor(Qt::white);
+    bar->setProgress(GetParam().set);
+    EXPECT_FLOAT_EQ(bar->progress(), GetParam().shown);
+    const QImage picture = bar->snapshot(2);
+    int filled = 0;
+    for (int x = 0; x < picture.width(); ++x)
+        filled += picture.pixelColor(x, 1) == QColor(Qt::blue) ? 1 : 0;
+    EXPECT_NEAR(filled, GetParam().shown * 400, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UiProgressTest, ::testing::Values(
+    ProgressCase{"empty", 0, 0}, ProgressCase{"quarter", 0.25f, 0.25f}, ProgressCase{"full", 1, 1},
+    ProgressCase{"over", 1.5f, 1}, ProgressCase{"under", -0.5f, 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UiControlsTest, SpinnerShowsWhileItTurnsUnlessToldToStay)
+{
+    auto* spinner = new UIActivityIndicatorView(UIActivityIndicatorView::Style::Gray, rootView());
+    EXPECT_TRUE(spinner->isHidden());
+    spinner->startAnimating();
+    EXPECT_TRUE(spinner->isAnimating());
+    EXPECT_TRUE(ScreenDriver::isShown(spinner));
+    spinner->stopAnimating();
+    EXPECT_FALSE(spinner->isAnimating());
+    EXPECT_TRUE(spinner->isHidden());
+    spinner->setHidesWhenStopped(false);
+    EXPECT_FALSE(spinner->isHidden());
+    EXPECT_FALSE(spinner->isAnimating());
+}

@@ -32,6 +32,13 @@ public:
     }
 };
 
+// A raw press, move or release on the screen, for holding a finger down.
+void sendToScreen(QEvent::Type type, const QPointF& p, Qt::MouseButtons buttons)
+{
+    QMouseEvent event(type, p, p, Qt::LeftButton, buttons, Qt::NoModifier);
+    QApplication::sendEvent(&UIScreen::mainScreen().display(), &event);
+}
+
 class NeverBegin : public UIGestureRecognizerDelegate {
 public:
     bool gestureRecognizerShouldBegin(UIGestureRecognizer*) override { return false; }
@@ -136,17 +143,6 @@ TEST_F(UiGestureTest, ControlsKeepTheirTapsFromSuperviewRecognisers)
     EXPECT_EQ(backgroundTaps, 1);
 }
 
-TEST_F(UiGestureTest, DisabledRecogniserSeesNothing)
-{
-    int taps = 0;
-    auto* tap = new UITapGestureRecognizer(area_, [&](UIGestureRecognizer*) { ++taps; });
-    area_->addGestureRecognizer(tap);
-    tap->setEnabled(false);
-    driver_.tapAt(QPointF(50, 150));
-    EXPECT_EQ(taps, 0);
-    EXPECT_EQ(area_->touches, (QStringList{"began", "ended"}));
-}
-
 TEST_F(UiGestureTest, ActionTiedToATargetIsDroppedWithIt)
 {
     int taps = 0;
@@ -165,12 +161,10 @@ TEST_F(UiGestureTest, LongPressBeginsAfterTheMinimumDuration)
     press->addTarget(area_, [&](UIGestureRecognizer* r) { states << r->state(); });
     area_->addGestureRecognizer(press);
     const QPointF p(100, 200);
-    QMouseEvent down(QEvent::MouseButtonPress, p, p, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(&UIScreen::mainScreen().display(), &down);
+    sendToScreen(QEvent::MouseButtonPress, p, Qt::LeftButton);
     EXPECT_TRUE(ScreenDriver::pumpUntil([&] { return !states.isEmpty(); }));
     EXPECT_EQ(area_->touches, (QStringList{"began", "cancelled"}));
-    QMouseEvent up(QEvent::MouseButtonRelease, p, p, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(&UIScreen::mainScreen().display(), &up);
+    sendToScreen(QEvent::MouseButtonRelease, p, Qt::NoButton);
     EXPECT_EQ(states, (QList{UIGestureRecognizer::State::Began, UIGestureRecognizer::State::Ended}));
 }
 
@@ -228,4 +222,101 @@ TEST_F(UiGestureTest, PanReportsTranslation)
     EXPECT_EQ(states.last(), UIGestureRecognizer::State::Ended);
     EXPECT_EQ(translation, QPointF(80, 60));
     EXPECT_EQ(area_->touches, (QStringList{"began", "cancelled"}));
+}
+
+namespace {
+
+struct TapCountCase {
+    const char* name;
+    int required;
+    int given;
+    int recognised;
+};
+
+class UiTapCountTest : public UiGestureTest, public ::testing::WithParamInterface<TapCountCase> {};
+
+} // namespace
+
+TEST_P(UiTapCountTest, TapsInQuickSuccessionCountTowardTheRequiredNumber)
+{
+    auto* tap = new UITapGestureRecognizer;
+    tap->setNumberOfTapsRequired(GetParam().required);
+    int recognised = 0;
+    tap->addTarget(area_, [&](UIGestureRecognizer*) { ++recognised; });
+    area_->addGestureRecognizer(tap);
+    for (int i = 0; i < GetParam().given; ++i)
+        driver_.tapAt(QPointF(60 + i, 200));
+    EXPECT_EQ(recognised, GetParam().recognised);
+    // Taps short of the number give up once the pause is over.
+    if (GetParam().given % GetParam().required != 0) {
+        EXPECT_TRUE(ScreenDriver::pumpUntil([&] { return tap->state() == UIGestureRecognizer::State::Failed; }));
+    }
+    EXPECT_EQ(recognised, GetParam().recognised);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UiTapCountTest, ::testing::Values(
+    TapCountCase{"singleOnce", 1, 1, 1},
+    TapCountCase{"singleTwice", 1, 2, 2},
+    TapCountCase{"doubleOnce", 2, 1, 0},
+    TapCountCase{"doubleTwice", 2, 2, 1},
+    TapCountCase{"tripleTwice", 3, 2, 0},
+    TapCountCase{"tripleThrice", 3, 3, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UiGestureTest, LongPressThatMovesAwayFails)
+{
+    auto* press = new UILongPressGestureRecognizer;
+    press->setMinimumPressDuration(0.05);
+    int calls = 0;
+    press->addTarget(area_, [&](UIGestureRecognizer*) { ++calls; });
+    area_->addGestureRecognizer(press);
+    sendToScreen(QEvent::MouseButtonPress, QPointF(100, 200), Qt::LeftButton);
+    sendToScreen(QEvent::MouseMove, QPointF(130, 200), Qt::LeftButton);
+    EXPECT_EQ(press->state(), UIGestureRecognizer::State::Failed);
+    ScreenDriver::pump(100);
+    sendToScreen(QEvent::MouseButtonRelease, QPointF(130, 200), Qt::NoButton);
+    EXPECT_EQ(calls, 0);
+    // The view keeps its touches when no gesture took them.
+    EXPECT_EQ(area_->touches, (QStringList{"began", "ended"}));
+}
+
+struct TouchShareCase {
+    const char* name;
+    bool enabled;
+    bool cancelsTouches;
+    int taps;
+    const char* lastTouch;
+};
+
+class UiTouchShareTest : public UiGestureTest, public ::testing::WithParamInterface<TouchShareCase> {};
+
+// Whether the view under a tap recogniser finishes its touch or has it cancelled.
+TEST_P(UiTouchShareTest, ViewGetsItsTouchUnlessTheRecogniserTakesIt)
+{
+    int taps = 0;
+    auto* tap = new UITapGestureRecognizer(area_, [&](UIGestureRecognizer*) { ++taps; });
+    tap->setCancelsTouchesInView(GetParam().cancelsTouches);
+    area_->addGestureRecognizer(tap);
+    tap->setEnabled(GetParam().enabled);
+    driver_.tapAt(QPointF(50, 150));
+    EXPECT_EQ(taps, GetParam().taps);
+    EXPECT_EQ(area_->touches, (QStringList{"began", QString::fromLatin1(GetParam().lastTouch)}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UiTouchShareTest, ::testing::Values(
+    TouchShareCase{"recognised", true, true, 1, "cancelled"},
+    TouchShareCase{"disabledSeesNothing", false, true, 0, "ended"},
+    TouchShareCase{"leavesTouchesAlone", true, false, 1, "ended"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UiGestureTest, DriverLongPressHoldsTheFingerLongEnough)
+{
+    QList<UIGestureRecognizer::State> states;
+    area_->addGestureRecognizer(new UILongPressGestureRecognizer(area_, [&](UIGestureRecognizer* r) {
+        states << r->state();
+    }));
+    ASSERT_TRUE(driver_.longPress(area_));
+    EXPECT_EQ(states, (QList{UIGestureRecognizer::State::Began, UIGestureRecognizer::State::Ended}));
+    area_->setHidden(true);
+    EXPECT_FALSE(driver_.longPress(area_));
 }

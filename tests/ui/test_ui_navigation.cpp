@@ -5,6 +5,8 @@
 #include "ui/UIScreen.h"
 #include "ui/UIBarButtonItem.h"
 #include "ui/UIGestureRecognizer.h"
+#include "ui/UIImage.h"
+#include "ui/UIImageView.h"
 #include "ui/UIButton.h"
 #include "ui/UILabel.h"
 #include "ui/UINavigationBar.h"
@@ -12,10 +14,13 @@
 #include "ui/UINavigationControllerDelegate.h"
 #include "ui/UINavigationItem.h"
 #include "ui/UITabBar.h"
+#include "ui/UITabBarButton.h"
 #include "ui/UITabBarController.h"
 #include "ui/UITabBarControllerDelegate.h"
 #include "ui/UITabBarDelegate.h"
 #include "ui/UITabBarItem.h"
+
+#include <QPainter>
 
 namespace {
 
@@ -283,4 +288,174 @@ TEST_F(UiTabTest, SecondTapOnTheShownTabGoesBackToItsFirstScreen)
     navs_[0]->pushViewController(titled(QStringLiteral("详情")), false);
     ASSERT_TRUE(driver_.tap(QStringLiteral("客户")));
     EXPECT_EQ(navs_[0]->viewControllers().size(), 1);
+}
+
+namespace {
+
+// A plain picture of one colour, for bar backgrounds and indicators.
+UIImage filled(const QSizeF& size, const QColor& colour)
+{
+    return UIImage::render(size, 2, [&](QPainter& p) { p.fillRect(QRectF(QPointF(), size), colour); });
+}
+
+// The application's bar look, put back after each test.
+class UiBarLookTest : public UiNavigationTest {
+protected:
+    void TearDown() override
+    {
+        UINavigationBar::appearance() = {};
+        UINavigationBar::appearanceChanged();
+        UIBarButtonItem::resetAppearance();
+        UITabBar::appearance() = {};
+        UITabBar::appearanceChanged();
+        UiNavigationTest::TearDown();
+    }
+};
+
+QColor pixelAt(UIView* view, const QPointF& point)
+{
+    const QImage picture = view->snapshot(2);
+    return picture.pixelColor((point * 2).toPoint());
+}
+
+} // namespace
+
+TEST_F(UiBarLookTest, AppearanceGivesEveryBarItsLookAndABarsOwnSettingWins)
+{
+    const QColor title = Style::titleColor();
+    UINavigationBar::appearance().titleTextAttributes = UINavigationBar::Attributes{
+        {kForegroundColorAttributeName, title}, {kFontAttributeName, Style::systemFont(18)}};
+    UINavigationBar::appearance().tintColor = Style::blackColor();
+    UINavigationBar::appearance().backIndicatorImage = filled(QSizeF(12, 20), Qt::magenta);
+    UINavigationBar::appearanceChanged();
+    EXPECT_EQ(bar()->titleLabel()->textColor(), title);
+    EXPECT_EQ(bar()->titleLabel()->font().pixelSize(), 18);
+
+    nav_->pushViewController(titled(QStringLiteral("详情")), false);
+    UIButton* back = bar()->backButton();
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->currentImage().size(), QSizeF(12, 20));
+    EXPECT_EQ(back->currentTitleColor(), Style::blackColor());
+
+    // What one bar sets wins over the appearance.
+    bar()->setTitleTextAttributes({{kForegroundColorAttributeName, Style::whiteColor()}});
+    bar()->setTintColor(Style::themeColor());
+    bar()->setBackIndicatorImage(filled(QSizeF(10, 18), Qt::cyan));
+    EXPECT_EQ(bar()->titleLabel()->textColor(), Style::whiteColor());
+    ASSERT_NE(bar()->backButton(), nullptr);
+    EXPECT_EQ(bar()->backButton()->currentImage().size(), QSizeF(10, 18));
+    EXPECT_EQ(bar()->buttonTintColor(), Style::themeColor());
+}
+
+TEST_F(UiBarLookTest, BarButtonTitlesFollowTheAppearancePerState)
+{
+    UIBarButtonItem::setAppearanceTitleTextAttributes(
+        {{kForegroundColorAttributeName, Style::blackColor()}, {kFontAttributeName, Style::systemFont(13)}},
+        UIControl::StateNormal);
+    UIBarButtonItem::setAppearanceTitleTextAttributes(
+        {{kForegroundColorAttributeName, Style::lightGrayColor()}, {kFontAttributeName, Style::systemFont(13)}},
+        UIControl::StateDisabled);
+    auto* save = new UIBarButtonItem(QStringLiteral("保存"), UIBarButtonItem::ItemStyle::Plain, nullptr, [] {});
+    save->setEnabled(false);
+    nav_->topViewController()->navigationItem()->setRightBarButtonItem(save);
+    auto* button = qobject_cast<UIButton*>(driver_.findControlByText(QStringLiteral("保存")));
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->titleLabel()->font().pixelSize(), 13);
+    EXPECT_EQ(button->titleColorForState(UIControl::StateNormal), Style::blackColor());
+    EXPECT_EQ(button->currentTitleColor(), Style::lightGrayColor());
+    // An item's own attributes override the appearance member by member.
+    save->setTitleTextAttributes({{kForegroundColorAttributeName, Style::themeColor()}});
+    EXPECT_EQ(save->titleTextAttributes().value(QLatin1String(kForegroundColorAttributeName)).value<QColor>(),
+              Style::themeColor());
+    EXPECT_TRUE(save->titleTextAttributes().contains(QLatin1String(kFontAttributeName)));
+}
+
+TEST_F(UiBarLookTest, BackgroundImageOpacityAndTranslucencyShowBehindTheBar)
+{
+    UIView* content = nav_->topViewController()->view();
+    content->setBackgroundColor(Qt::red);
+    const QPointF middleOfBar(300, 40);   // right of the title, in the window
+
+    // Translucent by default: the content lies under the bar.
+    EXPECT_EQ(content->frame().top(), 0);
+    UINavigationBar::appearance().backgroundImage = filled(QSizeF(320, 64), Qt::blue);
+    UINavigationBar::appearance().translucent = false;
+    UINavigationBar::appearanceChanged();
+    nav_->view()->setNeedsLayout();
+    nav_->view()->layoutIfNeeded();
+    EXPECT_FALSE(bar()->isTranslucent());
+    EXPECT_EQ(content->frame().top(), 64);
+    EXPECT_EQ(pixelAt(window_.get(), middleOfBar), QColor(Qt::blue));
+
+    // A screen whose bar fades lowers the opacity of the bar's background;
+    // made translucent again, the content shows through.
+    bar()->setTranslucent(true);
+    nav_->view()->layoutIfNeeded();
+    bar()->backgroundView()->setAlpha(0);
+    EXPECT_EQ(pixelAt(window_.get(), middleOfBar), QColor(Qt::red));
+    bar()->backgroundView()->setAlpha(1);
+    // An empty picture set on the bar draws no background at all.
+    bar()->setBackgroundImage(UIImage());
+    EXPECT_EQ(pixelAt(window_.get(), middleOfBar), QColor(Qt::red));
+}
+
+TEST_F(UiTabTest, ItemImagesInTheirOwnColoursOrTheBarsAndTheBarsPictures)
+{
+    UITabBarItem* item = navs_[1]->tabBarItem();
+    item->setImage(filled(QSizeF(25, 25), Qt::black));
+    item->setSelectedImage(filled(QSizeF(25, 25), Qt::red), UITabBarItem::Rendering::Original);
+    auto* button = qobject_cast<UITabBarButton*>(tabs_->tabBar()->itemViews().at(1));
+    ASSERT_NE(button, nullptr);
+    const auto shownColour = [&] {
+        const QImage& pixels = button->imageView()->displayedImage().image();
+        return pixels.pixelColor(pixels.width() / 2, pixels.height() / 2);
+    };
+    // Unselected: drawn as a template in the grey of unselected tabs.
+    EXPECT_EQ(shownColour().rgb(), tabs_->tabBar()->unselectedItemTintColor().rgb());
+    tabs_->setSelectedIndex(1);
+    EXPECT_EQ(shownColour(), QColor(Qt::red));
+    // A template selected image takes the selected tint.
+    item->setSelectedImage(filled(QSizeF(25, 25), Qt::black));
+    EXPECT_EQ(shownColour().rgb(), tabs_->tabBar()->selectedTintColor().rgb());
+
+    // The bar's background picture, with no line above when the shadow is empty.
+    UITabBar* bar = tabs_->tabBar();
+    bar->setBackgroundImage(filled(QSizeF(320, 49), Qt::blue));
+    bar->setShadowImage(UIImage());
+    const QImage picture = bar->snapshot(2);
+    EXPECT_EQ(picture.pixelColor(2, 0), QColor(Qt::blue));
+    EXPECT_EQ(picture.pixelColor(2, 90), QColor(Qt::blue));
+    bar->resetShadowImage();
+    EXPECT_NE(bar->snapshot(2).pixelColor(2, 0), QColor(Qt::blue));
+}
+
+namespace {
+
+// Refuses the swipe back while a screen asks for it, as screens with their own drags do.
+class SwipeBackSwitch : public UIGestureRecognizerDelegate {
+public:
+    bool allowed = true;
+    int asked = 0;
+    bool gestureRecognizerShouldBegin(UIGestureRecognizer*) override
+    {
+        ++asked;
+        return allowed;
+    }
+};
+
+} // namespace
+
+TEST_F(UiNavigationTest, PopGestureAsksItsDelegate)
+{
+    SwipeBackSwitch gate;
+    nav_->interactivePopGestureRecognizer()->setDelegate(&gate);
+    nav_->pushViewController(titled(QStringLiteral("详情")), false);
+    gate.allowed = false;
+    driver_.drag(QPointF(5, 300), QPointF(200, 305));
+    EXPECT_EQ(nav_->viewControllers().size(), 2);
+    EXPECT_GE(gate.asked, 1);
+    gate.allowed = true;
+    driver_.drag(QPointF(5, 300), QPointF(200, 305));
+    EXPECT_EQ(nav_->viewControllers().size(), 1);
+    nav_->interactivePopGestureRecognizer()->setDelegate(nullptr);
 }

@@ -7,7 +7,9 @@
 #include "ui/UITextField.h"
 #include "ui/UITextView.h"
 
+#include <QFontMetricsF>
 #include <QLineEdit>
+#include <QLocale>
 
 namespace {
 
@@ -287,6 +289,12 @@ TEST_F(UiTextInputTest, SecureFieldHidesWhatIsTyped)
     EXPECT_EQ(editor->echoMode(), QLineEdit::Password);
     EXPECT_NE(editor->displayText(), QStringLiteral("123456"));
     EXPECT_TRUE(editor->inputMethodHints() & Qt::ImhSensitiveData);
+    // The bullets sit close together, not one to a Chinese character's width.
+    const QFontMetricsF metrics(editor->font());
+    EXPECT_LT(metrics.horizontalAdvance(editor->displayText()), 6 * 0.75 * field->font().pixelSize());
+    // An empty secret field shows its placeholder in the field's own font.
+    field->setText({});
+    EXPECT_EQ(editor->font(), field->font());
 }
 
 TEST_F(UiTextInputTest, LeftViewSitsBeforeTheText)
@@ -377,3 +385,31 @@ TEST_F(UiTextInputTest, DestroyingTheEditedFieldLowersTheKeyboard)
 }
 
 } // namespace
+
+namespace {
+
+struct LanguageCase {
+    const char* name;
+    const char* locale;
+    const char* language;
+};
+
+class UiInputLanguageTest : public ::testing::TestWithParam<LanguageCase> {};
+
+} // namespace
+
+// The desktop input method's locale read as the phone names the input mode.
+TEST_P(UiInputLanguageTest, LocaleGivesThePrimaryLanguage)
+{
+    EXPECT_EQ(Keyboard::languageForLocale(QLocale(QString::fromLatin1(GetParam().locale))),
+              QString::fromLatin1(GetParam().language));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UiInputLanguageTest, ::testing::Values(
+    LanguageCase{"mainland", "zh_CN", "zh-Hans"},
+    LanguageCase{"simplifiedScript", "zh_Hans_SG", "zh-Hans"},
+    LanguageCase{"taiwan", "zh_TW", "zh-Hant"},
+    LanguageCase{"hongKong", "zh_HK", "zh-Hant"},
+    LanguageCase{"english", "en_US", "en-US"},
+    LanguageCase{"japanese", "ja_JP", "ja-JP"}),
+    [](const auto& info) { return std::string(info.param.name); });

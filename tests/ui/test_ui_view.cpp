@@ -1,10 +1,14 @@
 #include "UiFixture.h"
 
 #include "ui/ScreenDisplay.h"
+#include "ui/UIImage.h"
+#include "ui/UIImageView.h"
 #include "ui/UIScreen.h"
 #include "ui/UIView.h"
+#include "ui/UIViewTransitionOverlay.h"
 
 #include <QMouseEvent>
+#include <QPainter>
 
 namespace {
 
@@ -343,4 +347,183 @@ TEST_F(UiViewTest, RoundedClippedViewDrawsInsideItsCorners)
     EXPECT_EQ(picture.pixelColor(2, 2).alpha(), 0);          // outside the circle
     EXPECT_EQ(picture.pixelColor(40, 40), QColor(Qt::red));    // the middle
     EXPECT_EQ(picture.pixelColor(40, 1).blue(), 255);          // the border at the top
+}
+
+namespace {
+
+// Lets animations run in time for one test; the driver's at-once mode returns after.
+struct RunningAnimations {
+    RunningAnimations() { UIView::setAnimationsFinishImmediately(false); }
+    ~RunningAnimations() { UIView::setAnimationsFinishImmediately(true); }
+};
+
+UIImage solid(const QColor& colour)
+{
+    return UIImage::render(QSizeF(4, 4), 2, [&](QPainter& p) { p.fillRect(QRectF(0, 0, 4, 4), colour); });
+}
+
+QColor colourOf(const UIImage& image) { return image.isNull() ? QColor() : image.image().pixelColor(1, 1); }
+
+struct HairlineCase {
+    const char* name;
+    double y;
+};
+
+class UiHairlineTest : public UiViewTest, public ::testing::WithParamInterface<HairlineCase> {};
+
+} // namespace
+
+// Separators of half a point, wherever they fall, show as one screen pixel.
+TEST_P(UiHairlineTest, HalfPointLineShowsAsOnePixel)
+{
+    const double y = GetParam().y;
+    auto* line = new UIView(QRectF(10, y, 100, 0.5));
+    line->setBackgroundColor(Qt::black);
+    rootView()->addSubview(line);
+    const QImage picture = rootView()->snapshot(2);
+    int dark = 0;
+    for (int row = qMax(0, int(y * 2) - 4); row <= int(y * 2) + 4; ++row)
+        dark += qGray(picture.pixel(40, row)) < 128 ? 1 : 0;
+    EXPECT_EQ(dark, 1);
+    EXPECT_EQ(line->frame(), QRectF(10, y, 100, 0.5));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UiHairlineTest, ::testing::Values(
+    HairlineCase{"wholePoint", 44}, HairlineCase{"halfPoint", 44.5}, HairlineCase{"nearTop", 0.5},
+    HairlineCase{"lowerHalfPoint", 88.5}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UiViewTest, DelayedAnimationWaitsForItsDelayUnlessFinished)
+{
+    RunningAnimations running;
+    auto* v = new UIView(QRectF(0, 0, 10, 10));
+    rootView()->addSubview(v);
+    bool finished = false;
+    UIView::animate(0.2, 30, UIView::CurveLinear, [&] { v->setAlpha(0.5); }, [&](bool done) { finished = done; });
+    EXPECT_DOUBLE_EQ(v->alpha(), 0.5);
+    ScreenDriver::pump(50);
+    EXPECT_DOUBLE_EQ(v->presentationAlpha(), 1);
+    EXPECT_FALSE(finished);
+    UIView::finishAllAnimations();
+    EXPECT_TRUE(finished);
+    EXPECT_DOUBLE_EQ(v->presentationAlpha(), 0.5);
+
+    // A short delay passes by itself.
+    finished = false;
+    UIView::animate(0.05, 0.05, UIView::AnimationNone, [&] { v->setFrame(QRectF(50, 50, 10, 10)); },
+                    [&](bool done) { finished = done; });
+    EXPECT_TRUE(ScreenDriver::pumpUntil([&] { return finished; }));
+    EXPECT_EQ(v->presentationFrame(), QRectF(50, 50, 10, 10));
+}
+
+struct TransitionCase {
+    const char* name;
+    UIView::AnimationOption option;
+};
+
+class UiTransitionTest : public UiViewTest, public ::testing::WithParamInterface<TransitionCase> {};
+
+// A running transition shows over the view, and ends (completion included)
+// when a test finishes every animation.
+TEST_P(UiTransitionTest, RunningTransitionEndsWhenAnimationsFinish)
+{
+    RunningAnimations running;
+    auto* box = new UIView(QRectF(0, 100, 100, 100));
+    box->setBackgroundColor(Qt::white);
+    rootView()->addSubview(box);
+    int completions = 0;
+    UIView::transition(box, 30, GetParam().option, [&] { box->setBackgroundColor(Qt::red); },
+                       [&](bool finished) { completions += finished ? 1 : 0; });
+    EXPECT_EQ(box->backgroundColor(), QColor(Qt::red));
+    EXPECT_EQ(rootView()->findChildren<UIViewTransitionOverlay*>().size(), 1);
+    EXPECT_EQ(completions, 0);
+    UIView::finishAllAnimations();
+    EXPECT_EQ(completions, 1);
+    flushDeletes();
+    EXPECT_TRUE(rootView()->findChildren<UIViewTransitionOverlay*>().isEmpty());
+    UIView::finishAllAnimations();
+    EXPECT_EQ(completions, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, UiTransitionTest, ::testing::Values(
+    TransitionCase{"flipFromLeft", UIView::TransitionFlipFromLeft},
+    TransitionCase{"flipFromTop", UIView::TransitionFlipFromTop},
+    TransitionCase{"pushFromRight", UIView::TransitionPushFromRight},
+    TransitionCase{"pushFromBottom", UIView::TransitionPushFromBottom},
+    TransitionCase{"crossDissolve", UIView::TransitionCrossDissolve}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UiViewTest, ImageFramesPlayInTurnThenTheStillImageReturns)
+{
+    RunningAnimations running;
+    auto* view = new UIImageView(QRectF(0, 0, 40, 40));
+    rootView()->addSubview(view);
+    view->setImage(solid(Qt::black));
+    view->setAnimationImages({solid(Qt::red), solid(Qt::green), solid(Qt::blue)});
+    view->setAnimationDuration(0.6);
+    view->setAnimationRepeatCount(1);
+    view->startAnimating();
+    EXPECT_TRUE(view->isAnimating());
+    QList<QColor> seen{colourOf(view->displayedImage())};
+    EXPECT_TRUE(ScreenDriver::pumpUntil([&] {
+        const QColor now = colourOf(view->displayedImage());
+        if (now != seen.last())
+            seen << now;
+        return !view->isAnimating();
+    }));
+    EXPECT_EQ(seen, (QList<QColor>{Qt::red, Qt::green, Qt::blue, Qt::black}));
+    EXPECT_EQ(colourOf(view->displayedImage()), QColor(Qt::black));
+
+    // An endless animation runs until stopped, also when tests finish animations.
+    view->setAnimationRepeatCount(0);
+    view->startAnimating();
+    UIView::finishAllAnimations();
+    EXPECT_TRUE(view->isAnimating());
+    view->stopAnimating();
+    EXPECT_FALSE(view->isAnimating());
+    EXPECT_EQ(colourOf(view->displayedImage()), QColor(Qt::black));
+
+    // A counted one jumps to its end.
+    view->setAnimationRepeatCount(2);
+    view->setAnimationDuration(30);
+    view->startAnimating();
+    EXPECT_TRUE(view->isAnimating());
+    UIView::finishAllAnimations();
+    EXPECT_FALSE(view->isAnimating());
+    EXPECT_EQ(colourOf(view->displayedImage()), QColor(Qt::black));
+}
+
+TEST_F(UiViewTest, CountedImageFramesEndAtOnceWhenTestsAsk)
+{
+    auto* view = new UIImageView(QRectF(0, 0, 40, 40));
+    rootView()->addSubview(view);
+    view->setImage(solid(Qt::black));
+    view->setAnimationImages({solid(Qt::red), solid(Qt::green)});
+    view->setAnimationRepeatCount(3);
+    view->startAnimating();
+    EXPECT_FALSE(view->isAnimating());
+    EXPECT_EQ(colourOf(view->displayedImage()), QColor(Qt::black));
+    view->setAnimationRepeatCount(0);
+    view->startAnimating();
+    EXPECT_TRUE(view->isAnimating());
+    view->stopAnimating();
+}
+
+// A transform turns what the view draws about its centre; the frame stays.
+TEST_F(UiViewTest, TransformTurnsTheDrawingAboutTheCentre)
+{
+    const UIImage halves = UIImage::render(QSizeF(40, 20), 2, [](QPainter& p) {
+        p.fillRect(QRectF(0, 0, 20, 20), Qt::red);
+        p.fillRect(QRectF(20, 0, 20, 20), Qt::blue);
+    });
+    auto* arrow = new UIImageView(halves);
+    arrow->setFrame(QRectF(100, 100, 40, 20));
+    rootView()->addSubview(arrow);
+    const auto leftColour = [&] { return arrow->snapshot(2).pixelColor(10, 20); };
+    EXPECT_EQ(leftColour(), QColor(Qt::red));
+    arrow->setTransform(QTransform().rotate(180));
+    EXPECT_EQ(leftColour(), QColor(Qt::blue));
+    EXPECT_EQ(arrow->frame(), QRectF(100, 100, 40, 20));
+    arrow->setTransform(QTransform());
+    EXPECT_EQ(leftColour(), QColor(Qt::red));
 }

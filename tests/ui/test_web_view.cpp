@@ -209,6 +209,24 @@ TEST_F(WebViewTest, RefusedLinkLoadsNothingAndReportsNothing)
     EXPECT_EQ(web_->request(), url("/detail.html"));
 }
 
+TEST_F(WebViewTest, AFramesNavigationIsAskedAsNotTheMainFrame)
+{
+    backend_.on("GET", "/outer.html", html("<html><body><iframe src='/inner.html'></iframe></body></html>"));
+    backend_.on("GET", "/inner.html", html("<html><body>inner</body></html>"));
+    delegate_.refuse = [](const QUrl& u) { return u.path() == "/inner.html"; };
+    ASSERT_TRUE(loadAndWait("/outer.html"));
+    ASSERT_TRUE(pumpUntil([&] { return delegate_.wasAsked("/inner.html"); }, 10000));
+    const auto inner = delegate_.askedFor("/inner.html");
+    EXPECT_FALSE(inner.mainFrame);
+    EXPECT_EQ(inner.pageURL, url("/outer.html"));
+    EXPECT_TRUE(delegate_.askedFor("/outer.html").mainFrame);
+    // Refused: the frame stays empty and the page stays.
+    pump(300);
+    EXPECT_TRUE(backend_.requestsTo("/inner.html").isEmpty());
+    EXPECT_EQ(web_->request(), url("/outer.html"));
+    EXPECT_FALSE(delegate_.events.contains("fail"));
+}
+
 TEST_F(WebViewTest, NewWindowGoesThroughThePolicyAndOpensInTheSameView)
 {
     backend_.on("GET", "/opener.html",

@@ -1,11 +1,17 @@
 #pragma once
 
 #include <QString>
+#include <QVariantMap>
+#include <functional>
+#include <memory>
+
+class UserModel;
 
 // The messenger's account store: the user name and the account and profile
 // dictionaries in the user defaults; password, space id, token and avatar in
-// the keychain, one item each per user name. Class operations only; they run
-// on the calling thread.
+// the keychain, one item each per user name. The account dictionary is
+// stored without its token and password members; the getters fill the token
+// in from the keychain. Class operations only; they run on the calling thread.
 class LoginService final {
 public:
     LoginService() = delete;
@@ -19,10 +25,56 @@ public:
     static constexpr const char* kSpaceService = "KEY_KXN_KEYCHAIN_SERVICE_ACCOUNT_QZ";
     static constexpr const char* kTokenService = "KEY_KXN_KEYCHAIN_SERVICE_TONKEN";
     static constexpr const char* kAvatarService = "KEY_KXN_KEYCHAIN_SERVICE_AVATAR";
+    // The earlier storage of the account, moved on the first read.
+    static constexpr const char* kLegacyUserNameKey = "username";
+    static constexpr const char* kLegacyPasswordKey = "password";
+    static constexpr const char* kLegacyAutoLoginKey = "isAutoLogin";
+    // Posted once the messenger has moved to another space.
+    static constexpr const char* kSwitchSpaceNotification = "_notice_swich_qz_";
+
+    // Adopts a successful login of the account platform: the account
+    // dictionary, user name, password, space id ("qz_id", "0" when missing),
+    // token and avatar. Posts nothing.
+    static void saveUserLogin(const QString& userName, const QString& password, const QVariantMap& resultDic);
+
+    // The stored account: user name, password and space id ("" / "" / "0"
+    // when none), after moving an earlier storage to the present places.
+    // The block runs before the operation returns.
+    static void getAccount(const std::function<void(const QString& userName, const QString& password,
+                                                    const QString& qzId)>& block);
+    static void saveAccount(const QString& userName, const QString& password, const QString& qzId);
+    // The password item of the stored user name.
+    static void savePassword(const QString& password);
+    static void saveToken(const QString& userName, const QString& token, const QString& avatar);
+    // The space id item of the stored user name and the account dictionary's "qz_id".
+    static void saveQzId(const QString& qzId);
+
+    // Moves the messenger to another space after the company switch: the
+    // stored space id changes at once; the rest finishes on its own.
+    static void switchSpace(const QString& qzId);
+
+    // The access token of the stored account; null when no account is stored.
+    static QString getToken();
+    // The account record as stored, its token filled in from the keychain;
+    // a record with empty fields when no account is stored.
+    static std::shared_ptr<UserModel> storedUserModel();
+
+    // The account dictionary (stored without token and password); empty when none.
+    static void saveUserInfo(const QVariantMap& userInfo);
+    static QVariantMap getUserInfo();
+    static void saveProfileInfo(const QVariantMap& profileInfo);
+    static QVariantMap getProfileInfo();
 
     // Forgets the messenger's account: the stored user name's password,
     // space id and token items, the stored account and profile
     // dictionaries, and deletes the JSON reply cache. The user name and the
     // avatar item stay. Posts nothing.
     static void logoutAccount();
+
+    // The stored user name; "" when none.
+    static QString getUserName();
+    // One keychain item of a user name; null when there is none.
+    static QString getAccountPasswordByUserName(const QString& userName);
+    static QString getAccountQzIdByUserName(const QString& userName);
+    static QString getAccountAvatarByUserName(const QString& userName);
 };

@@ -111,6 +111,12 @@ const Setting kSettings[] = {
      "network interface whose addresses the device information reports as the Wi-Fi ones"},
     {"CRM_CELL_INTERFACE", "pdp_ip0", false,
      "network interface whose addresses the device information reports as the cellular ones"},
+    {"CRM_CAMERA_FOLDER", "", false,
+     "folder of pictures the camera stand-in takes in name order; empty: no camera"},
+    {"CRM_PHOTO_LIBRARY_FOLDER", "", false,
+     "folder whose pictures form the photo library; empty: the user's pictures folder"},
+    {"CRM_FIXED_LOCATION", "", false,
+     "\"latitude,longitude\" in degrees given as the position after each start; empty: the system's source"},
     // Switches
     {"CRM_REQUEST_TIMEOUT_MS", "60000", false, "transfer time-out of every HTTP request, in milliseconds"},
     {"CRM_VERSION_QUERY_TIMEOUT_MS", "15000", false, "time-out of the store's version query, in milliseconds"},

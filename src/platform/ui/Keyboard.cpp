@@ -35,13 +35,19 @@ UIView* Keyboard::firstResponder() const { return firstResponder_; }
 QString Keyboard::primaryLanguage() const
 {
     if (!language_.isEmpty()) return language_;
-    const QLocale locale = QGuiApplication::inputMethod() ? QGuiApplication::inputMethod()->locale()
-                                                          : QLocale::system();
+    return languageForLocale(QGuiApplication::inputMethod() ? QGuiApplication::inputMethod()->locale()
+                                                            : QLocale::system());
+}
+
+QString Keyboard::languageForLocale(const QLocale& locale)
+{
     if (locale.language() == QLocale::Chinese) {
+        // Hong Kong, Macau and Taiwan default to the traditional script.
         return locale.script() == QLocale::TraditionalChineseScript ? QStringLiteral("zh-Hant")
                                                                      : QStringLiteral("zh-Hans");
     }
-    return locale.bcp47Name();
+    // Language and region, as the phone names other input modes ("en-US").
+    return locale.name().replace(u'_', u'-');
 }
 
 void Keyboard::setPrimaryLanguage(const QString& language) { language_ = language; }

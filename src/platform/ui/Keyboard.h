@@ -4,6 +4,7 @@
 #include <QRectF>
 #include <QString>
 
+class QLocale;
 class UIView;
 
 // The on-screen keyboard as the screens see it. It rises when a text input
@@ -44,6 +45,9 @@ public:
     // desktop's input method.
     QString primaryLanguage() const;
     void setPrimaryLanguage(const QString& language);   // "" follows the desktop again
+    // The language tag of an input method's locale: "zh-Hans" for Simplified
+    // Chinese, "zh-Hant" for Traditional, else language and region ("en-US").
+    static QString languageForLocale(const QLocale& locale);
 
     // Called by text inputs. `input` takes over from the current first
     // responder, which is asked to resign first; false when it refuses.

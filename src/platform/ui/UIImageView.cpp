@@ -1,6 +1,7 @@
 #include "ui/UIImageView.h"
 
 #include <QPainter>
+#include <QPointer>
 #include <QTimer>
 
 namespace {
@@ -40,6 +41,13 @@ QRectF placeImage(const QSizeF& size, const QRectF& bounds, UIView::ContentMode 
     default: break;
     }
     return r;
+}
+
+// The image views playing frames now.
+QList<QPointer<UIImageView>>& animating()
+{
+    static QList<QPointer<UIImageView>> list;
+    return list;
 }
 
 } // namespace
@@ -109,18 +117,34 @@ void UIImageView::startAnimating()
     const double perFrame = duration_ > 0 ? duration_ / frames_.size() : 1.0 / 30;
     frame_ = 0;
     framesShown_ = 1;
-    timer_->start(qMax(1, qRound(perFrame * 1000)));
     update();
+    // A counted animation jumps to its end when tests finish animations at once.
+    if (repeatCount_ > 0 && UIView::animationsFinishImmediately()) {
+        stopAnimating();
+        return;
+    }
+    timer_->start(qMax(1, qRound(perFrame * 1000)));
+    animating().removeAll(nullptr);
+    if (!animating().contains(this)) animating().append(this);
 }
 
 void UIImageView::stopAnimating()
 {
     if (timer_) timer_->stop();
+    animating().removeAll(this);
     frame_ = -1;
     update();
 }
 
 bool UIImageView::isAnimating() const { return timer_ && timer_->isActive(); }
+
+void UIImageView::finishAllFrameAnimations()
+{
+    const QList<QPointer<UIImageView>> list = animating();
+    for (const QPointer<UIImageView>& view : list) {
+        if (view && view->repeatCount_ > 0) view->stopAnimating();
+    }
+}
 
 void UIImageView::nextFrame()
 {

@@ -39,6 +39,9 @@ public:
     bool isAnimating() const;
     // The image shown now (a frame while animating).
     UIImage displayedImage() const;
+    // Plays every frame animation with a repeat count to its end at once
+    // (tests finishing all animations); endless ones keep running.
+    static void finishAllFrameAnimations();
 
     QSizeF sizeThatFits(const QSizeF& size) const override;
 

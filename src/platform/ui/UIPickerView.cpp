@@ -281,9 +281,11 @@ void UIPickerView::drawRect(QPainter& painter, const QRectF&)
             QColor color = distance < 0.5 ? Style::blackColor() : Style::grayColor();
             color.setAlphaF(qMax(0.3, 1.0 - distance * 0.15));
             // Long titles shrink to fit their column, then are cut with an ellipsis.
-            QFont font = Style::systemFont(kRowFontSize);
-            while (font.pointSizeF() > kMinimumRowFontSize && QFontMetricsF(font).horizontalAdvance(title) > textWidth)
-                font = Style::systemFont(font.pointSizeF() - 1);
+            // (Style's fonts are sized in pixels, so the size is counted here.)
+            double fontSize = kRowFontSize;
+            QFont font = Style::systemFont(fontSize);
+            while (fontSize > kMinimumRowFontSize && QFontMetricsF(font).horizontalAdvance(title) > textWidth)
+                font = Style::systemFont(--fontSize);
             const QString shown = QFontMetricsF(font).elidedText(title, Qt::ElideRight, textWidth);
             const QRectF rowRect(column.left() + kTextMargin, middle + (row - c.offset) * height - height / 2,
                                  textWidth, height);

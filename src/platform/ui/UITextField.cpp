@@ -15,6 +15,20 @@ namespace {
 
 constexpr qreal kDefaultFontSize = 17;
 constexpr qreal kBorderPadding = 7;       // text inset of the drawn border styles
+
+// The font the editor shows. Secret text is bullets, and the Chinese faces
+// draw a bullet full width (spaced-out dots), so a Latin face comes first
+// while bullets show (the placeholder keeps the field's font).
+QFont editorFont(const QFont& font, bool bullets)
+{
+    if (!bullets)
+        return font;
+    QFont shown = font;
+    QStringList families = font.families();
+    families.prepend(QStringLiteral("DejaVu Sans"));
+    shown.setFamilies(families);
+    return shown;
+}
 constexpr qreal kRoundedRadius = 5;
 constexpr qreal kDefaultHeight = 30;
 
@@ -90,12 +104,16 @@ void UITextField::init()
         "QLineEdit { lineedit-password-character: 8226; background: transparent; border: none; padding: 0; }"));
     editor_->setAttribute(Qt::WA_MacShowFocusRect, false);
     editor_->setContextMenuPolicy(Qt::NoContextMenu);
-    editor_->setFont(font_);
+    editor_->setFont(editorFont(font_, secure_ && !editor_->text().isEmpty()));
     editor_->setAlignment(qtAlignment(alignment_));
     editor_->setAutoFillBackground(false);
     editor_->show();
     applyPalette();
     connect(editor_, &QLineEdit::textEdited, this, [this] { editorEdited(); });
+    connect(editor_, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (secure_)
+            editor_->setFont(editorFont(font_, !text.isEmpty()));
+    });
     setNeedsLayout();
 }
 
@@ -128,7 +146,7 @@ QFont UITextField::font() const { return font_; }
 void UITextField::setFont(const QFont& font)
 {
     font_ = font;
-    editor_->setFont(font);
+    editor_->setFont(editorFont(font_, secure_ && !editor_->text().isEmpty()));
 }
 
 QColor UITextField::textColor() const { return textColor_; }
@@ -204,6 +222,7 @@ void UITextField::setSecureTextEntry(bool secure)
 {
     secure_ = secure;
     editor_->setEchoMode(secure ? QLineEdit::Password : QLineEdit::Normal);
+    editor_->setFont(editorFont(font_, secure_ && !editor_->text().isEmpty()));
     applyInputHints();
 }
 

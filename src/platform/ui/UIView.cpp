@@ -18,11 +18,15 @@ namespace {
 const QEvent::Type kLayoutEvent = QEvent::Type(QEvent::registerEventType());
 
 // Rounds a frame to whole pixels edge by edge, so adjacent views stay adjacent.
+// A view thinner than a point (a half-point separator) keeps one pixel: it
+// draws within its fractional bounds, and must not vanish by rounding.
 QRect pixelRect(const QRectF& r)
 {
     const int left = qRound(r.left());
     const int top = qRound(r.top());
-    return QRect(left, top, qMax(0, qRound(r.right()) - left), qMax(0, qRound(r.bottom()) - top));
+    const int width = qMax(r.width() > 0 ? 1 : 0, qRound(r.right()) - left);
+    const int height = qMax(r.height() > 0 ? 1 : 0, qRound(r.bottom()) - top);
+    return QRect(left, top, width, height);
 }
 
 using Property = UIViewAnimation::Property;

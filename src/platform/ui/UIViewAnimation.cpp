@@ -1,5 +1,8 @@
 #include "ui/UIViewAnimation.h"
 
+#include "ui/UIImageView.h"
+#include "ui/UIViewTransitionOverlay.h"
+
 #include <QCoreApplication>
 #include <QEasingCurve>
 #include <QTimer>
@@ -110,6 +113,8 @@ void UIViewAnimation::finishAll()
         if (running().contains(transaction))
             transaction->finish(true);
     }
+    UIViewTransitionOverlay::finishAll();
+    UIImageView::finishAllFrameAnimations();
 }
 
 QVariant UIViewAnimation::interpolate(Property property, const QVariant& from, const QVariant& to, double t)

@@ -3,6 +3,16 @@
 #include <QPainter>
 #include <QVariantAnimation>
 
+namespace {
+
+QList<UIViewTransitionOverlay*>& running()
+{
+    static QList<UIViewTransitionOverlay*> list;
+    return list;
+}
+
+} // namespace
+
 UIViewTransitionOverlay::UIViewTransitionOverlay(QWidget* host, const QRect& area, const QImage& before,
                                                  const QImage& after, UIView::AnimationOptions options)
     : QWidget(host), before_(before), after_(after), kind_(int(options) & (0xf << 20))
@@ -11,26 +21,50 @@ UIViewTransitionOverlay::UIViewTransitionOverlay(QWidget* host, const QRect& are
     setGeometry(area);
     raise();
     show();
+    running().append(this);
 }
+
+UIViewTransitionOverlay::~UIViewTransitionOverlay() { running().removeAll(this); }
 
 void UIViewTransitionOverlay::run(double duration, std::function<void()> done)
 {
-    auto* animation = new QVariantAnimation(this);
-    animation->setStartValue(0.0);
-    animation->setEndValue(1.0);
-    animation->setDuration(qMax(1, int(duration * 1000)));
-    animation->setEasingCurve(QEasingCurve::InOutQuad);
-    connect(animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
+    done_ = std::move(done);
+    animation_ = new QVariantAnimation(this);
+    animation_->setStartValue(0.0);
+    animation_->setEndValue(1.0);
+    animation_->setDuration(qMax(1, int(duration * 1000)));
+    animation_->setEasingCurve(QEasingCurve::InOutQuad);
+    connect(animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) {
         progress_ = v.toDouble();
         update();
     });
-    connect(animation, &QVariantAnimation::finished, this, [this, done = std::move(done)] {
-        hide();
-        deleteLater();
-        if (done)
-            done();
-    });
-    animation->start();
+    connect(animation_, &QVariantAnimation::finished, this, &UIViewTransitionOverlay::finish);
+    animation_->start();
+}
+
+void UIViewTransitionOverlay::finish()
+{
+    if (finished_)
+        return;
+    finished_ = true;
+    running().removeAll(this);
+    if (animation_)
+        animation_->stop();
+    progress_ = 1;
+    hide();
+    deleteLater();
+    const std::function<void()> done = std::move(done_);
+    if (done)
+        done();
+}
+
+void UIViewTransitionOverlay::finishAll()
+{
+    const QList<UIViewTransitionOverlay*> list = running();
+    for (UIViewTransitionOverlay* overlay : list) {
+        if (running().contains(overlay))
+            overlay->finish();
+    }
 }
 
 void UIViewTransitionOverlay::paintEvent(QPaintEvent*)

@@ -4,6 +4,7 @@
 
 #include <QImage>
 #include <QWidget>
+#include <functional>
 
 class QVariantAnimation;
 
@@ -15,8 +16,13 @@ class UIViewTransitionOverlay final : public QWidget {
 public:
     UIViewTransitionOverlay(QWidget* host, const QRect& area, const QImage& before, const QImage& after,
                             UIView::AnimationOptions options);
+    ~UIViewTransitionOverlay() override;
     // Runs for `duration` seconds, then calls `done` and deletes itself.
     void run(double duration, std::function<void()> done);
+    // Ends the transition now: `done` runs and the overlay goes.
+    void finish();
+    // Ends every running transition (tests finishing all animations at once).
+    static void finishAll();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -24,6 +30,9 @@ protected:
 private:
     QImage before_;
     QImage after_;
+    std::function<void()> done_;
+    QVariantAnimation* animation_ = nullptr;
     int kind_ = 0;
     double progress_ = 0;
+    bool finished_ = false;
 };

@@ -1,0 +1,77 @@
+#include "im/chat/VKRichTextRunEmoji.h"
+
+#include "toolkit/FaceTable.h"
+#include "ui/Style.h"
+#include "ui/UIImage.h"
+
+void VKRichTextRunEmoji::decorateToAttributedString(NSMutableAttributedString& string, NSRange range)
+{
+    VKRichTextRunDelegate::decorateToAttributedString(string, range);
+    setForeground(string, Style::clearColor(), range);
+}
+
+void VKRichTextRunEmoji::drawRunWithRect(QPainter& painter, const QRectF& rect)
+{
+    const QString name = QStringLiteral("%1.png").arg(faceImageByName(text()));
+    if (!UIImage::hasImageNamed(name))
+        return;
+    const qreal side = rect.height();
+    UIImage::imageNamed(name).draw(painter, QRectF(rect.x(), rect.y() - 2, side, side));
+}
+
+const QHash<QString, QString>& VKRichTextRunEmoji::emojiStringDic() { return FaceTable::shared(); }
+
+QString VKRichTextRunEmoji::faceImageByName(const QString& name)
+{
+    return emojiStringDic().value(name, name);
+}
+
+void VKRichTextRunEmoji::scan(NSMutableAttributedString& string,
+                              const std::function<void(const QString& token, int at)>& replaced)
+{
+    const QHash<QString, QString>& faces = emojiStringDic();
+    const QString scanned = string.string();
+    QString pending;
+    int shift = 0;
+    for (int i = 0; i < scanned.size(); ++i) {
+        const QChar c = scanned.at(i);
+        const bool opens = c == QLatin1Char('[');
+        const bool open = pending.startsWith(QLatin1Char('['));
+        if (!opens && !open)
+            continue;
+        if (opens && open)
+            pending.clear();
+        pending.append(c);
+        if (c != QLatin1Char(']') && i != scanned.size() - 1)
+            continue;
+        if (faces.contains(pending)) {
+            const int length = static_cast<int>(pending.size());
+            const int at = i + 1 - length - shift;
+            string.replaceCharacters(NSRange{at, length}, QStringLiteral(" "));
+            shift += length - 1;
+            replaced(pending, at);
+        }
+        pending.clear();
+    }
+}
+
+QList<VKRichTextRunPtr> VKRichTextRunEmoji::runsForAttributedString(NSMutableAttributedString& string)
+{
+    QList<VKRichTextRunPtr> runs;
+    scan(string, [&](const QString& token, int at) {
+        auto run = std::make_shared<VKRichTextRunEmoji>();
+        run->setRange(NSRange{at, 1});
+        run->setText(token);
+        run->setDrawSelf(true);
+        run->decorateToAttributedString(string, run->range());
+        runs.append(run);
+    });
+    return runs;
+}
+
+QStringList VKRichTextRunEmoji::runsForAttributedStringSize(NSMutableAttributedString& string)
+{
+    QStringList tokens;
+    scan(string, [&](const QString& token, int) { tokens.append(token); });
+    return tokens;
+}

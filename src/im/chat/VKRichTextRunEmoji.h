@@ -1,0 +1,33 @@
+#pragma once
+
+#include "im/chat/VKRichTextRunDelegate.h"
+
+#include <QHash>
+#include <QStringList>
+
+// An emoji written as a bracketed name the emoji table knows ("[蛋糕]"): the
+// token becomes one blank that the run paints over with its image.
+class VKRichTextRunEmoji final : public VKRichTextRunDelegate {
+public:
+    void decorateToAttributedString(NSMutableAttributedString& string, NSRange range) override;
+    // faceImageByName(text) + ".png" into a square of the rectangle's height,
+    // 2 points lower; nothing when there is no such image.
+    void drawRunWithRect(QPainter& painter, const QRectF& rect) override;
+
+    // Token "[name]" to image base name; built once.
+    static const QHash<QString, QString>& emojiStringDic();
+    // Rewrites every known token to one blank; one run each, in text order.
+    static QList<VKRichTextRunPtr> runsForAttributedString(NSMutableAttributedString& string);
+    // Rewrites like runsForAttributedString without runs or decoration and
+    // returns the tokens replaced.
+    static QStringList runsForAttributedStringSize(NSMutableAttributedString& string);
+    // The table's image for `name`, or `name` itself when it has none.
+    static QString faceImageByName(const QString& name);
+
+private:
+    // The scan: an "[" opens a token (a newer "[" restarts it); at "]" or the
+    // end of the text a known token is replaced by one blank and `replaced`
+    // hears it and where the blank is.
+    static void scan(NSMutableAttributedString& string,
+                     const std::function<void(const QString& token, int at)>& replaced);
+};

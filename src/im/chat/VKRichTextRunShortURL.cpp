@@ -1,0 +1,60 @@
+#include "im/chat/VKRichTextRunShortURL.h"
+
+#include "im/chat/VKRichTextRunURL.h"
+
+#include "toolkit/UIColorRGBA.h"
+#include "ui/Style.h"
+#include "ui/UIImage.h"
+
+#include <QFontMetricsF>
+
+namespace {
+
+constexpr int kLabelLength = 4;
+
+} // namespace
+
+QString VKRichTextRunShortURL::pattern() { return VKRichTextRunURL::addressPattern(QStringLiteral("[ ]?")); }
+
+void VKRichTextRunShortURL::decorateToAttributedString(NSMutableAttributedString& string, NSRange range)
+{
+    VKRichTextRun::decorateToAttributedString(string, range);
+    if (isDrawSelf()) {
+        setForeground(string, Style::clearColor(), range);
+        addPlaceholder(string, range);
+    } else {
+        setForeground(string, UIColorRGBA::colorWith255Red(0, 125, 220, 1), range);
+    }
+}
+
+void VKRichTextRunShortURL::drawRunWithRect(QPainter& painter, const QRectF& rect)
+{
+    if (UIImage::hasImageNamed(text()))
+        UIImage::imageNamed(text()).draw(painter, rect);
+}
+
+double VKRichTextRunShortURL::richTextRunGetAscent() const { return QFontMetricsF(font()).ascent(); }
+double VKRichTextRunShortURL::richTextRunGetDescent() const { return -QFontMetricsF(font()).descent(); }
+double VKRichTextRunShortURL::richTextRunGetWidth() const
+{
+    return richTextRunGetAscent() - richTextRunGetDescent();
+}
+
+QList<VKRichTextRunPtr> VKRichTextRunShortURL::runsForAttributedString(NSMutableAttributedString& string)
+{
+    return rewrite(
+        string, pattern(), [](const QString&) { return std::optional<QString>(QString::fromUtf8(kDisplayText)); },
+        [](const QString& token, int start, const QString&) {
+            auto icon = std::make_shared<VKRichTextRunShortURL>();
+            icon->setRange(NSRange{start, 1});
+            icon->setUrl(token);
+            icon->setText(QString::fromLatin1(kIconName));
+            icon->setDrawSelf(true);
+            auto label = std::make_shared<VKRichTextRunShortURL>();
+            label->setRange(NSRange{start + 1, kLabelLength});
+            label->setText(QString::fromUtf8(kDisplayText).mid(1));
+            label->setUrl(token);
+            label->setDrawSelf(false);
+            return QList<VKRichTextRunPtr>{icon, label};
+        });
+}

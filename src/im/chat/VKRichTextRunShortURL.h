@@ -1,0 +1,26 @@
+#pragma once
+
+#include "im/chat/VKRichTextRun.h"
+
+// A web address shown as " 网页链接": an icon run over the blank (self-drawn,
+// text "icon_short_link") and a label run over the four characters, both
+// carrying the address as typed (with the blanks the pattern took).
+class VKRichTextRunShortURL final : public VKRichTextRun {
+public:
+    static constexpr const char* kDisplayText = " 网页链接";
+    static constexpr const char* kIconName = "icon_short_link";
+
+    void decorateToAttributedString(NSMutableAttributedString& string, NSRange range) override;
+    // Paints the icon named by the run's text into `rect`.
+    void drawRunWithRect(QPainter& painter, const QRectF& rect) override;
+    // Icon box: the font's glyph box (ascender, descender below the
+    // baseline as a negative value, width ascender - descender).
+    double richTextRunGetAscent() const override;
+    double richTextRunGetDescent() const override;
+    double richTextRunGetWidth() const override;
+
+    // Rewrites every address and returns icon and label runs in text order.
+    static QList<VKRichTextRunPtr> runsForAttributedString(NSMutableAttributedString& string);
+    // The address pattern: at most one blank before a scheme, any before "www.".
+    static QString pattern();
+};

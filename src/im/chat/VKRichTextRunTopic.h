@@ -1,0 +1,10 @@
+#pragma once
+
+#include "im/chat/VKRichTextRun.h"
+
+// A topic "#name#" (no blank inside), in the run colour; its text stays.
+class VKRichTextRunTopic final : public VKRichTextRun {
+public:
+    void decorateToAttributedString(NSMutableAttributedString& string, NSRange range) override;
+    static QList<VKRichTextRunPtr> runsForAttributedString(NSMutableAttributedString& string, const QColor& color);
+};

@@ -1,0 +1,27 @@
+#include "profile/ZQProfileViewController.h"
+
+#include "ui/ResourceRegistry.h"
+
+namespace {
+
+const ResourceRegistry::ScreenRegistration kRegistration(QString::fromLatin1(ZQProfileViewController::kResourceName),
+                                                         [] { return new ZQProfileViewController; });
+
+} // namespace
+
+ZQProfileViewController::ZQProfileViewController(QObject* parent) : UIViewController(parent) {}
+
+RecordPtr ZQProfileViewController::user() const
+{
+    return user_;
+}
+
+void ZQProfileViewController::setUser(const RecordPtr& user)
+{
+    user_ = user;
+}
+
+QString ZQProfileViewController::userID() const
+{
+    return user_ ? user_->property("ID").toString() : QString();
+}

@@ -1,0 +1,35 @@
+#include "toolkit/FaceTable.h"
+
+#include "server/PropertyList.h"
+#include "server/SandboxFile.h"
+
+#include <QVariantList>
+#include <QVariantMap>
+
+namespace FaceTable {
+
+QHash<QString, QString> fromEntries(const QVariantList& entries)
+{
+    QHash<QString, QString> table;
+    for (const QVariant& entry : entries) {
+        const QVariantMap face = entry.toMap();
+        const QString name = face.value(QStringLiteral("name")).toString();
+        const QString image = face.value(QStringLiteral("img")).toString();
+        if (!name.isEmpty() && !image.isEmpty())
+            table.insert(QStringLiteral("[%1]").arg(name), image);
+    }
+    table.insert(QStringLiteral("[蛋糕]"), QStringLiteral("expression_cake"));
+    return table;
+}
+
+const QHash<QString, QString>& shared()
+{
+    static const QHash<QString, QString> table = [] {
+        const std::optional<QByteArray> bytes =
+            SandboxFile::GetDataForResource(QStringLiteral("face.plist"), QStringLiteral("data"));
+        return fromEntries(bytes ? PropertyList::fromXmlData(*bytes).toList() : QVariantList());
+    }();
+    return table;
+}
+
+} // namespace FaceTable

@@ -1,0 +1,5 @@
+#include "toolkit/ProcessorBase.h"
+
+ProcessorBase::~ProcessorBase() = default;
+
+void ProcessorBase::processor(NSMutableAttributedString&) const {}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "ui/NSAttributedString.h"
+
+#include <QList>
+#include <QRegularExpression>
+#include <QRegularExpressionMatch>
+#include <QString>
+#include <functional>
+#include <optional>
+
+// The messenger's text patterns are written in ICU syntax and compiled
+// case-insensitively. QRegularExpression with Unicode properties gives the
+// same matches for them (\d and \w are Unicode classes, as in ICU).
+namespace RichTextPattern {
+
+// The compiled pattern; nothing when it does not compile.
+std::optional<QRegularExpression> compile(const QString& pattern);
+
+// Every match over the whole text, in text order; empty when the pattern
+// does not compile.
+QList<QRegularExpressionMatch> matches(const QString& text, const QString& pattern);
+
+// The range of a whole match in UTF-16 units.
+NSRange rangeOf(const QRegularExpressionMatch& match);
+
+// Rewrites the matches of `pattern` in place. Every match is found first;
+// then, with a running shift for how much shorter the text has become, the
+// match's current characters (the token) are given to `display`: nothing
+// skips the match, a text replaces the token and `rewritten` hears the match,
+// the token, where the display text starts and the display text.
+using Display = std::function<std::optional<QString>(const QString& token)>;
+using Rewritten = std::function<void(const QRegularExpressionMatch& match, const QString& token, int start,
+                                     const QString& display)>;
+void rewrite(NSMutableAttributedString& string, const QString& pattern, const Display& display,
+             const Rewritten& rewritten);
+
+} // namespace RichTextPattern

@@ -1,0 +1,124 @@
+#include "toolkit/UIAvatarImageView.h"
+
+#include "im/centre/UIShowModalView.h"
+#include "profile/ZQProfileViewController.h"
+#include "records/ZQCustomerModel.h"
+#include "toolkit/UIImageViewLoading.h"
+#include "ui/ResourceRegistry.h"
+#include "ui/UINavigationController.h"
+#include "ui/UITapGestureRecognizer.h"
+
+#include <memory>
+
+namespace {
+
+const QString kModel = QStringLiteral("model");
+const QString kMemberId = QStringLiteral("memberId");
+const QString kViewController = QStringLiteral("viewController");
+
+} // namespace
+
+UIAvatarImageView::UIAvatarImageView(QWidget* parent) : UIImageView(parent)
+{
+    init();
+}
+
+UIAvatarImageView::UIAvatarImageView(const QRectF& frame, QWidget* parent) : UIImageView(frame, parent)
+{
+    init();
+}
+
+void UIAvatarImageView::init()
+{
+    setUserInteractionEnabled(false);
+}
+
+QVariantMap UIAvatarImageView::dicParam() const
+{
+    return dicParam_;
+}
+
+void UIAvatarImageView::setDicParam(const QVariantMap& params)
+{
+    dicParam_ = params;
+}
+
+void UIAvatarImageView::nomarlSetting(double radius)
+{
+    enableCorner(radius == 0 ? frame().height() / 2 : radius);
+}
+
+void UIAvatarImageView::enableCorner(double radius)
+{
+    setCornerRadius(radius);
+    setClipsToBounds(true);
+}
+
+void UIAvatarImageView::enableCorner(double radius, double borderWidth, const QColor& borderColor)
+{
+    enableCorner(radius);
+    setBorderWidth(borderWidth);
+    setBorderColor(borderColor);
+}
+
+void UIAvatarImageView::loadAvatarWithURL(const QString& url)
+{
+    const UIImage placeholder = UIImage::imageNamed(QString::fromLatin1(kDefaultAvatarName));
+    if (url.contains(QLatin1String(kDefaultAvatarName))) {
+        setImage(placeholder);
+        return;
+    }
+    UIImageViewLoading::loadImageWithURL(this, ImageDownloader::urlFromString(url), placeholder);
+}
+
+void UIAvatarImageView::enableClickToProfile(const std::optional<QVariantMap>& params)
+{
+    if (!params) {
+        setUserInteractionEnabled(false);
+        return;
+    }
+    dicParam_ = *params;
+    setUserInteractionEnabled(true);
+    addGestureRecognizer(new UITapGestureRecognizer(this, [this](UIGestureRecognizer* r) { toProfileAction(r); }));
+}
+
+void UIAvatarImageView::toProfileAction(UIGestureRecognizer*)
+{
+    if (!dicParam_.isEmpty())
+        openProfile(this, dicParam_);
+}
+
+void UIAvatarImageView::openProfile(UIView* view, const QVariantMap& params)
+{
+    UIViewController* screen = view ? view->enclosingViewController() : nullptr;
+    if (!screen) {
+        screen = qobject_cast<UIViewController*>(params.value(kViewController).value<QObject*>());
+        UIShowModalView::hideContentView();
+    }
+    if (!screen)
+        return;
+    if (params.contains(kModel))
+        toUser(params.value(kModel).toString(), screen);
+    else if (params.contains(kMemberId))
+        toUser(params.value(kMemberId).toString(), screen);
+}
+
+void UIAvatarImageView::toUser(const QString& userId, UIViewController* screen)
+{
+    UINavigationController* navigation = screen ? screen->navigationController() : nullptr;
+    if (!navigation)
+        return;
+    auto* profile = qobject_cast<ZQProfileViewController*>(
+        ResourceRegistry::shared().instantiateScreen(QString::fromLatin1(ZQProfileViewController::kResourceName)));
+    if (!profile)
+        return;
+    auto user = std::make_shared<ZQContactModel>();
+    user->setID(userId);
+    profile->setUser(user);
+    navigation->pushViewController(profile, true);
+}
+
+QVariant UIAvatarImageView::screenParam(UIViewController* screen)
+{
+    return QVariant::fromValue<QObject*>(screen);
+}

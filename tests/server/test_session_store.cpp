@@ -1,0 +1,378 @@
+// The session store of the session manager: membership status, the typed
+// texts, the token per typed phone number, the logged-in user record, the
+// logouts, and the messenger's account store.
+#include "ServerTest.h"
+#include "foundation/UserDefaults.h"
+#include "im/client/LoginService.h"
+#include "im/store/UserModel.h"
+#include "records/CRMUser.h"
+#include "records/ZQCustomerModel.h"
+#include "records/ZQCustomerParamer.h"
+#include "server/StoredSecrets.h"
+#include "server/ZQDBTool.h"
+
+#include <QJsonDocument>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kOtherPhone = QStringLiteral("13900000000");
+
+class SessionStore : public ServerTest {
+protected:
+    void SetUp() override
+    {
+        ServerTest::SetUp();
+        manager().discardPendingLogin();
+    }
+    void TearDown() override
+    {
+        manager().discardPendingLogin();
+        ServerTest::TearDown();
+    }
+    static TarnUserManager& manager() { return TarnUserManager::shareUserManager(); }
+    static UserDefaults& defaults() { return UserDefaults::standard(); }
+    // A stored company list from JSON text.
+    static void storeCompanyList(const char* json)
+    {
+        defaults().setObject("qz_list", QJsonDocument::fromJson(json).toVariant());
+    }
+};
+
+// --- Membership status --------------------------------------------------------------------
+
+struct StatusRow {
+    const char* name;
+    const char* companyList; // JSON; null for no stored list
+    unsigned status;
+};
+
+void PrintTo(const StatusRow& row, std::ostream* os) { *os << row.name; }
+
+class MembershipStatus : public SessionStore, public ::testing::WithParamInterface<StatusRow> {};
+
+TEST_P(MembershipStatus, FollowsTheStoredCompanyList)
+{
+    const StatusRow& row = GetParam();
+    if (row.companyList)
+        storeCompanyList(row.companyList);
+    EXPECT_EQ(manager().getLoginStatusShow(), row.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MembershipStatus,
+    ::testing::Values(
+        StatusRow{"AnOpenCompanyAnywhereWins",
+                  R"({"inList":[{"qz_id":"1","inTarn":"0"},{"qz_id":"2","inTarn":"1"}],"applyList":[]})", 2},
+        StatusRow{"MembershipWithoutCrmBeatsApplications",
+                  R"({"inList":[{"qz_id":"1","inTarn":"0"}],"applyList":[{"qz_id":"7"},{"qz_id":"8"}]})", 3},
+        StatusRow{"OnlyAnApplication", R"({"inList":[],"applyList":[{"qz_id":"7"}]})", 1},
+        StatusRow{"EmptyLists", R"({"inList":[],"applyList":[]})", 0},
+        StatusRow{"ListsMissing", R"({})", 0},
+        StatusRow{"NoStoredList", nullptr, 0},
+        StatusRow{"StoredValueIsNoDictionary", R"([1,2])", 0}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct TruthRow {
+    const char* name;
+    const char* inTarnJson; // the member as the reply had it; null: absent
+    bool readsTrue;
+};
+
+void PrintTo(const TruthRow& row, std::ostream* os) { *os << row.name; }
+
+class InTarnTruth : public SessionStore, public ::testing::WithParamInterface<TruthRow> {};
+
+TEST_P(InTarnTruth, DecidesBetweenOpenedAndNotOpened)
+{
+    const TruthRow& row = GetParam();
+    const QByteArray member = row.inTarnJson ? QByteArray(",\"inTarn\":") + row.inTarnJson : QByteArray();
+    const QByteArray json = "{\"inList\":[{\"qz_id\":\"1\"" + member + "}],\"applyList\":[]}";
+    defaults().setObject("qz_list", QJsonDocument::fromJson(json).toVariant());
+    EXPECT_EQ(manager().getLoginStatusShow(), row.readsTrue ? 2U : 3U) << json.constData();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, InTarnTruth,
+                         ::testing::Values(TruthRow{"One", R"("1")", true},
+                                           TruthRow{"BlanksAndLeadingZero", R"(" 01")", true},
+                                           TruthRow{"TrueText", R"("true")", true},
+                                           TruthRow{"YesText", R"("Yes")", true},
+                                           TruthRow{"SignedNine", R"("+9")", true},
+                                           TruthRow{"JsonNumberOne", "1", true},
+                                           TruthRow{"JsonTrue", "true", true},
+                                           TruthRow{"Zero", R"("0")", false},
+                                           TruthRow{"Zeros", R"("000")", false},
+                                           TruthRow{"Empty", R"("")", false},
+                                           TruthRow{"FalseText", R"("false")", false},
+                                           TruthRow{"NoText", R"("no")", false},
+                                           TruthRow{"JsonZero", "0", false},
+                                           TruthRow{"Absent", nullptr, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// --- Typed texts and the token -------------------------------------------------------------
+
+TEST_F(SessionStore, IsLoginIsJudgedForTheNumberTypedLast)
+{
+    EXPECT_TRUE(manager().isLogin());
+    manager().setUserInputPhone(kOtherPhone);
+    EXPECT_FALSE(manager().isLogin());
+    EXPECT_TRUE(manager().loginUserToken().isNull());
+    // The first number's token is still there when it is typed again.
+    manager().setUserInputPhone(QString::fromLatin1(kPhone));
+    EXPECT_TRUE(manager().isLogin());
+    EXPECT_EQ(manager().loginUserToken(), QString::fromLatin1(kToken));
+}
+
+TEST_F(SessionStore, TypedTextsAreKeptAsTypedAndThePasswordOnlyInTheKeychain)
+{
+    manager().setUserInputPassword(QStringLiteral(" pass word "));
+    manager().setUserInputName(QStringLiteral(" 张三 "));
+    EXPECT_EQ(manager().userInputPassword(), QStringLiteral(" pass word "));
+    EXPECT_EQ(manager().userInputName(), QStringLiteral(" 张三 "));
+    EXPECT_EQ(defaults().stringForKey("inputName"), QStringLiteral(" 张三 "));
+    EXPECT_FALSE(defaults().contains("inputPassword"));
+    manager().setUserInputPassword(QString());
+    EXPECT_TRUE(manager().userInputPassword().isNull());
+    manager().setUserInputName(QString());
+    EXPECT_FALSE(defaults().contains("inputName"));
+}
+
+TEST_F(SessionStore, StoredLoginDataLeavesTheTokenAndPasswordsOut)
+{
+    manager().storeLoginData({{"uname", "张三"},
+                              {"access_token", "tok"},
+                              {"refresh_token", "again"},
+                              {"login_info", QVariantMap{{"loginname", "138"}, {"password", "pw"}}},
+                              {"qz_list", QVariantMap{{"inList", QVariantList{QVariantMap{{"password", "x"}}}}}}});
+    const QVariantMap stored = defaults().dictionaryForKey("data");
+    EXPECT_EQ(stored.value("uname"), QStringLiteral("张三"));
+    EXPECT_FALSE(stored.contains("access_token"));
+    EXPECT_FALSE(stored.contains("refresh_token"));
+    EXPECT_EQ(stored.value("login_info").toMap(), (QVariantMap{{"loginname", "138"}}));
+    EXPECT_EQ(stored.value("qz_list").toMap().value("inList").toList().first().toMap(), QVariantMap{});
+    // The record read back carries the token of the store, not of "data".
+    EXPECT_TRUE(manager().getLoginData()->access_token().isNull());
+    EXPECT_EQ(manager().loginUserToken(), QString::fromLatin1(kToken));
+}
+
+// --- Logouts -------------------------------------------------------------------------------
+
+TEST_F(SessionStore, FullLogoutEndsTheSessionAndKeepsWhatWasTyped)
+{
+    defaults().setObject("data", QVariantMap{{"qz_id", "42"}});
+    storeCompanyList(R"({"inList":[{"qz_id":"42","inTarn":"1"}],"applyList":[]})");
+    defaults().setObject(QString::fromLatin1(kPhone), "42");
+    manager().setUserInputPassword("pw");
+    ASSERT_EQ(manager().getLoginStatusShow(), 2U);
+
+    manager().logoutAccount();
+
+    EXPECT_FALSE(manager().isLogin());
+    EXPECT_EQ(manager().getLoginStatusShow(), 0U);
+    EXPECT_FALSE(manager().getLoginData());
+    EXPECT_EQ(loginOrLogout.count(), 1);
+    EXPECT_EQ(manager().userInputPhone(), QString::fromLatin1(kPhone));
+    EXPECT_EQ(manager().userInputPassword(), QStringLiteral("pw"));
+    EXPECT_EQ(manager().lastCompanyId(QString::fromLatin1(kPhone)), QStringLiteral("42"));
+}
+
+TEST_F(SessionStore, StoreOnlyLogoutCallsNoCallbackAndLeavesTheMessengerAlone)
+{
+    LoginService::saveUserLogin(QString::fromLatin1(kPhone), "pw", {{"qz_id", "42"}, {"access_token", "im"}});
+    defaults().setObject("data", QVariantMap{{"qz_id", "42"}});
+    storeCompanyList(R"({"inList":[],"applyList":[]})");
+    int calls = 0;
+    manager().logoutUser(QVariant(), [&](const QVariant&) { ++calls; },
+                         [&](const std::optional<Error>&) { ++calls; });
+    EXPECT_EQ(calls, 0);
+    EXPECT_FALSE(manager().isLogin());
+    EXPECT_FALSE(defaults().contains("data"));
+    EXPECT_FALSE(defaults().contains("qz_list"));
+    EXPECT_EQ(loginOrLogout.count(), 1);
+    EXPECT_EQ(LoginService::getToken(), QStringLiteral("im"));
+}
+
+// --- The logged-in user record ---------------------------------------------------------------
+
+TEST_F(SessionStore, LoginUserIsBuiltFromTheStoredLoginData)
+{
+    defaults().setObject("data", QVariantMap{{"muid", "5001"},
+                                             {"user_id", "100001"},
+                                             {"avatar_middle", "https://img/a.png"},
+                                             {"uname", "张三"},
+                                             {"title", "经理"},
+                                             {"dept", "销售部"},
+                                             {"mobile", "13800000001"},
+                                             {"mGender", 2},
+                                             {"signature", "努力"},
+                                             {"isMaster", 1}});
+    const auto user = manager().getLoginUser();
+    EXPECT_EQ(user->ID(), QStringLiteral("5001"));
+    EXPECT_EQ(user->Avatar(), QStringLiteral("https://img/a.png"));
+    EXPECT_EQ(user->Name(), QStringLiteral("张三"));
+    EXPECT_EQ(user->Title(), QStringLiteral("经理"));
+    EXPECT_EQ(user->Dept(), QStringLiteral("销售部"));
+    EXPECT_EQ(user->Mobile(), QStringLiteral("13800000001"));
+    EXPECT_EQ(user->Gender().toInt(), 2);
+    EXPECT_EQ(user->Signature(), QStringLiteral("努力"));
+    EXPECT_EQ(user->isMaster().toInt(), 1);
+    EXPECT_TRUE(user->Phone().isNull());
+    EXPECT_TRUE(user->Email().isNull());
+}
+
+TEST_F(SessionStore, LoginUserWithoutStoredDataHasEmptyFields)
+{
+    const auto user = manager().getLoginUser();
+    ASSERT_TRUE(user);
+    EXPECT_TRUE(user->ID().isNull());
+    EXPECT_TRUE(user->Name().isNull());
+    EXPECT_FALSE(user->Gender().isValid());
+    EXPECT_EQ(user->Title(), QStringLiteral("未设置职位"));
+}
+
+TEST_F(SessionStore, SetLoginUserMergesOnlyFieldsThatHoldAValue)
+{
+    defaults().setObject("data", QVariantMap{{"uname", "张三"}, {"signature", "旧"}, {"qz_id", "42"}});
+    storeCompanyList(R"({"inList":[{"qz_id":"42","inTarn":"1"}],"applyList":[]})");
+
+    auto user = std::make_shared<ZQCRMUserModel>();
+    user->setSignature(QStringLiteral("新签名"));
+    manager().setLoginUser(user);
+    QVariantMap stored = defaults().dictionaryForKey("data");
+    EXPECT_EQ(stored.value("uname"), QStringLiteral("张三")); // Name held nothing
+    EXPECT_EQ(manager().getLoginUser()->Signature(), QStringLiteral("新签名"));
+    EXPECT_EQ(stored.value("qz_id"), QStringLiteral("42"));
+    // Title and department are written as stored: empty, never the placeholders.
+    EXPECT_EQ(stored.value("title"), QString(QLatin1String("")));
+    EXPECT_EQ(stored.value("dept"), QString(QLatin1String("")));
+    EXPECT_EQ(manager().getLoginStatusShow(), 2U);
+    EXPECT_EQ(manager().loginUserToken(), QString::fromLatin1(kToken));
+
+    user->setName(QString(QLatin1String("")));
+    user->setTitle(QStringLiteral("总监"));
+    manager().setLoginUser(user);
+    stored = defaults().dictionaryForKey("data");
+    EXPECT_EQ(stored.value("uname"), QString(QLatin1String(""))); // an empty Name is a value
+    EXPECT_EQ(stored.value("title"), QStringLiteral("总监"));
+}
+
+TEST_F(SessionStore, SetLoginUserWithoutStoredDataCreatesOnlyItsMembers)
+{
+    auto user = manager().getLoginUser();
+    user->setAvatar(QStringLiteral("a.png"));
+    user->setGender(1);
+    user->setID(QStringLiteral("never written"));
+    user->setPhone(QStringLiteral("never written"));
+    manager().setLoginUser(user);
+    const QVariantMap expected{{"avatar_middle", "a.png"}, {"mGender", 1}, {"title", ""}, {"dept", ""}};
+    EXPECT_EQ(defaults().dictionaryForKey("data"), expected);
+}
+
+// --- The messenger's account store ---------------------------------------------------------------
+
+TEST_F(SessionStore, AdoptingALoginKeepsSecretsInTheKeychainOnly)
+{
+    LoginService::saveUserLogin("13800000001", "pw-1",
+                                {{"qz_id", 42}, {"access_token", "im-token"}, {"avatar_middle", "a.png"},
+                                 {"uname", "张三"}});
+    EXPECT_EQ(LoginService::getUserName(), QStringLiteral("13800000001"));
+    EXPECT_EQ(LoginService::getAccountPasswordByUserName("13800000001"), QStringLiteral("pw-1"));
+    EXPECT_EQ(LoginService::getAccountQzIdByUserName("13800000001"), QStringLiteral("42"));
+    EXPECT_EQ(LoginService::getAccountAvatarByUserName("13800000001"), QStringLiteral("a.png"));
+    EXPECT_EQ(LoginService::getToken(), QStringLiteral("im-token"));
+    const QVariantMap account = LoginService::getUserInfo();
+    EXPECT_EQ(account.value("uname"), QStringLiteral("张三"));
+    EXPECT_FALSE(account.contains("access_token"));
+    EXPECT_EQ(LoginService::storedUserModel()->access_token().toString(), QStringLiteral("im-token"));
+}
+
+TEST_F(SessionStore, AdoptingWithoutMembersStoresTheDefaults)
+{
+    LoginService::saveUserLogin("13800000001", "pw", {});
+    EXPECT_EQ(LoginService::getAccountQzIdByUserName("13800000001"), QStringLiteral("0"));
+    EXPECT_EQ(LoginService::getToken(), QString(QLatin1String("")));
+    EXPECT_EQ(LoginService::getAccountAvatarByUserName("13800000001"), QString(QLatin1String("")));
+}
+
+TEST_F(SessionStore, ASecondUserLeavesTheFirstUsersItems)
+{
+    LoginService::saveUserLogin("A", "pw-a", {{"access_token", "ta"}});
+    LoginService::saveUserLogin("B", "pw-b", {{"access_token", "tb"}});
+    EXPECT_EQ(LoginService::getUserName(), QStringLiteral("B"));
+    EXPECT_EQ(LoginService::getAccountPasswordByUserName("A"), QStringLiteral("pw-a"));
+    EXPECT_EQ(LoginService::getToken(), QStringLiteral("tb"));
+}
+
+TEST_F(SessionStore, SpaceSwitchStoresTheNewSpaceAndKeepsTheToken)
+{
+    LoginService::saveUserLogin("A", "pw", {{"qz_id", "42"}, {"access_token", "ta"}});
+    LoginService::switchSpace("43");
+    EXPECT_EQ(LoginService::getAccountQzIdByUserName("A"), QStringLiteral("43"));
+    EXPECT_EQ(LoginService::getUserInfo().value("qz_id"), QStringLiteral("43"));
+    const auto account = LoginService::storedUserModel();
+    EXPECT_EQ(account->qz_id().toString(), QStringLiteral("43"));
+    EXPECT_EQ(account->access_token().toString(), QStringLiteral("ta"));
+}
+
+TEST_F(SessionStore, MessengerLogoutKeepsOnlyTheUserNameAndAvatar)
+{
+    LoginService::saveUserLogin("A", "pw", {{"access_token", "ta"}, {"avatar_middle", "a.png"}});
+    LoginService::saveProfileInfo({{"uname", "张三"}});
+    LoginService::logoutAccount();
+    EXPECT_TRUE(LoginService::getToken().isNull());
+    EXPECT_EQ(LoginService::getUserName(), QStringLiteral("A"));
+    EXPECT_EQ(LoginService::getAccountAvatarByUserName("A"), QStringLiteral("a.png"));
+    EXPECT_TRUE(LoginService::getAccountPasswordByUserName("A").isNull());
+    EXPECT_TRUE(LoginService::getProfileInfo().isEmpty());
+    bool called = false;
+    LoginService::getAccount([&](const QString& user, const QString& password, const QString&) {
+        called = true;
+        EXPECT_EQ(user, QStringLiteral("A"));
+        EXPECT_TRUE(password.isEmpty()); // a silent re-login has nothing to send
+    });
+    EXPECT_TRUE(called);
+}
+
+TEST_F(SessionStore, NothingStoredGivesAnEmptyUserName)
+{
+    EXPECT_EQ(LoginService::getUserName(), QString(QLatin1String("")));
+    EXPECT_FALSE(LoginService::getUserName().isNull());
+    EXPECT_TRUE(LoginService::getToken().isNull());
+}
+
+struct LegacyRow {
+    const char* name;
+    bool withPassword;
+};
+
+void PrintTo(const LegacyRow& row, std::ostream* os) { *os << row.name; }
+
+class LegacyAccount : public SessionStore, public ::testing::WithParamInterface<LegacyRow> {};
+
+TEST_P(LegacyAccount, IsMovedOnTheFirstRead)
+{
+    defaults().setObject("username", "A");
+    if (GetParam().withPassword)
+        defaults().setObject("password", "old-pw");
+    defaults().setBool("isAutoLogin", true);
+    QStringList seen;
+    LoginService::getAccount([&](const QString& user, const QString& password, const QString& qzId) {
+        seen = {user, password, qzId};
+    });
+    for (const char* legacy : {"username", "password", "isAutoLogin"})
+        EXPECT_FALSE(defaults().contains(legacy)) << legacy;
+    if (GetParam().withPassword) {
+        EXPECT_EQ(seen, (QStringList{"A", "old-pw", "0"}));
+        EXPECT_EQ(LoginService::getUserName(), QStringLiteral("A"));
+        EXPECT_EQ(LoginService::getAccountPasswordByUserName("A"), QStringLiteral("old-pw"));
+    } else {
+        EXPECT_EQ(seen, (QStringList{"A", "", "0"}));
+        EXPECT_EQ(LoginService::getUserName(), QString(QLatin1String("")));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LegacyAccount,
+                         ::testing::Values(LegacyRow{"NameAndPassword", true}, LegacyRow{"NameOnly", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
