@@ -1,5 +1,8 @@
 #include "shell/AppDelegate.h"
 
+#include "im/client/LoginService.h"
+#include "im/store/ProfileModel.h"
+#include "im/store/UserModel.h"
 #include "server/ZQHttpTool.h"
 #include "server/ZQUtilities.h"
 
@@ -18,6 +21,24 @@ AppDelegate::AppDelegate(QObject* parent)
 }
 
 AppDelegate::~AppDelegate() = default;
+
+std::shared_ptr<UserModel> AppDelegate::userModel()
+{
+    if (!userModel_)
+        userModel_ = LoginService::storedUserModel();
+    return userModel_;
+}
+
+void AppDelegate::setUserModel(std::shared_ptr<UserModel> model) { userModel_ = std::move(model); }
+
+std::shared_ptr<ProfileModel> AppDelegate::profileModel()
+{
+    if (!profileModel_)
+        profileModel_ = BaseModel::withContent<ProfileModel>(LoginService::getProfileInfo());
+    return profileModel_;
+}
+
+void AppDelegate::setProfileModel(std::shared_ptr<ProfileModel> model) { profileModel_ = std::move(model); }
 
 QVariantList AppDelegate::updateMessage() const
 {

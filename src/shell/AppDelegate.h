@@ -6,6 +6,10 @@
 #include <QObject>
 #include <QVariantList>
 #include <functional>
+#include <memory>
+
+class ProfileModel;
+class UserModel;
 
 // The application's delegate, one per process.
 class AppDelegate final : public QObject, public UIApplicationDelegate, public UIAlertViewDelegate {
@@ -33,6 +37,18 @@ public:
     // ZQUtilities::needVersionUpdate unless replaced.
     void setVersionQuery(VersionQuery query);
 
+    // The messenger's account record. Read lazily: when the field is empty
+    // the getter builds the record from the stored login result (with the
+    // token from the keychain), keeps it and returns it — never null; with
+    // nothing stored the record has no token and no user id. The account
+    // store sets it after a login and empties it after a space change or a
+    // logout so that the next read rebuilds it.
+    std::shared_ptr<UserModel> userModel();
+    void setUserModel(std::shared_ptr<UserModel> model);
+    // The own profile record, built the same way from the stored profile.
+    std::shared_ptr<ProfileModel> profileModel();
+    void setProfileModel(std::shared_ptr<ProfileModel> model);
+
 private:
     // Opens the stored update page; without one asks the version query first.
     void openUpdatePage();
@@ -40,5 +56,7 @@ private:
     QString updatePageAddress() const;
 
     QVariantList updateMessage_;
+    std::shared_ptr<UserModel> userModel_;
+    std::shared_ptr<ProfileModel> profileModel_;
     VersionQuery versionQuery_;
 };

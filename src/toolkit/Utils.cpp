@@ -7,6 +7,7 @@
 #include "im/chat/VKRichTextView.h"
 #include "server/PropertyList.h"
 #include "server/SandboxFile.h"
+#include "im/store/UserModel.h"
 #include "server/ZQUtilities.h"
 #include "shell/AppDelegate.h"
 #include "ui/Style.h"
@@ -117,9 +118,12 @@ std::optional<QVariantMap> resourceDictionary(const QString& name)
 
 // --- Application and screens ------------------------------------------------
 
-AppDelegate* Utils::appDelegate()
+AppDelegate* Utils::appDelegate() { return ZQUtilities::appDelegate(); }
+
+QString Utils::getQzId()
 {
-    return dynamic_cast<AppDelegate*>(UIApplication::sharedApplication().delegate());
+    AppDelegate* delegate = appDelegate();
+    return delegate ? delegate->userModel()->qz_id().toString() : QString();
 }
 
 UIViewController* Utils::nextViewController(const QString& identifier)

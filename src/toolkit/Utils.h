@@ -24,6 +24,9 @@ public:
 
     // --- Application and screens.
     static AppDelegate* appDelegate();
+    // The current space (company) id: the delegate's account record's
+    // "qz_id"; empty without a delegate or a stored account.
+    static QString getQzId();
     // The screen registered under `identifier` in the storyboard "Main" (or
     // the one named); null (logged) for an unknown name.
     static UIViewController* nextViewController(const QString& identifier);

@@ -4,12 +4,14 @@
 #include "ServerTest.h"
 #include "foundation/UserDefaults.h"
 #include "im/client/LoginService.h"
+#include "im/store/ProfileModel.h"
 #include "im/store/UserModel.h"
 #include "records/CRMUser.h"
 #include "records/ZQCustomerModel.h"
 #include "records/ZQCustomerParamer.h"
 #include "server/StoredSecrets.h"
 #include "server/ZQDBTool.h"
+#include "toolkit/Utils.h"
 
 #include <QJsonDocument>
 #include <gtest/gtest.h>
@@ -376,3 +378,36 @@ INSTANTIATE_TEST_SUITE_P(Table, LegacyAccount,
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+// The delegate's records follow the account store: set by a login, rebuilt
+// from what is stored after a space change or a restart, emptied by a logout.
+TEST_F(SessionStore, TheDelegatesAccountRecordFollowsTheAccountStore)
+{
+    // Nothing stored: a record without token or user id, never none.
+    ASSERT_TRUE(appDelegate.userModel());
+    EXPECT_TRUE(appDelegate.userModel()->access_token().toString().isEmpty());
+    EXPECT_TRUE(Utils::getQzId().isEmpty());
+
+    LoginService::saveUserLogin("A", "pw", {{"qz_id", "42"}, {"access_token", "ta"}, {"user_id", "7"}});
+    EXPECT_EQ(appDelegate.userModel()->access_token().toString(), QStringLiteral("ta"));
+    EXPECT_EQ(Utils::getQzId(), QStringLiteral("42"));
+
+    const auto held = appDelegate.userModel();
+    LoginService::switchSpace("43");
+    EXPECT_EQ(held->qz_id().toString(), QStringLiteral("43"));   // a holder sees the new space
+    EXPECT_NE(appDelegate.userModel(), held);                     // and the delegate rebuilt it
+    EXPECT_EQ(Utils::getQzId(), QStringLiteral("43"));
+    EXPECT_EQ(appDelegate.userModel()->access_token().toString(), QStringLiteral("ta"));
+
+    // A restart: the field is empty and the token comes back from the keychain.
+    appDelegate.setUserModel(nullptr);
+    EXPECT_EQ(appDelegate.userModel()->access_token().toString(), QStringLiteral("ta"));
+    EXPECT_EQ(appDelegate.userModel()->user_id().toString(), QStringLiteral("7"));
+
+    LoginService::saveProfileInfo({{"uname", "张三"}});
+    EXPECT_EQ(appDelegate.profileModel()->uname().toString(), QStringLiteral("张三"));
+    LoginService::logoutAccount();
+    EXPECT_TRUE(appDelegate.profileModel()->uname().toString().isEmpty());
+    EXPECT_TRUE(appDelegate.userModel()->access_token().toString().isEmpty());
+    EXPECT_TRUE(Utils::getQzId().isEmpty());
+}

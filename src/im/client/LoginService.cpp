@@ -4,6 +4,8 @@
 #include "foundation/UserDefaults.h"
 #include "im/store/UserModel.h"
 #include "server/StoredSecrets.h"
+#include "server/ZQUtilities.h"
+#include "shell/AppDelegate.h"
 #include "server/ZQDBTool.h"
 #include "toolkit/NSDictionaryGetValue.h"
 
@@ -50,13 +52,15 @@ void LoginService::saveUserLogin(const QString& userName, const QString& passwor
 {
     const QString qzId = member(resultDic, "qz_id", QStringLiteral("0"));
     saveUserInfo(resultDic);
-    // IM: set the application delegate's userModel to the account record
-    // made from `resultDic` (storedUserModel() is that record) and reopen the
-    // IM database for its user and space (DBUtil::reloadDB), once the
-    // delegate holds the messenger's records and the IM database exists.
     saveAccount(userName, password, qzId);
     saveToken(userName, member(resultDic, "access_token", QString(QLatin1String(""))),
               member(resultDic, "avatar_middle", QString(QLatin1String(""))));
+    // The delegate's account record is the one made from the result, its
+    // token included (the stored dictionary keeps none).
+    if (AppDelegate* delegate = ZQUtilities::appDelegate())
+        delegate->setUserModel(BaseModel::withContent<UserModel>(resultDic));
+    // IM: reopen the IM database for this user and space (DBUtil::reloadDB)
+    // once the IM database exists.
 }
 
 void LoginService::saveAccount(const QString& userName, const QString& password, const QString& qzId)
@@ -88,6 +92,9 @@ void LoginService::saveQzId(const QString& qzId)
     QVariantMap account = getUserInfo();
     account.insert(QStringLiteral("qz_id"), qzId);
     saveUserInfo(account);
+    // The next read of the delegate's account record rebuilds it in the new space.
+    if (AppDelegate* delegate = ZQUtilities::appDelegate())
+        delegate->setUserModel(nullptr);
 }
 
 // --- Reading the stored account ----------------------------------------------------------
@@ -143,8 +150,10 @@ std::shared_ptr<UserModel> LoginService::storedUserModel()
 
 void LoginService::switchSpace(const QString& qzId)
 {
-    // IM: set qz_id of the application delegate's account record first, and
-    // clear that record after saveQzId so that the next reader rebuilds it.
+    // Whoever still holds the current account record sees the new space;
+    // saveQzId then empties the delegate's field so the next read rebuilds it.
+    if (AppDelegate* delegate = ZQUtilities::appDelegate())
+        delegate->userModel()->setQz_id(qzId);
     saveQzId(qzId);
     // IM: ask for the own profile in the new space
     // (AUserService::getUserInfoInQZ(qzId, 0, "id")); on its success start
@@ -212,7 +221,8 @@ void LoginService::logoutAccount()
     defaults().removeObjectForKey(key(kProfileSaveKey));
     ZQDBTool::deleteDB();
     defaults().synchronize();
-    // IM: clear the application delegate's profileModel, then its userModel,
-    // once the delegate holds the messenger's records; until then
-    // getToken() already answers nothing from here on.
+    if (AppDelegate* delegate = ZQUtilities::appDelegate()) {
+        delegate->setProfileModel(nullptr);
+        delegate->setUserModel(nullptr);
+    }
 }
