@@ -16,7 +16,7 @@
 #include "toolkit/NSDictionaryGetValue.h"
 #include "ui/UIAlertView.h"
 
-#include <QPointer>
+#include "server/CallerCallbacks.h"
 
 namespace {
 
@@ -69,30 +69,6 @@ void post(const QString& path, const QVariantMap& fields, Success succeed, Failu
 {
     ZQHttpTool::postPELKRequestWithPath(path, fields, orNothing(std::move(succeed)),
                                         orNothing(std::move(failure)), context);
-}
-
-// The caller's callbacks, skipped once `context` is gone and never empty;
-// for the operations whose own steps must run whatever became of the screen.
-Success callerSuccess(QObject* context, Success succeed)
-{
-    succeed = orNothing(std::move(succeed));
-    if (!context)
-        return succeed;
-    return [owner = QPointer<QObject>(context), succeed](const QVariant& value) {
-        if (owner)
-            succeed(value);
-    };
-}
-
-Failure callerFailure(QObject* context, Failure failure)
-{
-    failure = orNothing(std::move(failure));
-    if (!context)
-        return failure;
-    return [owner = QPointer<QObject>(context), failure](const std::optional<Error>& error) {
-        if (owner)
-            failure(error);
-    };
 }
 
 // A text read as an integer the way the withdrawal sends ids: leading blanks
@@ -230,8 +206,8 @@ void TarnUserManager::joinCompany(const QString& company, Success succeed, Failu
 
 void TarnUserManager::getCompanyListSucceed(Success succeed, Failure failure, QObject* context)
 {
-    succeed = callerSuccess(context, std::move(succeed));
-    failure = callerFailure(context, std::move(failure));
+    succeed = callerCallback(context, std::move(succeed));
+    failure = callerCallback(context, std::move(failure));
     const QString token = loginUserToken();
     if (token.isEmpty()) {
         // Nothing to ask without a session, but the caller must not wait forever.
@@ -272,8 +248,8 @@ void TarnUserManager::revokeJoinCompanyWithUserId(const QString& userId, Success
 {
     // The steps after the refresh run even when the screen has gone: the
     // user asked for the withdrawal.
-    succeed = callerSuccess(context, std::move(succeed));
-    failure = callerFailure(context, std::move(failure));
+    succeed = callerCallback(context, std::move(succeed));
+    failure = callerCallback(context, std::move(failure));
     getCompanyListSucceed(
         [this, userId, succeed, failure](const QVariant& listReply) {
             const std::shared_ptr<QZListModel> list = getQZList();
@@ -311,8 +287,8 @@ void TarnUserManager::openOrCloseProtection(bool open, Success succeed, Failure 
     addDevice(fields, clientDevice().get());
     // Without a succeed callback the caller wants the switch and nothing more.
     const bool chooseCompany = static_cast<bool>(succeed);
-    succeed = callerSuccess(context, std::move(succeed));
-    failure = callerFailure(context, std::move(failure));
+    succeed = callerCallback(context, std::move(succeed));
+    failure = callerCallback(context, std::move(failure));
     post(
         kProtectionPath, fields,
         [this, open, chooseCompany, succeed, failure](const QVariant&) {
@@ -354,7 +330,7 @@ void TarnUserManager::verifyProtectMessage(const QString& code, Success succeed,
                        {QStringLiteral("code"), code},
                        {QStringLiteral("from_type"), kFromType}};
     addDevice(fields, clientDevice().get());
-    succeed = callerSuccess(context, std::move(succeed));
+    succeed = callerCallback(context, std::move(succeed));
     post(
         kVerifyProtectionPath, fields,
         [this, succeed](const QVariant& reply) {
@@ -363,7 +339,7 @@ void TarnUserManager::verifyProtectMessage(const QString& code, Success succeed,
             commitPendingLogin();
             succeed(reply);
         },
-        callerFailure(context, std::move(failure)));
+        callerCallback(context, std::move(failure)));
 }
 
 void TarnUserManager::requestVerifyCodeForPhone(const QString& phone, Success succeed,

@@ -12,7 +12,7 @@
 #include "toolkit/HudToast.h"
 #include "toolkit/NSDictionaryGetValue.h"
 
-#include <QPointer>
+#include "server/CallerCallbacks.h"
 
 namespace {
 
@@ -24,27 +24,6 @@ const QString kDemoLoginPath = QStringLiteral("/rest/tarnDemo/getAccessToken");
 QString text(const QVariantMap& dictionary, const char* member)
 {
     return NSDictionaryGetValue::stringValueDefault(dictionary, QString(), QString::fromLatin1(member));
-}
-
-// Whether the callbacks of a screen may still run: without a context always,
-// with one while it lives. The stores of a reply do not depend on it.
-struct Receiver {
-    explicit Receiver(QObject* context) : hadContext(context != nullptr), context(context) {}
-    bool alive() const { return !hadContext || !context.isNull(); }
-    bool hadContext;
-    QPointer<QObject> context;
-};
-
-void fail(const Receiver& receiver, const TarnUserManager::Failure& failure, const std::optional<Error>& error)
-{
-    if (failure && receiver.alive())
-        failure(error);
-}
-
-void succeedWith(const Receiver& receiver, const TarnUserManager::Success& succeed, const QVariant& value)
-{
-    if (succeed && receiver.alive())
-        succeed(value);
 }
 
 Error noLoginData()
@@ -109,24 +88,25 @@ void TarnUserManager::postLogin(const QString& path, QVariantMap fields, const Q
     if (!lastQzId.isNull())
         fields.insert(QStringLiteral("qz_id"), lastQzId);
 
-    const Receiver receiver(context);
+    succeed = callerCallback(context, std::move(succeed));
+    failure = callerCallback(context, std::move(failure));
     ZQHttpTool::postPELKRequestWithPath(
         path, fields,
-        [this, userName, adopt = std::move(adopt), succeed, failure, receiver](const QVariant& value) {
+        [this, userName, adopt = std::move(adopt), succeed, failure](const QVariant& value) {
             const QVariantMap reply = value.toMap();
             const QVariant data = reply.value(QStringLiteral("data"));
             HudToast::hideHUD();
             if (data.typeId() != QMetaType::QVariantMap) {
                 // Nothing stored is touched: a reply without login data is no login.
                 HudToast::showError(noLoginData().localizedDescription());
-                fail(receiver, failure, noLoginData());
+                failure(noLoginData());
                 return;
             }
             setUserInputPhone(userName);
             adopt(reply, data.toMap());
-            succeedWith(receiver, succeed, value);
+            succeed(value);
         },
-        [failure, receiver](const std::optional<Error>& error) { fail(receiver, failure, error); });
+        failure);
 }
 
 void TarnUserManager::loginDeviceIdWithUserName(const QString& userName, const QString& password,
@@ -190,22 +170,23 @@ void TarnUserManager::loginSwitchWithName(const QString& name, Success succeed, 
         switchSpaceWithQzId(openCompany->qz_id(), std::move(succeed), std::move(failure), context);
         return;
     }
-    succeedWith(Receiver(context), succeed, QVariant());
+    callerCallback(context, std::move(succeed))(QVariant());
 }
 
 void TarnUserManager::switchSpaceWithQzId(const QString& qzId, Success succeed, Failure failure,
                                           QObject* context)
 {
-    const Receiver receiver(context);
+    succeed = callerCallback(context, std::move(succeed));
+    failure = callerCallback(context, std::move(failure));
     if (pendingLogin_) {
         // The token of an unconfirmed device may not move the session.
-        fail(receiver, failure, std::nullopt);
+        failure(std::nullopt);
         return;
     }
     const QVariantMap fields{{QStringLiteral("qzid"), qzId}, {QStringLiteral("access_token"), loginUserToken()}};
     ZQHttpTool::postPELKRequestWithPath(
         kSwitchSpacePath, fields,
-        [this, qzId, succeed, receiver](const QVariant& value) {
+        [this, qzId, succeed](const QVariant& value) {
             const QVariantMap reply = value.toMap();
             const QString loginDataKey = QString::fromLatin1(kLoginDataKey);
             QVariantMap data = UserDefaults::standard().dictionaryForKey(loginDataKey);
@@ -223,9 +204,9 @@ void TarnUserManager::switchSpaceWithQzId(const QString& qzId, Success succeed, 
             storeToken(newToken.isEmpty() ? loginUserToken() : newToken);
             ZQDBTool::deleteDB();
             LoginService::switchSpace(qzId);
-            succeedWith(receiver, succeed, value);
+            succeed(value);
         },
-        [failure, receiver](const std::optional<Error>& error) { fail(receiver, failure, error); });
+        failure);
 }
 
 // --- The demo account ---------------------------------------------------------------
@@ -235,14 +216,15 @@ void TarnUserManager::getRestTarnDemoGetAccessTokenWithParam(const std::shared_p
                                                              QObject* context)
 {
     pendingLogin_.reset();
-    const Receiver receiver(context);
+    succeed = callerCallback(context, std::move(succeed));
+    failure = callerCallback(context, std::move(failure));
     ZQHttpTool::postTarnRequestWithPath(
         kDemoLoginPath, ZQRecordMapper::keyValues(param),
-        [this, succeed, failure, receiver](const QVariant& value) {
+        [this, succeed, failure](const QVariant& value) {
             const QVariantMap data = value.toMap();
             // The road hands over the whole envelope when it carries no "data".
             if (value.typeId() != QMetaType::QVariantMap || data.contains(QStringLiteral("error_code"))) {
-                fail(receiver, failure, noLoginData());
+                failure(noLoginData());
                 return;
             }
             storeLoginData(data);
@@ -252,7 +234,7 @@ void TarnUserManager::getRestTarnDemoGetAccessTokenWithParam(const std::shared_p
             LoginService::saveUserLogin(text(loginInfo, "loginname"), text(loginInfo, "password"), data);
             UserDefaults::standard().setObject(QString::fromLatin1(kSimulateExperienceKey), QStringLiteral("1"));
             NotificationCenter::defaultCenter().post(QString::fromLatin1(kLoginOrLogoutNotification), data);
-            succeedWith(receiver, succeed, data);
+            succeed(data);
         },
-        [failure, receiver](const std::optional<Error>& error) { fail(receiver, failure, error); });
+        failure);
 }

@@ -196,22 +196,22 @@ namespace {
 using namespace ScreenDriverTables;
 
 // The row a step names: "S,R", "R" or a text it shows.
-bool rowOf(const ScreenDriver& driver, const QString& spec, UITableView** table, IndexPath* path, QString* error)
+bool rowOf(const ScreenDriver& driver, const QString& what, UITableView** table, IndexPath* path, QString* error)
 {
     *table = frontTable(driver);
     if (!*table) {
         *error = QStringLiteral("no table shows");
         return false;
     }
-    if (const auto parsed = parseIndexPath(spec)) {
+    if (const auto parsed = parseIndexPath(what)) {
         *path = *parsed;
         return true;
     }
-    if (const auto found = findRowShowing(*table, spec)) {
+    if (const auto found = findRowShowing(*table, what)) {
         *path = *found;
         return true;
     }
-    *error = QStringLiteral("no row shows \"%1\"").arg(spec);
+    *error = QStringLiteral("no row shows \"%1\"").arg(what);
     return false;
 }
 

@@ -273,26 +273,26 @@ private:
         return ok;
     }
 
-    UIView* target(const QString& spec) const
+    UIView* target(const QString& named) const
     {
-        if (spec.startsWith(QLatin1String("tag:"))) {
+        if (named.startsWith(QLatin1String("tag:"))) {
             bool ok = false;
-            const int tag = spec.mid(4).toInt(&ok);
+            const int tag = named.mid(4).toInt(&ok);
             return ok ? driver_.findByTag(tag) : nullptr;
         }
-        if (spec.startsWith(QLatin1String("class:"))) return driver_.findByClass(spec.mid(6));
-        return driver_.findControlByText(spec);
+        if (named.startsWith(QLatin1String("class:"))) return driver_.findByClass(named.mid(6));
+        return driver_.findControlByText(named);
     }
 
-    bool act(const QString& spec, QString* error, const std::function<bool(UIView*)>& action)
+    bool act(const QString& named, QString* error, const std::function<bool(UIView*)>& action)
     {
-        UIView* view = target(spec);
+        UIView* view = target(named);
         if (!view) {
             *error = QStringLiteral("nothing shown matches %1 (shown: %2)")
-                         .arg(spec, driver_.shownTexts().join(QStringLiteral(" | ")));
+                         .arg(named, driver_.shownTexts().join(QStringLiteral(" | ")));
             return false;
         }
-        return check(action(view), error, QStringLiteral("%1 does not take that").arg(spec));
+        return check(action(view), error, QStringLiteral("%1 does not take that").arg(named));
     }
 
     bool push(const QString& name, QString* error)

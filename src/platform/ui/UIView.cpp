@@ -623,24 +623,24 @@ void UIView::animate(double duration, const Block& animations, const Completion&
 void UIView::animate(double duration, double delay, AnimationOptions options, const Block& animations,
                      const Completion& completion)
 {
-    UIViewAnimation::Spec spec;
-    spec.duration = duration;
-    spec.delay = delay;
-    spec.options = options;
-    UIViewAnimation::run(spec, animations, completion);
+    UIViewAnimation::Timing timing;
+    timing.duration = duration;
+    timing.delay = delay;
+    timing.options = options;
+    UIViewAnimation::run(timing, animations, completion);
 }
 
 void UIView::animateWithSpring(double duration, double delay, double dampingRatio, double,
                                AnimationOptions options, const Block& animations,
                                const Completion& completion)
 {
-    UIViewAnimation::Spec spec;
-    spec.duration = duration;
-    spec.delay = delay;
-    spec.options = options;
-    spec.spring = true;
-    spec.damping = dampingRatio;
-    UIViewAnimation::run(spec, animations, completion);
+    UIViewAnimation::Timing timing;
+    timing.duration = duration;
+    timing.delay = delay;
+    timing.options = options;
+    timing.spring = true;
+    timing.damping = dampingRatio;
+    UIViewAnimation::run(timing, animations, completion);
 }
 
 void UIView::transition(UIView* view, double duration, AnimationOptions options, const Block& animations,

@@ -21,16 +21,16 @@ QList<UIViewAnimation*>& running()
 
 double lerp(double a, double b, double t) { return a + (b - a) * t; }
 
-QEasingCurve curveFor(const UIViewAnimation::Spec& spec)
+QEasingCurve curveFor(const UIViewAnimation::Timing& timing)
 {
-    if (spec.spring) {
-        if (spec.damping >= 1)
+    if (timing.spring) {
+        if (timing.damping >= 1)
             return QEasingCurve(QEasingCurve::OutCubic);
         QEasingCurve curve(QEasingCurve::OutBack);
-        curve.setOvershoot(qBound(0.0, (1.0 - spec.damping) * 3.0, 3.0));
+        curve.setOvershoot(qBound(0.0, (1.0 - timing.damping) * 3.0, 3.0));
         return curve;
     }
-    switch (int(spec.options) & (3 << 16)) {
+    switch (int(timing.options) & (3 << 16)) {
     case int(UIView::CurveEaseIn): return QEasingCurve(QEasingCurve::InQuad);
     case int(UIView::CurveEaseOut): return QEasingCurve(QEasingCurve::OutQuad);
     case int(UIView::CurveLinear): return QEasingCurve(QEasingCurve::Linear);
@@ -43,8 +43,8 @@ QEasingCurve curveFor(const UIViewAnimation::Spec& spec)
 // The transaction whose block is running; changes reported by views land in it.
 static UIViewAnimation* gRecording = nullptr;
 
-UIViewAnimation::UIViewAnimation(const Spec& spec, const UIView::Completion& completion)
-    : spec_(spec), completion_(completion)
+UIViewAnimation::UIViewAnimation(const Timing& timing, const UIView::Completion& completion)
+    : timing_(timing), completion_(completion)
 {
 }
 
@@ -53,16 +53,16 @@ UIViewAnimation::~UIViewAnimation()
     running().removeAll(this);
 }
 
-void UIViewAnimation::run(const Spec& spec, const UIView::Block& animations,
+void UIViewAnimation::run(const Timing& timing, const UIView::Block& animations,
                           const UIView::Completion& completion)
 {
-    if (gFinishImmediately || gSuspended > 0 || (spec.duration <= 0 && spec.delay <= 0)) {
+    if (gFinishImmediately || gSuspended > 0 || (timing.duration <= 0 && timing.delay <= 0)) {
         withoutAnimation(animations);
         if (completion)
             completion(true);
         return;
     }
-    auto* transaction = new UIViewAnimation(spec, completion);
+    auto* transaction = new UIViewAnimation(timing, completion);
     UIViewAnimation* outer = gRecording;
     gRecording = transaction;
     if (animations)
@@ -171,13 +171,13 @@ void UIViewAnimation::start()
     animation_ = new QVariantAnimation(this);
     animation_->setStartValue(0.0);
     animation_->setEndValue(1.0);
-    animation_->setDuration(qMax(1, int(spec_.duration * 1000)));
-    animation_->setEasingCurve(curveFor(spec_));
+    animation_->setDuration(qMax(1, int(timing_.duration * 1000)));
+    animation_->setEasingCurve(curveFor(timing_));
     connect(animation_, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& value) { step(value.toDouble()); });
     connect(animation_, &QVariantAnimation::finished, this, [this] { finish(true); });
-    if (spec_.delay > 0)
-        QTimer::singleShot(int(spec_.delay * 1000), this, [this] {
+    if (timing_.delay > 0)
+        QTimer::singleShot(int(timing_.delay * 1000), this, [this] {
             if (!done_)
                 animation_->start();
         });

@@ -19,7 +19,7 @@ class UIViewAnimation final : public QObject {
     Q_OBJECT
 public:
     enum class Property { Frame, Alpha, Transform, Background };
-    struct Spec {
+    struct Timing {
         double duration = 0;
         double delay = 0;
         UIView::AnimationOptions options;
@@ -27,7 +27,7 @@ public:
         double damping = 1;
     };
 
-    static void run(const Spec& spec, const UIView::Block& animations, const UIView::Completion& completion);
+    static void run(const Timing& timing, const UIView::Block& animations, const UIView::Completion& completion);
     // True when the change was taken by a block being recorded; the view must
     // then leave its on-screen value alone.
     static bool record(UIView* view, Property property, const QVariant& from, const QVariant& to);
@@ -49,7 +49,7 @@ private:
         QVariant to;
     };
 
-    UIViewAnimation(const Spec& spec, const UIView::Completion& completion);
+    UIViewAnimation(const Timing& timing, const UIView::Completion& completion);
     ~UIViewAnimation() override;
     void start();
     void step(double t);
@@ -57,7 +57,7 @@ private:
     void drop(UIView* view, Property property);
     static void apply(UIView* view, Property property, const QVariant& value);
 
-    Spec spec_;
+    Timing timing_;
     UIView::Completion completion_;
     QList<Change> changes_;
     QVariantAnimation* animation_ = nullptr;
