@@ -11,7 +11,7 @@ endfunction()
 function(crm_add_test area)
     set(target test_${area})
     add_executable(${target} ${ARGN})
-    target_link_libraries(${target} PRIVATE crm crm_test_support GTest::gtest GTest::gmock)
+    target_link_libraries(${target} PRIVATE crm_all crm_test_support GTest::gtest GTest::gmock)
     target_precompile_headers(${target} REUSE_FROM crm_test_pch)
     add_test(NAME ${target} COMMAND ${target} --gtest_brief=1)
     set_tests_properties(${target} PROPERTIES LABELS ${area}

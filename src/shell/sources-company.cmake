@@ -1,0 +1,3 @@
+target_sources(crm PRIVATE
+    ZQAddToCompanyViewController.h ZQAddToCompanyViewController.cpp
+)

@@ -1,0 +1,4 @@
+target_sources(crm PRIVATE
+    ZQLoginOrRegisterViewController.h ZQLoginOrRegisterViewController.cpp
+    ZQVerifyAndLoginViewController.h ZQVerifyAndLoginViewController.cpp
+)

@@ -1,0 +1,2 @@
+target_sources(crm PRIVATE
+)

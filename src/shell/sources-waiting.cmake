@@ -1,0 +1,3 @@
+target_sources(crm PRIVATE
+    ZQJoinCompanyViewController.h ZQJoinCompanyViewController.cpp
+)
