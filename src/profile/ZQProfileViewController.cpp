@@ -1,5 +1,6 @@
 #include "profile/ZQProfileViewController.h"
 
+#include "foundation/NotificationCenter.h"
 #include "ui/ResourceRegistry.h"
 
 namespace {
@@ -9,7 +10,13 @@ const ResourceRegistry::ScreenRegistration kRegistration(QString::fromLatin1(ZQP
 
 } // namespace
 
-ZQProfileViewController::ZQProfileViewController(QObject* parent) : UIViewController(parent) {}
+ZQProfileViewController::ZQProfileViewController(QObject* parent) : UIViewController(parent)
+{
+    // A company switch changes nothing this screen shows yet; the observer
+    // lives exactly as long as the screen.
+    NotificationCenter::defaultCenter().addMainThreadObserver(this, QStringLiteral("switchQzId"),
+                                                              [](const Notification&) {});
+}
 
 RecordPtr ZQProfileViewController::user() const
 {

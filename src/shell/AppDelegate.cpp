@@ -1,17 +1,83 @@
 #include "shell/AppDelegate.h"
 
+#include "foundation/AppConfig.h"
+#include "foundation/DebugLog.h"
+#include "foundation/NotificationCenter.h"
+#include "foundation/UserDefaults.h"
 #include "im/client/LoginService.h"
 #include "im/store/ProfileModel.h"
 #include "im/store/UserModel.h"
+#include "profile/ZQQQShareMgt.h"
+#include "profile/ZQShareFacadeMgt.h"
+#include "profile/ZQWeiboShareMgt.h"
+#include "profile/ZQWeixinShareMgt.h"
+#include "sdk/LocationService.h"
+#include "sdk/MapManager.h"
+#include "sdk/MapView.h"
+#include "sdk/QQApi.h"
+#include "sdk/SpeechUtility.h"
+#include "sdk/WeiboApi.h"
+#include "server/TarnUserManager.h"
 #include "server/ZQHttpTool.h"
 #include "server/ZQUtilities.h"
+#include "shell/ZQJoinCompanyViewController.h"
+#include "shell/ZQLoginOrRegisterViewController.h"
+#include "shell/ZQMainViewController.h"
+#include "shell/ZQNewFeatureViewController.h"
+#include "shell/ZQNavigationController.h"
+#include "toolkit/UIViewTools.h"
+#include "ui/ImageCache.h"
+#include "ui/UIButton.h"
+#include "ui/UILabel.h"
+#include "ui/ImageDownloader.h"
+#include "ui/ResourceRegistry.h"
+#include "ui/UIApplication.h"
+#include "ui/UIScreen.h"
+#include "ui/UIWindow.h"
 
-#include <QPointer>
+#include <QAtomicInteger>
+#include <QMutex>
 
 namespace {
 
 constexpr int kUpdatePageIndex = 3;
-constexpr int kUpdateButtonIndex = 1;
+constexpr int kUpdateNowButtonIndex = 1;
+constexpr int kPushTypes = RemoteNotificationCenter::Badge | RemoteNotificationCenter::Sound
+                           | RemoteNotificationCenter::Alert;
+constexpr double kDistanceFilterMetres = 2.0;
+
+QAtomicInteger<int>& imStatusValue()
+{
+    static QAtomicInteger<int> status(0);
+    return status;
+}
+
+struct VersionTag {
+    QMutex mutex;
+    QString tag;
+    bool set = false;
+};
+
+VersionTag& versionTag()
+{
+    static VersionTag value;
+    return value;
+}
+
+// The first check of push permission in a process only clears this flag.
+bool& pushFirstCheck()
+{
+    static bool first = true;
+    return first;
+}
+
+// Only the start and end of a secret go to the log.
+QString masked(const QString& secret)
+{
+    if (secret.size() <= 8)
+        return QStringLiteral("****");
+    return secret.left(4) + QStringLiteral("****") + secret.right(4);
+}
 
 } // namespace
 
@@ -20,7 +86,73 @@ AppDelegate::AppDelegate(QObject* parent)
 {
 }
 
-AppDelegate::~AppDelegate() = default;
+AppDelegate::~AppDelegate()
+{
+    NotificationCenter::defaultCenter().removeObserver(this);
+    if (RemoteNotificationCenter::sharedCenter().delegate() == this)
+        RemoteNotificationCenter::sharedCenter().setDelegate(nullptr);
+    if (UIApplication::sharedApplication().delegate() == this)
+        UIApplication::sharedApplication().setDelegate(nullptr);
+}
+
+// --- User defaults -------------------------------------------------------------------------
+
+QVariant AppDelegate::getValue(const QString& key)
+{
+    const QVariant value = UserDefaults::standard().objectForKey(key);
+    return value.isValid() ? value : QVariant(QStringLiteral("0"));
+}
+
+bool AppDelegate::boolForKey(const QString& key) { return UserDefaults::standard().boolForKey(key); }
+
+qint64 AppDelegate::integerForKey(const QString& key) { return UserDefaults::standard().integerForKey(key); }
+
+void AppDelegate::setInteger(qint64 value, const QString& key)
+{
+    UserDefaults::standard().setInteger(key, value);
+    UserDefaults::standard().synchronize();
+}
+
+void AppDelegate::setBool(bool value, const QString& key)
+{
+    UserDefaults::standard().setBool(key, value);
+    UserDefaults::standard().synchronize();
+}
+
+void AppDelegate::setHeadMessage(const QString& key, const QVariant& value)
+{
+    UserDefaults::standard().setObject(key, value);
+    UserDefaults::standard().synchronize();
+}
+
+// --- Process-wide values ---------------------------------------------------------------------
+
+int AppDelegate::imStatus() { return imStatusValue().loadAcquire(); }
+
+void AppDelegate::setImStatus(int status) { imStatusValue().storeRelease(status); }
+
+QString AppDelegate::currentVersionTag()
+{
+    VersionTag& value = versionTag();
+    QMutexLocker lock(&value.mutex);
+    return value.set ? value.tag : AppConfig::shared().versionTag();
+}
+
+void AppDelegate::setCurrentVersionTag(const QString& tag)
+{
+    VersionTag& value = versionTag();
+    QMutexLocker lock(&value.mutex);
+    value.tag = tag;
+    value.set = true;
+}
+
+// --- Fields ----------------------------------------------------------------------------------
+
+UIWindow* AppDelegate::window() const { return window_.get(); }
+
+LocationService* AppDelegate::locationService() const { return locationService_.get(); }
+
+MapManager* AppDelegate::mapManager() const { return mapManager_.get(); }
 
 std::shared_ptr<UserModel> AppDelegate::userModel()
 {
@@ -40,26 +172,300 @@ std::shared_ptr<ProfileModel> AppDelegate::profileModel()
 
 void AppDelegate::setProfileModel(std::shared_ptr<ProfileModel> model) { profileModel_ = std::move(model); }
 
-QVariantList AppDelegate::updateMessage() const
+QVariantList AppDelegate::updateMessage() const { return updateMessage_; }
+
+void AppDelegate::setUpdateMessage(const QVariantList& message) { updateMessage_ = message; }
+
+void AppDelegate::setVersionQuery(VersionQuery query) { versionQuery_ = std::move(query); }
+
+// --- Launch ----------------------------------------------------------------------------------
+
+bool AppDelegate::willFinishLaunchingWithOptions(UIApplication&, const QVariantMap&) { return true; }
+
+bool AppDelegate::didFinishLaunchingWithOptions(UIApplication& application, const QVariantMap& options)
 {
-    return updateMessage_;
+    const AppConfig& config = AppConfig::shared();
+    SpeechUtility::createUtility(QStringLiteral("appid=%1").arg(config.speechAppId()));
+    WeChatApi::registerApp(config.wechatAppId());
+    mapAndLocationServiceInit();
+    WeiboApi::enableDebugMode(true);
+    WeiboApi::registerApp(config.weiboAppKey());
+
+    window_ = std::make_unique<UIWindow>(UIScreen::mainScreen().bounds());
+    window_->makeKeyAndVisible();
+
+    if (!loginObserved_) {
+        loginObserved_ = true;
+        NotificationCenter::defaultCenter().addObserver(
+            this, QString::fromLatin1(kLoginOrLogoutNotification), [this](const Notification&) { loginOrLogout(); });
+    }
+
+    registerForPushNotifications();
+
+    const QVariant pushed = options.value(QString::fromLatin1(RemoteNotificationCenter::kLaunchOptionsRemoteNotificationKey));
+    isBackground = true;
+    if (pushed.isValid()) {
+        ZQLog(QStringLiteral("%1,%2").arg(QString::fromLatin1(Q_FUNC_INFO), DebugLog::describe(pushed)));
+        didReceiveRemoteNotification(pushed.toMap());
+    }
+
+    Q_UNUSED(application);
+    switchRootController();
+    return true;
 }
 
-void AppDelegate::setUpdateMessage(const QVariantList& message)
+void AppDelegate::mapAndLocationServiceInit()
 {
-    updateMessage_ = message;
+    mapManager_ = std::make_unique<MapManager>();
+    if (!mapManager_->start(AppConfig::shared().mapSdkKey()))
+        ZQLog(QStringLiteral("manager start failed!"));
+    locationService_ = std::make_unique<LocationService>();
+    LocationService::setDistanceFilter(kDistanceFilterMetres);
+    LocationService::setDesiredAccuracy(LocationService::kAccuracyBest);
 }
 
-void AppDelegate::setVersionQuery(VersionQuery query)
+void AppDelegate::registerForPushNotifications()
 {
-    versionQuery_ = std::move(query);
+    RemoteNotificationCenter& center = RemoteNotificationCenter::sharedCenter();
+    center.setDelegate(this);
+    if (AppConfig::shared().systemVersion().toDouble() >= 8.0) {
+        center.registerUserNotificationSettings(kPushTypes);
+        center.registerForRemoteNotifications();
+        if (!center.isRegisteredForRemoteNotifications()) {
+            // The first check of a process only notes that it happened: a
+            // registration still on its way must not raise the alert.
+            if (pushFirstCheck())
+                pushFirstCheck() = false;
+            else
+                UIViewTools::showAlart(QString::fromUtf8(kPushAlertTitle), QString::fromUtf8(kPushAlertMessage));
+        }
+    } else {
+        center.registerForRemoteNotificationTypes(kPushTypes);
+        if (center.enabledRemoteNotificationTypes() == RemoteNotificationCenter::None)
+            UIViewTools::showAlart(QString::fromUtf8(kPushAlertTitle), QString::fromUtf8(kPushAlertMessage));
+    }
+}
+
+void AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(const QByteArray& deviceToken)
+{
+    const QString token = QString::fromLatin1(deviceToken.toHex());
+    ZQLog(QStringLiteral("tuisong token--%1").arg(masked(token)));
+    setHeadMessage(QString::fromLatin1(kDeviceTokenKey), token);
+}
+
+void AppDelegate::didFailToRegisterForRemoteNotificationsWithError(const Error& error)
+{
+    ZQLog(QStringLiteral("Error: %1").arg(error.localizedDescription()));
+}
+
+void AppDelegate::didReceiveRemoteNotification(const QVariantMap& userInfo)
+{
+    // The payload's frame is acted on by the messenger's session.
+    Q_UNUSED(userInfo);
+    needJump.storeRelaxed(isBackground ? 1 : 0);
+    isBackground = false;
+}
+
+// --- Life cycle ------------------------------------------------------------------------------
+
+void AppDelegate::applicationWillResignActive(UIApplication&)
+{
+    MapView::willBackGround();
+    logoutMsg();
+    imStop();
+}
+
+void AppDelegate::applicationDidEnterBackground(UIApplication&) {}
+
+void AppDelegate::applicationWillEnterForeground(UIApplication&)
+{
+    TarnUserManager& manager = TarnUserManager::shareUserManager();
+    if (manager.isLogin())
+        manager.getCompanyListSucceed([](const QVariant&) {}, [](const std::optional<Error>&) {}, this);
+}
+
+void AppDelegate::applicationDidBecomeActive(UIApplication& application)
+{
+    checkForVersionUpdate();
+    MapView::didForeGround();
+    application.setApplicationIconBadgeNumber(0);
+    if (application.applicationState() == UIApplication::State::Active)
+        imStart();
+}
+
+void AppDelegate::applicationWillTerminate(UIApplication&)
+{
+    logoutMsg();
+    imStop();
+}
+
+void AppDelegate::applicationDidReceiveMemoryWarning(UIApplication&)
+{
+    ImageDownloader::sharedDownloader().cancelAll();
+    ImageCache::sharedImageCache().clearMemory();
+}
+
+// --- Callback addresses ----------------------------------------------------------------------
+
+bool AppDelegate::openURL(UIApplication& application, const QUrl& url, const QString&, const QVariant&)
+{
+    return handleOpenURL(application, url);
+}
+
+bool AppDelegate::handleOpenURL(UIApplication&, const QUrl& url)
+{
+    ZQShareFacadeMgt& facade = ZQShareFacadeMgt::shareInstance();
+    switch (shareType_) {
+    case 1:
+    case 2:
+        QQApi::handleOpenURL(url, facade.QQShareMgt());
+        break;
+    case 3:
+        WeiboApi::handleOpenURL(url, facade.WeiboShareMgt());
+        break;
+    case 4:
+    case 5:
+        WeChatApi::handleOpenURL(url, facade.WeixinShareMgt());
+        break;
+    default:
+        WeChatApi::handleOpenURL(url, this);
+        break;
+    }
+    return true;
+}
+
+void AppDelegate::onReq(const WeChatRequest&) {}
+
+void AppDelegate::onResp(const WeChatResponse& response)
+{
+    if (response.type != 0)
+        return;
+    NotificationCenter::defaultCenter().post(QString::fromLatin1(kWxBoundNotification), {},
+                                             {{QStringLiteral("resp"), QVariant::fromValue(response)}});
+}
+
+// --- Root screen -----------------------------------------------------------------------------
+
+void AppDelegate::showRoot(UIViewController* root)
+{
+    if (!window_) {
+        window_ = std::make_unique<UIWindow>(UIScreen::mainScreen().bounds());
+        window_->makeKeyAndVisible();
+    }
+    window_->setRootViewController(root);
+}
+
+void AppDelegate::switchRootController()
+{
+    const QString build = AppConfig::shared().buildNumber();
+    const QString key = QString::fromLatin1(kBuildNumberKey);
+    const QVariant stored = UserDefaults::standard().objectForKey(key);
+    if (stored.isValid() && stored.toString() == build) {
+        NotificationCenter::defaultCenter().post(QString::fromLatin1(kLoginOrLogoutNotification));
+        return;
+    }
+    showRoot(new ZQNewFeatureViewController);
+    UserDefaults::standard().setObject(key, build);
+    UserDefaults::standard().synchronize();
+}
+
+void AppDelegate::loginOrLogout()
+{
+    TarnUserManager& manager = TarnUserManager::shareUserManager();
+    if (!manager.isLogin()) {
+        imStop();
+        auto* entry = qobject_cast<ZQLoginOrRegisterViewController*>(ResourceRegistry::shared().instantiateScreen(
+            QString::fromLatin1(ZQLoginOrRegisterViewController::kResourceName)));
+        if (!entry)
+            return;
+        entry->setCanNotSlideToPop(true);
+        showRoot(new ZQNavigationController(entry));
+        return;
+    }
+    showLoginViewWithStatus(manager.getLoginStatusShow());
+}
+
+void AppDelegate::showLoginViewWithStatus(unsigned status)
+{
+    auto waiting = [](quint64 joinStatu) -> UIViewController* {
+        auto* screen = qobject_cast<ZQJoinCompanyViewController*>(ResourceRegistry::shared().instantiateScreen(
+            QString::fromLatin1(ZQJoinCompanyViewController::kResourceName)));
+        if (!screen)
+            return nullptr;
+        screen->setJoinStatu(joinStatu);
+        return new ZQNavigationController(screen);
+    };
+    UIViewController* root = nullptr;
+    switch (status) {
+    case 0:
+        if (UIViewController* add =
+                ResourceRegistry::shared().instantiateScreen(QStringLiteral("ZQAddToCompanyViewController")))
+            root = new ZQNavigationController(add);
+        break;
+    case 1:
+        root = waiting(0);
+        break;
+    case 3:
+        root = waiting(2);
+        break;
+    case 2:
+        imStart();
+        root = new ZQMainViewController;
+        break;
+    default:
+        root = new ZQMainViewController;
+        break;
+    }
+    if (root)
+        showRoot(root);
+}
+
+// --- Messenger session -----------------------------------------------------------------------
+
+void AppDelegate::imStart()
+{
+    if (isRun_)
+        imStop();
+    isRun_ = true;
+    Q_EMIT imStarted();
+}
+
+void AppDelegate::imStop()
+{
+    isRun_ = false;
+    Q_EMIT imStopped();
+}
+
+void AppDelegate::logoutMsg() { Q_EMIT logoutFrameSent(); }
+
+// --- Version alerts --------------------------------------------------------------------------
+
+void AppDelegate::checkForVersionUpdate()
+{
+    if (!versionQuery_)
+        return;
+    versionQuery_(this, [self = QPointer<AppDelegate>(this)](bool newer) {
+        if (!self || !newer || self->activationAlert_)
+            return;
+        const QVariantList message = self->updateMessage_;
+        auto* alert = new UIAlertView(message.value(1).toString(), message.value(2).toString(), self.data(),
+                                      QStringLiteral("稍后更新"), {QStringLiteral("马上更新")});
+        self->activationAlert_ = alert;
+        alert->show();
+    });
 }
 
 void AppDelegate::alertView(UIAlertView* alertView, int buttonIndex)
 {
-    if ((alertView && alertView->tag() == ZQHttpTool::kForcedUpdateAlertTag)
-        || buttonIndex == kUpdateButtonIndex)
+    if (alertView && alertView->tag() == ZQHttpTool::kForcedUpdateAlertTag) {
         openUpdatePage();
+        return;
+    }
+    if (alertView && alertView == activationAlert_.data() && buttonIndex == kUpdateNowButtonIndex) {
+        const QString address = updatePageAddress();
+        if (!address.isEmpty())
+            ZQUtilities::gotoUpdateAppPage(address);
+    }
 }
 
 QString AppDelegate::updatePageAddress() const

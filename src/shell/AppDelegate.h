@@ -1,41 +1,79 @@
 #pragma once
 
+#include "device/RemoteNotificationCenter.h"
+#include "sdk/WeChatApi.h"
 #include "ui/UIAlertView.h"
 #include "ui/UIApplicationDelegate.h"
 
+#include <QAtomicInt>
 #include <QObject>
+#include <QPointer>
+#include <QVariant>
 #include <QVariantList>
+#include <QVariantMap>
 #include <functional>
 #include <memory>
 
+class LocationService;
+class MapManager;
 class ProfileModel;
+class UIWindow;
 class UserModel;
 
-// The application's delegate, one per process.
-class AppDelegate final : public QObject, public UIApplicationDelegate, public UIAlertViewDelegate {
+// The application's delegate, one per process: the launch sequence, the
+// life cycle, the root screen chosen on "loginOrLogout", the version alerts,
+// the callback addresses of the chat services and the push token.
+class AppDelegate final : public QObject,
+                          public UIApplicationDelegate,
+                          public UIAlertViewDelegate,
+                          public WeChatApiDelegate,
+                          public RemoteNotificationDelegate {
     Q_OBJECT
 public:
     explicit AppDelegate(QObject* parent = nullptr);
     ~AppDelegate() override;
+
+    // --- User-defaults wrappers (any thread; each write synchronises).
+    // The stored value, or the text "0" when nothing is stored.
+    static QVariant getValue(const QString& key);
+    static bool boolForKey(const QString& key);
+    static qint64 integerForKey(const QString& key);
+    static void setInteger(qint64 value, const QString& key);
+    static void setBool(bool value, const QString& key);
+    // Key first, then the value.
+    static void setHeadMessage(const QString& key, const QVariant& value);
+
+    // --- Process-wide values.
+    // The IM session's status (0 at process start).
+    static int imStatus();
+    static void setImStatus(int status);
+    // The client's current version tag; an "update" frame may replace it.
+    static QString currentVersionTag();
+    static void setCurrentVersionTag(const QString& tag);
+
+    // --- Fields.
+    UIWindow* window() const override;
+    LocationService* locationService() const;
+    MapManager* mapManager() const;
+    bool isRun() const { return isRun_; }
+    bool isBackground = false;
+    bool bActive = false;
+    bool hasNewVersion = false;
+    qint64 netWorkStatus = 0;
+    QVariantMap jumpData;
+    QString jump_qz_id;
+    QAtomicInt needJump;
+    // Which chat service a share in progress went to (1/2 QQ, 3 Weibo, 4/5
+    // WeChat, 0 none); it routes the next callback address.
+    qint64 shareType() const { return shareType_; }
+    void setShareType(qint64 type) { shareType_ = type; }
+    QString appUrl;
 
     // The version service's "info" list of the last successful version
     // query: [version, alert title, alert text, update page address]. Empty
     // until a query has answered.
     QVariantList updateMessage() const;
     void setUpdateMessage(const QVariantList& message);
-
-    // Taps of the alerts this delegate handles: the forced-update alert
-    // (tag 10010) and the button with index 1 of any of its alerts open the
-    // update page.
-    void alertView(UIAlertView* alertView, int buttonIndex) override;
-
-    // The version query: asks the version service without blocking the main
-    // thread, stores its "info" with setUpdateMessage() and then calls
-    // `done` on the main thread with whether a newer version is published.
-    // `context` ends the query's interest when destroyed.
-    using VersionQuery = std::function<void(QObject* context, std::function<void(bool newer)> done)>;
-    // ZQUtilities::needVersionUpdate unless replaced.
-    void setVersionQuery(VersionQuery query);
 
     // The messenger's account record. Read lazily: when the field is empty
     // the getter builds the record from the stored login result (with the
@@ -49,14 +87,100 @@ public:
     std::shared_ptr<ProfileModel> profileModel();
     void setProfileModel(std::shared_ptr<ProfileModel> model);
 
+    // --- Application callbacks.
+    bool willFinishLaunchingWithOptions(UIApplication& application, const QVariantMap& options);
+    bool didFinishLaunchingWithOptions(UIApplication& application, const QVariantMap& options) override;
+    void applicationWillResignActive(UIApplication& application) override;
+    void applicationDidEnterBackground(UIApplication& application) override;
+    void applicationWillEnterForeground(UIApplication& application) override;
+    void applicationDidBecomeActive(UIApplication& application) override;
+    void applicationWillTerminate(UIApplication& application) override;
+    void applicationDidReceiveMemoryWarning(UIApplication& application) override;
+    // Callback addresses of the chat apps, routed by shareType(); always true.
+    bool openURL(UIApplication& application, const QUrl& url, const QString& sourceApplication,
+                 const QVariant& annotation) override;
+    bool handleOpenURL(UIApplication& application, const QUrl& url);
+
+    // --- Push registration and notifications.
+    void didRegisterForRemoteNotificationsWithDeviceToken(const QByteArray& deviceToken) override;
+    void didFailToRegisterForRemoteNotificationsWithError(const Error& error) override;
+    // Pushed frames are handled with the messenger's session; until then a
+    // notification only marks the application as no longer in the background.
+    void didReceiveRemoteNotification(const QVariantMap& userInfo) override;
+
+    // --- WeChat's answers: an authorisation answer (type 0) posts "wxBound".
+    void onReq(const WeChatRequest& request) override;
+    void onResp(const WeChatResponse& response) override;
+
+    void mapAndLocationServiceInit();
+
+    // --- The root screen.
+    // "loginOrLogout": the login entry without a token, otherwise the
+    // screen for the membership status.
+    void loginOrLogout();
+    void showLoginViewWithStatus(unsigned status);
+    // At launch: the guide pages once per build, else "loginOrLogout" at once.
+    void switchRootController();
+
+    // --- The messenger's session. Started and stopped here; the session
+    // itself comes with the messenger, so these only keep the state and
+    // tell listeners.
+    void imStart();
+    void imStop();
+    void logoutMsg();
+
+    // --- Version alerts.
+    // Runs the version query without blocking and, when a newer version is
+    // published, shows the activation alert (one at a time).
+    void checkForVersionUpdate();
+    // Taps of the alerts this delegate shows or handles: the activation
+    // alert's "马上更新" and the forced-update alert (tag 10010) open the
+    // update page.
+    void alertView(UIAlertView* alertView, int buttonIndex) override;
+
+    // The version query: asks the version service without blocking the main
+    // thread, stores its "info" with setUpdateMessage() and then calls
+    // `done` on the main thread with whether a newer version is published.
+    // `context` ends the query's interest when destroyed.
+    using VersionQuery = std::function<void(QObject* context, std::function<void(bool newer)> done)>;
+    // ZQUtilities::needVersionUpdate unless replaced.
+    void setVersionQuery(VersionQuery query);
+
+    // The activation alert while it is shown.
+    UIAlertView* activationAlert() const { return activationAlert_.data(); }
+
+    static constexpr const char* kDeviceTokenKey = "devicetoken";
+    static constexpr const char* kBuildNumberKey = "CFBundleVersion";
+    static constexpr const char* kLoginOrLogoutNotification = "loginOrLogout";
+    static constexpr const char* kWxBoundNotification = "wxBound";
+    static constexpr const char* kPushAlertTitle = "提示";
+    static constexpr const char* kPushAlertMessage =
+        "推送功能未开启，请在“设置－通知” 中允许Corvane营销发送推送通知给您。";
+
+Q_SIGNALS:
+    // The messenger's session entry points were called (tests and the
+    // messenger listen).
+    void imStarted();
+    void imStopped();
+    void logoutFrameSent();
+
 private:
+    void registerForPushNotifications();
+    void showRoot(UIViewController* root);
     // Opens the stored update page; without one asks the version query first.
     void openUpdatePage();
     // The address of the update page in updateMessage(); empty when none.
     QString updatePageAddress() const;
 
+    std::unique_ptr<UIWindow> window_;
+    std::unique_ptr<MapManager> mapManager_;
+    std::unique_ptr<LocationService> locationService_;
     QVariantList updateMessage_;
     std::shared_ptr<UserModel> userModel_;
     std::shared_ptr<ProfileModel> profileModel_;
     VersionQuery versionQuery_;
+    QPointer<UIAlertView> activationAlert_;
+    bool isRun_ = false;
+    qint64 shareType_ = 0;
+    bool loginObserved_ = false;
 };

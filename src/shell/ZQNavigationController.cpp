@@ -65,7 +65,9 @@ void ZQNavigationController::viewDidLoad()
 void ZQNavigationController::pushViewController(UIViewController* viewController, bool animated)
 {
     Q_UNUSED(animated);
-    if (!viewController)
+    // A screen already on the stack is refused by the platform; leave the
+    // gesture and the screen's items as they are then.
+    if (!viewController || viewControllers().contains(viewController))
         return;
     if (UIGestureRecognizer* gesture = interactivePopGestureRecognizer())
         gesture->setEnabled(false);

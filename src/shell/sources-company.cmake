@@ -1,3 +1,7 @@
 target_sources(crm PRIVATE
+    CompanyQrDecoder.h CompanyQrDecoder.cpp
     ZQAddToCompanyViewController.h ZQAddToCompanyViewController.cpp
+    ZQCompanyTool.h ZQCompanyTool.cpp
+    ZQCreateNewCompanyViewController.h ZQCreateNewCompanyViewController.cpp
+    ZQScanningViewController.h ZQScanningViewController.cpp
 )

@@ -1,2 +1,4 @@
 target_sources(crm PRIVATE
+    ZQMainViewController.h ZQMainViewController.cpp
+    ZQNewFeatureViewController.h ZQNewFeatureViewController.cpp
 )

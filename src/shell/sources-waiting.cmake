@@ -1,3 +1,6 @@
 target_sources(crm PRIVATE
     ZQJoinCompanyViewController.h ZQJoinCompanyViewController.cpp
+    ZQChangeCompanyTableViewCell.h ZQChangeCompanyTableViewCell.cpp
+    ZQChangeCompanyViewController.h ZQChangeCompanyViewController.cpp
+    ZQSimulatExpeienceViewController.h ZQSimulatExpeienceViewController.cpp
 )

@@ -164,7 +164,7 @@ TEST_P(UpdateHandlerTable, OpensTheStoredUpdatePage)
 
 INSTANTIATE_TEST_SUITE_P(Delegate, UpdateHandlerTable,
                          ::testing::Values(HandlerRow{"ForcedUpdateTag", 10010, 0, true},
-                                           HandlerRow{"ButtonOneOfAnyAlert", 0, 1, true},
+                                           HandlerRow{"ButtonOneOfAnAlertItDidNotShow", 0, 1, false},
                                            HandlerRow{"OtherTagButtonZero", 7, 0, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 

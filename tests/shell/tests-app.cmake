@@ -1,2 +1,4 @@
 target_sources(test_shell PRIVATE
+    test_app_delegate.cpp
+    test_app_flows.cpp
 )

@@ -1,2 +1,4 @@
 target_sources(test_shell PRIVATE
+    test_main_screen.cpp
+    test_guide_pages.cpp
 )

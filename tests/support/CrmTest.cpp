@@ -10,6 +10,16 @@
 #include "foundation/Keychain.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/UserDefaults.h"
+#include "device/RemoteNotificationCenter.h"
+#include "im/client/AccountDataManager.h"
+#include "sdk/LocationService.h"
+#include "sdk/MapManager.h"
+#include "sdk/PerformanceAgent.h"
+#include "sdk/QQApi.h"
+#include "sdk/SpeechUtility.h"
+#include "sdk/WeChatApi.h"
+#include "sdk/WeiboApi.h"
+#include "server/TarnUserManager.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -66,6 +76,18 @@ void CrmTest::resetState()
     DebugLog::setSink({});
     DebugLog::clearCaptured();
     Reachability::setForcedReachable(std::nullopt);
+
+    // The client's own singletons and the platform's stand-ins start afresh.
+    RemoteNotificationCenter::sharedCenter().resetForTesting();
+    WeChatApi::resetForTesting();
+    QQApi::resetForTesting();
+    WeiboApi::resetForTesting();
+    SpeechUtility::resetForTesting();
+    MapManager::resetForTesting();
+    LocationService::resetForTesting();
+    PerformanceAgent::resetForTesting();
+    AccountDataManager::sharedManager().resetForTesting();
+    TarnUserManager::shareUserManager().discardPendingLogin();
 
     TestReset::runAll();
 

@@ -379,6 +379,12 @@ bool ScreenDriver::back()
         UIButton* button = static_cast<UINavigationBar*>(v)->backButton();
         if (button && isShown(button)) return tap(button);
     }
+    // A screen may carry its own back item (an image or "取消") in place of
+    // the platform's button: the outermost left item is the way back.
+    for (UIView* v : bars) {
+        const QList<UIView*> left = static_cast<UINavigationBar*>(v)->leftItemViews();
+        if (!left.isEmpty() && isShown(left.first())) return tap(left.first());
+    }
     return false;
 }
 

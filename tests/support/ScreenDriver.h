@@ -89,7 +89,8 @@ public:
     QString toastText() const;
 
     // --- Navigation.
-    // Taps the back button of the front navigation bar.
+    // Taps the back button of the front navigation bar, or its outermost
+    // left item when the screen shows its own in place of the back button.
     bool back();
 
     // --- Time.

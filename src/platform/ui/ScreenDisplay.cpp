@@ -326,6 +326,10 @@ void ScreenDisplay::recognizerStateChanged(UIGestureRecognizer::State s)
 
 void ScreenDisplay::deliver(QWidget* target, QMouseEvent* event, const QPointF& point)
 {
+    // A view that left the display during the touch (its screen closed on
+    // the press) gets nothing more of it.
+    if (!target || !isAncestorOf(target))
+        return;
     QPointer<QWidget> guard = target;
     const QPointF local = target->mapFrom(this, point);
     QMouseEvent copy(event->type(), local, event->scenePosition(), event->globalPosition(), event->button(),

@@ -1,0 +1,5 @@
+#include "crm/ZQCrmViewController.h"
+
+ZQCrmViewController::ZQCrmViewController(QObject* parent) : ZQBaseViewController(parent) {}
+
+ZQCrmViewController::~ZQCrmViewController() = default;

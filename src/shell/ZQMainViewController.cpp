@@ -1,0 +1,223 @@
+#include "shell/ZQMainViewController.h"
+
+#include "crm/ZQCrmViewController.h"
+#include "fieldwork/ZQWorkHomeVIewController.h"
+#include "foundation/DebugLog.h"
+#include "foundation/NotificationCenter.h"
+#include "foundation/UserDefaults.h"
+#include "home/ZQHomePageViewController.h"
+#include "im/centre/ZQCommunicateViewController.h"
+#include "im/client/AccountDataManager.h"
+#include "profile/ZQProfileViewController.h"
+#include "server/TarnUserManager.h"
+#include "shell/UIColorExtension.h"
+#include "shell/ZQBaseViewController.h"
+#include "shell/ZQNavigationController.h"
+#include "ui/NSAttributedString.h"
+#include "ui/Style.h"
+#include "ui/UIButton.h"
+#include "ui/UILabel.h"
+#include "ui/UIScreen.h"
+#include "ui/UITabBar.h"
+#include "ui/UITabBarItem.h"
+#include "ui/UIView.h"
+
+namespace {
+
+const QString kMsgUpdateNotification = QStringLiteral("_notice_msg_update_");
+const QString kMsgCountNotification = QStringLiteral("_notice_msg_count_");
+const QString kBackMessageNotification = QStringLiteral("backMessageViewController");
+const QString kSimulateKey = QStringLiteral("simulateExpeience");
+const QString kChangeRegisterKey = QStringLiteral("changRegisterVC");
+
+constexpr qint64 kNewBadgeBelow = -100;
+constexpr qint64 kLargestShownCount = 99;
+constexpr double kDemoTitleFontSize = 12;
+constexpr double kNarrowModeWidth = 640;
+constexpr double kTallModeHeight = 2001;
+
+QColor hexColour(const QString& hex, const QColor& fallback)
+{
+    return UIColorExtension::colorWithHexString(hex).value_or(fallback);
+}
+
+} // namespace
+
+void ZQMainViewController::initialize()
+{
+    UITabBar::appearance().shadowImage = UIImage();
+    UITabBar::appearanceChanged();
+}
+
+ZQMainViewController::ZQMainViewController(QObject* parent) : UITabBarController(parent)
+{
+    static const bool initialized = (initialize(), true);
+    Q_UNUSED(initialized);
+}
+
+// Observers are tied to this screen and go with it.
+ZQMainViewController::~ZQMainViewController() = default;
+
+QString ZQMainViewController::badgeText(qint64 count)
+{
+    if (count < kNewBadgeBelow)
+        return QStringLiteral("new");
+    if (count <= 0)
+        return QString();
+    if (count <= kLargestShownCount)
+        return QString::number(count);
+    return QStringLiteral("...");
+}
+
+QString ZQMainViewController::tabBarBackgroundImageName(const QSizeF& modeSize, bool crmSelected)
+{
+    if (modeSize.width() == kNarrowModeWidth)
+        return crmSelected ? QStringLiteral("bg_img_22_6s") : QStringLiteral("bg_img_22_n_6s");
+    if (modeSize.height() == kTallModeHeight)
+        return crmSelected ? QStringLiteral("bg_img_998") : QStringLiteral("bg_img_998_n");
+    return crmSelected ? QStringLiteral("bg_img_22") : QStringLiteral("bg_img_22_n");
+}
+
+void ZQMainViewController::setTabBarBackground(bool crmSelected)
+{
+    tabBar()->setBackgroundImage(
+        UIImage::imageNamed(tabBarBackgroundImageName(UIScreen::mainScreen().currentModeSize(), crmSelected)));
+}
+
+void ZQMainViewController::viewDidLoad()
+{
+    UITabBarController::viewDidLoad();
+    ZQLog(QStringLiteral("%1").arg(UIScreen::mainScreen().currentModeSize().height()));
+    setTabBarBackground(false);
+
+    addOneChlildVc(new ZQHomePageViewController, QStringLiteral("首页"), QStringLiteral("btn_img_50_n"),
+                   QStringLiteral("btn_img_50_h"));
+    addOneChlildVc(new ZQCommunicateViewController, QStringLiteral("沟通"), QStringLiteral("btn_img_51_n"),
+                   QStringLiteral("btn_img_51_h"));
+    addOneChlildVc(new ZQCrmViewController, QString(), QStringLiteral("btn_img_52_n22"),
+                   QStringLiteral("btn_img_52_n22"));
+    addOneChlildVc(new ZQWorkHomeVIewController, QStringLiteral("工作"), QStringLiteral("btn_img_56_n"),
+                   QStringLiteral("btn_img_56_h"));
+    addOneChlildVc(new ZQProfileViewController, QStringLiteral("我"), QStringLiteral("btn_img_54_n"),
+                   QStringLiteral("btn_img_54_h"));
+
+    NotificationCenter& center = NotificationCenter::defaultCenter();
+    center.addMainThreadObserver(this, kMsgUpdateNotification, [this](const Notification&) { msgUpdate(); });
+    updateBadge(0, kMessageTabIndex);
+    center.addMainThreadObserver(this, kMsgCountNotification, [this](const Notification&) { msgCount(); });
+    center.removeObserver(this, kBackMessageNotification);
+    center.addMainThreadObserver(this, kBackMessageNotification, [this](const Notification&) { backToMessageVc(); });
+
+    if (UserDefaults::standard().integerForKey(kSimulateKey) == 1)
+        addDemoButtons();
+}
+
+ZQNavigationController* ZQMainViewController::addChildVc(UIViewController* screen)
+{
+    auto* navigation = new ZQNavigationController(screen);
+    QList<UIViewController*> tabs = viewControllers();
+    tabs.append(navigation);
+    setViewControllers(tabs);
+    return navigation;
+}
+
+void ZQMainViewController::addOneChlildVc(UIViewController* screen, const QString& title, const QString& imageName,
+                                          const QString& selectedImageName)
+{
+    if (!screen)
+        return;
+    if (auto* base = qobject_cast<ZQBaseViewController*>(screen))
+        base->setCanNotSlideToPop(true);
+    screen->view()->setBackgroundColor(Style::whiteColor());
+    screen->setTitle(title);
+
+    // The tab bar shows the stack's item, so the stack carries the tab's settings.
+    UITabBarItem* item = addChildVc(screen)->tabBarItem();
+    item->setTitle(title);
+    item->setImage(UIImage::imageNamed(imageName), UITabBarItem::Rendering::Template);
+    item->setSelectedImage(UIImage::imageNamed(selectedImageName), UITabBarItem::Rendering::Original);
+    const QString colourKey = QString::fromLatin1(kForegroundColorAttributeName);
+    item->setTitleTextAttributes({{colourKey, hexColour(QStringLiteral("#848484"), Style::tabUnselectedColor())}},
+                                 UIControl::StateNormal);
+    item->setTitleTextAttributes({{colourKey, hexColour(QStringLiteral("#1cbf9b"), Style::themeColor())}},
+                                 UIControl::StateSelected);
+}
+
+void ZQMainViewController::tabBarDidSelectItem(UITabBar*, UITabBarItem* item)
+{
+    setTabBarBackground(item && item->title().isEmpty());
+}
+
+void ZQMainViewController::updateBadge(qint64 count, qint64 index)
+{
+    const QList<UIViewController*> tabs = viewControllers();
+    if (index < 0 || index >= tabs.size())
+        return;
+    tabs.at(index)->tabBarItem()->setBadgeValue(badgeText(count));
+}
+
+void ZQMainViewController::msgUpdate()
+{
+    const std::shared_ptr<SDMMessageCenterInfo> info = AccountDataManager::sharedManager().messageCenterInfo();
+    updateBadge(info ? info->allImNewMessageCount() : 0, kMessageTabIndex);
+}
+
+void ZQMainViewController::msgCount()
+{
+    // The message centre's recount is the better source from now on.
+    NotificationCenter::defaultCenter().removeObserver(this, kMsgUpdateNotification);
+    msgUpdate();
+}
+
+void ZQMainViewController::backToMessageVc()
+{
+    setSelectedIndex(kMessageTabIndex);
+    setTabBarBackground(false);
+}
+
+UIButton* ZQMainViewController::launchButton() const { return launchButton_.data(); }
+
+UIButton* ZQMainViewController::registerButton() const { return registerButton_.data(); }
+
+void ZQMainViewController::addDemoButtons()
+{
+    const double width = UIScreen::mainScreen().bounds().width();
+    launchButton_ = addDemoButton(0, QStringLiteral("btn_img_168"), QStringLiteral("退出"));
+    launchButton_->addTarget(this, [this](UIControl* sender) { launchBtn(sender); }, UIControl::TouchUpInside);
+    registerButton_ = addDemoButton(width - kDemoButtonWidth, QStringLiteral("btn_img_169"), QStringLiteral("注册"));
+    registerButton_->addTarget(this, [this](UIControl* sender) { registerBtn(sender); }, UIControl::TouchUpInside);
+}
+
+UIButton* ZQMainViewController::addDemoButton(double x, const QString& backgroundImage, const QString& title)
+{
+    const double y = tabBar()->frame().top() - kDemoButtonLift;
+    auto* button = new UIButton(QRectF(x, y, kDemoButtonWidth, kDemoButtonHeight));
+    button->setBackgroundImage(UIImage::imageNamed(backgroundImage), UIControl::StateNormal);
+    button->setTitle(title, UIControl::StateNormal);
+    button->titleLabel()->setFont(Style::systemFont(kDemoTitleFontSize));
+    button->setTitleColor(Style::whiteColor(), UIControl::StateNormal);
+    view()->addSubview(button);
+    return button;
+}
+
+void ZQMainViewController::logoutDemoAccount()
+{
+    // Posts "loginOrLogout": the root switch may release this screen, so
+    // nothing of it is touched afterwards.
+    TarnUserManager::shareUserManager().logoutAccount();
+    UserDefaults& defaults = UserDefaults::standard();
+    if (defaults.contains(kSimulateKey)) {
+        defaults.removeObjectForKey(kSimulateKey);
+        defaults.synchronize();
+    }
+}
+
+void ZQMainViewController::launchBtn(UIControl*) { logoutDemoAccount(); }
+
+void ZQMainViewController::registerBtn(UIControl*)
+{
+    UserDefaults& defaults = UserDefaults::standard();
+    defaults.setObject(kChangeRegisterKey, QStringLiteral("1"));
+    defaults.synchronize();
+    logoutDemoAccount();
+}

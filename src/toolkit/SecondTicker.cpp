@@ -1,0 +1,51 @@
+#include "toolkit/SecondTicker.h"
+
+#include <QObject>
+
+namespace {
+
+constexpr double kTickSeconds = 1.0;
+
+} // namespace
+
+SecondTicker::SecondTicker(QObject* owner, std::function<void()> tick) : owner_(owner), tick_(std::move(tick)) {}
+
+SecondTicker::~SecondTicker()
+{
+    stop();
+    *alive_ = false;
+}
+
+void SecondTicker::start()
+{
+    stop();
+    running_ = true;
+    scheduleNext();
+}
+
+void SecondTicker::stop()
+{
+    // A clock installed for a while may be gone since; the tick it still
+    // holds is ended by the generation check instead.
+    if (running_ && clock_ && clock_ == &TimerClock::current())
+        clock_->cancel(pending_);
+    running_ = false;
+    clock_ = nullptr;
+    pending_ = 0;
+    ++generation_;
+}
+
+bool SecondTicker::isRunning() const { return running_; }
+
+void SecondTicker::scheduleNext()
+{
+    clock_ = &TimerClock::current();
+    const quint64 generation = generation_;
+    const std::weak_ptr<bool> alive = alive_;
+    pending_ = clock_->scheduleOnce(kTickSeconds, [this, alive, generation] {
+        if (alive.expired() || generation != generation_ || !running_ || !owner_)
+            return;
+        scheduleNext();
+        tick_();
+    });
+}

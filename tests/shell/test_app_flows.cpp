@@ -1,0 +1,215 @@
+// The whole client as a person uses it: started by its delegate, through the
+// screens before the main tab bar, against the account platform of the fake
+// back end over real HTTP, ending where the root switch puts the user.
+#include "AccountPlatformModel.h"
+#include "CrmTest.h"
+#include "FakeBackend.h"
+#include "ScreenDriver.h"
+#include "device/Reachability.h"
+#include "foundation/AppConfig.h"
+#include "foundation/UserDefaults.h"
+#include "records/CRMUser.h"
+#include "server/HttpExchange.h"
+#include "server/TarnUserManager.h"
+#include "shell/AppDelegate.h"
+#include "shell/LoginFieldCell.h"
+#include "shell/ZQJoinCompanyViewController.h"
+#include "shell/ZQLoginOrRegisterViewController.h"
+#include "shell/ZQLoginViewController.h"
+#include "shell/ZQMainViewController.h"
+#include "shell/ZQNavigationController.h"
+#include "shell/ZQRegisterViewController.h"
+#include "shell/ZQSimulatExpeienceViewController.h"
+#include "shell/ZQVerifyAndLoginViewController.h"
+#include "ui/UIApplication.h"
+#include "ui/UIButton.h"
+#include "ui/UIPresenter.h"
+#include "ui/UITextField.h"
+#include "ui/UIWindow.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+using Model = AccountPlatformModel;
+
+const QString kPhone = QStringLiteral("13800000071");
+const QString kPassword = QStringLiteral("Flow-Pass-7");
+const QString kCompany = QStringLiteral("42");
+
+class AppFlow : public CrmTest {
+protected:
+    void SetUp() override
+    {
+        CrmTest::SetUp();
+        backend.pointConfigAtSelf();
+        Reachability::setForcedReachable(true);
+        UIApplication& application = UIApplication::sharedApplication();
+        application.resetForTesting();
+        application.setRecordsOpenedURLs(true);
+        TarnUserManager::shareUserManager().clientDevice()->setNeedVerifyCode(false);
+        UserDefaults::standard().setObject("CFBundleVersion", AppConfig::shared().buildNumber());
+        platform.addCompany(kCompany, QStringLiteral("星河科技"));
+        platform.addUser(kPhone, kPassword, QStringLiteral("张三"));
+    }
+    void TearDown() override
+    {
+        pumpUntil([] { return HttpExchange::inFlight() == 0; });
+        UIPresenter::sharePresenter().dismissAllForTesting();
+        UIApplication::sharedApplication().resetForTesting();
+        delegate.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        TarnUserManager::shareUserManager().discardPendingLogin();
+        Reachability::setForcedReachable(std::nullopt);
+        CrmTest::TearDown();
+    }
+
+    // Starts the client (again, for a restart) with what is stored.
+    void start()
+    {
+        platform.install(backend);
+        delegate = std::make_unique<AppDelegate>();
+        delegate->setVersionQuery([](QObject*, std::function<void(bool)>) {});
+        UIApplication::sharedApplication().setDelegate(delegate.get());
+        UIApplication::sharedApplication().simulate(UIApplication::LifeCycleEvent::DidFinishLaunching);
+    }
+    UIViewController* root() const { return delegate->window()->rootViewController(); }
+    template <typename T>
+    T* rootIs(int ms = 5000) const
+    {
+        pumpUntil([this] { return qobject_cast<T*>(root()) != nullptr; }, ms);
+        return qobject_cast<T*>(root());
+    }
+    UIViewController* top() const
+    {
+        auto* navigation = qobject_cast<UINavigationController*>(root());
+        return navigation ? navigation->topViewController() : nullptr;
+    }
+    template <typename T>
+    T* topIs(int ms = 5000) const
+    {
+        pumpUntil([this] { return qobject_cast<T*>(top()) != nullptr; }, ms);
+        return qobject_cast<T*>(top());
+    }
+    UIButton* shownButton(const QString& title) const
+    {
+        const QList<UIView*> found = driver.findAll([&title](UIView* view) {
+            auto* button = qobject_cast<UIButton*>(view);
+            return button && ScreenDriver::textOf(button) == title;
+        });
+        return found.isEmpty() ? nullptr : qobject_cast<UIButton*>(found.last());
+    }
+    void logInWithPassword()
+    {
+        ASSERT_NE(topIs<ZQLoginOrRegisterViewController>(), nullptr);
+        ASSERT_TRUE(driver.tap(QStringLiteral("登录")));
+        ASSERT_NE(topIs<ZQLoginViewController>(), nullptr);
+        pump(50);
+        auto* phone = qobject_cast<UITextField*>(driver.findByTag(LoginFieldCell::kUserNameFieldTag));
+        auto* password = qobject_cast<UITextField*>(driver.findByTag(LoginFieldCell::kPasswordFieldTag));
+        ASSERT_TRUE(phone && password);
+        phone->setText(QString());
+        ASSERT_TRUE(driver.type(phone, kPhone));
+        ASSERT_TRUE(driver.type(password, kPassword));
+        ASSERT_TRUE(driver.tap(shownButton(QStringLiteral("登录"))));
+    }
+
+    AccountPlatformModel platform;
+    FakeBackend backend;
+    ScreenDriver driver;
+    std::unique_ptr<AppDelegate> delegate;
+};
+
+TEST_F(AppFlow, APasswordLoginLandsOnTheMainScreenAndARestartKeepsIt)
+{
+    platform.addMembership(kPhone, kCompany);
+    start();
+    logInWithPassword();
+    ASSERT_NE(rootIs<ZQMainViewController>(), nullptr);
+    EXPECT_TRUE(delegate->isRun());
+    EXPECT_EQ(TarnUserManager::shareUserManager().loginUserToken(), platform.tokenOf(kPhone));
+
+    // A restart finds the session in the keychain and goes straight in.
+    start();
+    EXPECT_NE(rootIs<ZQMainViewController>(), nullptr);
+    EXPECT_FALSE(UserDefaults::standard().objectForKey("data").toMap().contains("access_token"));
+}
+
+TEST_F(AppFlow, ANewDeviceLoginLandsOnTheMainScreenOnlyAfterTheCode)
+{
+    platform.addMembership(kPhone, kCompany);
+    platform.setNewDeviceCheck(kPhone, true);
+    start();
+    logInWithPassword();
+    ASSERT_TRUE(pumpUntil([this] { return driver.topAlert() != nullptr; }));
+    EXPECT_EQ(driver.alertMessage(), QStringLiteral("您在新的设备登录，为了保障您的账号安全，需要使用短信验证码确认"));
+    ASSERT_TRUE(driver.answerAlert(QStringLiteral("确认")));
+    auto* verify = topIs<ZQVerifyAndLoginViewController>();
+    ASSERT_NE(verify, nullptr);
+    ASSERT_TRUE(pumpUntil([this] { return !platform.lastSmsCode(kPhone, Model::NewDevice).isEmpty(); }));
+    EXPECT_FALSE(TarnUserManager::shareUserManager().isLogin());
+    EXPECT_EQ(qobject_cast<ZQNavigationController*>(root()) != nullptr, true);
+
+    ASSERT_TRUE(driver.type(verify->textField(), platform.lastSmsCode(kPhone, Model::NewDevice)));
+    ASSERT_TRUE(driver.tap(QStringLiteral("验证并登录")));
+    ASSERT_NE(rootIs<ZQMainViewController>(), nullptr);
+    EXPECT_TRUE(TarnUserManager::shareUserManager().isLogin());
+}
+
+TEST_F(AppFlow, AMemberWithoutCrmAccessAndAPendingApplicantSeeTheWaitingScreen)
+{
+    struct Row {
+        const char* name;
+        bool member;
+        quint64 joinStatu;
+    };
+    for (const Row& row : {Row{"member without access", true, 2}, Row{"applicant", false, 0}}) {
+        SCOPED_TRACE(row.name);
+        TarnUserManager::shareUserManager().logoutAccount();
+        if (row.member) {
+            platform.addMembership(kPhone, kCompany);
+            platform.setInTarn(kPhone, kCompany, QStringLiteral("0"));
+        } else {
+            platform.removeMembership(kPhone, kCompany);
+            platform.addApplication(kPhone, kCompany);
+        }
+        start();
+        logInWithPassword();
+        ASSERT_TRUE(pumpUntil([this] { return qobject_cast<ZQJoinCompanyViewController*>(top()) != nullptr; }));
+        EXPECT_EQ(qobject_cast<ZQJoinCompanyViewController*>(top())->joinStatu(), row.joinStatu);
+    }
+}
+
+TEST_F(AppFlow, TheDemoLandsOnTheMainScreenAndItsRegisterButtonLeadsToRegistration)
+{
+    const QString demoPhone = QStringLiteral("13500000001");
+    const QString visitor = QStringLiteral("13600000031");
+    platform.addUser(demoPhone, QStringLiteral("demo-pass"), QStringLiteral("体验用户"));
+    platform.addMembership(demoPhone, kCompany);
+    platform.setDemoUser(QStringLiteral("1"), demoPhone);
+    start();
+    ASSERT_NE(topIs<ZQLoginOrRegisterViewController>(), nullptr);
+    ASSERT_TRUE(driver.tap(QStringLiteral("体验")));
+    ASSERT_NE(topIs<ZQSimulatExpeienceViewController>(), nullptr);
+    ASSERT_TRUE(driver.type(ZQSimulatExpeienceViewController::kMobileFieldTag, visitor));
+    ASSERT_TRUE(driver.tapTag(ZQSimulatExpeienceViewController::kSendCodeButtonTag));
+    ASSERT_TRUE(pumpUntil([&] { return !platform.lastSmsCode(visitor, Model::Demo).isEmpty(); }));
+    ASSERT_TRUE(driver.type(ZQSimulatExpeienceViewController::kCodeFieldTag, platform.lastSmsCode(visitor, Model::Demo)));
+    ASSERT_TRUE(driver.tap(QStringLiteral("销售经理体验")));
+
+    ASSERT_NE(rootIs<ZQMainViewController>(), nullptr);
+    ASSERT_TRUE(pumpUntil([this] { return shownButton(QStringLiteral("注册")) != nullptr; }));
+    EXPECT_NE(shownButton(QStringLiteral("退出")), nullptr);
+    ScreenDriver::screenshot(QStringLiteral("shell-demo-main-screen.png"));
+
+    ASSERT_TRUE(driver.tap(shownButton(QStringLiteral("注册"))));
+    ASSERT_NE(topIs<ZQRegisterViewController>(), nullptr);
+    EXPECT_FALSE(TarnUserManager::shareUserManager().isLogin());
+    EXPECT_FALSE(UserDefaults::standard().objectForKey("changRegisterVC").isValid());
+    EXPECT_FALSE(UserDefaults::standard().objectForKey("simulateExpeience").isValid());
+}
+
+} // namespace
