@@ -8,6 +8,7 @@
 #include "shell/LoginStyle.h"
 #include "shell/UIColorExtension.h"
 #include "shell/ZQCompanyTool.h"
+#include "shell/ZQLoginViewController.h"
 #include "shell/ZQNothingView.h"
 #include "shell/ZQVerifyAndLoginViewController.h"
 #include "toolkit/HudToast.h"
@@ -416,25 +417,22 @@ void ZQAddToCompanyViewController::login() { signInWithTypedAccount(this); }
 
 void ZQAddToCompanyViewController::fillWithVerifyCode() { ZQVerifyAndLoginViewController::fillWithVerifyCode(this); }
 
-void ZQAddToCompanyViewController::signInWithTypedAccount(ZQBaseViewController* screen)
+void ZQAddToCompanyViewController::signInWithTypedAccount(ZQBaseViewController* screen, const QString& progress)
 {
     TarnUserManager& manager = TarnUserManager::shareUserManager();
     const QString phone = manager.userInputPhone();
     const QString password = manager.userInputPassword();
-    HudToast::showMessage(QStringLiteral("登录中…"));
+    HudToast::showMessage(progress);
     QPointer<ZQBaseViewController> guarded(screen);
     manager.loginDeviceIdWithUserName(
         phone, password,
         [guarded, phone](const QVariant&) {
             HudToast::hideHUD();
-            TarnUserManager& session = TarnUserManager::shareUserManager();
-            if (session.clientDevice()->needVerifyCode()) {
+            if (TarnUserManager::shareUserManager().clientDevice()->needVerifyCode()) {
                 ZQVerifyAndLoginViewController::fillWithVerifyCode(guarded.data());
                 return;
             }
-            session.loginSwitchWithName(
-                phone, [](const QVariant& value) { postLoginOrLogout(value); },
-                [](const std::optional<Error>&) {}, guarded.data());
+            ZQLoginViewController::chooseCompanyAndAnnounce(phone, guarded.data());
         },
         [](const std::optional<Error>&) { HudToast::hideHUD(); }, screen);
 }

@@ -68,8 +68,9 @@ public:
     // device login with the typed phone and password, then the new-device
     // prompt on `screen` when the server asks for it, otherwise the company
     // choice followed by "loginOrLogout". Callbacks are dropped once
-    // `screen` is gone.
-    static void signInWithTypedAccount(ZQBaseViewController* screen);
+    // `screen` is gone. `progress` is the text shown meanwhile.
+    static void signInWithTypedAccount(ZQBaseViewController* screen,
+                                       const QString& progress = QStringLiteral("登录中…"));
 
     // Table.
     int numberOfRowsInSection(UITableView* tableView, int section) override;

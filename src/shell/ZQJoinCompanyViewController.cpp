@@ -4,6 +4,7 @@
 #include "foundation/NotificationCenter.h"
 #include "records/CRMUser.h"
 #include "server/TarnUserManager.h"
+#include "shell/ZQAddToCompanyViewController.h"
 #include "shell/ZQVerifyAndLoginViewController.h"
 #include "toolkit/HudToast.h"
 #include "ui/ResourceRegistry.h"
@@ -242,29 +243,5 @@ void ZQJoinCompanyViewController::cancelApply()
 
 void ZQJoinCompanyViewController::refreshProgress()
 {
-    TarnUserManager& manager = TarnUserManager::shareUserManager();
-    const QString phone = manager.userInputPhone();
-    const QString password = manager.userInputPassword();
-    HudToast::showMessage(text("刷新中…"));
-    QPointer<ZQJoinCompanyViewController> self(this);
-    manager.loginDeviceIdWithUserName(
-        phone, password,
-        [self, phone](const QVariant&) {
-            HudToast::hideHUD();
-            TarnUserManager& session = TarnUserManager::shareUserManager();
-            const auto device = session.clientDevice();
-            if (device && device->needVerifyCode()) {
-                if (self)
-                    self->fillWithVerifyCode();
-                return;
-            }
-            session.loginSwitchWithName(
-                phone,
-                [](const QVariant& value) {
-                    NotificationCenter::defaultCenter().post(
-                        QString::fromLatin1(TarnUserManager::kLoginOrLogoutNotification), value);
-                },
-                [](const std::optional<Error>&) {}, self.data());
-        },
-        [](const std::optional<Error>&) { HudToast::hideHUD(); }, this);
+    ZQAddToCompanyViewController::signInWithTypedAccount(this, text("刷新中…"));
 }

@@ -23,6 +23,7 @@ void ShellFlow::SetUp()
     backend.pointConfigAtSelf();
     Reachability::setForcedReachable(true);
     UIApplication::sharedApplication().resetForTesting();
+    UIApplication::sharedApplication().setRecordsOpenedURLs(true);
     TarnUserManager& manager = TarnUserManager::shareUserManager();
     manager.discardPendingLogin();
     manager.clientDevice()->setNeedVerifyCode(false);
@@ -105,4 +106,57 @@ bool ShellFlow::holdsText(const QByteArray& bytes, const QString& text)
         utf16le.append(char(c.unicode() & 0xff)).append(char(c.unicode() >> 8));
     }
     return bytes.contains(text.toUtf8()) || bytes.contains(utf16be) || bytes.contains(utf16le);
+}
+
+TarnUserManager& ShellFlow::manager() { return TarnUserManager::shareUserManager(); }
+
+void ShellFlow::installPlatform()
+{
+    if (installed_)
+        return;
+    platform.install(backend);
+    installed_ = true;
+}
+
+void ShellFlow::showStack(UIViewController* root)
+{
+    window->setRootViewController(new ZQNavigationController(root));
+    window->makeKeyAndVisible();
+    window->layoutIfNeeded();
+}
+
+QList<RecordedRequest> ShellFlow::requestsTo(const char* path) const
+{
+    return backend.requestsTo(QString::fromLatin1(path));
+}
+
+RecordedRequest ShellFlow::lastRequestTo(const char* path) const
+{
+    const QList<RecordedRequest> sent = requestsTo(path);
+    return sent.isEmpty() ? RecordedRequest{} : sent.last();
+}
+
+int ShellFlow::requestCount(const char* path) const { return static_cast<int>(requestsTo(path).size()); }
+
+void ShellFlow::expectFields(const RecordedRequest& request, const QList<QPair<const char*, QString>>& expected)
+{
+    for (const auto& [name, value] : expected)
+        EXPECT_EQ(request.field(QString::fromLatin1(name)), std::optional<QString>(value)) << name;
+}
+
+bool ShellFlow::toastShowing(const QString& text)
+{
+    UIPresenter& presenter = UIPresenter::sharePresenter();
+    for (auto kind : {UIPresentable::Kind::Toast, UIPresentable::Kind::HUD}) {
+        for (UIPresentable* item : presenter.shown(kind)) {
+            if (item->presentedTitle() == text || item->presentedMessage() == text)
+                return true;
+        }
+    }
+    return false;
+}
+
+bool ShellFlow::waitForToast(const QString& text)
+{
+    return ScreenDriver::pumpUntil([&text] { return toastShowing(text); });
 }

@@ -4,13 +4,17 @@
 #include "CrmTest.h"
 #include "FakeBackend.h"
 #include "NotificationSpy.h"
+#include "RecordedRequest.h"
 #include "ScreenDriver.h"
 #include "ui/UIWindow.h"
 
 #include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <memory>
 
+class TarnUserManager;
 class UIButton;
 class UIViewController;
 class ZQNavigationController;
@@ -21,8 +25,24 @@ class ZQNavigationController;
 // reachable, nobody logged in, and the "loginOrLogout" notifications noted.
 class ShellFlow : public CrmTest {
 protected:
+    using Model = AccountPlatformModel;
+
     void SetUp() override;
     void TearDown() override;
+
+    static TarnUserManager& manager();
+
+    // Shows `screen` as the root of a new navigation stack in the window,
+    // the platform's paths routed first.
+    template <class Screen>
+    Screen* show(Screen* screen)
+    {
+        installPlatform();
+        showStack(screen);
+        return screen;
+    }
+    // Routes the platform's paths once; a test may replace one after it.
+    void installPlatform();
 
     // Makes `root` the root of a new navigation stack in the window, as the
     // root switch does for the screens before login (swipe-back off).
@@ -45,6 +65,20 @@ protected:
     // Pumps until every request sent has been answered and judged.
     static bool settle();
 
+    // --- What was sent.
+    QList<RecordedRequest> requestsTo(const char* path) const;
+    RecordedRequest lastRequestTo(const char* path) const;   // empty when none
+    int requestCount(const char* path) const;
+    // Every field of the request equals the expected text.
+    static void expectFields(const RecordedRequest& request, const QList<QPair<const char*, QString>>& expected);
+
+    // --- Toasts.
+    // Whether a toast or progress panel showing `text` is up now.
+    static bool toastShowing(const QString& text);
+    // Pumps until a toast showing `text` appears (toasts leave after a second,
+    // so it is caught as it comes rather than after the requests).
+    static bool waitForToast(const QString& text);
+
     // The bytes of the user-defaults file once the store has been written.
     static QByteArray userDefaultsFile();
     // Whether `bytes` hold `text` as UTF-8 or UTF-16 of either byte order.
@@ -55,4 +89,8 @@ protected:
     ScreenDriver driver;
     std::unique_ptr<UIWindow> window;
     NotificationSpy loginOrLogout{QStringLiteral("loginOrLogout")};
+
+private:
+    void showStack(UIViewController* root);
+    bool installed_ = false;
 };

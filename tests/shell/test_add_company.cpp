@@ -2,6 +2,8 @@
 // the empty state, the search bar, the join and registration roads and the
 // sign-in that ends them, against the account platform over real HTTP.
 #include "CompanyScreenTest.h"
+#include "ScreenDriverTables.h"
+#include "ui/UITableView.h"
 #include "records/ZQCompanyResultAndParamer.h"
 #include "shell/ZQAddToCompanyViewController.h"
 #include "shell/ZQCompanyTool.h"
@@ -379,10 +381,10 @@ TEST_F(AddCompany, TheButtonsBelowTheListOpenTheCreateAndScanScreens)
                           Case{"扫码加入企业", "ZQScanningViewController"}}) {
         SCOPED_TRACE(c.button);
         ASSERT_TRUE(driver.tap(QString::fromUtf8(c.button)));
-        ASSERT_TRUE(pumpUntil([&] { return navigation->viewControllers().size() == 2; }));
-        EXPECT_TRUE(navigation->topViewController()->inherits(c.screenClass));
-        navigation->popViewController(false);
-        ASSERT_TRUE(pumpUntil([&] { return navigation->viewControllers().size() == 1; }));
+        ASSERT_TRUE(pumpUntil([&] { return navigation()->viewControllers().size() == 2; }));
+        EXPECT_TRUE(navigation()->topViewController()->inherits(c.screenClass));
+        navigation()->popViewController(false);
+        ASSERT_TRUE(pumpUntil([&] { return navigation()->viewControllers().size() == 1; }));
     }
 }
 

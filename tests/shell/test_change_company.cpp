@@ -53,8 +53,8 @@ protected:
         if (!screen)
             return nullptr;
         screen->setDataArray(rows);
-        navigation->pushViewController(screen, true);
-        pumpUntil([this, screen] { return !navigation->isTransitioning() && screen->isVisible(); });
+        navigation()->pushViewController(screen, true);
+        pumpUntil([this, screen] { return !navigation()->isTransitioning() && screen->isVisible(); });
         return screen;
     }
 
@@ -120,7 +120,7 @@ TEST_F(ChangeCompany, SwitchingPostsTheNoticeAndGoesBackWithoutANewMainScreen)
     const QString oldToken = manager().loginUserToken();
     ASSERT_TRUE(tapRow(screen, 1));
     ASSERT_TRUE(switchQzId.wait(1));
-    ASSERT_TRUE(pumpUntil([this] { return navigation->topViewController() == opener && !navigation->isTransitioning(); }));
+    ASSERT_TRUE(pumpUntil([this] { return navigation()->topViewController() == opener && !navigation()->isTransitioning(); }));
 
     expectFields(lastRequestTo(Model::kSwitchSpacePath), {{"qzid", QString::fromLatin1(kSecondQzId)},
                                                           {"access_token", oldToken}});
@@ -130,7 +130,7 @@ TEST_F(ChangeCompany, SwitchingPostsTheNoticeAndGoesBackWithoutANewMainScreen)
     EXPECT_EQ(manager().getLoginData()->qz_id(), QString::fromLatin1(kSecondQzId));
     EXPECT_EQ(manager().loginUserToken(), platform.tokenOf(phone()));
     EXPECT_NE(manager().loginUserToken(), oldToken);
-    EXPECT_EQ(navigation->viewControllers().size(), 1);
+    EXPECT_EQ(navigation()->viewControllers().size(), 1);
 }
 
 TEST_F(ChangeCompany, TappingTheCurrentCompanySwitchesIntoItAgain)
@@ -139,7 +139,7 @@ TEST_F(ChangeCompany, TappingTheCurrentCompanySwitchesIntoItAgain)
     ASSERT_NE(screen, nullptr);
     ASSERT_TRUE(tapRow(screen, 0));
     ASSERT_TRUE(switchQzId.wait(1));
-    ASSERT_TRUE(pumpUntil([this] { return navigation->topViewController() == opener; }));
+    ASSERT_TRUE(pumpUntil([this] { return navigation()->topViewController() == opener; }));
     expectFields(lastRequestTo(Model::kSwitchSpacePath), {{"qzid", QString::fromLatin1(kCurrentQzId)}});
 }
 
@@ -152,7 +152,7 @@ TEST_F(ChangeCompany, AFailedSwitchKeepsTheScreenAndTheMark)
     ASSERT_TRUE(settle());
     ScreenDriver::pump(700); // past the delay a successful switch would go back after
     EXPECT_EQ(switchQzId.count(), 0);
-    EXPECT_EQ(navigation->topViewController(), screen);
+    EXPECT_EQ(navigation()->topViewController(), screen);
     EXPECT_EQ(manager().getLoginData()->qz_id(), QString::fromLatin1(kCurrentQzId));
     EXPECT_TRUE(cellAt(screen, 0)->h_isSelected());
 }
@@ -163,13 +163,13 @@ TEST_F(ChangeCompany, ASwitchThatEndsAfterTheUserWentBackStillAnnouncesTheNewCom
     ASSERT_NE(screen, nullptr);
     QPointer<ZQChangeCompanyViewController> guard(screen);
     ASSERT_TRUE(tapRow(screen, 1));
-    navigation->popViewController(false);
+    navigation()->popViewController(false);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_TRUE(switchQzId.wait(1));
     settle();
     EXPECT_EQ(manager().getLoginData()->qz_id(), QString::fromLatin1(kSecondQzId));
     ScreenDriver::pump(700);
-    EXPECT_EQ(navigation->topViewController(), opener) << "the screen below stays";
+    EXPECT_EQ(navigation()->topViewController(), opener) << "the screen below stays";
 }
 
 TEST_F(ChangeCompany, ACompanyWithoutCrmAccessExplainsItselfAndChangesNothing)

@@ -60,7 +60,7 @@ TEST_F(CreateCompany, ShowsTheFormWithItsPlaceholders)
     EXPECT_EQ(code()->placeholder(), QStringLiteral("邀请码（如无可不填）"));
     EXPECT_EQ(fullName()->tag(), Screen::kTextFieldTag);
     EXPECT_TRUE(ScreenDriver::isShown(driver.findByText(QStringLiteral("创建企业"))));
-    EXPECT_FALSE(navigation->isNavigationBarHidden());
+    EXPECT_FALSE(navigation()->isNavigationBarHidden());
     ScreenDriver::screenshot(QStringLiteral("shell-create-company.png"));
 }
 
@@ -169,7 +169,7 @@ TEST_F(CreateCompany, ACreatedCompanyStaysWhenTheSignInFails)
     EXPECT_EQ(platform.memberships(kPhone).size(), 1);
     EXPECT_FALSE(manager().isLogin());
     EXPECT_EQ(loginOrLogout.count(), 0);
-    EXPECT_EQ(navigation->topViewController(), screen);
+    EXPECT_EQ(navigation()->topViewController(), screen);
     EXPECT_FALSE(progressShowing());
 }
 

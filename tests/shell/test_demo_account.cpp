@@ -45,8 +45,8 @@ protected:
         EXPECT_NE(screen, nullptr);
         if (!screen)
             return nullptr;
-        navigation->pushViewController(screen, true);
-        pumpUntil([this, screen] { return !navigation->isTransitioning() && screen->isVisible(); });
+        navigation()->pushViewController(screen, true);
+        pumpUntil([this, screen] { return !navigation()->isTransitioning() && screen->isVisible(); });
         return screen;
     }
 
@@ -212,7 +212,7 @@ TEST_F(DemoAccount, TheCountdownStopsWhenTheScreenCloses)
     }));
     EXPECT_EQ(clock.pendingCount(), 0);
     clock.advance(120); // nothing left to fire
-    EXPECT_EQ(navigation->topViewController(), opener);
+    EXPECT_EQ(navigation()->topViewController(), opener);
 }
 
 TEST_F(DemoAccount, MissingOrWrongInputsSendNothing)

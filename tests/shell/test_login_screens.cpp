@@ -26,7 +26,6 @@ using Model = AccountPlatformModel;
 const QString kPhone = QStringLiteral("13800000001");
 const QString kPassword = QStringLiteral("Pw-Secret-4242");
 
-TarnUserManager& manager() { return TarnUserManager::shareUserManager(); }
 UserDefaults& defaults() { return UserDefaults::standard(); }
 
 class LoginScreen : public ShellFlow {

@@ -76,16 +76,16 @@ TEST_F(ScanCompany, ThePageIsTitledAndLeavesTheBarClearAndTranslucent)
 {
     startLoggedIn();
     auto* list = show(new ZQAddToCompanyViewController);
-    UINavigationBar* bar = navigation->navigationBar();
+    UINavigationBar* bar = navigation()->navigationBar();
     bar->setTranslucent(false);
     ASSERT_TRUE(driver.tap(QStringLiteral("扫码加入企业")));
-    ASSERT_TRUE(pumpUntil([&] { return navigation->viewControllers().size() == 2; }));
-    EXPECT_EQ(navigation->topViewController()->title(), QStringLiteral("扫描二维码加入企业"));
+    ASSERT_TRUE(pumpUntil([&] { return navigation()->viewControllers().size() == 2; }));
+    EXPECT_EQ(navigation()->topViewController()->title(), QStringLiteral("扫描二维码加入企业"));
     EXPECT_TRUE(driver.findByText(QStringLiteral("开始扫描")));
     ScreenDriver::screenshot(QStringLiteral("shell-scan-company.png"));
 
     ASSERT_TRUE(driver.back());
-    ASSERT_TRUE(pumpUntil([&] { return navigation->topViewController() == list; }));
+    ASSERT_TRUE(pumpUntil([&] { return navigation()->topViewController() == list; }));
     EXPECT_TRUE(bar->isTranslucent());
     EXPECT_EQ(bar->tintColor(), Style::clearColor());
 }

@@ -78,7 +78,7 @@ TEST_F(WaitingScreen, APendingApplicationShowsTheCompanyItsManagerAndRefresh)
     EXPECT_EQ(screen->companyManager()->text(), QStringLiteral("李管理(13700000061)"));
     EXPECT_TRUE(driver.findByText(QStringLiteral("刷新")));
     EXPECT_TRUE(driver.findByText(QStringLiteral("退出登录")));
-    EXPECT_FALSE(navigation->isNavigationBarHidden());
+    EXPECT_FALSE(navigation()->isNavigationBarHidden());
     ScreenDriver::screenshot(QStringLiteral("shell-waiting.png"));
 }
 
@@ -187,7 +187,7 @@ TEST_F(WaitingScreen, RefreshOnANewDeviceWaitsForTheSmsCheckWithoutAnnouncingALo
     EXPECT_EQ(driver.alertMessage(), QStringLiteral("您在新的设备登录，为了保障您的账号安全，需要使用短信验证码确认"));
     ASSERT_TRUE(driver.answerAlert(QStringLiteral("确认")));
     ASSERT_TRUE(pumpUntil([this] {
-        return qobject_cast<ZQVerifyAndLoginViewController*>(navigation->topViewController()) != nullptr;
+        return qobject_cast<ZQVerifyAndLoginViewController*>(navigation()->topViewController()) != nullptr;
     }));
     EXPECT_EQ(requestsTo(Model::kProtectionCodePath).size(), 1);
     EXPECT_EQ(loginOrLogout.count(), 0);
@@ -205,7 +205,7 @@ TEST_F(WaitingScreen, AFailedRefreshLeavesTheScreenAsItWas)
     EXPECT_EQ(loginOrLogout.count(), 0);
     EXPECT_FALSE(toastShowing(QStringLiteral("刷新中…")));
     EXPECT_EQ(driver.alertMessage(), QStringLiteral("服务繁忙")); // shown by the request layer
-    EXPECT_EQ(navigation->topViewController(), screen);
+    EXPECT_EQ(navigation()->topViewController(), screen);
 }
 
 TEST_F(WaitingScreen, WithdrawingTheApplicationSignsInAgainWithoutIt)
@@ -292,7 +292,7 @@ TEST_F(WaitingScreen, AFailedWithdrawalSaysSoAndSignsNobodyIn)
     EXPECT_TRUE(requestsTo(Model::kLoginWithDevicePath).isEmpty());
     EXPECT_EQ(loginOrLogout.count(), 0);
     EXPECT_EQ(platform.application(phone(), QString::fromLatin1(kPendingQzId)), Model::Application::Pending);
-    EXPECT_EQ(navigation->topViewController(), screen);
+    EXPECT_EQ(navigation()->topViewController(), screen);
 }
 
 } // namespace

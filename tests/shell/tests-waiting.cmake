@@ -1,6 +1,5 @@
 target_sources(test_shell PRIVATE
     ${CMAKE_CURRENT_LIST_DIR}/WaitingScreenTest.h
-    ${CMAKE_SOURCE_DIR}/tests/toolkit/ManualTimerClock.h ${CMAKE_SOURCE_DIR}/tests/toolkit/ManualTimerClock.cpp
     ${CMAKE_CURRENT_LIST_DIR}/test_waiting_screen.cpp
     ${CMAKE_CURRENT_LIST_DIR}/test_change_company.cpp
     ${CMAKE_CURRENT_LIST_DIR}/test_demo_account.cpp
