@@ -146,6 +146,18 @@ void AppDelegate::setCurrentVersionTag(const QString& tag)
     value.set = true;
 }
 
+void AppDelegate::resetForTesting()
+{
+    setImStatus(0);
+    VersionTag& value = versionTag();
+    {
+        QMutexLocker lock(&value.mutex);
+        value.tag.clear();
+        value.set = false;
+    }
+    pushFirstCheck() = true;
+}
+
 // --- Fields ----------------------------------------------------------------------------------
 
 UIWindow* AppDelegate::window() const { return window_.get(); }

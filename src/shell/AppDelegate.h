@@ -50,6 +50,8 @@ public:
     // The client's current version tag; an "update" frame may replace it.
     static QString currentVersionTag();
     static void setCurrentVersionTag(const QString& tag);
+    // The process-wide values as at process start (tests).
+    static void resetForTesting();
 
     // --- Fields.
     UIWindow* window() const override;

@@ -19,6 +19,7 @@
 #include "sdk/SpeechUtility.h"
 #include "sdk/WeChatApi.h"
 #include "sdk/WeiboApi.h"
+#include "server/HttpExchange.h"
 #include "server/TarnUserManager.h"
 #include "server/VersionQuery.h"
 #include "server/ZQHttpTool.h"
@@ -78,6 +79,8 @@ protected:
     }
     void TearDown() override
     {
+        // A request still on its way would fail into the next test.
+        pumpUntil([] { return HttpExchange::inFlight() == 0; });
         UIPresenter::sharePresenter().dismissAllForTesting();
         UIApplication::sharedApplication().resetForTesting();
         delegate.reset();
@@ -162,7 +165,8 @@ TEST_F(AppTest, LaunchRegistersTheServicesAndStoresTheDeviceTokenWithoutLoggingI
     EXPECT_FALSE(log.contains("AbCdEfGhIjKlMnOpQrStUvWx"));
     EXPECT_FALSE(log.contains("1234567890"));
     // The first permission check of a run raises no alert.
-    EXPECT_EQ(driver.topAlert(), nullptr);
+    EXPECT_EQ(driver.topAlert(), nullptr) << driver.alertTitle().toStdString() << " / "
+                                          << driver.alertMessage().toStdString();
 }
 
 TEST_F(AppTest, RefusedMapStartOnlyLogsAndAFailedPushRegistrationStoresNothing)

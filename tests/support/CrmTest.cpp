@@ -20,6 +20,7 @@
 #include "sdk/WeChatApi.h"
 #include "sdk/WeiboApi.h"
 #include "server/TarnUserManager.h"
+#include "shell/AppDelegate.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -88,6 +89,7 @@ void CrmTest::resetState()
     PerformanceAgent::resetForTesting();
     AccountDataManager::sharedManager().resetForTesting();
     TarnUserManager::shareUserManager().discardPendingLogin();
+    AppDelegate::resetForTesting();
 
     TestReset::runAll();
 
