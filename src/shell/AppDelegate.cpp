@@ -27,8 +27,6 @@
 #include "shell/ZQNavigationController.h"
 #include "toolkit/UIViewTools.h"
 #include "ui/ImageCache.h"
-#include "ui/UIButton.h"
-#include "ui/UILabel.h"
 #include "ui/ImageDownloader.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/UIApplication.h"

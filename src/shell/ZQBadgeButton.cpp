@@ -23,9 +23,7 @@ ZQBadgeButton::ZQBadgeButton(const QRectF& frame, QWidget* parent) : UIButton(fr
 
 qint64 ZQBadgeButton::leadingInteger(const QString& text)
 {
-    // The dictionary readers read numbers the same way, saturating included.
-    const QString key = QStringLiteral("value");
-    return NSDictionaryGetValue::integerValue({{key, text}}, 0, key);
+    return NSDictionaryGetValue::leadingInteger(text);
 }
 
 void ZQBadgeButton::setBadgeValue(const QString& badgeValue)

@@ -1,5 +1,6 @@
 #include "shell/ZQLength.h"
 
+#include "toolkit/NSDictionaryGetValue.h"
 #include "ui/UITextField.h"
 
 #include <QLocale>
@@ -39,37 +40,6 @@ QString prefixWithin(const QString& text, qint64 budget, Cost cost)
         next = finder.toNextBoundary();
     }
     return text.left(kept);
-}
-
-// The leading integer of a text as a C library reads a long long: leading
-// blanks, an optional sign, digits up to the first other character; 0
-// without digits; saturated at the 64-bit limits.
-qint64 leadingLongLong(const QString& text)
-{
-    qsizetype i = 0;
-    while (i < text.size() && text.at(i).isSpace())
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text.at(i) == u'+' || text.at(i) == u'-')) {
-        negative = text.at(i) == u'-';
-        ++i;
-    }
-    constexpr qint64 kMax = std::numeric_limits<qint64>::max();
-    qint64 value = 0;
-    bool saturated = false;
-    for (; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c < u'0' || c > u'9')
-            break;
-        const int digit = c.unicode() - u'0';
-        if (value > (kMax - digit) / 10)
-            saturated = true;
-        else
-            value = value * 10 + digit;
-    }
-    if (saturated)
-        return negative ? std::numeric_limits<qint64>::min() : kMax;
-    return negative ? -value : value;
 }
 
 } // namespace
@@ -157,7 +127,7 @@ QString ZQLength::changeStr(const QString& text)
     const QString integer = point >= 0 ? plain.left(point) : plain;
     if (integer.isEmpty())
         return fraction;
-    return QLocale().toString(leadingLongLong(integer)) + fraction;
+    return QLocale().toString(NSDictionaryGetValue::leadingInteger(integer)) + fraction;
 }
 
 std::optional<QString> ZQLength::limitedText(const QString& text, const QString& limitCount,
@@ -165,7 +135,7 @@ std::optional<QString> ZQLength::limitedText(const QString& text, const QString&
 {
     if (composingChinese)
         return std::nullopt;
-    const qint64 limit = leadingLongLong(limitCount);
+    const qint64 limit = NSDictionaryGetValue::leadingInteger(limitCount);
     if (weightedLength(text) <= limit)
         return std::nullopt;
     return prefixWithinWeight(text, limit);

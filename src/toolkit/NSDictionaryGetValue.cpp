@@ -23,7 +23,7 @@ std::optional<QString> textForm(const QVariantMap& dict, const QString& key)
 }
 
 // C-style leading-integer reading of `text`, clamped to [low, high].
-qint64 leadingInteger(const QString& text, qint64 low, qint64 high)
+qint64 readLeadingInteger(const QString& text, qint64 low, qint64 high)
 {
     qsizetype i = 0;
     while (i < text.size() && text.at(i).isSpace())
@@ -62,7 +62,7 @@ int intValue(const QVariantMap& dict, int defaultValue, const QString& key)
     const std::optional<QString> text = textForm(dict, key);
     if (!text)
         return defaultValue;
-    return static_cast<int>(leadingInteger(*text, std::numeric_limits<int>::min(),
+    return static_cast<int>(readLeadingInteger(*text, std::numeric_limits<int>::min(),
                                            std::numeric_limits<int>::max()));
 }
 
@@ -71,8 +71,12 @@ qint64 integerValue(const QVariantMap& dict, qint64 defaultValue, const QString&
     const std::optional<QString> text = textForm(dict, key);
     if (!text)
         return defaultValue;
-    return leadingInteger(*text, std::numeric_limits<qint64>::min(),
-                          std::numeric_limits<qint64>::max());
+    return leadingInteger(*text);
+}
+
+qint64 leadingInteger(const QString& text)
+{
+    return readLeadingInteger(text, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max());
 }
 
 QString stringValueDefault(const QVariantMap& dict, const QString& defaultValue, const QString& key)

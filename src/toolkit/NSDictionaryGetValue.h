@@ -17,6 +17,8 @@ namespace NSDictionaryGetValue {
 int intValue(const QVariantMap& dict, int defaultValue, const QString& key);
 // The same into a 64-bit integer with the 64-bit limits.
 qint64 integerValue(const QVariantMap& dict, qint64 defaultValue, const QString& key);
+// A text read the same way as integerValue reads an entry's text form.
+qint64 leadingInteger(const QString& text);
 // The text form itself.
 QString stringValueDefault(const QVariantMap& dict, const QString& defaultValue, const QString& key);
 

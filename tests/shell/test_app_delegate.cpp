@@ -1,10 +1,8 @@
 // The application delegate: start-up, the root screen on "loginOrLogout",
 // the life cycle, the callback addresses and the version alerts.
-#include "CrmTest.h"
-#include "FakeBackend.h"
 #include "NotificationSpy.h"
-#include "ScreenDriver.h"
 #include "TestCompression.h"
+#include "WholeAppTest.h"
 #include "device/Reachability.h"
 #include "device/RemoteNotificationCenter.h"
 #include "foundation/AppConfig.h"
@@ -60,35 +58,9 @@ struct SignalCount {
 constexpr const char* kPhone = "13800138000";
 constexpr const char* kToken = "tok-SECRET-7f3a9";
 
-// The whole application as the process entry starts it, with the chosen
-// stored state, and the delegate's version query kept off the network
-// unless a test points it at the fake back end.
-class AppTest : public CrmTest {
+// The whole application with the chosen stored state.
+class AppTest : public WholeAppTest {
 protected:
-    void SetUp() override
-    {
-        CrmTest::SetUp();
-        backend.pointConfigAtSelf();
-        Reachability::setForcedReachable(true);
-        UIApplication& application = UIApplication::sharedApplication();
-        application.resetForTesting();
-        application.setRecordsOpenedURLs(true);
-        delegate = std::make_unique<AppDelegate>();
-        delegate->setVersionQuery([](QObject*, std::function<void(bool)>) {});
-        application.setDelegate(delegate.get());
-    }
-    void TearDown() override
-    {
-        // A request still on its way would fail into the next test.
-        pumpUntil([] { return HttpExchange::inFlight() == 0; });
-        UIPresenter::sharePresenter().dismissAllForTesting();
-        UIApplication::sharedApplication().resetForTesting();
-        delegate.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        CrmTest::TearDown();
-    }
-
-    static void storeSeenBuild() { UserDefaults::standard().setObject("CFBundleVersion", AppConfig::shared().buildNumber()); }
     static void logIn(const char* companyList)
     {
         TarnUserManager& manager = TarnUserManager::shareUserManager();
@@ -98,18 +70,12 @@ protected:
         if (companyList)
             UserDefaults::standard().setObject("qz_list", QJsonDocument::fromJson(companyList).toVariant());
     }
-    void launch(const QVariantMap& options = {}) { UIApplication::sharedApplication().launch(options); }
-    UIViewController* root() const { return delegate->window() ? delegate->window()->rootViewController() : nullptr; }
     template <typename T>
     T* rootScreen() const
     {
         auto* navigation = qobject_cast<ZQNavigationController*>(root());
         return navigation ? qobject_cast<T*>(navigation->viewControllers().value(0)) : nullptr;
     }
-
-    FakeBackend backend;
-    ScreenDriver driver;
-    std::unique_ptr<AppDelegate> delegate;
 };
 
 // --- User defaults ---------------------------------------------------------------------------
@@ -276,10 +242,7 @@ TEST_F(AppTest, TheGuideShowsOncePerBuild)
     EXPECT_EQ(UserDefaults::standard().objectForKey("CFBundleVersion").toString(), "100");
 
     // The same build again: straight to the entry screen.
-    delegate = std::make_unique<AppDelegate>();
-    delegate->setVersionQuery([](QObject*, std::function<void(bool)>) {});
-    UIApplication::sharedApplication().setDelegate(delegate.get());
-    UIApplication::sharedApplication().simulate(UIApplication::LifeCycleEvent::DidFinishLaunching);
+    restart();
     EXPECT_NE(rootScreen<ZQLoginOrRegisterViewController>(), nullptr);
 
     // A new build shows the guide once more.

@@ -2,16 +2,10 @@
 // screens before the main tab bar, against the account platform of the fake
 // back end over real HTTP, ending where the root switch puts the user.
 #include "AccountPlatformModel.h"
-#include "CrmTest.h"
-#include "FakeBackend.h"
-#include "ScreenDriver.h"
-#include "device/Reachability.h"
-#include "foundation/AppConfig.h"
+#include "WholeAppTest.h"
 #include "foundation/UserDefaults.h"
 #include "records/CRMUser.h"
-#include "server/HttpExchange.h"
 #include "server/TarnUserManager.h"
-#include "shell/AppDelegate.h"
 #include "shell/LoginFieldCell.h"
 #include "shell/ZQJoinCompanyViewController.h"
 #include "shell/ZQLoginOrRegisterViewController.h"
@@ -21,14 +15,9 @@
 #include "shell/ZQRegisterViewController.h"
 #include "shell/ZQSimulatExpeienceViewController.h"
 #include "shell/ZQVerifyAndLoginViewController.h"
-#include "ui/UIApplication.h"
 #include "ui/UIButton.h"
-#include "ui/UIPresenter.h"
 #include "ui/UITextField.h"
-#include "ui/UIWindow.h"
 
-#include <QCoreApplication>
-#include <QEvent>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -40,43 +29,23 @@ const QString kPhone = QStringLiteral("13800000071");
 const QString kPassword = QStringLiteral("Flow-Pass-7");
 const QString kCompany = QStringLiteral("42");
 
-class AppFlow : public CrmTest {
+class AppFlow : public WholeAppTest {
 protected:
     void SetUp() override
     {
-        CrmTest::SetUp();
-        backend.pointConfigAtSelf();
-        Reachability::setForcedReachable(true);
-        UIApplication& application = UIApplication::sharedApplication();
-        application.resetForTesting();
-        application.setRecordsOpenedURLs(true);
+        WholeAppTest::SetUp();
         TarnUserManager::shareUserManager().clientDevice()->setNeedVerifyCode(false);
-        UserDefaults::standard().setObject("CFBundleVersion", AppConfig::shared().buildNumber());
+        storeSeenBuild();
         platform.addCompany(kCompany, QStringLiteral("星河科技"));
         platform.addUser(kPhone, kPassword, QStringLiteral("张三"));
-    }
-    void TearDown() override
-    {
-        pumpUntil([] { return HttpExchange::inFlight() == 0; });
-        UIPresenter::sharePresenter().dismissAllForTesting();
-        UIApplication::sharedApplication().resetForTesting();
-        delegate.reset();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        TarnUserManager::shareUserManager().discardPendingLogin();
-        Reachability::setForcedReachable(std::nullopt);
-        CrmTest::TearDown();
     }
 
     // Starts the client (again, for a restart) with what is stored.
     void start()
     {
         platform.install(backend);
-        delegate = std::make_unique<AppDelegate>();
-        delegate->setVersionQuery([](QObject*, std::function<void(bool)>) {});
-        UIApplication::sharedApplication().setDelegate(delegate.get());
-        UIApplication::sharedApplication().simulate(UIApplication::LifeCycleEvent::DidFinishLaunching);
+        restart();
     }
-    UIViewController* root() const { return delegate->window()->rootViewController(); }
     template <typename T>
     T* rootIs(int ms = 5000) const
     {
@@ -118,9 +87,6 @@ protected:
     }
 
     AccountPlatformModel platform;
-    FakeBackend backend;
-    ScreenDriver driver;
-    std::unique_ptr<AppDelegate> delegate;
 };
 
 TEST_F(AppFlow, APasswordLoginLandsOnTheMainScreenAndARestartKeepsIt)

@@ -1,0 +1,73 @@
+#pragma once
+
+// The whole client as the process entry starts it: its application delegate
+// installed, the fake back end as every service, the network reachable and
+// opened addresses recorded. The delegate's version query stays off the
+// network unless a test sets it.
+#include "CrmTest.h"
+#include "FakeBackend.h"
+#include "ScreenDriver.h"
+#include "device/Reachability.h"
+#include "foundation/AppConfig.h"
+#include "foundation/UserDefaults.h"
+#include "server/HttpExchange.h"
+#include "server/TarnUserManager.h"
+#include "shell/AppDelegate.h"
+#include "ui/UIApplication.h"
+#include "ui/UIPresenter.h"
+#include "ui/UIWindow.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <memory>
+
+class WholeAppTest : public CrmTest {
+protected:
+    void SetUp() override
+    {
+        CrmTest::SetUp();
+        backend.pointConfigAtSelf();
+        Reachability::setForcedReachable(true);
+        UIApplication& application = UIApplication::sharedApplication();
+        application.resetForTesting();
+        application.setRecordsOpenedURLs(true);
+        installDelegate();
+    }
+    void TearDown() override
+    {
+        // A request still on its way would fail into the next test.
+        pumpUntil([] { return HttpExchange::inFlight() == 0; });
+        UIPresenter::sharePresenter().dismissAllForTesting();
+        UIApplication::sharedApplication().resetForTesting();
+        delegate.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        Reachability::setForcedReachable(std::nullopt);
+        CrmTest::TearDown();
+    }
+
+    // The build's guide pages count as seen.
+    static void storeSeenBuild()
+    {
+        UserDefaults::standard().setObject("CFBundleVersion", AppConfig::shared().buildNumber());
+    }
+    void launch(const QVariantMap& options = {}) { UIApplication::sharedApplication().launch(options); }
+    // A new process run: a new delegate launched with what is stored.
+    void restart()
+    {
+        installDelegate();
+        UIApplication::sharedApplication().simulate(UIApplication::LifeCycleEvent::DidFinishLaunching);
+    }
+    UIViewController* root() const { return delegate->window() ? delegate->window()->rootViewController() : nullptr; }
+
+    FakeBackend backend;
+    ScreenDriver driver;
+    std::unique_ptr<AppDelegate> delegate;
+
+private:
+    void installDelegate()
+    {
+        delegate = std::make_unique<AppDelegate>();
+        delegate->setVersionQuery([](QObject*, std::function<void(bool)>) {});
+        UIApplication::sharedApplication().setDelegate(delegate.get());
+    }
+};
