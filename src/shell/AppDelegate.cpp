@@ -436,6 +436,10 @@ void AppDelegate::imStart()
 {
     if (isRun_)
         imStop();
+    // No session without a stored messenger account and its token: there
+    // would be nothing to log in with.
+    if (LoginService::getToken().isEmpty())
+        return;
     isRun_ = true;
     Q_EMIT imStarted();
 }
@@ -471,11 +475,10 @@ void AppDelegate::alertView(UIAlertView* alertView, int buttonIndex)
         openUpdatePage();
         return;
     }
-    if (alertView && alertView == activationAlert_.data() && buttonIndex == kUpdateNowButtonIndex) {
-        const QString address = updatePageAddress();
-        if (!address.isEmpty())
-            ZQUtilities::gotoUpdateAppPage(address);
-    }
+    // Without a known page (a reply without its link) the query is asked
+    // first, as for the forced update, so the button never does nothing.
+    if (alertView && alertView == activationAlert_.data() && buttonIndex == kUpdateNowButtonIndex)
+        openUpdatePage();
 }
 
 QString AppDelegate::updatePageAddress() const

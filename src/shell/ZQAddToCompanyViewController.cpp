@@ -12,6 +12,7 @@
 #include "shell/ZQNothingView.h"
 #include "shell/ZQVerifyAndLoginViewController.h"
 #include "toolkit/HudToast.h"
+#include "ui/ProgressHUD.h"
 #include "ui/RefreshFooter.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/Style.h"
@@ -422,17 +423,24 @@ void ZQAddToCompanyViewController::signInWithTypedAccount(ZQBaseViewController* 
     TarnUserManager& manager = TarnUserManager::shareUserManager();
     const QString phone = manager.userInputPhone();
     const QString password = manager.userInputPassword();
-    HudToast::showMessage(progress);
+    // Only this sign-in's own panel is hidden: the reason of a failure is a
+    // toast on the same window by then and must stay readable.
+    const QPointer<ProgressHUD> panel = HudToast::showMessage(progress);
     QPointer<ZQBaseViewController> guarded(screen);
     manager.loginDeviceIdWithUserName(
         phone, password,
-        [guarded, phone](const QVariant&) {
-            HudToast::hideHUD();
+        [guarded, phone, panel](const QVariant&) {
+            if (panel)
+                panel->hide(true);
             if (TarnUserManager::shareUserManager().clientDevice()->needVerifyCode()) {
                 ZQVerifyAndLoginViewController::fillWithVerifyCode(guarded.data());
                 return;
             }
             ZQLoginViewController::chooseCompanyAndAnnounce(phone, guarded.data());
         },
-        [](const std::optional<Error>&) { HudToast::hideHUD(); }, screen);
+        [panel](const std::optional<Error>&) {
+            if (panel)
+                panel->hide(true);
+        },
+        screen);
 }

@@ -65,14 +65,7 @@ void ZQDropdownMenu::setContentController(UIViewController* controller)
 
 void ZQDropdownMenu::showFrom(UIView* from)
 {
-    // The front window that is shown: a hidden one (an alert window between
-    // alerts) would swallow the menu.
-    UIWindow* window = nullptr;
-    const QList<UIWindow*> windows = UIApplication::sharedApplication().windows();
-    for (auto it = windows.crbegin(); it != windows.crend() && !window; ++it) {
-        if (!(*it)->isHidden())
-            window = *it;
-    }
+    UIWindow* window = UIApplication::sharedApplication().lastContentWindow();
     if (!window)
         return;
     setFrame(window->bounds());

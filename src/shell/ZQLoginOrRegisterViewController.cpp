@@ -35,6 +35,11 @@ constexpr double kTestButtonSide = 44;
 const ResourceRegistry::ScreenRegistration kRegistration(
     QString::fromLatin1(ZQLoginOrRegisterViewController::kResourceName),
     [] { return new ZQLoginOrRegisterViewController; });
+// The login entry as the storyboard screen the helpers ask for.
+const ResourceRegistry::StoryboardRegistration kStoryboardRegistration(
+    QString::fromLatin1(ZQLoginOrRegisterViewController::kStoryboardName),
+    QString::fromLatin1(ZQLoginOrRegisterViewController::kStoryboardIdentifier),
+    [] { return new ZQLoginOrRegisterViewController; });
 
 } // namespace
 

@@ -14,6 +14,9 @@ class ZQLoginOrRegisterViewController final : public ZQBaseViewController {
     Q_OBJECT
 public:
     static constexpr const char* kResourceName = "ZQLoginOrRegisterViewController";
+    // Where Utils::loginViewController finds it.
+    static constexpr const char* kStoryboardName = "IOS8";
+    static constexpr const char* kStoryboardIdentifier = "LoginViewController";
     // Written by the demo mode's register button: open the registration at once.
     static constexpr const char* kChangeRegisterKey = "changRegisterVC";
 

@@ -8,12 +8,15 @@
 #include "shell/LoginTableFooterView.h"
 #include "shell/ZQVerifyAndLoginViewController.h"
 #include "toolkit/HudToast.h"
+#include "ui/ProgressHUD.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/UINavigationController.h"
 #include "ui/UITableView.h"
 #include "ui/UITableViewCell.h"
 #include "ui/UITapGestureRecognizer.h"
 #include "ui/UITextField.h"
+
+#include <QPointer>
 
 namespace {
 
@@ -110,7 +113,9 @@ void ZQLoginViewController::login()
     }
     TarnUserManager& manager = TarnUserManager::shareUserManager();
     manager.setUserInputPhone(phone);
-    HudToast::showMessage(QStringLiteral("登录中…"));
+    // Only this sign-in's own panel is hidden: the reason of a failure is a
+    // toast on the same window by then and must stay readable.
+    const QPointer<ProgressHUD> panel = HudToast::showMessage(QStringLiteral("登录中…"));
     // Sent exactly as typed: the number's format is the server's to judge.
     manager.loginDeviceIdWithUserName(
         phone, password,
@@ -121,7 +126,11 @@ void ZQLoginViewController::login()
             }
             chooseCompanyAndAnnounce(phone, this);
         },
-        [](const std::optional<Error>&) { HudToast::hideHUD(); }, this);
+        [panel](const std::optional<Error>&) {
+            if (panel)
+                panel->hide(true);
+        },
+        this);
 }
 
 void ZQLoginViewController::forgetPassword()

@@ -14,6 +14,7 @@
 #include "shell/ZQBaseViewController.h"
 #include "shell/ZQNavigationController.h"
 #include "ui/NSAttributedString.h"
+#include "ui/ResourceRegistry.h"
 #include "ui/Style.h"
 #include "ui/UIButton.h"
 #include "ui/UILabel.h"
@@ -23,6 +24,11 @@
 #include "ui/UIView.h"
 
 namespace {
+
+// The main screen as the storyboard screen the helpers ask for.
+const ResourceRegistry::StoryboardRegistration kStoryboardRegistration(
+    QString::fromLatin1(ZQMainViewController::kStoryboardName),
+    QString::fromLatin1(ZQMainViewController::kStoryboardIdentifier), [] { return new ZQMainViewController; });
 
 const QString kMsgUpdateNotification = QStringLiteral("_notice_msg_update_");
 const QString kMsgCountNotification = QStringLiteral("_notice_msg_count_");

@@ -18,6 +18,9 @@ class ZQNavigationController;
 class ZQMainViewController final : public UITabBarController {
     Q_OBJECT
 public:
+    // Where Utils::mainViewController finds it.
+    static constexpr const char* kStoryboardName = "Main";
+    static constexpr const char* kStoryboardIdentifier = "UIMainTabBarController";
     static constexpr int kMessageTabIndex = 1;
     static constexpr double kDemoButtonWidth = 44;
     static constexpr double kDemoButtonHeight = 39;

@@ -53,12 +53,26 @@ void ZQScanningViewController::initView()
 void ZQScanningViewController::viewWillAppear(bool animated)
 {
     ZQBaseViewController::viewWillAppear(animated);
-    // Left as it is on the way out: the screens below keep this look unless
-    // they set their own.
     if (UINavigationController* navigation = navigationController()) {
-        navigation->navigationBar()->setTintColor(Style::clearColor());
-        navigation->navigationBar()->setTranslucent(true);
+        UINavigationBar* bar = navigation->navigationBar();
+        if (!foundBar_)
+            foundBar_ = FoundBar{bar, bar->isTranslucent(), bar->hasOwnTintColor() ? bar->tintColor() : QColor()};
+        bar->setTintColor(Style::clearColor());
+        bar->setTranslucent(true);
     }
+}
+
+void ZQScanningViewController::viewWillDisappear(bool animated)
+{
+    ZQBaseViewController::viewWillDisappear(animated);
+    // The bar goes back as it was found: left translucent, it would lie over
+    // the top of the screens laid out below it (the company search field, the
+    // company name of the create form) and take their taps.
+    if (foundBar_ && foundBar_->bar) {
+        foundBar_->bar->setTranslucent(foundBar_->translucent);
+        foundBar_->bar->setTintColor(foundBar_->tint);
+    }
+    foundBar_.reset();
 }
 
 void ZQScanningViewController::buildPage()

@@ -4,6 +4,12 @@
 #include "ui/UIAlertView.h"
 #include "ui/UIWebView.h"
 
+#include <QColor>
+#include <QPointer>
+#include <optional>
+
+class UINavigationBar;
+
 // The page that tells how to join a company by its QR code. Made from its
 // resource "ZQScanningViewController": a picture, a hint and a button that
 // reads the code from a camera shot. Only a web address (http or https)
@@ -19,6 +25,7 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
     void initData();
     void initView();
 
@@ -27,4 +34,12 @@ public:
 
 private:
     void buildPage();
+
+    // The navigation bar's look as this page found it, given back when it goes.
+    struct FoundBar {
+        QPointer<UINavigationBar> bar;
+        bool translucent = false;
+        QColor tint;   // invalid: the bar had no tint of its own
+    };
+    std::optional<FoundBar> foundBar_;
 };

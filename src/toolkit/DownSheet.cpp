@@ -104,10 +104,8 @@ void DownSheet::open()
 void DownSheet::showInView(UIViewController* controller)
 {
     UIView* host = controller ? controller->view() : nullptr;
-    if (!host) {
-        const QList<UIWindow*> windows = UIApplication::sharedApplication().windows();
-        host = windows.isEmpty() ? nullptr : windows.last();
-    }
+    if (!host)
+        host = UIApplication::sharedApplication().lastContentWindow();
     if (host)
         host->addSubview(this);
 }

@@ -4,7 +4,6 @@
 #include "ui/UIApplication.h"
 #include "ui/UIImage.h"
 #include "ui/UIImageView.h"
-#include "ui/UIPresenter.h"
 #include "ui/UIWindow.h"
 
 namespace {
@@ -13,26 +12,14 @@ constexpr double kToastSeconds = 1.0;
 // The keyboard's window, which icon toasts never cover.
 constexpr const char* kKeyboardWindowClass = "UIRemoteKeyboardWindow";
 
-// The application's windows. The presenter's alert window is the
-// platform's overlay for alerts and sheets, not one of them: a panel put
-// there would vanish with the next alert.
-QList<UIWindow*> applicationWindows()
-{
-    QList<UIWindow*> windows = UIApplication::sharedApplication().windows();
-    UIWindow* overlay = UIPresenter::sharePresenter().alertWindow();
-    windows.removeAll(overlay);
-    return windows;
-}
-
 UIView* lastWindow()
 {
-    const QList<UIWindow*> windows = applicationWindows();
-    return windows.isEmpty() ? nullptr : windows.last();
+    return UIApplication::sharedApplication().lastContentWindow();
 }
 
 UIView* lastWindowOutsideKeyboard()
 {
-    QList<UIWindow*> windows = applicationWindows();
+    QList<UIWindow*> windows = UIApplication::sharedApplication().contentWindows();
     windows.removeIf([](UIWindow* window) {
         return qstrcmp(window->metaObject()->className(), kKeyboardWindowClass) == 0;
     });

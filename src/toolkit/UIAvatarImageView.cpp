@@ -5,6 +5,7 @@
 #include "records/ZQCustomerModel.h"
 #include "toolkit/UIImageViewLoading.h"
 #include "ui/ResourceRegistry.h"
+#include "ui/UIImageViewWebCache.h"
 #include "ui/UINavigationController.h"
 #include "ui/UITapGestureRecognizer.h"
 
@@ -65,6 +66,9 @@ void UIAvatarImageView::loadAvatarWithURL(const QString& url)
 {
     const UIImage placeholder = UIImage::imageNamed(QString::fromLatin1(kDefaultAvatarName));
     if (url.contains(QLatin1String(kDefaultAvatarName))) {
+        // A reused row may still be loading its former person's picture,
+        // which must not replace the default one when it arrives.
+        UIImageViewWebCache::cancelCurrentImageLoad(this);
         setImage(placeholder);
         return;
     }

@@ -9,6 +9,7 @@
 namespace {
 
 constexpr double kDefaultSeconds = 2.0;
+constexpr double kWaitingSeconds = 60.0;
 // Texts this long no longer fit the main label.
 constexpr qsizetype kDetailLength = 13;
 
@@ -32,6 +33,18 @@ void showStep(UIView* view, const HudParameters& parameters)
     hud->hide(true, seconds);
 }
 
+// Hands the HUD step to the main thread and waits for it.
+void showOnMain(UIView* view, const HudParameters& parameters)
+{
+    if (!view)
+        return;
+    QPointer<UIView> target(view);
+    Dispatch::sync([target, parameters] {
+        if (target)
+            showStep(target, parameters);
+    });
+}
+
 } // namespace
 
 namespace UIViewHudToast {
@@ -48,14 +61,27 @@ void showHUD(UIView* view, const QString& text)
 
 void showHUD(UIView* view, const QString& text, double hudDuration)
 {
+    showOnMain(view, HudParameters{text, hudDuration, ProgressHUD::Mode::Text});
+}
+
+void showHUDWaiting(UIView* view)
+{
+    showHUDWaiting(view, QStringLiteral("正在执行"));
+}
+
+void showHUDWaiting(UIView* view, const QString& text)
+{
+    showOnMain(view, HudParameters{text, kWaitingSeconds, ProgressHUD::Mode::Indeterminate});
+}
+
+void hideHUDWaiting(UIView* view, bool all)
+{
     if (!view)
         return;
-    const HudParameters parameters{text, hudDuration, ProgressHUD::Mode::Text};
-    QPointer<UIView> target(view);
-    Dispatch::sync([target, parameters] {
-        if (target)
-            showStep(target, parameters);
-    });
+    if (all)
+        ProgressHUD::hideAllHUDsForView(view, false);
+    else
+        ProgressHUD::hideHUDForView(view, false);
 }
 
 } // namespace UIViewHudToast

@@ -15,4 +15,12 @@ void showHUD(UIView* view);
 void showHUD(UIView* view, const QString& text);
 void showHUD(UIView* view, const QString& text, double hudDuration);
 
+// A spinner panel with `text` (default "正在执行") that hides itself after 60
+// seconds unless hidden earlier; the same label rule as showHUD.
+void showHUDWaiting(UIView* view);
+void showHUDWaiting(UIView* view, const QString& text);
+// Hides, without animation, every panel of the view (`all`) or its most
+// recent one. Runs on the caller's thread.
+void hideHUDWaiting(UIView* view, bool all);
+
 } // namespace UIViewHudToast

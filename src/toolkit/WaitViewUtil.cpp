@@ -47,8 +47,7 @@ QPointer<WaitViewUtil>& shared()
 
 UIWindow* lastWindow()
 {
-    const QList<UIWindow*> windows = UIApplication::sharedApplication().windows();
-    return windows.isEmpty() ? nullptr : windows.last();
+    return UIApplication::sharedApplication().lastContentWindow();
 }
 
 QRectF windowFrame()

@@ -7,6 +7,8 @@
 #include "records/ZQCompanyResultAndParamer.h"
 #include "shell/ZQAddToCompanyViewController.h"
 #include "shell/ZQCompanyTool.h"
+#include "shell/ZQCreateNewCompanyViewController.h"
+#include "shell/ZQJoinCompanyViewController.h"
 #include "shell/ZQNothingView.h"
 #include "ui/RefreshFooter.h"
 #include "ui/UIButton.h"
@@ -386,6 +388,48 @@ TEST_F(AddCompany, TheButtonsBelowTheListOpenTheCreateAndScanScreens)
         navigation()->popViewController(false);
         ASSERT_TRUE(pumpUntil([&] { return navigation()->viewControllers().size() == 1; }));
     }
+}
+
+// --- The sign-in the company screens share -----------------------------------------------------
+
+// A sign-in whose reply carries no login data fails; its reason, a toast by
+// the time the screen's failure block runs, stays for the person to read,
+// while the screen's own progress panel goes.
+class CompanySignIn : public CompanyScreenTest {
+protected:
+    template <class Screen>
+    void expectTheReasonStays(Screen* screen, const std::function<void(Screen*)>& signIn, const QString& progress)
+    {
+        startRegistering();
+        show(screen);
+        pump(50);
+        ASSERT_TRUE(settle());
+        backend.onPost(QString::fromLatin1(Model::kLoginWithDevicePath),
+                       FakeBackend::accountReply(0, QStringLiteral("ok")));
+        signIn(screen);
+        EXPECT_TRUE(waitForToast(QStringLiteral("登录失败，请重试")));
+        EXPECT_FALSE(toastShowing(progress));
+        EXPECT_FALSE(manager().isLogin());
+        EXPECT_EQ(loginOrLogout.count(), 0);
+    }
+};
+
+TEST_F(CompanySignIn, TheReasonStaysOnTheCompanyList)
+{
+    expectTheReasonStays<ZQAddToCompanyViewController>(
+        new ZQAddToCompanyViewController, [](auto* screen) { screen->login(); }, QStringLiteral("登录中…"));
+}
+
+TEST_F(CompanySignIn, TheReasonStaysOnTheCreateScreen)
+{
+    expectTheReasonStays<ZQCreateNewCompanyViewController>(
+        new ZQCreateNewCompanyViewController, [](auto* screen) { screen->login(); }, QStringLiteral("登录中…"));
+}
+
+TEST_F(CompanySignIn, TheReasonStaysOnTheWaitingScreen)
+{
+    expectTheReasonStays<ZQJoinCompanyViewController>(
+        new ZQJoinCompanyViewController, [](auto* screen) { screen->refreshProgress(); }, QStringLiteral("刷新中…"));
 }
 
 } // namespace

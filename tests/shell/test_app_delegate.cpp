@@ -34,6 +34,7 @@
 #include "ui/UIWindow.h"
 
 #include <QCoreApplication>
+#include <algorithm>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -61,6 +62,8 @@ constexpr const char* kToken = "tok-SECRET-7f3a9";
 // The whole application with the chosen stored state.
 class AppTest : public WholeAppTest {
 protected:
+    // A stored session, as a login leaves it: the token and company list of
+    // the session manager and the messenger's account.
     static void logIn(const char* companyList)
     {
         TarnUserManager& manager = TarnUserManager::shareUserManager();
@@ -69,6 +72,12 @@ protected:
                                      QString::fromLatin1(kToken));
         if (companyList)
             UserDefaults::standard().setObject("qz_list", QJsonDocument::fromJson(companyList).toVariant());
+        storeMessengerAccount();
+    }
+    static void storeMessengerAccount()
+    {
+        LoginService::saveUserLogin(QString::fromLatin1(kPhone), QStringLiteral("pw-1"),
+                                    {{"access_token", QString::fromLatin1(kToken)}, {"qz_id", "42"}});
     }
     template <typename T>
     T* rootScreen() const
@@ -159,8 +168,8 @@ TEST_F(AppTest, WithoutATokenTheEntryScreenIsTheRootWithSwipeBackOff)
     auto* entry = rootScreen<ZQLoginOrRegisterViewController>();
     ASSERT_NE(entry, nullptr);
     EXPECT_TRUE(entry->canNotSlideToPop());
-    // Becoming active after the launch starts the session even so.
-    EXPECT_TRUE(delegate->isRun());
+    // Becoming active after the launch starts no session without a stored account.
+    EXPECT_FALSE(delegate->isRun());
 }
 
 struct RootRow {
@@ -259,8 +268,12 @@ TEST_F(AppTest, TheGuideShowsOncePerBuild)
 TEST_F(AppTest, ResigningAndTerminatingSendTheLogoutFrameAndStopTheSession)
 {
     storeSeenBuild();
+    SignalCount started(delegate.get(), &AppDelegate::imStarted);
     launch();
-    EXPECT_TRUE(delegate->isRun());   // becoming active starts it, even without an account
+    // Without a stored messenger account becoming active starts nothing.
+    EXPECT_FALSE(delegate->isRun());
+    EXPECT_EQ(started.count(), 0);
+    storeMessengerAccount();
     for (auto event : {UIApplication::LifeCycleEvent::WillResignActive, UIApplication::LifeCycleEvent::WillTerminate}) {
         SignalCount frames(delegate.get(), &AppDelegate::logoutFrameSent);
         SignalCount stopped(delegate.get(), &AppDelegate::imStopped);
@@ -367,11 +380,16 @@ QJsonObject versionJson(const QString& version)
                        {"info", QJsonArray{version, "发现新版本", "修复了一些问题", "https://update.example/app"}}};
 }
 
-FakeReply versionReply(const QString& version)
+FakeReply versionReply(const QJsonObject& json)
 {
-    const QByteArray base64 = FakeBackend::compactJson(versionJson(version)).toBase64();
+    const QByteArray base64 = FakeBackend::compactJson(json).toBase64();
     return FakeBackend::textReply(TestCompression::compress(base64, FakeBackend::Compression::Gzip),
                                   "application/octet-stream");
+}
+
+FakeReply versionReply(const QString& version)
+{
+    return versionReply(versionJson(version));
 }
 
 class AppVersionTest : public AppTest {
@@ -401,6 +419,26 @@ TEST_F(AppVersionTest, ANewerVersionOnActivationOffersTheUpdatePage)
     EXPECT_EQ(UIPresenter::sharePresenter().shown(UIPresentable::Kind::Alert).size(), 1);
 
     ASSERT_TRUE(driver.answerAlert("马上更新"));
+    EXPECT_EQ(UIApplication::sharedApplication().openedURLs(), QList<QUrl>({QUrl("https://update.example/app")}));
+}
+
+TEST_F(AppVersionTest, UpdateNowWithoutAKnownPageAsksTheQueryAndOpensItsPage)
+{
+    const QJsonObject withoutPage{{"result", QJsonArray{"E000"}},
+                                  {"info", QJsonArray{"2.2.0", "发现新版本", "修复了一些问题"}}};
+    backend.onSequence("POST", VersionQuery::kPath, {versionReply(withoutPage), versionReply("2.2.0")});
+    const auto queries = [this] {
+        const QList<RecordedRequest> all = backend.requests();
+        return std::count_if(all.begin(), all.end(), [](const RecordedRequest& request) {
+            return request.path == QString::fromLatin1(VersionQuery::kPath);
+        });
+    };
+    launch();
+    ASSERT_TRUE(pumpUntil([&] { return driver.topAlert() != nullptr; }, 10000));
+    ASSERT_EQ(queries(), 1);
+    ASSERT_TRUE(driver.answerAlert("马上更新"));
+    ASSERT_TRUE(pumpUntil([] { return !UIApplication::sharedApplication().openedURLs().isEmpty(); }, 10000));
+    EXPECT_EQ(queries(), 2);
     EXPECT_EQ(UIApplication::sharedApplication().openedURLs(), QList<QUrl>({QUrl("https://update.example/app")}));
 }
 

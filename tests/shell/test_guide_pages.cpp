@@ -10,6 +10,9 @@
 #include "ui/UIScrollView.h"
 
 #include <QPointer>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -228,6 +231,54 @@ TEST_F(GuidePages, ReleaseIsLogged)
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString& line) {
         return line.contains(QStringLiteral("[Line ")) && line.endsWith(QStringLiteral("引导页--dealloc"));
     })) << lines.join(u'\n').toStdString();
+}
+
+// The contrast of two colours as people see it (1 for equal colours, 21 for
+// black on white).
+double contrast(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+TEST_F(GuidePages, TheCurrentDotStandsOutOnTheFirstPage)
+{
+    showGuide(0);
+    pump(50);
+    const QString path = ScreenDriver::screenshot(QStringLiteral("shell-guide-first-page.png"));
+    ASSERT_FALSE(path.isEmpty());
+    const QImage picture(path);
+    UIPageControl* dots = guide_->pageControl();
+    ASSERT_NE(dots, nullptr);
+    const QRectF frame = dots->convertRectToView(dots->bounds(), nullptr);
+    const int row = qRound(frame.center().y() * 2);
+    const int left = qRound(frame.left() * 2) - 8;
+    const int right = qRound(frame.right() * 2) + 8;
+    // The page beside the control, left of the dots.
+    const QColor page = picture.pixelColor(left, row);
+    // The first dot from the left is the current one; its middle pixel.
+    int start = -1;
+    int end = -1;
+    for (int x = left; x <= right; ++x) {
+        const QColor c = picture.pixelColor(x, row);
+        const int distance = std::abs(c.red() - page.red()) + std::abs(c.green() - page.green())
+                             + std::abs(c.blue() - page.blue());
+        if (distance > 12 && start < 0)
+            start = x;
+        else if (distance <= 12 && start >= 0) {
+            end = x;
+            break;
+        }
+    }
+    ASSERT_GE(start, 0) << "no dot drawn";
+    ASSERT_GT(end, start);
+    const QColor dot = picture.pixelColor((start + end) / 2, row);
+    EXPECT_GE(contrast(dot, page), 3.0) << qPrintable(dot.name()) << " on " << qPrintable(page.name());
 }
 
 TEST_F(GuidePages, Screenshot)

@@ -120,7 +120,7 @@ TEST_F(LoginScreen, TheEntryOffersTheWaysInUnderAHiddenBar)
     EXPECT_TRUE(navigation()->isNavigationBarHidden());
 }
 
-TEST_F(LoginScreen, TheEntryOpensTheScreensItNamesWhenTheyExist)
+TEST_F(LoginScreen, TheEntryOpensTheScreensItNames)
 {
     struct Row {
         const char* resource;
@@ -136,14 +136,8 @@ TEST_F(LoginScreen, TheEntryOpensTheScreensItNamesWhenTheyExist)
         SCOPED_TRACE(row.resource);
         ZQLoginOrRegisterViewController* entry = showEntry();
         row.act(entry);
-        ScreenDriver::pump(20);
-        // A screen not built (yet) opens nothing.
-        if (ResourceRegistry::shared().hasScreen(QString::fromLatin1(row.resource))) {
-            ASSERT_TRUE(ScreenDriver::pumpUntil([this] { return navigation()->viewControllers().size() == 2; }));
-            EXPECT_STREQ(topScreen()->metaObject()->className(), row.resource);
-        } else {
-            EXPECT_EQ(navigation()->viewControllers().size(), 1);
-        }
+        ASSERT_TRUE(ScreenDriver::pumpUntil([this] { return navigation()->viewControllers().size() == 2; }));
+        EXPECT_STREQ(topScreen()->metaObject()->className(), row.resource);
     }
 }
 
@@ -166,8 +160,7 @@ TEST_P(EntryStart, OpensTheRegistrationAtOnceOnlyForOne)
 
     EXPECT_EQ(defaults().contains(QStringLiteral("changRegisterVC")), !row.opensRegistration && row.value.isValid());
     EXPECT_EQ(defaults().contains(QStringLiteral("simulateExpeience")), !row.opensRegistration);
-    const bool registrationBuilt = ResourceRegistry::shared().hasScreen(QStringLiteral("ZQRegisterViewController"));
-    const int expectedDepth = row.opensRegistration && registrationBuilt ? 2 : 1;
+    const int expectedDepth = row.opensRegistration ? 2 : 1;
     ASSERT_TRUE(ScreenDriver::pumpUntil(
         [this, expectedDepth] { return navigation()->viewControllers().size() == expectedDepth; }));
     if (expectedDepth == 2) {
@@ -306,6 +299,20 @@ TEST_F(LoginScreen, AWrongPasswordShowsTheServersTextAndStays)
     EXPECT_EQ(loginOrLogout.count(), 0);
 }
 
+TEST_F(LoginScreen, AReplyWithoutLoginDataLeavesItsReasonShowing)
+{
+    backend.onPost(QString::fromLatin1(Model::kLoginWithDevicePath), FakeBackend::accountReply(0, QStringLiteral("ok")));
+    ZQLoginViewController* login = openLogin();
+    submit(kPhone, kPassword);
+    // The failure block has run by the time the toast can be seen.
+    ASSERT_TRUE(ShellFlow::waitForToast(QStringLiteral("登录失败，请重试")));
+    ScreenDriver::screenshot(QStringLiteral("shell-login-failed-reason.png"));
+    EXPECT_FALSE(toastShowing(QStringLiteral("登录中…")));
+    EXPECT_EQ(topScreen(), login);
+    EXPECT_FALSE(manager().isLogin());
+    EXPECT_EQ(loginOrLogout.count(), 0);
+}
+
 TEST_F(LoginScreen, AFailedCompanyChoiceAnnouncesNothing)
 {
     landInACompanyWithoutTheCrm();
@@ -331,17 +338,12 @@ TEST_F(LoginScreen, ATapOutsideTheFieldsEndsEditing)
     EXPECT_EQ(phoneField()->text(), QStringLiteral("138"));
 }
 
-TEST_F(LoginScreen, TheForgottenPasswordLinkOpensTheResetWhenItExists)
+TEST_F(LoginScreen, TheForgottenPasswordLinkOpensTheReset)
 {
     openLogin();
     ASSERT_TRUE(driver.tap(QStringLiteral("忘记密码？")));
-    ScreenDriver::pump(20);
-    if (ResourceRegistry::shared().hasScreen(QStringLiteral("ZQFillMobileViewController"))) {
-        ASSERT_TRUE(ScreenDriver::pumpUntil([this] { return navigation()->viewControllers().size() == 3; }));
-        EXPECT_STREQ(topScreen()->metaObject()->className(), "ZQFillMobileViewController");
-    } else {
-        EXPECT_NE(qobject_cast<ZQLoginViewController*>(topScreen()), nullptr);
-    }
+    ASSERT_TRUE(ScreenDriver::pumpUntil([this] { return navigation()->viewControllers().size() == 3; }));
+    EXPECT_STREQ(topScreen()->metaObject()->className(), "ZQFillMobileViewController");
 }
 
 } // namespace

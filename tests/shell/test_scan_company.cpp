@@ -1,13 +1,16 @@
-// The scan-to-join page: its title, the look it leaves on the navigation
-// bar, and the camera shot whose QR code opens only a web address.
+// The scan-to-join page: its title, the navigation bar it gives back, and
+// the camera shot whose QR code opens only a web address.
 #include "CompanyScreenTest.h"
 #include "device/CameraDevice.h"
 #include "foundation/AppConfig.h"
 #include "shell/CompanyQrDecoder.h"
 #include "shell/ZQAddToCompanyViewController.h"
+#include "shell/ZQCreateNewCompanyViewController.h"
 #include "shell/ZQScanningViewController.h"
 #include "ui/Style.h"
 #include "ui/UINavigationBar.h"
+#include "ui/UISearchBar.h"
+#include "ui/UITextField.h"
 
 #include <QDir>
 #include <QImage>
@@ -72,22 +75,52 @@ TEST_F(ScanCompany, DecoderReadsTheTextOfAQrPicture)
     EXPECT_TRUE(CompanyQrDecoder::decode(blank).isEmpty());
 }
 
-TEST_F(ScanCompany, ThePageIsTitledAndLeavesTheBarClearAndTranslucent)
+TEST_F(ScanCompany, ThePageIsTitledAndGivesTheBarBackAsItFoundIt)
 {
     startLoggedIn();
     auto* list = show(new ZQAddToCompanyViewController);
     UINavigationBar* bar = navigation()->navigationBar();
     bar->setTranslucent(false);
+    const QColor foundTint = bar->tintColor();
     ASSERT_TRUE(driver.tap(QStringLiteral("扫码加入企业")));
     ASSERT_TRUE(pumpUntil([&] { return navigation()->viewControllers().size() == 2; }));
     EXPECT_EQ(navigation()->topViewController()->title(), QStringLiteral("扫描二维码加入企业"));
     EXPECT_TRUE(driver.findByText(QStringLiteral("开始扫描")));
+    EXPECT_TRUE(bar->isTranslucent());
+    EXPECT_EQ(bar->tintColor(), Style::clearColor());
     ScreenDriver::screenshot(QStringLiteral("shell-scan-company.png"));
 
     ASSERT_TRUE(driver.back());
     ASSERT_TRUE(pumpUntil([&] { return navigation()->topViewController() == list; }));
-    EXPECT_TRUE(bar->isTranslucent());
-    EXPECT_EQ(bar->tintColor(), Style::clearColor());
+    EXPECT_FALSE(bar->isTranslucent());
+    EXPECT_EQ(bar->tintColor(), foundTint);
+}
+
+// After the scan page no bar lies over an input: the company search field
+// and, on the create screen opened next, the company's full name take text.
+TEST_F(ScanCompany, TheInputsBelowTheBarTakeTextAfterAVisit)
+{
+    startLoggedIn();
+    auto* list = show(new ZQAddToCompanyViewController);
+    ASSERT_TRUE(driver.tap(QStringLiteral("扫码加入企业")));
+    ASSERT_TRUE(pumpUntil([&] { return navigation()->viewControllers().size() == 2; }));
+    ASSERT_TRUE(driver.back());
+    ASSERT_TRUE(pumpUntil([&] { return navigation()->topViewController() == list; }));
+
+    UITextField* search = list->searchBar()->searchField();
+    ASSERT_TRUE(driver.type(search, QStringLiteral("星河")));
+    EXPECT_EQ(search->text(), QStringLiteral("星河"));
+    ScreenDriver::screenshot(QStringLiteral("shell-company-list-after-scan.png"));
+
+    list->view()->endEditing(true);
+    ASSERT_TRUE(driver.tap(QStringLiteral("创建新企业")));
+    ASSERT_TRUE(pumpUntil([&] { return navigation()->viewControllers().size() == 2; }));
+    auto* create = qobject_cast<ZQCreateNewCompanyViewController*>(navigation()->topViewController());
+    ASSERT_NE(create, nullptr);
+    pump(50);
+    ASSERT_TRUE(driver.type(create->companyFullName(), QStringLiteral("星河科技有限公司")));
+    EXPECT_EQ(create->companyFullName()->text(), QStringLiteral("星河科技有限公司"));
+    ScreenDriver::screenshot(QStringLiteral("shell-create-company-after-scan.png"));
 }
 
 struct ShotCase {

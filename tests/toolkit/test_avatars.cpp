@@ -165,6 +165,29 @@ TEST_F(AvatarTest, AnAvatarDefaultAddressShowsTheLocalPictureWithoutARequest)
     ASSERT_TRUE(pumpUntil([&] { return avatar->image().size() == QSizeF(20, 20); }));
 }
 
+// A table row reused for a person without a picture while the former
+// person's picture is still on its way keeps the default picture.
+TEST_F(AvatarTest, ARowReusedDuringADownloadKeepsTheDefaultPicture)
+{
+    backend_.on("GET", "/u/7.png", AvatarImages::reply(Qt::red).withDelay(300));
+    auto* reused = new UIAvatarImageView(QRectF(10, 10, 40, 40));
+    auto* other = new UIAvatarImageView(QRectF(60, 10, 40, 40));
+    screenView()->addSubview(reused);
+    screenView()->addSubview(other);
+
+    reused->loadAvatarWithURL(url("/u/7.png"));
+    ASSERT_TRUE(backend_.waitForRequest("/u/7.png"));
+    reused->loadAvatarWithURL(url("/static/avatar_default.png"));
+    EXPECT_EQ(UIImageViewWebCache::activityIndicator(reused), nullptr);
+
+    // Another row showing the same person gets the picture; the reused one does not.
+    other->loadAvatarWithURL(url("/u/7.png"));
+    ASSERT_TRUE(pumpUntil([&] { return other->image().size() == QSizeF(20, 20); }));
+    pump(50);
+    EXPECT_FALSE(reused->image().isNull());
+    EXPECT_TRUE(isPlaceholder(reused->image()));
+}
+
 // Which profile a tap opens, by the tap parameters.
 TEST_F(AvatarTest, ATapOpensTheProfileOfItsPerson)
 {

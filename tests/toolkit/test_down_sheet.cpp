@@ -2,6 +2,7 @@
 #include "toolkit/DownSheet.h"
 #include "toolkit/DownSheetCell.h"
 #include "toolkit/UISeparatorView.h"
+#include "ui/UIAlertView.h"
 #include "ui/UIImageView.h"
 #include "ui/UILabel.h"
 #include "ui/UIViewController.h"
@@ -121,6 +122,25 @@ TEST_F(DownSheetTest, WithoutCancelModelOrDelegateChoosingOnlyCloses)
     ASSERT_TRUE(driver().tap(QStringLiteral("二")));
     flushDeletes();
     EXPECT_TRUE(guard.isNull());
+}
+
+// Without a screen the sheet goes on the front window of the screens, also
+// once an alert has come and gone (its window stays, hidden, among the windows).
+TEST_F(DownSheetTest, WithoutAScreenItShowsOnTheWindowAfterAnAlert)
+{
+    auto* alert = new UIAlertView(QStringLiteral("提示"), QStringLiteral("已保存"), nullptr, QStringLiteral("好的"));
+    alert->show();
+    ASSERT_TRUE(driver().answerAlert(QStringLiteral("好的")));
+    ScreenDriver::pump(0);
+    ASSERT_EQ(driver().topAlert(), nullptr);
+
+    auto* sheet = new DownSheet({row(QStringLiteral("拍照")), row(QStringLiteral("从相册选择"))}, 200);
+    sheet->setDelegate(&delegate_);
+    sheet->showInView(nullptr);
+    EXPECT_EQ(sheet->uiWindow(), window());
+    EXPECT_TRUE(ScreenDriver::isShown(sheet));
+    ASSERT_TRUE(driver().tap(QStringLiteral("从相册选择")));
+    EXPECT_EQ(delegate_.chosen, QList<int>{1});
 }
 
 class DownSheetCellTest : public UiScreenTest {

@@ -136,6 +136,10 @@ TEST_F(ToolbarTest, TheMessageBarShowsTheChosenTabAndReportsATap)
         auto* item = qobject_cast<KRVToolbarItemBadge*>(bar->items().at(i));
         ASSERT_NE(item, nullptr);
         EXPECT_EQ(imageName(item), initial.at(i));
+        // The pictures exist, in both forms.
+        EXPECT_FALSE(item->imageView()->image().isNull()) << initial.at(i).toStdString();
+        const QString other = i == 0 ? QStringLiteral("icon-message11") : initial.at(i) + QStringLiteral("-hover");
+        EXPECT_FALSE(UIImage::imageNamed(other).isNull()) << other.toStdString();
         EXPECT_FALSE(item->badgeLabel()->isHidden());
         EXPECT_EQ(item->badgeLabel()->frame(), QRectF(320.0 / 4 - 16, 10, 6, 6));
         // No underline before the targets are wired.

@@ -3,6 +3,8 @@
 #include "foundation/UserDefaults.h"
 #include "server/SandboxFile.h"
 #include "shell/AppDelegate.h"
+#include "shell/ZQLoginOrRegisterViewController.h"
+#include "shell/ZQMainViewController.h"
 #include "toolkit/Utils.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/UIAlertView.h"
@@ -13,6 +15,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <atomic>
+#include <memory>
 #include <thread>
 
 namespace {
@@ -159,6 +162,14 @@ TEST_F(UtilsTest, ScreensComeFromTheRegistry)
     EXPECT_EQ(Utils::nextViewController(QStringLiteral("UtilsProbe"), QStringLiteral("IOS8")), nullptr);
     EXPECT_EQ(Utils::nextViewController(QStringLiteral("NoSuchScreen")), nullptr);
     ResourceRegistry::shared().unregister(QStringLiteral("UtilsProbe"));
+}
+
+TEST_F(UtilsTest, TheMainScreenAndTheLoginEntryAreFoundByTheirStoryboardNames)
+{
+    std::unique_ptr<UIViewController> main(Utils::mainViewController());
+    EXPECT_NE(qobject_cast<ZQMainViewController*>(main.get()), nullptr);
+    std::unique_ptr<UIViewController> login(Utils::loginViewController());
+    EXPECT_NE(qobject_cast<ZQLoginOrRegisterViewController*>(login.get()), nullptr);
 }
 
 class UtilsFilesTest : public UtilsTest {

@@ -1,8 +1,12 @@
 #include "../ui/UiScreenTest.h"
 #include "ManualTimerClock.h"
+#include "toolkit/UIViewHudToast.h"
 #include "toolkit/UIViewHudToastWaiting.h"
 #include "toolkit/WaitViewUtil.h"
 #include "ui/UIActivityIndicatorView.h"
+#include "ui/UIAlertView.h"
+#include "ui/ProgressHUD.h"
+#include "ui/UIButton.h"
 #include "ui/UILabel.h"
 
 #include <QUrl>
@@ -32,7 +36,7 @@ TEST_F(WaitOverlayTest, TheFirstStartShowsAtOnceWithTheIdleText)
     WaitViewUtil* wait = overlay();
     EXPECT_TRUE(wait->isShowing());
     EXPECT_EQ(wait->frame(), QRectF(0, 0, 320, 568));
-    EXPECT_EQ(wait->superview(), UIApplication::sharedApplication().windows().last());
+    EXPECT_EQ(wait->superview(), window());
     EXPECT_EQ(wait->label()->text(), kIdle);
     EXPECT_EQ(wait->label()->frame(), QRectF(110, 264, 100, 40));
     EXPECT_TRUE(wait->spinner()->isAnimating());
@@ -209,6 +213,111 @@ TEST_F(WaitOverlayTest, TheUpdateAlertShowsOnceAndOpensOnlyWebAddresses)
     wait->alertView();
     ASSERT_TRUE(driver().answerAlert(QStringLiteral("立即更新")));
     EXPECT_TRUE(UIApplication::sharedApplication().openedURLs().isEmpty());
+}
+
+// --- The waiting panel on a view -------------------------------------------------------------
+
+TEST_F(WaitOverlayTest, TheWaitingPanelShowsASpinnerWithItsText)
+{
+    UIViewHudToast::showHUDWaiting(rootView());
+    QPointer<ProgressHUD> first = ProgressHUD::HUDForView(rootView());
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->isShowing());
+    EXPECT_EQ(first->mode(), ProgressHUD::Mode::Indeterminate);
+    EXPECT_EQ(first->labelText(), QStringLiteral("正在执行"));
+
+    // Thirteen characters and more go to the detail text.
+    const QString longText = QStringLiteral("正在上传附件，请稍候片刻就好");
+    ASSERT_GE(longText.size(), 13);
+    UIViewHudToast::showHUDWaiting(rootView(), longText);
+    QPointer<ProgressHUD> second = ProgressHUD::HUDForView(rootView());
+    ASSERT_TRUE(second);
+    EXPECT_NE(second, first);
+    EXPECT_TRUE(second->labelText().isEmpty());
+    EXPECT_EQ(second->detailsLabelText(), longText);
+    EXPECT_EQ(driver().toastText(), longText);
+
+    // One: the most recent goes at once; all: every one.
+    UIViewHudToast::hideHUDWaiting(rootView(), false);
+    EXPECT_TRUE(!second || !second->isShowing());
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->isShowing());
+    UIViewHudToast::showHUDWaiting(rootView(), QStringLiteral("保存中"));
+    UIViewHudToast::hideHUDWaiting(rootView(), true);
+    for (ProgressHUD* hud : ProgressHUD::allHUDsForView(rootView()))
+        EXPECT_FALSE(hud->isShowing());
+    EXPECT_TRUE(!first || !first->isShowing());
+}
+
+TEST_F(WaitOverlayTest, TheWaitingPanelFromAnotherThreadIsUpWhenTheCallReturns)
+{
+    UIView* view = rootView();
+    std::atomic<bool> returned{false};
+    std::thread worker([view, &returned] {
+        UIViewHudToast::showHUDWaiting(view, QStringLiteral("同步中"));
+        returned = true;
+    });
+    ASSERT_TRUE(ScreenDriver::pumpUntil([&returned] { return returned.load(); }));
+    worker.join();
+    ProgressHUD* hud = ProgressHUD::HUDForView(view);
+    ASSERT_NE(hud, nullptr);
+    EXPECT_TRUE(hud->isShowing());
+    EXPECT_EQ(hud->labelText(), QStringLiteral("同步中"));
+}
+
+// --- After an alert ---------------------------------------------------------------------------
+
+// Once an alert has been shown, the presenter's alert window stays among the
+// windows, hidden; what the client draws must still land on the screens.
+class AfterAnAlertTest : public WaitOverlayTest {
+protected:
+    void answerAnAlert(const QString& message)
+    {
+        auto* alert = new UIAlertView(QStringLiteral("提示"), message, nullptr, QStringLiteral("好的"));
+        alert->show();
+        ASSERT_TRUE(driver().answerAlert(QStringLiteral("好的")));
+        runQueued();
+        ASSERT_EQ(driver().topAlert(), nullptr);
+    }
+};
+
+TEST_F(AfterAnAlertTest, TheOverlayAndATipAreOnScreen)
+{
+    answerAnAlert(QStringLiteral("第一次提示"));
+    WaitViewUtil::startLoading();
+    WaitViewUtil* wait = overlay();
+    EXPECT_TRUE(wait->isShowing());
+    EXPECT_EQ(wait->uiWindow(), window());
+    EXPECT_TRUE(ScreenDriver::isShown(wait->label()));
+    WaitViewUtil::endLoading();
+
+    WaitViewUtil::showTip(QStringLiteral("未识别到企业二维码"));
+    UIView* tip = driver().findByText(QStringLiteral("未识别到企业二维码"));
+    ASSERT_NE(tip, nullptr);
+    EXPECT_TRUE(ScreenDriver::isShown(tip));
+    EXPECT_EQ(tip->uiWindow(), window());
+    ScreenDriver::screenshot(QStringLiteral("toolkit-tip-after-alert.png"));
+}
+
+TEST_F(AfterAnAlertTest, TapsReachTheScreenAfterAnAlertAnsweredDuringAWait)
+{
+    int taps = 0;
+    auto* button = new UIButton(QRectF(60, 300, 200, 44));
+    button->setTitle(QStringLiteral("保存"));
+    button->addTarget(rootView(), [&taps] { ++taps; }, UIControl::TouchUpInside);
+    rootView()->addSubview(button);
+
+    answerAnAlert(QStringLiteral("第一次提示"));
+    WaitViewUtil::startLoading();
+    // The overlay takes the taps while the wait runs.
+    driver().tap(button);
+    EXPECT_EQ(taps, 0);
+    answerAnAlert(QStringLiteral("等待中的提示"));
+    WaitViewUtil::endLoading();
+    runQueued();
+
+    ASSERT_TRUE(driver().tap(button));
+    EXPECT_EQ(taps, 1);
 }
 
 } // namespace

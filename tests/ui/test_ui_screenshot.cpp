@@ -17,6 +17,7 @@
 
 #include <QFileInfo>
 #include <QPainterPath>
+#include <cstdlib>
 
 namespace {
 
@@ -130,4 +131,73 @@ TEST_F(UiTest, NavigationScreenWithTabBarLooksLikeAPhone)
     EXPECT_EQ(picture.pixelColor(300, 4), picture.pixelColor(300, 100));
     EXPECT_LT(picture.pixelColor(300, 127).lightness(), picture.pixelColor(300, 120).lightness());
     EXPECT_LT(picture.pixelColor(300, 1038).lightness(), picture.pixelColor(300, 1050).lightness());
+}
+
+namespace {
+
+// Chinese captions of the height the tool bar and the empty-list text give
+// them: a 17-point line is taller than its 20-point label.
+class CaptionScreen : public UIViewController {
+public:
+    static QStringList texts()
+    {
+        return {QStringLiteral("部门"), QStringLiteral("讨论组"), QStringLiteral("暂无数据"),
+                QStringLiteral("关注的同事")};
+    }
+    void viewDidLoad() override
+    {
+        view()->setBackgroundColor(Style::whiteColor());
+        double y = 120;
+        for (const QString& text : texts()) {
+            auto* label = new UILabel(QRectF(20, y, 280, 20));
+            label->setText(text);
+            label->setFont(Style::systemFont(17));
+            label->setTextColor(Style::blackColor());
+            label->setTextAlignment(NSTextAlignment::Center);
+            view()->addSubview(label);
+            y += 60;
+        }
+    }
+};
+
+// The rows (pixels, inside `area`) where something dark is drawn.
+QList<int> inkRows(const QImage& picture, const QRect& area)
+{
+    QList<int> rows;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (picture.pixelColor(x, y).lightness() < 128) {
+                rows << y;
+                break;
+            }
+        }
+    }
+    return rows;
+}
+
+} // namespace
+
+TEST_F(UiTest, ATallLineSitsCentredInsideItsLabel)
+{
+    show(new CaptionScreen);
+    const QString path = ScreenDriver::screenshot(QStringLiteral("ui-caption-labels.png"));
+    ASSERT_FALSE(path.isEmpty());
+    const QImage picture(path);
+    ASSERT_EQ(picture.size(), QSize(640, 1136));
+    for (const QString& text : CaptionScreen::texts()) {
+        SCOPED_TRACE(text.toStdString());
+        UIView* label = driver_.findByText(text);
+        ASSERT_NE(label, nullptr);
+        const QRectF onScreen = label->convertRectToView(label->bounds(), nullptr);
+        const QRect pixels(qRound(onScreen.x() * 2), qRound(onScreen.y() * 2), qRound(onScreen.width() * 2),
+                           qRound(onScreen.height() * 2));
+        const QList<int> rows = inkRows(picture, pixels);
+        ASSERT_FALSE(rows.isEmpty());
+        const int topGap = rows.first() - pixels.top();
+        const int bottomGap = pixels.bottom() - rows.last();
+        // Nothing of the glyphs is cut, and they do not sit low.
+        EXPECT_GE(topGap, 1);
+        EXPECT_GE(bottomGap, 1);
+        EXPECT_LE(std::abs(topGap - bottomGap), 4) << "top " << topGap << ", bottom " << bottomGap;
+    }
 }

@@ -38,17 +38,6 @@ UIWindow* delegateWindow()
     return application.keyWindow();
 }
 
-// The front window of the screens. Alert windows (above the normal level)
-// belong to the alert presenter and come and go with their alerts.
-UIWindow* frontWindow()
-{
-    const QList<UIWindow*> windows = UIApplication::sharedApplication().windows();
-    for (auto it = windows.crbegin(); it != windows.crend(); ++it)
-        if ((*it)->windowLevel() <= UIWindow::kLevelNormal)
-            return *it;
-    return UIApplication::sharedApplication().keyWindow();
-}
-
 } // namespace
 
 UIShowModalView::UIShowModalView(const QRectF& frame) : UIView(frame)
@@ -99,7 +88,7 @@ void UIShowModalView::hideContentView()
 UIShowModalView* UIShowModalView::sharedModalView()
 {
     QMutexLocker locker(&slotLock());
-    UIWindow* window = frontWindow();
+    UIWindow* window = UIApplication::sharedApplication().lastContentWindow();
     if (UIShowModalView* current = currentSlot()) {
         if (window)
             window->addSubview(current);

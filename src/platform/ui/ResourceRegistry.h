@@ -51,6 +51,12 @@ public:
             shared().registerScreen(name, std::move(factory));
         }
     };
+    struct StoryboardRegistration {
+        StoryboardRegistration(const QString& storyboard, const QString& identifier, ScreenFactory factory)
+        {
+            shared().registerStoryboardScreen(storyboard, identifier, std::move(factory));
+        }
+    };
     struct ViewRegistration {
         ViewRegistration(const QString& name, ViewFactory factory)
         {

@@ -5,6 +5,7 @@
 #include "ui/ScreenDisplay.h"
 #include "ui/Style.h"
 #include "ui/UIApplicationDelegate.h"
+#include "ui/UIPresenter.h"
 #include "ui/UIScreen.h"
 #include "ui/UIViewController.h"
 #include "ui/UIWindow.h"
@@ -49,6 +50,20 @@ void UIApplication::setDelegate(UIApplicationDelegate* delegate) { delegate_ = d
 
 UIWindow* UIApplication::keyWindow() const { return UIScreen::mainScreen().display().keyWindow(); }
 QList<UIWindow*> UIApplication::windows() const { return UIScreen::mainScreen().display().windows(); }
+
+QList<UIWindow*> UIApplication::contentWindows() const
+{
+    QList<UIWindow*> list = windows();
+    const UIPresenter& presenter = UIPresenter::sharePresenter();
+    list.removeIf([&presenter](UIWindow* window) { return presenter.isAlertWindow(window); });
+    return list;
+}
+
+UIWindow* UIApplication::lastContentWindow() const
+{
+    const QList<UIWindow*> list = contentWindows();
+    return list.isEmpty() ? nullptr : list.last();
+}
 
 UIViewController* UIApplication::rootViewController() const
 {

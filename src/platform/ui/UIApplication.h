@@ -51,6 +51,15 @@ public:
     // --- Windows.
     UIWindow* keyWindow() const;
     QList<UIWindow*> windows() const;        // back to front by level: last() is the front one
+    // The windows the client's own views go on (overlays, tips, toasts,
+    // sheets), back to front: every window but the alert presenter's, which
+    // shows only while an alert or sheet is up. A view put there would be
+    // hidden with it, or would keep it up, covering the screens, once the
+    // alerts are gone.
+    QList<UIWindow*> contentWindows() const;
+    // The front one of them (what the screens call the application's last
+    // window); null when there is none.
+    UIWindow* lastContentWindow() const;
     UIViewController* rootViewController() const;   // the key window's
 
     // --- Status.

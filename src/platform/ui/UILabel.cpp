@@ -157,8 +157,10 @@ void UILabel::drawTextInRect(QPainter& painter, const QRectF& rect)
     if (text.isEmpty() || rect.width() <= 0 || rect.height() <= 0) return;
     const TextMeasure::Layout layout
         = TextMeasure::layout(text, font_, layoutOptions(rect.width(), rect.height(), numberOfLines_));
-    // Centred vertically; a text taller than the bounds starts at the top.
-    const qreal top = rect.y() + qMax(0.0, (rect.height() - layout.size.height()) / 2);
+    // Centred vertically, also a line taller than the bounds (a 17-point
+    // Chinese line in a 20-point label): it overflows evenly above and
+    // below, so its glyphs stay inside and only the empty line space is cut.
+    const qreal top = rect.y() + (rect.height() - layout.size.height()) / 2;
     QColor color = textColor_;
     if (highlighted_ && highlightedTextColor_.isValid()) color = highlightedTextColor_;
     if (!enabled_) color = Style::grayColor();

@@ -124,6 +124,11 @@ UIWindow* UIPresenter::alertWindow()
     return alertWindow_;
 }
 
+bool UIPresenter::isAlertWindow(const UIWindow* window) const
+{
+    return window && alertWindow_ && window == alertWindow_.data();
+}
+
 void UIPresenter::showInAlertWindow(UIView* view)
 {
     if (!view) return;

@@ -58,6 +58,8 @@ public:
     // The window alerts and sheets are shown in (made on first use). It is
     // visible only while one of them is shown.
     UIWindow* alertWindow();
+    // True for the alert window (false while none has been made).
+    bool isAlertWindow(const UIWindow* window) const;
     // Adds an alert's or sheet's view to the front of the alert window.
     void showInAlertWindow(UIView* view);
     // Shows only the front alert or sheet; hides the alert window when none
