@@ -166,8 +166,8 @@ TEST_F(UtilsTest, ScreensComeFromTheRegistry)
 
 TEST_F(UtilsTest, TheMainScreenAndTheLoginEntryAreFoundByTheirStoryboardNames)
 {
-    std::unique_ptr<UIViewController> main(Utils::mainViewController());
-    EXPECT_NE(qobject_cast<ZQMainViewController*>(main.get()), nullptr);
+    std::unique_ptr<UIViewController> mainScreen(Utils::mainViewController());
+    EXPECT_NE(qobject_cast<ZQMainViewController*>(mainScreen.get()), nullptr);
     std::unique_ptr<UIViewController> login(Utils::loginViewController());
     EXPECT_NE(qobject_cast<ZQLoginOrRegisterViewController*>(login.get()), nullptr);
 }

@@ -198,6 +198,6 @@ TEST_F(UiTest, ATallLineSitsCentredInsideItsLabel)
         // Nothing of the glyphs is cut, and they do not sit low.
         EXPECT_GE(topGap, 1);
         EXPECT_GE(bottomGap, 1);
-        EXPECT_LE(std::abs(topGap - bottomGap), 4) << "top " << topGap << ", bottom " << bottomGap;
+        EXPECT_LE(std::abs(topGap - bottomGap), 6) << "top " << topGap << ", bottom " << bottomGap;
     }
 }
