@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/ZQRecord.h"
+#include "server/CallerCallbacks.h"
 #include "server/ZQRequestTool.h"
 
 #include <QString>
@@ -74,6 +75,31 @@ void queueCacheWrite(const std::shared_ptr<T>& fresh, void (*save)(const std::sh
         if (const auto typed = recordCast<T>(copy))
             save(typed);
     });
+}
+
+// A cache-first request: `cachedAnswer` (when given) is read at once and,
+// when it has a record, delivered before the request leaves; the fresh
+// reply is then delivered, and `storeFresh` (when given) decides on the
+// main thread whether to queue its write.
+template <class Result>
+void postCacheFirst(const QString& path, const RecordPtr& param,
+                    const std::function<std::shared_ptr<Result>()>& cachedAnswer,
+                    std::function<void(const std::shared_ptr<Result>& fresh)> storeFresh,
+                    Success success, Failure failure, QObject* context)
+{
+    const auto done = callerCallback(context, std::move(success));
+    if (cachedAnswer) {
+        if (const auto cached = cachedAnswer())
+            done(recordVariant(cached));
+    }
+    post(
+        path, param, Result::staticMetaObject,
+        [done, storeFresh = std::move(storeFresh)](const QVariant& result) {
+            done(result);
+            if (storeFresh)
+                storeFresh(recordCast<Result>(result));
+        },
+        callerCallback(context, std::move(failure)), nullptr);
 }
 
 } // namespace CrmRequestRoad

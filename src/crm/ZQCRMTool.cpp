@@ -75,20 +75,17 @@ void summary(const QString& path, const SummaryCache& cache,
              const std::shared_ptr<ZQDRInfoParamer>& param, ZQCRMTool::Success success,
              ZQCRMTool::Failure failure, QObject* context)
 {
-    const auto done = callerCallback(context, std::move(success));
     const QString type = param ? param->type() : QString();
-    std::shared_ptr<ZQDRInfoResult> cached;
-    if (type == kRecordsTab)
-        cached = cache.readRecords(param);
-    else if (type == kDynamicsTab)
-        cached = cache.readDynamics(param);
-    if (cached)
-        done(recordVariant(cached));
-    CrmRequestRoad::post(
-        path, param, ZQDRInfoResult::staticMetaObject,
-        [done, param, cache](const QVariant& result) {
-            done(result);
-            const auto fresh = recordCast<ZQDRInfoResult>(result);
+    CrmRequestRoad::postCacheFirst<ZQDRInfoResult>(
+        path, param,
+        [&]() -> std::shared_ptr<ZQDRInfoResult> {
+            if (type == kRecordsTab)
+                return cache.readRecords(param);
+            if (type == kDynamicsTab)
+                return cache.readDynamics(param);
+            return nullptr;
+        },
+        [param, cache](const std::shared_ptr<ZQDRInfoResult>& fresh) {
             // The caller may have switched the tab of its record meanwhile.
             const QString typeNow = param ? param->type() : QString();
             if (typeNow == kRecordsTab)
@@ -96,7 +93,7 @@ void summary(const QString& path, const SummaryCache& cache,
             else if (typeNow == kDynamicsTab)
                 CrmRequestRoad::queueCacheWrite(fresh, cache.saveDynamics);
         },
-        callerCallback(context, std::move(failure)), nullptr);
+        std::move(success), std::move(failure), context);
 }
 
 } // namespace
@@ -104,24 +101,22 @@ void summary(const QString& path, const SummaryCache& cache,
 void ZQCRMTool::getCustomerListWithParam(const std::shared_ptr<ZQCustomerParamer>& param,
                                          Success success, Failure failure, QObject* context)
 {
-    const auto done = callerCallback(context, std::move(success));
     const bool cacheable = param && isCacheableCustomerPage(*param);
     const bool cached = cacheable && isUnnarrowedCustomerPage(*param);
-    if (cached) {
-        if (const auto list = ZQDBTool::getCustomerList())
-            done(recordVariant(list));
-    }
     if (cacheable)
         param->setListType(QString());
-    CrmRequestRoad::post(
-        kCustomerListPath, param, ZQCustomerResult::staticMetaObject,
-        [done, param, cached](const QVariant& result) {
-            done(result);
-            if (cached && isUnnarrowedCustomerPage(*param))
-                CrmRequestRoad::queueCacheWrite(recordCast<ZQCustomerResult>(result),
-                                                &ZQDBTool::saveCustomerList);
+    if (!cached) {
+        CrmRequestRoad::post(kCustomerListPath, param, ZQCustomerResult::staticMetaObject,
+                             std::move(success), std::move(failure), context);
+        return;
+    }
+    CrmRequestRoad::postCacheFirst<ZQCustomerResult>(
+        kCustomerListPath, param, &ZQDBTool::getCustomerList,
+        [param](const std::shared_ptr<ZQCustomerResult>& fresh) {
+            if (isUnnarrowedCustomerPage(*param))
+                CrmRequestRoad::queueCacheWrite(fresh, &ZQDBTool::saveCustomerList);
         },
-        callerCallback(context, std::move(failure)), nullptr);
+        std::move(success), std::move(failure), context);
 }
 
 void ZQCRMTool::getAccountInfoWithParam(const std::shared_ptr<ZQDRInfoParamer>& param,
@@ -245,17 +240,12 @@ CRM_REQUEST_OPERATION(ZQCRMTool, getSiblingDeptsByDeptID, ZQDeptParamModel,
 void ZQCRMTool::getWebUrl(const std::shared_ptr<ZQGetWebURLListParam>& param, Success success,
                           Failure failure, QObject* context)
 {
-    const auto done = callerCallback(context, std::move(success));
-    if (const auto cached = ZQDBTool::getCrmMenuData())
-        done(recordVariant(cached));
-    CrmRequestRoad::post(
-        kWebUrlPath, param, ZQWebURLListResult::staticMetaObject,
-        [done](const QVariant& result) {
-            done(result);
-            CrmRequestRoad::queueCacheWrite(recordCast<ZQWebURLListResult>(result),
-                                            &ZQDBTool::saveCrmMenuData);
+    CrmRequestRoad::postCacheFirst<ZQWebURLListResult>(
+        kWebUrlPath, param, &ZQDBTool::getCrmMenuData,
+        [](const std::shared_ptr<ZQWebURLListResult>& fresh) {
+            CrmRequestRoad::queueCacheWrite(fresh, &ZQDBTool::saveCrmMenuData);
         },
-        callerCallback(context, std::move(failure)), nullptr);
+        std::move(success), std::move(failure), context);
 }
 
 void ZQCRMTool::getScanInfo(const QString& url, const std::shared_ptr<ZQSaveListParamer>& withParam,

@@ -55,24 +55,22 @@ bool isUnnarrowedContactList(const ZQContactListParamer& param)
 void ZQContactRequest::getCustomerListWithParam(const std::shared_ptr<ZQBusinessListParamer>& param,
                                                 Success success, Failure failure, QObject* context)
 {
-    const auto done = callerCallback(context, std::move(success));
     const bool cacheable = param && isCacheableDealPage(*param);
     const bool cached = cacheable && isUnnarrowedDealPage(*param);
-    if (cached) {
-        if (const auto list = ZQDBTool::getBusinessList())
-            done(recordVariant(list));
-    }
     if (cacheable)
         param->setDbFlag(QString());
-    CrmRequestRoad::post(
-        kDealListPath, param, ZQBuinessListResult::staticMetaObject,
-        [done, param, cached](const QVariant& result) {
-            done(result);
-            if (cached && isUnnarrowedDealPage(*param))
-                CrmRequestRoad::queueCacheWrite(recordCast<ZQBuinessListResult>(result),
-                                                &ZQDBTool::saveBusinessList);
+    if (!cached) {
+        CrmRequestRoad::post(kDealListPath, param, ZQBuinessListResult::staticMetaObject,
+                             std::move(success), std::move(failure), context);
+        return;
+    }
+    CrmRequestRoad::postCacheFirst<ZQBuinessListResult>(
+        kDealListPath, param, &ZQDBTool::getBusinessList,
+        [param](const std::shared_ptr<ZQBuinessListResult>& fresh) {
+            if (isUnnarrowedDealPage(*param))
+                CrmRequestRoad::queueCacheWrite(fresh, &ZQDBTool::saveBusinessList);
         },
-        callerCallback(context, std::move(failure)), nullptr);
+        std::move(success), std::move(failure), context);
 }
 
 CRM_REQUEST_OPERATION(ZQContactRequest, getTarnOpportunityGetWithParam, ZQContactGetParamer,

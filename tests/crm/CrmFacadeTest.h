@@ -55,6 +55,7 @@ protected:
     // The record's key/values as the JSON the road posts.
     static QJsonObject jsonOf(const RecordPtr& record);
 
+public:
     // One condition of a list request.
     static ListPtr conditions(const QString& op);
 };

@@ -276,9 +276,10 @@ TEST_P(SummaryRule, StoresUnderTheIdAndShowsItFirstNextTime)
     ASSERT_TRUE(settle());
     waitForCacheWrites();
     const bool cached = type != QLatin1String("3");
-    EXPECT_EQ(second.texts("status"),
-              cached ? QStringList{QStringLiteral("first"), QStringLiteral("second")}
-                     : QStringList{QStringLiteral("second")});
+    const QStringList expected =
+        cached ? QStringList{QStringLiteral("first"), QStringLiteral("second")}
+               : QStringList{QStringLiteral("second")};
+    EXPECT_EQ(second.texts("status"), expected);
     EXPECT_EQ(second.all.first().beforeReturn, cached);
     if (cached) {
         const auto stored =

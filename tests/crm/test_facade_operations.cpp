@@ -14,6 +14,7 @@
 #include "records/ZQSaleAnalysisParamer.h"
 #include "server/ZQDBTool.h"
 
+#include <QMetaProperty>
 #include <gtest/gtest.h>
 
 namespace {
@@ -435,7 +436,7 @@ TEST_F(CrmFacadeTest, TheCardScanPostsThePhotoToTheGivenAddress)
     const QString path = QStringLiteral("/BCRService/BCR_VCF2");
     backend.onPost(path, FakeBackend::jsonReply(QJsonObject{}));
     auto param = std::make_shared<ZQSaveListParamer>();
-    param->setFile(std::make_shared<QVariantList>(QVariantList{QByteArray("\xff\xd8card")}));
+    param->setFile(std::make_shared<QVariantList>(QVariantList{QByteArray("\xff\xd8" "card")}));
     Answers answers;
     ZQCRMTool::getScanInfo(backend.httpRoot() + path + QStringLiteral("?json=1"), param,
                            onSuccess(answers), onFailure(answers));
@@ -444,7 +445,7 @@ TEST_F(CrmFacadeTest, TheCardScanPostsThePhotoToTheGivenAddress)
     ASSERT_EQ(sent.size(), 1);
     const auto photo = sent.first().part(QStringLiteral("myfiles"));
     ASSERT_TRUE(photo.has_value());
-    EXPECT_EQ(photo->bytes, QByteArray("\xff\xd8card"));
+    EXPECT_EQ(photo->bytes, QByteArray("\xff\xd8" "card"));
     ASSERT_EQ(answers.successes(), 1);
     EXPECT_TRUE(recordCast<ZQScanPersonInfoResult>(answers.record(0)));
 }
