@@ -3,6 +3,7 @@
 #include "device/SoundPlayer.h"
 
 #include <QJsonDocument>
+#include <QThreadPool>
 #include <algorithm>
 
 int Answers::successes() const
@@ -41,6 +42,12 @@ void CrmFacadeTest::TearDown()
     waitForCacheWrites();
     SoundPlayer::setBackend(nullptr);
     ServerTest::TearDown();
+}
+
+void CrmFacadeTest::drainBackground()
+{
+    QThreadPool::globalInstance()->waitForDone(5000);
+    pump(20);
 }
 
 std::function<void(const QVariant&)> CrmFacadeTest::onSuccess(Answers& answers)

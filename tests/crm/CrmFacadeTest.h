@@ -42,6 +42,9 @@ protected:
     // Marks the operation as returned (call right after it).
     static void returned(Answers& answers) { answers.returned = true; }
 
+    // Waits for the background reads and hands their answers over, so that
+    // none reaches a later test.
+    static void drainBackground();
     // Waits until every queued cache write has run.
     static void waitForCacheWrites() { CrmRequestRoad::cacheQueue().waitUntilIdle(); }
 

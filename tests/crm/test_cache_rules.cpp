@@ -567,22 +567,24 @@ TEST_F(ContactListCache, TheCachedListComesFirstWhileTheReplyIsOnItsWay)
         EXPECT_FALSE(answer.beforeReturn);
     }
     EXPECT_EQ(ZQDBTool::getContactList()->version(), kFresh);
+    drainBackground();
 }
 
 TEST_F(ContactListCache, ALateCachedListNeverReplacesTheFreshOne)
 {
-    QSemaphore release;
+    // Shared with the hook: a failed assertion below must not leave the
+    // reading thread on a destroyed semaphore.
+    const auto release = std::make_shared<QSemaphore>();
     ZQContactRequest::setContactCacheReadHookForTesting(
-        [&release] { release.tryAcquire(1, 5000); });
+        [release] { release->tryAcquire(1, 5000); });
     backend.onPost(kContactPath, crmReply(listReply("version", kFresh)));
     Answers answers;
     ZQContactRequest::getContactListWithParam(allContacts(), onSuccess(answers),
                                               onFailure(answers));
     ASSERT_TRUE(pumpUntil([&] { return answers.successes() == 1; }));
     // Let the held-back read finish and hand its list over; it is dropped.
-    release.release();
-    ASSERT_TRUE(QThreadPool::globalInstance()->waitForDone(5000));
-    pump(50);
+    release->release();
+    drainBackground();
     waitForCacheWrites();
     EXPECT_EQ(answers.texts("version"), kFreshOnly);
 }
@@ -619,6 +621,7 @@ TEST_F(ContactListCache, TwoQuickRepliesAreStoredInReplyOrder)
     EXPECT_EQ(first.texts("version").last(), QStringLiteral("slow"));
     EXPECT_EQ(second.texts("version").last(), QStringLiteral("quick"));
     EXPECT_EQ(ZQDBTool::getContactList()->version(), QStringLiteral("slow"));
+    drainBackground();
 }
 
 } // namespace
