@@ -116,4 +116,57 @@ QTimer* timer(QObject* context, int ms, bool repeat, std::function<void()> fn)
     return t;
 }
 
+// The state outlives the queue object while a drain is still running, so a
+// queue destroyed with blocks pending finishes them safely.
+struct SerialQueue::State {
+    std::mutex mutex;
+    std::condition_variable idle;
+    std::deque<std::function<void()>> blocks;
+    bool running = false;
+};
+
+SerialQueue::SerialQueue() : state_(std::make_shared<State>()) {}
+
+SerialQueue::~SerialQueue() = default;
+
+void SerialQueue::async(std::function<void()> fn)
+{
+    if (!fn) return;
+    bool start = false;
+    {
+        std::lock_guard<std::mutex> lock(state_->mutex);
+        state_->blocks.push_back(std::move(fn));
+        if (!state_->running) {
+            state_->running = true;
+            start = true;
+        }
+    }
+    if (start)
+        background([state = state_] { drain(state); });
+}
+
+void SerialQueue::drain(const std::shared_ptr<State>& state)
+{
+    for (;;) {
+        std::function<void()> block;
+        {
+            std::lock_guard<std::mutex> lock(state->mutex);
+            if (state->blocks.empty()) {
+                state->running = false;
+                state->idle.notify_all();
+                return;
+            }
+            block = std::move(state->blocks.front());
+            state->blocks.pop_front();
+        }
+        block();
+    }
+}
+
+void SerialQueue::waitUntilIdle()
+{
+    std::unique_lock<std::mutex> lock(state_->mutex);
+    state_->idle.wait(lock, [this] { return !state_->running && state_->blocks.empty(); });
+}
+
 } // namespace Dispatch

@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QObject>
+#include <condition_variable>
+#include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 
 class QTimer;
@@ -32,5 +35,27 @@ void once(std::once_flag& flag, const std::function<void()>& fn);
 // A timer owned by `context` (destroyed with it) firing `fn` on the context's
 // thread every `ms` milliseconds, or once when `repeat` is false. Started at once.
 QTimer* timer(QObject* context, int ms, bool repeat, std::function<void()> fn);
+
+// A serial queue: blocks run on the background pool one at a time, in the
+// order they were queued, and never on the caller's stack. For work whose
+// order matters (writes of later replies must land after earlier ones).
+class SerialQueue final {
+public:
+    SerialQueue();
+    ~SerialQueue();
+    SerialQueue(const SerialQueue&) = delete;
+    SerialQueue& operator=(const SerialQueue&) = delete;
+
+    void async(std::function<void()> fn);
+    // Waits until the queue has run all its blocks and is idle. Never call it
+    // from a block of the same queue.
+    void waitUntilIdle();
+
+private:
+    struct State;
+    static void drain(const std::shared_ptr<State>& state);
+
+    std::shared_ptr<State> state_;
+};
 
 } // namespace Dispatch
