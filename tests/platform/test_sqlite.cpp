@@ -1,6 +1,7 @@
 #include "PlatformTest.h"
 
 #include "foundation/SqliteDatabase.h"
+#include "foundation/SqliteSavepoint.h"
 #include "foundation/SqliteTransaction.h"
 
 #include <QDir>
@@ -245,6 +246,73 @@ TEST_F(SqliteTest, ScriptsRunSeveralStatements)
     EXPECT_TRUE(db_.tableExists("b"));
     EXPECT_FALSE(db_.executeScript("CREATE TABLE a (x);"));
     EXPECT_TRUE(db_.lastError()->localizedDescription().contains("already exists"));
+}
+
+TEST_F(SqliteTest, TheTraceShowsStatementsAsWrittenNeverTheirValues)
+{
+    QStringList trace;
+    db_.setTraceHook([&trace](const QString& sql) { trace.append(sql); });
+    ASSERT_TRUE(db_.execute("INSERT INTO items(name) VALUES (?)", QVariantList{"secret'value"}));
+    ASSERT_TRUE(db_.executeScript("UPDATE items SET flag = 1; DELETE FROM items WHERE flag = 2"));
+    db_.query("SELECT name FROM items WHERE name = ?", QVariantList{"secret'value"}).next();
+    EXPECT_EQ(trace, (QStringList{"INSERT INTO items(name) VALUES (?)", "UPDATE items SET flag = 1",
+                                  "DELETE FROM items WHERE flag = 2", "SELECT name FROM items WHERE name = ?"}));
+
+    // The hook stays across reopening; an empty hook ends the trace.
+    db_.close();
+    ASSERT_TRUE(db_.open(path_));
+    db_.execute("DELETE FROM items");
+    EXPECT_EQ(trace.last(), "DELETE FROM items");
+    db_.setTraceHook({});
+    db_.execute("DELETE FROM items WHERE id = 1");
+    EXPECT_EQ(trace.last(), "DELETE FROM items");
+}
+
+TEST_F(SqliteTest, SavepointsNestInsideATransactionAndUndoTheirOwnPart)
+{
+    {
+        SqliteTransaction transaction(db_);
+        ASSERT_TRUE(db_.execute("INSERT INTO items(name) VALUES ('kept')"));
+        {
+            SqliteSavepoint undone(db_);
+            ASSERT_TRUE(undone.isActive());
+            ASSERT_TRUE(db_.execute("INSERT INTO items(name) VALUES ('undone')"));
+            {
+                SqliteSavepoint inner(db_);
+                ASSERT_TRUE(db_.execute("INSERT INTO items(name) VALUES ('inner')"));
+                EXPECT_TRUE(inner.release());
+            }
+        } // rolled back with what the inner savepoint released into it
+        {
+            SqliteSavepoint released(db_);
+            ASSERT_TRUE(db_.execute("INSERT INTO items(name) VALUES ('released')"));
+            EXPECT_TRUE(released.release());
+            EXPECT_FALSE(released.rollback());
+        }
+        EXPECT_TRUE(db_.inTransaction());
+        EXPECT_TRUE(transaction.commit());
+    }
+    QStringList names;
+    SqliteResultSet rows = db_.query("SELECT name FROM items ORDER BY id");
+    while (rows.next())
+        names.append(rows.stringValue(0));
+    EXPECT_EQ(names, (QStringList{"kept", "released"}));
+
+    // Alone, a savepoint is a transaction of its own.
+    {
+        SqliteSavepoint alone(db_);
+        ASSERT_TRUE(db_.execute("DELETE FROM items"));
+        EXPECT_TRUE(db_.inTransaction());
+    }
+    EXPECT_FALSE(db_.inTransaction());
+    EXPECT_EQ(rowCount(), 2);
+    {
+        SqliteSavepoint alone(db_);
+        ASSERT_TRUE(db_.execute("DELETE FROM items"));
+        EXPECT_TRUE(alone.release());
+    }
+    EXPECT_FALSE(db_.inTransaction());
+    EXPECT_EQ(rowCount(), 0);
 }
 
 } // namespace

@@ -81,8 +81,8 @@ TEST_F(ImStoreRecords, IsMeComparesIntegerValues)
         {QVariant(42), QVariant(QStringLiteral("0042")), true},
         {QVariant(42), QVariant(42), true},
         {QVariant(QStringLiteral("42")), QVariant(43), false},
-        {QVariant(), QVariant(QStringLiteral("abc")), true},
-        {QVariant(0), QVariant(QStringLiteral("x1")), true},
+        {QVariant(), QVariant(QStringLiteral("abc")), false},
+        {QVariant(0), QVariant(QStringLiteral("x1")), false},
         {QVariant(7), QVariant(QStringLiteral(" -7")), false},
         {QVariant(QStringLiteral(" 7x")), QVariant(7.9), true},
     };

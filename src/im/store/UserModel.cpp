@@ -1,5 +1,7 @@
 #include "im/store/UserModel.h"
 
+#include "im/store/NSMutableArrayAddMember.h"
+
 #include <QDataStream>
 #include <QIODevice>
 #include <QMetaProperty>
@@ -26,7 +28,7 @@ ZQAttributeMap UserModel::mapAttributes() const
 
 bool UserModel::isMe(const QVariant& userId) const
 {
-    return integerValue(QVariant(textValue(userId))) == integerValue(user_id_);
+    return NSMutableArrayAddMember::sameUserId(userId, user_id_);
 }
 
 QByteArray UserModel::encodeWithCoder() const

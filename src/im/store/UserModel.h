@@ -31,7 +31,8 @@ public:
     // Every field from the server key of its name, `token_type` excepted.
     ZQAttributeMap mapAttributes() const override;
 
-    // Whether `userId` (number or text), read as an integer, is this user.
+    // Whether `userId` (number or text), read as an integer, is this user; no
+    // when either side reads as no number or as 0.
     bool isMe(const QVariant& userId) const;
 
     // The keyed archive: every field under its name (list elements as their

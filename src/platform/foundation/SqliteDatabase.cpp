@@ -39,6 +39,7 @@ bool SqliteDatabase::open(const QString& path)
     db_ = db;
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, kDefaultBusyTimeoutMs);
+    installTrace();
     lastError_.reset();
     return true;
 }
@@ -194,6 +195,32 @@ void SqliteDatabase::setBusyTimeout(int ms)
 {
     if (db_)
         sqlite3_busy_timeout(db_, ms);
+}
+
+void SqliteDatabase::setTraceHook(TraceHook hook)
+{
+    trace_ = std::move(hook);
+    installTrace();
+}
+
+void SqliteDatabase::installTrace()
+{
+    if (!db_)
+        return;
+    if (trace_)
+        sqlite3_trace_v2(db_, SQLITE_TRACE_STMT, &SqliteDatabase::onTrace, this);
+    else
+        sqlite3_trace_v2(db_, 0, nullptr, nullptr);
+}
+
+int SqliteDatabase::onTrace(unsigned type, void* context, void*, void* text)
+{
+    // For SQLITE_TRACE_STMT the last argument is the statement's text as
+    // prepared (a trigger's statements come as "-- " comments).
+    const auto* self = static_cast<const SqliteDatabase*>(context);
+    if (type == SQLITE_TRACE_STMT && self->trace_ && text)
+        self->trace_(QString::fromUtf8(static_cast<const char*>(text)));
+    return 0;
 }
 
 std::optional<Error> SqliteDatabase::lastError() const

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
+#include <functional>
 #include <optional>
 
 struct sqlite3;
@@ -70,6 +71,13 @@ public:
     // How long a statement waits for a lock another connection holds (default 5 s).
     void setBusyTimeout(int ms);
 
+    // Called with the text of every statement as it starts to run, as it was
+    // written (its placeholders, never the bound values), on the thread that
+    // runs it; also for each statement of a script. Kept across open() and
+    // close(); an empty hook stops the trace.
+    using TraceHook = std::function<void(const QString& sql)>;
+    void setTraceHook(TraceHook hook);
+
     // The error of the last operation that failed, cleared by the next one
     // that succeeds; none after a success.
     std::optional<Error> lastError() const;
@@ -86,8 +94,11 @@ private:
     SqliteResultSet queryWith(const QString& sql, const Arguments& arguments);
     void noteResult(const std::optional<Error>& error);
     std::optional<Error> closedError() const;
+    void installTrace();
+    static int onTrace(unsigned type, void* context, void* statement, void* text);
 
     sqlite3* db_ = nullptr;
     QString path_;
     std::optional<Error> lastError_;
+    TraceHook trace_;
 };

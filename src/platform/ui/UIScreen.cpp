@@ -23,7 +23,12 @@ QRectF UIScreen::applicationFrame() const
 
 double UIScreen::scale() const { return Style::kScreenScale; }
 
-QSizeF UIScreen::currentModeSize() const { return bounds().size() * scale(); }
+QSizeF UIScreen::currentModeSize() const
+{
+    return currentMode_.isEmpty() ? bounds().size() * scale() : currentMode_;
+}
+
+void UIScreen::setCurrentModeSize(const QSizeF& pixels) { currentMode_ = pixels; }
 
 double UIScreen::brightness() const { return brightness_; }
 

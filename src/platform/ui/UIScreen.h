@@ -15,7 +15,10 @@ public:
     QRectF bounds() const;             // (0, 0, 320, 568)
     QRectF applicationFrame() const;   // bounds less the status bar when it shows
     double scale() const;              // 2
-    QSizeF currentModeSize() const;    // 640x1136
+    QSizeF currentModeSize() const;    // 640x1136 unless set
+    // Another current mode in pixels (tests of a smaller phone, 640x960); an
+    // empty size restores 640x1136. Main thread.
+    void setCurrentModeSize(const QSizeF& pixels);
     double brightness() const;
     void setBrightness(double brightness);
 
@@ -27,4 +30,5 @@ public:
 private:
     UIScreen() = default;
     double brightness_ = 0.5;
+    QSizeF currentMode_;   // empty: bounds at scale
 };

@@ -1,0 +1,39 @@
+// The cache of the phone's address book, one row per phone number.
+#include "im/store/DBUtil.h"
+
+#include "foundation/SqliteDatabase.h"
+#include "im/store/DBUtilNames.h"
+#include "toolkit/NSDictionaryGetValue.h"
+#include "toolkit/Utils.h"
+
+void DBUtil::saveContacts(const QVariantList& contacts)
+{
+    static const QVariantMap kFields =
+        DBUtilNames::sameNames({"recordID", "name", "pinyin", "shortpinyin", "image", "mobile", "modificationDate"});
+    std::lock_guard lock(mutex());
+    updateData(QString::fromLatin1(DBUtilNames::kLocalContacts), contacts, QStringLiteral("mobile"), kFields);
+    if (db_->isOpen())
+        showDbError();
+}
+
+QVariantList DBUtil::loadContacts()
+{
+    QVariantList contacts = readTable(QString::fromLatin1(DBUtilNames::kLocalContacts),
+                                      QStringLiteral("SELECT * FROM {table} ORDER BY pinyin ASC"), {}, true);
+    for (QVariant& element : contacts) {
+        QVariantMap contact = element.toMap();
+        contact.insert(QStringLiteral("mobile"),
+                       Utils::proccessPhone(NSDictionaryGetValue::stringValueDefault(contact, QStringLiteral(""),
+                                                                                     QStringLiteral("mobile"))));
+        element = contact;
+    }
+    return contacts;
+}
+
+QVariantList DBUtil::loadContactsBySearchKey(const QString& key)
+{
+    return readTable(QString::fromLatin1(DBUtilNames::kLocalContacts),
+                     QStringLiteral("SELECT * FROM {table} WHERE (name LIKE '%'||?1||'%') OR (mobile LIKE '%'||?1||'%') OR "
+                                    "(shortpinyin LIKE '%'||?1||'%') OR (pinyin LIKE '%'||?1||'%') ORDER BY pinyin ASC"),
+                     {key}, false);
+}
