@@ -154,11 +154,11 @@ protected:
         return out;
     }
     static QStringList alerts() { return shownTexts(UIPresentable::Kind::Alert); }
-    // Tips are self-hiding HUDs with the text as their title or message.
+    // Tips are self-hiding text panels (toasts) with the text as their title or message.
     static QStringList tips()
     {
         QStringList out;
-        for (UIPresentable* item : UIPresenter::sharePresenter().shown(UIPresentable::Kind::HUD))
+        for (UIPresentable* item : UIPresenter::sharePresenter().shown(UIPresentable::Kind::Toast))
             out.append(item->presentedTitle().isEmpty() ? item->presentedMessage() : item->presentedTitle());
         return out;
     }

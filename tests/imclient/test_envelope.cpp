@@ -117,8 +117,9 @@ TEST_P(EnvelopeReplies, EndInExactlyOneOutcome)
     if (row.resultKey) {
         ASSERT_EQ(outcome.finishes, 1);
         EXPECT_TRUE(outcome.result.contains(QLatin1String(row.resultKey)));
-        if (QLatin1String(row.resultKey) == QLatin1String("dic"))
+        if (QLatin1String(row.resultKey) == QLatin1String("dic")) {
             EXPECT_TRUE(CmdBase::errorOf(outcome.result));
+        }
         return;
     }
     ASSERT_EQ(outcome.fails, 1);

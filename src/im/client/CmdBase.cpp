@@ -15,9 +15,9 @@
 
 namespace {
 
-const QString kErrorCode = QStringLiteral("error_code");
-const QString kErrorDescription = QStringLiteral("error_description");
-const QString kTipLevel = QStringLiteral("tip_level");
+const QString kReplyCode = QStringLiteral("error_code");
+const QString kReplyDescription = QStringLiteral("error_description");
+const QString kReplyTipLevel = QStringLiteral("tip_level");
 
 // A silent re-login is allowed once per request; the login's own request
 // allows none, so its 10001 fails like any other failure.
@@ -62,8 +62,8 @@ QVariantMap recordInfo(const ErrorModel& record)
 {
     QVariantMap info;
     const std::pair<QString, QVariant> members[] = {
-        {kErrorCode, record.error_code()},   {QStringLiteral("error"), record.error()},
-        {kErrorDescription, record.error_description()}, {QStringLiteral("errcode"), record.errcode()},
+        {kReplyCode, record.error_code()},   {QStringLiteral("error"), record.error()},
+        {kReplyDescription, record.error_description()}, {QStringLiteral("errcode"), record.errcode()},
         {QStringLiteral("errstr"), record.errstr()},     {QStringLiteral("data"), record.data()}};
     for (const auto& [key, value] : members) {
         if (value.isValid())
@@ -220,9 +220,9 @@ Error CmdBase::ownFailure(const QString& code, const QString& description, qint6
 {
     return Error(QString::fromLatin1(kDomain), kOwnFailure,
                  {{QString::fromLatin1(Error::kDescriptionKey), localizedDescription},
-                  {kErrorDescription, description},
-                  {kErrorCode, code},
-                  {kTipLevel, tipLevel}});
+                  {kReplyDescription, description},
+                  {kReplyCode, code},
+                  {kReplyTipLevel, tipLevel}});
 }
 
 void CmdBase::postJSONRequestQueue(const QVariantMap& request, const QString& token, Finish finish, Fail fail)

@@ -9,8 +9,8 @@
 
 namespace {
 
-QString service() { return QString::fromLatin1(ImCookieJar::kKeychainService); }
-QString account() { return QString::fromLatin1(ImCookieJar::kKeychainAccount); }
+QString cookieService() { return QString::fromLatin1(ImCookieJar::kKeychainService); }
+QString cookieAccount() { return QString::fromLatin1(ImCookieJar::kKeychainAccount); }
 
 bool expired(const QNetworkCookie& cookie, const QDateTime& now)
 {
@@ -50,11 +50,11 @@ void ImCookieJar::forget()
     forgetStored();
 }
 
-void ImCookieJar::forgetStored() { Keychain::shared().removeItem(service(), account()); }
+void ImCookieJar::forgetStored() { Keychain::shared().removeItem(cookieService(), cookieAccount()); }
 
 void ImCookieJar::load()
 {
-    const std::optional<QByteArray> stored = Keychain::shared().item(service(), account());
+    const std::optional<QByteArray> stored = Keychain::shared().item(cookieService(), cookieAccount());
     if (!stored)
         return;
     const QDateTime now = QDateTime::currentDateTimeUtc();
@@ -79,5 +79,5 @@ void ImCookieJar::save() const
     if (lines.isEmpty())
         forgetStored();
     else
-        Keychain::shared().setItem(service(), account(), lines.join('\n'));
+        Keychain::shared().setItem(cookieService(), cookieAccount(), lines.join('\n'));
 }

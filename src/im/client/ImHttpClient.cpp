@@ -15,22 +15,22 @@
 
 namespace {
 
-std::atomic<int> pending{0};
+std::atomic<int> imPending{0};
 
-struct Shared {
+struct ImShared {
     QPointer<QNetworkAccessManager> manager;
     QPointer<ImCookieJar> jar;
 };
 
-Shared& shared()
+ImShared& imShared()
 {
-    static Shared s;
+    static ImShared s;
     return s;
 }
 
-QNetworkAccessManager* manager()
+QNetworkAccessManager* imManager()
 {
-    Shared& s = shared();
+    ImShared& s = imShared();
     if (!s.manager) {
         s.manager = new QNetworkAccessManager(QCoreApplication::instance());
         s.manager->setAutoDeleteReplies(false);
@@ -157,8 +157,8 @@ void ImHttpClient::post(const QString& url, const QVariantMap& fields, const QLi
     QNetworkRequest request{QUrl(url)};
     request.setRawHeader("Content-Type", "multipart/form-data; boundary=" + boundary);
     request.setTransferTimeout(AppConfig::shared().requestTimeoutMs());
-    QNetworkReply* reply = manager()->post(request, multipartBody(boundary, fields, files, dataParts));
-    ++pending;
+    QNetworkReply* reply = imManager()->post(request, multipartBody(boundary, fields, files, dataParts));
+    ++imPending;
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply, done]() {
         reply->deleteLater();
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -166,31 +166,31 @@ void ImHttpClient::post(const QString& url, const QVariantMap& fields, const QLi
                               && status.toInt() >= 200 && status.toInt() <= 299;
         const std::optional<Error> error = accepted ? std::nullopt : std::optional<Error>(transportError(reply));
         const QByteArray body = accepted ? reply->readAll() : QByteArray();
-        --pending;
+        --imPending;
         if (done)
             done(error, body);
     });
 }
 
-int ImHttpClient::inFlight() { return pending.load(); }
+int ImHttpClient::inFlight() { return imPending.load(); }
 
 ImCookieJar& ImHttpClient::cookieJar()
 {
-    manager();
-    return *shared().jar;
+    imManager();
+    return *imShared().jar;
 }
 
 void ImHttpClient::forgetCookies()
 {
-    if (shared().jar)
-        shared().jar->forget();
+    if (imShared().jar)
+        imShared().jar->forget();
     else
         ImCookieJar::forgetStored();
 }
 
 void ImHttpClient::resetForTesting()
 {
-    // The manager keeps the old jar until the next use gives it a new one
+    // The imManager keeps the old jar until the next use gives it a new one
     // (loaded from the keychain), which deletes the old.
-    shared().jar = nullptr;
+    imShared().jar = nullptr;
 }
