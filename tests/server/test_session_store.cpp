@@ -2,6 +2,7 @@
 // texts, the token per typed phone number, the logged-in user record, the
 // logouts, and the messenger's account store.
 #include "ServerTest.h"
+#include "TestReset.h"
 #include "foundation/UserDefaults.h"
 #include "foundation/AppConfig.h"
 #include "foundation/DebugLog.h"
@@ -27,6 +28,14 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// A space switch asks the IM service; an answer still on its way when a
+// test ends never reaches the next one.
+const bool kImClientReset = (TestReset::add([] {
+                                 ImHttpClient::resetForTesting();
+                                 CmdBase::resetForTesting();
+                             }),
+                             true);
 
 const QString kOtherPhone = QStringLiteral("13900000000");
 

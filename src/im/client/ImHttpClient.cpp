@@ -190,7 +190,17 @@ void ImHttpClient::forgetCookies()
 
 void ImHttpClient::resetForTesting()
 {
-    // The imManager keeps the old jar until the next use gives it a new one
+    ImShared& s = imShared();
+    if (s.manager) {
+        // Exchanges of an earlier test end here, unheard.
+        for (QNetworkReply* reply : s.manager->findChildren<QNetworkReply*>()) {
+            QObject::disconnect(reply, nullptr, nullptr, nullptr);
+            reply->abort();
+            reply->deleteLater();
+        }
+    }
+    imPending = 0;
+    // The manager keeps the old jar until the next use gives it a new one
     // (loaded from the keychain), which deletes the old.
-    imShared().jar = nullptr;
+    s.jar = nullptr;
 }

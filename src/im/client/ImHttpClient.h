@@ -73,7 +73,7 @@ public:
     // Forgets every cookie, in memory and in the keychain (logout, another
     // user adopted).
     static void forgetCookies();
-    // As at process start: the jar is loaded again from the keychain on next
-    // use (a restart, in tests).
+    // As at process start: exchanges in flight end without a word, and the
+    // jar is loaded again from the keychain on next use (a restart, in tests).
     static void resetForTesting();
 };
