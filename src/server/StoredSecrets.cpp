@@ -24,7 +24,7 @@ namespace StoredSecrets {
 bool isStrippedMember(const QString& name)
 {
     return name == QLatin1String("access_token") || name == QLatin1String("refresh_token")
-           || name == QLatin1String("password");
+           || name == QLatin1String("password") || name == QLatin1String("PHPSESSID");
 }
 
 QVariantMap stripped(const QVariantMap& dictionary)

@@ -9,7 +9,7 @@
 namespace StoredSecrets {
 
 // True for the members that are never written to the user defaults
-// ("access_token", "refresh_token", "password").
+// ("access_token", "refresh_token", "password", "PHPSESSID").
 bool isStrippedMember(const QString& name);
 // The dictionary without those members, at every depth (inside nested
 // dictionaries and lists of dictionaries too).

@@ -4,6 +4,7 @@
 #include "foundation/DebugLog.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/UserDefaults.h"
+#include "im/client/AImService.h"
 #include "im/client/LoginService.h"
 #include "im/store/ProfileModel.h"
 #include "im/store/UserModel.h"
@@ -97,6 +98,11 @@ AppDelegate::~AppDelegate()
 
 QVariant AppDelegate::getValue(const QString& key)
 {
+    // The IM session's secrets are keychain items, never user defaults.
+    if (AImService::isSessionSecret(key)) {
+        const QString secret = AImService::storedSessionValue(key);
+        return secret.isNull() ? QVariant(QStringLiteral("0")) : QVariant(secret);
+    }
     const QVariant value = UserDefaults::standard().objectForKey(key);
     return value.isValid() ? value : QVariant(QStringLiteral("0"));
 }

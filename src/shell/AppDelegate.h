@@ -34,7 +34,8 @@ public:
     ~AppDelegate() override;
 
     // --- User-defaults wrappers (any thread; each write synchronises).
-    // The stored value, or the text "0" when nothing is stored.
+    // The stored value, or the text "0" when nothing is stored. The IM
+    // session's "sesscode" and "im_socket_code" are read from the keychain.
     static QVariant getValue(const QString& key);
     static bool boolForKey(const QString& key);
     static qint64 integerForKey(const QString& key);

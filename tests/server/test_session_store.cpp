@@ -2,7 +2,15 @@
 // texts, the token per typed phone number, the logged-in user record, the
 // logouts, and the messenger's account store.
 #include "ServerTest.h"
+#include "TestReset.h"
 #include "foundation/UserDefaults.h"
+#include "foundation/AppConfig.h"
+#include "foundation/DebugLog.h"
+#include "im/client/AccountDataManager.h"
+#include "im/client/CmdBase.h"
+#include "im/client/ImCookieJar.h"
+#include "im/client/ImHttpClient.h"
+#include "im/client/ImStoreBridge.h"
 #include "im/client/LoginService.h"
 #include "im/store/ProfileModel.h"
 #include "im/store/UserModel.h"
@@ -13,10 +21,21 @@
 #include "server/ZQDBTool.h"
 #include "toolkit/Utils.h"
 
+#include <QFile>
 #include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkCookie>
 #include <gtest/gtest.h>
 
 namespace {
+
+// A space switch asks the IM service; an answer still on its way when a
+// test ends never reaches the next one.
+const bool kImClientReset = (TestReset::add([] {
+                                 ImHttpClient::resetForTesting();
+                                 CmdBase::resetForTesting();
+                             }),
+                             true);
 
 const QString kOtherPhone = QStringLiteral("13900000000");
 
@@ -30,6 +49,8 @@ protected:
     void TearDown() override
     {
         manager().discardPendingLogin();
+        // A space switch asks the IM service; its answer belongs to this test.
+        pumpUntil([] { return ImHttpClient::inFlight() == 0; });
         ServerTest::TearDown();
     }
     static TarnUserManager& manager() { return TarnUserManager::shareUserManager(); }
@@ -411,3 +432,189 @@ TEST_F(SessionStore, TheDelegatesAccountRecordFollowsTheAccountStore)
     EXPECT_TRUE(appDelegate.userModel()->access_token().toString().isEmpty());
     EXPECT_TRUE(Utils::getQzId().isEmpty());
 }
+
+// --- The messenger's secrets, its database and the space switch ------------------------------
+
+namespace {
+
+class MessengerAccount : public SessionStore {
+protected:
+    void SetUp() override
+    {
+        SessionStore::SetUp();
+        CmdBase::resetForTesting();
+        ImHttpClient::resetForTesting();
+        ImStoreBridge::setReloadDBHook([this] {
+            const auto account = appDelegate.userModel();
+            opened.append(QStringLiteral("kxn_%1_%2.db")
+                              .arg(BaseModel::textValue(account->user_id()), BaseModel::textValue(account->qz_id())));
+        });
+        ImStoreBridge::setReplaceRecentMessagesHook([](const QVariantList&) {});
+    }
+    void TearDown() override
+    {
+        pumpUntil([] { return ImHttpClient::inFlight() == 0; });
+        ImStoreBridge::setReloadDBHook({});
+        ImStoreBridge::setReplaceRecentMessagesHook({});
+        CmdBase::resetForTesting();
+        SessionStore::TearDown();
+    }
+    static QString item(const char* service, const char* user)
+    {
+        return Keychain::shared().string(QString::fromLatin1(service), QString::fromLatin1(user));
+    }
+    // An adopted login in space 42 with every secret the account platform gives.
+    static void adopt()
+    {
+        LoginService::saveUserLogin("A", "pw-SECRET-A",
+                                    {{"qz_id", "42"},
+                                     {"user_id", 7},
+                                     {"access_token", "tok-SECRET-A"},
+                                     {"refresh_token", "refresh-SECRET-A"},
+                                     {"PHPSESSID", "sess-SECRET-A"},
+                                     {"avatar_middle", "a.png"}});
+    }
+    static QString imPath(const char* command) { return QStringLiteral("/rest/") + QLatin1String(command); }
+    void switchTo(const char* qzId)
+    {
+        LoginService::switchSpace(QString::fromLatin1(qzId));
+        pumpUntil([] { return ImHttpClient::inFlight() == 0 && !CmdBase::reloginRunning(); });
+        pump(50);
+        pumpUntil([] { return ImHttpClient::inFlight() == 0; });
+    }
+    QStringList opened;
+};
+
+TEST_F(MessengerAccount, SecretsAreKeychainItemsAndTheDatabaseOpensForTheAccount)
+{
+    adopt();
+    EXPECT_EQ(item(LoginService::kRefreshTokenService, "A"), QStringLiteral("refresh-SECRET-A"));
+    EXPECT_EQ(item(LoginService::kPhpSessionService, "A"), QStringLiteral("sess-SECRET-A"));
+    EXPECT_EQ(item(LoginService::kTokenService, "A"), QStringLiteral("tok-SECRET-A"));
+    EXPECT_EQ(opened, QStringList{QStringLiteral("kxn_7_42.db")});
+
+    // A restart fills the secrets in from the keychain.
+    appDelegate.setUserModel(nullptr);
+    const auto account = appDelegate.userModel();
+    EXPECT_EQ(account->refresh_token().toString(), QStringLiteral("refresh-SECRET-A"));
+    EXPECT_EQ(account->PHPSESSID().toString(), QStringLiteral("sess-SECRET-A"));
+    EXPECT_EQ(LoginService::getToken(), QStringLiteral("tok-SECRET-A"));
+
+    defaults().synchronize();
+    QFile file(defaults().filePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray stored = file.readAll();
+    const QString log = DebugLog::capturedLines().join(u'\n');
+    for (const char* secret : {"pw-SECRET-A", "tok-SECRET-A", "refresh-SECRET-A", "sess-SECRET-A"}) {
+        EXPECT_FALSE(stored.contains(secret)) << secret;
+        EXPECT_FALSE(log.contains(QLatin1String(secret))) << secret;
+    }
+    EXPECT_FALSE(LoginService::getUserInfo().contains("PHPSESSID"));
+}
+
+TEST_F(MessengerAccount, LogoutLeavesOnlyTheUserNameAndTheAvatar)
+{
+    adopt();
+    AccountDataManager& counters = AccountDataManager::sharedManager();
+    counters.messageCenterInfo()->setAllImNewMessageCount(3);
+    counters.messageCenterInfo()->setNoticeUnreadCount(2);
+    counters.messageCenterInfo()->setImUnreadCount(1);
+    counters.setAppDic({{"total", 4}});
+    ImHttpClient::cookieJar().setCookiesFromUrl(QNetworkCookie::parseCookies("sid=abc; Path=/"),
+                                                QUrl(AppConfig::shared().imRoot()));
+    ASSERT_FALSE(ImHttpClient::cookieJar().cookiesForUrl(QUrl(AppConfig::shared().imRoot())).isEmpty());
+
+    LoginService::logoutAccount();
+
+    EXPECT_EQ(LoginService::getUserName(), QStringLiteral("A"));
+    EXPECT_EQ(LoginService::getAccountAvatarByUserName("A"), QStringLiteral("a.png"));
+    for (const char* service : {LoginService::kPasswordService, LoginService::kSpaceService,
+                                LoginService::kTokenService, LoginService::kRefreshTokenService,
+                                LoginService::kPhpSessionService})
+        EXPECT_TRUE(item(service, "A").isNull()) << service;
+    EXPECT_TRUE(LoginService::getToken().isNull());
+    EXPECT_TRUE(ImHttpClient::cookieJar().cookiesForUrl(QUrl(AppConfig::shared().imRoot())).isEmpty());
+    EXPECT_FALSE(Keychain::shared().item(QString::fromLatin1(ImCookieJar::kKeychainService),
+                                         QString::fromLatin1(ImCookieJar::kKeychainAccount)));
+    EXPECT_EQ(counters.messageCenterInfo()->allImNewMessageCount(), 0);
+    EXPECT_EQ(counters.messageCenterInfo()->noticeUnreadCount(), 0);
+    EXPECT_EQ(counters.messageCenterInfo()->imUnreadCount(), 0);
+    EXPECT_TRUE(counters.appDic().isEmpty());
+}
+
+TEST_F(MessengerAccount, TheSwitchAdoptsTheNewSpacesOwnProfileAndStartsTheSession)
+{
+    adopt();
+    LoginService::saveProfileInfo({{"muid", "12345"}, {"uname", "旧空间"}});
+    appDelegate.setProfileModel(nullptr);
+    ASSERT_EQ(appDelegate.profileModel()->muid().toString(), QStringLiteral("12345"));
+    AccountDataManager::sharedManager().setAppDic({{"total", 4}});
+    backend.onPost(imPath("user/getUserInfoInQZ"),
+                   FakeBackend::imReply(0, "", QJsonValue::Undefined, QJsonObject{{"muid", "678"}, {"uname", "新空间"}}));
+    backend.onPost(imPath("im/im_init"), FakeBackend::imReply(0, "", QJsonObject{{"allMsgCount", 1}}));
+    NotificationSpy switched(QStringLiteral("_notice_swich_qz_"));
+    int starts = 0;
+    QObject::connect(&appDelegate, &AppDelegate::imStarted, [&] { ++starts; });
+
+    switchTo("43");
+
+    const auto profileRequest = backend.waitForRequest(imPath("user/getUserInfoInQZ"));
+    ASSERT_TRUE(profileRequest);
+    EXPECT_EQ(profileRequest->field("id"), QStringLiteral("0"));
+    EXPECT_EQ(profileRequest->field("idtype"), QStringLiteral("id"));
+    EXPECT_EQ(profileRequest->field("qz_id"), QStringLiteral("43"));
+    EXPECT_EQ(appDelegate.profileModel()->muid().toString(), QStringLiteral("678"));
+    EXPECT_EQ(LoginService::getProfileInfo().value("uname").toString(), QStringLiteral("新空间"));
+    const auto init = backend.waitForRequest(imPath("im/im_init"));
+    ASSERT_TRUE(init);
+    EXPECT_EQ(init->field("qz_id"), QStringLiteral("43"));
+    EXPECT_TRUE(pumpUntil([&] { return starts == 1; }));
+    EXPECT_EQ(switched.count(), 1);
+    EXPECT_EQ(opened.last(), QStringLiteral("kxn_7_43.db"));
+    EXPECT_TRUE(AccountDataManager::sharedManager().appDic().isEmpty());
+}
+
+struct SwitchFailureRow {
+    const char* name;
+    FakeReply reply;
+    QStringList alerts; // "title|message"
+};
+
+void PrintTo(const SwitchFailureRow& row, std::ostream* os) { *os << row.name; }
+
+class SwitchFailures : public MessengerAccount, public ::testing::WithParamInterface<SwitchFailureRow> {};
+
+TEST_P(SwitchFailures, StopTheSessionAndPostNothing)
+{
+    const SwitchFailureRow& row = GetParam();
+    adopt();
+    backend.onPost(imPath("user/getUserInfoInQZ"), row.reply);
+    NotificationSpy switched(QStringLiteral("_notice_swich_qz_"));
+    int stops = 0;
+    QObject::connect(&appDelegate, &AppDelegate::imStopped, [&] { ++stops; });
+
+    switchTo("43");
+    pumpUntil([&] { return alerts().size() >= row.alerts.size() && stops > 0; }, 1000);
+
+    EXPECT_EQ(stops, 1);
+    EXPECT_EQ(switched.count(), 0);
+    EXPECT_TRUE(backend.requestsTo(imPath("im/im_init")).isEmpty());
+    EXPECT_EQ(opened.last(), QStringLiteral("kxn_7_43.db"));
+    EXPECT_EQ(LoginService::getUserInfo().value("qz_id").toString(), QStringLiteral("43"));
+    QStringList shown;
+    for (UIAlertView* alert : alerts())
+        shown.append(alert->title() + u'|' + alert->message());
+    EXPECT_EQ(shown, row.alerts);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SwitchFailures,
+    ::testing::Values(SwitchFailureRow{"TipLevelZero", FakeBackend::imReply("3", "没有权限"),
+                                       QStringList{QStringLiteral("提示|没有权限")}},
+                      SwitchFailureRow{"TipLevelOne",
+                                       FakeBackend::imReply("3", "没有权限", QJsonValue::Undefined,
+                                                            QJsonObject{{"tip_level", 1}}),
+                                       QStringList{QStringLiteral("错误提示|没有权限")}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -1,13 +1,27 @@
 #include "im/client/LoginService.h"
 
+#include "foundation/AppFolders.h"
+#include "foundation/DebugLog.h"
 #include "foundation/Keychain.h"
+#include "foundation/NotificationCenter.h"
 #include "foundation/UserDefaults.h"
+#include "im/client/AImService.h"
+#include "im/client/AUserService.h"
+#include "im/client/AccountDataManager.h"
+#include "im/client/CmdBase.h"
+#include "im/client/ImHttpClient.h"
+#include "im/client/ImStoreBridge.h"
+#include "im/store/ErrorModel.h"
+#include "im/store/ProfileModel.h"
 #include "im/store/UserModel.h"
 #include "server/StoredSecrets.h"
 #include "server/ZQUtilities.h"
 #include "shell/AppDelegate.h"
 #include "server/ZQDBTool.h"
 #include "toolkit/NSDictionaryGetValue.h"
+#include "toolkit/Utils.h"
+
+#include <QFile>
 
 namespace {
 
@@ -44,23 +58,87 @@ QString storedUserName()
     return value.isValid() ? value.toString() : QString();
 }
 
+// Secrets of the account dictionary kept as keychain items: member -> service.
+constexpr std::pair<const char*, const char*> kSecretMembers[] = {
+    {"access_token", LoginService::kTokenService},
+    {"refresh_token", LoginService::kRefreshTokenService},
+    {"PHPSESSID", LoginService::kPhpSessionService},
+};
+
 } // namespace
 
 // --- Adopting a login ------------------------------------------------------------------
 
 void LoginService::saveUserLogin(const QString& userName, const QString& password, const QVariantMap& resultDic)
 {
+    // Cookies of another user's session are never sent for this one.
+    const QString previousUser = storedUserName();
+    if (!previousUser.isNull() && previousUser != userName)
+        ImHttpClient::forgetCookies();
     const QString qzId = member(resultDic, "qz_id", QStringLiteral("0"));
     saveUserInfo(resultDic);
+    // The delegate's account record is the one made from the result, its
+    // secrets included (the stored dictionary keeps none).
+    if (AppDelegate* delegate = ZQUtilities::appDelegate())
+        delegate->setUserModel(BaseModel::withContent<UserModel>(resultDic));
+    ImStoreBridge::reloadDB();
     saveAccount(userName, password, qzId);
     saveToken(userName, member(resultDic, "access_token", QString(QLatin1String(""))),
               member(resultDic, "avatar_middle", QString(QLatin1String(""))));
-    // The delegate's account record is the one made from the result, its
-    // token included (the stored dictionary keeps none).
-    if (AppDelegate* delegate = ZQUtilities::appDelegate())
-        delegate->setUserModel(BaseModel::withContent<UserModel>(resultDic));
-    // IM: reopen the IM database for this user and space (DBUtil::reloadDB)
-    // once the IM database exists.
+    // The refresh token and the session id are kept when the login gave them
+    // and forgotten when it did not, so an older one is never reused.
+    for (const auto& [name, service] : kSecretMembers) {
+        if (service == kTokenService)
+            continue;
+        const QVariant value = resultDic.value(key(name));
+        if (value.isValid() && !value.isNull())
+            setItem(service, userName, BaseModel::textValue(value));
+        else
+            Keychain::shared().removeItem(key(service), userName);
+    }
+}
+
+void LoginService::userLogin(const QString& userName, const QString& password, const QString& qzId, Success success,
+                             ErrorBlock error)
+{
+    CmdBase::loginAccount(
+        userName, password, qzId,
+        [userName, password, success = std::move(success)](const QVariant& data) {
+            saveUserLogin(userName, password, data.toMap());
+            if (success)
+                success(data);
+        },
+        std::move(error));
+}
+
+void LoginService::autoUserLogin(Success success, ErrorBlock error)
+{
+    QString userName;
+    QString password;
+    QString qzId;
+    getAccount([&](const QString& u, const QString& p, const QString& q) {
+        userName = u;
+        password = p;
+        qzId = q;
+    });
+    if (userName.isEmpty() || password.isEmpty()) {
+        // Nothing to log in with: the waiting requests fail instead of
+        // waiting for ever.
+        if (error)
+            error(ErrorModel::initWithErrorCode(QStringLiteral("10001"), QStringLiteral("请重新登录"), 0));
+        return;
+    }
+    userLogin(userName, password, qzId, std::move(success), std::move(error));
+}
+
+void LoginService::insertLog(const QString& type, const QString& version, const QString& os_version,
+                             qint64 member_id, const QString& date_time, const QString& device,
+                             const QString& device_id, const QString& network_env, const QString& message)
+{
+    CmdBase::insertLog(
+        type, version, os_version, member_id, date_time, device, device_id, network_env, message,
+        [](const QVariant&) { QFile::remove(AppFolders::documents() + QStringLiteral("/Exception.txt")); },
+        [](const std::shared_ptr<ErrorModel>&) {});
 }
 
 void LoginService::saveAccount(const QString& userName, const QString& password, const QString& qzId)
@@ -131,18 +209,22 @@ void LoginService::getAccount(
 
 QString LoginService::getToken()
 {
-    if (!defaults().contains(key(kAccountSaveKey)))
-        return {};
-    const QString userName = storedUserName();
-    return userName.isNull() ? QString() : item(kTokenService, userName);
+    AppDelegate* delegate = ZQUtilities::appDelegate();
+    const QVariant token = (delegate ? delegate->userModel() : storedUserModel())->access_token();
+    return token.isValid() ? BaseModel::textValue(token) : QString();
 }
 
 std::shared_ptr<UserModel> LoginService::storedUserModel()
 {
     QVariantMap account = getUserInfo();
-    const QString token = getToken();
-    if (!token.isNull())
-        account.insert(QStringLiteral("access_token"), token);
+    const QString userName = storedUserName();
+    if (defaults().contains(key(kAccountSaveKey)) && !userName.isNull()) {
+        for (const auto& [name, service] : kSecretMembers) {
+            const QString value = item(service, userName);
+            if (!value.isNull())
+                account.insert(key(name), value);
+        }
+    }
     return BaseModel::withContent<UserModel>(account);
 }
 
@@ -150,17 +232,40 @@ std::shared_ptr<UserModel> LoginService::storedUserModel()
 
 void LoginService::switchSpace(const QString& qzId)
 {
+    AppDelegate* delegate = ZQUtilities::appDelegate();
     // Whoever still holds the current account record sees the new space;
     // saveQzId then empties the delegate's field so the next read rebuilds it.
-    if (AppDelegate* delegate = ZQUtilities::appDelegate())
+    if (delegate)
         delegate->userModel()->setQz_id(qzId);
+    // The old space's profile is never taken for the new one's.
+    defaults().removeObjectForKey(key(kProfileSaveKey));
+    defaults().synchronize();
+    if (delegate)
+        delegate->setProfileModel(nullptr);
     saveQzId(qzId);
-    // IM: ask for the own profile in the new space
-    // (AUserService::getUserInfoInQZ(qzId, 0, "id")); on its success start
-    // the messenger there (AImService::imInit, then AppDelegate::imStart),
-    // reopen the IM database (DBUtil::reloadDB) and post
-    // kSwitchSpaceNotification; on its error show the plain alert
-    // (Utils::showAlart) with the title "xxxxx" and an empty message.
+    AccountDataManager::sharedManager().clearForAccountChange();
+    ImStoreBridge::reloadDB();
+
+    AUserService::getUserInfoInQZ(
+        qzId, 0, QStringLiteral("id"),
+        [](const QVariant&) {
+            AImService::imInit(
+                [](const QVariant&) {
+                    if (AppDelegate* d = ZQUtilities::appDelegate())
+                        d->imStart();
+                },
+                [](const std::shared_ptr<ErrorModel>&) {});
+            NotificationCenter::defaultCenter().post(key(kSwitchSpaceNotification));
+        },
+        [](const std::shared_ptr<ErrorModel>& error) {
+            if (AppDelegate* d = ZQUtilities::appDelegate())
+                d->imStop();
+            const qint64 level = error ? error->tip_level() : 0;
+            if (level != -1 && level != 1 && level != 2) {
+                Utils::showAlart(QStringLiteral("提示"),
+                                 error ? BaseModel::textValue(error->error_description()) : QString());
+            }
+        });
 }
 
 // --- Plain accessors --------------------------------------------------------------------
@@ -214,13 +319,16 @@ void LoginService::logoutAccount()
 {
     const QString userName = getUserName();
     Keychain& keychain = Keychain::shared();
-    for (const char* service : {kPasswordService, kSpaceService, kTokenService})
+    for (const char* service :
+         {kPasswordService, kSpaceService, kTokenService, kRefreshTokenService, kPhpSessionService})
         keychain.removeItem(key(service), userName);
+    ImHttpClient::forgetCookies();
 
     defaults().removeObjectForKey(key(kAccountSaveKey));
     defaults().removeObjectForKey(key(kProfileSaveKey));
     ZQDBTool::deleteDB();
     defaults().synchronize();
+    AccountDataManager::sharedManager().clearForAccountChange();
     if (AppDelegate* delegate = ZQUtilities::appDelegate()) {
         delegate->setProfileModel(nullptr);
         delegate->setUserModel(nullptr);

@@ -1,18 +1,22 @@
 #pragma once
 
+#include "im/client/AServiceBase.h"
+
 #include <QString>
 #include <QVariantMap>
 #include <functional>
 #include <memory>
 
+class ErrorModel;
 class UserModel;
 
 // The messenger's account store: the user name and the account and profile
 // dictionaries in the user defaults; password, space id, token and avatar in
 // the keychain, one item each per user name. The account dictionary is
-// stored without its token and password members; the getters fill the token
-// in from the keychain. Class operations only; they run on the calling thread.
-class LoginService final {
+// stored without its secrets (token, refresh token, PHPSESSID); the getters
+// fill them in from the keychain. Class operations only; they run on the
+// calling thread.
+class LoginService final : public AServiceBase {
 public:
     LoginService() = delete;
 
@@ -25,6 +29,8 @@ public:
     static constexpr const char* kSpaceService = "KEY_KXN_KEYCHAIN_SERVICE_ACCOUNT_QZ";
     static constexpr const char* kTokenService = "KEY_KXN_KEYCHAIN_SERVICE_TONKEN";
     static constexpr const char* kAvatarService = "KEY_KXN_KEYCHAIN_SERVICE_AVATAR";
+    static constexpr const char* kRefreshTokenService = "KEY_KXN_KEYCHAIN_SERVICE_REFRESH_TOKEN";
+    static constexpr const char* kPhpSessionService = "KEY_KXN_KEYCHAIN_SERVICE_PHPSESSID";
     // The earlier storage of the account, moved on the first read.
     static constexpr const char* kLegacyUserNameKey = "username";
     static constexpr const char* kLegacyPasswordKey = "password";
@@ -32,10 +38,30 @@ public:
     // Posted once the messenger has moved to another space.
     static constexpr const char* kSwitchSpaceNotification = "_notice_swich_qz_";
 
+    using Success = std::function<void(const QVariant& data)>;
+    using ErrorBlock = std::function<void(const std::shared_ptr<ErrorModel>& error)>;
+
     // Adopts a successful login of the account platform: the account
     // dictionary, user name, password, space id ("qz_id", "0" when missing),
-    // token and avatar. Posts nothing.
+    // token, refresh token, PHPSESSID and avatar, then reopens the IM
+    // database. Adopting another user name forgets the IM cookies. Posts
+    // nothing.
     static void saveUserLogin(const QString& userName, const QString& password, const QVariantMap& resultDic);
+
+    // Logs in through the IM service ("oauth2/loginNew") and adopts the
+    // result; success receives the data dictionary. A refused login changes
+    // nothing stored.
+    static void userLogin(const QString& userName, const QString& password, const QString& qzId, Success success,
+                          ErrorBlock error);
+    // The silent re-login with the stored account. Without a stored user
+    // name or password nothing is sent and error receives code "10001"
+    // (tip level 0, shown nowhere).
+    static void autoUserLogin(Success success, ErrorBlock error);
+    // Uploads one error-log entry without waiting for it; its success
+    // deletes "Exception.txt" of the documents folder.
+    static void insertLog(const QString& type, const QString& version, const QString& os_version, qint64 member_id,
+                          const QString& date_time, const QString& device, const QString& device_id,
+                          const QString& network_env, const QString& message);
 
     // The stored account: user name, password and space id ("" / "" / "0"
     // when none), after moving an earlier storage to the present places.
@@ -50,12 +76,17 @@ public:
     static void saveQzId(const QString& qzId);
 
     // Moves the messenger to another space after the company switch: the
-    // stored space id changes at once; the rest finishes on its own.
+    // own profile is forgotten, the new space id stored, the counters zeroed
+    // and the IM database reopened at once; then the own profile of the new
+    // space is asked for, and on its success the IM session starts there
+    // and "_notice_swich_qz_" is posted. A failure stops the IM session and
+    // shows "提示" with its description when nothing was shown yet.
     static void switchSpace(const QString& qzId);
 
-    // The access token of the stored account; null when no account is stored.
+    // The access token of the delegate's account record (the stored account
+    // when no delegate is installed); null when none.
     static QString getToken();
-    // The account record as stored, its token filled in from the keychain;
+    // The account record as stored, its secrets filled in from the keychain;
     // a record with empty fields when no account is stored.
     static std::shared_ptr<UserModel> storedUserModel();
 
@@ -66,9 +97,10 @@ public:
     static QVariantMap getProfileInfo();
 
     // Forgets the messenger's account: the stored user name's password,
-    // space id and token items, the stored account and profile
-    // dictionaries, and deletes the JSON reply cache. The user name and the
-    // avatar item stay. Posts nothing.
+    // space id, token, refresh token and PHPSESSID items, the IM cookies,
+    // the stored account and profile dictionaries, the unread counters and
+    // application badges, and deletes the JSON reply cache. The user name
+    // and the avatar item stay. Posts nothing.
     static void logoutAccount();
 
     // The stored user name; "" when none.

@@ -1,11 +1,21 @@
 #pragma once
 
+#include <QString>
 #include <QVariantMap>
 #include <QtGlobal>
+#include <memory>
 
 // The message centre's counters. The one in use is AccountDataManager's.
 class SDMMessageCenterInfo final {
 public:
+    // An instance of its own, made on first use (the counters in use are
+    // AccountDataManager's).
+    static std::shared_ptr<SDMMessageCenterInfo> sharedInstance();
+    // Counters from a JSON text: "o", "a", "qzm", "qzmc".
+    static std::shared_ptr<SDMMessageCenterInfo> initWithJSONString(const QString& json);
+    // The unread chat, notice and IM counts back to 0 (logout, space switch).
+    void zeroUnreadCounts();
+
     // Unread chat messages of the current space over the conversations that
     // are not muted: the message tab's badge.
     qint64 allImNewMessageCount() const { return allImNewMessageCount_; }

@@ -27,6 +27,7 @@ constexpr QLatin1StringView kSecretNames[] = {
     QLatin1StringView("codenum"),  QLatin1StringView("sesscode"),     QLatin1StringView("imsocketcode"),
     QLatin1StringView("appkey"),   QLatin1StringView("ak"),           QLatin1StringView("smscode"),
     QLatin1StringView("verifycode"), QLatin1StringView("authcode"),   QLatin1StringView("authorization"),
+    QLatin1StringView("phpsessid"),  QLatin1StringView("cookie"),     QLatin1StringView("setcookie"),
 };
 constexpr QLatin1StringView kSecretParts[] = {
     QLatin1StringView("token"), QLatin1StringView("password"), QLatin1StringView("passwd"),

@@ -1,0 +1,67 @@
+#include "im/client/AImService.h"
+
+#include "foundation/Keychain.h"
+#include "foundation/NotificationCenter.h"
+#include "foundation/UserDefaults.h"
+#include "im/client/AccountDataManager.h"
+#include "im/client/CmdBase.h"
+#include "im/client/ImStoreBridge.h"
+#include "im/store/BaseModel.h"
+#include "toolkit/Utils.h"
+
+namespace {
+
+const QString kSesscode = QStringLiteral("sesscode");
+const QString kSocketCode = QStringLiteral("im_socket_code");
+
+} // namespace
+
+bool AImService::isSessionSecret(const QString& key) { return key == kSesscode || key == kSocketCode; }
+
+QString AImService::storedSessionValue(const QString& key)
+{
+    if (!isSessionSecret(key))
+        return {};
+    const std::optional<QByteArray> value = Keychain::shared().item(QString::fromLatin1(kSessionService), key);
+    return value ? QString::fromUtf8(*value) : QString();
+}
+
+void AImService::imInit(std::function<void(const QVariant& record)> success,
+                        std::function<void(const std::shared_ptr<ErrorModel>&)> error)
+{
+    CmdBase::imInit(
+        Utils::getQzId(),
+        [success = std::move(success)](const QVariant& record) {
+            initOk(record.toMap());
+            if (success)
+                success(record);
+        },
+        std::move(error));
+}
+
+void AImService::initOk(const QVariantMap& record)
+{
+    for (const QString& key : {kSesscode, kSocketCode, QStringLiteral("im_uid"), QStringLiteral("qz_id")}) {
+        const QString value = BaseModel::textValue(record.value(key));
+        if (isSessionSecret(key)) {
+            if (value.isNull())
+                Keychain::shared().removeItem(QString::fromLatin1(kSessionService), key);
+            else
+                Keychain::shared().setString(QString::fromLatin1(kSessionService), key, value);
+        } else if (value.isNull()) {
+            UserDefaults::standard().removeObjectForKey(key);
+        } else {
+            UserDefaults::standard().setObject(key, value);
+        }
+    }
+    const qint64 notices =
+        BaseModel::integerValue(record.value(QStringLiteral("notice")).toMap().value(QStringLiteral("noticeNums")));
+    const qint64 imCount = BaseModel::integerValue(record.value(QStringLiteral("allMsgCount"))) - notices;
+    const auto counters = AccountDataManager::sharedManager().messageCenterInfo();
+    counters->setAllImNewMessageCount(imCount);
+    NotificationCenter& centre = NotificationCenter::defaultCenter();
+    centre.post(QString::fromLatin1(kMsgUpdateNotification), QVariant(), {{QStringLiteral("count"), -200}});
+    centre.post(QString::fromLatin1(kMsgUpdateNotification), QVariant(), {{QStringLiteral("count"), imCount}});
+    counters->setNoticeUnreadCount(notices);
+    ImStoreBridge::replaceRecentMessages(record.value(QStringLiteral("recentlyList")).toList());
+}
