@@ -144,6 +144,11 @@ int GXAssetsCollectionViewController::selectedCount() const
     return picker_ ? int(picker_->selectedAssetURLs().size()) : 0;
 }
 
+UIButton* GXAssetsCollectionViewController::doneButton() const
+{
+    return doneButton_.data();
+}
+
 void GXAssetsCollectionViewController::setDoneEnabled(bool enabled)
 {
     if (doneButton_)

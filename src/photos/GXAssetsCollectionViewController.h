@@ -55,7 +55,7 @@ public:
     void done();
     void cancel();
     QString footerText() const;
-    UIButton* doneButton() const { return doneButton_.data(); }
+    UIButton* doneButton() const;
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;

@@ -93,6 +93,11 @@ ALAssetsLibrary* QMImagePickerController::assetsLibrary()
     return assetsLibrary_;
 }
 
+UIButton* QMImagePickerController::touchButton() const
+{
+    return touchButton_.data();
+}
+
 QString QMImagePickerController::limitMessage(unsigned maximum)
 {
     return QStringLiteral("最多选择%1张照片").arg(maximum);

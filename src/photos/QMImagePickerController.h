@@ -105,7 +105,7 @@ public:
     UIButton* arrowImageView();
     QMAssetsGroupsView* assetsGroupsView();
     UIView* overlayView() const { return overlayView_; }
-    UIButton* touchButton() const { return touchButton_; }
+    UIButton* touchButton() const;
     UIView* toolbar() const { return toolbar_; }
     UIButton* selectButton() const { return selectButton_; }
     UIButton* finishButton() const { return finishButton_; }

@@ -4,7 +4,10 @@
 #include "PhotoLibraryFixture.h"
 #include "photos/QMImagePickerController.h"
 #include "photos/QMPromptView.h"
+#include "ui/UIButton.h"
 #include "ui/UICollectionView.h"
+#include "ui/UIImageView.h"
+#include "ui/UILabel.h"
 #include "ui/UINavigationController.h"
 #include "ui/UIPresenter.h"
 

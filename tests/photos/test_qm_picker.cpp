@@ -49,8 +49,7 @@ TEST_F(QMPickerTest, TenPhotosGiveElevenItemsCameraFirstScrolledToTheEnd)
     QMImagePickerController* picker = openLoaded(9);
     UICollectionView* grid = picker->collectionView();
     EXPECT_EQ(grid->numberOfItemsInSection(0), 11);
-    EXPECT_DOUBLE_EQ(grid->contentOffset().y(), grid->maximumContentOffset().y());
-    EXPECT_GT(grid->contentOffset().y(), 0);
+    EXPECT_DOUBLE_EQ(grid->contentOffset().y(), 0);   // all of it fits
     QMAssetsViewCell* camera = cellAt(picker, 0);
     ASSERT_NE(camera, nullptr);
     EXPECT_FALSE(camera->asset().has_value());
@@ -59,6 +58,16 @@ TEST_F(QMPickerTest, TenPhotosGiveElevenItemsCameraFirstScrolledToTheEnd)
     ASSERT_TRUE(first && first->asset());
     EXPECT_EQ(first->asset()->assetURL(), photos.first().assetURL());
     EXPECT_EQ(picker->footerText(), QStringLiteral("10 张照片，0 个视频"));
+
+    // A longer album opens with its last photo at the bottom.
+    host->dismissViewController(false);
+    PhotoLibraryFixture::addPhotos({}, QStringLiteral("q"), 30);
+    picker = openLoaded(9);
+    grid = picker->collectionView();
+    EXPECT_GT(grid->contentOffset().y(), 0);
+    const auto last = grid->layoutAttributesForItemAtIndexPath(IndexPath::forItem(40, 0));
+    ASSERT_TRUE(last.has_value());
+    EXPECT_NEAR(last->frame.bottom() - grid->contentOffset().y(), grid->height(), 0.5);
 }
 
 TEST_F(QMPickerTest, AtTheMaximumEveryPathShowsThePromptAndAddsNothing)

@@ -23,11 +23,11 @@ protected:
     std::shared_ptr<Enumeration> enumerate(ALAssetsLibrary& library, int types, bool stopAtFirst = false)
     {
         auto result = std::make_shared<Enumeration>();
-        bool returned = false;
+        auto returned = std::make_shared<bool>(false);
         library.enumerateGroupsWithTypes(
             types,
-            [result, stopAtFirst, &returned](const ALAssetsGroupRef& group, bool* stop) {
-                result->answeredBeforeReturn |= !returned;
+            [result, stopAtFirst, returned](const ALAssetsGroupRef& group, bool* stop) {
+                result->answeredBeforeReturn |= !*returned;
                 if (!group) {
                     ++result->closingReports;
                     return;
@@ -38,7 +38,7 @@ protected:
                     *stop = true;
             },
             [result](const Error&) { ++result->failures; });
-        returned = true;
+        *returned = true;
         return result;
     }
     static bool finish(const std::shared_ptr<Enumeration>& e)
