@@ -15,6 +15,8 @@
 #include "ui/UICollectionViewFlowLayout.h"
 #include "ui/UIImage.h"
 #include "ui/UILabel.h"
+#include "ui/UINavigationBar.h"
+#include "ui/UINavigationController.h"
 #include "ui/UINavigationItem.h"
 #include "ui/UIWindow.h"
 
@@ -113,6 +115,14 @@ void QMImagePickerController::viewDidLoad()
     buildGrid();
     buildToolbar();
     loadAssetsGroups();
+}
+
+void QMImagePickerController::viewWillAppear(bool animated)
+{
+    UIViewController::viewWillAppear(animated);
+    // The content starts below the navigation bar, never under it.
+    if (UINavigationController* navigation = navigationController())
+        navigation->navigationBar()->setTranslucent(false);
 }
 
 void QMImagePickerController::setUpProperties()

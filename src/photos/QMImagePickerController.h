@@ -114,6 +114,7 @@ public:
     UICollectionView* collectionView() const { return collectionView_; }
 
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
 
     // Grid.
     int numberOfItemsInSection(UICollectionView* collectionView, int section) override;

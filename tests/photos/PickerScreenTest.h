@@ -51,6 +51,10 @@ public:
 };
 
 class PickerScreenTest : public UiTest {
+public:
+    QMImagePickerController* openLoadedPicker(unsigned maximum) { return openLoaded(maximum); }
+    bool checkItem(QMImagePickerController* picker, int item) { return check(picker, item); }
+
 protected:
     void SetUp() override
     {
@@ -106,4 +110,13 @@ protected:
 
     PhotoLibraryFixture library_;
     QMHostScreen* host = nullptr;
+    friend struct PickerScreenTestAccess;
+};
+
+// The fixture's helpers for free functions shared by several tests.
+struct PickerScreenTestAccess {
+    static QMAssetsViewCell* cell(QMImagePickerController* picker, int item) { return PickerScreenTest::cellAt(picker, item); }
+    static QString promptText() { return PickerScreenTest::promptText(); }
+    static void clearPrompt() { PickerScreenTest::clearPrompt(); }
+    static QStringList urls(const QList<QMAssets>& assets) { return PickerScreenTest::urls(assets); }
 };

@@ -70,52 +70,59 @@ TEST_F(QMPickerTest, TenPhotosGiveElevenItemsCameraFirstScrolledToTheEnd)
     EXPECT_NEAR(last->frame.bottom() - grid->contentOffset().y(), grid->height(), 0.5);
 }
 
-TEST_F(QMPickerTest, AtTheMaximumEveryPathShowsThePromptAndAddsNothing)
+// Grid check, camera cell and browser check at the maximum: each shows the
+// prompt with the maximum and adds nothing.
+void expectEveryPathRefused(PickerScreenTest& test, ScreenDriver& driver, PhotoLibraryFixture& library,
+                            unsigned maximum, int chosen)
 {
-    struct Case {
-        const char* name;
-        unsigned maximum;
-        int chosen;
-    };
-    for (const Case& c : {Case{"maximum 3, three chosen", 3, 3}, Case{"maximum 0 (nine attached)", 0, 0}}) {
-        CrmTest::resetState();
-        PhotoLibraryFixture library;
-        library.provideCamera();
-        PhotoLibraryFixture::addPhotos({}, QStringLiteral("p"), 5);
-        QMImagePickerController* picker = openLoaded(c.maximum);
-        for (int i = 1; i <= c.chosen; ++i)
-            ASSERT_TRUE(check(picker, i)) << c.name;
-        ASSERT_EQ(picker->selectedAssetArray().size(), c.chosen) << c.name;
-        const QString expected = QStringLiteral("最多选择%1张照片").arg(c.maximum);
-        const QList<QMAssets> before = picker->selectedAssetArray();
+    library.provideCamera();
+    PhotoLibraryFixture::addPhotos({}, QStringLiteral("p"), 5);
+    QMImagePickerController* picker = test.openLoadedPicker(maximum);
+    for (int i = 1; i <= chosen; ++i)
+        ASSERT_TRUE(test.checkItem(picker, i));
+    ASSERT_EQ(picker->selectedAssetArray().size(), chosen);
+    const QString expected = QStringLiteral("最多选择%1张照片").arg(maximum);
+    auto promptShown = [] { return CrmTest::pumpUntil([] { return QMPromptView::current() != nullptr; }, 2000); };
+    const QStringList before = PickerScreenTestAccess::urls(picker->selectedAssetArray());
 
-        ASSERT_TRUE(check(picker, 4)) << c.name;
-        EXPECT_EQ(promptText(), expected) << c.name;
-        EXPECT_FALSE(cellAt(picker, 4)->isSelected()) << c.name;
-        clearPrompt();
+    ASSERT_TRUE(test.checkItem(picker, 4));
+    ASSERT_TRUE(promptShown());
+    EXPECT_EQ(PickerScreenTestAccess::promptText(), expected);
+    EXPECT_FALSE(PickerScreenTestAccess::cell(picker, 4)->isSelected());
+    PickerScreenTestAccess::clearPrompt();
 
-        ASSERT_TRUE(driver_.tap(cellAt(picker, 0)->photoButton())) << c.name;
-        EXPECT_EQ(promptText(), expected) << c.name;
-        EXPECT_EQ(driver_.findControlByText(QStringLiteral("拍照")), nullptr) << c.name;
-        clearPrompt();
+    ASSERT_TRUE(driver.tap(PickerScreenTestAccess::cell(picker, 0)->photoButton()));
+    ASSERT_TRUE(promptShown());
+    EXPECT_EQ(PickerScreenTestAccess::promptText(), expected);
+    CrmTest::pump(50);
+    EXPECT_EQ(driver.findControlByText(QStringLiteral("拍照")), nullptr);
+    PickerScreenTestAccess::clearPrompt();
 
-        picker->collectionView()->tapItemAtIndexPath(IndexPath::forItem(5, 0));
-        auto* browser = driver_.find<QMPhotoBrowser>();
-        ASSERT_NE(browser, nullptr) << c.name;
-        ASSERT_TRUE(driver_.tap(browser->checkButton())) << c.name;
-        EXPECT_EQ(promptText(), expected) << c.name;
-        EXPECT_FALSE(browser->checkButton()->isSelected()) << c.name;
-        EXPECT_EQ(urls(picker->selectedAssetArray()), urls(before)) << c.name;
-        browser->hide(false);
-        clearPrompt();
-        if (c.chosen > 0) {
-            ASSERT_TRUE(check(picker, 1));   // unticks
-            ASSERT_TRUE(check(picker, 4));
-            EXPECT_TRUE(cellAt(picker, 4)->isSelected()) << c.name;
-        }
-        UIPresenter::sharePresenter().dismissAllForTesting();
-        host->dismissViewController(false);
+    picker->collectionView()->tapItemAtIndexPath(IndexPath::forItem(5, 0));
+    auto* browser = driver.find<QMPhotoBrowser>();
+    ASSERT_NE(browser, nullptr);
+    ASSERT_TRUE(driver.tap(browser->checkButton()));
+    ASSERT_TRUE(promptShown());
+    EXPECT_EQ(PickerScreenTestAccess::promptText(), expected);
+    EXPECT_FALSE(browser->checkButton()->isSelected());
+    EXPECT_EQ(PickerScreenTestAccess::urls(picker->selectedAssetArray()), before);
+    browser->hide(false);
+    PickerScreenTestAccess::clearPrompt();
+    if (chosen > 0) {
+        ASSERT_TRUE(test.checkItem(picker, 1));   // unticks
+        ASSERT_TRUE(test.checkItem(picker, 4));
+        EXPECT_TRUE(PickerScreenTestAccess::cell(picker, 4)->isSelected());
     }
+}
+
+TEST_F(QMPickerTest, AtAMaximumOfThreeEveryPathShowsThePromptAndAddsNothing)
+{
+    expectEveryPathRefused(*this, driver_, library_, 3, 3);
+}
+
+TEST_F(QMPickerTest, AMaximumOfZeroIsReachedOnEveryPath)
+{
+    expectEveryPathRefused(*this, driver_, library_, 0, 0);
 }
 
 TEST_F(QMPickerTest, APhotoChosenInOneAlbumIsTickedInEveryAlbumHoldingIt)
@@ -213,7 +220,7 @@ TEST_F(QMPickerTest, TheCameraDeliversTheSelectionWithTheNewPhotoSavedIntoTheSho
     ASSERT_TRUE(check(picker, 1));
     ASSERT_TRUE(check(picker, 2));
     ASSERT_TRUE(driver_.tap(cellAt(picker, 0)->photoButton()));
-    ASSERT_NE(driver_.findControlByText(QStringLiteral("拍照")), nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return driver_.findControlByText(QStringLiteral("拍照")) != nullptr; }));
     ASSERT_TRUE(driver_.tap(QStringLiteral("拍照")));
     if (driver_.findControlByText(QStringLiteral("使用照片")))
         ASSERT_TRUE(driver_.tap(QStringLiteral("使用照片")));
@@ -239,6 +246,7 @@ TEST_F(QMPickerTest, CancellingTheCameraKeepsTheSelection)
     QMImagePickerController* picker = openLoaded(9);
     ASSERT_TRUE(check(picker, 1));
     ASSERT_TRUE(driver_.tap(cellAt(picker, 0)->photoButton()));
+    ASSERT_TRUE(pumpUntil([&] { return driver_.findControlByText(QStringLiteral("拍照")) != nullptr; }));
     // The camera's own "取消", not the picker's.
     UIView* cameraCancel = driver_.findFirst([](UIView* v) {
         if (ScreenDriver::textOf(v) != QStringLiteral("取消") || !v->isControl())
@@ -264,6 +272,7 @@ TEST_F(QMPickerTest, AFailedSaveShowsAPromptAndKeepsTheSelection)
     ASSERT_TRUE(check(picker, 1));
     PhotoLibraryFixture::setStatus(ALAssetsLibrary::Denied);
     ASSERT_TRUE(driver_.tap(cellAt(picker, 0)->photoButton()));
+    ASSERT_TRUE(pumpUntil([&] { return driver_.findControlByText(QStringLiteral("拍照")) != nullptr; }));
     ASSERT_TRUE(driver_.tap(QStringLiteral("拍照")));
     if (driver_.findControlByText(QStringLiteral("使用照片")))
         ASSERT_TRUE(driver_.tap(QStringLiteral("使用照片")));
@@ -279,6 +288,7 @@ TEST_F(QMPickerTest, ATakenPhotoIsSavedEvenWhenThePickerIsGone)
     PhotoLibraryFixture::addPhotos({}, QStringLiteral("p"), 1);
     QMImagePickerController* picker = openLoaded(9);
     ASSERT_TRUE(driver_.tap(cellAt(picker, 0)->photoButton()));
+    ASSERT_TRUE(pumpUntil([&] { return driver_.findControlByText(QStringLiteral("拍照")) != nullptr; }));
     ASSERT_TRUE(driver_.tap(QStringLiteral("拍照")));
     if (driver_.findControlByText(QStringLiteral("使用照片")))
         ASSERT_TRUE(driver_.tap(QStringLiteral("使用照片")));
