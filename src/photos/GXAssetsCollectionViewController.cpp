@@ -167,16 +167,28 @@ void GXAssetsCollectionViewController::cancel()
         navigationController()->popViewController(true);
 }
 
-void GXAssetsCollectionViewController::viewWillAppear(bool animated)
+void GXAssetsCollectionViewController::scrollToEnd()
 {
-    UICollectionViewController::viewWillAppear(animated);
     UICollectionView* grid = collectionView();
     grid->layoutIfNeeded();
     // Opens at the album's end; a short album opens at its top, with no blank band.
     const double end = grid->collectionViewLayout()->collectionViewContentSize().height() - grid->height();
     grid->setContentOffset(QPointF(0, qMax(0.0, end)), false);
+}
+
+void GXAssetsCollectionViewController::viewWillAppear(bool animated)
+{
+    UICollectionViewController::viewWillAppear(animated);
+    scrollToEnd();
     if (allowsMultipleSelection())
         setDoneEnabled(validateNumberOfSelections(selectedCount()));
+}
+
+void GXAssetsCollectionViewController::viewDidAppear(bool animated)
+{
+    UICollectionViewController::viewDidAppear(animated);
+    // The container sizes the grid after it was told it will appear.
+    scrollToEnd();
 }
 
 QString GXAssetsCollectionViewController::footerText() const

@@ -59,6 +59,7 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
 
     int numberOfItemsInSection(UICollectionView* collectionView, int section) override;
     UICollectionViewCell* cellForItemAtIndexPath(UICollectionView* collectionView,
@@ -80,6 +81,7 @@ public:
 
 private:
     int selectedCount() const;
+    void scrollToEnd();
     void setDoneEnabled(bool enabled);
 
     QPointer<GXImagePickerController> picker_;

@@ -12,6 +12,7 @@
 #include "ui/UIApplication.h"
 #include "ui/UIBarButtonItem.h"
 #include "ui/UIButton.h"
+#include "ui/UINavigationBar.h"
 #include "ui/UINavigationController.h"
 #include "ui/UINavigationItem.h"
 
@@ -78,6 +79,9 @@ void GXImagePickerController::viewDidLoad()
 void GXImagePickerController::viewWillAppear(bool animated)
 {
     UITableViewController::viewWillAppear(animated);
+    // The list and the grids start below the navigation bar, never under it.
+    if (UINavigationController* navigation = navigationController())
+        navigation->navigationBar()->setTranslucent(false);
     QPointer<GXImagePickerController> self(this);
     loadAssetsGroupsWithTypes(groupTypes_, [self](const QList<ALAssetsGroupRef>& groups) {
         if (!self)

@@ -11,7 +11,6 @@ QMAssetsGroupCell::QMAssetsGroupCell(CellStyle style, const QString& reuseIdenti
 {
     setAccessoryType(AccessoryType::None);
     thumbnailView_ = new QMAssetsThumbnailView(QRectF(8, 4, 70, 74));
-    thumbnailView_->setAutoresizingMask(UIView::FlexibleTopMargin | UIView::FlexibleBottomMargin);
     contentView()->addSubview(thumbnailView_);
 
     const UIImage check = UIImage::imageNamed(QStringLiteral("picker_photo_filter_checked"));
