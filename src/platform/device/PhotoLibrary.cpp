@@ -30,7 +30,7 @@ PhotoAsset assetForFile(const QFileInfo& file)
 
 } // namespace
 
-QUrl PhotoAsset::referenceURL() const
+QUrl PhotoLibrary::referenceURLFor(const QString& identifier, const QString& extension)
 {
     QUrl url(QStringLiteral("assets-library://asset/asset.") + extension);
     QUrlQuery query;
@@ -38,6 +38,11 @@ QUrl PhotoAsset::referenceURL() const
     query.addQueryItem(QStringLiteral("ext"), extension);
     url.setQuery(query);
     return url;
+}
+
+QUrl PhotoAsset::referenceURL() const
+{
+    return PhotoLibrary::referenceURLFor(identifier, extension);
 }
 
 QImage PhotoAsset::image() const

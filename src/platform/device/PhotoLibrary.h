@@ -38,5 +38,8 @@ public:
     // The picture files directly inside `folder`, as paths sorted by name.
     static QStringList pictureFilesIn(const QString& folder);
 
+    // An item's reference address: "assets-library://asset/asset.<EXT>?id=<ID>&ext=<EXT>".
+    static QUrl referenceURLFor(const QString& identifier, const QString& extension);
+
     static constexpr const char* kFolderSetting = "CRM_PHOTO_LIBRARY_FOLDER";
 };
