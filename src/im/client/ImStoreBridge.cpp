@@ -1,6 +1,6 @@
 #include "im/client/ImStoreBridge.h"
 
-#include "foundation/DebugLog.h"
+#include "im/store/DBUtil.h"
 
 #include <mutex>
 
@@ -35,15 +35,20 @@ void reloadDB()
     if (const auto reload = hook(&Hooks::reloadDB))
         reload();
     else
-        ZQLog(QStringLiteral("IM database reload asked; no database layer installed"));
+        DBUtil::reloadDB();
 }
 
 void replaceRecentMessages(const QVariantList& recentlyList)
 {
-    if (const auto replace = hook(&Hooks::replaceRecentMessages))
+    if (const auto replace = hook(&Hooks::replaceRecentMessages)) {
         replace(recentlyList);
-    else
-        ZQLog(QStringLiteral("recent conversations not stored; no database layer installed"));
+        return;
+    }
+    const auto db = DBUtil::sharedDB();
+    if (!db)
+        return;
+    db->clearRecentMessage();
+    db->saveRecentMessage(recentlyList, 0);
 }
 
 void setReloadDBHook(std::function<void()> hook)

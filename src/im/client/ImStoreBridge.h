@@ -3,10 +3,10 @@
 #include <QVariantList>
 #include <functional>
 
-// What the messenger's client asks of the IM database. Each step is a hook
-// that the database layer installs (reopening the file kxn_<user>_<space>.db
-// for the delegate's account, replacing the recent conversations); until
-// one is installed the step only logs that it was asked.
+// What the messenger's client asks of the IM database: reopening the file
+// kxn_<user>_<space>.db for the delegate's account, replacing the recent
+// conversations. Each step goes to DBUtil unless a test installs a hook that
+// records it instead.
 namespace ImStoreBridge {
 
 // Reopens the IM database for the account record the delegate holds now.
