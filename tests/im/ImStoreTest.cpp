@@ -124,8 +124,9 @@ void ImStoreTest::seedOldFile(const QString& version)
         {2.4, &DBUtil::updateTo_2_4}, {2.5, &DBUtil::updateTo_2_5}, {2.6, &DBUtil::updateTo_2_6},
     };
     for (const auto& [step, run] : steps) {
-        if (step <= number)
+        if (step <= number) {
             ASSERT_TRUE(((*file).*run)());
+        }
     }
     signIn(QVariant(), QVariant());
     if (number < 2.4)

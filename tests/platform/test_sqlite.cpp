@@ -255,7 +255,8 @@ TEST_F(SqliteTest, TheTraceShowsStatementsAsWrittenNeverTheirValues)
     ASSERT_TRUE(db_.execute("INSERT INTO items(name) VALUES (?)", QVariantList{"secret'value"}));
     ASSERT_TRUE(db_.executeScript("UPDATE items SET flag = 1; DELETE FROM items WHERE flag = 2"));
     db_.query("SELECT name FROM items WHERE name = ?", QVariantList{"secret'value"}).next();
-    EXPECT_EQ(trace, (QStringList{"INSERT INTO items(name) VALUES (?)", "UPDATE items SET flag = 1",
+    // A script's statements come one by one, each with its separator.
+    EXPECT_EQ(trace, (QStringList{"INSERT INTO items(name) VALUES (?)", "UPDATE items SET flag = 1;",
                                   "DELETE FROM items WHERE flag = 2", "SELECT name FROM items WHERE name = ?"}));
 
     // The hook stays across reopening; an empty hook ends the trace.
