@@ -294,6 +294,7 @@ TEST_F(AppTest, BecomingActiveChecksTheVersionResetsTheBadgeAndResumesMaps)
     int queries = 0;
     delegate->setVersionQuery([&queries](QObject*, std::function<void(bool)>) { ++queries; });
     storeSeenBuild();
+    storeMessengerAccount();
     launch();
     EXPECT_EQ(queries, 1);
     UIApplication& application = UIApplication::sharedApplication();

@@ -6,6 +6,7 @@
 #include "ui/ProgressHUD.h"
 #include "ui/UITextField.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -40,10 +41,13 @@ protected:
         }
         ASSERT_TRUE(driver.tap(QStringLiteral("创建企业")));
     }
+    // A spinner panel is up on the window (result toasts do not count).
     bool progressShowing() const
     {
-        const ProgressHUD* hud = ProgressHUD::HUDForView(window.get());
-        return hud && hud->isShowing();
+        const QList<ProgressHUD*> huds = ProgressHUD::allHUDsForView(window.get());
+        return std::any_of(huds.begin(), huds.end(), [](const ProgressHUD* hud) {
+            return hud->isShowing() && hud->mode() == ProgressHUD::Mode::Indeterminate;
+        });
     }
 
     Screen* screen = nullptr;
