@@ -67,6 +67,18 @@ void BM_CustomerListParsedByQJsonDocument(benchmark::State& state)
 }
 BENCHMARK(BM_CustomerListParsedByQJsonDocument)->Unit(benchmark::kMillisecond);
 
+// The reply as the request tool hands it to the mapper: parsed, then key/values.
+void BM_CustomerListParsedToKeyValues(benchmark::State& state)
+{
+    const QByteArray& reply = customerListReply();
+    for (auto _ : state) {
+        QVariantMap keyValues = QJsonDocument::fromJson(reply).object().toVariantMap();
+        benchmark::DoNotOptimize(keyValues);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * reply.size());
+}
+BENCHMARK(BM_CustomerListParsedToKeyValues)->Unit(benchmark::kMillisecond);
+
 void BM_CustomerListMappedToRecords(benchmark::State& state)
 {
     const QByteArray& reply = customerListReply();

@@ -1,10 +1,138 @@
-# Shared settings of the project's libraries: precompiled Qt headers and the
-# unity-build switch keep a clean build within CI's budget.
+# Shared settings of the project's targets. Precompiled Qt headers, unity
+# builds and light debug information for tests keep a clean build within
+# CI's budget.
+#
+# Unity builds (CRM_UNITY_BUILD, on in scripts/test): the C++ sources of a
+# target are compiled in batches of at most CRM_UNITY_BATCH_SIZE files. A batch
+# never mixes folders, and two files that declare the same name at file scope
+# (a constant or helper in an anonymous namespace, a `static` function, a
+# struct, a macro) never share one: the batching reads each .cpp for the names
+# it declares at column 0. So nothing special is needed for new folders, new
+# files or new test executables (crm_add_test), as long as file-scope
+# declarations start at column 0 (the project's format does so). A file that
+# still cannot share a batch (it leaks a `using namespace` or a macro that
+# breaks a neighbour) is listed with crm_unity_exclude(file.cpp ...) in its
+# folder's CMakeLists.txt and is compiled on its own.
+set(CRM_UNITY_BATCH_SIZE 16 CACHE STRING "Most .cpp files of one folder in one unity batch")
+
+# Files compiled on their own in unity builds (absolute paths).
+define_property(GLOBAL PROPERTY CRM_UNITY_EXCLUDED
+    BRIEF_DOCS "Sources kept out of unity batches" FULL_DOCS "Set by crm_unity_exclude().")
+
+# crm_unity_exclude(files...): keeps the files (relative to the calling
+# folder) out of unity batches.
+function(crm_unity_exclude)
+    foreach(_file IN LISTS ARGN)
+        get_filename_component(_abs "${_file}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+        set_property(GLOBAL APPEND PROPERTY CRM_UNITY_EXCLUDED "${_abs}")
+    endforeach()
+endfunction()
+
+# The names a .cpp declares at file scope (over-approximated: a shared
+# name only costs a separate batch).
+function(crm_unity_file_names file out)
+    file(STRINGS "${file}" _lines REGEX "^(#define|[A-Za-z_])")
+    set(_names "")
+    foreach(_line IN LISTS _lines)
+        if(_line MATCHES "^(namespace|using namespace|template|public|private|protected|return|extern|friend|typedef struct)[ :({]")
+            continue()
+        elseif(_line MATCHES "^#define +([A-Za-z_][A-Za-z0-9_]*)")
+            list(APPEND _names "${CMAKE_MATCH_1}")
+        elseif(_line MATCHES "^Q_GLOBAL_STATIC[A-Z_]*\\([^,]+, *([A-Za-z_][A-Za-z0-9_]*)")
+            list(APPEND _names "${CMAKE_MATCH_1}")
+        elseif(_line MATCHES "^(struct|class|union|enum|enum class|enum struct) +([A-Za-z_][A-Za-z0-9_]*)[^;]*$")
+            list(APPEND _names "${CMAKE_MATCH_2}")
+        elseif(_line MATCHES "^using +([A-Za-z_][A-Za-z0-9_]*) *=")
+            list(APPEND _names "${CMAKE_MATCH_1}")
+        elseif(_line MATCHES "(^|[^:~A-Za-z0-9_])([A-Za-z_][A-Za-z0-9_]*) *[(=[{;]")
+            set(_name "${CMAKE_MATCH_2}")
+            # Macros (all capitals: TEST, Q_DECLARE_METATYPE) declare nothing of their own.
+            if(NOT _name MATCHES "^([A-Z0-9_]+|const|constexpr|default|static|inline|operator|noexcept|override|final|delete|void|auto|int|bool|if|for|while|switch|else|do|try|catch)$")
+                list(APPEND _names "${_name}")
+            endif()
+        endif()
+    endforeach()
+    # A declaration whose name starts the next, indented line.
+    file(READ "${file}" _content)
+    string(REGEX MATCHALL "\n[A-Za-z_][^\n(=[{;]*\n[ \t]+[A-Za-z_][A-Za-z0-9_]* *[(=[{]" _split "${_content}")
+    foreach(_decl IN LISTS _split)
+        if(_decl MATCHES "^\n(namespace|template|return)")
+            continue()
+        endif()
+        if(_decl MATCHES "\n[ \t]+([A-Za-z_][A-Za-z0-9_]*) *[(=[{]$")
+            list(APPEND _names "${CMAKE_MATCH_1}")
+        endif()
+    endforeach()
+    list(REMOVE_DUPLICATES _names)
+    set(${out} "${_names}" PARENT_SCOPE)
+endfunction()
+
+# Assigns the target's sources to batches: per folder, each file goes into the
+# first batch that has room and declares none of its file-scope names. Runs
+# once every folder has added its sources (deferred to the end of the
+# top-level directory).
+function(crm_unity_assign_groups target)
+    get_target_property(_sources ${target} SOURCES)
+    get_target_property(_target_dir ${target} SOURCE_DIR)
+    get_property(_excluded GLOBAL PROPERTY CRM_UNITY_EXCLUDED)
+    foreach(_src IN LISTS _sources)
+        if(NOT _src MATCHES "\\.(cpp|cc|cxx)$" OR _src MATCHES "^\\$<")
+            continue()
+        endif()
+        get_filename_component(_abs "${_src}" ABSOLUTE BASE_DIR "${_target_dir}")
+        if(_abs IN_LIST _excluded OR NOT _abs MATCHES "^${CMAKE_SOURCE_DIR}/" OR NOT EXISTS "${_abs}")
+            continue()
+        endif()
+        get_filename_component(_dir "${_abs}" DIRECTORY)
+        file(RELATIVE_PATH _rel "${CMAKE_SOURCE_DIR}" "${_dir}")
+        string(MAKE_C_IDENTIFIER "${_rel}" _key)
+        if(NOT DEFINED _batches_${_key})
+            set(_batches_${_key} 0)
+        endif()
+        crm_unity_file_names("${_abs}" _names)
+        # Batches holding one of the file's names.
+        set(_taken "")
+        foreach(_name IN LISTS _names)
+            list(APPEND _taken ${_owner_${_key}_${_name}})
+        endforeach()
+        set(_batch 0)
+        while(_batch LESS _batches_${_key})
+            if(NOT _batch IN_LIST _taken AND _size_${_key}_${_batch} LESS CRM_UNITY_BATCH_SIZE)
+                break()
+            endif()
+            math(EXPR _batch "${_batch} + 1")
+        endwhile()
+        if(_batch EQUAL _batches_${_key})
+            math(EXPR _batches_${_key} "${_batch} + 1")
+            set(_size_${_key}_${_batch} 0)
+        endif()
+        math(EXPR _size_${_key}_${_batch} "${_size_${_key}_${_batch}} + 1")
+        foreach(_name IN LISTS _names)
+            list(APPEND _owner_${_key}_${_name} ${_batch})
+        endforeach()
+        set_source_files_properties("${_abs}" TARGET_DIRECTORY ${target}
+            PROPERTIES UNITY_GROUP "${target}_${_key}_${_batch}")
+    endforeach()
+endfunction()
+
+function(crm_configure_unity target)
+    if(CRM_UNITY_BUILD)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+        # A deferred call reads its arguments when it runs: bake the name in now.
+        cmake_language(EVAL CODE
+            "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]] CALL crm_unity_assign_groups [[${target}]])")
+    endif()
+endfunction()
+
+# Tests and their harness carry line tables only: enough for a backtrace,
+# a fraction of the compile and link work of full debug information.
+function(crm_light_debug_info target)
+    target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Debug>:-g1>)
+endfunction()
+
 function(crm_configure_library target)
     target_precompile_headers(${target} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch.h)
-    if(CRM_UNITY_BUILD)
-        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
-    endif()
+    crm_configure_unity(${target})
 endfunction()
 
 # crm_add_test(<area> sources...): one GoogleTest executable per area, labelled <area>.
@@ -13,6 +141,8 @@ function(crm_add_test area)
     add_executable(${target} ${ARGN})
     target_link_libraries(${target} PRIVATE crm_all crm_test_support GTest::gtest GTest::gmock)
     target_precompile_headers(${target} REUSE_FROM crm_test_pch)
+    crm_light_debug_info(${target})
+    crm_configure_unity(${target})
     add_test(NAME ${target} COMMAND ${target} --gtest_brief=1)
     set_tests_properties(${target} PROPERTIES LABELS ${area}
         ENVIRONMENT "CRM_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data;CRM_SOURCE_DIR=${CMAKE_SOURCE_DIR};CRM_ARTIFACTS=${CMAKE_BINARY_DIR}/artifacts"

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "records/ZQBaseModel.h"
-#include "timeline/YMTextData.h"
 
 // Briefing requests and replies. Counters are texts holding numbers as the
 // server sends them; kinds ("day", "week", "month", "year") and periods
@@ -49,39 +48,8 @@ class ZQBriefingHashDelayKeyModel final : public ZQRecord {
     ZQ_TEXT(AmountDeal, AmountDeal)
 };
 
-// One briefing, also a row of the feed's table.
-class ZQBriefingListResultModel final : public YMTextData {
-    Q_OBJECT
-    ZQ_TEXT(ID, ID)
-    ZQ_TEXT(Date, Date)
-    ZQ_TEXT(SumType, SumType)
-    ZQ_RECORD(ZQPersonModel, OwnerID, OwnerID)
-    ZQ_BRIEFING_COUNTERS
-    ZQ_TEXT(Intro, Intro)
-    ZQ_TEXT(TrackNum, TrackNum)
-    ZQ_TEXT(CreateTime, CreateTime)
-    ZQ_TEXT(WorkPlan, WorkPlan)
-    ZQ_TEXT(AmountRtn, AmountRtn)
-    ZQ_TEXT(AmountDeal, AmountDeal)
-    ZQ_LIST(Comment, Comment)
-    ZQ_LIST(ScopeUser, ScopeUser)
-    ZQ_LIST(Like, Like)
-    ZQ_TEXT(CanDel, CanDel)
-    ZQ_TEXT(IsFavour, IsFavour)
-    ZQ_FLAG(isIntro, IsIntro)
-    ZQ_FLAG(isJiHua, IsJiHua)
-    ZQ_RECORD(ZQBriefingHashDelayKeyModel, HashDelayKey, HashDelayKey)
-    ZQ_ELEMENT_TABLE
-public:
-    // `Comment`, `ScopeUser`, `Like` and `favourArray` start as empty lists.
-    ZQBriefingListResultModel();
-
-    // A row a second screen can change without touching this one: new lists
-    // holding the same comments and persons, the layout taken over, its own
-    // copy of the author; the key record is shared.
-    std::shared_ptr<YMTextData> copy() const override;
-};
-
+// The feed's reply; its `list` holds ZQBriefingListResultModel rows, which
+// carry row layout and live with the timeline (timeline/ZQBriefingListResultModel.h).
 class ZQBriefingListResult final : public ZQBaseResult {
     Q_OBJECT
     ZQ_LIST(list, List)

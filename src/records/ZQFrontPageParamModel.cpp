@@ -11,7 +11,7 @@ ZQ_DEFINE_ELEMENT_TABLE(ZQSSQLbsResultModel, {"list", "ProvinceModel"})
 
 ZQSSQLbsResultModel::ZQSSQLbsResultModel()
 {
-    primaryKey_ = QStringLiteral("version");
+    setPrimaryKey(QStringLiteral("version"));
 }
 
 ZQSSQLbsResultModel::~ZQSSQLbsResultModel()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "records/StoredRecord.h"
 #include "records/ZQCustomRecordModel.h"
 #include "records/ZQCustomerParamer.h"
 
@@ -132,12 +133,10 @@ class ZQSSQLbsParamModel final : public ZQRecord {
     ZQ_TEXT(version, Version)
 };
 
-// The region list. `primaryKey` (the name of the key field, "version") and
-// `rowid` belong to the local record store's row and travel with the record.
-class ZQSSQLbsResultModel final : public ZQRecord {
+// The region list, also a row of the record store's region table: its
+// `primaryKey` names "version".
+class ZQSSQLbsResultModel final : public StoredRecord {
     Q_OBJECT
-    ZQ_TEXT(primaryKey, PrimaryKey)
-    ZQ_INT32(rowid, Rowid)
     ZQ_TEXT(version, Version)
     ZQ_LIST(list, List)
     ZQ_ELEMENT_TABLE

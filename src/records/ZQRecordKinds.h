@@ -14,4 +14,5 @@ void registerBriefingRecords();
 void registerRegionRecords();
 void registerImStoreRecords();
 void registerTimelineRecords();
+void registerBriefingRowRecords();
 void registerProfileRecords();

@@ -9,6 +9,7 @@
 #include <QMetaProperty>
 #include <QMutex>
 #include <cmath>
+#include <type_traits>
 #include <unordered_map>
 
 namespace {
@@ -16,10 +17,12 @@ namespace {
 enum class FieldKind { Text, Number, Flag, Float, Int64, Int32, Data, Record, List, Other };
 
 struct Field {
-    QMetaProperty property;
+    int index = -1;   // the property's index in the record kind
     QString name;
     FieldKind kind = FieldKind::Other;
     QString recordKind;   // declared kind of a nested record
+    // The declared kind's factory, when it was registered as the table was built.
+    ZQRecordRegistry::Factory factory = nullptr;
 };
 using FieldList = QList<Field>;
 
@@ -51,7 +54,7 @@ FieldList buildFields(const QMetaObject* meta)
     FieldList fields;
     for (int i = ZQRecord::staticMetaObject.propertyCount(); i < meta->propertyCount(); ++i) {
         const QMetaProperty property = meta->property(i);
-        Field field{property, QString::fromLatin1(property.name()), kindOf(property.metaType()), {}};
+        Field field{property.propertyIndex(), QString::fromLatin1(property.name()), kindOf(property.metaType()), {}, nullptr};
         if (field.kind == FieldKind::Other)
             continue;
         if (field.kind == FieldKind::Record) {
@@ -59,6 +62,7 @@ FieldList buildFields(const QMetaObject* meta)
             const int info = owner->indexOfClassInfo(property.name());
             if (info >= 0)
                 field.recordKind = QString::fromLatin1(owner->classInfo(info).value());
+            field.factory = ZQRecordRegistry::factory(field.recordKind);
         }
         // A derived record that declares a field again replaces the base's.
         const auto same = std::find_if(fields.begin(), fields.end(),
@@ -75,13 +79,85 @@ FieldList buildFields(const QMetaObject* meta)
 // mapped on the main thread and on the JSON cache's queue).
 const FieldList& fieldsOf(const QMetaObject* meta)
 {
+    // Tables are never dropped, so each thread may keep the last one it used.
+    thread_local const QMetaObject* lastMeta = nullptr;
+    thread_local const FieldList* lastFields = nullptr;
+    if (meta == lastMeta)
+        return *lastFields;
     static QMutex mutex;
     static std::unordered_map<const QMetaObject*, std::unique_ptr<const FieldList>> cache;
     QMutexLocker locker(&mutex);
     auto it = cache.find(meta);
     if (it == cache.end())
         it = cache.emplace(meta, std::make_unique<const FieldList>(buildFields(meta))).first;
-    return *it->second;
+    lastMeta = meta;
+    lastFields = it->second.get();
+    return *lastFields;
+}
+
+// Field access through the record kind's own accessors, with the value in
+// its declared type (no QVariant in between, no conversion look-up).
+template <class T>
+void writeField(ZQRecord& record, const Field& field, const T& value)
+{
+    int status = -1;
+    int flags = 0;
+    QVariant unused;
+    void* argv[] = {const_cast<T*>(&value), &unused, &status, &flags};
+    QMetaObject::metacall(&record, QMetaObject::WriteProperty, field.index, argv);
+}
+
+template <class T>
+T readField(const ZQRecord& record, const Field& field)
+{
+    T value{};
+    int status = -1;
+    QVariant unused;
+    void* argv[] = {&value, &unused, &status};
+    QMetaObject::metacall(const_cast<ZQRecord*>(&record), QMetaObject::ReadProperty, field.index, argv);
+    return value;
+}
+
+// The dictionary or array a value holds, read in place when it is already one
+// (QVariantMap, QVariantList, a shared list); else converted into `storage`.
+const QVariantMap* dictionaryView(const QVariant& value, QVariantMap& storage)
+{
+    if (value.metaType().id() == QMetaType::QVariantMap)
+        return static_cast<const QVariantMap*>(value.constData());
+    return ZQRecordMapper::dictionaryOf(value, storage) ? &storage : nullptr;
+}
+
+const QVariantList* arrayView(const QVariant& value, QVariantList& storage)
+{
+    if (value.metaType().id() == QMetaType::QVariantList)
+        return static_cast<const QVariantList*>(value.constData());
+    if (value.metaType() == QMetaType::fromType<ListPtr>())
+        return static_cast<const ListPtr*>(value.constData())->get();
+    return ZQRecordMapper::arrayOf(value, storage) ? &storage : nullptr;
+}
+
+RecordPtr makeRecord(ZQRecordRegistry::Factory factory, const QString& kind)
+{
+    return factory ? factory() : ZQRecordRegistry::create(kind);
+}
+
+// One record per object element of `elements`, made by `factory`.
+ListPtr recordsOf(ZQRecordRegistry::Factory factory, const QVariantList& elements)
+{
+    auto records = std::make_shared<QVariantList>();
+    if (!factory)
+        return records;
+    records->reserve(elements.size());
+    for (const QVariant& element : elements) {
+        QVariantMap storage;
+        const QVariantMap* map = dictionaryView(element, storage);
+        if (!map)
+            continue;
+        RecordPtr record = factory();
+        ZQRecordMapper::fill(*record, *map);
+        records->append(recordVariant(record));
+    }
+    return records;
 }
 
 bool isNullValue(const QVariant& value)
@@ -184,21 +260,14 @@ std::optional<qint64> scalarInteger(const QVariant& value)
     return std::nullopt;
 }
 
-void writeField(ZQRecord& record, const Field& field, const QVariant& value)
-{
-    field.property.write(&record, value);
-}
-
 void fillField(ZQRecord& record, const Field& field, const QVariant& value,
                const ZQElementTable& table)
 {
     switch (field.kind) {
     case FieldKind::Text:
         if (isText(value)) {
-            QString text = value.toString();
-            if (text.isNull())
-                text = QStringLiteral("");
-            writeField(record, field, text);
+            const QString& text = *static_cast<const QString*>(value.constData());
+            writeField(record, field, text.isNull() ? QStringLiteral("") : text);
         } else if (isNumberVariant(value) || isBool(value)) {
             writeField(record, field, numberText(value));
         }
@@ -206,13 +275,13 @@ void fillField(ZQRecord& record, const Field& field, const QVariant& value,
         return;
     case FieldKind::Number:
         if (isText(value))
-            writeField(record, field, QVariant::fromValue(numberFromText(value.toString())));
+            writeField(record, field, numberFromText(*static_cast<const QString*>(value.constData())));
         else
-            writeField(record, field, QVariant::fromValue(value));
+            writeField(record, field, value);
         return;
     case FieldKind::Flag:
         if (isText(value))
-            writeField(record, field, textTruth(value.toString()));
+            writeField(record, field, textTruth(*static_cast<const QString*>(value.constData())));
         else if (isNumberVariant(value) || isBool(value))
             writeField(record, field, value.toDouble() != 0.0);
         return;
@@ -230,33 +299,106 @@ void fillField(ZQRecord& record, const Field& field, const QVariant& value,
         return;
     case FieldKind::Data:
         if (value.metaType().id() == QMetaType::QByteArray)
-            writeField(record, field, value);
+            writeField(record, field, *static_cast<const QByteArray*>(value.constData()));
         return;
     case FieldKind::Record: {
-        QVariantMap map;
+        QVariantMap storage;
         RecordPtr nested;
-        if (ZQRecordMapper::dictionaryOf(value, map)) {
-            nested = ZQRecordRegistry::create(field.recordKind);
+        if (const QVariantMap* map = dictionaryView(value, storage)) {
+            nested = makeRecord(field.factory, field.recordKind);
             if (nested)
-                ZQRecordMapper::fill(*nested, map);
+                ZQRecordMapper::fill(*nested, *map);
         }
-        writeField(record, field, QVariant::fromValue(nested));
+        writeField(record, field, nested);
         return;
     }
     case FieldKind::List: {
-        QVariantList list;
+        QVariantList storage;
         ListPtr stored;
-        if (ZQRecordMapper::arrayOf(value, list)) {
-            const QString elementKind = table.value(field.name);
-            stored = elementKind.isEmpty() ? std::make_shared<QVariantList>(std::move(list))
-                                           : ZQRecordMapper::recordsFromList(elementKind, list);
+        if (const QVariantList* list = arrayView(value, storage)) {
+            const auto entry = table.constFind(field.name);
+            if (entry == table.constEnd() || entry->isEmpty())
+                stored = std::make_shared<QVariantList>(*list);
+            else
+                stored = recordsOf(ZQRecordRegistry::factory(*entry), *list);
         }
-        writeField(record, field, QVariant::fromValue(stored));
+        writeField(record, field, stored);
         return;
     }
     case FieldKind::Other:
         return;
     }
+}
+
+// The conversion walk: every field that holds a value, handed to
+// `visit(field, value)` as read through its accessor (QString, QVariant,
+// bool, float, qint64, int, QByteArray, RecordPtr or ListPtr).
+template <class Visit>
+void forEachValue(const ZQRecord& record, Visit&& visit)
+{
+    for (const Field& field : fieldsOf(record.metaObject())) {
+        switch (field.kind) {
+        case FieldKind::Text:
+            if (const QString text = readField<QString>(record, field); !text.isNull())
+                visit(field, text);
+            break;
+        case FieldKind::Number:
+            if (const QVariant value = readField<QVariant>(record, field); !isNullValue(value))
+                visit(field, value);
+            break;
+        case FieldKind::Flag:
+            visit(field, readField<bool>(record, field));
+            break;
+        case FieldKind::Float:
+            visit(field, readField<float>(record, field));
+            break;
+        case FieldKind::Int64:
+            visit(field, readField<qint64>(record, field));
+            break;
+        case FieldKind::Int32:
+            visit(field, readField<int>(record, field));
+            break;
+        case FieldKind::Data:
+            if (const QByteArray data = readField<QByteArray>(record, field); !data.isNull())
+                visit(field, data);
+            break;
+        case FieldKind::Record:
+            if (const RecordPtr nested = readField<RecordPtr>(record, field))
+                visit(field, nested);
+            break;
+        case FieldKind::List:
+            if (const ListPtr list = readField<ListPtr>(record, field))
+                visit(field, list);
+            break;
+        case FieldKind::Other:
+            break;
+        }
+    }
+}
+
+// The key/values of a record as a JSON object, field by field, without the
+// dictionary in between: the same object as jsonValue(keyValues(record)).
+QJsonObject jsonObjectOf(const ZQRecord& record)
+{
+    QJsonObject out;
+    forEachValue(record, [&](const Field& field, const auto& value) {
+        using T = std::decay_t<decltype(value)>;
+        if constexpr (std::is_same_v<T, RecordPtr>) {
+            out.insert(field.name, jsonObjectOf(*value));
+        } else if constexpr (std::is_same_v<T, ListPtr>) {
+            // Record elements become their key/values whether or not the list
+            // has an element kind, as in keyValues() followed by jsonValue().
+            QJsonArray array;
+            for (const QVariant& element : std::as_const(*value))
+                array.append(ZQRecordMapper::jsonValue(element));
+            out.insert(field.name, array);
+        } else if constexpr (std::is_same_v<T, QString>) {
+            out.insert(field.name, value);
+        } else {
+            out.insert(field.name, ZQRecordMapper::jsonValue(QVariant::fromValue(value)));
+        }
+    });
+    return out;
 }
 
 } // namespace
@@ -330,21 +472,11 @@ RecordPtr ZQRecordMapper::recordFromKeyValues(const QMetaObject& kind, const QVa
 
 ListPtr ZQRecordMapper::recordsFromList(const QString& kind, const QVariant& list)
 {
-    QVariantList elements;
-    if (!ZQRecordMapper::arrayOf(list, elements))
+    QVariantList storage;
+    const QVariantList* elements = arrayView(list, storage);
+    if (!elements)
         return {};
-    auto records = std::make_shared<QVariantList>();
-    records->reserve(elements.size());
-    for (const QVariant& element : std::as_const(elements)) {
-        QVariantMap map;
-        if (!ZQRecordMapper::dictionaryOf(element, map))
-            continue;
-        if (RecordPtr record = ZQRecordRegistry::create(kind)) {
-            fill(*record, map);
-            records->append(recordVariant(record));
-        }
-    }
-    return records;
+    return recordsOf(ZQRecordRegistry::factory(kind), *elements);
 }
 
 void ZQRecordMapper::fill(ZQRecord& record, const QVariantMap& keyValues)
@@ -362,44 +494,17 @@ QVariantMap ZQRecordMapper::keyValues(const ZQRecord& record)
 {
     const ZQElementTable& table = record.elementTable();
     QVariantMap out;
-    for (const Field& field : fieldsOf(record.metaObject())) {
-        const QVariant value = field.property.read(&record);
-        switch (field.kind) {
-        case FieldKind::Text: {
-            const QString text = value.toString();
-            if (!text.isNull())
-                out.insert(field.name, text);
-            break;
+    forEachValue(record, [&](const Field& field, const auto& value) {
+        using T = std::decay_t<decltype(value)>;
+        if constexpr (std::is_same_v<T, RecordPtr>) {
+            out.insert(field.name, keyValues(*value));
+        } else if constexpr (std::is_same_v<T, ListPtr>) {
+            const QString elementKind = table.value(field.name);
+            out.insert(field.name, elementKind.isEmpty() ? *value : keyValuesOfList(elementKind, *value));
+        } else {
+            out.insert(field.name, QVariant::fromValue(value));
         }
-        case FieldKind::Number:
-            if (!isNullValue(value))
-                out.insert(field.name, value);
-            break;
-        case FieldKind::Flag:
-        case FieldKind::Float:
-        case FieldKind::Int64:
-        case FieldKind::Int32:
-            out.insert(field.name, value);
-            break;
-        case FieldKind::Data:
-            if (!value.toByteArray().isNull())
-                out.insert(field.name, value);
-            break;
-        case FieldKind::Record:
-            if (const RecordPtr nested = value.value<RecordPtr>())
-                out.insert(field.name, keyValues(*nested));
-            break;
-        case FieldKind::List:
-            if (const ListPtr list = value.value<ListPtr>()) {
-                const QString elementKind = table.value(field.name);
-                out.insert(field.name, elementKind.isEmpty() ? *list
-                                                             : keyValuesOfList(elementKind, *list));
-            }
-            break;
-        case FieldKind::Other:
-            break;
-        }
-    }
+    });
     return out;
 }
 
@@ -433,34 +538,34 @@ const ZQElementTable& ZQRecordMapper::elementTable(const ZQRecord& record)
 QJsonValue ZQRecordMapper::jsonValue(const QVariant& value)
 {
     if (value.metaType() == QMetaType::fromType<RecordPtr>()) {
-        const RecordPtr record = value.value<RecordPtr>();
-        return record ? jsonValue(keyValues(*record)) : QJsonValue(QJsonValue::Null);
+        const RecordPtr& record = *static_cast<const RecordPtr*>(value.constData());
+        return record ? QJsonValue(jsonObjectOf(*record)) : QJsonValue(QJsonValue::Null);
     }
-    QVariantList list;
     if (value.metaType() == QMetaType::fromType<ListPtr>() || value.metaType().id() == QMetaType::QVariantList) {
-        if (!ZQRecordMapper::arrayOf(value, list))
+        QVariantList storage;
+        const QVariantList* list = arrayView(value, storage);
+        if (!list)
             return QJsonValue(QJsonValue::Null);
         QJsonArray array;
-        for (const QVariant& element : std::as_const(list))
+        for (const QVariant& element : *list)
             array.append(jsonValue(element));
         return array;
     }
     if (value.metaType().id() == QMetaType::QVariantMap) {
-        const QVariantMap map = value.toMap();
+        const QVariantMap& map = *static_cast<const QVariantMap*>(value.constData());
         QJsonObject object;
         for (auto it = map.constBegin(); it != map.constEnd(); ++it)
             object.insert(it.key(), jsonValue(it.value()));
         return object;
     }
     if (isText(value))
-        return QJsonValue(value.toString());
+        return QJsonValue(*static_cast<const QString*>(value.constData()));
     return QJsonValue::fromVariant(value);
 }
 
 QByteArray ZQRecordMapper::toJson(const ZQRecord& record, bool indented)
 {
-    return QJsonDocument(jsonValue(keyValues(record)).toObject())
-        .toJson(indented ? QJsonDocument::Indented : QJsonDocument::Compact);
+    return QJsonDocument(jsonObjectOf(record)).toJson(indented ? QJsonDocument::Indented : QJsonDocument::Compact);
 }
 
 RecordPtr ZQRecordMapper::recordFromJson(const QString& kind, const QByteArray& json)
@@ -476,5 +581,5 @@ bool ZQRecordMapper::sameKeyValues(const RecordPtr& a, const RecordPtr& b)
 {
     if (!a || !b)
         return !a && !b;
-    return a->kind() == b->kind() && jsonValue(keyValues(*a)) == jsonValue(keyValues(*b));
+    return a->kind() == b->kind() && jsonObjectOf(*a) == jsonObjectOf(*b);
 }

@@ -46,6 +46,7 @@ void ensureBuiltins()
         registerRegionRecords();
         registerImStoreRecords();
         registerTimelineRecords();
+        registerBriefingRowRecords();
         registerProfileRecords();
     });
 }
@@ -76,6 +77,11 @@ RecordPtr ZQRecordRegistry::create(const QString& kind)
 RecordPtr ZQRecordRegistry::create(const QMetaObject& meta)
 {
     return create(QString::fromLatin1(meta.className()));
+}
+
+ZQRecordRegistry::Factory ZQRecordRegistry::factory(const QString& kind)
+{
+    return lookup(kind).factory;
 }
 
 const QMetaObject* ZQRecordRegistry::metaObject(const QString& kind)

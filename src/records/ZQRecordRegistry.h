@@ -23,6 +23,9 @@ public:
     // A new record of the kind; null for an unknown kind.
     static RecordPtr create(const QString& kind);
     static RecordPtr create(const QMetaObject& meta);
+    // The kind's factory, for callers that make many records of one kind;
+    // null for an unknown kind.
+    static Factory factory(const QString& kind);
     // The kind's meta object; null for an unknown kind.
     static const QMetaObject* metaObject(const QString& kind);
     static bool contains(const QString& kind);

@@ -1,6 +1,7 @@
 #include "server/RecordTable.h"
 
 #include "foundation/DebugLog.h"
+#include "records/StoredRecord.h"
 #include "records/ZQRecordMapper.h"
 #include "records/ZQRecordRegistry.h"
 #include "server/DatabaseQueue.h"
@@ -16,7 +17,6 @@
 namespace {
 
 const QString kRowId = QStringLiteral("rowid");
-const QString kPrimaryKey = QStringLiteral("primaryKey");
 
 // Table names are fixed by the table objects; the check keeps any other
 // text out of the statements all the same.
@@ -59,16 +59,16 @@ RecordTable::RecordTable(std::shared_ptr<DatabaseQueue> queue, const QMetaObject
                          const QString& tableName)
     : queue_(std::move(queue)), recordKind_(recordKind), tableName_(tableName)
 {
-    for (int i = QObject::staticMetaObject.propertyCount(); i < recordKind.propertyCount(); ++i) {
+    // The row fields of the stored-record base are no columns.
+    const QMetaObject& base =
+        recordKind.inherits(&StoredRecord::staticMetaObject) ? StoredRecord::staticMetaObject : ZQRecord::staticMetaObject;
+    for (int i = base.propertyCount(); i < recordKind.propertyCount(); ++i) {
         const QMetaProperty property = recordKind.property(i);
-        const QString name = QString::fromLatin1(property.name());
-        if (name != kRowId && name != kPrimaryKey)
-            columns_.append(Column{name, property.metaType().id()});
+        columns_.append(Column{QString::fromLatin1(property.name()), property.metaType().id()});
     }
-    if (const RecordPtr blank = ZQRecordRegistry::create(recordKind)) {
-        const QString key = blank->property("primaryKey").toString();
-        if (isColumn(key))
-            keyColumn_ = key;
+    if (const auto blank = recordCast<StoredRecord>(ZQRecordRegistry::create(recordKind))) {
+        if (isColumn(blank->primaryKey()))
+            keyColumn_ = blank->primaryKey();
     }
     ready_ = createTable();
 }
@@ -170,8 +170,8 @@ RecordPtr RecordTable::recordFromRow(const QVariantMap& row) const
         if (!isJsonColumn(column.metaType) && row.contains(column.name))
             record->setProperty(column.name.toLatin1().constData(), row.value(column.name));
     }
-    if (recordKind_.indexOfProperty("rowid") >= 0)
-        record->setProperty("rowid", row.value(kRowId));
+    if (const auto stored = recordCast<StoredRecord>(record))
+        stored->setRowid(row.value(kRowId).toInt());
     return record;
 }
 
@@ -185,7 +185,8 @@ bool RecordTable::rowCondition(const RecordPtr& candidate, QString& sql, QVarian
     if (!accepts(candidate))
         return false;
     const ZQRecord& record = *candidate;
-    const qint64 rowid = record.property("rowid").toLongLong();
+    const auto stored = recordCast<StoredRecord>(candidate);
+    const qint64 rowid = stored ? stored->rowid() : 0;
     if (rowid > 0) {
         sql = QStringLiteral("rowid = ?");
         value = rowid;
@@ -271,8 +272,8 @@ void RecordTable::insertToDB(const RecordPtr& record, const Completion& completi
         succeeded = database.execute(sql, values);
         rowid = database.lastInsertRowId();
     });
-    if (succeeded && record->metaObject()->indexOfProperty("rowid") >= 0)
-        record->setProperty("rowid", rowid);
+    if (const auto stored = recordCast<StoredRecord>(record); succeeded && stored)
+        stored->setRowid(static_cast<int>(rowid));
     finish(completion, succeeded);
 }
 

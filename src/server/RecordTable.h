@@ -15,8 +15,9 @@ class DatabaseQueue;
 // A table object of the record store: one table of a database queue bound
 // to one record kind. Its columns are the record kind's fields (texts,
 // numbers, flags and data as they are; nested records and lists as JSON),
-// except `primaryKey`, which names the key column, and `rowid`, which is
-// the row's own number. Making the object creates the table when it is missing.
+// except the fields of the StoredRecord base: `primaryKey`, which names the
+// key column, and `rowid`, which is the row's own number. Making the object
+// creates the table when it is missing.
 //
 // Only the fixed column list reaches the statements' text: every value is a
 // bound parameter, a condition may name only a column (or "rowid"), and an

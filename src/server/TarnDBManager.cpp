@@ -1,7 +1,7 @@
 #include "server/TarnDBManager.h"
 
 #include "foundation/DebugLog.h"
-#include "records/SSQModelBase.h"
+#include "server/SSQModelBase.h"
 #include "server/DatabaseQueue.h"
 #include "server/SandboxFile.h"
 

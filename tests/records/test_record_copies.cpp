@@ -3,7 +3,7 @@
 #include "CrmTest.h"
 
 #include "records/WXClickModel.h"
-#include "records/ZQBriefingListRequestModel.h"
+#include "timeline/ZQBriefingListResultModel.h"
 #include "records/ZQCustomRecordModel.h"
 #include "records/ZQCustomerModel.h"
 #include "records/ZQFrontPageParamModel.h"

@@ -4,7 +4,7 @@
 #include "foundation/UserDefaults.h"
 #include "records/ZQCustomerModel.h"
 #include "records/ProvinceModel.h"
-#include "records/SSQModelBase.h"
+#include "server/SSQModelBase.h"
 #include "records/ZQFrontPageParamModel.h"
 #include "records/ZQRecordMapper.h"
 #include "server/DatabaseQueue.h"

@@ -1,4 +1,4 @@
-#include "records/SSQModelBase.h"
+#include "server/SSQModelBase.h"
 
 #include "records/ZQFrontPageParamModel.h"
 

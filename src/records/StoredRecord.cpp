@@ -1,0 +1,5 @@
+#include "records/StoredRecord.h"
+
+StoredRecord::StoredRecord() = default;
+
+StoredRecord::~StoredRecord() = default;

@@ -1,0 +1,4 @@
+#pragma once
+
+#include "foundation/Fine.h"
+#include "records/Fine.h"

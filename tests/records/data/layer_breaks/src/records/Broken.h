@@ -1,0 +1,7 @@
+#pragma once
+
+#include "foundation/Fine.h"
+#include "records/Fine.h"
+#include "server/Store.h"
+#include <QString>
+#include "timeline/Layout.h"
