@@ -130,8 +130,17 @@ function(crm_light_debug_info target)
     target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Debug>:-g1>)
 endfunction()
 
+# Precompiled headers help a file-by-file build a little; a unity batch
+# parses Qt's headers once anyway, and the 180 MB header would make every
+# checkout's objects differ, so ccache could not share them between clones.
+function(crm_precompile target)
+    if(NOT CRM_UNITY_BUILD)
+        target_precompile_headers(${target} ${ARGN})
+    endif()
+endfunction()
+
 function(crm_configure_library target)
-    target_precompile_headers(${target} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch.h)
+    crm_precompile(${target} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/pch.h)
     crm_configure_unity(${target})
 endfunction()
 
@@ -140,7 +149,7 @@ function(crm_add_test area)
     set(target test_${area})
     add_executable(${target} ${ARGN})
     target_link_libraries(${target} PRIVATE crm_all crm_test_support GTest::gtest GTest::gmock)
-    target_precompile_headers(${target} REUSE_FROM crm_test_pch)
+    crm_precompile(${target} REUSE_FROM crm_test_pch)
     crm_light_debug_info(${target})
     crm_configure_unity(${target})
     add_test(NAME ${target} COMMAND ${target} --gtest_brief=1)
