@@ -194,6 +194,37 @@ TEST_F(ShellDrive, fake_backend_scenario)
     EXPECT_EQ(usernames, QStringList{kPhone});
 }
 
+// The runner reports a failed step with its screenshot, named after the
+// script and the line, and kills a client that overruns its time limit.
+TEST(DriveRunnerReports, AFailedStepAndAnOverrunningClient)
+{
+    FakeBackend backend;
+    QTemporaryDir folder;
+    const auto script = [&folder](const char* name, const QByteArray& text) {
+        const QString path = folder.filePath(QString::fromLatin1(name));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        return path;
+    };
+
+    DriveRunner runner(backend);
+    const DriveRun failed = runner.run(script("fails.drive", "skip guide\nexpect screen NoSuchScreen\n"));
+    EXPECT_EQ(failed.exitCode, 1) << qPrintable(failed.report());
+    EXPECT_EQ(failed.lastStep(), QStringLiteral("2: expect screen NoSuchScreen"));
+    EXPECT_TRUE(failed.errors.contains(QStringLiteral("line 2 failed: the front screen is ZQLoginOrRegisterViewController")))
+        << qPrintable(failed.errors);
+    EXPECT_TRUE(failed.failureScreenshot.endsWith(QStringLiteral("fails-line2-crm-drive-failed.png")))
+        << qPrintable(failed.failureScreenshot);
+    EXPECT_TRUE(QFile::exists(failed.failureScreenshot));
+
+    runner.setTimeLimit(10000);
+    const DriveRun hung = runner.run(script("hangs.drive", "skip guide\nwait 60000\n"));
+    EXPECT_TRUE(hung.timedOut);
+    EXPECT_FALSE(hung.succeeded());
+    EXPECT_EQ(hung.lastStep(), QStringLiteral("2: wait 60000"));
+}
+
 // A client screen started on its own (crm-drive --root) sits in the
 // client's navigation stack, so its first input row lies below the bar and
 // takes typing.
