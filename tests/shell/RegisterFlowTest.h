@@ -9,7 +9,7 @@
 #include "shell/ZQBaseViewController.h"
 #include "shell/ZQNavigationController.h"
 #include "shell/ZQUnicodeViewController.h"
-#include "toolkit/ManualTimerClock.h"
+#include "ManualTimerClock.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/UINavigationController.h"
 #include "ui/UITextField.h"

@@ -5,7 +5,7 @@
 #include "foundation/AppConfig.h"
 #include "shell/ZQBaseViewController.h"
 #include "shell/ZQSimulatExpeienceViewController.h"
-#include "toolkit/ManualTimerClock.h"
+#include "ManualTimerClock.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/UIBarButtonItem.h"
 #include "ui/UIButton.h"

@@ -9,7 +9,7 @@
 #include "shell/ZQLoginViewController.h"
 #include "shell/ZQNavigationController.h"
 #include "shell/ZQVerifyAndLoginViewController.h"
-#include "toolkit/ManualTimerClock.h"
+#include "ManualTimerClock.h"
 #include "ui/UIButton.h"
 #include "ui/UILabel.h"
 #include "ui/UIPresenter.h"

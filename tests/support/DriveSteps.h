@@ -12,6 +12,10 @@ class ScreenDriver;
 // built-in steps.
 namespace DriveSteps {
 
+// How long a step waits for what it looks for to show (a reply may be on its
+// way, and other tests may load the machine).
+constexpr int kWaitMs = 10000;
+
 using Step = std::function<bool(ScreenDriver& driver, const QStringList& words, QString* error)>;
 
 void registerStep(const QString& verb, Step step);

@@ -80,7 +80,15 @@ QString FakeBackend::socketUrl() const
 void FakeBackend::pointConfigAtSelf()
 {
     AppConfig& config = AppConfig::shared();
-    // Every address setting, whatever service it names, so a test never
+    for (const auto& [name, value] : settingsPointingAtSelf())
+        config.setOverride(name, value);
+}
+
+QList<QPair<QString, QString>> FakeBackend::settingsPointingAtSelf() const
+{
+    const AppConfig& config = AppConfig::shared();
+    QList<QPair<QString, QString>> settings;
+    // Every address setting, whatever service it names, so a client never
     // reaches the outside by accident.
     for (const QString& name : config.settingNames()) {
         if (config.isSecret(name))
@@ -99,13 +107,14 @@ void FakeBackend::pointConfigAtSelf()
             continue;
         }
         url.setHost(kLocalHost);
-        config.setOverride(name, url.toString());
+        settings.append({name, url.toString()});
     }
-    config.setOverride(QStringLiteral("CRM_IM_SOCKET_SCHEME"), QStringLiteral("ws"));
-    config.setOverride(QStringLiteral("CRM_IM_SOCKET_HOST"), kLocalHost);
-    config.setOverride(QStringLiteral("CRM_IM_SOCKET_PORT"), QString::number(socketPort()));
-    config.setOverride(QStringLiteral("CRM_REACHABILITY_HOST"), kLocalHost);
-    config.setOverride(QStringLiteral("CRM_REACHABLE"), QStringLiteral("1"));
+    settings.append({QStringLiteral("CRM_IM_SOCKET_SCHEME"), QStringLiteral("ws")});
+    settings.append({QStringLiteral("CRM_IM_SOCKET_HOST"), kLocalHost});
+    settings.append({QStringLiteral("CRM_IM_SOCKET_PORT"), QString::number(socketPort())});
+    settings.append({QStringLiteral("CRM_REACHABILITY_HOST"), kLocalHost});
+    settings.append({QStringLiteral("CRM_REACHABLE"), QStringLiteral("1")});
+    return settings;
 }
 
 // --- Routes
@@ -166,6 +175,7 @@ void FakeBackend::clearRoutes()
 FakeBackend::Reply FakeBackend::dispatch(const RecordedRequest& request)
 {
     log_.append(request);
+    Q_EMIT requestReceived(request);
     // A route for the exact method wins over one for every method.
     const Route* match = nullptr;
     for (const Route& route : std::as_const(routes_)) {
@@ -266,12 +276,7 @@ QList<RecordedRequest> FakeBackend::requests() const
 
 QList<RecordedRequest> FakeBackend::requestsTo(const QString& path) const
 {
-    QList<RecordedRequest> matching;
-    for (const RecordedRequest& request : log_) {
-        if (request.path == path)
-            matching.append(request);
-    }
-    return matching;
+    return RecordedRequest::to(log_, path);
 }
 
 std::optional<RecordedRequest> FakeBackend::waitForRequest(const QString& path, int ms, int count)

@@ -48,6 +48,9 @@ public:
     // (overrides; the per-test reset clears them). A root keeps its path
     // ("/rest/" of the IM service); https becomes http and wss ws.
     void pointConfigAtSelf();
+    // The same settings as variable names and values, in documentation order,
+    // for a client started as another process.
+    QList<QPair<QString, QString>> settingsPointingAtSelf() const;
 
     // --- Scripted replies. A route matches the exact method and the exact
     // path (without the query); an empty method matches every method. The
@@ -118,6 +121,10 @@ public:
                      QWebSocketProtocol::CloseCode code = QWebSocketProtocol::CloseCodeNormal);
     // Drops every client's TCP connection without a close frame.
     void abortSocket();
+
+Q_SIGNALS:
+    // A request arrived (it is in the log already); its reply is chosen next.
+    void requestReceived(const RecordedRequest& request);
 
 private:
     struct Route {

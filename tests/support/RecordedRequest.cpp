@@ -93,6 +93,16 @@ MultipartPart parsePart(const QByteArray& raw)
 
 } // namespace
 
+QList<RecordedRequest> RecordedRequest::to(const QList<RecordedRequest>& log, const QString& path)
+{
+    QList<RecordedRequest> matching;
+    for (const RecordedRequest& request : log) {
+        if (request.path == path)
+            matching.append(request);
+    }
+    return matching;
+}
+
 QString RecordedRequest::queryValue(const QString& key) const
 {
     return query.queryItemValue(key, QUrl::FullyDecoded);

@@ -62,4 +62,6 @@ struct RecordedRequest {
     // `multipart/form-data; boundary=x`; nothing when absent.
     static std::optional<QByteArray> headerParameter(const QByteArray& value,
                                                      const QByteArray& key);
+    // The requests of a log made to `path`, in order.
+    static QList<RecordedRequest> to(const QList<RecordedRequest>& log, const QString& path);
 };

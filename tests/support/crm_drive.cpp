@@ -1,5 +1,7 @@
-// crm-drive: starts a root screen in-process and runs a script of steps on it,
-// one per line, as a person would:
+// crm-drive: runs a script of steps, one per line, on the client as a person
+// would: on one registered screen (--root NAME, or the demo form with --demo)
+// or on the whole client exactly as crm-client starts it (--app; see
+// DriveApp.h for its data folder, keychain and recorded addresses).
 //
 //   push "NAME"                      push the screen registered as NAME
 //   tap "text" | tap tag:1906 | tap class:UIButton
@@ -14,156 +16,51 @@
 //   expect alert "标题" ["内容"]      the front alert or sheet
 //   expect no alert
 //   expect toast "登录成功"
-//   answer alert "按钮"
+//   expect screen ZQMainViewController   the class name of the front screen
+//   expect badge 2 "3"               the badge of a tab ("" for none)
+//   answer alert "按钮"               waits for an alert with that button, taps it
+//   print alert | print toast        prints the front alert's or toast's texts; never fails
+//   tap tab 3                        the third tab of the shown tab bar (counted from 1)
+//   drag 300,300 20,300              a finger dragged between two points of the screen
 //   back                             the back button of the front navigation bar
 //   wait 500                         milliseconds
 //   screenshot file.png              under CRM_ARTIFACTS (or an absolute path)
+// The whole client only (--app):
+//   skip guide                       as a first step: this build's guide counts as seen
+//   set build 3                      the build number the next restart reports
+//                                    (as a first step: this start's)
+//   offline | online                 the network test's answer from now on
+//   restart                          quit the client as a person would and start it
+//                                    again on the same data folder
 //   ... and the steps other files register (DriveSteps): scroll, tap row, swipe, pull, more
 //
-// Blank lines and lines starting with '#' are skipped. Each step is printed;
-// the first failing step ends the run with exit code 1 and a screenshot
-// "crm-drive-failed.png". Usage: crm-drive (--demo | --root NAME) SCRIPT
+// A step that looks for something waits up to 10 s for it to show. Blank
+// lines and lines starting with '#' are skipped. Each step is printed; the
+// first failing step ends the run with exit code 1 and a screenshot
+// "<script>-line<N>-crm-drive-failed.png" under CRM_ARTIFACTS.
+// Usage: crm-drive (--demo | --root NAME | --app) SCRIPT
 #include "ScreenDriver.h"
 
+#include "DriveApp.h"
+#include "DriveDemoScreens.h"
 #include "DriveSteps.h"
 
 #include "foundation/Keychain.h"
-#include "ui/ProgressHUD.h"
 #include "ui/ResourceRegistry.h"
-#include "ui/ScreenDisplay.h"
-#include "ui/Style.h"
-#include "ui/UIAlertView.h"
-#include "ui/UIButton.h"
-#include "ui/UILabel.h"
 #include "ui/UINavigationController.h"
-#include "ui/UIScreen.h"
 #include "ui/UITabBarController.h"
-#include "ui/UITextField.h"
 #include "ui/UIViewController.h"
 #include "ui/UIWindow.h"
+#include "shell/ZQNavigationController.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <cstdio>
 
 namespace {
-
-constexpr const char* kDemoForm = "CrmDriveDemoForm";
-constexpr const char* kDemoDetail = "CrmDriveDemoDetail";
-constexpr int kPhoneTag = 1906;
-constexpr int kPasswordTag = 1907;
-constexpr int kLoginTag = 1908;
-constexpr int kCompanyTag = 1909;
-
-// --- The demo screens: a login form and the screen it opens. ------------------
-
-class DemoDetailController final : public UIViewController {
-public:
-    explicit DemoDetailController(const QString& phone) : phone_(phone) {}
-
-    void viewDidLoad() override
-    {
-        setTitle(QStringLiteral("我的公司"));
-        view()->setBackgroundColor(Style::groupTableViewBackgroundColor());
-        auto* label = new UILabel(QRectF(15, 84, 290, 44), view());
-        label->setText(QStringLiteral("欢迎，%1").arg(phone_.isEmpty() ? QStringLiteral("访客") : phone_));
-        label->setFont(Style::systemFont(17));
-        label->setTextColor(Style::titleColor());
-    }
-
-private:
-    QString phone_;
-};
-
-class DemoFormController final : public UIViewController {
-public:
-    void viewDidLoad() override
-    {
-        setTitle(QStringLiteral("登录"));
-        UIView* root = view();
-        root->setBackgroundColor(Style::groupTableViewBackgroundColor());
-
-        auto* rows = new UIView(QRectF(0, 84, 320, 132), root);
-        rows->setBackgroundColor(Style::whiteColor());
-        phone_ = addRow(rows, 0, QStringLiteral("手机号"), QStringLiteral("请输入手机号"), kPhoneTag);
-        phone_->setKeyboardType(UITextField::KeyboardType::NumberPad);
-        UITextField* password = addRow(rows, 1, QStringLiteral("密码"), QStringLiteral("请输入密码"), kPasswordTag);
-        password->setSecureTextEntry(true);
-        company_ = addRow(rows, 2, QStringLiteral("公司名称"), QStringLiteral("请输入公司名称"), kCompanyTag);
-
-        auto* login = new UIButton(QRectF(15, 236, 290, 44), root);
-        login->setTag(kLoginTag);
-        login->setTitle(QStringLiteral("登录"));
-        login->setTitleColor(Style::whiteColor());
-        login->titleLabel()->setFont(Style::boldSystemFont(17));
-        login->setBackgroundColor(Style::themeColor());
-        login->setCornerRadius(5);
-        login->addTarget(this, [this] { loginTapped(); }, UIControl::TouchUpInside);
-
-        auto* hint = new UILabel(QRectF(15, 292, 290, 20), root);
-        hint->setText(QStringLiteral("登录即表示同意《服务协议》"));
-        hint->setFont(Style::systemFont(12));
-        hint->setTextColor(Style::grayColor());
-        hint->setTextAlignment(NSTextAlignment::Center);
-    }
-
-private:
-    UITextField* addRow(UIView* rows, int index, const QString& title, const QString& placeholder, int tag)
-    {
-        const qreal y = index * 44;
-        if (index > 0) {
-            auto* line = new UIView(QRectF(15, y, 305, 0.5), rows);
-            line->setBackgroundColor(Style::separatorColor());
-        }
-        auto* label = new UILabel(QRectF(15, y, 75, 44), rows);
-        label->setText(title);
-        label->setFont(Style::systemFont(15));
-        label->setTextColor(Style::titleColor());
-        auto* field = new UITextField(QRectF(95, y, 210, 44), rows);
-        field->setPlaceholder(placeholder);
-        field->setFont(Style::systemFont(15));
-        field->setTag(tag);
-        return field;
-    }
-
-    void loginTapped()
-    {
-        view()->endEditing(true);
-        const QString phone = phone_->text();
-        if (phone.isEmpty()) {
-            (new UIAlertView(QStringLiteral("提示"), QStringLiteral("请输入手机号"), nullptr,
-                             QStringLiteral("确定")))->show();
-            return;
-        }
-        QString message = QStringLiteral("手机号：%1").arg(phone);
-        if (!company_->text().isEmpty()) message += QStringLiteral("\n公司：%1").arg(company_->text());
-        QPointer<DemoFormController> self(this);
-        UIAlertView::showWithTitle(QStringLiteral("确认登录"), message, QStringLiteral("取消"),
-                                   {QStringLiteral("确定")}, [self, phone](int index) {
-                                       if (!self || index != 1) return;
-                                       self->navigationController()->pushViewController(
-                                           new DemoDetailController(phone), true);
-                                       ProgressHUD* hud = ProgressHUD::showHUDAddedTo(
-                                           self->navigationController()->view(), true);
-                                       hud->setMode(ProgressHUD::Mode::Text);
-                                       hud->setUserInteractionEnabled(false);   // the new screen stays usable
-                                       hud->setLabelText(QStringLiteral("登录成功"));
-                                       hud->hide(true, 1.5);
-                                   });
-    }
-
-    UITextField* phone_ = nullptr;
-    UITextField* company_ = nullptr;
-};
-
-void registerDemoScreens()
-{
-    ResourceRegistry& registry = ResourceRegistry::shared();
-    registry.registerScreen(QString::fromLatin1(kDemoForm), [] { return new DemoFormController; });
-    registry.registerScreen(QString::fromLatin1(kDemoDetail), [] { return new DemoDetailController({}); });
-}
 
 // --- The script. --------------------------------------------------------------
 
@@ -242,6 +139,7 @@ public:
                 *error = QStringLiteral("use: answer alert \"button\"");
                 return false;
             }
+            ScreenDriver::pumpUntil([&] { return driver_.alertButtons().contains(w[2]); }, DriveSteps::kWaitMs);
             return check(driver_.answerAlert(w[2]), error,
                          QStringLiteral("no alert with the button \"%1\" (buttons: %2)")
                              .arg(w[2], driver_.alertButtons().join(QStringLiteral(", "))));
@@ -286,6 +184,7 @@ private:
 
     bool act(const QString& named, QString* error, const std::function<bool(UIView*)>& action)
     {
+        ScreenDriver::pumpUntil([&] { return target(named) != nullptr; }, DriveSteps::kWaitMs);
         UIView* view = target(named);
         if (!view) {
             *error = QStringLiteral("nothing shown matches %1 (shown: %2)")
@@ -311,13 +210,10 @@ private:
         return true;
     }
 
-    // The navigation stack in front: that of the key window's front screen.
+    // The navigation stack of the front screen.
     static UINavigationController* navigation()
     {
-        UIWindow* window = UIScreen::mainScreen().display().keyWindow();
-        if (!window || !window->rootViewController()) return nullptr;
-        UIViewController* front = window->rootViewController()->frontViewController();
-        if (auto* tabs = qobject_cast<UITabBarController*>(front)) front = tabs->selectedViewController();
+        UIViewController* front = DriveApp::frontScreen();
         if (auto* nav = qobject_cast<UINavigationController*>(front)) return nav;
         return front ? front->navigationController() : nullptr;
     }
@@ -329,7 +225,7 @@ private:
         const QStringList args = negated ? w.mid(2) : w.mid(1);
         const QString kind = negated ? w.value(1) : what;
         if (kind == QLatin1String("text") && args.size() == 1) {
-            ScreenDriver::pumpUntil([&] { return (driver_.findByText(args[0]) != nullptr) != negated; }, 2000);
+            ScreenDriver::pumpUntil([&] { return (driver_.findByText(args[0]) != nullptr) != negated; }, DriveSteps::kWaitMs);
             const bool shown = driver_.findByText(args[0]) != nullptr;
             return check(shown != negated, error,
                          QStringLiteral("\"%1\" %2 (shown: %3)")
@@ -339,14 +235,14 @@ private:
         if (kind == QLatin1String("alert") && negated && args.isEmpty())
             return check(!driver_.topAlert(), error, QStringLiteral("an alert shows: %1").arg(driver_.alertTitle()));
         if (kind == QLatin1String("alert") && !negated && (args.size() == 1 || args.size() == 2)) {
-            ScreenDriver::pumpUntil([&] { return driver_.topAlert() != nullptr; }, 2000);
+            ScreenDriver::pumpUntil([&] { return driver_.topAlert() != nullptr; }, DriveSteps::kWaitMs);
             const bool ok = driver_.topAlert() && driver_.alertTitle() == args[0]
                             && (args.size() == 1 || driver_.alertMessage() == args[1]);
             return check(ok, error, QStringLiteral("the front alert is \"%1\" \"%2\"")
                                         .arg(driver_.alertTitle(), driver_.alertMessage()));
         }
         if (kind == QLatin1String("toast") && !negated && args.size() == 1) {
-            ScreenDriver::pumpUntil([&] { return driver_.toastText() == args[0]; }, 2000);
+            ScreenDriver::pumpUntil([&] { return driver_.toastText() == args[0]; }, DriveSteps::kWaitMs);
             return check(driver_.toastText() == args[0], error,
                          QStringLiteral("the toast reads \"%1\"").arg(driver_.toastText()));
         }
@@ -360,8 +256,71 @@ private:
 
 int usage()
 {
-    fprintf(stderr, "usage: crm-drive (--demo | --root NAME) SCRIPT\n");
+    fprintf(stderr, "usage: crm-drive (--demo | --root NAME | --app) SCRIPT\n");
     return 2;
+}
+
+// The screen of --root or --demo in a navigation stack: the client's own
+// stack for the client's screens (they lay out below its opaque bar), a
+// plain one for crm-drive's demo screens.
+bool showRoot(const QString& root)
+{
+    UIViewController* screen = ResourceRegistry::shared().instantiateScreen(root);
+    if (!screen) {
+        fprintf(stderr, "no screen is registered as \"%s\"\n", qPrintable(root));
+        return false;
+    }
+    if (!qobject_cast<UINavigationController*>(screen) && !qobject_cast<UITabBarController*>(screen)) {
+        if (root.startsWith(QLatin1String("CrmDrive")))
+            screen = new UINavigationController(screen);
+        else
+            screen = new ZQNavigationController(screen);
+    }
+    auto* window = new UIWindow;
+    window->setRootViewController(screen);
+    window->makeKeyAndVisible();
+    return true;
+}
+
+// The failure screenshot's name: the script's and the line's.
+QString failureShotName(const QString& scriptPath, int line)
+{
+    return QStringLiteral("%1-line%2-crm-drive-failed.png").arg(QFileInfo(scriptPath).completeBaseName()).arg(line);
+}
+
+int runScript(QFile& file, const QString& scriptPath, int firstLine)
+{
+    // Made before the client starts, so that its animations finish at once from the first screen.
+    ScreenDriver driver;
+    ScriptRunner runner(driver);
+    if (DriveApp::isActive() && firstLine > 1)
+        DriveApp::launch();
+    QTextStream in(&file);
+    int lineNumber = 0;
+    while (!in.atEnd()) {
+        const QString line = in.readLine().trimmed();
+        ++lineNumber;
+        if (lineNumber < firstLine || line.isEmpty() || line.startsWith(QLatin1Char('#'))) continue;
+        printf("%d: %s\n", lineNumber, qPrintable(line));
+        fflush(stdout);
+        QString error;
+        const QStringList words = tokenize(line, &error);
+        if (error.isEmpty()) {
+            if (DriveApp::isActive() && !DriveApp::isLaunched() && !DriveApp::isPreLaunchStep(words))
+                DriveApp::launch();
+            DriveApp::setCurrentLine(lineNumber);
+            if (runner.run(words, &error)) {
+                QApplication::processEvents();
+                continue;
+            }
+        }
+        const QString shot = ScreenDriver::screenshot(failureShotName(scriptPath, lineNumber));
+        fprintf(stderr, "line %d failed: %s\n", lineNumber, qPrintable(error));
+        if (!shot.isEmpty()) fprintf(stderr, "screenshot: %s\n", qPrintable(shot));
+        return 1;
+    }
+    printf("ok\n");
+    return 0;
 }
 
 } // namespace
@@ -371,61 +330,52 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
         && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    // A throw-away data folder and keychain: a script never touches the user's.
+    bool app = false;
+    for (int i = 1; i < argc; ++i) app = app || qstrcmp(argv[i], "--app") == 0;
+    // A throw-away data folder and keychain unless the whole client runs: a
+    // script never touches the user's.
     QTemporaryDir data;
-    if (qEnvironmentVariableIsEmpty("CRM_DATA_DIR")) qputenv("CRM_DATA_DIR", data.path().toLocal8Bit());
-    QApplication app(argc, argv);
-    Keychain::shared().useBackend(Keychain::Backend::Memory);
-    registerDemoScreens();
+    if (app) {
+        DriveApp::prepareProcess();
+    } else if (qEnvironmentVariableIsEmpty("CRM_DATA_DIR")) {
+        qputenv("CRM_DATA_DIR", data.path().toLocal8Bit());
+    }
+    QApplication application(argc, argv);
+    if (!app) {
+        Keychain::shared().useBackend(Keychain::Backend::Memory);
+        DriveDemoScreens::registerScreens();
+    }
 
-    const QStringList args = app.arguments().mid(1);
+    const QStringList args = application.arguments().mid(1);
     QString root, scriptPath;
+    int firstLine = 1;
     for (int i = 0; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--demo")) root = QString::fromLatin1(kDemoForm);
+        if (args[i] == QLatin1String("--demo")) root = DriveDemoScreens::formName();
         else if (args[i] == QLatin1String("--root") && i + 1 < args.size()) root = args[++i];
+        else if (args[i] == QLatin1String("--app")) continue;
+        // Where a restart continues the script.
+        else if (args[i] == QLatin1String("--from") && app && i + 1 < args.size()) firstLine = qMax(1, args[++i].toInt());
         else if (scriptPath.isEmpty() && !args[i].startsWith(QLatin1String("--"))) scriptPath = args[i];
         else return usage();
     }
-    if (root.isEmpty() || scriptPath.isEmpty()) return usage();
+    if (app == !root.isEmpty() || scriptPath.isEmpty()) {
+        if (app) DriveApp::finish();
+        return usage();
+    }
 
     QFile file(scriptPath);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
         fprintf(stderr, "cannot read the script %s\n", qPrintable(scriptPath));
+        if (app) DriveApp::finish();
         return 2;
     }
-    UIViewController* screen = ResourceRegistry::shared().instantiateScreen(root);
-    if (!screen) {
-        fprintf(stderr, "no screen is registered as \"%s\"\n", qPrintable(root));
-        return 2;
+    int result = 2;
+    if (app) {
+        DriveApp::setScript(QFileInfo(scriptPath).absoluteFilePath(), firstLine);
+        result = runScript(file, scriptPath, firstLine);
+        DriveApp::finish();
+    } else if (showRoot(root)) {
+        result = runScript(file, scriptPath, 1);
     }
-    // A plain screen gets a navigation stack, so that push and back work.
-    if (!qobject_cast<UINavigationController*>(screen) && !qobject_cast<UITabBarController*>(screen))
-        screen = new UINavigationController(screen);
-    auto* window = new UIWindow;
-    window->setRootViewController(screen);
-    window->makeKeyAndVisible();
-
-    ScreenDriver driver;
-    ScriptRunner runner(driver);
-    QTextStream in(&file);
-    int lineNumber = 0;
-    while (!in.atEnd()) {
-        const QString line = in.readLine().trimmed();
-        ++lineNumber;
-        if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) continue;
-        printf("%d: %s\n", lineNumber, qPrintable(line));
-        fflush(stdout);
-        QString error;
-        const QStringList words = tokenize(line, &error);
-        if (error.isEmpty() && runner.run(words, &error)) {
-            QApplication::processEvents();
-            continue;
-        }
-        const QString shot = ScreenDriver::screenshot(QStringLiteral("crm-drive-failed.png"));
-        fprintf(stderr, "line %d failed: %s\n", lineNumber, qPrintable(error));
-        if (!shot.isEmpty()) fprintf(stderr, "screenshot: %s\n", qPrintable(shot));
-        return 1;
-    }
-    printf("ok\n");
-    return 0;
+    return result;
 }

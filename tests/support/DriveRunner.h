@@ -1,0 +1,71 @@
+#pragma once
+
+#include "RecordedRequest.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class FakeBackend;
+class QTemporaryDir;
+
+// What one run of a drive script showed and sent.
+struct DriveRun {
+    int exitCode = -1;          // -1 when the child did not exit on its own
+    bool timedOut = false;      // killed at the time limit
+    QStringList steps;          // the steps it printed ("12: tap \"登录\""), in order
+    QString output;             // everything it printed on stdout
+    QString errors;             // everything it printed on stderr
+    QString failureScreenshot;  // the screenshot of the failed step, "" when none
+    QList<RecordedRequest> requests;   // the fake's log while the child ran
+
+    bool succeeded() const { return exitCode == 0 && !timedOut; }
+    QString lastStep() const { return steps.isEmpty() ? QString() : steps.last(); }
+    // Requests to one path, in order.
+    QList<RecordedRequest> requestsTo(const QString& path) const;
+    // One text for a failed assertion: exit code, output and errors.
+    QString report() const;
+};
+
+// Runs a drive script as a person would use the whole client: a
+// `crm-drive --app` child process with every service root pointed at the
+// fake back end and a data folder of its own, served by this process's event
+// loop until the child ends or the time limit kills it (by its process id).
+//
+// The data folder is made on the first run and kept for later runs of the
+// same runner, so a second run starts on what the first one stored.
+class DriveRunner {
+public:
+    static constexpr int kTimeLimitMs = 60000;
+
+    // `backend` serves the child; it must outlive every run.
+    explicit DriveRunner(FakeBackend& backend);
+    // Runs against a back end of another process, reached through these settings.
+    explicit DriveRunner(const QList<QPair<QString, QString>>& settings);
+    ~DriveRunner();
+    DriveRunner(const DriveRunner&) = delete;
+    DriveRunner& operator=(const DriveRunner&) = delete;
+
+    // A variable of the child's environment (after the roots of the fake).
+    void setEnvironment(const QString& name, const QString& value);
+    void setTimeLimit(int ms) { timeLimitMs_ = ms; }
+    // The child's data folder.
+    QString dataFolder() const;
+    // The files of the data folder (relative paths, sorted) that hold `text`
+    // as UTF-8 or UTF-16.
+    QStringList filesHolding(const QString& text) const;
+
+    DriveRun run(const QString& scriptPath);
+
+    // tests/<area>/drive/<name>.drive of the source tree.
+    static QString scriptPath(const QString& area, const QString& name);
+
+private:
+    FakeBackend* backend_ = nullptr;
+    QList<QPair<QString, QString>> settings_;
+    QList<QPair<QString, QString>> extra_;
+    std::unique_ptr<QTemporaryDir> data_;
+    int timeLimitMs_ = kTimeLimitMs;
+};

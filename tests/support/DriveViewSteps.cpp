@@ -1,0 +1,119 @@
+// Steps of crm-drive for the tab bar, free drags, the front screen and
+// reading the front alert or toast without judging it.
+#include "DriveApp.h"
+#include "DriveSteps.h"
+#include "ScreenDriver.h"
+
+#include "ui/UITabBar.h"
+#include "ui/UITabBarItem.h"
+#include "ui/UIViewController.h"
+
+#include <QPointF>
+#include <cstdio>
+
+namespace {
+
+bool fail(QString* error, const QString& message)
+{
+    *error = message;
+    return false;
+}
+
+// A tab counted from 1, as a person counts them.
+bool tabIndex(const QString& word, int count, int* index, QString* error)
+{
+    bool ok = false;
+    const int number = word.toInt(&ok);
+    if (!ok || number < 1 || number > count)
+        return fail(error, QStringLiteral("no tab %1 (the tab bar has %2)").arg(word).arg(count));
+    *index = number - 1;
+    return true;
+}
+
+// The shown tab bar and the index of the tab the step names (word 3, counted
+// from 1), or null with the reason.
+UITabBar* shownTab(ScreenDriver& driver, const QStringList& w, int* index, QString* error)
+{
+    ScreenDriver::pumpUntil([&] { return driver.find<UITabBar>() != nullptr; }, DriveSteps::kWaitMs);
+    auto* bar = driver.find<UITabBar>();
+    if (!bar) {
+        fail(error, QStringLiteral("no tab bar shows"));
+        return nullptr;
+    }
+    return tabIndex(w.value(2), int(bar->items().size()), index, error) ? bar : nullptr;
+}
+
+// "X,Y" in points of the screen.
+bool point(const QString& word, QPointF* at)
+{
+    const QStringList parts = word.split(QLatin1Char(','));
+    bool okX = false, okY = false;
+    if (parts.size() == 2)
+        *at = QPointF(parts[0].toDouble(&okX), parts[1].toDouble(&okY));
+    return okX && okY;
+}
+
+QString frontScreenName()
+{
+    const UIViewController* screen = DriveApp::frontScreen();
+    return screen ? QString::fromLatin1(screen->metaObject()->className()) : QString();
+}
+
+void print(const QString& line)
+{
+    std::printf("%s\n", qPrintable(line));
+    std::fflush(stdout);
+}
+
+const DriveSteps::Registration kTapTab(QStringLiteral("tap tab"), [](ScreenDriver& driver, const QStringList& w, QString* error) {
+    if (w.size() != 3)
+        return fail(error, QStringLiteral("use: tap tab N (counted from 1)"));
+    int index = 0;
+    UITabBar* bar = shownTab(driver, w, &index, error);
+    return bar && (driver.tap(bar->itemViews().value(index)) || fail(error, QStringLiteral("tab %1 does not take a tap").arg(w[2])));
+});
+
+const DriveSteps::Registration kExpectBadge(QStringLiteral("expect badge"), [](ScreenDriver& driver, const QStringList& w, QString* error) {
+    if (w.size() != 4)
+        return fail(error, QStringLiteral("use: expect badge N \"text\" (\"\" for none)"));
+    int index = 0;
+    UITabBar* bar = shownTab(driver, w, &index, error);
+    if (!bar)
+        return false;
+    const auto badge = [&] { return bar->items().at(index)->badgeValue(); };
+    ScreenDriver::pumpUntil([&] { return badge() == w[3]; }, DriveSteps::kWaitMs);
+    return badge() == w[3] || fail(error, QStringLiteral("the badge of tab %1 reads \"%2\"").arg(w[2], badge()));
+});
+
+const DriveSteps::Registration kDrag(QStringLiteral("drag"), [](ScreenDriver& driver, const QStringList& w, QString* error) {
+    QPointF from, to;
+    if (w.size() != 3 || !point(w[1], &from) || !point(w[2], &to))
+        return fail(error, QStringLiteral("use: drag X,Y X,Y (points of the screen)"));
+    driver.drag(from, to);
+    return true;
+});
+
+const DriveSteps::Registration kExpectScreen(QStringLiteral("expect screen"), [](ScreenDriver&, const QStringList& w, QString* error) {
+    if (w.size() != 3)
+        return fail(error, QStringLiteral("use: expect screen CLASSNAME"));
+    ScreenDriver::pumpUntil([&] { return frontScreenName() == w[2]; }, DriveSteps::kWaitMs);
+    const QString shown = frontScreenName();
+    return shown == w[2] || fail(error, QStringLiteral("the front screen is %1").arg(shown.isEmpty() ? QStringLiteral("none") : shown));
+});
+
+const DriveSteps::Registration kPrintAlert(QStringLiteral("print alert"), [](ScreenDriver& driver, const QStringList&, QString*) {
+    if (!driver.topAlert())
+        print(QStringLiteral("alert: none"));
+    else
+        print(QStringLiteral("alert: \"%1\" \"%2\" [%3]")
+                  .arg(driver.alertTitle(), driver.alertMessage(), driver.alertButtons().join(QStringLiteral(", "))));
+    return true;
+});
+
+const DriveSteps::Registration kPrintToast(QStringLiteral("print toast"), [](ScreenDriver& driver, const QStringList&, QString*) {
+    const QString text = driver.toastText();
+    print(text.isEmpty() ? QStringLiteral("toast: none") : QStringLiteral("toast: \"%1\"").arg(text));
+    return true;
+});
+
+} // namespace
