@@ -2,7 +2,7 @@
 #include "CrmFacadeTest.h"
 #include "crm/ZQCRMTool.h"
 #include "device/SoundPlayer.h"
-#include "toolkit/ManualTimerClock.h"
+#include "ManualTimerClock.h"
 #include "ui/UIImage.h"
 #include "ui/UIImageView.h"
 

@@ -1,4 +1,4 @@
-#include "../toolkit/ManualTimerClock.h"
+#include "ManualTimerClock.h"
 #include "../ui/UiFixture.h"
 #include "photos/QMAssets.h"
 #include "photos/QMPromptView.h"
