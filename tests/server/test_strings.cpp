@@ -294,8 +294,9 @@ INSTANTIATE_TEST_SUITE_P(
                       UrlRow{"KeptSigns", "!$&'()*+,-./:;=?@_~#[]", "!$&'()*+,-./:;=?@_~#[]"},
                       UrlRow{"OtherSigns", "\"<>\\^`{|}", "%22%3C%3E%5C%5E%60%7B%7C%7D"},
                       UrlRow{"Empty", "", ""},
-                      UrlRow{"LeadingByteOrderMarkKept", "\uFEFFa", "%EF%BB%BFa"},
-                      UrlRow{"OnlyAByteOrderMark", "\uFEFF", "%EF%BB%BF"}),
+                      // A leading U+FEFF is a character of the text, not a mark to drop.
+                      UrlRow{"LeadingByteOrderMarkKept", QStringLiteral("\uFEFFa"), "%EF%BB%BFa"},
+                      UrlRow{"OnlyAByteOrderMark", QStringLiteral("\uFEFF"), "%EF%BB%BF"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UrlDecoding, MalformedEscapesAndInvalidUtf8GiveNothing)
