@@ -1,7 +1,9 @@
 #include "server/HttpExchange.h"
 
 #include "foundation/AppConfig.h"
+#include "foundation/DebugLog.h"
 #include "foundation/Dispatch.h"
+#include "server/TransportFailure.h"
 
 #include <QCoreApplication>
 #include <QHttpMultiPart>
@@ -10,6 +12,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <atomic>
+#include <utility>
 
 namespace {
 
@@ -62,7 +65,7 @@ void HttpExchange::send(const Request& request, Done done)
     QNetworkRequest http(request.url);
     for (const auto& [name, value] : request.headers)
         http.setRawHeader(name, value);
-    http.setTransferTimeout(AppConfig::shared().requestTimeoutMs());
+    http.setTransferTimeout(request.timeoutMs > 0 ? request.timeoutMs : AppConfig::shared().requestTimeoutMs());
 
     QNetworkReply* reply = nullptr;
     if (!request.parts.isEmpty()) {
@@ -73,7 +76,7 @@ void HttpExchange::send(const Request& request, Done done)
         reply = manager()->sendCustomRequest(http, request.method, request.body);
     }
     ++pending;
-    new HttpExchange(reply, request.acceptedTypes, std::move(done));
+    new HttpExchange(reply, request, std::move(done));
 }
 
 int HttpExchange::inFlight()
@@ -81,10 +84,50 @@ int HttpExchange::inFlight()
     return pending.load();
 }
 
-HttpExchange::HttpExchange(QNetworkReply* reply, QList<QByteArray> acceptedTypes, Done done)
-    : QObject(reply), reply_(reply), acceptedTypes_(std::move(acceptedTypes)), done_(std::move(done))
+void HttpExchange::offMainThread(std::function<void()> work, std::function<void()> deliver)
 {
+    ++pending;
+    Dispatch::background([work = std::move(work), deliver = std::move(deliver)]() mutable {
+        work();
+        Dispatch::async([deliver = std::move(deliver)] {
+            deliver();
+            --pending;
+        });
+    });
+}
+
+HttpExchange::HttpExchange(QNetworkReply* reply, const Request& request, Done done)
+    : QObject(reply), reply_(reply), acceptedTypes_(request.acceptedTypes), anyStatus_(request.anyStatus),
+      done_(std::move(done)), cap_(AppConfig::shared().maxBodyBytes())
+{
+    connect(reply_, &QNetworkReply::metaDataChanged, this, [this] {
+        const QVariant announced = reply_->header(QNetworkRequest::ContentLengthHeader);
+        if (announced.isValid())
+            refuseIfTooLarge(announced.toLongLong());
+    });
+    connect(reply_, &QNetworkReply::readyRead, this, &HttpExchange::collect);
     connect(reply_, &QNetworkReply::finished, this, &HttpExchange::finished);
+}
+
+// The body is taken as it arrives, so that no more than the cap (and one
+// network read) is ever held for it.
+void HttpExchange::collect()
+{
+    if (tooLarge_)
+        return;
+    refuseIfTooLarge(body_.size() + reply_->bytesAvailable());
+    if (!tooLarge_)
+        body_ += reply_->readAll();
+}
+
+void HttpExchange::refuseIfTooLarge(qint64 bytes)
+{
+    if (tooLarge_ || bytes <= cap_)
+        return;
+    tooLarge_ = true;
+    body_.clear();
+    ZQLog(QStringLiteral("reply body refused: %1 bytes, more than %2").arg(bytes).arg(cap_));
+    reply_->abort();
 }
 
 void HttpExchange::finished()
@@ -93,8 +136,10 @@ void HttpExchange::finished()
     reply_->deleteLater();
     if (!done_)
         return;
+    if (!tooLarge_)
+        collect();
     const std::optional<Error> error = judge();
-    const QByteArray body = error ? QByteArray() : reply_->readAll();
+    const QByteArray body = error ? QByteArray() : std::exchange(body_, QByteArray());
     Done done = std::move(done_);
     done_ = nullptr;
     done(error, body);
@@ -103,30 +148,26 @@ void HttpExchange::finished()
 
 std::optional<Error> HttpExchange::judge() const
 {
+    if (tooLarge_)
+        return TransportFailure::error(kOwnDomain, kBodyTooLarge);
     const QNetworkReply::NetworkError code = reply_->error();
-    if (code == QNetworkReply::OperationCanceledError) {
-        // Nothing cancels an exchange but its transfer time-out.
-        return Error::withDescription(kClientDomain, QNetworkReply::TimeoutError,
-                                      QStringLiteral("The request timed out."));
-    }
-    if (code != QNetworkReply::NoError)
-        return Error::withDescription(kClientDomain, code, withoutQueries(reply_->errorString()));
-
     const QVariant statusAttribute = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const int status = statusAttribute.toInt();
-    if (!statusAttribute.isValid() || status < 200 || status > 299) {
-        return Error::withDescription(
-            kOwnDomain, kUnacceptableStatus,
-            QStringLiteral("Request failed: unacceptable status (%1)").arg(status));
+    if (code == QNetworkReply::OperationCanceledError) {
+        // Nothing else cancels an exchange but its transfer time-out.
+        return TransportFailure::error(kClientDomain, QNetworkReply::TimeoutError);
     }
+    if (anyStatus_ && statusAttribute.isValid())
+        return std::nullopt;
+    if (code != QNetworkReply::NoError)
+        return TransportFailure::error(kClientDomain, code, status);
+
+    if (!statusAttribute.isValid() || status < 200 || status > 299)
+        return TransportFailure::error(kOwnDomain, kUnacceptableStatus, status);
     if (!acceptedTypes_.isEmpty()) {
         const QByteArray type = mediaType(reply_);
-        if (!acceptedTypes_.contains(type)) {
-            return Error::withDescription(
-                kOwnDomain, kUnacceptableContentType,
-                QStringLiteral("Request failed: unacceptable content-type: %1")
-                    .arg(type.isEmpty() ? QStringLiteral("(none)") : QString::fromLatin1(type)));
-        }
+        if (!acceptedTypes_.contains(type))
+            return TransportFailure::error(kOwnDomain, kUnacceptableContentType);
     }
     return std::nullopt;
 }

@@ -15,9 +15,11 @@ class QNetworkReply;
 // One HTTP exchange of the request roads: sends, waits for the reply and
 // hands back either the body or a transport error, exactly once, on the main
 // thread. A transport error is a failure of the exchange (no connection,
-// time-out, dropped connection), a status outside 200 to 299, or a content
-// type outside the accepted ones. Every exchange has the configured transfer
-// time-out.
+// time-out, dropped connection), a status outside 200 to 299, a content
+// type outside the accepted ones, or a body longer than the configured cap
+// (refused as soon as it is announced or received, never read whole). Every
+// exchange has the configured transfer time-out. Error descriptions come
+// from the road's table (TransportFailure).
 class HttpExchange final : public QObject {
     Q_OBJECT
 public:
@@ -35,6 +37,8 @@ public:
         QByteArray body;                  // with a Content-Type header among `headers`
         QList<Part> parts;                // non-empty: a multipart/form-data body instead
         QList<QByteArray> acceptedTypes;  // media types, lower case; empty accepts any
+        bool anyStatus = false;           // a reply of any status hands back its body
+        int timeoutMs = 0;                // 0: the configured transfer time-out
     };
 
     // (transport error, body): the error is empty when the body was accepted.
@@ -42,6 +46,11 @@ public:
 
     // Sends from the main thread (queued there when called from another one).
     static void send(const Request& request, Done done);
+
+    // Runs `work` on the background pool and then `deliver` on the main
+    // thread; counted as in flight until `deliver` has run, so the work on
+    // a reply belongs to its exchange.
+    static void offMainThread(std::function<void()> work, std::function<void()> deliver);
 
     // The error domain of failures the exchange detects itself (a status or
     // content type it does not accept); failures of the HTTP client carry
@@ -51,6 +60,7 @@ public:
     enum OwnCode {
         kUnacceptableStatus = -1011,
         kUnacceptableContentType = -1016,
+        kBodyTooLarge = -1103,
     };
 
     // Exchanges sent and not yet answered (their callers not yet told).
@@ -61,11 +71,17 @@ public:
     static QString withoutQueries(const QString& text);
 
 private:
-    HttpExchange(QNetworkReply* reply, QList<QByteArray> acceptedTypes, Done done);
+    HttpExchange(QNetworkReply* reply, const Request& request, Done done);
     void finished();
+    void collect();
+    void refuseIfTooLarge(qint64 bytes);
     std::optional<Error> judge() const;
 
     QNetworkReply* reply_;
     QList<QByteArray> acceptedTypes_;
+    bool anyStatus_ = false;
     Done done_;
+    QByteArray body_;
+    qint64 cap_ = 0;
+    bool tooLarge_ = false;
 };

@@ -1,7 +1,8 @@
 #include "server/NSStringURL.h"
 
+#include "server/NSStringZQAddition.h"
+
 #include <QByteArray>
-#include <QStringDecoder>
 
 namespace {
 
@@ -73,11 +74,7 @@ QString URLDecodedString(const QString& text)
         bytes.append(char(high * 16 + low));
         i += 2;
     }
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString out = decoder.decode(bytes);
-    if (decoder.hasError())
-        return {};
-    return out.isNull() ? QStringLiteral("") : out;
+    return NSStringZQAddition::textFromUtf8(bytes);
 }
 
 } // namespace NSStringURL

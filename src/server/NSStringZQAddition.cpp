@@ -120,8 +120,14 @@ QString textFromBase64String(const QString& base64)
     const std::optional<QByteArray> bytes = dataWithBase64EncodedString(base64);
     if (!bytes)
         return {};
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(*bytes);
+    return textFromUtf8(*bytes);
+}
+
+QString textFromUtf8(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+    QString text = utf8.decode(bytes);
     if (utf8.hasError())
         return {};
     return text.isNull() ? QStringLiteral("") : text;

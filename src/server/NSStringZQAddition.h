@@ -26,6 +26,11 @@ std::optional<QByteArray> dataWithBase64EncodedString(const QString& base64);
 // Bytes to Base64 text; empty bytes give "".
 QString base64EncodedStringFrom(const QByteArray& data);
 
+// The text that UTF-8 bytes encode, a leading U+FEFF kept as a character
+// (a decoder would drop it as a byte-order mark and break round trips); ""
+// for empty bytes, nothing when the bytes are not UTF-8.
+QString textFromUtf8(const QByteArray& bytes);
+
 // The text, or "" for nothing.
 QString unNilString(const QString& text);
 

@@ -15,7 +15,9 @@ namespace {
 // The resources compiled into the client.
 constexpr char16_t kResourceRoot[] = u":/";
 
-enum class Access { Read, Write };
+// Removing a link removes the link itself, so only writing refuses a link
+// at the last component.
+enum class Access { Read, Write, Remove };
 
 bool hasParentStep(QStringView path)
 {
@@ -65,6 +67,8 @@ bool isOwnPath(const QString& path, Access access)
     if (!path.isEmpty() && !path.contains(QChar(0)) && !hasParentStep(path)) {
         if (isResource(path))
             own = access == Access::Read;
+        else if (QDir::isAbsolutePath(path) && access == Access::Write)
+            own = AppFolders::isWritableInside(path);
         else if (QDir::isAbsolutePath(path))
             own = AppFolders::isInside(path) || (access == Access::Read && isDataRoot(path));
     }
@@ -73,11 +77,24 @@ bool isOwnPath(const QString& path, Access access)
     return own;
 }
 
+// A path below one of the application's folders that still lies inside the
+// data folder once every link on it is resolved; null otherwise.
+QString inside(const QString& path)
+{
+    if (path.isNull() || AppFolders::isInside(path))
+        return path;
+    ZQLog(QStringLiteral("refused path: %1").arg(path));
+    return {};
+}
+
+// The folder is checked before it is made: a linked sub-folder must not
+// lead mkpath out of the data folder.
 QString ensuredFolder(const QString& path)
 {
-    if (!path.isNull() && !QDir().mkpath(path))
-        ZQLog(QStringLiteral("create dir error: could not create the folder %1").arg(path));
-    return path;
+    const QString checked = inside(path);
+    if (!checked.isNull() && !QDir().mkpath(checked))
+        ZQLog(QStringLiteral("create dir error: could not create the folder %1").arg(checked));
+    return checked;
 }
 
 bool writePropertyList(const QVariant& value, const QString& path)
@@ -88,7 +105,9 @@ bool writePropertyList(const QVariant& value, const QString& path)
     if (bytes.isNull())
         return false;
     QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    return file.open(QIODevice::WriteOnly)
+           && file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+           && file.write(bytes) == bytes.size() && file.commit();
 }
 
 } // namespace
@@ -159,7 +178,7 @@ bool SandboxFile::IsFileExists(const QString& path)
 
 void SandboxFile::DeleteFile(const QString& path)
 {
-    if (!isOwnPath(path, Access::Write))
+    if (!isOwnPath(path, Access::Remove))
         return;
     const QFileInfo info(path);
     if (info.isDir() && !info.isSymLink())
@@ -231,24 +250,24 @@ QString SandboxFile::GetPathForResource(const QString& name, const QString& inDi
 
 QString SandboxFile::GetPathForDocuments(const QString& name)
 {
-    return join(GetDocumentPath(), name);
+    return inside(join(GetDocumentPath(), name));
 }
 
 QString SandboxFile::GetPathForDocuments(const QString& name, const QString& inDir)
 {
     if (!isSafeName(name))
         return {};
-    return join(GetDirectoryForDocuments(inDir), name);
+    return inside(join(GetDirectoryForDocuments(inDir), name));
 }
 
 QString SandboxFile::GetPathForCaches(const QString& name)
 {
-    return join(GetCachePath(), name);
+    return inside(join(GetCachePath(), name));
 }
 
 QString SandboxFile::GetPathForCaches(const QString& name, const QString& inDir)
 {
     if (!isSafeName(name))
         return {};
-    return join(GetDirectoryForCaches(inDir), name);
+    return inside(join(GetDirectoryForCaches(inDir), name));
 }

@@ -2,32 +2,23 @@
 
 #include "foundation/AppConfig.h"
 #include "foundation/Dispatch.h"
+#include "server/HttpExchange.h"
 #include "server/ReplyDecoding.h"
 #include "server/ZQUtilities.h"
 #include "shell/AppDelegate.h"
 
-#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPointer>
 #include <QUrl>
 
+#include <memory>
 #include <zlib.h>
 
 namespace {
 
 constexpr char kSuccessStatus[] = "E000";
 constexpr char kClientType[] = "10";
-
-QNetworkAccessManager* manager()
-{
-    static QPointer<QNetworkAccessManager> shared;
-    if (!shared)
-        shared = new QNetworkAccessManager(QCoreApplication::instance());
-    return shared;
-}
 
 QByteArray gzip(const QByteArray& data)
 {
@@ -69,16 +60,6 @@ int compareNumbers(QStringView a, QStringView b)
     return a.compare(b);
 }
 
-// The body once the exchange has ended; nothing when it failed before any
-// HTTP reply came (no connection, the time-out). The status is not judged:
-// the body alone answers.
-QByteArray bodyOf(QNetworkReply* reply)
-{
-    if (!reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
-        return {};
-    return reply->readAll();
-}
-
 void answer(const QPointer<QObject>& context, bool hadContext,
             const std::function<void(bool)>& done, const std::optional<QVariantList>& info)
 {
@@ -108,24 +89,23 @@ void VersionQuery::ask(QObject* context, std::function<void(bool newer)> done)
         return;
     }
 
-    QNetworkRequest request(QUrl(AppConfig::shared().versionQueryRoot() + QLatin1String(kPath)));
+    HttpExchange::Request request;
+    request.url = QUrl(AppConfig::shared().versionQueryRoot() + QLatin1String(kPath));
     // What the platform sends for a body of no declared type.
-    request.setHeader(QNetworkRequest::ContentTypeHeader,
-                      QByteArrayLiteral("application/x-www-form-urlencoded"));
-    request.setTransferTimeout(timeoutMs());
-    QNetworkReply* reply = manager()->post(request, requestBody());
-    QObject::connect(reply, &QNetworkReply::finished, reply,
-                     [reply, guard, hadContext, done = std::move(done)] {
-                         reply->deleteLater();
-                         const QByteArray body = bodyOf(reply);
-                         // Inflating may take a moment for a large reply: off the main thread.
-                         Dispatch::background([body, guard, hadContext, done] {
-                             std::optional<QVariantList> info = infoOfReply(body);
-                             Dispatch::async([guard, hadContext, done, info = std::move(info)] {
-                                 answer(guard, hadContext, done, info);
-                             });
-                         });
-                     });
+    request.headers.append({QByteArrayLiteral("Content-Type"),
+                            QByteArrayLiteral("application/x-www-form-urlencoded")});
+    request.body = requestBody();
+    // The status is not judged: the body alone answers.
+    request.anyStatus = true;
+    request.timeoutMs = timeoutMs();
+    HttpExchange::send(request, [guard, hadContext, done = std::move(done)](
+                                    const std::optional<Error>& error, const QByteArray& body) {
+        // Inflating may take a moment for a large reply: off the main thread.
+        auto info = std::make_shared<std::optional<QVariantList>>();
+        HttpExchange::offMainThread(
+            [info, body = error ? QByteArray() : body] { *info = infoOfReply(body); },
+            [guard, hadContext, done, info] { answer(guard, hadContext, done, *info); });
+    });
 }
 
 QByteArray VersionQuery::requestBody()

@@ -9,6 +9,7 @@
 #include "server/ReplyDecoding.h"
 #include "server/TarnApiError.h"
 #include "server/TarnUserManager.h"
+#include "server/TransportFailure.h"
 #include "server/ZQUtilities.h"
 #include "shell/AppDelegate.h"
 #include "toolkit/CustomAlertView.h"
@@ -22,6 +23,7 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QUrl>
+#include <memory>
 
 namespace {
 
@@ -104,9 +106,9 @@ void reportTransportFailure(const Error& error, const QString& path, const Failu
     HudToast::hideHUD();
 }
 
-Error ownError(ZQHttpTool::ErrorCode code, const QString& description)
+Error ownError(ZQHttpTool::ErrorCode code)
 {
-    return Error::withDescription(ZQHttpTool::kErrorDomain, code, description);
+    return TransportFailure::error(QString::fromLatin1(ZQHttpTool::kErrorDomain), code);
 }
 
 void showForcedUpdate(const QString& message)
@@ -151,17 +153,44 @@ bool started(QObject* context, Success& success, Failure& failure)
     return !stoppedOffline(failure);
 }
 
-// Sends the request: a transport failure is reported with `path`, a reply
-// goes to `judge`.
-void send(const HttpExchange::Request& request, const QString& path, const Failure& failure,
-          std::function<void(const QByteArray& body)> judge)
+// A reply body as the background step leaves it for judging.
+struct Decoded {
+    QByteArray body;
+    std::optional<Error> error;   // the body is no JSON object
+    QVariantMap object;
+    std::optional<Error> payloadError;   // the CRM "data" member does not decode
+    QVariant payload;                    // the decoded "data", or the whole envelope
+};
+
+enum class Payload { None, CrmData };
+
+std::optional<Error> parseObject(const QByteArray& body, QVariantMap& object);
+std::optional<Error> crmPayload(const QVariantMap& envelope, QVariant& payload);
+
+// Parsing and inflating a reply cost in proportion to what a server sent:
+// they run on the background pool, the judging on the main thread.
+void decode(Decoded& decoded, Payload payload)
 {
-    HttpExchange::send(request, [path, failure, judge = std::move(judge)](const std::optional<Error>& error,
-                                                                          const QByteArray& body) {
-        if (error)
+    decoded.error = parseObject(decoded.body, decoded.object);
+    if (!decoded.error && payload == Payload::CrmData)
+        decoded.payloadError = crmPayload(decoded.object, decoded.payload);
+}
+
+// Sends the request: a transport failure is reported with `path`, a reply is
+// decoded off the main thread and then goes to `judge` on it.
+void send(const HttpExchange::Request& request, const QString& path, const Failure& failure,
+          Payload payload, std::function<void(const Decoded& decoded)> judge)
+{
+    HttpExchange::send(request, [path, failure, payload, judge = std::move(judge)](
+                                    const std::optional<Error>& error, const QByteArray& body) {
+        if (error) {
             reportTransportFailure(*error, path, failure);
-        else
-            judge(body);
+            return;
+        }
+        auto decoded = std::make_shared<Decoded>();
+        decoded->body = body;
+        HttpExchange::offMainThread([decoded, payload] { decode(*decoded, payload); },
+                                    [decoded, judge] { judge(*decoded); });
     });
 }
 
@@ -219,10 +248,15 @@ QString accountUrlText(const QString& path)
     return config.accountRoot() + path + QStringLiteral("?vercode=") + encoded(config.versionTag());
 }
 
+// The request's address and parameters, their secrets masked while they are
+// still structures: a secret's text may hold anything once printed.
 void logRequest(const QUrl& url, const QVariant& params)
 {
+    const QVariant shown = params.typeId() == QMetaType::QVariantMap
+                               ? QVariant(DebugLog::redact(params.toMap()))
+                               : params;
     ZQObjectLog(&kLogObject, QStringLiteral("Tarn Request %1  请求参数：ParasDic: %2")
-                                 .arg(url.toString(), DebugLog::describe(params)));
+                                 .arg(DebugLog::redactedAddress(url), DebugLog::describe(shown)));
 }
 
 // --- Judging replies --------------------------------------------------------------
@@ -233,10 +267,10 @@ std::optional<Error> parseObject(const QByteArray& body, QVariantMap& object)
     const QVariant value = ReplyDecoding::parseJson(body);
     if (!value.isValid()) {
         ZQLog(QStringLiteral("The reply is not JSON (%1 bytes)").arg(body.size()));
-        return ownError(ZQHttpTool::kReplyNotJson, QStringLiteral("The reply is not JSON"));
+        return ownError(ZQHttpTool::kReplyNotJson);
     }
     if (value.typeId() != QMetaType::QVariantMap)
-        return ownError(ZQHttpTool::kReplyNotObject, QStringLiteral("The reply is not a JSON object"));
+        return ownError(ZQHttpTool::kReplyNotObject);
     object = value.toMap();
     return std::nullopt;
 }
@@ -251,26 +285,27 @@ std::optional<Error> crmPayload(const QVariantMap& envelope, QVariant& payload)
         return std::nullopt;
     }
     if (data.typeId() != QMetaType::QString)
-        return ownError(ZQHttpTool::kDataUndecodable, QStringLiteral("The reply's data is not a text"));
+        return ownError(ZQHttpTool::kDataUndecodable);
     const ReplyDecoding::Result decoded = ReplyDecoding::decodeData(data.toString());
-    if (decoded.status == ReplyDecoding::Status::TooLarge)
-        return ownError(ZQHttpTool::kDataTooLarge, ReplyDecoding::describe(decoded.status));
-    if (decoded.status != ReplyDecoding::Status::Ok)
-        return ownError(ZQHttpTool::kDataUndecodable, ReplyDecoding::describe(decoded.status));
+    if (decoded.status != ReplyDecoding::Status::Ok) {
+        ZQLog(QStringLiteral("reply data refused: %1").arg(ReplyDecoding::describe(decoded.status)));
+        return ownError(decoded.status == ReplyDecoding::Status::TooLarge ? ZQHttpTool::kDataTooLarge
+                                                                          : ZQHttpTool::kDataUndecodable);
+    }
     payload = decoded.value;
     return std::nullopt;
 }
 
 // The CRM envelope of the plain and the multipart post. -115 is a notice of
 // its own only on the plain post.
-void judgeCrmReply(const QString& path, const QByteArray& body, bool noticeCode,
+void judgeCrmReply(const QString& path, const Decoded& reply, bool noticeCode,
                    const Success& success, const Failure& failure)
 {
-    QVariantMap envelope;
-    if (const auto error = parseObject(body, envelope)) {
-        reportTransportFailure(*error, path, failure);
+    if (reply.error) {
+        reportTransportFailure(*reply.error, path, failure);
         return;
     }
+    const QVariantMap& envelope = reply.object;
     const qint64 code = NSDictionaryGetValue::integerValue(envelope, 0, QStringLiteral("error_code"));
     const QString description =
         NSDictionaryGetValue::stringValueDefault(envelope, QString(), QStringLiteral("error_description"));
@@ -291,24 +326,23 @@ void judgeCrmReply(const QString& path, const QByteArray& body, bool noticeCode,
             failure(error);
         }
     } else {
-        QVariant payload;
-        if (const auto error = crmPayload(envelope, payload)) {
-            reportTransportFailure(*error, path, failure);
+        if (reply.payloadError) {
+            reportTransportFailure(*reply.payloadError, path, failure);
             return;
         }
-        success(payload);
+        success(reply.payload);
     }
     HudToast::hideHUD();
 }
 
-void judgeAccountReply(const QString& path, const QByteArray& body, bool silentCode,
+void judgeAccountReply(const QString& path, const Decoded& decoded, bool silentCode,
                        const Success& success, const Failure& failure)
 {
-    QVariantMap reply;
-    if (const auto error = parseObject(body, reply)) {
-        reportTransportFailure(*error, path, failure);
+    if (decoded.error) {
+        reportTransportFailure(*decoded.error, path, failure);
         return;
     }
+    const QVariantMap& reply = decoded.object;
     const TarnApiError result = TarnApiError::initWithResponse(reply);
     if (result.succeed()) {
         // The caller hides the progress overlay.
@@ -357,9 +391,10 @@ void sendAccountRequest(const QByteArray& method, const QString& path, const QVa
     HttpExchange::Request request = formRequest(url, method, formFields(params));
     request.headers.append(qMakePair(QByteArray("Accept"), QByteArray("application/json")));
     const bool silentCode = method == "POST";
-    send(request, path, failure, [path, silentCode, success, failure](const QByteArray& body) {
-        judgeAccountReply(path, body, silentCode, success, failure);
-    });
+    send(request, path, failure, Payload::None,
+         [path, silentCode, success, failure](const Decoded& reply) {
+             judgeAccountReply(path, reply, silentCode, success, failure);
+         });
 }
 
 QString currentTime(const QString& format)
@@ -384,13 +419,16 @@ void ZQHttpTool::postTarnRequestWithPath(const QString& path, const std::optiona
     const QString param = params ? QString::fromUtf8(jsonText(*params, QJsonDocument::Compact))
                                  : QStringLiteral("null");
     const QList<QPair<QString, QString>> fields{{QStringLiteral("param"), param}};
-    ZQLog(DebugLog::describe(QVariantMap{{QStringLiteral("param"), param}}));
+    const QString shownParam = params ? QString::fromUtf8(jsonText(DebugLog::redact(*params),
+                                                                   QJsonDocument::Compact))
+                                      : param;
+    ZQLog(DebugLog::describe(QVariantMap{{QStringLiteral("param"), shownParam}}));
     logRequest(url, params ? QVariant(*params) : QVariant());
 
     HttpExchange::Request request = formRequest(url, "POST", fields);
     request.acceptedTypes = kCrmContentTypes;
-    send(request, path, failure, [path, success, failure](const QByteArray& body) {
-        judgeCrmReply(path, body, true, success, failure);
+    send(request, path, failure, Payload::CrmData, [path, success, failure](const Decoded& reply) {
+        judgeCrmReply(path, reply, true, success, failure);
     });
 }
 
@@ -429,8 +467,8 @@ void ZQHttpTool::postTarnDataRequestWithPath(const QString& path, const QVariant
         request.parts.append({name, currentTime(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + extension,
                               contentType, files.at(i).toByteArray()});
     }
-    send(request, path, failure, [path, success, failure](const QByteArray& body) {
-        judgeCrmReply(path, body, false, success, failure);
+    send(request, path, failure, Payload::CrmData, [path, success, failure](const Decoded& reply) {
+        judgeCrmReply(path, reply, false, success, failure);
     });
 }
 
@@ -443,8 +481,7 @@ void ZQHttpTool::postScanDataRequestWithPath(const QString& address, const QVari
     const QVariantList files = params.value(QStringLiteral("file")).toList();
     if (files.isEmpty() || files.first().toByteArray().isEmpty()) {
         // Nothing to recognise: fail here instead of posting an empty form.
-        reportTransportFailure(ownError(kNoPicture, QStringLiteral("No picture to upload")), address,
-                               failure);
+        reportTransportFailure(ownError(kNoPicture), address, failure);
         return;
     }
     HttpExchange::Request request;
@@ -454,16 +491,15 @@ void ZQHttpTool::postScanDataRequestWithPath(const QString& address, const QVari
     request.parts.append({QStringLiteral("myfiles"),
                           currentTime(QStringLiteral("yyyyMMddHHmmss")) + QStringLiteral(".jpg"),
                           "image/jpeg", files.first().toByteArray()});
-    send(request, address, failure, [address, success, failure](const QByteArray& body) {
+    send(request, address, failure, Payload::None, [address, success, failure](const Decoded& reply) {
         if (success)
-            ZQLog(QStringLiteral("retstr--%1").arg(QString::fromUtf8(body)));
-        QVariantMap reply;
-        if (const auto notJson = parseObject(body, reply)) {
-            reportTransportFailure(*notJson, address, failure);
+            ZQLog(QStringLiteral("retstr--%1").arg(DebugLog::excerpt(reply.body)));
+        if (reply.error) {
+            reportTransportFailure(*reply.error, address, failure);
             return;
         }
         // Not judged here; the caller hides the progress overlay.
         if (success)
-            success(reply);
+            success(reply.object);
     });
 }

@@ -3,11 +3,33 @@
 #include "toolkit/NSDictionaryGetValue.h"
 #include "ui/UITextField.h"
 
-#include <QLocale>
+#include <QRegularExpression>
+
 #include <QTextBoundaryFinder>
 #include <limits>
 
 namespace {
+
+// The leading integer of the text (blanks, a sign, digits) grouped by
+// thousands with "," whatever the system's locale, digit by digit, so an
+// amount past the 64-bit range keeps every digit. No digit reads as "0".
+QString groupedLeadingInteger(const QString& text)
+{
+    static const QRegularExpression leading(QStringLiteral("^\\s*([+-]?)0*([0-9]*)"),
+                                            QRegularExpression::UseUnicodePropertiesOption);
+    const QRegularExpressionMatch m = leading.match(text);
+    const QStringView digits = m.capturedView(2);
+    if (digits.isEmpty())
+        return QStringLiteral("0");
+    QString out = m.capturedView(1) == u"-" ? QStringLiteral("-") : QString();
+    for (qsizetype k = 0; k < digits.size(); ++k) {
+        if (k > 0 && (digits.size() - k) % 3 == 0)
+            out += u',';
+        out += digits.at(k);
+    }
+    return out;
+}
+
 
 constexpr ushort kAsciiEnd = 128;
 const QChar kPoint = u'.';
@@ -127,7 +149,7 @@ QString ZQLength::changeStr(const QString& text)
     const QString integer = point >= 0 ? plain.left(point) : plain;
     if (integer.isEmpty())
         return fraction;
-    return QLocale().toString(NSDictionaryGetValue::leadingInteger(integer)) + fraction;
+    return groupedLeadingInteger(integer) + fraction;
 }
 
 std::optional<QString> ZQLength::limitedText(const QString& text, const QString& limitCount,

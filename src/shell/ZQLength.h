@@ -30,8 +30,9 @@ public:
     // "," removed; the field's text is replaced when a rule applies.
     static void decimalLimit(int limit, qint64 thelength, UITextField* textField, const QString& string);
 
-    // The amount with its integer part grouped by thousands ("1234567.891" →
-    // "1,234,567.891"); the fraction is kept as it is.
+    // The amount with its integer part grouped by thousands with "," whatever
+    // the system's locale ("1234567.891" → "1,234,567.891"), every digit kept
+    // however long; the fraction is kept as it is.
     static QString changeStr(const QString& text);
 
     // --- The one weighted-length helper of the inputs.

@@ -3,8 +3,11 @@
 #include "foundation/AppFolders.h"
 #include "foundation/Error.h"
 
+#include "foundation/SqliteDatabase.h"
+
 #include <QDir>
 #include <QFile>
+#include <sys/stat.h>
 
 namespace {
 
@@ -54,6 +57,81 @@ TEST_F(AppFoldersTest, IsInsideRejectsEscapes)
         {QString(), false},
     };
     for (const Case& c : cases) EXPECT_EQ(AppFolders::isInside(c.path), c.inside) << qPrintable(c.path);
+}
+
+// The permission bits of a path, links not followed.
+mode_t modeOf(const QString& path)
+{
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
+        return 0;
+    return st.st_mode & 07777;
+}
+
+TEST_F(AppFoldersTest, AFolderLeftOpenByAnEarlierStartIsNarrowedToItsUser)
+{
+    QTemporaryDir parent;
+    ASSERT_TRUE(parent.isValid());
+    const QString root = parent.path() + "/data";
+    ASSERT_TRUE(QDir().mkpath(root + "/Library/Caches"));
+    const QString cache = root + "/Library/Caches/tarn.sqlite";
+    {
+        QFile file(cache);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("cache");
+    }
+    for (const QString& folder : {root, root + "/Library", root + "/Library/Caches"})
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(cache).constData(), 0644), 0);
+    // A link in the folder is left as it is, and so is what it points at.
+    const QString elsewhere = parent.path() + "/elsewhere.txt";
+    {
+        QFile file(elsewhere);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(elsewhere).constData(), 0644), 0);
+    ASSERT_TRUE(QFile::link(elsewhere, root + "/link"));
+
+    AppFolders::setDataRoot(root);
+    AppFolders::dataRoot();
+    EXPECT_EQ(modeOf(root), 0700u);
+    EXPECT_EQ(modeOf(root + "/Library"), 0700u);
+    EXPECT_EQ(modeOf(root + "/Library/Caches"), 0700u);
+    EXPECT_EQ(modeOf(cache), 0600u);
+    EXPECT_EQ(modeOf(elsewhere), 0644u);
+
+    // What the client creates afterwards is its user's alone too.
+    EXPECT_EQ(modeOf(AppFolders::documents()), 0700u);
+    const QString database = AppFolders::documents() + "/new.sqlite";
+    {
+        SqliteDatabase db(database);
+        ASSERT_TRUE(db.isOpen());
+        ASSERT_TRUE(db.execute(QStringLiteral("CREATE TABLE t (a TEXT)")));
+    }
+    EXPECT_EQ(modeOf(database), 0600u);
+    AppFolders::setDataRoot(dataFolder());
+}
+
+TEST_F(AppFoldersTest, ADanglingLinkIsFollowedToWhereItWouldWrite)
+{
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    const QString dangling = AppFolders::documents() + "/dangling";
+    ASSERT_TRUE(QFile::link(outside.path() + "/not-yet", dangling));
+    const QString inward = AppFolders::documents() + "/inward";
+    ASSERT_TRUE(QFile::link(AppFolders::caches() + "/not-yet", inward));
+
+    EXPECT_FALSE(AppFolders::isInside(dangling));
+    EXPECT_FALSE(AppFolders::isInside(dangling + "/below"));
+    EXPECT_TRUE(AppFolders::isInside(inward));
+    // Writing through a link at the last component is refused even inward.
+    EXPECT_FALSE(AppFolders::isWritableInside(inward));
+    EXPECT_TRUE(AppFolders::isWritableInside(AppFolders::documents() + "/plain"));
+
+    // A loop of links is nowhere.
+    ASSERT_TRUE(QFile::link(AppFolders::documents() + "/loopB", AppFolders::documents() + "/loopA"));
+    ASSERT_TRUE(QFile::link(AppFolders::documents() + "/loopA", AppFolders::documents() + "/loopB"));
+    EXPECT_FALSE(AppFolders::isInside(AppFolders::documents() + "/loopA/x"));
 }
 
 TEST(ErrorTest, DescribesItself)

@@ -5,6 +5,8 @@
 #include <QDebug>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QUrl>
+#include <QUrlQuery>
 
 namespace {
 
@@ -157,6 +159,69 @@ TEST_F(DebugLogTest, RedactsDictionariesAsQtAndTheDescriptionPrintThem)
     EXPECT_EQ(item.value("id"), QVariant(1));
     EXPECT_EQ(redacted.value("param"), QVariant(QStringLiteral(R"({"pwd":"***"})")));
     EXPECT_EQ(redacted.value("name"), QVariant(QStringLiteral("n")));
+}
+
+// Long crafted lines are redacted in one pass: the secrets still go, and
+// what is not a secret stays.
+TEST_F(DebugLogTest, CraftedLongLinesKeepTheirNonSecretsAndLoseTheirSecrets)
+{
+    const int n = 20000;
+    struct Case {
+        const char* label;
+        QString in;
+        QStringList gone;   // must not survive
+        QStringList kept;   // must survive
+    };
+    const Case cases[] = {
+        {"unclosed members before a secret",
+         QStringLiteral("\"k\":\"").repeated(n) + QStringLiteral("\"password\":\"p-SECRET\""),
+         {QStringLiteral("p-SECRET")}, {}},
+        {"a long run of backslashes", QString(n, u'\\') + QStringLiteral("\"token\":\"t-SECRET\" tail"),
+         {QStringLiteral("t-SECRET")}, {QStringLiteral(" tail")}},
+        {"descriptions without their semicolon",
+         QStringLiteral("a = b ").repeated(n) + QStringLiteral("\npassword = d-SECRET;\nname = n;"),
+         {QStringLiteral("d-SECRET")}, {QStringLiteral("name = n;")}},
+        {"a secret description without its semicolon masks its line only",
+         QStringLiteral("password = s-SECRET\nname = n;"), {QStringLiteral("s-SECRET")},
+         {QStringLiteral("name = n;")}},
+        {"printed maps without their close",
+         QStringLiteral("(k, ").repeated(n) + QStringLiteral("(\"pwd\", \"m-SECRET\")"),
+         {QStringLiteral("m-SECRET")}, {}},
+        {"pairs", QStringLiteral("a=b&").repeated(n) + QStringLiteral("token=q-SECRET&c=d"),
+         {QStringLiteral("q-SECRET")}, {QStringLiteral("&c=d")}},
+    };
+    for (const Case& c : cases) {
+        const QString out = DebugLog::redact(c.in);
+        for (const QString& gone : c.gone)
+            EXPECT_FALSE(out.contains(gone)) << c.label;
+        for (const QString& kept : c.kept)
+            EXPECT_TRUE(out.contains(kept)) << c.label;
+    }
+}
+
+TEST_F(DebugLogTest, AddressesAreMaskedBeforeTheyArePrinted)
+{
+    QUrl url(QStringLiteral("https://h.example/rest/p"));
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("access_token"), QStringLiteral("a b&c=SECRET"));
+    query.addQueryItem(QStringLiteral("vercode"), QStringLiteral("2-2.1.0-2-2"));
+    url.setQuery(query);
+    url.setUserName(QStringLiteral("u"));
+    url.setPassword(QStringLiteral("pw-SECRET"));
+    const QString shown = DebugLog::redactedAddress(url);
+    EXPECT_FALSE(shown.contains(QStringLiteral("SECRET"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("access_token=***&vercode=2-2.1.0-2-2"))) << shown.toStdString();
+    EXPECT_EQ(DebugLog::redactedAddress(QUrl(QStringLiteral("http://h/p"))), QStringLiteral("http://h/p"));
+}
+
+TEST_F(DebugLogTest, ALongBodyShowsItsHeadAndItsLength)
+{
+    EXPECT_EQ(DebugLog::excerpt("{\"a\":1}"), QStringLiteral("{\"a\":1}"));
+    const QByteArray body(1 << 20, 'x');
+    const QString shown = DebugLog::excerpt(body);
+    EXPECT_TRUE(shown.startsWith(QString(DebugLog::kExcerptBytes, u'x')));
+    EXPECT_FALSE(shown.contains(QString(DebugLog::kExcerptBytes + 1, u'x')));
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("(1048576 bytes in all)"))) << shown.right(40).toStdString();
 }
 
 TEST_F(DebugLogTest, SecretNames)

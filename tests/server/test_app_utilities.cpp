@@ -93,7 +93,9 @@ TEST_F(AppUtilities, ViewAndCellResourcesAreLoaded)
                                             [](QObject*) { return new UITableViewCell; });
     UITableView table(QRectF(0, 0, 320, 400));
     ZQUtilities::registerNib("UtilitiesTestCell", &table);
-    EXPECT_NE(table.dequeueReusableCellWithIdentifier("UtilitiesTestCell"), nullptr);
+    // A dequeued cell belongs to whoever asked for it until it is shown.
+    const std::unique_ptr<UITableViewCell> cell(table.dequeueReusableCellWithIdentifier("UtilitiesTestCell"));
+    EXPECT_NE(cell, nullptr);
 }
 
 TEST_F(AppUtilities, PropertyListsLiveInDocuments)

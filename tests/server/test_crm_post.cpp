@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QNetworkReply>
+#include <QTcpServer>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
 
@@ -333,6 +334,148 @@ TEST_F(CrmPost, TheDebugLogHoldsNoSecrets)
     EXPECT_TRUE(all.contains(QStringLiteral("张三")));
     for (const char* secret : {kToken, "pw-SECRET-1", "cs-SECRET-2", "sms-SECRET-3"})
         EXPECT_FALSE(all.contains(QString::fromLatin1(secret))) << secret << "\n" << all.toStdString();
+}
+
+// The request's own log lines hold no secret whatever the secret's text: the
+// parameters and the address are masked as structures before they are printed.
+TEST_F(CrmPost, SecretsThatLookLikeTheirSurroundingsStayOutOfTheLog)
+{
+    struct Shape {
+        const char* name;
+        QVariantMap params;
+    };
+    const Shape shapes[] = {
+        {"QuoteBehindACraftedMember",
+         {{"mobile", "\",\"password\":\""}, {"password", "ab\"cd-SECRET-1"}}},
+        {"EscapedQuotesAndBackslashes", {{"password", "\\\"\\\\\"x-SECRET-2"}}},
+        {"BlankAndAmpersand", {{"token", "a b&c=d-SECRET-3"}}},
+        {"LineBreakAndSemicolon", {{"pwd", "x;\ny = z;-SECRET-4"}}},
+        {"NestedDictionary", {{"data", QVariantMap{{"password", "in-SECRET-5"}, {"Name", "李四"}}}}},
+        {"ListOfDictionaries", {{"list", QVariantList{QVariantMap{{"client_secret", "l-SECRET-6"}}}}}},
+        {"DescriptionLookalike", {{"note", "password = "}, {"sesscode", "x-SECRET-7;"}}},
+    };
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        DebugLog::clearCaptured();
+        backend.onPost(kPath, FakeBackend::crmEnvelope(0, ""));
+        ZQHttpTool::postTarnRequestWithPath(kPath, shape.params, [](const QVariant&) {}, {});
+        ASSERT_TRUE(settle());
+        const QString all = DebugLog::capturedLines().join(u'\n');
+        EXPECT_TRUE(all.contains(QStringLiteral("Tarn Request"))) << all.toStdString();
+        EXPECT_FALSE(all.contains(QStringLiteral("SECRET"))) << all.toStdString();
+        EXPECT_FALSE(all.contains(QString::fromLatin1(kToken))) << all.toStdString();
+    }
+}
+
+TEST_F(CrmPost, ATokenHoldingABlankStaysOutOfTheLoggedAddress)
+{
+    TarnUserManager& manager = TarnUserManager::shareUserManager();
+    Keychain::shared().setString(QString::fromLatin1(TarnUserManager::kTokenKeychainService),
+                                 manager.tokenKey(), QStringLiteral("tok en&x=SECRET"));
+    backend.onPost(kPath, FakeBackend::crmEnvelope(0, ""));
+    ZQHttpTool::postTarnRequestWithPath(kPath, QVariantMap{{"page", "1"}}, [](const QVariant&) {}, {});
+    ASSERT_TRUE(settle());
+    // The server received the token whole.
+    ASSERT_EQ(backend.requestsTo(kPath).size(), 1);
+    EXPECT_EQ(backend.requestsTo(kPath).first().queryValue("access_token"), QStringLiteral("tok en&x=SECRET"));
+    const QString all = DebugLog::capturedLines().join(u'\n');
+    EXPECT_TRUE(all.contains(QStringLiteral("access_token=***"))) << all.toStdString();
+    EXPECT_FALSE(all.contains(QStringLiteral("SECRET"))) << all.toStdString();
+    EXPECT_FALSE(all.contains(QStringLiteral("en&x"))) << all.toStdString();
+}
+
+// The alert of a transport failure reads as a Chinese phone shows it, with
+// the client's code and the path.
+TEST_F(CrmPost, TransportFailuresAreToldInChinese)
+{
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const quint16 closedPort = closed.serverPort();
+    closed.close();
+
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        QString message;
+    };
+    const Case cases[] = {
+        {"TimeOut",
+         [&] {
+             AppConfig::shared().setOverride(QStringLiteral("CRM_REQUEST_TIMEOUT_MS"), QStringLiteral("200"));
+             backend.onPost(kPath, FakeBackend::crmEnvelope(0, "", kObject).withDelay(3000));
+         },
+         QStringLiteral("请求超时。:4:") + kPath},
+        {"RefusedConnection",
+         [&] {
+             AppConfig::shared().setOverride(QStringLiteral("CRM_ROOT_CRM"),
+                                             QStringLiteral("http://127.0.0.1:%1").arg(closedPort));
+         },
+         QStringLiteral("未能连接到服务器。:1:") + kPath},
+        {"DroppedConnection", [&] { backend.onPost(kPath, FakeBackend::crmEnvelope(0, "", kObject).dropped()); },
+         QStringLiteral("未能连接到服务器。:2:") + kPath},
+        {"ReplyNotJson",
+         [&] { backend.onPost(kPath, FakeBackend::textReply("<html>busy</html>", "text/html")); },
+         QStringLiteral("未能读取数据，因为它的格式不正确。:3840:") + kPath},
+        {"BadStatus", [&] { backend.onPost(kPath, FakeBackend::textReply("oops", "text/html", 500)); },
+         QStringLiteral("请求失败：服务器返回了错误的状态（500）。:401:") + kPath},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UIPresenter::sharePresenter().dismissAllForTesting();
+        AppConfig::shared().clearOverride(QStringLiteral("CRM_REQUEST_TIMEOUT_MS"));
+        backend.pointConfigAtSelf();
+        c.arrange();
+        Outcome outcome;
+        ZQHttpTool::postTarnRequestWithPath(kPath, QVariantMap{{"page", "1"}}, successInto(outcome),
+                                            failureInto(outcome));
+        ASSERT_TRUE(settle());
+        ASSERT_EQ(outcome.failures, 1);
+        ASSERT_EQ(alerts().size(), 1);
+        EXPECT_EQ(alerts().first()->message(), c.message);
+        ASSERT_TRUE(outcome.error);
+        EXPECT_EQ(outcome.error->localizedDescription(), c.message.section(u':', 0, 0));
+    }
+}
+
+// A body longer than the cap is refused as a transport failure; one that
+// announces more than the cap is refused before its body is waited for.
+TEST_F(CrmPost, ABodyOverTheCapIsRefusedWithoutBeingReadWhole)
+{
+    struct Case {
+        const char* name;
+        FakeReply reply;
+    };
+    const Case cases[] = {
+        {"LongerThanTheCap", FakeBackend::textReply(QByteArray(5000, ' ') + R"({"error_code":0})", "text/html")},
+        {"AnnouncesAGibibyte",
+         FakeBackend::textReply(R"({"error_code":0})", "text/html").withHeader("Content-Length", "1073741824")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UIPresenter::sharePresenter().dismissAllForTesting();
+        AppConfig::shared().setOverride(QStringLiteral("CRM_MAX_BODY_BYTES"), QStringLiteral("1000"));
+        // A body that was waited for would end in the time-out instead.
+        AppConfig::shared().setOverride(QStringLiteral("CRM_REQUEST_TIMEOUT_MS"), QStringLiteral("20000"));
+        backend.onPost(kPath, c.reply);
+        Outcome outcome;
+        ZQHttpTool::postTarnRequestWithPath(kPath, QVariantMap{{"page", "1"}}, successInto(outcome),
+                                            failureInto(outcome));
+        ASSERT_TRUE(settle());
+        ASSERT_EQ(outcome.failures, 1);
+        ASSERT_TRUE(outcome.error);
+        EXPECT_EQ(outcome.error->code, HttpExchange::kBodyTooLarge);
+        EXPECT_EQ(outcome.error->domain, QString::fromLatin1(HttpExchange::kOwnDomain));
+        ASSERT_EQ(alerts().size(), 1);
+        EXPECT_EQ(alerts().first()->message(), QStringLiteral("资源超过最大大小。:-1103:") + kPath);
+    }
+    // Under the cap the same road answers.
+    AppConfig::shared().setOverride(QStringLiteral("CRM_MAX_BODY_BYTES"), QStringLiteral("100000"));
+    backend.onPost(kPath, FakeBackend::crmEnvelope(0, "", kObject));
+    Outcome outcome;
+    ZQHttpTool::postTarnRequestWithPath(kPath, QVariantMap{{"page", "1"}}, successInto(outcome),
+                                        failureInto(outcome));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(outcome.successes, 1);
 }
 
 } // namespace

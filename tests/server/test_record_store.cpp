@@ -83,6 +83,28 @@ protected:
     std::unique_ptr<SSQModelBase> table;
 };
 
+TEST_F(RegionTableTest, OnlyAPlainNameOfAtMost64CharactersMakesATable)
+{
+    struct Case {
+        QString name;
+        bool made;
+    };
+    const Case cases[] = {
+        {QStringLiteral("space_42-a"), true},
+        {QString(64, u'a'), true},
+        {QString(65, u'a'), false},
+        {QString(), false},
+        {QStringLiteral("space\n"), false},   // a trailing line break is no end
+        {QStringLiteral("space\r\n"), false},
+        {QStringLiteral("a b"), false},
+        {QStringLiteral("x\";DROP"), false},
+    };
+    for (const Case& c : cases) {
+        const RecordTable made(queue, SSQModelBase::getModelClass(), c.name);
+        EXPECT_EQ(made.isReady(), c.made) << c.name.toStdString();
+    }
+}
+
 TEST_F(RegionTableTest, TheTableAnswersItsKindAndName)
 {
     EXPECT_STREQ(SSQModelBase::getModelClass().className(), "ZQSSQLbsResultModel");

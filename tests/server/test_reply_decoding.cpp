@@ -2,10 +2,13 @@
 #include "TestCompression.h"
 #include "server/HttpExchange.h"
 #include "server/ReplyDecoding.h"
+#include "server/TransportFailure.h"
+#include "server/ZQHttpTool.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QNetworkReply>
 #include <gtest/gtest.h>
 
 namespace {
@@ -120,6 +123,44 @@ TEST(ReplyDecoding, ErrorTextsLoseTheQueriesOfAddresses)
     EXPECT_EQ(HttpExchange::withoutQueries(QStringLiteral("https://b.example/BCR?PIN=1#f")),
               QStringLiteral("https://b.example/BCR"));
     EXPECT_EQ(HttpExchange::withoutQueries(QStringLiteral("/rest/plain/path")), QStringLiteral("/rest/plain/path"));
+}
+
+// What a Chinese phone shows for each kind of transport failure; the domain
+// and code stay those of the failure.
+TEST(TransportFailure, EachFailureReadsAsThePhoneTellsIt)
+{
+    const QString client = QString::fromLatin1(HttpExchange::kClientDomain);
+    const QString own = QString::fromLatin1(HttpExchange::kOwnDomain);
+    struct Case {
+        QString domain;
+        qint64 code;
+        int status;
+        QString description;
+    };
+    const Case cases[] = {
+        {client, QNetworkReply::TimeoutError, 0, QStringLiteral("请求超时。")},
+        {client, QNetworkReply::OperationCanceledError, 0, QStringLiteral("请求超时。")},
+        {client, QNetworkReply::HostNotFoundError, 0, QStringLiteral("未能找到使用指定主机名的服务器。")},
+        {client, QNetworkReply::ConnectionRefusedError, 0, QStringLiteral("未能连接到服务器。")},
+        {client, QNetworkReply::RemoteHostClosedError, 0, QStringLiteral("未能连接到服务器。")},
+        {client, QNetworkReply::UnknownNetworkError, 0, QStringLiteral("似乎已断开与互联网的连接。")},
+        {client, QNetworkReply::NetworkSessionFailedError, 0, QStringLiteral("似乎已断开与互联网的连接。")},
+        {client, QNetworkReply::ContentNotFoundError, 404, QStringLiteral("请求失败：服务器返回了错误的状态（404）。")},
+        {client, QNetworkReply::InternalServerError, 500, QStringLiteral("请求失败：服务器返回了错误的状态（500）。")},
+        {own, HttpExchange::kUnacceptableStatus, 304, QStringLiteral("请求失败：服务器返回了错误的状态（304）。")},
+        {own, HttpExchange::kUnacceptableContentType, 0, QStringLiteral("请求失败：服务器返回了无法识别的内容类型。")},
+        {own, HttpExchange::kBodyTooLarge, 0, QStringLiteral("资源超过最大大小。")},
+        {own, ZQHttpTool::kDataTooLarge, 0, QStringLiteral("资源超过最大大小。")},
+        {own, ZQHttpTool::kReplyNotJson, 0, QStringLiteral("未能读取数据，因为它的格式不正确。")},
+        {own, ZQHttpTool::kReplyNotObject, 0, QStringLiteral("未能读取数据，因为它的格式不正确。")},
+        {own, ZQHttpTool::kDataUndecodable, 0, QStringLiteral("未能读取数据，因为它的格式不正确。")},
+    };
+    for (const Case& c : cases) {
+        const Error error = TransportFailure::error(c.domain, c.code, c.status);
+        EXPECT_EQ(error.localizedDescription(), c.description) << c.code;
+        EXPECT_EQ(error.domain, c.domain);
+        EXPECT_EQ(error.code, c.code);
+    }
 }
 
 } // namespace

@@ -248,4 +248,49 @@ TEST_F(SandboxRefusals, PathsOutsideTheFoldersAreNotWrittenOrRemoved)
     EXPECT_TRUE(QFileInfo::exists(kept));
 }
 
+TEST_F(SandboxRefusals, ADanglingLinkDoesNotLeadAWriteOut)
+{
+    const QString target = outside.path() + "/planted.plist";
+    const QString link = SandboxFile::GetDocumentPath() + "/saved.plist";
+    ASSERT_TRUE(QFile::link(target, link));
+    EXPECT_FALSE(SandboxFile::WriteFileDictionary({{"k", 1}}, link));
+    EXPECT_FALSE(SandboxFile::WriteFileArray({1}, link));
+    EXPECT_TRUE(SandboxFile::GetPathForDocuments("saved.plist").isNull());
+    EXPECT_FALSE(QFileInfo::exists(target));
+
+    // A link that leads inside is still not written through.
+    const QString inward = SandboxFile::GetDocumentPath() + "/inward.plist";
+    ASSERT_TRUE(QFile::link(SandboxFile::GetCachePath() + "/real.plist", inward));
+    EXPECT_FALSE(SandboxFile::WriteFileArray({1}, inward));
+    EXPECT_FALSE(QFileInfo::exists(SandboxFile::GetCachePath() + "/real.plist"));
+}
+
+TEST_F(SandboxRefusals, ALinkedSubFolderIsNotWalkedOut)
+{
+    ASSERT_TRUE(QFile::link(outside.path(), SandboxFile::GetDocumentPath() + "/linked"));
+    ASSERT_TRUE(QFile::link(outside.path() + "/missing", SandboxFile::GetCachePath() + "/gone"));
+
+    EXPECT_TRUE(SandboxFile::GetDirectoryForDocuments("linked").isNull());
+    EXPECT_TRUE(SandboxFile::GetDirectoryForDocuments("linked/deeper").isNull());
+    EXPECT_TRUE(SandboxFile::GetDirectoryForCaches("gone").isNull());
+    EXPECT_TRUE(SandboxFile::GetPathForDocuments("secret.txt", "linked").isNull());
+    EXPECT_TRUE(SandboxFile::GetPathForDocuments("linked/secret.txt").isNull());
+    EXPECT_TRUE(SandboxFile::GetPathForCaches("x.plist", "gone").isNull());
+    EXPECT_FALSE(SandboxFile::GetDataForDocuments("secret.txt", "linked"));
+    SandboxFile::deleteAllForDocumentsDir("linked");
+    EXPECT_FALSE(SandboxFile::WriteFileArray({1}, SandboxFile::GetDocumentPath() + "/linked/new.plist"));
+
+    EXPECT_TRUE(QFileInfo::exists(outsideFile));
+    EXPECT_EQ(QDir(outside.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              QStringList{"secret.txt"});
+}
+
+TEST_F(Sandbox, WrittenFilesAreTheUsersAlone)
+{
+    const QString path = SandboxFile::GetPathForDocuments("mine.plist");
+    ASSERT_TRUE(SandboxFile::WriteFileArray({1}, path));
+    EXPECT_EQ(QFileInfo(path).permissions() & ~(QFileDevice::ReadUser | QFileDevice::WriteUser),
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
 } // namespace

@@ -293,7 +293,10 @@ INSTANTIATE_TEST_SUITE_P(
                       UrlRow{"EscapeKept", "100%25", "100%25"},
                       UrlRow{"KeptSigns", "!$&'()*+,-./:;=?@_~#[]", "!$&'()*+,-./:;=?@_~#[]"},
                       UrlRow{"OtherSigns", "\"<>\\^`{|}", "%22%3C%3E%5C%5E%60%7B%7C%7D"},
-                      UrlRow{"Empty", "", ""}),
+                      UrlRow{"Empty", "", ""},
+                      // A leading U+FEFF is a character of the text, not a mark to drop.
+                      UrlRow{"LeadingByteOrderMarkKept", QStringLiteral("\uFEFFa"), "%EF%BB%BFa"},
+                      UrlRow{"OnlyAByteOrderMark", QStringLiteral("\uFEFF"), "%EF%BB%BF"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UrlDecoding, MalformedEscapesAndInvalidUtf8GiveNothing)
@@ -348,6 +351,11 @@ TEST(Base64, TextRoundTripAndEdges)
     EXPECT_FALSE(textFromBase64String(QString()).isNull());
     EXPECT_TRUE(textFromBase64String("/w==").isNull()); // the byte 0xFF is no UTF-8
     EXPECT_TRUE(textFromBase64String("T").isNull());
+    // A leading U+FEFF is a character of the text, not a mark to drop.
+    for (const QString& text : {QStringLiteral("\uFEFF中文"), QStringLiteral("\uFEFF"),
+                                QStringLiteral("\uFEFF\uFEFFx")}) {
+        EXPECT_EQ(textFromBase64String(base64StringFromText(text)), text);
+    }
 
     EXPECT_EQ(unNilString(QString()), QStringLiteral(""));
     EXPECT_FALSE(unNilString(QString()).isNull());

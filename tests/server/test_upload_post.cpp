@@ -272,4 +272,21 @@ TEST_F(ScanPost, LogLinesNeverShowTheAddressQuery)
         EXPECT_FALSE(all.contains(secret)) << all.toStdString();
 }
 
+TEST_F(ScanPost, ALongReplyShowsOnlyItsHeadInTheLog)
+{
+    const QString note(300000, u'名');
+    backend.onPost(kScanPath, FakeBackend::jsonReply(QJsonObject{{"name", "王五"}, {"note", note}}));
+    Outcome outcome;
+    ZQHttpTool::postScanDataRequestWithPath(scanAddress(backend), {{"file", files({kPicture1})}},
+                                            successInto(outcome), failureInto(outcome));
+    ASSERT_TRUE(settle());
+    // The reply reaches the caller whole; the log line stays short.
+    ASSERT_EQ(outcome.successes, 1);
+    EXPECT_EQ(outcome.value.toMap().value("note").toString(), note);
+    const QStringList lines = DebugLog::capturedLines().filter(QStringLiteral("retstr--"));
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_LT(lines.first().size(), DebugLog::kExcerptBytes + 200);
+    EXPECT_TRUE(lines.first().contains(QStringLiteral("bytes in all"))) << lines.first().right(60).toStdString();
+}
+
 } // namespace

@@ -11,6 +11,7 @@
 #include "ui/UITableViewCell.h"
 
 #include <QPointer>
+#include <memory>
 
 namespace {
 
@@ -121,7 +122,10 @@ TEST_F(FrameSearch, RowsAreTextsFromTheListShown)
     EXPECT_EQ(cell->reuseIdentifier(), QStringLiteral("cell_identifier"));
     // A reused cell loses the views a subclass put in it.
     new UILabel(QRectF(0, 0, 50, 20), cell->contentView());
-    UITableViewCell* again = list_->cellForRowAtIndexPath(list_->tableView(), IndexPath(0, 2));
+    // Asked of the data source directly, the cell is not placed in the table: it is ours.
+    const std::unique_ptr<UITableViewCell> again(
+        list_->cellForRowAtIndexPath(list_->tableView(), IndexPath(0, 2)));
+    ASSERT_NE(again, nullptr);
     for (UIView* v : again->contentView()->subviews())
         EXPECT_EQ(v, again->textLabel());
     EXPECT_EQ(again->textLabel()->text(), QStringLiteral("王五"));

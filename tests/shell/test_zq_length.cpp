@@ -2,6 +2,8 @@
 #include "shell/ZQLength.h"
 #include "ui/UITextField.h"
 
+#include <QLocale>
+
 namespace {
 
 // Four Chinese characters and a family emoji (three people joined by two
@@ -123,10 +125,27 @@ TEST_F(ZQLengthTest, GroupsTheIntegerPartByThousands)
         {QStringLiteral("12ab34"), QStringLiteral("12")},
         {QStringLiteral(" -1234"), QStringLiteral("-1,234")},
         {QString(), QString()},
-        {QStringLiteral("99999999999999999999"), QStringLiteral("9,223,372,036,854,775,807")},
+        // Past the 64-bit range the amount stays whole.
+        {QStringLiteral("99999999999999999999"), QStringLiteral("99,999,999,999,999,999,999")},
+        {QStringLiteral("-12345678901234567890123.45"), QStringLiteral("-12,345,678,901,234,567,890,123.45")},
+        {QStringLiteral("-0"), QStringLiteral("0")},
+        {QStringLiteral("+1000"), QStringLiteral("1,000")},
     };
     for (const Case& c : cases)
         EXPECT_EQ(ZQLength::changeStr(c.text), c.grouped) << c.text.toStdString();
+}
+
+TEST_F(ZQLengthTest, GroupsWithACommaWhateverTheSystemLocale)
+{
+    const QLocale before;
+    for (const QLocale& locale : {QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::French),
+                                  QLocale(QLocale::Hindi, QLocale::India)}) {
+        QLocale::setDefault(locale);
+        EXPECT_EQ(ZQLength::changeStr(QStringLiteral("1234567")), QStringLiteral("1,234,567"))
+            << locale.name().toStdString();
+        EXPECT_EQ(ZQLength::changeStr(QStringLiteral("1234567.5")), QStringLiteral("1,234,567.5"));
+    }
+    QLocale::setDefault(before);
 }
 
 } // namespace

@@ -119,6 +119,8 @@ const Setting kSettings[] = {
      "\"latitude,longitude\" in degrees given as the position after each start; empty: the system's source"},
     // Switches
     {"CRM_REQUEST_TIMEOUT_MS", "60000", false, "transfer time-out of every HTTP request, in milliseconds"},
+    {"CRM_MAX_BODY_BYTES", "33554432", false,
+     "largest HTTP reply body accepted, in bytes (32 MiB); a longer one is a transport failure"},
     {"CRM_VERSION_QUERY_TIMEOUT_MS", "15000", false, "time-out of the store's version query, in milliseconds"},
     {"CRM_WEB_COMMAND_HOSTS", "", false,
      "hosts (comma-separated) whose in-app pages may run commands; defaults to the hosts of "
@@ -305,6 +307,12 @@ QString AppConfig::wifiInterfaceName() const { return value(QStringLiteral("CRM_
 QString AppConfig::cellInterfaceName() const { return value(QStringLiteral("CRM_CELL_INTERFACE")); }
 
 int AppConfig::requestTimeoutMs() const { return intValue(QStringLiteral("CRM_REQUEST_TIMEOUT_MS")); }
+qint64 AppConfig::maxBodyBytes() const
+{
+    bool ok = false;
+    const qint64 bytes = value(QStringLiteral("CRM_MAX_BODY_BYTES")).trimmed().toLongLong(&ok);
+    return ok && bytes > 0 ? bytes : qint64(32) * 1024 * 1024;
+}
 QStringList AppConfig::webCommandHosts() const
 {
     QStringList hosts = listValue(QStringLiteral("CRM_WEB_COMMAND_HOSTS"));

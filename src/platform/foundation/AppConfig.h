@@ -87,6 +87,7 @@ public:
 
     // --- Switches ---
     int requestTimeoutMs() const;         // 60000
+    qint64 maxBodyBytes() const;          // 32 MiB: the largest reply body read
     QStringList webCommandHosts() const;  // hosts whose pages may run in-app commands
 
 private:

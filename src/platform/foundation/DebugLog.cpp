@@ -10,6 +10,7 @@
 #include <QJsonValue>
 #include <QRegularExpression>
 #include <QUrl>
+#include <QUrlQuery>
 #include <cstdio>
 #include <deque>
 #include <mutex>
@@ -225,54 +226,145 @@ qsizetype closingQuote(const QString& text, qsizetype from, qsizetype depth)
     return -1;
 }
 
+constexpr qsizetype kMaxNameLength = 80;
+
+bool isSpace(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f' || c == u'\v';
+}
+
+// A JSON member name at the quote `quote`, preceded by `before` backslashes:
+// "name": at that depth of escaping, the name's closing quote carrying as
+// many backslashes as the depth (at most `before`). On success `name`,
+// `depth` and `valueStart` (after the colon and blanks) are set. Looks at
+// no more than the name, its closing run and the blanks after it.
+bool memberAt(const QString& text, qsizetype quote, qsizetype before, QStringView& name,
+              qsizetype& depth, qsizetype& valueStart)
+{
+    const qsizetype size = text.size();
+    qsizetype i = quote + 1;
+    while (i < size && i - quote - 1 < kMaxNameLength && text.at(i) != u'"' && text.at(i) != u'\\')
+        ++i;
+    const qsizetype nameEnd = i;
+    if (nameEnd == quote + 1)
+        return false;
+    while (i < size && text.at(i) == u'\\' && i - nameEnd <= before)
+        ++i;
+    if (i >= size || text.at(i) != u'"' || i - nameEnd > before)
+        return false;
+    depth = i - nameEnd;
+    ++i;
+    while (i < size && isSpace(text.at(i)))
+        ++i;
+    if (i >= size || text.at(i) != u':')
+        return false;
+    ++i;
+    while (i < size && isSpace(text.at(i)))
+        ++i;
+    name = QStringView(text).mid(quote + 1, nameEnd - quote - 1);
+    valueStart = i;
+    return true;
+}
+
 // JSON members at any depth of string escaping: "k":"v", \"k\":\"v\" inside a
-// JSON string, \\\"k\\\" one level deeper. Group 1 is the run of backslashes
-// that precedes each quote of the name at that depth.
+// JSON string, \\\"k\\\" one level deeper. A member that is no secret is
+// not skipped: its text value is searched like the rest, so members nested
+// in it at a deeper depth are found on the same single pass. Only a
+// secret's value is skipped, once masked, which keeps the pass linear.
 QString redactJson(const QString& text)
 {
-    static const QRegularExpression member(
-        QStringLiteral(R"re((\\*)"([^"\\]{1,80})\1"\s*:\s*)re"));
     static const QRegularExpression scalar(QStringLiteral(R"re(-?\d[\w.+\-]*|true|false|null)re"));
     QString out;
     qsizetype copied = 0;
-    qsizetype pos = 0;
-    while (pos < text.size()) {
-        // The text is checked once by redact(); checking it at every offset
-        // would make long lines quadratic.
-        const QRegularExpressionMatch m = member.match(
-            text, pos, QRegularExpression::NormalMatch,
-            QRegularExpression::DontCheckSubjectStringMatchOption);
-        if (!m.hasMatch())
-            break;
-        const QString quote = m.captured(1) + u'"';
-        const qsizetype depth = m.capturedLength(1);
-        const qsizetype valueStart = m.capturedEnd();
-        const bool secret = DebugLog::isSecretName(m.captured(2));
-        pos = valueStart;
+    qsizetype run = 0;   // backslashes just before position i
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const QChar c = text.at(i);
+        if (c != u'"') {
+            run = c == u'\\' ? run + 1 : 0;
+            ++i;
+            continue;
+        }
+        QStringView name;
+        qsizetype depth = 0;
+        qsizetype valueStart = 0;
+        const qsizetype before = run;
+        run = 0;
+        if (!memberAt(text, i, before, name, depth, valueStart) || !DebugLog::isSecretName(name.toString())) {
+            ++i;
+            continue;
+        }
+        const QString quote = QString(depth, u'\\') + u'"';
         if (QStringView(text).mid(valueStart).startsWith(quote)) {
             const qsizetype contentStart = valueStart + quote.size();
             const qsizetype close = closingQuote(text, contentStart, depth);
-            if (close < 0 && !secret)
-                continue;
             // A secret whose text never ends (a cut line) is masked to the end.
-            const qsizetype contentEnd = close < 0 ? text.size() : close - depth;
-            const QString content = text.mid(contentStart, contentEnd - contentStart);
             out += QStringView(text).mid(copied, valueStart - copied);
-            out += quote + (secret ? kMask : redactJson(content)) + quote;
-            copied = pos = close < 0 ? text.size() : close + 1;
+            out += quote + kMask + quote;
+            copied = i = close < 0 ? text.size() : close + 1;
             continue;
         }
-        if (!secret)
-            continue;
         const QRegularExpressionMatch v =
             scalar.match(text, valueStart, QRegularExpression::NormalMatch,
                          QRegularExpression::AnchorAtOffsetMatchOption
                              | QRegularExpression::DontCheckSubjectStringMatchOption);
-        if (!v.hasMatch())
+        if (!v.hasMatch()) {
+            i = valueStart;
             continue;
+        }
         out += QStringView(text).mid(copied, valueStart - copied);
         out += quote + kMask + quote;
-        copied = pos = v.capturedEnd();
+        copied = i = v.capturedEnd();
+    }
+    if (copied == 0)
+        return text;
+    out += QStringView(text).mid(copied);
+    return out;
+}
+
+// The end of the line that holds `from`: where a secret whose entry does not
+// end as its pattern expects is masked up to.
+qsizetype lineEnd(const QString& text, qsizetype from)
+{
+    const qsizetype end = text.indexOf(u'\n', from);
+    return end < 0 ? text.size() : end;
+}
+
+// Entries found by a short `head` pattern whose group `nameGroup` is the
+// member name; for a secret name the whole entry is matched by `entry` at
+// the same place and rewritten by `rewrite`. The value patterns may look far
+// ahead, so only secrets run them, and a secret whose entry does not match
+// is masked to the end of its line: every long look ends in a skip, which
+// keeps the pass linear.
+QString rewriteSecretEntries(const QString& text, const QRegularExpression& head, int nameGroup,
+                             const QRegularExpression& entry, const Rewriter& rewrite)
+{
+    QString out;
+    qsizetype copied = 0;
+    qsizetype pos = 0;
+    while (pos < text.size()) {
+        const QRegularExpressionMatch h = head.match(
+            text, pos, QRegularExpression::NormalMatch,
+            QRegularExpression::DontCheckSubjectStringMatchOption);
+        if (!h.hasMatch())
+            break;
+        if (!DebugLog::isSecretName(h.captured(nameGroup))) {
+            pos = h.capturedStart() + 1;
+            continue;
+        }
+        const QRegularExpressionMatch m = entry.match(
+            text, h.capturedStart(), QRegularExpression::NormalMatch,
+            QRegularExpression::AnchorAtOffsetMatchOption
+                | QRegularExpression::DontCheckSubjectStringMatchOption);
+        out += QStringView(text).mid(copied, h.capturedStart() - copied);
+        if (m.hasMatch()) {
+            out += rewrite(m);
+            copied = pos = qMax(m.capturedEnd(), h.capturedStart() + 1);
+        } else {
+            const qsizetype end = lineEnd(text, h.capturedEnd());
+            out += h.captured(0) + kMask;
+            copied = pos = end;
+        }
     }
     if (copied == 0)
         return text;
@@ -284,11 +376,10 @@ QString redactJson(const QString& text)
 // (k, QVariant(QString, v)) without quotes, or ("k", "v") for plain maps.
 QString redactDebugMaps(const QString& text)
 {
+    static const QRegularExpression head(QStringLiteral(R"re(\(\s*("?)([\w\-]{1,80})\1\s*,\s*)re"));
     static const QRegularExpression re(QStringLiteral(
         R"re(\(\s*("?)([\w\-]{1,80})\1\s*,\s*(?:(QVariant\([^,()]+,\s*)("(?:[^"\\]|\\.)*"|[^()"]*?)\)|("(?:[^"\\]|\\.)*"|[^()"]*?))\s*\))re"));
-    return rewriteMatches(text, re, [](const QRegularExpressionMatch& m) {
-        if (!DebugLog::isSecretName(m.captured(2)))
-            return m.captured(0);
+    return rewriteSecretEntries(text, head, 2, re, [](const QRegularExpressionMatch& m) {
         const QString q = m.captured(1);
         const bool wrapped = m.capturedStart(3) >= 0;
         const QString value = wrapped ? m.captured(4) : m.captured(5);
@@ -305,12 +396,13 @@ QString redactDebugMaps(const QString& text)
 // Entries of a printed description: key = value; (also "key" = "value";).
 QString redactDescriptions(const QString& text)
 {
+    static const QRegularExpression head(
+        QStringLiteral(R"re((^|[\s{;(,])("?)([\w\-]{1,80})\2 = )re"),
+        QRegularExpression::MultilineOption);
     static const QRegularExpression re(
         QStringLiteral(R"re((^|[\s{;(,])("?)([\w\-]{1,80})\2 = ("(?:[^"\\]|\\.)*"|[^;\n]*);)re"),
         QRegularExpression::MultilineOption);
-    return rewriteMatches(text, re, [](const QRegularExpressionMatch& m) {
-        if (!DebugLog::isSecretName(m.captured(3)))
-            return m.captured(0);
+    return rewriteSecretEntries(text, head, 3, re, [](const QRegularExpressionMatch& m) {
         const QString q = m.captured(2);
         return m.captured(1) + q + m.captured(3) + q + QStringLiteral(" = ") + kMask + u';';
     });
@@ -451,6 +543,34 @@ QVariantMap redact(const QVariantMap& map)
             out.insert(it.key(), redactValue(it.value()));
     }
     return out;
+}
+
+QString redactedAddress(const QUrl& url)
+{
+    QUrl shown = url;
+    if (!shown.password().isEmpty())
+        shown.setPassword(kMask);
+    if (shown.hasQuery()) {
+        QUrlQuery query(shown);
+        QList<QPair<QString, QString>> items = query.queryItems(QUrl::FullyDecoded);
+        for (auto& [name, value] : items) {
+            if (isSecretName(name))
+                value = kMask;
+        }
+        QUrlQuery masked;
+        masked.setQueryItems(items);
+        shown.setQuery(masked);
+    }
+    return shown.toString();
+}
+
+QString excerpt(const QByteArray& body)
+{
+    if (body.size() <= kExcerptBytes)
+        return QString::fromUtf8(body);
+    // A character cut at the end shows as one replacement character.
+    return QString::fromUtf8(body.left(kExcerptBytes))
+           + QStringLiteral(" ... (%1 bytes in all)").arg(body.size());
 }
 
 bool isSecretName(const QString& name)

@@ -6,6 +6,8 @@
 #include <QVariantMap>
 #include <functional>
 
+class QUrl;
+
 // The debug log. Two line formats: "%s [Line %d] %@" (function, line, text)
 // and "<%p %@:%s(%d)> %@" (object, file, function, line, text). Every line is
 // redacted before it is written: secrets never reach the log.
@@ -21,6 +23,17 @@ void logObject(const void* object, const char* file, const char* function, int l
 QString redact(const QString& text);
 // The same for a dictionary, recursively.
 QVariantMap redact(const QVariantMap& map);
+// The address as text with the values of its secret query items (and a
+// password in it) masked. The items are masked before the address is
+// printed, so a secret holding a blank or an "&" cannot slip past.
+QString redactedAddress(const QUrl& url);
+
+// What a log line shows of a body: at most kExcerptBytes of it and, when it
+// is longer, its full length. A server decides a body's size; a log line
+// must not grow with it.
+inline constexpr qsizetype kExcerptBytes = 4096;
+QString excerpt(const QByteArray& body);
+
 // True when a member of that name holds a secret. Names of secret AppConfig
 // settings count too. Case, "_" and "-" are ignored ("client_secret" and
 // "clientSecret" are one name).

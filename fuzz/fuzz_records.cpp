@@ -1,0 +1,27 @@
+// Every registered record kind read from any JSON document: mapping ends,
+// and the JSON cache's round trip (record, JSON text, record) keeps the
+// record's key/values.
+#include "FuzzInput.h"
+#include "records/ZQRecordMapper.h"
+#include "records/ZQRecordRegistry.h"
+
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const QStringList kinds = ZQRecordRegistry::kinds();
+    const QVariant document = QJsonDocument::fromJson(FuzzInput::bytes(data, size)).toVariant();
+    for (const QString& kind : kinds) {
+        const RecordPtr record = ZQRecordMapper::recordFromKeyValues(kind, document);
+        ZQRecordMapper::recordsFromList(kind, document);
+        if (!record)
+            continue;
+        const QByteArray json = ZQRecordMapper::toJson(*record);
+        const RecordPtr again = ZQRecordMapper::recordFromJson(kind, json);
+        if (!again || !ZQRecordMapper::sameKeyValues(record, again))
+            std::abort();
+    }
+    return 0;
+}
