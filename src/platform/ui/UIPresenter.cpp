@@ -1,5 +1,7 @@
 #include "ui/UIPresenter.h"
 
+#include <QCoreApplication>
+
 #include "ui/UIApplication.h"
 #include "ui/UIScreen.h"
 #include "ui/UIView.h"
@@ -45,6 +47,9 @@ void UIPresenter::didHide(UIPresentable* item)
     for (int i = 0; i < shown_.size(); ++i) {
         if (shown_[i].item == item) {
             shown_.removeAt(i);
+            // While the application object tears its windows down, no window
+            // may become key again: the display they belong to is going.
+            if (QCoreApplication::closingDown()) return;
             refreshAlertWindow();
             Q_EMIT changed();
             return;
