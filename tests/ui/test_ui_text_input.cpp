@@ -10,6 +10,7 @@
 #include <QFontMetricsF>
 #include <QLineEdit>
 #include <QLocale>
+#include <QRegularExpression>
 
 namespace {
 
