@@ -105,4 +105,30 @@ void BM_CustomerListMappedToRecordsAndBack(benchmark::State& state)
 }
 BENCHMARK(BM_CustomerListMappedToRecordsAndBack)->Unit(benchmark::kMillisecond);
 
+// The reply mapped straight from the parsed JSON, without key/values.
+void BM_CustomerListMappedFromJson(benchmark::State& state)
+{
+    const QByteArray& reply = customerListReply();
+    for (auto _ : state) {
+        const QJsonObject object = QJsonDocument::fromJson(reply).object();
+        RecordPtr result = ZQRecordMapper::recordFromJson(QStringLiteral("ZQCustomerResult"), object);
+        benchmark::DoNotOptimize(result);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * reply.size());
+}
+BENCHMARK(BM_CustomerListMappedFromJson)->Unit(benchmark::kMillisecond);
+
+void BM_CustomerListMappedFromJsonAndBack(benchmark::State& state)
+{
+    const QByteArray& reply = customerListReply();
+    for (auto _ : state) {
+        const QJsonObject object = QJsonDocument::fromJson(reply).object();
+        const RecordPtr result = ZQRecordMapper::recordFromJson(QStringLiteral("ZQCustomerResult"), object);
+        QByteArray json = ZQRecordMapper::toJson(*result);
+        benchmark::DoNotOptimize(json);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * reply.size());
+}
+BENCHMARK(BM_CustomerListMappedFromJsonAndBack)->Unit(benchmark::kMillisecond);
+
 } // namespace

@@ -141,22 +141,123 @@ RecordPtr makeRecord(ZQRecordRegistry::Factory factory, const QString& kind)
     return factory ? factory() : ZQRecordRegistry::create(kind);
 }
 
+// The two sources the filling walk reads: key/values (QVariant) and parsed
+// JSON (QJsonValue). Both go through the same per-field rules below; only
+// these small accessors differ.
+
+// The scalar a value holds, as key/values carry it: a reference for a
+// QVariant, JSON's own conversion otherwise (the one toVariantMap() uses).
+const QVariant& scalarOf(const QVariant& value)
+{
+    return value;
+}
+
+QVariant scalarOf(const QJsonValue& value)
+{
+    return value.toVariant();
+}
+
+bool isAbsent(const QJsonValue& value)
+{
+    return value.isNull() || value.isUndefined();
+}
+
+// Calls `use` with the dictionary a value holds; false when it holds none.
+template <class Use>
+bool withDictionary(const QVariant& value, Use&& use)
+{
+    if (value.metaType().id() == QMetaType::QJsonObject) {
+        use(*static_cast<const QJsonObject*>(value.constData()));
+        return true;
+    }
+    if (value.metaType().id() == QMetaType::QJsonValue) {
+        const QJsonValue& json = *static_cast<const QJsonValue*>(value.constData());
+        if (!json.isObject())
+            return false;
+        use(json.toObject());
+        return true;
+    }
+    QVariantMap storage;
+    const QVariantMap* map = dictionaryView(value, storage);
+    if (!map)
+        return false;
+    use(*map);
+    return true;
+}
+
+template <class Use>
+bool withDictionary(const QJsonValue& value, Use&& use)
+{
+    if (!value.isObject())
+        return false;
+    use(value.toObject());
+    return true;
+}
+
+// Calls `use` with the array a value holds; false when it holds none.
+template <class Use>
+bool withArray(const QVariant& value, Use&& use)
+{
+    if (value.metaType().id() == QMetaType::QJsonArray) {
+        use(*static_cast<const QJsonArray*>(value.constData()));
+        return true;
+    }
+    if (value.metaType().id() == QMetaType::QJsonValue) {
+        const QJsonValue& json = *static_cast<const QJsonValue*>(value.constData());
+        if (!json.isArray())
+            return false;
+        use(json.toArray());
+        return true;
+    }
+    QVariantList storage;
+    const QVariantList* list = arrayView(value, storage);
+    if (!list)
+        return false;
+    use(*list);
+    return true;
+}
+
+template <class Use>
+bool withArray(const QJsonValue& value, Use&& use)
+{
+    if (!value.isArray())
+        return false;
+    use(value.toArray());
+    return true;
+}
+
+// A list stored as it is: key/values keep their elements, JSON elements
+// become key/values.
+QVariantList plainList(const QVariantList& list)
+{
+    return list;
+}
+
+QVariantList plainList(const QJsonArray& array)
+{
+    return array.toVariantList();
+}
+
+template <class Array>
+void appendRecordsOf(QVariantList& records, ZQRecordRegistry::Factory factory, const Array& elements)
+{
+    records.reserve(records.size() + elements.size());
+    for (const auto& element : elements) {
+        withDictionary(element, [&](const auto& dictionary) {
+            RecordPtr record = factory();
+            ZQRecordMapper::fill(*record, dictionary);
+            records.append(recordVariant(record));
+        });
+    }
+}
+
 // One record per object element of `elements`, made by `factory`.
-ListPtr recordsOf(ZQRecordRegistry::Factory factory, const QVariantList& elements)
+template <class Array>
+ListPtr recordsOf(ZQRecordRegistry::Factory factory, const Array& elements)
 {
     auto records = std::make_shared<QVariantList>();
-    if (!factory)
-        return records;
-    records->reserve(elements.size());
-    for (const QVariant& element : elements) {
-        QVariantMap storage;
-        const QVariantMap* map = dictionaryView(element, storage);
-        if (!map)
-            continue;
-        RecordPtr record = factory();
-        ZQRecordMapper::fill(*record, *map);
-        records->append(recordVariant(record));
-    }
+    if (factory)
+        appendRecordsOf(*records, factory, elements);
     return records;
 }
 
@@ -260,8 +361,13 @@ std::optional<qint64> scalarInteger(const QVariant& value)
     return std::nullopt;
 }
 
-void fillField(ZQRecord& record, const Field& field, const QVariant& value,
-               const ZQElementTable& table)
+bool isAbsent(const QVariant& value)
+{
+    return isNullValue(value);
+}
+
+// A scalar field from the value key/values hold for it.
+void fillScalarField(ZQRecord& record, const Field& field, const QVariant& value)
 {
     switch (field.kind) {
     case FieldKind::Text:
@@ -301,32 +407,70 @@ void fillField(ZQRecord& record, const Field& field, const QVariant& value,
         if (value.metaType().id() == QMetaType::QByteArray)
             writeField(record, field, *static_cast<const QByteArray*>(value.constData()));
         return;
+    case FieldKind::Record:
+    case FieldKind::List:
+    case FieldKind::Other:
+        return;
+    }
+}
+
+// One field from its value in either source (QVariant or QJsonValue).
+template <class Value>
+void fillField(ZQRecord& record, const Field& field, const Value& value, const ZQElementTable& table)
+{
+    switch (field.kind) {
     case FieldKind::Record: {
-        QVariantMap storage;
         RecordPtr nested;
-        if (const QVariantMap* map = dictionaryView(value, storage)) {
+        withDictionary(value, [&](const auto& dictionary) {
             nested = makeRecord(field.factory, field.recordKind);
             if (nested)
-                ZQRecordMapper::fill(*nested, *map);
-        }
+                ZQRecordMapper::fill(*nested, dictionary);
+        });
         writeField(record, field, nested);
         return;
     }
     case FieldKind::List: {
-        QVariantList storage;
         ListPtr stored;
-        if (const QVariantList* list = arrayView(value, storage)) {
+        withArray(value, [&](const auto& list) {
             const auto entry = table.constFind(field.name);
             if (entry == table.constEnd() || entry->isEmpty())
-                stored = std::make_shared<QVariantList>(*list);
+                stored = std::make_shared<QVariantList>(plainList(list));
             else
-                stored = recordsOf(ZQRecordRegistry::factory(*entry), *list);
-        }
+                stored = recordsOf(ZQRecordRegistry::factory(*entry), list);
+        });
         writeField(record, field, stored);
         return;
     }
     case FieldKind::Other:
         return;
+    default:
+        fillScalarField(record, field, scalarOf(value));
+        return;
+    }
+}
+
+const QVariant& valueAt(QVariantMap::const_iterator it)
+{
+    return *it;
+}
+
+QJsonValue valueAt(QJsonObject::const_iterator it)
+{
+    return it.value();
+}
+
+// The filling walk over either dictionary (QVariantMap or QJsonObject).
+template <class Dictionary>
+void fillFrom(ZQRecord& record, const Dictionary& keyValues)
+{
+    const ZQElementTable& table = record.elementTable();
+    for (const Field& field : fieldsOf(record.metaObject())) {
+        const auto it = keyValues.constFind(field.name);
+        if (it == keyValues.constEnd())
+            continue;
+        const auto& value = valueAt(it);
+        if (!isAbsent(value))
+            fillField(record, field, value, table);
     }
 }
 
@@ -456,12 +600,12 @@ bool ZQRecordMapper::arrayOf(const QVariant& value, QVariantList& out)
 
 RecordPtr ZQRecordMapper::recordFromKeyValues(const QString& kind, const QVariant& keyValues)
 {
-    QVariantMap map;
-    if (!ZQRecordMapper::dictionaryOf(keyValues, map))
-        return {};
-    RecordPtr record = ZQRecordRegistry::create(kind);
-    if (record)
-        fill(*record, map);
+    RecordPtr record;
+    withDictionary(keyValues, [&](const auto& dictionary) {
+        record = ZQRecordRegistry::create(kind);
+        if (record)
+            fill(*record, dictionary);
+    });
     return record;
 }
 
@@ -470,24 +614,34 @@ RecordPtr ZQRecordMapper::recordFromKeyValues(const QMetaObject& kind, const QVa
     return recordFromKeyValues(QString::fromLatin1(kind.className()), keyValues);
 }
 
+RecordPtr ZQRecordMapper::recordFromJson(const QString& kind, const QJsonObject& object)
+{
+    RecordPtr record = ZQRecordRegistry::create(kind);
+    if (record)
+        fill(*record, object);
+    return record;
+}
+
 ListPtr ZQRecordMapper::recordsFromList(const QString& kind, const QVariant& list)
 {
-    QVariantList storage;
-    const QVariantList* elements = arrayView(list, storage);
-    if (!elements)
-        return {};
-    return recordsOf(ZQRecordRegistry::factory(kind), *elements);
+    ListPtr records;
+    withArray(list, [&](const auto& elements) { records = recordsOf(ZQRecordRegistry::factory(kind), elements); });
+    return records;
+}
+
+ListPtr ZQRecordMapper::recordsFromJson(const QString& kind, const QJsonArray& array)
+{
+    return recordsOf(ZQRecordRegistry::factory(kind), array);
 }
 
 void ZQRecordMapper::fill(ZQRecord& record, const QVariantMap& keyValues)
 {
-    const ZQElementTable& table = record.elementTable();
-    for (const Field& field : fieldsOf(record.metaObject())) {
-        const auto it = keyValues.constFind(field.name);
-        if (it == keyValues.constEnd() || isNullValue(*it))
-            continue;
-        fillField(record, field, *it, table);
-    }
+    fillFrom(record, keyValues);
+}
+
+void ZQRecordMapper::fill(ZQRecord& record, const QJsonObject& object)
+{
+    fillFrom(record, object);
 }
 
 QVariantMap ZQRecordMapper::keyValues(const ZQRecord& record)
@@ -574,7 +728,7 @@ RecordPtr ZQRecordMapper::recordFromJson(const QString& kind, const QByteArray& 
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return {};
-    return recordFromKeyValues(kind, document.object().toVariantMap());
+    return recordFromJson(kind, document.object());
 }
 
 bool ZQRecordMapper::sameKeyValues(const RecordPtr& a, const RecordPtr& b)

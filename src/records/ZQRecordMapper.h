@@ -6,6 +6,9 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+class QJsonArray;
+class QJsonObject;
+
 // The one mapping between records and key/values (QVariantMap, as JSON
 // decodes), in both directions, for every record kind derived from ZQRecord.
 //
@@ -41,9 +44,16 @@ public:
     // `list` is no array.
     static ListPtr recordsFromList(const QString& kind, const QVariant& list);
 
+    // The same from parsed JSON, read in place (no key/values in between);
+    // the records equal those made from the object's or array's key/values.
+    // Null for an unknown kind.
+    static RecordPtr recordFromJson(const QString& kind, const QJsonObject& object);
+    static ListPtr recordsFromJson(const QString& kind, const QJsonArray& array);
+
     // The filling walk onto an existing record (its initialiser's values stay
-    // where the key/values have nothing).
+    // where the key/values have nothing), from key/values or from JSON.
     static void fill(ZQRecord& record, const QVariantMap& keyValues);
+    static void fill(ZQRecord& record, const QJsonObject& object);
 
     // The key/values of a record; an empty map for no record.
     static QVariantMap keyValues(const ZQRecord& record);

@@ -10,6 +10,7 @@
 #include "records/ZQRecordRegistry.h"
 
 #include <QJsonDocument>
+#include <QMetaProperty>
 
 // gtest names a failing case by its fixture name.
 void PrintTo(const QJsonObject& testCase, std::ostream* out)
@@ -77,8 +78,71 @@ TEST_P(ReplyRecords, MapFromTheReplyAndBackFromTheirKeyValues)
     }
 }
 
+// The JSON entry reads the parsed reply in place; it must make exactly the
+// records the key/values of the same reply make.
+void expectSameRecords(const RecordPtr& fromKeyValues, const RecordPtr& fromJson)
+{
+    ASSERT_EQ(!fromKeyValues, !fromJson);
+    if (!fromKeyValues)
+        return;
+    EXPECT_TRUE(ZQRecordMapper::sameKeyValues(fromKeyValues, fromJson));
+    EXPECT_EQ(text(RecordJson::describe(*fromJson)).toStdString(), text(RecordJson::describe(*fromKeyValues)).toStdString());
+}
+
+void expectJsonEntryAgrees(const QString& kind, const QJsonValue& reply)
+{
+    if (reply.isArray()) {
+        const ListPtr fromKeyValues = ZQRecordMapper::recordsFromList(kind, reply.toArray().toVariantList());
+        const ListPtr fromJson = ZQRecordMapper::recordsFromJson(kind, reply.toArray());
+        ASSERT_TRUE(fromKeyValues);
+        ASSERT_TRUE(fromJson);
+        ASSERT_EQ(fromJson->size(), fromKeyValues->size());
+        for (qsizetype i = 0; i < fromJson->size(); ++i)
+            expectSameRecords(variantRecord(fromKeyValues->at(i)), variantRecord(fromJson->at(i)));
+        return;
+    }
+    const RecordPtr fromKeyValues = ZQRecordMapper::recordFromKeyValues(kind, reply.toObject().toVariantMap());
+    expectSameRecords(fromKeyValues, ZQRecordMapper::recordFromJson(kind, reply.toObject()));
+    // A JSON object or value handed in a QVariant takes the JSON entry as well.
+    expectSameRecords(fromKeyValues, ZQRecordMapper::recordFromKeyValues(kind, QVariant(reply.toObject())));
+    expectSameRecords(fromKeyValues, ZQRecordMapper::recordFromKeyValues(kind, QVariant(reply)));
+}
+
+TEST_P(ReplyRecords, MapFromParsedJsonAsFromItsKeyValues)
+{
+    const QJsonObject testCase = GetParam();
+    expectJsonEntryAgrees(testCase.value(QStringLiteral("kind")).toString(), testCase.value(QStringLiteral("reply")));
+}
+
 INSTANTIATE_TEST_SUITE_P(Replies, ReplyRecords, ::testing::ValuesIn(casesOf("reply_records.json")), nameOf);
 INSTANTIATE_TEST_SUITE_P(Conversions, ReplyRecords, ::testing::ValuesIn(casesOf("conversion_cases.json")), nameOf);
+
+// Values of the wrong shape for their field, nulls, and lists with and
+// without an element kind: the JSON entry treats each as the key/values do.
+class JsonEntry : public CrmTest {};
+
+TEST_F(JsonEntry, ValuesOfEveryShapeInEveryKindOfFieldAgree)
+{
+    const QJsonArray shapes{QJsonValue(), QJsonValue(QJsonValue::Undefined), true, false, 0, 1, -7, 2.5, 1e20,
+                            QStringLiteral(""), QStringLiteral(" 42 "), QStringLiteral("3.5"), QStringLiteral("yes"),
+                            QJsonObject{{"ID", "x1"}, {"Name", "王"}}, QJsonObject{},
+                            QJsonArray{QJsonObject{{"ID", "e1"}}, 5, QStringLiteral("e2"), QJsonValue(),
+                                       QJsonArray{1}, QJsonObject{{"ID", 3}}},
+                            QJsonArray{}};
+    for (const QString& kind : ZQRecordRegistry::kinds()) {
+        const RecordPtr probe = ZQRecordRegistry::create(kind);
+        ASSERT_TRUE(probe);
+        const QMetaObject* meta = probe->metaObject();
+        for (const QJsonValue shape : shapes) {
+            SCOPED_TRACE(kind.toStdString() + " " + text(shape).toStdString());
+            QJsonObject reply;
+            for (int i = ZQRecord::staticMetaObject.propertyCount(); i < meta->propertyCount(); ++i)
+                reply.insert(QString::fromLatin1(meta->property(i).name()), shape);
+            expectJsonEntryAgrees(kind, reply);
+            expectJsonEntryAgrees(kind, QJsonArray{reply, shape, reply});
+        }
+    }
+}
 
 class RequestRecords : public CrmTest, public ::testing::WithParamInterface<QJsonObject> {};
 
