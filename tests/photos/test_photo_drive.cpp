@@ -1,0 +1,32 @@
+// The photo pickers driven by the scripts of tests/photos/drive on their host
+// screen, without a back end, over a photo library of the test's own.
+#include "DriveRunner.h"
+#include "PhotoLibraryFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class PhotoDrive : public CrmTest {
+protected:
+    DriveRun drive(const char* script)
+    {
+        runner.setRoot(QStringLiteral("CrmDrivePhotoPickers"));
+        runner.setEnvironment(QString::fromLatin1(PhotoLibrary::kFolderSetting), library.root());
+        return runner.run(DriveRunner::scriptPath(QStringLiteral("photos"), QString::fromLatin1(script)));
+    }
+
+    PhotoLibraryFixture library;
+    DriveRunner runner{QList<QPair<QString, QString>>{}};
+};
+
+TEST_F(PhotoDrive, chat_ticks_two_albums)
+{
+    PhotoLibraryFixture::addPhotos({}, QStringLiteral("p"), 3);
+    PhotoLibraryFixture::addPhotos(ALAssetsLibrary::createAlbum(ALAssetsGroup::TypeAlbum, QStringLiteral("家人")),
+                                   QStringLiteral("f"), 3);
+    const DriveRun run = drive("chat_ticks_two_albums");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+}
+
+} // namespace
