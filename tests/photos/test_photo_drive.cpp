@@ -30,3 +30,14 @@ TEST_F(PhotoDrive, chat_ticks_two_albums)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PhotoDrive, record_pick_finish)
+{
+    PhotoLibraryFixture::addPhotos({}, QStringLiteral("p"), 3);
+    const DriveRun run = drive("record_pick_finish");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+}
+
+} // namespace

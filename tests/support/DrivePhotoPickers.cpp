@@ -2,6 +2,9 @@
 // "选择照片" presents the record writer's picker (up to nine, camera on),
 // "聊天选图" the chat picker, each in a navigation container with this screen
 // as its delegate; the result line names what came back.
+#include "DriveSteps.h"
+#include "ScreenDriver.h"
+
 #include "photos/GXImagePickerController.h"
 #include "photos/QMImagePickerController.h"
 #include "ui/ResourceRegistry.h"
@@ -76,6 +79,26 @@ private:
 
     UILabel* result_ = nullptr;
 };
+
+// tap check N: the tick button of item N of the shown record-writer picker's grid
+const DriveSteps::Registration kTapCheck(
+    QStringLiteral("tap check"), [](ScreenDriver& driver, const QStringList& words, QString* error) {
+        bool number = false;
+        const int item = words.value(2).toInt(&number);
+        UICollectionView* shown = driver.find<UICollectionView>();
+        auto* picker = shown ? qobject_cast<QMImagePickerController*>(shown->enclosingViewController()) : nullptr;
+        if (words.size() != 3 || !number || !picker) {
+            *error = QStringLiteral("use: tap check N (with the photo picker shown)");
+            return false;
+        }
+        UICollectionView* grid = picker->collectionView();
+        grid->scrollToItemAtIndexPath(IndexPath::forItem(item, 0), UICollectionView::ScrollPositionNone, false);
+        grid->layoutIfNeeded();
+        auto* cell = qobject_cast<QMAssetsViewCell*>(grid->cellForItemAtIndexPath(IndexPath::forItem(item, 0)));
+        if (cell && driver.tap(cell->checkButton())) return true;
+        *error = QStringLiteral("item %1 shows no tick button").arg(item);
+        return false;
+    });
 
 const ResourceRegistry::ScreenRegistration kRegistration(QStringLiteral("CrmDrivePhotoPickers"),
                                                          [] { return new PhotoPickersHost; });
