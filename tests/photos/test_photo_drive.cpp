@@ -41,3 +41,17 @@ TEST_F(PhotoDrive, record_pick_finish)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PhotoDrive, record_camera)
+{
+    PhotoLibraryFixture::addPhotos({}, QStringLiteral("p"), 2);
+    runner.setEnvironment(QString::fromLatin1(CameraDevice::kFolderSetting), library.provideCamera());
+    const DriveRun run = drive("record_camera");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    // The shot was filed into the library.
+    EXPECT_EQ(PhotoLibraryStore::savedPhotos().size(), 3);
+}
+
+} // namespace
