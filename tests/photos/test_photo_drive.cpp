@@ -55,3 +55,16 @@ TEST_F(PhotoDrive, record_camera)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PhotoDrive, record_albums_preview)
+{
+    PhotoLibraryFixture::addPhotos({}, QStringLiteral("p"), 2);
+    PhotoLibraryFixture::addPhotos(ALAssetsLibrary::createAlbum(ALAssetsGroup::TypeAlbum, QStringLiteral("家人")),
+                                   QStringLiteral("f"), 2);
+    const DriveRun run = drive("record_albums_preview");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+}
+
+} // namespace
