@@ -16,15 +16,21 @@ protected:
         return runner.run(DriveRunner::scriptPath(QStringLiteral("photos"), QString::fromLatin1(script)));
     }
 
+    // The camera roll and the album "家人", `count` photos each.
+    static void twoAlbums(int count)
+    {
+        PhotoLibraryFixture::addPhotos({}, QStringLiteral("p"), count);
+        PhotoLibraryFixture::addPhotos(ALAssetsLibrary::createAlbum(ALAssetsGroup::TypeAlbum, QStringLiteral("家人")),
+                                       QStringLiteral("f"), count);
+    }
+
     PhotoLibraryFixture library;
     DriveRunner runner{QList<QPair<QString, QString>>{}};
 };
 
 TEST_F(PhotoDrive, chat_ticks_two_albums)
 {
-    PhotoLibraryFixture::addPhotos({}, QStringLiteral("p"), 3);
-    PhotoLibraryFixture::addPhotos(ALAssetsLibrary::createAlbum(ALAssetsGroup::TypeAlbum, QStringLiteral("家人")),
-                                   QStringLiteral("f"), 3);
+    twoAlbums(3);
     const DriveRun run = drive("chat_ticks_two_albums");
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
 }
@@ -60,9 +66,7 @@ namespace {
 
 TEST_F(PhotoDrive, record_albums_preview)
 {
-    PhotoLibraryFixture::addPhotos({}, QStringLiteral("p"), 2);
-    PhotoLibraryFixture::addPhotos(ALAssetsLibrary::createAlbum(ALAssetsGroup::TypeAlbum, QStringLiteral("家人")),
-                                   QStringLiteral("f"), 2);
+    twoAlbums(2);
     const DriveRun run = drive("record_albums_preview");
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
 }
