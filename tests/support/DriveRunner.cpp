@@ -110,7 +110,8 @@ DriveRun DriveRunner::run(const QString& scriptPath)
     QByteArray out, err;
     QObject::connect(&child, &QProcess::readyReadStandardOutput, [&] { out += child.readAllStandardOutput(); });
     QObject::connect(&child, &QProcess::readyReadStandardError, [&] { err += child.readAllStandardError(); });
-    child.start(ScreenDriver::crmDrivePath(), {QStringLiteral("--app"), scriptPath});
+    const QStringList mode = root_.isEmpty() ? QStringList{QStringLiteral("--app")} : QStringList{QStringLiteral("--root"), root_};
+    child.start(ScreenDriver::crmDrivePath(), mode + QStringList{scriptPath});
     if (!child.waitForStarted(10000)) {
         result.errors = QStringLiteral("crm-drive did not start: %1").arg(child.errorString());
         return result;

@@ -51,6 +51,8 @@ public:
     // A variable of the child's environment (after the roots of the fake).
     void setEnvironment(const QString& name, const QString& value);
     void setTimeLimit(int ms) { timeLimitMs_ = ms; }
+    // Runs the scripts on one registered screen (crm-drive --root) instead of the whole client.
+    void setRoot(const QString& screen) { root_ = screen; }
     // The child's data folder.
     QString dataFolder() const;
     // The files of the data folder (relative paths, sorted) that hold `text`
@@ -68,4 +70,5 @@ private:
     QList<QPair<QString, QString>> extra_;
     std::unique_ptr<QTemporaryDir> data_;
     int timeLimitMs_ = kTimeLimitMs;
+    QString root_;
 };
