@@ -43,11 +43,14 @@ void QMAssetsGroupCell::setAssetsGroup(const ALAssetsGroupRef& group)
     thumbnailView_->setAssetsGroup(group);
     const QRectF thumb = thumbnailView_->frame();
     nameLabel_->setText(group && group->name() ? *group->name() : QString());
+    // A reused row must not measure the new name within the old one's width.
+    nameLabel_->setFrame(QRectF());
     nameLabel_->sizeToFit();
     const QSizeF nameSize = nameLabel_->frame().size();
     nameLabel_->setFrame(QRectF(thumb.right() + 18, thumb.center().y() - 2 - nameSize.height(), nameSize.width(),
                                 nameSize.height()));
     countLabel_->setText(QString::number(group ? group->numberOfAssets() : 0));
+    countLabel_->setFrame(QRectF());
     countLabel_->sizeToFit();
     const QSizeF countSize = countLabel_->frame().size();
     countLabel_->setFrame(QRectF(nameLabel_->frame().left(), nameLabel_->frame().bottom() + 4, countSize.width(),

@@ -214,7 +214,9 @@ void QMImagePickerController::buildGrid()
 
 void QMImagePickerController::buildToolbar()
 {
-    const double top = Style::kScreenHeight - Style::kTopBarsHeight - kToolbarHeight;
+    // The bar keeps to the bottom edge as the container sizes the view below
+    // the navigation bar, so it starts at the bottom of the view as it is now.
+    const double top = view()->bounds().height() - kToolbarHeight;
     toolbar_ = new UIView(QRectF(0, top, Style::kScreenWidth, kToolbarHeight));
     toolbar_->setBackgroundColor(QMUtil::getColor(QStringLiteral("f5f7fa")));
     toolbar_->setTintColor(QMUtil::getColor(QStringLiteral("f5f7fa")));
