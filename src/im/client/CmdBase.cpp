@@ -314,7 +314,8 @@ CmdBase::Finish CmdBase::finishStep(const QString& successText, Success success,
 {
     return [successText, success = std::move(success), error = std::move(error), wholeReply](
                const QVariantMap& result, const QVariantMap&) {
-        ZQLog(successText);
+        if (!successText.isNull())
+            ZQLog(successText);
         const QVariant dic = result.value(QStringLiteral("dic"));
         if (dic.typeId() != QMetaType::QVariantMap) {
             reportWrongShape(error);
@@ -380,12 +381,4 @@ void CmdBase::imInit(const QString& qzId, Success success, ErrorBlock error)
     }
     postCommand(QStringLiteral("im/im_init"), {{QStringLiteral("qz_id"), qzId}}, QStringLiteral("IM获取最近联系人成功"),
                 std::move(success), std::move(error));
-}
-
-void CmdBase::getUserInfoInQZ(const QString& qzId, qint64 member_id, const QString& idtype, Success success,
-                              ErrorBlock error)
-{
-    postCommand(QStringLiteral("user/getUserInfoInQZ"),
-                {{QStringLiteral("qz_id"), qzId}, {QStringLiteral("id"), member_id}, {QStringLiteral("idtype"), idtype}},
-                QStringLiteral("获取用户信息成功"), std::move(success), std::move(error), true);
 }

@@ -3,7 +3,7 @@
 
 #include "foundation/AppConfig.h"
 #include "foundation/DebugLog.h"
-#include "im/client/CommandProcessor.h"
+#include "im/client/CmdTable.h"
 #include "im/store/ErrorModel.h"
 
 #include <QList>
@@ -30,31 +30,17 @@ void reportLoginFailure(const QString& description, const QVariant& reply, const
         error(record);
 }
 
-// A company-join command: the reply's tip first, then the shared finish step.
+// A company-join command: every argument required, the reply's tip first.
 void postJoinCommand(const QString& path, const QList<Field>& fields, const QString& successText,
                      CmdBase::Success success, CmdBase::ErrorBlock error)
 {
-    QVariantMap parameters;
+    CmdTable::Command command{.path = path, .fields = {}, .logText = successText, .tipFirst = true};
+    QVariantList values;
     for (const auto& [name, value] : fields) {
-        if (value.isNull()) {
-            // A form field may not be absent: nothing is sent or shown.
-            if (error) {
-                error(BaseModel::withContent<ErrorModel>(QVariantMap{
-                    {QStringLiteral("error_description"),
-                     QStringLiteral("参数 %1 不能为空").arg(QLatin1String(name))}}));
-            }
-            return;
-        }
-        parameters.insert(QLatin1String(name), value);
+        command.fields.push_back({name});
+        values.append(value);
     }
-    const CmdBase::Finish finish = CmdBase::finishStep(successText, std::move(success), error, false);
-    CmdBase::postJSONRequestQueueWithToken(
-        CmdBase::makeRequest(path, parameters),
-        [finish](const QVariantMap& result, const QVariantMap& request) {
-            CommandProcessor::showTipDes(result);
-            finish(result, request);
-        },
-        CmdBase::failStep(error));
+    CmdTable::run(command, values, std::move(success), std::move(error));
 }
 
 } // namespace

@@ -51,6 +51,8 @@ const Setting kSettings[] = {
      "IM service REST base, ending in \"/rest/\"; the command path is appended to it"},
     {"CRM_ROOT_IM_MAIL", "https://mail.im.corvane.example/rest/", false,
      "second IM host that sends the e-mail verification mail (\"user/sendVerifyEmail\")"},
+    {"CRM_ROOT_IM_GROUP", "", false,
+     "team-group service REST base (https), ending in \"/rest/\"; empty: the team commands send nothing"},
     {"CRM_IM_SOCKET_HOST", "im.corvane.example", false, "host of the IM push socket"},
     {"CRM_IM_SOCKET_PORT", "7272", false, "port of the IM push socket"},
     {"CRM_IM_SOCKET_SCHEME", "wss", false, "scheme of the IM push socket: \"wss\", or \"ws\" for a local back end"},
@@ -253,6 +255,7 @@ QString AppConfig::crmRoot() const { return value(QStringLiteral("CRM_ROOT_CRM")
 QString AppConfig::accountRoot() const { return value(QStringLiteral("CRM_ROOT_ACCOUNT")); }
 QString AppConfig::imRoot() const { return value(QStringLiteral("CRM_ROOT_IM")); }
 QString AppConfig::imMailRoot() const { return value(QStringLiteral("CRM_ROOT_IM_MAIL")); }
+QString AppConfig::imGroupRoot() const { return value(QStringLiteral("CRM_ROOT_IM_GROUP")); }
 QString AppConfig::imSocketHost() const { return value(QStringLiteral("CRM_IM_SOCKET_HOST")); }
 int AppConfig::imSocketPort() const { return intValue(QStringLiteral("CRM_IM_SOCKET_PORT")); }
 QString AppConfig::imSocketScheme() const { return value(QStringLiteral("CRM_IM_SOCKET_SCHEME")); }

@@ -39,6 +39,7 @@ public:
     QString accountRoot() const;          // account platform; follows the CRM root by default
     QString imRoot() const;               // IM service REST base, ends in "/rest/"
     QString imMailRoot() const;           // second IM host for the verification mail
+    QString imGroupRoot() const;          // team-group service REST base; empty by default
     QString imSocketHost() const;         // IM push socket host
     int imSocketPort() const;             // 7272
     QString imSocketScheme() const;       // "wss" unless configured "ws"
