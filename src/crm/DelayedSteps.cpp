@@ -4,8 +4,12 @@ DelayedSteps::DelayedSteps() : pending_(std::make_shared<QList<Pending>>()) {}
 
 DelayedSteps::~DelayedSteps()
 {
+    // Only the installed clock is known to be alive; one that a test has
+    // since uninstalled (and maybe destroyed) is left alone.
+    TimerClock* current = &TimerClock::current();
     for (const Pending& step : std::as_const(*pending_))
-        step.clock->cancel(step.id);
+        if (step.clock == current)
+            step.clock->cancel(step.id);
     pending_->clear();
 }
 

@@ -72,11 +72,18 @@ void ZQScopeListViewController::setTitleText(const QString& text)
     if (!titleButton_)
         return;
     titleButton_->setTitle(text, UIControl::StateNormal);
+    titleButton_->setTitleEdgeInsets(QMarginsF());
+    titleButton_->setImageEdgeInsets(QMarginsF());
     titleButton_->sizeToFit();
     QRectF frame = titleButton_->frame();
     frame.setHeight(kTitleButtonHeight);
     frame.setWidth(frame.width() + kTitleArrowGap);
     titleButton_->setFrame(frame);
+    // The arrow follows the scope's name rather than leading it.
+    const double arrowWidth = titleButton_->currentImage().size().width();
+    const double titleWidth = frame.width() - arrowWidth - kTitleArrowGap;
+    titleButton_->setTitleEdgeInsets(QMarginsF(-arrowWidth, 0, arrowWidth, 0));
+    titleButton_->setImageEdgeInsets(QMarginsF(titleWidth + kTitleArrowGap, 0, -(titleWidth + kTitleArrowGap), 0));
 }
 
 bool ZQScopeListViewController::isTypeChooseOpen() const
