@@ -135,7 +135,10 @@ void ZQMainViewController::addOneChlildVc(UIViewController* screen, const QStrin
     if (auto* base = qobject_cast<ZQBaseViewController*>(screen))
         base->setCanNotSlideToPop(true);
     screen->view()->setBackgroundColor(Style::whiteColor());
-    screen->setTitle(title);
+    // No title (the CRM tab) leaves the one the screen gave itself when its
+    // view loaded; the tab item below stays untitled all the same.
+    if (!title.isEmpty())
+        screen->setTitle(title);
 
     // The tab bar shows the stack's item, so the stack carries the tab's settings.
     UITabBarItem* item = addChildVc(screen)->tabBarItem();

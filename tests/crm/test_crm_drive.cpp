@@ -1,6 +1,7 @@
 // The whole client driven by the scripts of tests/crm/drive against the fake
 // back end's account platform; each test checks what the client sent.
 #include "AccountPlatformModel.h"
+#include "CrmModel.h"
 #include "CrmTest.h"
 #include "DriveRunner.h"
 #include "FakeBackend.h"
@@ -14,6 +15,9 @@ using Model = AccountPlatformModel;
 const QString kPhone = QStringLiteral("13800000072");
 const QString kPassword = QStringLiteral("Crm-Pass-2");
 const QString kCompany = QStringLiteral("52");
+const QString kManager = QStringLiteral("13800000091");
+const QString kSalesperson = QStringLiteral("13800000092");
+const QString kTeamPassword = QStringLiteral("Crm-Pass-9");
 
 class CrmDrive : public CrmTest {
 protected:
@@ -23,11 +27,30 @@ protected:
         platform.addCompany(kCompany, QStringLiteral("远航商贸"));
         platform.addUser(kPhone, kPassword, QStringLiteral("李四"));
         platform.addMembership(kPhone, kCompany);
+        AccountPlatformModel::User manager;
+        manager.phone = kManager;
+        manager.password = kTeamPassword;
+        manager.name = QStringLiteral("钱经理");
+        manager.isMaster = true;
+        platform.addUser(manager);
+        platform.addUser(kSalesperson, kTeamPassword, QStringLiteral("孙销售"));
+        platform.addMembership(kManager, kCompany);
+        platform.addMembership(kSalesperson, kCompany);
         platform.install(backend);
+        crm.setListCounts(CrmModel::Customers, {QStringLiteral("12"), QStringLiteral("5"), QStringLiteral("2"),
+                                                QStringLiteral("4"), QStringLiteral("3")});
+        crm.setListCounts(CrmModel::Deals, {QStringLiteral("30"), QStringLiteral("9"), QStringLiteral("6"),
+                                            QStringLiteral("15"), QStringLiteral("7")});
+        crm.install(backend);
+    }
+    DriveRun runScript(const char* name)
+    {
+        return runner.run(DriveRunner::scriptPath(QStringLiteral("crm"), QString::fromLatin1(name)));
     }
 
     FakeBackend backend;
     AccountPlatformModel platform;
+    CrmModel crm{platform};
     DriveRunner runner{backend};
 };
 
@@ -41,6 +64,26 @@ TEST_F(CrmDrive, sign_in_crm_tab)
     ASSERT_EQ(logins.size(), 1) << qPrintable(run.report());
     EXPECT_EQ(logins.first().field(QStringLiteral("username")).value_or(QString()), kPhone);
     EXPECT_EQ(logins.first().field(QStringLiteral("password")).value_or(QString()), kPassword);
+}
+
+TEST_F(CrmDrive, manager_picks_scope)
+{
+    const DriveRun run = runScript("manager_picks_scope");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    // Each opening of the filter asks the counts once, with no parameters.
+    const QList<RecordedRequest> counts = run.requestsTo(CrmModel::countPath(CrmModel::Customers));
+    ASSERT_EQ(counts.size(), 2) << qPrintable(run.report());
+    for (const RecordedRequest& request : counts)
+        EXPECT_EQ(request.field(QStringLiteral("param")).value_or(QString()), QStringLiteral("null"));
+    EXPECT_TRUE(run.requestsTo(CrmModel::countPath(CrmModel::Deals)).isEmpty());
+}
+
+TEST_F(CrmDrive, salesperson_four_scopes)
+{
+    const DriveRun run = runScript("salesperson_four_scopes");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    EXPECT_EQ(run.requestsTo(CrmModel::countPath(CrmModel::Deals)).size(), 1) << qPrintable(run.report());
+    EXPECT_TRUE(run.requestsTo(CrmModel::countPath(CrmModel::Customers)).isEmpty());
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include "ui/Style.h"
 #include "ui/UIButton.h"
 #include "ui/UILabel.h"
+#include "ui/UINavigationBar.h"
 #include "ui/UINavigationItem.h"
 #include "ui/UITabBar.h"
 #include "ui/UITabBarItem.h"
@@ -103,7 +104,8 @@ TEST_F(MainScreen, TabItemsCarryTheirTitlesPicturesAndColours)
         SCOPED_TRACE(i);
         UITabBarItem* tab = item(i);
         EXPECT_EQ(tab->title(), tabs.at(i).title);
-        EXPECT_EQ(rootOf<UIViewController>(i)->title(), tabs.at(i).title);
+        // The CRM home titles its own bar; its tab stays untitled.
+        EXPECT_EQ(rootOf<UIViewController>(i)->title(), i == 2 ? QStringLiteral("CRM") : tabs.at(i).title);
         EXPECT_EQ(tab->image().name(), tabs.at(i).image);
         EXPECT_FALSE(tab->image().isPlaceholder());
         EXPECT_EQ(tab->imageRendering(), UITabBarItem::Rendering::Template);
@@ -383,7 +385,26 @@ TEST_F(TabScreens, ScreensShowTheirTitlesInTheNavigationBar)
     }
     EXPECT_EQ(rootOf<ZQCommunicateViewController>(1)->navigationItem()->title(), QStringLiteral("沟通"));
     EXPECT_EQ(rootOf<ZQWorkHomeVIewController>(3)->navigationItem()->title(), QStringLiteral("工作"));
-    EXPECT_TRUE(rootOf<ZQCrmViewController>(2)->title().isEmpty());
+    EXPECT_EQ(rootOf<ZQCrmViewController>(2)->navigationItem()->title(), QStringLiteral("CRM"));
+}
+
+TEST_F(TabScreens, TheCrmBarReadsCrmWhileItsTabStaysUntitled)
+{
+    showMain();
+    ASSERT_TRUE(tapTab(2));
+    // Only the bar shows the text; the tab shows its picture alone.
+    const QList<UIView*> shown = driver_.findAllByText(QStringLiteral("CRM"));
+    ASSERT_EQ(shown.size(), 1);
+    auto* navigation = qobject_cast<ZQNavigationController*>(main_->viewControllers().value(2));
+    ASSERT_NE(navigation, nullptr);
+    EXPECT_EQ(shown.first(), navigation->navigationBar()->titleLabel());
+    EXPECT_TRUE(item(2)->title().isEmpty());
+    EXPECT_EQ(barBackground(), QStringLiteral("bg_img_22_6s"));
+    // Retitling a screen leaves a tab item that already exists alone.
+    rootOf<ZQCrmViewController>(2)->setTitle(QStringLiteral("CRM"));
+    navigation->setTitle(QStringLiteral("CRM"));
+    EXPECT_TRUE(item(2)->title().isEmpty());
+    EXPECT_EQ(driver_.findAllByText(QStringLiteral("CRM")).size(), 1);
 }
 
 // --- The in-app web page ---------------------------------------------------------

@@ -97,7 +97,8 @@ void UIViewController::setTitle(const QString& title)
 {
     title_ = title;
     navigationItem()->setTitle(title);
-    tabBarItem()->setTitle(title);
+    // A tab item already made keeps its own title: a screen retitles its
+    // bar without retitling its tab.
 }
 
 UINavigationItem* UIViewController::navigationItem()

@@ -45,7 +45,8 @@ public:
 
     // --- Title and bar items.
     QString title() const;
-    // Sets the title of the navigation item and the tab item too.
+    // Sets the title of the navigation item. The tab item takes the title
+    // only when it is first made; later titles leave it alone.
     void setTitle(const QString& title);
     UINavigationItem* navigationItem();
     UITabBarItem* tabBarItem();

@@ -1,0 +1,70 @@
+#include "crm/ZQCrmHomeTableViewCell.h"
+
+#include "ui/ResourceRegistry.h"
+#include "ui/Style.h"
+#include "ui/UIButton.h"
+#include "ui/UIImageView.h"
+#include "ui/UILabel.h"
+
+namespace {
+
+const ResourceRegistry::ViewRegistration kRegistration(QString::fromLatin1(ZQCrmHomeTableViewCell::kResourceName),
+                                                       [](QObject*) -> UIView* { return new ZQCrmHomeTableViewCell; });
+
+constexpr double kMargin = 15;
+constexpr double kIconSide = 36;
+constexpr double kIconGap = 12;
+constexpr double kArrowWidth = 20;
+constexpr double kArrowHeight = 30;
+constexpr double kTitleFontSize = 16;
+constexpr double kArrowFontSize = 24;
+const QString kArrowText = QStringLiteral("›");
+
+} // namespace
+
+ZQCrmHomeTableViewCell::ZQCrmHomeTableViewCell(const QString& reuseIdentifier, QWidget* parent)
+    : UITableViewCell(CellStyle::Default, reuseIdentifier, parent)
+{
+    auto* icon = new UIImageView;
+    contentView()->addSubview(icon);
+    headImageView_ = icon;
+
+    auto* title = new UILabel;
+    title->setFont(Style::systemFont(kTitleFontSize));
+    title->setTextColor(Style::titleColor());
+    contentView()->addSubview(title);
+    titleLabel_ = title;
+
+    // Drawn as a chevron that turns the theme colour while selected; a tap
+    // anywhere on the row belongs to the row.
+    auto* arrow = new UIButton(UIButton::ButtonType::Custom);
+    arrow->setTitle(kArrowText, UIControl::StateNormal);
+    arrow->setTitleColor(Style::lightGrayColor(), UIControl::StateNormal);
+    arrow->setTitleColor(Style::themeColor(), UIControl::StateSelected);
+    arrow->titleLabel()->setFont(Style::systemFont(kArrowFontSize));
+    arrow->setUserInteractionEnabled(false);
+    contentView()->addSubview(arrow);
+    arrowBtn_ = arrow;
+}
+
+ZQCrmHomeTableViewCell::~ZQCrmHomeTableViewCell() = default;
+
+UIImageView* ZQCrmHomeTableViewCell::headImageView() const { return headImageView_.data(); }
+
+UILabel* ZQCrmHomeTableViewCell::titleLabel() const { return titleLabel_.data(); }
+
+UIButton* ZQCrmHomeTableViewCell::arrowBtn() const { return arrowBtn_.data(); }
+
+void ZQCrmHomeTableViewCell::layoutSubviews()
+{
+    UITableViewCell::layoutSubviews();
+    const QRectF bounds = contentView()->bounds();
+    if (headImageView_)
+        headImageView_->setFrame(QRectF(kMargin, (bounds.height() - kIconSide) / 2, kIconSide, kIconSide));
+    const double arrowX = bounds.width() - kMargin - kArrowWidth;
+    if (arrowBtn_)
+        arrowBtn_->setFrame(QRectF(arrowX, (bounds.height() - kArrowHeight) / 2, kArrowWidth, kArrowHeight));
+    const double titleX = kMargin + kIconSide + kIconGap;
+    if (titleLabel_)
+        titleLabel_->setFrame(QRectF(titleX, 0, arrowX - titleX, bounds.height()));
+}

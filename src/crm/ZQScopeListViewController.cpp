@@ -1,0 +1,168 @@
+#include "crm/ZQScopeListViewController.h"
+
+#include "records/ZQCustomerParamer.h"
+#include "ui/Style.h"
+#include "ui/UIButton.h"
+#include "ui/UIImage.h"
+#include "ui/UILabel.h"
+#include "ui/UINavigationItem.h"
+#include "ui/UIView.h"
+
+namespace {
+
+constexpr double kTitleFontSize = 17;
+constexpr double kTitleButtonHeight = 30;
+constexpr double kTitleArrowGap = 4;
+const QString kDepartmentRowTitle = QStringLiteral("按部门查看");
+constexpr qint64 kDepartmentRow = 4;
+
+} // namespace
+
+ZQScopeListViewController::ZQScopeListViewController(QObject* parent) : ZQListViewController(parent) {}
+
+// The filter is a child screen and goes with the list.
+ZQScopeListViewController::~ZQScopeListViewController() = default;
+
+UIButton* ZQScopeListViewController::titleButton() const { return titleButton_.data(); }
+
+QString ZQScopeListViewController::scopeCodeOfRow(qint64 row)
+{
+    switch (row) {
+    case 0:
+        return QStringLiteral("7");
+    case 1:
+        return QStringLiteral("1");
+    case 2:
+        return QStringLiteral("4");
+    case 3:
+        return QStringLiteral("2");
+    default:
+        return QString();
+    }
+}
+
+void ZQScopeListViewController::viewDidLoad()
+{
+    ZQListViewController::viewDidLoad();
+    hideExtraCellLineForTableView(tableView());
+    scope = scopeCodeOfRow(0);
+    if (!showsTypeChoose())
+        return;
+    auto* button = new UIButton(UIButton::ButtonType::Custom);
+    button->titleLabel()->setFont(Style::boldSystemFont(kTitleFontSize));
+    button->setTitleColor(Style::titleColor(), UIControl::StateNormal);
+    button->setImage(UIImage::imageNamed(QStringLiteral("navigationbar_arrow_down")), UIControl::StateNormal);
+    button->setImage(UIImage::imageNamed(QStringLiteral("navigationbar_arrow_up")), UIControl::StateSelected);
+    QPointer<ZQScopeListViewController> self(this);
+    button->addTarget(
+        this,
+        [self] {
+            if (self)
+                self->typeChooseButtonTapped();
+        },
+        UIControl::TouchUpInside);
+    titleButton_ = button;
+    setTitleViewWithButton(button);
+    // Every list starts on all objects in reach.
+    setTitleText(QStringLiteral("全部%1").arg(ZQTypeChooseViewController::nounOfKind(typeChooseObjType())));
+}
+
+void ZQScopeListViewController::setTitleText(const QString& text)
+{
+    if (!titleButton_)
+        return;
+    titleButton_->setTitle(text, UIControl::StateNormal);
+    titleButton_->setTitleEdgeInsets(QMarginsF());
+    titleButton_->setImageEdgeInsets(QMarginsF());
+    titleButton_->sizeToFit();
+    QRectF frame = titleButton_->frame();
+    frame.setHeight(kTitleButtonHeight);
+    frame.setWidth(frame.width() + kTitleArrowGap);
+    titleButton_->setFrame(frame);
+    // The arrow follows the scope's name rather than leading it.
+    const double arrowWidth = titleButton_->currentImage().size().width();
+    const double titleWidth = frame.width() - arrowWidth - kTitleArrowGap;
+    titleButton_->setTitleEdgeInsets(QMarginsF(-arrowWidth, 0, arrowWidth, 0));
+    titleButton_->setImageEdgeInsets(QMarginsF(titleWidth + kTitleArrowGap, 0, -(titleWidth + kTitleArrowGap), 0));
+}
+
+bool ZQScopeListViewController::isTypeChooseOpen() const
+{
+    return typeChooseController_ && typeChooseController_->isViewLoaded() &&
+           typeChooseController_->viewIfLoaded()->superview() != nullptr;
+}
+
+void ZQScopeListViewController::typeChooseButtonTapped()
+{
+    if (isTypeChooseOpen())
+        closeTypeChoose();
+    else
+        openTypeChoose();
+}
+
+void ZQScopeListViewController::discardTypeChoose()
+{
+    ZQTypeChooseViewController* old = typeChooseController_.data();
+    if (!old)
+        return;
+    typeChooseController_ = nullptr;
+    if (UIView* oldView = old->viewIfLoaded())
+        oldView->removeFromSuperview();
+    old->removeFromParentViewController();
+    // The old filter may be the one calling us; it goes once this event is done.
+    old->deleteLater();
+}
+
+void ZQScopeListViewController::openTypeChoose()
+{
+    if (!titleButton_)
+        return;
+    discardTypeChoose();
+    auto* chooser = new ZQTypeChooseViewController;
+    chooser->objType = typeChooseObjType();
+    chooser->currentType = titleButton_->currentTitle();
+    chooser->setDelegate(this);
+    addChildViewController(chooser);
+    typeChooseController_ = chooser;
+    // The filter measures from the top of the screen, above this list's
+    // content, which starts under the bars; what lies above is clipped.
+    const double top = view()->frame().top();
+    chooser->view()->setFrame(QRectF(0, -top, view()->frame().width(), view()->frame().height() + top));
+    view()->addSubview(chooser->view());
+    chooser->didMoveToParentViewController(this);
+    titleButton_->setSelected(true);
+}
+
+void ZQScopeListViewController::closeTypeChoose()
+{
+    if (typeChooseController_)
+        if (UIView* chooserView = typeChooseController_->viewIfLoaded())
+            chooserView->removeFromSuperview();
+    if (titleButton_)
+        titleButton_->setSelected(false);
+}
+
+void ZQScopeListViewController::menu(ZQTypeChooseViewController*, qint64 didSelectedRowAtIndex, const QString& title)
+{
+    const QString text = ZQTypeChooseViewController::scopeOfRowText(title);
+    const QString shown = titleButton_ ? titleButton_->currentTitle() : QString();
+    if (text == shown && text != kDepartmentRowTitle) {
+        closeTypeChoose();
+        return;
+    }
+    if (text != kDepartmentRowTitle)
+        setTitleText(text);
+    closeTypeChoose();
+    if (didSelectedRowAtIndex == kDepartmentRow) {
+        chooseDepartmentScope();
+        return;
+    }
+    const QString code = scopeCodeOfRow(didSelectedRowAtIndex);
+    if (code.isEmpty())
+        return;
+    scope = code;
+    selectSub.reset();
+    reloadFromFirstPage();
+}
+
+void ZQScopeListViewController::reloadFromFirstPage() { setupHeaderRefresh(true, true); }

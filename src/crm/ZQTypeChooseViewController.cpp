@@ -1,0 +1,258 @@
+#include "crm/ZQTypeChooseViewController.h"
+
+#include "crm/MasterFlag.h"
+#include "crm/ZQCRMTool.h"
+#include "foundation/DebugLog.h"
+#include "records/ZQCustomerParamer.h"
+#include "records/ZQRecord.h"
+#include "ui/RefreshHeader.h"
+#include "ui/Style.h"
+#include "ui/UILabel.h"
+#include "ui/UINavigationBar.h"
+#include "ui/UINavigationController.h"
+#include "ui/UITableView.h"
+#include "ui/UITableViewCell.h"
+#include "ui/UIView.h"
+
+namespace {
+
+constexpr double kHiddenAbove = 64;       // the table starts this far above its own height
+constexpr double kSlideUpCentreY = -88;
+constexpr double kSlideInDuration = 0.6;
+constexpr double kSlideInDamping = 0.7;
+constexpr double kSlideInVelocity = 10;
+constexpr double kSlideUpDuration = 0.3;
+constexpr double kResetAfterSeconds = 1.0;
+constexpr double kRefreshEndSeconds = 1.0;
+constexpr double kRowFontSize = 14;
+constexpr double kDimmingAlpha = 0.2;
+constexpr double kTableAlpha = 0.5;
+
+const QString kThemeHex = QStringLiteral("1cbf9b");
+const QString kResetHex = QStringLiteral("000000");
+const QString kTappedHex = QStringLiteral("#f2f2f2");
+const QString kCountOpening = QStringLiteral("（");
+
+bool countsKind(quint64 objType) { return objType <= 2; }
+
+} // namespace
+
+ZQTypeChooseViewController::ZQTypeChooseViewController(QObject* parent) : UIViewController(parent) {}
+
+// Pending colour resets and refresh ends go with the filter (steps_).
+ZQTypeChooseViewController::~ZQTypeChooseViewController() = default;
+
+QString ZQTypeChooseViewController::scopeOfRowText(const QString& rowText)
+{
+    return rowText.section(kCountOpening, 0, 0);
+}
+
+QString ZQTypeChooseViewController::nounOfKind(quint64 objType)
+{
+    switch (objType) {
+    case 0:
+        return QStringLiteral("客户");
+    case 1:
+        return QStringLiteral("生意");
+    case 2:
+        return QStringLiteral("联系人");
+    case 3:
+        return QStringLiteral("我的简报");
+    case 4:
+        return QStringLiteral("我的部门");
+    default:
+        return QString();
+    }
+}
+
+bool ZQTypeChooseViewController::showsDepartmentRow() const { return countsKind(objType) && isMaster; }
+
+QStringList ZQTypeChooseViewController::rowsWithoutCounts() const
+{
+    if (objType == 3)
+        return {QStringLiteral("我的简报"), QStringLiteral("提交给我的简报"), QStringLiteral("按人员查看")};
+    if (objType == 4)
+        return {QStringLiteral("我的部门"), QStringLiteral("兄弟部门")};
+    if (!countsKind(objType))
+        return {};
+    const QString n = nounOfKind(objType);
+    QStringList rows{QStringLiteral("全部%1").arg(n), QStringLiteral("我负责的%1").arg(n),
+                     QStringLiteral("我参与的%1").arg(n), QStringLiteral("我下属的%1").arg(n)};
+    if (showsDepartmentRow())
+        rows.append(QStringLiteral("按部门查看"));
+    return rows;
+}
+
+double ZQTypeChooseViewController::tableHeight() const
+{
+    if (objType == 3)
+        return 3 * kRowHeight;
+    if (objType == 4)
+        return 2 * kRowHeight;
+    return (isMaster ? 5 : 4) * kRowHeight;
+}
+
+double ZQTypeChooseViewController::shownCentreY() const
+{
+    if (objType == 4)
+        return tableHeight() / 2;
+    // The table's top sits under the status and navigation bars.
+    return Style::kTopBarsHeight + tableHeight() / 2;
+}
+
+UITableView* ZQTypeChooseViewController::tableView()
+{
+    if (!tableView_) {
+        const double height = tableHeight();
+        auto* table = new UITableView(QRectF(0, -(height + kHiddenAbove), view()->frame().width(), height),
+                                      UITableView::Style::Plain);
+        table->setTableFooterView(new UIView(QRectF()));
+        table->setDelegate(this);
+        table->setDataSource(this);
+        table->setBackgroundColor(Style::rgba(255, 255, 255, kTableAlpha));
+        tableView_ = table;
+    }
+    return tableView_;
+}
+
+void ZQTypeChooseViewController::viewDidLoad()
+{
+    UIViewController::viewDidLoad();
+    isMaster = MasterFlag::loginUserIsMaster();
+    view()->addSubview(tableView());
+    view()->setBackgroundColor(Style::rgba(0, 0, 0, kDimmingAlpha));
+    getObjNum();
+    dataArray = rowsWithoutCounts();
+    tableView_->reloadData();
+
+    QPointer<ZQTypeChooseViewController> self(this);
+    auto* header = new RefreshHeader(this, [self] {
+        if (self)
+            self->headerRefreshing();
+    });
+    header->lastUpdatedTimeLabel()->setHidden(true);
+    tableView_->setRefreshHeader(header);
+}
+
+void ZQTypeChooseViewController::getObjNum()
+{
+    if (!countsKind(objType))
+        return;
+    QPointer<ZQTypeChooseViewController> self(this);
+    ZQCRMTool::getObjNumberWithObjType(
+        QString::number(objType),
+        [self](const QVariant& result) {
+            const auto counts = recordCast<ZQObjNumModel>(result);
+            if (!self || !counts)
+                return;
+            const QString n = nounOfKind(self->objType);
+            // A count the reply leaves out is not shown, rather than shown empty.
+            const auto withCount = [](const QString& row, const QString& count) {
+                return count.isNull() ? row : QStringLiteral("%1（%2）").arg(row, count);
+            };
+            QStringList rows{withCount(QStringLiteral("全部%1").arg(n), counts->all()),
+                             withCount(QStringLiteral("我负责的%1").arg(n), counts->own()),
+                             withCount(QStringLiteral("我参与的%1").arg(n), counts->rel()),
+                             withCount(QStringLiteral("我下属的%1").arg(n), counts->sub())};
+            // The reply's own manager flag is not asked: the login user decides.
+            if (self->showsDepartmentRow())
+                rows.append(withCount(QStringLiteral("按部门查看"), counts->dept()));
+            self->dataArray = rows;
+            if (self->tableView_)
+                self->tableView_->reloadData();
+        },
+        {}, this);
+}
+
+void ZQTypeChooseViewController::headerRefreshing()
+{
+    ZQLog(QStringLiteral("刷新"));
+    QPointer<ZQTypeChooseViewController> self(this);
+    steps_.after(kRefreshEndSeconds, [self] {
+        if (self && self->tableView_)
+            if (RefreshHeader* header = self->tableView_->refreshHeader())
+                header->endRefreshing();
+    });
+}
+
+void ZQTypeChooseViewController::makeBarOpaque()
+{
+    if (UINavigationController* navigation = navigationController())
+        navigation->navigationBar()->setTranslucent(false);
+}
+
+void ZQTypeChooseViewController::viewWillAppear(bool animated)
+{
+    UIViewController::viewWillAppear(animated);
+    makeBarOpaque();
+    QPointer<UITableView> table(tableView());
+    const QPointF centre(view()->frame().width() / 2, shownCentreY());
+    UIView::animateWithSpring(kSlideInDuration, 0, kSlideInDamping, kSlideInVelocity, {}, [table, centre] {
+        if (table)
+            table->setCenter(centre);
+    });
+}
+
+void ZQTypeChooseViewController::viewWillDisappear(bool animated)
+{
+    UIViewController::viewWillDisappear(animated);
+    makeBarOpaque();
+}
+
+int ZQTypeChooseViewController::numberOfRowsInSection(UITableView*, int) { return int(dataArray.size()); }
+
+double ZQTypeChooseViewController::heightForRowAtIndexPath(UITableView*, const IndexPath&) { return kRowHeight; }
+
+UITableViewCell* ZQTypeChooseViewController::cellForRowAtIndexPath(UITableView* table, const IndexPath& indexPath)
+{
+    const QString identifier = QString::fromLatin1(kCellIdentifier);
+    UITableViewCell* cell = table->dequeueReusableCellWithIdentifier(identifier);
+    if (!cell) {
+        cell = new UITableViewCell(UITableViewCell::CellStyle::Default, identifier);
+        auto* tapped = new UIView(cell->bounds());
+        tapped->setBackgroundColor(Style::colorFromHex(kTappedHex));
+        cell->setSelectedBackgroundView(tapped);
+    }
+    UILabel* label = cell->textLabel();
+    label->setFont(Style::systemFont(kRowFontSize));
+    label->setBackgroundColor(Style::clearColor());
+    const QString text = dataArray.value(indexPath.row);
+    label->setText(text);
+    // Counts follow the scope's name, so the current scope stays marked once they arrive.
+    const bool current = scopeOfRowText(text) == currentType;
+    label->setTextColor(current ? Style::colorFromHex(kThemeHex) : Style::blackColor());
+    return cell;
+}
+
+void ZQTypeChooseViewController::didSelectRowAtIndexPath(UITableView* table, const IndexPath& indexPath)
+{
+    if (UITableViewCell* cell = table->cellForRowAtIndexPath(indexPath))
+        cell->textLabel()->setTextColor(Style::colorFromHex(kThemeHex));
+
+    QPointer<ZQTypeChooseViewController> self(this);
+    QPointer<UITableView> guardedTable(table);
+    const double centreX = table->center().x();
+    const qint64 row = indexPath.row;
+    UIView::animate(
+        kSlideUpDuration,
+        [guardedTable, centreX] {
+            if (guardedTable)
+                guardedTable->setCenter(QPointF(centreX, kSlideUpCentreY));
+        },
+        [self, row](bool) {
+            if (!self)
+                return;
+            // The row's text as it reads now, with its count when it has one.
+            const QString title = self->dataArray.value(row);
+            if (ZQTypeChooseViewControllerDelegate* target = self->delegate())
+                target->menu(self, row, title);
+        });
+
+    steps_.after(kResetAfterSeconds, [guardedTable, indexPath] {
+        if (!guardedTable)
+            return;
+        if (UITableViewCell* cell = guardedTable->cellForRowAtIndexPath(indexPath))
+            cell->textLabel()->setTextColor(Style::colorFromHex(kResetHex));
+        guardedTable->deselectRowAtIndexPath(indexPath, true);
+    });
+}

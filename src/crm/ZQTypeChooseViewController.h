@@ -1,0 +1,86 @@
+#pragma once
+
+#include "crm/DelayedSteps.h"
+#include "ui/UITableViewDataSource.h"
+#include "ui/UITableViewDelegate.h"
+#include "ui/UIViewController.h"
+#include "ui/WeakDelegate.h"
+
+#include <QPointer>
+#include <QStringList>
+
+class UITableView;
+class ZQTypeChooseViewController;
+
+// Receives the row the user tapped in the scope filter.
+class ZQTypeChooseViewControllerDelegate {
+public:
+    virtual ~ZQTypeChooseViewControllerDelegate() = default;
+    // Called once per tap, after the slide-up, with the row's full text
+    // (its count included when it shows one).
+    virtual void menu(ZQTypeChooseViewController* menu, qint64 didSelectedRowAtIndex, const QString& title) = 0;
+};
+
+// The drop-down scope filter of the CRM, briefing and department lists: a
+// dimmed screen whose table of scopes springs down under the navigation bar.
+// For customers, deals and contacts it asks how many objects each scope
+// holds and shows the counts. The caller sets objType, currentType and
+// delegate before the view loads, adds the view to its own view (as a child
+// screen, so the view's appearance runs the slide-in) and removes it to
+// close; the filter never removes itself. Its timers and its count request
+// die with it.
+class ZQTypeChooseViewController final : public UIViewController,
+                                         public UITableViewDataSource,
+                                         public UITableViewDelegate {
+    Q_OBJECT
+public:
+    static constexpr double kRowHeight = 44;
+    static constexpr const char* kCellIdentifier = "typeCellIDE";
+
+    explicit ZQTypeChooseViewController(QObject* parent = nullptr);
+    ~ZQTypeChooseViewController() override;
+
+    // 0 customers, 1 deals, 2 contacts, 3 briefings, 4 departments.
+    quint64 objType = 0;
+    // The title the caller shows now; the row with this text is drawn in the theme colour.
+    QString currentType;
+    ZQTypeChooseViewControllerDelegate* delegate() const { return delegate_.get(); }
+    void setDelegate(ZQTypeChooseViewControllerDelegate* delegate) { delegate_.set(delegate); }
+    // Made on first use, hidden above the view.
+    UITableView* tableView();
+    QStringList dataArray;
+    // Set from the login user when the view loads.
+    bool isMaster = false;
+
+    // Asks the counts (customers, deals and contacts only) and rebuilds the rows.
+    void getObjNum();
+    // The pull-down: asks nothing and ends after a second.
+    void headerRefreshing();
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+    int numberOfRowsInSection(UITableView* tableView, int section) override;
+    UITableViewCell* cellForRowAtIndexPath(UITableView* tableView, const IndexPath& indexPath) override;
+    double heightForRowAtIndexPath(UITableView* tableView, const IndexPath& indexPath) override;
+    void didSelectRowAtIndexPath(UITableView* tableView, const IndexPath& indexPath) override;
+
+    // A row's text without its count: "全部客户（12）" → "全部客户".
+    static QString scopeOfRowText(const QString& rowText);
+    // The noun of a kind's rows ("客户" for 0, "我的部门" for 4).
+    static QString nounOfKind(quint64 objType);
+
+    // The table's height and its centre's y when shown, for this kind and role.
+    double tableHeight() const;
+    double shownCentreY() const;
+
+private:
+    bool showsDepartmentRow() const;
+    QStringList rowsWithoutCounts() const;
+    void makeBarOpaque();
+
+    QPointer<UITableView> tableView_;
+    WeakDelegate<ZQTypeChooseViewControllerDelegate> delegate_;
+    DelayedSteps steps_;
+};

@@ -1,0 +1,5 @@
+#include "customers/ZQCustomerListViewController.h"
+
+ZQCustomerListViewController::ZQCustomerListViewController(QObject* parent) : ZQScopeListViewController(parent) {}
+
+ZQCustomerListViewController::~ZQCustomerListViewController() = default;

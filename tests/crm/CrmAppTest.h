@@ -1,0 +1,50 @@
+#pragma once
+
+#include "AccountPlatformModel.h"
+#include "CrmModel.h"
+#include "WholeAppTest.h"
+
+#include <QPointer>
+#include <QString>
+
+class UINavigationController;
+class UITableView;
+class UITableViewCell;
+class UIViewController;
+class ZQCrmViewController;
+class ZQMainViewController;
+
+// The whole client against the fake back end's account platform and CRM
+// service, with a manager and a salesperson of one company. A test signs one
+// of them in through the login screens and goes to the CRM tab.
+class CrmAppTest : public WholeAppTest {
+protected:
+    static const QString kManager;
+    static const QString kSalesperson;
+    static const QString kPassword;
+    static const QString kCompany;
+
+    void SetUp() override;
+
+    // Starts the client, signs `phone` in and waits for the main screen.
+    void signIn(const QString& phone);
+    // Taps the CRM tab; its home, once shown.
+    ZQCrmViewController* openCrmTab();
+    ZQMainViewController* mainScreen() const;
+    // The navigation stack of the CRM tab.
+    UINavigationController* crmNavigation() const;
+    UIViewController* crmTop() const;
+    // Waits until the CRM tab shows a screen of type T.
+    template <typename T>
+    T* crmTopIs(int ms = 5000) const
+    {
+        pumpUntil([this] { return qobject_cast<T*>(crmTop()) != nullptr; }, ms);
+        return qobject_cast<T*>(crmTop());
+    }
+    // The texts of a table's rows in section 0, as shown.
+    static QStringList rowTexts(UITableView* table, int section = 0);
+    static UITableViewCell* cell(UITableView* table, int row, int section = 0);
+
+    AccountPlatformModel platform;
+    CrmModel crm{platform};
+};

@@ -1,0 +1,90 @@
+#include "CrmModel.h"
+
+#include "AccountPlatformModel.h"
+
+#include <QJsonObject>
+
+CrmModel::CrmModel(AccountPlatformModel& platform) : platform_(platform) {}
+
+void CrmModel::install(FakeBackend& backend)
+{
+    for (int objType : {Customers, Deals, Contacts})
+        route(backend, countPath(objType),
+              [this, objType](const RecordedRequest&, const QString& phone) { return listCountsReply(objType, phone); });
+}
+
+void CrmModel::route(FakeBackend& backend, const QString& path, PathHandler handler)
+{
+    backend.onPost(path, [this, path, handler = std::move(handler)](const RecordedRequest& request) {
+        const int delay = delays_.value(path);
+        const QString phone = userOf(request);
+        if (phone.isEmpty())
+            return FakeBackend::crmEnvelope(InvalidToken, QStringLiteral("登录已失效，请重新登录")).withDelay(delay);
+        auto scripted = failures_.find(path);
+        if (scripted != failures_.end() && !scripted->isEmpty()) {
+            const auto [code, text] = scripted->takeFirst();
+            return FakeBackend::crmEnvelope(code, text).withDelay(delay);
+        }
+        return handler(request, phone).withDelay(delay);
+    });
+}
+
+QString CrmModel::userOf(const RecordedRequest& request) const
+{
+    const QString token = request.queryValue(QStringLiteral("access_token"));
+    if (token.isEmpty() || !platform_.isTokenActive(token) || platform_.isTokenPending(token))
+        return QString();
+    return platform_.phoneOfToken(token);
+}
+
+bool CrmModel::isMaster(const QString& phone) const
+{
+    return platform_.hasUser(phone) && platform_.user(phone).isMaster;
+}
+
+void CrmModel::setListCounts(int objType, const ListCounts& counts) { counts_.insert(objType, counts); }
+
+CrmModel::ListCounts CrmModel::listCounts(int objType) const { return counts_.value(objType); }
+
+void CrmModel::failNext(const QString& path, int code, const QString& description)
+{
+    failures_[path].append({code, description});
+}
+
+void CrmModel::setReplyDelay(const QString& path, int ms) { delays_.insert(path, ms); }
+
+QString CrmModel::countPath(int objType)
+{
+    switch (objType) {
+    case Customers:
+        return QString::fromLatin1(kCustomerCountPath);
+    case Deals:
+        return QString::fromLatin1(kDealCountPath);
+    case Contacts:
+        return QString::fromLatin1(kContactCountPath);
+    default:
+        return QString();
+    }
+}
+
+CrmModel::Reply CrmModel::listCountsReply(int objType, const QString& phone) const
+{
+    const ListCounts counts = counts_.value(objType);
+    const bool master = isMaster(phone);
+    QJsonObject data;
+    const auto put = [&data](const char* key, const QString& value) {
+        if (!value.isNull())
+            data.insert(QLatin1String(key), value);
+    };
+    put("all", counts.all);
+    put("own", counts.own);
+    put("rel", counts.rel);
+    put("sub", counts.sub);
+    // Counting by department is a manager's right.
+    if (master)
+        put("dept", counts.dept);
+    data.insert(QStringLiteral("isMaster"), master ? QStringLiteral("1") : QStringLiteral("0"));
+    return ok(data);
+}
+
+CrmModel::Reply CrmModel::ok(const QJsonValue& data) { return FakeBackend::crmEnvelope(0, QString(), data); }

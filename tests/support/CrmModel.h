@@ -1,0 +1,89 @@
+#pragma once
+
+#include "FakeBackend.h"
+
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <functional>
+#include <optional>
+
+class AccountPlatformModel;
+
+// A scripted CRM service for the FakeBackend, serving the company of the
+// signed-in user. Users, their manager flag and their tokens are those of
+// the account platform model it is built on; this model adds what the CRM
+// paths answer. Later areas add their paths here the same way: a handler
+// per path behind route(), which checks the token and answers scripted
+// failures first.
+//
+//   AccountPlatformModel platform;     // users (with isMaster), companies, tokens
+//   CrmModel crm(platform);
+//   crm.setListCounts(CrmModel::Customers, {.all = "12", .own = "5", .rel = "2", .sub = "4", .dept = "3"});
+//   platform.install(backend);
+//   crm.install(backend);
+//
+// Replies are CRM envelopes {"error_code", "error_description", "data"}.
+// A request whose query token is unknown or withdrawn is refused with
+// InvalidToken (the session-ending code). Runs on the main thread with the
+// backend; both models must outlive the requests it serves.
+class CrmModel final {
+public:
+    enum Code : int {
+        InvalidToken = 10001,
+        ScriptedError = 50000, // the default code of failNext()
+    };
+
+    // The kinds of list ("objType").
+    enum ObjType : int { Customers = 0, Deals = 1, Contacts = 2 };
+
+    // How many objects each scope of a list holds. A count left null is
+    // left out of the reply.
+    struct ListCounts {
+        QString all;
+        QString own;
+        QString rel;
+        QString sub;
+        QString dept; // sent to managers only
+    };
+
+    explicit CrmModel(AccountPlatformModel& platform);
+
+    // Routes every path of the model on `backend` (replacing earlier routes).
+    void install(FakeBackend& backend);
+
+    void setListCounts(int objType, const ListCounts& counts);
+    ListCounts listCounts(int objType) const;
+
+    // The next request to `path` is refused with this code and text.
+    void failNext(const QString& path, int code = ScriptedError,
+                  const QString& description = QStringLiteral("操作失败"));
+    // Replies to `path` come this much later (0: at once).
+    void setReplyDelay(const QString& path, int ms);
+
+    // The phone of the user whose token a request carries; "" when the token
+    // is unknown or withdrawn.
+    QString userOf(const RecordedRequest& request) const;
+
+    // The count path of a kind of list; "" for another kind.
+    static QString countPath(int objType);
+    static constexpr const char* kCustomerCountPath = "/rest/tarnAccount/getListNum";
+    static constexpr const char* kDealCountPath = "/rest/tarnOpportunity/getListNum";
+    static constexpr const char* kContactCountPath = "/rest/tarnContact/getListNum";
+
+private:
+    using Reply = FakeBackend::Reply;
+    // The handler gets the request and the phone of its user.
+    using PathHandler = std::function<Reply(const RecordedRequest&, const QString& phone)>;
+
+    void route(FakeBackend& backend, const QString& path, PathHandler handler);
+    Reply listCountsReply(int objType, const QString& phone) const;
+    bool isMaster(const QString& phone) const;
+    static Reply ok(const QJsonValue& data);
+
+    AccountPlatformModel& platform_;
+    QHash<int, ListCounts> counts_;
+    QHash<QString, QList<QPair<int, QString>>> failures_; // path -> scripted refusals
+    QHash<QString, int> delays_;
+};
