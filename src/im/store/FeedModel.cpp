@@ -4,6 +4,7 @@
 #include "im/store/FeedParts.h"
 #include "im/store/FileModel.h"
 #include "im/store/ReplyModel.h"
+#include "records/ZQRecordMapper.h"
 #include "toolkit/FaceLabel.h"
 #include "toolkit/UIColorRGBA.h"
 #include "toolkit/VKRichTextView.h"
@@ -69,6 +70,21 @@ double FeedModel::oldSystemStep(double height)
     if (height > 17)
         return 10;
     return 5;
+}
+
+ListPtr FeedModel::convertToFiles(const QVariant& value)
+{
+    ListPtr files = recordsFromContents<FileModel>(value);
+    return files ? files : newList();
+}
+
+ListPtr FeedModel::convertToFilesSimple(const QVariant& value)
+{
+    auto copy = newList();
+    QVariantList elements;
+    if (ZQRecordMapper::arrayOf(value, elements))
+        *copy = elements;
+    return copy;
 }
 
 void FeedModel::setSnum(const QVariant& value)
@@ -142,17 +158,17 @@ QVariant FeedModel::signModelValue() const
 
 void FeedModel::setFiles(const QVariant& value)
 {
-    files_ = FileModel::convertToFiles(value);
+    files_ = convertToFiles(value);
 }
 
 void FeedModel::setFilesVideo(const QVariant& value)
 {
-    filesVideo_ = FileModel::convertToFilesSimple(value);
+    filesVideo_ = convertToFilesSimple(value);
 }
 
 void FeedModel::setFilesFile(const QVariant& value)
 {
-    filesFile_ = FileModel::convertToFilesSimple(value);
+    filesFile_ = convertToFilesSimple(value);
 }
 
 void FeedModel::setUsers(const QVariant& value)

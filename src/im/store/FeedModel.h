@@ -75,6 +75,13 @@ public:
     // 10 above 17, else 5.
     static double oldSystemStep(double height);
 
+    // A new list with one FileModel built from each element (an element that
+    // is already a FileModel is kept); nothing or no list gives an empty list.
+    static ListPtr convertToFiles(const QVariant& value);
+    // A new list with the same elements in order; nothing or no list gives an
+    // empty list.
+    static ListPtr convertToFilesSimple(const QVariant& value);
+
     // A present value becomes the shared post (empty fields when it is no
     // dictionary), marked re-shared when `shareId` is above 0 and deleted,
     // with the text "此条发言已被删除。", when its `fid` reads 0. Nothing

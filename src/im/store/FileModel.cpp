@@ -1,7 +1,5 @@
 #include "im/store/FileModel.h"
 
-#include "records/ZQRecordMapper.h"
-
 ZQAttributeMap FileExtendModel::mapAttributes() const
 {
     static const ZQAttributeMap kTable = keyTable({"type", "timeLong"});
@@ -20,21 +18,6 @@ void FileModel::setFvExtData(const QVariant& value)
     QVariantMap members;
     asContent(value, members);
     fvExtData_ = withContent<FileExtendModel>(members);
-}
-
-ListPtr FileModel::convertToFiles(const QVariant& value)
-{
-    ListPtr files = recordsFromContents<FileModel>(value);
-    return files ? files : newList();
-}
-
-ListPtr FileModel::convertToFilesSimple(const QVariant& value)
-{
-    auto copy = newList();
-    QVariantList elements;
-    if (ZQRecordMapper::arrayOf(value, elements))
-        *copy = elements;
-    return copy;
 }
 
 ListPtr FileModel::picturesAmong(const ListPtr& files, int limit)

@@ -35,12 +35,6 @@ public:
     // dictionary).
     Q_INVOKABLE void setFvExtData(const QVariant& value);
 
-    // A new list with one FileModel built from each element (an element that
-    // is already a FileModel is kept); nothing or no list gives an empty list.
-    static ListPtr convertToFiles(const QVariant& value);
-    // A new list with the same elements in order; nothing or no list gives an
-    // empty list.
-    static ListPtr convertToFilesSimple(const QVariant& value);
     // The pictures among `files`, in order, at most `limit` of them (0: all).
     static ListPtr picturesAmong(const ListPtr& files, int limit);
 

@@ -21,7 +21,7 @@ constexpr double kDocumentRow = 44;
 // that is no list gives an empty list.
 ListPtr filesOf(const QVariant& value)
 {
-    return value.isValid() ? FileModel::convertToFiles(value) : ListPtr();
+    return value.isValid() ? FeedModel::convertToFiles(value) : ListPtr();
 }
 
 } // namespace
@@ -63,7 +63,7 @@ void ReplyModel::setFilesVideo(const QVariant& value)
 
 ListPtr ReplyModel::convertToFilesSimple(const QVariant& value)
 {
-    return FileModel::convertToFilesSimple(value);
+    return FeedModel::convertToFilesSimple(value);
 }
 
 QString ReplyModel::getContentShow()
