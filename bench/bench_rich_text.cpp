@@ -2,11 +2,11 @@
 // 10,000 characters, next to an ordinary chat text of the same length in the
 // same run. The times must grow linearly with the length (the reported
 // complexity is "N" for both).
-#include "im/chat/VKRichTextRunAt.h"
-#include "im/chat/VKRichTextRunEmoji.h"
-#include "im/chat/VKRichTextRunShortURL.h"
-#include "im/chat/VKRichTextRunTopic.h"
-#include "im/chat/VKRichTextRunURL.h"
+#include "toolkit/VKRichTextRunAt.h"
+#include "toolkit/VKRichTextRunEmoji.h"
+#include "toolkit/VKRichTextRunShortURL.h"
+#include "toolkit/VKRichTextRunTopic.h"
+#include "toolkit/VKRichTextRunURL.h"
 #include "toolkit/NSMutableAttributedStringRichText.h"
 #include "toolkit/RichTextPattern.h"
 #include "toolkit/RichTextProcessors.h"

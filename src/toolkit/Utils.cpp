@@ -4,7 +4,7 @@
 #include "foundation/DebugLog.h"
 #include "foundation/Dispatch.h"
 #include "foundation/UserDefaults.h"
-#include "im/chat/VKRichTextView.h"
+#include "toolkit/VKRichTextView.h"
 #include "server/PropertyList.h"
 #include "server/SandboxFile.h"
 #include "im/store/UserModel.h"

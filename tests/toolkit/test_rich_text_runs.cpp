@@ -1,13 +1,13 @@
 #include "CrmTest.h"
 #include "foundation/AppConfig.h"
-#include "im/chat/VKRichTextRunAt.h"
-#include "im/chat/VKRichTextRunEmoji.h"
-#include "im/chat/VKRichTextRunShortURL.h"
-#include "im/chat/VKRichTextRunTopic.h"
-#include "im/chat/VKRichTextRunURL.h"
-#include "im/chat/VKRichTextView.h"
 #include "toolkit/CTRunDelegate.h"
 #include "toolkit/RichTextPattern.h"
+#include "toolkit/VKRichTextRunAt.h"
+#include "toolkit/VKRichTextRunEmoji.h"
+#include "toolkit/VKRichTextRunShortURL.h"
+#include "toolkit/VKRichTextRunTopic.h"
+#include "toolkit/VKRichTextRunURL.h"
+#include "toolkit/VKRichTextView.h"
 #include "ui/Style.h"
 
 #include <QFontMetricsF>
@@ -168,14 +168,15 @@ TEST_F(RichTextRunsTest, EmojiDrawTheirImageInASquareTwoPointsLower)
     EXPECT_EQ(canvas.pixelColor(45, 30).alpha(), 0);
     EXPECT_NE(canvas.pixelColor(25, 40).alpha(), 0);
 
-    // The placeholder is a square as high as the font's line (plus 3 before
-    // system 9), on the baseline.
+    // The placeholder is a square as high as the font's line on every system
+    // version, on the baseline.
     const QFont font = Style::systemFont(14);
     NSAttributedString withFont(QStringLiteral("[蛋糕]"), {{QString::fromLatin1(kFontAttributeName), font}});
     const VKRichTextRunPtr sized = VKRichTextRunEmoji::runsForAttributedString(withFont).value(0);
     ASSERT_TRUE(sized);
     const double line = QFontMetricsF(font).lineSpacing();
-    EXPECT_DOUBLE_EQ(sized->richTextRunGetAscent(), line + 3);
+    EXPECT_DOUBLE_EQ(sized->richTextRunGetAscent(), line);
+    EXPECT_DOUBLE_EQ(sized->richTextRunGetWidth(), line);
     AppConfig::shared().setOverride(QStringLiteral("CRM_SYSTEM_VERSION"), QStringLiteral("9.0"));
     EXPECT_DOUBLE_EQ(sized->richTextRunGetAscent(), line);
     EXPECT_DOUBLE_EQ(sized->richTextRunGetWidth(), line);

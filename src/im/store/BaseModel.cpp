@@ -1,7 +1,17 @@
 #include "im/store/BaseModel.h"
 
 #include "foundation/DebugLog.h"
+#include "im/store/DissModel.h"
 #include "im/store/ErrorModel.h"
+#include "im/store/FeedModel.h"
+#include "im/store/FeedParts.h"
+#include "im/store/FileModel.h"
+#include "im/store/IMMessageModel.h"
+#include "im/store/IMMessageRecords.h"
+#include "im/store/IMUnreadMessage.h"
+#include "im/store/MinorIMRecords.h"
+#include "im/store/ReplyModel.h"
+#include "im/store/TalkModel.h"
 #include "im/store/MyCirclesModel.h"
 #include "im/store/ProfileModel.h"
 #include "im/store/TeamModel.h"
@@ -49,6 +59,20 @@ void BaseModel::initWithContent(const QVariant& content)
 ZQAttributeMap BaseModel::mapAttributes() const
 {
     return {};
+}
+
+ZQAttributeMap BaseModel::keyTable(std::initializer_list<const char*> entries)
+{
+    ZQAttributeMap table;
+    for (const char* entry : entries) {
+        const QString text = QString::fromLatin1(entry);
+        const qsizetype equals = text.indexOf(u'=');
+        if (equals < 0)
+            table.append({text, text});
+        else
+            table.append({text.left(equals), text.mid(equals + 1)});
+    }
+    return table;
 }
 
 QString BaseModel::getterMethod(const QString& property)
@@ -161,6 +185,26 @@ QString BaseModel::textValue(const QVariant& value)
     return QStringLiteral("");
 }
 
+QString BaseModel::plainText(const QVariant& value)
+{
+    const QString text = textValue(value);
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
+QVariant BaseModel::valueOrEmpty(const QVariant& value)
+{
+    return value.isValid() ? value : QVariant(QStringLiteral(""));
+}
+
+QStringList BaseModel::addressList(const QVariant& value)
+{
+    if (!value.isValid())
+        return {};
+    if (value.metaType().id() == QMetaType::QVariantList || value.metaType().id() == QMetaType::QStringList)
+        return value.toStringList();
+    return {textValue(value)};
+}
+
 QVariantMap BaseModel::contentForArchive() const
 {
     QVariantMap content;
@@ -210,4 +254,25 @@ void registerImStoreRecords()
     ZQRecordRegistry::registerKind<UserModel>();
     ZQRecordRegistry::registerKind<ProfileModel>();
     ZQRecordRegistry::registerKind<TeamModel>();
+    ZQRecordRegistry::registerKind<IMMessageModel>();
+    ZQRecordRegistry::registerKind<IMUnreadMessage>();
+    ZQRecordRegistry::registerKind<IMDIscussionModel>();
+    ZQRecordRegistry::registerKind<IMUserModel>();
+    ZQRecordRegistry::registerKind<IMMessageSdModel>();
+    ZQRecordRegistry::registerKind<IMMessageReModel>();
+    ZQRecordRegistry::registerKind<TalkModel>();
+    ZQRecordRegistry::registerKind<DissModel>();
+    ZQRecordRegistry::registerKind<ReplyModel>();
+    ZQRecordRegistry::registerKind<FeedModel>();
+    ZQRecordRegistry::registerKind<SignModel>();
+    ZQRecordRegistry::registerKind<TopicModel>();
+    ZQRecordRegistry::registerKind<RelativeUserModel>();
+    ZQRecordRegistry::registerKind<FileModel>();
+    ZQRecordRegistry::registerKind<FileExtendModel>();
+    ZQRecordRegistry::registerKind<IMUser>();
+    ZQRecordRegistry::registerKind<MessageModel>();
+    ZQRecordRegistry::registerKind<IMGroupModel>();
+    ZQRecordRegistry::registerKind<IMRecentlyList>();
+    ZQRecordRegistry::registerKind<PositionModel>();
+    ZQRecordRegistry::registerKind<MessageDetailModel>();
 }

@@ -2,6 +2,8 @@
 
 #include "records/ZQRecord.h"
 
+#include <QStringList>
+#include <initializer_list>
 #include <utility>
 
 // Property name -> the server key that feeds it, or several alternatives
@@ -84,6 +86,17 @@ public:
     // The text of a delivered value (a number 10001 gives "10001"); a null
     // QString for nothing.
     static QString textValue(const QVariant& value);
+    // textValue, with "" for nothing and for a null member.
+    static QString plainText(const QVariant& value);
+    // The value itself; "" in place of nothing.
+    static QVariant valueOrEmpty(const QVariant& value);
+    // Addresses a field holds: a list as it is, a text as one address,
+    // nothing as none.
+    static QStringList addressList(const QVariant& value);
+
+    // A key table from entries "field" (the server key is the field name) or
+    // "field=key" (the key, or alternatives joined by "|").
+    static ZQAttributeMap keyTable(std::initializer_list<const char*> entries);
 
     // Calls the property's setter; false when the record has none.
     bool callSetter(const QString& property, const QVariant& value);

@@ -125,6 +125,10 @@ public:
                                     qint64 nCount);
     // Marks a message withdrawn: `mtype` and the text "该消息已被删除".
     void updateMessageId(qint64 msgId, qint64 mtype);
+    // The same mark, only on the message `msgId` of one conversation (`fid`,
+    // `ftype`) whose sender is `uid`, so a member withdraws only their own
+    // messages. True when the statement ran.
+    bool updateMessageId(qint64 msgId, qint64 mtype, qint64 fid, qint64 ftype, qint64 uid);
     void updateMessage(qint64 msgId, qint64 state);
     void updateMessage(qint64 msgId, qint64 newMsgId, qint64 state);
     void updateMessageMoreFlag(qint64 msgId, qint64 moreId);

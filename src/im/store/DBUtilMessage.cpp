@@ -121,6 +121,17 @@ void DBUtil::updateMessageId(qint64 msgId, qint64 mtype)
              {mtype, QStringLiteral("该消息已被删除"), msgId});
 }
 
+bool DBUtil::updateMessageId(qint64 msgId, qint64 mtype, qint64 fid, qint64 ftype, qint64 uid)
+{
+    std::lock_guard lock(mutex());
+    const QString table = tableName(QString::fromLatin1(kMessageTable));
+    if (!usable(table))
+        return false;
+    return exec(QStringLiteral("UPDATE %1 SET mtype = ?,msg=? WHERE id = ? AND fid = ? AND ftype = ? AND uid = ?")
+                    .arg(DBUtilNames::quoted(table)),
+                {mtype, QStringLiteral("该消息已被删除"), msgId, fid, ftype, uid});
+}
+
 void DBUtil::updateMessage(qint64 msgId, qint64 state)
 {
     std::lock_guard lock(mutex());

@@ -1,29 +1,16 @@
 #include "im/store/MyCirclesModel.h"
 
-namespace {
-
-// A table whose server keys are the field names.
-ZQAttributeMap sameNames(std::initializer_list<const char*> names)
-{
-    ZQAttributeMap table;
-    for (const char* name : names)
-        table.append({QString::fromLatin1(name), QString::fromLatin1(name)});
-    return table;
-}
-
-} // namespace
-
 ZQAttributeMap ModuleModel::mapAttributes() const
 {
     static const ZQAttributeMap kTable =
-        sameNames({"mfix", "mtype", "mid", "mtitle", "micon", "mbgcolor", "mnum"});
+        keyTable({"mfix", "mtype", "mid", "mtitle", "micon", "mbgcolor", "mnum"});
     return kTable;
 }
 
 ZQAttributeMap GroupModel::mapAttributes() const
 {
     static const ZQAttributeMap kTable = [] {
-        ZQAttributeMap table = sameNames({"gid", "group_name", "qz_id", "muid", "uid", "uname", "avatar",
+        ZQAttributeMap table = keyTable({"gid", "group_name", "qz_id", "muid", "uid", "uname", "avatar",
                                           "group_logo", "pub", "joined", "msg_num", "membernum"});
         table.append({QStringLiteral("desc"), QStringLiteral("description")});
         table.append({QStringLiteral("grade"), QStringLiteral("grade")});
@@ -34,7 +21,7 @@ ZQAttributeMap GroupModel::mapAttributes() const
 
 ZQAttributeMap CircleModel::mapAttributes() const
 {
-    static const ZQAttributeMap kTable = sameNames({"qz_id", "qz_type", "qz_name", "short_name", "logo",
+    static const ZQAttributeMap kTable = keyTable({"qz_id", "qz_type", "qz_name", "short_name", "logo",
                                                     "member_num", "feed_num", "joined", "group_list"});
     return kTable;
 }
@@ -46,7 +33,7 @@ void CircleModel::setGroup_list(const QVariant& value)
 
 ZQAttributeMap MyCirclesModel::mapAttributes() const
 {
-    static const ZQAttributeMap kTable = sameNames({"qz_id", "qz_list", "module_list"});
+    static const ZQAttributeMap kTable = keyTable({"qz_id", "qz_list", "module_list"});
     return kTable;
 }
 

@@ -1,15 +1,5 @@
 #include "im/store/ProfileModel.h"
 
-namespace {
-
-// "" in place of nothing: these fields are never empty once assigned.
-QVariant textOrEmpty(const QVariant& value)
-{
-    return value.isValid() ? value : QVariant(QStringLiteral(""));
-}
-
-} // namespace
-
 ZQAttributeMap ProfileModel::mapAttributes() const
 {
     static const ZQAttributeMap kTable = [] {
@@ -29,33 +19,33 @@ ZQAttributeMap ProfileModel::mapAttributes() const
 
 void ProfileModel::setQq(const QVariant& value)
 {
-    qq_ = textOrEmpty(value);
+    qq_ = valueOrEmpty(value);
 }
 
 void ProfileModel::setMsn(const QVariant& value)
 {
-    msn_ = textOrEmpty(value);
+    msn_ = valueOrEmpty(value);
 }
 
 void ProfileModel::setBirthday(const QVariant& value)
 {
-    birthday_ = textOrEmpty(value);
+    birthday_ = valueOrEmpty(value);
 }
 
 QVariant ProfileModel::getQq()
 {
-    qq_ = textOrEmpty(qq_);
+    qq_ = valueOrEmpty(qq_);
     return qq_;
 }
 
 QVariant ProfileModel::getMsn()
 {
-    msn_ = textOrEmpty(msn_);
+    msn_ = valueOrEmpty(msn_);
     return msn_;
 }
 
 QVariant ProfileModel::getBirthday()
 {
-    birthday_ = textOrEmpty(birthday_);
+    birthday_ = valueOrEmpty(birthday_);
     return birthday_;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "im/chat/VKRichTextRun.h"
+#include "toolkit/VKRichTextRun.h"
 
 // A mention. Messages carry it as "@<member id>@@<name> "; it is shown as
 // "@<name> " in the run colour.

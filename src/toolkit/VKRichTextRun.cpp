@@ -1,4 +1,4 @@
-#include "im/chat/VKRichTextRun.h"
+#include "toolkit/VKRichTextRun.h"
 
 #include "toolkit/CTRunDelegate.h"
 #include "toolkit/RichTextPattern.h"

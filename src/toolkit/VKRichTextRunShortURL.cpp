@@ -1,6 +1,6 @@
-#include "im/chat/VKRichTextRunShortURL.h"
+#include "toolkit/VKRichTextRunShortURL.h"
 
-#include "im/chat/VKRichTextRunURL.h"
+#include "toolkit/VKRichTextRunURL.h"
 
 #include "toolkit/UIColorRGBA.h"
 #include "ui/Style.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "im/chat/VKRichTextRun.h"
+#include "toolkit/VKRichTextRun.h"
 
 // A web address shown as " 网页链接": an icon run over the blank (self-drawn,
 // text "icon_short_link") and a label run over the four characters, both

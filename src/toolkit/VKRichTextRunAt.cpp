@@ -1,4 +1,4 @@
-#include "im/chat/VKRichTextRunAt.h"
+#include "toolkit/VKRichTextRunAt.h"
 
 namespace {
 const char kPattern[] = R"((@(\d+)@@([^@ ]+) ))";

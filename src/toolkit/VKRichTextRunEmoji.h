@@ -1,6 +1,6 @@
 #pragma once
 
-#include "im/chat/VKRichTextRunDelegate.h"
+#include "toolkit/VKRichTextRunDelegate.h"
 
 #include <QHash>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "im/chat/VKRichTextRun.h"
+#include "toolkit/VKRichTextRun.h"
 
 // A topic "#name#" (no blank inside), in the run colour; its text stays.
 class VKRichTextRunTopic final : public VKRichTextRun {

@@ -1,4 +1,4 @@
-#include "im/chat/VKRichTextRunTopic.h"
+#include "toolkit/VKRichTextRunTopic.h"
 
 namespace {
 const char kPattern[] = "#([^# ]+)#";

@@ -1,4 +1,4 @@
-#include "im/chat/VKRichTextRunEmoji.h"
+#include "toolkit/VKRichTextRunEmoji.h"
 
 #include "toolkit/FaceTable.h"
 #include "ui/Style.h"

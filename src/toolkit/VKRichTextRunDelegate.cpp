@@ -1,6 +1,5 @@
-#include "im/chat/VKRichTextRunDelegate.h"
+#include "toolkit/VKRichTextRunDelegate.h"
 
-#include "foundation/AppConfig.h"
 #include "toolkit/UIColorRGBA.h"
 
 #include <QFontMetricsF>
@@ -14,8 +13,7 @@ void VKRichTextRunDelegate::decorateToAttributedString(NSMutableAttributedString
 
 double VKRichTextRunDelegate::richTextRunGetAscent() const
 {
-    const double lineHeight = QFontMetricsF(font()).lineSpacing();
-    return AppConfig::shared().systemVersion().toFloat() >= 9.0f ? lineHeight : lineHeight + 3;
+    return QFontMetricsF(font()).lineSpacing();
 }
 
 double VKRichTextRunDelegate::richTextRunGetDescent() const { return 0; }

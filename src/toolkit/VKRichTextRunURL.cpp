@@ -1,4 +1,4 @@
-#include "im/chat/VKRichTextRunURL.h"
+#include "toolkit/VKRichTextRunURL.h"
 
 #include "toolkit/RichTextPattern.h"
 

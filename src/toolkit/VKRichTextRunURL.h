@@ -1,6 +1,6 @@
 #pragma once
 
-#include "im/chat/VKRichTextRun.h"
+#include "toolkit/VKRichTextRun.h"
 
 // A web address shown as it is, in the run colour. The label never detects
 // this kind; the input area's emoji label does.
