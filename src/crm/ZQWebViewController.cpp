@@ -201,6 +201,7 @@ void ZQWebViewController::wxLoginWithAccountId(const QString& accountId)
     }
     hideWait();
     wait_ = HudToast::showMessage(QStringLiteral("微信登录中"));
+    ++requestSerial_;
     accountID_ = accountId;
     pending_ = Pending::Authorisation;
     WeChatApi::sendReq(SendAuthReq{QStringLiteral("snsapi_userinfo"), QStringLiteral("rafu")});
@@ -271,20 +272,24 @@ void ZQWebViewController::shareInfo(const QString& payload)
     }
     QPointer<ProgressHUD> waitGuard(wait);
     const WebCommandRouter::SharePayload info = *share;
+    const quint64 serial = ++requestSerial_;
     // The thumbnail is optional: one that fails or takes longer than the
     // request time-out is left out.
     ImageDownloader::sharedDownloader().downloadImage(
         ImageDownloader::urlFromString(info.thumbnailURL), this,
-        [this, info, waitGuard](const UIImage& image, const QByteArray&, const std::optional<Error>&, bool finished) {
+        [this, info, waitGuard, serial](const UIImage& image, const QByteArray&, const std::optional<Error>&, bool finished) {
             if (!finished)
                 return;
             SendMessageToWXReq request;
             request.message = {info.pageURL, info.title, info.description, image.isNull() ? QImage() : image.image()};
             request.scene = 1;
-            // The share's answer replaces a binding's that is still awaited.
-            if (pending_ == Pending::Authorisation)
-                hideWait();
-            pending_ = Pending::Share;
+            // The share awaits its answer in place of an earlier request;
+            // a binding started while the thumbnail loaded keeps its place.
+            if (serial == requestSerial_) {
+                if (pending_ == Pending::Authorisation)
+                    hideWait();
+                pending_ = Pending::Share;
+            }
             WeChatApi::sendReq(request);
             if (waitGuard)
                 waitGuard->hide(true);

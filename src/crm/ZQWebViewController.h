@@ -78,5 +78,6 @@ private:
     UIWebView* webView_ = nullptr;
     UIProgressView* progressView_ = nullptr;
     Pending pending_ = Pending::None;
+    quint64 requestSerial_ = 0;    // counts the binding and share commands
     QPointer<ProgressHUD> wait_;   // "微信登录中" while an authorisation is pending
 };

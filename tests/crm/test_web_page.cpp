@@ -292,6 +292,19 @@ TEST_F(WebSharing, APayloadWithoutFourPartsSendsNothing)
     }
 }
 
+TEST_F(WebSharing, ABindingStartedWhileTheThumbnailLoadsKeepsItsAnswer)
+{
+    backend.on("GET", QStringLiteral("/pic/slow.png"), Model::picture(Qt::red).withDelay(800));
+    ZQWebViewController* page = share(QStringLiteral("t,{root}/pic/slow.png,d,https://www.example.com/p"));
+    ASSERT_TRUE(clickLink(page, QStringLiteral("绑定微信")));
+    ASSERT_TRUE(pumpUntil([] { return WeChatApi::authRequests().size() == 1; }));
+    ASSERT_TRUE(pumpUntil([] { return WeChatApi::messageRequests().size() == 1; }));
+    EXPECT_TRUE(toastShowing(QStringLiteral("微信登录中")));
+    answer(0, QStringLiteral("c1"));
+    ASSERT_TRUE(waitForToast(QStringLiteral("绑定成功"), 10000));
+    EXPECT_EQ(sent(Model::kTokenPath).size(), 1);
+}
+
 class WebSharingThenBinding : public WebSharing, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(WebSharingThenBinding, AShareNeverSwallowsALaterBindingsAnswer)
