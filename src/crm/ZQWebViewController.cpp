@@ -7,6 +7,7 @@
 #include "foundation/DebugLog.h"
 #include "foundation/NotificationCenter.h"
 #include "sdk/WeChatApi.h"
+#include "server/NSStringURL.h"
 #include "toolkit/HudToast.h"
 #include "ui/ImageDownloader.h"
 #include "ui/ProgressHUD.h"
@@ -40,12 +41,11 @@ bool isWebScheme(const QUrl& url)
 }
 
 // What the page's address becomes when the opener did not vouch for it:
-// every character that may not stand in an address (spaces, Chinese text,
-// "%") is percent-encoded as UTF-8.
+// every character that may not stand in an address (spaces, Chinese text)
+// is percent-encoded as UTF-8; escapes already there are kept.
 QUrl escapedAddress(const QString& text)
 {
-    static const QByteArray kAllowed = QByteArrayLiteral("!#$&'()*+,-./:;=?@[]_~");
-    return QUrl::fromEncoded(QUrl::toPercentEncoding(text, kAllowed), QUrl::StrictMode);
+    return QUrl::fromEncoded(NSStringURL::URLEncodedString(text).toLatin1());
 }
 
 } // namespace

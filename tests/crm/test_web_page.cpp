@@ -30,10 +30,13 @@ protected:
 TEST_F(WebPage, AnAddressNotVouchedForIsEscapedAndGetsNoBrowserButton)
 {
     backend.on("GET", QStringLiteral("/web/公司 介绍.html"), Model::html(QStringLiteral("<p>介绍</p>")));
-    ZQWebViewController* page = open(url(QStringLiteral("/web/公司 介绍.html")));
+    ZQWebViewController* page = open(url(QStringLiteral("/web/公司 介绍.html?k=a%20b")));
     EXPECT_EQ(page->loadedURL().toEncoded(),
-              (backend.httpRoot() + QStringLiteral("/web/%E5%85%AC%E5%8F%B8%20%E4%BB%8B%E7%BB%8D.html")).toLatin1());
-    EXPECT_EQ(backend.requestsTo(QStringLiteral("/web/公司 介绍.html")).size(), 1);
+              (backend.httpRoot() + QStringLiteral("/web/%E5%85%AC%E5%8F%B8%20%E4%BB%8B%E7%BB%8D.html?k=a%20b")).toLatin1());
+    const auto requests = backend.requestsTo(QStringLiteral("/web/公司 介绍.html"));
+    ASSERT_EQ(requests.size(), 1);
+    // An escape already in the address is not encoded twice.
+    EXPECT_EQ(requests.first().queryValue(QStringLiteral("k")), QStringLiteral("a b"));
     EXPECT_FALSE(hasBrowserButton(page));
     EXPECT_EQ(page->title(), QStringLiteral("网页"));
 }
