@@ -1,11 +1,24 @@
 #include "crm/ZQWebViewController.h"
 
+#include "crm/WeChatBinding.h"
+#include "crm/WebCommandRouter.h"
+#include "crm/WebPictureSaver.h"
+#include "foundation/AppConfig.h"
 #include "foundation/DebugLog.h"
+#include "foundation/NotificationCenter.h"
+#include "sdk/WeChatApi.h"
+#include "server/NSStringURL.h"
 #include "toolkit/HudToast.h"
+#include "ui/ImageDownloader.h"
+#include "ui/ProgressHUD.h"
 #include "ui/ResourceRegistry.h"
+#include "ui/Style.h"
+#include "ui/UIActionSheet.h"
+#include "ui/UIAlertView.h"
 #include "ui/UIApplication.h"
-#include "ui/UIWebView.h"
+#include "ui/UIProgressView.h"
 
+#include <QPointer>
 #include <QUrl>
 
 namespace {
@@ -13,28 +26,272 @@ namespace {
 const ResourceRegistry::ScreenRegistration kRegistration(QString::fromLatin1(ZQWebViewController::kResourceName),
                                                          [] { return new ZQWebViewController; });
 
+constexpr double kFadeSeconds = 0.27;
+
+// The web view's height: the screen's less the status and navigation bars.
+double webHeight()
+{
+    return Style::kScreenHeight - Style::kTopBarsHeight;
+}
+
+bool isWebScheme(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
+// What the page's address becomes when the opener did not vouch for it:
+// every character that may not stand in an address (spaces, Chinese text)
+// is percent-encoded as UTF-8; escapes already there are kept.
+QUrl escapedAddress(const QString& text)
+{
+    return QUrl::fromEncoded(NSStringURL::URLEncodedString(text).toLatin1());
+}
+
 } // namespace
 
 ZQWebViewController::ZQWebViewController(QObject* parent) : ZQBaseViewController(parent) {}
 
-ZQWebViewController::~ZQWebViewController() = default;
+ZQWebViewController::~ZQWebViewController()
+{
+    NotificationCenter::defaultCenter().removeObserver(this);
+    // A binding WeChat has not answered yet ends with the page; one already
+    // answered runs on by itself.
+    if (pending_ == Pending::Authorisation)
+        hideWait();
+}
 
 UIWebView* ZQWebViewController::webView() const { return webView_; }
+
+UIProgressView* ZQWebViewController::progressView() const { return progressView_; }
 
 void ZQWebViewController::viewDidLoad()
 {
     ZQBaseViewController::viewDidLoad();
     setTitle(showTitle_);
-    webView_ = new UIWebView(view()->bounds());
-    webView_->setAutoresizingMask(UIView::FlexibleWidth | UIView::FlexibleHeight);
+
+    const QUrl address = pageAddress();
+    if (address.isValid())
+        emptyCookie();
+
+    progressView_ = new UIProgressView(QRectF(0, 0, Style::kScreenWidth, kBarHeight));
+    progressView_->setTransform(QTransform::fromScale(1, kBarHeight));
+    progressView_->setProgressTintColor(Style::colorFromHex(QStringLiteral("#008b45")));
+    view()->addSubview(progressView_);
+
+    webView_ = new UIWebView(QRectF(0, 10, Style::kScreenWidth, webHeight()));
+    webView_->setScalesPageToFit(true);
+    webView_->setDelegate(this);
+
+    if (address.isValid()) {
+        if (isMe_)
+            addRightButton();
+        loadedURL_ = address;
+        UIApplication::sharedApplication().setNetworkActivityIndicatorVisible(true);
+        webView_->loadRequest(address);
+    } else {
+        // Addresses come from servers, codes and messages: only web pages load.
+        ZQLog(QStringLiteral("not a web address, scheme \"%1\"").arg(QUrl(showURL_.trimmed()).scheme()));
+        HudToast::showError(QStringLiteral("无法打开该网址"), view());
+    }
     view()->addSubview(webView_);
 
-    // Addresses come from servers and messages: only web pages are loaded.
-    const QUrl url(showURL_.trimmed());
-    if (!UIApplication::sharedApplication().canOpenURL(url, UIApplication::URLKind::Web)) {
-        ZQLog(QStringLiteral("not a web address, scheme \"%1\"").arg(url.scheme()));
-        HudToast::showError(QStringLiteral("无法打开该网址"), view());
+    NotificationCenter& center = NotificationCenter::defaultCenter();
+    const QString name = QString::fromLatin1(kWxBoundNotification);
+    center.removeObserver(this, name);
+    center.addObserver(this, name, [this](const Notification& notification) { authLogin(notification); });
+}
+
+QUrl ZQWebViewController::pageAddress() const
+{
+    const QUrl plain(showURL_.trimmed());
+    if (!isWebScheme(plain) || plain.host().isEmpty())
+        return {};
+    return isMe_ ? plain : escapedAddress(showURL_.trimmed());
+}
+
+void ZQWebViewController::viewWillDisappear(bool animated)
+{
+    ZQBaseViewController::viewWillDisappear(animated);
+    UIApplication::sharedApplication().setNetworkActivityIndicatorVisible(false);
+}
+
+void ZQWebViewController::addRightButton()
+{
+    setRightBarItemWithImageName(QStringLiteral("nav_img_5_n"), QStringLiteral("nav_img_5_h"),
+                                 [this] { openInInternetExplorer(); });
+}
+
+void ZQWebViewController::openInInternetExplorer()
+{
+    const QUrl address = pageAddress();
+    UIActionSheet::showInView(view(), QString(), QStringLiteral("取消"), QString(), {QStringLiteral("在浏览器打开")},
+                              [address](int buttonIndex) {
+                                  if (buttonIndex == 0)
+                                      UIApplication::sharedApplication().openURL(address);
+                              });
+}
+
+void ZQWebViewController::emptyCookie()
+{
+    // The page's host starts without the cookies of an earlier opening; the
+    // image loader's caches are not the web views' and stay.
+    UIWebView::deleteCookiesForURL(pageAddress());
+    UIWebView::removeAllCachedResponses();
+}
+
+// --- Loading -------------------------------------------------------------------------------
+
+bool ZQWebViewController::shouldStartLoadWithRequest(UIWebView*, const Request& request, NavigationType)
+{
+    using Kind = WebCommandRouter::Command::Kind;
+    const WebCommandRouter::Command command =
+        WebCommandRouter::route(request.url, request.pageURL, AppConfig::shared().webCommandHosts());
+    switch (command.kind) {
+    case Kind::Load:
+        return true;
+    case Kind::Refuse:
+        ZQLog(QStringLiteral("page command refused"));
+        return false;
+    case Kind::Bind:
+        wxLoginWithAccountId(command.accountId);
+        return false;
+    case Kind::SavePictures:
+        saveImageWithUrls(command.pictures);
+        return false;
+    case Kind::OpenWeChat:
+        openWX();
+        return false;
+    case Kind::Share:
+        shareInfo(command.payload);
+        return false;
+    }
+    return false;
+}
+
+void ZQWebViewController::updateProgress(UIWebView*, double progress)
+{
+    UIApplication& application = UIApplication::sharedApplication();
+    QPointer<UIProgressView> bar(progressView_);
+    if (progress == 0) {
+        application.setNetworkActivityIndicatorVisible(true);
+        progressView_->setProgress(0);
+        UIView::animate(kFadeSeconds, [bar] {
+            if (bar)
+                bar->setAlpha(1);
+        });
+    } else if (progress == 1) {
+        application.setNetworkActivityIndicatorVisible(false);
+        UIView::animate(kFadeSeconds, 1 - progressView_->progress(), {}, [bar] {
+            if (bar)
+                bar->setAlpha(0);
+        });
+    }
+    progressView_->setProgress(float(progress));
+    webView_->setFrame(QRectF(0, progress == 1 ? 0 : kBarHeight, Style::kScreenWidth, webHeight()));
+}
+
+// --- Binding -------------------------------------------------------------------------------
+
+void ZQWebViewController::wxLoginWithAccountId(const QString& accountId)
+{
+    if (!WeChatApi::isWXAppInstalled()) {
+        leadToInstallWX();
         return;
     }
-    webView_->loadRequest(url);
+    hideWait();
+    wait_ = HudToast::showMessage(QStringLiteral("微信登录中"));
+    ++requestSerial_;
+    accountID_ = accountId;
+    pending_ = Pending::Authorisation;
+    WeChatApi::sendReq(SendAuthReq{QStringLiteral("snsapi_userinfo"), QStringLiteral("rafu")});
+}
+
+void ZQWebViewController::authLogin(const Notification& notification)
+{
+    const Pending pending = std::exchange(pending_, Pending::None);
+    // Only the answer to this page's own request: another page's, or the
+    // answer to a share, is not a binding's.
+    if (pending != Pending::Authorisation)
+        return;
+    const auto response = notification.userInfo.value(QStringLiteral("resp")).value<WeChatResponse>();
+    if (response.errCode == 0) {
+        QPointer<UIWebView> web(webView_);
+        WeChatBinding::start(response.code, {accountID_, std::exchange(wait_, nullptr), [web] {
+                                                 if (web)
+                                                     web->reload();
+                                             }});
+        return;
+    }
+    hideWait();
+    if (response.errCode == -2)
+        HudToast::showError(QStringLiteral("用户取消"));
+    else
+        HudToast::showError(QStringLiteral("授权失败:%1").arg(response.errCode));
+}
+
+void ZQWebViewController::hideWait()
+{
+    if (wait_)
+        wait_->hide(true);
+    wait_ = nullptr;
+}
+
+void ZQWebViewController::leadToInstallWX()
+{
+    UIAlertView::showWithTitle(QString(), QStringLiteral("您没有安装 微信"), QStringLiteral("知道了"),
+                               {QStringLiteral("去下载")}, [](int buttonIndex) {
+                                   if (buttonIndex == 1)
+                                       UIApplication::sharedApplication().openURL(
+                                           QUrl(WeChatApi::getWXAppInstallUrl()));
+                               });
+}
+
+// --- Pictures, WeChat and sharing ----------------------------------------------------------
+
+void ZQWebViewController::saveImageWithUrls(const QStringList& urls)
+{
+    WebPictureSaver::save(urls);
+}
+
+void ZQWebViewController::openWX()
+{
+    if (!WeChatApi::openWXApp())
+        leadToInstallWX();
+}
+
+void ZQWebViewController::shareInfo(const QString& payload)
+{
+    ProgressHUD* wait = HudToast::showMessage(QStringLiteral("请等待.."), view());
+    const std::optional<WebCommandRouter::SharePayload> share = WebCommandRouter::parseSharePayload(payload);
+    if (!share) {
+        if (wait)
+            wait->hide(true);
+        HudToast::showError(QStringLiteral("信息不足,无法分享"));
+        return;
+    }
+    QPointer<ProgressHUD> waitGuard(wait);
+    const WebCommandRouter::SharePayload info = *share;
+    const quint64 serial = ++requestSerial_;
+    // The thumbnail is optional: one that fails or takes longer than the
+    // request time-out is left out.
+    ImageDownloader::sharedDownloader().downloadImage(
+        ImageDownloader::urlFromString(info.thumbnailURL), this,
+        [this, info, waitGuard, serial](const UIImage& image, const QByteArray&, const std::optional<Error>&, bool finished) {
+            if (!finished)
+                return;
+            SendMessageToWXReq request;
+            request.message = {info.pageURL, info.title, info.description, image.isNull() ? QImage() : image.image()};
+            request.scene = 1;
+            // The share awaits its answer in place of an earlier request;
+            // a binding started while the thumbnail loaded keeps its place.
+            if (serial == requestSerial_) {
+                if (pending_ == Pending::Authorisation)
+                    hideWait();
+                pending_ = Pending::Share;
+            }
+            WeChatApi::sendReq(request);
+            if (waitGuard)
+                waitGuard->hide(true);
+        });
 }

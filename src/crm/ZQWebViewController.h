@@ -1,18 +1,30 @@
 #pragma once
 
 #include "shell/ZQBaseViewController.h"
+#include "ui/UIWebView.h"
 
+#include <QPointer>
 #include <QString>
+#include <QStringList>
 
-class UIWebView;
+class ProgressHUD;
+class UIProgressView;
+struct Notification;
 
-// The in-app web page: shows `showTitle` as its title and loads `showURL`.
-// Made from its resource "ZQWebViewController" and pushed by the caller,
-// which sets both before the push.
-class ZQWebViewController final : public ZQBaseViewController {
+// The in-app web page: shows `showTitle` as its title and loads `showURL`
+// under a thin progress bar. Pages of allowed hosts drive four native
+// commands by navigating to command addresses: binding the user's WeChat
+// account to a partner account, saving pictures to the album, opening
+// WeChat and sharing a page to the WeChat timeline. Made from its resource
+// "ZQWebViewController" and pushed by the caller, which sets the properties
+// before the push.
+class ZQWebViewController final : public ZQBaseViewController, public UIWebViewDelegate {
     Q_OBJECT
 public:
     static constexpr const char* kResourceName = "ZQWebViewController";
+    static constexpr const char* kWxBoundNotification = "wxBound";
+    static constexpr double kBarHeight = 2.5;
+
     explicit ZQWebViewController(QObject* parent = nullptr);
     ~ZQWebViewController() override;
 
@@ -20,13 +32,52 @@ public:
     void setShowTitle(const QString& title) { showTitle_ = title; }
     QString showURL() const { return showURL_; }
     void setShowURL(const QString& url) { showURL_ = url; }
+    // Set for an address that is loaded unchanged and may go to the browser.
+    bool isMe() const { return isMe_; }
+    void setIsMe(bool isMe) { isMe_ = isMe; }
+    // The partner account of the last binding command.
+    QString accountID() const { return accountID_; }
 
     UIWebView* webView() const;
+    UIProgressView* progressView() const;
+    // The address given to the web view; empty when `showURL` was refused.
+    QUrl loadedURL() const { return loadedURL_; }
 
     void viewDidLoad() override;
+    void viewWillDisappear(bool animated) override;
+
+    void addRightButton();
+    void openInInternetExplorer();
+    void emptyCookie();
+
+    // --- The web view's delegate.
+    bool shouldStartLoadWithRequest(UIWebView* webView, const Request& request,
+                                    NavigationType navigationType) override;
+    void updateProgress(UIWebView* webView, double progress) override;
+
+    // --- The commands.
+    void wxLoginWithAccountId(const QString& accountId);
+    void authLogin(const Notification& notification);
+    void saveImageWithUrls(const QStringList& urls);
+    void openWX();
+    void shareInfo(const QString& payload);
+    static void leadToInstallWX();
 
 private:
+    // The request sent to WeChat whose answer ("wxBound") this page waits for.
+    enum class Pending { None, Authorisation, Share };
+
+    QUrl pageAddress() const;
+    void hideWait();
+
     QString showTitle_;
     QString showURL_;
+    bool isMe_ = false;
+    QString accountID_;
+    QUrl loadedURL_;
     UIWebView* webView_ = nullptr;
+    UIProgressView* progressView_ = nullptr;
+    Pending pending_ = Pending::None;
+    quint64 requestSerial_ = 0;    // counts the binding and share commands
+    QPointer<ProgressHUD> wait_;   // "微信登录中" while an authorisation is pending
 };

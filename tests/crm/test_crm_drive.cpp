@@ -5,6 +5,7 @@
 #include "CrmTest.h"
 #include "DriveRunner.h"
 #include "FakeBackend.h"
+#include "WeChatModel.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +85,49 @@ TEST_F(CrmDrive, salesperson_four_scopes)
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
     EXPECT_EQ(run.requestsTo(CrmModel::countPath(CrmModel::Deals)).size(), 1) << qPrintable(run.report());
     EXPECT_TRUE(run.requestsTo(CrmModel::countPath(CrmModel::Customers)).isEmpty());
+}
+
+} // namespace
+
+// --- The in-app web page, opened from the registration screen -------------------------------
+
+namespace {
+
+TEST_F(CrmDrive, web_agreement)
+{
+    WeChatModel().install(backend);
+    const DriveRun run = runner.run(DriveRunner::scriptPath(QStringLiteral("crm"), QStringLiteral("web_agreement")));
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    EXPECT_EQ(run.requestsTo(QString::fromLatin1(WeChatModel::kAgreementPath)).size(), 1);
+}
+
+TEST_F(CrmDrive, web_commands)
+{
+    WeChatModel().install(backend);
+    const DriveRun run = runner.run(DriveRunner::scriptPath(QStringLiteral("crm"), QStringLiteral("web_commands")));
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+
+    const QList<RecordedRequest> tokens = run.requestsTo(QString::fromLatin1(WeChatModel::kTokenPath));
+    ASSERT_EQ(tokens.size(), 1) << qPrintable(run.report());
+    EXPECT_EQ(tokens.first().queryValue(QStringLiteral("code")), QStringLiteral("c1"));
+    const QList<RecordedRequest> partners = run.requestsTo(QString::fromLatin1(WeChatModel::kPartnerPath));
+    ASSERT_EQ(partners.size(), 1) << qPrintable(run.report());
+    EXPECT_EQ(partners.first().queryValue(QStringLiteral("accountId")), QStringLiteral("acc_1"));
+    EXPECT_EQ(run.requestsTo(QStringLiteral("/pic/red.png")).size(), 1);
+    EXPECT_EQ(run.requestsTo(QStringLiteral("/pic/blue.png")).size(), 1);
+    EXPECT_TRUE(run.output.contains(QStringLiteral("wechat auth: snsapi_userinfo rafu"))) << qPrintable(run.output);
+    EXPECT_TRUE(run.output.contains(
+        QStringLiteral("wechat message: scene 1 \"标题\" \"描述\" https://www.example.com/card thumbnail 1")))
+        << qPrintable(run.output);
+}
+
+TEST_F(CrmDrive, web_install_prompt)
+{
+    WeChatModel().install(backend);
+    const DriveRun run = runner.run(DriveRunner::scriptPath(QStringLiteral("crm"), QStringLiteral("web_install_prompt")));
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    EXPECT_TRUE(run.output.contains(QStringLiteral("opened: https://weixin.qq.com/"))) << qPrintable(run.output);
+    EXPECT_TRUE(run.requestsTo(QString::fromLatin1(WeChatModel::kTokenPath)).isEmpty());
 }
 
 } // namespace

@@ -440,9 +440,11 @@ TEST_F(WebPageScreen, LoadsTheWebAddressUnderItsTitle)
     EXPECT_EQ(page->navigationItem()->title(), QStringLiteral("名片详情"));
     EXPECT_NE(driver_.findByText(QStringLiteral("名片详情")), nullptr);
     ASSERT_NE(page->webView(), nullptr);
-    EXPECT_EQ(page->webView()->frame(), page->view()->bounds());
+    // The page fills the view, under a thin progress bar while it loads.
+    EXPECT_EQ(page->webView()->frame().size(), page->view()->bounds().size());
     EXPECT_TRUE(backend_.waitForRequest(QStringLiteral("/card.html"), 15000).has_value());
     EXPECT_TRUE(pumpUntil([&] { return page->webView()->request() == QUrl(address); }, 15000));
+    EXPECT_TRUE(pumpUntil([&] { return page->webView()->frame() == page->view()->bounds(); }, 15000));
 }
 
 TEST_F(WebPageScreen, OtherAddressesAreNeverLoaded)

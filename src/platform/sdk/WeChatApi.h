@@ -2,6 +2,8 @@
 
 #include "sdk/ChatServiceApi.h"
 
+#include <QImage>
+#include <QList>
 #include <QMetaType>
 #include <QString>
 #include <QUrl>
@@ -24,6 +26,28 @@ struct WeChatResponse {
 
 Q_DECLARE_METATYPE(WeChatResponse)
 
+// An authorisation request: the WeChat app asks the user and answers with a
+// code (type 0).
+struct SendAuthReq {
+    QString scope;
+    QString state;
+};
+
+// A web page to share: its address with the title, description and
+// thumbnail the WeChat app shows.
+struct WXWebpageMessage {
+    QString webpageUrl;
+    QString title;
+    QString description;
+    QImage thumbImage;   // null: none
+};
+
+// A message request; `scene` 0 a chat, 1 the timeline, 2 favourites.
+struct SendMessageToWXReq {
+    WXWebpageMessage message;
+    int scene = 0;
+};
+
 // Receives what the WeChat app sends back; defaults do nothing.
 class WeChatApiDelegate {
 public:
@@ -32,13 +56,35 @@ public:
     virtual void onResp(const WeChatResponse& response);
 };
 
-// The WeChat SDK as the client uses it: registration of the application id
-// and the callback addresses the WeChat app opens (scheme: the application
-// id). Each call is recorded for tests. Main thread.
+// The WeChat SDK as the client uses it: registration of the application id,
+// the callback addresses the WeChat app opens (scheme: the application id),
+// whether the app is installed, opening it, its install address, and the
+// authorisation and message requests handed to it. The app does not exist on
+// the desktop: it counts as not installed unless a test says otherwise, and
+// every call is recorded. Main thread.
 class WeChatApi final : public ChatServiceApi<WeChatApi, WeChatApiDelegate> {
 public:
     static constexpr const char* kServiceName = "WeChat";
     static constexpr const char* kSchemePrefix = "";
+    static constexpr const char* kInstallUrl = "https://weixin.qq.com/";
+
+    static bool isWXAppInstalled();
+    // True when the app was opened (it is installed).
+    static bool openWXApp();
+    // Where the app is downloaded (https).
+    static QString getWXAppInstallUrl();
+    // Hands the request to the app; false when it is not installed (the
+    // request is recorded either way).
+    static bool sendReq(const SendAuthReq& request);
+    static bool sendReq(const SendMessageToWXReq& request);
+
+    // --- Tests.
+    static void setWXAppInstalled(bool installed);
+    static int openCount();
+    static QList<SendAuthReq> authRequests();
+    static QList<SendMessageToWXReq> messageRequests();
+    // Clears the registration, the queued answers and every record above.
+    static void resetForTesting();
 
     // --- Tests: what the app sends back with the next accepted address.
     static void injectResponse(const WeChatResponse& response);

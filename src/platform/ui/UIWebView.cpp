@@ -77,7 +77,10 @@ struct SharedProfile {
         // Parented to the application, so it outlives every page (pages are
         // destroyed with their views before the application goes).
         profile = new QWebEngineProfile(QCoreApplication::instance());
-        profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+        // No HTTP cache: every opening fetches its page anew, and nothing
+        // needs clearing (the engine's clearing holds up a page loading
+        // meanwhile, for as long as it pleases).
+        profile->setHttpCacheType(QWebEngineProfile::NoCache);
         QWebEngineCookieStore* store = profile->cookieStore();
         QObject::connect(store, &QWebEngineCookieStore::cookieAdded, profile, [this](const QNetworkCookie& cookie) {
             removeMatching(cookie);
@@ -272,7 +275,9 @@ void UIWebView::setCookie(const QNetworkCookie& cookie, const QUrl& origin)
 
 void UIWebView::removeAllCachedResponses()
 {
-    SharedProfile::instance().profile->clearHttpCache();
+    QWebEngineProfile* profile = SharedProfile::instance().profile;
+    if (profile->httpCacheType() != QWebEngineProfile::NoCache)
+        profile->clearHttpCache();
 }
 
 QWebEnginePage* UIWebView::page() const

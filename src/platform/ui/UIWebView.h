@@ -53,8 +53,8 @@ public:
 // Refused navigations produce no load callbacks. A load the code stops
 // fails with the cancelled code (-999).
 //
-// The pages share one in-memory profile: cookies and cache live as long as
-// the process.
+// The pages share one in-memory profile: cookies live as long as the
+// process; responses are not cached.
 class UIWebView : public UIView {
     Q_OBJECT
 public:
@@ -104,7 +104,7 @@ public:
     // The cookies known for the host of `url`.
     static QList<QNetworkCookie> cookiesForURL(const QUrl& url);
     static void setCookie(const QNetworkCookie& cookie, const QUrl& origin);
-    // Drops every cached response.
+    // Drops every cached response (the shared profile keeps none).
     static void removeAllCachedResponses();
 
     // For tests and tools that need the engine's own view.

@@ -1,0 +1,113 @@
+#include "WebPageTest.h"
+
+#include "WebLinkScript.h"
+#include "sdk/WeChatApi.h"
+#include "server/HttpExchange.h"
+#include "shell/ZQBaseViewController.h"
+#include "shell/ZQNavigationController.h"
+#include "ui/ResourceRegistry.h"
+#include "ui/UIPresenter.h"
+#include "ui/UIWebView.h"
+#include "ui/UIWindow.h"
+
+#include <QPointer>
+#include <algorithm>
+
+void WebPageTest::SetUp()
+{
+    WholeAppTest::SetUp();
+    serve();
+    window = std::make_unique<UIWindow>();
+    auto* root = new ZQBaseViewController;
+    root->setTitle(QStringLiteral("首页"));
+    window->setRootViewController(new ZQNavigationController(root));
+    window->makeKeyAndVisible();
+    window->layoutIfNeeded();
+}
+
+void WebPageTest::TearDown()
+{
+    settle();
+    UIPresenter::sharePresenter().dismissAllForTesting();
+    window.reset();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    WholeAppTest::TearDown();
+}
+
+ZQNavigationController* WebPageTest::navigation() const
+{
+    return window ? qobject_cast<ZQNavigationController*>(window->rootViewController()) : nullptr;
+}
+
+ZQWebViewController* WebPageTest::open(const QString& address, bool isMe, bool waitForLoad)
+{
+    auto* page = qobject_cast<ZQWebViewController*>(
+        ResourceRegistry::shared().instantiateScreen(QString::fromLatin1(ZQWebViewController::kResourceName)));
+    EXPECT_NE(page, nullptr);
+    if (!page)
+        return nullptr;
+    page->setShowTitle(QStringLiteral("网页"));
+    page->setShowURL(address);
+    page->setIsMe(isMe);
+    const qsizetype before = backend.requests().size();
+    navigation()->pushViewController(page, false);
+    EXPECT_TRUE(pumpUntil([&] { return navigation()->topViewController() == page && page->webView(); }));
+    if (waitForLoad) {
+        const QPointer<ZQWebViewController> guard(page);
+        EXPECT_TRUE(pumpUntil([&] {
+            return guard && backend.requests().size() > before && !page->webView()->isLoading()
+                   && page->webView()->estimatedProgress() == 1;
+        }, 15000)) << address.toStdString() << " requests " << backend.requests().size() - before << " loading "
+                   << (guard ? page->webView()->isLoading() : false) << " progress "
+                   << (guard ? page->webView()->estimatedProgress() : -1.0);
+    }
+    ScreenDriver::pump(20);
+    return page;
+}
+
+bool WebPageTest::clickLink(ZQWebViewController* page, const QString& text)
+{
+    QPointer<UIWebView> web(page->webView());
+    bool answered = false;
+    bool clicked = false;
+    web->evaluateJavaScript(clickLinkScript(text), [&](const QVariant& result) {
+        answered = true;
+        clicked = result.toBool();
+    });
+    pumpUntil([&] { return answered || !web; }, 10000);
+    ScreenDriver::pump(50);
+    return clicked;
+}
+
+void WebPageTest::answer(int errCode, const QString& code)
+{
+    WeChatResponse response;
+    response.errCode = errCode;
+    response.code = code;
+    delegate->onResp(response);
+}
+
+bool WebPageTest::toastShowing(const QString& text)
+{
+    const QList<UIPresentable*> shown = UIPresenter::sharePresenter().shown();
+    return std::any_of(shown.begin(), shown.end(), [&text](const UIPresentable* item) {
+        const UIPresentable::Kind kind = item->presentationKind();
+        const bool isToast = kind == UIPresentable::Kind::Toast || kind == UIPresentable::Kind::HUD;
+        return isToast && (item->presentedTitle() == text || item->presentedMessage() == text);
+    });
+}
+
+bool WebPageTest::waitForToast(const QString& text, int ms)
+{
+    return pumpUntil([&text] { return toastShowing(text); }, ms);
+}
+
+int WebPageTest::toastCount()
+{
+    return int(UIPresenter::sharePresenter().shown(UIPresentable::Kind::Toast).size());
+}
+
+bool WebPageTest::settle()
+{
+    return pumpUntil([] { return HttpExchange::inFlight() == 0; });
+}
