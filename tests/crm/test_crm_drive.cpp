@@ -2,11 +2,13 @@
 // back end's account platform; each test checks what the client sent.
 #include "AccountPlatformModel.h"
 #include "CrmModel.h"
+#include "CrmAnalysesModel.h"
 #include "CrmTest.h"
 #include "DriveRunner.h"
 #include "FakeBackend.h"
 #include "WeChatModel.h"
 
+#include <QJsonObject>
 #include <gtest/gtest.h>
 
 namespace {
@@ -128,6 +130,72 @@ TEST_F(CrmDrive, web_install_prompt)
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
     EXPECT_TRUE(run.output.contains(QStringLiteral("opened: https://weixin.qq.com/"))) << qPrintable(run.output);
     EXPECT_TRUE(run.requestsTo(QString::fromLatin1(WeChatModel::kTokenPath)).isEmpty());
+}
+
+} // namespace
+
+// --- The analyses, each opened as the root screen against the fake back end's analyses.
+
+namespace {
+
+QJsonObject analysisParam(const DriveRun& run, const char* path, int index)
+{
+    const QList<RecordedRequest> sent = run.requestsTo(QString::fromLatin1(path));
+    return index < sent.size() ? CrmAnalysesModel::paramOf(sent.at(index)) : QJsonObject();
+}
+
+TEST_F(CrmDrive, life_cycle_scope)
+{
+    CrmAnalysesModel analyses;
+    analyses.install(backend);
+    runner.setRoot(QStringLiteral("ZQLifecycleViewController"));
+    const DriveRun run = runner.run(DriveRunner::scriptPath(QStringLiteral("crm"), QStringLiteral("life_cycle_scope")));
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QJsonObject scoped = analysisParam(run, CrmAnalysesModel::kLifeCyclePath, 1);
+    EXPECT_EQ(scoped.value(QStringLiteral("sub")).toObject().value(QStringLiteral("ID")).toString(), QStringLiteral("21"));
+    EXPECT_EQ(scoped.value(QStringLiteral("sub")).toObject().value(QStringLiteral("type")).toString(), QStringLiteral("3"));
+}
+
+TEST_F(CrmDrive, sale_rank_period_scope)
+{
+    CrmAnalysesModel analyses;
+    analyses.install(backend);
+    runner.setRoot(QStringLiteral("ZQSaleRankViewController"));
+    const DriveRun run = runner.run(DriveRunner::scriptPath(QStringLiteral("crm"), QStringLiteral("sale_rank_period_scope")));
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QJsonObject last = analysisParam(run, CrmAnalysesModel::kSummaryPath, 3);
+    EXPECT_EQ(last.value(QStringLiteral("timeType")).toString(), QStringLiteral("4"));
+    EXPECT_EQ(last.value(QStringLiteral("order")).toString(), QStringLiteral("2"));
+    EXPECT_EQ(last.value(QStringLiteral("deptID")).toString(), QStringLiteral("22"));
+    EXPECT_EQ(last.value(QStringLiteral("sort")).toString(), QStringLiteral("2"));
+}
+
+TEST_F(CrmDrive, sale_ability_period_team)
+{
+    CrmAnalysesModel analyses;
+    analyses.install(backend);
+    runner.setRoot(QStringLiteral("ZQSaleAnalysisViewController"));
+    const DriveRun run = runner.run(DriveRunner::scriptPath(QStringLiteral("crm"), QStringLiteral("sale_ability_period_team")));
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QJsonObject list = analysisParam(run, CrmAnalysesModel::kPagePath, 2);
+    EXPECT_EQ(list.value(QStringLiteral("deptID")).toString(), QStringLiteral("22"));
+    EXPECT_EQ(list.value(QStringLiteral("timeType")).toString(), QStringLiteral("2"));
+    EXPECT_EQ(list.value(QStringLiteral("page")).toString(), QStringLiteral("1"));
+}
+
+TEST_F(CrmDrive, deal_state_period_scope)
+{
+    CrmAnalysesModel analyses;
+    analyses.install(backend);
+    runner.setRoot(QStringLiteral("ZQBusinessStateAnalysisViewController"));
+    const DriveRun run = runner.run(DriveRunner::scriptPath(QStringLiteral("crm"), QStringLiteral("deal_state_period_scope")));
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QJsonObject deals = analysisParam(run, CrmAnalysesModel::kDealsPath, 0);
+    EXPECT_EQ(deals.value(QStringLiteral("timeType")), QJsonValue(2));
+    EXPECT_EQ(deals.value(QStringLiteral("stage")), QJsonValue(2));
+    EXPECT_EQ(deals.value(QStringLiteral("status")).toString(), QStringLiteral("2"));
+    const QJsonObject scoped = analysisParam(run, CrmAnalysesModel::kExpandPath, 2);
+    EXPECT_EQ(scoped.value(QStringLiteral("sub")).toObject().value(QStringLiteral("ID")).toString(), QStringLiteral("u2"));
 }
 
 } // namespace

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "FakeBackend.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <functional>
+
+// The CRM service's analyses for the FakeBackend: the customer life cycle,
+// the sales ranking (a summary and pages of ranked departments and
+// colleagues), the sales ability of sibling teams (a summary and pages of
+// salespeople), the deal states with their expansions and the deals behind
+// them, and the top level of the department picker.
+//
+//   FakeBackend backend;
+//   backend.pointConfigAtSelf();
+//   CrmAnalysesModel analyses;
+//   analyses.setRanking(3, 30);
+//   analyses.install(backend);
+//
+// Replies are CRM envelopes. What they hold follows the request's "param":
+// its period ("timeType") and its scope ("sub", or "deptID"), so that a
+// screen shows other figures after a change. Counts in a narrowed scope are
+// halved (at least 1); amounts grow with the period code. A test replaces
+// one path's reply with backend.onPost(...) after install (the latest route
+// wins) for shapes the model does not make.
+class CrmAnalysesModel final {
+public:
+    struct Team {
+        QString id;
+        QString name;
+        QString rank;   // among the sibling teams; "" leaves "Rank" out
+        QString total;  // the number of sibling teams; "" leaves "Total" out
+    };
+
+    CrmAnalysesModel();
+
+    // Routes every path of the model on `backend`.
+    void install(FakeBackend& backend);
+
+    // "isMaster" of every analysis reply (a text, a number or Undefined to leave it out).
+    void setIsMaster(const QJsonValue& value) { isMaster_ = value; }
+
+    // --- Life cycle: the entries, in kind order (six by default).
+    void setLifeCycle(const QJsonArray& entries) { lifeCycle_ = entries; }
+
+    // --- Ranking: that many departments, then colleagues; pages of
+    // "rowsPerPage" (25) rows, departments first. The summary's members
+    // ("rank", "total", "paidCount", "payment", "completeRate") can be replaced.
+    void setRanking(int departments, int colleagues);
+    void setRankingSummary(const QJsonObject& members);
+
+    // --- Sales ability: the sibling teams (the first is the user's own) and
+    // the number of salespeople of each team.
+    void setTeams(const QList<Team>& teams) { teams_ = teams; }
+    void setSalespeople(int perTeam) { salespeople_ = perTeam; }
+
+    // --- Deal states: the stage entries (stages 0 to 6 by default).
+    void setStages(const QJsonArray& entries) { stages_ = entries; }
+
+    // --- Scripted failures: the next request to `path` is refused with this
+    // code and text.
+    void failNext(const QString& path, int code, const QString& description = QStringLiteral("操作失败"));
+
+    // The "param" JSON object a request carried.
+    static QJsonObject paramOf(const RecordedRequest& request);
+
+    static constexpr const char* kLifeCyclePath = "/rest/tarnAccount/lifeCycleAnalysis";
+    static constexpr const char* kSummaryPath = "/rest/tarnOpportunity/getOptntyAbilityAnalysis";
+    static constexpr const char* kPagePath = "/rest/tarnOpportunity/getOptAbiAnaUserList";
+    static constexpr const char* kStagesPath = "/rest/tarnOpportunity/getOptntyAnalysis";
+    static constexpr const char* kExpandPath = "/rest/tarnOpportunity/getOptntyAnalysisExpand";
+    static constexpr const char* kDealsPath = "/rest/tarnOpportunity/getOptntyAnalysisList";
+    static constexpr const char* kDepartmentsPath = "/rest/tarnUser/getUsersAndSubDeptsByDeptID";
+
+private:
+    using Handler = std::function<QJsonValue(const QJsonObject& param)>;
+    void route(FakeBackend& backend, const char* path, Handler handler);
+
+    QJsonValue lifeCycle(const QJsonObject& param) const;
+    QJsonValue summary(const QJsonObject& param) const;
+    QJsonValue page(const QJsonObject& param) const;
+    QJsonValue stages(const QJsonObject& param) const;
+    QJsonValue expansion(const QJsonObject& param) const;
+    QJsonValue deals(const QJsonObject& param) const;
+    QJsonValue departments(const QJsonObject& param) const;
+
+    QJsonArray rankingRows(const QJsonObject& param) const;
+    QJsonArray salespeople(const QJsonObject& param) const;
+    QJsonObject teamObject(const Team& team) const;
+    void putMaster(QJsonObject& reply) const;
+
+    QJsonValue isMaster_ = QStringLiteral("1");
+    QJsonArray lifeCycle_;
+    int departments_ = 3;
+    int colleagues_ = 8;
+    QJsonObject rankingSummary_;
+    QList<Team> teams_;
+    int salespeople_ = 6;
+    QJsonArray stages_;
+    QHash<QString, QList<QPair<int, QString>>> failures_;
+};
