@@ -3,6 +3,7 @@
 #include "crm/ZQCRMTool.h"
 #include "crm/ZQLifeCycleCell.h"
 #include "crm/CrmAnalysisLook.h"
+#include "customers/ZQCustomerListViewController.h"
 #include "records/ZQCustomerParamer.h"
 #include "records/ZQDRInfoResult.h"
 #include "records/ZQSaleAnalysisParamer.h"
@@ -21,7 +22,6 @@ namespace {
 const ResourceRegistry::ScreenRegistration kRegistration(QString::fromLatin1(ZQLifecycleViewController::kResourceName),
                                                          [] { return new ZQLifecycleViewController; });
 
-const QString kCustomerList = QStringLiteral("ZQCustomerListViewController");
 constexpr int kFirstTwoLineRow = 4;
 constexpr double kTwoLineWidthCut = 65;
 constexpr quint64 kKindCustomers = 3;
@@ -149,13 +149,11 @@ void ZQLifecycleViewController::didSelectRowAtIndexPath(UITableView* table, cons
     const int row = indexPath.row;
     if (row < 0 || row >= nameArray.size())
         return;
-    UIViewController* list = ResourceRegistry::shared().instantiateScreen(kCustomerList);
-    if (!list)
-        return;
-    list->setProperty("iCustomerType", QVariant::fromValue<quint64>(kKindCustomers));
+    auto* list = new ZQCustomerListViewController;
+    list->iCustomerType = kKindCustomers;
     list->navigationItem()->setTitle(nameArray.at(row));
-    list->setProperty("cycleType", QString::number(row + 1));
-    list->setProperty("selectSub", QVariant::fromValue<RecordPtr>(subModel_));
+    list->cycleType = QString::number(row + 1);
+    list->selectSub = subModel_;
     if (UINavigationController* navigation = navigationController())
         navigation->pushViewController(list, true);
     else

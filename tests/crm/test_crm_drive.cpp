@@ -199,3 +199,29 @@ TEST_F(CrmDrive, deal_state_period_scope)
 }
 
 } // namespace
+
+// --- The analyses opened from the CRM tab by a signed-in user.
+
+namespace {
+
+TEST_F(CrmDrive, manager_analyses_from_crm_tab)
+{
+    CrmAnalysesModel analyses;
+    analyses.install(backend);
+    const DriveRun run = runScript("manager_analyses_from_crm_tab");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QJsonObject scoped = analysisParam(run, CrmAnalysesModel::kLifeCyclePath, 1);
+    EXPECT_EQ(scoped.value(QStringLiteral("sub")).toObject().value(QStringLiteral("type")).toString(), QStringLiteral("3"));
+    EXPECT_FALSE(run.requestsTo(QString::fromLatin1(CrmAnalysesModel::kSummaryPath)).isEmpty());
+}
+
+TEST_F(CrmDrive, salesperson_analyses_no_scope)
+{
+    CrmAnalysesModel analyses;
+    analyses.setIsMaster(QStringLiteral("0"));
+    analyses.install(backend);
+    const DriveRun run = runScript("salesperson_analyses_no_scope");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+}
+
+} // namespace

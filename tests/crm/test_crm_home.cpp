@@ -6,6 +6,9 @@
 #include "contacts/ZQContactListViewController.h"
 #include "crm/ZQCrmHomeTableViewCell.h"
 #include "crm/ZQCrmViewController.h"
+#include "crm/ZQBusinessStateAnalysisViewController.h"
+#include "crm/ZQLifecycleViewController.h"
+#include "crm/ZQSaleRankViewController.h"
 #include "customers/ZQCustomerListViewController.h"
 #include "deals/ZQBusinessListViewController.h"
 #include "shell/ZQMainViewController.h"
@@ -134,28 +137,46 @@ TEST_F(CrmHome, EachListRowOpensItsListWithItsScopeFilter)
     }
 }
 
+TEST_F(CrmHome, EachAnalysisRowOpensItsAnalysis)
+{
+    struct Case {
+        const char* row;
+        std::function<bool(UIViewController*)> opened;
+        bool translucentBar;
+    };
+    const QList<Case> cases{
+        {"销售团队排行", [](UIViewController* s) { return qobject_cast<ZQSaleRankViewController*>(s) != nullptr; }, true},
+        {"客户生命周期", [](UIViewController* s) { return qobject_cast<ZQLifecycleViewController*>(s) != nullptr; }, false},
+        {"生意状态分析",
+         [](UIViewController* s) { return qobject_cast<ZQBusinessStateAnalysisViewController*>(s) != nullptr; }, false},
+    };
+    ZQCrmViewController* home = openHome();
+    ASSERT_NE(home, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        ASSERT_TRUE(driver.tap(QString::fromUtf8(c.row)));
+        ASSERT_TRUE(pumpUntil([&] { return crmTop() != home && !crmNavigation()->isTransitioning(); }));
+        EXPECT_TRUE(c.opened(crmTop()));
+        EXPECT_EQ(crmNavigation()->navigationBar()->isTranslucent(), c.translucentBar);
+        ASSERT_TRUE(driver.back());
+        ASSERT_TRUE(pumpUntil([&] { return crmTop() == home && !crmNavigation()->isTransitioning(); }));
+        // Back home the bar is opaque again, whatever the analysis did to it.
+        EXPECT_FALSE(crmNavigation()->navigationBar()->isTranslucent());
+    }
+}
+
 TEST_F(CrmHome, AnAnalysisThatIsNotBuiltInOpensNothing)
 {
     ZQCrmViewController* home = openHome();
     ASSERT_NE(home, nullptr);
-    const QList<QPair<const char*, const char*>> analyses{
-        {"销售团队排行", "ZQSaleRankViewController"},
-        {"客户生命周期", "ZQLifecycleViewController"},
-        {"生意状态分析", "ZQBusinessStateAnalysisViewController"},
-    };
-    int checked = 0;
-    for (const auto& [row, resource] : analyses) {
-        if (ResourceRegistry::shared().hasScreen(QString::fromLatin1(resource)))
-            continue;
-        SCOPED_TRACE(row);
-        ++checked;
-        ASSERT_TRUE(driver.tap(QString::fromUtf8(row)));
-        pump(100);
-        EXPECT_EQ(crmTop(), home);
-        EXPECT_FALSE(crmNavigation()->navigationBar()->isTranslucent());
-    }
-    if (checked == 0)
-        GTEST_SKIP() << "every analysis is built in";
+    // A build without the ranking screen: the row does nothing and leaves the bar alone.
+    const QString name = QStringLiteral("ZQSaleRankViewController");
+    ResourceRegistry::shared().unregister(name);
+    ASSERT_TRUE(driver.tap(QStringLiteral("销售团队排行")));
+    pump(100);
+    EXPECT_EQ(crmTop(), home);
+    EXPECT_FALSE(crmNavigation()->navigationBar()->isTranslucent());
+    ResourceRegistry::shared().registerScreen(name, [] { return new ZQSaleRankViewController; });
 }
 
 TEST_F(CrmHome, TheTappedArrowStaysSelectedForOneSecond)

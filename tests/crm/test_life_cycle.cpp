@@ -3,6 +3,7 @@
 #include "AnalysisScreenTest.h"
 #include "crm/ZQLifeCycleCell.h"
 #include "crm/ZQLifecycleViewController.h"
+#include "customers/ZQCustomerListViewController.h"
 #include "pickers/ZQSDeptContactViewController.h"
 #include "records/ZQCustomerParamer.h"
 #include "ui/NSAttributedString.h"
@@ -28,9 +29,6 @@ QJsonArray lifeEntries(int count)
                                    {QStringLiteral("percent"), QStringLiteral("%1%").arg(5 * (i + 1))}});
     return entries;
 }
-
-// A stand-in for the customer list while its own screen is not registered.
-class LifeCycleCustomerList : public UIViewController {};
 
 class LifeCycleScreen : public AnalysisScreenTest {
 protected:
@@ -177,35 +175,18 @@ TEST_F(LifeCycleScreen, AReplyToTheFormerScopeIsDropped)
 
 TEST_F(LifeCycleScreen, AKindOpensTheCustomerListOfThatKindWithTheScope)
 {
-    const QString name = QStringLiteral("ZQCustomerListViewController");
-    const bool standIn = !ResourceRegistry::shared().hasScreen(name);
-    if (standIn)
-        ResourceRegistry::shared().registerScreen(name, [] { return new LifeCycleCustomerList; });
     open();
     auto scope = std::make_shared<ZQFrontPageParamSubModel>();
     scope->setID(QStringLiteral("22"));
     screen->setSubModel(scope);
     ASSERT_TRUE(ScreenDriverTables::tapRow(driver, screen->tableView(), IndexPath{0, 3}));
     pumpUntil([this] { return navigation->topViewController() != screen && !navigation->isTransitioning(); });
-    UIViewController* list = navigation->topViewController();
-    ASSERT_NE(list, screen.data());
+    auto* list = qobject_cast<ZQCustomerListViewController*>(navigation->topViewController());
+    ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->navigationItem()->title(), QStringLiteral("重点跟进客户"));
-    EXPECT_EQ(list->property("cycleType").toString(), QStringLiteral("4"));
-    EXPECT_EQ(list->property("iCustomerType").toULongLong(), 3U);
-    EXPECT_EQ(variantRecord(list->property("selectSub")).get(), scope.get());
-    if (standIn)
-        ResourceRegistry::shared().unregister(name);
-}
-
-TEST_F(LifeCycleScreen, AKindOpensNothingWhileTheCustomerListIsMissing)
-{
-    const QString name = QStringLiteral("ZQCustomerListViewController");
-    if (ResourceRegistry::shared().hasScreen(name))
-        GTEST_SKIP() << "the customer list is registered";
-    open();
-    ASSERT_TRUE(ScreenDriverTables::tapRow(driver, screen->tableView(), IndexPath{0, 3}));
-    pump(100);
-    EXPECT_EQ(navigation->topViewController(), screen.data());
+    EXPECT_EQ(list->cycleType, QStringLiteral("4"));
+    EXPECT_EQ(list->iCustomerType, 3U);
+    EXPECT_EQ(list->selectSub.get(), scope.get());
 }
 
 TEST_F(LifeCycleScreen, AFailureKeepsTheRowsAndTheScopeButtonAndHidesTheWait)

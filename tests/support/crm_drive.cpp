@@ -13,6 +13,7 @@
 //   return tag:1906                  the return key
 //   expect text "请输入用户名"        something shows that text
 //   expect no text "..."             nothing shows that text
+//   expect tag:1030 | expect no tag:1030   a view with that tag shows (or none does)
 //   expect alert "标题" ["内容"]      the front alert or sheet
 //   expect no alert
 //   expect toast "登录成功"
@@ -232,6 +233,15 @@ private:
                              .arg(args[0], negated ? QStringLiteral("shows") : QStringLiteral("does not show"),
                                   driver_.shownTexts().join(QStringLiteral(" | "))));
         }
+        if (kind.startsWith(QLatin1String("tag:")) && args.isEmpty()) {
+            const auto shows = [&] {
+                UIView* view = target(kind);
+                return view && !view->isHidden() && view->window();
+            };
+            ScreenDriver::pumpUntil([&] { return shows() != negated; }, DriveSteps::kWaitMs);
+            return check(shows() != negated, error,
+                         QStringLiteral("%1 %2").arg(kind, negated ? QStringLiteral("shows") : QStringLiteral("does not show")));
+        }
         if (kind == QLatin1String("alert") && negated && args.isEmpty())
             return check(!driver_.topAlert(), error, QStringLiteral("an alert shows: %1").arg(driver_.alertTitle()));
         if (kind == QLatin1String("alert") && !negated && (args.size() == 1 || args.size() == 2)) {
@@ -246,7 +256,7 @@ private:
             return check(driver_.toastText() == args[0], error,
                          QStringLiteral("the toast reads \"%1\"").arg(driver_.toastText()));
         }
-        *error = QStringLiteral("use: expect [no] text \"...\" | expect alert \"title\" [\"message\"] | "
+        *error = QStringLiteral("use: expect [no] text \"...\" | expect [no] tag:N | expect alert \"title\" [\"message\"] | "
                                 "expect no alert | expect toast \"...\"");
         return false;
     }

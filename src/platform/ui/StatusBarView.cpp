@@ -30,13 +30,13 @@ void StatusBarView::paintEvent(QPaintEvent*)
     p.setPen(ink);
     const QRectF r = rect();
 
-    // Signal dots and carrier at the left.
+    // Signal dots and the carrier's name at the left, as a phone in China shows them.
     p.setBrush(ink);
     double x = 6;
     for (int i = 0; i < 5; ++i, x += 6.5)
         p.drawEllipse(QRectF(x, r.center().y() - 2.75, 5.5, 5.5));
     p.setFont(Style::systemFont(12));
-    p.drawText(QRectF(x + 3, 0, 80, r.height()), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("Carrier"));
+    p.drawText(QRectF(x + 3, 0, 80, r.height()), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("中国移动"));
 
     if (app.isNetworkActivityIndicatorVisible()) {
         // A small spinner after the carrier name.
