@@ -690,6 +690,20 @@ void appendJsonKey(QByteArray& out, bool& first, QStringView key)
     out.append(':');
 }
 
+template <class Array, class AppendElement>
+void appendJsonArray(QByteArray& out, const Array& elements, AppendElement&& appendElement)
+{
+    out.append('[');
+    bool first = true;
+    for (const auto& element : elements) {
+        if (!first)
+            out.append(',');
+        first = false;
+        appendElement(element);
+    }
+    out.append(']');
+}
+
 void appendJsonValue(QByteArray& out, const QJsonValue& value)
 {
     switch (value.type()) {
@@ -711,15 +725,7 @@ void appendJsonValue(QByteArray& out, const QJsonValue& value)
         appendJsonString(out, value.toString());
         return;
     case QJsonValue::Array: {
-        out.append('[');
-        bool first = true;
-        for (const QJsonValue element : value.toArray()) {
-            if (!first)
-                out.append(',');
-            first = false;
-            appendJsonValue(out, element);
-        }
-        out.append(']');
+        appendJsonArray(out, value.toArray(), [&](const QJsonValue& element) { appendJsonValue(out, element); });
         return;
     }
     case QJsonValue::Object: {
@@ -760,15 +766,7 @@ void appendVariantJson(QByteArray& out, const QVariant& value)
             out.append("null");
             return;
         }
-        out.append('[');
-        bool first = true;
-        for (const QVariant& element : *list) {
-            if (!first)
-                out.append(',');
-            first = false;
-            appendVariantJson(out, element);
-        }
-        out.append(']');
+        appendJsonArray(out, *list, [&](const QVariant& element) { appendVariantJson(out, element); });
         return;
     }
     if (isText(value)) {
