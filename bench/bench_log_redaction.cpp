@@ -1,8 +1,8 @@
-// Redacting a 1 MB log line: lines crafted against each text form the
-// redactor reads (unclosed JSON members, runs of backslashes, descriptions
+// Redacting a 1 MB and a 2 MB log line: lines crafted against each text form
+// the redactor reads (unclosed JSON members, runs of backslashes, descriptions
 // and printed maps that never end, many pairs) beside plain text of the same
 // length. A redaction that is linear keeps every crafted line within a small
-// factor of the plain one.
+// factor of the plain one, and takes twice as long at twice the length.
 #include "foundation/DebugLog.h"
 
 #include <QString>
@@ -10,40 +10,41 @@
 
 namespace {
 
-constexpr qsizetype kLineLength = 1 << 20;
+constexpr qsizetype kMegabyte = 1 << 20;
 
-QString filled(const QString& unit)
+QString filled(const QString& unit, qsizetype length)
 {
-    QString line = unit.repeated(kLineLength / unit.size() + 1);
-    line.truncate(kLineLength);
+    QString line = unit.repeated(length / unit.size() + 1);
+    line.truncate(length);
     return line;
 }
 
 enum Shape { kPlain, kUnclosedMembers, kBackslashes, kDescriptions, kPrintedMaps, kPairs, kNestedStrings };
 
-QString craftedLine(int shape)
+QString craftedLine(int shape, qsizetype length)
 {
     switch (shape) {
     case kUnclosedMembers:
-        return filled(QStringLiteral("\"k\":\""));
+        return filled(QStringLiteral("\"k\":\""), length);
     case kBackslashes:
-        return filled(QStringLiteral("\\")) + QStringLiteral("\"k\":1");
+        return filled(QStringLiteral("\\"), length) + QStringLiteral("\"k\":1");
     case kDescriptions:
-        return filled(QStringLiteral("a = b "));
+        return filled(QStringLiteral("a = b "), length);
     case kPrintedMaps:
-        return filled(QStringLiteral("(\"k\", QVariant(QString, "));
+        return filled(QStringLiteral("(\"k\", QVariant(QString, "), length);
     case kPairs:
-        return filled(QStringLiteral("a=b&"));
+        return filled(QStringLiteral("a=b&"), length);
     case kNestedStrings:
-        return filled(QStringLiteral("{\"a\":\"{\\\"b\\\":\\\"{\\\\\\\"c\\\\\\\":\\\\\\\""));
+        return filled(QStringLiteral("{\"a\":\"{\\\"b\\\":\\\"{\\\\\\\"c\\\\\\\":\\\\\\\""), length);
     default:
-        return filled(QStringLiteral("customer list page loaded in 12 ms "));
+        return filled(QStringLiteral("customer list page loaded in 12 ms "), length);
     }
 }
 
-void BM_RedactOneMegabyteLine(benchmark::State& state)
+// Arguments: the shape, then the length in megabytes.
+void BM_RedactLongLine(benchmark::State& state)
 {
-    const QString line = craftedLine(int(state.range(0)));
+    const QString line = craftedLine(int(state.range(0)), state.range(1) * kMegabyte);
     for (auto _ : state)
         benchmark::DoNotOptimize(DebugLog::redact(line));
     state.SetBytesProcessed(int64_t(state.iterations()) * line.size() * 2);
@@ -51,7 +52,7 @@ void BM_RedactOneMegabyteLine(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_RedactOneMegabyteLine)
-    ->ArgName("shape")
-    ->DenseRange(kPlain, kNestedStrings)
+BENCHMARK(BM_RedactLongLine)
+    ->ArgNames({"shape", "MB"})
+    ->ArgsProduct({benchmark::CreateDenseRange(kPlain, kNestedStrings, 1), {1, 2}})
     ->Unit(benchmark::kMillisecond);

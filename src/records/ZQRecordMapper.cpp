@@ -5,9 +5,12 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QCborValue>
 #include <QJsonObject>
 #include <QMetaProperty>
 #include <QMutex>
+#include <QVarLengthArray>
+#include <algorithm>
 #include <cmath>
 #include <type_traits>
 #include <unordered_map>
@@ -25,6 +28,14 @@ struct Field {
     ZQRecordRegistry::Factory factory = nullptr;
 };
 using FieldList = QList<Field>;
+
+// The fields of a record kind in declaration order (filling, key/values) and
+// in the order a JSON object keeps its keys (the JSON text).
+struct FieldTable {
+    FieldList fields;
+    QList<const Field*> byKey;
+    QHash<QString, qsizetype> positionOf;   // field name -> index in `fields`
+};
 
 FieldKind kindOf(const QMetaType& type)
 {
@@ -75,24 +86,43 @@ FieldList buildFields(const QMetaObject* meta)
     return fields;
 }
 
+std::unique_ptr<const FieldTable> buildTable(const QMetaObject* meta)
+{
+    auto table = std::make_unique<FieldTable>();
+    table->fields = buildFields(meta);
+    for (const Field& field : std::as_const(table->fields)) {
+        table->positionOf.insert(field.name, table->byKey.size());
+        table->byKey.append(&field);
+    }
+    // A JSON object orders its keys by their UTF-16 code units.
+    std::sort(table->byKey.begin(), table->byKey.end(),
+              [](const Field* a, const Field* b) { return QStringView(a->name) < QStringView(b->name); });
+    return table;
+}
+
 // Field tables per kind, built once and kept for the process (records are
 // mapped on the main thread and on the JSON cache's queue).
-const FieldList& fieldsOf(const QMetaObject* meta)
+const FieldTable& tableOf(const QMetaObject* meta)
 {
     // Tables are never dropped, so each thread may keep the last one it used.
     thread_local const QMetaObject* lastMeta = nullptr;
-    thread_local const FieldList* lastFields = nullptr;
+    thread_local const FieldTable* lastTable = nullptr;
     if (meta == lastMeta)
-        return *lastFields;
+        return *lastTable;
     static QMutex mutex;
-    static std::unordered_map<const QMetaObject*, std::unique_ptr<const FieldList>> cache;
+    static std::unordered_map<const QMetaObject*, std::unique_ptr<const FieldTable>> cache;
     QMutexLocker locker(&mutex);
     auto it = cache.find(meta);
     if (it == cache.end())
-        it = cache.emplace(meta, std::make_unique<const FieldList>(buildFields(meta))).first;
+        it = cache.emplace(meta, buildTable(meta)).first;
     lastMeta = meta;
-    lastFields = it->second.get();
-    return *lastFields;
+    lastTable = it->second.get();
+    return *lastTable;
+}
+
+const FieldList& fieldsOf(const QMetaObject* meta)
+{
+    return tableOf(meta).fields;
 }
 
 // Field access through the record kind's own accessors, with the value in
@@ -443,6 +473,17 @@ void fillField(ZQRecord& record, const Field& field, const Value& value, const Z
     }
     case FieldKind::Other:
         return;
+    case FieldKind::Text:
+        // A JSON string goes to a text field without a QVariant in between.
+        if constexpr (std::is_same_v<Value, QJsonValue>) {
+            if (value.isString()) {
+                const QString text = value.toString();
+                writeField(record, field, text.isNull() ? QStringLiteral("") : text);
+                return;
+            }
+        }
+        fillScalarField(record, field, scalarOf(value));
+        return;
     default:
         fillScalarField(record, field, scalarOf(value));
         return;
@@ -464,7 +505,30 @@ template <class Dictionary>
 void fillFrom(ZQRecord& record, const Dictionary& keyValues)
 {
     const ZQElementTable& table = record.elementTable();
-    for (const Field& field : fieldsOf(record.metaObject())) {
+    const FieldTable& fields = tableOf(record.metaObject());
+    if constexpr (std::is_same_v<Dictionary, QJsonObject>) {
+        // A reply object usually has fewer keys than its kind has fields:
+        // each key is looked up once instead of each field being searched
+        // for, and the fields are still filled in declaration order.
+        if (keyValues.size() < fields.fields.size()) {
+            QVarLengthArray<qsizetype, 64> entryOf(fields.fields.size(), -1);
+            qsizetype entry = 0;
+            for (auto it = keyValues.constBegin(); it != keyValues.constEnd(); ++it, ++entry) {
+                const auto position = fields.positionOf.constFind(it.key());
+                if (position != fields.positionOf.constEnd())
+                    entryOf[*position] = entry;
+            }
+            for (qsizetype i = 0; i < fields.fields.size(); ++i) {
+                if (entryOf[i] < 0)
+                    continue;
+                const QJsonValue value = (keyValues.constBegin() + entryOf[i]).value();
+                if (!isAbsent(value))
+                    fillField(record, fields.fields[i], value, table);
+            }
+            return;
+        }
+    }
+    for (const Field& field : fields.fields) {
         const auto it = keyValues.constFind(field.name);
         if (it == keyValues.constEnd())
             continue;
@@ -478,9 +542,9 @@ void fillFrom(ZQRecord& record, const Dictionary& keyValues)
 // `visit(field, value)` as read through its accessor (QString, QVariant,
 // bool, float, qint64, int, QByteArray, RecordPtr or ListPtr).
 template <class Visit>
-void forEachValue(const ZQRecord& record, Visit&& visit)
+void visitValue(const ZQRecord& record, const Field& field, Visit&& visit)
 {
-    for (const Field& field : fieldsOf(record.metaObject())) {
+    {
         switch (field.kind) {
         case FieldKind::Text:
             if (const QString text = readField<QString>(record, field); !text.isNull())
@@ -520,6 +584,13 @@ void forEachValue(const ZQRecord& record, Visit&& visit)
     }
 }
 
+template <class Visit>
+void forEachValue(const ZQRecord& record, Visit&& visit)
+{
+    for (const Field& field : fieldsOf(record.metaObject()))
+        visitValue(record, field, visit);
+}
+
 // The key/values of a record as a JSON object, field by field, without the
 // dictionary in between: the same object as jsonValue(keyValues(record)).
 QJsonObject jsonObjectOf(const ZQRecord& record)
@@ -543,6 +614,201 @@ QJsonObject jsonObjectOf(const ZQRecord& record)
         }
     });
     return out;
+}
+
+// Compact JSON text written straight from a record: byte for byte what
+// QJsonDocument writes for jsonObjectOf(record) (keys in a JSON object's
+// order, numbers and escapes as Qt writes them), without building the
+// object and its strings first.
+char hexDigit(unsigned value)
+{
+    return static_cast<char>(value < 10 ? '0' + value : 'a' + value - 10);
+}
+
+void appendEscape(QByteArray& out, char16_t unit)
+{
+    const char escape[] = {'\\', 'u', hexDigit(unit >> 12 & 0xf), hexDigit(unit >> 8 & 0xf), hexDigit(unit >> 4 & 0xf),
+                           hexDigit(unit & 0xf)};
+    out.append(escape, sizeof escape);
+}
+
+void appendJsonString(QByteArray& out, QStringView text)
+{
+    out.append('"');
+    const char16_t* at = text.utf16();
+    const char16_t* const end = at + text.size();
+    while (at != end) {
+        // A run of plain ASCII is copied as it is.
+        const char16_t* run = at;
+        while (run != end && *run < 0x80 && *run >= 0x20 && *run != u'"' && *run != u'\\')
+            ++run;
+        if (run != at) {
+            const qsizetype start = out.size();
+            out.resize(start + (run - at));
+            char* to = out.data() + start;
+            for (; at != run; ++at)
+                *to++ = static_cast<char>(*at);
+            continue;
+        }
+        const char16_t unit = *at++;
+        if (unit < 0x80) {
+            switch (unit) {
+            case u'"': out.append("\\\"", 2); break;
+            case u'\\': out.append("\\\\", 2); break;
+            case u'\b': out.append("\\b", 2); break;
+            case u'\f': out.append("\\f", 2); break;
+            case u'\n': out.append("\\n", 2); break;
+            case u'\r': out.append("\\r", 2); break;
+            case u'\t': out.append("\\t", 2); break;
+            default: appendEscape(out, unit); break;
+            }
+        } else if (unit < 0x800) {
+            const char bytes[] = {char(0xc0 | unit >> 6), char(0x80 | (unit & 0x3f))};
+            out.append(bytes, 2);
+        } else if (!QChar::isSurrogate(unit)) {
+            const char bytes[] = {char(0xe0 | unit >> 12), char(0x80 | (unit >> 6 & 0x3f)), char(0x80 | (unit & 0x3f))};
+            out.append(bytes, 3);
+        } else if (QChar::isHighSurrogate(unit) && at != end && QChar::isLowSurrogate(*at)) {
+            const char32_t point = QChar::surrogateToUcs4(unit, *at++);
+            const char bytes[] = {char(0xf0 | point >> 18), char(0x80 | (point >> 12 & 0x3f)),
+                                  char(0x80 | (point >> 6 & 0x3f)), char(0x80 | (point & 0x3f))};
+            out.append(bytes, 4);
+        } else {
+            // A surrogate without its pair has no UTF-8 form.
+            appendEscape(out, unit);
+        }
+    }
+    out.append('"');
+}
+
+void appendJsonKey(QByteArray& out, bool& first, QStringView key)
+{
+    if (!first)
+        out.append(',');
+    first = false;
+    appendJsonString(out, key);
+    out.append(':');
+}
+
+template <class Array, class AppendElement>
+void appendJsonArray(QByteArray& out, const Array& elements, AppendElement&& appendElement)
+{
+    out.append('[');
+    bool first = true;
+    for (const auto& element : elements) {
+        if (!first)
+            out.append(',');
+        first = false;
+        appendElement(element);
+    }
+    out.append(']');
+}
+
+void appendJsonValue(QByteArray& out, const QJsonValue& value)
+{
+    switch (value.type()) {
+    case QJsonValue::Bool:
+        out.append(value.toBool() ? "true" : "false");
+        return;
+    case QJsonValue::Double: {
+        // A JSON number is kept as a whole number when it is one.
+        const QCborValue number = QCborValue::fromJsonValue(value);
+        if (number.isInteger())
+            out.append(QByteArray::number(number.toInteger()));
+        else if (const double real = number.toDouble(); std::isfinite(real))
+            out.append(QByteArray::number(real, 'g', QLocale::FloatingPointShortest));
+        else
+            out.append("null");
+        return;
+    }
+    case QJsonValue::String:
+        appendJsonString(out, value.toString());
+        return;
+    case QJsonValue::Array: {
+        appendJsonArray(out, value.toArray(), [&](const QJsonValue& element) { appendJsonValue(out, element); });
+        return;
+    }
+    case QJsonValue::Object: {
+        out.append('{');
+        bool first = true;
+        const QJsonObject object = value.toObject();
+        for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+            appendJsonKey(out, first, it.key());
+            appendJsonValue(out, it.value());
+        }
+        out.append('}');
+        return;
+    }
+    case QJsonValue::Null:
+    case QJsonValue::Undefined:
+        out.append("null");
+        return;
+    }
+}
+
+void appendRecordJson(QByteArray& out, const ZQRecord& record);
+
+// What jsonValue(value) gives, written as text.
+void appendVariantJson(QByteArray& out, const QVariant& value)
+{
+    if (value.metaType() == QMetaType::fromType<RecordPtr>()) {
+        const RecordPtr& record = *static_cast<const RecordPtr*>(value.constData());
+        if (record)
+            appendRecordJson(out, *record);
+        else
+            out.append("null");
+        return;
+    }
+    if (value.metaType() == QMetaType::fromType<ListPtr>() || value.metaType().id() == QMetaType::QVariantList) {
+        QVariantList storage;
+        const QVariantList* list = arrayView(value, storage);
+        if (!list) {
+            out.append("null");
+            return;
+        }
+        appendJsonArray(out, *list, [&](const QVariant& element) { appendVariantJson(out, element); });
+        return;
+    }
+    if (isText(value)) {
+        appendJsonString(out, *static_cast<const QString*>(value.constData()));
+        return;
+    }
+    appendJsonValue(out, ZQRecordMapper::jsonValue(value));
+}
+
+void appendRecordJson(QByteArray& out, const ZQRecord& record)
+{
+    out.append('{');
+    bool first = true;
+    for (const Field* field : tableOf(record.metaObject()).byKey) {
+        visitValue(record, *field, [&](const Field&, const auto& value) {
+            using T = std::decay_t<decltype(value)>;
+            if constexpr (std::is_same_v<T, RecordPtr>) {
+                appendJsonKey(out, first, field->name);
+                appendRecordJson(out, *value);
+            } else if constexpr (std::is_same_v<T, ListPtr>) {
+                appendJsonKey(out, first, field->name);
+                appendVariantJson(out, QVariant::fromValue(value));
+            } else if constexpr (std::is_same_v<T, QString>) {
+                appendJsonKey(out, first, field->name);
+                appendJsonString(out, value);
+            } else if constexpr (std::is_same_v<T, bool>) {
+                appendJsonKey(out, first, field->name);
+                out.append(value ? "true" : "false");
+            } else if constexpr (std::is_same_v<T, qint64> || std::is_same_v<T, int>) {
+                appendJsonKey(out, first, field->name);
+                out.append(QByteArray::number(value));
+            } else {
+                // A JSON object drops a key whose value is undefined.
+                const QJsonValue json = ZQRecordMapper::jsonValue(QVariant::fromValue(value));
+                if (json.isUndefined())
+                    return;
+                appendJsonKey(out, first, field->name);
+                appendJsonValue(out, json);
+            }
+        });
+    }
+    out.append('}');
 }
 
 } // namespace
@@ -719,7 +985,11 @@ QJsonValue ZQRecordMapper::jsonValue(const QVariant& value)
 
 QByteArray ZQRecordMapper::toJson(const ZQRecord& record, bool indented)
 {
-    return QJsonDocument(jsonObjectOf(record)).toJson(indented ? QJsonDocument::Indented : QJsonDocument::Compact);
+    if (indented)
+        return QJsonDocument(jsonObjectOf(record)).toJson(QJsonDocument::Indented);
+    QByteArray out;
+    appendRecordJson(out, record);
+    return out;
 }
 
 RecordPtr ZQRecordMapper::recordFromJson(const QString& kind, const QByteArray& json)

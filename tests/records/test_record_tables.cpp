@@ -40,12 +40,21 @@ QString text(const QJsonValue& value)
 
 // A reply record: what it holds after mapping, and that its key/values,
 // written as JSON text and read back (as the JSON cache does), give an equal record.
+// The record's JSON text is written directly; it must be exactly what Qt
+// writes for the record's JSON object.
+void expectJsonTextAsQtWritesIt(const RecordPtr& record)
+{
+    const QJsonObject object = ZQRecordMapper::jsonValue(recordVariant(record)).toObject();
+    EXPECT_EQ(ZQRecordMapper::toJson(*record).toStdString(), QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString());
+}
+
 void checkReplyRecord(const QString& kind, const RecordPtr& record, const QJsonValue& expected)
 {
     ASSERT_TRUE(record) << "no record of kind " << kind.toStdString();
     const QJsonObject described = RecordJson::describe(*record);
     EXPECT_EQ(RecordJson::subsetMismatch(expected, described).toStdString(), "") << text(described).toStdString();
 
+    expectJsonTextAsQtWritesIt(record);
     const RecordPtr back = ZQRecordMapper::recordFromJson(kind, ZQRecordMapper::toJson(*record));
     ASSERT_TRUE(back);
     EXPECT_TRUE(ZQRecordMapper::sameKeyValues(record, back));
@@ -86,6 +95,7 @@ void expectSameRecords(const RecordPtr& fromKeyValues, const RecordPtr& fromJson
     if (!fromKeyValues)
         return;
     EXPECT_TRUE(ZQRecordMapper::sameKeyValues(fromKeyValues, fromJson));
+    expectJsonTextAsQtWritesIt(fromJson);
     EXPECT_EQ(text(RecordJson::describe(*fromJson)).toStdString(), text(RecordJson::describe(*fromKeyValues)).toStdString());
 }
 
@@ -128,7 +138,12 @@ TEST_F(JsonEntry, ValuesOfEveryShapeInEveryKindOfFieldAgree)
                             QJsonObject{{"ID", "x1"}, {"Name", "王"}}, QJsonObject{},
                             QJsonArray{QJsonObject{{"ID", "e1"}}, 5, QStringLiteral("e2"), QJsonValue(),
                                        QJsonArray{1}, QJsonObject{{"ID", 3}}},
-                            QJsonArray{}};
+                            QJsonArray{},
+                            // Texts and numbers the JSON text escapes or formats.
+                            QString::fromUtf16(u"\"\\/\b\f\n\r\t\x01\x1f\x7f é中\u2028\ufeff😀"),
+                            QString(QChar(0xd800)) + u'a' + QChar(0xdc00) + QChar(0xd83d),
+                            1e6, 0.1, -0.0, 1e-7, 9007199254740993.0, 1.7976931348623157e308,
+                            QJsonObject{{"z", 1}, {"A", QJsonArray{QJsonValue(), 2.5}}, {"é", "x"}}};
     for (const QString& kind : ZQRecordRegistry::kinds()) {
         const RecordPtr probe = ZQRecordRegistry::create(kind);
         ASSERT_TRUE(probe);

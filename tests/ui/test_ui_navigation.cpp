@@ -21,6 +21,7 @@
 #include "ui/UITabBarItem.h"
 
 #include <QPainter>
+#include <memory>
 
 namespace {
 
@@ -166,7 +167,8 @@ TEST_F(UiNavigationTest, StackCanBeReplacedAndSearched)
     flushDeletes();
     EXPECT_TRUE(gone.isNull());
     EXPECT_EQ(nav_->popToViewController(a, false), QList<UIViewController*>{b.data()});
-    EXPECT_TRUE(nav_->popToViewController(titled("not on the stack"), false).isEmpty());
+    const std::unique_ptr<UIViewController> stranger(titled("not on the stack"));
+    EXPECT_TRUE(nav_->popToViewController(stranger.get(), false).isEmpty());
 }
 
 TEST_F(UiNavigationTest, SwipeFromTheLeftEdgePopsWhenEnabled)
