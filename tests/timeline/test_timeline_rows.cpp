@@ -92,7 +92,6 @@ TEST_F(FixedRowsTest, CommentRowsShowTheirTextAndReportNameSpans)
     text->manageGesture(QPointF(25, 5), 1);
     text->manageGesture(QPointF(75, 5), 1);   // on "好的"
     EXPECT_EQ(names, QStringList{"李四"});
-    ScreenDriver::screenshot(QStringLiteral("timeline_comment_row.png"));
 }
 
 TEST_F(RowsTest, ACommentThatFitsAtTheMeasuredWidthShowsAllItsLinesInItsRow)
@@ -141,7 +140,6 @@ TEST_F(FixedRowsTest, LikesStripsAreFortyPointsAnAvatar)
         EXPECT_EQ(cell->scrollView()->contentSize().width(), c.width);
         EXPECT_EQ(cell->scrollView()->subviews().last()->frame(), QRectF(40 * (c.likers - 1), 8, 30, 30));
     }
-    ScreenDriver::screenshot(QStringLiteral("timeline_likes_row.png"));
     auto empty = std::make_shared<YMTextData>();
     empty->setFavourArray(ZQRecord::newList());
     cell->setBriefingFavourViewWith(empty);
@@ -219,7 +217,51 @@ TEST_F(FixedRowsTest, DynamicsShowTheirIconCentredTextAndReportSpans)
     EXPECT_EQ(std::count_if(views.cbegin(), views.cend(),
                             [](UIView* v) { return v->tag() == YMDynamicCell::kTextTag; }),
               1);
-    ScreenDriver::screenshot(QStringLiteral("timeline_dynamic_row.png"));
+}
+
+TEST_F(RowsTest, TheSmallRowsAsADetailScreenStacksThem)
+{
+    auto replies = listOf({reply("张三", "", "方案已发送[em:7:]"), reply("李四", "张三", "收到，明天回复 13812345678")});
+    replies->append(recordVariant(reply("王五", "", "")));
+    auto likers = ZQRecord::newList();
+    for (int i = 0; i < 9; ++i)
+        likers->append(recordVariant(person(QString::number(i), QStringLiteral("人%1").arg(i))));
+    auto body = std::make_shared<WFMessageBody>();
+    body->setPosterFavour(likers);
+    body->setDynamicType(QStringLiteral("3"));
+    body->setPosterShortDate(QStringLiteral("09:30"));
+    auto customer = person("c1", "华东贸易");
+    customer->setContent(QStringLiteral("的商机进入了谈判阶段，预计金额五十万元，负责人王五"));
+    body->setPosterDynamics(listOf({customer}));
+    body->setPosterReplies(replies);
+    body->setNoClickReply(true);
+    auto data = std::make_shared<YMTextData>();
+    data->setMessageBody(body);
+    data->calculateReplyHeightInDetailWithWidth(kWidth);
+    data->setDynamicHeight(data->calculateDynamicHeightWithWidth(kWidth));
+
+    qreal y = 20;
+    auto* likes = place(new YMFavourCell, y, 45);
+    likes->setFavourViewWith(data);
+    y += 45;
+    for (int k = 0; k < 2; ++k) {
+        const auto comment = recordCast<WFReplyBody>(replies->at(k));
+        auto* row = place(new YMReplyCell, y, comment->height() + 45);
+        row->setReplyViewWith(data, k, 0);
+        row->replyIcon()->setHidden(k > 0);
+        ASSERT_EQ(row->ymTextArray().size(), 1);
+        EXPECT_LE(row->ymTextArray().at(0)->frame().bottom(), row->frame().height());
+        y += comment->height() + 45;
+    }
+    auto* dynamic = new YMDynamicCell;
+    const qreal height = qMax<qreal>(44, data->dynamicHeight() + 4);
+    dynamic->setFrame(QRectF(0, y, kWidth, height));
+    dynamic->contentView()->setFrame(QRectF(0, 0, kWidth, height));
+    dynamic->setDynamicViewWith(data);
+    rootView()->addSubview(dynamic);
+    dynamic->layoutIfNeeded();
+    ScreenDriver::pump(50);
+    ScreenDriver::screenshot(QStringLiteral("timeline_small_rows.png"));
 }
 
 } // namespace
