@@ -1,12 +1,10 @@
 #include "device/SoundPlayer.h"
 
+#include "device/MultimediaAudio.h"
 #include "foundation/DebugLog.h"
 
-#include <QAudioDevice>
-#include <QAudioOutput>
 #include <QCoreApplication>
 #include <QFile>
-#include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QUrl>
 
@@ -23,11 +21,9 @@ public:
             ZQLog(QStringLiteral("no sound resource %1").arg(path));
             return;
         }
-        if (QMediaDevices::audioOutputs().isEmpty())
+        auto* player = MultimediaAudio::newPlayerWithOutput(QCoreApplication::instance());
+        if (!player)
             return;
-        auto* player = new QMediaPlayer(QCoreApplication::instance());
-        auto* output = new QAudioOutput(player);
-        player->setAudioOutput(output);
         auto* file = new QFile(path, player);
         if (!file->open(QIODevice::ReadOnly)) {
             player->deleteLater();

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "foundation/Error.h"
+
+#include <optional>
+
+// The application's audio session: its category, whether it is active, and
+// the interruptions (a call, another application) that its players hear.
+// Deactivating with NotifyOthersOnDeactivation posts kOthersNotified through
+// the notification centre so that whoever paused for us may resume. Main thread.
+class AVAudioSession final {
+public:
+    enum class Category { SoloAmbient, Playback, PlayAndRecord };
+    enum SetActiveOption { NoOptions = 0, NotifyOthersOnDeactivation = 1 };
+
+    static constexpr const char* kOthersNotified = "AVAudioSessionDeactivatedNotifyingOthers";
+
+    static AVAudioSession& sharedInstance();
+
+    bool setCategory(Category category, std::optional<Error>* error = nullptr);
+    Category category() const;
+    bool setActive(bool active, int options = NoOptions, std::optional<Error>* error = nullptr);
+    bool isActive() const;
+    // Deactivations that told the others, since the start or the last reset.
+    int othersNotifiedCount() const;
+
+    // An interruption begins: every playing player pauses and tells its
+    // delegate. When it ends, the players it paused tell theirs (`options`
+    // passed on); whether to resume is theirs to decide.
+    void beginInterruption();
+    void endInterruption(int options = 0);
+
+    // Back to the start: solo ambient, inactive, no count (tests).
+    void resetForTesting();
+
+private:
+    AVAudioSession() = default;
+
+    Category category_ = Category::SoloAmbient;
+    bool active_ = false;
+    int othersNotified_ = 0;
+};
