@@ -4,6 +4,7 @@
 #include "records/WXClickModel.h"
 #include "timeline/ILRegularExpressionManager.h"
 #include "timeline/TimelineStyle.h"
+#include "timeline/WFHudView.h"
 #include "ui/UIImage.h"
 #include "ui/UILongPressGestureRecognizer.h"
 #include "ui/UITapGestureRecognizer.h"
@@ -287,6 +288,7 @@ void WFTextView::removeLongClickArea()
 {
     if (UIView* view = viewWithTag(kWholeTextOverlayTag))
         view->removeFromSuperview();
+    WFHudView::showMsg(QStringLiteral("复制成功"));
 }
 
 void WFTextView::jumpToDetail()

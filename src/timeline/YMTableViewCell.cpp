@@ -458,6 +458,20 @@ void YMTableViewCell::layVoice(const WFMessageBody& body)
         old->removeFromSuperview();
     if (!body.isVoice())
         return;
-    // The bubble comes with the voice kit; until then the action line takes its place.
-    placeActionLine(recordDate_->frame().bottom() + 45);
+    const qreal dateBottom = recordDate_->frame().bottom();
+    auto* bubble = new BZVoiceBubble(QRectF(15, dateBottom + 14, getSoundLength(body.soundLen()), 20));
+    bubble->setTag(kVoiceTag);
+    bubble->setDelegate(this);
+    bubble->setContentURL(QUrl(body.soundURL()));
+    bubble->setDurationInsideBubble(true);
+    bubble->setTextColor(Qt::white);
+    bubble->setWaveColor(Qt::white);
+    bubble->setAnimatingWaveColor(Qt::white);
+    bubble->setExclusive(false);
+    bubble->setWaveInset(0);
+    bubble->contentButton()->setTitle(body.soundLen() + QLatin1Char('"'));
+    bubble->setBackgroundColor(TimelineStyle::hex("#b5d15e"));
+    bubble->setCornerRadius(5);
+    contentView()->addSubview(bubble);
+    placeActionLine(dateBottom + 45);
 }

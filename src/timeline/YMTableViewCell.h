@@ -2,6 +2,7 @@
 
 #include "foundation/IndexPath.h"
 #include "records/ZQRecord.h"
+#include "timeline/BZVoiceBubble.h"
 #include "timeline/WFTextView.h"
 #include "ui/UITableViewCell.h"
 #include "ui/WeakDelegate.h"
@@ -11,7 +12,6 @@
 #include <memory>
 #include <optional>
 
-class BZVoiceBubble;
 class UIButton;
 class UIGestureRecognizer;
 class UIImageView;
@@ -42,7 +42,7 @@ public:
 // record detail screen (setYMDetailViewWith: origin line, no likes or
 // comment lines). Heights come from the view model; the row measures only
 // the origin texts and its comment lines.
-class YMTableViewCell final : public UITableViewCell, public WFCoretextDelegate {
+class YMTableViewCell final : public UITableViewCell, public WFCoretextDelegate, public BZVoiceBubbleDelegate {
     Q_OBJECT
 public:
     static constexpr int kVoiceTag = 2000;
@@ -68,7 +68,7 @@ public:
     void longClickWFCoretext(const std::shared_ptr<WXClickModel>& item, qint64 replyIndex) override;
     bool offersJumpToDetailControl() const override { return true; }
     void jumpToDetailControl() override;
-    void voiceBubbleDidStartPlaying(BZVoiceBubble* bubble);
+    void voiceBubbleDidStartPlaying(BZVoiceBubble* bubble) override;
     // An alert titled `text` with "好的", 0.2 s later.
     void clickMyself(const QString& text);
 

@@ -1,5 +1,9 @@
 #include "../ui/UiScreenTest.h"
+#include "FakeBackend.h"
 #include "TimelineTestSupport.h"
+#include "device/AVAudioSession.h"
+#include "platform/AudioClips.h"
+#include "timeline/BZVoiceBubble.h"
 #include "records/WXClickModel.h"
 #include "records/ZQCustomRecordModel.h"
 #include "timeline/WFMessageBody.h"
@@ -108,6 +112,10 @@ public:
     void jumpRecordDetail(const std::optional<IndexPath>& path) override
     {
         reports.append(QStringLiteral("detail %1").arg(path ? path->row : -1));
+    }
+    void stop(BZVoiceBubble* bubble) override
+    {
+        reports.append(QStringLiteral("stop %1").arg(bubble ? bubble->tag() : -1));
     }
 
     YMTableViewCell* cellAt(int row) const
@@ -369,13 +377,59 @@ TEST_F(RecordCellTest, PicturesReportTheirListAndTag)
     EXPECT_EQ(screen->reports, QStringList{"pictures 3 10001"});
 }
 
-TEST_F(RecordCellTest, AReusedRowWithoutVoiceLosesTheBubbleTag)
+// Voice rows with clips from the fake back end, played by the scripted audio backend.
+class RecordVoiceTest : public RecordCellBase {
+protected:
+    void SetUp() override
+    {
+        RecordCellBase::SetUp();
+        AVAudioSession::sharedInstance().resetForTesting();
+        AVAudioPlayer::setBackend(&audio_);
+        backend_.on("GET", "/clip.mp3", FakeBackend::textReply(AudioClips::mp3WithId3(), "audio/mpeg"));
+    }
+    void TearDown() override
+    {
+        screens_.clear();
+        AVAudioPlayer::setBackend(nullptr);
+        AVAudioSession::sharedInstance().resetForTesting();
+        RecordCellBase::TearDown();
+    }
+
+    std::shared_ptr<YMTextData> voiceItem(const QString& seconds)
+    {
+        auto data = item(QString());
+        data->messageBody()->setIsVoice(true);
+        data->messageBody()->setSoundLen(seconds);
+        data->messageBody()->setSoundURL(backend_.httpRoot() + QStringLiteral("/clip.mp3"));
+        return data;
+    }
+
+    FixedAdvances fixed_;
+    FakeBackend backend_;
+    ManualTimerClock clock_;
+    ScriptedAudioBackend audio_{4.0, AudioClips::manualClock(clock_)};
+};
+
+TEST_F(RecordVoiceTest, AVoiceRowPlaysItsClipAndAReusedRowWithoutVoiceLosesTheBubble)
 {
-    auto* screen = host({{Layout::DealContact, item(QStringLiteral("语音"))}});
+    auto* screen = host({{Layout::DealContact, voiceItem(QStringLiteral("10"))}});
     YMTableViewCell* cell = screen->cellAt(0);
-    auto* stale = new UIView(QRectF(15, 60, 53, 20));
-    stale->setTag(YMTableViewCell::kVoiceTag);
-    cell->contentView()->addSubview(stale);
+    ASSERT_TRUE(cell);
+    auto* bubble = qobject_cast<BZVoiceBubble*>(cell->contentView()->viewWithTag(YMTableViewCell::kVoiceTag));
+    ASSERT_TRUE(bubble);
+    // Date bottom 48 in this layout: the bubble 14 below it, the action line 45 below it.
+    EXPECT_EQ(bubble->frame(), QRectF(15, 48 + 14, 134, 20));
+    EXPECT_EQ(cell->replyBtn()->frame().y(), 48 + 45);
+    EXPECT_EQ(ScreenDriver::textOf(bubble->contentButton()), QStringLiteral("10\""));
+    EXPECT_FALSE(bubble->exclusive());
+    ASSERT_TRUE(ScreenDriver::pumpUntil([bubble] { return bubble->contentButton()->isEnabled(); }));
+    ScreenDriver::screenshot(QStringLiteral("timeline_record_voice.png"));
+
+    ASSERT_TRUE(driver().tap(bubble->contentButton()));
+    ASSERT_TRUE(ScreenDriver::pumpUntil([bubble] { return bubble->isPlaying(); }));
+    EXPECT_EQ(screen->reports, QStringList{"stop 2000"});
+    bubble->stop();
+
     cell->setYMViewWith(item(QStringLiteral("没有语音")));
     EXPECT_FALSE(cell->contentView()->viewWithTag(YMTableViewCell::kVoiceTag));
 }
