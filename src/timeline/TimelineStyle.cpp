@@ -1,6 +1,8 @@
 #include "timeline/TimelineStyle.h"
 
+#include "foundation/Dispatch.h"
 #include "toolkit/UIColorHex.h"
+#include "ui/UIAlertView.h"
 #include "ui/UIScreen.h"
 
 namespace TimelineStyle {
@@ -13,6 +15,14 @@ QColor hex(const char* text)
 qreal screenWidth()
 {
     return UIScreen::mainScreen().bounds().width();
+}
+
+void showTitleAlertLater(QObject* context, const QString& title)
+{
+    Dispatch::after(200, context, [title] {
+        auto* alert = new UIAlertView(title, QString(), nullptr, QStringLiteral("好的"), {});
+        alert->show();
+    });
 }
 
 } // namespace TimelineStyle

@@ -89,3 +89,8 @@ void YMDynamicCell::clickWFCoretext(const std::shared_ptr<WXClickModel>& item, q
 void YMDynamicCell::longClickWFCoretext(const std::shared_ptr<WXClickModel>&, qint64)
 {
 }
+
+void YMDynamicCell::clickMyself(const QString& text)
+{
+    TimelineStyle::showTitleAlertLater(this, text);
+}

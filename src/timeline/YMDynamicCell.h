@@ -40,6 +40,8 @@ public:
 
     void clickWFCoretext(const std::shared_ptr<WXClickModel>& item, qint64 replyIndex) override;
     void longClickWFCoretext(const std::shared_ptr<WXClickModel>& item, qint64 replyIndex) override;
+    // An alert titled `text` with "好的", 0.2 s later.
+    void clickMyself(const QString& text);
 
 protected:
     void layoutSubviews() override;

@@ -1,6 +1,5 @@
 #include "timeline/YMTableViewCell.h"
 
-#include "foundation/Dispatch.h"
 #include "records/WXClickModel.h"
 #include "records/ZQCustomRecordModel.h"
 #include "shell/UIImageViewEx.h"
@@ -14,7 +13,6 @@
 #include "toolkit/UIImageViewLoading.h"
 #include "ui/Style.h"
 #include "ui/TextMeasure.h"
-#include "ui/UIAlertView.h"
 #include "ui/UIApplication.h"
 #include "ui/UIImage.h"
 #include "ui/UIImageView.h"
@@ -27,7 +25,6 @@ namespace {
 
 constexpr qreal kPictureGap = 2.5;
 constexpr qreal kFoldRoom = 30;
-constexpr int kAlertDelayMs = 200;
 
 UIImage named(const char* name)
 {
@@ -446,10 +443,7 @@ void YMTableViewCell::voiceBubbleDidStartPlaying(BZVoiceBubble* bubble)
 
 void YMTableViewCell::clickMyself(const QString& text)
 {
-    Dispatch::after(kAlertDelayMs, this, [text] {
-        auto* alert = new UIAlertView(text, QString(), nullptr, QStringLiteral("好的"), {});
-        alert->show();
-    });
+    TimelineStyle::showTitleAlertLater(this, text);
 }
 
 void YMTableViewCell::layVoice(const WFMessageBody& body)

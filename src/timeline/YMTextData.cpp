@@ -273,6 +273,9 @@ void YMTextData::calculateShowImageHeight()
 
 void registerTimelineRecords()
 {
+    // The timeline font is looked up here, on the main thread at start-up,
+    // before any layout is queued on another thread.
+    TimelineTextLayout::helvetica(12);
     ZQRecordRegistry::registerKind<WFReplyBody>();
     ZQRecordRegistry::registerKind<WFMessageBody>();
     ZQRecordRegistry::registerKind<YMTextData>();

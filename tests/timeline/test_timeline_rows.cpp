@@ -219,6 +219,17 @@ TEST_F(FixedRowsTest, DynamicsShowTheirIconCentredTextAndReportSpans)
               1);
 }
 
+TEST_F(RowsTest, ADynamicRowsOwnAlertComesAMomentLater)
+{
+    auto* cell = place(new YMDynamicCell, 20, 44);
+    cell->clickMyself(QStringLiteral("已更新"));
+    EXPECT_FALSE(driver().topAlert());
+    ASSERT_TRUE(ScreenDriver::pumpUntil([this] { return driver().topAlert() != nullptr; }));
+    EXPECT_EQ(driver().alertTitle(), QStringLiteral("已更新"));
+    EXPECT_EQ(driver().alertButtons(), QStringList{"好的"});
+    EXPECT_TRUE(driver().answerAlert(QStringLiteral("好的")));
+}
+
 TEST_F(RowsTest, TheSmallRowsAsADetailScreenStacksThem)
 {
     auto replies = listOf({reply("张三", "", "方案已发送[em:7:]"), reply("李四", "张三", "收到，明天回复 13812345678")});
