@@ -5,17 +5,31 @@
 #include "timeline/NSStringNSString_ILExtension.h"
 #include "toolkit/RichTextPattern.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 namespace {
+
+// Each pattern is compiled once per thread: measuring runs the same few
+// patterns over every item, on the main thread and on the pool.
+const QRegularExpression& compiled(const QString& pattern, QRegularExpression::PatternOptions extra = {})
+{
+    thread_local QHash<QPair<QString, int>, QRegularExpression> cache;
+    const auto key = qMakePair(pattern, int(extra));
+    auto it = cache.find(key);
+    if (it == cache.end()) {
+        QRegularExpression expression(pattern, QRegularExpression::CaseInsensitiveOption |
+                                                   QRegularExpression::UseUnicodePropertiesOption | extra);
+        it = cache.insert(key, expression);
+    }
+    return it.value();
+}
 
 // The link patterns also let the dot match line separators.
 QVariantList linkSpans(const QString& text, const QString& pattern)
 {
     QVariantList spans;
-    QRegularExpression expression(pattern, QRegularExpression::CaseInsensitiveOption |
-                                               QRegularExpression::UseUnicodePropertiesOption |
-                                               QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpression& expression = compiled(pattern, QRegularExpression::DotMatchesEverythingOption);
     if (!expression.isValid() || text.isEmpty())
         return spans;
     auto it = expression.globalMatch(text);
@@ -53,11 +67,13 @@ const QString& ILRegularExpressionManager::webLinkPattern()
 std::optional<QList<NSRange>> ILRegularExpressionManager::itemIndexesWithPattern(const QString& pattern,
                                                                                  const QString& text)
 {
-    if (text.isNull() || !RichTextPattern::compile(pattern))
+    const QRegularExpression& expression = compiled(pattern);
+    if (text.isNull() || !expression.isValid())
         return std::nullopt;
     QList<NSRange> ranges;
-    for (const auto& match : RichTextPattern::matches(text, pattern))
-        ranges.append(RichTextPattern::rangeOf(match));
+    auto it = expression.globalMatch(text);
+    while (it.hasNext())
+        ranges.append(RichTextPattern::rangeOf(it.next()));
     return ranges;
 }
 

@@ -4,6 +4,7 @@
 #include "ui/Style.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QTextBoundaryFinder>
 #include <algorithm>
 #include <atomic>
@@ -36,6 +37,14 @@ public:
     }
     qreal advance(QStringView cluster) const override
     {
+        // Single characters repeat over a text; their advances are kept.
+        if (cluster.size() == 1) {
+            const char16_t c = cluster.front().unicode();
+            auto it = single_.constFind(c);
+            if (it == single_.cend())
+                it = single_.insert(c, metrics_.horizontalAdvance(cluster.front()));
+            return it.value();
+        }
         return metrics_.horizontalAdvance(cluster.toString());
     }
     qreal ascent() const override { return metrics_.ascent(); }
@@ -43,6 +52,7 @@ public:
 
 private:
     QFontMetricsF metrics_;
+    mutable QHash<char16_t, qreal> single_;
 };
 
 qreal sizeOf(const QFont& font)
