@@ -7,7 +7,8 @@
 // centred), outline (a rounded outline, the text centred), icon (a tab or
 // bar icon: a rounded outline with one or two characters), circle (a filled
 // circle, the text centred), back (a "<" chevron), arrow (a small "v"),
-// plus (a "+"), search (a magnifier), guide (a full page: a soft vertical
+// plus (a "+"), search (a magnifier), face (an emoticon; the text
+// names the mouth: smile, laugh, sad, wow, flat, wink), guide (a full page: a soft vertical
 // gradient with the text as a large title; "|" splits title and subtitle).
 // Colours are hex texts ("1cbf9b"); "none" leaves the background clear.
 #include <QColor>
@@ -107,6 +108,31 @@ int main(int argc, char** argv)
         p.setBrush(colour);
         p.drawEllipse(all.adjusted(1, 1, -1, -1));
         drawText(all, h * 0.42, textColour, true);
+    } else if (kind == QLatin1String("face")) {
+        // A round face; the text names the mouth: smile, laugh, sad, wow, flat, wink.
+        p.setPen(QPen(colour.darker(140), line * 0.6));
+        p.setBrush(colour);
+        p.drawEllipse(all.adjusted(1, 1, -1, -1));
+        p.setPen(Qt::NoPen);
+        p.setBrush(textColour);
+        const double eye = w * 0.09;
+        p.drawEllipse(QPointF(w * 0.35, h * 0.4), eye, eye * (text == QLatin1String("wink") ? 0.3 : 1.2));
+        p.drawEllipse(QPointF(w * 0.65, h * 0.4), eye, eye * 1.2);
+        const QRectF mouth(w * 0.3, h * 0.45, w * 0.4, h * 0.3);
+        p.setPen(QPen(textColour, line * 0.8, Qt::SolidLine, Qt::RoundCap));
+        p.setBrush(Qt::NoBrush);
+        if (text == QLatin1String("laugh")) {
+            p.setBrush(textColour);
+            p.drawChord(mouth, 0, -180 * 16);
+        } else if (text == QLatin1String("sad")) {
+            p.drawArc(mouth.translated(0, h * 0.15), 30 * 16, 120 * 16);
+        } else if (text == QLatin1String("wow")) {
+            p.drawEllipse(QPointF(w * 0.5, h * 0.68), w * 0.08, h * 0.1);
+        } else if (text == QLatin1String("flat")) {
+            p.drawLine(QPointF(w * 0.35, h * 0.68), QPointF(w * 0.65, h * 0.68));
+        } else {
+            p.drawArc(mouth, -30 * 16, -120 * 16);
+        }
     } else if (kind == QLatin1String("back")) {
         p.setPen(QPen(colour, line, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         p.drawPolyline(QPolygonF({QPointF(w * 0.62, h * 0.2), QPointF(w * 0.3, h * 0.5), QPointF(w * 0.62, h * 0.8)}));

@@ -20,7 +20,6 @@ class YMTextData : public ZQRecord {
     ZQ_PLAIN_FIELD(float, favourHeight, FavourHeight, 0.0F)
     ZQ_PLAIN_FIELD(float, showImageHeight, ShowImageHeight, 0.0F)
     ZQ_PLAIN_FIELD(float, dynamicHeight, DynamicHeight, 0.0F)
-    ZQ_PLAIN_FIELD(std::shared_ptr<WFMessageBody>, messageBody, MessageBody, nullptr)
     // The comments: the same list object as the body's `posterReplies`.
     ZQ_PLAIN_FIELD(ListPtr, replyDataSource, ReplyDataSource, newList())
     ZQ_PLAIN_FIELD(ListPtr, completionReplySource, CompletionReplySource, newList())
@@ -49,12 +48,43 @@ public:
     // it has no message body.
     virtual std::shared_ptr<YMTextData> copy() const;
 
+    // Takes the item: its pictures, text, comment name spans, comments and
+    // likers (the same list objects), and folds the text again. Heights,
+    // prepared texts and span lists stay as they are.
+    void setMessageBody(const std::shared_ptr<WFMessageBody>& body);
+    std::shared_ptr<WFMessageBody> messageBody() const { return messageBody_; }
+
+    // Per comment, one span list of the names in its timeline text (the
+    // commenter, then the answered user), or of its detail text (the
+    // answered user alone).
+    static ListPtr findAttrWith(const ListPtr& replies);
+    static ListPtr findSingleAttrWith(const ListPtr& replies);
+
+    // Builds the spans of a prepared text of the kind (0 record text, 1 likes,
+    // 2 timeline comment, 4 dynamic, 5 detail comment) into its list.
+    void matchString(const QString& prepared, quint64 kind);
+
+    // The measuring operations. Any thread; they read no widget, and the
+    // font is the value TimelineTextLayout::helvetica gives. The callers
+    // store the results.
+    float calculateShuoshuoHeightWithWidth(float width, bool unFoldState);
+    float calculateFavourHeightWithWidth(float width);
+    float calculateReplyHeightWithWidth(float width);
+    float calculateReplyHeightInDetailWithWidth(float width);
+    // The dynamic's width is the main screen's width − 117 whatever `width` says.
+    float calculateDynamicHeightWithWidth(float width);
+    void calculateShowImageHeight();
+
 protected:
     // What the measuring works on (0 record text, 1 likes, 2 timeline comment,
     // 4 dynamic, 5 detail comment) and the comment being measured.
+    std::shared_ptr<WFMessageBody> messageBody_;
     quint64 typeview_ = 0;
     qint32 tempInt_ = 0;
 
     // Takes over the layout fields of `source` as copy() does.
     void takeLayoutOf(const YMTextData& source);
+
+private:
+    float measureReplies(float width, bool detail);
 };

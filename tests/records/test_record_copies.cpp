@@ -144,7 +144,9 @@ TEST_F(RecordCopies, ARowCopyHasNoBodyAndListsOfItsOwn)
     EXPECT_NE(copy->attributedDataShuoshuo(), row->attributedDataShuoshuo());
     EXPECT_EQ(*copy->attributedDataShuoshuo(), *row->attributedDataShuoshuo());
     EXPECT_NE(copy->showImageArray(), row->showImageArray());
-    EXPECT_FALSE(copy->favourArray());
+    // Setting the body shares its likers' list; the copy holds a list of its own.
+    ASSERT_TRUE(copy->favourArray());
+    EXPECT_NE(copy->favourArray(), row->favourArray());
 }
 
 TEST_F(RecordCopies, ANewBriefingRowHasEmptyListsAndFoldedSections)

@@ -118,7 +118,9 @@ bool UIApplication::canOpenURL(const QUrl& url, URLKind kind) const
     case URLKind::Web:
         return (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && !url.host().isEmpty();
     case URLKind::Phone:
-        return (scheme == QLatin1String("tel") || scheme == QLatin1String("telprompt")) && !url.path().isEmpty();
+        // The number is the path ("tel:10086") or, written with two slashes, the host.
+        return (scheme == QLatin1String("tel") || scheme == QLatin1String("telprompt")) &&
+               (!url.path().isEmpty() || !url.host().isEmpty());
     case URLKind::Message:
         return scheme == QLatin1String("sms") && !url.path().isEmpty();
     case URLKind::Settings:

@@ -5,7 +5,7 @@
 class QTimer;
 
 // A tap with a number of taps (1 by default) in quick succession; discrete.
-class UITapGestureRecognizer final : public UIGestureRecognizer {
+class UITapGestureRecognizer : public UIGestureRecognizer {
     Q_OBJECT
 public:
     using UIGestureRecognizer::UIGestureRecognizer;

@@ -1,0 +1,217 @@
+#include "TimelineTestSupport.h"
+#include "records/WXClickModel.h"
+#include "timeline/WFMessageBody.h"
+#include "timeline/WFReplyBody.h"
+#include "timeline/YMTextData.h"
+#include "timeline/ZQBriefingListResultModel.h"
+
+#include <QApplication>
+#include <QThreadPool>
+#include <QtConcurrent>
+#include <gtest/gtest.h>
+
+using namespace TimelineTestSupport;
+
+namespace {
+
+constexpr float kTableWidth = 320;
+
+std::shared_ptr<YMTextData> modelWith(const std::shared_ptr<WFMessageBody>& body)
+{
+    auto data = std::make_shared<YMTextData>();
+    data->setMessageBody(body);
+    return data;
+}
+
+std::shared_ptr<WFMessageBody> bodyWithText(const QString& text)
+{
+    auto body = std::make_shared<WFMessageBody>();
+    body->setPosterContent(text);
+    return body;
+}
+
+// With 10 points a cluster the record text holds 29 clusters a line (320 − 30).
+QString recordTextOfLines(int lines)
+{
+    return lines == 0 ? QString() : QString(29 * (lines - 1) + 1, QLatin1Char('x'));
+}
+
+class TextDataTest : public ::testing::Test {
+protected:
+    FixedAdvances fixed_;
+};
+
+TEST_F(TextDataTest, RecordTextsFoldAtEightLines)
+{
+    struct Case {
+        const char* name;
+        QString text;
+        float folded;
+        float unfolded;
+        bool lessLimit;
+    };
+    const QList<Case> cases = {
+        {"8 lines", recordTextOfLines(8), 160, 160, true},
+        {"9 lines", recordTextOfLines(9), 160, 180, false},
+        {"empty", QString(), 0, 0, true},
+        {"one line", QStringLiteral("你好"), 20, 20, true},
+        {"LF ends a line", QStringLiteral("a\nb"), 40, 40, true},
+        {"CR LF ends a line once", QStringLiteral("a\r\nb"), 40, 40, true},
+        {"U+2028 and U+2029 end lines", QStringLiteral("a\u2028b\u2029c"), 60, 60, true},
+        {"an emoticon takes 19 points", QString(28, QLatin1Char('x')) + QStringLiteral("[em:3:]"), 40, 40, true},
+        {"one grapheme cluster is never split",
+         QString(28, QLatin1Char('x')) + QStringLiteral("e\u0301"), 20, 20, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto data = modelWith(bodyWithText(c.text));
+        EXPECT_FLOAT_EQ(data->calculateShuoshuoHeightWithWidth(kTableWidth, false), c.folded);
+        EXPECT_FLOAT_EQ(data->calculateShuoshuoHeightWithWidth(kTableWidth, true), c.unfolded);
+        EXPECT_EQ(data->islessLimit(), c.lessLimit);
+    }
+}
+
+TEST_F(TextDataTest, LikesCommentsDynamicsAndPicturesMeasureAsTheTableSays)
+{
+    // Likes: three names of 1, 2 and 1 characters.
+    auto body = bodyWithText(QStringLiteral("记录 13812345678"));
+    body->setPosterFavour(listOf({person("1", "A"), person("2", "BC"), person("3", "D")}));
+    auto data = modelWith(body);
+    EXPECT_FLOAT_EQ(data->calculateFavourHeightWithWidth(kTableWidth), 18);
+    EXPECT_EQ(data->showFavour(), QStringLiteral("A, BC, D"));
+    EXPECT_EQ(rangesOf(*data->attributedDataFavour()), (QList<NSRange>{{0, 1}, {3, 2}, {7, 1}}));
+    data->calculateShuoshuoHeightWithWidth(kTableWidth, false);
+    EXPECT_EQ(rangesOf(*data->attributedDataShuoshuo()), (QList<NSRange>{{3, 11}}));
+
+    // Comments of one and of three lines (26 clusters a line at 320 − 57).
+    auto replies = listOf({reply("张三", "李四", "好"), reply("王五", "", QString(60, QLatin1Char('y')))});
+    body->setPosterReplies(replies);
+    data = modelWith(body);
+    EXPECT_FLOAT_EQ(data->calculateReplyHeightWithWidth(kTableWidth), 23 + 59);
+    EXPECT_EQ(recordCast<WFReplyBody>(replies->at(0))->height(), 23);
+    EXPECT_EQ(recordCast<WFReplyBody>(replies->at(1))->height(), 59);
+    EXPECT_EQ(data->completionReplySource()->at(0).toString(), QStringLiteral("张三回复李四: 好"));
+    EXPECT_EQ(rangesOf(data->attributedDataReply()->at(0).toList()), (QList<NSRange>{{0, 2}, {4, 2}}));
+    EXPECT_EQ(namesOf(data->attributedDataReply()->at(0).toList()), (QStringList{"张三", "李四"}));
+
+    // The same comments in the detail layout.
+    body->setNoClickReply(true);
+    data = modelWith(body);
+    data->calculateReplyHeightInDetailWithWidth(kTableWidth);
+    EXPECT_EQ(data->completionReplySource()->at(0).toString(), QStringLiteral("回复李四: 好"));
+    EXPECT_EQ(rangesOf(data->attributedDataDetailReply()->at(0).toList()), (QList<NSRange>{{2, 2}}));
+    EXPECT_TRUE(data->attributedDataDetailReply()->at(1).toList().isEmpty());
+
+    // A comment of emoticon 12 and two letters is measured on three characters.
+    body->setPosterReplies(listOf({reply("甲", "", QStringLiteral("[em:12:]ab"))}));
+    data = modelWith(body);
+    data->calculateReplyHeightInDetailWithWidth(kTableWidth);
+    EXPECT_EQ(data->completionReplySource()->at(0).toString(), QStringLiteral(" ab"));
+
+    // A dynamic of two pieces.
+    auto first = person("o1", "ab");
+    first->setContent(QStringLiteral("cdefg"));
+    auto second = person("o2", "hij");
+    body->setPosterDynamics(listOf({first, second}));
+    data = modelWith(body);
+    EXPECT_FLOAT_EQ(data->calculateDynamicHeightWithWidth(0), 19);
+    EXPECT_EQ(rangesOf(*data->attributedDataDynamic()), (QList<NSRange>{{0, 2}, {7, 3}}));
+}
+
+TEST_F(TextDataTest, PictureGridHeights)
+{
+    struct Case {
+        int pictures;
+        float height;
+    };
+    for (const Case& c : QList<Case>{{1, 152.5F}, {3, 76.5F}, {4, 153}, {6, 153}, {9, 229.5F}}) {
+        SCOPED_TRACE(c.pictures);
+        auto body = bodyWithText(QString());
+        auto pictures = ZQRecord::newList();
+        for (int i = 0; i < c.pictures; ++i)
+            pictures->append(i);
+        body->setPosterPostImage(pictures);
+        auto data = modelWith(body);
+        data->calculateReplyHeightWithWidth(kTableWidth);
+        EXPECT_FLOAT_EQ(data->showImageHeight(), c.height);
+    }
+    auto data = modelWith(bodyWithText(QString()));
+    data->setShowImageHeight(7);
+    data->setShowImageArray(ZQRecord::newList());
+    data->calculateShowImageHeight();
+    EXPECT_EQ(data->showImageArray(), nullptr);
+    EXPECT_FLOAT_EQ(data->showImageHeight(), 7);
+}
+
+TEST_F(TextDataTest, ACopyHasNoBodyAndItsOwnSpanListsWithTheSameEntries)
+{
+    auto body = bodyWithText(QStringLiteral("www.abc.com"));
+    auto data = modelWith(body);
+    data->setShuoshuoHeight(data->calculateShuoshuoHeightWithWidth(kTableWidth, false));
+    const auto copy = data->copy();
+    EXPECT_EQ(copy->messageBody(), nullptr);
+    EXPECT_FLOAT_EQ(copy->shuoshuoHeight(), 20);
+    EXPECT_NE(copy->attributedDataShuoshuo(), data->attributedDataShuoshuo());
+    EXPECT_EQ(*copy->attributedDataShuoshuo(), *data->attributedDataShuoshuo());
+}
+
+TEST_F(TextDataTest, ABriefingMeasuresLikesAndCommentsWithoutABody)
+{
+    ZQBriefingListResultModel briefing;
+    briefing.favourArray()->append(recordVariant(person("1", "甲乙")));
+    briefing.setReplyDataSource(listOf({reply("丙", "丁", "www.x.com")}));
+    EXPECT_FLOAT_EQ(briefing.calculateFavourHeightWithWidth(kTableWidth), 18);
+    EXPECT_FLOAT_EQ(briefing.calculateReplyHeightWithWidth(kTableWidth), 23);
+    // Without name spans a comment's spans are its links only.
+    EXPECT_EQ(namesOf(briefing.attributedDataReply()->at(0).toList()), QStringList{"www.x.com"});
+    briefing.calculateReplyHeightInDetailWithWidth(kTableWidth);
+    EXPECT_EQ(briefing.completionReplySource()->at(1).toString(), QStringLiteral("回复丁: www.x.com"));
+}
+
+} // namespace
+
+namespace {
+
+struct Measured {
+    float folded = 0;
+    float unfolded = 0;
+    float likes = 0;
+    float replies = 0;
+    bool operator==(const Measured&) const = default;
+};
+
+std::shared_ptr<WFMessageBody> sampleBody(int i)
+{
+    auto body = bodyWithText(QStringLiteral("第%1条记录 [em:3:] 拜访客户，电话13812345678，资料见 http://crm.example.com/r?id=%1 ")
+                                 .arg(i)
+                                 .repeated(1 + i % 7));
+    body->setPosterFavour(listOf({person("1", "张三"), person("2", QStringLiteral("李四%1").arg(i))}));
+    body->setPosterReplies(listOf({reply("王五", i % 2 ? "张三" : "", QStringLiteral("收到 [em:12:] %1").arg(i))}));
+    return body;
+}
+
+Measured measure(int i)
+{
+    auto data = modelWith(sampleBody(i));
+    return {data->calculateShuoshuoHeightWithWidth(kTableWidth, false),
+            data->calculateShuoshuoHeightWithWidth(kTableWidth, true), data->calculateFavourHeightWithWidth(kTableWidth),
+            data->calculateReplyHeightWithWidth(kTableWidth)};
+}
+
+TEST(TextDataThreads, AThousandItemsMeasureTheSameOnThePoolAndOnTheMainThreadWithoutWidgets)
+{
+    const int widgets = QApplication::allWidgets().size();
+    QList<int> indexes;
+    for (int i = 0; i < 1000; ++i)
+        indexes.append(i);
+    QList<Measured> onMain;
+    for (int i : indexes)
+        onMain.append(measure(i));
+    QThreadPool pool;
+    const QList<Measured> onPool = QtConcurrent::blockingMapped(&pool, indexes, &measure);
+    EXPECT_EQ(onPool, onMain);
+    EXPECT_EQ(QApplication::allWidgets().size(), widgets);
+    EXPECT_GT(onMain.at(6).unfolded, onMain.at(0).unfolded);
+}
+
+} // namespace
