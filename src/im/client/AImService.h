@@ -23,6 +23,8 @@ public:
     // null when none or when the key is not one of them.
     static QString storedSessionValue(const QString& key);
     static bool isSessionSecret(const QString& key);
+    // Deletes both session secrets (logout).
+    static void forgetSessionSecrets();
 
     static constexpr const char* kSessionService = "KEY_KXN_KEYCHAIN_SERVICE_IM_SESSION";
     static constexpr const char* kMsgUpdateNotification = "_notice_msg_update_";
