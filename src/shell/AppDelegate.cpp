@@ -87,6 +87,7 @@ AppDelegate::AppDelegate(QObject* parent)
 
 AppDelegate::~AppDelegate()
 {
+    cancelRestart();
     NotificationCenter::defaultCenter().removeObserver(this);
     if (RemoteNotificationCenter::sharedCenter().delegate() == this)
         RemoteNotificationCenter::sharedCenter().setDelegate(nullptr);
@@ -274,14 +275,6 @@ void AppDelegate::didFailToRegisterForRemoteNotificationsWithError(const Error& 
     ZQLog(QStringLiteral("Error: %1").arg(error.localizedDescription()));
 }
 
-void AppDelegate::didReceiveRemoteNotification(const QVariantMap& userInfo)
-{
-    // The payload's frame is acted on by the messenger's session.
-    Q_UNUSED(userInfo);
-    needJump.storeRelaxed(isBackground ? 1 : 0);
-    isBackground = false;
-}
-
 // --- Life cycle ------------------------------------------------------------------------------
 
 void AppDelegate::applicationWillResignActive(UIApplication&)
@@ -436,28 +429,6 @@ void AppDelegate::showLoginViewWithStatus(unsigned status)
         showRoot(root);
 }
 
-// --- Messenger session -----------------------------------------------------------------------
-
-void AppDelegate::imStart()
-{
-    if (isRun_)
-        imStop();
-    // No session without a stored messenger account and its token: there
-    // would be nothing to log in with.
-    if (LoginService::getToken().isEmpty())
-        return;
-    isRun_ = true;
-    Q_EMIT imStarted();
-}
-
-void AppDelegate::imStop()
-{
-    isRun_ = false;
-    Q_EMIT imStopped();
-}
-
-void AppDelegate::logoutMsg() { Q_EMIT logoutFrameSent(); }
-
 // --- Version alerts --------------------------------------------------------------------------
 
 void AppDelegate::checkForVersionUpdate()
@@ -477,6 +448,12 @@ void AppDelegate::checkForVersionUpdate()
 
 void AppDelegate::alertView(UIAlertView* alertView, int buttonIndex)
 {
+    // Signed in elsewhere: "确认" ends the session here too.
+    if (alertView && alertView == offlineAlert_.data()) {
+        offlineHold_ = false;
+        TarnUserManager::shareUserManager().logoutAccount();
+        return;
+    }
     if (alertView && alertView->tag() == ZQHttpTool::kForcedUpdateAlertTag) {
         openUpdatePage();
         return;

@@ -14,6 +14,8 @@
 #include <functional>
 #include <memory>
 
+class KPLWebSocketOperation;
+struct Notification;
 class LocationService;
 class MapManager;
 class ProfileModel;
@@ -125,12 +127,36 @@ public:
     // At launch: the guide pages once per build, else "loginOrLogout" at once.
     void switchRootController();
 
-    // --- The messenger's session. Started and stopped here; the session
-    // itself comes with the messenger, so these only keep the state and
-    // tell listeners.
+    // --- The messenger's session: one logged-in connection to the push
+    // socket. A failed, closed or refused connection restarts it after a
+    // delay (1 s doubling to 60 s, 1 s again once a login is accepted).
+    // Without a stored messenger account and token nothing starts.
     void imStart();
     void imStop();
+    void imInit();
+    void stopNotice();
     void logoutMsg();
+    void loginMsg();
+    void reloginMsg();
+    // "<key>-<space id>-<user id>" of the current account.
+    QString updateKeyString(const QString& key);
+    KPLWebSocketOperation* websocket() const;
+    // The delay of the next scheduled restart, and whether one is pending.
+    double restartDelay() const { return restartDelay_; }
+    bool restartPending() const;
+
+    // --- Pushed frames (the socket's and the push notifications' "data").
+    void processMessagePushed(const QString& text);
+    void dealMsg(const QVariantMap& frame);
+    void dealNotice(const QVariantMap& frame);
+    void dealUnread(const QVariantMap& frame);
+    void dealIsChanged(const QVariantMap& frame);
+    void offlineWithDic(const QVariantMap& frame);
+    void processPush();
+    void swichSpace(const QString& spaceId);
+    // The "offline" alert while it is shown: the session stays stopped
+    // until it is answered.
+    UIAlertView* offlineAlert() const { return offlineAlert_.data(); }
 
     // --- Version alerts.
     // Runs the version query without blocking and, when a newer version is
@@ -175,7 +201,22 @@ private:
     // The address of the update page in updateMessage(); empty when none.
     QString updatePageAddress() const;
 
+    void serverStatusChange(const Notification& note);
+    void messagePushed(const Notification& note);
+    void processMessagePushedInner(const QString& text);
+    void loginReply(const QVariantMap& frame);
+    void sendFrame(const QString& text);
+    void sendPong();
+    void sendCoffline();
+    void scheduleRestart();
+    void cancelRestart();
+
     std::unique_ptr<UIWindow> window_;
+    QPointer<KPLWebSocketOperation> websocket_;
+    QPointer<UIAlertView> offlineAlert_;
+    quint64 restartTimer_ = 0;
+    double restartDelay_ = 1;
+    bool offlineHold_ = false;
     std::unique_ptr<MapManager> mapManager_;
     std::unique_ptr<LocationService> locationService_;
     QVariantList updateMessage_;

@@ -18,6 +18,12 @@ const QString kSocketCode = QStringLiteral("im_socket_code");
 
 bool AImService::isSessionSecret(const QString& key) { return key == kSesscode || key == kSocketCode; }
 
+void AImService::forgetSessionSecrets()
+{
+    for (const QString& key : {kSesscode, kSocketCode})
+        Keychain::shared().removeItem(QString::fromLatin1(kSessionService), key);
+}
+
 QString AImService::storedSessionValue(const QString& key)
 {
     if (!isSessionSecret(key))

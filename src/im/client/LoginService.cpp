@@ -323,6 +323,7 @@ void LoginService::logoutAccount()
          {kPasswordService, kSpaceService, kTokenService, kRefreshTokenService, kPhpSessionService})
         keychain.removeItem(key(service), userName);
     ImHttpClient::forgetCookies();
+    AImService::forgetSessionSecrets();
 
     defaults().removeObjectForKey(key(kAccountSaveKey));
     defaults().removeObjectForKey(key(kProfileSaveKey));

@@ -1,0 +1,147 @@
+#include "im/client/KPLWebSocketOperation.h"
+
+#include "foundation/DebugLog.h"
+#include "foundation/NotificationCenter.h"
+
+#include <QMetaObject>
+#include <QNetworkRequest>
+#include <QThread>
+#include <QWebSocket>
+
+namespace {
+
+constexpr int kStatusFailed = 1;
+constexpr int kStatusClosed = 2;
+constexpr int kStatusOpened = 3;
+constexpr int kStatusNotSent = 4;
+
+void postStatus(int status, const QVariantMap& userInfo = {})
+{
+    NotificationCenter::defaultCenter().post(QString::fromLatin1(KPLWebSocketOperation::kStatusNotification),
+                                             status, userInfo);
+}
+
+} // namespace
+
+KPLWebSocketOperation::KPLWebSocketOperation(const QUrl& url, QObject* parent) : QObject(parent), url_(url) {}
+
+KPLWebSocketOperation::~KPLWebSocketOperation()
+{
+    if (webSocket_) {
+        QWebSocket* socket = webSocket_;
+        detach(socket);
+        socket->abort();
+        delete socket;
+    }
+}
+
+void KPLWebSocketOperation::detach(QWebSocket* socket)
+{
+    if (socket)
+        socket->disconnect(this);
+}
+
+void KPLWebSocketOperation::start()
+{
+    executing_ = true;
+    Q_EMIT executingChanged();
+    // A previous connection of this object goes silently.
+    if (QWebSocket* old = webSocket_) {
+        detach(old);
+        old->close();
+        old->deleteLater();
+    }
+    auto* socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+    webSocket_ = socket;
+    opened_ = false;
+    connect(socket, &QWebSocket::connected, this, [this] {
+        opened_ = true;
+        ZQLog(QStringLiteral("Websocket Connected"));
+        postStatus(kStatusOpened);
+    });
+    connect(socket, &QWebSocket::textMessageReceived, this, [this](const QString& message) {
+        if (!executing_ || finished_)
+            return;
+        ZQLog(message);
+        NotificationCenter::defaultCenter().post(QString::fromLatin1(kMessageNotification), message);
+    });
+    connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, [this](QAbstractSocket::SocketError) { onFailed(); });
+    connect(socket, &QWebSocket::disconnected, this, [this] { onClosed(); });
+    // Opening does not block: the events arrive later on this thread.
+    socket->open(QNetworkRequest(url_));
+}
+
+void KPLWebSocketOperation::finish()
+{
+    finished_ = true;
+    executing_ = false;
+    Q_EMIT executingChanged();
+    Q_EMIT finishedChanged();
+}
+
+void KPLWebSocketOperation::onFailed()
+{
+    QWebSocket* socket = webSocket_;
+    // A failure is reported once; the close that usually follows it is not.
+    if (!socket || finished_)
+        return;
+    error_ = Error(QStringLiteral("WebSocket"), socket->error(),
+                   {{QString::fromLatin1(Error::kDescriptionKey), socket->errorString()}});
+    finish();
+    detach(socket);
+    ZQLog(socket->errorString());
+    postStatus(kStatusFailed, {{QStringLiteral("code"), kStatusFailed},
+                               {QStringLiteral("error"), QVariant::fromValue(*error_)}});
+}
+
+void KPLWebSocketOperation::onClosed()
+{
+    QWebSocket* socket = webSocket_;
+    if (!socket || finished_)
+        return;
+    // A connection that never opened failed, whichever event comes first.
+    if (!opened_) {
+        onFailed();
+        return;
+    }
+    finish();
+    detach(socket);
+    // Every close the owner did not ask for is reported, so that the
+    // session never stays silent; "" stands for a close without reason.
+    const QString reason = socket->closeReason();
+    ZQLog(reason);
+    postStatus(kStatusClosed, {{QStringLiteral("code"), int(socket->closeCode())},
+                               {QStringLiteral("reason"), reason.isNull() ? QStringLiteral("") : reason}});
+}
+
+void KPLWebSocketOperation::sendMessageBody(const QString& text)
+{
+    if (QThread::currentThread() != thread()) {
+        QMetaObject::invokeMethod(this, [this, text] { sendMsgInner(text); }, Qt::QueuedConnection);
+        return;
+    }
+    sendMsgInner(text);
+}
+
+void KPLWebSocketOperation::sendMsgInner(const QString& text)
+{
+    QWebSocket* socket = webSocket_;
+    if (socket && !finished_ && socket->state() == QAbstractSocket::ConnectedState) {
+        socket->sendTextMessage(text);
+        return;
+    }
+    postStatus(kStatusNotSent, {{QStringLiteral("code"), kStatusNotSent},
+                                {QStringLiteral("reason"), QString::fromUtf8(kNotConnectedReason)},
+                                {QStringLiteral("msg"), text}});
+}
+
+void KPLWebSocketOperation::cancel()
+{
+    cancelled_ = true;
+    if (QWebSocket* socket = webSocket_) {
+        detach(socket);
+        webSocket_ = nullptr;
+        socket->close();
+        socket->deleteLater();
+    }
+}
