@@ -1,12 +1,14 @@
 // The CRM tab's home menu in the whole client, signed in against the fake
 // back end: its six rows, what each list row opens, the arrow's second of
 // highlight and the bar it leaves.
+#include "CrmAnalysesModel.h"
 #include "CrmAppTest.h"
 #include "ManualTimerClock.h"
 #include "contacts/ZQContactListViewController.h"
 #include "crm/ZQCrmHomeTableViewCell.h"
 #include "crm/ZQCrmViewController.h"
 #include "crm/ZQBusinessStateAnalysisViewController.h"
+#include "server/HttpExchange.h"
 #include "crm/ZQLifecycleViewController.h"
 #include "crm/ZQSaleRankViewController.h"
 #include "customers/ZQCustomerListViewController.h"
@@ -150,6 +152,8 @@ TEST_F(CrmHome, EachAnalysisRowOpensItsAnalysis)
         {"生意状态分析",
          [](UIViewController* s) { return qobject_cast<ZQBusinessStateAnalysisViewController*>(s) != nullptr; }, false},
     };
+    CrmAnalysesModel analyses;
+    analyses.install(backend);
     ZQCrmViewController* home = openHome();
     ASSERT_NE(home, nullptr);
     for (const Case& c : cases) {
@@ -158,6 +162,9 @@ TEST_F(CrmHome, EachAnalysisRowOpensItsAnalysis)
         ASSERT_TRUE(pumpUntil([&] { return crmTop() != home && !crmNavigation()->isTransitioning(); }));
         EXPECT_TRUE(c.opened(crmTop()));
         EXPECT_EQ(crmNavigation()->navigationBar()->isTranslucent(), c.translucentBar);
+        // The wait panel holds the screen until the analysis has its figures.
+        ASSERT_TRUE(pumpUntil([] { return HttpExchange::inFlight() == 0; }));
+        pump(100);
         ASSERT_TRUE(driver.back());
         ASSERT_TRUE(pumpUntil([&] { return crmTop() == home && !crmNavigation()->isTransitioning(); }));
         // Back home the bar is opaque again, whatever the analysis did to it.
