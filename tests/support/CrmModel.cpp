@@ -17,6 +17,9 @@ void CrmModel::install(FakeBackend& backend)
         route(backend, QString::fromLatin1(path), [this](const RecordedRequest& request, const QString& phone) {
             return deptLevelReply(request, phone, false);
         });
+    route(backend, QString::fromLatin1(kColleaguesPath), [this](const RecordedRequest& request, const QString& phone) {
+        return colleaguesReply(request, phone);
+    });
     route(backend, QString::fromLatin1(kSiblingDeptsPath), [this](const RecordedRequest& request, const QString& phone) {
         return deptLevelReply(request, phone, true);
     });
@@ -103,6 +106,21 @@ QJsonObject CrmModel::colleagueJson(const Colleague& colleague) const
     return QJsonObject{{QStringLiteral("ID"), colleague.id},         {QStringLiteral("Name"), colleague.name},
                        {QStringLiteral("Avatar"), colleague.avatar}, {QStringLiteral("Mobile"), colleague.mobile},
                        {QStringLiteral("Dept"), colleague.dept},     {QStringLiteral("IsMaster"), colleague.isMaster}};
+}
+
+CrmModel::Reply CrmModel::colleaguesReply(const RecordedRequest& request, const QString& phone) const
+{
+    const QJsonObject param =
+        QJsonDocument::fromJson(request.field(QStringLiteral("param")).value_or(QString()).toUtf8()).object();
+    const QString search = param.value(QStringLiteral("search")).toString();
+    QJsonArray list;
+    for (const Colleague& colleague : colleagues_)
+        if (search.isEmpty() || colleague.name.contains(search))
+            list.append(colleagueJson(colleague));
+    QJsonObject data{{QStringLiteral("list"), list}, {QStringLiteral("version"), colleagueVersion_}};
+    if (userDepts_.contains(phone))
+        data.insert(QStringLiteral("deptID"), userDepts_.value(phone));
+    return ok(data);
 }
 
 CrmModel::Reply CrmModel::deptLevelReply(const RecordedRequest& request, const QString& phone, bool siblings) const

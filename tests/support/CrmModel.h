@@ -85,6 +85,9 @@ public:
     void setColleagues(const QList<Colleague>& colleagues) { colleagues_ = colleagues; }
     void setUserDepartment(const QString& phone, const QString& deptId) { userDepts_.insert(phone, deptId); }
     QList<Department> departments() const { return departments_; }
+    // The version the colleague list answers with ("/rest/tarnUser/getAll").
+    void setColleagueListVersion(const QString& version) { colleagueVersion_ = version; }
+    static constexpr const char* kColleaguesPath = "/rest/tarnUser/getAll";
     static constexpr const char* kUsersAndSubDeptsPath = "/rest/tarnUser/getUsersAndSubDeptsByDeptID";
     static constexpr const char* kSubUsersAndDeptsPath = "/rest/tarnUser/getSubUsersAndDepts";
     static constexpr const char* kSiblingDeptsPath = "/rest/tarnUser/getSiblingDepts";
@@ -112,6 +115,8 @@ private:
     // the asked department and, unless only departments are asked, its colleagues.
     Reply deptLevelReply(const RecordedRequest& request, const QString& phone, bool siblings) const;
     QJsonObject colleagueJson(const Colleague& colleague) const;
+    // Every colleague, or those whose name holds `search`.
+    Reply colleaguesReply(const RecordedRequest& request, const QString& phone) const;
 
     AccountPlatformModel& platform_;
     QHash<int, ListCounts> counts_;
@@ -120,4 +125,5 @@ private:
     QList<Department> departments_;
     QList<Colleague> colleagues_;
     QHash<QString, QString> userDepts_; // phone -> department id
+    QString colleagueVersion_ = QStringLiteral("1");
 };
