@@ -1,5 +1,6 @@
 #include "pickers/ZQSelectListViewController.h"
 
+#include "contacts/ZQContactListCell.h"
 #include "pickers/CRMUserCell.h"
 #include "profile/ZQProfileViewController.h"
 #include "records/ZQCustomerModel.h"
@@ -22,7 +23,7 @@
 namespace {
 
 const QString kUserCellId = QString::fromLatin1(CRMUserCell::kResourceName);
-const QString kContactCellId = QStringLiteral("ZQContactListCell");
+const QString kContactCellId = QString::fromLatin1(ZQContactListCell::kResourceName);
 constexpr double kStripInset = 5;
 constexpr double kStripRightSpace = 50;
 constexpr double kCounterHeight = 20;
@@ -71,8 +72,7 @@ void ZQSelectListViewController::viewDidLoad()
 void ZQSelectListViewController::registerUserCells(UITableView* table)
 {
     table->registerNib(kUserCellId, kUserCellId);
-    if (ResourceRegistry::shared().hasView(kContactCellId))
-        table->registerNib(kContactCellId, kContactCellId);
+    table->registerNib(kContactCellId, kContactCellId);
 }
 
 void ZQSelectListViewController::initData()
@@ -128,11 +128,12 @@ UITableViewCell* ZQSelectListViewController::userCell(UITableView* table, const 
         cell->configureWithCompanyContact(user, cannotReSelectUsers_);
         return cell;
     }
-    UITableViewCell* cell = table->dequeueReusableCellWithIdentifier(kContactCellId);
+    auto* cell = qobject_cast<ZQContactListCell*>(table->dequeueReusableCellWithIdentifier(kContactCellId));
     if (!cell)
-        cell = new UITableViewCell(UITableViewCell::CellStyle::Subtitle, kContactCellId);
-    if (cell->textLabel())
-        cell->textLabel()->setText(user ? user->property("Name").toString() : QString());
+        cell = new ZQContactListCell;
+    cell->setIContactListType(ZQContactListCell::kColleagueRow);
+    cell->setIViewController(this);
+    cell->cellForDataSource(user);
     return cell;
 }
 

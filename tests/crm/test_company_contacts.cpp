@@ -2,7 +2,9 @@
 // CRM tab of the whole client against the fake back end's colleagues.
 #include "CrmAppTest.h"
 #include "ScreenDriverTables.h"
+#include "contacts/ZQContactListCell.h"
 #include "pickers/CRMUserCell.h"
+#include "profile/ZQProfileViewController.h"
 #include "pickers/ZQCompanyContactListController.h"
 #include "records/ZQCustomerModel.h"
 #include "ui/UIButton.h"
@@ -299,6 +301,29 @@ TEST_F(CompanyContacts, SubmitPopsThenCallsBackUnlessForTheMessenger)
         EXPECT_EQ(bookOnTopAtCall.first(), isIM);
         close();
     }
+}
+
+TEST_F(CompanyContacts, InDirectoryModeATapOpensTheProfileAndNoStripShows)
+{
+    ZQCompanyContactListController* book = open([] {
+        Setup s;
+        s.forSelect = false;
+        s.limit = false;
+        return s;
+    }());
+    ASSERT_NE(book, nullptr);
+    EXPECT_EQ(book->iTableFooterView(), nullptr);
+    auto* row = qobject_cast<ZQContactListCell*>(cell(book->tableView(), 0, 2));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->nameLabel()->text(), QStringLiteral("bob"));
+    EXPECT_EQ(row->detailLabel()->text(), QStringLiteral("未设置部门|部门成员"));
+    driver.screenshot(QStringLiteral("pickers-address-book-directory.png"));
+    ASSERT_TRUE(tapName(book, QStringLiteral("bob")));
+    auto* profile = crmTopIs<ZQProfileViewController>();
+    ASSERT_NE(profile, nullptr);
+    ASSERT_NE(profile->user(), nullptr);
+    EXPECT_EQ(profile->user()->property("ID").toString(), QStringLiteral("n1"));
+    EXPECT_TRUE(results.isEmpty());
 }
 
 TEST_F(CompanyContacts, MyDepartmentWithoutADepartmentSaysSo)
