@@ -207,9 +207,8 @@ QString ZQCompanyContactListController::sectionOfName(const QString& name)
     return kOther;
 }
 
-void ZQCompanyContactListController::sortDataArray(const QVariantList& people)
+QHash<QString, QVariantList> ZQCompanyContactListController::fileByInitial(const QVariantList& people)
 {
-    dataSource_.clear();
     QList<RecordPtr> sorted;
     for (const QVariant& entry : people)
         if (const RecordPtr record = variantRecord(entry))
@@ -217,6 +216,7 @@ void ZQCompanyContactListController::sortDataArray(const QVariantList& people)
     std::stable_sort(sorted.begin(), sorted.end(), [](const RecordPtr& a, const RecordPtr& b) {
         return ZQUtilities::teamMemberUsersSort(a, b, nullptr) < 0;
     });
+    QHash<QString, QVariantList> sections;
     for (const RecordPtr& person : sorted) {
         QString section;
         if (person->property("Name").toString().isEmpty()) {
@@ -225,14 +225,25 @@ void ZQCompanyContactListController::sortDataArray(const QVariantList& people)
         } else {
             section = sectionOfName(person->property("Name").toString());
         }
-        dataSource_[section].append(recordVariant(person));
+        sections[section].append(recordVariant(person));
     }
-    QStringList titles = dataSource_.keys();
+    return sections;
+}
+
+QStringList ZQCompanyContactListController::sectionTitlesOf(const QHash<QString, QVariantList>& sections)
+{
+    QStringList titles = sections.keys();
     std::sort(titles.begin(), titles.end(), [](const QString& a, const QString& b) {
         return ZQUtilities::sortByContactID(a, b, nullptr) < 0;
     });
     titles.prepend(kIndexSearch);
-    sectionTitles_ = titles;
+    return titles;
+}
+
+void ZQCompanyContactListController::sortDataArray(const QVariantList& people)
+{
+    dataSource_ = fileByInitial(people);
+    sectionTitles_ = sectionTitlesOf(dataSource_);
     if (UIView* nothing = people.isEmpty() ? nothingView() : nullptr) {
         QRectF frame = nothing->frame();
         frame.moveTop(0);

@@ -33,6 +33,11 @@ public:
     void requestCompanyContact();
     // Files `people` under their initials and rebuilds the section titles.
     void sortDataArray(const QVariantList& people);
+    // The people filed by initial, each section in the localized order of
+    // names; a colleague without a name is renamed "＃" and filed under "#".
+    static QHash<QString, QVariantList> fileByInitial(const QVariantList& people);
+    // The index: the search entry, then "#" and the letters in use.
+    static QStringList sectionTitlesOf(const QHash<QString, QVariantList>& sections);
     // The section a name is filed under: "A".."Z" or "#".
     static QString sectionOfName(const QString& name);
     void gotoMyDepartment();
