@@ -2,6 +2,8 @@
 
 #include "AccountPlatformModel.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 
 CrmModel::CrmModel(AccountPlatformModel& platform) : platform_(platform) {}
@@ -11,6 +13,16 @@ void CrmModel::install(FakeBackend& backend)
     for (int objType : {Customers, Deals, Contacts})
         route(backend, countPath(objType),
               [this, objType](const RecordedRequest&, const QString& phone) { return listCountsReply(objType, phone); });
+    for (const char* path : {kUsersAndSubDeptsPath, kSubUsersAndDeptsPath})
+        route(backend, QString::fromLatin1(path), [this](const RecordedRequest& request, const QString& phone) {
+            return deptLevelReply(request, phone, false);
+        });
+    route(backend, QString::fromLatin1(kColleaguesPath), [this](const RecordedRequest& request, const QString& phone) {
+        return colleaguesReply(request, phone);
+    });
+    route(backend, QString::fromLatin1(kSiblingDeptsPath), [this](const RecordedRequest& request, const QString& phone) {
+        return deptLevelReply(request, phone, true);
+    });
 }
 
 void CrmModel::route(FakeBackend& backend, const QString& path, PathHandler handler)
@@ -88,3 +100,52 @@ CrmModel::Reply CrmModel::listCountsReply(int objType, const QString& phone) con
 }
 
 CrmModel::Reply CrmModel::ok(const QJsonValue& data) { return FakeBackend::crmEnvelope(0, QString(), data); }
+
+QJsonObject CrmModel::colleagueJson(const Colleague& colleague) const
+{
+    return QJsonObject{{QStringLiteral("ID"), colleague.id},         {QStringLiteral("Name"), colleague.name},
+                       {QStringLiteral("Avatar"), colleague.avatar}, {QStringLiteral("Mobile"), colleague.mobile},
+                       {QStringLiteral("Dept"), colleague.dept},     {QStringLiteral("IsMaster"), colleague.isMaster}};
+}
+
+CrmModel::Reply CrmModel::colleaguesReply(const RecordedRequest& request, const QString& phone) const
+{
+    const QJsonObject param =
+        QJsonDocument::fromJson(request.field(QStringLiteral("param")).value_or(QString()).toUtf8()).object();
+    const QString search = param.value(QStringLiteral("search")).toString();
+    QJsonArray list;
+    for (const Colleague& colleague : colleagues_)
+        if (search.isEmpty() || colleague.name.contains(search))
+            list.append(colleagueJson(colleague));
+    QJsonObject data{{QStringLiteral("list"), list}, {QStringLiteral("version"), colleagueVersion_}};
+    if (userDepts_.contains(phone))
+        data.insert(QStringLiteral("deptID"), userDepts_.value(phone));
+    return ok(data);
+}
+
+CrmModel::Reply CrmModel::deptLevelReply(const RecordedRequest& request, const QString& phone, bool siblings) const
+{
+    const QJsonObject param =
+        QJsonDocument::fromJson(request.field(QStringLiteral("param")).value_or(QString()).toUtf8()).object();
+    QString deptId = param.value(QStringLiteral("deptID")).toString();
+    if (deptId == QLatin1String("0"))
+        deptId = userDepts_.value(phone);
+    const bool onlyDepts = param.value(QStringLiteral("onlyDepts")).toString() == QLatin1String("1");
+    QString parentId = deptId;
+    if (siblings) {
+        parentId.clear();
+        for (const Department& department : departments_)
+            if (department.id == deptId)
+                parentId = department.parentId;
+    }
+    QJsonArray depts;
+    for (const Department& department : departments_)
+        if (department.parentId == parentId && (siblings || !deptId.isEmpty()))
+            depts.append(QJsonObject{{QStringLiteral("ID"), department.id}, {QStringLiteral("Name"), department.name}});
+    QJsonArray users;
+    if (!onlyDepts && !siblings)
+        for (const Colleague& colleague : colleagues_)
+            if (!deptId.isEmpty() && colleague.deptId == deptId)
+                users.append(colleagueJson(colleague));
+    return ok(QJsonObject{{QStringLiteral("depts"), depts}, {QStringLiteral("users"), users}});
+}

@@ -48,6 +48,23 @@ public:
         QString dept; // sent to managers only
     };
 
+    // A department of the company's tree; parentId "" at the top.
+    struct Department {
+        QString id;
+        QString name;
+        QString parentId;
+    };
+    // A colleague as the pickers list them.
+    struct Colleague {
+        QString id;
+        QString name;
+        QString deptId;
+        QString avatar;
+        QString mobile;
+        QString dept;   // the department's name as shown
+        int isMaster = 0;
+    };
+
     explicit CrmModel(AccountPlatformModel& platform);
 
     // Routes every path of the model on `backend` (replacing earlier routes).
@@ -61,6 +78,19 @@ public:
                   const QString& description = QStringLiteral("操作失败"));
     // Replies to `path` come this much later (0: at once).
     void setReplyDelay(const QString& path, int ms);
+
+    // The department tree and its colleagues. "0" in a request stands for
+    // the department of the signed-in user (setUserDepartment).
+    void setDepartments(const QList<Department>& departments) { departments_ = departments; }
+    void setColleagues(const QList<Colleague>& colleagues) { colleagues_ = colleagues; }
+    void setUserDepartment(const QString& phone, const QString& deptId) { userDepts_.insert(phone, deptId); }
+    QList<Department> departments() const { return departments_; }
+    // The version the colleague list answers with ("/rest/tarnUser/getAll").
+    void setColleagueListVersion(const QString& version) { colleagueVersion_ = version; }
+    static constexpr const char* kColleaguesPath = "/rest/tarnUser/getAll";
+    static constexpr const char* kUsersAndSubDeptsPath = "/rest/tarnUser/getUsersAndSubDeptsByDeptID";
+    static constexpr const char* kSubUsersAndDeptsPath = "/rest/tarnUser/getSubUsersAndDepts";
+    static constexpr const char* kSiblingDeptsPath = "/rest/tarnUser/getSiblingDepts";
 
     // The phone of the user whose token a request carries; "" when the token
     // is unknown or withdrawn.
@@ -81,9 +111,19 @@ private:
     Reply listCountsReply(int objType, const QString& phone) const;
     bool isMaster(const QString& phone) const;
     static Reply ok(const QJsonValue& data);
+    // A level of the tree: the departments under (or, for siblings, beside)
+    // the asked department and, unless only departments are asked, its colleagues.
+    Reply deptLevelReply(const RecordedRequest& request, const QString& phone, bool siblings) const;
+    QJsonObject colleagueJson(const Colleague& colleague) const;
+    // Every colleague, or those whose name holds `search`.
+    Reply colleaguesReply(const RecordedRequest& request, const QString& phone) const;
 
     AccountPlatformModel& platform_;
     QHash<int, ListCounts> counts_;
     QHash<QString, QList<QPair<int, QString>>> failures_; // path -> scripted refusals
     QHash<QString, int> delays_;
+    QList<Department> departments_;
+    QList<Colleague> colleagues_;
+    QHash<QString, QString> userDepts_; // phone -> department id
+    QString colleagueVersion_ = QStringLiteral("1");
 };
