@@ -211,7 +211,7 @@ TEST_F(DealStateScreen, AScopeGoesIntoEveryLaterRequest)
     choice->setType(QStringLiteral("1"));
     choice->setID(QStringLiteral("u2"));
     choice->setName(QStringLiteral("李四"));
-    picker->selectSubBlock()(choice);
+    picker->chooseSub(choice);
     const QJsonObject asked = waitForParam(kStages, 2);
     EXPECT_EQ(asked.value(QStringLiteral("sub")).toObject().value(QStringLiteral("ID")).toString(), QStringLiteral("u2"));
     pumpUntil([this] { return navigation->topViewController() == screen && !navigation->isTransitioning(); });

@@ -133,7 +133,7 @@ TEST_F(LifeCycleScreen, AScopeChoiceRetitlesAndAsksAgainWithTheScope)
     choice->setType(QStringLiteral("3"));
     choice->setID(QStringLiteral("21"));
     choice->setName(QStringLiteral("华东销售部"));
-    picker->selectSubBlock()(choice);
+    picker->chooseSub(choice);
     const QJsonObject asked = waitForParam(kLifePath, 2);
     EXPECT_EQ(asked.value(QStringLiteral("page")).toString(), QStringLiteral("1"));
     EXPECT_EQ(asked.value(QStringLiteral("sub")).toObject().value(QStringLiteral("ID")).toString(), QStringLiteral("21"));

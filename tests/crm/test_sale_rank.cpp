@@ -166,7 +166,7 @@ TEST_F(SaleRankScreen, ADepartmentWithItsSubordinatesSendsSortOneAndItsId)
         choice->setID(QStringLiteral("22"));
         choice->setName(QStringLiteral("华南销售部"));
         const int before = requestCount(kRankSummary);
-        picker->selectSubBlock()(choice);
+        picker->chooseSub(choice);
         const QJsonObject asked = waitForParam(kRankSummary, before + 1);
         EXPECT_EQ(asked.value(QStringLiteral("sort")).toString(), QString::fromLatin1(sort));
         EXPECT_EQ(asked.value(QStringLiteral("deptID")).toString(), QStringLiteral("22"));

@@ -77,6 +77,7 @@ public:
     static constexpr const char* kExpandPath = "/rest/tarnOpportunity/getOptntyAnalysisExpand";
     static constexpr const char* kDealsPath = "/rest/tarnOpportunity/getOptntyAnalysisList";
     static constexpr const char* kDepartmentsPath = "/rest/tarnUser/getUsersAndSubDeptsByDeptID";
+    static constexpr const char* kSubDepartmentsPath = "/rest/tarnUser/getSubUsersAndDepts";
 
 private:
     using Handler = std::function<QJsonValue(const QJsonObject& param)>;

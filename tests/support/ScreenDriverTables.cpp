@@ -247,6 +247,21 @@ const DriveSteps::Registration kTapRow(
     rowStep(2, [](ScreenDriver& d, UITableView* t, const IndexPath& p) { return tapRow(d, t, p); },
             QStringLiteral("cannot tap the row %1")));
 
+// tick row ROW: tap a row near its left edge, where a row keeps its tick or select control
+const DriveSteps::Registration kTickRow(
+    QStringLiteral("tick row"),
+    rowStep(2,
+            [](ScreenDriver& d, UITableView* t, const IndexPath& p) {
+                if (!scrollToRow(t, p))
+                    return false;
+                UITableViewCell* cell = t->cellForRowAtIndexPath(p);
+                if (!cell)
+                    return false;
+                d.tapAt(onDisplay(cell, QPointF(20, cell->bounds().height() / 2)));
+                return true;
+            },
+            QStringLiteral("cannot tick the row %1")));
+
 // swipe ROW: swipe a row to the left (its delete button shows)
 const DriveSteps::Registration kSwipe(
     QStringLiteral("swipe"),

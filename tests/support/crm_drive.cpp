@@ -33,7 +33,7 @@
 //   offline | online                 the network test's answer from now on
 //   restart                          quit the client as a person would and start it
 //                                    again on the same data folder
-//   ... and the steps other files register (DriveSteps): scroll, tap row, swipe, pull, more
+//   ... and the steps other files register (DriveSteps): scroll, tap row, tick row, swipe, pull, more
 //
 // A step that looks for something waits up to 10 s for it to show. Blank
 // lines and lines starting with '#' are skipped. Each step is printed; the
