@@ -88,8 +88,9 @@ TEST_F(CrmHome, SixRowsInTwoGroupsForManagersAndSalespeopleAlike)
             EXPECT_EQ(header->backgroundColor(), Style::colorFromHex(QStringLiteral("#efeef4")));
         }
         EXPECT_EQ(table->frame().height(), 568 - 64);
-        if (phone == kManager)
+        if (phone == kManager) {
             EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("crm-home.png")).isEmpty());
+        }
         TarnUserManager::shareUserManager().logoutAccount();
         ASSERT_TRUE(pumpUntil([this] { return mainScreen() == nullptr; }));
     }

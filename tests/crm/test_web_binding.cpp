@@ -169,8 +169,9 @@ TEST_P(WebBindingFailure, HidesTheIndicatorAndSaysWhatWentWrong)
     const int calls = int(sent(Model::kTokenPath).size() + sent(Model::kUserInfoPath).size()
                           + sent(Model::kPartnerPath).size());
     EXPECT_EQ(calls, c.calls);
-    if (!c.toast.isEmpty())
+    if (!c.toast.isEmpty()) {
         EXPECT_TRUE(waitForToast(c.toast)) << c.toast.toStdString();
+    }
     if (c.alert) {
         ASSERT_TRUE(pumpUntil([&] { return driver.topAlert() != nullptr; }));
         const QString text = driver.alertMessage();

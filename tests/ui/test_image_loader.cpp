@@ -121,8 +121,9 @@ TEST_F(ImageLoaderTest, SecondLoadComesFromMemoryThenFromDiskOnceMemoryIsCleared
 TEST_F(ImageLoaderTest, DiskFileIsNamedByAHashOfTheAddressNeverTheAddress)
 {
     const QByteArray bytes = pngBytes(QSize(2, 2), Qt::blue);
-    backend_.on("GET", "/photos/2015/abc.jpg", FakeBackend::textReply(bytes, "image/png"));
-    const QUrl address = url("/photos/2015/abc.jpg?size=small");
+    // Parts of the address that are not hex digits, so a hash name cannot hold them by chance.
+    backend_.on("GET", "/photos/2015/xyz.jpg", FakeBackend::textReply(bytes, "image/png"));
+    const QUrl address = url("/photos/2015/xyz.jpg?size=small");
     ASSERT_FALSE(load(address).image.isNull());
 
     const QStringList files = filesUnder(cache().diskCachePath());
@@ -130,7 +131,7 @@ TEST_F(ImageLoaderTest, DiskFileIsNamedByAHashOfTheAddressNeverTheAddress)
     const QString key = ImageDownloader::cacheKeyForURL(address);
     EXPECT_EQ(files.first(), ImageCache::cachedFileNameForKey(key));
     EXPECT_TRUE(QRegularExpression("^[0-9a-f]{32}\\.jpg$").match(files.first()).hasMatch()) << files.first().toStdString();
-    for (const QString& part : {QStringLiteral("abc"), QStringLiteral("photos"), QStringLiteral("127.0.0.1"),
+    for (const QString& part : {QStringLiteral("xyz"), QStringLiteral("photos"), QStringLiteral("127.0.0.1"),
                                 QStringLiteral("size")})
         EXPECT_FALSE(files.first().contains(part));
     // The original bytes are kept.
