@@ -118,18 +118,8 @@ void ZQScopeListViewController::openTypeChoose()
     if (!titleButton_)
         return;
     discardTypeChoose();
-    auto* chooser = new ZQTypeChooseViewController;
-    chooser->objType = typeChooseObjType();
-    chooser->currentType = titleButton_->currentTitle();
-    chooser->setDelegate(this);
-    addChildViewController(chooser);
-    typeChooseController_ = chooser;
-    // The filter measures from the top of the screen, above this list's
-    // content, which starts under the bars; what lies above is clipped.
-    const double top = view()->frame().top();
-    chooser->view()->setFrame(QRectF(0, -top, view()->frame().width(), view()->frame().height() + top));
-    view()->addSubview(chooser->view());
-    chooser->didMoveToParentViewController(this);
+    typeChooseController_ =
+        ZQTypeChooseViewController::showIn(this, typeChooseObjType(), titleButton_->currentTitle(), this);
     titleButton_->setSelected(true);
 }
 

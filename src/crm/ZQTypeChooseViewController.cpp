@@ -256,3 +256,20 @@ void ZQTypeChooseViewController::didSelectRowAtIndexPath(UITableView* table, con
         guardedTable->deselectRowAtIndexPath(indexPath, true);
     });
 }
+
+ZQTypeChooseViewController* ZQTypeChooseViewController::showIn(UIViewController* host, quint64 objType,
+                                                               const QString& currentType,
+                                                               ZQTypeChooseViewControllerDelegate* delegate)
+{
+    auto* chooser = new ZQTypeChooseViewController;
+    chooser->objType = objType;
+    chooser->currentType = currentType;
+    chooser->setDelegate(delegate);
+    host->addChildViewController(chooser);
+    UIView* hostView = host->view();
+    const double top = hostView->frame().top();
+    chooser->view()->setFrame(QRectF(0, -top, hostView->frame().width(), hostView->frame().height() + top));
+    hostView->addSubview(chooser->view());
+    chooser->didMoveToParentViewController(host);
+    return chooser;
+}

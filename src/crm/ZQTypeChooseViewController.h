@@ -66,6 +66,12 @@ public:
     double heightForRowAtIndexPath(UITableView* tableView, const IndexPath& indexPath) override;
     void didSelectRowAtIndexPath(UITableView* tableView, const IndexPath& indexPath) override;
 
+    // A new filter of that kind shown as the child screen of `host`, its view
+    // measured from the top of the screen, above the host's content (which
+    // starts under the bars); what lies above the host is clipped.
+    static ZQTypeChooseViewController* showIn(UIViewController* host, quint64 objType, const QString& currentType,
+                                              ZQTypeChooseViewControllerDelegate* delegate);
+
     // A row's text without its count: "全部客户（12）" → "全部客户".
     static QString scopeOfRowText(const QString& rowText);
     // The noun of a kind's rows ("客户" for 0, "我的部门" for 4).

@@ -386,17 +386,7 @@ void ZQSDeptContactViewController::popTypeView()
         old->removeFromParentViewController();
         old->deleteLater();
     }
-    auto* chooser = new ZQTypeChooseViewController;
-    chooser->objType = 4;
-    chooser->currentType = titleButton_->currentTitle();
-    chooser->setDelegate(this);
-    addChildViewController(chooser);
-    typeChooseController_ = chooser;
-    // The menu measures from the top of the screen, above this screen's content.
-    const double top = view()->frame().top();
-    chooser->view()->setFrame(QRectF(0, -top, view()->frame().width(), view()->frame().height() + top));
-    view()->addSubview(chooser->view());
-    chooser->didMoveToParentViewController(this);
+    typeChooseController_ = ZQTypeChooseViewController::showIn(this, 4, titleButton_->currentTitle(), this);
 }
 
 void ZQSDeptContactViewController::closeTypeView()

@@ -144,12 +144,18 @@ QJsonObject analysisParam(const DriveRun& run, const char* path, int index)
     return index < sent.size() ? CrmAnalysesModel::paramOf(sent.at(index)) : QJsonObject();
 }
 
-TEST_F(CrmDrive, life_cycle_scope)
+// Runs a script on one analysis opened as the root screen, served by the analyses model.
+DriveRun runAnalysis(DriveRunner& runner, FakeBackend& backend, const char* screen, const char* script)
 {
     CrmAnalysesModel analyses;
     analyses.install(backend);
-    runner.setRoot(QStringLiteral("ZQLifecycleViewController"));
-    const DriveRun run = runner.run(DriveRunner::scriptPath(QStringLiteral("crm"), QStringLiteral("life_cycle_scope")));
+    runner.setRoot(QString::fromLatin1(screen));
+    return runner.run(DriveRunner::scriptPath(QStringLiteral("crm"), QString::fromLatin1(script)));
+}
+
+TEST_F(CrmDrive, life_cycle_scope)
+{
+    const DriveRun run = runAnalysis(runner, backend, "ZQLifecycleViewController", "life_cycle_scope");
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
     const QJsonObject scoped = analysisParam(run, CrmAnalysesModel::kLifeCyclePath, 1);
     EXPECT_EQ(scoped.value(QStringLiteral("sub")).toObject().value(QStringLiteral("ID")).toString(), QStringLiteral("21"));
@@ -158,10 +164,7 @@ TEST_F(CrmDrive, life_cycle_scope)
 
 TEST_F(CrmDrive, sale_rank_period_scope)
 {
-    CrmAnalysesModel analyses;
-    analyses.install(backend);
-    runner.setRoot(QStringLiteral("ZQSaleRankViewController"));
-    const DriveRun run = runner.run(DriveRunner::scriptPath(QStringLiteral("crm"), QStringLiteral("sale_rank_period_scope")));
+    const DriveRun run = runAnalysis(runner, backend, "ZQSaleRankViewController", "sale_rank_period_scope");
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
     const QJsonObject last = analysisParam(run, CrmAnalysesModel::kSummaryPath, 3);
     EXPECT_EQ(last.value(QStringLiteral("timeType")).toString(), QStringLiteral("4"));
@@ -172,10 +175,7 @@ TEST_F(CrmDrive, sale_rank_period_scope)
 
 TEST_F(CrmDrive, sale_ability_period_team)
 {
-    CrmAnalysesModel analyses;
-    analyses.install(backend);
-    runner.setRoot(QStringLiteral("ZQSaleAnalysisViewController"));
-    const DriveRun run = runner.run(DriveRunner::scriptPath(QStringLiteral("crm"), QStringLiteral("sale_ability_period_team")));
+    const DriveRun run = runAnalysis(runner, backend, "ZQSaleAnalysisViewController", "sale_ability_period_team");
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
     const QJsonObject list = analysisParam(run, CrmAnalysesModel::kPagePath, 2);
     EXPECT_EQ(list.value(QStringLiteral("deptID")).toString(), QStringLiteral("22"));
@@ -185,10 +185,7 @@ TEST_F(CrmDrive, sale_ability_period_team)
 
 TEST_F(CrmDrive, deal_state_period_scope)
 {
-    CrmAnalysesModel analyses;
-    analyses.install(backend);
-    runner.setRoot(QStringLiteral("ZQBusinessStateAnalysisViewController"));
-    const DriveRun run = runner.run(DriveRunner::scriptPath(QStringLiteral("crm"), QStringLiteral("deal_state_period_scope")));
+    const DriveRun run = runAnalysis(runner, backend, "ZQBusinessStateAnalysisViewController", "deal_state_period_scope");
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
     const QJsonObject deals = analysisParam(run, CrmAnalysesModel::kDealsPath, 0);
     EXPECT_EQ(deals.value(QStringLiteral("timeType")), QJsonValue(2));
