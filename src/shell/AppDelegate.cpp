@@ -41,6 +41,8 @@ namespace {
 
 constexpr int kUpdatePageIndex = 3;
 constexpr int kUpdateNowButtonIndex = 1;
+// The description alert lists "立即更新" first.
+constexpr int kUpdateNowButtonIndexOfDescription = 0;
 constexpr int kPushTypes = RemoteNotificationCenter::Badge | RemoteNotificationCenter::Sound
                            | RemoteNotificationCenter::Alert;
 constexpr double kDistanceFilterMetres = 2.0;
@@ -436,7 +438,7 @@ void AppDelegate::checkForVersionUpdate()
     if (!versionQuery_)
         return;
     versionQuery_(this, [self = QPointer<AppDelegate>(this)](bool newer) {
-        if (!self || !newer || self->activationAlert_)
+        if (!self || !newer || self->versionAlertShown())
             return;
         const QVariantList message = self->updateMessage_;
         auto* alert = new UIAlertView(message.value(1).toString(), message.value(2).toString(), self.data(),
@@ -452,6 +454,11 @@ void AppDelegate::alertView(UIAlertView* alertView, int buttonIndex)
     if (alertView && alertView == offlineAlert_.data()) {
         offlineHold_ = false;
         TarnUserManager::shareUserManager().logoutAccount();
+        return;
+    }
+    if (alertView && alertView == versionAlert_.data()) {
+        if (buttonIndex == kUpdateNowButtonIndexOfDescription)
+            openDescribedVersionPage();
         return;
     }
     if (alertView && alertView->tag() == ZQHttpTool::kForcedUpdateAlertTag) {

@@ -178,6 +178,18 @@ public:
     // The activation alert while it is shown.
     UIAlertView* activationAlert() const { return activationAlert_.data(); }
 
+    // The description of a version announced over the socket: the version
+    // shown is the tag's middle part when it has three parts, else the whole
+    // tag; without an argument the current version tag.
+    void tipNewVersion();
+    void tipNewVersion(const QString& tag);
+    // Asks the IM service ("version/get") for the description and shows it
+    // in the alert "发现新版本， <version>" ("立即更新", "以后再说"); a failure
+    // shows the tip "加载失败". Nothing while a version alert is shown.
+    void tipNewVersionAlert(const QString& version);
+    // The description alert while it is shown.
+    UIAlertView* versionAlert() const { return versionAlert_.data(); }
+
     static constexpr const char* kDeviceTokenKey = "devicetoken";
     static constexpr const char* kBuildNumberKey = "CFBundleVersion";
     static constexpr const char* kLoginOrLogoutNotification = "loginOrLogout";
@@ -200,6 +212,10 @@ private:
     void openUpdatePage();
     // The address of the update page in updateMessage(); empty when none.
     QString updatePageAddress() const;
+    // "立即更新" of the description alert: the update page, else the
+    // description's link; only an http or https address is opened.
+    void openDescribedVersionPage();
+    bool versionAlertShown() const { return activationAlert_ || versionAlert_; }
 
     void serverStatusChange(const Notification& note);
     void messagePushed(const Notification& note);
@@ -224,6 +240,7 @@ private:
     std::shared_ptr<ProfileModel> profileModel_;
     VersionQuery versionQuery_;
     QPointer<UIAlertView> activationAlert_;
+    QPointer<UIAlertView> versionAlert_;
     bool isRun_ = false;
     qint64 shareType_ = 0;
     bool loginObserved_ = false;

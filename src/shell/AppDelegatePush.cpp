@@ -108,6 +108,9 @@ void AppDelegate::processMessagePushedInner(const QString& frameText)
         setCurrentVersionTag(text(frame.value(QStringLiteral("newver"))));
         hasNewVersion = true;
         post("_notice_new_version_", {}, frame);
+        // The description is offered only once a push has been handled in this run.
+        if (bActive)
+            tipNewVersion(currentVersionTag());
     } else if (type == QStringLiteral("msg")) {
         dealMsg(frame);
     } else if (type == QStringLiteral("notice")) {

@@ -145,7 +145,7 @@ TEST_F(Rules, TheAvatarUploadWithoutPicturesPostsAtOnceWithoutParts)
     EXPECT_EQ(formOf(*request), withEnvelope({{"a", "1"}}));
 }
 
-TEST_F(Rules, AVideoBeforeTheExportExistsGivesNoPartAndTheWalkGoesOn)
+TEST_F(Rules, AVideoThatCannotBeExportedGivesNoPartAndTheWalkGoesOn)
 {
     expectAvatarParts({QVariant::fromValue(picture(Qt::red)), QUrl::fromLocalFile("/tmp/clip.mov"),
                        QVariantMap{{"url", QUrl::fromLocalFile("/tmp/clip2.mov")}},
@@ -194,6 +194,9 @@ TEST(AttachmentWalk, HandsEachKindToTheBuilderInOrder)
             ++completions;
             collected = parts;
         });
+    // The video's export ends later; the walk goes on from there.
+    ASSERT_TRUE(CrmTest::pumpUntil([&] { return completions > 0; }));
+    CrmTest::pump(20);
     EXPECT_EQ(completions, 1);
     EXPECT_EQ(calls, (QStringList{".jpg 0 1 0", ".mp3 1 1 0", ".mp4 2 0 1", ".mp3 3 0 0"}));
     // The video's result is dropped, and so is a builder's null.

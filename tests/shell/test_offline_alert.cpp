@@ -1,9 +1,7 @@
 // A sign-in on another device: the whole application signed in, its session
 // told "offline" over the fake back end's socket.
-#include "ManualTimerClock.h"
 #include "NotificationSpy.h"
-#include "WholeAppTest.h"
-#include "foundation/Keychain.h"
+#include "SignedInAppTest.h"
 #include "im/client/LoginService.h"
 #include "shell/ZQLoginOrRegisterViewController.h"
 #include "shell/ZQNavigationController.h"
@@ -15,31 +13,9 @@
 
 namespace {
 
-constexpr const char* kPhone = "13800138000";
-constexpr const char* kToken = "tok-SECRET-off1";
-
-class OfflineAlert : public WholeAppTest {
+class OfflineAlert : public SignedInAppTest {
 protected:
-    void SetUp() override
-    {
-        WholeAppTest::SetUp();
-        storeSeenBuild();
-        TarnUserManager& manager = TarnUserManager::shareUserManager();
-        manager.setUserInputPhone(QString::fromLatin1(kPhone));
-        Keychain::shared().setString(QString::fromLatin1(TarnUserManager::kTokenKeychainService), manager.tokenKey(),
-                                     QString::fromLatin1(kToken));
-        UserDefaults::standard().setObject(
-            "qz_list", QJsonDocument::fromJson(R"({"inList":[{"qz_id":"42","inTarn":"1"}],"applyList":[]})").toVariant());
-        LoginService::saveUserLogin(QString::fromLatin1(kPhone), QStringLiteral("pw-1"),
-                                    {{"access_token", QString::fromLatin1(kToken)}, {"qz_id", "42"}, {"user_id", "7"}});
-    }
-
-    void TearDown() override
-    {
-        if (delegate)
-            delegate->imStop();
-        WholeAppTest::TearDown();
-    }
+    OfflineAlert() : SignedInAppTest("tok-SECRET-off1") {}
 
     int loginFrames() const
     {
@@ -48,16 +24,11 @@ protected:
             count += frame.contains(QStringLiteral("\"type\":\"login\"")) ? 1 : 0;
         return count;
     }
-
-    ManualTimerClock clock;
 };
 
 TEST_F(OfflineAlert, StopsTheSessionUntilConfirmedAndThenShowsTheLogin)
 {
-    launch();
-    ASSERT_TRUE(backend.waitForSocketMessage(QStringLiteral("\"login\"")));
-    backend.pushFrame(QStringLiteral(R"({"type":"login","success":1})"));
-    ASSERT_TRUE(backend.waitForSocketMessage(QStringLiteral("ischanged")));
+    launchLoggedIn();
 
     const qint64 seconds = 1765680000;
     backend.pushFrame(QStringLiteral(R"({"type":"offline","time":"%1","device_name":"","device_model":""})")

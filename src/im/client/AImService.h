@@ -2,6 +2,7 @@
 
 #include "im/client/AServiceBase.h"
 
+class QUrl;
 #include <QVariantMap>
 
 // The message facade: the IM session start of the current space.
@@ -35,6 +36,16 @@ public:
     static void sendmsg_text(const QString& fid, const QString& vc, const QString& v, Success success,
                              ErrorBlock error);
     static void sendmsg_file(const QString& fid, const QString& vc, qint64 fileId, Success success, ErrorBlock error);
+    // Media: the upload first (its failure sends nothing and reaches error),
+    // then the message with the upload's "fid" (0 when it has none); success
+    // receives the sent-message record with the upload's result as "fildData".
+    static void sendmsg_image(const QString& fid, const QString& vc, const QString& filePath, Success success,
+                              ErrorBlock error);
+    static void sendmsg_voice(const QString& fid, const QString& vc, qint64 duration, const QString& filePath,
+                              Success success, ErrorBlock error);
+    // Sent as a file (kind 4) once the video has been exported and uploaded.
+    static void sendmsg_video(const QString& fid, const QString& vc, const QUrl& url, Success success,
+                              ErrorBlock error);
     // Latitude and longitude go as given; zoom and map type as JSON numbers.
     static void sendmsg_position(const QString& fid, const QString& vc, const QString& addrstr,
                                  const QVariant& latitude, const QVariant& longitude, qint64 zoom, qint64 mapType,

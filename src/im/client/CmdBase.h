@@ -219,16 +219,30 @@ public:
     // --- Attachment preparation. Items: a picture (a UIImage) gives its
     // upload JPEG and ".jpg"; a dictionary without "url" is a voice file whose
     // path is its "declaration" (".mp3", no bytes when unreadable); a file URL,
-    // or a dictionary whose "url" is one, is a video (".mp4"). The builder
-    // makes one part per item; its non-null results are collected in item
-    // order and handed to `done` once, after the last item. A video export is
-    // not available yet: a video item gives the builder no bytes and an
-    // error, its result is dropped and the walk goes on.
+    // or a dictionary whose "url" is one, is a video exported to MP4 (".mp4").
+    // The builder makes one part per item; its non-null results are collected
+    // in item order and handed to `done` once, after the last item. Pictures
+    // and voice files are handled at once; a video suspends the walk until its
+    // export ends, and the walk then goes on on the main thread. A failed or
+    // cancelled export gives the builder the export's error and whatever bytes
+    // there are; its result is dropped and the walk goes on.
     using PartBuilder = std::function<QVariant(const QString& suffix, qint64 index, const QByteArray& bytes,
                                                const std::optional<Error>& error)>;
     using PartsDone = std::function<void(const QVariantList& parts)>;
     static void processVideoDataArray(const QVariantList& items, qint64 index, const QVariantList& out,
                                       PartBuilder builder, PartsDone done);
+    // The walk both preparations share. Without `out` the results are not
+    // collected and `done` receives none. With `tipOnExportFailure` a failed
+    // export shows "视频处理出错，<description>" instead of calling the builder.
+    using WalkDone = std::function<void(const std::optional<QVariantList>& parts)>;
+    static void walkAttachments(const QVariantList& items, qint64 index, std::optional<QVariantList> out,
+                                PartBuilder builder, WalkDone done, bool tipOnExportFailure);
+
+    // "filesys/uploadFileWithDatabase": the data as the one file part "file"
+    // under `fileName` and `mimeType`, in the space `qzId`; success receives
+    // the reply's "data".
+    static void uploadFile(const QString& qzId, const QByteArray& data, const QString& fileName,
+                           const QString& mimeType, Success success, ErrorBlock error);
 
     // A silent re-login is running (tests).
     static bool reloginRunning();

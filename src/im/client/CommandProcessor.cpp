@@ -145,3 +145,13 @@ QVariantMap CommandProcessor::makeRequestUrl(const QString& url, const QString& 
                                                           {QStringLiteral("mimetype"), mimeType}});
     return request;
 }
+
+void CommandProcessor::processVideo(const QVariantList& items, qint64 index, std::optional<QVariantList> out,
+                                    PartBuilder builder, PartsDone done)
+{
+    CmdBase::PartBuilder withError;
+    if (builder)
+        withError = [builder = std::move(builder)](const QString& suffix, qint64 at, const QByteArray& bytes,
+                                                   const std::optional<Error>&) { return builder(suffix, at, bytes); };
+    CmdBase::walkAttachments(items, index, std::move(out), std::move(withError), std::move(done), true);
+}

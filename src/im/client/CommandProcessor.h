@@ -4,9 +4,11 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QVariantList>
 #include <QVariantMap>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class ErrorModel;
 
@@ -46,4 +48,13 @@ public:
     static QVariantMap makeRequestUrl(const QString& url, const QString& path, const QVariantMap& parameters,
                                       const QByteArray& data, const QString& name, const QString& fileName,
                                       const QString& mimeType);
+
+    // The attachment walk of CmdBase::processVideoDataArray for screens that
+    // post through this dispatcher. Without `out` nothing is collected and
+    // `done` receives none; a failed or cancelled video export shows the tip
+    // "视频处理出错，<description>" and gives the builder nothing for that item.
+    using PartBuilder = std::function<QVariant(const QString& suffix, qint64 index, const QByteArray& bytes)>;
+    using PartsDone = std::function<void(const std::optional<QVariantList>& parts)>;
+    static void processVideo(const QVariantList& items, qint64 index, std::optional<QVariantList> out,
+                             PartBuilder builder, PartsDone done);
 };
