@@ -37,10 +37,13 @@ QStringList exportFilesLeft()
     return QDir(AppFolders::tmp()).entryList({QStringLiteral("kxnvideotemp*")}, QDir::Files);
 }
 
-// Cancels every export as it starts, for the life of the object.
-struct CancelExports {
-    CancelExports() { AVAssetExportSession::setStartedHookForTesting([](auto& s) { s.cancelExport(); }); }
-    ~CancelExports() { AVAssetExportSession::setStartedHookForTesting({}); }
+// Does something to every export as it starts, for the life of the object.
+struct ExportHook {
+    explicit ExportHook(std::function<void(AVAssetExportSession&)> hook)
+    {
+        AVAssetExportSession::setStartedHookForTesting(std::move(hook));
+    }
+    ~ExportHook() { AVAssetExportSession::setStartedHookForTesting({}); }
 };
 
 } // namespace
@@ -157,9 +160,9 @@ TEST_P(FailedExports, CallErrorOnceWithTheExportsCodeAndUploadNothing)
     const QString path = dir.filePath(QString::fromUtf8(row.file));
     if (!row.bytes.isNull())
         writeFile(path, row.bytes);
-    std::optional<CancelExports> cancelling;
+    std::optional<ExportHook> cancelling;
     if (row.cancel)
-        cancelling.emplace();
+        cancelling.emplace([](AVAssetExportSession& session) { session.cancelExport(); });
     const QUrl url = QUrl::fromLocalFile(path);
     const ImOutcome outcome = run([url](auto s, auto e) { UploadService::uploadVideoUrl(url, s, e); });
     pump(50);
@@ -182,6 +185,24 @@ INSTANTIATE_TEST_SUITE_P(
         FailedExportRow{"Missing", false, "gone.mp4", QByteArray(), AVAssetExportSession::kExportFailed},
         FailedExportRow{"Cancelled", true, "clip.mp4", mp4Bytes("frames"), AVAssetExportSession::kCancelled}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Uploads, AnExportThatLeavesNoBytesCallsErrorOnceAndUploadsNothing)
+{
+    // The export completes, but into a file the upload never reads.
+    const QString elsewhere = dir.filePath("elsewhere.mp4");
+    const ExportHook redirect(
+        [elsewhere](AVAssetExportSession& session) { session.setOutputURL(QUrl::fromLocalFile(elsewhere)); });
+    const QUrl url = QUrl::fromLocalFile(mp4("clip.mp4"));
+    const ImOutcome outcome = run([url](auto s, auto e) { UploadService::uploadVideoUrl(url, s, e); });
+    pump(50);
+    ASSERT_EQ(outcome.errors, 1);
+    EXPECT_EQ(outcome.error->error_code().toString(), QStringLiteral("-800"));
+    EXPECT_EQ(outcome.error->error_description().toString(), QStringLiteral("视频处理出错"));
+    EXPECT_EQ(outcome.error->tip_level(), 0);
+    EXPECT_TRUE(QFile::exists(elsewhere));
+    EXPECT_TRUE(uploads().isEmpty());
+    EXPECT_TRUE(tips().isEmpty());
+}
 
 // --- The facade's media sends.
 
