@@ -134,4 +134,29 @@ TEST_F(VersionAlert, NoDescriptionBeforeAPush)
     EXPECT_EQ(delegate->versionAlert(), nullptr);
 }
 
+struct TagRow {
+    const char* name;
+    const char* tag;
+    const char* title;
+};
+
+void PrintTo(const TagRow& row, std::ostream* os) { *os << row.name; }
+
+class VersionTags : public VersionAlert, public ::testing::WithParamInterface<TagRow> {};
+
+TEST_P(VersionTags, ShowTheMiddleOfAThreePartTagElseTheWholeTag)
+{
+    answerDescription({{"url", "https://example.com/app"}});
+    launchSignedIn(false);
+    delegate->tipNewVersion(QString::fromUtf8(GetParam().tag));
+    ASSERT_TRUE(driver.pumpUntil([&] { return delegate->versionAlert() != nullptr; }));
+    EXPECT_EQ(driver.alertTitle(), QString::fromUtf8(GetParam().title));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, VersionTags,
+                         ::testing::Values(TagRow{"ThreeParts", "2-2.2.0-2", "发现新版本， 2.2.0"},
+                                           TagRow{"FiveParts", "2-2.1.0-2-2", "发现新版本， 2-2.1.0-2-2"},
+                                           TagRow{"OnePart", "3.0", "发现新版本， 3.0"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
