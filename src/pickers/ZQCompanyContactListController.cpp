@@ -1,6 +1,7 @@
 #include "pickers/ZQCompanyContactListController.h"
 
 #include "crm/ZQCRMTool.h"
+#include "pickers/ZQDeptContactViewController.h"
 #include "records/ZQCustomerModel.h"
 #include "records/ZQSaleAnalysisParamer.h"
 #include "server/PinyinFirstLetter.h"
@@ -14,10 +15,13 @@
 #include "ui/UIButton.h"
 #include "ui/UIImage.h"
 #include "ui/UILabel.h"
+#include "ui/UINavigationBar.h"
 #include "ui/UINavigationController.h"
 #include "ui/UINavigationItem.h"
 #include "ui/UIScreen.h"
 #include "ui/UITableView.h"
+
+#include <QTimer>
 
 #include <algorithm>
 
@@ -35,12 +39,8 @@ constexpr double kEntryHeight = 77;
 constexpr double kEntryLabelTop = 55;
 constexpr double kEntryLabelHeight = 20;
 constexpr double kHeaderTextInset = 10;
-
-QString idOf(const QVariant& entry)
-{
-    const RecordPtr record = variantRecord(entry);
-    return record ? record->property("ID").toString() : QString();
-}
+// The overlay goes this long after the sections are rebuilt.
+constexpr int kOverlayHideDelayMs = 500;
 
 } // namespace
 
@@ -81,8 +81,33 @@ void ZQCompanyContactListController::viewDidLoad()
 void ZQCompanyContactListController::viewWillAppear(bool animated)
 {
     ZQSelectListViewController::viewWillAppear(animated);
-    if (isViewLoaded())
-        refreshTicks();
+    if (UINavigationController* navigation = navigationController())
+        navigation->navigationBar()->setTranslucent(true);
+    if (!isViewLoaded())
+        return;
+    placeTable();
+    refreshTicks();
+}
+
+void ZQCompanyContactListController::viewWillDisappear(bool animated)
+{
+    ZQSelectListViewController::viewWillDisappear(animated);
+    if (UINavigationController* navigation = navigationController())
+        navigation->navigationBar()->setTranslucent(false);
+}
+
+void ZQCompanyContactListController::placeTable()
+{
+    UINavigationController* navigation = navigationController();
+    const bool under = navigation && navigation->navigationBar()->isTranslucent();
+    QRectF frame = tableView()->frame();
+    frame.moveTop(under ? Style::kTopBarsHeight : 0);
+    tableView()->setFrame(frame);
+    if (UIView* bar = iTableFooterView()) {
+        QRectF barFrame = bar->frame();
+        barFrame.moveTop(frame.bottom());
+        bar->setFrame(barFrame);
+    }
 }
 
 UIView* ZQCompanyContactListController::createGroupViewForTableHeaderFooter()
@@ -104,7 +129,8 @@ UIView* ZQCompanyContactListController::createGroupViewForTableHeaderFooter()
         QString image;
         void (ZQCompanyContactListController::*action)();
     };
-    const QList<Entry> entries{{QStringLiteral("全部部门"), QStringLiteral("btn_207"), nullptr},
+    const QList<Entry> entries{{QStringLiteral("全部部门"), QStringLiteral("btn_207"),
+                                &ZQCompanyContactListController::gotoDepartment},
                                {QStringLiteral("我的部门"), QStringLiteral("btn_208"),
                                 &ZQCompanyContactListController::gotoMyDepartment},
                                {QStringLiteral("讨论组"), QStringLiteral("btn_209"), nullptr}};
@@ -252,6 +278,10 @@ void ZQCompanyContactListController::sortDataArray(const QVariantList& people)
     } else {
         tableView()->setBackgroundView(nullptr);
     }
+    QTimer::singleShot(kOverlayHideDelayMs, this, [overlay = QPointer<ProgressHUD>(hud_)] {
+        if (overlay)
+            overlay->hide(true);
+    });
 }
 
 // --- Table ------------------------------------------------------------------------
@@ -321,15 +351,8 @@ void ZQCompanyContactListController::replaceModel(const RecordPtr& model, const 
 
 void ZQCompanyContactListController::refreshTicks()
 {
-    for (const QVariantList* list : {&allPeople_, dataArray().get()})
-        for (const QVariant& entry : *list)
-            if (const auto person = recordCast<ZQContactModel>(entry)) {
-                bool chosen = false;
-                for (const QList<RecordPtr>* chosenList : {&selectedUsers_, &cannotReSelectUsers_})
-                    for (const RecordPtr& other : *chosenList)
-                        chosen = chosen || sameUser(other, variantRecord(entry));
-                person->setIsSelected(chosen);
-            }
+    markChosen(allPeople_);
+    markChosen(*dataArray());
     if (isForSelect())
         buildScrollViewSubView();
     tableView()->reloadData();
@@ -337,18 +360,52 @@ void ZQCompanyContactListController::refreshTicks()
 
 // --- Entries ----------------------------------------------------------------------
 
+void ZQCompanyContactListController::gotoDepartment() { openDepartment(QStringLiteral("0"), QString()); }
+
 void ZQCompanyContactListController::gotoMyDepartment()
 {
     if (deptID_.isEmpty()) {
         auto* alert = new CustomAlertView(QString(), QStringLiteral("您未设置部门！"));
         alert->show();
+        return;
     }
+    openDepartment(deptID_, QStringLiteral("我的部门"));
+}
+
+void ZQCompanyContactListController::openDepartment(const QString& deptID, const QString& title)
+{
+    UINavigationController* navigation = navigationController();
+    if (!navigation)
+        return;
+    auto* browser = new ZQDeptContactViewController;
+    if (!title.isEmpty())
+        browser->navigationItem()->setTitle(title);
+    browser->setIsForSelect(isForSelect());
+    browser->setAmountLimit(amountLimit());
+    browser->setIsSingleSelect(isSingleSelect());
+    browser->setIsMetingCall(isMetingCall());
+    browser->setSelectedUsers(selectedUsers_);
+    browser->setCannotReSelectUsers(cannotReSelectUsers_);
+    browser->setDeptID(deptID);
+    QPointer<ZQCompanyContactListController> self(this);
+    browser->setSelectUsersBlock([self](const QList<RecordPtr>& users) {
+        if (!self)
+            return;
+        // Copied first: the opener's block may take this book away too.
+        const SelectUsersBlock block = self->selectUsersBlock();
+        if (UINavigationController* stack = self->navigationController())
+            stack->popViewController(true);
+        if (block)
+            block(users);
+    });
+    navigation->pushViewController(browser, true);
 }
 
 // --- Search -----------------------------------------------------------------------
 
 void ZQCompanyContactListController::searchBarTextDidBeginEditing(UISearchBar* bar)
 {
+    bar->setShowsCancelButton(true, true);
     ZQUtilities::setSearchBar(bar, Style::lightGrayColor());
 }
 

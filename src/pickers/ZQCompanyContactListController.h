@@ -40,6 +40,9 @@ public:
     static QStringList sectionTitlesOf(const QHash<QString, QVariantList>& sections);
     // The section a name is filed under: "A".."Z" or "#".
     static QString sectionOfName(const QString& name);
+    // The department browser at the top of the tree ("部门").
+    void gotoDepartment();
+    // The browser of the user's own department ("我的部门"), once a reply told it.
     void gotoMyDepartment();
 
     void initData() override;
@@ -52,6 +55,7 @@ public:
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
     int numberOfSectionsInTableView(UITableView* tableView) override;
     int numberOfRowsInSection(UITableView* tableView, int section) override;
     double heightForHeaderInSection(UITableView* tableView, int section) override;
@@ -68,6 +72,11 @@ private:
     // Ticks follow the selection: each row's flag from selectedUsers and the locked list.
     void refreshTicks();
     QVariantList* rowsOfSection(int section);
+    // Pushes a department browser with this book's selection; its block
+    // closes the browser and hands the choice to this book's block.
+    void openDepartment(const QString& deptID, const QString& title);
+    // Under the translucent bar the table starts below it.
+    void placeTable();
 
     std::shared_ptr<ZQCompanyContactListParameter> param_;
     QHash<QString, QVariantList> dataSource_;

@@ -176,13 +176,7 @@ void ZQSelectListViewController::chooseUserAt(const IndexPath& indexPath)
     replaceModel(user, indexPath);
     tableView()->reloadData();
     if (isSingleSelect_) {
-        // The block may pop or replace this picker; a copy outlives it.
-        const SelectUsersBlock block = selectUsersBlock_;
-        QPointer<ZQSelectListViewController> self(this);
-        if (block)
-            block({user});
-        if (self && self->navigationController())
-            self->navigationController()->popViewController(true);
+        deliverSingleChoice(user);
         return;
     }
     if (person->isSelected())
@@ -190,6 +184,33 @@ void ZQSelectListViewController::chooseUserAt(const IndexPath& indexPath)
     else
         removeSelectedUser(user);
     buildScrollViewSubView();
+}
+
+void ZQSelectListViewController::deliverSingleChoice(const RecordPtr& user)
+{
+    // The block may pop or replace this picker; a copy outlives it.
+    const SelectUsersBlock block = selectUsersBlock_;
+    QPointer<ZQSelectListViewController> self(this);
+    if (block)
+        block({user});
+    if (self && self->navigationController())
+        self->navigationController()->popViewController(true);
+}
+
+bool ZQSelectListViewController::isChosenOrLocked(const RecordPtr& user) const
+{
+    for (const QList<RecordPtr>* list : {&selectedUsers_, &cannotReSelectUsers_})
+        for (const RecordPtr& entry : *list)
+            if (sameUser(entry, user))
+                return true;
+    return false;
+}
+
+void ZQSelectListViewController::markChosen(const QVariantList& rows) const
+{
+    for (const QVariant& entry : rows)
+        if (const auto person = recordCast<ZQContactModel>(entry))
+            person->setIsSelected(isChosenOrLocked(person));
 }
 
 void ZQSelectListViewController::removeSelectedUser(const RecordPtr& user)

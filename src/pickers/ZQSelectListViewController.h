@@ -91,6 +91,14 @@ protected:
     void chooseUserAt(const IndexPath& indexPath);
     // Drops every entry with `user`'s ID from selectedUsers.
     void removeSelectedUser(const RecordPtr& user);
+    // Whether `user`'s ID is that of someone chosen or locked.
+    bool isChosenOrLocked(const RecordPtr& user) const;
+    // Ticks follow the selection: each colleague of `rows` is marked chosen
+    // exactly when isChosenOrLocked, which also turns ticks off.
+    void markChosen(const QVariantList& rows) const;
+    // Hands the colleague of a single choice to selectUsersBlock. The base
+    // then leaves the stack; a picker whose block closes it overrides this.
+    virtual void deliverSingleChoice(const RecordPtr& user);
     // Registers the row resources the base shows.
     void registerUserCells(UITableView* tableView);
 

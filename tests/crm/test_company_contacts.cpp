@@ -1,6 +1,6 @@
 // The company address book and the selection rules it inherits, pushed on the
 // CRM tab of the whole client against the fake back end's colleagues.
-#include "CrmAppTest.h"
+#include "CompanyContactsTest.h"
 #include "ScreenDriverTables.h"
 #include "contacts/ZQContactListCell.h"
 #include "pickers/CRMUserCell.h"
@@ -10,6 +10,7 @@
 #include "ui/UIButton.h"
 #include "ui/UIImageView.h"
 #include "ui/UILabel.h"
+#include "ui/UINavigationBar.h"
 #include "ui/UINavigationController.h"
 #include "ui/UIScrollView.h"
 #include "ui/UISearchBar.h"
@@ -19,136 +20,18 @@
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 const QString kPath = QString::fromLatin1(CrmModel::kColleaguesPath);
 
-QJsonObject paramOf(const RecordedRequest& request)
-{
-    return QJsonDocument::fromJson(request.field(QStringLiteral("param")).value_or(QString()).toUtf8()).object();
-}
-
-// Colleagues c1..c12 named 李一..李十二 after the four of the index cases.
-QList<CrmModel::Colleague> colleagues()
-{
-    QList<CrmModel::Colleague> list;
-    const QStringList names{QStringLiteral("张三"), QStringLiteral("bob"), QStringLiteral("1x"), QString()};
-    for (qsizetype i = 0; i < names.size(); ++i) {
-        CrmModel::Colleague c;
-        c.id = QStringLiteral("n%1").arg(i);
-        c.name = names.at(i);
-        c.deptId = QStringLiteral("10");
-        list.append(c);
-    }
-    const QStringList numbers{QStringLiteral("一"), QStringLiteral("二"), QStringLiteral("三"), QStringLiteral("四"),
-                              QStringLiteral("五"), QStringLiteral("六"), QStringLiteral("七"), QStringLiteral("八"),
-                              QStringLiteral("九"), QStringLiteral("十"), QStringLiteral("百"), QStringLiteral("千")};
-    for (qsizetype i = 0; i < numbers.size(); ++i) {
-        CrmModel::Colleague c;
-        c.id = QStringLiteral("c%1").arg(i + 1);
-        c.name = QStringLiteral("李") + numbers.at(i);
-        c.deptId = QStringLiteral("10");
-        c.mobile = QStringLiteral("1380000%1").arg(i, 4, 10, QLatin1Char('0'));
-        list.append(c);
-    }
-    return list;
-}
-
-std::shared_ptr<ZQContactModel> person(const QString& id, bool selected = true)
-{
-    auto record = std::make_shared<ZQContactModel>();
-    record->setID(id);
-    record->setName(id);
-    record->setIsSelected(selected);
-    return record;
-}
-
-class CompanyContacts : public CrmAppTest {
+class CompanyContacts : public CompanyContactsTest {
 protected:
-    struct Setup {
-        bool forSelect = true;
-        bool single = false;
-        bool limit = true;
-        bool isIM = false;
-        QList<RecordPtr> selected;
-        QList<RecordPtr> locked;
-    };
-
-    void SetUp() override
-    {
-        CrmAppTest::SetUp();
-        crm.setColleagues(colleagues());
-        crm.setUserDepartment(kManager, QStringLiteral("10"));
-    }
-
-    ZQCompanyContactListController* open(const Setup& setup)
-    {
-        if (!signedIn_) {
-            signIn(kManager);
-            if (!openCrmTab())
-                return nullptr;
-            signedIn_ = true;
-        }
-        auto* book = new ZQCompanyContactListController;
-        book->setIsForSelect(setup.forSelect);
-        book->setIsSingleSelect(setup.single);
-        book->setAmountLimit(setup.limit);
-        book->setIsIM(setup.isIM);
-        book->setSelectedUsers(setup.selected);
-        book->setCannotReSelectUsers(setup.locked);
-        book->setSelectUsersBlock([this, book](const QList<RecordPtr>& users) {
-            QStringList ids;
-            for (const RecordPtr& user : users)
-                ids.append(user->property("ID").toString());
-            results.append(ids);
-            bookOnTopAtCall.append(crmTop() == book);
-        });
-        const qsizetype before = backend.requestsTo(kPath).size();
-        crmNavigation()->pushViewController(book, false);
-        if (!pumpUntil([this, before] { return backend.requestsTo(kPath).size() > before; }))
-            return nullptr;
-        pumpUntil([book] { return !book->sectionTitles().isEmpty(); });
-        pump(50);
-        return book;
-    }
-    void close()
-    {
-        crmNavigation()->popToRootViewController(false);
-        pump(50);
-    }
-    QString counter(ZQCompanyContactListController* book)
-    {
-        auto* label = book->iTableFooterView()
-                          ? qobject_cast<UILabel*>(book->iTableFooterView()->viewWithTag(ZQSelectListViewController::kCounterTag))
-                          : nullptr;
-        return label ? label->text() : QStringLiteral("<none>");
-    }
-    static int pictures(ZQCompanyContactListController* book)
-    {
-        int count = 0;
-        for (UIView* view : book->iScrollView()->subviews())
-            count += qobject_cast<UIImageView*>(view) ? 1 : 0;
-        return count;
-    }
-    // Taps a colleague once no overlay or notice covers the list.
     bool tapName(ZQCompanyContactListController* book, const QString& name)
     {
-        return pumpUntil([this] { return driver.toastText().isEmpty() && driver.topAlert() == nullptr; }) &&
-               ScreenDriverTables::tapRow(driver, book->tableView(), name);
+        return CompanyContactsTest::tapName(book->tableView(), name);
     }
-    static QList<RecordPtr> nineChosen()
-    {
-        QList<RecordPtr> nine;
-        for (int i = 1; i <= 9; ++i)
-            nine.append(person(QStringLiteral("c%1").arg(i)));
-        return nine;
-    }
-
-    QList<QStringList> results;
-    QList<bool> bookOnTopAtCall;
-
-private:
-    bool signedIn_ = false;
 };
 
 TEST_F(CompanyContacts, NamesAreFiledByInitialWithTheSearchEntryFirst)
@@ -288,14 +171,7 @@ TEST_F(CompanyContacts, SubmitPopsThenCallsBackUnlessForTheMessenger)
         }());
         ASSERT_NE(book, nullptr);
         ASSERT_TRUE(tapName(book, QStringLiteral("李三")));
-        UIView* bar = book->iTableFooterView();
-        ASSERT_NE(bar, nullptr);
-        UIButton* submit = nullptr;
-        for (UIView* view : bar->subviews())
-            if (auto* button = qobject_cast<UIButton*>(view))
-                submit = button;
-        ASSERT_NE(submit, nullptr);
-        ASSERT_TRUE(driver.tap(submit));
+        ASSERT_TRUE(tapSubmit(book));
         ASSERT_EQ(results.size(), 1);
         EXPECT_EQ(results.first(), QStringList{QStringLiteral("c3")});
         EXPECT_EQ(bookOnTopAtCall.first(), isIM);
@@ -332,6 +208,133 @@ TEST_F(CompanyContacts, MyDepartmentWithoutADepartmentSaysSo)
     book.gotoMyDepartment();
     EXPECT_TRUE(pumpUntil([this] { return driver.alertMessage() == QStringLiteral("您未设置部门！") ||
                                           driver.toastText().contains(QStringLiteral("您未设置部门！")); }));
+}
+
+TEST_F(CompanyContacts, AFailedRequestKeepsTheRows)
+{
+    ZQCompanyContactListController* book = open({});
+    ASSERT_NE(book, nullptr);
+    const QStringList titles = book->sectionTitles();
+    const int rows = book->tableView()->numberOfRowsInSection(1);
+    crm.failNext(kPath);
+    const qsizetype asked = backend.requestsTo(kPath).size();
+    book->headerRefreshing();
+    ASSERT_TRUE(pumpUntil([this, asked] { return backend.requestsTo(kPath).size() > asked; }));
+    ASSERT_TRUE(pumpUntil([this] { return !driver.toastText().contains(QStringLiteral("加载中…")); }));
+    pump(100);
+    EXPECT_EQ(book->sectionTitles(), titles);
+    EXPECT_EQ(book->tableView()->numberOfSections(), titles.size());
+    EXPECT_EQ(book->tableView()->numberOfRowsInSection(1), rows);
+}
+
+TEST_F(CompanyContacts, ClosedWhileLoadingTheOverlayGoesAndTheLateReplyChangesNothing)
+{
+    ZQCompanyContactListController* book = open({});
+    ASSERT_NE(book, nullptr);
+    crm.setReplyDelay(kPath, 400);
+    crm.setColleagueListVersion(QStringLiteral("2"));
+    const qsizetype asked = backend.requestsTo(kPath).size();
+    book->headerRefreshing();
+    ASSERT_TRUE(pumpUntil([this] { return driver.toastText().contains(QStringLiteral("加载中…")); }));
+    ASSERT_TRUE(pumpUntil([this, asked] { return backend.requestsTo(kPath).size() > asked; }));
+    QPointer<ZQCompanyContactListController> alive(book);
+    close();
+    ASSERT_TRUE(pumpUntil([&alive] { return alive.isNull(); }));
+    EXPECT_TRUE(pumpUntil([this] { return !driver.toastText().contains(QStringLiteral("加载中…")); }));
+    pump(700);
+    EXPECT_TRUE(driver.toastText().isEmpty());
+    EXPECT_EQ(crmNavigation()->viewControllers().size(), 1);
+}
+
+TEST_F(CompanyContacts, AChosenLockedRowShowsTheLockedMarkAndIgnoresTaps)
+{
+    Setup setup;
+    setup.locked = {person(QStringLiteral("c4"))};
+    ZQCompanyContactListController* book = open(setup);
+    ASSERT_NE(book, nullptr);
+    const auto at = ScreenDriverTables::findRowShowing(book->tableView(), QStringLiteral("李四"));
+    ASSERT_TRUE(at.has_value());
+    auto* row = qobject_cast<CRMUserCell*>(cell(book->tableView(), at->row, at->section));
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row->signButton()->isSelected());
+    EXPECT_EQ(row->signButton()->imageForState(UIControl::StateNormal).name(), QStringLiteral("btn_img_5_d"));
+    EXPECT_EQ(row->signButton()->imageForState(UIControl::StateSelected).name(), QStringLiteral("btn_img_5_d"));
+    ASSERT_TRUE(tapName(book, QStringLiteral("李四")));
+    EXPECT_TRUE(book->selectedUsers().isEmpty());
+    EXPECT_EQ(counter(book), QStringLiteral("0/9"));
+    EXPECT_TRUE(row->signButton()->isSelected());
+}
+
+TEST_F(CompanyContacts, InAMeetingCallAColleagueWithoutMobileCannotBeChosen)
+{
+    Setup setup;
+    setup.meetingCall = true;
+    ZQCompanyContactListController* book = open(setup);
+    ASSERT_NE(book, nullptr);
+    ASSERT_TRUE(tapName(book, QStringLiteral("bob")));
+    EXPECT_TRUE(book->selectedUsers().isEmpty());
+    ASSERT_TRUE(tapName(book, QStringLiteral("李一")));
+    EXPECT_EQ(idsOf(book->selectedUsers()), QStringList{QStringLiteral("c1")});
+}
+
+TEST_F(CompanyContacts, TheStripSpacesPicturesFortyPointsApartAndScrollsToTheNewest)
+{
+    Setup setup;
+    for (int i = 1; i <= 7; ++i)
+        setup.selected.append(person(QStringLiteral("c%1").arg(i)));
+    ZQCompanyContactListController* book = open(setup);
+    ASSERT_NE(book, nullptr);
+    ASSERT_TRUE(tapName(book, QStringLiteral("李八")));
+    ASSERT_EQ(pictures(book), 8);
+    QList<double> lefts;
+    for (UIView* view : book->iScrollView()->subviews())
+        if (qobject_cast<UIImageView*>(view))
+            lefts.append(view->frame().left());
+    std::sort(lefts.begin(), lefts.end());
+    for (qsizetype i = 0; i < lefts.size(); ++i)
+        EXPECT_EQ(lefts.at(i), 40.0 * static_cast<double>(i));
+    // The newest picture ends inside the strip's visible width.
+    const double newestRight = lefts.last() + ZQSelectListViewController::kPictureSide;
+    EXPECT_EQ(book->iScrollView()->contentSize().width(), newestRight);
+    ASSERT_TRUE(pumpUntil([book] { return book->iScrollView()->contentOffset().x() > 0; }));
+    pump(400);
+    const double offset = book->iScrollView()->contentOffset().x();
+    EXPECT_LE(newestRight - offset, book->iScrollView()->frame().width());
+    EXPECT_EQ(offset, newestRight - 320 + 54);
+    driver.screenshot(QStringLiteral("pickers-address-book-strip.png"));
+}
+
+TEST_F(CompanyContacts, UnChoosingDropsEveryRecordWithTheSameID)
+{
+    Setup setup;
+    setup.selected = {person(QStringLiteral("c1")), person(QStringLiteral("c1")), person(QStringLiteral("c2"))};
+    ZQCompanyContactListController* book = open(setup);
+    ASSERT_NE(book, nullptr);
+    EXPECT_EQ(counter(book), QStringLiteral("3/9"));
+    ASSERT_TRUE(tapName(book, QStringLiteral("李一")));
+    EXPECT_EQ(idsOf(book->selectedUsers()), QStringList{QStringLiteral("c2")});
+    EXPECT_EQ(counter(book), QStringLiteral("1/9"));
+    EXPECT_EQ(pictures(book), 1);
+}
+
+TEST_F(CompanyContacts, TheBarIsTranslucentOverTheBookAndOpaqueElsewhere)
+{
+    ZQCompanyContactListController* book = open({});
+    ASSERT_NE(book, nullptr);
+    UINavigationBar* bar = crmNavigation()->navigationBar();
+    EXPECT_TRUE(bar->isTranslucent());
+    // The list starts below the bar and the strip ends at the bottom.
+    EXPECT_EQ(book->view()->convertPointToView(book->tableView()->frame().topLeft(), nullptr).y(),
+              bar->convertPointToView(QPointF(0, bar->bounds().height()), nullptr).y());
+    EXPECT_EQ(book->iTableFooterView()->frame().bottom(), book->view()->bounds().height());
+    ASSERT_TRUE(driver.tap(QStringLiteral("全部部门")));
+    ASSERT_TRUE(pumpUntil([this, book] { return crmTop() != book && !crmNavigation()->isTransitioning(); }));
+    EXPECT_FALSE(bar->isTranslucent());
+    ASSERT_TRUE(driver.back());
+    ASSERT_TRUE(pumpUntil([this, book] { return crmTop() == book && !crmNavigation()->isTransitioning(); }));
+    EXPECT_TRUE(bar->isTranslucent());
+    close();
+    EXPECT_FALSE(bar->isTranslucent());
 }
 
 } // namespace

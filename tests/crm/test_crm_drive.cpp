@@ -8,6 +8,7 @@
 #include "FakeBackend.h"
 #include "WeChatModel.h"
 
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
@@ -162,6 +163,19 @@ TEST_F(CrmDrive, life_cycle_scope)
     EXPECT_EQ(scoped.value(QStringLiteral("sub")).toObject().value(QStringLiteral("type")).toString(), QStringLiteral("3"));
 }
 
+TEST_F(CrmDrive, life_cycle_scope_two_levels)
+{
+    const DriveRun run = runAnalysis(runner, backend, "ZQLifecycleViewController", "life_cycle_scope_two_levels");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    // One request per level, then the life cycle of the team chosen on the third.
+    EXPECT_EQ(run.requestsTo(QString::fromLatin1(CrmAnalysesModel::kSubDepartmentsPath)).size(), 3)
+        << qPrintable(run.report());
+    const QJsonObject scoped = analysisParam(run, CrmAnalysesModel::kLifeCyclePath, 1);
+    EXPECT_EQ(scoped.value(QStringLiteral("sub")).toObject().value(QStringLiteral("ID")).toString(), QStringLiteral("23"))
+        << qPrintable(run.report());
+    EXPECT_EQ(scoped.value(QStringLiteral("sub")).toObject().value(QStringLiteral("type")).toString(), QStringLiteral("3"));
+}
+
 TEST_F(CrmDrive, sale_rank_period_scope)
 {
     const DriveRun run = runAnalysis(runner, backend, "ZQSaleRankViewController", "sale_rank_period_scope");
@@ -219,6 +233,46 @@ TEST_F(CrmDrive, salesperson_analyses_no_scope)
     analyses.install(backend);
     const DriveRun run = runScript("salesperson_analyses_no_scope");
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+}
+
+} // namespace
+
+// --- The company address book, opened as a form opens it.
+
+namespace {
+
+TEST_F(CrmDrive, colleague_picker_from_form)
+{
+    const auto colleague = [](const char* id, const char* name, const char* dept) {
+        CrmModel::Colleague c;
+        c.id = QString::fromLatin1(id);
+        c.name = QString::fromUtf8(name);
+        c.deptId = QString::fromLatin1(dept);
+        return c;
+    };
+    crm.setColleagues({colleague("u1", "张三", "10"), colleague("u2", "李二", "11"), colleague("u3", "李三", "10"),
+                       colleague("u4", "bob", "10")});
+    crm.setDepartments({{QStringLiteral("10"), QStringLiteral("销售中心"), QString()},
+                        {QStringLiteral("11"), QStringLiteral("华东销售部"), QStringLiteral("10")}});
+    crm.setUserDepartment(kManager, QStringLiteral("10"));
+    const DriveRun run = runScript("colleague_picker_from_form");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+
+    // The whole list, the search, the whole list again after the cancel.
+    QStringList searches;
+    for (const RecordedRequest& request : run.requestsTo(QString::fromLatin1(CrmModel::kColleaguesPath)))
+        searches.append(QJsonDocument::fromJson(request.field(QStringLiteral("param")).value_or(QString()).toUtf8())
+                            .object()
+                            .value(QStringLiteral("search"))
+                            .toString());
+    EXPECT_EQ(searches, (QStringList{QString(), QStringLiteral("李"), QString()})) << qPrintable(run.report());
+    const QList<RecordedRequest> depts = run.requestsTo(QString::fromLatin1(CrmModel::kUsersAndSubDeptsPath));
+    ASSERT_EQ(depts.size(), 1) << qPrintable(run.report());
+    EXPECT_EQ(QJsonDocument::fromJson(depts.first().field(QStringLiteral("param")).value_or(QString()).toUtf8())
+                  .object()
+                  .value(QStringLiteral("deptID"))
+                  .toString(),
+              QStringLiteral("10"));
 }
 
 } // namespace

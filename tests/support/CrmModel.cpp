@@ -13,10 +13,14 @@ void CrmModel::install(FakeBackend& backend)
     for (int objType : {Customers, Deals, Contacts})
         route(backend, countPath(objType),
               [this, objType](const RecordedRequest&, const QString& phone) { return listCountsReply(objType, phone); });
-    for (const char* path : {kUsersAndSubDeptsPath, kSubUsersAndDeptsPath})
-        route(backend, QString::fromLatin1(path), [this](const RecordedRequest& request, const QString& phone) {
-            return deptLevelReply(request, phone, false);
-        });
+    // The address book's browser asks "0" for the top of the tree, the
+    // scope picker for the user's own department.
+    route(backend, QString::fromLatin1(kUsersAndSubDeptsPath), [this](const RecordedRequest& request, const QString& phone) {
+        return deptLevelReply(request, phone, false, true);
+    });
+    route(backend, QString::fromLatin1(kSubUsersAndDeptsPath), [this](const RecordedRequest& request, const QString& phone) {
+        return deptLevelReply(request, phone, false);
+    });
     route(backend, QString::fromLatin1(kColleaguesPath), [this](const RecordedRequest& request, const QString& phone) {
         return colleaguesReply(request, phone);
     });
@@ -123,11 +127,19 @@ CrmModel::Reply CrmModel::colleaguesReply(const RecordedRequest& request, const 
     return ok(data);
 }
 
-CrmModel::Reply CrmModel::deptLevelReply(const RecordedRequest& request, const QString& phone, bool siblings) const
+CrmModel::Reply CrmModel::deptLevelReply(const RecordedRequest& request, const QString& phone, bool siblings,
+                                         bool zeroIsTop) const
 {
     const QJsonObject param =
         QJsonDocument::fromJson(request.field(QStringLiteral("param")).value_or(QString()).toUtf8()).object();
     QString deptId = param.value(QStringLiteral("deptID")).toString();
+    if (deptId == QLatin1String("0") && zeroIsTop) {
+        QJsonArray top;
+        for (const Department& department : departments_)
+            if (department.parentId.isEmpty())
+                top.append(QJsonObject{{QStringLiteral("ID"), department.id}, {QStringLiteral("Name"), department.name}});
+        return ok(QJsonObject{{QStringLiteral("depts"), top}, {QStringLiteral("users"), QJsonArray()}});
+    }
     if (deptId == QLatin1String("0"))
         deptId = userDepts_.value(phone);
     const bool onlyDepts = param.value(QStringLiteral("onlyDepts")).toString() == QLatin1String("1");

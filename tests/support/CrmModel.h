@@ -80,7 +80,8 @@ public:
     void setReplyDelay(const QString& path, int ms);
 
     // The department tree and its colleagues. "0" in a request stands for
-    // the department of the signed-in user (setUserDepartment).
+    // the department of the signed-in user (setUserDepartment), except on
+    // kUsersAndSubDeptsPath, where it is the top of the tree.
     void setDepartments(const QList<Department>& departments) { departments_ = departments; }
     void setColleagues(const QList<Colleague>& colleagues) { colleagues_ = colleagues; }
     void setUserDepartment(const QString& phone, const QString& deptId) { userDepts_.insert(phone, deptId); }
@@ -113,7 +114,9 @@ private:
     static Reply ok(const QJsonValue& data);
     // A level of the tree: the departments under (or, for siblings, beside)
     // the asked department and, unless only departments are asked, its colleagues.
-    Reply deptLevelReply(const RecordedRequest& request, const QString& phone, bool siblings) const;
+    // With zeroIsTop, "0" asks for the top departments of the tree instead.
+    Reply deptLevelReply(const RecordedRequest& request, const QString& phone, bool siblings,
+                         bool zeroIsTop = false) const;
     QJsonObject colleagueJson(const Colleague& colleague) const;
     // Every colleague, or those whose name holds `search`.
     Reply colleaguesReply(const RecordedRequest& request, const QString& phone) const;
