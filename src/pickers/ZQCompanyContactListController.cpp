@@ -1,6 +1,7 @@
 #include "pickers/ZQCompanyContactListController.h"
 
 #include "crm/ZQCRMTool.h"
+#include "pickers/ZQDiscussionListController.h"
 #include "records/ZQCustomerModel.h"
 #include "records/ZQSaleAnalysisParamer.h"
 #include "server/PinyinFirstLetter.h"
@@ -107,7 +108,8 @@ UIView* ZQCompanyContactListController::createGroupViewForTableHeaderFooter()
     const QList<Entry> entries{{QStringLiteral("全部部门"), QStringLiteral("btn_207"), nullptr},
                                {QStringLiteral("我的部门"), QStringLiteral("btn_208"),
                                 &ZQCompanyContactListController::gotoMyDepartment},
-                               {QStringLiteral("讨论组"), QStringLiteral("btn_209"), nullptr}};
+                               {QStringLiteral("讨论组"), QStringLiteral("btn_209"),
+                                &ZQCompanyContactListController::gotoDiscussionList}};
     const double entryWidth = width / static_cast<double>(entries.size());
     QPointer<ZQCompanyContactListController> self(this);
     for (qsizetype i = 0; i < entries.size(); ++i) {
@@ -343,6 +345,22 @@ void ZQCompanyContactListController::gotoMyDepartment()
         auto* alert = new CustomAlertView(QString(), QStringLiteral("您未设置部门！"));
         alert->show();
     }
+}
+
+void ZQCompanyContactListController::gotoDiscussionList()
+{
+    if (!navigationController())
+        return;
+    // The group list gets this book's own result block, so a submit there
+    // ends here with the whole selection.
+    auto* groups = new ZQDiscussionListController;
+    groups->setIsForSelect(isForSelect());
+    groups->setIsSingleSelect(isSingleSelect());
+    groups->setAmountLimit(amountLimit());
+    groups->setSelectedUsers(selectedUsers_);
+    groups->setCannotReSelectUsers(cannotReSelectUsers_);
+    groups->setSelectUsersBlock(selectUsersBlock());
+    navigationController()->pushViewController(groups, true);
 }
 
 // --- Search -----------------------------------------------------------------------

@@ -41,6 +41,8 @@ public:
     // The section a name is filed under: "A".."Z" or "#".
     static QString sectionOfName(const QString& name);
     void gotoMyDepartment();
+    // Pushes the discussion-group list with this book's picker settings.
+    void gotoDiscussionList();
 
     void initData() override;
     RecordPtr getCellModelForIndexPath(const IndexPath& indexPath) override;
