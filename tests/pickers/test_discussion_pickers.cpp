@@ -280,3 +280,22 @@ TEST_F(DiscussionPickers, SingleChoiceGivesOnePersonAndReturnsToTheGroups)
     ASSERT_TRUE(pumpUntil([this, groups] { return crmTop() == groups; }));
     EXPECT_EQ(results, (QList<QStringList>{{"c3"}}));
 }
+
+TEST_F(DiscussionPickers, AMisshapenMemberReplyShowsItsAlertAndAnEmptyList)
+{
+    discussions.addGroup({.id = QStringLiteral("7"), .name = QStringLiteral("旧讨论组"), .membersWrongShape = true});
+    ASSERT_NE(openBook({}), nullptr);
+    ASSERT_NE(openGroups(), nullptr);
+    auto* groups = qobject_cast<ZQDiscussionListController*>(crmTop());
+    ASSERT_NE(groups, nullptr);
+    ASSERT_TRUE(tapRowNamed(groups, QStringLiteral("旧讨论组")));
+    auto* members = crmTopIs<ZQDiscussionUserListController>();
+    ASSERT_NE(members, nullptr);
+    ASSERT_TRUE(pumpUntil([this] { return driver.alertMessage() == QStringLiteral("请求出错"); }))
+        << driver.alertMessage().toStdString();
+    EXPECT_EQ(members->tableView()->numberOfRowsInSection(0), 0);
+    ASSERT_TRUE(driver.answerAlert(0));
+    ASSERT_TRUE(pumpUntil([this] { return driver.topAlert() == nullptr; }));
+    ASSERT_TRUE(driver.back());
+    EXPECT_TRUE(pumpUntil([this, groups] { return crmTop() == groups; }));
+}

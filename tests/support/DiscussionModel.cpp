@@ -56,6 +56,8 @@ FakeReply DiscussionModel::membersReply(const FakeBackend& backend, const Record
     for (const Group& group : groups_) {
         if (group.id != id)
             continue;
+        if (group.membersWrongShape)
+            return FakeBackend::jsonReply(QJsonArray{QJsonObject{{"member_id", "x"}}});
         QJsonArray members;
         for (const Member& member : group.members)
             members.append(QJsonObject{{"member_id", member.id},

@@ -31,6 +31,7 @@ public:
         QString id{};
         QString name{};
         QList<Member> members{};
+        bool membersWrongShape = false; // the member list comes as a bare list
     };
     enum class ListReply { Groups, WrongShape, Failure };
 
