@@ -3,6 +3,7 @@
 #include "DiscussionPickerTest.h"
 
 #include "im/chat/UIMessageDialogViewController.h"
+#include "im/client/ImHttpClient.h"
 #include "pickers/CRMUserCell.h"
 #include "pickers/ZQCompanyContactListController.h"
 #include "pickers/ZQDiscussionListController.h"
@@ -298,4 +299,21 @@ TEST_F(DiscussionPickers, AMisshapenMemberReplyShowsItsAlertAndAnEmptyList)
     ASSERT_TRUE(pumpUntil([this] { return driver.topAlert() == nullptr; }));
     ASSERT_TRUE(driver.back());
     EXPECT_TRUE(pumpUntil([this, groups] { return crmTop() == groups; }));
+}
+
+TEST_F(DiscussionPickers, AReplyForAClosedGroupListIsDropped)
+{
+    discussions.setReplyDelay(300);
+    ASSERT_NE(openBook({}), nullptr);
+    const QString path = QString::fromLatin1(DiscussionModel::kListPath);
+    ASSERT_TRUE(driver.tap(QStringLiteral("讨论组")));
+    ASSERT_NE(crmTopIs<ZQDiscussionListController>(), nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return !backend.requestsTo(path).isEmpty(); }));
+    ASSERT_TRUE(driver.back());
+    ASSERT_TRUE(pumpUntil([this] { return crmTop() == book; }));
+    // The late reply reaches no screen and shows nothing.
+    ASSERT_TRUE(pumpUntil([] { return ImHttpClient::inFlight() == 0; }));
+    pump(50);
+    EXPECT_EQ(crmTop(), book.data());
+    EXPECT_EQ(driver.topAlert(), nullptr);
 }

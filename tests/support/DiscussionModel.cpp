@@ -20,9 +20,13 @@ QColor DiscussionModel::tileColour(const QString& tile)
 void DiscussionModel::install(FakeBackend& backend)
 {
     FakeBackend* server = &backend;
-    backend.onPost(QString::fromLatin1(kListPath), [this, server](const RecordedRequest&) { return listReply(*server); });
+    backend.onPost(QString::fromLatin1(kListPath), [this, server](const RecordedRequest&) {
+        return listReply(*server).withDelay(delayMs_);
+    });
     backend.onPost(QString::fromLatin1(kMembersPath),
-                   [this, server](const RecordedRequest& request) { return membersReply(*server, request); });
+                   [this, server](const RecordedRequest& request) {
+                       return membersReply(*server, request).withDelay(delayMs_);
+                   });
     QSet<QString> tiles;
     for (const Group& group : groups_)
         for (const Member& member : group.members)

@@ -40,6 +40,8 @@ public:
 
     void addGroup(const Group& group) { groups_.append(group); }
     void setListReply(ListReply reply) { listReply_ = reply; }
+    // Both commands answer this much later (0: at once).
+    void setReplyDelay(int ms) { delayMs_ = ms; }
     // Routes the two commands and the tiles of every member added so far.
     void install(FakeBackend& backend);
 
@@ -54,4 +56,5 @@ private:
 
     QList<Group> groups_;
     ListReply listReply_ = ListReply::Groups;
+    int delayMs_ = 0;
 };
