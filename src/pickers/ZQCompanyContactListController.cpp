@@ -2,6 +2,7 @@
 
 #include "crm/ZQCRMTool.h"
 #include "pickers/ZQDeptContactViewController.h"
+#include "pickers/ZQDiscussionListController.h"
 #include "records/ZQCustomerModel.h"
 #include "records/ZQSaleAnalysisParamer.h"
 #include "server/PinyinFirstLetter.h"
@@ -133,7 +134,8 @@ UIView* ZQCompanyContactListController::createGroupViewForTableHeaderFooter()
                                 &ZQCompanyContactListController::gotoDepartment},
                                {QStringLiteral("我的部门"), QStringLiteral("btn_208"),
                                 &ZQCompanyContactListController::gotoMyDepartment},
-                               {QStringLiteral("讨论组"), QStringLiteral("btn_209"), nullptr}};
+                               {QStringLiteral("讨论组"), QStringLiteral("btn_209"),
+                                &ZQCompanyContactListController::gotoDiscussionList}};
     const double entryWidth = width / static_cast<double>(entries.size());
     QPointer<ZQCompanyContactListController> self(this);
     for (qsizetype i = 0; i < entries.size(); ++i) {
@@ -399,6 +401,22 @@ void ZQCompanyContactListController::openDepartment(const QString& deptID, const
             block(users);
     });
     navigation->pushViewController(browser, true);
+}
+
+void ZQCompanyContactListController::gotoDiscussionList()
+{
+    if (!navigationController())
+        return;
+    // The group list gets this book's own result block, so a submit there
+    // ends here with the whole selection.
+    auto* groups = new ZQDiscussionListController;
+    groups->setIsForSelect(isForSelect());
+    groups->setIsSingleSelect(isSingleSelect());
+    groups->setAmountLimit(amountLimit());
+    groups->setSelectedUsers(selectedUsers_);
+    groups->setCannotReSelectUsers(cannotReSelectUsers_);
+    groups->setSelectUsersBlock(selectUsersBlock());
+    navigationController()->pushViewController(groups, true);
 }
 
 // --- Search -----------------------------------------------------------------------

@@ -44,6 +44,8 @@ public:
     void gotoDepartment();
     // The browser of the user's own department ("我的部门"), once a reply told it.
     void gotoMyDepartment();
+    // Pushes the discussion-group list with this book's picker settings.
+    void gotoDiscussionList();
 
     void initData() override;
     RecordPtr getCellModelForIndexPath(const IndexPath& indexPath) override;

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+// One labelled value of a multi-value property (a phone number and its label).
+struct ABLabeledValue {
+    QString label;
+    QString value;
+
+    bool operator==(const ABLabeledValue&) const = default;
+};
+
+// A person record of the address book. A record made here has no id until
+// the address book it was added to is saved.
+struct ABPerson {
+    int recordId = 0;
+    QString firstName;  // the given name
+    QString lastName;   // the family name
+    QString middleName;
+    QString nickname;
+    QList<ABLabeledValue> phones;
+    QDateTime modified;
+};
+
+// The phone's address book, kept as a JSON file in the application's data
+// folder (Library/AddressBook.json). A handle reads the file when it is
+// made and again on revert(); records added to it join the file on save(),
+// after the people another handle saved meanwhile, so no save loses one.
+// Access is a setting: granted unless CRM_ADDRESS_BOOK_ACCESS is "denied",
+// or as a test sets it. Main thread.
+class ABAddressBook final {
+public:
+    ABAddressBook();
+
+    // Asks whether the address book may be read; `completion` receives the
+    // answer later on the main thread, never on the caller's stack (nothing
+    // waits for a person). Dropped when `context` has gone by then.
+    void requestAccess(QObject* context, std::function<void(bool granted)> completion) const;
+
+    // The people of the file as read, then those added and not saved yet.
+    QList<ABPerson> people() const;
+    // Re-reads the file; unsaved additions stay.
+    void revert();
+    void addRecord(const ABPerson& person);
+    bool hasUnsavedChanges() const { return !added_.isEmpty(); }
+    // Writes the unsaved additions after the file's people, each with a new
+    // id and the time of the save. False when the file could not be written
+    // (the additions stay unsaved) or without access.
+    bool save();
+
+    static QString filePath();
+    static bool accessGranted();
+    // Overrides the setting; nothing restores it.
+    static void setAccessGranted(std::optional<bool> granted);
+    // The people stored in the file now.
+    static QList<ABPerson> storedPeople();
+
+    static constexpr const char* kAccessSetting = "CRM_ADDRESS_BOOK_ACCESS";
+
+private:
+    QList<ABPerson> stored_;
+    QList<ABPerson> added_;
+};
