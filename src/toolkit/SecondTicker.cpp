@@ -2,13 +2,12 @@
 
 #include <QObject>
 
-namespace {
-
-constexpr double kTickSeconds = 1.0;
-
-} // namespace
-
 SecondTicker::SecondTicker(QObject* owner, std::function<void()> tick) : owner_(owner), tick_(std::move(tick)) {}
+
+SecondTicker::SecondTicker(QObject* owner, double interval, std::function<void()> tick)
+    : owner_(owner), interval_(interval), tick_(std::move(tick))
+{
+}
 
 SecondTicker::~SecondTicker()
 {
@@ -42,7 +41,7 @@ void SecondTicker::scheduleNext()
     clock_ = &TimerClock::current();
     const quint64 generation = generation_;
     const std::weak_ptr<bool> alive = alive_;
-    pending_ = clock_->scheduleOnce(kTickSeconds, [this, alive, generation] {
+    pending_ = clock_->scheduleOnce(interval_, [this, alive, generation] {
         if (alive.expired() || generation != generation_ || !running_ || !owner_)
             return;
         scheduleNext();

@@ -14,11 +14,13 @@ class QObject;
 class SecondTicker final {
 public:
     SecondTicker(QObject* owner, std::function<void()> tick);
+    // Ticks every `interval` seconds instead.
+    SecondTicker(QObject* owner, double interval, std::function<void()> tick);
     ~SecondTicker();
     SecondTicker(const SecondTicker&) = delete;
     SecondTicker& operator=(const SecondTicker&) = delete;
 
-    // (Re)starts: the first tick comes one second from now.
+    // (Re)starts: the first tick comes one interval from now.
     void start();
     void stop();
     bool isRunning() const;
@@ -27,6 +29,7 @@ private:
     void scheduleNext();
 
     QPointer<QObject> owner_;
+    double interval_ = 1.0;
     std::function<void()> tick_;
     TimerClock* clock_ = nullptr;
     TimerClock::Id pending_ = 0;

@@ -2,6 +2,7 @@
 
 #include "ManualTimerClock.h"
 #include "device/ScriptedAudioBackend.h"
+#include "device/WavFile.h"
 
 #include <QByteArray>
 #include <QtEndian>
@@ -12,32 +13,7 @@ namespace AudioClips {
 // A mono 16-bit WAV clip of `samples` silent samples at 8 kHz.
 inline QByteArray wav(int samples = 800)
 {
-    const quint32 dataBytes = quint32(samples) * 2;
-    QByteArray out;
-    auto u32 = [&out](quint32 v) {
-        char b[4];
-        qToLittleEndian(v, b);
-        out.append(b, 4);
-    };
-    auto u16 = [&out](quint16 v) {
-        char b[2];
-        qToLittleEndian(v, b);
-        out.append(b, 2);
-    };
-    out.append("RIFF");
-    u32(36 + dataBytes);
-    out.append("WAVEfmt ");
-    u32(16);
-    u16(1);      // PCM
-    u16(1);      // mono
-    u32(8000);   // samples per second
-    u32(16000);  // bytes per second
-    u16(2);      // block size
-    u16(16);     // bits per sample
-    out.append("data");
-    u32(dataBytes);
-    out.append(QByteArray(int(dataBytes), '\0'));
-    return out;
+    return WavFile::encode(QByteArray(samples * 2, '\0'), 8000, 1);
 }
 
 // One MPEG-1 layer III frame (128 kbit/s, 44.1 kHz) of silence, repeated.

@@ -213,6 +213,35 @@ void ScreenDriver::drag(const QPointF& from, const QPointF& to, int steps)
     QApplication::processEvents();
 }
 
+void ScreenDriver::press(const QPointF& screenPoint)
+{
+    sendMouse(QEvent::MouseButtonPress, screenPoint, Qt::LeftButton);
+    QApplication::processEvents();
+}
+
+void ScreenDriver::moveTo(const QPointF& screenPoint)
+{
+    sendMouse(QEvent::MouseMove, screenPoint, Qt::LeftButton);
+    QApplication::processEvents();
+}
+
+void ScreenDriver::release(const QPointF& screenPoint)
+{
+    sendMouse(QEvent::MouseButtonRelease, screenPoint, Qt::NoButton);
+    QApplication::processEvents();
+}
+
+QPointF ScreenDriver::screenPointOf(UIView* view)
+{
+    return screenPointOf(view, QPointF(view->width() / 2.0, view->height() / 2.0));
+}
+
+QPointF ScreenDriver::screenPointOf(UIView* view, const QPointF& point)
+{
+    if (UIWindow* window = view->uiWindow()) window->layoutIfNeeded();
+    return view->mapTo(&display(), point);
+}
+
 bool ScreenDriver::tap(UIView* view)
 {
     if (!isShown(view)) return false;

@@ -62,6 +62,14 @@ public:
     void tapAt(const QPointF& screenPoint);
     // A press, a move to `to` and a release (a swipe or drag).
     void drag(const QPointF& from, const QPointF& to, int steps = 8);
+    // A finger put down, moved and lifted in separate steps, so a test can
+    // do other things (move a clock) while it is held. Screen points.
+    void press(const QPointF& screenPoint);
+    void moveTo(const QPointF& screenPoint);
+    void release(const QPointF& screenPoint);
+    // The screen point of a point in `view`'s coordinates (default: its centre).
+    static QPointF screenPointOf(UIView* view);
+    static QPointF screenPointOf(UIView* view, const QPointF& point);
     // A finger held still on the view's centre for `ms` (longer than a long
     // press needs), then lifted.
     bool longPress(UIView* view, int ms = 800);
