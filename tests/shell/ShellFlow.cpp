@@ -2,6 +2,7 @@
 
 #include "device/Reachability.h"
 #include "foundation/UserDefaults.h"
+#include "im/client/ImHttpClient.h"
 #include "records/CRMUser.h"
 #include "server/HttpExchange.h"
 #include "server/TarnUserManager.h"
@@ -85,7 +86,9 @@ UIButton* ShellFlow::frontButton(const QString& title) const
 
 bool ShellFlow::settle()
 {
-    return ScreenDriver::pumpUntil([] { return HttpExchange::inFlight() == 0; });
+    // The messenger's requests too: a sign-in starts them, and one that
+    // fails after its test has ended shows its tip over the next test's screen.
+    return ScreenDriver::pumpUntil([] { return HttpExchange::inFlight() == 0 && ImHttpClient::inFlight() == 0; });
 }
 
 QByteArray ShellFlow::userDefaultsFile()
