@@ -67,6 +67,12 @@ TEST_F(Menu, UnrollsFromTheOffsetToTheWindowsBottom)
     ASSERT_NE(row(0), nullptr);
     EXPECT_EQ(row(0)->titleLabel()->text(), QStringLiteral("全部会话"));
     EXPECT_TRUE(ScreenDriver::isShown(row(0)->titleLabel()));
+    EXPECT_EQ(row(0)->avatarImageView()->frame(), QRectF(15, 15, 14, 14));
+    EXPECT_GT(row(0)->titleLabel()->frame().width(), 0);
+    EXPECT_GE(row(0)->titleLabel()->frame().top(), 0);
+    EXPECT_NE(driver.findByText(QStringLiteral("全部会话")), nullptr);
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_EQ(menu->uiWindow(), window.get());
     ScreenDriver::screenshot(QStringLiteral("imcentre-menu.png"));
 }
 

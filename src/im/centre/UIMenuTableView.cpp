@@ -89,7 +89,8 @@ void UIMenuViewContainner::hideMenu()
 UIMenuTableViewCell::UIMenuTableViewCell(CellStyle style, const QString& reuseIdentifier, QWidget* parent)
     : UITableViewCell(style, reuseIdentifier, parent)
 {
-    const double h = contentView()->frame().height();
+    // A new cell is a default row high until its table sizes it.
+    const double h = contentView()->frame().height() > 0 ? contentView()->frame().height() : UITableView::kDefaultRowHeight;
     const double screenWidth = Style::kScreenWidth;
     const double side = h - 2 * kCheckInset;
     avatarImageView_ = new UIAvatarImageView(QRectF(kCheckInset, kCheckInset, side, side));
