@@ -73,6 +73,7 @@ TEST_F(Menu, UnrollsFromTheOffsetToTheWindowsBottom)
     EXPECT_NE(driver.findByText(QStringLiteral("全部会话")), nullptr);
     EXPECT_TRUE(menu->isVisible());
     EXPECT_EQ(menu->uiWindow(), window.get());
+    EXPECT_EQ(row(0)->mapTo(window.get(), QPointF(0, 0)), QPointF(0, 64));
     ScreenDriver::screenshot(QStringLiteral("imcentre-menu.png"));
 }
 
