@@ -1,7 +1,7 @@
 #include "shell/ZQScanningViewController.h"
 
 #include "device/CameraDevice.h"
-#include "shell/CompanyQrDecoder.h"
+#include "device/CompanyQrDecoder.h"
 #include "shell/LoginStyle.h"
 #include "toolkit/WaitViewUtil.h"
 #include "ui/ResourceRegistry.h"

@@ -1,5 +1,4 @@
 target_sources(crm PRIVATE
-    CompanyQrDecoder.h CompanyQrDecoder.cpp
     ZQAddToCompanyViewController.h ZQAddToCompanyViewController.cpp
     ZQCompanyTool.h ZQCompanyTool.cpp
     ZQCreateNewCompanyViewController.h ZQCreateNewCompanyViewController.cpp

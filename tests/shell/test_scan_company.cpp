@@ -3,7 +3,7 @@
 #include "CompanyScreenTest.h"
 #include "device/CameraDevice.h"
 #include "foundation/AppConfig.h"
-#include "shell/CompanyQrDecoder.h"
+#include "device/CompanyQrDecoder.h"
 #include "shell/ZQAddToCompanyViewController.h"
 #include "shell/ZQCreateNewCompanyViewController.h"
 #include "shell/ZQScanningViewController.h"

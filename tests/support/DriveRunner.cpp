@@ -3,6 +3,8 @@
 #include "EventPump.h"
 #include "FakeBackend.h"
 #include "ScreenDriver.h"
+#include "device/ALAssetsLibrary.h"
+#include "device/CameraDevice.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -108,7 +110,28 @@ DriveRun DriveRunner::run(const QString& scriptPath)
     QProcess child;
     child.setProcessEnvironment(env);
     QByteArray out, err;
-    QObject::connect(&child, &QProcess::readyReadStandardOutput, [&] { out += child.readAllStandardOutput(); });
+    signalsSeen_.clear();
+    qsizetype scanned = 0;
+    // Signals run as soon as their line arrives, while the child goes on.
+    const auto runSignals = [&] {
+        qsizetype end = out.indexOf('\n', scanned);
+        while (end >= 0) {
+            const QString line = QString::fromUtf8(out.mid(scanned, end - scanned)).trimmed();
+            scanned = end + 1;
+            if (line.startsWith(QLatin1String("signal: "))) {
+                const QString name = line.mid(8);
+                signalsSeen_.append(name);
+                for (const auto& [signal, action] : signalActions_)
+                    if (signal == name && action)
+                        action();
+            }
+            end = out.indexOf('\n', scanned);
+        }
+    };
+    QObject::connect(&child, &QProcess::readyReadStandardOutput, [&] {
+        out += child.readAllStandardOutput();
+        runSignals();
+    });
     QObject::connect(&child, &QProcess::readyReadStandardError, [&] { err += child.readAllStandardError(); });
     const QStringList mode = root_.isEmpty() ? QStringList{QStringLiteral("--app")} : QStringList{QStringLiteral("--root"), root_};
     child.start(ScreenDriver::crmDrivePath(), mode + QStringList{scriptPath});
@@ -142,6 +165,32 @@ DriveRun DriveRunner::run(const QString& scriptPath)
     if (backend_)
         result.requests = backend_->requests().mid(logged);
     return result;
+}
+
+void DriveRunner::onSignal(const QString& name, std::function<void()> action)
+{
+    for (auto& entry : signalActions_) {
+        if (entry.first == name) {
+            entry.second = std::move(action);
+            return;
+        }
+    }
+    signalActions_.append({name, std::move(action)});
+}
+
+void DriveRunner::setCameraFolder(const QString& folder)
+{
+    setEnvironment(QString::fromLatin1(CameraDevice::kFolderSetting), folder);
+}
+
+void DriveRunner::setCameraPermission(int status)
+{
+    setEnvironment(QString::fromLatin1(CameraDevice::kStatusSetting), QString::number(status));
+}
+
+void DriveRunner::setPhotoLibraryPermission(int status)
+{
+    setEnvironment(QString::fromLatin1(ALAssetsLibrary::kStatusSetting), QString::number(status));
 }
 
 QString DriveRunner::scriptPath(const QString& area, const QString& name)

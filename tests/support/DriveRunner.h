@@ -6,6 +6,7 @@
 #include <QPair>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class FakeBackend;
@@ -53,6 +54,17 @@ public:
     void setTimeLimit(int ms) { timeLimitMs_ = ms; }
     // Runs the scripts on one registered screen (crm-drive --root) instead of the whole client.
     void setRoot(const QString& screen) { root_ = screen; }
+    // The script's step `signal "NAME"` runs `action` in this process while
+    // the child goes on (a socket push, a changed reply); one action per name.
+    void onSignal(const QString& name, std::function<void()> action);
+    // The names of the signals the last run gave, in order.
+    QStringList signalsSeen() const { return signalsSeen_; }
+    // The child's camera shows the pictures of `folder`.
+    void setCameraFolder(const QString& folder);
+    // The child's camera and photo-library permissions (0 not determined,
+    // 1 restricted, 2 denied, 3 authorised).
+    void setCameraPermission(int status);
+    void setPhotoLibraryPermission(int status);
     // The child's data folder.
     QString dataFolder() const;
     // The files of the data folder (relative paths, sorted) that hold `text`
@@ -71,4 +83,6 @@ private:
     std::unique_ptr<QTemporaryDir> data_;
     int timeLimitMs_ = kTimeLimitMs;
     QString root_;
+    QList<QPair<QString, std::function<void()>>> signalActions_;
+    QStringList signalsSeen_;
 };

@@ -263,6 +263,16 @@ bool ScreenDriver::longPress(UIView* view, int ms)
     return true;
 }
 
+bool ScreenDriver::doubleTap(UIView* view)
+{
+    if (!isShown(view)) return false;
+    if (UIWindow* window = view->uiWindow()) window->layoutIfNeeded();
+    const QPointF point = view->mapTo(&display(), QPointF(view->width() / 2.0, view->height() / 2.0));
+    tapAt(point);
+    tapAt(point);
+    return true;
+}
+
 bool ScreenDriver::tap(const QString& text) { return tap(findControlByText(text)); }
 bool ScreenDriver::tapTag(int tag) { return tap(findByTag(tag)); }
 

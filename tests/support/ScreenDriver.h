@@ -73,6 +73,8 @@ public:
     // A finger held still on the view's centre for `ms` (longer than a long
     // press needs), then lifted.
     bool longPress(UIView* view, int ms = 800);
+    // Two taps in quick succession, as a double-tap recogniser wants them.
+    bool doubleTap(UIView* view);
 
     // --- Typing into a UITextField or UITextView (by view, tag or shown text).
     bool type(UIView* input, const QString& text);

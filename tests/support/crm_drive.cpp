@@ -5,7 +5,9 @@
 //
 //   push "NAME"                      push the screen registered as NAME
 //   tap "text" | tap tag:1906 | tap class:UIButton
-//   press tag:1906                   a long press (held 0.8 s; the target as for tap)
+//   press tag:1906 [1.5]             a long press held that many seconds (0.8 by default; the target as for tap)
+//   double-tap "text"                two taps in quick succession (the target as for tap)
+//   signal "push"                    tells the test running the script (DriveRunner::onSignal) and goes on
 //   type tag:1906 "13800138000"      (the target as for tap)
 //   compose tag:1906 "zhong"         an input method composes marked text
 //   commit tag:1906 "中"             ... and commits it
@@ -119,8 +121,24 @@ public:
         };
         if (verb == QLatin1String("push")) return need(2) && push(w[1], error);
         if (verb == QLatin1String("tap")) return need(2) && act(w[1], error, [this](UIView* v) { return driver_.tap(v); });
-        if (verb == QLatin1String("press"))
-            return need(2) && act(w[1], error, [this](UIView* v) { return driver_.longPress(v); });
+        // --- Held presses, double taps, and signals to the test running the script.
+        if (verb == QLatin1String("press")) {
+            bool ok = w.size() == 2;
+            const int ms = w.size() == 3 ? qRound(w[2].toDouble(&ok) * 1000) : 800;
+            if (!ok || ms < 0) {
+                *error = QStringLiteral("use: press TARGET [SECONDS]");
+                return false;
+            }
+            return act(w[1], error, [this, ms](UIView* v) { return driver_.longPress(v, ms); });
+        }
+        if (verb == QLatin1String("double-tap"))
+            return need(2) && act(w[1], error, [this](UIView* v) { return driver_.doubleTap(v); });
+        if (verb == QLatin1String("signal")) {
+            if (!need(2)) return false;
+            printf("signal: %s\n", qPrintable(w[1]));
+            fflush(stdout);
+            return true;
+        }
         if (verb == QLatin1String("type"))
             return need(3) && act(w[1], error, [&](UIView* v) { return driver_.type(v, w[2]); });
         if (verb == QLatin1String("compose"))

@@ -115,6 +115,8 @@ const Setting kSettings[] = {
      "network interface whose addresses the device information reports as the cellular ones"},
     {"CRM_CAMERA_FOLDER", "", false,
      "folder of pictures the camera stand-in takes in name order; empty: no camera"},
+    {"CRM_CAMERA_STATUS", "3", false,
+     "camera permission: 0 not determined (asked at first use), 1 restricted, 2 denied, 3 authorised"},
     {"CRM_PHOTO_LIBRARY_FOLDER", "", false,
      "folder whose pictures form the photo library; empty: the user's pictures folder"},
     {"CRM_FIXED_LOCATION", "", false,

@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QStringList>
 
-// Reads the QR codes in a picture (the scan-to-join page's camera shot).
+// Reads the QR codes in a picture (a camera shot, an album photo).
 // Runs on any thread; keeps no state.
 class CompanyQrDecoder final {
 public:

@@ -1,4 +1,4 @@
-#include "shell/CompanyQrDecoder.h"
+#include "device/CompanyQrDecoder.h"
 
 #include <zbar.h>
 
