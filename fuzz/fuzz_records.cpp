@@ -5,9 +5,20 @@
 #include "records/ZQRecordMapper.h"
 #include "records/ZQRecordRegistry.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QJsonDocument>
 #include <cstdlib>
+
+// The timeline's record kinds measure text with the client's fonts when
+// they are registered, so the harness runs inside an application, as the
+// client does.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    static QGuiApplication application(*argc, *argv);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -3,9 +3,9 @@
 #include "foundation/AppConfig.h"
 #include "foundation/DebugLog.h"
 #include "foundation/Dispatch.h"
+#include "foundation/SharedNetworkManager.h"
 #include "server/TransportFailure.h"
 
-#include <QCoreApplication>
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -23,10 +23,8 @@ std::atomic<int> pending{0};
 QNetworkAccessManager* manager()
 {
     static QPointer<QNetworkAccessManager> shared;
-    if (!shared) {
-        shared = new QNetworkAccessManager(QCoreApplication::instance());
-        shared->setAutoDeleteReplies(false);
-    }
+    if (!shared)
+        shared = SharedNetworkManager::make();
     return shared;
 }
 

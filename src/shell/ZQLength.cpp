@@ -40,6 +40,17 @@ qint64 unitWeight(QChar unit)
     return unit.unicode() < kAsciiEnd ? 1 : 2;
 }
 
+// The finder's next grapheme boundary, passing over one it reports inside a
+// surrogate pair (Qt does so after some Indic signs, e.g. U+0D3D before an
+// emoji): a cut there would leave half a character in the text.
+qsizetype nextWholeBoundary(QTextBoundaryFinder& finder, const QString& text)
+{
+    qsizetype next = finder.toNextBoundary();
+    while (next > 0 && next < text.size() && text.at(next - 1).isHighSurrogate() && text.at(next).isLowSurrogate())
+        next = finder.toNextBoundary();
+    return next;
+}
+
 // The longest prefix of whole grapheme clusters whose cost stays within
 // `budget`, the cost of a cluster being the sum of its units' costs.
 template <typename Cost>
@@ -50,7 +61,7 @@ QString prefixWithin(const QString& text, qint64 budget, Cost cost)
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
     qsizetype kept = 0;
     qint64 spent = 0;
-    qsizetype next = finder.toNextBoundary();
+    qsizetype next = nextWholeBoundary(finder, text);
     while (next > kept) {
         qint64 clusterCost = 0;
         for (qsizetype i = kept; i < next; ++i)
@@ -59,7 +70,7 @@ QString prefixWithin(const QString& text, qint64 budget, Cost cost)
             break;
         spent += clusterCost;
         kept = next;
-        next = finder.toNextBoundary();
+        next = nextWholeBoundary(finder, text);
     }
     return text.left(kept);
 }

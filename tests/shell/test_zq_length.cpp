@@ -70,6 +70,12 @@ TEST_F(ZQLengthTest, UnitCutNeverSplitsACharacter)
     EXPECT_EQ(ZQLength::prefixWithinUnits(QStringLiteral("12345"), 3), QStringLiteral("123"));
     EXPECT_EQ(ZQLength::prefixWithinUnits(QStringLiteral("1😀"), 2), QStringLiteral("1"));
     EXPECT_EQ(ZQLength::prefixWithinUnits(QStringLiteral("1😀"), 3), QStringLiteral("1😀"));
+    // Qt's grapheme finder reports a boundary inside the emoji's surrogate
+    // pair after this Malayalam sign; the cut still keeps the pair whole.
+    const QString sign = QStringLiteral("\u0D3D");
+    EXPECT_EQ(ZQLength::prefixWithinUnits(sign + QStringLiteral("👧"), 2), sign);
+    EXPECT_EQ(ZQLength::prefixWithinWeight(sign + QStringLiteral("👧x"), 4), sign);
+    EXPECT_EQ(ZQLength::prefixWithinUnits(sign + QStringLiteral("👧x"), 3), sign + QStringLiteral("👧"));
 }
 
 TEST_F(ZQLengthTest, AmountRuleCorrectsTheField)

@@ -2,11 +2,11 @@
 
 #include "foundation/AppConfig.h"
 #include "foundation/Dispatch.h"
+#include "foundation/SharedNetworkManager.h"
 #include "im/client/ImCookieJar.h"
 #include "im/store/BaseModel.h"
 #include "server/HttpExchange.h"
 
-#include <QCoreApplication>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
@@ -32,8 +32,7 @@ QNetworkAccessManager* imManager()
 {
     ImShared& s = imShared();
     if (!s.manager) {
-        s.manager = new QNetworkAccessManager(QCoreApplication::instance());
-        s.manager->setAutoDeleteReplies(false);
+        s.manager = SharedNetworkManager::make();
     }
     if (!s.jar) {
         s.jar = new ImCookieJar;
