@@ -472,3 +472,9 @@ void ZQCustomerListViewController::addCustomer()
     });
     navigation->pushViewController(form, true);
 }
+
+MapView* ZQCustomerListViewController::mapView() const { return mapView_.data(); }
+UIButton* ZQCustomerListViewController::checkInBtn() const { return checkInBtn_.data(); }
+UIButton* ZQCustomerListViewController::locationBtn() const { return locationBtn_.data(); }
+UIImageView* ZQCustomerListViewController::btnImageView() const { return btnImageView_.data(); }
+ZQCustomerDetailMenu* ZQCustomerListViewController::customerMenu() const { return customerMenu_.data(); }

@@ -55,15 +55,15 @@ public:
     bool isMapModel = false;
     bool firstLoadMap = true;
     bool canGeoCodeSearch = true;
-    MapView* mapView() const { return mapView_.data(); }
+    MapView* mapView() const;
     QVariantList dataArrayOnMap;
     QList<std::shared_ptr<ZQCustomerAnnotation>> annotationArray;
     std::shared_ptr<ZQMyLocationAnnotation> myLocationAnnotation;
-    UIButton* checkInBtn() const { return checkInBtn_.data(); }
-    UIButton* locationBtn() const { return locationBtn_.data(); }
-    UIImageView* btnImageView() const { return btnImageView_.data(); }
+    UIButton* checkInBtn() const;
+    UIButton* locationBtn() const;
+    UIImageView* btnImageView() const;
     ZQCheckTool* checkTool() const;
-    ZQCustomerDetailMenu* customerMenu() const { return customerMenu_.data(); }
+    ZQCustomerDetailMenu* customerMenu() const;
     LocationService* locationService() const { return locationService_; }
     WJSegmentedControl* segmentedControl() const;
 

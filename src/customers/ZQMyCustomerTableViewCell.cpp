@@ -87,3 +87,9 @@ void ZQMyCustomerTableViewCell::layoutSubviews()
     time_->setFrame(QRectF(rightX, midY - 20, kTimeWidth, 20));
     owner_->setFrame(QRectF(rightX, midY + 2, kTimeWidth, 18));
 }
+
+UIImageView* ZQMyCustomerTableViewCell::h_photoImg() const { return photo_.data(); }
+UILabel* ZQMyCustomerTableViewCell::h_titleLable() const { return title_.data(); }
+UILabel* ZQMyCustomerTableViewCell::h_contentLable() const { return content_.data(); }
+UILabel* ZQMyCustomerTableViewCell::h_timeLable() const { return time_.data(); }
+UILabel* ZQMyCustomerTableViewCell::h_nameLable() const { return owner_.data(); }

@@ -21,11 +21,11 @@ public:
                                        QWidget* parent = nullptr);
     ~ZQMyCustomerTableViewCell() override;
 
-    UIImageView* h_photoImg() const { return photo_.data(); }
-    UILabel* h_titleLable() const { return title_.data(); }
-    UILabel* h_contentLable() const { return content_.data(); }
-    UILabel* h_timeLable() const { return time_.data(); }
-    UILabel* h_nameLable() const { return owner_.data(); }
+    UIImageView* h_photoImg() const;
+    UILabel* h_titleLable() const;
+    UILabel* h_contentLable() const;
+    UILabel* h_timeLable() const;
+    UILabel* h_nameLable() const;
 
     // A touched row turns a very light grey.
     void awakeFromNib();

@@ -71,3 +71,8 @@ void ZQRoundTableViewCell::layoutSubviews()
     name_->setFrame(QRectF(10, 4, createX - 15, 20));
     address_->setFrame(QRectF(10, 23, createX - 15, 20));
 }
+
+UIButton* ZQRoundTableViewCell::createButton() const { return create_.data(); }
+UIButton* ZQRoundTableViewCell::signButton() const { return sign_.data(); }
+UILabel* ZQRoundTableViewCell::nameLabel() const { return name_.data(); }
+UILabel* ZQRoundTableViewCell::addressLabel() const { return address_.data(); }

@@ -24,10 +24,10 @@ public:
 
     std::shared_ptr<ZQLBSLocationModel> locationModel;
 
-    UIButton* createButton() const { return create_.data(); }
-    UIButton* signButton() const { return sign_.data(); }
-    UILabel* nameLabel() const { return name_.data(); }
-    UILabel* addressLabel() const { return address_.data(); }
+    UIButton* createButton() const;
+    UIButton* signButton() const;
+    UILabel* nameLabel() const;
+    UILabel* addressLabel() const;
 
     // Shows the place and keeps it.
     void showPlace(const std::shared_ptr<ZQLBSLocationModel>& place);

@@ -36,6 +36,10 @@ ZQCalloutView::ZQCalloutView() : UIView(QRectF(0, 0, 186, 47))
 
 ZQCalloutView::~ZQCalloutView() = default;
 
+UILabel* ZQCalloutView::nameLabel() const { return nameLabel_.data(); }
+UILabel* ZQCalloutView::streetLabel() const { return streetLabel_.data(); }
+UIButton* ZQCalloutView::button() const { return button_.data(); }
+
 void ZQCalloutView::post()
 {
     NotificationCenter::defaultCenter().post(QString::fromLatin1(kNotification),

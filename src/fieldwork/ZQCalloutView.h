@@ -19,9 +19,9 @@ public:
     ZQCalloutView();
     ~ZQCalloutView() override;
 
-    UILabel* nameLabel() const { return nameLabel_.data(); }
-    UILabel* streetLabel() const { return streetLabel_.data(); }
-    UIButton* button() const { return button_.data(); }
+    UILabel* nameLabel() const;
+    UILabel* streetLabel() const;
+    UIButton* button() const;
     // The map whose pin shows this callout (the posts' object).
     void setMapView(QObject* mapView) { mapView_ = mapView; }
 

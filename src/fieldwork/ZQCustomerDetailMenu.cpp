@@ -254,3 +254,6 @@ void ZQCustomerDetailMenu::dismiss()
                 self->removeFromSuperview();
         });
 }
+
+UIImageView* ZQCustomerDetailMenu::picture() const { return picture_.data(); }
+UIImageView* ZQCustomerDetailMenu::avatar() const { return avatar_.data(); }

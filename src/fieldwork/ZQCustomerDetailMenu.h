@@ -49,8 +49,8 @@ public:
     // Built on first read.
     UIImageView* contanierView();
     UIView* content();
-    UIImageView* picture() const { return picture_.data(); }
-    UIImageView* avatar() const { return avatar_.data(); }
+    UIImageView* picture() const;
+    UIImageView* avatar() const;
     UIButton* buttonWithTag(int tag) const;
 
 private:

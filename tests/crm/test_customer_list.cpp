@@ -56,7 +56,6 @@ protected:
         CrmAppTest::SetUp();
         CLLocationManager::setScripted(true);
         GeoCodeSearch::resetForTesting();
-        GeoCodeSearch::setPlacesFile(QStringLiteral(CRM_SOURCE_DIR "/resources/data/places.json"));
     }
     void TearDown() override
     {
