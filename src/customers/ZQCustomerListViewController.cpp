@@ -152,6 +152,7 @@ void ZQCustomerListViewController::setTableViewHeaderAndFooter()
     if (iCustomerType == 0) {
         auto* banner = new UIButton(UIButton::ButtonType::Custom);
         banner->setFrame(QRectF(0, 0, width, kBannerHeight));
+        banner->setTag(kMapBannerTag);
         banner->setBackgroundImage(UIImage::imageNamed(QStringLiteral("bg_img_120")), UIControl::StateNormal);
         banner->setImage(UIImage::imageNamed(QStringLiteral("btn_284_n")), UIControl::StateNormal);
         banner->addTarget(this, [this] { showCustomerInMap(); }, UIControl::TouchUpInside);

@@ -39,6 +39,7 @@ public:
     static constexpr int kTableTag = 9000;
     static constexpr int kMapTag = 9001;
     static constexpr int kSegmentedTag = 9002;
+    static constexpr int kMapBannerTag = 9003;
     static constexpr double kRowHeight = 56;
 
     explicit ZQCustomerListViewController(QObject* parent = nullptr);

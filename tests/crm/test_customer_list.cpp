@@ -1,6 +1,6 @@
 // The customer list in the whole client, against the fake back end: its
 // requests per mode, paging, search, scope menu and its map.
-#include "CrmAppTest.h"
+#include "MapAppTest.h"
 #include "ScreenDriverTables.h"
 #include "crm/ZQCrmViewController.h"
 #include "crm/ZQTypeChooseViewController.h"
@@ -49,21 +49,8 @@ QJsonObject paramOf(const RecordedRequest& request)
     return QJsonDocument::fromJson(request.field(QStringLiteral("param")).value_or(QString()).toUtf8()).object();
 }
 
-class CustomerList : public CrmAppTest {
+class CustomerList : public MapAppTest {
 protected:
-    void SetUp() override
-    {
-        CrmAppTest::SetUp();
-        CLLocationManager::setScripted(true);
-        GeoCodeSearch::resetForTesting();
-    }
-    void TearDown() override
-    {
-        CLLocationManager::setScripted(false);
-        GeoCodeSearch::resetForTesting();
-        CrmAppTest::TearDown();
-    }
-
     ZQCustomerListViewController* openCustomers(const QString& phone = kManager)
     {
         signIn(phone);

@@ -1,6 +1,6 @@
 // The duplicate check and the check-in tool in the whole client, against the
 // fake back end.
-#include "CrmAppTest.h"
+#include "MapAppTest.h"
 #include "ScreenDriverTables.h"
 #include "customers/ZQCustomerSearchResultTableViewCell.h"
 #include "customers/ZQCustomerSearchResultViewController.h"
@@ -116,21 +116,8 @@ TEST_F(DuplicateCheck, BarModeHintsSearchesTheLatestTextAndLeavesTheBarWhenGone)
     EXPECT_TRUE(!bar || bar->superview() == nullptr);
 }
 
-class CheckIn : public CrmAppTest {
+class CheckIn : public MapAppTest {
 protected:
-    void SetUp() override
-    {
-        CrmAppTest::SetUp();
-        CLLocationManager::setScripted(true);
-        GeoCodeSearch::resetForTesting();
-    }
-    void TearDown() override
-    {
-        CLLocationManager::setScripted(false);
-        GeoCodeSearch::resetForTesting();
-        Reachability::setForcedReachable(std::nullopt);
-        CrmAppTest::TearDown();
-    }
     std::shared_ptr<ZQCustomerModel> customerAt(double meters)
     {
         const MapCoordinate there = MapGeometry::coordinateAtDistance(here, meters, 0);
