@@ -18,7 +18,7 @@ constexpr qint64 kDepartmentRow = 4;
 
 } // namespace
 
-ZQScopeListViewController::ZQScopeListViewController(QObject* parent) : ZQListViewController(parent) {}
+ZQScopeListViewController::ZQScopeListViewController(QObject* parent) : ZQSearchListViewController(parent) {}
 
 // The filter is a child screen and goes with the list.
 ZQScopeListViewController::~ZQScopeListViewController() = default;
@@ -43,7 +43,7 @@ QString ZQScopeListViewController::scopeCodeOfRow(qint64 row)
 
 void ZQScopeListViewController::viewDidLoad()
 {
-    ZQListViewController::viewDidLoad();
+    ZQSearchListViewController::viewDidLoad();
     hideExtraCellLineForTableView(tableView());
     scope = scopeCodeOfRow(0);
     if (!showsTypeChoose())

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "crm/ZQTypeChooseViewController.h"
-#include "shell/ZQListViewController.h"
+#include "shell/ZQSearchListViewController.h"
 
 #include <QPointer>
 #include <memory>
@@ -19,7 +19,7 @@ class ZQFrontPageParamSubModel;
 // The filter is a child screen: typeChooseController owns it while the
 // list lives; the next opening, or the list's end, destroys it after the
 // current event, with its pending steps and its count request.
-class ZQScopeListViewController : public ZQListViewController, public ZQTypeChooseViewControllerDelegate {
+class ZQScopeListViewController : public ZQSearchListViewController, public ZQTypeChooseViewControllerDelegate {
     Q_OBJECT
 public:
     explicit ZQScopeListViewController(QObject* parent = nullptr);
@@ -54,9 +54,10 @@ protected:
     virtual void chooseDepartmentScope() {}
     // After a new scope: back to the first page.
     virtual void reloadFromFirstPage();
+    // The title button shows `text`, its arrow after it.
+    void setTitleText(const QString& text);
 
 private:
-    void setTitleText(const QString& text);
     void discardTypeChoose();
 
     QPointer<UIButton> titleButton_;

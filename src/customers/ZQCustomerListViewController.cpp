@@ -1,5 +1,481 @@
 #include "customers/ZQCustomerListViewController.h"
 
+#include "crm/CrmAnalysisLook.h"
+#include "crm/ZQCRMTool.h"
+#include "customers/CustomerNameFilter.h"
+#include "customers/ZQCRMNothingCell.h"
+#include "customers/ZQCustomerViewController.h"
+#include "customers/ZQMyCustomerTableViewCell.h"
+#include "detail/ZQCustomerDetailViewController.h"
+#include "fieldwork/ZQCalloutView.h"
+#include "fieldwork/ZQCheckTool.h"
+#include "fieldwork/ZQMyLocationAnnotation.h"
+#include "foundation/NotificationCenter.h"
+#include "records/ZQCustomerParamer.h"
+#include "shell/UIBarButtonItemExtension.h"
+#include "shell/ZQNothingView.h"
+#include "toolkit/HudToast.h"
+#include "toolkit/WJSegmentedControl.h"
+#include "ui/Keyboard.h"
+#include "ui/RefreshFooter.h"
+#include "ui/RefreshHeader.h"
+#include "ui/ResourceRegistry.h"
+#include "ui/Style.h"
+#include "ui/UIBarButtonItem.h"
+#include "ui/UIButton.h"
+#include "ui/UIImage.h"
+#include "ui/UILabel.h"
+#include "ui/UINavigationController.h"
+#include "ui/UINavigationItem.h"
+#include "ui/UIScreen.h"
+#include "ui/UISearchBar.h"
+#include "ui/UITableView.h"
+#include "ui/UITableViewCell.h"
+
+#include <QTimer>
+
+namespace {
+
+constexpr double kBannerHeight = 150;
+constexpr double kSegmentHeight = 40;
+constexpr int kFlashMs = 500;
+const QString kChangeCustomerNotification = QStringLiteral("changeCustomerVC");
+
+QVariantList listOf(const QVariant& result)
+{
+    const auto reply = recordCast<ZQCustomerResult>(result);
+    return reply && reply->list() ? *reply->list() : QVariantList();
+}
+
+QString timestampOf(const QVariant& result)
+{
+    const auto reply = recordCast<ZQCustomerResult>(result);
+    return reply ? reply->timestamp() : QString();
+}
+
+} // namespace
+
 ZQCustomerListViewController::ZQCustomerListViewController(QObject* parent) : ZQScopeListViewController(parent) {}
 
-ZQCustomerListViewController::~ZQCustomerListViewController() = default;
+ZQCustomerListViewController::~ZQCustomerListViewController()
+{
+    resignNotification();
+    if (mapView_)
+        mapView_->setDelegate(nullptr);
+    if (geoTool_)
+        geoTool_->setDelegate(nullptr);
+    releaseLocationService();
+    if (customerMenu_)
+        customerMenu_->setDelegate(nullptr);
+}
+
+ZQCheckTool* ZQCustomerListViewController::checkTool() const { return checkTool_.data(); }
+
+WJSegmentedControl* ZQCustomerListViewController::segmentedControl() const { return iSegmentControl_.data(); }
+
+const QVariantList& ZQCustomerListViewController::rows()
+{
+    static const QVariantList kNone;
+    return dataArray() ? *dataArray() : kNone;
+}
+
+void ZQCustomerListViewController::viewDidLoad()
+{
+    ZQScopeListViewController::viewDidLoad();
+    resignNotification();
+    registNotification();
+    if (UISearchBar* bar = mySearchBar())
+        bar->setPlaceholder(QStringLiteral("搜索客户"));
+    isMapModel = false;
+    firstLoadMap = true;
+    canGeoCodeSearch = true;
+    totalPage = 1;
+    animateList = false;
+    if (ZQNothingView* nothing = nothingView())
+        nothing->setKeptByOwner(true);
+    if (iCustomerType == 1)
+        scope = QStringLiteral("1");
+    else if (iCustomerType == 2)
+        scope = QStringLiteral("2");
+    else
+        scope = QStringLiteral("7");
+    uiConfig();
+    configMapUI();
+}
+
+void ZQCustomerListViewController::resignNotification() { NotificationCenter::defaultCenter().removeObserver(this); }
+
+void ZQCustomerListViewController::registNotification()
+{
+    NotificationCenter& centre = NotificationCenter::defaultCenter();
+    centre.addObserver(this, kChangeCustomerNotification, [this](const Notification&) { refreshData(); });
+    centre.addObserver(this, QString::fromLatin1(ZQCalloutView::kNotification), [this](const Notification& n) {
+        // Only this screen's own map, in front, opens its nearby list.
+        if (isMapModel && mapView_ && n.object.value<QObject*>() == mapView_.data())
+            showSurrondList();
+    });
+}
+
+void ZQCustomerListViewController::uiConfig()
+{
+    UITableView* table = tableView();
+    table->setTag(kTableTag);
+    hideExtraCellLineForTableView(table);
+    setTableViewHeaderAndFooter();
+    setupHeaderRefresh(true, true);
+}
+
+void ZQCustomerListViewController::rightItem()
+{
+    UINavigationItem* item = navigationItem();
+    if (isMapModel) {
+        UIBarButtonItem* list = UIBarButtonItemExtension::itemWithTarget(
+            this, [this] { showCustomerInMap(); }, QStringLiteral("nav_img_9_n"), QStringLiteral("nav_img_9_h"));
+        item->setRightBarButtonItems({addItem(), list});
+        return;
+    }
+    if (iCustomerType == 3) {
+        item->setRightBarButtonItems({addItem()});
+        return;
+    }
+    ZQScopeListViewController::rightItem();
+}
+
+void ZQCustomerListViewController::addObject(QObject*) { addCustomer(); }
+
+void ZQCustomerListViewController::setTableViewHeaderAndFooter()
+{
+    UITableView* table = tableView();
+    if (!table)
+        return;
+    const double width = UIScreen::mainScreen().bounds().width();
+    if (iCustomerType == 0) {
+        auto* banner = new UIButton(UIButton::ButtonType::Custom);
+        banner->setFrame(QRectF(0, 0, width, kBannerHeight));
+        banner->setTag(kMapBannerTag);
+        banner->setBackgroundImage(UIImage::imageNamed(QStringLiteral("bg_img_120")), UIControl::StateNormal);
+        banner->setImage(UIImage::imageNamed(QStringLiteral("btn_284_n")), UIControl::StateNormal);
+        banner->addTarget(this, [this] { showCustomerInMap(); }, UIControl::TouchUpInside);
+        table->setTableHeaderView(banner);
+        mapBanner_ = banner;
+    } else if (iCustomerType == 1) {
+        if (!iSegmentControl_) {
+            auto* segmented = WJSegmentedControl::segmentedControl(QRectF(0, 0, width, kSegmentHeight),
+                                                                    {QStringLiteral("我负责"), QStringLiteral("我参与")});
+            segmented->setTag(kSegmentedTag);
+            segmented->setKeptByOwner(true);
+            auto* line = new UIView(QRectF(0, kSegmentHeight - 0.5, width, 0.5));
+            line->setBackgroundColor(Style::themeColor());
+            segmented->addSubview(line);
+            segmented->setIndexChangeBlock([this](int index) {
+                scope = index == 0 ? QStringLiteral("1") : QStringLiteral("4");
+                totalPage = 1;
+                ++scopeGeneration_;
+                headerRefreshing();
+            });
+            iSegmentControl_ = segmented;
+            scope = QStringLiteral("1");
+        }
+        table->setTableHeaderView(iSegmentControl_.data());
+    }
+    table->setTableFooterView(new UIView);
+}
+
+std::shared_ptr<ZQCustomerParamer> ZQCustomerListViewController::listParam(bool firstPage) const
+{
+    auto param = std::make_shared<ZQCustomerParamer>();
+    param->setScope(scope.isEmpty() ? QStringLiteral("7") : scope);
+    if (iCustomerType == 2) {
+        auto conds = ZQRecord::newList();
+        conds->append(QVariantMap{{QStringLiteral("Name"), QStringLiteral("OwnerID")},
+                                  {QStringLiteral("Operator"), QStringLiteral("3")},
+                                  {QStringLiteral("Value1"), ID}});
+        param->setConds(conds);
+    }
+    if (iCustomerType == 3)
+        param->setCycleType(cycleType);
+    if (selectSub)
+        param->setSub(selectSub);
+    if (firstPage) {
+        param->setPage(QStringLiteral("1"));
+        // Only the plain first page of every customer is the cached one.
+        if (iCustomerType == 0 && !selectSub)
+            param->setListType(QStringLiteral("0"));
+    } else {
+        param->setPage(QString::number(totalPage == 0 ? 2 : totalPage));
+        if (!timestamp.isEmpty())
+            param->setTimestamp(timestamp);
+    }
+    return param;
+}
+
+void ZQCustomerListViewController::showEmptyState(bool empty)
+{
+    if (UITableView* table = tableView())
+        table->setBackgroundView(empty ? nothingView() : nullptr);
+}
+
+void ZQCustomerListViewController::setAllStateClear()
+{
+    if (UITableView* table = tableView())
+        if (RefreshFooter* footer = table->refreshFooter())
+            footer->resetNoMoreData();
+    totalPage = 2;
+}
+
+void ZQCustomerListViewController::headerRefreshing()
+{
+    const quint64 generation = scopeGeneration_;
+    QPointer<ZQCustomerListViewController> self(this);
+    ZQCRMTool::getCustomerListWithParam(
+        listParam(true),
+        [self, generation](const QVariant& result) {
+            if (!self || generation != self->scopeGeneration_)
+                return;
+            if (self->searching) {
+                self->setTableViewWithResultArray(self->searchResults);
+                return;
+            }
+            const QVariantList list = listOf(result);
+            self->timestamp = timestampOf(result);
+            self->setAllStateClear();
+            self->setDataArray(std::make_shared<QVariantList>(list));
+            self->showEmptyState(list.isEmpty());
+            self->setTableViewWithResultArray(list);
+        },
+        [self, generation](const std::optional<Error>&) {
+            if (self && generation == self->scopeGeneration_)
+                self->endRefresh();
+        },
+        this);
+}
+
+void ZQCustomerListViewController::footerRefreshing()
+{
+    const quint64 generation = scopeGeneration_;
+    QPointer<ZQCustomerListViewController> self(this);
+    ZQCRMTool::getCustomerListWithParam(
+        listParam(false),
+        [self, generation](const QVariant& result) {
+            if (!self || generation != self->scopeGeneration_)
+                return;
+            const QVariantList list = listOf(result);
+            auto rows = std::make_shared<QVariantList>(self->rows());
+            rows->append(list);
+            self->setDataArray(rows);
+            self->showEmptyState(rows->isEmpty());
+            self->setTableViewWithResultArray(list);
+            self->totalPage = (self->totalPage == 0 ? 2 : self->totalPage) + 1;
+        },
+        [self, generation](const std::optional<Error>&) {
+            if (self && generation == self->scopeGeneration_)
+                self->endRefresh();
+        },
+        this);
+}
+
+void ZQCustomerListViewController::reloadFromFirstPage()
+{
+    ++scopeGeneration_;
+    totalPage = 1;
+    setDataArray(std::make_shared<QVariantList>());
+    if (UITableView* table = tableView())
+        table->reloadData();
+    if (UITableView* table = tableView())
+        if (RefreshHeader* header = table->refreshHeader())
+            header->beginRefreshing();
+    if (isMapModel)
+        getAllListForCurrentType();
+}
+
+void ZQCustomerListViewController::chooseDepartmentScope()
+{
+    QPointer<ZQCustomerListViewController> self(this);
+    CrmAnalysisLook::pushScopePicker(this, true, [self](const std::shared_ptr<ZQFrontPageParamSubModel>& choice) {
+        if (!self || !choice)
+            return;
+        self->selectSub = choice;
+        self->setTitleText(choice->name());
+        self->scope.clear();
+        self->reloadFromFirstPage();
+    });
+}
+
+void ZQCustomerListViewController::refreshData()
+{
+    if (UITableView* table = tableView())
+        if (RefreshHeader* header = table->refreshHeader())
+            header->beginRefreshing();
+}
+
+void ZQCustomerListViewController::scrollViewDidScrollToTop(UIScrollView*) { refreshData(); }
+
+// --- Search ------------------------------------------------------------------
+
+void ZQCustomerListViewController::filterContentForSearchText(const QString& searchText, const QString&)
+{
+    searching = true;
+    if (UITableView* table = tableView())
+        table->setTableHeaderView(nullptr);
+    searchResults = CustomerNameFilter::filter(rows(), searchText);
+    showEmptyState(searchResults.isEmpty());
+    setTableViewWithResultArray(searchResults);
+}
+
+void ZQCustomerListViewController::searchingWithText(const QString& text)
+{
+    searching = true;
+    const quint64 search = ++searchGeneration_;
+    auto param = std::make_shared<ZQCustomerParamer>();
+    param->setPage(QStringLiteral("1"));
+    param->setScope(scope.isEmpty() ? QStringLiteral("7") : scope);
+    if (iCustomerType == 0 && !selectSub)
+        param->setListType(QStringLiteral("0"));
+    auto conds = ZQRecord::newList();
+    conds->append(QVariantMap{{QStringLiteral("Name"), QStringLiteral("Name")},
+                              {QStringLiteral("Operator"), QStringLiteral("19")},
+                              {QStringLiteral("Value1"), text}});
+    param->setConds(conds);
+    if (iCustomerType == 3)
+        param->setCycleType(cycleType);
+    if (selectSub)
+        param->setSub(selectSub);
+    HudToast::showMessage(QStringLiteral("搜索全部客户……"));
+    QPointer<ZQCustomerListViewController> self(this);
+    ZQCRMTool::getCustomerListWithParam(
+        param,
+        [self, search](const QVariant& result) {
+            if (!self || search != self->searchGeneration_ || !self->searching)
+                return;
+            const QVariantList list = listOf(result);
+            self->timestamp = timestampOf(result);
+            self->searchResults = list;
+            self->showEmptyState(list.isEmpty());
+            self->setTableViewWithResultArray(list);
+        },
+        [self](const std::optional<Error>&) {
+            if (self)
+                self->endRefresh();
+        },
+        this);
+}
+
+void ZQCustomerListViewController::searchBarCancelButtonClicked(UISearchBar*) { changeToList(); }
+
+void ZQCustomerListViewController::changeToList()
+{
+    ++searchGeneration_;
+    // The base clears the text, restores the header, drops the keyboard and
+    // the field, and reloads the first page.
+    ZQScopeListViewController::searchBarCancelButtonClicked(mySearchBar());
+    showEmptyState(rows().isEmpty());
+}
+
+// --- Rows --------------------------------------------------------------------
+
+int ZQCustomerListViewController::numberOfRowsInSection(UITableView*, int)
+{
+    return searching ? int(searchResults.size()) + 1 : int(rows().size());
+}
+
+double ZQCustomerListViewController::heightForRowAtIndexPath(UITableView*, const IndexPath&) { return kRowHeight; }
+
+UITableViewCell* ZQCustomerListViewController::cellForRowAtIndexPath(UITableView*, const IndexPath& indexPath)
+{
+    if (searching && indexPath.row == 0) {
+        ZQCRMNothingCell* nothing = ZQCRMNothingCell::load();
+        nothing->label()->setText(QStringLiteral("没有需要的客户？"));
+        nothing->button()->addTarget(this, [this] { addCustomer(); }, UIControl::TouchUpInside);
+        return nothing;
+    }
+    const QVariantList& shown = searching ? searchResults : rows();
+    const int index = searching ? indexPath.row - 1 : indexPath.row;
+    auto* cell = qobject_cast<ZQMyCustomerTableViewCell*>(
+        ResourceRegistry::shared().loadView(QString::fromLatin1(ZQMyCustomerTableViewCell::kResourceName)));
+    if (cell && index >= 0 && index < shown.size())
+        cell->handleData(variantRecord(shown.at(index)));
+    return cell;
+}
+
+void ZQCustomerListViewController::didSelectRowAtIndexPath(UITableView* table, const IndexPath& indexPath)
+{
+    if (searching && indexPath.row == 0) {
+        addCustomer();
+        return;
+    }
+    if (auto* cell = qobject_cast<ZQMyCustomerTableViewCell*>(table->cellForRowAtIndexPath(indexPath))) {
+        cell->h_titleLable()->setTextColor(Style::themeColor());
+        cell->h_contentLable()->setTextColor(Style::themeColor());
+        QPointer<ZQMyCustomerTableViewCell> flashed(cell);
+        QPointer<UITableView> guardedTable(table);
+        QTimer::singleShot(kFlashMs, this, [flashed, guardedTable, indexPath] {
+            if (flashed) {
+                flashed->h_titleLable()->setTextColor(Style::titleColor());
+                flashed->h_contentLable()->setTextColor(Style::colorFromHex(QStringLiteral("#999999")));
+            }
+            if (guardedTable)
+                guardedTable->deselectRowAtIndexPath(indexPath, true);
+        });
+    }
+    const QVariantList& shown = searching ? searchResults : rows();
+    const int index = searching ? indexPath.row - 1 : indexPath.row;
+    if (index < 0 || index >= shown.size())
+        return;
+    const auto customer = recordCast<ZQCustomerModel>(shown.at(index));
+    openDetail(customer ? customer->ID() : QString());
+}
+
+void ZQCustomerListViewController::openDetail(const QString& customerID)
+{
+    UINavigationController* navigation = navigationController();
+    if (!navigation)
+        return;
+    auto* detail = new ZQCustomerDetailViewController;
+    detail->ID = customerID;
+    navigation->pushViewController(detail, true);
+}
+
+// --- Creating a customer --------------------------------------------------------
+
+void ZQCustomerListViewController::addCustomer()
+{
+    changeToList();
+    auto* form = qobject_cast<ZQCustomerViewController*>(
+        ResourceRegistry::shared().instantiateScreen(QString::fromLatin1(ZQCustomerViewController::kResourceName)));
+    UINavigationController* navigation = navigationController();
+    if (!form || !navigation) {
+        delete form;
+        return;
+    }
+    form->setCanNotSlideToPop(true);
+    auto customer = std::make_shared<ZQCustomerRequestModel>();
+    // On the map a new customer starts where the user stands, once a fix is known.
+    if (isMapModel && myLocationAnnotation && !canGeoCodeSearch) {
+        customer->setAddress(myLocationAnnotation->street);
+        customer->setLat(QString::asprintf("%f", myLocationAnnotation->coordinate.latitude));
+        customer->setLng(QString::asprintf("%f", myLocationAnnotation->coordinate.longitude));
+    }
+    QPointer<ZQCustomerListViewController> self(this);
+    form->setShowMode(0, customer, [self](const std::shared_ptr<ZQCustomerRequestModel>& created) {
+        if (!self || !created)
+            return;
+        self->returnCustomer = created;
+        auto rows = std::make_shared<QVariantList>(self->rows());
+        rows->prepend(recordVariant(created));
+        self->setDataArray(rows);
+        self->showEmptyState(false);
+        if (UITableView* table = self->tableView())
+            table->reloadData();
+        if (self->isMapModel) {
+            self->dataArrayOnMap.prepend(recordVariant(created));
+            self->addNewCustomer();
+        }
+    });
+    navigation->pushViewController(form, true);
+}
+
+MapView* ZQCustomerListViewController::mapView() const { return mapView_.data(); }
+UIButton* ZQCustomerListViewController::checkInBtn() const { return checkInBtn_.data(); }
+UIButton* ZQCustomerListViewController::locationBtn() const { return locationBtn_.data(); }
+UIImageView* ZQCustomerListViewController::btnImageView() const { return btnImageView_.data(); }
+ZQCustomerDetailMenu* ZQCustomerListViewController::customerMenu() const { return customerMenu_.data(); }

@@ -235,6 +235,27 @@ TEST_F(CrmDrive, salesperson_analyses_no_scope)
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
 }
 
+TEST_F(CrmDrive, customer_map_nearby)
+{
+    CrmModel::Customer near;
+    near.id = QStringLiteral("c1");
+    near.name = QStringLiteral("近处客户");
+    near.address = QStringLiteral("北京市海淀区中关村大街1号");
+    near.lat = QStringLiteral("39.984400");
+    near.lng = QStringLiteral("116.315300");
+    crm.setCustomers({near});
+    crm.setPlaces({{QStringLiteral("海龙大厦"), QStringLiteral("中关村大街1号"), "39.981623", "116.316942"}});
+    const DriveRun run = runScript("customer_map_nearby");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    // The map asked once for every customer of the scope; the places around the fix.
+    const QList<RecordedRequest> lists = run.requestsTo(QString::fromLatin1(CrmModel::kCustomerListPath));
+    ASSERT_FALSE(lists.isEmpty());
+    EXPECT_TRUE(lists.last().field(QStringLiteral("param")).value_or(QString()).contains(QStringLiteral("\"rowsPerPage\":\"-1\"")));
+    const QList<RecordedRequest> places = run.requestsTo(QString::fromLatin1(CrmModel::kPlacesPath));
+    ASSERT_EQ(places.size(), 1) << qPrintable(run.report());
+    EXPECT_TRUE(places.first().field(QStringLiteral("param")).value_or(QString()).contains(QStringLiteral("39.983400")));
+}
+
 } // namespace
 
 // --- The company address book, opened as a form opens it.

@@ -27,6 +27,7 @@ void CrmModel::install(FakeBackend& backend)
     route(backend, QString::fromLatin1(kSiblingDeptsPath), [this](const RecordedRequest& request, const QString& phone) {
         return deptLevelReply(request, phone, true);
     });
+    installCustomers(backend);
 }
 
 void CrmModel::route(FakeBackend& backend, const QString& path, PathHandler handler)

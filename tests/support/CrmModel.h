@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -65,6 +66,41 @@ public:
         int isMaster = 0;
     };
 
+    // A customer of the company. `scopes` lists the scope codes besides "7"
+    // whose lists hold it ("1" owned, "4" taken part in, "2" subordinates').
+    struct Customer {
+        QString id;
+        QString name;
+        QString address;
+        QString lat;
+        QString lng;
+        QString thumb;
+        QString created;
+        QString ownerId;
+        QString ownerName;
+        QStringList scopes;
+        QString deptId;    // the department a "sub" scope record selects
+        QString cycleType; // the life-cycle kind
+    };
+    // A place the nearby search lists.
+    struct Place {
+        QString name;
+        QString address;
+        QString lat;
+        QString lng;
+    };
+    static constexpr const char* kCustomerListPath = "/rest/tarnAccount/getList";
+    static constexpr const char* kSearchDupPath = "/rest/tarnAccount/searchDup";
+    static constexpr const char* kPlacesPath = "/rest/tarnLBS/getList";
+    static constexpr const char* kSignPath = "/rest/tarnAccount/sign";
+    static constexpr int kCustomerPage = 25;
+    static constexpr int kPlacePage = 20;
+    // Customer lists answer with `timestamp` "ts<number of the answer>".
+    void setCustomers(const QList<Customer>& customers) { customers_ = customers; }
+    void setPlaces(const QList<Place>& places) { places_ = places; }
+    // Numbered customers "客户01".., with coordinates near (39.98, 116.31).
+    static QList<Customer> numberedCustomers(int count);
+
     explicit CrmModel(AccountPlatformModel& platform);
 
     // Routes every path of the model on `backend` (replacing earlier routes).
@@ -120,6 +156,11 @@ private:
     QJsonObject colleagueJson(const Colleague& colleague) const;
     // Every colleague, or those whose name holds `search`.
     Reply colleaguesReply(const RecordedRequest& request, const QString& phone) const;
+    // Customers, duplicate search, places and sign-in (CrmModelCustomers.cpp).
+    void installCustomers(FakeBackend& backend);
+    Reply customerListReply(const RecordedRequest& request);
+    Reply searchDupReply(const RecordedRequest& request) const;
+    Reply placesReply(const RecordedRequest& request) const;
 
     AccountPlatformModel& platform_;
     QHash<int, ListCounts> counts_;
@@ -129,4 +170,7 @@ private:
     QList<Colleague> colleagues_;
     QHash<QString, QString> userDepts_; // phone -> department id
     QString colleagueVersion_ = QStringLiteral("1");
+    QList<Customer> customers_;
+    QList<Place> places_;
+    int customerAnswers_ = 0;
 };

@@ -36,6 +36,10 @@
 //   restart                          quit the client as a person would and start it
 //                                    again on the same data folder
 //   ... and the steps other files register (DriveSteps): scroll, tap row, tick row, swipe, pull, more
+//   The maps (DriveMapSteps.cpp):
+//   tap pin "客户01" | tap pin "我"   a customer's pin, or the user's own
+//   tap callout                      the open callout's button
+//   fix 39.98,116.31 | fix fails     a position fix, or a failure to locate
 //
 // A step that looks for something waits up to 10 s for it to show. Blank
 // lines and lines starting with '#' are skipped. Each step is printed; the

@@ -6,6 +6,7 @@ namespace {
 
 std::atomic<double> gDistanceFilter{LocationService::kDistanceFilterNone};
 std::atomic<double> gDesiredAccuracy{LocationService::kAccuracyBest};
+std::atomic<bool> gServicesEnabled{true};
 
 } // namespace
 
@@ -57,6 +58,8 @@ CLLocation LocationService::userLocation() const
 
 void LocationService::didUpdateLocations(CLLocationManager*, const QList<CLLocation>& locations)
 {
+    if (!gServicesEnabled)
+        return;
     for (const CLLocation& location : locations) {
         const double filter = gDistanceFilter;
         if (reported_.isValid() && filter > 0 && location.distanceFromLocation(reported_) < filter)
@@ -93,8 +96,19 @@ double LocationService::desiredAccuracy()
     return gDesiredAccuracy;
 }
 
+void LocationService::setLocationServicesEnabled(bool enabled)
+{
+    gServicesEnabled = enabled;
+}
+
+bool LocationService::locationServicesEnabled()
+{
+    return gServicesEnabled;
+}
+
 void LocationService::resetForTesting()
 {
+    gServicesEnabled = true;
     gDistanceFilter = kDistanceFilterNone;
     gDesiredAccuracy = kAccuracyBest;
 }

@@ -49,11 +49,16 @@ public:
     static double distanceFilter();
     static void setDesiredAccuracy(double metres);
     static double desiredAccuracy();
+    // The device's location services switch (on by default). Switched off,
+    // a service still runs but the device reports no fix.
+    static void setLocationServicesEnabled(bool enabled);
+    static bool locationServicesEnabled();
 
     // --- Tests.
     // Reports a failure to locate to the delegate while the service runs.
     void deliverFailure(const Error& error);
-    // Class-wide settings back to their defaults (no filter, best accuracy).
+    // Class-wide settings back to their defaults (no filter, best accuracy,
+    // services on).
     static void resetForTesting();
 
 private:

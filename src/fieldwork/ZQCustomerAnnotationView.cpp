@@ -1,0 +1,80 @@
+#include "fieldwork/ZQCustomerAnnotationView.h"
+
+#include "fieldwork/ZQMyLocationAnnotation.h"
+#include "records/ZQCustomerModel.h"
+#include "sdk/MapView.h"
+#include "ui/UIImageView.h"
+#include "ui/UIImageViewWebCache.h"
+
+#include <QUrl>
+
+namespace {
+
+constexpr double kThumbnailSide = 33;
+
+} // namespace
+
+ZQCustomerAnnotationView::ZQCustomerAnnotationView(const MapAnnotationPtr& annotation, const QString& reuseIdentifier)
+    : MapAnnotationView(annotation, reuseIdentifier)
+{
+    setCanShowCallout(false);
+    setImage(UIImage::imageNamed(QStringLiteral("bg_mapsclient_n")));
+}
+
+ZQCustomerAnnotationView::~ZQCustomerAnnotationView() = default;
+
+UIImageView* ZQCustomerAnnotationView::thumbnail() const
+{
+    for (UIView* sub : subviews())
+        if (auto* image = qobject_cast<UIImageView*>(sub))
+            return image;
+    return nullptr;
+}
+
+ZQCustomerAnnotationView*
+ZQCustomerAnnotationView::annotationViewWithMapView(MapView* mapView,
+                                                    const std::shared_ptr<ZQCustomerAnnotation>& annotation)
+{
+    const QString identifier = QString::fromLatin1(kReuseIdentifier);
+    auto* view = qobject_cast<ZQCustomerAnnotationView*>(mapView ? mapView->dequeueReusableAnnotationView(identifier)
+                                                                 : nullptr);
+    if (!view)
+        view = new ZQCustomerAnnotationView(annotation, identifier);
+    view->setAnnotation(annotation);
+    view->setCenterOffset(QPointF(0, -19));
+
+    auto* thumbnail = new UIImageView(QRectF(1, 1, kThumbnailSide, kThumbnailSide));
+    thumbnail->setUserInteractionEnabled(true);
+    thumbnail->setContentMode(UIView::ContentMode::ScaleAspectFill);
+    thumbnail->setClipsToBounds(true);
+    thumbnail->setCornerRadius(kThumbnailSide / 2);
+    const QString path = annotation && annotation->model ? annotation->model->ThumbPath() : QString();
+    UIImageViewWebCache::setImageWithURL(thumbnail, QUrl(path), UIImage::imageNamed(QStringLiteral("bg_img_42")));
+    // The earlier thumbnail of a reused view goes; the pin itself is drawn, not a child.
+    if (UIImageView* old = view->thumbnail())
+        delete old;
+    view->addSubview(thumbnail);
+    return view;
+}
+
+ZQLocationAnnotationView::ZQLocationAnnotationView(const MapAnnotationPtr& annotation, const QString& reuseIdentifier)
+    : MapAnnotationView(annotation, reuseIdentifier)
+{
+    setCanShowCallout(false);
+    setImage(UIImage::imageNamed(QStringLiteral("pic_img_10")));
+}
+
+ZQLocationAnnotationView::~ZQLocationAnnotationView() = default;
+
+ZQLocationAnnotationView*
+ZQLocationAnnotationView::annotationViewWithMapView(MapView* mapView,
+                                                    const std::shared_ptr<ZQLocationAnnotation>& annotation)
+{
+    const QString identifier = QString::fromLatin1(ZQCustomerAnnotationView::kReuseIdentifier);
+    auto* view = qobject_cast<ZQLocationAnnotationView*>(mapView ? mapView->dequeueReusableAnnotationView(identifier)
+                                                                 : nullptr);
+    if (!view)
+        view = new ZQLocationAnnotationView(annotation, identifier);
+    view->setAnnotation(annotation);
+    return view;
+}

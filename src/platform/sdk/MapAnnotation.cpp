@@ -1,0 +1,3 @@
+#include "sdk/MapAnnotation.h"
+
+MapAnnotation::~MapAnnotation() = default;

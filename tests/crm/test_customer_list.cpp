@@ -1,0 +1,320 @@
+// The customer list in the whole client, against the fake back end: its
+// requests per mode, paging, search, scope menu and its map.
+#include "MapAppTest.h"
+#include "ScreenDriverTables.h"
+#include "crm/ZQCrmViewController.h"
+#include "crm/ZQTypeChooseViewController.h"
+#include "customers/ZQCRMNothingCell.h"
+#include "customers/ZQCustomerListViewController.h"
+#include "customers/ZQCustomerViewController.h"
+#include "customers/ZQMyCustomerTableViewCell.h"
+#include "customers/ZQSurroundViewController.h"
+#include "detail/ZQCustomerDetailViewController.h"
+#include "device/CLLocationManager.h"
+#include "fieldwork/ZQCalloutView.h"
+#include "fieldwork/ZQCustomerAnnotationView.h"
+#include "fieldwork/ZQCustomerDetailMenu.h"
+#include "fieldwork/ZQMyLocationAnnotation.h"
+#include "fieldwork/ZQMyLocationAnnotationView.h"
+#include "fieldwork/ZQTraceListViewController.h"
+#include "records/ZQCustomerModel.h"
+#include "sdk/GeoCodeSearch.h"
+#include "sdk/LocationService.h"
+#include "sdk/MapView.h"
+#include "shell/AppDelegate.h"
+#include "toolkit/Utils.h"
+#include "foundation/NotificationCenter.h"
+#include "ui/RefreshFooter.h"
+#include "ui/UIBarButtonItem.h"
+#include "ui/UIButton.h"
+#include "ui/UIImageView.h"
+#include "ui/UILabel.h"
+#include "ui/UINavigationController.h"
+#include "ui/UISearchBar.h"
+#include "ui/UITableView.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kList = QString::fromLatin1(CrmModel::kCustomerListPath);
+const QString kSign = QString::fromLatin1(CrmModel::kSignPath);
+const QString kPlaces = QString::fromLatin1(CrmModel::kPlacesPath);
+
+QJsonObject paramOf(const RecordedRequest& request)
+{
+    return QJsonDocument::fromJson(request.field(QStringLiteral("param")).value_or(QString()).toUtf8()).object();
+}
+
+class CustomerList : public MapAppTest {
+protected:
+    ZQCustomerListViewController* openCustomers(const QString& phone = kManager)
+    {
+        signIn(phone);
+        if (!openCrmTab() || !driver.tap(QStringLiteral("客户")))
+            return nullptr;
+        return crmTopIs<ZQCustomerListViewController>();
+    }
+    // Pushes a list of another mode on the CRM tab.
+    ZQCustomerListViewController* pushList(quint64 mode, const QString& id = {}, const QString& cycle = {})
+    {
+        if (!mainScreen())
+            signIn(kManager);
+        if (!openCrmTab())
+            return nullptr;
+        auto* list = new ZQCustomerListViewController;
+        list->iCustomerType = mode;
+        list->ID = id;
+        list->cycleType = cycle;
+        list->setTitle(QStringLiteral("客户"));
+        crmNavigation()->pushViewController(list, false);
+        return pumpUntil([this, list] { return crmTop() == list; }) ? list : nullptr;
+    }
+    bool waitForRows(ZQCustomerListViewController* list, int rows)
+    {
+        return pumpUntil([&] { return list->tableView()->numberOfRowsInSection(0) == rows; });
+    }
+    QList<RecordedRequest> listRequests() const { return backend.requestsTo(kList); }
+    // Requests to the list after the first `skip`.
+    std::optional<QJsonObject> nthListParam(int n)
+    {
+        const std::optional<RecordedRequest> request = backend.waitForRequest(kList, 5000, n);
+        return request ? std::optional<QJsonObject>(paramOf(*request)) : std::nullopt;
+    }
+    LocationService* service() const { return Utils::appDelegate()->locationService(); }
+};
+
+TEST_F(CustomerList, ModeZeroAsksPageOneInScopeSevenThenPagesWithTheTimestampUntilAShortPage)
+{
+    crm.setCustomers(CrmModel::numberedCustomers(49));
+    auto* list = openCustomers();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(waitForRows(list, 25));
+    const QJsonObject first = *nthListParam(1);
+    EXPECT_EQ(first.value("page").toString(), "1");
+    EXPECT_EQ(first.value("scope").toString(), "7");
+    EXPECT_FALSE(first.contains("listType"));
+    EXPECT_FALSE(first.contains("timestamp"));
+
+    ASSERT_TRUE(ScreenDriverTables::loadMore(driver, list->tableView()));
+    ASSERT_TRUE(waitForRows(list, 49));
+    const QJsonObject second = *nthListParam(2);
+    EXPECT_EQ(second.value("page").toString(), "2");
+    EXPECT_EQ(second.value("timestamp").toString(), "ts1");
+    EXPECT_FALSE(second.contains("listType"));
+    EXPECT_TRUE(list->tableView()->refreshFooter()->isNoMoreData());
+    EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("customers-list.png")).isEmpty());
+}
+
+TEST_F(CustomerList, EachModeSendsItsScopeConditionsAndKind)
+{
+    struct Case {
+        quint64 mode;
+        QString id;
+        QString cycle;
+        QString scope;
+        bool ownerCondition;
+    };
+    const QList<Case> cases = {{1, {}, {}, "1", false}, {2, "u9", {}, "2", true}, {3, {}, "4", "7", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        backend.clearLog();
+        auto* list = pushList(c.mode, c.id, c.cycle);
+        ASSERT_NE(list, nullptr);
+        const std::optional<RecordedRequest> asked = backend.waitForRequest(kList);
+        ASSERT_TRUE(asked);
+        const QJsonObject param = paramOf(*asked);
+        EXPECT_EQ(param.value("scope").toString(), c.scope);
+        EXPECT_FALSE(param.contains("listType"));
+        EXPECT_EQ(param.value("cycleType").toString(), c.cycle);
+        const QJsonArray conds = param.value("conds").toArray();
+        if (c.ownerCondition) {
+            ASSERT_EQ(conds.size(), 1);
+            EXPECT_EQ(conds.at(0).toObject(),
+                      (QJsonObject{{"Name", "OwnerID"}, {"Operator", "3"}, {"Value1", c.id}}));
+        } else {
+            EXPECT_TRUE(conds.isEmpty());
+        }
+        crmNavigation()->popViewController(false);
+        pump(50);
+    }
+}
+
+TEST_F(CustomerList, TypingFiltersLoadedNamesIgnoringCaseAndDiacritics)
+{
+    auto customers = CrmModel::numberedCustomers(3);
+    customers[0].name = QStringLiteral("Café Lumière");
+    customers[1].name = QStringLiteral("CAFE NOIR");
+    crm.setCustomers(customers);
+    auto* list = openCustomers();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(waitForRows(list, 3));
+    ASSERT_TRUE(driver.tap(list->searchItem()->customView()));
+    ASSERT_TRUE(driver.type(list->mySearchBar()->searchField(), QStringLiteral("cafe")));
+    ASSERT_TRUE(waitForRows(list, 3)); // the fixed row and two names
+    EXPECT_EQ(rowTexts(list->tableView()).value(0), QString());
+    auto* nothing = qobject_cast<ZQCRMNothingCell*>(cell(list->tableView(), 0));
+    ASSERT_NE(nothing, nullptr);
+    EXPECT_EQ(nothing->label()->text(), QStringLiteral("没有需要的客户？"));
+    EXPECT_EQ(backend.requestsTo(kList).size(), 1);
+}
+
+TEST_F(CustomerList, TheSearchKeySendsOnlyTheNameConditionAndCancelReloadsPageOne)
+{
+    auto customers = CrmModel::numberedCustomers(30);
+    for (CrmModel::Customer& c : customers)
+        c.scopes = QStringList{QStringLiteral("2")};
+    crm.setCustomers(customers);
+    auto* list = pushList(2, "u1");
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(waitForRows(list, 25));
+    ASSERT_TRUE(driver.tap(list->searchItem()->customView()));
+    ASSERT_TRUE(driver.type(list->mySearchBar()->searchField(), QStringLiteral("客户1")));
+    ASSERT_TRUE(driver.pressReturn(list->mySearchBar()->searchField()));
+    const std::optional<QJsonObject> search = nthListParam(2);
+    ASSERT_TRUE(search);
+    EXPECT_EQ(search->value("conds").toArray(),
+              (QJsonArray{QJsonObject{{"Name", "Name"}, {"Operator", "19"}, {"Value1", QStringLiteral("客户1")}}}));
+    EXPECT_EQ(search->value("page").toString(), "1");
+    // 客户10..19 below the fixed row.
+    ASSERT_TRUE(waitForRows(list, 11));
+    EXPECT_TRUE(list->searching);
+
+    list->searchBarCancelButtonClicked(list->mySearchBar());
+    ASSERT_TRUE(nthListParam(3));
+    ASSERT_TRUE(waitForRows(list, 25));
+    EXPECT_FALSE(list->searching);
+}
+
+TEST_F(CustomerList, ACreatedCustomerComesFirstThenTheSavedNoticeReloadsPageOne)
+{
+    crm.setCustomers(CrmModel::numberedCustomers(3));
+    auto* list = openCustomers();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(waitForRows(list, 3));
+    ASSERT_TRUE(driver.tap(list->addItem()->customView()));
+    auto* form = crmTopIs<ZQCustomerViewController>();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->showMode(), 0u);
+    EXPECT_TRUE(form->canNotSlideToPop());
+    auto created = std::make_shared<ZQCustomerRequestModel>();
+    created->setName(QStringLiteral("新客户"));
+    form->backCustomerBlock()(created);
+    ASSERT_TRUE(waitForRows(list, 4));
+    EXPECT_EQ(list->returnCustomer, created);
+    crmNavigation()->popViewController(false);
+    ASSERT_TRUE(pumpUntil([&] { return crmTop() == list; }));
+    const int before = int(listRequests().size());
+    NotificationCenter::defaultCenter().post(QStringLiteral("changeCustomerVC"));
+    ASSERT_TRUE(backend.waitForRequest(kList, 5000, before + 1));
+    ASSERT_TRUE(waitForRows(list, 3));
+}
+
+TEST_F(CustomerList, TheMapAsksForEveryCustomerOnceAndPinsOnlyNumericCoordinates)
+{
+    auto customers = CrmModel::numberedCustomers(4);
+    customers[1].lat.clear();
+    customers[2].lng = QStringLiteral("东经");
+    crm.setCustomers(customers);
+    auto* list = openCustomers();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(waitForRows(list, 4));
+    const int before = int(listRequests().size());
+    ASSERT_TRUE(driver.tap(qobject_cast<UIView*>(list->tableView()->tableHeaderView())));
+    ASSERT_TRUE(list->isMapModel);
+    const std::optional<RecordedRequest> mapAsked = backend.waitForRequest(kList, 5000, before + 1);
+    ASSERT_TRUE(mapAsked);
+    const QJsonObject param = paramOf(*mapAsked);
+    EXPECT_EQ(param, (QJsonObject{{"page", "1"}, {"rowsPerPage", "-1"}, {"scope", "7"}}));
+    ASSERT_TRUE(pumpUntil([&] { return list->annotationArray.size() == 2; }));
+    EXPECT_EQ(list->mapView()->annotations().size(), 2);
+    EXPECT_TRUE(list->tableView()->refreshFooter()->isNoMoreData());
+
+    // Back to the list and to the map again: nothing more is asked.
+    list->showCustomerInMap();
+    list->showCustomerInMap();
+    pump(100);
+    EXPECT_EQ(int(listRequests().size()), before + 1);
+}
+
+TEST_F(CustomerList, FixesMovePinOnlyUntilUsedAndTheCalloutOpensNearbyPlacesOfThisMapOnly)
+{
+    crm.setCustomers(CrmModel::numberedCustomers(2));
+    crm.setPlaces({{QStringLiteral("中关村广场"), QStringLiteral("中关村大街15号"), "39.983424", "116.315364"}});
+    auto* list = openCustomers();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(waitForRows(list, 2));
+    list->showCustomerInMap();
+    ASSERT_TRUE(pumpUntil([&] { return service()->isRunning(); }));
+    CLLocationManager::deliverToAll(CLLocation(39.9834, 116.3153));
+    ASSERT_TRUE(pumpUntil([&] { return list->myLocationAnnotation->name == QStringLiteral("中关村广场"); }));
+    EXPECT_EQ(list->myLocationAnnotation->street, QStringLiteral("北京市中关村大街15号"));
+    EXPECT_FALSE(list->canGeoCodeSearch);
+    CLLocationManager::deliverToAll(CLLocation(40.5, 117.0));
+    pump(50);
+    EXPECT_DOUBLE_EQ(list->myLocationAnnotation->coordinate.latitude, 39.9834);
+
+    // Another map's callout opens nothing here.
+    MapView other;
+    NotificationCenter::defaultCenter().post(QString::fromLatin1(ZQCalloutView::kNotification),
+                                             QVariant::fromValue<QObject*>(&other));
+    pump(50);
+    EXPECT_EQ(crmTop(), list);
+    auto* pin = qobject_cast<ZQMyLocationAnnotationView*>(list->mapView()->viewForAnnotation(list->myLocationAnnotation));
+    ASSERT_NE(pin, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return pin->isSelected() && pin->callout() && !pin->callout()->isHidden(); }));
+    EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("customers-map-callout.png")).isEmpty());
+    ASSERT_TRUE(driver.tap(pin->callout()->button()));
+    auto* nearby = crmTopIs<ZQSurroundViewController>();
+    ASSERT_NE(nearby, nullptr);
+    EXPECT_EQ(nearby->title(), QStringLiteral("附近位置"));
+    // A screen over the map takes the service away.
+    EXPECT_FALSE(service()->isRunning());
+    const std::optional<RecordedRequest> places = backend.waitForRequest(kPlaces);
+    ASSERT_TRUE(places);
+    EXPECT_EQ(paramOf(*places), (QJsonObject{{"Lat", "39.983400"}, {"Lng", "116.315300"}, {"page", "1"}}));
+    ASSERT_TRUE(pumpUntil([&] { return nearby->tableView()->numberOfRowsInSection(0) == 1; }));
+    EXPECT_TRUE(nearby->tableView()->refreshFooter()->isNoMoreData());
+    EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("customers-nearby.png")).isEmpty());
+    crmNavigation()->popViewController(false);
+    ASSERT_TRUE(pumpUntil([&] { return service()->isRunning(); }));
+}
+
+TEST_F(CustomerList, APinOpensThePopOutWhoseCheckInSendsOneSignAtTheNearCustomer)
+{
+    auto customers = CrmModel::numberedCustomers(1);
+    customers[0].lat = QStringLiteral("39.983400");
+    customers[0].lng = QStringLiteral("116.315300");
+    crm.setCustomers(customers);
+    auto* list = openCustomers();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(waitForRows(list, 1));
+    list->showCustomerInMap();
+    ASSERT_TRUE(pumpUntil([&] { return list->annotationArray.size() == 1; }));
+    // About 290 m north: near enough, and the two pins apart.
+    CLLocationManager::deliverToAll(CLLocation(39.9860, 116.3153));
+    ASSERT_TRUE(pumpUntil([&] { return !list->canGeoCodeSearch; }));
+    MapAnnotationView* pin = list->mapView()->viewForAnnotation(list->annotationArray.first());
+    ASSERT_NE(pin, nullptr);
+    ASSERT_TRUE(driver.tap(pin));
+    ASSERT_TRUE(pumpUntil([&] { return list->customerMenu() != nullptr; }));
+    ZQCustomerDetailMenu* menu = list->customerMenu();
+    EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("customers-map-popout.png")).isEmpty());
+    UIButton* checkIn = menu->buttonWithTag(2);
+    ASSERT_NE(checkIn, nullptr);
+    ASSERT_TRUE(driver.tap(checkIn));
+    // A second quick check-in while the first runs sends nothing more.
+    list->checkInBtnClicked();
+    const std::optional<RecordedRequest> signed_ = backend.waitForRequest(kSign);
+    ASSERT_TRUE(signed_);
+    EXPECT_EQ(paramOf(*signed_).value("ID").toString(), "c01");
+    EXPECT_EQ(paramOf(*signed_).value("Lat").toString(), "39.983400");
+    ASSERT_NE(crmTopIs<ZQTraceListViewController>(), nullptr);
+    EXPECT_EQ(crmTop()->title(), QStringLiteral("我的轨迹"));
+    EXPECT_EQ(backend.requestsTo(kSign).size(), 1);
+}
+
+} // namespace

@@ -1,0 +1,210 @@
+// The field-work pieces on their own: the callout's posts, the customer pin's
+// reuse, the customer menu's taps and dismissal, the geocoder's failures and
+// the check-in's distance rule.
+#include "CrmTest.h"
+#include "NotificationSpy.h"
+#include "fieldwork/ZQCalloutView.h"
+#include "fieldwork/ZQCheckTool.h"
+#include "fieldwork/ZQCustomerAnnotationView.h"
+#include "fieldwork/ZQCustomerDetailMenu.h"
+#include "fieldwork/ZQGeoTool.h"
+#include "fieldwork/ZQMyLocationAnnotation.h"
+#include "device/Reachability.h"
+#include "records/ZQCustomerModel.h"
+#include "sdk/MapGeometry.h"
+#include "sdk/MapView.h"
+#include "ui/UIButton.h"
+#include "ui/UIImage.h"
+#include "ui/UIImageView.h"
+#include "ui/UIView.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class FieldworkViews : public CrmTest {
+protected:
+    void TearDown() override
+    {
+        GeoCodeSearch::resetForTesting();
+        Reachability::setForcedReachable(std::nullopt);
+        UIView::setAnimationsFinishImmediately(true);
+    }
+};
+
+GeoCodeSearch::Outcome refused()
+{
+    GeoCodeSearch::Outcome outcome;
+    outcome.refuseStart = true;
+    return outcome;
+}
+
+GeoCodeSearch::Outcome failing(int error)
+{
+    GeoCodeSearch::Outcome outcome;
+    outcome.error = error;
+    return outcome;
+}
+
+class GeoRecorder final : public ZQGeoToolDelegate {
+public:
+    void geoToolDidGetReverseGeoCodeResult(const std::optional<ZQMyLocationModel>& result) override
+    {
+        reverse.append(result);
+    }
+    void geoToolDidGetGeoCodeResult(const std::optional<GeoCodeResult>& result) override { forward.append(result); }
+    void geoToolDidFail(ZQGeoTool*, Failure failure) override { failures.append(failure); }
+    QList<std::optional<ZQMyLocationModel>> reverse;
+    QList<std::optional<GeoCodeResult>> forward;
+    QList<Failure> failures;
+};
+
+class MenuRecorder final : public ZQCustomerDetailMenuDelegate {
+public:
+    void customerDetailMenu(ZQCustomerDetailMenu*, UIImageView*) override { ++cards; }
+    void customerDetailMenu(ZQCustomerDetailMenu*, UIButton* button) override { buttons.append(button->tag()); }
+    int cards = 0;
+    QList<int> buttons;
+};
+
+TEST_F(FieldworkViews, TheCalloutPostsOnceOnTouchDownAndItsButtonOnceOnTouchUpWithItsMap)
+{
+    MapView map;
+    ZQCalloutView callout;
+    callout.setMapView(&map);
+    NotificationSpy spy(QString::fromLatin1(ZQCalloutView::kNotification));
+    callout.touchesBegan(UITouch{});
+    EXPECT_EQ(spy.count(), 1);
+    callout.button()->sendActionsForControlEvents(UIControl::TouchUpInside);
+    ASSERT_EQ(spy.count(), 2);
+    EXPECT_EQ(spy.last().object.value<QObject*>(), &map);
+}
+
+TEST_F(FieldworkViews, AReusedCustomerPinKeepsItsPinImageAndOneThumbnail)
+{
+    struct Pins final : MapViewDelegate {
+        MapAnnotationView* viewForAnnotation(MapView* map, const MapAnnotationPtr& annotation) override
+        {
+            return ZQCustomerAnnotationView::annotationViewWithMapView(
+                map, std::dynamic_pointer_cast<ZQCustomerAnnotation>(annotation));
+        }
+    } pins;
+    MapView map(QRectF(0, 0, 320, 480));
+    map.setDelegate(&pins);
+    auto first = std::make_shared<ZQCustomerAnnotation>();
+    first->model = std::make_shared<ZQCustomerRequestModel>();
+    map.addAnnotation(first);
+    MapAnnotationView* view = map.viewForAnnotation(first);
+    map.removeAnnotation(first);
+    auto second = std::make_shared<ZQCustomerAnnotation>();
+    second->model = std::make_shared<ZQCustomerRequestModel>();
+    auto* reused = ZQCustomerAnnotationView::annotationViewWithMapView(&map, second);
+    ASSERT_EQ(reused, view);
+    map.setDelegate(nullptr);
+    EXPECT_EQ(reused->annotation(), second);
+    EXPECT_FALSE(reused->image().isNull());
+    EXPECT_EQ(reused->centerOffset(), QPointF(0, -19));
+    int thumbnails = 0;
+    for (UIView* sub : reused->subviews())
+        thumbnails += qobject_cast<UIImageView*>(sub) ? 1 : 0;
+    EXPECT_EQ(thumbnails, 1);
+    EXPECT_EQ(reused->thumbnail()->cornerRadius(), 16.5);
+}
+
+TEST_F(FieldworkViews, MenuButtonTwoReportsAndRemovesAtOnce)
+{
+    UIView host(QRectF(0, 0, 320, 568));
+    MenuRecorder recorder;
+    QPointer<ZQCustomerDetailMenu> menu = ZQCustomerDetailMenu::menu();
+    menu->setDelegate(&recorder);
+    menu->showWithCustomerModel(std::make_shared<ZQCustomerModel>(), &host);
+    EXPECT_EQ(menu->frame().height(), 568 - 48);
+    menu->buttonWithTag(2)->sendActionsForControlEvents(UIControl::TouchUpInside);
+    EXPECT_EQ(recorder.buttons, QList<int>{2});
+    EXPECT_EQ(menu ? menu->superview() : nullptr, nullptr);
+}
+
+TEST_F(FieldworkViews, ATouchBesideTheCardShrinksItAwayInAThirdOfASecondWithoutTheDelegate)
+{
+    UIView host(QRectF(0, 0, 320, 568));
+    MenuRecorder recorder;
+    QPointer<ZQCustomerDetailMenu> menu = ZQCustomerDetailMenu::menu();
+    menu->setDelegate(&recorder);
+    menu->showWithCustomerModel(std::make_shared<ZQCustomerModel>(), &host);
+    EXPECT_NEAR(menu->contanierView()->transform().m11(), 0.96, 1e-9);
+    UIView::setAnimationsFinishImmediately(false);
+    menu->sendActionsForControlEvents(UIControl::TouchUpInside);
+    EXPECT_EQ(menu->superview(), &host);
+    EXPECT_NEAR(menu->contanierView()->transform().m11(), 0.01, 1e-9);
+    UIView::finishAllAnimations();
+    EXPECT_TRUE(!menu || menu->superview() == nullptr);
+    EXPECT_EQ(recorder.cards, 0);
+    EXPECT_TRUE(recorder.buttons.isEmpty());
+}
+
+TEST_F(FieldworkViews, WithoutAPictureBothViewsShowThePlaceholderTheBackdropBlurred)
+{
+    UIView host(QRectF(0, 0, 320, 568));
+    ZQCustomerDetailMenu* menu = ZQCustomerDetailMenu::menu();
+    menu->showWithCustomerModel(std::make_shared<ZQCustomerModel>(), &host);
+    const QImage placeholder = UIImage::imageNamed(QStringLiteral("bg_img_42")).image();
+    EXPECT_EQ(menu->avatar()->image().image(), placeholder);
+    EXPECT_NE(menu->picture()->image().image(), placeholder);
+    EXPECT_EQ(menu->picture()->image().size(), UIImage::imageNamed(QStringLiteral("bg_img_42")).size());
+}
+
+TEST_F(FieldworkViews, EveryGeocodeFailureReachesTheDelegate)
+{
+    using F = ZQGeoToolDelegate::Failure;
+    struct Case {
+        bool reverse;
+        bool offline;
+        GeoCodeSearch::Outcome outcome;
+        F failure;
+    };
+    const QList<Case> cases = {
+        {true, true, {}, F::NoNetwork},
+        {true, false, refused(), F::ReverseRefused},
+        {true, false, failing(GeoCodeSearch::NetworkError), F::ReverseError},
+        {false, false, refused(), F::ForwardRefused},
+        {false, false, failing(GeoCodeSearch::ResultNotFound), F::ForwardError},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.failure));
+        GeoCodeSearch::resetForTesting();
+        Reachability::setForcedReachable(!c.offline);
+        GeoCodeSearch::scriptNext(c.outcome);
+        ZQGeoTool tool;
+        GeoRecorder recorder;
+        tool.setDelegate(&recorder);
+        if (c.reverse)
+            tool.reverseGeocodeWithCoordinate({39.98, 116.31});
+        else
+            tool.geoCodeWithCity(QStringLiteral("北京市"), QStringLiteral("海龙大厦"));
+        ASSERT_TRUE(pumpUntil([&] { return !recorder.failures.isEmpty(); }));
+        EXPECT_EQ(recorder.failures, QList<F>{c.failure});
+        EXPECT_TRUE(recorder.reverse.isEmpty());
+        // Only a refused forward search also tells the delegate with nothing.
+        EXPECT_EQ(recorder.forward.size(), c.failure == F::ForwardRefused ? 1 : 0);
+    }
+}
+
+TEST_F(FieldworkViews, TheDistanceRuleSignsStrictlyBelowOneKilometre)
+{
+    const MapCoordinate at{39.983424, 116.315364};
+    struct Case {
+        double meters;
+        bool tooFar;
+    };
+    for (const Case& c : QList<Case>{{0, false}, {999.9, false}, {1000.0, true}, {5000, true}}) {
+        const MapCoordinate customerAt = MapGeometry::coordinateAtDistance(at, c.meters, 90);
+        ZQCustomerModel customer;
+        customer.setLat(QString::number(customerAt.latitude, 'g', 17));
+        customer.setLng(QString::number(customerAt.longitude, 'g', 17));
+        EXPECT_EQ(ZQCheckTool::isTooFar(customer, at), c.tooFar) << c.meters;
+    }
+    ZQCustomerModel nowhere;
+    EXPECT_TRUE(ZQCheckTool::isTooFar(nowhere, at));
+}
+
+} // namespace
