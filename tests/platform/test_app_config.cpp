@@ -59,7 +59,8 @@ TEST_F(AppConfigTest, SpecifiedDefaults)
     EXPECT_TRUE(config.imRoot().endsWith(QStringLiteral("/rest/")));
     EXPECT_EQ(config.accountRoot(), config.crmRoot());
     EXPECT_EQ(config.agreementUrl(), config.websiteRoot() + "/html/rf_index/permission.html");
-    EXPECT_EQ(config.talkCallerNumbers().size(), 4);
+    // No placeholder numbers may reach an address book: a deployment sets them.
+    EXPECT_TRUE(config.talkCallerNumbers().isEmpty());
 }
 
 TEST_F(AppConfigTest, DefaultRootsUseHttpsAndWss)

@@ -1,11 +1,615 @@
 #include "im/centre/ZQCommunicateViewController.h"
 
-ZQCommunicateViewController::ZQCommunicateViewController(QObject* parent) : ZQBaseViewController(parent) {}
+#include "foundation/Dispatch.h"
+#include "foundation/NotificationCenter.h"
+#include "im/centre/UIBarButtonItemNav.h"
+#include "im/chat/UIMessageDialogViewController.h"
+#include "im/chat/UIRecentlyTableViewCell.h"
+#include "im/client/AImService.h"
+#include "im/client/AccountDataManager.h"
+#include "im/client/SDMMessageCenterInfo.h"
+#include "im/store/DBUtil.h"
+#include "im/store/IMMessageRecords.h"
+#include "im/store/IMUnreadMessage.h"
+#include "im/store/ProfileModel.h"
+#include "im/store/UserModel.h"
+#include "pickers/ZQCompanyContactListController.h"
+#include "records/ZQCustomerModel.h"
+#include "server/TarnUserManager.h"
+#include "server/ZQUtilities.h"
+#include "shell/AppDelegate.h"
+#include "shell/ZQNothingView.h"
+#include "toolkit/UIViewTools.h"
+#include "toolkit/VKRichTextRunAt.h"
+#include "toolkit/WaitViewUtil.h"
+#include "ui/NSAttributedString.h"
+#include "ui/RefreshFooter.h"
+#include "ui/RefreshHeader.h"
+#include "ui/UIAlertView.h"
+#include "ui/UIBarButtonItem.h"
+#include "ui/UINavigationBar.h"
+#include "ui/UINavigationController.h"
+#include "ui/UINavigationItem.h"
+#include "ui/UISegmentedControl.h"
+#include "ui/UITableView.h"
+#include "ui/UIWindow.h"
 
-ZQCommunicateViewController::~ZQCommunicateViewController() = default;
+#include <QPointer>
+
+namespace {
+
+constexpr int kChatPushDelayMs = 700;
+constexpr int kDiscussion = 2;
+constexpr int kTeamGroup = 1;
+
+QString text(const char* value) { return QString::fromUtf8(value); }
+
+qint64 integer(const QVariant& value) { return BaseModel::integerValue(value); }
+
+QString digestOfType(qint64 mtype, const QVariantMap& payload, const QString& current)
+{
+    switch (mtype) {
+    case 1: return QStringLiteral("[图片]");
+    case 2: return QStringLiteral("[语音]");
+    case 3: return QStringLiteral("[视频]");
+    case 4: return QStringLiteral("[文件]");
+    case 5: return QStringLiteral("[分享位置]");
+    default: break;
+    }
+    if (mtype >= 254)
+        return QStringLiteral("撤销了一条消息");
+    const QVariant content = payload.value(QStringLiteral("content"));
+    return content.isValid() && !content.isNull() ? BaseModel::textValue(content) : current;
+}
+
+} // namespace
+
+ZQCommunicateViewController::ZQCommunicateViewController(QObject* parent)
+    : ZQListViewController(parent), imDataArray(std::make_shared<QVariantList>()),
+      tootleDataArray(std::make_shared<QVariantList>())
+{
+}
+
+ZQCommunicateViewController::~ZQCommunicateViewController()
+{
+    NotificationCenter::defaultCenter().removeObserver(this);
+    if (navigationController())
+        navigationController()->navigationBar()->setTranslucent(false);
+}
 
 void ZQCommunicateViewController::viewDidLoad()
 {
-    ZQBaseViewController::viewDidLoad();
+    ZQListViewController::viewDidLoad();
     setTitle(QStringLiteral("沟通"));
+    viewType = 0;
+    view()->setBackgroundColor(Qt::transparent);
+
+    // Back-button titles stay hidden on every bar: the bar items of this
+    // application show the arrow alone.
+    segmentedControl_ = new UISegmentedControl(QRectF(0, 20, 150, 28), {QStringLiteral("私信"), QStringLiteral("Tootle")});
+    segmentedControl_->setTintColor(QColor(QStringLiteral("#1cbf9b")));
+    segmentedControl_->setSelectedSegmentIndex(0);
+    QPointer<ZQCommunicateViewController> self(this);
+    segmentedControl_->addTarget(this, [self] {
+        if (self)
+            self->segmentAction(self->segmentedControl_);
+    }, UIControl::ValueChanged);
+    navigationItem()->setTitleView(segmentedControl_);
+    setRightItem(QStringLiteral("icon_message_create"), [self] {
+        if (self)
+            self->chooseMember();
+    });
+    hideExtraCellLineForTableView(tableView());
+    imInit();
+    tootleInit();
+    setNeedFooterRefresh(true);
+    setNeedHeaderRefresh(true);
+    // The list read from the database when the screen appears ends the
+    // header's pending refresh; the first network reload must still run.
+    Dispatch::async(this, [self] {
+        if (self && !self->isLoading)
+            self->headerRefreshing();
+    });
+}
+
+void ZQCommunicateViewController::setRightItem(const QString& imageName, std::function<void()> action)
+{
+    UIBarButtonItem* item = UIBarButtonItemNav::initWithImageName(imageName, this, std::move(action));
+    item->setTintColor(QColor(Qt::black));
+    navigationItem()->setRightBarButtonItem(item);
+}
+
+void ZQCommunicateViewController::imInit()
+{
+    NotificationCenter& centre = NotificationCenter::defaultCenter();
+    QPointer<ZQCommunicateViewController> self(this);
+    centre.addObserver(text(kMsgUpdateNotification), [self](const Notification& n) {
+        if (self)
+            self->updateMsg(n);
+    });
+    centre.addObserver(text(kSwitchSpaceNotification), [self](const Notification&) {
+        if (self)
+            self->switchSpace();
+    });
+    centre.removeObserver(this, text(kBackMessageNotification));
+    centre.addObserver(text(kBackMessageNotification), [self](const Notification&) {
+        if (self)
+            self->reloadMessage();
+    });
+    tableView()->registerClass(text(UIRecentlyTableViewCell::kReuseIdentifier), [](const QString& id) {
+        return new UIRecentlyTableViewCell(UITableViewCell::CellStyle::Default, id);
+    });
+}
+
+void ZQCommunicateViewController::viewWillAppear(bool animated)
+{
+    ZQListViewController::viewWillAppear(animated);
+    loadDBData();
+}
+
+bool ZQCommunicateViewController::inWindow()
+{
+    if (!isViewLoaded() || !view()->isVisible())
+        return false;
+    for (QWidget* widget = view(); widget; widget = widget->parentWidget())
+        if (qobject_cast<UIWindow*>(widget))
+            return true;
+    return false;
+}
+
+void ZQCommunicateViewController::loadDBData()
+{
+    if (viewType == 1)
+        tootleLoadDBData();
+    else
+        IMLoadDBData();
+}
+
+void ZQCommunicateViewController::loadData()
+{
+    if (viewType == 1)
+        tootleLoadData();
+    else
+        IMLoadData();
+}
+
+void ZQCommunicateViewController::loadMoreData()
+{
+    if (viewType == 1)
+        tootleLoadMoreData();
+}
+
+void ZQCommunicateViewController::headerRefreshing()
+{
+    ZQListViewController::headerRefreshing();
+    loadData();
+}
+
+void ZQCommunicateViewController::footerRefreshing()
+{
+    if (viewType != 0) {
+        loadMoreData();
+        return;
+    }
+    if (RefreshFooter* footer = tableView()->refreshFooter())
+        footer->endRefreshing();
+}
+
+void ZQCommunicateViewController::setNeedFooterRefresh(bool need)
+{
+    if (need) {
+        ZQListViewController::setNeedFooterRefresh(true);
+    } else if (tableView()) {
+        tableView()->setRefreshFooter(nullptr);
+    }
+}
+
+void ZQCommunicateViewController::endLoading(bool)
+{
+    if (RefreshHeader* header = tableView()->refreshHeader())
+        header->endRefreshing();
+}
+
+void ZQCommunicateViewController::reloadTableData()
+{
+    setDataArray(viewType != 0 ? tootleDataArray : imDataArray);
+    tableView()->setBackgroundView(dataArray()->isEmpty() ? static_cast<UIView*>(iNothingView()) : nullptr);
+    setTableViewWithResultArray(*dataArray());
+}
+
+void ZQCommunicateViewController::segmentAction(UISegmentedControl* control)
+{
+    WaitViewUtil::startLoading();
+    const int index = control->selectedSegmentIndex();
+    QPointer<ZQCommunicateViewController> self(this);
+    RefreshFooter* footer = tableView()->refreshFooter();
+    if (index == 1) {
+        setRightItem(QStringLiteral("nav_icon_tootle"), [self] {
+            if (self)
+                self->chooseMemberTootle();
+        });
+        if (footer)
+            footer->resetNoMoreData();
+    } else {
+        setRightItem(QStringLiteral("icon_message_create"), [self] {
+            if (self)
+                self->chooseMember();
+        });
+        if (footer)
+            footer->noticeNoMoreData();
+    }
+    viewType = index;
+    setDataArray(std::make_shared<QVariantList>());
+    tableView()->reloadData();
+    loadDBData();
+    loadData();
+    WaitViewUtil::endLoading();
+}
+
+void ZQCommunicateViewController::IMLoadDBData()
+{
+    const std::shared_ptr<DBUtil> db = DBUtil::sharedDB();
+    const QVariantList rows = db ? db->loadRecentMessageList() : QVariantList();
+    if (rows.isEmpty()) {
+        imDataArray = std::make_shared<QVariantList>();
+    } else {
+        const auto counters = AccountDataManager::sharedManager().messageCenterInfo();
+        counters->setNoticeUnreadCount(0);
+        qint64 total = 0;
+        for (const QVariant& row : rows) {
+            const QVariantMap map = row.toMap();
+            if (integer(map.value(QStringLiteral("isNoRemindWin"))) == 0)
+                total += integer(map.value(QStringLiteral("newMsgCount")));
+        }
+        counters->setAllImNewMessageCount(total);
+        counters->setImUnreadCount(total - counters->noticeUnreadCount());
+        sendNotification(total);
+        imDataArray = std::make_shared<QVariantList>(rows);
+    }
+    reloadTableData();
+}
+
+void ZQCommunicateViewController::IMLoadData()
+{
+    if (viewType != 0)
+        return;
+    if (isLoading) {
+        needReLoading = true;
+        return;
+    }
+    needReLoading = false;
+    isLoading = true;
+    QPointer<ZQCommunicateViewController> self(this);
+    const auto finish = [self](bool ok) {
+        if (!self)
+            return;
+        self->endLoading(ok);
+        if (ok)
+            self->IMLoadDBData();
+        self->isLoading = false;
+        if (self->needReLoading) {
+            self->needReLoading = false;
+            self->IMLoadData();
+        }
+    };
+    AImService::imInit([finish](const QVariant&) { finish(true); },
+                       [finish](const std::shared_ptr<ErrorModel>&) { finish(false); });
+}
+
+void ZQCommunicateViewController::reloadMessage() { IMLoadData(); }
+
+void ZQCommunicateViewController::switchSpace()
+{
+    setDataArray(std::make_shared<QVariantList>());
+    tableView()->reloadData();
+    if (inWindow()) {
+        loadDBData();
+        loadData();
+    }
+}
+
+QString ZQCommunicateViewController::mentionsRewritten(const QString& value)
+{
+    NSMutableAttributedString string(value);
+    VKRichTextRunAt::runsForAttributedString(string, QColor(Qt::black));
+    return string.string();
+}
+
+void ZQCommunicateViewController::updateMsg(const Notification& notification)
+{
+    const auto counters = AccountDataManager::sharedManager().messageCenterInfo();
+    sendNotification(counters->allImNewMessageCount());
+    const QVariantMap& payload = notification.userInfo;
+    if (payload.isEmpty() || imDataArray->isEmpty()) {
+        if (inWindow())
+            IMLoadDBData();
+        return;
+    }
+    const QString type = BaseModel::textValue(payload.value(QStringLiteral("type")));
+    const qint64 count = integer(payload.value(QStringLiteral("count")));
+    const std::shared_ptr<DBUtil> db = DBUtil::sharedDB();
+    if (type == QLatin1String("reload")) {
+        if (inWindow())
+            IMLoadDBData();
+    } else if (type == QLatin1String("notice")) {
+        QVariantMap row = imDataArray->first().toMap();
+        const qint64 n = integer(row.value(QStringLiteral("newMsgCount")));
+        row[QStringLiteral("newMsgCount")] = count >= 1 ? n + count : count;
+        const QString name = payload.value(QStringLiteral("name")).toString();
+        const QString content = payload.value(QStringLiteral("content")).toString();
+        row[QStringLiteral("msg")] = mentionsRewritten(QStringLiteral("%1:%2").arg(name, content));
+        const QVariant sendtime = payload.value(QStringLiteral("sendtime"));
+        row[QStringLiteral("sendtime")] = sendtime.isValid() ? BaseModel::textValue(sendtime) : QStringLiteral("0");
+        (*imDataArray)[0] = row;
+        if (db)
+            db->updateRecentMessage(row);
+        if (inWindow()) {
+            if (viewType == 0)
+                reloadTableData();
+            IMLoadDBData();
+        }
+    } else if (type == QLatin1String("state")) {
+        const qint64 fid = integer(payload.value(QStringLiteral("fid")));
+        const qint64 ftype = integer(payload.value(QStringLiteral("ftype")));
+        for (QVariant& entry : *imDataArray) {
+            QVariantMap row = entry.toMap();
+            if (integer(row.value(QStringLiteral("id"))) != fid || integer(row.value(QStringLiteral("obj_type"))) != ftype)
+                continue;
+            if (payload.contains(QStringLiteral("isNoRemindWin")))
+                row[QStringLiteral("isNoRemindWin")] = payload.value(QStringLiteral("isNoRemindWin"));
+            entry = row;
+            if (db)
+                db->updateRecentMessage(row);
+            break;
+        }
+    } else if (type == QLatin1String("msg")) {
+        msgNums += count;
+        const QString dialogId = BaseModel::textValue(payload.value(QStringLiteral("dialogid")));
+        bool matched = false;
+        for (QVariant& entry : *imDataArray) {
+            QVariantMap row = entry.toMap();
+            const auto model = BaseModel::withContent<IMUnreadMessage>(row);
+            if (!model || model->getDialogId() != dialogId)
+                continue;
+            matched = true;
+            const qint64 n = integer(row.value(QStringLiteral("newMsgCount")));
+            row[QStringLiteral("newMsgCount")] = count >= 1 ? n + count : 0;
+            const QString digest = digestOfType(integer(payload.value(QStringLiteral("mtype"))), payload,
+                                                BaseModel::textValue(row.value(QStringLiteral("msg"))));
+            row[QStringLiteral("msg")] = mentionsRewritten(digest);
+            if (payload.contains(QStringLiteral("sendtime")))
+                row[QStringLiteral("sendtime")] = BaseModel::textValue(payload.value(QStringLiteral("sendtime")));
+            entry = row;
+            if (db)
+                db->updateRecentMessage(row);
+            break;
+        }
+        if (inWindow()) {
+            if (viewType == 0)
+                reloadTableData();
+            if (matched)
+                IMLoadDBData();
+            else
+                IMLoadData();
+        }
+    } else {
+        sendNotification(count);
+    }
+}
+
+void ZQCommunicateViewController::sendNotification(qint64 count)
+{
+    NotificationCenter::defaultCenter().post(text(kMsgCountNotification), QVariant(),
+                                             {{QStringLiteral("count"), QString::number(count)}});
+}
+
+int ZQCommunicateViewController::numberOfRowsInSection(UITableView*, int)
+{
+    return static_cast<int>((viewType != 0 ? tootleDataArray : imDataArray)->size());
+}
+
+double ZQCommunicateViewController::heightForRowAtIndexPath(UITableView*, const IndexPath&)
+{
+    return UIRecentlyTableViewCell::kRowHeight;
+}
+
+UITableViewCell* ZQCommunicateViewController::cellForRowAtIndexPath(UITableView* table, const IndexPath& indexPath)
+{
+    if (viewType != 0)
+        return tootleCell(table, indexPath.row);
+    auto* cell = static_cast<UIRecentlyTableViewCell*>(
+        table->dequeueReusableCellWithIdentifier(text(UIRecentlyTableViewCell::kReuseIdentifier), indexPath));
+    cell->setModel(BaseModel::withContent<IMUnreadMessage>(imDataArray->value(indexPath.row)));
+    cell->setNeedsLayout();
+    return cell;
+}
+
+bool ZQCommunicateViewController::canEditRowAtIndexPath(UITableView*, const IndexPath&) { return true; }
+
+QString ZQCommunicateViewController::titleForDeleteConfirmationButtonForRowAtIndexPath(UITableView*, const IndexPath&)
+{
+    return QStringLiteral("删除");
+}
+
+void ZQCommunicateViewController::commitEditingStyle(UITableView*, UITableViewCell::EditingStyle style,
+                                                     const IndexPath& indexPath)
+{
+    if (style != UITableViewCell::EditingStyle::Delete)
+        return;
+    if (viewType != 0)
+        deleteTalkRecord(indexPath.row);
+    else
+        deleteConversation(indexPath.row);
+}
+
+void ZQCommunicateViewController::didSelectRowAtIndexPath(UITableView* table, const IndexPath& indexPath)
+{
+    if (viewType != 0) {
+        table->deselectRowAtIndexPath(indexPath, true);
+        openTalkRecord(indexPath.row);
+        return;
+    }
+    table->deselectRowAtIndexPath(indexPath, false);
+    openConversation(indexPath.row);
+}
+
+void ZQCommunicateViewController::pushChat(UIMessageDialogViewController* chat, bool animated)
+{
+    chat->setHidesBottomBarWhenPushed(true);
+    if (UINavigationController* navigation = navigationController())
+        navigation->pushViewController(chat, animated);
+    else
+        delete chat;
+}
+
+void ZQCommunicateViewController::openConversation(int row)
+{
+    if (row < 0 || row >= imDataArray->size())
+        return;
+    QVariantMap stored = imDataArray->at(row).toMap();
+    const auto m = BaseModel::withContent<IMUnreadMessage>(stored);
+    const qint64 unread = integer(m->aNewMsgCount());
+    const QString id = BaseModel::textValue(m->mid());
+    const QString name = BaseModel::textValue(m->name());
+    const qint64 type = integer(m->obj_type());
+    if (type != kDiscussion && type != kTeamGroup) {
+        const auto profile = ZQUtilities::appDelegate() ? ZQUtilities::appDelegate()->profileModel() : nullptr;
+        if (profile && integer(profile->muid()) == id.toLongLong()) {
+            UIViewTools::showAlart(QStringLiteral("操作提示"), QStringLiteral("不能和自己聊！"));
+            return;
+        }
+    }
+    auto* chat = new UIMessageDialogViewController;
+    chat->hasNewMessage = m->aNewMsgCount().isValid() && unread > 0;
+    chat->sendtime = BaseModel::textValue(m->sendtime());
+    if (type == kDiscussion)
+        chat->initDiscussionDialog(name, id);
+    else if (type == kTeamGroup)
+        chat->initGroupDialog(name, id);
+    else
+        chat->initUserDialog(name, id);
+    pushChat(chat, true);
+    if (integer(stored.value(QStringLiteral("newMsgCount"))) > 0) {
+        stored[QStringLiteral("newMsgCount")] = 0;
+        (*imDataArray)[row] = stored;
+        if (const std::shared_ptr<DBUtil> db = DBUtil::sharedDB())
+            db->updateRecentMessage(stored);
+        sendNotification(msgNums);
+    }
+    msgNums -= unread;
+    tableView()->reloadData();
+    sendNotification(msgNums);
+}
+
+void ZQCommunicateViewController::deleteConversation(int row)
+{
+    if (row < 0 || row >= imDataArray->size())
+        return;
+    const QVariantMap stored = imDataArray->at(row).toMap();
+    QPointer<ZQCommunicateViewController> self(this);
+    UIAlertView::showWithTitle(
+        QStringLiteral("提示"), QStringLiteral("确认删除？"), QStringLiteral("取消"), {QStringLiteral("删除")},
+        [self, stored](int index) {
+            if (!self)
+                return;
+            self->tableView()->setEditing(false, true);
+            if (index != 1)
+                return;
+            WaitViewUtil::sharedWaitView();
+            WaitViewUtil::startLoading();
+            const qint64 id = integer(stored.value(QStringLiteral("id")));
+            const qint64 type = integer(stored.value(QStringLiteral("obj_type")));
+            AImService::delRecently(
+                id, type,
+                [self, id, type](const QVariant&) {
+                    WaitViewUtil::endLoading();
+                    if (!self)
+                        return;
+                    auto copy = std::make_shared<QVariantList>(*self->imDataArray);
+                    copy->removeIf([id, type](const QVariant& entry) {
+                        const QVariantMap map = entry.toMap();
+                        return integer(map.value(QStringLiteral("id"))) == id
+                               && integer(map.value(QStringLiteral("obj_type"))) == type;
+                    });
+                    // Only this conversation's row goes: a colleague and a group
+                    // may share the number.
+                    if (const std::shared_ptr<DBUtil> db = DBUtil::sharedDB())
+                        db->deleteData(DBUtil::getTableName(text(kRecentTable)),
+                                       {QVariantMap{{QStringLiteral("id"), id}, {QStringLiteral("obj_type"), type}}},
+                                       QStringList{QStringLiteral("id"), QStringLiteral("obj_type")});
+                    self->imDataArray = copy;
+                    self->reloadTableData();
+                },
+                [](const std::shared_ptr<ErrorModel>&) { WaitViewUtil::endLoading(); });
+        });
+}
+
+void ZQCommunicateViewController::chooseMember()
+{
+    auto* picker = new ZQCompanyContactListController;
+    const auto login = TarnUserManager::shareUserManager().getLoginUser();
+    auto me = std::make_shared<ZQContactModel>();
+    if (login) {
+        me->setID(login->ID());
+        me->setAvatar(login->Avatar());
+        me->setMobile(login->Mobile());
+    }
+    me->setIsSelected(true);
+    picker->setCannotReSelectUsers({me});
+    picker->setHidesBottomBarWhenPushed(true);
+    picker->setIsForSelect(true);
+    picker->setAmountLimit(false);
+    QPointer<ZQCommunicateViewController> self(this);
+    picker->setSelectUsersBlock([self](const QList<RecordPtr>& users) {
+        if (self)
+            self->chatWithChosen(users);
+    });
+    if (UINavigationController* navigation = navigationController())
+        navigation->pushViewController(picker, true);
+    else
+        delete picker;
+}
+
+void ZQCommunicateViewController::chatWithChosen(const QList<RecordPtr>& users)
+{
+    if (users.isEmpty()) {
+        WaitViewUtil::showTip(QStringLiteral("至少要选择一个人进行聊天。"));
+        return;
+    }
+    QPointer<ZQCommunicateViewController> self(this);
+    const auto openLater = [self](std::function<void(UIMessageDialogViewController*)> init) {
+        Dispatch::after(kChatPushDelayMs, self.data(), [self, init] {
+            if (!self)
+                return;
+            auto* chat = new UIMessageDialogViewController;
+            init(chat);
+            self->pushChat(chat, false);
+        });
+    };
+    if (users.size() == 1) {
+        const QString id = users.first()->property("ID").toString();
+        const QString name = users.first()->property("Name").toString();
+        const auto account = ZQUtilities::appDelegate() ? ZQUtilities::appDelegate()->userModel() : nullptr;
+        if (account && BaseModel::textValue(account->user_id()) == id) {
+            WaitViewUtil::showTip(QStringLiteral("不能和自己聊哦！"));
+            return;
+        }
+        openLater([id, name](UIMessageDialogViewController* chat) { chat->initUserDialog(name, id); });
+        return;
+    }
+    QString memberIds;
+    for (const RecordPtr& user : users)
+        memberIds += user->property("ID").toString() + QLatin1Char(',');
+    memberIds.chop(1);
+    AImService::setDiscussionGroup(
+        0, memberIds, QString(),
+        [openLater](const QVariant& data) {
+            const auto group = BaseModel::withContent<IMDIscussionModel>(data);
+            if (!group)
+                return;
+            const QString name = BaseModel::textValue(group->name());
+            const QString id = BaseModel::textValue(group->discuzid());
+            openLater([name, id](UIMessageDialogViewController* chat) { chat->initDiscussionDialog(name, id); });
+        },
+        [](const std::shared_ptr<ErrorModel>&) {});
 }

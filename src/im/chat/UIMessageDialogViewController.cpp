@@ -16,9 +16,24 @@ UIMessageDialogViewController::~UIMessageDialogViewController() = default;
 
 void UIMessageDialogViewController::initDiscussionDialog(const QString& title, const QString& dialogId)
 {
+    initDialog(title, QString::fromLatin1(kDiscussionPrefix) + dialogId, QString::fromLatin1(kDiscussionType));
+}
+
+void UIMessageDialogViewController::initGroupDialog(const QString& title, const QString& groupId)
+{
+    initDialog(title, QString::fromLatin1(kGroupPrefix) + groupId, QString::fromLatin1(kGroupType));
+}
+
+void UIMessageDialogViewController::initUserDialog(const QString& title, const QString& userId)
+{
+    initDialog(title, userId, QString::fromLatin1(kUserType));
+}
+
+void UIMessageDialogViewController::initDialog(const QString& title, const QString& dialogId, const QString& type)
+{
     dialogTitle_ = title;
-    dialogId_ = QString::fromLatin1(kDiscussionPrefix) + dialogId;
-    dialogType_ = QString::fromLatin1(kDiscussionType);
+    dialogId_ = dialogId;
+    dialogType_ = type;
     setTitle(title);
     if (isViewLoaded())
         navigationItem()->setTitle(title);

@@ -484,6 +484,22 @@ void DBUtil::deleteData(const QString& table, const QVariantList& dataArray, con
 {
     if (key.isEmpty())
         return;
+    deleteData(table, dataArray, QStringList{key});
+}
+
+void DBUtil::deleteData(const QString& table, const QVariantList& dataArray, const QStringList& keys)
+{
+    static const QRegularExpression column(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    if (keys.isEmpty())
+        return;
+    QStringList conditions;
+    for (const QString& key : keys) {
+        if (!column.match(key).hasMatch()) {
+            log(QStringLiteral("refused to delete by column \"%1\"").arg(key));
+            return;
+        }
+        conditions.append(QStringLiteral("%1=?").arg(key));
+    }
     std::lock_guard lock(mutex());
     if (!usable(table)) {
         log(QStringLiteral("refused to delete from table \"%1\"").arg(table));
@@ -494,12 +510,19 @@ void DBUtil::deleteData(const QString& table, const QVariantList& dataArray, con
         showDbError();
         return;
     }
-    const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2=? ").arg(DBUtilNames::quoted(table), key);
+    const QString sql =
+        QStringLiteral("DELETE FROM %1 WHERE %2 ").arg(DBUtilNames::quoted(table), conditions.join(QStringLiteral(" AND ")));
     for (const QVariant& element : dataArray) {
         const QVariantMap row = element.toMap();
-        const QVariant value = row.value(key);
-        if (value.isValid() && value.metaType().id() != QMetaType::Nullptr)
-            exec(sql, {value});
+        QVariantList values;
+        for (const QString& key : keys) {
+            const QVariant value = row.value(key);
+            if (!value.isValid() || value.metaType().id() == QMetaType::Nullptr)
+                break;
+            values.append(value);
+        }
+        if (values.size() == keys.size())
+            exec(sql, values);
         else
             log(QStringLiteral("%1,没有用于删除主健名称").arg(QString::fromLatin1(__func__)));
     }

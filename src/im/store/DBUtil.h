@@ -111,6 +111,10 @@ public:
     qint64 updateDataMoreId(qint64 moreId, const QString& table, const QVariantList& keyValues);
     // Deletes, in one transaction, the rows whose `key` equals each row's value for it.
     void deleteData(const QString& table, const QVariantList& dataArray, const QString& key);
+    // The same by several columns: a row goes when it equals the element in
+    // every one of `keys` (values bound; an element missing one is skipped,
+    // a key that is not a plain column name refuses the whole call).
+    void deleteData(const QString& table, const QVariantList& dataArray, const QStringList& keys);
 
     // --- Messages and recent conversations.
     // Stores a page of messages and keeps the gap markers: `msgId` (when not

@@ -106,8 +106,8 @@ const Setting kSettings[] = {
     {"CRM_WEIBO_APP_KEY", "2841957360", true, "Weibo application key (secret)"},
     {"CRM_PERF_AGENT_APP_ID", "c4e8a1f6b3d9027e5a8c1f4b7d2e6093", false,
      "application id of the performance-monitoring agent"},
-    {"CRM_TALK_CALLER_NUMBERS", "13000000001,13000000002,13000000003,13000000004", false,
-     "the call service's caller numbers (comma-separated) kept in the address book"},
+    {"CRM_TALK_CALLER_NUMBERS", "", false,
+     "the call service's caller numbers (comma-separated) kept in the address book; empty: none"},
     // Device
     {"CRM_WIFI_INTERFACE", "en0", false,
      "network interface whose addresses the device information reports as the Wi-Fi ones"},

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "shell/ZQBaseViewController.h"
+
+// The chooser of a new multi-party call's participants.
+class UIAPPTootleChooseViewController final : public ZQBaseViewController {
+    Q_OBJECT
+public:
+    static constexpr const char* kResourceName = "UIAPPTootleChooseViewController";
+
+    explicit UIAPPTootleChooseViewController(QObject* parent = nullptr);
+    ~UIAPPTootleChooseViewController() override;
+
+    void viewDidLoad() override;
+};

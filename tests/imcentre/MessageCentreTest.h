@@ -1,0 +1,65 @@
+#pragma once
+
+// The message centre as the messages tab's root, in the whole client's
+// setting, signed in as user 7 of space 42 with the fake's IM model.
+#include "ImModel.h"
+#include "NotificationSpy.h"
+#include "CentreAppTest.h"
+
+#include "im/centre/ZQCommunicateViewController.h"
+#include "im/client/ImHttpClient.h"
+#include "im/client/LoginService.h"
+#include "im/store/DBUtil.h"
+#include "ui/UINavigationController.h"
+
+#include <QJsonObject>
+
+class MessageCentreTest : public CentreAppTest {
+protected:
+    static constexpr const char* kToken = "tok-centre";
+
+    void SetUp() override
+    {
+        CentreAppTest::SetUp();
+        LoginService::saveUserLogin(QStringLiteral("13800138000"), QStringLiteral("pw-1"),
+                                    {{"access_token", kToken}, {"qz_id", "42"}, {"user_id", "7"}});
+        LoginService::saveUserInfo({{"access_token", kToken}, {"qz_id", "42"}, {"user_id", "7"}, {"uname", "李雷"}});
+        DBUtil::reloadDB();
+        delegate->setUserModel(LoginService::storedUserModel());
+    }
+    static QJsonObject conversation(int id, int type, const QString& name, int unread, const char* muted = "0")
+    {
+        return {{"id", id},      {"obj_type", type},       {"name", name},          {"msg", "你好"},
+                {"sendtime", "0"}, {"newMsgCount", unread}, {"isNoRemindWin", muted}};
+    }
+    void addConversation(const QJsonObject& row) { im.addConversation(QString::fromLatin1(kToken), "42", row); }
+
+    // Shows the centre (in a new window) and waits for its first reload from the service.
+    void show()
+    {
+        im.install(backend);
+        centre = new ZQCommunicateViewController;
+        window = std::make_unique<UIWindow>();
+        window->setRootViewController(new UINavigationController(centre));
+        window->makeKeyAndVisible();
+        window->layoutIfNeeded();
+        settle();
+    }
+    // Waits until no request is on its way and the screen is idle.
+    void settle()
+    {
+        pumpUntil([] { return HttpExchange::inFlight() == 0 && ImHttpClient::inFlight() == 0; });
+        pump(30);
+    }
+    QStringList rowNames() const
+    {
+        QStringList names;
+        for (const QVariant& row : *centre->dataArray())
+            names.append(row.toMap().value("name").toString());
+        return names;
+    }
+    int requestsTo(const char* command) const { return static_cast<int>(backend.requestsTo(im.path(command)).size()); }
+
+    ImModel im;
+    ZQCommunicateViewController* centre = nullptr;
+};

@@ -1,0 +1,252 @@
+// The message centre's recent conversations: counting, updates, opening,
+// deleting and new chats.
+#include "MessageCentreTest.h"
+#include "ScreenDriverTables.h"
+
+#include "im/chat/UIMessageDialogViewController.h"
+#include "im/client/AccountDataManager.h"
+#include "im/client/SDMMessageCenterInfo.h"
+#include "im/store/ProfileModel.h"
+#include "foundation/NotificationCenter.h"
+#include "records/ZQCustomerModel.h"
+#include "shell/AppDelegate.h"
+#include "ui/UITableView.h"
+#include "ui/UIWindow.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using MessageCentre = MessageCentreTest;
+
+qint64 badgeTotal() { return AccountDataManager::sharedManager().messageCenterInfo()->allImNewMessageCount(); }
+
+QVariantMap storedRow(int id, int type)
+{
+    const QVariantList rows = DBUtil::sharedDB()->loadRecentMessageList(id, type);
+    return rows.isEmpty() ? QVariantMap() : rows.first().toMap();
+}
+
+TEST_F(MessageCentre, MutedConversationsAreNotCounted)
+{
+    addConversation(conversation(5, 0, "李一", 2));
+    addConversation(conversation(7, 2, "项目讨论", 4, "1"));
+    NotificationSpy counts(QString::fromLatin1(ZQCommunicateViewController::kMsgCountNotification));
+    show();
+    EXPECT_EQ(rowNames().size(), 2);
+    EXPECT_EQ(badgeTotal(), 2);
+    ASSERT_GT(counts.count(), 0);
+    EXPECT_EQ(counts.entries().last().userInfo.value("count").toString(), QStringLiteral("2"));
+    ScreenDriver::screenshot(QStringLiteral("message_centre_list.png"));
+}
+
+TEST_F(MessageCentre, AnEmptyListAnnouncesNothing)
+{
+    show();
+    NotificationSpy counts(QString::fromLatin1(ZQCommunicateViewController::kMsgCountNotification));
+    centre->IMLoadDBData();
+    EXPECT_EQ(counts.count(), 0);
+    EXPECT_TRUE(rowNames().isEmpty());
+    ScreenDriver::screenshot(QStringLiteral("message_centre_empty.png"));
+}
+
+TEST_F(MessageCentre, MessagePayloadsUpdateTheMatchingRow)
+{
+    struct Case {
+        const char* name;
+        QVariantMap payload;
+        const char* digest;
+        int unread;
+    };
+    const QList<Case> cases{
+        {"picture", {{"type", "msg"}, {"count", 1}, {"dialogid", "tg_7"}, {"mtype", 1}}, "[图片]", 5},
+        {"read -1", {{"type", "msg"}, {"count", -1}, {"dialogid", "tg_7"}, {"mtype", 1}}, "[图片]", 0},
+        {"read 0", {{"type", "msg"}, {"count", 0}, {"dialogid", "tg_7"}, {"mtype", 0}, {"content", "好"}}, "好", 0},
+        {"withdrawn", {{"type", "msg"}, {"count", 1}, {"dialogid", "tg_7"}, {"mtype", 255}}, "撤销了一条消息", 5},
+        {"mention", {{"type", "msg"}, {"count", 1}, {"dialogid", "tg_7"}, {"mtype", 0}, {"content", "@1024@@Lin hi"}},
+         "@Lin hi", 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        addConversation(conversation(7, 2, "项目讨论", 4));
+        show();
+        NotificationSpy counts(QString::fromLatin1(ZQCommunicateViewController::kMsgCountNotification));
+        NotificationCenter::defaultCenter().post(QString::fromLatin1(ZQCommunicateViewController::kMsgUpdateNotification),
+                                                 QVariant(), c.payload);
+        ASSERT_GT(counts.count(), 0); // every payload announces first
+        const QVariantMap row = storedRow(7, 2);
+        EXPECT_EQ(row.value("msg").toString(), QString::fromUtf8(c.digest));
+        EXPECT_EQ(row.value("newMsgCount").toInt(), c.unread);
+        window.reset();
+        im = ImModel();
+        DBUtil::sharedDB()->clearRecentMessage();
+    }
+}
+
+TEST_F(MessageCentre, UnknownConversationReloadsOnlyWhileShown)
+{
+    addConversation(conversation(5, 0, "李一", 0));
+    show();
+    const int before = requestsTo("im/im_init");
+    const QVariantMap payload{{"type", "msg"}, {"count", 1}, {"dialogid", "99"}, {"mtype", 0}};
+    NotificationCenter::defaultCenter().post(QString::fromLatin1(ZQCommunicateViewController::kMsgUpdateNotification),
+                                             QVariant(), payload);
+    settle();
+    EXPECT_EQ(requestsTo("im/im_init"), before + 1);
+    window->hide();
+    NotificationCenter::defaultCenter().post(QString::fromLatin1(ZQCommunicateViewController::kMsgUpdateNotification),
+                                             QVariant(), payload);
+    settle();
+    EXPECT_EQ(requestsTo("im/im_init"), before + 1);
+}
+
+TEST_F(MessageCentre, AReloadAskedForMeanwhileRunsOnceMore)
+{
+    addConversation(conversation(5, 0, "李一", 0));
+    show();
+    im.setReplyDelay(200);
+    const int before = requestsTo("im/im_init");
+    centre->IMLoadData();
+    centre->IMLoadData();
+    centre->IMLoadData();
+    settle();
+    pumpUntil([&] { return !centre->isLoading; });
+    settle();
+    EXPECT_EQ(requestsTo("im/im_init"), before + 2);
+}
+
+TEST_F(MessageCentre, AFailedReloadKeepsTheRows)
+{
+    addConversation(conversation(5, 0, "李一", 0));
+    show();
+    im.setFailing("im/im_init", true);
+    centre->IMLoadData();
+    settle();
+    EXPECT_EQ(rowNames(), QStringList{"李一"});
+}
+
+TEST_F(MessageCentre, ClosingAChatReloadsOnce)
+{
+    show();
+    const int before = requestsTo("im/im_init");
+    NotificationCenter::defaultCenter().post(QString::fromLatin1(ZQCommunicateViewController::kBackMessageNotification));
+    settle();
+    EXPECT_EQ(requestsTo("im/im_init"), before + 1);
+}
+
+TEST_F(MessageCentre, OpeningARowOpensItsChatAndClearsItsUnread)
+{
+    struct Case {
+        int type;
+        const char* dialogId;
+        const char* dialogType;
+    };
+    for (const Case& c : QList<Case>{{2, "tg_7", "2"}, {1, "g_7", "1"}, {0, "7", "0"}}) {
+        SCOPED_TRACE(c.dialogId);
+        QJsonObject row = conversation(7, c.type, "王五", 3);
+        row["sendtime"] = "1700000000";
+        addConversation(row);
+        show();
+        UITableView* table = ScreenDriverTables::frontTable(driver);
+        ASSERT_TRUE(ScreenDriverTables::tapRow(driver, table, QStringLiteral("王五")));
+        ASSERT_TRUE(pumpUntil([&] { return qobject_cast<UIMessageDialogViewController*>(navigation()->topViewController()); }));
+        auto* chat = qobject_cast<UIMessageDialogViewController*>(navigation()->topViewController());
+        EXPECT_EQ(chat->dialogId(), QString::fromLatin1(c.dialogId));
+        EXPECT_EQ(chat->dialogType(), QString::fromLatin1(c.dialogType));
+        EXPECT_EQ(chat->dialogTitle(), QStringLiteral("王五"));
+        EXPECT_TRUE(chat->hasNewMessage);
+        EXPECT_EQ(chat->sendtime, QStringLiteral("1700000000"));
+        EXPECT_EQ(storedRow(7, c.type).value("newMsgCount").toInt(), 0);
+        EXPECT_EQ(centre->msgNums, -3);
+        window.reset();
+        im = ImModel();
+        DBUtil::sharedDB()->clearRecentMessage();
+    }
+}
+
+TEST_F(MessageCentre, OnesOwnConversationIsRefused)
+{
+    delegate->profileModel()->setMuid(7);
+    addConversation(conversation(7, 0, "自己", 0));
+    show();
+    UITableView* table = ScreenDriverTables::frontTable(driver);
+    ASSERT_TRUE(ScreenDriverTables::tapRow(driver, table, QStringLiteral("自己")));
+    ASSERT_TRUE(pumpUntil([&] { return driver.topAlert() != nullptr; }));
+    EXPECT_EQ(driver.alertTitle(), QStringLiteral("操作提示"));
+    EXPECT_EQ(driver.alertMessage(), QStringLiteral("不能和自己聊！"));
+    EXPECT_EQ(navigation()->viewControllers().size(), 1);
+}
+
+TEST_F(MessageCentre, DeletingRemovesOnlyThatConversation)
+{
+    addConversation(conversation(5, 0, "李一", 0));
+    addConversation(conversation(5, 2, "讨论五", 0));
+    show();
+    UITableView* table = ScreenDriverTables::frontTable(driver);
+    const auto path = ScreenDriverTables::findRowShowing(table, QStringLiteral("讨论五"));
+    ASSERT_TRUE(path);
+    ASSERT_TRUE(ScreenDriverTables::swipeToDelete(driver, table, *path));
+    ASSERT_TRUE(pumpUntil([&] { return driver.topAlert() != nullptr; }));
+    EXPECT_EQ(driver.alertTitle(), QStringLiteral("提示"));
+    EXPECT_EQ(driver.alertMessage(), QStringLiteral("确认删除？"));
+    ASSERT_TRUE(driver.answerAlert(QStringLiteral("删除")));
+    const auto sent = backend.waitForRequest(im.path("im/delRecently"));
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->field("recentObjId"), QStringLiteral("5"));
+    EXPECT_EQ(sent->field("objType"), QStringLiteral("2"));
+    settle();
+    EXPECT_EQ(rowNames(), QStringList{"李一"});
+    EXPECT_TRUE(storedRow(5, 2).isEmpty());
+    EXPECT_FALSE(storedRow(5, 0).isEmpty());
+}
+
+TEST_F(MessageCentre, AFailedDeletionKeepsTheRow)
+{
+    QJsonObject newer = conversation(6, 0, "王五", 0);
+    newer["sendtime"] = "1700000000";
+    addConversation(newer);
+    addConversation(conversation(5, 0, "李一", 0));
+    show();
+    im.setFailing("im/delRecently", true);
+    UITableView* table = ScreenDriverTables::frontTable(driver);
+    ASSERT_TRUE(ScreenDriverTables::swipeToDelete(driver, table, IndexPath{0, 1}));
+    ASSERT_TRUE(pumpUntil([&] { return driver.topAlert() != nullptr; }));
+    ASSERT_TRUE(driver.answerAlert(QStringLiteral("删除")));
+    ASSERT_TRUE(backend.waitForRequest(im.path("im/delRecently")));
+    settle();
+    EXPECT_EQ(rowNames(), (QStringList{"王五", "李一"}));
+}
+
+TEST_F(MessageCentre, ACancelledDeletionChangesNothing)
+{
+    QJsonObject newer = conversation(6, 0, "王五", 0);
+    newer["sendtime"] = "1700000000";
+    addConversation(newer);
+    addConversation(conversation(5, 0, "李一", 0));
+    show();
+    UITableView* table = ScreenDriverTables::frontTable(driver);
+    ASSERT_TRUE(ScreenDriverTables::swipeToDelete(driver, table, IndexPath{0, 1}));
+    ASSERT_TRUE(pumpUntil([&] { return driver.topAlert() != nullptr; }));
+    ASSERT_TRUE(driver.answerAlert(QStringLiteral("取消")));
+    settle();
+    EXPECT_EQ(requestsTo("im/delRecently"), 0);
+    EXPECT_EQ(rowNames(), (QStringList{"王五", "李一"}));
+    EXPECT_FALSE(storedRow(5, 0).isEmpty());
+}
+
+TEST_F(MessageCentre, NewChatRefusesNoneAndOneself)
+{
+    show();
+    centre->chatWithChosen({});
+    EXPECT_EQ(driver.toastText(), QStringLiteral("至少要选择一个人进行聊天。"));
+    auto person = [](const char* id, const char* name) {
+        auto p = std::make_shared<ZQContactModel>();
+        p->setID(QString::fromLatin1(id));
+        p->setName(QString::fromUtf8(name));
+        return RecordPtr(p);
+    };
+    centre->chatWithChosen({person("7", "我")});
+    EXPECT_EQ(driver.toastText(), QStringLiteral("不能和自己聊哦！"));
+}
+
+} // namespace

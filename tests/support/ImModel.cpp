@@ -1,0 +1,102 @@
+#include "ImModel.h"
+
+#include "RecordedRequest.h"
+
+#include <QUrl>
+
+namespace {
+
+QString field(const RecordedRequest& request, const char* name)
+{
+    return request.field(QString::fromLatin1(name)).value_or(QString());
+}
+
+qint64 integer(const QJsonValue& value)
+{
+    return value.isString() ? value.toString().toLongLong() : value.toVariant().toLongLong();
+}
+
+} // namespace
+
+QString ImModel::key(const RecordedRequest& request)
+{
+    return field(request, "access_token") + QLatin1Char('/') + field(request, "qz_id");
+}
+
+void ImModel::addConversation(const QString& token, const QString& qzId, const QJsonObject& conversation)
+{
+    conversations_[token + QLatin1Char('/') + qzId].append(conversation);
+}
+
+QJsonArray ImModel::conversations(const QString& token, const QString& qzId) const
+{
+    return conversations_.value(token + QLatin1Char('/') + qzId);
+}
+
+void ImModel::install(FakeBackend& backend)
+{
+    for (const auto& [name, value] : backend.settingsPointingAtSelf())
+        if (name == QLatin1String("CRM_ROOT_IM"))
+            root_ = QUrl(value).path();
+    for (const char* command : {"im/im_init", "im/delRecently", "im/setDiscussionGroup", "talk/getRecentTalkRecord",
+                                "talk/deleteTalkRecord", "talk/closeTalk"}) {
+        const QString name = QString::fromLatin1(command);
+        backend.onPost(path(command),
+                       [this, name](const RecordedRequest& request) { return reply(name, request).withDelay(delayMs_); });
+    }
+}
+
+FakeReply ImModel::reply(const QString& command, const RecordedRequest& request)
+{
+    if (failing_.value(command))
+        return FakeBackend::imReply(1, QStringLiteral("失败"));
+    if (command == QLatin1String("im/im_init")) {
+        const QJsonArray list = conversations_.value(key(request));
+        qint64 unread = 0;
+        for (const QJsonValue& row : list)
+            if (integer(row.toObject().value(QStringLiteral("isNoRemindWin"))) == 0)
+                unread += integer(row.toObject().value(QStringLiteral("newMsgCount")));
+        return FakeBackend::imReply(0, QString(),
+                                    QJsonObject{{QStringLiteral("recentlyList"), list},
+                                                {QStringLiteral("allMsgCount"), unread},
+                                                {QStringLiteral("qz_id"), field(request, "qz_id")}});
+    }
+    if (command == QLatin1String("im/delRecently")) {
+        QJsonArray& list = conversations_[key(request)];
+        const qint64 id = field(request, "recentObjId").toLongLong();
+        const qint64 type = field(request, "objType").toLongLong();
+        for (qsizetype i = list.size() - 1; i >= 0; --i) {
+            const QJsonObject row = list.at(i).toObject();
+            if (integer(row.value(QStringLiteral("id"))) == id && integer(row.value(QStringLiteral("obj_type"))) == type)
+                list.removeAt(i);
+        }
+        return FakeBackend::imReply(0, QString());
+    }
+    if (command == QLatin1String("im/setDiscussionGroup")) {
+        const QString id = QString::number(nextGroupId_++);
+        QString name = field(request, "groupName");
+        if (name.isEmpty())
+            name = QStringLiteral("讨论组") + id;
+        return FakeBackend::imReply(0, QString(),
+                                    QJsonObject{{QStringLiteral("discuzid"), id}, {QStringLiteral("name"), name}});
+    }
+    if (command == QLatin1String("talk/getRecentTalkRecord")) {
+        const qint64 maxId = field(request, "max_id").toLongLong();
+        QJsonArray page;
+        for (qsizetype i = talks_.size() - 1; i >= 0 && page.size() < kTalkPageSize; --i)
+            if (integer(talks_.at(i).toObject().value(QStringLiteral("id"))) < maxId)
+                page.append(talks_.at(i));
+        return FakeBackend::imReply(0, QString(), page);
+    }
+    if (command == QLatin1String("talk/deleteTalkRecord")) {
+        const qint64 talkId = field(request, "id").toLongLong();
+        for (qsizetype i = talks_.size() - 1; i >= 0; --i)
+            if (integer(talks_.at(i).toObject().value(QStringLiteral("talk_id"))) == talkId)
+                talks_.removeAt(i);
+        return FakeBackend::imReply(0, QString());
+    }
+    // talk/closeTalk
+    if (!sessions_.removeOne(field(request, "session_id")))
+        return FakeBackend::imReply(kTalkEndedCode, QStringLiteral("会议已经结束"));
+    return FakeBackend::imReply(0, QString());
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "FakeBackend.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QMap>
+#include <QString>
+
+// The messenger service on the FakeBackend: the recent conversations of
+// each account and space ("im/im_init", "im/delRecently"), new discussion
+// groups ("im/setDiscussionGroup") and the multi-party call records
+// ("talk/getRecentTalkRecord" 25 a page below max_id,
+// "talk/deleteTalkRecord", "talk/closeTalk"), under the fake's IM root, IM replies.
+//
+// An account is the request's "access_token" (none: ""), a space its
+// "qz_id". A user's CRM ID, IM user_id and muid are one number.
+//
+//   ImModel im;
+//   im.addConversation("t1", "42", {{"id", 5}, {"obj_type", 0}, {"name", "李一"}});
+//   im.install(backend);
+//
+// Main thread, with the backend; the model must outlive the requests it serves.
+class ImModel final {
+public:
+    static constexpr int kTalkPageSize = 25;
+    static constexpr int kTalkEndedCode = 27012;
+
+    // The path a command arrives at once installed (the fake's IM root + command).
+    QString path(const char* command) const { return root_ + QLatin1String(command); }
+
+    void addConversation(const QString& token, const QString& qzId, const QJsonObject& conversation);
+    QJsonArray conversations(const QString& token, const QString& qzId) const;
+    // A call record {"id", "talk_id", "linker", "created"}; the newest last.
+    void addTalkRecord(const QJsonObject& record) { talks_.append(record); }
+    QJsonArray talkRecords() const { return talks_; }
+    // Sessions still running; closing another answers 27012.
+    void addRunningSession(const QString& sessionId) { sessions_.append(sessionId); }
+
+    // Each command fails (error_code 1, "失败") while set.
+    void setFailing(const QString& command, bool failing) { failing_[command] = failing; }
+    // Each reply comes this much later (0: at once).
+    void setReplyDelay(int ms) { delayMs_ = ms; }
+    // The id the next discussion group gets.
+    void setNextGroupId(int id) { nextGroupId_ = id; }
+
+    void install(FakeBackend& backend);
+
+private:
+    FakeReply reply(const QString& command, const RecordedRequest& request);
+    static QString key(const RecordedRequest& request);
+
+    QMap<QString, QJsonArray> conversations_;
+    QJsonArray talks_;
+    QStringList sessions_;
+    QMap<QString, bool> failing_;
+    int delayMs_ = 0;
+    int nextGroupId_ = 900;
+    QString root_ = QStringLiteral("/rest/");
+};
