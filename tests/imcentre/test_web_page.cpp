@@ -11,6 +11,8 @@
 #include "ui/UINavigationItem.h"
 #include "ui/UIToolbar.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QPointer>
 #include <gtest/gtest.h>
 
@@ -62,6 +64,31 @@ protected:
         pumpUntil([&] { return answered || !web; }, 10000);
         ScreenDriver::pump(300);
         return clicked;
+    }
+    // Taps the page's first link with that text where it shows, as a finger
+    // would. The engine lets back skip a page that a script navigated away
+    // from without a person's gesture, so going back over a followed link
+    // needs a real tap.
+    bool tapLink(UIWebViewController* page, const QString& text)
+    {
+        const QString literal = QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact));
+        const QString script =
+            QStringLiteral("(function(){var t=%1[0];var a=Array.prototype.find.call(document.querySelectorAll('a'),"
+                           "function(e){return e.textContent.trim()===t;});if(!a)return null;"
+                           "var r=a.getBoundingClientRect();return [r.left+r.width/2,r.top+r.height/2];})()")
+                .arg(literal);
+        QPointer<UIWebView> web(page->webView());
+        QVariantList centre;
+        bool answered = false;
+        web->evaluateJavaScript(script, [&](const QVariant& result) {
+            answered = true;
+            centre = result.toList();
+        });
+        pumpUntil([&] { return answered || !web; }, 10000);
+        if (!web || centre.size() != 2)
+            return false;
+        driver.tapAt(ScreenDriver::screenPointOf(web, QPointF(centre.at(0).toDouble(), centre.at(1).toDouble())));
+        return true;
     }
     QString shownPath(UIWebViewController* page) const { return page->webView()->request().path(); }
 };
@@ -121,6 +148,20 @@ TEST_F(WebPage, FollowedLinksLoadInThePage)
     EXPECT_TRUE(page->webView()->canGoBack());
     EXPECT_TRUE(page->backButtonItem()->isEnabled());
     EXPECT_FALSE(page->forwardButtonItem()->isEnabled());
+}
+
+TEST_F(WebPage, BackAfterAFollowedLinkShowsTheFirstPageAgain)
+{
+    UIWebViewController* page = openAddress(url(QStringLiteral("/one.html")));
+    ASSERT_TRUE(tapLink(page, QStringLiteral("第二页")));
+    ASSERT_TRUE(pumpUntil([&] { return shownPath(page) == QStringLiteral("/two.html") && !page->webView()->isLoading(); }, 15000));
+    ASSERT_TRUE(page->webView()->canGoBack());
+
+    ASSERT_TRUE(driver.tap(page->webToolBar()->buttonForItem(page->backButtonItem())));
+    ASSERT_TRUE(pumpUntil([&] { return shownPath(page) == QStringLiteral("/one.html") && !page->webView()->isLoading(); }, 15000));
+    EXPECT_EQ(top(), page);
+    EXPECT_EQ(page->webView()->pageTitle(), QStringLiteral("一"));
+    EXPECT_TRUE(page->forwardButtonItem()->isEnabled());
 }
 
 TEST_F(WebPage, PageLinksToOtherSchemesAreRefused)
