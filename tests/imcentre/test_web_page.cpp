@@ -164,6 +164,22 @@ TEST_F(WebPage, BackAfterAFollowedLinkShowsTheFirstPageAgain)
     EXPECT_TRUE(page->forwardButtonItem()->isEnabled());
 }
 
+TEST_F(WebPage, BackAfterThePageMovedOnByScriptShowsTheFirstPageAgain)
+{
+    UIWebViewController* page = openAddress(url(QStringLiteral("/one.html")));
+    ASSERT_TRUE(click(page, QStringLiteral("第二页")));
+    ASSERT_TRUE(pumpUntil([&] { return shownPath(page) == QStringLiteral("/two.html") && !page->webView()->isLoading(); }, 15000));
+    ASSERT_TRUE(page->webView()->canGoBack());
+
+    ASSERT_TRUE(driver.tap(page->webToolBar()->buttonForItem(page->backButtonItem())));
+    ASSERT_TRUE(pumpUntil([&] { return shownPath(page) == QStringLiteral("/one.html") && !page->webView()->isLoading(); }, 15000));
+    EXPECT_EQ(top(), page);
+    ASSERT_TRUE(pumpUntil([&] { return page->forwardButtonItem()->isEnabled(); }));
+
+    ASSERT_TRUE(driver.tap(page->webToolBar()->buttonForItem(page->forwardButtonItem())));
+    ASSERT_TRUE(pumpUntil([&] { return shownPath(page) == QStringLiteral("/two.html") && !page->webView()->isLoading(); }, 15000));
+}
+
 TEST_F(WebPage, PageLinksToOtherSchemesAreRefused)
 {
     UIWebViewController* page = openAddress(url(QStringLiteral("/one.html")));
