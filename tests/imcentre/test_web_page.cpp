@@ -14,6 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPointer>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -150,34 +151,36 @@ TEST_F(WebPage, FollowedLinksLoadInThePage)
     EXPECT_FALSE(page->forwardButtonItem()->isEnabled());
 }
 
+// Followed by a person's tap, or by the page's own script (which the engine
+// treats as a page moving on by itself): back shows the first page again
+// and forward the second.
 TEST_F(WebPage, BackAfterAFollowedLinkShowsTheFirstPageAgain)
 {
-    UIWebViewController* page = openAddress(url(QStringLiteral("/one.html")));
-    ASSERT_TRUE(tapLink(page, QStringLiteral("第二页")));
-    ASSERT_TRUE(pumpUntil([&] { return shownPath(page) == QStringLiteral("/two.html") && !page->webView()->isLoading(); }, 15000));
-    ASSERT_TRUE(page->webView()->canGoBack());
+    const QList<std::pair<const char*, std::function<bool(UIWebViewController*)>>> ways{
+        {"tapped", [this](UIWebViewController* page) { return tapLink(page, QStringLiteral("第二页")); }},
+        {"scripted", [this](UIWebViewController* page) { return click(page, QStringLiteral("第二页")); }},
+    };
+    for (const auto& [name, follow] : ways) {
+        SCOPED_TRACE(name);
+        UIWebViewController* page = openAddress(url(QStringLiteral("/one.html")));
+        const auto shows = [&](const QString& path) {
+            return pumpUntil([&] { return shownPath(page) == path && !page->webView()->isLoading(); }, 15000);
+        };
+        ASSERT_TRUE(follow(page));
+        ASSERT_TRUE(shows(QStringLiteral("/two.html")));
+        ASSERT_TRUE(page->webView()->canGoBack());
 
-    ASSERT_TRUE(driver.tap(page->webToolBar()->buttonForItem(page->backButtonItem())));
-    ASSERT_TRUE(pumpUntil([&] { return shownPath(page) == QStringLiteral("/one.html") && !page->webView()->isLoading(); }, 15000));
-    EXPECT_EQ(top(), page);
-    EXPECT_EQ(page->webView()->pageTitle(), QStringLiteral("一"));
-    EXPECT_TRUE(page->forwardButtonItem()->isEnabled());
-}
+        ASSERT_TRUE(driver.tap(page->webToolBar()->buttonForItem(page->backButtonItem())));
+        ASSERT_TRUE(shows(QStringLiteral("/one.html")));
+        EXPECT_EQ(top(), page);
+        EXPECT_EQ(page->webView()->pageTitle(), QStringLiteral("一"));
+        ASSERT_TRUE(pumpUntil([&] { return page->forwardButtonItem()->isEnabled(); }));
 
-TEST_F(WebPage, BackAfterThePageMovedOnByScriptShowsTheFirstPageAgain)
-{
-    UIWebViewController* page = openAddress(url(QStringLiteral("/one.html")));
-    ASSERT_TRUE(click(page, QStringLiteral("第二页")));
-    ASSERT_TRUE(pumpUntil([&] { return shownPath(page) == QStringLiteral("/two.html") && !page->webView()->isLoading(); }, 15000));
-    ASSERT_TRUE(page->webView()->canGoBack());
-
-    ASSERT_TRUE(driver.tap(page->webToolBar()->buttonForItem(page->backButtonItem())));
-    ASSERT_TRUE(pumpUntil([&] { return shownPath(page) == QStringLiteral("/one.html") && !page->webView()->isLoading(); }, 15000));
-    EXPECT_EQ(top(), page);
-    ASSERT_TRUE(pumpUntil([&] { return page->forwardButtonItem()->isEnabled(); }));
-
-    ASSERT_TRUE(driver.tap(page->webToolBar()->buttonForItem(page->forwardButtonItem())));
-    ASSERT_TRUE(pumpUntil([&] { return shownPath(page) == QStringLiteral("/two.html") && !page->webView()->isLoading(); }, 15000));
+        ASSERT_TRUE(driver.tap(page->webToolBar()->buttonForItem(page->forwardButtonItem())));
+        ASSERT_TRUE(shows(QStringLiteral("/two.html")));
+        navigation()->popViewController(false);
+        pumpUntil([&] { return settled(); });
+    }
 }
 
 TEST_F(WebPage, PageLinksToOtherSchemesAreRefused)
