@@ -195,6 +195,8 @@ void WXRecordWriteController::viewWillDisappear(bool animated)
 void WXRecordWriteController::segmentAction(int index)
 {
     view()->endEditing(true);
+    if (segment_ && segment_->selectedSegmentIndex() != index)
+        segment_->setSelectedSegmentIndex(index);
     isPhoto_ = index == 0;
     tagged(PhotoPanel)->setHidden(!isPhoto_);
     tagged(VoicePanel)->setHidden(isPhoto_);

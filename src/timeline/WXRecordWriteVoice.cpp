@@ -78,7 +78,8 @@ void WXRecordWriteController::buildVoicePanel()
     panel->addSubview(band);
     panel->addSubview(placeRow(244, VoicePlaceRow, VoicePlaceIcon, VoicePlaceLabel));
 
-    auto* block = new UIView(QRectF(0, screen.height() - 190, v, 190));
+    // At the bottom of the screen's own view, which here starts below the bars.
+    auto* block = new UIView(QRectF(0, qMin(screen.height(), double(view()->height())) - 190, v, 190));
     auto* hold = new UILabel(QRectF((v - 100) / 2, 0, 100, 20));
     hold->setTag(HoldLabel);
     hold->setText(kHold);

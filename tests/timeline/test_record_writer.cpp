@@ -469,3 +469,27 @@ TEST_F(RecordWriterTest, AClipLeftByAnEarlierWriterIsPlayableAndPublishedWithIts
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RecordWriterTest, AFailedConversionSendsNothingAndKeepsTheClip)
+{
+    {
+        QFile clip(WXRecordWriteController::recordFilePath());
+        ASSERT_TRUE(clip.open(QIODevice::WriteOnly));
+        clip.write(QByteArray("not a recording at all"));
+    }
+    ASSERT_NE(openWriter(), nullptr);
+    writer_->segmentAction(1);
+    EXPECT_TRUE(publish()->isUserInteractionEnabled());
+    ASSERT_TRUE(driver.tap(publish()));
+    pump(50);
+    EXPECT_EQ(driver.toastText(), QStringLiteral("文件转换失败"));
+    EXPECT_EQ(driver.findByText(QStringLiteral("正在上传")), nullptr);
+    EXPECT_TRUE(backend.requestsTo(QString::fromLatin1(CrmModel::kRecordSavePath)).isEmpty());
+    EXPECT_TRUE(QFile::exists(WXRecordWriteController::recordFilePath()));
+    EXPECT_TRUE(publish()->isUserInteractionEnabled());
+    EXPECT_FALSE(writer_.isNull());
+}
+
+} // namespace
