@@ -28,6 +28,8 @@ void CrmModel::install(FakeBackend& backend)
         return deptLevelReply(request, phone, true);
     });
     installCustomers(backend);
+    route(backend, QString::fromLatin1(kRecordSavePath),
+          [](const RecordedRequest&, const QString&) { return FakeBackend::crmEnvelope(0, QString()); });
 }
 
 void CrmModel::route(FakeBackend& backend, const QString& path, PathHandler handler)

@@ -93,6 +93,8 @@ public:
     static constexpr const char* kSearchDupPath = "/rest/tarnAccount/searchDup";
     static constexpr const char* kPlacesPath = "/rest/tarnLBS/getList";
     static constexpr const char* kSignPath = "/rest/tarnAccount/sign";
+    // An activity record's save (multipart); answers with the bare envelope.
+    static constexpr const char* kRecordSavePath = "/rest/tarnRecord/save";
     static constexpr int kCustomerPage = 25;
     static constexpr int kPlacePage = 20;
     // Customer lists answer with `timestamp` "ts<number of the answer>".
