@@ -28,6 +28,7 @@ void CrmModel::install(FakeBackend& backend)
         return deptLevelReply(request, phone, true);
     });
     installCustomers(backend);
+    installCustomerForm(backend);
 }
 
 void CrmModel::route(FakeBackend& backend, const QString& path, PathHandler handler)
