@@ -86,7 +86,10 @@ bool hasText(const QString& text) { return !text.isEmpty(); }
 
 } // namespace
 
-ZQCustomerViewController::ZQCustomerViewController(QObject* parent) : ZQListViewController(parent) {}
+ZQCustomerViewController::ZQCustomerViewController(QObject* parent)
+    : ZQListViewController(parent), customerForEdit_(std::make_shared<ZQCustomerRequestModel>())
+{
+}
 
 ZQCustomerViewController::~ZQCustomerViewController()
 {
