@@ -6,9 +6,11 @@
 #include "detail/ZQCustomerDetailViewController.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/UserDefaults.h"
+#include "pickers/ZQCompanyContactListController.h"
 #include "records/ZQCustomerModel.h"
 #include "server/TarnUserManager.h"
 #include "ui/UIBarButtonItem.h"
+#include "ui/UIImage.h"
 #include "ui/UILabel.h"
 #include "ui/UINavigationController.h"
 #include "ui/UINavigationItem.h"
@@ -374,6 +376,67 @@ TEST_F(CustomerForm, ReadOnlyDetailsShowTheRecordAndNoBarItem)
     EXPECT_EQ(field(VC::kLevelTag)->text(), QStringLiteral("VIP客户"));
     driver.pump(300);
     EXPECT_TRUE(backend.requestsTo(kGet).isEmpty());
+}
+
+TEST_F(CustomerForm, APickedPictureIsSentOnlyByTheSaveAsAJpegFilePart)
+{
+    auto* form = openForm(0);
+    ASSERT_NE(form, nullptr);
+    QImage picture(40, 40, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    form->selectedPicture(UIImage(picture), QStringLiteral("jpg"));
+    EXPECT_FALSE(form->customerAvatarImage.isEmpty());
+    driver.pump(100);
+    EXPECT_TRUE(backend.requestsTo(kSave).isEmpty());
+    ASSERT_TRUE(typeInto(VC::kNameTag, QStringLiteral("有图客户")));
+    ASSERT_TRUE(driver.tap(QStringLiteral("确定")));
+    ASSERT_TRUE(backend.waitForRequest(kSave, 5000));
+    const auto file = backend.requestsTo(kSave).last().part(QStringLiteral("file"));
+    ASSERT_TRUE(file.has_value());
+    EXPECT_EQ(file->contentType, QByteArray("image/jpeg"));
+    EXPECT_EQ(file->bytes, form->customerAvatarImage);
+}
+
+TEST_F(CustomerForm, AParticipantChosenAsOwnerLeavesTheParticipantsAndTheOwnerIsLockedInThePicker)
+{
+    auto customer = std::make_shared<ZQCustomerRequestModel>();
+    customer->setID(QStringLiteral("c5"));
+    customer->setName(QStringLiteral("多人客户"));
+    customer->setOwnerID(person(QStringLiteral("owner"), QStringLiteral("原负责人")));
+    auto people = ZQRecord::newList();
+    people->append(recordVariant(person(QStringLiteral("p1"), QStringLiteral("参与甲"))));
+    people->append(recordVariant(person(QStringLiteral("p2"), QStringLiteral("参与乙"))));
+    customer->setRelUsers(people);
+    CrmModel::Colleague colleague;
+    colleague.id = QStringLiteral("p1");
+    colleague.name = QStringLiteral("参与甲");
+    crm.setColleagues({colleague});
+    auto* form = openForm(1, customer);
+    ASSERT_NE(form, nullptr);
+
+    ASSERT_TRUE(driver.tap(QStringLiteral("参与人")));
+    auto* participants = crmTopIs<ZQCompanyContactListController>();
+    ASSERT_NE(participants, nullptr);
+    EXPECT_FALSE(participants->isSingleSelect());
+    ASSERT_EQ(participants->cannotReSelectUsers().size(), 1);
+    EXPECT_EQ(recordCast<ZQContactModel>(participants->cannotReSelectUsers().first())->ID(), QStringLiteral("owner"));
+    EXPECT_EQ(participants->selectedUsers().size(), 2);
+    crmNavigation()->popViewController(false);
+    ASSERT_TRUE(pumpUntil([&] { return crmTop() == form; }));
+
+    ASSERT_TRUE(driver.tap(QStringLiteral("负责人")));
+    auto* owner = crmTopIs<ZQCompanyContactListController>();
+    ASSERT_NE(owner, nullptr);
+    EXPECT_TRUE(owner->isSingleSelect());
+    ASSERT_TRUE(pumpUntil([&] { return driver.findByText(QStringLiteral("参与甲")) != nullptr; }));
+    ASSERT_TRUE(driver.tap(QStringLiteral("参与甲")));
+    ASSERT_TRUE(pumpUntil([&] { return crmTop() == form; }));
+    EXPECT_EQ(form->customer()->OwnerID()->ID(), QStringLiteral("p1"));
+    ASSERT_EQ(form->customer()->RelUsers()->size(), 1);
+    EXPECT_EQ(recordCast<ZQContactModel>(form->customer()->RelUsers()->first())->ID(), QStringLiteral("p2"));
+    // The opener's record is untouched.
+    EXPECT_EQ(customer->OwnerID()->ID(), QStringLiteral("owner"));
+    EXPECT_EQ(customer->RelUsers()->size(), 2);
 }
 
 } // namespace
