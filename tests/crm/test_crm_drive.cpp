@@ -336,3 +336,22 @@ TEST_F(CrmDrive, colleague_picker_from_form)
 }
 
 } // namespace
+
+// --- The customer form, opened on the CRM tab.
+
+namespace {
+
+TEST_F(CrmDrive, customer_create)
+{
+    const DriveRun run = runScript("customer_create");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QList<RecordedRequest> saves = run.requestsTo(QString::fromLatin1(CrmModel::kCustomerSavePath));
+    ASSERT_EQ(saves.size(), 1);
+    const auto part = saves.first().part(QStringLiteral("param"));
+    ASSERT_TRUE(part.has_value());
+    const QJsonObject data = QJsonDocument::fromJson(part->bytes).object().value(QStringLiteral("data")).toObject();
+    EXPECT_EQ(data.value(QStringLiteral("Name")).toString(), QStringLiteral("驱动客户")) << part->bytes.constData();
+    EXPECT_EQ(data.value(QStringLiteral("Phone")).toString(), QStringLiteral("01066668888"));
+}
+
+} // namespace
