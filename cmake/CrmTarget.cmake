@@ -44,6 +44,10 @@ function(crm_unity_file_names file out)
             list(APPEND _names "${CMAKE_MATCH_2}")
         elseif(_line MATCHES "^using +([A-Za-z_][A-Za-z0-9_]*) *=")
             list(APPEND _names "${CMAKE_MATCH_1}")
+        elseif(_line MATCHES "^[^(=[{;]*::~?[A-Za-z_][A-Za-z0-9_]* *[(=[{;]" OR _line MATCHES "^[^(=[{;]*operator")
+            # A member or namespace member defined out of its class
+            # (`Foo::Foo(...) : Base(...)`) declares no file-scope name.
+            continue()
         elseif(_line MATCHES "(^|[^:~A-Za-z0-9_])([A-Za-z_][A-Za-z0-9_]*) *[(=[{;]")
             set(_name "${CMAKE_MATCH_2}")
             # Macros (all capitals: TEST, Q_DECLARE_METATYPE) declare nothing of their own.
@@ -64,6 +68,7 @@ function(crm_unity_file_names file out)
         endif()
     endforeach()
     list(REMOVE_DUPLICATES _names)
+    list(REMOVE_ITEM _names ${CRM_UNITY_PER_FILE_NAMES})
     set(${out} "${_names}" PARENT_SCOPE)
 endfunction()
 
@@ -115,9 +120,30 @@ function(crm_unity_assign_groups target)
     endforeach()
 endfunction()
 
+# Names that many files of a folder declare at file scope the same way (each
+# screen's registration object). Inside a unity batch each file's own is
+# renamed by a macro, so they do not keep such files in batches of their own.
+set(CRM_UNITY_PER_FILE_NAMES kRegistration kStoryboardRegistration kCellRegistration)
+set(_crm_unity_before [[
+#ifndef CRM_UNITY_NAME
+#define CRM_UNITY_JOIN(name, id) name##_##id
+#define CRM_UNITY_EXPAND(name, id) CRM_UNITY_JOIN(name, id)
+#define CRM_UNITY_NAME(name) CRM_UNITY_EXPAND(name, CRM_UNITY_ID)
+#endif]])
+set(_crm_unity_after "")
+foreach(_name IN LISTS CRM_UNITY_PER_FILE_NAMES)
+    string(APPEND _crm_unity_before "\n#define ${_name} CRM_UNITY_NAME(${_name})")
+    string(APPEND _crm_unity_after "#undef ${_name}\n")
+endforeach()
+set(CRM_UNITY_CODE_BEFORE "${_crm_unity_before}")
+set(CRM_UNITY_CODE_AFTER "${_crm_unity_after}")
+
 function(crm_configure_unity target)
     if(CRM_UNITY_BUILD)
-        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP
+            UNITY_BUILD_UNIQUE_ID CRM_UNITY_ID
+            UNITY_BUILD_CODE_BEFORE_INCLUDE "${CRM_UNITY_CODE_BEFORE}"
+            UNITY_BUILD_CODE_AFTER_INCLUDE "${CRM_UNITY_CODE_AFTER}")
         # A deferred call reads its arguments when it runs: bake the name in now.
         cmake_language(EVAL CODE
             "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]] CALL crm_unity_assign_groups [[${target}]])")

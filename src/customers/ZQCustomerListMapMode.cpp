@@ -70,6 +70,7 @@ void ZQCustomerListViewController::configMapUI()
                              map->frame().bottom() - kButtonBottom - checkImage.size().height(),
                              checkImage.size().width(), checkImage.size().height()));
     checkIn->addTarget(this, [this] { checkInBtnClicked(); }, UIControl::TouchUpInside);
+    checkIn->setTag(kCheckInTag);
     checkIn->setHidden(true);
     view()->addSubview(checkIn);
     checkInBtn_ = checkIn;
@@ -80,6 +81,7 @@ void ZQCustomerListViewController::configMapUI()
     locate->setFrame(QRectF(kButtonMargin, map->frame().bottom() - kButtonBottom - kLocateSide, kLocateSide,
                             kLocateSide));
     locate->addTarget(this, [this] { locationBtnClicked(); }, UIControl::TouchUpInside);
+    locate->setTag(kLocateTag);
     locate->setHidden(true);
     view()->addSubview(locate);
     locationBtn_ = locate;
@@ -449,8 +451,22 @@ void ZQCustomerListViewController::viewWillAppear(bool animated)
     }
     if (mapView_)
         mapView_->viewWillAppear();
-    if (UINavigationController* navigation = navigationController())
-        navigation->navigationBar()->setTranslucent(true);
+    if (UINavigationController* navigation = navigationController()) {
+        UINavigationBar* bar = navigation->navigationBar();
+        bar->setTranslucent(true);
+        // The screen runs under the translucent bar; the list starts below it.
+        if (UITableView* table = tableView()) {
+            const double top = bar->frame().bottom();
+            const QMarginsF inset = table->contentInset();
+            if (inset.top() < top) {
+                const bool atTop = table->contentOffset().y() <= -inset.top();
+                table->setContentInset(QMarginsF(inset.left(), top, inset.right(), inset.bottom()));
+                table->setScrollIndicatorInsets(QMarginsF(0, top, 0, 0));
+                if (atTop)
+                    table->setContentOffset(QPointF(table->contentOffset().x(), -top));
+            }
+        }
+    }
 }
 
 void ZQCustomerListViewController::viewWillDisappear(bool animated)

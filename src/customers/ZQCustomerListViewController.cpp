@@ -86,6 +86,11 @@ void ZQCustomerListViewController::viewDidLoad()
     registNotification();
     if (UISearchBar* bar = mySearchBar())
         bar->setPlaceholder(QStringLiteral("搜索客户"));
+    // The customer list's own add picture.
+    if (auto* add = qobject_cast<UIButton*>(addItem() ? addItem()->customView() : nullptr)) {
+        add->setBackgroundImage(UIImage::imageNamed(QStringLiteral("nav_img_4_n")), UIControl::StateNormal);
+        add->setBackgroundImage(UIImage::imageNamed(QStringLiteral("nav_img_4_h")), UIControl::StateHighlighted);
+    }
     isMapModel = false;
     firstLoadMap = true;
     canGeoCodeSearch = true;
@@ -281,9 +286,16 @@ void ZQCustomerListViewController::reloadFromFirstPage()
     setDataArray(std::make_shared<QVariantList>());
     if (UITableView* table = tableView())
         table->reloadData();
-    if (UITableView* table = tableView())
-        if (RefreshHeader* header = table->refreshHeader())
-            header->beginRefreshing();
+    if (UITableView* table = tableView()) {
+        if (RefreshHeader* header = table->refreshHeader()) {
+            // A page 1 still on its way belongs to the scope before and is
+            // dropped; the new scope asks at once rather than waiting for it.
+            if (header->isRefreshing())
+                headerRefreshing();
+            else
+                header->beginRefreshing();
+        }
+    }
     if (isMapModel)
         getAllListForCurrentType();
 }

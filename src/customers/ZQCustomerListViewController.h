@@ -40,6 +40,8 @@ public:
     static constexpr int kMapTag = 9001;
     static constexpr int kSegmentedTag = 9002;
     static constexpr int kMapBannerTag = 9003;
+    static constexpr int kCheckInTag = 9004;
+    static constexpr int kLocateTag = 9005;
     static constexpr double kRowHeight = 56;
 
     explicit ZQCustomerListViewController(QObject* parent = nullptr);

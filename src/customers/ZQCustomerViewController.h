@@ -1,22 +1,56 @@
 #pragma once
 
+#include "server/ZQGetPicTool.h"
 #include "shell/ZQListViewController.h"
+#include "ui/UITextField.h"
 
+#include <QByteArray>
+#include <QPointer>
+#include <array>
 #include <functional>
 #include <memory>
 
+class ZQContactModel;
+class ZQCustomerFormCell;
+class ZQCustomerPostModel;
 class ZQCustomerRequestModel;
+class ZQCustomerSaveRequestModel;
+struct Notification;
 
 // The customer form, made from its resource "ZQCustomerViewController".
-// Modes: 0 create ("创建客户"), 1 edit ("编辑客户"), 2 details
-// ("客户详细信息"), 3 read-only details. It keeps the customer it shows
-// (a new empty one when given none) and hands the saved customer to the
-// back block.
-class ZQCustomerViewController final : public ZQListViewController {
+// Modes: 0 create ("创建客户"), 1 edit ("编辑客户"), 2 details with an edit
+// button ("客户详细信息", reloaded from the server), 3 read-only details.
+// Nine fixed rows: name, owner, participants, picture, region, address,
+// telephone, web site, level. The form edits its own deep copy of the
+// customer it is given, so a cancelled edit leaves the opener's record as
+// it was; a save hands the saved customer to the back block and posts
+// "changeCustomerVC".
+class ZQCustomerViewController final : public ZQListViewController,
+                                       public UITextFieldDelegate,
+                                       public ZQGetPicToolDelegate {
     Q_OBJECT
 public:
     static constexpr const char* kResourceName = "ZQCustomerViewController";
     using BackCustomerBlock = std::function<void(const std::shared_ptr<ZQCustomerRequestModel>& customer)>;
+
+    // The views of the rows, by tag.
+    enum Tag : int {
+        kNameTag = 1111,
+        kOwnerAvatarTag = 1112,
+        kParticipantsTag = 1113,
+        kPictureTag = 1114,
+        kRegionTag = 1115,
+        kAddressTag = 1116,
+        kPhoneTag = 1117,
+        kWebSiteTag = 1118,
+        kLevelTag = 1119,
+        kOwnerLabelTag = 11112,
+        kParticipantsHintTag = 11113,
+        kDuplicateButtonTag = 2222,
+        kLocateButtonTag = 11122,
+    };
+    static constexpr int kRowCount = 9;
+    static constexpr int kTextLimit = 80;
 
     explicit ZQCustomerViewController(QObject* parent = nullptr);
     ~ZQCustomerViewController() override;
@@ -24,16 +58,72 @@ public:
     void setShowMode(quint64 showMode, const std::shared_ptr<ZQCustomerRequestModel>& withCustomer,
                      BackCustomerBlock backCustomerBlock);
     quint64 showMode() const { return showMode_; }
-    std::shared_ptr<ZQCustomerRequestModel> customer() const { return customer_; }
+    // The customer shown and edited (the form's own copy).
+    std::shared_ptr<ZQCustomerRequestModel> customer() const { return customerForEdit_; }
+    std::shared_ptr<ZQCustomerRequestModel> customerForEdit() const { return customerForEdit_; }
+    void setCustomerForEdit(const std::shared_ptr<ZQCustomerRequestModel>& customer);
     const BackCustomerBlock& backCustomerBlock() const { return backCustomerBlock_; }
+    // After a save, back to the opener instead of the customer's detail screen.
+    bool isNotJumpNext = false;
+    // The picked picture as JPEG (quality 0.1); empty until one is picked.
+    QByteArray customerAvatarImage;
 
     // The title of a mode.
     static QString titleOfMode(quint64 showMode);
+    // Whether the stored privileges ("customPrivileges") allow editing customers.
+    static bool canEditCustomers();
+    // A copy sharing nothing with `customer` (a key/values round trip).
+    static std::shared_ptr<ZQCustomerRequestModel> deepCopy(const std::shared_ptr<ZQCustomerRequestModel>& customer);
+    // The record the save posts, built from the form's customer (Title and
+    // Dept "", Phone, WebSite and Scale only when set; the address with its
+    // coordinate only when there is one; `ID` only when editing).
+    std::shared_ptr<ZQCustomerPostModel> postedCustomer() const;
+
+    // Loads the customer with this ID from the server (the details mode).
+    void setCustomerID(const QString& customerID);
+
+    // The actions of the bar items and the rows.
+    void submit();
+    void cancel();
+    void editCustomer();
+    void selectOwner();
+    void selectParticipater();
+    void showChoosePhoto();
+    void DuplicateChecking();
+
+    // The view of a row with this tag; null before the row is drawn.
+    UIView* rowView(int tag) const;
+    ZQCustomerFormCell* rowCell(int row) const;
 
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+    int numberOfRowsInSection(UITableView* tableView, int section) override;
+    double heightForRowAtIndexPath(UITableView* tableView, const IndexPath& indexPath) override;
+    UITableViewCell* cellForRowAtIndexPath(UITableView* tableView, const IndexPath& indexPath) override;
+    void didSelectRowAtIndexPath(UITableView* tableView, const IndexPath& indexPath) override;
+
+    void textFieldDidEndEditing(UITextField* textField) override;
+    void selectedPicture(const UIImage& picture, const QString& withDataSuffix) override;
 
 private:
+    bool editable() const { return showMode_ == 0 || showMode_ == 1; }
+    void buildCells();
+    void fillCells();
+    void setParticipatesView(ZQCustomerFormCell* cell);
+    void textFiledEditChanged(const Notification& notification);
+    void cancelConfirmed();
+    void chooseColleagues(bool single);
+    void choseColleagues(bool single, const QList<std::shared_ptr<ZQContactModel>>& chosen);
+    void warningForNotIn(const std::shared_ptr<ZQCustomerSaveRequestModel>& request);
+    void createCustomer(bool notIn, const std::shared_ptr<ZQCustomerSaveRequestModel>& request);
+    void leaveAfterSave(bool notIn, const std::shared_ptr<ZQCustomerRequestModel>& saved);
+
     quint64 showMode_ = 0;
-    std::shared_ptr<ZQCustomerRequestModel> customer_;
+    std::shared_ptr<ZQCustomerRequestModel> customerForEdit_;
     BackCustomerBlock backCustomerBlock_;
+    std::array<QPointer<ZQCustomerFormCell>, kRowCount> cells_{};
+    std::unique_ptr<ZQGetPicTool> picTool_;
+    quint64 textObserver_ = 0; // the text-change observer while on screen
 };

@@ -43,17 +43,23 @@ ZQCustomerAnnotationView::annotationViewWithMapView(MapView* mapView,
     view->setAnnotation(annotation);
     view->setCenterOffset(QPointF(0, -19));
 
-    auto* thumbnail = new UIImageView(QRectF(1, 1, kThumbnailSide, kThumbnailSide));
-    thumbnail->setUserInteractionEnabled(true);
-    thumbnail->setContentMode(UIView::ContentMode::ScaleAspectFill);
-    thumbnail->setClipsToBounds(true);
-    thumbnail->setCornerRadius(kThumbnailSide / 2);
+    // A reused view keeps its thumbnail; it loads again only for another
+    // address, so redrawing the same pins starts no download and the decoded
+    // picture stays shared through the image cache.
     const QString path = annotation && annotation->model ? annotation->model->ThumbPath() : QString();
-    UIImageViewWebCache::setImageWithURL(thumbnail, QUrl(path), UIImage::imageNamed(QStringLiteral("bg_img_42")));
-    // The earlier thumbnail of a reused view goes; the pin itself is drawn, not a child.
-    if (UIImageView* old = view->thumbnail())
-        delete old;
-    view->addSubview(thumbnail);
+    const QUrl url(path);
+    UIImageView* thumbnail = view->thumbnail();
+    if (!thumbnail) {
+        thumbnail = new UIImageView(QRectF(1, 1, kThumbnailSide, kThumbnailSide));
+        thumbnail->setUserInteractionEnabled(true);
+        thumbnail->setContentMode(UIView::ContentMode::ScaleAspectFill);
+        thumbnail->setClipsToBounds(true);
+        thumbnail->setCornerRadius(kThumbnailSide / 2);
+        view->addSubview(thumbnail);
+    } else if (UIImageViewWebCache::imageURL(thumbnail) == url && !thumbnail->image().isNull()) {
+        return view;
+    }
+    UIImageViewWebCache::setImageWithURL(thumbnail, url, UIImage::imageNamed(QStringLiteral("bg_img_42")));
     return view;
 }
 

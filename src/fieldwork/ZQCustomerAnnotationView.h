@@ -19,8 +19,8 @@ public:
     ZQCustomerAnnotationView(const MapAnnotationPtr& annotation, const QString& reuseIdentifier);
     ~ZQCustomerAnnotationView() override;
 
-    // A reused view (or a new one) for `annotation`, its earlier thumbnail
-    // replaced by a new one.
+    // A reused view (or a new one) for `annotation`, with one thumbnail
+    // showing the customer's picture.
     static ZQCustomerAnnotationView* annotationViewWithMapView(MapView* mapView,
                                                                const std::shared_ptr<ZQCustomerAnnotation>& annotation);
     UIImageView* thumbnail() const;

@@ -382,12 +382,8 @@ void ZQCompanyContactListController::openDepartment(const QString& deptID, const
     auto* browser = new ZQDeptContactViewController;
     if (!title.isEmpty())
         browser->navigationItem()->setTitle(title);
-    browser->setIsForSelect(isForSelect());
-    browser->setAmountLimit(amountLimit());
-    browser->setIsSingleSelect(isSingleSelect());
+    passChoosingTo(browser);
     browser->setIsMetingCall(isMetingCall());
-    browser->setSelectedUsers(selectedUsers_);
-    browser->setCannotReSelectUsers(cannotReSelectUsers_);
     browser->setDeptID(deptID);
     QPointer<ZQCompanyContactListController> self(this);
     browser->setSelectUsersBlock([self](const QList<RecordPtr>& users) {
@@ -410,11 +406,7 @@ void ZQCompanyContactListController::gotoDiscussionList()
     // The group list gets this book's own result block, so a submit there
     // ends here with the whole selection.
     auto* groups = new ZQDiscussionListController;
-    groups->setIsForSelect(isForSelect());
-    groups->setIsSingleSelect(isSingleSelect());
-    groups->setAmountLimit(amountLimit());
-    groups->setSelectedUsers(selectedUsers_);
-    groups->setCannotReSelectUsers(cannotReSelectUsers_);
+    passChoosingTo(groups);
     groups->setSelectUsersBlock(selectUsersBlock());
     navigationController()->pushViewController(groups, true);
 }

@@ -181,12 +181,8 @@ void ZQDeptContactViewController::openDept(int row)
         return;
     auto* deeper = new ZQDeptContactViewController;
     deeper->setDeptID(dept->ID());
-    deeper->setIsForSelect(isForSelect());
-    deeper->setAmountLimit(amountLimit());
-    deeper->setIsSingleSelect(isSingleSelect());
+    passChoosingTo(deeper);
     deeper->setIsMetingCall(isMetingCall());
-    deeper->setCannotReSelectUsers(cannotReSelectUsers());
-    deeper->setSelectedUsers(selectedUsers());
     deeper->navigationItem()->setTitle(dept->Name());
     deeper->setSelectUsersBlock(selectUsersBlock());
     navigationController()->pushViewController(deeper, true);

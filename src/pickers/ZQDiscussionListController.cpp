@@ -119,12 +119,8 @@ void ZQDiscussionListController::didSelectRowAtIndexPath(UITableView* table, con
         auto* members = new ZQDiscussionUserListController;
         members->setTitle(name);
         members->setDiscussionId(id);
-        members->setIsForSelect(isForSelect());
-        members->setIsSingleSelect(isSingleSelect());
-        members->setAmountLimit(amountLimit());
-        members->setSelectedUsers(selectedUsers());
+        passChoosingTo(members);
         members->setSelectUsersBlock(selectUsersBlock());
-        members->setCannotReSelectUsers(cannotReSelectUsers());
         navigationController()->pushViewController(members, true);
         return;
     }

@@ -49,6 +49,15 @@ UIView* ZQSelectListViewController::iTableFooterView() const { return iTableFoot
 
 UIScrollView* ZQSelectListViewController::iScrollView() const { return iScrollView_.data(); }
 
+void ZQSelectListViewController::passChoosingTo(ZQSelectListViewController* next) const
+{
+    next->setIsForSelect(isForSelect_);
+    next->setIsSingleSelect(isSingleSelect());
+    next->setAmountLimit(amountLimit_);
+    next->setSelectedUsers(selectedUsers_);
+    next->setCannotReSelectUsers(cannotReSelectUsers_);
+}
+
 QString ZQSelectListViewController::counterText() const
 {
     return QStringLiteral("%1/%2").arg(selectedUsers_.size()).arg(kAmountLimit);

@@ -57,6 +57,9 @@ public:
     void setCannotReSelectUsers(const QList<RecordPtr>& users) { cannotReSelectUsers_ = users; }
     SelectUsersBlock selectUsersBlock() const { return selectUsersBlock_; }
     void setSelectUsersBlock(SelectUsersBlock block) { selectUsersBlock_ = std::move(block); }
+    // Hands a picker pushed from this one the same way of choosing: choosing
+    // mode, single choice, limit, and the chosen and locked colleagues.
+    void passChoosingTo(ZQSelectListViewController* next) const;
 
     UIView* iTableFooterView() const;
     UIScrollView* iScrollView() const;

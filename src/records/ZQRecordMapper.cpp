@@ -5,6 +5,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QCborMap>
 #include <QCborValue>
 #include <QJsonObject>
 #include <QMetaProperty>
@@ -23,6 +24,10 @@ struct Field {
     int index = -1;   // the property's index in the record kind
     QString name;
     FieldKind kind = FieldKind::Other;
+    // The accessors of the class that declares the property, and the
+    // property's index among that class's own.
+    QMetaObject::Data::StaticMetacallFunction access = nullptr;
+    int ownIndex = -1;
     QString recordKind;   // declared kind of a nested record
     // The declared kind's factory, when it was registered as the table was built.
     ZQRecordRegistry::Factory factory = nullptr;
@@ -65,7 +70,8 @@ FieldList buildFields(const QMetaObject* meta)
     FieldList fields;
     for (int i = ZQRecord::staticMetaObject.propertyCount(); i < meta->propertyCount(); ++i) {
         const QMetaProperty property = meta->property(i);
-        Field field{property.propertyIndex(), QString::fromLatin1(property.name()), kindOf(property.metaType()), {}, nullptr};
+        Field field{property.propertyIndex(), QString::fromLatin1(property.name()), kindOf(property.metaType()),
+                    property.enclosingMetaObject()->d.static_metacall, property.relativePropertyIndex(), {}, nullptr};
         if (field.kind == FieldKind::Other)
             continue;
         if (field.kind == FieldKind::Record) {
@@ -126,7 +132,17 @@ const FieldList& fieldsOf(const QMetaObject* meta)
 }
 
 // Field access through the record kind's own accessors, with the value in
-// its declared type (no QVariant in between, no conversion look-up).
+// its declared type (no QVariant in between, no conversion look-up), called
+// straight on the declaring class (no walk up the class chain).
+void accessField(const ZQRecord& record, const Field& field, QMetaObject::Call call, void** argv)
+{
+    auto* object = const_cast<ZQRecord*>(&record);
+    if (field.access)
+        field.access(object, call, field.ownIndex, argv);
+    else
+        QMetaObject::metacall(object, call, field.index, argv);
+}
+
 template <class T>
 void writeField(ZQRecord& record, const Field& field, const T& value)
 {
@@ -134,7 +150,7 @@ void writeField(ZQRecord& record, const Field& field, const T& value)
     int flags = 0;
     QVariant unused;
     void* argv[] = {const_cast<T*>(&value), &unused, &status, &flags};
-    QMetaObject::metacall(&record, QMetaObject::WriteProperty, field.index, argv);
+    accessField(record, field, QMetaObject::WriteProperty, argv);
 }
 
 template <class T>
@@ -144,7 +160,7 @@ T readField(const ZQRecord& record, const Field& field)
     int status = -1;
     QVariant unused;
     void* argv[] = {&value, &unused, &status};
-    QMetaObject::metacall(const_cast<ZQRecord*>(&record), QMetaObject::ReadProperty, field.index, argv);
+    accessField(record, field, QMetaObject::ReadProperty, argv);
     return value;
 }
 
@@ -500,6 +516,63 @@ QJsonValue valueAt(QJsonObject::const_iterator it)
     return it.value();
 }
 
+// The keys of a kind's last JSON object and the field each one fills. The
+// objects of one reply share their keys, so each object's keys are compared
+// in place with the last ones and only a new set of keys is looked up:
+// reading a key out of a QJsonObject builds a string for it, while the CBOR
+// map sharing the object's storage compares its keys where they lie.
+struct JsonLayout {
+    std::vector<QCborValue> keys;
+    std::vector<qsizetype> fieldOf;   // index in the kind's fields, or -1
+};
+
+const JsonLayout& layoutOf(const FieldTable& fields, const QJsonObject& object)
+{
+    // Per thread: records are mapped on the main thread and on the JSON cache's queue.
+    thread_local std::unordered_map<const FieldTable*, JsonLayout> layouts;
+    JsonLayout& layout = layouts[&fields];
+    const QCborMap map = QCborMap::fromJsonObject(object);
+    if (qsizetype(layout.keys.size()) == map.size()) {
+        auto key = layout.keys.cbegin();
+        auto it = map.constBegin();
+        while (it != map.constEnd() && it.key() == *key) {
+            ++it;
+            ++key;
+        }
+        if (it == map.constEnd())
+            return layout;
+    }
+    layout.keys.clear();
+    layout.fieldOf.clear();
+    for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+        const QString key = it.key();
+        layout.keys.emplace_back(key);
+        layout.fieldOf.push_back(fields.positionOf.value(key, -1));
+    }
+    return layout;
+}
+
+// One field from a value of a parsed JSON object, read in place.
+void fillJsonField(ZQRecord& record, const Field& field, const QJsonValueConstRef& value, const ZQElementTable& table)
+{
+    switch (value.type()) {
+    case QJsonValue::Null:
+    case QJsonValue::Undefined:
+        return;
+    case QJsonValue::String:
+        // A JSON string goes to a text field without a QVariant in between.
+        if (field.kind == FieldKind::Text) {
+            const QString text = value.toString();
+            writeField(record, field, text.isNull() ? QStringLiteral("") : text);
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    fillField(record, field, QJsonValue(value), table);
+}
+
 // The filling walk over either dictionary (QVariantMap or QJsonObject).
 template <class Dictionary>
 void fillFrom(ZQRecord& record, const Dictionary& keyValues)
@@ -507,26 +580,18 @@ void fillFrom(ZQRecord& record, const Dictionary& keyValues)
     const ZQElementTable& table = record.elementTable();
     const FieldTable& fields = tableOf(record.metaObject());
     if constexpr (std::is_same_v<Dictionary, QJsonObject>) {
-        // A reply object usually has fewer keys than its kind has fields:
-        // each key is looked up once instead of each field being searched
-        // for, and the fields are still filled in declaration order.
-        if (keyValues.size() < fields.fields.size()) {
-            QVarLengthArray<qsizetype, 64> entryOf(fields.fields.size(), -1);
-            qsizetype entry = 0;
-            for (auto it = keyValues.constBegin(); it != keyValues.constEnd(); ++it, ++entry) {
-                const auto position = fields.positionOf.constFind(it.key());
-                if (position != fields.positionOf.constEnd())
-                    entryOf[*position] = entry;
-            }
-            for (qsizetype i = 0; i < fields.fields.size(); ++i) {
-                if (entryOf[i] < 0)
-                    continue;
-                const QJsonValue value = (keyValues.constBegin() + entryOf[i]).value();
-                if (!isAbsent(value))
-                    fillField(record, fields.fields[i], value, table);
-            }
-            return;
+        // The fields in declaration order, each from its key's entry.
+        const JsonLayout& layout = layoutOf(fields, keyValues);
+        QVarLengthArray<qsizetype, 64> entryOf(fields.fields.size(), -1);
+        for (qsizetype entry = 0; entry < qsizetype(layout.fieldOf.size()); ++entry) {
+            if (layout.fieldOf[entry] >= 0)
+                entryOf[layout.fieldOf[entry]] = entry;
         }
+        for (qsizetype i = 0; i < fields.fields.size(); ++i) {
+            if (entryOf[i] >= 0)
+                fillJsonField(record, fields.fields[i], *(keyValues.constBegin() + entryOf[i]), table);
+        }
+        return;
     }
     for (const Field& field : fields.fields) {
         const auto it = keyValues.constFind(field.name);

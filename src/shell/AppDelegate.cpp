@@ -90,6 +90,10 @@ AppDelegate::AppDelegate(QObject* parent)
 AppDelegate::~AppDelegate()
 {
     cancelRestart();
+    // The screens go first: on their way out they hand back the location
+    // service and the other services this object owns, which the members
+    // would otherwise destroy before the window.
+    window_.reset();
     NotificationCenter::defaultCenter().removeObserver(this);
     if (RemoteNotificationCenter::sharedCenter().delegate() == this)
         RemoteNotificationCenter::sharedCenter().setDelegate(nullptr);

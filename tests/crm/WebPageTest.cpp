@@ -67,14 +67,7 @@ ZQWebViewController* WebPageTest::open(const QString& address, bool isMe, bool w
 
 bool WebPageTest::clickLink(ZQWebViewController* page, const QString& text)
 {
-    QPointer<UIWebView> web(page->webView());
-    bool answered = false;
-    bool clicked = false;
-    web->evaluateJavaScript(clickLinkScript(text), [&](const QVariant& result) {
-        answered = true;
-        clicked = result.toBool();
-    });
-    pumpUntil([&] { return answered || !web; }, 10000);
+    const bool clicked = clickLinkIn(page->webView(), text, 10000);
     ScreenDriver::pump(50);
     return clicked;
 }

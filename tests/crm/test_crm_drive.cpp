@@ -235,15 +235,21 @@ TEST_F(CrmDrive, salesperson_analyses_no_scope)
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
 }
 
+// A customer on Zhongguancun Street, about 100 m north of the scripted fix.
+CrmModel::Customer streetCustomer(const QString& id, const QString& name, const QString& lat = QStringLiteral("39.984400"))
+{
+    CrmModel::Customer customer;
+    customer.id = id;
+    customer.name = name;
+    customer.address = QStringLiteral("北京市海淀区中关村大街1号");
+    customer.lat = lat;
+    customer.lng = QStringLiteral("116.315300");
+    return customer;
+}
+
 TEST_F(CrmDrive, customer_map_nearby)
 {
-    CrmModel::Customer near;
-    near.id = QStringLiteral("c1");
-    near.name = QStringLiteral("近处客户");
-    near.address = QStringLiteral("北京市海淀区中关村大街1号");
-    near.lat = QStringLiteral("39.984400");
-    near.lng = QStringLiteral("116.315300");
-    crm.setCustomers({near});
+    crm.setCustomers({streetCustomer(QStringLiteral("c1"), QStringLiteral("近处客户"))});
     crm.setPlaces({{QStringLiteral("海龙大厦"), QStringLiteral("中关村大街1号"), "39.981623", "116.316942"}});
     const DriveRun run = runScript("customer_map_nearby");
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
@@ -254,6 +260,39 @@ TEST_F(CrmDrive, customer_map_nearby)
     const QList<RecordedRequest> places = run.requestsTo(QString::fromLatin1(CrmModel::kPlacesPath));
     ASSERT_EQ(places.size(), 1) << qPrintable(run.report());
     EXPECT_TRUE(places.first().field(QStringLiteral("param")).value_or(QString()).contains(QStringLiteral("39.983400")));
+}
+
+TEST_F(CrmDrive, customer_department_map_check_in)
+{
+    CrmAnalysesModel analyses;
+    analyses.install(backend);
+    CrmModel::Customer east = streetCustomer(QStringLiteral("c1"), QStringLiteral("东部客户"));
+    east.deptId = QStringLiteral("21");
+    CrmModel::Customer west = streetCustomer(QStringLiteral("c2"), QStringLiteral("西部客户"), QStringLiteral("39.900000"));
+    west.deptId = QStringLiteral("99");
+    crm.setCustomers({east, west});
+    const DriveRun run = runScript("customer_department_map_check_in");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    // The department's page 1 and its map both carry the department.
+    const QList<RecordedRequest> lists = run.requestsTo(QString::fromLatin1(CrmModel::kCustomerListPath));
+    ASSERT_GE(lists.size(), 3) << qPrintable(run.report());
+    const auto paramOf = [](const RecordedRequest& request) {
+        return QJsonDocument::fromJson(request.field(QStringLiteral("param")).value_or(QString()).toUtf8()).object();
+    };
+    const QJsonObject map = paramOf(lists.last());
+    EXPECT_EQ(map.value(QStringLiteral("rowsPerPage")).toString(), QStringLiteral("-1"));
+    EXPECT_EQ(map.value(QStringLiteral("sub")).toObject().value(QStringLiteral("ID")).toString(), QStringLiteral("21"));
+    const QJsonObject department = paramOf(lists.at(lists.size() - 2));
+    EXPECT_EQ(department.value(QStringLiteral("page")).toString(), QStringLiteral("1"));
+    EXPECT_FALSE(department.contains(QStringLiteral("listType")));
+    EXPECT_EQ(department.value(QStringLiteral("sub")).toObject().value(QStringLiteral("ID")).toString(),
+              QStringLiteral("21"));
+    // The map's check-in signs where the user stands, without a customer.
+    const QList<RecordedRequest> signs = run.requestsTo(QString::fromLatin1(CrmModel::kSignPath));
+    ASSERT_EQ(signs.size(), 1) << qPrintable(run.report());
+    const QJsonObject sign = paramOf(signs.first());
+    EXPECT_FALSE(sign.contains(QStringLiteral("ID")));
+    EXPECT_EQ(sign.value(QStringLiteral("Lat")).toString(), QStringLiteral("39.983400"));
 }
 
 } // namespace
@@ -294,6 +333,25 @@ TEST_F(CrmDrive, colleague_picker_from_form)
                   .value(QStringLiteral("deptID"))
                   .toString(),
               QStringLiteral("10"));
+}
+
+} // namespace
+
+// --- The customer form, opened on the CRM tab.
+
+namespace {
+
+TEST_F(CrmDrive, customer_create)
+{
+    const DriveRun run = runScript("customer_create");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QList<RecordedRequest> saves = run.requestsTo(QString::fromLatin1(CrmModel::kCustomerSavePath));
+    ASSERT_EQ(saves.size(), 1);
+    const auto part = saves.first().part(QStringLiteral("param"));
+    ASSERT_TRUE(part.has_value());
+    const QJsonObject data = QJsonDocument::fromJson(part->bytes).object().value(QStringLiteral("data")).toObject();
+    EXPECT_EQ(data.value(QStringLiteral("Name")).toString(), QStringLiteral("驱动客户")) << part->bytes.constData();
+    EXPECT_EQ(data.value(QStringLiteral("Phone")).toString(), QStringLiteral("01066668888"));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // requests per mode, paging, search, scope menu and its map.
 #include "MapAppTest.h"
 #include "ScreenDriverTables.h"
+#include "contacts/ZQCustomerContactViewController.h"
 #include "crm/ZQCrmViewController.h"
 #include "crm/ZQTypeChooseViewController.h"
 #include "customers/ZQCRMNothingCell.h"
@@ -9,27 +10,35 @@
 #include "customers/ZQCustomerViewController.h"
 #include "customers/ZQMyCustomerTableViewCell.h"
 #include "customers/ZQSurroundViewController.h"
+#include "deals/ZQCustomerBusinesViewController.h"
 #include "detail/ZQCustomerDetailViewController.h"
 #include "device/CLLocationManager.h"
 #include "fieldwork/ZQCalloutView.h"
+#include "fieldwork/ZQCheckTool.h"
 #include "fieldwork/ZQCustomerAnnotationView.h"
 #include "fieldwork/ZQCustomerDetailMenu.h"
 #include "fieldwork/ZQMyLocationAnnotation.h"
 #include "fieldwork/ZQMyLocationAnnotationView.h"
 #include "fieldwork/ZQTraceListViewController.h"
+#include "foundation/Error.h"
+#include "pickers/ZQSDeptContactViewController.h"
+#include "records/ZQCustomerParamer.h"
 #include "records/ZQCustomerModel.h"
 #include "sdk/GeoCodeSearch.h"
 #include "sdk/LocationService.h"
 #include "sdk/MapView.h"
 #include "shell/AppDelegate.h"
 #include "toolkit/Utils.h"
+#include "toolkit/WJSegmentedControl.h"
 #include "foundation/NotificationCenter.h"
 #include "ui/RefreshFooter.h"
+#include "ui/UIAlertView.h"
 #include "ui/UIBarButtonItem.h"
 #include "ui/UIButton.h"
 #include "ui/UIImageView.h"
 #include "ui/UILabel.h"
 #include "ui/UINavigationController.h"
+#include "ui/UIPresenter.h"
 #include "ui/UISearchBar.h"
 #include "ui/UITableView.h"
 
@@ -78,13 +87,54 @@ protected:
         return pumpUntil([&] { return list->tableView()->numberOfRowsInSection(0) == rows; });
     }
     QList<RecordedRequest> listRequests() const { return backend.requestsTo(kList); }
-    // Requests to the list after the first `skip`.
+    // The n-th request to the list (counted from 1).
     std::optional<QJsonObject> nthListParam(int n)
     {
         const std::optional<RecordedRequest> request = backend.waitForRequest(kList, 5000, n);
         return request ? std::optional<QJsonObject>(paramOf(*request)) : std::nullopt;
     }
     LocationService* service() const { return Utils::appDelegate()->locationService(); }
+    // Opens the scope menu from the title and taps the row whose text starts with `prefix`.
+    bool chooseScope(ZQCustomerListViewController* list, const QString& prefix)
+    {
+        if (!driver.tap(list->titleButton()))
+            return false;
+        UIView* row = nullptr;
+        pumpUntil([&] {
+            row = driver.findFirst([&](UIView* v) { return ScreenDriver::textOf(v).startsWith(prefix); });
+            return row != nullptr;
+        });
+        return row && driver.tap(row);
+    }
+    // The map of one customer next to the position, with the pop-out of its pin open.
+    ZQCustomerDetailMenu* openPopOut(ZQCustomerListViewController* list)
+    {
+        MapAnnotationView* pin = list->annotationArray.isEmpty()
+                                     ? nullptr
+                                     : list->mapView()->viewForAnnotation(list->annotationArray.first());
+        if (!pin || !driver.tap(pin))
+            return nullptr;
+        pumpUntil([&] { return list->customerMenu() && list->customerMenu()->superview(); });
+        return list->customerMenu();
+    }
+    ZQCustomerListViewController* mapOfOneNearCustomer()
+    {
+        auto customers = CrmModel::numberedCustomers(1);
+        customers[0].lat = QStringLiteral("39.983400");
+        customers[0].lng = QStringLiteral("116.315300");
+        crm.setCustomers(customers);
+        auto* list = openCustomers();
+        if (!list || !waitForRows(list, 1))
+            return nullptr;
+        list->showCustomerInMap();
+        return pumpUntil([&] { return list->annotationArray.size() == 1 && service()->isRunning(); }) ? list
+                                                                                                      : nullptr;
+    }
+    bool backTo(UIViewController* screen)
+    {
+        crmNavigation()->popViewController(false);
+        return pumpUntil([&] { return crmTop() == screen; });
+    }
 };
 
 TEST_F(CustomerList, ModeZeroAsksPageOneInScopeSevenThenPagesWithTheTimestampUntilAShortPage)
@@ -315,6 +365,199 @@ TEST_F(CustomerList, APinOpensThePopOutWhoseCheckInSendsOneSignAtTheNearCustomer
     ASSERT_NE(crmTopIs<ZQTraceListViewController>(), nullptr);
     EXPECT_EQ(crmTop()->title(), QStringLiteral("我的轨迹"));
     EXPECT_EQ(backend.requestsTo(kSign).size(), 1);
+}
+
+TEST_F(CustomerList, ADepartmentFromTheMenuTitlesTheListAndGoesWithEveryPageAndTheMap)
+{
+    auto customers = CrmModel::numberedCustomers(30);
+    for (CrmModel::Customer& c : customers)
+        c.deptId = QStringLiteral("11");
+    crm.setCustomers(customers);
+    auto* list = openCustomers();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(waitForRows(list, 25));
+    ASSERT_TRUE(chooseScope(list, QStringLiteral("按部门查看")));
+    auto* picker = crmTopIs<ZQSDeptContactViewController>();
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(picker->selectSubBlock());
+    const int before = int(listRequests().size());
+    auto department = std::make_shared<ZQFrontPageParamSubModel>();
+    department->setType(QStringLiteral("2"));
+    department->setID(QStringLiteral("11"));
+    department->setName(QStringLiteral("华东销售部"));
+    picker->selectSubBlock()(department);
+    ASSERT_TRUE(pumpUntil([&] { return crmTop() == list; }));
+    EXPECT_EQ(list->titleButton()->currentTitle(), QStringLiteral("华东销售部"));
+
+    const std::optional<QJsonObject> first = nthListParam(before + 1);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->value("page").toString(), "1");
+    EXPECT_EQ(first->value("scope").toString(), "7");
+    EXPECT_FALSE(first->contains("listType"));
+    EXPECT_EQ(first->value("sub").toObject().value("ID").toString(), "11");
+    EXPECT_EQ(first->value("sub").toObject().value("type").toString(), "2");
+    ASSERT_TRUE(waitForRows(list, 25));
+
+    list->tableView()->refreshFooter()->beginRefreshing();
+    const std::optional<QJsonObject> second = nthListParam(before + 2);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->value("page").toString(), "2");
+    EXPECT_FALSE(second->contains("listType"));
+    EXPECT_EQ(second->value("sub").toObject().value("ID").toString(), "11");
+    ASSERT_TRUE(waitForRows(list, 30));
+
+    list->showCustomerInMap();
+    const std::optional<QJsonObject> map = nthListParam(before + 3);
+    ASSERT_TRUE(map);
+    EXPECT_EQ(map->value("page").toString(), "1");
+    EXPECT_EQ(map->value("rowsPerPage").toString(), "-1");
+    EXPECT_FALSE(map->contains("listType"));
+    EXPECT_EQ(map->value("sub").toObject().value("ID").toString(), "11");
+}
+
+TEST_F(CustomerList, ALateReplyOfTheEarlierScopeIsDropped)
+{
+    auto customers = CrmModel::numberedCustomers(3);
+    customers[0].scopes = {QStringLiteral("1")};
+    crm.setCustomers(customers);
+    auto* list = openCustomers();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(waitForRows(list, 3));
+    const int before = int(listRequests().size());
+    // The pull-down of every customer is answered only after the switch to my own.
+    crm.setReplyDelay(kList, 400);
+    list->refreshData();
+    ASSERT_TRUE(backend.waitForRequest(kList, 5000, before + 1));
+    crm.setReplyDelay(kList, 0);
+    ASSERT_TRUE(chooseScope(list, QStringLiteral("我负责的客户")));
+    const std::optional<QJsonObject> mine = nthListParam(before + 2);
+    ASSERT_TRUE(mine);
+    EXPECT_EQ(mine->value("scope").toString(), "1");
+    ASSERT_TRUE(waitForRows(list, 1));
+    pump(600);
+    EXPECT_EQ(list->tableView()->numberOfRowsInSection(0), 1);
+    ASSERT_TRUE(list->dataArray());
+    EXPECT_EQ(list->dataArray()->size(), 1);
+}
+
+TEST_F(CustomerList, MyCustomersSwitchToThoseITakePartInFromTheSegmentedControl)
+{
+    auto* list = pushList(1);
+    ASSERT_NE(list, nullptr);
+    const std::optional<RecordedRequest> owned = backend.waitForRequest(kList);
+    ASSERT_TRUE(owned);
+    EXPECT_EQ(paramOf(*owned).value("scope").toString(), "1");
+    WJSegmentedControl* control = list->segmentedControl();
+    ASSERT_NE(control, nullptr);
+    EXPECT_EQ(list->tableView()->tableHeaderView(), control);
+    const int before = int(listRequests().size());
+    ASSERT_TRUE(driver.tap(QStringLiteral("我参与")));
+    EXPECT_EQ(control->selectedSegmentIndex(), 1);
+    const std::optional<QJsonObject> part = nthListParam(before + 1);
+    ASSERT_TRUE(part);
+    EXPECT_EQ(part->value("scope").toString(), "4");
+    EXPECT_EQ(part->value("page").toString(), "1");
+    EXPECT_FALSE(part->contains("listType"));
+}
+
+TEST_F(CustomerList, AFailedFixOnTheMapSaysSo)
+{
+    crm.setCustomers(CrmModel::numberedCustomers(1));
+    auto* list = openCustomers();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(waitForRows(list, 1));
+    list->showCustomerInMap();
+    ASSERT_TRUE(pumpUntil([&] { return service()->isRunning(); }));
+    service()->deliverFailure(Error(QStringLiteral("kCLErrorDomain"), 0));
+    EXPECT_TRUE(pumpUntil([&] { return driver.findByText(QStringLiteral("定位失败")) != nullptr; }));
+    EXPECT_TRUE(list->canGeoCodeSearch);
+}
+
+TEST_F(CustomerList, ThePopOutOpensContactsDealsAndTheDetailAndAPushedScreenStopsTheService)
+{
+    auto* list = mapOfOneNearCustomer();
+    ASSERT_NE(list, nullptr);
+    CLLocationManager::deliverToAll(CLLocation(39.9860, 116.3153));
+    ASSERT_TRUE(pumpUntil([&] { return !list->canGeoCodeSearch; }));
+
+    ZQCustomerDetailMenu* menu = openPopOut(list);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(driver.tap(menu->buttonWithTag(0)));
+    auto* contacts = crmTopIs<ZQCustomerContactViewController>();
+    ASSERT_NE(contacts, nullptr);
+    EXPECT_EQ(contacts->iObjId, QStringLiteral("c01"));
+    EXPECT_EQ(contacts->objName, QStringLiteral("客户01"));
+    EXPECT_FALSE(service()->isRunning());
+    ASSERT_TRUE(backTo(list));
+    EXPECT_TRUE(pumpUntil([&] { return service()->isRunning(); }));
+
+    menu = openPopOut(list);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(driver.tap(menu->buttonWithTag(1)));
+    auto* deals = crmTopIs<ZQCustomerBusinesViewController>();
+    ASSERT_NE(deals, nullptr);
+    EXPECT_EQ(deals->ID, QStringLiteral("c01"));
+    EXPECT_EQ(deals->iIdNameDic.value(QStringLiteral("Name")).toString(), QStringLiteral("客户01"));
+    ASSERT_TRUE(backTo(list));
+
+    menu = openPopOut(list);
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(driver.tap(QStringLiteral("查看详情")));
+    auto* detail = crmTopIs<ZQCustomerDetailViewController>();
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->ID, QStringLiteral("c01"));
+    EXPECT_TRUE(backend.requestsTo(kSign).isEmpty());
+}
+
+TEST_F(CustomerList, ACheckInBeforeAnyFixTakesItsOwnPositionAndSaysItSucceeded)
+{
+    auto* list = mapOfOneNearCustomer();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->canGeoCodeSearch);
+    ASSERT_TRUE(driver.tap(list->checkInBtn()));
+    ASSERT_NE(list->checkTool(), nullptr);
+    EXPECT_TRUE(list->checkTool()->isChecking());
+    CLLocationManager::deliverToAll(CLLocation(39.9834, 116.3153));
+    const std::optional<RecordedRequest> signed_ = backend.waitForRequest(kSign);
+    ASSERT_TRUE(signed_);
+    const QJsonObject param = paramOf(*signed_);
+    EXPECT_FALSE(param.contains("ID"));
+    EXPECT_EQ(param.value("Lat").toString(), "39.983400");
+    EXPECT_EQ(param.value("Lng").toString(), "116.315300");
+    EXPECT_TRUE(pumpUntil([&] { return driver.alertMessage() == QStringLiteral("\n签到成功\n "); }));
+    EXPECT_NE(crmTopIs<ZQTraceListViewController>(), nullptr);
+}
+
+TEST_F(CustomerList, AServerErrorOnACheckInShowsOnlyTheReplysNoticeAndEndsTheCheckIn)
+{
+    struct Case {
+        QString text;
+    };
+    for (const Case& c : QList<Case>{{QStringLiteral("签到太频繁")}, {QString()}}) {
+        SCOPED_TRACE(c.text.toStdString());
+        auto* list = crmTopIs<ZQCustomerListViewController>();
+        if (!list)
+            list = mapOfOneNearCustomer();
+        ASSERT_NE(list, nullptr);
+        UIPresenter::sharePresenter().dismissAllForTesting();
+        const int before = int(backend.requestsTo(kSign).size());
+        crm.failNext(kSign, CrmModel::ScriptedError, c.text);
+        CLLocationManager::deliverToAll(CLLocation(39.9834, 116.3153));
+        ASSERT_TRUE(pumpUntil([&] { return !list->canGeoCodeSearch; }));
+        list->checkInBtnClicked();
+        ASSERT_TRUE(backend.waitForRequest(kSign, 5000, before + 1));
+        ASSERT_TRUE(pumpUntil([&] { return !list->checkTool()->isChecking(); }));
+        pump(50);
+        if (!c.text.isEmpty()) {
+            EXPECT_EQ(driver.alertMessage(), c.text);
+        }
+        // Only the request's own notice of the reply shows; the check-in adds none.
+        int alerts = 0;
+        for (UIPresentable* shown : UIPresenter::sharePresenter().shown())
+            alerts += dynamic_cast<UIAlertView*>(shown) ? 1 : 0;
+        EXPECT_EQ(alerts, 1);
+        EXPECT_EQ(crmTop(), list);
+    }
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "profile/ZQProfileViewController.h"
 #include "records/ZQCustomerModel.h"
 #include "shell/ZQNothingView.h"
+#include "ui/RefreshHeader.h"
 #include "ui/UIButton.h"
 #include "ui/UILabel.h"
 #include "ui/UINavigationController.h"
@@ -46,6 +47,11 @@ protected:
     {
         auto* browser = restingTop<ZQDeptContactViewController>();
         if (!browser || !pumpUntil([this, asked] { return backend.requestsTo(kDeptPath).size() > asked; }))
+            return nullptr;
+        // The list is shown once the header stops refreshing; a slow run
+        // answers later than any fixed pause.
+        const RefreshHeader* header = browser->tableView()->refreshHeader();
+        if (header && !pumpUntil([header] { return !header->isRefreshing(); }))
             return nullptr;
         pump(100);
         return browser;

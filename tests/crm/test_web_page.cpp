@@ -128,6 +128,9 @@ TEST_F(WebPage, EachOpeningStartsWithoutThePagesCookiesAndCache)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     open(page.toString());
+    // The first page's late requests (its icon) may have been all that the
+    // opening waited for: wait for the page itself.
+    ASSERT_TRUE(pumpUntil([&] { return backend.requestsTo(QStringLiteral("/web/cookie.html")).size() >= 2; }, 15000));
     const auto requests = backend.requestsTo(QStringLiteral("/web/cookie.html"));
     ASSERT_EQ(requests.size(), 2);
     EXPECT_FALSE(requests.at(1).header("Cookie").contains("sid=")) << requests.at(1).header("Cookie").toStdString();

@@ -8,7 +8,9 @@
 #include "fieldwork/ZQCustomerAnnotationView.h"
 #include "fieldwork/ZQCustomerDetailMenu.h"
 #include "fieldwork/ZQGeoTool.h"
+#include "fieldwork/ZQMapTool.h"
 #include "fieldwork/ZQMyLocationAnnotation.h"
+#include "device/CLLocationManager.h"
 #include "device/Reachability.h"
 #include "records/ZQCustomerModel.h"
 #include "sdk/MapGeometry.h"
@@ -16,6 +18,8 @@
 #include "ui/UIButton.h"
 #include "ui/UIImage.h"
 #include "ui/UIImageView.h"
+#include "ui/UIImageViewWebCache.h"
+#include "ui/UIPresenter.h"
 #include "ui/UIView.h"
 
 #include <gtest/gtest.h>
@@ -28,9 +32,27 @@ protected:
     {
         GeoCodeSearch::resetForTesting();
         Reachability::setForcedReachable(std::nullopt);
+        CLLocationManager::setAuthorizationAnswer(std::nullopt);
+        UIPresenter::sharePresenter().dismissAllForTesting();
         UIView::setAnimationsFinishImmediately(true);
     }
 };
+
+struct CustomerPins final : MapViewDelegate {
+    MapAnnotationView* viewForAnnotation(MapView* map, const MapAnnotationPtr& annotation) override
+    {
+        return ZQCustomerAnnotationView::annotationViewWithMapView(
+            map, std::dynamic_pointer_cast<ZQCustomerAnnotation>(annotation));
+    }
+};
+
+std::shared_ptr<ZQCustomerAnnotation> customerPin(const QString& thumb)
+{
+    auto pin = std::make_shared<ZQCustomerAnnotation>();
+    pin->model = std::make_shared<ZQCustomerRequestModel>();
+    pin->model->setThumbPath(thumb);
+    return pin;
+}
 
 GeoCodeSearch::Outcome refused()
 {
@@ -205,6 +227,93 @@ TEST_F(FieldworkViews, TheDistanceRuleSignsStrictlyBelowOneKilometre)
     }
     ZQCustomerModel nowhere;
     EXPECT_TRUE(ZQCheckTool::isTooFar(nowhere, at));
+}
+
+TEST_F(FieldworkViews, AReusedPinKeepsItsThumbnailAndLoadsOnlyAnotherAddress)
+{
+    CustomerPins pins;
+    MapView map(QRectF(0, 0, 320, 480));
+    map.setDelegate(&pins);
+    const QString address = QStringLiteral("http://127.0.0.1:9/a.png");
+    auto first = customerPin(address);
+    map.addAnnotation(first);
+    auto* view = qobject_cast<ZQCustomerAnnotationView*>(map.viewForAnnotation(first));
+    ASSERT_NE(view, nullptr);
+    UIImageView* thumbnail = view->thumbnail();
+    ASSERT_NE(thumbnail, nullptr);
+    EXPECT_EQ(UIImageViewWebCache::imageURL(thumbnail), QUrl(address));
+
+    // The same pins drawn again: the same view, thumbnail and load.
+    map.removeAnnotation(first);
+    auto again = customerPin(address);
+    map.addAnnotation(again);
+    ASSERT_EQ(map.viewForAnnotation(again), view);
+    EXPECT_EQ(view->thumbnail(), thumbnail);
+    EXPECT_EQ(UIImageViewWebCache::imageURL(thumbnail), QUrl(address));
+    EXPECT_FALSE(thumbnail->image().isNull());
+
+    // Another customer's picture loads in the same thumbnail.
+    map.removeAnnotation(again);
+    const QString other = QStringLiteral("http://127.0.0.1:9/b.png");
+    auto third = customerPin(other);
+    map.addAnnotation(third);
+    ASSERT_EQ(map.viewForAnnotation(third), view);
+    EXPECT_EQ(view->thumbnail(), thumbnail);
+    EXPECT_EQ(UIImageViewWebCache::imageURL(thumbnail), QUrl(other));
+    int thumbnails = 0;
+    for (UIView* sub : view->subviews())
+        thumbnails += qobject_cast<UIImageView*>(sub) ? 1 : 0;
+    EXPECT_EQ(thumbnails, 1);
+    map.setDelegate(nullptr);
+}
+
+TEST_F(FieldworkViews, APlacePinDrawsItsOwnPictureAndIsReusedUnderTheCustomerIdentifier)
+{
+    MapView map(QRectF(0, 0, 320, 480));
+    auto place = std::make_shared<ZQLocationAnnotation>();
+    place->coordinate = {39.98, 116.31};
+    auto* view = ZQLocationAnnotationView::annotationViewWithMapView(&map, place);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->annotation(), place);
+    EXPECT_EQ(view->reuseIdentifier(), QString::fromLatin1(ZQCustomerAnnotationView::kReuseIdentifier));
+    EXPECT_FALSE(view->canShowCallout());
+    EXPECT_EQ(view->image().image(), UIImage::imageNamed(QStringLiteral("pic_img_10")).image());
+    for (UIView* sub : view->subviews())
+        EXPECT_EQ(qobject_cast<UIImageView*>(sub), nullptr);
+
+    struct Places final : MapViewDelegate {
+        MapAnnotationView* viewForAnnotation(MapView* map, const MapAnnotationPtr& annotation) override
+        {
+            return ZQLocationAnnotationView::annotationViewWithMapView(
+                map, std::dynamic_pointer_cast<ZQLocationAnnotation>(annotation));
+        }
+    } places;
+    map.setDelegate(&places);
+    map.addAnnotation(place);
+    MapAnnotationView* shown = map.viewForAnnotation(place);
+    map.removeAnnotation(place);
+    auto next = std::make_shared<ZQLocationAnnotation>();
+    map.addAnnotation(next);
+    EXPECT_EQ(map.viewForAnnotation(next), shown);
+    EXPECT_EQ(shown->annotation(), next);
+    map.setDelegate(nullptr);
+    delete view;
+}
+
+TEST_F(FieldworkViews, OnlyADeniedPermissionAsksToOpenTheLocationSettings)
+{
+    for (int status = 0; status <= 4; ++status) {
+        SCOPED_TRACE(status);
+        UIPresenter::sharePresenter().dismissAllForTesting();
+        CLLocationManager::setAuthorizationAnswer(static_cast<CLAuthorizationStatus>(status));
+        ZQMapTool::getMPKLocationService();
+        UIPresentable* alert = UIPresenter::sharePresenter().topAlert();
+        ASSERT_EQ(alert != nullptr, status == 2);
+        if (alert) {
+            EXPECT_EQ(alert->presentedTitle(), QStringLiteral("提示"));
+            EXPECT_TRUE(alert->presentedMessage().contains(QStringLiteral("[定位服务]")));
+        }
+    }
 }
 
 } // namespace

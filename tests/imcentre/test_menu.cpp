@@ -5,6 +5,9 @@
 #include "im/centre/UIMenuTableView.h"
 #include "toolkit/UIAvatarImageView.h"
 #include "ui/UILabel.h"
+#include "ui/UIScreen.h"
+
+#include <QImage>
 
 #include <QPointer>
 #include <gtest/gtest.h>
@@ -41,6 +44,22 @@ protected:
         menu->layoutIfNeeded();
         return qobject_cast<UIMenuTableViewCell*>(menu->cellForRowAtIndexPath({0, index}));
     }
+    // Whether the screen's picture has a dark pixel where the view lies (its
+    // text drawn), as opposed to a view that is there but clipped away.
+    static bool drawnDark(UIView* view)
+    {
+        const QImage picture = UIScreen::mainScreen().snapshot();
+        const double scale = picture.devicePixelRatio();
+        const QPointF topLeft = ScreenDriver::screenPointOf(view, QPointF(0, 0));
+        const QRect area = QRectF(topLeft * scale, view->frame().size() * scale).toAlignedRect() & picture.rect();
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            for (int x = area.left(); x <= area.right(); ++x) {
+                if (qGray(picture.pixel(x, y)) < 96)
+                    return true;
+            }
+        }
+        return false;
+    }
     bool collapsed()
     {
         return pumpUntil([&] { return log.events.contains(QStringLiteral("dismiss")); });
@@ -74,6 +93,13 @@ TEST_F(Menu, UnrollsFromTheOffsetToTheWindowsBottom)
     EXPECT_TRUE(menu->isVisible());
     EXPECT_EQ(menu->uiWindow(), window.get());
     EXPECT_EQ(row(0)->mapTo(window.get(), QPointF(0, 0)), QPointF(0, 64));
+    // The rows' views show inside their content view, which spans the row.
+    EXPECT_DOUBLE_EQ(row(0)->contentView()->frame().width(), 320);
+    EXPECT_GE(row(0)->contentView()->frame().height(), 43);
+    for (int index : {0, 1, 2}) {
+        SCOPED_TRACE(index);
+        EXPECT_TRUE(drawnDark(row(index)->titleLabel()));
+    }
     ScreenDriver::screenshot(QStringLiteral("imcentre-menu.png"));
 }
 

@@ -11,7 +11,10 @@
 #include "ui/UINavigationItem.h"
 #include "ui/UIToolbar.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QPointer>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -52,16 +55,34 @@ protected:
     }
     bool click(UIWebViewController* page, const QString& text)
     {
-        QPointer<UIWebView> web(page->webView());
-        bool answered = false;
-        bool clicked = false;
-        web->evaluateJavaScript(clickLinkScript(text), [&](const QVariant& result) {
-            answered = true;
-            clicked = result.toBool();
-        });
-        pumpUntil([&] { return answered || !web; }, 10000);
+        const bool clicked = clickLinkIn(page->webView(), text, 10000);
         ScreenDriver::pump(300);
         return clicked;
+    }
+    // Taps the page's first link with that text where it shows, as a finger
+    // would. The engine lets back skip a page that a script navigated away
+    // from without a person's gesture, so going back over a followed link
+    // needs a real tap.
+    bool tapLink(UIWebViewController* page, const QString& text)
+    {
+        const QString literal = QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact));
+        const QString script =
+            QStringLiteral("(function(){var t=%1[0];var a=Array.prototype.find.call(document.querySelectorAll('a'),"
+                           "function(e){return e.textContent.trim()===t;});if(!a)return null;"
+                           "var r=a.getBoundingClientRect();return [r.left+r.width/2,r.top+r.height/2];})()")
+                .arg(literal);
+        QPointer<UIWebView> web(page->webView());
+        QVariantList centre;
+        bool answered = false;
+        web->evaluateJavaScript(script, [&](const QVariant& result) {
+            answered = true;
+            centre = result.toList();
+        });
+        pumpUntil([&] { return answered || !web; }, 10000);
+        if (!web || centre.size() != 2)
+            return false;
+        driver.tapAt(ScreenDriver::screenPointOf(web, QPointF(centre.at(0).toDouble(), centre.at(1).toDouble())));
+        return true;
     }
     QString shownPath(UIWebViewController* page) const { return page->webView()->request().path(); }
 };
@@ -121,6 +142,38 @@ TEST_F(WebPage, FollowedLinksLoadInThePage)
     EXPECT_TRUE(page->webView()->canGoBack());
     EXPECT_TRUE(page->backButtonItem()->isEnabled());
     EXPECT_FALSE(page->forwardButtonItem()->isEnabled());
+}
+
+// Followed by a person's tap, or by the page's own script (which the engine
+// treats as a page moving on by itself): back shows the first page again
+// and forward the second.
+TEST_F(WebPage, BackAfterAFollowedLinkShowsTheFirstPageAgain)
+{
+    const QList<std::pair<const char*, std::function<bool(UIWebViewController*)>>> ways{
+        {"tapped", [this](UIWebViewController* page) { return tapLink(page, QStringLiteral("第二页")); }},
+        {"scripted", [this](UIWebViewController* page) { return click(page, QStringLiteral("第二页")); }},
+    };
+    for (const auto& [name, follow] : ways) {
+        SCOPED_TRACE(name);
+        UIWebViewController* page = openAddress(url(QStringLiteral("/one.html")));
+        const auto shows = [&](const QString& path) {
+            return pumpUntil([&] { return shownPath(page) == path && !page->webView()->isLoading(); }, 15000);
+        };
+        ASSERT_TRUE(follow(page));
+        ASSERT_TRUE(shows(QStringLiteral("/two.html")));
+        ASSERT_TRUE(page->webView()->canGoBack());
+
+        ASSERT_TRUE(driver.tap(page->webToolBar()->buttonForItem(page->backButtonItem())));
+        ASSERT_TRUE(shows(QStringLiteral("/one.html")));
+        EXPECT_EQ(top(), page);
+        EXPECT_EQ(page->webView()->pageTitle(), QStringLiteral("一"));
+        ASSERT_TRUE(pumpUntil([&] { return page->forwardButtonItem()->isEnabled(); }));
+
+        ASSERT_TRUE(driver.tap(page->webToolBar()->buttonForItem(page->forwardButtonItem())));
+        ASSERT_TRUE(shows(QStringLiteral("/two.html")));
+        navigation()->popViewController(false);
+        pumpUntil([&] { return settled(); });
+    }
 }
 
 TEST_F(WebPage, PageLinksToOtherSchemesAreRefused)

@@ -11,6 +11,8 @@
 #include "records/ZQRecordMapper.h"
 #include "records/ZQRecordRegistry.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QMetaProperty>
 #include <QtConcurrent/QtConcurrent>
 
@@ -278,6 +280,47 @@ TEST_F(RecordMapper, MapsOnSeveralThreadsAtOnce)
     });
     for (int i = 0; i < indexes.size(); ++i)
         EXPECT_EQ(names.at(i), QString::number(i));
+}
+
+} // namespace
+
+namespace {
+
+// Objects of one kind whose keys change from one to the next (a key more, a
+// key less, another key in the same place, keys that are no field) are each
+// filled from their own keys, as from their key/values.
+TEST_F(RecordMapper, JsonObjectsOfOneKindWithChangingKeysAreEachFilledFromTheirOwn)
+{
+    const QByteArray reply = R"([
+        {"ID": "1", "Name": "甲"},
+        {"ID": "2", "Name": "乙"},
+        {"ID": "3", "Title": "经理"},
+        {"ID": "4", "Name": "丁", "Remark": "不是字段"},
+        {"Mobile": "13800000005", "Name": "戊"},
+        {"ID": "6", "Name": "己", "Remark": "不是字段"},
+        {"ID": "7", "Name": "庚", "Title": "主管"},
+        {"ID": "8", "Name": null},
+        {}
+    ])";
+    const QJsonArray objects = QJsonDocument::fromJson(reply).array();
+    ASSERT_EQ(objects.size(), 9);
+    const ListPtr records = Mapper::recordsFromJson(QStringLiteral("ZQContactModel"), objects);
+    ASSERT_TRUE(records);
+    ASSERT_EQ(records->size(), objects.size());
+    for (qsizetype i = 0; i < objects.size(); ++i) {
+        const RecordPtr fromKeyValues =
+            Mapper::recordFromKeyValues(QStringLiteral("ZQContactModel"), objects.at(i).toObject().toVariantMap());
+        EXPECT_TRUE(Mapper::sameKeyValues(variantRecord(records->at(i)), fromKeyValues)) << "object " << i;
+    }
+    const auto third = recordCast<ZQContactModel>(records->at(2));
+    ASSERT_TRUE(third);
+    EXPECT_TRUE(third->Name().isNull());
+    EXPECT_EQ(third->storedTitle(), QStringLiteral("经理"));
+    const auto fifth = recordCast<ZQContactModel>(records->at(4));
+    ASSERT_TRUE(fifth);
+    EXPECT_TRUE(fifth->ID().isNull());
+    EXPECT_EQ(fifth->Mobile(), QStringLiteral("13800000005"));
+    EXPECT_EQ(fifth->Name(), QStringLiteral("戊"));
 }
 
 } // namespace

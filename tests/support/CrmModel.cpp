@@ -28,6 +28,9 @@ void CrmModel::install(FakeBackend& backend)
         return deptLevelReply(request, phone, true);
     });
     installCustomers(backend);
+    route(backend, QString::fromLatin1(kRecordSavePath),
+          [](const RecordedRequest&, const QString&) { return FakeBackend::crmEnvelope(0, QString()); });
+    installCustomerForm(backend);
 }
 
 void CrmModel::route(FakeBackend& backend, const QString& path, PathHandler handler)

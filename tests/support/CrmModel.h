@@ -3,6 +3,7 @@
 #include "FakeBackend.h"
 
 #include <QHash>
+#include <QJsonObject>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -93,11 +94,23 @@ public:
     static constexpr const char* kSearchDupPath = "/rest/tarnAccount/searchDup";
     static constexpr const char* kPlacesPath = "/rest/tarnLBS/getList";
     static constexpr const char* kSignPath = "/rest/tarnAccount/sign";
+    // An activity record's save (multipart); answers with the bare envelope.
+    static constexpr const char* kRecordSavePath = "/rest/tarnRecord/save";
     static constexpr int kCustomerPage = 25;
     static constexpr int kPlacePage = 20;
     // Customer lists answer with `timestamp` "ts<number of the answer>".
     void setCustomers(const QList<Customer>& customers) { customers_ = customers; }
     void setPlaces(const QList<Place>& places) { places_ = places; }
+    // Full customer records by ID: "/rest/tarnAccount/get" answers them (an
+    // unknown ID is refused with ScriptedError), and
+    // "/rest/tarnAccount/save" stores the posted `data` there, under a new
+    // `ID` "new<n>" when it carries none, and answers it.
+    static constexpr const char* kCustomerGetPath = "/rest/tarnAccount/get";
+    static constexpr const char* kCustomerSavePath = "/rest/tarnAccount/save";
+    void setCustomerRecord(const QJsonObject& record);
+    QJsonObject customerRecord(const QString& id) const { return customerRecords_.value(id); }
+    // The JSON object of a request's "param" (form field or multipart part).
+    static QJsonObject paramOf(const RecordedRequest& request);
     // Numbered customers "客户01".., with coordinates near (39.98, 116.31).
     static QList<Customer> numberedCustomers(int count);
 
@@ -161,6 +174,10 @@ private:
     Reply customerListReply(const RecordedRequest& request);
     Reply searchDupReply(const RecordedRequest& request) const;
     Reply placesReply(const RecordedRequest& request) const;
+    // Reading and saving one customer (CrmModelCustomerForm.cpp).
+    void installCustomerForm(FakeBackend& backend);
+    Reply customerGetReply(const RecordedRequest& request) const;
+    Reply customerSaveReply(const RecordedRequest& request);
 
     AccountPlatformModel& platform_;
     QHash<int, ListCounts> counts_;
@@ -173,4 +190,6 @@ private:
     QList<Customer> customers_;
     QList<Place> places_;
     int customerAnswers_ = 0;
+    QHash<QString, QJsonObject> customerRecords_;
+    int savedCustomers_ = 0;
 };

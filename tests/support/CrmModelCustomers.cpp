@@ -9,7 +9,9 @@
 
 namespace {
 
-QJsonObject paramOf(const RecordedRequest& request)
+} // namespace
+
+QJsonObject CrmModel::paramOf(const RecordedRequest& request)
 {
     QString text = request.field(QStringLiteral("param")).value_or(QString());
     if (text.isEmpty())
@@ -17,6 +19,8 @@ QJsonObject paramOf(const RecordedRequest& request)
             text = QString::fromUtf8(part->bytes);
     return QJsonDocument::fromJson(text.toUtf8()).object();
 }
+
+namespace {
 
 QJsonObject customerJson(const CrmModel::Customer& c)
 {

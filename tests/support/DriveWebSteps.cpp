@@ -47,17 +47,8 @@ const DriveSteps::Registration kTapLink(QStringLiteral("tap link"), [](ScreenDri
     // The page may still be loading: ask again until the link is there.
     while (waited.elapsed() < DriveSteps::kWaitMs) {
         QPointer<UIWebView> web(frontWebView(driver));
-        if (web && !web->isLoading()) {
-            bool answered = false;
-            bool clicked = false;
-            web->evaluateJavaScript(clickLinkScript(w[2]), [&](const QVariant& result) {
-                answered = true;
-                clicked = result.toBool();
-            });
-            ScreenDriver::pumpUntil([&] { return answered || !web; }, DriveSteps::kWaitMs);
-            if (clicked)
-                return true;
-        }
+        if (web && !web->isLoading() && clickLinkIn(web, w[2], DriveSteps::kWaitMs))
+            return true;
         ScreenDriver::pump(100);
     }
     return fail(error, QStringLiteral("no web page shows a link \"%1\"").arg(w[2]));

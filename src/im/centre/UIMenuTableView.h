@@ -41,7 +41,9 @@ private:
     bool hiding_ = false;
 };
 
-// A row: a check mark (highlighted while selected), a title, a separator and a hidden flag.
+// A row: a check mark (highlighted while selected), a title, a separator and a
+// hidden flag. The cell's layout pass only sizes its content view to the row;
+// the four views keep the frames the cell gave them.
 class UIMenuTableViewCell : public UITableViewCell {
     Q_OBJECT
 public:
@@ -56,9 +58,6 @@ public:
     UILabel* rightTitleLabel() const { return nullptr; }
     UIView* separatorView() const { return separatorView_; }
     UIView* flagView() const { return flagView_; }
-
-    // The cell keeps the frames it gave its views.
-    void layoutSubviews() override {}
 
 private:
     UIAvatarImageView* avatarImageView_ = nullptr;

@@ -101,8 +101,10 @@ MapAnnotationView* MapView::dequeueReusableAnnotationView(const QString& identif
     QList<QPointer<MapAnnotationView>>& queue = reuseQueue_[identifier];
     while (!queue.isEmpty()) {
         MapAnnotationView* view = queue.takeFirst().data();
-        if (view)
+        if (view) {
+            queued_.remove(view);
             return view;
+        }
     }
     return nullptr;
 }
@@ -114,6 +116,7 @@ void MapView::enqueue(MapAnnotationView* view)
         selected_ = nullptr;
     }
     view->setHidden(true);
+    queued_.insert(view);
     reuseQueue_[view->reuseIdentifier()].append(view);
 }
 
@@ -128,8 +131,8 @@ void MapView::showViewFor(const MapAnnotationPtr& annotation)
         view->setImage(defaultPinImage());
     }
     // A view handed out again leaves the queue it may still be in.
-    for (auto& queue : reuseQueue_)
-        queue.removeAll(QPointer<MapAnnotationView>(view));
+    if (queued_.remove(view))
+        reuseQueue_[view->reuseIdentifier()].removeAll(QPointer<MapAnnotationView>(view));
     if (!view->annotation())
         view->setAnnotation(annotation);
     views_.insert(annotation.get(), view);

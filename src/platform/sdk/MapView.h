@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <QPointer>
+#include <QSet>
 
 class MapAnnotationView;
 class MapView;
@@ -106,6 +107,8 @@ private:
     QList<MapAnnotationPtr> annotations_;
     QHash<const MapAnnotation*, QPointer<MapAnnotationView>> views_;
     QHash<QString, QList<QPointer<MapAnnotationView>>> reuseQueue_;
+    // The views waiting in a reuse queue, so handing one out costs no search.
+    QSet<const MapAnnotationView*> queued_;
     QPointer<MapAnnotationView> selected_;
     MapCoordinate center_{39.9087, 116.3975};
     double zoom_ = 12;

@@ -294,7 +294,12 @@ void UIView::attachTo(UIView* superview, int index)
     order.removeAll(this);
     index = qBound(0, index, int(order.size()));
     order.insert(index, this);
-    superview->restackSubviews(order);
+    // At the front only this view moves: one raise keeps the others' order
+    // (restacking every sibling makes adding n views cost n squared raises).
+    if (index == int(order.size()) - 1)
+        raise();
+    else
+        superview->restackSubviews(order);
     applyGeometry(presentedFrame_);
     if (old != superview) {
         didMoveToSuperview();

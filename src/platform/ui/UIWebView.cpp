@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QWebEngineCookieStore>
+#include <QWebEngineHistory>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
@@ -192,14 +193,22 @@ void UIWebView::stopLoading()
     page_->triggerAction(QWebEnginePage::Stop);
 }
 
+// Back and forward go to the neighbouring entry of the history. The engine's
+// own back skips an entry whose page moved on by script without a person's
+// gesture, and does nothing when every earlier entry is such a page, while
+// canGoBack stays true: the back button would then do nothing at all.
 void UIWebView::goBack()
 {
-    page_->triggerAction(QWebEnginePage::Back);
+    QWebEngineHistory* history = page_->history();
+    if (history->canGoBack())
+        history->goToItem(history->backItem());
 }
 
 void UIWebView::goForward()
 {
-    page_->triggerAction(QWebEnginePage::Forward);
+    QWebEngineHistory* history = page_->history();
+    if (history->canGoForward())
+        history->goToItem(history->forwardItem());
 }
 
 bool UIWebView::canGoBack() const

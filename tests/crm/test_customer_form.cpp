@@ -1,0 +1,442 @@
+// The customer form in the whole client, against the fake back end: its
+// modes, the deep copy it edits, the length cut, the checks before a save,
+// the posted record and the roads after it.
+#include "CrmAppTest.h"
+#include "customers/ZQCustomerViewController.h"
+#include "detail/ZQCustomerDetailViewController.h"
+#include "foundation/NotificationCenter.h"
+#include "foundation/UserDefaults.h"
+#include "pickers/ZQCompanyContactListController.h"
+#include "records/ZQCustomerModel.h"
+#include "server/TarnUserManager.h"
+#include "ui/UIBarButtonItem.h"
+#include "ui/UIImage.h"
+#include "ui/UILabel.h"
+#include "ui/UINavigationController.h"
+#include "ui/UINavigationItem.h"
+#include "ui/UITabBarController.h"
+#include "ui/UITextField.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <gtest/gtest.h>
+
+namespace {
+
+using VC = ZQCustomerViewController;
+const QString kSave = QString::fromLatin1(CrmModel::kCustomerSavePath);
+const QString kGet = QString::fromLatin1(CrmModel::kCustomerGetPath);
+
+QJsonObject postedData(const RecordedRequest& request)
+{
+    const auto part = request.part(QStringLiteral("param"));
+    return part ? QJsonDocument::fromJson(part->bytes).object().value(QStringLiteral("data")).toObject()
+                : QJsonObject();
+}
+
+std::shared_ptr<ZQContactModel> person(const QString& id, const QString& name)
+{
+    auto p = std::make_shared<ZQContactModel>();
+    p->setID(id);
+    p->setName(name);
+    return p;
+}
+
+class CustomerForm : public CrmAppTest {
+protected:
+    void TearDown() override
+    {
+        UserDefaults::standard().setObject(QStringLiteral("customPrivileges"), QVariant());
+        CrmAppTest::TearDown();
+    }
+    // Signs the manager in and pushes a form of `mode` on the CRM tab.
+    VC* openForm(quint64 mode, const std::shared_ptr<ZQCustomerRequestModel>& customer = {},
+                 VC::BackCustomerBlock block = {})
+    {
+        if (!mainScreen()) {
+            signIn(kManager);
+            if (!openCrmTab())
+                return nullptr;
+        }
+        auto* form = new VC;
+        form->setCanNotSlideToPop(true);
+        form->setShowMode(mode, customer, std::move(block));
+        crmNavigation()->pushViewController(form, false);
+        return pumpUntil([&] { return crmTop() == form; }) ? form : nullptr;
+    }
+    UITextField* field(int tag) const { return qobject_cast<UITextField*>(driver.findByTag(tag)); }
+    QString loginID() const { return TarnUserManager::shareUserManager().getLoginUser()->ID(); }
+    // Types into a field and ends editing there.
+    bool typeInto(int tag, const QString& text)
+    {
+        UITextField* f = field(tag);
+        if (!f || !driver.type(f, text))
+            return false;
+        f->resignFirstResponder();
+        return true;
+    }
+    static UIBarButtonItem* rightItem(VC* form) { return form->navigationItem()->rightBarButtonItem(); }
+};
+
+TEST_F(CustomerForm, CreateModeStartsWithTheSignedInUserAsOwnerAndOffersCancelAndConfirm)
+{
+    auto given = std::make_shared<ZQCustomerRequestModel>();
+    given->setOwnerID(person(QStringLiteral("other"), QStringLiteral("别人")));
+    auto* form = openForm(0, given);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->title(), QStringLiteral("创建客户"));
+    EXPECT_EQ(form->customer()->OwnerID()->ID(), loginID());
+    EXPECT_EQ(given->OwnerID()->ID(), QStringLiteral("other")); // the opener's record is not touched
+    auto* owner = qobject_cast<UILabel*>(driver.findByTag(VC::kOwnerLabelTag));
+    ASSERT_NE(owner, nullptr);
+    EXPECT_EQ(owner->text(), QStringLiteral("王经理"));
+    EXPECT_NE(driver.findControlByText(QStringLiteral("取消")), nullptr);
+    EXPECT_NE(driver.findControlByText(QStringLiteral("确定")), nullptr);
+    EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("customer-form-create.png")).isEmpty());
+}
+
+TEST_F(CustomerForm, ASaveOfANewCustomerPostsTheRulesKeysThenShowsTheDetailScreenInItsPlace)
+{
+    std::shared_ptr<ZQCustomerRequestModel> handed;
+    auto* form = openForm(0, {}, [&](const std::shared_ptr<ZQCustomerRequestModel>& saved) { handed = saved; });
+    ASSERT_NE(form, nullptr);
+    QVariant noticed;
+    NotificationCenter::defaultCenter().addObserver(form, QStringLiteral("changeCustomerVC"),
+                                                    [&](const Notification& n) { noticed = n.userInfo.value(QStringLiteral("model")); });
+    ASSERT_TRUE(typeInto(VC::kNameTag, QStringLiteral("A\"B\\C")));
+    ASSERT_TRUE(typeInto(VC::kPhoneTag, QStringLiteral("01088886666")));
+    ASSERT_TRUE(driver.tap(QStringLiteral("确定")));
+    ASSERT_TRUE(backend.waitForRequest(kSave, 5000));
+    const QJsonObject data = postedData(backend.requestsTo(kSave).last());
+    EXPECT_FALSE(data.contains(QStringLiteral("ID")));
+    EXPECT_EQ(data.value(QStringLiteral("Name")).toString(), QStringLiteral("A\"B\\C"));
+    EXPECT_EQ(data.value(QStringLiteral("Title")), QJsonValue(QString()));
+    EXPECT_EQ(data.value(QStringLiteral("Dept")), QJsonValue(QString()));
+    EXPECT_EQ(data.value(QStringLiteral("Phone")).toString(), QStringLiteral("01088886666"));
+    EXPECT_FALSE(data.contains(QStringLiteral("WebSite")));
+    EXPECT_FALSE(data.contains(QStringLiteral("Scale")));
+    EXPECT_EQ(data.value(QStringLiteral("OwnerID")).toString(), loginID());
+    EXPECT_EQ(data.value(QStringLiteral("RelUsers")), QJsonValue(QJsonArray()));
+    EXPECT_EQ(data.value(QStringLiteral("Address")), QJsonValue(QString()));
+    EXPECT_FALSE(data.contains(QStringLiteral("Lat")));
+    EXPECT_FALSE(data.contains(QStringLiteral("Lng")));
+    EXPECT_FALSE(backend.requestsTo(kSave).last().part(QStringLiteral("file")).has_value());
+    auto* detail = crmTopIs<ZQCustomerDetailViewController>();
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->ID, QStringLiteral("new1"));
+    ASSERT_TRUE(handed);
+    EXPECT_EQ(handed->ID(), QStringLiteral("new1"));
+    EXPECT_EQ(recordCast<ZQCustomerRequestModel>(noticed), handed);
+    ASSERT_TRUE(pumpUntil([&] {
+        for (UIViewController* screen : crmNavigation()->viewControllers())
+            if (qobject_cast<VC*>(screen))
+                return false;
+        return true;
+    }));
+}
+
+TEST_F(CustomerForm, NamesThatAreEmptyOrHoldSpecialCharactersAreRefusedWithoutARequest)
+{
+    const struct {
+        QString name;
+        QString toast;
+    } cases[] = {
+        {QString(), QStringLiteral("请输入客户名称")},
+        {QStringLiteral("好客户😀"), QStringLiteral("客户名称不能含有特殊字符")},
+        {QStringLiteral("1\u20e3客户"), QStringLiteral("客户名称不能含有特殊字符")},
+        {QStringLiteral("客户©"), QStringLiteral("客户名称不能含有特殊字符")},
+    };
+    auto* form = openForm(0);
+    ASSERT_NE(form, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        // The toast of the case before covers the form for a second.
+        ASSERT_TRUE(pumpUntil([&] { return driver.toastText().isEmpty(); }));
+        field(VC::kNameTag)->setText(QString());
+        form->customer()->setName(QString());
+        if (!c.name.isEmpty())
+            ASSERT_TRUE(typeInto(VC::kNameTag, c.name));
+        ASSERT_TRUE(driver.tap(QStringLiteral("确定")));
+        ASSERT_TRUE(pumpUntil([&] { return driver.toastText().contains(c.toast); }));
+        EXPECT_EQ(crmTop(), form);
+    }
+    EXPECT_TRUE(backend.requestsTo(kSave).isEmpty());
+    // Spaces are a name.
+    ASSERT_TRUE(pumpUntil([&] { return driver.toastText().isEmpty(); }));
+    field(VC::kNameTag)->setText(QString());
+    ASSERT_TRUE(typeInto(VC::kNameTag, QStringLiteral("   ")));
+    ASSERT_TRUE(driver.tap(QStringLiteral("确定")));
+    EXPECT_TRUE(backend.waitForRequest(kSave, 5000));
+}
+
+TEST_F(CustomerForm, ACoordinateWithoutRegionStopsACreateButNotAnEdit)
+{
+    auto located = std::make_shared<ZQCustomerRequestModel>();
+    located->setID(QStringLiteral("c7"));
+    located->setName(QStringLiteral("有坐标"));
+    located->setAddress(QStringLiteral("北京市海淀区中关村大街1号"));
+    located->setLat(QStringLiteral("39.980000"));
+    located->setLng(QStringLiteral("116.310000"));
+    auto* form = openForm(0, located);
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(driver.tap(QStringLiteral("确定")));
+    ASSERT_TRUE(pumpUntil([&] { return driver.alertMessage() == QStringLiteral("需为详细地址匹配地区！"); }));
+    ASSERT_TRUE(driver.answerAlert(QStringLiteral("知道了")));
+    driver.pump(50);
+    EXPECT_TRUE(backend.requestsTo(kSave).isEmpty());
+
+    located->setOwnerID(person(loginID(), QStringLiteral("王经理")));
+    auto* edit = openForm(1, located);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->title(), QStringLiteral("编辑客户"));
+    ASSERT_TRUE(driver.tap(QStringLiteral("确定")));
+    ASSERT_TRUE(backend.waitForRequest(kSave, 5000));
+    const QJsonObject data = postedData(backend.requestsTo(kSave).last());
+    EXPECT_EQ(data.value(QStringLiteral("ID")).toString(), QStringLiteral("c7"));
+    EXPECT_EQ(data.value(QStringLiteral("Address")).toString(), QStringLiteral("北京市海淀区中关村大街1号"));
+    EXPECT_EQ(data.value(QStringLiteral("Lat")).toString(), QStringLiteral("39.980000"));
+    EXPECT_EQ(data.value(QStringLiteral("Lng")).toString(), QStringLiteral("116.310000"));
+}
+
+TEST_F(CustomerForm, AnAddressTypedAsThePlaceholderCountsAsNone)
+{
+    auto* form = openForm(0);
+    ASSERT_NE(form, nullptr);
+    form->customer()->setLat(QStringLiteral("39.9"));
+    form->customer()->setLng(QStringLiteral("116.3"));
+    ASSERT_TRUE(typeInto(VC::kNameTag, QStringLiteral("客户甲")));
+    ASSERT_TRUE(typeInto(VC::kAddressTag, QStringLiteral("未设置地址")));
+    ASSERT_TRUE(driver.tap(QStringLiteral("确定")));
+    ASSERT_TRUE(backend.waitForRequest(kSave, 5000));
+    const QJsonObject data = postedData(backend.requestsTo(kSave).last());
+    EXPECT_EQ(data.value(QStringLiteral("Address")), QJsonValue(QString()));
+    EXPECT_FALSE(data.contains(QStringLiteral("Lat")));
+}
+
+TEST_F(CustomerForm, AUserWhoIsNeitherOwnerNorParticipantIsAskedAndLandsOnTheHomeTab)
+{
+    auto customer = std::make_shared<ZQCustomerRequestModel>();
+    customer->setID(QStringLiteral("c9"));
+    customer->setName(QStringLiteral("别人的客户"));
+    customer->setOwnerID(person(QStringLiteral("other"), QStringLiteral("别人")));
+    auto* form = openForm(1, customer);
+    ASSERT_NE(form, nullptr);
+    bool noticed = false;
+    NotificationCenter::defaultCenter().addObserver(form, QStringLiteral("changeCustomerVC"),
+                                                    [&](const Notification&) { noticed = true; });
+    ASSERT_TRUE(driver.tap(QStringLiteral("确定")));
+    ASSERT_TRUE(pumpUntil([&] {
+        return driver.alertMessage() == QStringLiteral("您并不是本次创建的负责人或参与人，创建后您可能无法查看相关信息");
+    }));
+    ASSERT_TRUE(driver.answerAlert(QStringLiteral("确定")));
+    ASSERT_TRUE(backend.waitForRequest(kSave, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return crmNavigation()->viewControllers().size() == 1; }));
+    EXPECT_FALSE(noticed);
+    EXPECT_EQ(crmNavigation()->tabBarController()->selectedIndex(), 0);
+}
+
+TEST_F(CustomerForm, AFailedSaveToastsTheServersTextAndKeepsEveryInput)
+{
+    auto* form = openForm(0);
+    ASSERT_NE(form, nullptr);
+    crm.failNext(kSave, CrmModel::ScriptedError, QStringLiteral("客户名称重复"));
+    ASSERT_TRUE(typeInto(VC::kNameTag, QStringLiteral("重名客户")));
+    ASSERT_TRUE(driver.tap(QStringLiteral("确定")));
+    ASSERT_TRUE(backend.waitForRequest(kSave, 5000));
+    ASSERT_TRUE(pumpUntil([&] { return driver.toastText().contains(QStringLiteral("客户名称重复")); }));
+    EXPECT_EQ(crmTop(), form);
+    EXPECT_EQ(field(VC::kNameTag)->text(), QStringLiteral("重名客户"));
+    EXPECT_EQ(form->customer()->Name(), QStringLiteral("重名客户"));
+}
+
+TEST_F(CustomerForm, LongTextsAreCutToEightyUnitsWithoutSplittingACharacter)
+{
+    const struct {
+        QString typed;
+        QString kept;
+    } cases[] = {
+        {QString(90, QLatin1Char('a')), QString(80, QLatin1Char('a'))},
+        {QString(41, QChar(0x4e2d)), QString(40, QChar(0x4e2d))},
+        {QString(30, QLatin1Char('a')) + QString(30, QChar(0x4e2d)),
+         QString(30, QLatin1Char('a')) + QString(25, QChar(0x4e2d))},
+        {QString(30, QChar(0x4e2d)) + QString(30, QLatin1Char('a')),
+         QString(30, QChar(0x4e2d)) + QString(20, QLatin1Char('a'))},
+        {QString(39, QChar(0x4e2d)) + QStringLiteral("😀"), QString(39, QChar(0x4e2d))},
+    };
+    auto* form = openForm(0);
+    ASSERT_NE(form, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        UITextField* name = field(VC::kNameTag);
+        name->setText(QString());
+        ASSERT_TRUE(driver.type(name, c.typed));
+        EXPECT_EQ(name->text(), c.kept);
+    }
+}
+
+TEST_F(CustomerForm, CancellingAsksByModeAndLeavesHalfASecondLater)
+{
+    auto* form = openForm(0);
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(driver.tap(QStringLiteral("取消")));
+    ASSERT_TRUE(pumpUntil([&] { return driver.alertMessage() == QStringLiteral("确定放弃创建客户？"); }));
+    ASSERT_TRUE(driver.answerAlert(QStringLiteral("取消")));
+    driver.pump(700);
+    EXPECT_EQ(crmTop(), form);
+    ASSERT_TRUE(driver.tap(QStringLiteral("取消")));
+    ASSERT_TRUE(pumpUntil([&] { return !driver.alertMessage().isEmpty(); }));
+    ASSERT_TRUE(driver.answerAlert(QStringLiteral("确定")));
+    driver.pump(200);
+    EXPECT_EQ(crmTop(), form);
+    EXPECT_TRUE(pumpUntil([&] { return crmTop() != form; }));
+
+    auto* edit = openForm(1);
+    ASSERT_NE(edit, nullptr);
+    ASSERT_TRUE(driver.tap(QStringLiteral("取消")));
+    EXPECT_TRUE(pumpUntil([&] { return driver.alertMessage() == QStringLiteral("确定放弃编辑客户？"); }));
+}
+
+TEST_F(CustomerForm, DetailsReloadUnderAWaitAndOfferEditingOnlyWithThePrivilegeAfterSuccess)
+{
+    crm.setCustomerRecord(QJsonObject{{QStringLiteral("ID"), QStringLiteral("c1")},
+                                      {QStringLiteral("Name"), QStringLiteral("老客户")},
+                                      {QStringLiteral("Phone"), QStringLiteral("0101234")},
+                                      {QStringLiteral("OwnerID"), QJsonObject{{QStringLiteral("ID"), QStringLiteral("u1")},
+                                                                              {QStringLiteral("Name"), QStringLiteral("张经理")}}}});
+    UserDefaults::standard().setObject(QStringLiteral("customPrivileges"), QVariantList{0, 1});
+    crm.setReplyDelay(kGet, 300);
+    auto given = std::make_shared<ZQCustomerRequestModel>();
+    given->setID(QStringLiteral("c1"));
+    auto* form = openForm(2, given);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->title(), QStringLiteral("客户详细信息"));
+    EXPECT_TRUE(pumpUntil([&] { return driver.toastText().contains(QStringLiteral("加载中……")); }));
+    EXPECT_EQ(rightItem(form), nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return field(VC::kNameTag)->text() == QStringLiteral("老客户"); }));
+    ASSERT_TRUE(pumpUntil([&] { return rightItem(form) != nullptr; }));
+    EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("customer-form-details.png")).isEmpty());
+    // Rows do not react in the details.
+    EXPECT_FALSE(driver.tap(field(VC::kNameTag)) && field(VC::kNameTag)->isFirstResponder());
+
+    // Edit, rename, cancel: the details keep the original name.
+    ASSERT_TRUE(driver.tap(rightItem(form)->customView()));
+    auto* edit = crmTopIs<VC>();
+    ASSERT_NE(edit, form);
+    ASSERT_TRUE(edit);
+    EXPECT_EQ(edit->showMode(), 1u);
+    ASSERT_TRUE(pumpUntil([&] { return field(VC::kNameTag) && ScreenDriver::isShown(field(VC::kNameTag)); }));
+    ASSERT_TRUE(typeInto(VC::kNameTag, QStringLiteral("新名字")));
+    ASSERT_TRUE(driver.tap(QStringLiteral("取消")));
+    ASSERT_TRUE(pumpUntil([&] { return !driver.alertMessage().isEmpty(); }));
+    ASSERT_TRUE(driver.answerAlert(QStringLiteral("确定")));
+    ASSERT_TRUE(pumpUntil([&] { return crmTop() == form; }));
+    EXPECT_EQ(form->customer()->Name(), QStringLiteral("老客户"));
+    ASSERT_TRUE(driver.tap(rightItem(form)->customView()));
+    auto* again = crmTopIs<VC>();
+    ASSERT_TRUE(pumpUntil([&] { return crmTop() != form; }));
+    again = qobject_cast<VC*>(crmTop());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->customer()->Name(), QStringLiteral("老客户"));
+}
+
+TEST_F(CustomerForm, DetailsOfferNoEditingAfterAFailedReloadOrWithoutThePrivilege)
+{
+    UserDefaults::standard().setObject(QStringLiteral("customPrivileges"), QVariantList{1, 1});
+    auto given = std::make_shared<ZQCustomerRequestModel>();
+    given->setID(QStringLiteral("unknown"));
+    auto* form = openForm(2, given);
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(backend.waitForRequest(kGet, 5000));
+    driver.pump(300);
+    EXPECT_EQ(rightItem(form), nullptr);
+    EXPECT_EQ(form->customer()->ID(), QStringLiteral("unknown"));
+
+    crm.setCustomerRecord(QJsonObject{{QStringLiteral("ID"), QStringLiteral("c2")}, {QStringLiteral("Name"), QStringLiteral("乙")}});
+    UserDefaults::standard().setObject(QStringLiteral("customPrivileges"), QVariantList{1, 2});
+    given->setID(QStringLiteral("c2"));
+    auto* other = openForm(2, given);
+    ASSERT_NE(other, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return field(VC::kNameTag)->text() == QStringLiteral("乙"); }));
+    driver.pump(100);
+    EXPECT_EQ(rightItem(other), nullptr);
+}
+
+TEST_F(CustomerForm, ReadOnlyDetailsShowTheRecordAndNoBarItem)
+{
+    auto given = std::make_shared<ZQCustomerRequestModel>();
+    given->setID(QStringLiteral("c3"));
+    given->setName(QStringLiteral("只读客户"));
+    given->setScale(QStringLiteral("5"));
+    auto* form = openForm(3, given);
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->title(), QStringLiteral("客户详细信息"));
+    EXPECT_EQ(rightItem(form), nullptr);
+    EXPECT_EQ(field(VC::kNameTag)->text(), QStringLiteral("只读客户"));
+    EXPECT_EQ(field(VC::kLevelTag)->text(), QStringLiteral("VIP客户"));
+    driver.pump(300);
+    EXPECT_TRUE(backend.requestsTo(kGet).isEmpty());
+}
+
+TEST_F(CustomerForm, APickedPictureIsSentOnlyByTheSaveAsAJpegFilePart)
+{
+    auto* form = openForm(0);
+    ASSERT_NE(form, nullptr);
+    QImage picture(40, 40, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    form->selectedPicture(UIImage(picture), QStringLiteral("jpg"));
+    EXPECT_FALSE(form->customerAvatarImage.isEmpty());
+    driver.pump(100);
+    EXPECT_TRUE(backend.requestsTo(kSave).isEmpty());
+    ASSERT_TRUE(typeInto(VC::kNameTag, QStringLiteral("有图客户")));
+    ASSERT_TRUE(driver.tap(QStringLiteral("确定")));
+    ASSERT_TRUE(backend.waitForRequest(kSave, 5000));
+    const auto file = backend.requestsTo(kSave).last().part(QStringLiteral("file"));
+    ASSERT_TRUE(file.has_value());
+    EXPECT_EQ(file->contentType, QByteArray("image/jpeg"));
+    EXPECT_EQ(file->bytes, form->customerAvatarImage);
+}
+
+TEST_F(CustomerForm, AParticipantChosenAsOwnerLeavesTheParticipantsAndTheOwnerIsLockedInThePicker)
+{
+    auto customer = std::make_shared<ZQCustomerRequestModel>();
+    customer->setID(QStringLiteral("c5"));
+    customer->setName(QStringLiteral("多人客户"));
+    customer->setOwnerID(person(QStringLiteral("owner"), QStringLiteral("原负责人")));
+    auto people = ZQRecord::newList();
+    people->append(recordVariant(person(QStringLiteral("p1"), QStringLiteral("参与甲"))));
+    people->append(recordVariant(person(QStringLiteral("p2"), QStringLiteral("参与乙"))));
+    customer->setRelUsers(people);
+    CrmModel::Colleague colleague;
+    colleague.id = QStringLiteral("p1");
+    colleague.name = QStringLiteral("参与甲");
+    crm.setColleagues({colleague});
+    auto* form = openForm(1, customer);
+    ASSERT_NE(form, nullptr);
+
+    ASSERT_TRUE(driver.tap(QStringLiteral("参与人")));
+    auto* participants = crmTopIs<ZQCompanyContactListController>();
+    ASSERT_NE(participants, nullptr);
+    EXPECT_FALSE(participants->isSingleSelect());
+    ASSERT_EQ(participants->cannotReSelectUsers().size(), 1);
+    EXPECT_EQ(recordCast<ZQContactModel>(participants->cannotReSelectUsers().first())->ID(), QStringLiteral("owner"));
+    EXPECT_EQ(participants->selectedUsers().size(), 2);
+    crmNavigation()->popViewController(false);
+    ASSERT_TRUE(pumpUntil([&] { return crmTop() == form; }));
+
+    ASSERT_TRUE(driver.tap(QStringLiteral("负责人")));
+    auto* owner = crmTopIs<ZQCompanyContactListController>();
+    ASSERT_NE(owner, nullptr);
+    EXPECT_TRUE(owner->isSingleSelect());
+    ASSERT_TRUE(pumpUntil([&] { return driver.findByText(QStringLiteral("参与甲")) != nullptr; }));
+    ASSERT_TRUE(driver.tap(QStringLiteral("参与甲")));
+    ASSERT_TRUE(pumpUntil([&] { return crmTop() == form; }));
+    EXPECT_EQ(form->customer()->OwnerID()->ID(), QStringLiteral("p1"));
+    ASSERT_EQ(form->customer()->RelUsers()->size(), 1);
+    EXPECT_EQ(recordCast<ZQContactModel>(form->customer()->RelUsers()->first())->ID(), QStringLiteral("p2"));
+    // The opener's record is untouched.
+    EXPECT_EQ(customer->OwnerID()->ID(), QStringLiteral("owner"));
+    EXPECT_EQ(customer->RelUsers()->size(), 2);
+}
+
+} // namespace

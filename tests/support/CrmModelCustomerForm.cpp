@@ -1,0 +1,47 @@
+// The fake CRM service's single customers: reading one by ID and saving one
+// (multipart: "param" {"data": the customer}, the picture as part "file").
+#include "CrmModel.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+void CrmModel::setCustomerRecord(const QJsonObject& record)
+{
+    customerRecords_.insert(record.value(QStringLiteral("ID")).toString(), record);
+}
+
+void CrmModel::installCustomerForm(FakeBackend& backend)
+{
+    route(backend, QString::fromLatin1(kCustomerGetPath),
+          [this](const RecordedRequest& request, const QString&) { return customerGetReply(request); });
+    route(backend, QString::fromLatin1(kCustomerSavePath),
+          [this](const RecordedRequest& request, const QString&) { return customerSaveReply(request); });
+}
+
+CrmModel::Reply CrmModel::customerGetReply(const RecordedRequest& request) const
+{
+    const QString id = paramOf(request).value(QStringLiteral("ID")).toString();
+    const auto found = customerRecords_.constFind(id);
+    if (found == customerRecords_.constEnd())
+        return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("客户不存在"));
+    return ok(*found);
+}
+
+CrmModel::Reply CrmModel::customerSaveReply(const RecordedRequest& request)
+{
+    QJsonObject data = paramOf(request).value(QStringLiteral("data")).toObject();
+    if (data.value(QStringLiteral("Name")).toString().isEmpty())
+        return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("客户名称不能为空"));
+    if (data.value(QStringLiteral("ID")).toString().isEmpty())
+        data.insert(QStringLiteral("ID"), QStringLiteral("new%1").arg(++savedCustomers_));
+    // The stored record reads back like one the server made: the owner as a person.
+    QJsonObject stored = data;
+    const QString ownerId = data.value(QStringLiteral("OwnerID")).toString();
+    stored.insert(QStringLiteral("OwnerID"), QJsonObject{{QStringLiteral("ID"), ownerId}});
+    QJsonArray people;
+    for (const QJsonValue& id : data.value(QStringLiteral("RelUsers")).toArray())
+        people.append(QJsonObject{{QStringLiteral("ID"), id.toString()}});
+    stored.insert(QStringLiteral("RelUsers"), people);
+    customerRecords_.insert(data.value(QStringLiteral("ID")).toString(), stored);
+    return ok(stored);
+}
