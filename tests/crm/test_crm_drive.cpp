@@ -6,6 +6,7 @@
 #include "CrmTest.h"
 #include "DriveRunner.h"
 #include "FakeBackend.h"
+#include "ImModel.h"
 #include "WeChatModel.h"
 
 #include <QJsonDocument>
@@ -40,7 +41,7 @@ protected:
         platform.addUser(kSalesperson, kTeamPassword, QStringLiteral("孙销售"));
         platform.addMembership(kManager, kCompany);
         platform.addMembership(kSalesperson, kCompany);
-        platform.install(backend);
+        im.installWith(platform, backend);
         crm.setListCounts(CrmModel::Customers, {QStringLiteral("12"), QStringLiteral("5"), QStringLiteral("2"),
                                                 QStringLiteral("4"), QStringLiteral("3")});
         crm.setListCounts(CrmModel::Deals, {QStringLiteral("30"), QStringLiteral("9"), QStringLiteral("6"),
@@ -54,6 +55,7 @@ protected:
 
     FakeBackend backend;
     AccountPlatformModel platform;
+    ImModel im;
     CrmModel crm{platform};
     DriveRunner runner{backend};
 };

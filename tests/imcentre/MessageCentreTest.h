@@ -60,6 +60,5 @@ protected:
     }
     int requestsTo(const char* command) const { return static_cast<int>(backend.requestsTo(im.path(command)).size()); }
 
-    ImModel im;
     ZQCommunicateViewController* centre = nullptr;
 };

@@ -2,10 +2,17 @@
 #include "MessageCentreTest.h"
 
 #include "calls/UIAPPTootleChooseViewController.h"
+#include "calls/UIAppProTootleRecordInfoViewController.h"
 #include "calls/UIAppTootlePhoneViewController.h"
 #include "foundation/NotificationCenter.h"
 #include "im/client/ATalkService.h"
+#include "ScreenDriverTables.h"
+#include "toolkit/WaitViewUtil.h"
+#include "ui/RefreshFooter.h"
+#include "ui/UIBarButtonItem.h"
+#include "ui/UINavigationItem.h"
 #include "ui/UISegmentedControl.h"
+#include "ui/UITableView.h"
 
 #include <QJsonArray>
 #include <gtest/gtest.h>
@@ -55,6 +62,89 @@ TEST_F(CallRecords, FirstPageReplacesTheCacheAndMorePagesAppend)
     settle();
     EXPECT_EQ(centre->dataArray()->size(), 30);
     EXPECT_EQ(cached().size(), 25);
+}
+
+TEST_F(CallRecords, TheSegmentsSwapTheListTheItemAndTheFooter)
+{
+    for (int i = 1; i <= 30; ++i)
+        im.addTalkRecord(record(i, 100 + i));
+    addConversation(conversation(5, 0, "李一", 0));
+    show();
+    ASSERT_EQ(rowNames(), QStringList{"李一"});
+    ASSERT_TRUE(centre->tableView()->refreshFooter()->isNoMoreData());
+    chooseTootle(centre);
+    EXPECT_EQ(centre->viewType, 1);
+    EXPECT_TRUE(centre->dataArray()->isEmpty()); // nothing cached yet; the page is on its way
+    EXPECT_FALSE(WaitViewUtil::sharedWaitView()->isShowing());
+    UIBarButtonItem* item = centre->navigationItem()->rightBarButtonItem();
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->image().name(), QStringLiteral("nav_icon_tootle"));
+    settle();
+    // A full first page: the footer is ready for more.
+    EXPECT_EQ(centre->dataArray()->size(), 25);
+    EXPECT_FALSE(centre->tableView()->refreshFooter()->isNoMoreData());
+    EXPECT_EQ(centre->dataArray(), centre->tootleDataArray);
+
+    item->trigger();
+    ASSERT_TRUE(pumpUntil([&] { return qobject_cast<UIAPPTootleChooseViewController*>(top()) != nullptr; }));
+    EXPECT_TRUE(top()->hidesBottomBarWhenPushed());
+    navigation()->popViewController(false);
+    ASSERT_TRUE(pumpUntil([&] { return top() == centre; }));
+
+    centre->segmentedControl()->setSelectedSegmentIndex(0);
+    centre->segmentAction(centre->segmentedControl());
+    EXPECT_EQ(centre->viewType, 0);
+    EXPECT_EQ(centre->navigationItem()->rightBarButtonItem()->image().name(), QStringLiteral("icon_message_create"));
+    EXPECT_TRUE(centre->tableView()->refreshFooter()->isNoMoreData());
+    settle();
+    EXPECT_EQ(rowNames(), QStringList{"李一"});
+    EXPECT_EQ(centre->dataArray(), centre->imDataArray);
+}
+
+TEST_F(CallRecords, ARowOpensItsRecord)
+{
+    im.addTalkRecord(record(1, 101));
+    show();
+    chooseTootle(centre);
+    settle();
+    UITableView* table = ScreenDriverTables::frontTable(driver);
+    ASSERT_TRUE(ScreenDriverTables::tapRow(driver, table, IndexPath{0, 0}));
+    ASSERT_TRUE(pumpUntil([&] { return qobject_cast<UIAppProTootleRecordInfoViewController*>(top()) != nullptr; }));
+    auto* info = qobject_cast<UIAppProTootleRecordInfoViewController*>(top());
+    EXPECT_EQ(info->dataDic.value("talk_id").toInt(), 101);
+}
+
+TEST_F(CallRecords, EnteringTheStaleCallPresentsItsScreen)
+{
+    ATalkService::saveTalkSessionId(QStringLiteral("s-4"));
+    show();
+    ASSERT_TRUE(pumpUntil([&] { return driver.topAlert() != nullptr; }));
+    ASSERT_TRUE(driver.answerAlert(QStringLiteral("进入上次会议")));
+    ASSERT_TRUE(pumpUntil([&] { return centre->presentedViewController() != nullptr; }));
+    auto* container = qobject_cast<UINavigationController*>(centre->presentedViewController());
+    ASSERT_NE(container, nullptr);
+    auto* call = qobject_cast<UIAppTootlePhoneViewController*>(container->topViewController());
+    ASSERT_NE(call, nullptr);
+    EXPECT_EQ(call->openType, 2);
+    EXPECT_EQ(call->session_id, QStringLiteral("s-4"));
+    EXPECT_EQ(ATalkService::checkTalkSession(), QStringLiteral("s-4"));
+}
+
+TEST_F(CallRecords, AStaleSessionStopsACallAgainAndCancelKeepsIt)
+{
+    im.addTalkRecord(record(1, 101));
+    show();
+    chooseTootle(centre);
+    settle();
+    ATalkService::saveTalkSessionId(QStringLiteral("s-5"));
+    centre->phoneAction(0);
+    ASSERT_TRUE(pumpUntil([&] { return driver.topAlert() != nullptr; }));
+    EXPECT_EQ(driver.alertMessage(), QStringLiteral("上次会议可能未正常关闭，请选择"));
+    EXPECT_EQ(centre->presentedViewController(), nullptr);
+    ASSERT_TRUE(driver.answerAlert(QStringLiteral("取消")));
+    settle();
+    EXPECT_EQ(ATalkService::checkTalkSession(), QStringLiteral("s-5"));
+    EXPECT_EQ(requestsTo("talk/closeTalk"), 0);
 }
 
 TEST_F(CallRecords, AnEmptyFirstPageEmptiesTheCache)

@@ -6,9 +6,13 @@
 #include "CrmTest.h"
 #include "DriveRunner.h"
 #include "FakeBackend.h"
+#include "ImModel.h"
 #include "QrPictures.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QJsonArray>
+#include <QMap>
 #include <QJsonObject>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -28,7 +32,7 @@ protected:
         platform.addCompany(kCompany, QStringLiteral("远航商贸"));
         platform.addUser(kPhone, kPassword, QStringLiteral("李四"));
         platform.addMembership(kPhone, kCompany);
-        platform.install(backend);
+        im.installWith(platform, backend);
         crm.install(backend);
         runner.setCameraFolder(camera.path());
     }
@@ -44,6 +48,26 @@ protected:
     {
         ASSERT_TRUE(cameraShot({{text, QPointF(60, 134)}}).save(QDir(camera.path()).filePath(QStringLiteral("code.png"))));
     }
+    // The signed-in account's conversations (its token is issued at sign-in)
+    // and call records, and the colleagues a new chat chooses from.
+    void serveMessenger()
+    {
+        const QString recent = QString::number(QDateTime::currentSecsSinceEpoch() - 600);
+        im.addConversation(QStringLiteral("*"), kCompany,
+                           {{"id", 21}, {"obj_type", 0}, {"name", "周一鸣"}, {"msg", "明天见客户"},
+                            {"sendtime", recent}, {"newMsgCount", 3}, {"isNoRemindWin", "0"}});
+        im.addConversation(QStringLiteral("*"), kCompany,
+                           {{"id", 7}, {"obj_type", 2}, {"name", "季度冲刺讨论组"}, {"msg", "方案已发"},
+                            {"sendtime", "1700000000"}, {"newMsgCount", 2}, {"isNoRemindWin", "0"}});
+        im.addTalkRecord({{"id", 1}, {"talk_id", 301}, {"created", "2026-12-12 09:30"},
+                          {"linker", QJsonArray{QJsonObject{{"name", "郑红"}}, QJsonObject{{"name", "王芳"}}}}});
+        im.addTalkRecord({{"id", 2}, {"talk_id", 302}, {"created", "2026-12-13 15:10"},
+                          {"linker", QJsonArray{QJsonObject{{"name", "周一鸣"}}, QJsonObject{{"name", "吴海"}}}}});
+        crm.setColleagues({{.id = QStringLiteral("31"), .name = QStringLiteral("陈晓"), .mobile = QStringLiteral("13900000031")},
+                           {.id = QStringLiteral("32"), .name = QStringLiteral("林涛"), .mobile = QStringLiteral("13900000032")},
+                           {.id = QStringLiteral("33"), .name = QStringLiteral("马丽"), .mobile = QStringLiteral("13900000033")}});
+    }
+    QMap<QString, QString> runMessengerPath(const char* script, const char* command);
     DriveRun runScript(const char* name)
     {
         return runner.run(DriveRunner::scriptPath(QStringLiteral("imcentre"), QString::fromLatin1(name)));
@@ -51,6 +75,7 @@ protected:
 
     FakeBackend backend;
     AccountPlatformModel platform;
+    ImModel im;
     CrmModel crm{platform};
     QTemporaryDir camera;
     DriveRunner runner{backend};
@@ -102,6 +127,52 @@ TEST_F(CentreDrive, gestures)
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
     EXPECT_EQ(runner.signalsSeen(), QStringList{QStringLiteral("push")});
     EXPECT_EQ(pushedTo, 1);
+}
+
+// Runs a script of the messenger's paths; the fields of the one request it
+// sent to `command` (none when it sent none or several).
+QMap<QString, QString> CentreDrive::runMessengerPath(const char* script, const char* command)
+{
+    serveMessenger();
+    const DriveRun run = runScript(script);
+    EXPECT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QList<RecordedRequest> sent = run.requestsTo(im.path(command));
+    EXPECT_EQ(sent.size(), 1) << command;
+    QMap<QString, QString> fields;
+    if (sent.size() == 1)
+        for (const char* name : {"recentObjId", "objType", "id", "groupId", "memberIds", "groupName"})
+            if (const auto value = sent.first().field(QString::fromLatin1(name)))
+                fields.insert(QString::fromLatin1(name), *value);
+    return fields;
+}
+
+TEST_F(CentreDrive, messages_tab)
+{
+    runMessengerPath("messages_tab", "im/im_init");
+}
+
+TEST_F(CentreDrive, delete_conversation)
+{
+    const QMap<QString, QString> sent = runMessengerPath("delete_conversation", "im/delRecently");
+    EXPECT_EQ(sent.value("recentObjId"), QStringLiteral("21"));
+    EXPECT_EQ(sent.value("objType"), QStringLiteral("0"));
+    EXPECT_EQ(im.conversations(QStringLiteral("*"), kCompany).size(), 1);
+}
+
+TEST_F(CentreDrive, call_records)
+{
+    // The call's id goes out, not the record's.
+    EXPECT_EQ(runMessengerPath("call_records", "talk/deleteTalkRecord").value("id"), QStringLiteral("301"));
+    EXPECT_EQ(im.talkRecords().size(), 1);
+}
+
+TEST_F(CentreDrive, new_discussion)
+{
+    const QMap<QString, QString> sent = runMessengerPath("new_discussion", "im/setDiscussionGroup");
+    EXPECT_EQ(sent.value("groupId"), QStringLiteral("0"));
+    EXPECT_EQ(sent.value("memberIds"), QStringLiteral("31,32"));
+    ASSERT_TRUE(sent.contains("groupName"));
+    EXPECT_TRUE(sent.value("groupName").isEmpty());
 }
 
 } // namespace

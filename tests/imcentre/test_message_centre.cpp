@@ -9,10 +9,15 @@
 #include "im/store/ProfileModel.h"
 #include "foundation/NotificationCenter.h"
 #include "records/ZQCustomerModel.h"
+#include "ui/UITableViewCell.h"
+#include "ui/UINavigationBar.h"
+#include "server/TarnUserManager.h"
+#include "pickers/ZQCompanyContactListController.h"
 #include "shell/AppDelegate.h"
 #include "ui/UITableView.h"
 #include "ui/UIWindow.h"
 
+#include <QDateTime>
 #include <gtest/gtest.h>
 
 namespace {
@@ -27,6 +32,25 @@ QVariantMap storedRow(int id, int type)
     return rows.isEmpty() ? QVariantMap() : rows.first().toMap();
 }
 
+void postUpdate(const QVariantMap& payload)
+{
+    NotificationCenter::defaultCenter().post(QString::fromLatin1(ZQCommunicateViewController::kMsgUpdateNotification),
+                                             QVariant(), payload);
+}
+
+RecordPtr colleague(const char* id, const char* name)
+{
+    auto person = std::make_shared<ZQContactModel>();
+    person->setID(QString::fromLatin1(id));
+    person->setName(QString::fromUtf8(name));
+    return person;
+}
+
+UIMessageDialogViewController* chatOnTop(UINavigationController* navigation)
+{
+    return qobject_cast<UIMessageDialogViewController*>(navigation->topViewController());
+}
+
 TEST_F(MessageCentre, MutedConversationsAreNotCounted)
 {
     addConversation(conversation(5, 0, "李一", 2));
@@ -38,6 +62,29 @@ TEST_F(MessageCentre, MutedConversationsAreNotCounted)
     ASSERT_GT(counts.count(), 0);
     EXPECT_EQ(counts.entries().last().userInfo.value("count").toString(), QStringLiteral("2"));
     ScreenDriver::screenshot(QStringLiteral("message_centre_list.png"));
+}
+
+TEST_F(MessageCentre, PinnedRowsComeFirstAndEveryKindOfRowIsDrawn)
+{
+    QJsonObject older = conversation(5, 0, "李一", 5);
+    older["sendtime"] = "1700000000";
+    addConversation(older);
+    QJsonObject pinned = conversation(6, 1, "华东大区销售一部全体成员工作群（上海、杭州、南京）", 120);
+    pinned["isTop"] = 1;
+    pinned["sendtime"] = "1600000000";
+    pinned["atFlag"] = 1;
+    pinned["msg"] = "请各位今天下班前把本周的客户拜访记录和下周计划都提交上来，谢谢大家配合";
+    addConversation(pinned);
+    QJsonObject muted = conversation(7, 2, "项目讨论", 3, "1");
+    muted["sendtime"] = QString::number(QDateTime::currentSecsSinceEpoch() - 120);
+    addConversation(muted);
+    QJsonObject newest = conversation(8, 0, "王五", 42);
+    newest["sendtime"] = QString::number(QDateTime::currentSecsSinceEpoch() - 60);
+    addConversation(newest);
+    show();
+    EXPECT_EQ(rowNames(), (QStringList{"华东大区销售一部全体成员工作群（上海、杭州、南京）", "王五", "项目讨论", "李一"}));
+    EXPECT_EQ(badgeTotal(), 167);
+    ScreenDriver::screenshot(QStringLiteral("message_centre_kinds_of_rows.png"));
 }
 
 TEST_F(MessageCentre, AnEmptyListAnnouncesNothing)
@@ -239,14 +286,160 @@ TEST_F(MessageCentre, NewChatRefusesNoneAndOneself)
     show();
     centre->chatWithChosen({});
     EXPECT_EQ(driver.toastText(), QStringLiteral("至少要选择一个人进行聊天。"));
-    auto person = [](const char* id, const char* name) {
-        auto p = std::make_shared<ZQContactModel>();
-        p->setID(QString::fromLatin1(id));
-        p->setName(QString::fromUtf8(name));
-        return RecordPtr(p);
-    };
-    centre->chatWithChosen({person("7", "我")});
+    centre->chatWithChosen({colleague("7", "我")});
     EXPECT_EQ(driver.toastText(), QStringLiteral("不能和自己聊哦！"));
+}
+
+TEST_F(MessageCentre, TheNewChatPickerLocksTheUserAndHasNoLimit)
+{
+    TarnUserManager::shareUserManager().storeLoginData({{"muid", "7"}, {"uname", "李雷"}, {"mobile", "13800138000"}});
+    show();
+    centre->chooseMember();
+    ASSERT_TRUE(pumpUntil([&] { return qobject_cast<ZQCompanyContactListController*>(navigation()->topViewController()); }));
+    auto* picker = qobject_cast<ZQCompanyContactListController*>(navigation()->topViewController());
+    EXPECT_TRUE(picker->isForSelect());
+    EXPECT_FALSE(picker->amountLimit());
+    EXPECT_TRUE(picker->hidesBottomBarWhenPushed());
+    ASSERT_EQ(picker->cannotReSelectUsers().size(), 1);
+    EXPECT_EQ(picker->cannotReSelectUsers().first()->property("ID").toString(), QStringLiteral("7"));
+}
+
+TEST_F(MessageCentre, OneChosenColleagueOpensTheirChatAMomentLater)
+{
+    show();
+    centre->chatWithChosen({colleague("21", "李一")});
+    pump(50);
+    EXPECT_EQ(chatOnTop(navigation()), nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return chatOnTop(navigation()) != nullptr; }));
+    UIMessageDialogViewController* chat = chatOnTop(navigation());
+    EXPECT_EQ(chat->dialogId(), QStringLiteral("21"));
+    EXPECT_EQ(chat->dialogTitle(), QStringLiteral("李一"));
+    EXPECT_TRUE(chat->hidesBottomBarWhenPushed());
+}
+
+TEST_F(MessageCentre, SeveralChosenColleaguesStartADiscussion)
+{
+    show();
+    im.setNextGroupId(901);
+    centre->chatWithChosen({colleague("21", "李一"), colleague("22", "王五")});
+    const auto sent = backend.waitForRequest(im.path("im/setDiscussionGroup"));
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->field("groupId"), QStringLiteral("0"));
+    EXPECT_EQ(sent->field("memberIds"), QStringLiteral("21,22"));
+    // The name goes out, empty: the service names a new group itself.
+    ASSERT_TRUE(sent->field("groupName").has_value());
+    EXPECT_TRUE(sent->field("groupName")->isEmpty());
+    ASSERT_TRUE(pumpUntil([&] { return chatOnTop(navigation()) != nullptr; }));
+    UIMessageDialogViewController* chat = chatOnTop(navigation());
+    EXPECT_EQ(chat->dialogId(), QStringLiteral("tg_901"));
+    EXPECT_EQ(chat->dialogTitle(), QStringLiteral("讨论组901"));
+}
+
+TEST_F(MessageCentre, AFailedDiscussionOpensNothing)
+{
+    show();
+    im.setFailing("im/setDiscussionGroup", true);
+    centre->chatWithChosen({colleague("21", "李一"), colleague("22", "王五")});
+    ASSERT_TRUE(backend.waitForRequest(im.path("im/setDiscussionGroup")));
+    settle();
+    pump(900);
+    EXPECT_EQ(navigation()->viewControllers().size(), 1);
+}
+
+TEST_F(MessageCentre, NoticesChangeTheFirstRow)
+{
+    struct Case {
+        int count;
+        int unread;
+    };
+    for (const Case& c : QList<Case>{{0, 0}, {3, 5}}) {
+        SCOPED_TRACE(c.count);
+        QJsonObject first = conversation(5, 0, "李一", 2);
+        first["sendtime"] = "1700000000";
+        addConversation(first);
+        addConversation(conversation(7, 2, "项目讨论", 4));
+        show();
+        postUpdate({{"type", "notice"}, {"count", c.count}, {"name", "张三"}, {"content", "明早开会"}});
+        const QVariantMap row = storedRow(5, 0);
+        EXPECT_EQ(row.value("newMsgCount").toInt(), c.unread);
+        EXPECT_EQ(row.value("msg").toString(), QStringLiteral("张三:明早开会"));
+        EXPECT_EQ(row.value("sendtime").toString(), QStringLiteral("0"));
+        EXPECT_EQ(storedRow(7, 2).value("newMsgCount").toInt(), 4);
+        window.reset();
+        im = ImModel();
+        DBUtil::sharedDB()->clearRecentMessage();
+    }
+}
+
+TEST_F(MessageCentre, AStateChangeIsStoredButNotRecounted)
+{
+    addConversation(conversation(5, 0, "李一", 2));
+    addConversation(conversation(7, 2, "项目讨论", 4));
+    show();
+    ASSERT_EQ(badgeTotal(), 6);
+    postUpdate({{"type", "state"}, {"fid", "7"}, {"ftype", 2}, {"isNoRemindWin", "1"}});
+    EXPECT_EQ(storedRow(7, 2).value("isNoRemindWin").toString(), QStringLiteral("1"));
+    EXPECT_EQ(badgeTotal(), 6);
+    centre->IMLoadDBData();
+    EXPECT_EQ(badgeTotal(), 2);
+}
+
+TEST_F(MessageCentre, APayloadWithoutKindAnnouncesItsCount)
+{
+    addConversation(conversation(5, 0, "李一", 2));
+    show();
+    NotificationSpy counts(QString::fromLatin1(ZQCommunicateViewController::kMsgCountNotification));
+    postUpdate({{"count", -200}});
+    ASSERT_EQ(counts.count(), 2);
+    EXPECT_EQ(counts.entries().at(0).userInfo.value("count").toString(), QStringLiteral("2"));
+    EXPECT_EQ(counts.entries().at(1).userInfo.value("count").toString(), QStringLiteral("-200"));
+}
+
+TEST_F(MessageCentre, AnEmptyPayloadReReadsTheDatabase)
+{
+    addConversation(conversation(5, 0, "李一", 0));
+    show();
+    QVariantMap added = conversation(8, 0, "赵六", 1).toVariantMap();
+    DBUtil::sharedDB()->updateRecentMessage(added);
+    ASSERT_EQ(rowNames(), QStringList{"李一"});
+    postUpdate({});
+    EXPECT_EQ(rowNames().size(), 2);
+    EXPECT_TRUE(rowNames().contains(QStringLiteral("赵六")));
+}
+
+TEST_F(MessageCentre, ASpaceSwitchEmptiesTheListAndReloadsWhileShown)
+{
+    addConversation(conversation(5, 0, "李一", 0));
+    show();
+    const int before = requestsTo("im/im_init");
+    DBUtil::sharedDB()->clearRecentMessage();
+    NotificationCenter::defaultCenter().post(QString::fromLatin1(ZQCommunicateViewController::kSwitchSpaceNotification));
+    EXPECT_TRUE(centre->dataArray()->isEmpty());
+    settle();
+    EXPECT_EQ(requestsTo("im/im_init"), before + 1);
+    EXPECT_EQ(rowNames(), QStringList{"李一"});
+    window->hide();
+    NotificationCenter::defaultCenter().post(QString::fromLatin1(ZQCommunicateViewController::kSwitchSpaceNotification));
+    settle();
+    EXPECT_EQ(requestsTo("im/im_init"), before + 1);
+}
+
+TEST_F(MessageCentre, TheFirstRowStartsBelowTheBar)
+{
+    addConversation(conversation(5, 0, "李一", 2));
+    show();
+    UITableView* table = ScreenDriverTables::frontTable(driver);
+    ASSERT_NE(table, nullptr);
+    const auto path = ScreenDriverTables::findRowShowing(table, QStringLiteral("李一"));
+    ASSERT_TRUE(path);
+    UITableViewCell* cell = table->cellForRowAtIndexPath(*path);
+    ASSERT_NE(cell, nullptr);
+    const double barBottom = navigation()->navigationBar()->frame().bottom();
+    ASSERT_TRUE(navigation()->navigationBar()->isTranslucent());
+    EXPECT_EQ(barBottom, 64);
+    const int top = cell->mapToGlobal(QPoint(0, 0)).y() - window->mapToGlobal(QPoint(0, 0)).y();
+    EXPECT_GE(top, barBottom);
+    ScreenDriver::screenshot(QStringLiteral("message_centre_below_bar.png"));
 }
 
 } // namespace

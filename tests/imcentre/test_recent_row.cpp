@@ -5,6 +5,7 @@
 #include "im/chat/UIRecentlyTableViewCell.h"
 #include "im/store/IMUnreadMessage.h"
 #include "toolkit/UIAvatarImageView.h"
+#include "toolkit/UIGroupAvatarImageView.h"
 #include "ui/NSAttributedString.h"
 #include "ui/UILabel.h"
 
@@ -47,6 +48,22 @@ TEST_F(RecentRow, BadgeSizeAndTextByUnreadCount)
         EXPECT_EQ(badge->frame().size(), c.size);
         EXPECT_EQ(badge->badageLabel()->text(), QString::fromLatin1(c.text));
         EXPECT_EQ(!cell->noRemindWinImageView()->isHidden(), QLatin1String(c.muted) == QLatin1String("1"));
+    }
+}
+
+TEST_F(RecentRow, AnOverflowingBadgeStaysThroughLaterLayouts)
+{
+    for (unsigned type : {UIBadageView::kNumber, UIBadageView::kCappedNumber}) {
+        SCOPED_TRACE(type);
+        UIBadageView badge(QRectF(0, 0, 18, 18));
+        badge.setBadage(QStringLiteral("120"), type);
+        badge.layoutItems();
+        const QString shown = badge.badageLabel()->text();
+        badge.layoutItems();
+        EXPECT_FALSE(badge.isHidden());
+        EXPECT_EQ(badge.badageLabel()->text(), shown);
+        EXPECT_EQ(badge.badageValue(), shown);
+        EXPECT_EQ(badge.frame().width(), 25);
     }
 }
 
@@ -111,6 +128,7 @@ TEST_F(RecentRow, TimeTextByAge)
     const QList<Case> cases{
         {now.addSecs(-60), "20:59"},
         {now.addSecs(-22 * 3600), "昨天"},
+        {now.addSecs(-46 * 3600), "12-12 23:00:00"},
         {now.addDays(-3), "2026-12-11"},
     };
     for (const Case& c : cases) {
@@ -120,6 +138,21 @@ TEST_F(RecentRow, TimeTextByAge)
     }
     const auto none = rowFor({{"id", 5}, {"obj_type", 0}}, now);
     EXPECT_EQ(none->timeLabel()->text(), QDateTime::fromSecsSinceEpoch(0).toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+TEST_F(RecentRow, ADiscussionRowComposesItsMembersAndReadsItsSystemMessage)
+{
+    const auto group = rowFor({{"id", 7},
+                               {"obj_type", 2},
+                               {"avatar", "http://127.0.0.1:9/a.png,http://127.0.0.1:9/b.png,http://127.0.0.1:9/c.png"},
+                               {"msg", R"({"action":"tlz_rename","data":{"newName":"X"}})"}});
+    EXPECT_EQ(group->avatarImageView()->imageCount(), 3);
+    EXPECT_EQ(group->contentLabel()->text(), QStringLiteral("重命名讨论组：X"));
+    // A colleague's row composes nothing and keeps its text.
+    const auto person = rowFor({{"id", 8}, {"obj_type", 0}, {"avatar", ""},
+                                {"msg", R"({"action":"tlz_rename","data":{"newName":"X"}})"}});
+    EXPECT_EQ(person->avatarImageView()->imageCount(), 0);
+    EXPECT_EQ(person->contentLabel()->text(), QStringLiteral(R"({"action":"tlz_rename","data":{"newName":"X"}})"));
 }
 
 TEST_F(RecentRow, NullNameShowsEmpty)

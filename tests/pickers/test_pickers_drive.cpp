@@ -6,6 +6,7 @@
 #include "DiscussionModel.h"
 #include "DriveRunner.h"
 #include "FakeBackend.h"
+#include "ImModel.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ protected:
         platform.addCompany(kCompany, QStringLiteral("远航商贸"));
         platform.addUser(kManager, kPassword, QStringLiteral("钱经理")).isMaster = true;
         platform.addMembership(kManager, kCompany);
-        platform.install(backend);
+        im.installWith(platform, backend);
         crm.install(backend);
         using Member = DiscussionModel::Member;
         discussions.addGroup({.id = QStringLiteral("5"),
@@ -42,6 +43,7 @@ protected:
 
     FakeBackend backend;
     AccountPlatformModel platform;
+    ImModel im;
     CrmModel crm{platform};
     DiscussionModel discussions;
     DriveRunner runner{backend};

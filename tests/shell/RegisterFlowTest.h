@@ -43,7 +43,7 @@ protected:
     void SetUp() override
     {
         ShellFlow::SetUp();
-        platform.install(backend);
+        im.installWith(platform, backend);
         entry = new RegisterEntryStandIn;
         showInNavigation(entry);
     }

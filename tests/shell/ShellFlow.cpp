@@ -117,7 +117,7 @@ void ShellFlow::installPlatform()
 {
     if (installed_)
         return;
-    platform.install(backend);
+    im.installWith(platform, backend);
     installed_ = true;
 }
 

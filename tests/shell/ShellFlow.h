@@ -3,6 +3,7 @@
 #include "AccountPlatformModel.h"
 #include "CrmTest.h"
 #include "FakeBackend.h"
+#include "ImModel.h"
 #include "NotificationSpy.h"
 #include "RecordedRequest.h"
 #include "ScreenDriver.h"
@@ -85,6 +86,7 @@ protected:
     static bool holdsText(const QByteArray& bytes, const QString& text);
 
     AccountPlatformModel platform;
+    ImModel im; // installed with the platform
     FakeBackend backend;
     ScreenDriver driver;
     std::unique_ptr<UIWindow> window;

@@ -43,7 +43,7 @@ protected:
     // Starts the client (again, for a restart) with what is stored.
     void start()
     {
-        platform.install(backend);
+        im.installWith(platform, backend);
         restart();
     }
     template <typename T>

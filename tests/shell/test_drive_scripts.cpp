@@ -5,6 +5,7 @@
 #include "CrmTest.h"
 #include "DriveRunner.h"
 #include "FakeBackend.h"
+#include "ImModel.h"
 #include "ScreenDriver.h"
 
 #include <QFile>
@@ -39,7 +40,7 @@ protected:
 
     DriveRun drive(const char* script)
     {
-        platform.install(backend);
+        im.installWith(platform, backend);
         return runner.run(DriveRunner::scriptPath(QStringLiteral("shell"), QString::fromLatin1(script)));
     }
 
@@ -56,6 +57,7 @@ protected:
 
     FakeBackend backend;
     AccountPlatformModel platform;
+    ImModel im;
     DriveRunner runner{backend};
 };
 

@@ -36,7 +36,7 @@ protected:
         platform.addCompany(QStringLiteral("42"), QStringLiteral("星河科技"));
         platform.addUser(kPhone, kPassword, QStringLiteral("张三"));
         platform.addMembership(kPhone, QStringLiteral("42"));
-        platform.install(backend);
+        im.installWith(platform, backend);
     }
 
     // The entry screen as the root switch shows it.

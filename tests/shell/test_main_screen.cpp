@@ -189,11 +189,16 @@ TEST_F(MainScreen, AfterTheFirstRecountOnlyRecountsChangeTheBadge)
     setUnread(4);
     post(kMsgCount);
     EXPECT_EQ(item(1)->badgeValue(), QStringLiteral("4"));
+    // The messages tab's root announces the total on every update, so after
+    // the first recount an update reaches the badge through that recount.
     setUnread(8);
+    NotificationSpy counts(kMsgCount);
     post(kMsgUpdate);
-    EXPECT_EQ(item(1)->badgeValue(), QStringLiteral("4"));
-    post(kMsgCount);
+    EXPECT_EQ(counts.count(), 1);
     EXPECT_EQ(item(1)->badgeValue(), QStringLiteral("8"));
+    setUnread(9);
+    post(kMsgCount);
+    EXPECT_EQ(item(1)->badgeValue(), QStringLiteral("9"));
     setUnread(0);
     post(kMsgCount);
     EXPECT_TRUE(item(1)->badgeValue().isEmpty());

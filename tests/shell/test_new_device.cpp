@@ -40,7 +40,7 @@ protected:
         platform.addUser(kPhone, kPassword, QStringLiteral("张三")).mobile = kBoundMobile;
         platform.addMembership(kPhone, QStringLiteral("42"));
         platform.setNewDeviceCheck(kPhone, true);
-        platform.install(backend);
+        im.installWith(platform, backend);
     }
 
     // Logs in with the password from the entry screen; the prompt is up.

@@ -1,5 +1,6 @@
 #include "ImModel.h"
 
+#include "AccountPlatformModel.h"
 #include "RecordedRequest.h"
 
 #include <QUrl>
@@ -18,9 +19,11 @@ qint64 integer(const QJsonValue& value)
 
 } // namespace
 
-QString ImModel::key(const RecordedRequest& request)
+QString ImModel::key(const RecordedRequest& request) const
 {
-    return field(request, "access_token") + QLatin1Char('/') + field(request, "qz_id");
+    const QString own = field(request, "access_token") + QLatin1Char('/') + field(request, "qz_id");
+    const QString anyAccount = QStringLiteral("*/") + field(request, "qz_id");
+    return !conversations_.contains(own) && conversations_.contains(anyAccount) ? anyAccount : own;
 }
 
 void ImModel::addConversation(const QString& token, const QString& qzId, const QJsonObject& conversation)
@@ -44,6 +47,12 @@ void ImModel::install(FakeBackend& backend)
         backend.onPost(path(command),
                        [this, name](const RecordedRequest& request) { return reply(name, request).withDelay(delayMs_); });
     }
+}
+
+void ImModel::installWith(AccountPlatformModel& platform, FakeBackend& backend)
+{
+    platform.install(backend);
+    install(backend);
 }
 
 FakeReply ImModel::reply(const QString& command, const RecordedRequest& request)
@@ -78,7 +87,7 @@ FakeReply ImModel::reply(const QString& command, const RecordedRequest& request)
         if (name.isEmpty())
             name = QStringLiteral("讨论组") + id;
         return FakeBackend::imReply(0, QString(),
-                                    QJsonObject{{QStringLiteral("discuzid"), id}, {QStringLiteral("name"), name}});
+                                    QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("name"), name}});
     }
     if (command == QLatin1String("talk/getRecentTalkRecord")) {
         const qint64 maxId = field(request, "max_id").toLongLong();

@@ -7,6 +7,8 @@
 #include <QMap>
 #include <QString>
 
+class AccountPlatformModel;
+
 // The messenger service on the FakeBackend: the recent conversations of
 // each account and space ("im/im_init", "im/delRecently"), new discussion
 // groups ("im/setDiscussionGroup") and the multi-party call records
@@ -14,7 +16,9 @@
 // "talk/deleteTalkRecord", "talk/closeTalk"), under the fake's IM root, IM replies.
 //
 // An account is the request's "access_token" (none: ""), a space its
-// "qz_id". A user's CRM ID, IM user_id and muid are one number.
+// "qz_id"; conversations added for the account "*" are those of every
+// account without its own (a token issued at sign-in is not known before).
+// A user's CRM ID, IM user_id and muid are one number.
 //
 //   ImModel im;
 //   im.addConversation("t1", "42", {{"id", 5}, {"obj_type", 0}, {"name", "李一"}});
@@ -45,10 +49,14 @@ public:
     void setNextGroupId(int id) { nextGroupId_ = id; }
 
     void install(FakeBackend& backend);
+    // Installs `platform` and this model together. A signed-in client asks
+    // for its conversations as soon as its messages tab is built, so every
+    // whole app that meets the account platform meets the messenger too.
+    void installWith(AccountPlatformModel& platform, FakeBackend& backend);
 
 private:
     FakeReply reply(const QString& command, const RecordedRequest& request);
-    static QString key(const RecordedRequest& request);
+    QString key(const RecordedRequest& request) const;
 
     QMap<QString, QJsonArray> conversations_;
     QJsonArray talks_;

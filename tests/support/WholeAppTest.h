@@ -1,15 +1,18 @@
 #pragma once
 
 // The whole client as the process entry starts it: its application delegate
-// installed, the fake back end as every service, the network reachable and
-// opened addresses recorded. The delegate's version query stays off the
+// installed, the fake back end as every service (the messenger's model
+// installed, since the messages tab asks for its conversations once built),
+// the network reachable and opened addresses recorded. The delegate's version query stays off the
 // network unless a test sets it.
 #include "CrmTest.h"
 #include "FakeBackend.h"
+#include "ImModel.h"
 #include "ScreenDriver.h"
 #include "device/Reachability.h"
 #include "foundation/AppConfig.h"
 #include "foundation/UserDefaults.h"
+#include "im/client/ImHttpClient.h"
 #include "server/HttpExchange.h"
 #include "server/TarnUserManager.h"
 #include "shell/AppDelegate.h"
@@ -27,6 +30,7 @@ protected:
     {
         CrmTest::SetUp();
         backend.pointConfigAtSelf();
+        im.install(backend);
         Reachability::setForcedReachable(true);
         UIApplication& application = UIApplication::sharedApplication();
         application.resetForTesting();
@@ -35,8 +39,9 @@ protected:
     }
     void TearDown() override
     {
-        // A request still on its way would fail into the next test.
-        pumpUntil([] { return HttpExchange::inFlight() == 0; });
+        // A request still on its way (to any service, the messenger's too)
+        // would fail into the next test.
+        pumpUntil([] { return HttpExchange::inFlight() == 0 && ImHttpClient::inFlight() == 0; });
         UIPresenter::sharePresenter().dismissAllForTesting();
         UIApplication::sharedApplication().resetForTesting();
         delegate.reset();
@@ -59,6 +64,7 @@ protected:
     }
     UIViewController* root() const { return delegate->window() ? delegate->window()->rootViewController() : nullptr; }
 
+    ImModel im; // before the backend, whose routes use it
     FakeBackend backend;
     ScreenDriver driver;
     std::unique_ptr<AppDelegate> delegate;

@@ -43,11 +43,8 @@ void ZQCommunicateViewController::tootleInit()
     canTalk();
     // Observed also with a stale session: the list must still follow calls
     // that end later.
-    QPointer<ZQCommunicateViewController> self(this);
-    NotificationCenter::defaultCenter().addObserver(name(kTalkUpdateNotification), [self](const Notification&) {
-        if (self)
-            self->headerRefreshing();
-    });
+    NotificationCenter::defaultCenter().addObserver(this, name(kTalkUpdateNotification),
+                                                    [this](const Notification&) { headerRefreshing(); });
 }
 
 bool ZQCommunicateViewController::canTalk()

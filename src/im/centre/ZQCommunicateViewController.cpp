@@ -31,6 +31,7 @@
 #include "ui/UINavigationController.h"
 #include "ui/UINavigationItem.h"
 #include "ui/UISegmentedControl.h"
+#include "ui/Style.h"
 #include "ui/UITableView.h"
 #include "ui/UIWindow.h"
 
@@ -121,21 +122,12 @@ void ZQCommunicateViewController::setRightItem(const QString& imageName, std::fu
 
 void ZQCommunicateViewController::imInit()
 {
+    // Tied to the screen, so a released centre leaves no observer behind.
     NotificationCenter& centre = NotificationCenter::defaultCenter();
-    QPointer<ZQCommunicateViewController> self(this);
-    centre.addObserver(text(kMsgUpdateNotification), [self](const Notification& n) {
-        if (self)
-            self->updateMsg(n);
-    });
-    centre.addObserver(text(kSwitchSpaceNotification), [self](const Notification&) {
-        if (self)
-            self->switchSpace();
-    });
+    centre.addObserver(this, text(kMsgUpdateNotification), [this](const Notification& n) { updateMsg(n); });
+    centre.addObserver(this, text(kSwitchSpaceNotification), [this](const Notification&) { switchSpace(); });
     centre.removeObserver(this, text(kBackMessageNotification));
-    centre.addObserver(text(kBackMessageNotification), [self](const Notification&) {
-        if (self)
-            self->reloadMessage();
-    });
+    centre.addObserver(this, text(kBackMessageNotification), [this](const Notification&) { reloadMessage(); });
     tableView()->registerClass(text(UIRecentlyTableViewCell::kReuseIdentifier), [](const QString& id) {
         return new UIRecentlyTableViewCell(UITableViewCell::CellStyle::Default, id);
     });
@@ -144,7 +136,21 @@ void ZQCommunicateViewController::imInit()
 void ZQCommunicateViewController::viewWillAppear(bool animated)
 {
     ZQListViewController::viewWillAppear(animated);
+    placeTableBelowBar();
     loadDBData();
+}
+
+void ZQCommunicateViewController::placeTableBelowBar()
+{
+    // Under a translucent bar the screen's view reaches the window's top;
+    // the list then starts below the bar, as it does under an opaque one.
+    UINavigationController* navigation = navigationController();
+    if (!navigation || !tableView())
+        return;
+    const bool under = !navigation->isNavigationBarHidden() && navigation->navigationBar()->isTranslucent();
+    QRectF frame = tableView()->frame();
+    frame.moveTop(under ? heightForStatusBar() + Style::kNavigationBarHeight : 0);
+    tableView()->setFrame(frame);
 }
 
 bool ZQCommunicateViewController::inWindow()
@@ -601,8 +607,10 @@ void ZQCommunicateViewController::chatWithChosen(const QList<RecordPtr>& users)
     for (const RecordPtr& user : users)
         memberIds += user->property("ID").toString() + QLatin1Char(',');
     memberIds.chop(1);
+    // A new group goes out with an empty (not an absent) name: the command
+    // layer sends no absent text, and the service names the group itself.
     AImService::setDiscussionGroup(
-        0, memberIds, QString(),
+        0, memberIds, QStringLiteral(""),
         [openLater](const QVariant& data) {
             const auto group = BaseModel::withContent<IMDIscussionModel>(data);
             if (!group)

@@ -79,6 +79,7 @@ public:
 private:
     void imInit();
     bool inWindow();
+    void placeTableBelowBar();
     void setRightItem(const QString& imageName, std::function<void()> action);
     void openConversation(int row);
     void deleteConversation(int row);

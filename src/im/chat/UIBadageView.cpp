@@ -37,6 +37,7 @@ void UIBadageView::setup()
 void UIBadageView::setBadage(const QString& value, unsigned type)
 {
     badageValue_ = value;
+    handedIn_ = value;
     badageType_ = type;
     setNeedsLayout();
 }
@@ -53,8 +54,10 @@ void UIBadageView::layoutItems()
         setHidden(true);
         return;
     }
+    // The value handed in decides, not the "..." it may have become: a
+    // later layout pass must not read that as 0 and hide the badge.
     bool ok = false;
-    qint64 n = badageValue_.toLongLong(&ok);
+    qint64 n = handedIn_.toLongLong(&ok);
     if (!ok)
         n = 0;
     QSizeF size;

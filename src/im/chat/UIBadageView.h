@@ -34,4 +34,5 @@ private:
     unsigned badageType_ = kNumber;
     QPointer<UILabel> badageLabel_;
     QString badageValue_;
+    QString handedIn_;
 };
