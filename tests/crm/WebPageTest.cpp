@@ -49,15 +49,15 @@ ZQWebViewController* WebPageTest::open(const QString& address, bool isMe, bool w
     page->setShowTitle(QStringLiteral("网页"));
     page->setShowURL(address);
     page->setIsMe(isMe);
-    const qsizetype before = backend.requests().size();
+    const qsizetype before = requestsBesideMessenger().size();
     navigation()->pushViewController(page, false);
     EXPECT_TRUE(pumpUntil([&] { return navigation()->topViewController() == page && page->webView(); }));
     if (waitForLoad) {
         const QPointer<ZQWebViewController> guard(page);
         EXPECT_TRUE(pumpUntil([&] {
-            return guard && backend.requests().size() > before && !page->webView()->isLoading()
+            return guard && requestsBesideMessenger().size() > before && !page->webView()->isLoading()
                    && page->webView()->estimatedProgress() == 1;
-        }, 15000)) << address.toStdString() << " requests " << backend.requests().size() - before << " loading "
+        }, 15000)) << address.toStdString() << " requests " << requestsBesideMessenger().size() - before << " loading "
                    << (guard ? page->webView()->isLoading() : false) << " progress "
                    << (guard ? page->webView()->estimatedProgress() : -1.0);
     }

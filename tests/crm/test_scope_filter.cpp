@@ -247,7 +247,7 @@ TEST_F(ScopeFilter, BriefingAndDepartmentFiltersAskNothing)
         EXPECT_EQ(rowTexts(chooser->tableView()), c.rows);
         EXPECT_EQ(chooser->tableView()->frame(), c.shownFrame);
         pump(100);
-        EXPECT_TRUE(backend.requests().isEmpty());
+        EXPECT_TRUE(requestsBesideMessenger().isEmpty());
         crmNavigation()->popViewController(false);
     }
 }
@@ -302,7 +302,7 @@ TEST_F(ScopeFilter, ThePullDownAsksNothingAndEndsAfterASecond)
     clock.advance(0.2);
     EXPECT_FALSE(header->isRefreshing());
     pump(100);
-    EXPECT_TRUE(backend.requests().isEmpty());
+    EXPECT_TRUE(requestsBesideMessenger().isEmpty());
     EXPECT_EQ(rowTexts(chooser->tableView()), rows);
 }
 

@@ -62,6 +62,14 @@ protected:
         installDelegate();
         UIApplication::sharedApplication().simulate(UIApplication::LifeCycleEvent::DidFinishLaunching);
     }
+    // What the client asked of the back end apart from the messenger, whose
+    // first requests after a sign-in come whenever its session is up.
+    QList<RecordedRequest> requestsBesideMessenger() const
+    {
+        QList<RecordedRequest> requests = backend.requests();
+        requests.removeIf([this](const RecordedRequest& request) { return im.serves(request.path); });
+        return requests;
+    }
     UIViewController* root() const { return delegate->window() ? delegate->window()->rootViewController() : nullptr; }
 
     ImModel im; // before the backend, whose routes use it
