@@ -11,6 +11,7 @@
 #include "ui/UIWindow.h"
 
 #include <QPointer>
+#include <QUrl>
 #include <algorithm>
 
 void WebPageTest::SetUp()
@@ -49,15 +50,21 @@ ZQWebViewController* WebPageTest::open(const QString& address, bool isMe, bool w
     page->setShowTitle(QStringLiteral("网页"));
     page->setShowURL(address);
     page->setIsMe(isMe);
-    const qsizetype before = requestsBesideMessenger().size();
+    // The opening is over once the page itself was asked for and its load
+    // has ended. Until the engine starts the load the view reports none
+    // running, and a late request of an earlier page (its icon) is no sign
+    // of this one: with only those to go by, a second opening of the same
+    // page was taken as done before it had begun.
+    const QString pagePath = QUrl(address).path();
+    const qsizetype before = backend.requestsTo(pagePath).size();
     navigation()->pushViewController(page, false);
     EXPECT_TRUE(pumpUntil([&] { return navigation()->topViewController() == page && page->webView(); }));
     if (waitForLoad) {
         const QPointer<ZQWebViewController> guard(page);
         EXPECT_TRUE(pumpUntil([&] {
-            return guard && requestsBesideMessenger().size() > before && !page->webView()->isLoading()
+            return guard && backend.requestsTo(pagePath).size() > before && !page->webView()->isLoading()
                    && page->webView()->estimatedProgress() == 1;
-        }, 15000)) << address.toStdString() << " requests " << requestsBesideMessenger().size() - before << " loading "
+        }, 15000)) << address.toStdString() << " requests " << backend.requestsTo(pagePath).size() - before << " loading "
                    << (guard ? page->webView()->isLoading() : false) << " progress "
                    << (guard ? page->webView()->estimatedProgress() : -1.0);
     }

@@ -1,4 +1,5 @@
 #include "CrmTest.h"
+#include "MappedOnThreads.h"
 #include "device/WavFile.h"
 #include "foundation/AppFolders.h"
 #include "foundation/DebugLog.h"
@@ -7,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QMutex>
-#include <QtConcurrent/QtConcurrentRun>
 #include <QtEndian>
 #include <cmath>
 
@@ -187,14 +187,11 @@ TEST_F(RecordCoverterTest, ASecondConversionReplacesNothingAndTwoThreadsConvertA
     ASSERT_TRUE(alone1 && alone2);
     EXPECT_NE(*alone1, *alone2);
     for (int round = 0; round < 3; ++round) {
-        QFuture<std::optional<QByteArray>> a = QtConcurrent::run([&first] {
-            return RecordCoverter::encodeCafToType(QStringLiteral("mp3"), first);
+        const QList<std::optional<QByteArray>> both = mappedOnThreads(QList<QByteArray>{first, second}, [](const QByteArray& wav) {
+            return RecordCoverter::encodeCafToType(QStringLiteral("mp3"), wav);
         });
-        QFuture<std::optional<QByteArray>> b = QtConcurrent::run([&second] {
-            return RecordCoverter::encodeCafToType(QStringLiteral("mp3"), second);
-        });
-        EXPECT_EQ(a.result(), alone1);
-        EXPECT_EQ(b.result(), alone2);
+        EXPECT_EQ(both.at(0), alone1);
+        EXPECT_EQ(both.at(1), alone2);
     }
     EXPECT_TRUE(workFiles().isEmpty());
 }

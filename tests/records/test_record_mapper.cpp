@@ -14,7 +14,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMetaProperty>
-#include <QtConcurrent/QtConcurrent>
+#include "MappedOnThreads.h"
 
 namespace {
 
@@ -270,7 +270,7 @@ TEST_F(RecordMapper, MapsOnSeveralThreadsAtOnce)
     QList<int> indexes;
     for (int i = 0; i < 64; ++i)
         indexes.append(i);
-    const QList<QString> names = QtConcurrent::blockingMapped(indexes, [](int i) {
+    const QList<QString> names = mappedOnThreads(indexes, [](int i) {
         const QVariantMap reply{{"count", i},
                                 {"list", QVariantList{QVariantMap{{"ID", QString::number(i)},
                                                                   {"RelUsers", QVariantList{QVariantMap{{"ID", "u"}}}}}}}};

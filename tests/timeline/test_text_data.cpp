@@ -1,4 +1,5 @@
 #include "TimelineTestSupport.h"
+#include "MappedOnThreads.h"
 #include "records/WXClickModel.h"
 #include "timeline/WFMessageBody.h"
 #include "timeline/WFReplyBody.h"
@@ -6,8 +7,6 @@
 #include "timeline/ZQBriefingListResultModel.h"
 
 #include <QApplication>
-#include <QThreadPool>
-#include <QtConcurrent>
 #include <gtest/gtest.h>
 
 using namespace TimelineTestSupport;
@@ -207,8 +206,7 @@ TEST(TextDataThreads, AThousandItemsMeasureTheSameOnThePoolAndOnTheMainThreadWit
     QList<Measured> onMain;
     for (int i : indexes)
         onMain.append(measure(i));
-    QThreadPool pool;
-    const QList<Measured> onPool = QtConcurrent::blockingMapped(&pool, indexes, &measure);
+    const QList<Measured> onPool = mappedOnThreads(indexes, &measure);
     EXPECT_EQ(onPool, onMain);
     EXPECT_EQ(QApplication::allWidgets().size(), widgets);
     EXPECT_GT(onMain.at(6).unfolded, onMain.at(0).unfolded);

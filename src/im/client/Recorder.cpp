@@ -17,8 +17,12 @@ void RecordChunks::clear()
 
 QList<QByteArray> RecordChunks::chunks() const
 {
+    // A list of its own, not a shared copy: a shared copy lets the audio
+    // thread's next append see the list unshared (the owner's copy gone,
+    // checked without ordering) and grow it in place while the owner's
+    // reading of the elements is not yet known to be over.
     QMutexLocker lock(&mutex_);
-    return chunks_;
+    return QList<QByteArray>(chunks_.cbegin(), chunks_.cend());
 }
 
 int RecordChunks::count() const
