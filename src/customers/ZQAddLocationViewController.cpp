@@ -150,12 +150,7 @@ void ZQAddLocationViewController::didFailToLocateUserWithError(LocationService*,
 void ZQAddLocationViewController::startToLocation()
 {
     if (contentView_)
-        contentView_->startSpinning();
-    if (locationService_) {
-        locationService_->setDelegate(this);
-        locationService_->stopUserLocationService();
-        locationService_->startUserLocationService();
-    }
+        contentView_->startLocating(locationService_, this);
 }
 
 void ZQAddLocationViewController::regionDidChange(MapView*, bool)

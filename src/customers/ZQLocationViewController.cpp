@@ -292,12 +292,7 @@ void ZQLocationViewController::startToLocation()
     // The table reads the nearby list from now on.
     tableView()->reloadData();
     if (contentView_)
-        contentView_->startSpinning();
-    if (locationService_) {
-        locationService_->setDelegate(this);
-        locationService_->stopUserLocationService();
-        locationService_->startUserLocationService();
-    }
+        contentView_->startLocating(locationService_, this);
 }
 
 void ZQLocationViewController::didUpdateUserLocation(LocationService* service, const CLLocation& userLocation)

@@ -134,6 +134,16 @@ void ZQMarkerMapArea::releaseLocationService(LocationService* service, LocationS
     service->setDelegate(nullptr);
 }
 
+void ZQMarkerMapArea::startLocating(LocationService* service, LocationServiceDelegate* owner)
+{
+    startSpinning();
+    if (!service)
+        return;
+    service->setDelegate(owner);
+    service->stopUserLocationService();
+    service->startUserLocationService();
+}
+
 void ZQMarkerMapArea::startSpinning()
 {
     if (btnImageView_ && btnImageView_->isHidden()) {

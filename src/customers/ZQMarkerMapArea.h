@@ -48,6 +48,10 @@ public:
     // while `owner` is its delegate: another screen may have taken it.
     static void releaseLocationService(LocationService* service, LocationServiceDelegate* owner);
 
+    // The locate button's work: the spinner starts and `service` is started
+    // afresh for `owner`, so its next fix reaches that screen.
+    void startLocating(LocationService* service, LocationServiceDelegate* owner);
+
     // The locating spinner over the locate button.
     void startSpinning();
     void stopSpinning();

@@ -355,3 +355,25 @@ TEST_F(CrmDrive, customer_create)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CrmDrive, customer_create_from_deal)
+{
+    const DriveRun run = runScript("customer_create_from_deal");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QList<RecordedRequest> saves = run.requestsTo(QString::fromLatin1(CrmModel::kCustomerSavePath));
+    ASSERT_EQ(saves.size(), 1);
+    const auto part = saves.first().part(QStringLiteral("param"));
+    ASSERT_TRUE(part.has_value());
+    const QJsonObject data = QJsonDocument::fromJson(part->bytes).object().value(QStringLiteral("data")).toObject();
+    EXPECT_EQ(data.value(QStringLiteral("Name")).toString(), QStringLiteral("生意的新客户")) << part->bytes.constData();
+}
+
+TEST_F(CrmDrive, deal_source_picker)
+{
+    const DriveRun run = runScript("deal_source_picker");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+}
+
+} // namespace

@@ -269,6 +269,10 @@ TEST_F(LocationSetter, ConfirmingHandsTheWholePlaceOrOnlyItsCoordinateToTheForm)
         EXPECT_EQ(form_->customer()->Lng(), QStringLiteral("116.311000"));
         EXPECT_EQ(form_->customer()->storedAddress(), c.address);
         EXPECT_TRUE(form_->rowCell(5)->button()->isSelected());
+        // A call without a place changes nothing.
+        form_->didSelectionLocation(nullptr);
+        EXPECT_EQ(form_->customer()->Lat(), QStringLiteral("39.981000"));
+        EXPECT_EQ(form_->customer()->storedAddress(), c.address);
     }
 }
 
