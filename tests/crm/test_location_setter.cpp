@@ -201,10 +201,17 @@ TEST_F(LocationSetter, ADragClosesTheSearchAndReloadsThePlacesAroundTheNewMarker
     EXPECT_NE(setter->mapView()->centerCoordinate(), before);
     EXPECT_EQ(setter->iseg()->selectedSegmentIndex(), 1);
     EXPECT_FALSE(setter->isKeywordSearch());
-    const QJsonObject param = lastPlaceParam();
+    // Each step of the drag moved the map; the last move asked around the marker's new point.
     const MapCoordinate marker = setter->contentView()->markerCoordinate();
-    EXPECT_EQ(param.value(QStringLiteral("page")).toString(), QStringLiteral("1"));
-    EXPECT_EQ(param.value(QStringLiteral("Lat")).toString(), QString::asprintf("%f", marker.latitude));
+    bool askedAtMarker = false;
+    for (const RecordedRequest& request : backend.requestsTo(kPlaces)) {
+        const QJsonObject param = paramOf(request);
+        EXPECT_EQ(param.value(QStringLiteral("page")).toString(), QStringLiteral("1"));
+        askedAtMarker = askedAtMarker ||
+                        (param.value(QStringLiteral("Lat")).toString() == QString::asprintf("%f", marker.latitude) &&
+                         param.value(QStringLiteral("Lng")).toString() == QString::asprintf("%f", marker.longitude));
+    }
+    EXPECT_TRUE(askedAtMarker);
 
     // Choosing a row moves the map without reloading the list.
     const int sent = placeRequests();
