@@ -161,6 +161,7 @@ void ZQCustomerViewController::viewDidLoad()
     hideExtraCellLineForTableView(table);
     buildCells();
     fillCells();
+    observeAddressSelected();
     if (showMode_ == 2)
         setCustomerID(customerForEdit_->ID());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "customers/ZQLocationViewControllerDelegate.h"
 #include "server/ZQGetPicTool.h"
 #include "shell/ZQListViewController.h"
 #include "ui/UITextField.h"
@@ -15,6 +16,8 @@ class ZQCustomerFormCell;
 class ZQCustomerPostModel;
 class ZQCustomerRequestModel;
 class ZQCustomerSaveRequestModel;
+class ZQLBSListResult;
+class ZQLBSLocationModel;
 struct Notification;
 
 // The customer form, made from its resource "ZQCustomerViewController".
@@ -27,7 +30,8 @@ struct Notification;
 // "changeCustomerVC".
 class ZQCustomerViewController final : public ZQListViewController,
                                        public UITextFieldDelegate,
-                                       public ZQGetPicToolDelegate {
+                                       public ZQGetPicToolDelegate,
+                                       public ZQLocationViewControllerDelegate {
     Q_OBJECT
 public:
     static constexpr const char* kResourceName = "ZQCustomerViewController";
@@ -107,6 +111,15 @@ public:
     void textFieldDidEndEditing(UITextField* textField) override;
     void selectedPicture(const UIImage& picture, const QString& withDataSuffix) override;
 
+    // Opens the location setter for the region's `city` and `district` with
+    // the search text sent (`address`) and the places found (or none). Only
+    // the form that opened it takes the place the add-location screen
+    // hands back ("addressSelected").
+    void pushLocationSetter(const QString& city, const QString& district, const QString& address,
+                            const std::shared_ptr<ZQLBSListResult>& locationResult);
+    // The setter's answer: the coordinate, and the address when the place brings one.
+    void didSelectionLocation(const std::shared_ptr<ZQLBSLocationModel>& place) override;
+
 private:
     bool editable() const { return showMode_ == 0 || showMode_ == 1; }
     void buildCells();
@@ -119,6 +132,8 @@ private:
     void warningForNotIn(const std::shared_ptr<ZQCustomerSaveRequestModel>& request);
     void createCustomer(bool notIn, const std::shared_ptr<ZQCustomerSaveRequestModel>& request);
     void leaveAfterSave(bool notIn, const std::shared_ptr<ZQCustomerRequestModel>& saved);
+    void observeAddressSelected();
+    void addressSelected(const Notification& notification);
 
     quint64 showMode_ = 0;
     std::shared_ptr<ZQCustomerRequestModel> customerForEdit_;
@@ -126,4 +141,5 @@ private:
     std::array<QPointer<ZQCustomerFormCell>, kRowCount> cells_{};
     std::unique_ptr<ZQGetPicTool> picTool_;
     quint64 textObserver_ = 0; // the text-change observer while on screen
+    QPointer<UIViewController> locationSetter_; // the setter this form opened
 };

@@ -343,17 +343,41 @@ TEST_F(CrmDrive, colleague_picker_from_form)
 
 namespace {
 
+// The posted `data` of the run's one customer save; empty unless it sent exactly one.
+QJsonObject savedCustomerData(const DriveRun& run)
+{
+    const QList<RecordedRequest> saves = run.requestsTo(QString::fromLatin1(CrmModel::kCustomerSavePath));
+    if (saves.size() != 1)
+        return {};
+    const auto part = saves.first().part(QStringLiteral("param"));
+    if (!part)
+        return {};
+    return QJsonDocument::fromJson(part->bytes).object().value(QStringLiteral("data")).toObject();
+}
+
 TEST_F(CrmDrive, customer_create)
 {
     const DriveRun run = runScript("customer_create");
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
-    const QList<RecordedRequest> saves = run.requestsTo(QString::fromLatin1(CrmModel::kCustomerSavePath));
-    ASSERT_EQ(saves.size(), 1);
-    const auto part = saves.first().part(QStringLiteral("param"));
-    ASSERT_TRUE(part.has_value());
-    const QJsonObject data = QJsonDocument::fromJson(part->bytes).object().value(QStringLiteral("data")).toObject();
-    EXPECT_EQ(data.value(QStringLiteral("Name")).toString(), QStringLiteral("驱动客户")) << part->bytes.constData();
+    const QJsonObject data = savedCustomerData(run);
+    ASSERT_FALSE(data.isEmpty());
+    EXPECT_EQ(data.value(QStringLiteral("Name")).toString(), QStringLiteral("驱动客户"));
     EXPECT_EQ(data.value(QStringLiteral("Phone")).toString(), QStringLiteral("01066668888"));
+}
+
+TEST_F(CrmDrive, customer_create_from_deal)
+{
+    const DriveRun run = runScript("customer_create_from_deal");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QJsonObject data = savedCustomerData(run);
+    ASSERT_FALSE(data.isEmpty());
+    EXPECT_EQ(data.value(QStringLiteral("Name")).toString(), QStringLiteral("生意的新客户"));
+}
+
+TEST_F(CrmDrive, deal_source_picker)
+{
+    const DriveRun run = runScript("deal_source_picker");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
 }
 
 } // namespace

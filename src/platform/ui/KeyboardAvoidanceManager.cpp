@@ -1,0 +1,7 @@
+#include "ui/KeyboardAvoidanceManager.h"
+
+KeyboardAvoidanceManager& KeyboardAvoidanceManager::sharedManager()
+{
+    static KeyboardAvoidanceManager manager;
+    return manager;
+}
