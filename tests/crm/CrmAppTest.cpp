@@ -1,6 +1,7 @@
 #include "CrmAppTest.h"
 
 #include "crm/ZQCrmViewController.h"
+#include "im/client/ImHttpClient.h"
 #include "records/CRMUser.h"
 #include "shell/LoginFieldCell.h"
 #include "shell/ZQMainViewController.h"
@@ -68,6 +69,10 @@ void CrmAppTest::signIn(const QString& phone)
     ASSERT_FALSE(buttons.isEmpty());
     ASSERT_TRUE(driver.tap(buttons.last()));
     ASSERT_TRUE(pumpUntil([this] { return mainScreen() != nullptr; }));
+    // The messages tab asks for its conversations once built; that first
+    // reload ends here, so what a test sends next is all its own.
+    ASSERT_TRUE(backend.waitForRequest(im.path("im/im_init")).has_value());
+    ASSERT_TRUE(pumpUntil([] { return ImHttpClient::inFlight() == 0; }));
 }
 
 ZQMainViewController* CrmAppTest::mainScreen() const { return qobject_cast<ZQMainViewController*>(root()); }

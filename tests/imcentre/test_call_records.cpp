@@ -4,6 +4,8 @@
 #include "calls/UIAPPTootleChooseViewController.h"
 #include "calls/UIAppProTootleRecordInfoViewController.h"
 #include "calls/UIAppTootlePhoneViewController.h"
+#include "device/ABAddressBook.h"
+#include "foundation/AppConfig.h"
 #include "foundation/NotificationCenter.h"
 #include "im/client/ATalkService.h"
 #include "ScreenDriverTables.h"
@@ -145,6 +147,17 @@ TEST_F(CallRecords, AStaleSessionStopsACallAgainAndCancelKeepsIt)
     settle();
     EXPECT_EQ(ATalkService::checkTalkSession(), QStringLiteral("s-5"));
     EXPECT_EQ(requestsTo("talk/closeTalk"), 0);
+}
+
+TEST_F(CallRecords, WithoutCallerNumbersTheAddressBookIsLeftAlone)
+{
+    ABAddressBook::setAccessGranted(true);
+    ASSERT_TRUE(AppConfig::shared().talkCallerNumbers().isEmpty());
+    const QList<ABPerson> before = ABAddressBook::storedPeople();
+    show();
+    pump(50);
+    EXPECT_EQ(ABAddressBook::storedPeople().size(), before.size());
+    ABAddressBook::setAccessGranted(std::nullopt);
 }
 
 TEST_F(CallRecords, AnEmptyFirstPageEmptiesTheCache)
