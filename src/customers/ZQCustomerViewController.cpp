@@ -133,11 +133,17 @@ void ZQCustomerViewController::setShowMode(quint64 showMode,
     setCustomerForEdit(deepCopy(withCustomer));
     backCustomerBlock_ = std::move(backCustomerBlock);
     setTitle(titleOfMode(showMode));
+    feachLbsArray();
 }
 
 void ZQCustomerViewController::setCustomerForEdit(const std::shared_ptr<ZQCustomerRequestModel>& customer)
 {
     customerForEdit_ = customer ? customer : std::make_shared<ZQCustomerRequestModel>();
+    // A region chosen for the record before is no region of this one.
+    province_.reset();
+    city_.reset();
+    area_.reset();
+    feachLbsArray();
 }
 
 // --- The screen ------------------------------------------------------------------
@@ -161,6 +167,9 @@ void ZQCustomerViewController::viewDidLoad()
     hideExtraCellLineForTableView(table);
     buildCells();
     fillCells();
+    // A form opened without a customer has not asked for the region list yet.
+    if (!ssqParam_)
+        feachLbsArray();
     if (showMode_ == 2)
         setCustomerID(customerForEdit_->ID());
 }
@@ -199,6 +208,8 @@ void ZQCustomerViewController::buildCells()
         if (UIButton* button = cell->button()) {
             if (row == 0)
                 button->addTarget(this, [this] { DuplicateChecking(); }, UIControl::TouchUpInside);
+            else if (row == 5)
+                button->addTarget(this, [this] { createLocation(); }, UIControl::TouchUpInside);
         }
         cells_[row] = cell;
     }
@@ -225,6 +236,7 @@ void ZQCustomerViewController::fillCells()
         else if (customerAvatarImage.isEmpty())
             cell->picture()->setImage(UIImage::imageNamed(QStringLiteral("bg_img_42")));
     }
+    showRegion();
     if (auto* cell = rowCell(5)) {
         // The placeholder is only shown: the field holds the stored address.
         cell->field()->setText(c->storedAddress() == kNoAddress ? QString() : c->storedAddress());
@@ -305,6 +317,9 @@ void ZQCustomerViewController::didSelectRowAtIndexPath(UITableView* table, const
         break;
     case 3:
         showChoosePhoto();
+        break;
+    case 4:
+        selectSSQ();
         break;
     default:
         break;
@@ -532,4 +547,13 @@ void ZQCustomerViewController::cancelConfirmed()
     }
     view()->endEditing(true);
     popViewControllerAnimated(true);
+}
+
+// --- The coordinate screen ---------------------------------------------------------------
+
+void ZQCustomerViewController::openLocationSetter(const std::shared_ptr<ZQLBSListResult>& locationResult)
+{
+    // The road to the coordinate screen (with the city, the district, the
+    // searched text and the places found) belongs to that screen's work.
+    Q_UNUSED(locationResult);
 }
