@@ -209,6 +209,26 @@ TEST_F(CustomerRegion, ReadOnlyDetailsRequestTheListAndShowTheRegionButTheRowDoe
     EXPECT_FALSE(ScreenDriver::isShown(form->rowCell(5)->button()));
 }
 
+TEST_F(CustomerRegion, DetailsShowTheRegionOfTheReloadedCustomer)
+{
+    crm.setCustomerRecord(QJsonObject{{"ID", "c9"},
+                                      {"Name", "详情区域客户"},
+                                      {"Address", "体育西路1号"},
+                                      {"State", "440000"},
+                                      {"City", "440100"},
+                                      {"District", "440106"}});
+    auto given = std::make_shared<ZQCustomerRequestModel>();
+    given->setID(QStringLiteral("c9"));
+    VC* form = openForm(2, given);
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return regionShown() == QStringLiteral("广东省 广州市 天河区"); }));
+    ASSERT_TRUE(pumpUntil([&] { return driver.toastText().isEmpty(); }));
+    EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("customer-form-details-region.png")).isEmpty());
+    tapRegionRow(form);
+    driver.pump(100);
+    EXPECT_EQ(form->ssqPicker(), nullptr);
+}
+
 TEST_F(CustomerRegion, ThePickerStartsAtTheFirstNodesAndOnlyItsConfirmChangesTheRegion)
 {
     VC* form = openWithRegions(1, customerIn(QStringLiteral("440000"), QStringLiteral("440100"), QStringLiteral("440106")));
@@ -273,6 +293,23 @@ TEST_F(CustomerRegion, AConfirmedRegionWithoutADistrictIsNeitherShownNorPosted)
 
     // No region: saved without one and without the coordinate question.
     EXPECT_TRUE(regionOf(save()).isEmpty());
+}
+
+TEST_F(CustomerRegion, AProvinceWithoutCitiesLeavesTheCoordinateButtonAskingForTheRegion)
+{
+    QJsonArray tree = CrmModel::defaultRegions();
+    tree.append(CrmModel::regionNode(QStringLiteral("710000"), QStringLiteral("台湾省")));
+    crm.setRegions(QStringLiteral("1"), tree);
+    VC* form = openWithRegions(0);
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(pickRegion(form, {QStringLiteral("台湾省")}));
+    ASSERT_TRUE(form->province());
+    EXPECT_FALSE(form->city());
+    EXPECT_EQ(regionShown(), QString());
+    ASSERT_TRUE(tapCoordinateButton(form));
+    ASSERT_TRUE(pumpUntil([&] { return driver.alertMessage() == QStringLiteral("请先填写\"地区\"字段"); }));
+    driver.pump(100);
+    EXPECT_TRUE(backend.requestsTo(kPlaces).isEmpty());
 }
 
 TEST_F(CustomerRegion, AnEmptyListIsRequestedAgainInsteadOfOpeningThePicker)
