@@ -133,11 +133,17 @@ void ZQCustomerViewController::setShowMode(quint64 showMode,
     setCustomerForEdit(deepCopy(withCustomer));
     backCustomerBlock_ = std::move(backCustomerBlock);
     setTitle(titleOfMode(showMode));
+    feachLbsArray();
 }
 
 void ZQCustomerViewController::setCustomerForEdit(const std::shared_ptr<ZQCustomerRequestModel>& customer)
 {
     customerForEdit_ = customer ? customer : std::make_shared<ZQCustomerRequestModel>();
+    // A region chosen for the record before is no region of this one.
+    province_.reset();
+    city_.reset();
+    area_.reset();
+    feachLbsArray();
 }
 
 // --- The screen ------------------------------------------------------------------
@@ -162,6 +168,9 @@ void ZQCustomerViewController::viewDidLoad()
     buildCells();
     fillCells();
     observeAddressSelected();
+    // A form opened without a customer has not asked for the region list yet.
+    if (!ssqParam_)
+        feachLbsArray();
     if (showMode_ == 2)
         setCustomerID(customerForEdit_->ID());
 }
@@ -200,6 +209,8 @@ void ZQCustomerViewController::buildCells()
         if (UIButton* button = cell->button()) {
             if (row == 0)
                 button->addTarget(this, [this] { DuplicateChecking(); }, UIControl::TouchUpInside);
+            else if (row == 5)
+                button->addTarget(this, [this] { createLocation(); }, UIControl::TouchUpInside);
         }
         cells_[row] = cell;
     }
@@ -226,6 +237,7 @@ void ZQCustomerViewController::fillCells()
         else if (customerAvatarImage.isEmpty())
             cell->picture()->setImage(UIImage::imageNamed(QStringLiteral("bg_img_42")));
     }
+    showRegion();
     if (auto* cell = rowCell(5)) {
         // The placeholder is only shown: the field holds the stored address.
         cell->field()->setText(c->storedAddress() == kNoAddress ? QString() : c->storedAddress());
@@ -306,6 +318,9 @@ void ZQCustomerViewController::didSelectRowAtIndexPath(UITableView* table, const
         break;
     case 3:
         showChoosePhoto();
+        break;
+    case 4:
+        selectSSQ();
         break;
     default:
         break;
@@ -533,4 +548,12 @@ void ZQCustomerViewController::cancelConfirmed()
     }
     view()->endEditing(true);
     popViewControllerAnimated(true);
+}
+
+// --- The coordinate screen ---------------------------------------------------------------
+
+void ZQCustomerViewController::openLocationSetter(const std::shared_ptr<ZQLBSListResult>& locationResult)
+{
+    pushLocationSetter(city_ ? city_->value() : QString(), area_ ? area_->value() : QString(), locationSearch_,
+                       locationResult);
 }

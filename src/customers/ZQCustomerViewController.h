@@ -3,14 +3,20 @@
 #include "customers/ZQLocationViewControllerDelegate.h"
 #include "server/ZQGetPicTool.h"
 #include "shell/ZQListViewController.h"
+#include "ui/UIActionSheet.h"
+#include "ui/UIGestureRecognizer.h"
 #include "ui/UITextField.h"
 
 #include <QByteArray>
 #include <QPointer>
+#include <QVariantList>
 #include <array>
 #include <functional>
 #include <memory>
 
+class AreaModel;
+class CityModel;
+class ProvinceModel;
 class ZQContactModel;
 class ZQCustomerFormCell;
 class ZQCustomerPostModel;
@@ -18,6 +24,8 @@ class ZQCustomerRequestModel;
 class ZQCustomerSaveRequestModel;
 class ZQLBSListResult;
 class ZQLBSLocationModel;
+class ZQSSQLbsParamModel;
+class ZQSSQPicker;
 struct Notification;
 
 // The customer form, made from its resource "ZQCustomerViewController".
@@ -31,7 +39,9 @@ struct Notification;
 class ZQCustomerViewController final : public ZQListViewController,
                                        public UITextFieldDelegate,
                                        public ZQGetPicToolDelegate,
-                                       public ZQLocationViewControllerDelegate {
+                                       public ZQLocationViewControllerDelegate,
+                                       public UIActionSheetDelegate,
+                                       public UIGestureRecognizerDelegate {
     Q_OBJECT
 public:
     static constexpr const char* kResourceName = "ZQCustomerViewController";
@@ -52,6 +62,7 @@ public:
         kParticipantsHintTag = 11113,
         kDuplicateButtonTag = 2222,
         kLocateButtonTag = 11122,
+        kRegionCoverTag = 112320, // the dimmed view holding the region picker
     };
     static constexpr int kRowCount = 9;
     static constexpr int kTextLimit = 80;
@@ -95,6 +106,43 @@ public:
     void showChoosePhoto();
     void DuplicateChecking();
 
+    // --- Region and coordinate (ZQCustomerViewControllerRegion.cpp).
+    // Asks for the region list with the stored "SSQParamVersion" ("0" when
+    // none); on an answer stores its version, keeps its list and preselects
+    // the customer's region. Run on every replacement of the customer.
+    void feachLbsArray();
+    // Whether the customer's region is preselected: a `Name` and a `State`
+    // whose integer value is not 0.
+    bool initSSQorNot() const;
+    // The nodes of the customer's `State`, `City` and `District` codes.
+    void initSSQWithLbsArray();
+    // The region as shown and posted: "" unless province, city and district
+    // are all chosen; "city district" when province and city share a name.
+    QString lbsLabelText() const;
+    static QString regionText(const std::shared_ptr<ProvinceModel>& province, const std::shared_ptr<CityModel>& city,
+                              const std::shared_ptr<AreaModel>& area);
+    // Tap on the region row: the picker over a dimmed cover, or, while the
+    // list is empty, a new request for it.
+    void selectSSQ();
+    // Tap on the cover: closes it and the picker, changing nothing.
+    void dismissSSQPickerBkView();
+    // The picker's answer: 0 cancel, any other confirm.
+    void actionSheet(UIActionSheet* actionSheet, int buttonIndex) override;
+    bool gestureRecognizerShouldReceiveTouch(UIGestureRecognizer* recognizer, const UITouch& touch) override;
+    // The coordinate button: asks for the region first, else searches places.
+    void createLocation();
+    void getLocationList();
+    // Asked when the place search found nothing.
+    void showGetLocationByHand();
+    const QVariantList& lbsArray() const { return lbsArray_; }
+    std::shared_ptr<ProvinceModel> province() const { return province_; }
+    std::shared_ptr<CityModel> city() const { return city_; }
+    std::shared_ptr<AreaModel> area() const { return area_; }
+    // The region picker while it is shown.
+    ZQSSQPicker* ssqPicker() const;
+    // The text the last place search sent; the coordinate screen searches it again.
+    QString locationSearchText() const { return locationSearch_; }
+
     // The view of a row with this tag; null before the row is drawn.
     UIView* rowView(int tag) const;
     ZQCustomerFormCell* rowCell(int row) const;
@@ -134,6 +182,9 @@ private:
     void leaveAfterSave(bool notIn, const std::shared_ptr<ZQCustomerRequestModel>& saved);
     void observeAddressSelected();
     void addressSelected(const Notification& notification);
+    void showRegion();
+    // Opens the coordinate screen, with the places found (none: to mark by hand).
+    void openLocationSetter(const std::shared_ptr<ZQLBSListResult>& locationResult);
 
     quint64 showMode_ = 0;
     std::shared_ptr<ZQCustomerRequestModel> customerForEdit_;
@@ -142,4 +193,12 @@ private:
     std::unique_ptr<ZQGetPicTool> picTool_;
     quint64 textObserver_ = 0; // the text-change observer while on screen
     QPointer<UIViewController> locationSetter_; // the setter this form opened
+    QVariantList lbsArray_;     // ProvinceModel records
+    std::shared_ptr<ZQSSQLbsParamModel> ssqParam_;
+    std::shared_ptr<ProvinceModel> province_;
+    std::shared_ptr<CityModel> city_;
+    std::shared_ptr<AreaModel> area_;
+    QPointer<ZQSSQPicker> ssqPicker_;
+    QPointer<UIView> ssqCover_;
+    QString locationSearch_;
 };

@@ -6,6 +6,7 @@
 #include "customers/ZQCustomerFormCell.h"
 #include "detail/ZQCustomerDetailViewController.h"
 #include "foundation/NotificationCenter.h"
+#include "records/ProvinceModel.h"
 #include "records/ZQCustomerModel.h"
 #include "server/TarnUserManager.h"
 #include "server/ZQLetChaNumUntil.h"
@@ -59,6 +60,12 @@ std::shared_ptr<ZQCustomerPostModel> ZQCustomerViewController::postedCustomer() 
             if (const auto person = recordCast<ZQPersonModel>(element))
                 ids->append(person->ID());
     posted->setRelUsers(ids);
+    // The region goes as shown: whole, from the chosen nodes, or not at all.
+    if (!lbsLabelText().isEmpty()) {
+        posted->setState(province_->key());
+        posted->setCity(city_->key());
+        posted->setDistrict(area_->key());
+    }
     if (!c->Scale().isNull())
         posted->setScale(c->Scale());
     const QString address = c->storedAddress();
@@ -96,7 +103,7 @@ void ZQCustomerViewController::submit()
         files->append(customerAvatarImage);
         request->setFile(files);
     }
-    const bool hasRegion = false; // no region is chosen on this form yet
+    const bool hasRegion = !lbsLabelText().isEmpty();
     const bool hasCoordinate = hasText(posted->Lat()) && hasText(posted->Lng());
     const bool noCoordinate = !hasText(posted->Lat()) && !hasText(posted->Lng());
     QPointer<ZQCustomerViewController> self(this);

@@ -378,6 +378,25 @@ TEST_F(CrmDrive, deal_source_picker)
 {
     const DriveRun run = runScript("deal_source_picker");
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+TEST_F(CrmDrive, customer_region)
+{
+    const DriveRun run = runScript("customer_region");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QList<RecordedRequest> searches = run.requestsTo(QString::fromLatin1(CrmModel::kPlacesPath));
+    ASSERT_EQ(searches.size(), 1);
+    const QJsonObject search = CrmModel::paramOf(searches.first());
+    EXPECT_EQ(search.value(QStringLiteral("search")).toString(), QStringLiteral("科技园"));
+    EXPECT_EQ(search.value(QStringLiteral("city")).toString(), QStringLiteral("深圳市"));
+    EXPECT_EQ(search.value(QStringLiteral("district")).toString(), QStringLiteral("南山区"));
+    const QList<RecordedRequest> saves = run.requestsTo(QString::fromLatin1(CrmModel::kCustomerSavePath));
+    ASSERT_EQ(saves.size(), 1);
+    const QJsonObject data = CrmModel::paramOf(saves.first()).value(QStringLiteral("data")).toObject();
+    EXPECT_EQ(data.value(QStringLiteral("Name")).toString(), QStringLiteral("区域驱动客户"));
+    EXPECT_EQ(data.value(QStringLiteral("State")).toString(), QStringLiteral("440000"));
+    EXPECT_EQ(data.value(QStringLiteral("City")).toString(), QStringLiteral("440300"));
+    EXPECT_EQ(data.value(QStringLiteral("District")).toString(), QStringLiteral("440305"));
+    EXPECT_EQ(data.value(QStringLiteral("Address")).toString(), QStringLiteral("科技园"));
+    EXPECT_FALSE(data.contains(QStringLiteral("Lat")));
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // The customer form in the whole client, against the fake back end: its
 // modes, the deep copy it edits, the length cut, the checks before a save,
 // the posted record and the roads after it.
-#include "CrmAppTest.h"
+#include "CustomerFormTest.h"
 #include "customers/ZQCustomerViewController.h"
 #include "detail/ZQCustomerDetailViewController.h"
 #include "foundation/NotificationCenter.h"
@@ -27,57 +27,6 @@ namespace {
 using VC = ZQCustomerViewController;
 const QString kSave = QString::fromLatin1(CrmModel::kCustomerSavePath);
 const QString kGet = QString::fromLatin1(CrmModel::kCustomerGetPath);
-
-QJsonObject postedData(const RecordedRequest& request)
-{
-    const auto part = request.part(QStringLiteral("param"));
-    return part ? QJsonDocument::fromJson(part->bytes).object().value(QStringLiteral("data")).toObject()
-                : QJsonObject();
-}
-
-std::shared_ptr<ZQContactModel> person(const QString& id, const QString& name)
-{
-    auto p = std::make_shared<ZQContactModel>();
-    p->setID(id);
-    p->setName(name);
-    return p;
-}
-
-class CustomerForm : public CrmAppTest {
-protected:
-    void TearDown() override
-    {
-        UserDefaults::standard().setObject(QStringLiteral("customPrivileges"), QVariant());
-        CrmAppTest::TearDown();
-    }
-    // Signs the manager in and pushes a form of `mode` on the CRM tab.
-    VC* openForm(quint64 mode, const std::shared_ptr<ZQCustomerRequestModel>& customer = {},
-                 VC::BackCustomerBlock block = {})
-    {
-        if (!mainScreen()) {
-            signIn(kManager);
-            if (!openCrmTab())
-                return nullptr;
-        }
-        auto* form = new VC;
-        form->setCanNotSlideToPop(true);
-        form->setShowMode(mode, customer, std::move(block));
-        crmNavigation()->pushViewController(form, false);
-        return pumpUntil([&] { return crmTop() == form; }) ? form : nullptr;
-    }
-    UITextField* field(int tag) const { return qobject_cast<UITextField*>(driver.findByTag(tag)); }
-    QString loginID() const { return TarnUserManager::shareUserManager().getLoginUser()->ID(); }
-    // Types into a field and ends editing there.
-    bool typeInto(int tag, const QString& text)
-    {
-        UITextField* f = field(tag);
-        if (!f || !driver.type(f, text))
-            return false;
-        f->resignFirstResponder();
-        return true;
-    }
-    static UIBarButtonItem* rightItem(VC* form) { return form->navigationItem()->rightBarButtonItem(); }
-};
 
 TEST_F(CustomerForm, CreateModeStartsWithTheSignedInUserAsOwnerAndOffersCancelAndConfirm)
 {

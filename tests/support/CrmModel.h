@@ -3,6 +3,7 @@
 #include "FakeBackend.h"
 
 #include <QHash>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QPair>
@@ -109,6 +110,16 @@ public:
     static constexpr const char* kCustomerSavePath = "/rest/tarnAccount/save";
     void setCustomerRecord(const QJsonObject& record);
     QJsonObject customerRecord(const QString& id) const { return customerRecords_.value(id); }
+    // The region list "/rest/tarnLBS/getXzqh" answers {"version", "list"}
+    // with this version and tree of {"key", "value", "sub"} nodes, whatever
+    // version was sent; defaultRegions() until set.
+    static constexpr const char* kRegionPath = "/rest/tarnLBS/getXzqh";
+    void setRegions(const QString& version, const QJsonArray& provinces);
+    // 北京市 (its city named like it) with 北京市 朝阳区 and 海淀区; 广东省
+    // with 广州市 (天河区, 越秀区) and 深圳市 (南山区, 福田区). Version "1".
+    static QJsonArray defaultRegions();
+    // A node of the tree.
+    static QJsonObject regionNode(const QString& key, const QString& value, const QJsonArray& sub = {});
     // The JSON object of a request's "param" (form field or multipart part).
     static QJsonObject paramOf(const RecordedRequest& request);
     // Numbered customers "客户01".., with coordinates near (39.98, 116.31).
@@ -178,6 +189,8 @@ private:
     void installCustomerForm(FakeBackend& backend);
     Reply customerGetReply(const RecordedRequest& request) const;
     Reply customerSaveReply(const RecordedRequest& request);
+    // The region list (CrmModelRegions.cpp).
+    void installRegions(FakeBackend& backend);
 
     AccountPlatformModel& platform_;
     QHash<int, ListCounts> counts_;
@@ -192,4 +205,6 @@ private:
     int customerAnswers_ = 0;
     QHash<QString, QJsonObject> customerRecords_;
     int savedCustomers_ = 0;
+    QString regionVersion_ = QStringLiteral("1");
+    std::optional<QJsonArray> regions_;
 };
