@@ -27,6 +27,8 @@
 #include "ui/UISearchBar.h"
 #include "ui/UITableView.h"
 
+#include <QTimer>
+
 namespace {
 
 constexpr double kButtonMargin = 20;
@@ -55,7 +57,10 @@ void ZQCustomerListViewController::configMapUI()
     if (iCustomerType != 0)
         return;
     const QRectF area = view()->bounds();
-    auto* map = new MapView(tableView() ? tableView()->frame() : area);
+    // The map fills the screen, also under the translucent bar, and its
+    // buttons keep to the bottom as the view grows to the full height.
+    auto* map = new MapView(area);
+    map->setAutoresizingMask(UIView::FlexibleWidth | UIView::FlexibleHeight);
     map->setTag(kMapTag);
     map->setDelegate(this);
     map->setHidden(true);
@@ -69,6 +74,7 @@ void ZQCustomerListViewController::configMapUI()
     checkIn->setFrame(QRectF(area.width() - kButtonMargin - checkImage.size().width(),
                              map->frame().bottom() - kButtonBottom - checkImage.size().height(),
                              checkImage.size().width(), checkImage.size().height()));
+    checkIn->setAutoresizingMask(UIView::FlexibleLeftMargin | UIView::FlexibleTopMargin);
     checkIn->addTarget(this, [this] { checkInBtnClicked(); }, UIControl::TouchUpInside);
     checkIn->setTag(kCheckInTag);
     checkIn->setHidden(true);
@@ -80,6 +86,7 @@ void ZQCustomerListViewController::configMapUI()
     locate->setImage(UIImage::imageNamed(QStringLiteral("btn_img_24_n")), UIControl::StateHighlighted);
     locate->setFrame(QRectF(kButtonMargin, map->frame().bottom() - kButtonBottom - kLocateSide, kLocateSide,
                             kLocateSide));
+    locate->setAutoresizingMask(UIView::FlexibleRightMargin | UIView::FlexibleTopMargin);
     locate->addTarget(this, [this] { locationBtnClicked(); }, UIControl::TouchUpInside);
     locate->setTag(kLocateTag);
     locate->setHidden(true);

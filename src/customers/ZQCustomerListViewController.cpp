@@ -24,6 +24,7 @@
 #include "ui/UIBarButtonItem.h"
 #include "ui/UIButton.h"
 #include "ui/UIImage.h"
+#include "ui/UIImageView.h"
 #include "ui/UILabel.h"
 #include "ui/UINavigationController.h"
 #include "ui/UINavigationItem.h"
@@ -90,7 +91,11 @@ void ZQCustomerListViewController::viewDidLoad()
     if (auto* add = qobject_cast<UIButton*>(addItem() ? addItem()->customView() : nullptr)) {
         add->setBackgroundImage(UIImage::imageNamed(QStringLiteral("nav_img_4_n")), UIControl::StateNormal);
         add->setBackgroundImage(UIImage::imageNamed(QStringLiteral("nav_img_4_h")), UIControl::StateHighlighted);
+        add->setTag(kAddItemTag);
     }
+    // Tagged so that scripts can tap the bar's picture buttons.
+    if (UIView* search = searchItem() ? searchItem()->customView() : nullptr)
+        search->setTag(kSearchItemTag);
     isMapModel = false;
     firstLoadMap = true;
     canGeoCodeSearch = true;

@@ -42,6 +42,8 @@ public:
     static constexpr int kMapBannerTag = 9003;
     static constexpr int kCheckInTag = 9004;
     static constexpr int kLocateTag = 9005;
+    static constexpr int kSearchItemTag = 9006; // the search and add buttons of the bar
+    static constexpr int kAddItemTag = 9007;
     static constexpr double kRowHeight = 56;
 
     explicit ZQCustomerListViewController(QObject* parent = nullptr);

@@ -30,6 +30,8 @@ ZQRoundTableViewCell::ZQRoundTableViewCell()
     cover_ = cover;
     create_ = imageButton(QStringLiteral("btn_img_23"));
     sign_ = imageButton(QStringLiteral("btn_img_22"));
+    create_->setTag(kCreateTag);
+    sign_->setTag(kSignTag);
     contentView()->addSubview(create_);
     contentView()->addSubview(sign_);
 

@@ -18,6 +18,8 @@ public:
     static constexpr const char* kReuseIdentifier = "surroundCell";
     static constexpr int kNameTag = 20;
     static constexpr int kAddressTag = 21;
+    static constexpr int kCreateTag = 9101;
+    static constexpr int kSignTag = 9102;
 
     ZQRoundTableViewCell();
     ~ZQRoundTableViewCell() override;

@@ -13,7 +13,6 @@
 
 namespace {
 
-constexpr double kNearMeters = 1000.0;
 const QString kOfflineMessage = QStringLiteral("网络连接中断，请检查网络");
 
 // A self-closing notice; an empty text shows nothing.
@@ -39,16 +38,20 @@ ZQCheckTool::~ZQCheckTool()
     releaseService();
 }
 
-bool ZQCheckTool::isTooFar(const ZQCustomerModel& customer, const MapCoordinate& at)
+double ZQCheckTool::metersFrom(const QString& lat, const QString& lng, const MapCoordinate& at)
 {
     MapCoordinate point;
-    if (!MapGeometry::readDegrees(customer.Lat(), &point.latitude))
+    if (!MapGeometry::readDegrees(lat, &point.latitude))
         point.latitude = 0;
-    if (!MapGeometry::readDegrees(customer.Lng(), &point.longitude))
+    if (!MapGeometry::readDegrees(lng, &point.longitude))
         point.longitude = 0;
-    const double meters = MapGeometry::metersBetweenMapPoints(MapGeometry::mapPointForCoordinate(point),
-                                                              MapGeometry::mapPointForCoordinate(at));
-    return !(meters < kNearMeters);
+    return MapGeometry::metersBetweenMapPoints(MapGeometry::mapPointForCoordinate(point),
+                                               MapGeometry::mapPointForCoordinate(at));
+}
+
+bool ZQCheckTool::isTooFar(const ZQCustomerModel& customer, const MapCoordinate& at)
+{
+    return !(metersFrom(customer.Lat(), customer.Lng(), at) < kNearMeters);
 }
 
 void ZQCheckTool::checkCompleteSuccess(Completion completion)

@@ -42,6 +42,10 @@ public:
     // The distance rule: whether `customer` lies at least 1000 m from `at`
     // (a missing or non-numeric coordinate reads as 0).
     static bool isTooFar(const ZQCustomerModel& customer, const MapCoordinate& at);
+    // Metres on the map between `at` and the point of two coordinate texts
+    // (a missing or non-numeric text reads as 0); near is strictly below 1000.
+    static double metersFrom(const QString& lat, const QString& lng, const MapCoordinate& at);
+    static constexpr double kNearMeters = 1000.0;
 
 private:
     enum class State { Idle, Locating, Geocoding, Confirming, Sending };

@@ -12,6 +12,7 @@
 #include "ui/UIScreen.h"
 #include "ui/UITapGestureRecognizer.h"
 #include "ui/UIWindow.h"
+#include "ui/ViewShadow.h"
 
 #include <QUrl>
 
@@ -19,6 +20,8 @@ namespace {
 
 constexpr double kBottomBar = 48;
 constexpr double kAvatarSide = 80;
+// Black, no offset, opacity 0.7, radius 3.
+const ViewShadow::Look kCardShadow{QColor(0, 0, 0), 0.7, 3, QPointF(0, 0)};
 const QString kPlaceholder = QStringLiteral("bg_img_42");
 
 struct ButtonLook {
@@ -117,6 +120,8 @@ UIImageView* ZQCustomerDetailMenu::contanierView()
                     guarded->setAlpha(1);
                 },
                 [self, guarded](bool) {
+                    if (self)
+                        self->update();
                     UIView::animate(
                         0.15, [guarded] { if (guarded) guarded->setTransform(QTransform::fromScale(0.95, 0.95)); },
                         [self, guarded](bool) {
@@ -124,8 +129,10 @@ UIImageView* ZQCustomerDetailMenu::contanierView()
                                 0.15,
                                 [guarded] { if (guarded) guarded->setTransform(QTransform::fromScale(0.96, 0.96)); },
                                 [self](bool) {
-                                    if (self)
+                                    if (self) {
                                         self->setUserInteractionEnabled(true);
+                                        self->update();
+                                    }
                                 });
                         });
                 });
@@ -253,6 +260,17 @@ void ZQCustomerDetailMenu::dismiss()
             if (self)
                 self->removeFromSuperview();
         });
+    update();
+}
+
+void ZQCustomerDetailMenu::drawRect(QPainter& painter, const QRectF& rect)
+{
+    UIButton::drawRect(painter, rect);
+    if (!contanierView_)
+        return;
+    // The shadow follows the card as it is on screen, fading in with it.
+    const QRectF shown = contanierView_->presentationFrame();
+    ViewShadow::paint(painter, shown, 0, kCardShadow, contanierView_->presentationAlpha());
 }
 
 UIImageView* ZQCustomerDetailMenu::picture() const { return picture_.data(); }

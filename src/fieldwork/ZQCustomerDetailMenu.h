@@ -53,6 +53,10 @@ public:
     UIImageView* avatar() const;
     UIButton* buttonWithTag(int tag) const;
 
+protected:
+    // The card's shadow, under the card.
+    void drawRect(QPainter& painter, const QRectF& rect) override;
+
 private:
     void blurPicture();
 

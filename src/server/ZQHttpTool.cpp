@@ -80,6 +80,10 @@ Failure guarded(QObject* context, Failure failure)
 // and still shows its notice before the operation returns.
 void showNotice(const QString& title, const QString& message)
 {
+    // A reply without a description has nothing to tell; an empty alert
+    // would only have to be closed.
+    if (message.trimmed().isEmpty())
+        return;
     Dispatch::sync([title, message] {
         auto* alert = new CustomAlertView(title, message);
         alert->show();
@@ -316,6 +320,10 @@ void judgeCrmReply(const QString& path, const Decoded& reply, bool noticeCode,
         return;
 
     if (code == kCodeNotice && noticeCode) {
+        if (description.trimmed().isEmpty()) {
+            HudToast::hideHUD();
+            return;
+        }
         auto* delegate = dynamic_cast<UIAlertViewDelegate*>(ZQUtilities::getCurrentVC());
         auto* alert = new UIAlertView(QString(), description, delegate, kAcknowledgeButton);
         alert->show();

@@ -1,8 +1,10 @@
 #include "WXRecordWriteController.h"
 
+#include "fieldwork/ZQMyLocationViewController.h"
 #include "YMButton.h"
 #include "YMTapGestureRecongnizer.h"
 #include "device/ALAssetsLibrary.h"
+#include "fieldwork/ZQMyLocationViewController.h"
 #include "foundation/AppFolders.h"
 #include "foundation/NotificationCenter.h"
 #include "records/ZQDRInfoResult.h"
@@ -150,8 +152,7 @@ UIView* WXRecordWriteController::placeRow(double y, int rowTag, int iconTag, int
     auto* button = new UIButton(QRectF(0, 0, w, 44));
     button->setBackgroundImage(UIImage::imageNamed(QStringLiteral("bg_img_41_n")));
     button->setBackgroundImage(UIImage::imageNamed(QStringLiteral("bg_img_41_h")), UIControl::StateHighlighted);
-    // The place screen is not part of this client yet: the row only closes the keyboard.
-    button->addTarget(this, [this] { dismissKeyboard(); }, UIControl::TouchUpInside);
+    button->addTarget(this, [this] { showLocation(); }, UIControl::TouchUpInside);
     row->addSubview(button);
     auto* icon = new UIImageView(QRectF(16, 14, 12, 16));
     icon->setTag(iconTag);
@@ -399,6 +400,22 @@ void WXRecordWriteController::deleteImage(int index)
     RZAvatarBrowser::dismissImage();
     layoutSubViews();
     changeRightItem();
+}
+
+void WXRecordWriteController::showLocation()
+{
+    dismissKeyboard();
+    UINavigationController* navigation = navigationController();
+    if (!navigation)
+        return;
+    auto* picker = new ZQMyLocationViewController;
+    QPointer<WXRecordWriteController> self(this);
+    picker->sendwithCurrentLocation(currentLocation_, iLBSModel,
+                                    [self](const std::shared_ptr<ZQLBSLocationModel>& place) {
+                                        if (self)
+                                            self->choosePlace(place);
+                                    });
+    navigation->pushViewController(picker, true);
 }
 
 void WXRecordWriteController::choosePlace(const std::shared_ptr<ZQLBSLocationModel>& place)

@@ -78,6 +78,8 @@ public:
     void tapRecordImageView(int index);
     void deleteImage(int index);
     void dismissKeyboard();
+    // The place rows: the place screen, whose choice comes back to choosePlace.
+    void showLocation();
     // The place chosen on the place screen.
     void choosePlace(const std::shared_ptr<ZQLBSLocationModel>& place);
     void cancelClick();

@@ -9,6 +9,7 @@
 #include "ImModel.h"
 #include "WeChatModel.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <gtest/gtest.h>
@@ -262,6 +263,83 @@ TEST_F(CrmDrive, customer_map_nearby)
     const QList<RecordedRequest> places = run.requestsTo(QString::fromLatin1(CrmModel::kPlacesPath));
     ASSERT_EQ(places.size(), 1) << qPrintable(run.report());
     EXPECT_TRUE(places.first().field(QStringLiteral("param")).value_or(QString()).contains(QStringLiteral("39.983400")));
+}
+
+TEST_F(CrmDrive, customer_nearby_sign_in)
+{
+    crm.setCustomers({streetCustomer(QStringLiteral("c1"), QStringLiteral("近处客户"))});
+    crm.setPlaces({{QStringLiteral("海龙大厦"), QStringLiteral("中关村大街1号"), "39.981623", "116.316942"}});
+    const DriveRun run = runScript("customer_nearby_sign_in");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    // The place is signed at its own position, without a customer.
+    const QList<RecordedRequest> signs = run.requestsTo(QString::fromLatin1(CrmModel::kSignPath));
+    ASSERT_EQ(signs.size(), 1) << qPrintable(run.report());
+    const QJsonObject sign =
+        QJsonDocument::fromJson(signs.first().field(QStringLiteral("param")).value_or(QString()).toUtf8()).object();
+    EXPECT_FALSE(sign.contains(QStringLiteral("ID")));
+    EXPECT_EQ(sign.value(QStringLiteral("AddrName")).toString(), QStringLiteral("海龙大厦"));
+    EXPECT_EQ(sign.value(QStringLiteral("Lat")).toString(), QStringLiteral("39.981623"));
+}
+
+TEST_F(CrmDrive, customer_search)
+{
+    crm.setCustomers(CrmModel::numberedCustomers(30));
+    const DriveRun run = runScript("customer_search");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    // Typing filters what is loaded; only the search key asks, by name alone.
+    const QList<RecordedRequest> lists = run.requestsTo(QString::fromLatin1(CrmModel::kCustomerListPath));
+    QList<QJsonObject> searches;
+    for (const RecordedRequest& request : lists) {
+        const QJsonObject param =
+            QJsonDocument::fromJson(request.field(QStringLiteral("param")).value_or(QString()).toUtf8()).object();
+        if (param.contains(QStringLiteral("conds")))
+            searches.append(param);
+    }
+    ASSERT_EQ(searches.size(), 1) << qPrintable(run.report());
+    EXPECT_EQ(searches.first().value(QStringLiteral("conds")).toArray(),
+              (QJsonArray{QJsonObject{{"Name", "Name"}, {"Operator", "19"}, {"Value1", QStringLiteral("客户1")}}}));
+}
+
+TEST_F(CrmDrive, customer_duplicate_check)
+{
+    CrmModel::Customer trade = streetCustomer(QStringLiteral("c1"), QStringLiteral("远航商贸"));
+    CrmModel::Customer freight = streetCustomer(QStringLiteral("c2"), QStringLiteral("远航物流"));
+    CrmModel::Customer other = streetCustomer(QStringLiteral("c3"), QStringLiteral("近处客户"));
+    crm.setCustomers({trade, freight, other});
+    const DriveRun run = runScript("customer_duplicate_check");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    // One search for the typed name, the first page of 25.
+    const QList<RecordedRequest> dups = run.requestsTo(QString::fromLatin1(CrmModel::kSearchDupPath));
+    ASSERT_EQ(dups.size(), 1) << qPrintable(run.report());
+    const auto part = dups.first().part(QStringLiteral("param"));
+    ASSERT_TRUE(part.has_value());
+    EXPECT_EQ(QJsonDocument::fromJson(part->bytes).object(),
+              (QJsonObject{{"search", QStringLiteral("远航")}, {"page", "1"}, {"rowsPerPage", "25"}}));
+    // Nothing was saved on the way.
+    EXPECT_TRUE(run.requestsTo(QString::fromLatin1(CrmModel::kCustomerSavePath)).isEmpty());
+}
+
+TEST_F(CrmDrive, record_place_from_writer)
+{
+    // 海龙大厦 lies some 620 m from the writer's customer at (39.98, 116.31).
+    crm.setPlaces({{QStringLiteral("海龙大厦"), QStringLiteral("中关村大街1号"), "39.981623", "116.316942"},
+                   {QStringLiteral("中关村广场"), QStringLiteral("中关村大街5号"), "39.983400", "116.315300"}});
+    const DriveRun run = runScript("record_place_from_writer");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    // The places around the fix, asked once with nothing but the position.
+    const QList<RecordedRequest> places = run.requestsTo(QString::fromLatin1(CrmModel::kPlacesPath));
+    ASSERT_EQ(places.size(), 1) << qPrintable(run.report());
+    EXPECT_EQ(QJsonDocument::fromJson(places.first().field(QStringLiteral("param")).value_or(QString()).toUtf8()).object(),
+              (QJsonObject{{"Lat", "39.983400"}, {"Lng", "116.315300"}}));
+    // The record carries the chosen place as a visit.
+    const QList<RecordedRequest> saves = run.requestsTo(QString::fromLatin1(CrmModel::kRecordSavePath));
+    ASSERT_EQ(saves.size(), 1) << qPrintable(run.report());
+    const auto part = saves.first().part(QStringLiteral("param"));
+    ASSERT_TRUE(part.has_value());
+    const QJsonObject data = QJsonDocument::fromJson(part->bytes).object().value(QStringLiteral("data")).toObject();
+    EXPECT_EQ(data.value(QStringLiteral("AddrName")).toString(), QStringLiteral("海龙大厦")) << part->bytes.constData();
+    EXPECT_EQ(data.value(QStringLiteral("Lat")).toString(), QStringLiteral("39.981623"));
+    EXPECT_EQ(data.value(QStringLiteral("IsVisit")).toString(), QStringLiteral("1"));
 }
 
 TEST_F(CrmDrive, customer_department_map_check_in)

@@ -32,6 +32,7 @@
 #include "toolkit/WJSegmentedControl.h"
 #include "foundation/NotificationCenter.h"
 #include "ui/RefreshFooter.h"
+#include "ui/RefreshHeader.h"
 #include "ui/UIAlertView.h"
 #include "ui/UIBarButtonItem.h"
 #include "ui/UIButton.h"
@@ -415,6 +416,54 @@ TEST_F(CustomerList, ADepartmentFromTheMenuTitlesTheListAndGoesWithEveryPageAndT
     EXPECT_EQ(map->value("sub").toObject().value("ID").toString(), "11");
 }
 
+TEST_F(CustomerList, LeavingTheDepartmentPickerWithoutChoosingKeepsTheScopeAndSendsNothing)
+{
+    crm.setCustomers(CrmModel::numberedCustomers(3));
+    auto* list = openCustomers();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(waitForRows(list, 3));
+    const QString title = list->titleButton()->currentTitle();
+    ASSERT_TRUE(chooseScope(list, QStringLiteral("按部门查看")));
+    ASSERT_NE(crmTopIs<ZQSDeptContactViewController>(), nullptr);
+    const int before = int(listRequests().size());
+    ASSERT_TRUE(driver.back());
+    ASSERT_TRUE(pumpUntil([&] { return crmTop() == list; }));
+    pump(100);
+    EXPECT_EQ(list->titleButton()->currentTitle(), title);
+    EXPECT_EQ(int(listRequests().size()), before);
+    EXPECT_EQ(list->tableView()->numberOfRowsInSection(0), 3);
+    // The list still pages in its own scope.
+    list->tableView()->refreshHeader()->beginRefreshing();
+    const std::optional<QJsonObject> again = nthListParam(before + 1);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->value("scope").toString(), "7");
+    EXPECT_FALSE(again->contains("sub"));
+}
+
+TEST_F(CustomerList, ACustomerCreatedOnTheMapBeforeAnyFixHasNoAddressOrCoordinate)
+{
+    auto* list = mapOfOneNearCustomer();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->canGeoCodeSearch);
+    const qsizetype pinsBefore = list->mapView()->annotations().size();
+    ASSERT_TRUE(driver.tap(list->addItem()->customView()));
+    auto* form = crmTopIs<ZQCustomerViewController>();
+    ASSERT_NE(form, nullptr);
+    ASSERT_NE(form->customer(), nullptr);
+    EXPECT_TRUE(form->customer()->storedAddress().isEmpty());
+    EXPECT_TRUE(form->customer()->Lat().isEmpty());
+    EXPECT_TRUE(form->customer()->Lng().isEmpty());
+    // Handed back without a position, it comes first and gets no pin (none at 0, 0).
+    auto created = std::make_shared<ZQCustomerRequestModel>();
+    created->setID(QStringLiteral("c99"));
+    created->setName(QStringLiteral("新客户"));
+    form->backCustomerBlock()(created);
+    ASSERT_TRUE(waitForRows(list, 2));
+    EXPECT_EQ(list->returnCustomer, created);
+    EXPECT_EQ(list->annotationArray.size(), 1);
+    EXPECT_EQ(list->mapView()->annotations().size(), pinsBefore);
+}
+
 TEST_F(CustomerList, ALateReplyOfTheEarlierScopeIsDropped)
 {
     auto customers = CrmModel::numberedCustomers(3);
@@ -551,11 +600,12 @@ TEST_F(CustomerList, AServerErrorOnACheckInShowsOnlyTheReplysNoticeAndEndsTheChe
         if (!c.text.isEmpty()) {
             EXPECT_EQ(driver.alertMessage(), c.text);
         }
-        // Only the request's own notice of the reply shows; the check-in adds none.
+        // Only the request's own notice of the reply shows; the check-in adds
+        // none, and a reply without a text shows nothing at all.
         int alerts = 0;
         for (UIPresentable* shown : UIPresenter::sharePresenter().shown())
             alerts += dynamic_cast<UIAlertView*>(shown) ? 1 : 0;
-        EXPECT_EQ(alerts, 1);
+        EXPECT_EQ(alerts, c.text.isEmpty() ? 0 : 1);
         EXPECT_EQ(crmTop(), list);
     }
 }

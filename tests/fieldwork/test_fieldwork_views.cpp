@@ -175,6 +175,30 @@ TEST_F(FieldworkViews, WithoutAPictureBothViewsShowThePlaceholderTheBackdropBlur
     EXPECT_EQ(menu->picture()->image().size(), UIImage::imageNamed(QStringLiteral("bg_img_42")).size());
 }
 
+TEST_F(FieldworkViews, TheAvatarIsDrawnRoundAndTheCardCastsAShadow)
+{
+    UIView host(QRectF(0, 0, 320, 568));
+    host.setBackgroundColor(Qt::white);
+    ZQCustomerDetailMenu* menu = ZQCustomerDetailMenu::menu();
+    menu->showWithCustomerModel(std::make_shared<ZQCustomerModel>(), &host);
+
+    // Outside the circle the avatar leaves the backdrop alone.
+    const QImage avatar = menu->avatar()->snapshot(1.0);
+    EXPECT_EQ(qAlpha(avatar.pixel(2, 2)), 0);
+    EXPECT_EQ(qAlpha(avatar.pixel(avatar.width() - 3, avatar.height() - 3)), 0);
+    EXPECT_EQ(qAlpha(avatar.pixel(avatar.width() / 2, avatar.height() / 2)), 255);
+
+    // Beside the card a dark edge that fades out within a few points.
+    const QImage shot = host.snapshot(1.0);
+    const QRectF card = menu->contanierView()->frame();
+    const int y = int(card.center().y());
+    const QColor edge = shot.pixelColor(int(card.left()) - 1, y);
+    const QColor away = shot.pixelColor(int(card.left()) - 8, y);
+    EXPECT_LT(edge.lightness(), 200);
+    EXPECT_EQ(away, QColor(Qt::white));
+    EXPECT_LT(shot.pixelColor(int(card.right()) + 1, y).lightness(), 200);
+}
+
 TEST_F(FieldworkViews, EveryGeocodeFailureReachesTheDelegate)
 {
     using F = ZQGeoToolDelegate::Failure;

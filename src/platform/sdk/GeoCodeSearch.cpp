@@ -68,9 +68,7 @@ ReverseGeoCodeResult reverseFromTable(const MapCoordinate& point)
         result.addressDetail = byDistance.first().second.address;
         result.address = streetAddress(result.addressDetail);
     }
-    for (const auto& [meters, place] : byDistance)
-        if (meters <= kNearbyMeters)
-            result.poiList.append({place.name, streetAddress(place.address), place.at});
+    result.poiList = GeoCodeSearch::placesNear(point, kNearbyMeters);
     return result;
 }
 
@@ -147,6 +145,22 @@ bool GeoCodeSearch::reverseGeoCode(const ReverseGeoCodeOption& option)
 }
 
 void GeoCodeSearch::scriptNext(const Outcome& outcome) { scripted().append(outcome); }
+
+QList<GeoPoiInfo> GeoCodeSearch::placesNear(const MapCoordinate& point, double meters)
+{
+    QList<QPair<double, Place>> byDistance;
+    for (const Place& place : loadPlaces()) {
+        const double away = MapGeometry::metersBetweenCoordinates(point, place.at);
+        if (away <= meters)
+            byDistance.append({away, place});
+    }
+    std::stable_sort(byDistance.begin(), byDistance.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    QList<GeoPoiInfo> near;
+    for (const auto& [away, place] : byDistance)
+        near.append({place.name, streetAddress(place.address), place.at});
+    return near;
+}
 
 void GeoCodeSearch::setPlacesFile(const QString& path) { placesFile() = path.isEmpty() ? kDefaultPlaces : path; }
 

@@ -88,6 +88,9 @@ public:
         std::optional<ReverseGeoCodeResult> reverse; // a reverse answer (else the table's)
     };
     static void scriptNext(const Outcome& outcome);
+    // The places of the table within `meters` of `point`, nearest first (the
+    // reverse search's list; the nearby place search answers from it too).
+    static QList<GeoPoiInfo> placesNear(const MapCoordinate& point, double meters);
     static void setPlacesFile(const QString& path);
     static void resetForTesting();
 

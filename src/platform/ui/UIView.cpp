@@ -779,8 +779,21 @@ void UIView::paintEvent(QPaintEvent*)
             p.setRenderHint(QPainter::SmoothPixmapTransform);
             p.translate(-b.topLeft());
             drawRect(p, b);
+            // A composition mode acts only on the pixels a fill covers, so
+            // the mask is a whole image: outside the shape it is transparent
+            // and clears the corners.
+            QImage mask(content.size(), QImage::Format_ARGB32_Premultiplied);
+            mask.setDevicePixelRatio(dpr);
+            mask.fill(Qt::transparent);
+            {
+                QPainter m(&mask);
+                m.setRenderHint(QPainter::Antialiasing);
+                m.translate(-b.topLeft());
+                m.fillPath(shape, Qt::black);
+            }
+            p.resetTransform();
             p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-            p.fillPath(shape, Qt::black);
+            p.drawImage(QPointF(0, 0), mask);
         }
         painter.drawImage(b.topLeft(), content);
     } else {
