@@ -8,6 +8,7 @@
 #include "foundation/NotificationCenter.h"
 #include "foundation/UserDefaults.h"
 #include "pickers/ZQCompanyContactListController.h"
+#include "records/ProvinceModel.h"
 #include "records/ZQCustomerModel.h"
 #include "records/ZQRecordMapper.h"
 #include "server/TarnUserManager.h"

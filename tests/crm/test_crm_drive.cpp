@@ -456,6 +456,8 @@ TEST_F(CrmDrive, deal_source_picker)
 {
     const DriveRun run = runScript("deal_source_picker");
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+}
+
 TEST_F(CrmDrive, customer_region)
 {
     const DriveRun run = runScript("customer_region");
