@@ -18,9 +18,11 @@
 #include "timeline/YMFavourCell.h"
 #include "timeline/YMReplyCell.h"
 #include "timeline/YMReplyInputView.h"
+#include "timeline/YMShowImageView.h"
 #include "timeline/YMTableViewCell.h"
 #include "timeline/YMTextData.h"
 #include "timeline/ZQRecordDetailController.h"
+#include "ui/ResourceRegistry.h"
 #include "ui/UIImageView.h"
 #include "ui/UILabel.h"
 #include "ui/UINavigationController.h"
@@ -611,6 +613,53 @@ TEST_F(RecordDetailTest, DeletingTheRecordGoesBackOnlyOnceTheServiceAccepted)
     ASSERT_TRUE(pumpUntil([&] { return crmTop() == below; }));
     EXPECT_TRUE(RefreshFlagTool::instance().reloadCustomRecordData());
     EXPECT_FALSE(crm.hasActivityRecord(kRecord));
+}
+
+TEST_F(RecordDetailTest, APictureOpensFullScreenAndASingleTapClosesIt)
+{
+    Shape shape;
+    shape.pictures = 3;
+    openDetail(shape);
+    ASSERT_EQ(recordRow()->imageArray().size(), 3);
+    ASSERT_TRUE(driver.tap(recordRow()->imageArray().at(1)));
+    YMShowImageView* viewer = nullptr;
+    ASSERT_TRUE(pumpUntil([&] { return (viewer = driver.find<YMShowImageView>()) != nullptr; }));
+    // It opens at the tapped picture, over a black cover of the screen.
+    EXPECT_EQ(viewer->page(), 1);
+    const int views = int(screen_->view()->subviews().size());
+    QPointer<YMShowImageView> shown(viewer);
+    viewer->disappear();
+    ASSERT_TRUE(pumpUntil([&] { return shown.isNull(); }));
+    pump(50);
+    EXPECT_EQ(int(screen_->view()->subviews().size()), views - 1);
+}
+
+TEST_F(RecordDetailTest, AFailedLikeLeavesTheRecordUnlikedAndNoPanel)
+{
+    openDetail(Shape{});
+    crm.failNext(QString::fromLatin1(CrmModel::kRecordLikePath));
+    NotificationSpy likes(QStringLiteral("addCustomLikeNoti"));
+    tapPopOut(true);
+    clock_.advance(0.6);
+    ASSERT_TRUE(waitFor(CrmModel::kRecordLikePath));
+    dismissFailure();
+    EXPECT_FALSE(body()->isFavour());
+    EXPECT_EQ(rows(), 1);
+    EXPECT_EQ(likes.count(), 0);
+    EXPECT_EQ(driver.toastText(), QString());
+}
+
+TEST_F(RecordDetailTest, ThePlaceWithoutAMapScreenLeavesTheScreenAsItIs)
+{
+    openDetail(Shape{});
+    ASSERT_TRUE(driver.tap(recordRow()->locationLbl()));
+    pump(50);
+    // The single-place map comes with the field-work screens; until then
+    // the tap changes nothing.
+    if (!ResourceRegistry::shared().hasScreen(QStringLiteral("ZQCustomerMapViewController")))
+        EXPECT_EQ(crmTop(), screen_.data());
+    else
+        EXPECT_NE(crmTop(), screen_.data());
 }
 
 TEST_F(RecordDetailTest, ThePopOutOpensOnTheFirstTapAndClosesOnTheSecondOrWhenScrolled)
