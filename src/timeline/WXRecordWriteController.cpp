@@ -17,6 +17,7 @@
 #include "ui/UIButton.h"
 #include "ui/UIImageView.h"
 #include "ui/UILabel.h"
+#include "ui/UINavigationBar.h"
 #include "ui/UINavigationController.h"
 #include "ui/UINavigationItem.h"
 #include "ui/UIBarButtonItem.h"
@@ -118,8 +119,7 @@ void WXRecordWriteController::viewDidLoad()
 void WXRecordWriteController::buildPhotoPanel()
 {
     const double w = UIScreen::mainScreen().bounds().width();
-    auto* panel = new UIView(view()->frame());
-    panel->setTag(PhotoPanel);
+    UIView* panel = modePanel(PhotoPanel);
     auto* text = new UITextViewPlaceholderLimit(QRectF(15, 70, view()->width() - 30, 80));
     text->setTag(TextView);
     text->setPlaceholder(QStringLiteral("写点什么吧"));
@@ -142,6 +142,30 @@ void WXRecordWriteController::buildPhotoPanel()
     panel->addSubview(grid);
     panel->addSubview(placeRow(250, PhotoPlaceRow, PhotoPlaceIcon, PhotoPlaceLabel));
     view()->addSubview(panel);
+}
+
+UIView* WXRecordWriteController::modePanel(int tag)
+{
+    // Placed by placePanels; their bottom follows the view's bottom.
+    auto* panel = new UIView(view()->bounds());
+    panel->setAutoresizingMask(UIView::FlexibleHeight | UIView::FlexibleWidth);
+    panel->setTag(tag);
+    return panel;
+}
+
+void WXRecordWriteController::placePanels()
+{
+    // The panels keep the full-screen coordinates of a view that starts
+    // under a translucent bar: where the view starts below an opaque bar
+    // they reach up under it by the bars' height, and their foot stays on
+    // the view's bottom, so nothing is cut off there.
+    UINavigationController* nav = navigationController();
+    const bool belowBars = nav && !nav->isNavigationBarHidden() && !nav->navigationBar()->isTranslucent();
+    const double reach = belowBars ? Style::kTopBarsHeight : 0;
+    const QRectF bounds = view()->bounds();
+    for (int tag : {PhotoPanel, VoicePanel})
+        if (UIView* panel = tagged(tag))
+            panel->setFrame(QRectF(0, -reach, bounds.width(), bounds.height() + reach));
 }
 
 UIView* WXRecordWriteController::placeRow(double y, int rowTag, int iconTag, int labelTag)
@@ -171,7 +195,9 @@ UIView* WXRecordWriteController::placeRow(double y, int rowTag, int iconTag, int
 void WXRecordWriteController::viewWillAppear(bool animated)
 {
     ZQBaseViewController::viewWillAppear(animated);
-    // Keyboard avoidance and the bar's translucency have nothing to switch here.
+    // Keyboard avoidance has nothing to switch here; the bar keeps its look
+    // and the panels follow where the view starts.
+    placePanels();
 }
 
 void WXRecordWriteController::viewWillDisappear(bool animated)
@@ -225,9 +251,11 @@ void WXRecordWriteController::changeRightItem()
         live = tagged(DeleteButton)->isUserInteractionEnabled();
     }
     item->setUserInteractionEnabled(live);
-    // The title label the bar builder put into the button.
+    // The title label the bar builder put into the button, not the
+    // button's own (empty) title label: that one shows nothing.
+    auto* button = qobject_cast<UIButton*>(item);
     for (UIView* child : item->subviews())
-        if (auto* label = qobject_cast<UILabel*>(child)) {
+        if (auto* label = qobject_cast<UILabel*>(child); label && (!button || label != button->titleLabel())) {
             label->setTextColor(hex(live ? kDark : kGrey));
             break;
         }

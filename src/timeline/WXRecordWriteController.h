@@ -113,6 +113,8 @@ private:
     void buildPhotoPanel();
     void buildVoicePanel();
     UIView* placeRow(double y, int rowTag, int iconTag, int labelTag);
+    UIView* modePanel(int tag);
+    void placePanels();
     void loadPhotoAlbumIfAllow();
     void recordInitAnimation();
     void recordStartAnmiation();

@@ -66,8 +66,7 @@ void WXRecordWriteController::buildVoicePanel()
     const QRectF screen = UIScreen::mainScreen().bounds();
     const double w = screen.width();
     const double v = view()->width();
-    auto* panel = new UIView(view()->frame());
-    panel->setTag(VoicePanel);
+    UIView* panel = modePanel(VoicePanel);
     auto* band = new UIView(QRectF(0, 64, w, 180));
     band->setBackgroundColor(QColor(0xf7, 0xf7, 0xf7));
     auto* level = new UIImageView(QRectF(0, 64, v, 52));
@@ -78,8 +77,9 @@ void WXRecordWriteController::buildVoicePanel()
     panel->addSubview(band);
     panel->addSubview(placeRow(244, VoicePlaceRow, VoicePlaceIcon, VoicePlaceLabel));
 
-    // At the bottom of the screen's own view, which here starts below the bars.
-    auto* block = new UIView(QRectF(0, qMin(screen.height(), double(view()->height())) - 190, v, 190));
+    // At the bottom of the panel, which stays on the bottom of the view.
+    auto* block = new UIView(QRectF(0, panel->frame().height() - 190, v, 190));
+    block->setAutoresizingMask(UIView::FlexibleTopMargin);
     auto* hold = new UILabel(QRectF((v - 100) / 2, 0, 100, 20));
     hold->setTag(HoldLabel);
     hold->setText(kHold);

@@ -32,6 +32,7 @@ void CrmModel::install(FakeBackend& backend)
           [](const RecordedRequest&, const QString&) { return FakeBackend::crmEnvelope(0, QString()); });
     installCustomerForm(backend);
     installRegions(backend);
+    installRecordDetail(backend);
 }
 
 void CrmModel::route(FakeBackend& backend, const QString& path, PathHandler handler)

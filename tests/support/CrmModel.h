@@ -120,6 +120,19 @@ public:
     static QJsonArray defaultRegions();
     // A node of the tree.
     static QJsonObject regionNode(const QString& key, const QString& value, const QJsonArray& sub = {});
+    // Activity records by ID (CrmModelRecordDetail.cpp): "/rest/tarnRecord/get"
+    // answers them (an unknown ID is refused with ScriptedError); a like
+    // ("cancel" "0") adds the user to "Like" and "1" takes the user's like
+    // out; a comment is appended to "Comment" with a new ID "cm<n>" and
+    // answered; deleting a comment or a record removes it.
+    static constexpr const char* kRecordGetPath = "/rest/tarnRecord/get";
+    static constexpr const char* kRecordLikePath = "/rest/tarnRecord/saveLike";
+    static constexpr const char* kRecordCommentPath = "/rest/tarnRecord/saveComment";
+    static constexpr const char* kRecordDeleteCommentPath = "/rest/tarnRecord/deleteComment";
+    static constexpr const char* kRecordDeletePath = "/rest/tarnRecord/delete";
+    void setActivityRecord(const QJsonObject& record);
+    QJsonObject activityRecord(const QString& id) const { return activityRecords_.value(id); }
+    bool hasActivityRecord(const QString& id) const { return activityRecords_.contains(id); }
     // The JSON object of a request's "param" (form field or multipart part).
     static QJsonObject paramOf(const RecordedRequest& request);
     // Numbered customers "客户01".., with coordinates near (39.98, 116.31).
@@ -192,6 +205,12 @@ private:
     // The region list (CrmModelRegions.cpp).
     void installRegions(FakeBackend& backend);
 
+    // Reading one activity record and its likes, comments and deletion.
+    void installRecordDetail(FakeBackend& backend);
+    Reply likeReply(const RecordedRequest& request, const QString& phone);
+    Reply commentReply(const RecordedRequest& request, const QString& phone);
+    Reply deleteCommentReply(const RecordedRequest& request);
+
     AccountPlatformModel& platform_;
     QHash<int, ListCounts> counts_;
     QHash<QString, QList<QPair<int, QString>>> failures_; // path -> scripted refusals
@@ -207,4 +226,6 @@ private:
     int savedCustomers_ = 0;
     QString regionVersion_ = QStringLiteral("1");
     std::optional<QJsonArray> regions_;
+    QHash<QString, QJsonObject> activityRecords_;
+    int savedComments_ = 0;
 };

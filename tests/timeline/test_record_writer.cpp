@@ -19,6 +19,7 @@
 #include "ui/UILabel.h"
 #include "ui/UINavigationController.h"
 #include "ui/UINavigationItem.h"
+#include "ui/UIWindow.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -77,10 +78,11 @@ protected:
     {
         return writer_->navigationItem()->rightBarButtonItems().first()->customView();
     }
+    // The colour of the "发布" a person sees.
     QColor publishColour() const
     {
         for (UIView* child : publish()->subviews())
-            if (auto* label = qobject_cast<UILabel*>(child))
+            if (auto* label = qobject_cast<UILabel*>(child); label && label->text() == QStringLiteral("发布"))
                 return label->textColor();
         return QColor();
     }
@@ -364,6 +366,32 @@ TEST_F(RecordWriterTest, CancelLeavesAtOnceWhenEmptyAndAsksWithText)
 }
 
 // --- Voice.
+
+TEST_F(RecordWriterTest, TheVoiceButtonsShowWholeBelowTheBar)
+{
+    ASSERT_NE(openWriter(), nullptr);
+    writer_->segmentAction(1);
+    pump(20);
+    UIWindow* window = writer_->view()->uiWindow();
+    ASSERT_TRUE(window);
+    const QRectF screen = window->bounds();
+    const QRectF shown = writer_->view()->convertRectToView(writer_->view()->bounds(), window);
+    for (int tag : {WXRecordWriteController::RecordButton, WXRecordWriteController::PlayButton,
+                    WXRecordWriteController::DeleteButton, WXRecordWriteController::HoldLabel}) {
+        UIView* view = writer_->view()->viewWithTag(tag);
+        const QRectF onScreen = view->convertRectToView(view->bounds(), window);
+        EXPECT_TRUE(shown.contains(onScreen)) << tag;
+        EXPECT_TRUE(screen.contains(onScreen)) << tag;
+    }
+    // The level band starts right under the navigation bar, as on a phone.
+    UIView* band = writer_->view()->viewWithTag(WXRecordWriteController::LevelImage)->superview();
+    EXPECT_DOUBLE_EQ(band->convertRectToView(band->bounds(), window).y(), 64);
+    // The recording block sits on the bottom of the screen.
+    UIView* record = writer_->view()->viewWithTag(WXRecordWriteController::RecordButton);
+    EXPECT_DOUBLE_EQ(record->superview()->convertRectToView(record->superview()->bounds(), window).bottom(),
+                     shown.bottom());
+    ScreenDriver::screenshot("record-writer-voice-empty.png");
+}
 
 TEST_F(RecordWriterTest, AHeldClipIsKeptAndPublishedAsMp3WithItsTickedLength)
 {

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "records/ZQRecord.h"
+
+#include <QVariantMap>
+#include <memory>
+
+// The record behind the header of the customer, deal and contact detail
+// screens: one group of fields per screen plus a few shared ones, all texts,
+// every field unset (null) in a new record. The fill operations take the
+// object the first page of a timeline reply carries ("obj") and set the
+// group of their screen; the remaining operations turn the stored values
+// into what the header shows. Stateless apart from the fields; any thread.
+class WXTHModel final : public ZQRecord {
+    Q_OBJECT
+    // Customer group.
+    ZQ_TEXT(customer_userID, Customer_userID)
+    ZQ_TEXT(customer_userName, Customer_userName)
+    ZQ_TEXT(customer_imagePath, Customer_imagePath)
+    ZQ_TEXT(customer_thumbPath, Customer_thumbPath)
+    ZQ_TEXT(customer_address, Customer_address)
+    ZQ_TEXT(customer_lng, Customer_lng)
+    ZQ_TEXT(customer_lat, Customer_lat)
+    ZQ_TEXT(customer_cjje, Customer_cjje)
+    ZQ_TEXT(customer_yjcjje, Customer_yjcjje)
+    ZQ_TEXT(customer_hkje, Customer_hkje)
+    ZQ_TEXT(customer_stage, Customer_stage)
+    ZQ_TEXT(customer_opportunityStage, Customer_opportunityStage)
+    ZQ_TEXT(customer_stageFlag, Customer_stageFlag)
+    // Shared.
+    ZQ_TEXT(opportunityID, OpportunityID)
+    ZQ_TEXT(opportunityCount, OpportunityCount)
+    ZQ_TEXT(IsImportant, IsImportant)
+    // Deal group.
+    ZQ_TEXT(business_ID, Business_ID)
+    ZQ_TEXT(business_name, Business_name)
+    ZQ_TEXT(business_monery, Business_monery)
+    ZQ_TEXT(business_stage, Business_stage)
+    ZQ_TEXT(business_status, Business_status)
+    ZQ_TEXT(business_source, Business_source)
+    ZQ_TEXT(business_userID, Business_userID)
+    ZQ_TEXT(business_userName, Business_userName)
+    ZQ_TEXT(business_imagePath, Business_imagePath)
+    ZQ_TEXT(business_fxrq, Business_fxrq)
+    ZQ_TEXT(business_yjcjrq, Business_yjcjrq)
+    ZQ_TEXT(business_cjrq, Business_cjrq)
+    // Contact group.
+    ZQ_TEXT(contact_id, Contact_id)
+    ZQ_TEXT(contact_name, Contact_name)
+    ZQ_TEXT(contact_path, Contact_path)
+    ZQ_TEXT(contact_phone, Contact_phone)
+    ZQ_TEXT(contact_mobilePhone, Contact_mobilePhone)
+    ZQ_TEXT(contact_relation, Contact_relation)
+    ZQ_TEXT(contact_userID, Contact_userID)
+    ZQ_TEXT(contact_userName, Contact_userName)
+    ZQ_TEXT(contact_imagePath, Contact_imagePath)
+public:
+    // The customer screen's record: the customer group, `opportunityID` and
+    // `opportunityCount`.
+    static std::shared_ptr<WXTHModel> customerFrom(const QVariantMap& obj);
+    // The deal screen's record: the deal group and `IsImportant`.
+    static std::shared_ptr<WXTHModel> businessFrom(const QVariantMap& obj);
+    // The contact screen's record: the contact group and `opportunityCount`
+    // ("0" for a missing, empty or null count).
+    static std::shared_ptr<WXTHModel> contactFrom(const QVariantMap& obj);
+
+    // The text of a deal stage code "0" to "6"; "" for any other value.
+    static QString stageText(const QString& code);
+    // The customer's stage badge image and its background.
+    QString stageBadgeImage() const;
+    QString stageBadgeBackground() const;
+    // "生意X" with the count.
+    QString opportunityCountText() const;
+
+    // The deal's title, marked when it is stalled ("2") or void ("3").
+    QString businessTitle() const;
+    // The amount grouped by thousands.
+    QString businessAmountText() const;
+    QString businessHeaderBackground() const;
+    bool businessIsClosed() const;
+    // "发现日期： …"; "预计成交日期： …" while open (else ""); "成交日期： …"
+    // when won, "输单日期： …" when lost (else "").
+    QString businessDiscoverLine() const;
+    QString businessExpectedLine() const;
+    QString businessEndLine() const;
+
+    // The relation's label and icon for codes "0" to "5"; "" otherwise.
+    static QString relationLabel(const QString& code);
+    static QString relationIcon(const QString& code);
+};

@@ -1,0 +1,451 @@
+#include "timeline/ZQRecordDetailController.h"
+
+#include "crm/ZQCRMTool.h"
+#include "detail/ZQBusinessDetailViewController.h"
+#include "detail/ZQContactDetailViewController.h"
+#include "detail/ZQCustomerDetailViewController.h"
+#include "fieldwork/ZQCustomerMapViewController.h"
+#include "foundation/DebugLog.h"
+#include "foundation/Dispatch.h"
+#include "profile/ZQProfileViewController.h"
+#include "records/WXClickModel.h"
+#include "records/ZQCustomRecordModel.h"
+#include "records/ZQCustomerModel.h"
+#include "records/ZQDRInfoResult.h"
+#include "records/ZQFrontPageParamModel.h"
+#include "timeline/WFMessageBody.h"
+#include "timeline/WFPopView.h"
+#include "timeline/WFReplyBody.h"
+#include "timeline/YMButton.h"
+#include "timeline/YMFavourCell.h"
+#include "timeline/YMReplyCell.h"
+#include "timeline/YMShowImageView.h"
+#include "timeline/YMTapGestureRecongnizer.h"
+#include "timeline/YMTextData.h"
+#include "toolkit/HudToast.h"
+#include "ui/ResourceRegistry.h"
+#include "ui/Style.h"
+#include "ui/UIApplication.h"
+#include "ui/UIScreen.h"
+#include "ui/UILabel.h"
+#include "ui/UINavigationController.h"
+#include "ui/UITableView.h"
+#include "ui/UIWindow.h"
+
+namespace {
+
+const QString kTitle = QStringLiteral("记录详情");
+const QString kLoading = QStringLiteral("加载中…");
+constexpr double kTopBars = 64;
+constexpr double kFadeSeconds = 0.5;
+constexpr double kRowZeroBase = 105 + 30;
+constexpr double kTextPictureGap = 5;
+constexpr double kVoiceExtra = 18;
+
+// A text that is "" when absent or empty.
+QString orEmpty(const QString& text) { return text.isEmpty() ? QStringLiteral("") : text; }
+
+std::shared_ptr<WFReplyBody> replyFromComment(const ZQCommentModel& comment)
+{
+    auto reply = std::make_shared<WFReplyBody>();
+    reply->setMessageID(comment.ID());
+    if (const auto owner = comment.OwnerID()) {
+        reply->setReplyID(owner->ID());
+        reply->setReplyUser(owner->Name());
+        reply->setReplyUserImage(owner->Avatar());
+    }
+    reply->setReplyDate(comment.Time());
+    if (const auto to = comment.ToUser()) {
+        reply->setRepliedUserID(to->ID());
+        reply->setRepliedUser(to->Name());
+        reply->setRepliedUserImage(to->Avatar());
+    }
+    reply->setReplyInfo(comment.Content());
+    return reply;
+}
+
+// Drops the name taps an earlier use of a reused row left on its label.
+void replaceNameTap(UILabel* label, QObject* target, const QString& userID,
+                    const std::function<void(UIGestureRecognizer*)>& action)
+{
+    for (UIGestureRecognizer* old : label->gestureRecognizers())
+        if (qobject_cast<YMTapGestureRecongnizer*>(old))
+            label->removeGestureRecognizer(old);
+    auto* tap = new YMTapGestureRecongnizer(target, action);
+    tap->setUserID(userID);
+    label->addGestureRecognizer(tap);
+    label->setUserInteractionEnabled(true);
+}
+
+} // namespace
+
+ZQRecordDetailController::ZQRecordDetailController(QObject* parent) : ZQBaseViewController(parent) {}
+
+ZQRecordDetailController::~ZQRecordDetailController()
+{
+    ZQLog(QStringLiteral("销毁"));
+    if (operationView_)
+        delete operationView_.data();
+}
+
+void ZQRecordDetailController::viewDidLoad()
+{
+    ZQBaseViewController::viewDidLoad();
+    view()->setBackgroundColor(Style::whiteColor());
+    setTitle(kTitle);
+    replyIndex_ = -1;
+    initTableview();
+    if (!recordID.isEmpty())
+        getRecordDetail(recordID);
+    else
+        loadTextData();
+}
+
+void ZQRecordDetailController::viewWillAppear(bool animated)
+{
+    ZQBaseViewController::viewWillAppear(animated);
+    // The navigation-bar reset and the keyboard-avoidance switch have no
+    // counterpart here: the bars keep one look and no manager moves views.
+    mainTable_->reloadData();
+}
+
+void ZQRecordDetailController::viewWillDisappear(bool animated) { ZQBaseViewController::viewWillDisappear(animated); }
+
+void ZQRecordDetailController::initTableview()
+{
+    const QRectF screen = UIScreen::mainScreen().bounds();
+    mainTable_ = new UITableView(QRectF(0, 0, screen.width(), screen.height() - kTopBars), UITableView::Style::Plain);
+    mainTable_->setBackgroundColor(Style::clearColor());
+    mainTable_->setSeparatorInset(QMarginsF());
+    mainTable_->setLayoutMargins(QMarginsF());
+    hideExtraCellLineForTableView(mainTable_);
+    view()->addSubview(mainTable_);
+}
+
+std::shared_ptr<WFMessageBody> ZQRecordDetailController::bodyFromRecord(const RecordPtr& record)
+{
+    const auto r = recordCast<ZQCustomRecordModel>(record);
+    auto body = std::make_shared<WFMessageBody>();
+    if (!r)
+        return body;
+    const auto owner = r->OwnerID();
+    const auto time = r->Time();
+    const auto from = r->From();
+    const auto sound = r->Sound();
+    body->setPosterID(r->ID());
+    body->setPosterContent(orEmpty(r->Content()));
+    body->setPosterPostImage(r->File() && !r->File()->isEmpty() ? r->File() : ZQRecord::newList());
+    if (owner) {
+        body->setPosterUserID(owner->ID());
+        body->setPosterImgstr(owner->Avatar());
+        body->setPosterName(orEmpty(owner->Name()));
+    }
+    body->setPosterIntro(QStringLiteral(""));
+    if (time) {
+        body->setPosterDate(time->Date());
+        body->setPosterShortDate(time->Time());
+        body->setPosterDetailDate(time->DetailTime());
+    }
+    body->setWeek(orEmpty(time ? time->Week() : QString()));
+    body->setLocation(orEmpty(r->Address()));
+    body->setAddrName(r->AddrName());
+    body->setAddrLat(r->Lat());
+    body->setAddrLng(r->Lng());
+    if (from) {
+        body->setFromLabel(from->Label());
+        body->setFromName(from->Name());
+        body->setFromObjID(from->ObjID());
+        body->setFromObjType(from->ObjType());
+    }
+    body->setCanDel(r->CanDel() == QStringLiteral("1"));
+    body->setIsFavour(r->IsFavour() == QStringLiteral("1"));
+    body->setIsVoice(sound && !sound->URL().isEmpty());
+    if (sound) {
+        body->setSoundURL(sound->URL());
+        body->setSoundLen(sound->Length());
+    }
+    auto replies = ZQRecord::newList();
+    if (r->Comment())
+        for (const QVariant& element : *r->Comment())
+            if (const auto comment = recordCast<ZQCommentModel>(element))
+                replies->append(recordVariant(replyFromComment(*comment)));
+    body->setPosterReplies(replies);
+    auto likes = ZQRecord::newList();
+    if (r->Like())
+        for (const QVariant& element : *r->Like())
+            if (const auto person = recordCast<ZQPersonModel>(element)) {
+                auto like = std::make_shared<WXClickModel>();
+                like->setID(person->ID());
+                like->setName(person->Name());
+                like->setImagePath(person->Avatar());
+                likes->append(recordVariant(like));
+            }
+    body->setPosterFavour(likes);
+    return body;
+}
+
+void ZQRecordDetailController::getRecordDetail(const QString& recordId)
+{
+    auto param = std::make_shared<ZQDRInfoParamer>();
+    param->setID(recordId);
+    HudToast::showMessage(kLoading);
+    ZQCRMTool::getRecordDetailWithParam(
+        param,
+        [this](const QVariant& result) {
+            messageData = std::make_shared<YMTextData>();
+            messageData->setMessageBody(bodyFromRecord(variantRecord(result)));
+            loadTextData();
+            HudToast::hideHUD();
+        },
+        [](const std::optional<Error>&) {
+            ZQLog(QStringLiteral("记录详情获取失败"));
+            HudToast::hideHUD();
+        },
+        this);
+}
+
+void ZQRecordDetailController::loadTextData()
+{
+    const std::shared_ptr<YMTextData> data = messageData;
+    if (!data || !data->messageBody())
+        return;
+    // The width is read here: the pass must not touch the view.
+    const float width = float(view()->frame().width());
+    QPointer<ZQRecordDetailController> self(this);
+    Dispatch::background([data, width, self] {
+        const auto body = data->messageBody();
+        body->setNoClickReply(true);
+        data->setMessageBody(body);
+        calculateHeight({data}, width);
+        Dispatch::async([self] {
+            if (!self)
+                return;
+            self->laidOut_ = true;
+            self->mainTable_->setDelegate(self.data());
+            self->mainTable_->setDataSource(self.data());
+            self->mainTable_->reloadData();
+        });
+    });
+}
+
+void ZQRecordDetailController::calculateHeight(const QList<std::shared_ptr<YMTextData>>& models, float width)
+{
+    for (const auto& d : models) {
+        if (d->completionReplySource())
+            d->completionReplySource()->clear();
+        if (d->attributedDataDetailReply())
+            d->attributedDataDetailReply()->clear();
+        d->setFoldOrNot(false);
+        d->setShuoshuoHeight(d->calculateShuoshuoHeightWithWidth(width, false));
+        d->setUnFoldShuoHeight(d->calculateShuoshuoHeightWithWidth(width, true));
+        d->setReplyHeight(d->calculateReplyHeightInDetailWithWidth(width));
+        d->setFavourHeight(d->calculateFavourHeightWithWidth(width));
+        d->setReplyHeight(0);
+        d->setFavourHeight(0);
+        d->setIslessLimit(true);
+    }
+}
+
+bool ZQRecordDetailController::hasLikes() const
+{
+    const auto body = messageData ? messageData->messageBody() : nullptr;
+    return body && body->posterFavour() && !body->posterFavour()->isEmpty();
+}
+
+int ZQRecordDetailController::commentIndexForRow(int row) const { return row - (hasLikes() ? 2 : 1); }
+
+// --- Table.
+
+int ZQRecordDetailController::numberOfSectionsInTableView(UITableView*) { return 1; }
+
+int ZQRecordDetailController::numberOfRowsInSection(UITableView*, int)
+{
+    const auto body = messageData ? messageData->messageBody() : nullptr;
+    if (!body)
+        return 0;
+    return 1 + (hasLikes() ? 1 : 0) + int(body->posterReplies() ? body->posterReplies()->size() : 0);
+}
+
+double ZQRecordDetailController::heightForRowAtIndexPath(UITableView*, const IndexPath& indexPath)
+{
+    const YMTextData& d = *messageData;
+    const auto body = d.messageBody();
+    if (indexPath.row == 0) {
+        const bool pictures = d.showImageArray() && !d.showImageArray()->isEmpty();
+        const double gap = !d.showShuoShuo().isEmpty() && pictures ? kTextPictureGap : 0;
+        const double text = d.foldOrNot() ? d.shuoshuoHeight() : d.unFoldShuoHeight();
+        return kRowZeroBase + d.showImageHeight() + gap + text + (body->isVoice() ? kVoiceExtra : 0);
+    }
+    if (indexPath.row == 1 && hasLikes())
+        return kLikesRowHeight;
+    const auto reply = recordCast<WFReplyBody>(body->posterReplies()->value(commentIndexForRow(indexPath.row)));
+    return double(reply ? reply->height() : 0) + kReplyExtraHeight;
+}
+
+UITableViewCell* ZQRecordDetailController::cellForRowAtIndexPath(UITableView* tableView, const IndexPath& indexPath)
+{
+    const auto body = messageData->messageBody();
+    if (indexPath.row == 0) {
+        auto* cell = qobject_cast<YMTableViewCell*>(
+            tableView->dequeueReusableCellWithIdentifier(QString::fromLatin1(kDetailCellId)));
+        if (!cell)
+            cell = new YMTableViewCell(UITableViewCell::CellStyle::Default, QString::fromLatin1(kDetailCellId));
+        cell->setStampPath(indexPath);
+        for (YMButton* button : {cell->delButton(), cell->replyBtn(), cell->locationLbl()}) {
+            button->removeTarget(this);
+            button->setAppendIndexPath(indexPath);
+        }
+        cell->delButton()->addTarget(this, [this] { deleteRecord(); }, UIControl::TouchUpInside);
+        cell->replyBtn()->addTarget(
+            this, [this](UIControl* sender) { replyAction(qobject_cast<YMButton*>(sender)); }, UIControl::TouchUpInside);
+        cell->locationLbl()->addTarget(this, [this] { showMapLocation(); }, UIControl::TouchUpInside);
+        cell->setDelegate(this);
+        cell->setController(this);
+        replaceNameTap(cell->userNameLbl(), this, body->posterUserID(),
+                       [this](UIGestureRecognizer* tap) { showPersonInfo(tap); });
+        messageData->setFoldOrNot(false);
+        messageData->setIslessLimit(true);
+        cell->setYMDetailViewWith(messageData);
+        if (YMButton* origin = cell->fromButton()) {
+            origin->removeTarget(this);
+            origin->addTarget(
+                this, [this](UIControl* sender) { showFormInfo(qobject_cast<YMButton*>(sender)); },
+                UIControl::TouchUpInside);
+        }
+        if (!body->isVoice())
+            if (UIView* stale = cell->contentView()->viewWithTag(YMTableViewCell::kVoiceTag))
+                stale->removeFromSuperview();
+        return cell;
+    }
+    if (indexPath.row == 1 && hasLikes()) {
+        auto* cell = qobject_cast<YMFavourCell*>(
+            tableView->dequeueReusableCellWithIdentifier(QString::fromLatin1(kFavourCellId)));
+        if (!cell)
+            cell = new YMFavourCell(UITableViewCell::CellStyle::Default, QString::fromLatin1(kFavourCellId));
+        cell->setController(this);
+        cell->setFavourViewWith(messageData);
+        return cell;
+    }
+    auto* cell =
+        qobject_cast<YMReplyCell*>(tableView->dequeueReusableCellWithIdentifier(QString::fromLatin1(kReplyCellId)));
+    if (!cell)
+        cell = new YMReplyCell(UITableViewCell::CellStyle::Default, QString::fromLatin1(kReplyCellId));
+    const int k = commentIndexForRow(indexPath.row);
+    cell->setSelectionStyle(UITableViewCell::SelectionStyle::Gray);
+    cell->setController(this);
+    cell->setReplyViewWith(messageData, k, indexPath.section);
+    cell->replyIcon()->setHidden(k > 0);
+    const auto reply = recordCast<WFReplyBody>(messageData->replyDataSource()->value(k));
+    replaceNameTap(cell->userNameLbl(), this, reply ? reply->replyID() : QString(),
+                   [this](UIGestureRecognizer* tap) { showPersonInfo(tap); });
+    QPointer<ZQRecordDetailController> self(this);
+    cell->setSelReplyBlock([self](const std::shared_ptr<WXClickModel>& item) {
+        if (self && item)
+            self->pushProfile(item->ID());
+    });
+    return cell;
+}
+
+void ZQRecordDetailController::willDisplayCell(UITableView*, UITableViewCell* cell, const IndexPath& indexPath)
+{
+    const QMarginsF inset = indexPath.row == 0 ? QMarginsF() : QMarginsF(kCommentInset, 0, 0, 0);
+    cell->setSeparatorInset(inset);
+    cell->setLayoutMargins(inset);
+}
+
+// --- Jumps.
+
+void ZQRecordDetailController::pushProfile(const QString& userID)
+{
+    auto* screen = qobject_cast<ZQProfileViewController*>(ResourceRegistry::shared().instantiateScreen(
+        QString::fromLatin1(ZQProfileViewController::kResourceName)));
+    if (!screen)
+        return;
+    auto user = std::make_shared<ZQCRMUserModel>();
+    user->setID(userID);
+    screen->setUser(user);
+    navigationController()->pushViewController(screen, true);
+}
+
+void ZQRecordDetailController::showPersonInfo(UIGestureRecognizer* recognizer)
+{
+    if (auto* tap = qobject_cast<YMTapGestureRecongnizer*>(recognizer))
+        pushProfile(tap->userID());
+}
+
+void ZQRecordDetailController::showMapLocation()
+{
+    const auto body = messageData->messageBody();
+    auto place = std::make_shared<ZQLBSLocationModel>();
+    place->setAddrName(body->addrName());
+    place->setAddress(body->location());
+    place->setLng(body->addrLng());
+    place->setLat(body->addrLat());
+    auto* map = new ZQCustomerMapViewController;
+    map->location = place;
+    navigationController()->pushViewController(map, true);
+}
+
+void ZQRecordDetailController::showFormInfo(YMButton* origin)
+{
+    if (!origin)
+        return;
+    if (fromType >= 1 && fromType <= 3) {
+        navigationController()->popViewController(true);
+        return;
+    }
+    const QString type = origin->objType();
+    UIViewController* screen = nullptr;
+    if (type == QStringLiteral("1")) {
+        auto* customer = new ZQCustomerDetailViewController;
+        customer->ID = origin->objID();
+        screen = customer;
+    } else if (type == QStringLiteral("2")) {
+        auto* contact = qobject_cast<ZQContactDetailViewController*>(ResourceRegistry::shared().instantiateScreen(
+            QString::fromLatin1(ZQContactDetailViewController::kResourceName)));
+        if (contact)
+            contact->ID = origin->objID();
+        screen = contact;
+    } else if (type == QStringLiteral("4")) {
+        auto* deal = qobject_cast<ZQBusinessDetailViewController*>(ResourceRegistry::shared().instantiateScreen(
+            QString::fromLatin1(ZQBusinessDetailViewController::kResourceName)));
+        if (deal)
+            deal->ID = origin->objID();
+        screen = deal;
+    }
+    if (screen)
+        navigationController()->pushViewController(screen, true);
+}
+
+void ZQRecordDetailController::changeFoldState(const std::shared_ptr<YMTextData>&, int) { mainTable_->reloadData(); }
+
+void ZQRecordDetailController::showImageViewWithImageViews(const ListPtr& pictures, int tag)
+{
+    auto* black = new UIView(view()->bounds());
+    black->setBackgroundColor(Style::blackColor());
+    view()->addSubview(black);
+    UIWindow* window = view()->uiWindow();
+    if (!window) {
+        black->removeFromSuperview();
+        return;
+    }
+    auto* viewer = new YMShowImageView(window->bounds(), tag, pictures);
+    QPointer<UIView> shade(black);
+    QPointer<UIView> shown(viewer);
+    viewer->show(window, [shade, shown] {
+        UIView::animate(
+            kFadeSeconds,
+            [shade, shown] {
+                if (shown)
+                    shown->setAlpha(0);
+                if (shade)
+                    shade->setAlpha(0);
+            },
+            [shade, shown](bool) {
+                if (shown)
+                    shown->removeFromSuperview();
+                if (shade)
+                    shade->removeFromSuperview();
+            });
+    });
+}
