@@ -9,6 +9,7 @@
 #include "ui/UINavigationBar.h"
 
 #include <gtest/gtest.h>
+#include <typeinfo>
 
 namespace {
 
@@ -114,28 +115,30 @@ TEST_F(ChatDialog, RowsChooseTheirClassByKindSideAndConversation)
     struct Case {
         int mtype;
         bool own;
-        const char* person;
-        const char* group;
+        const std::type_info& person;
+        const std::type_info& group;
     };
+    using RightText = UIMessageTableViewCellRightText;
+    using RightImage = UIMessageTableViewCellRightImage;
     const QList<Case> cases{
-        {0, true, "UIMessageTableViewCellRightText", "UIMessageTableViewCellRightText"},
-        {0, false, "UIMessageTableViewCellLeftText", "UIMessageTableViewCellGroupLeftText"},
-        {1, true, "UIMessageTableViewCellRightImage", "UIMessageTableViewCellRightImage"},
-        {1, false, "UIMessageTableViewCellLeftImage", "UIMessageTableViewCellGroupLeftImage"},
-        {2, true, "UIMessageTableViewCellRightVoice", "UIMessageTableViewCellRightVoice"},
-        {2, false, "UIMessageTableViewCellLeftVoice", "UIMessageTableViewCellGroupLeftVoice"},
-        {3, true, "UIMessageTableViewCellRightImage", "UIMessageTableViewCellRightImage"},
-        {3, false, "UIMessageTableViewCellLeftImage", "UIMessageTableViewCellGroupLeftImage"},
-        {4, true, "UIMessageTableViewCellRightFile", "UIMessageTableViewCellRightFile"},
-        {4, false, "UIMessageTableViewCellLeftFile", "UIMessageTableViewCellGroupLeftFile"},
-        {5, true, "UIMessageTableViewCellRightLocation", "UIMessageTableViewCellRightLocation"},
-        {5, false, "UIMessageTableViewCellLeftLocation", "UIMessageTableViewCellGroupLeftLocation"},
-        {7, true, "UIMessageTableViewCellRightText", "UIMessageTableViewCellRightText"},
-        {7, false, "UIMessageTableViewCellLeftText", "UIMessageTableViewCellGroupLeftText"},
-        {254, true, "EmptyTableViewCell", "EmptyTableViewCell"},
-        {254, false, "EmptyTableViewCell", "EmptyTableViewCell"},
-        {255, true, "UIMessageTableViewCellSystem", "UIMessageTableViewCellSystem"},
-        {255, false, "UIMessageTableViewCellSystem", "UIMessageTableViewCellSystem"},
+        {0, true, typeid(RightText), typeid(RightText)},
+        {0, false, typeid(UIMessageTableViewCellLeftText), typeid(UIMessageTableViewCellGroupLeftText)},
+        {1, true, typeid(RightImage), typeid(RightImage)},
+        {1, false, typeid(UIMessageTableViewCellLeftImage), typeid(UIMessageTableViewCellGroupLeftImage)},
+        {2, true, typeid(UIMessageTableViewCellRightVoice), typeid(UIMessageTableViewCellRightVoice)},
+        {2, false, typeid(UIMessageTableViewCellLeftVoice), typeid(UIMessageTableViewCellGroupLeftVoice)},
+        {3, true, typeid(RightImage), typeid(RightImage)},
+        {3, false, typeid(UIMessageTableViewCellLeftImage), typeid(UIMessageTableViewCellGroupLeftImage)},
+        {4, true, typeid(UIMessageTableViewCellRightFile), typeid(UIMessageTableViewCellRightFile)},
+        {4, false, typeid(UIMessageTableViewCellLeftFile), typeid(UIMessageTableViewCellGroupLeftFile)},
+        {5, true, typeid(UIMessageTableViewCellRightLocation), typeid(UIMessageTableViewCellRightLocation)},
+        {5, false, typeid(UIMessageTableViewCellLeftLocation), typeid(UIMessageTableViewCellGroupLeftLocation)},
+        {7, true, typeid(RightText), typeid(RightText)},
+        {7, false, typeid(UIMessageTableViewCellLeftText), typeid(UIMessageTableViewCellGroupLeftText)},
+        {254, true, typeid(EmptyTableViewCell), typeid(EmptyTableViewCell)},
+        {254, false, typeid(EmptyTableViewCell), typeid(EmptyTableViewCell)},
+        {255, true, typeid(UIMessageTableViewCellSystem), typeid(UIMessageTableViewCellSystem)},
+        {255, false, typeid(UIMessageTableViewCellSystem), typeid(UIMessageTableViewCellSystem)},
     };
     for (const bool group : {false, true}) {
         auto* chat = open([group](UIMessageDialogViewController* c) {
@@ -150,7 +153,7 @@ TEST_F(ChatDialog, RowsChooseTheirClassByKindSideAndConversation)
                 QVariantMap{{"uid", c.own ? "7" : "1024"}, {"mtype", QString::number(c.mtype)}, {"msg", "x"}});
             UITableViewCell* cell = chat->dialogTableView()->dequeueReusableCellWithIdentifier(chat->identifierFor(record));
             ASSERT_NE(cell, nullptr);
-            EXPECT_STREQ(cell->metaObject()->className(), group ? c.group : c.person);
+            EXPECT_TRUE(typeid(*cell) == (group ? c.group : c.person));
             if (c.mtype == 254)
                 EXPECT_EQ(record->calcHeight(), 0);
         }

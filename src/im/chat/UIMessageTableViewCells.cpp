@@ -211,60 +211,47 @@ void layoutLocation(UIMessageTableViewCellBase* cell)
 
 } // namespace MessageCells
 
-using MessageCells::Side;
-
-#define CRM_KIND_CELL(Name, SideBase, SetupCall, LayoutCall)                                                        \
-    bool Name::setup()                                                                                             \
-    {                                                                                                              \
-        SideBase::setup();                                                                                         \
-        SetupCall;                                                                                                 \
-        return true;                                                                                               \
-    }                                                                                                              \
-    bool Name::layoutItems()                                                                                       \
-    {                                                                                                              \
-        SideBase::layoutItems();                                                                                   \
-        LayoutCall;                                                                                                \
-        return true;                                                                                               \
+void MessageCells::setupKind(UIMessageTableViewCellBase* cell, Kind kind, Side side)
+{
+    switch (kind) {
+    case Kind::Text:
+        setupText(cell, side);
+        break;
+    case Kind::Image:
+        setupImage(cell);
+        break;
+    case Kind::Voice:
+        setupVoice(cell, side);
+        break;
+    case Kind::File:
+        setupFile(cell);
+        break;
+    case Kind::Location:
+        setupLocation(cell);
+        break;
     }
+}
 
-CRM_KIND_CELL(UIMessageTableViewCellLeftText, UIMessageTableViewCellLeft, MessageCells::setupText(this, Side::Left),
-              MessageCells::layoutText(this))
-CRM_KIND_CELL(UIMessageTableViewCellGroupLeftText, UIMessageTableViewCellGroupLeft,
-              MessageCells::setupText(this, Side::GroupLeft), MessageCells::layoutText(this))
-CRM_KIND_CELL(UIMessageTableViewCellRightText, UIMessageTableViewCellRight, MessageCells::setupText(this, Side::Right),
-              MessageCells::layoutText(this))
-CRM_KIND_CELL(UIMessageTableViewCellLeftImage, UIMessageTableViewCellLeft, MessageCells::setupImage(this),
-              MessageCells::layoutImage(this, Side::Left))
-CRM_KIND_CELL(UIMessageTableViewCellGroupLeftImage, UIMessageTableViewCellGroupLeft, MessageCells::setupImage(this),
-              MessageCells::layoutImage(this, Side::GroupLeft))
-CRM_KIND_CELL(UIMessageTableViewCellRightImage, UIMessageTableViewCellRight, MessageCells::setupImage(this),
-              MessageCells::layoutImage(this, Side::Right))
-CRM_KIND_CELL(UIMessageTableViewCellLeftVideo, UIMessageTableViewCellLeft, MessageCells::setupImage(this),
-              MessageCells::layoutImage(this, Side::Left))
-CRM_KIND_CELL(UIMessageTableViewCellGroupLeftVideo, UIMessageTableViewCellGroupLeft, MessageCells::setupImage(this),
-              MessageCells::layoutImage(this, Side::GroupLeft))
-CRM_KIND_CELL(UIMessageTableViewCellRightVedio, UIMessageTableViewCellRight, MessageCells::setupImage(this),
-              MessageCells::layoutImage(this, Side::Right))
-CRM_KIND_CELL(UIMessageTableViewCellLeftVoice, UIMessageTableViewCellLeft, MessageCells::setupVoice(this, Side::Left),
-              MessageCells::layoutVoice(this, Side::Left))
-CRM_KIND_CELL(UIMessageTableViewCellGroupLeftVoice, UIMessageTableViewCellGroupLeft,
-              MessageCells::setupVoice(this, Side::GroupLeft), MessageCells::layoutVoice(this, Side::GroupLeft))
-CRM_KIND_CELL(UIMessageTableViewCellRightVoice, UIMessageTableViewCellRight,
-              MessageCells::setupVoice(this, Side::Right), MessageCells::layoutVoice(this, Side::Right))
-CRM_KIND_CELL(UIMessageTableViewCellLeftFile, UIMessageTableViewCellLeft, MessageCells::setupFile(this),
-              MessageCells::layoutFile(this))
-CRM_KIND_CELL(UIMessageTableViewCellGroupLeftFile, UIMessageTableViewCellGroupLeft, MessageCells::setupFile(this),
-              MessageCells::layoutFile(this))
-CRM_KIND_CELL(UIMessageTableViewCellRightFile, UIMessageTableViewCellRight, MessageCells::setupFile(this),
-              MessageCells::layoutFile(this))
-CRM_KIND_CELL(UIMessageTableViewCellLeftLocation, UIMessageTableViewCellLeft, MessageCells::setupLocation(this),
-              MessageCells::layoutLocation(this))
-CRM_KIND_CELL(UIMessageTableViewCellGroupLeftLocation, UIMessageTableViewCellGroupLeft,
-              MessageCells::setupLocation(this), MessageCells::layoutLocation(this))
-CRM_KIND_CELL(UIMessageTableViewCellRightLocation, UIMessageTableViewCellRight, MessageCells::setupLocation(this),
-              MessageCells::layoutLocation(this))
-
-#undef CRM_KIND_CELL
+void MessageCells::layoutKind(UIMessageTableViewCellBase* cell, Kind kind, Side side)
+{
+    switch (kind) {
+    case Kind::Text:
+        layoutText(cell);
+        break;
+    case Kind::Image:
+        layoutImage(cell, side);
+        break;
+    case Kind::Voice:
+        layoutVoice(cell, side);
+        break;
+    case Kind::File:
+        layoutFile(cell);
+        break;
+    case Kind::Location:
+        layoutLocation(cell);
+        break;
+    }
+}
 
 bool UIMessageTableViewCellSystem::setup()
 {

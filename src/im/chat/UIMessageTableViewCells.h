@@ -37,186 +37,67 @@ void layoutLocation(UIMessageTableViewCellBase* cell);
 
 } // namespace MessageCells
 
-class UIMessageTableViewCellLeftText final : public UIMessageTableViewCellLeft {
-    Q_OBJECT
+namespace MessageCells {
+
+enum class Kind { Text, Image, Voice, File, Location };
+
+// Runs the setup or the layout of a kind for a side.
+void setupKind(UIMessageTableViewCellBase* cell, Kind kind, Side side);
+void layoutKind(UIMessageTableViewCellBase* cell, Kind kind, Side side);
+
+} // namespace MessageCells
+
+// One kind on one side: the side class places the bubble, the kind fills it.
+template <class SideBase, MessageCells::Kind K, MessageCells::Side S>
+class UIMessageTableViewCellKind : public SideBase {
 public:
-    using UIMessageTableViewCellLeft::UIMessageTableViewCellLeft;
+    using SideBase::SideBase;
 
 protected:
-    bool setup() override;
-    bool layoutItems() override;
+    bool setup() override
+    {
+        SideBase::setup();
+        MessageCells::setupKind(this, K, S);
+        return true;
+    }
+    bool layoutItems() override
+    {
+        SideBase::layoutItems();
+        MessageCells::layoutKind(this, K, S);
+        return true;
+    }
 };
 
-class UIMessageTableViewCellGroupLeftText final : public UIMessageTableViewCellGroupLeft {
-    Q_OBJECT
+#define CRM_KIND_CELL(Name, SideBase, K, S)                                                                         \
+    using Name = UIMessageTableViewCellKind<SideBase, MessageCells::Kind::K, MessageCells::Side::S>;
+CRM_KIND_CELL(UIMessageTableViewCellLeftText, UIMessageTableViewCellLeft, Text, Left)
+CRM_KIND_CELL(UIMessageTableViewCellGroupLeftText, UIMessageTableViewCellGroupLeft, Text, GroupLeft)
+CRM_KIND_CELL(UIMessageTableViewCellRightText, UIMessageTableViewCellRight, Text, Right)
+CRM_KIND_CELL(UIMessageTableViewCellLeftImage, UIMessageTableViewCellLeft, Image, Left)
+CRM_KIND_CELL(UIMessageTableViewCellGroupLeftImage, UIMessageTableViewCellGroupLeft, Image, GroupLeft)
+CRM_KIND_CELL(UIMessageTableViewCellRightImage, UIMessageTableViewCellRight, Image, Right)
+CRM_KIND_CELL(UIMessageTableViewCellLeftVoice, UIMessageTableViewCellLeft, Voice, Left)
+CRM_KIND_CELL(UIMessageTableViewCellGroupLeftVoice, UIMessageTableViewCellGroupLeft, Voice, GroupLeft)
+CRM_KIND_CELL(UIMessageTableViewCellRightVoice, UIMessageTableViewCellRight, Voice, Right)
+CRM_KIND_CELL(UIMessageTableViewCellLeftFile, UIMessageTableViewCellLeft, File, Left)
+CRM_KIND_CELL(UIMessageTableViewCellGroupLeftFile, UIMessageTableViewCellGroupLeft, File, GroupLeft)
+CRM_KIND_CELL(UIMessageTableViewCellRightFile, UIMessageTableViewCellRight, File, Right)
+CRM_KIND_CELL(UIMessageTableViewCellLeftLocation, UIMessageTableViewCellLeft, Location, Left)
+CRM_KIND_CELL(UIMessageTableViewCellGroupLeftLocation, UIMessageTableViewCellGroupLeft, Location, GroupLeft)
+CRM_KIND_CELL(UIMessageTableViewCellRightLocation, UIMessageTableViewCellRight, Location, Right)
+#undef CRM_KIND_CELL
+
+// Video rows are drawn by the picture cells; the video classes are registered
+// only (the chat-sending work gives them their own content).
+template <class SideBase, MessageCells::Side S>
+class UIMessageTableViewCellVideo final : public UIMessageTableViewCellKind<SideBase, MessageCells::Kind::Image, S> {
 public:
-    using UIMessageTableViewCellGroupLeft::UIMessageTableViewCellGroupLeft;
-
-protected:
-    bool setup() override;
-    bool layoutItems() override;
+    using UIMessageTableViewCellKind<SideBase, MessageCells::Kind::Image, S>::UIMessageTableViewCellKind;
 };
-
-class UIMessageTableViewCellRightText final : public UIMessageTableViewCellRight {
-    Q_OBJECT
-public:
-    using UIMessageTableViewCellRight::UIMessageTableViewCellRight;
-
-protected:
-    bool setup() override;
-    bool layoutItems() override;
-};
-
-class UIMessageTableViewCellLeftImage final : public UIMessageTableViewCellLeft {
-    Q_OBJECT
-public:
-    using UIMessageTableViewCellLeft::UIMessageTableViewCellLeft;
-
-protected:
-    bool setup() override;
-    bool layoutItems() override;
-};
-
-class UIMessageTableViewCellGroupLeftImage final : public UIMessageTableViewCellGroupLeft {
-    Q_OBJECT
-public:
-    using UIMessageTableViewCellGroupLeft::UIMessageTableViewCellGroupLeft;
-
-protected:
-    bool setup() override;
-    bool layoutItems() override;
-};
-
-class UIMessageTableViewCellRightImage final : public UIMessageTableViewCellRight {
-    Q_OBJECT
-public:
-    using UIMessageTableViewCellRight::UIMessageTableViewCellRight;
-
-protected:
-    bool setup() override;
-    bool layoutItems() override;
-};
-
-class UIMessageTableViewCellLeftVoice final : public UIMessageTableViewCellLeft {
-    Q_OBJECT
-public:
-    using UIMessageTableViewCellLeft::UIMessageTableViewCellLeft;
-
-protected:
-    bool setup() override;
-    bool layoutItems() override;
-};
-
-class UIMessageTableViewCellGroupLeftVoice final : public UIMessageTableViewCellGroupLeft {
-    Q_OBJECT
-public:
-    using UIMessageTableViewCellGroupLeft::UIMessageTableViewCellGroupLeft;
-
-protected:
-    bool setup() override;
-    bool layoutItems() override;
-};
-
-class UIMessageTableViewCellRightVoice final : public UIMessageTableViewCellRight {
-    Q_OBJECT
-public:
-    using UIMessageTableViewCellRight::UIMessageTableViewCellRight;
-
-protected:
-    bool setup() override;
-    bool layoutItems() override;
-};
-
-class UIMessageTableViewCellLeftFile final : public UIMessageTableViewCellLeft {
-    Q_OBJECT
-public:
-    using UIMessageTableViewCellLeft::UIMessageTableViewCellLeft;
-
-protected:
-    bool setup() override;
-    bool layoutItems() override;
-};
-
-class UIMessageTableViewCellGroupLeftFile final : public UIMessageTableViewCellGroupLeft {
-    Q_OBJECT
-public:
-    using UIMessageTableViewCellGroupLeft::UIMessageTableViewCellGroupLeft;
-
-protected:
-    bool setup() override;
-    bool layoutItems() override;
-};
-
-class UIMessageTableViewCellRightFile final : public UIMessageTableViewCellRight {
-    Q_OBJECT
-public:
-    using UIMessageTableViewCellRight::UIMessageTableViewCellRight;
-
-protected:
-    bool setup() override;
-    bool layoutItems() override;
-};
-
-class UIMessageTableViewCellLeftLocation final : public UIMessageTableViewCellLeft {
-    Q_OBJECT
-public:
-    using UIMessageTableViewCellLeft::UIMessageTableViewCellLeft;
-
-protected:
-    bool setup() override;
-    bool layoutItems() override;
-};
-
-class UIMessageTableViewCellGroupLeftLocation final : public UIMessageTableViewCellGroupLeft {
-    Q_OBJECT
-public:
-    using UIMessageTableViewCellGroupLeft::UIMessageTableViewCellGroupLeft;
-
-protected:
-    bool setup() override;
-    bool layoutItems() override;
-};
-
-class UIMessageTableViewCellRightLocation final : public UIMessageTableViewCellRight {
-    Q_OBJECT
-public:
-    using UIMessageTableViewCellRight::UIMessageTableViewCellRight;
-
-protected:
-    bool setup() override;
-    bool layoutItems() override;
-};
-
-// Video rows are drawn by the picture cells; these are registered only.
-class UIMessageTableViewCellLeftVideo final : public UIMessageTableViewCellLeft {
-    Q_OBJECT
-public:
-    using UIMessageTableViewCellLeft::UIMessageTableViewCellLeft;
-
-protected:
-    bool setup() override;
-    bool layoutItems() override;
-};
-
-class UIMessageTableViewCellGroupLeftVideo final : public UIMessageTableViewCellGroupLeft {
-    Q_OBJECT
-public:
-    using UIMessageTableViewCellGroupLeft::UIMessageTableViewCellGroupLeft;
-
-protected:
-    bool setup() override;
-    bool layoutItems() override;
-};
-
-class UIMessageTableViewCellRightVedio final : public UIMessageTableViewCellRight {
-    Q_OBJECT
-public:
-    using UIMessageTableViewCellRight::UIMessageTableViewCellRight;
-
-protected:
-    bool setup() override;
-    bool layoutItems() override;
-};
+using UIMessageTableViewCellLeftVideo = UIMessageTableViewCellVideo<UIMessageTableViewCellLeft, MessageCells::Side::Left>;
+using UIMessageTableViewCellGroupLeftVideo =
+    UIMessageTableViewCellVideo<UIMessageTableViewCellGroupLeft, MessageCells::Side::GroupLeft>;
+using UIMessageTableViewCellRightVedio = UIMessageTableViewCellVideo<UIMessageTableViewCellRight, MessageCells::Side::Right>;
 
 // Centred notices (recalls, group changes): no avatar, tail or bubble.
 class UIMessageTableViewCellSystem final : public UIMessageTableViewCellBase {
