@@ -8,6 +8,7 @@
 #include "toolkit/VKRichTextRunTopic.h"
 
 #include <QFontMetricsF>
+#include <QPainter>
 #include <QTextLayout>
 #include <QTextOption>
 #include <cmath>
@@ -67,15 +68,29 @@ QRectF VKRichTextView::boundingRectWithSize(const QSizeF& size, const QFont& fon
     return boundingRectWithSize(size, font, *string, runColor);
 }
 
-QRectF VKRichTextView::boundingRectWithSize(const QSizeF& size, const QFont&, NSMutableAttributedString& string,
-                                            const QColor& runColor)
-{
-    createTextRunsWithAttString(string, kDefaultRunTypeList, runColor);
-    if (string.isEmpty())
-        return {};
+namespace {
 
-    // Fonts per range, and each placeholder as extra advance on its character
-    // (the box is as wide as the run says) with its own ascent and descent.
+struct LineMetrics {
+    double top = 0;
+    double ascent = 0;
+    double height = 0;
+    double advance = 0;
+    int start = 0;
+    int length = 0;
+};
+
+// The string laid out as the label lays it out, wrapping anywhere inside
+// `size`: each placeholder box is extra advance on its character, with its
+// own ascent and descent; a line gets the gap of 3 points. Only the lines
+// that fit the height are kept. Drawing and measuring share it, so a text
+// drawn fits the room measured for it.
+struct LaidText {
+    std::unique_ptr<QTextLayout> layout;
+    QList<LineMetrics> lines;
+};
+
+LaidText layOut(const NSMutableAttributedString& string, const QSizeF& size)
+{
     QList<QTextLayout::FormatRange> formats;
     QList<Placeholder> placeholders;
     QFont baseFont;
@@ -90,10 +105,12 @@ QRectF VKRichTextView::boundingRectWithSize(const QSizeF& size, const QFont&, NS
         range.start = run.range.location;
         range.length = run.range.length;
         range.format.setFont(runFont);
+        const QVariant colour = run.attributes.value(QString::fromLatin1(kForegroundColorAttributeName));
+        if (colour.canConvert<QColor>())
+            range.format.setForeground(colour.value<QColor>());
         const auto delegate =
             run.attributes.value(QString::fromLatin1(kCTRunDelegateAttributeName)).value<CTRunDelegatePtr>();
         if (delegate) {
-            // Each character of the range is one box.
             const QFontMetricsF metrics(runFont);
             const double width = delegate->width ? delegate->width() : 0;
             for (int i = 0; i < run.range.length; ++i) {
@@ -103,6 +120,8 @@ QRectF VKRichTextView::boundingRectWithSize(const QSizeF& size, const QFont&, NS
                 box.length = 1;
                 box.format.setFontLetterSpacingType(QFont::AbsoluteSpacing);
                 box.format.setFontLetterSpacing(width - metrics.horizontalAdvance(string.string().at(index)));
+                // The box is drawn by its run, not as a glyph.
+                box.format.setForeground(Qt::transparent);
                 formats.append(box);
                 placeholders.append({index, delegate->ascent ? delegate->ascent() : 0,
                                      delegate->descent ? delegate->descent() : 0});
@@ -112,25 +131,21 @@ QRectF VKRichTextView::boundingRectWithSize(const QSizeF& size, const QFont&, NS
         formats.append(range);
     }
 
-    QTextLayout layout(string.string(), baseFont);
+    LaidText laid;
+    laid.layout = std::make_unique<QTextLayout>(string.string(), baseFont);
+    QTextLayout& layout = *laid.layout;
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAnywhere);
     option.setUseDesignMetrics(true);
     layout.setTextOption(option);
     layout.setFormats(formats);
     layout.beginLayout();
-    struct LineMetrics {
-        double height = 0;
-        double advance = 0;
-    };
-    QList<LineMetrics> lines;
     double y = 0;
     for (;;) {
         QTextLine line = layout.createLine();
         if (!line.isValid())
             break;
         line.setLineWidth(size.width());
-        line.setPosition(QPointF(0, y));
         double ascent = line.ascent();
         double descent = line.descent();
         const int start = line.textStart();
@@ -141,24 +156,36 @@ QRectF VKRichTextView::boundingRectWithSize(const QSizeF& size, const QFont&, NS
                 descent = std::max(descent, box.descent);
             }
         }
-        const double height = ascent + descent + line.leading() + kMeasureLineGap;
-        // Only the lines that fit inside the limit's height are laid out.
+        const double height = ascent + descent + line.leading() + VKRichTextView::kMeasureLineGap;
         if (y + height > size.height())
             break;
-        lines.append({height, line.horizontalAdvance()});
+        // The line's own ascent may be smaller than a box's: its baseline sits lower.
+        line.setPosition(QPointF(0, y + ascent - line.ascent()));
+        laid.lines.append({y, ascent, height, line.horizontalAdvance(), start, line.textLength()});
         y += height;
     }
     layout.endLayout();
+    return laid;
+}
 
-    if (lines.isEmpty())
+} // namespace
+
+QRectF VKRichTextView::boundingRectWithSize(const QSizeF& size, const QFont&, NSMutableAttributedString& string,
+                                            const QColor& runColor)
+{
+    createTextRunsWithAttString(string, kDefaultRunTypeList, runColor);
+    if (string.isEmpty())
         return {};
-    if (lines.size() > 1) {
+    const LaidText laid = layOut(string, size);
+    if (laid.lines.isEmpty())
+        return {};
+    if (laid.lines.size() > 1) {
         double height = 0;
-        for (const LineMetrics& line : std::as_const(lines))
+        for (const LineMetrics& line : laid.lines)
             height += line.height;
         return QRectF(0, 0, size.width(), height);
     }
-    return QRectF(0, 0, lines.first().advance, roundSingleLineHeight(lines.first().height));
+    return QRectF(0, 0, laid.lines.first().advance, roundSingleLineHeight(laid.lines.first().height));
 }
 
 double VKRichTextView::roundSingleLineHeight(double height)
@@ -169,4 +196,56 @@ double VKRichTextView::roundSingleLineHeight(double height)
         return value - whole < 0.5f ? whole + 0.5f : std::ceil(value);
     }
     return std::ceil(value);
+}
+
+void VKRichTextView::drawRect(QPainter& painter, const QRectF&)
+{
+    // Without a text the last runs and rectangles stay.
+    if (text_.isNull())
+        return;
+    runs_.clear();
+    runRects_.clear();
+    std::optional<NSMutableAttributedString> built;
+    if (!attributedText_) {
+        built = createAttributedStringWithText(text_, font_, lineSpace_, textColor_, runColor_);
+        if (!built)
+            return;
+    }
+    NSMutableAttributedString& string = attributedText_ ? *attributedText_ : *built;
+    runs_ = createTextRunsWithAttString(string, runTypeList_, runColor_);
+    showText_ = string.string();
+
+    const LaidText laid = layOut(string, QSizeF(bounds().width(), bounds().height() + kMeasureLineGap));
+    const QString runKey = QString::fromLatin1(kVKRichTextRunSelfAttributedName);
+    const QList<NSAttributedString::Run> pieces = string.runs();
+    for (int l = 0; l < laid.lines.size(); ++l) {
+        const LineMetrics& metrics = laid.lines.at(l);
+        const QTextLine line = laid.layout->lineAt(l);
+        const double baseline = metrics.top + metrics.ascent;
+        const int lineEnd = metrics.start + metrics.length;
+        for (const NSAttributedString::Run& piece : pieces) {
+            const auto run = piece.attributes.value(runKey).value<VKRichTextRunPtr>();
+            if (!run)
+                continue;
+            const int start = std::max<int>(piece.range.location, metrics.start);
+            const int end = std::min<int>(piece.range.location + piece.range.length, lineEnd);
+            if (start >= end)
+                continue;
+            const double x = line.cursorToX(start);
+            const double w = line.cursorToX(end) - x;
+            if (run->isDrawSelf()) {
+                const double a = run->richTextRunGetAscent();
+                const double d = run->richTextRunGetDescent();
+                const QRectF box(x, baseline - a, w, a - d);
+                run->drawRunWithRect(painter, box);
+                runRects_.append({box, run});
+            } else {
+                const double a = line.ascent();
+                const double d = line.descent();
+                runRects_.append({QRectF(x, baseline - a, w, a + d), run});
+            }
+        }
+    }
+    // The text over the pictures the runs drew.
+    laid.layout->draw(&painter, QPointF(0, 0));
 }

@@ -8,9 +8,23 @@
 #include <QtGlobal>
 #include <optional>
 
-// The view that draws a chat message's text with its runs. So far it offers
-// the class operations that code outside the chat screens uses: building the
-// attributed text, collecting its runs and measuring it without a view.
+class UIGestureRecognizer;
+class VKRichTextView;
+
+// Told about taps on a chat text; every operation is optional.
+class VKRichTextViewDelegate {
+public:
+    virtual ~VKRichTextViewDelegate() = default;
+    virtual void touchBeginRun(VKRichTextView* view, const VKRichTextRunPtr& run);
+    // Every tap that does not close the copy menu: the run under it, or none.
+    virtual void touchEndRun(VKRichTextView* view, const VKRichTextRunPtr& run);
+    virtual void touchCanceledRun(VKRichTextView* view, const VKRichTextRunPtr& run);
+};
+
+// The view that draws a chat message's text with its runs (links,
+// mentions, topics, emoji), laid out as the measuring class operations lay
+// it out, and reports taps with the run under them. Its class operations
+// build the attributed text, collect its runs and measure without a view.
 class VKRichTextView final : public UIView {
     Q_OBJECT
 public:
@@ -27,7 +41,50 @@ public:
     // carries.
     static constexpr double kMeasureLineGap = 3;
 
-    using UIView::UIView;
+    explicit VKRichTextView(const QRectF& frame = QRectF(), QWidget* parent = nullptr);
+    ~VKRichTextView() override;
+
+    QString text() const { return text_; }
+    // Redraws; the background becomes clear.
+    void setText(const QString& text);
+    QFont font() const { return font_; }
+    void setFont(const QFont& font);
+    QColor textColor() const { return textColor_; }
+    void setTextColor(const QColor& color);
+    double lineSpace() const { return lineSpace_; }
+    void setLineSpace(double lineSpace);
+    quint64 runTypeList() const { return runTypeList_; }
+    void setRunTypeList(quint64 mask) { runTypeList_ = mask; }
+    QColor runColor() const { return runColor_; }
+    void setRunColor(const QColor& color) { runColor_ = color; }
+    // Drawn instead of a string built from the text when present.
+    void setAttributedText(const std::optional<NSMutableAttributedString>& text) { attributedText_ = text; }
+    // The plain text of the last drawing; copy puts it on the pasteboard.
+    QString showText() const { return showText_; }
+    void setShowText(const QString& text) { showText_ = text; }
+    VKRichTextViewDelegate* delegage() const { return delegage_; }
+    // Not owned: the delegate clears itself before it goes.
+    void setDelegage(VKRichTextViewDelegate* delegate) { delegage_ = delegate; }
+    bool enableTap() const { return enableTap_; }
+    void setEnableTap(bool enable);
+    bool enableLongPress() const { return enableLongPress_; }
+    void setEnableLongPress(bool enable);
+    bool enableTouch() const { return false; }
+    // Touch tracking stays off.
+    void setEnableTouch(bool) {}
+    bool isShowMenu() const { return isShowMenu_; }
+    QList<VKRichTextRunPtr> runs() const { return runs_; }
+    // Hit rectangles of the last drawing, in the label's own coordinates.
+    QList<QPair<QRectF, VKRichTextRunPtr>> runRects() const { return runRects_; }
+    VKRichTextRunPtr touchRun() const { return touchRun_; }
+
+    // A tap at `point` in the label (the recogniser's action).
+    void tapAt(const QPointF& point);
+    void longPressBegan();
+    // Copies showText to the general pasteboard.
+    void copy();
+    bool canBecomeFirstResponder() const override { return true; }
+    void drawRect(QPainter& painter, const QRectF& rect) override;
 
     // The text with the font, a paragraph style (the line spacing, wrapping
     // at any character) and the text colour over its whole length; nothing
@@ -63,4 +120,26 @@ public:
     // whole number, one half or more the next whole number; before 9.0 the
     // next whole number.
     static double roundSingleLineHeight(double height);
+
+private:
+    void menuShow();
+    void menuHide(bool fromNotice);
+
+    QString text_;
+    QString showText_;
+    QFont font_;
+    QColor textColor_;
+    quint64 runTypeList_ = kDefaultRunTypeList;
+    QColor runColor_;
+    double lineSpace_ = 3;
+    std::optional<NSMutableAttributedString> attributedText_;
+    VKRichTextViewDelegate* delegage_ = nullptr;
+    bool enableTap_ = false;
+    bool enableLongPress_ = false;
+    bool isShowMenu_ = false;
+    UIGestureRecognizer* tap_ = nullptr;
+    UIGestureRecognizer* longPress_ = nullptr;
+    QList<VKRichTextRunPtr> runs_;
+    QList<QPair<QRectF, VKRichTextRunPtr>> runRects_;
+    VKRichTextRunPtr touchRun_;
 };

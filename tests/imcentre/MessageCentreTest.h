@@ -27,6 +27,12 @@ protected:
         DBUtil::reloadDB();
         delegate->setUserModel(LoginService::storedUserModel());
     }
+    // A chat opened by a test may still be asking the IM service.
+    void TearDown() override
+    {
+        pumpUntil([] { return ImHttpClient::inFlight() == 0; });
+        CentreAppTest::TearDown();
+    }
     static QJsonObject conversation(int id, int type, const QString& name, int unread, const char* muted = "0")
     {
         return {{"id", id},      {"obj_type", type},       {"name", name},          {"msg", "你好"},
@@ -38,6 +44,7 @@ protected:
     void show()
     {
         im.install(backend);
+        im.installChat(backend);
         centre = new ZQCommunicateViewController;
         window = std::make_unique<UIWindow>();
         window->setRootViewController(new UINavigationController(centre));

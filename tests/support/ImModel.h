@@ -59,6 +59,26 @@ public:
     // whole app that meets the account platform meets the messenger too.
     void installWith(AccountPlatformModel& platform, FakeBackend& backend);
 
+    // --- Chat (ImModelChat.cpp): "im/initwin" (its "im_vc" is "vc-" + the
+    // dialog id), "im/upnoreadmsg" and "im/getChatMsg" (the page of `num`
+    // messages just below `start` when num < 0, the newest `num` above it
+    // otherwise; newest first; own messages only with include_self). A
+    // one-to-one conversation with F holds the messages from and to F, a
+    // group's those sent to it. Installed apart from install().
+    void installChat(FakeBackend& backend);
+    // Stores a message {"uid", "fid", "ftype", "mtype", "msg", "sendtime", ...}
+    // under the next id (ids grow from 100) and returns that id.
+    qint64 addMessage(QJsonObject message);
+    QJsonArray messages() const { return messages_; }
+    // A picture of w x h pixels served at the returned address with the
+    // suffixes ".middle.jpg" and ".big.jpg" (installChat first).
+    QString addPicture(FakeBackend& backend, int w, int h);
+    // A short MP3 clip served at the returned address.
+    QString addClip(FakeBackend& backend);
+    // The socket frame of a new chat message of space `qzId` in `dialogId`.
+    static QString chatFrame(const QString& qzId, const QString& dialogId, const QString& text,
+                             const QString& title);
+
 private:
     FakeReply reply(const QString& command, const RecordedRequest& request);
     QString key(const RecordedRequest& request) const;
@@ -70,4 +90,9 @@ private:
     int delayMs_ = 0;
     int nextGroupId_ = 900;
     QString root_ = QStringLiteral("/rest/");
+    // Chat (ImModelChat.cpp).
+    FakeReply chatReply(const QString& command, const RecordedRequest& request);
+    QJsonArray messages_;
+    qint64 nextMessageId_ = 100;
+    int nextFile_ = 1;
 };

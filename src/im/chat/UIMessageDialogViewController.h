@@ -1,11 +1,29 @@
 #pragma once
 
-#include "shell/ZQBaseViewController.h"
+#include "im/centre/UIBaseViewController.h"
+#include "im/chat/UIMessageTableViewCellBase.h"
+#include "im/composer/KRVVoiceView.h"
+#include "im/composer/UIMessageDialogToolbar.h"
+#include "toolkit/VKRichTextView.h"
+#include "ui/UITableViewMenu.h"
 
-// The conversation screen. For now it knows which conversation it shows:
-// its title, the conversation id and the conversation type ("2" for a
-// discussion group, whose id is "tg_" + the group id).
-class UIMessageDialogViewController final : public ZQBaseViewController {
+#include <QPointer>
+#include <memory>
+
+class IMMessageModel;
+class UITapGestureRecognizer;
+
+// The conversation screen: one one-to-one chat ("0", the colleague's IM
+// user id), team group ("1", "g_" + id) or discussion group ("2", "tg_" +
+// id). It pages its history between the IM database and the IM service
+// (newest first in `dataArray`, oldest at the top of the table), groups
+// messages by five minutes and fetches what a push announces.
+class UIMessageDialogViewController final : public UIBaseViewController,
+                                            public UIMessageTableViewCellBaseDelegate,
+                                            public KRVVoiceViewDelegate,
+                                            public VKRichTextViewDelegate,
+                                            public UIMessageDialogToolbarDelegate,
+                                            public UITableViewMenuDelegate {
     Q_OBJECT
 public:
     static constexpr const char* kResourceName = "UIMessageDialogViewController";
@@ -14,32 +32,117 @@ public:
     static constexpr const char* kGroupPrefix = "g_";
     static constexpr const char* kGroupType = "1";
     static constexpr const char* kUserType = "0";
+    static constexpr int kPageSize = 26;
+    static constexpr qint64 kGroupSeconds = 300;
 
     explicit UIMessageDialogViewController(QObject* parent = nullptr);
     ~UIMessageDialogViewController() override;
 
-    // A discussion-group chat titled `title` for the group `dialogId`.
-    void initDiscussionDialog(const QString& title, const QString& dialogId);
-    // A team-group chat: the dialog id is "g_" + the group id.
+    void initDiscussionDialog(const QString& title, const QString& groupId);
     void initGroupDialog(const QString& title, const QString& groupId);
-    // A one-to-one chat with the colleague whose IM user id is `userId`.
     void initUserDialog(const QString& title, const QString& userId);
 
-    // Set by the opener before the screen loads: the conversation has unread
-    // messages, and the send time of its last message (seconds since 1970).
+    // Set by the opener before the screen loads.
     bool hasNewMessage = false;
+    // The send time of the conversation's last message as the opener knew it
+    // (seconds since 1970); the screen keeps its own copy.
     QString sendtime;
+    bool faceTojoinGroup = false;
+    bool firstJoin = false;
+    bool canPopBack = false;
+    QString codeString;
+    QString userId;
 
     QString dialogId() const { return dialogId_; }
-    QString dialogType() const { return dialogType_; }
-    QString dialogTitle() const { return dialogTitle_; }
+    QString dialogType() const { return ftype_; }
+    QString dialogTitle() const { return navTitle_; }
+    QString fid() const { return fid_; }
+    QString vc() const { return vc_; }
+    bool isLoadingData() const { return isLoadingData_; }
+    bool bSending() const { return bSending_; }
+    // A notice for this conversation came while another screen covered it.
+    bool haveNewMsg() const { return haveNewMsg_; }
+    UITableView* dialogTableView() const { return dialogTableView_; }
+    UIMessageDialogToolbar* messageToolbar() const { return messageToolbar_; }
+    KRVVoiceView* currentVoiceView() const { return currentVoiceView_; }
+    // The records, newest first.
+    QList<std::shared_ptr<IMMessageModel>> messages() const { return messages_; }
 
+    void loadView() override;
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
+
+    void updateNavTitle(const QString& title);
+    void backLast();
+    void buttonAction();
+
+    // --- Paging.
+    bool needFooterRefreshing() override { return true; }
+    void headerRefreshing() override { loadMoreData(); }
+    void footerRefreshing() override { loadData(); }
+    void loadData() override;
+    void loadMoreData() override;
+    void loadDBData();
+    void loadDBMoreData();
+    void loadDataInner(const QString& fid, const QString& start, qint64 moreId, qint64 count, bool includeSelf,
+                       const QString& ftype);
+    void processDataArrayRet(const QVariantList& rows, bool older);
+    void processDateGroupFromIndex(qsizetype index);
+    static std::shared_ptr<IMMessageModel> toMsg(const std::shared_ptr<IMMessageModel>& record);
+    void scrollToBottom(bool animated);
+
+    // --- Table.
+    int numberOfRowsInSection(UITableView* tableView, int section) override;
+    double heightForRowAtIndexPath(UITableView* tableView, const IndexPath& indexPath) override;
+    UITableViewCell* cellForRowAtIndexPath(UITableView* tableView, const IndexPath& indexPath) override;
+    // A long-pressed row: never the edit menu.
+    bool shouldShowMenuForRowAtIndexPath(UITableView* tableView, const IndexPath& indexPath) override;
+    // The reuse identifier of a record's row ("CELLLEmpty" for none).
+    QString identifierFor(const std::shared_ptr<IMMessageModel>& record) const;
+
+    // --- Row actions.
+    void updateTableViewCell(UIMessageTableViewCellBase* cell) override;
+    void showLocation(const QString& latitude, const QString& longitude, const QString& address,
+                      double zoomLevel) override;
+    bool voiceViewPlay(KRVVoiceView* view) override;
+    void touchEndRun(VKRichTextView* view, const VKRichTextRunPtr& run) override;
+    void sendMsgText(const QString&) override {}
+    void sendMsgFile(const QVariant&, int, const QString&) override {}
+    void updateCurrentLocation(const QVariantMap&) override {}
+    qint64 needProccessAt() override;
+    void updateToolbarFrame(const QRectF& frame) override;
+    void closeToolbar() override;
+    void handleTap();
 
 private:
-    void initDialog(const QString& title, const QString& dialogId, const QString& type);
+    void setDialog(const QString& title, const QString& dialogId, const QString& fid, const QString& type);
+    void initDialog();
+    void newMsg(const QVariantMap& notice);
+    void stopVoice();
+    void endRefreshing();
+    void postUpdate(const QVariantMap& payload);
+    bool isRefused() const;
+    QString ownMuid() const;
+    void layoutFrames();
 
     QString dialogId_;
-    QString dialogType_;
-    QString dialogTitle_;
+    QString fid_;
+    QString ftype_;
+    QString navTitle_;
+    QString vc_;
+    QString sendtimeCopy_;
+    bool isLoadingData_ = false;
+    bool needBack_ = false;
+    bool bSending_ = false;
+    bool bHistory_ = false;
+    bool haveNewMsg_ = false;
+    bool refused_ = false;
+    QPointer<UITableView> dialogTableView_;
+    QPointer<UIMessageDialogToolbar> messageToolbar_;
+    QPointer<KRVVoiceView> currentVoiceView_;
+    QList<std::shared_ptr<IMMessageModel>> messages_;
+    bool listCreated_ = false;
 };

@@ -5,7 +5,16 @@
 #include "ui/ImageCache.h"
 #include "ui/UIImageView.h"
 
+#include "foundation/AppConfig.h"
+#include "foundation/AppFolders.h"
+#include "foundation/SharedNetworkManager.h"
+
+#include <QDir>
 #include <QFile>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrl>
 
 void KRVVoiceViewDelegate::voiceViewPlayState(bool) {}
 
@@ -49,20 +58,80 @@ void KRVVoiceView::tapped()
     play();
 }
 
+namespace {
+
+const QString kUnreachable = QStringLiteral("播放地址无法访问，可能是网络不好，请确认后重试");
+
+QNetworkAccessManager* clipNetwork()
+{
+    static QPointer<QNetworkAccessManager> manager;
+    if (!manager)
+        manager = SharedNetworkManager::make();
+    return manager;
+}
+
+} // namespace
+
 void KRVVoiceView::play()
 {
     ImageCache& cache = ImageCache::sharedImageCache();
-    QByteArray clip = url_.isEmpty() ? QByteArray() : cache.diskDataForKey(url_);
-    if (clip.isEmpty() && !url_.isEmpty()) {
+    const QByteArray cached = url_.isEmpty() ? QByteArray() : cache.diskDataForKey(url_);
+    if (!cached.isEmpty()) {
+        playData(cached);
+        return;
+    }
+    const QUrl address(url_);
+    const QString scheme = address.scheme().toLower();
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https")) {
+        fetch(address);
+        return;
+    }
+    // A path names a clip only inside the application's own folders.
+    QByteArray clip;
+    if (!url_.isEmpty() && QDir::isAbsolutePath(url_) && AppFolders::isInside(url_)) {
         QFile file(url_);
-        if (file.open(QIODevice::ReadOnly))
+        if (file.size() <= kMaxClipBytes && file.open(QIODevice::ReadOnly))
             clip = file.readAll();
         if (!clip.isEmpty())
             cache.storeData(clip, url_);
     }
+    playData(clip);
+}
+
+void KRVVoiceView::fetch(const QUrl& address)
+{
+    if (fetching_)
+        return;
+    QNetworkRequest request(address);
+    request.setTransferTimeout(AppConfig::shared().requestTimeoutMs());
+    QNetworkReply* reply = clipNetwork()->get(request);
+    fetching_ = reply;
+    const QString key = url_;
+    QPointer<KRVVoiceView> self(this);
+    const auto tooLarge = [reply](qint64 received, qint64 total) {
+        if (received > kMaxClipBytes || total > kMaxClipBytes)
+            reply->abort();
+    };
+    connect(reply, &QNetworkReply::downloadProgress, reply, tooLarge);
+    connect(reply, &QNetworkReply::finished, reply, [self, reply, key] {
+        reply->deleteLater();
+        const bool ok = reply->error() == QNetworkReply::NoError;
+        const QByteArray clip = ok ? reply->readAll() : QByteArray();
+        if (ok && !clip.isEmpty() && clip.size() <= kMaxClipBytes)
+            ImageCache::sharedImageCache().storeData(clip, key);
+        // A clip that came after its button went, or after the button moved
+        // on to another clip, is only kept.
+        if (!self || self->url_ != key)
+            return;
+        self->playData(ok && clip.size() <= kMaxClipBytes ? clip : QByteArray());
+    });
+}
+
+void KRVVoiceView::playData(const QByteArray& clip)
+{
     audioPlayer_ = clip.isEmpty() ? nullptr : AVAudioPlayer::initWithData(clip);
     if (!audioPlayer_) {
-        WaitViewUtil::showTip(QStringLiteral("播放地址无法访问，可能是网络不好，请确认后重试"));
+        WaitViewUtil::showTip(kUnreachable);
         return;
     }
     AVAudioSession::sharedInstance().setCategory(AVAudioSession::Category::PlayAndRecord);
@@ -93,3 +162,15 @@ void KRVVoiceView::reportState(bool stopped)
 
 void KRVVoiceView::audioPlayerDidFinishPlaying(AVAudioPlayer*, bool) { stop(); }
 void KRVVoiceView::audioPlayerDecodeErrorDidOccur(AVAudioPlayer*, const Error&) { stop(); }
+
+void KRVVoiceView::update()
+{
+    constexpr double kIconWidth = 9;
+    constexpr double kIconHeight = 17;
+    constexpr double kInset = 10;
+    const QRectF b = bounds();
+    const double x = isRight_ ? b.width() - kInset - kIconWidth : kInset;
+    playImage_->setFrame(QRectF(x, (b.height() - kIconHeight) / 2, kIconWidth, kIconHeight));
+    setContentHorizontalAlignment(isRight_ ? ContentHorizontalAlignment::Left : ContentHorizontalAlignment::Right);
+    setContentEdgeInsets(QMarginsF(kInset, 0, kInset, 0));
+}

@@ -3,7 +3,11 @@
 #include "device/AVAudioPlayer.h"
 #include "ui/UIButton.h"
 
+#include <QPointer>
 #include <memory>
+
+class QNetworkReply;
+class QUrl;
 
 class KRVVoiceView;
 class UIImageView;
@@ -17,10 +21,13 @@ public:
     virtual void voiceViewPlayState(bool stopped);
 };
 
-// A button that plays one voice clip: a tap starts it (or stops a running
-// one). The clip comes from the image cache's raw data under the source
-// text, else from the file the text names; what was read from a file is
-// kept in the cache under that text. Main thread.
+// A button that plays one voice clip: a tap asks the delegate, which either
+// lets this button toggle its own playback (yes) or plays it itself (no).
+// The clip comes from the image cache's raw data under the source text,
+// else from an http or https address (fetched without blocking, at most
+// kMaxClipBytes) or a file inside the application's folders; anything else
+// plays nothing. What was fetched or read is kept in the cache under the
+// text. Main thread.
 class KRVVoiceView : public UIButton, private AVAudioPlayerDelegate {
     Q_OBJECT
 public:
@@ -35,13 +42,23 @@ public:
     QString url() const;
     // Texts of 9 characters or fewer name no clip and are ignored.
     void setUrl(const QString& url);
+    bool isRight() const { return isRight_; }
+    void setIsRight(bool right) { isRight_ = right; }
+    // Lays the play icon (9 x 17, 10 points inside the bubble's own side)
+    // and the title on the other side, with insets of 10 points.
+    void update();
+    static constexpr qint64 kMaxClipBytes = 10 * 1024 * 1024;
+
+    // Fetches the clip when needed, then plays it; a failure shows a tip.
+    void play();
     // Stops a running playback, lets the player go and reports the stop.
     void stop();
     AVAudioPlayer* audioPlayer() const;
 
 private:
     void tapped();
-    void play();
+    void playData(const QByteArray& clip);
+    void fetch(const QUrl& address);
     void reportState(bool stopped);
     void audioPlayerDidFinishPlaying(AVAudioPlayer* player, bool successfully) override;
     void audioPlayerDecodeErrorDidOccur(AVAudioPlayer* player, const Error& error) override;
@@ -50,5 +67,7 @@ private:
     int showPlayImage_ = 0;
     UIImageView* playImage_ = nullptr;
     QString url_;
+    bool isRight_ = false;
     std::unique_ptr<AVAudioPlayer> audioPlayer_;
+    QPointer<QNetworkReply> fetching_;
 };

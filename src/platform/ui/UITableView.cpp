@@ -6,6 +6,7 @@
 #include "ui/UIButton.h"
 #include "ui/UILabel.h"
 #include "ui/UIPanGestureRecognizer.h"
+#include "ui/UITableViewMenu.h"
 #include "ui/UITableViewHeaderFooterView.h"
 #include "ui/UITableViewIndex.h"
 #include "ui/ViewSlot.h"
@@ -78,6 +79,7 @@ void UITableView::init(Style style)
     separatorColor_ = ::Style::separatorColor();
     separatorInset_ = QMarginsF(kDefaultSeparatorInsetLeft, 0, 0, 0);
     setAlwaysBounceVertical(true);
+    UITableViewMenu::install(this);
 }
 
 UITableView::Style UITableView::style() const { return style_; }

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "foundation/IndexPath.h"
+
+class UITableView;
+
+// A table delegate that also decides about the edit menu of a row.
+class UITableViewMenuDelegate {
+public:
+    virtual ~UITableViewMenuDelegate() = default;
+    // Asked when a row is long-pressed; yes shows the edit menu over it.
+    virtual bool shouldShowMenuForRowAtIndexPath(UITableView* tableView, const IndexPath& indexPath) = 0;
+};
+
+namespace UITableViewMenu {
+
+// The object name of the table's long-press recogniser.
+inline constexpr const char* kRecognizerName = "UITableViewRowMenuLongPress";
+
+// Gives the table a long-press recogniser that asks its delegate (when it
+// is a UITableViewMenuDelegate) about the pressed row. Touches go on to the
+// rows meanwhile.
+void install(UITableView* table);
+
+} // namespace UITableViewMenu

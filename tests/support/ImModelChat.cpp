@@ -1,0 +1,152 @@
+// The chat commands of the fake's IM model: conversations' message history,
+// the read mark, pictures and voice clips served by size.
+#include "ImModel.h"
+
+#include "RecordedRequest.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QJsonDocument>
+#include <QPainter>
+#include <QUrl>
+#include <algorithm>
+
+namespace {
+
+QString field(const RecordedRequest& request, const char* name)
+{
+    return request.field(QString::fromLatin1(name)).value_or(QString());
+}
+
+qint64 integer(const QJsonValue& value)
+{
+    return value.isString() ? value.toString().toLongLong() : value.toVariant().toLongLong();
+}
+
+// A one-to-one conversation with `fid` holds what went either way; a group's
+// what was sent to it.
+bool inConversation(const QJsonObject& message, qint64 ftype, qint64 fid)
+{
+    if (integer(message.value(QStringLiteral("ftype"))) != ftype)
+        return false;
+    if (integer(message.value(QStringLiteral("fid"))) == fid)
+        return true;
+    return ftype == 0 && integer(message.value(QStringLiteral("uid"))) == fid;
+}
+
+QByteArray pictureBytes(int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(QColor(0x4a, 0x90, 0xd9));
+    QPainter painter(&image);
+    painter.fillRect(QRect(0, 0, w / 2, h / 2), QColor(0xf5, 0xa6, 0x23));
+    painter.end();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+// About one second of silent MPEG-1 layer III frames (128 kbit/s, 44.1 kHz).
+QByteArray silentClip()
+{
+    constexpr int kFrameBytes = 417;
+    constexpr int kFrames = 38;
+    QByteArray frame(kFrameBytes, '\0');
+    frame[0] = char(0xFF);
+    frame[1] = char(0xFB);
+    frame[2] = char(0x90);
+    frame[3] = char(0x64);
+    return frame.repeated(kFrames);
+}
+
+} // namespace
+
+void ImModel::installChat(FakeBackend& backend)
+{
+    for (const auto& [name, value] : backend.settingsPointingAtSelf())
+        if (name == QLatin1String("CRM_ROOT_IM"))
+            root_ = QUrl(value).path();
+    for (const char* command : {"im/initwin", "im/upnoreadmsg", "im/getChatMsg"}) {
+        const QString name = QString::fromLatin1(command);
+        backend.onPost(path(command), [this, name](const RecordedRequest& request) {
+            return chatReply(name, request).withDelay(delayMs_);
+        });
+    }
+}
+
+qint64 ImModel::addMessage(QJsonObject message)
+{
+    const qint64 id = nextMessageId_++;
+    message.insert(QStringLiteral("id"), QString::number(id));
+    for (const char* key : {"uid", "fid", "ftype", "mtype", "sendtime"})
+        if (!message.contains(QLatin1String(key)))
+            message.insert(QLatin1String(key), QStringLiteral("0"));
+    if (!message.contains(QLatin1String("msg")))
+        message.insert(QStringLiteral("msg"), QString());
+    messages_.append(message);
+    return id;
+}
+
+QString ImModel::addPicture(FakeBackend& backend, int w, int h)
+{
+    const QString base = QStringLiteral("/imfile/pic%1_%2x%3").arg(nextFile_++).arg(w).arg(h);
+    const FakeReply reply = FakeBackend::textReply(pictureBytes(w, h), "image/png");
+    for (const char* suffix : {".middle.jpg", ".big.jpg"})
+        backend.on("GET", base + QLatin1String(suffix), reply);
+    return backend.httpRoot() + base;
+}
+
+QString ImModel::addClip(FakeBackend& backend)
+{
+    const QString path = QStringLiteral("/imfile/clip%1.mp3").arg(nextFile_++);
+    backend.on("GET", path, FakeBackend::textReply(silentClip(), "audio/mpeg"));
+    return backend.httpRoot() + path;
+}
+
+QString ImModel::chatFrame(const QString& qzId, const QString& dialogId, const QString& text, const QString& title)
+{
+    const QJsonObject frame{{QStringLiteral("type"), QStringLiteral("msg")}, {QStringLiteral("qzid"), qzId},
+                            {QStringLiteral("u"), dialogId},                  {QStringLiteral("mt"), QStringLiteral("0")},
+                            {QStringLiteral("c"), text},                      {QStringLiteral("tl"), title},
+                            {QStringLiteral("st"), QStringLiteral("1700000000")}};
+    return QString::fromUtf8(QJsonDocument(frame).toJson(QJsonDocument::Compact));
+}
+
+FakeReply ImModel::chatReply(const QString& command, const RecordedRequest& request)
+{
+    if (failing_.value(command))
+        return FakeBackend::imReply(1, QStringLiteral("失败"));
+    if (command == QLatin1String("im/initwin"))
+        return FakeBackend::imReply(0, QString(), QJsonObject{{QStringLiteral("im_vc"), QStringLiteral("vc-") + field(request, "fid")}});
+    if (command == QLatin1String("im/upnoreadmsg"))
+        return FakeBackend::imReply(0, QString(), QJsonObject{{QStringLiteral("data"), QJsonArray()}});
+    // im/getChatMsg
+    const qint64 ftype = field(request, "ftype").toLongLong();
+    const qint64 fid = field(request, "fid").toLongLong();
+    const qint64 start = field(request, "start").toLongLong();
+    const qint64 num = field(request, "num").toLongLong();
+    const bool includeSelf = field(request, "include_self").toLongLong() != 0;
+    const qint64 self = field(request, "user_id").toLongLong();
+    QList<QJsonObject> found;
+    for (const QJsonValue& value : messages_) {
+        const QJsonObject message = value.toObject();
+        const qint64 id = integer(message.value(QStringLiteral("id")));
+        if (!inConversation(message, ftype, fid) || (num < 0 ? id >= start : id <= start))
+            continue;
+        if (!includeSelf && self != 0 && integer(message.value(QStringLiteral("uid"))) == self)
+            continue;
+        found.append(message);
+    }
+    std::sort(found.begin(), found.end(), [](const QJsonObject& a, const QJsonObject& b) {
+        return integer(a.value(QStringLiteral("id"))) > integer(b.value(QStringLiteral("id")));
+    });
+    QJsonArray page;
+    for (const QJsonObject& message : found) {
+        if (page.size() >= std::abs(num))
+            break;
+        page.append(message);
+    }
+    return FakeBackend::imReply(0, QString(), page);
+}
