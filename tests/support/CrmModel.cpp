@@ -31,6 +31,7 @@ void CrmModel::install(FakeBackend& backend)
     route(backend, QString::fromLatin1(kRecordSavePath),
           [](const RecordedRequest&, const QString&) { return FakeBackend::crmEnvelope(0, QString()); });
     installCustomerForm(backend);
+    installContacts(backend);
 }
 
 void CrmModel::route(FakeBackend& backend, const QString& path, PathHandler handler)
