@@ -34,17 +34,19 @@ QCollator userCollator()
     return collator;
 }
 
-// Stable, so contacts of equal names keep the order the server sent.
+// Stable, so contacts of equal names keep the order the server sent. Each
+// name is read once; comparing two names directly beats building sort keys
+// for lists of this size.
 void sortByName(QVariantList& contacts, const QCollator& collator)
 {
-    std::vector<std::pair<QCollatorSortKey, QVariant>> keyed;
-    keyed.reserve(size_t(contacts.size()));
+    std::vector<std::pair<QString, QVariant>> named;
+    named.reserve(size_t(contacts.size()));
     for (const QVariant& contact : contacts)
-        keyed.emplace_back(collator.sortKey(nameOf(contact)), contact);
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const auto& a, const auto& b) { return a.first.compare(b.first) < 0; });
-    for (size_t i = 0; i < keyed.size(); ++i)
-        contacts[qsizetype(i)] = keyed[i].second;
+        named.emplace_back(nameOf(contact), contact);
+    std::stable_sort(named.begin(), named.end(),
+                     [&collator](const auto& a, const auto& b) { return collator.compare(a.first, b.first) < 0; });
+    for (size_t i = 0; i < named.size(); ++i)
+        contacts[qsizetype(i)] = named[i].second;
 }
 
 void orderTitles(QStringList& titles, const QCollator& collator)
