@@ -1,5 +1,6 @@
 #include "calls/UIAppTootlePhoneViewController.h"
 
+#include "im/store/TalkModel.h"
 #include "ui/ResourceRegistry.h"
 
 namespace {

@@ -1,15 +1,34 @@
 #include "contacts/ZQContactListCell.h"
 
+#include "calls/UIAppTootlePhoneViewController.h"
+#include "contacts/ContactSections.h"
+#include "crm/ZQContactRequest.h"
+#include "im/centre/UIMainNavigationViewController.h"
+#include "im/chat/UIMessageDialogViewController.h"
+#include "im/store/BaseModel.h"
+#include "im/store/ProfileModel.h"
+#include "im/store/TalkModel.h"
 #include "records/ZQCustomerModel.h"
+#include "server/TarnUserManager.h"
 #include "server/ZQUtilities.h"
+#include "shell/AppDelegate.h"
+#include "toolkit/HudToast.h"
+#include "toolkit/UIAvatarImageView.h"
+#include "toolkit/Utils.h"
+#include "ui/NSAttributedString.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/Style.h"
+#include "ui/UIActionSheet.h"
+#include "ui/UIApplication.h"
+#include "ui/UIButton.h"
 #include "ui/UIImage.h"
 #include "ui/UIImageView.h"
 #include "ui/UIImageViewWebCache.h"
 #include "ui/UILabel.h"
+#include "ui/UINavigationController.h"
 #include "ui/UIViewController.h"
 
+#include <QRegularExpression>
 #include <QUrl>
 
 namespace {
@@ -19,12 +38,41 @@ const ResourceRegistry::ViewRegistration kRegistration(QString::fromLatin1(ZQCon
 
 constexpr double kMargin = 15;
 constexpr double kAvatarSide = 40;
+constexpr double kButtonSide = 30;
+constexpr double kButtonGap = 10;
+const QString kDialerPrefix = QStringLiteral("自带拨号拨打:");
+const QString kCallServicePrefix = QStringLiteral("Tootle拨打:");
+const QString kCancel = QStringLiteral("取消");
+
+QStringList numbersOf(const QString& joined)
+{
+    QStringList numbers;
+    for (const QString& number : joined.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        numbers.append(number);
+    return numbers;
+}
+
+// The number of a sheet entry: what follows its last ":".
+QString numberOfEntry(const QString& title)
+{
+    const qsizetype colon = title.lastIndexOf(QLatin1Char(':'));
+    return colon < 0 ? title : title.mid(colon + 1);
+}
+
+QString masterOf(const ZQPersonModel& person)
+{
+    return person.property("master").toString();
+}
 
 } // namespace
 
 ZQContactListCell::ZQContactListCell(const QString& reuseIdentifier, QWidget* parent)
     : UITableViewCell(CellStyle::Default, reuseIdentifier, parent)
 {
+    auto* selected = new UIView;
+    selected->setBackgroundColor(Style::colorFromHex(QStringLiteral("#f2f2f2")));
+    setSelectedBackgroundView(selected);
+
     auto* avatar = new UIImageView;
     contentView()->addSubview(avatar);
     avatarView_ = avatar;
@@ -40,26 +88,308 @@ ZQContactListCell::ZQContactListCell(const QString& reuseIdentifier, QWidget* pa
     detail->setTextColor(Style::lightGrayColor());
     contentView()->addSubview(detail);
     detailLabel_ = detail;
+
+    auto* phone = new UIButton(UIButton::ButtonType::Custom);
+    phone->setTag(kPhoneButtonTag);
+    phone->addTarget(this, [this] { makePhoneCell(); }, UIControl::TouchUpInside);
+    contentView()->addSubview(phone);
+    phoneButton_ = phone;
+
+    auto* message = new UIButton(UIButton::ButtonType::Custom);
+    message->setTag(kMessageButtonTag);
+    message->addTarget(this, [this] { sendMessage(); }, UIControl::TouchUpInside);
+    contentView()->addSubview(message);
+    messageButton_ = message;
 }
 
 ZQContactListCell::~ZQContactListCell() = default;
 
 UIViewController* ZQContactListCell::iViewController() const { return iViewController_.data(); }
 void ZQContactListCell::setIViewController(UIViewController* controller) { iViewController_ = controller; }
-UIImageView* ZQContactListCell::avatarView() const { return avatarView_.data(); }
-UILabel* ZQContactListCell::nameLabel() const { return nameLabel_.data(); }
-UILabel* ZQContactListCell::detailLabel() const { return detailLabel_.data(); }
+RecordPtr ZQContactListCell::dataSource() const { return dataSource_; }
+UIImageView* ZQContactListCell::iHeadPicIV() const { return avatarView_.data(); }
+UILabel* ZQContactListCell::iNameLabel() const { return nameLabel_.data(); }
+UILabel* ZQContactListCell::iCompanyNamelabel() const { return detailLabel_.data(); }
+UIButton* ZQContactListCell::iPhoneBtn() const { return phoneButton_.data(); }
+UIButton* ZQContactListCell::iMobilePhoneBtn() const { return messageButton_.data(); }
 
 void ZQContactListCell::cellForDataSource(const RecordPtr& contact)
 {
     dataSource_ = contact;
-    const auto person = recordCast<ZQContactModel>(contact);
-    UIImageViewWebCache::setImageWithURL(avatarView_, QUrl(person ? person->Avatar() : QString()),
-                                         UIImage::imageNamed(QStringLiteral("bg_img_44")));
-    nameLabel_->setText(person ? person->Name() : QString());
-    detailLabel_->setText(person && iContactListType_ == kColleagueRow
-                              ? QStringLiteral("%1|%2").arg(person->Dept(), person->master())
-                              : QString());
+    iContactModel_ = recordCast<ZQPersonModel>(contact);
+    const ZQPersonModel* person = iContactModel_.get();
+    const bool colleague = iContactListType_ == kObjectTeam || iContactListType_ == kColleagueRow;
+    const auto* asContact = qobject_cast<const ZQContactModel*>(person);
+    const QString picture = !person ? QString() : colleague ? person->Avatar() : asContact ? asContact->ImgPath() : QString();
+    UIImageViewWebCache::setImageWithURL(
+        avatarView_, QUrl(picture),
+        UIImage::imageNamed(colleague ? QStringLiteral("bg_img_44") : QStringLiteral("bg_img_43")));
+    const QString name = person ? ContactSections::shownName(person->Name()) : QString();
+    switch (iContactListType_) {
+    case kContactList: {
+        changeLabel(name, person ? person->Dept() : QString(), person ? person->Title() : QString());
+        const auto account = asContact ? asContact->AccountID() : nullptr;
+        detailLabel_->setText(account ? account->Name() : QString());
+        iTitleStr_ = QStringLiteral("编辑");
+        break;
+    }
+    case kObjectContacts:
+        nameLabel_->setText(name);
+        detailLabel_->setText(person ? QStringLiteral("%1|%2").arg(person->Dept(), person->Title()) : QString());
+        iTitleStr_ = QStringLiteral("移除");
+        break;
+    default:
+        nameLabel_->setText(name);
+        detailLabel_->setText(person ? QStringLiteral("%1|%2").arg(person->Dept(), masterOf(*person)) : QString());
+        // The directory's rows keep whatever title they held.
+        if (iContactListType_ == kObjectTeam)
+            iTitleStr_ = QStringLiteral("移除");
+        break;
+    }
+    fillButtons();
+}
+
+void ZQContactListCell::fillButtons()
+{
+    const ZQPersonModel* person = iContactModel_.get();
+    const QString mobile = person ? person->Mobile() : QString();
+    const QString phone = person ? person->Phone() : QString();
+    // Both buttons always act; the pictures only tell whether they can do anything.
+    const auto setImages = [](UIButton* button, const QString& normal, const QString& highlighted) {
+        button->setImage(UIImage::imageNamed(normal), UIControl::StateNormal);
+        button->setImage(highlighted.isEmpty() ? UIImage() : UIImage::imageNamed(highlighted),
+                         UIControl::StateHighlighted);
+    };
+    if (iContactListType_ == kObjectTeam || iContactListType_ == kColleagueRow)
+        setImages(messageButton_, QStringLiteral("btn_img_121_h"), QString());
+    else if (!mobile.isEmpty())
+        setImages(messageButton_, QStringLiteral("btn_img_7_2_n1"), QStringLiteral("btn_img_7_2_h"));
+    else
+        setImages(messageButton_, QStringLiteral("btn_img_7_2_d"), QString());
+    if (!mobile.isEmpty() || !phone.isEmpty())
+        setImages(phoneButton_, QStringLiteral("btn_img_7_n"), QStringLiteral("btn_img_7_h"));
+    else
+        setImages(phoneButton_, QStringLiteral("btn_img_7_d"), QString());
+}
+
+QString ZQContactListCell::string(const QString& first, const QString& appenString)
+{
+    if (first.isEmpty())
+        return appenString;
+    if (appenString.isEmpty())
+        return first;
+    return first + QLatin1Char('|') + appenString;
+}
+
+void ZQContactListCell::changeLabel(const QString& name, const QString& appenStr, const QString& appenString)
+{
+    const QString line = QStringLiteral("%1 %2").arg(name, string(appenStr, appenString));
+    NSAttributedString styled(line);
+    const int nameLength = int(name.size());
+    styled.addAttributes({{QString::fromLatin1(kForegroundColorAttributeName), Style::titleColor()},
+                          {QString::fromLatin1(kFontAttributeName), Style::systemFont(15)}},
+                         NSRange{0, nameLength});
+    styled.addAttributes({{QString::fromLatin1(kForegroundColorAttributeName),
+                           Style::colorFromHex(QStringLiteral("#999999"))},
+                          {QString::fromLatin1(kFontAttributeName), Style::systemFont(12)}},
+                         NSRange{nameLength, int(line.size()) - nameLength});
+    nameLabel_->setAttributedText(styled);
+}
+
+QString ZQContactListCell::proccessPhone(const QString& text)
+{
+    static const QRegularExpression digits(QStringLiteral("([0-9]+)"), QRegularExpression::CaseInsensitiveOption);
+    QString out;
+    for (auto it = digits.globalMatch(text); it.hasNext();)
+        out += it.next().captured(1);
+    return out;
+}
+
+QString ZQContactListCell::dialableNumber(const QString& number)
+{
+    QString out;
+    for (const QChar c : number)
+        if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('+') || c == QLatin1Char('*') ||
+            c == QLatin1Char('#') || c == QLatin1Char(','))
+            out.append(c);
+    return out;
+}
+
+QUrl ZQContactListCell::dialerAddress(const QString& number)
+{
+    const QString dialable = dialableNumber(number);
+    if (dialable.isEmpty())
+        return QUrl();
+    if (dialable == proccessPhone(dialable))
+        return QUrl(QStringLiteral("tel://") + dialable);
+    // "+", "*", "#" and "," cannot stand in an address's host part.
+    QUrl url;
+    url.setScheme(QStringLiteral("tel"));
+    url.setPath(dialable);
+    return url;
+}
+
+UIViewController* ZQContactListCell::hostScreen() const
+{
+    if (UIViewController* screen = ZQUtilities::viewControllerForView(const_cast<ZQContactListCell*>(this)))
+        return screen;
+    return iViewController_.data();
+}
+
+void ZQContactListCell::makePhoneCell()
+{
+    if (!iContactModel_ || (iContactModel_->Phone().isEmpty() && iContactModel_->Mobile().isEmpty()))
+        return;
+    makePhoneOrMessage(true, iContactModel_);
+}
+
+void ZQContactListCell::sendMessage()
+{
+    if (iContactListType_ == kObjectTeam || iContactListType_ == kColleagueRow) {
+        setupIMcontroller();
+        return;
+    }
+    if (!iContactModel_ || iContactModel_->Mobile().isEmpty())
+        return;
+    makePhoneOrMessage(false, iContactModel_);
+}
+
+void ZQContactListCell::makePhoneOrMessage(bool isPhone, const std::shared_ptr<ZQPersonModel>& model)
+{
+    if (!model)
+        return;
+    UIViewController* screen = hostScreen();
+    if (!isPhone) {
+        if (!MFMessageComposeViewController::canSendText()) {
+            HudToast::showError(QStringLiteral("该设备不可以发信息"));
+            return;
+        }
+        if (!screen)
+            return;
+        auto* composer = new MFMessageComposeViewController;
+        composer->setMessageComposeDelegate(this);
+        composer->setBody(QString());
+        composer->setRecipients(numbersOf(model->Mobile()));
+        screen->presentViewController(composer, true);
+        return;
+    }
+    QStringList entries;
+    const QStringList mobiles = numbersOf(model->Mobile());
+    for (const QString& number : mobiles)
+        entries.append(kDialerPrefix + number);
+    if (iContactListType_ == kContactList || iContactListType_ == kObjectContacts)
+        for (const QString& number : numbersOf(model->Phone()))
+            entries.append(kDialerPrefix + number);
+    for (const QString& number : mobiles)
+        entries.append(kCallServicePrefix + number);
+    if (entries.isEmpty()) {
+        HudToast::showError(QStringLiteral("没有可拨打的电话"));
+        return;
+    }
+    if (!screen)
+        return;
+    QPointer<ZQContactListCell> self(this);
+    const std::shared_ptr<ZQPersonModel> person = model;
+    UIActionSheet::showInView(screen->view(), QString(), kCancel, QString(), entries,
+                              [self, person, entries](int buttonIndex) {
+                                  if (!self || buttonIndex < 0 || buttonIndex >= entries.size())
+                                      return;
+                                  // The sheet's person, even if the row shows another by now.
+                                  const auto shown = self->iContactModel_;
+                                  self->iContactModel_ = person;
+                                  self->chooseCallEntry(entries.at(buttonIndex));
+                                  if (self)
+                                      self->iContactModel_ = shown;
+                              });
+}
+
+void ZQContactListCell::chooseCallEntry(const QString& title)
+{
+    if (title == kCancel || !iContactModel_)
+        return;
+    const QString number = numberOfEntry(title);
+    if (!title.startsWith(QLatin1String("Tootle"))) {
+        // Logged only when the dialer really opened.
+        if (UIApplication::sharedApplication().openURL(dialerAddress(number), UIApplication::URLKind::Phone))
+            logCallOrText(true);
+        return;
+    }
+    AppDelegate* delegate = Utils::appDelegate();
+    const std::shared_ptr<ProfileModel> profile = delegate ? delegate->profileModel() : nullptr;
+    const QString ownMobile = profile ? BaseModel::textValue(profile->mobile()) : QString();
+    if (ownMobile.isEmpty()) {
+        HudToast::showError(QStringLiteral("您未绑定手机"));
+        return;
+    }
+    const QStringList avatars = BaseModel::addressList(profile->avatar());
+    QVariantMap caller{{QStringLiteral("member_id"), profile->muid()},
+                       {QStringLiteral("linker_type"), QStringLiteral("member")},
+                       {QStringLiteral("is_caller"), 1},
+                       {QStringLiteral("name"), profile->uname()},
+                       {QStringLiteral("type"), 0},
+                       {QStringLiteral("mobile"), proccessPhone(ownMobile)}};
+    if (!avatars.isEmpty())
+        caller.insert(QStringLiteral("avatar"), avatars.first());
+    const QVariantMap callee{{QStringLiteral("id"), 0},
+                             {QStringLiteral("linker_type"), QStringLiteral("phone")},
+                             {QStringLiteral("is_caller"), 0},
+                             {QStringLiteral("name"), iContactModel_->Name()},
+                             {QStringLiteral("image"), iContactModel_->Avatar()},
+                             {QStringLiteral("type"), 0},
+                             {QStringLiteral("mobile"), number}};
+    UIViewController* presenter = iViewController_ ? iViewController_.data() : hostScreen();
+    if (!presenter)
+        return;
+    auto* call = new UIAppTootlePhoneViewController;
+    call->setLinker({BaseModel::withContent<TalkModel>(caller), BaseModel::withContent<TalkModel>(callee)});
+    call->setOpenType(UIAppTootlePhoneViewController::kNewCall);
+    presenter->presentViewController(new UIPopNavigationViewController(call), false, [] {});
+    logCallOrText(true);
+}
+
+void ZQContactListCell::logCallOrText(bool isCall)
+{
+    if (iContactListType_ != kContactList && iContactListType_ != kObjectContacts)
+        return;
+    if (!iContactModel_)
+        return;
+    auto param = std::make_shared<ZQTarnContactCallTextModel>();
+    param->setID(iContactModel_->ID());
+    if (iContactListType_ == kObjectContacts && !iBusinessID_.isEmpty())
+        param->setOpportunityID(iBusinessID_);
+    // A log is written even when the row goes meanwhile; only the overlay is touched.
+    ZQContactRequest::getTarnContactCallWithParam(
+        param, isCall, [](const QVariant&) { HudToast::hideHUD(); },
+        [](const std::optional<Error>&) { HudToast::hideHUD(); });
+}
+
+void ZQContactListCell::messageComposeViewController(MFMessageComposeViewController* controller,
+                                                     MessageComposeResult didFinishWithResult)
+{
+    if (didFinishWithResult == MessageComposeResult::Sent)
+        logCallOrText(false);
+    if (controller)
+        controller->dismissViewController(true);
+}
+
+void ZQContactListCell::setupIMcontroller()
+{
+    if (!iContactModel_)
+        return;
+    const auto user = TarnUserManager::shareUserManager().getLoginUser();
+    const QString ownId = user ? user->ID() : QString();
+    if (iContactModel_->ID().toLongLong() == ownId.toLongLong()) {
+        HudToast::showError(QStringLiteral("不能和自己对话"));
+        return;
+    }
+    UIViewController* screen = iViewController_ ? iViewController_.data() : hostScreen();
+    UINavigationController* navigation = screen ? screen->navigationController() : nullptr;
+    if (!navigation)
+        return;
+    auto* chat = new UIMessageDialogViewController;
+    chat->initUserDialog(iContactModel_->Name(), iContactModel_->ID());
+    chat->setHidesBottomBarWhenPushed(true);
+    navigation->pushViewController(chat, true);
 }
 
 void ZQContactListCell::layoutSubviews()
@@ -69,8 +399,12 @@ void ZQContactListCell::layoutSubviews()
     const double midY = bounds.height() / 2;
     avatarView_->setFrame(QRectF(kMargin, midY - kAvatarSide / 2, kAvatarSide, kAvatarSide));
     ZQUtilities::setViewCircle(avatarView_);
+    const double messageX = bounds.width() - kMargin - kButtonSide;
+    const double phoneX = messageX - kButtonGap - kButtonSide;
+    messageButton_->setFrame(QRectF(messageX, midY - kButtonSide / 2, kButtonSide, kButtonSide));
+    phoneButton_->setFrame(QRectF(phoneX, midY - kButtonSide / 2, kButtonSide, kButtonSide));
     const double textX = kMargin + kAvatarSide + kMargin;
-    const double textWidth = bounds.width() - textX - kMargin;
+    const double textWidth = phoneX - kButtonGap - textX;
     nameLabel_->setFrame(QRectF(textX, midY - 20, textWidth, 20));
     detailLabel_->setFrame(QRectF(textX, midY + 2, textWidth, 18));
 }

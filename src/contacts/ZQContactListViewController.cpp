@@ -1,14 +1,533 @@
 #include "contacts/ZQContactListViewController.h"
 
+#include "contacts/ContactCreationMenu.h"
+#include "contacts/ZQContactListCell.h"
+#include "crm/CrmAnalysisLook.h"
+#include "crm/ZQContactRequest.h"
+#include "customers/ZQCRMNothingCell.h"
+#include "detail/ZQContactDetailViewController.h"
+#include "foundation/DebugLog.h"
+#include "foundation/NotificationCenter.h"
+#include "records/ZQCustomerModel.h"
+#include "records/ZQCustomerParamer.h"
+#include "records/ZQFrontPageParamModel.h"
+#include "shell/UIBarButtonItemExtension.h"
+#include "shell/ZQNothingView.h"
+#include "toolkit/HudToast.h"
+#include "toolkit/WJSegmentedControl.h"
+#include "ui/ProgressHUD.h"
 #include "ui/ResourceRegistry.h"
+#include "ui/Style.h"
+#include "ui/UIBarButtonItem.h"
+#include "ui/UIButton.h"
+#include "ui/UIImage.h"
+#include "ui/UILabel.h"
+#include "ui/UINavigationController.h"
+#include "ui/UINavigationItem.h"
+#include "ui/UIScreen.h"
+#include "ui/UISearchBar.h"
+#include "ui/UITableView.h"
+#include "ui/UITextField.h"
+
+#include <QTimer>
 
 namespace {
 
 const ResourceRegistry::ScreenRegistration kRegistration(QString::fromLatin1(ZQContactListViewController::kResourceName),
                                                          [] { return new ZQContactListViewController; });
 
+constexpr double kSegmentHeight = 40;
+constexpr int kDelayMs = 500;
+const QString kLoading = QStringLiteral("加载数据");
+
+QVariantList listOf(const QVariant& result)
+{
+    const auto reply = recordCast<ZQContactListResult>(result);
+    return reply && reply->list() ? *reply->list() : QVariantList();
+}
+
+QVariantMap condition(const QString& name, const QString& op, const QString& value)
+{
+    return QVariantMap{{QStringLiteral("Name"), name}, {QStringLiteral("Operator"), op}, {QStringLiteral("Value1"), value}};
+}
+
 } // namespace
 
 ZQContactListViewController::ZQContactListViewController(QObject* parent) : ZQScopeListViewController(parent) {}
 
-ZQContactListViewController::~ZQContactListViewController() = default;
+ZQContactListViewController::~ZQContactListViewController()
+{
+    NotificationCenter::defaultCenter().removeObserver(this);
+    if (UITableView* table = tableView()) {
+        table->setDelegate(nullptr);
+        table->setDataSource(nullptr);
+    }
+}
+
+WJSegmentedControl* ZQContactListViewController::iSegmentControl() const { return iSegmentControl_.data(); }
+ContactCreationMenu* ZQContactListViewController::creationMenu() const { return creationMenu_.data(); }
+
+const QVariantList& ZQContactListViewController::rows()
+{
+    static const QVariantList kNone;
+    return dataArray() ? *dataArray() : kNone;
+}
+
+void ZQContactListViewController::viewDidLoad()
+{
+    ZQScopeListViewController::viewDidLoad();
+    if (UISearchBar* bar = mySearchBar())
+        bar->setPlaceholder(QStringLiteral("搜索联系人"));
+    if (ZQNothingView* nothing = nothingView())
+        nothing->setKeptByOwner(true);
+    isShow_ = true;
+    grouped_ = {};
+    QPointer<ZQContactListViewController> self(this);
+    creationMenu_ = new ContactCreationMenu(this, [self](const std::shared_ptr<ZQNewContactGetResult>& record,
+                                                         bool isAddressBook) {
+        if (self)
+            self->pushNewContact(record, isAddressBook);
+    });
+    dataInit();
+    uiConfig();
+    NotificationCenter::defaultCenter().addObserver(this, QString::fromLatin1(kChangeContactNotification),
+                                                    [this](const Notification& n) { refreshData(n); });
+}
+
+void ZQContactListViewController::viewWillAppear(bool animated)
+{
+    ZQScopeListViewController::viewWillAppear(animated);
+    isShow_ = true;
+}
+
+void ZQContactListViewController::viewDidDisappear(bool animated)
+{
+    ZQScopeListViewController::viewDidDisappear(animated);
+    isShow_ = false;
+}
+
+void ZQContactListViewController::uiConfig()
+{
+    UITableView* table = tableView();
+    table->setSeparatorInset(QMarginsF());
+    table->setSectionIndexColor(Style::themeColor());
+    table->setSectionIndexBackgroundColor(Style::clearColor());
+    setTableViewHeaderAndFooter();
+    hideExtraCellLineForTableView(table);
+    rightItem();
+}
+
+void ZQContactListViewController::rightItem()
+{
+    // The contact list's own add picture in place of the base's.
+    if (UIView* search = searchItem() ? searchItem()->customView() : nullptr)
+        search->setTag(kSearchButtonTag);
+    if (UISearchBar* bar = mySearchBar())
+        if (UIView* field = bar->searchField())
+            field->setTag(kSearchFieldTag);
+    if (auto* add = qobject_cast<UIButton*>(addItem() ? addItem()->customView() : nullptr)) {
+        add->setTag(kAddButtonTag);
+        add->setBackgroundImage(UIImage::imageNamed(QStringLiteral("nav_img_11_n")), UIControl::StateNormal);
+        add->setBackgroundImage(UIImage::imageNamed(QStringLiteral("nav_img_11_h")), UIControl::StateHighlighted);
+    }
+    ZQScopeListViewController::rightItem();
+}
+
+void ZQContactListViewController::setTableViewHeaderAndFooter()
+{
+    UITableView* table = tableView();
+    if (!table)
+        return;
+    if (iContactType == 1) {
+        if (!iSegmentControl_) {
+            const double width = UIScreen::mainScreen().bounds().width();
+            auto* segmented = WJSegmentedControl::segmentedControl(QRectF(0, 0, width, kSegmentHeight),
+                                                                    {QStringLiteral("我负责"), QStringLiteral("我参与")});
+            segmented->setTag(kSegmentedTag);
+            segmented->setKeptByOwner(true);
+            auto* line = new UIView(QRectF(0, kSegmentHeight - 0.5, width, 0.5));
+            line->setBackgroundColor(Style::themeColor());
+            segmented->addSubview(line);
+            QPointer<ZQContactListViewController> self(this);
+            segmented->setIndexChangeBlock([self](int index) {
+                if (!self)
+                    return;
+                self->scope = index == 0 ? QStringLiteral("1") : QStringLiteral("4");
+                self->reloadFromFirstPage();
+            });
+            iSegmentControl_ = segmented;
+            scope = QStringLiteral("1");
+        }
+        table->setTableHeaderView(iSegmentControl_.data());
+    }
+    table->setTableFooterView(new UIView);
+}
+
+// --- Loading -------------------------------------------------------------------
+
+void ZQContactListViewController::dataInit()
+{
+    scope = iContactType == 0 ? QStringLiteral("7") : iContactType == 1 ? QStringLiteral("1") : QStringLiteral("2");
+    dataInit(scope);
+}
+
+void ZQContactListViewController::showLoading()
+{
+    if (isShow_ && !loadingToast_)
+        loadingToast_ = HudToast::showMessage(kLoading);
+}
+
+void ZQContactListViewController::hideToasts()
+{
+    for (ProgressHUD* toast : {loadingToast_.data(), searchToast_.data()})
+        if (toast)
+            toast->hide(true);
+    loadingToast_ = nullptr;
+    searchToast_ = nullptr;
+}
+
+void ZQContactListViewController::dataInit(const QString& withScope)
+{
+    auto param = std::make_shared<ZQContactListParamer>();
+    if (!withScope.isEmpty())
+        param->setScope(withScope);
+    if (iContactType == 2) {
+        auto conds = ZQRecord::newList();
+        conds->append(condition(QStringLiteral("OwnerID"), QStringLiteral("3"), ID));
+        param->setConds(conds);
+    }
+    if (selectSub)
+        param->setSub(selectSub);
+    showLoading();
+    const quint64 generation = scopeGeneration_;
+    QPointer<ZQContactListViewController> self(this);
+    ZQContactRequest::getContactListWithParam(
+        param,
+        [self, generation](const QVariant& result) {
+            if (self && generation == self->scopeGeneration_)
+                self->applyListAnswer(listOf(result));
+        },
+        [self, generation](const std::optional<Error>& error) {
+            ZQLog(error ? error->domain : QStringLiteral("(null)"));
+            if (self && generation == self->scopeGeneration_)
+                self->hideToasts();
+        },
+        this);
+}
+
+void ZQContactListViewController::applyListAnswer(const QVariantList& list)
+{
+    if (searching) {
+        // The results stay; the answer waits for the search to end.
+        pendingAnswer_ = list;
+        setTableViewWithResultArray(searchResults);
+        return;
+    }
+    pendingAnswer_.reset();
+    sortDataArrar(list);
+    setDataArray(std::make_shared<QVariantList>(list));
+    showEmptyState(list.isEmpty());
+    setTableViewWithResultArray(list);
+}
+
+void ZQContactListViewController::sortDataArrar(const QVariantList& contacts)
+{
+    grouped_ = ContactSections::group(contacts);
+    QPointer<ZQContactListViewController> self(this);
+    QTimer::singleShot(kDelayMs, this, [self] {
+        if (!self)
+            return;
+        self->hideToasts();
+        if (UITableView* table = self->tableView())
+            table->reloadData();
+    });
+}
+
+void ZQContactListViewController::showEmptyState(bool empty)
+{
+    if (UITableView* table = tableView())
+        table->setBackgroundView(empty ? nothingView() : nullptr);
+}
+
+void ZQContactListViewController::reloadFromFirstPage()
+{
+    ++scopeGeneration_;
+    pendingAnswer_.reset();
+    dataInit(scope);
+}
+
+void ZQContactListViewController::chooseDepartmentScope()
+{
+    ZQLog(QStringLiteral("按部门筛选"));
+    QPointer<ZQContactListViewController> self(this);
+    CrmAnalysisLook::pushScopePicker(this, false, [self](const std::shared_ptr<ZQFrontPageParamSubModel>& choice) {
+        if (!self || !choice)
+            return;
+        self->selectSub = choice;
+        self->setTitleText(choice->name());
+        self->scope.clear();
+        self->reloadFromFirstPage();
+    });
+}
+
+void ZQContactListViewController::refreshData(const Notification& notification)
+{
+    const auto saved = recordCast<ZQNewContactGetResult>(notification.userInfo.value(QStringLiteral("model")));
+    if (!saved)
+        return;
+    auto contact = std::make_shared<ZQContactModel>();
+    contact->setName(saved->Name());
+    contact->setImgPath(saved->ImgPath());
+    contact->setThumbPath(saved->ThumbPath());
+    contact->setID(saved->ID());
+    contact->setTitle(saved->Title());
+    contact->setDept(saved->Dept());
+    contact->setPhone(saved->Phone());
+    contact->setMobile(saved->Mobile());
+    if (const auto account = saved->AccountID()) {
+        auto owner = std::make_shared<ZQPersonModel>();
+        owner->setID(account->ID());
+        owner->setName(account->Name());
+        contact->setAccountID(owner);
+    }
+    const QVariant row = recordVariant(contact);
+    ContactSections::insert(grouped_, row);
+    // The flat list follows too, so the filter finds the saved contact.
+    auto flat = std::make_shared<QVariantList>();
+    for (const QVariant& old : rows())
+        if (const auto person = recordCast<ZQPersonModel>(old); !person || person->ID() != contact->ID() ||
+                                                                 contact->ID().isEmpty())
+            flat->append(old);
+    flat->append(row);
+    setDataArray(flat);
+    showEmptyState(false);
+    if (UITableView* table = tableView())
+        table->reloadData();
+}
+
+// --- Search ----------------------------------------------------------------------
+
+void ZQContactListViewController::searchObject(QObject* sender)
+{
+    if (iContactType == 0)
+        closeTypeChoose();
+    if (iContactType == 1)
+        if (UITableView* table = tableView())
+            table->setTableHeaderView(nullptr);
+    ZQScopeListViewController::searchObject(sender);
+    if (UISearchBar* bar = mySearchBar())
+        bar->setPlaceholder(QStringLiteral("搜索联系人"));
+}
+
+void ZQContactListViewController::filterContentForSearchText(const QString& searchText, const QString&)
+{
+    searching = true;
+    if (UITableView* table = tableView())
+        table->setTableHeaderView(nullptr);
+    searchResults = ContactSections::filter(rows(), searchText);
+    showEmptyState(searchResults.isEmpty());
+    setTableViewWithResultArray(searchResults);
+}
+
+void ZQContactListViewController::searchingWithText(const QString& text)
+{
+    const quint64 search = ++searchGeneration_;
+    auto param = std::make_shared<ZQContactListParamer>();
+    if (!scope.isEmpty())
+        param->setScope(scope);
+    auto conds = ZQRecord::newList();
+    conds->append(condition(QStringLiteral("Name"), QStringLiteral("19"), text));
+    param->setConds(conds);
+    if (selectSub)
+        param->setSub(selectSub);
+    showLoading();
+    if (!searchToast_)
+        searchToast_ = HudToast::showMessage(QStringLiteral("搜索全部联系人……"));
+    QPointer<ZQContactListViewController> self(this);
+    ZQContactRequest::getContactListWithParam(
+        param,
+        [self, search](const QVariant& result) {
+            if (!self || search != self->searchGeneration_)
+                return;
+            self->hideToasts();
+            // A reply after the search ended has nothing left to show.
+            if (!self->searching)
+                return;
+            self->searchResults = listOf(result);
+            self->showEmptyState(self->searchResults.isEmpty());
+            self->setTableViewWithResultArray(self->searchResults);
+        },
+        [self](const std::optional<Error>& error) {
+            ZQLog(error ? error->domain : QStringLiteral("(null)"));
+            if (self)
+                self->hideToasts();
+        },
+        this);
+}
+
+void ZQContactListViewController::searchBarCancelButtonClicked(UISearchBar*) { changeToList(); }
+
+void ZQContactListViewController::headerRefreshing()
+{
+    // No pull-down here: the base's cancel reload only redraws.
+    endRefresh();
+}
+
+void ZQContactListViewController::changeToList()
+{
+    ++searchGeneration_;
+    const bool wasSearching = searching;
+    ZQScopeListViewController::searchBarCancelButtonClicked(mySearchBar());
+    searchResults.clear();
+    if (wasSearching && pendingAnswer_) {
+        const QVariantList answer = *pendingAnswer_;
+        applyListAnswer(answer);
+        return;
+    }
+    showEmptyState(rows().isEmpty());
+    if (UITableView* table = tableView())
+        table->reloadData();
+}
+
+// --- Creating --------------------------------------------------------------------
+
+void ZQContactListViewController::addObject(QObject*) { addContact(); }
+
+void ZQContactListViewController::addContact()
+{
+    changeToList();
+    if (creationMenu_)
+        creationMenu_->show();
+}
+
+void ZQContactListViewController::pushNewContact(const std::shared_ptr<ZQNewContactGetResult>& record,
+                                                 bool isAddressBook)
+{
+    ContactCreationMenu::pushNewContact(this, record, isAddressBook);
+}
+
+void ZQContactListViewController::menu(ZQTypeChooseViewController* chooser, qint64 didSelectedRowAtIndex,
+                                       const QString& title)
+{
+    ZQLog(QStringLiteral("已选择筛选类型 %1").arg(title));
+    ZQScopeListViewController::menu(chooser, didSelectedRowAtIndex, title);
+}
+
+// --- Table -----------------------------------------------------------------------
+
+int ZQContactListViewController::numberOfSectionsInTableView(UITableView*)
+{
+    return searching ? 1 : int(grouped_.sectionTitles.size());
+}
+
+int ZQContactListViewController::numberOfRowsInSection(UITableView*, int section)
+{
+    if (searching)
+        return int(searchResults.size()) + 1;
+    if (section < 0 || section >= grouped_.sectionTitles.size())
+        return 0;
+    return int(grouped_.dataSource.value(grouped_.sectionTitles.at(section)).size());
+}
+
+double ZQContactListViewController::heightForRowAtIndexPath(UITableView*, const IndexPath&) { return kRowHeight; }
+
+double ZQContactListViewController::heightForHeaderInSection(UITableView*, int)
+{
+    return searching ? 0 : kHeaderHeight;
+}
+
+UIView* ZQContactListViewController::viewForHeaderInSection(UITableView*, int section)
+{
+    if (searching || section < 0 || section >= grouped_.sectionTitles.size())
+        return nullptr;
+    const double width = UIScreen::mainScreen().bounds().width();
+    auto* header = new UIView(QRectF(0, 0, width, kHeaderHeight));
+    header->setBackgroundColor(Style::colorFromHex(QStringLiteral("#f2f2f2")));
+    auto* label = new UILabel;
+    label->setFrame(QRectF(15, 0, width - 30, kHeaderHeight));
+    label->setBackgroundColor(Style::clearColor());
+    label->setTextColor(Style::blackColor());
+    const QString key = grouped_.sectionTitles.at(section);
+    if (!grouped_.dataSource.value(key).isEmpty())
+        label->setText(key);
+    header->addSubview(label);
+    return header;
+}
+
+QStringList ZQContactListViewController::sectionIndexTitlesForTableView(UITableView*)
+{
+    return searching ? QStringList() : grouped_.sectionTitles;
+}
+
+QVariant ZQContactListViewController::contactAt(const IndexPath& indexPath) const
+{
+    if (searching) {
+        const int index = indexPath.row - 1;
+        return index >= 0 && index < searchResults.size() ? searchResults.at(index) : QVariant();
+    }
+    if (indexPath.section < 0 || indexPath.section >= grouped_.sectionTitles.size())
+        return QVariant();
+    const QVariantList section = grouped_.dataSource.value(grouped_.sectionTitles.at(indexPath.section));
+    return indexPath.row >= 0 && indexPath.row < section.size() ? section.at(indexPath.row) : QVariant();
+}
+
+UITableViewCell* ZQContactListViewController::cellForRowAtIndexPath(UITableView* table, const IndexPath& indexPath)
+{
+    if (searching && indexPath.row == 0) {
+        ZQCRMNothingCell* nothing = ZQCRMNothingCell::load();
+        nothing->label()->setText(QStringLiteral("没有需要的联系人？"));
+        QPointer<ZQContactListViewController> self(this);
+        nothing->button()->addTarget(
+            this,
+            [self] {
+                if (self)
+                    self->addContact();
+            },
+            UIControl::TouchUpInside);
+        return nothing;
+    }
+    const QString identifier = QString::fromLatin1(ZQContactListCell::kReuseIdentifier);
+    auto* cell = qobject_cast<ZQContactListCell*>(table->dequeueReusableCellWithIdentifier(identifier));
+    if (!cell)
+        cell = new ZQContactListCell(identifier);
+    cell->setIContactListType(ZQContactListCell::kContactList);
+    cell->setIViewController(this);
+    cell->cellForDataSource(variantRecord(contactAt(indexPath)));
+    return cell;
+}
+
+bool ZQContactListViewController::canEditRowAtIndexPath(UITableView*, const IndexPath&) { return false; }
+
+void ZQContactListViewController::didSelectRowAtIndexPath(UITableView* table, const IndexPath& indexPath)
+{
+    if (searching && indexPath.row == 0) {
+        addContact();
+        return;
+    }
+    const auto contact = recordCast<ZQContactModel>(contactAt(indexPath));
+    if (!contact)
+        return;
+    if (auto* row = qobject_cast<ZQContactListCell*>(table->cellForRowAtIndexPath(indexPath))) {
+        row->iNameLabel()->setTextColor(Style::themeColor());
+        row->iCompanyNamelabel()->setHighlighted(true);
+        QPointer<ZQContactListCell> flashed(row);
+        QPointer<UITableView> guardedTable(table);
+        QTimer::singleShot(kDelayMs, this, [flashed, guardedTable, indexPath, contact] {
+            if (guardedTable)
+                guardedTable->deselectRowAtIndexPath(indexPath, false);
+            if (!flashed)
+                return;
+            flashed->changeLabel(ContactSections::shownName(contact->Name()), contact->Dept(), contact->Title());
+            flashed->iCompanyNamelabel()->setHighlighted(false);
+        });
+    }
+    UINavigationController* navigation = navigationController();
+    if (!navigation)
+        return;
+    auto* detail = qobject_cast<ZQContactDetailViewController*>(ResourceRegistry::shared().instantiateScreen(
+        QString::fromLatin1(ZQContactDetailViewController::kResourceName)));
+    if (!detail)
+        return;
+    detail->ID = contact->ID();
+    navigation->pushViewController(detail, true);
+}

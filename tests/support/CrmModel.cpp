@@ -33,6 +33,7 @@ void CrmModel::install(FakeBackend& backend)
     installCustomerForm(backend);
     installRegions(backend);
     installRecordDetail(backend);
+    installContacts(backend);
 }
 
 void CrmModel::route(FakeBackend& backend, const QString& path, PathHandler handler)

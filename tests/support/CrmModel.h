@@ -138,6 +138,41 @@ public:
     // Numbered customers "客户01".., with coordinates near (39.98, 116.31).
     static QList<Customer> numberedCustomers(int count);
 
+    // A contact person. `scopes` as for customers; `deptId` the department
+    // a "sub" scope record selects; `ownerId` what the owner condition asks.
+    struct Contact {
+        QString id;
+        QString name;
+        QString dept;
+        QString title;
+        QString phone;
+        QString mobile;
+        QString imgPath;
+        QString accountName;
+        QString ownerId;
+        QStringList scopes;
+        QString deptId;
+    };
+    static constexpr const char* kContactListPath = "/rest/tarnContact/getList";
+    static constexpr const char* kContactGetPath = "/rest/tarnContact/get";
+    static constexpr const char* kContactCallPath = "/rest/tarnContact/call";
+    static constexpr const char* kContactTextPath = "/rest/tarnContact/text";
+    static constexpr const char* kCanScanPath = "/rest/tarnCard/canScan";
+    // The card-recognition service (no CRM token; its own query).
+    static constexpr const char* kCardScanPath = "/BCRService/BCR_VCF2";
+    // The contact list answers every contact of the scope and conditions
+    // (no paging); a name condition holds when the name contains its value.
+    void setContacts(const QList<Contact>& contacts) { contacts_ = contacts; }
+    QList<Contact> contacts() const { return contacts_; }
+    // 张三 (c1, owned), alice (c2, taken part in), Bob (c3, subordinates'),
+    // 3M公司 (c4, department "d2") and a contact without a name (c5).
+    static QList<Contact> sampleContacts();
+    // What "/rest/tarnCard/canScan" answers as `canScan` (default "1").
+    void setCanScan(const QString& canScan) { canScan_ = canScan; }
+    // What the card-recognition service answers (default: a card of 李四).
+    void setCardAnswer(const QJsonObject& answer) { cardAnswer_ = answer; }
+    static QJsonObject sampleCardAnswer();
+
     explicit CrmModel(AccountPlatformModel& platform);
 
     // Routes every path of the model on `backend` (replacing earlier routes).
@@ -211,6 +246,11 @@ private:
     Reply commentReply(const RecordedRequest& request, const QString& phone);
     Reply deleteCommentReply(const RecordedRequest& request);
 
+    // Contacts, their logs, the scan quota and the card service (CrmModelContacts.cpp).
+    void installContacts(FakeBackend& backend);
+    Reply contactListReply(const RecordedRequest& request) const;
+    Reply contactGetReply(const RecordedRequest& request) const;
+
     AccountPlatformModel& platform_;
     QHash<int, ListCounts> counts_;
     QHash<QString, QList<QPair<int, QString>>> failures_; // path -> scripted refusals
@@ -228,4 +268,7 @@ private:
     std::optional<QJsonArray> regions_;
     QHash<QString, QJsonObject> activityRecords_;
     int savedComments_ = 0;
+    QList<Contact> contacts_;
+    QString canScan_ = QStringLiteral("1");
+    QJsonObject cardAnswer_ = sampleCardAnswer();
 };

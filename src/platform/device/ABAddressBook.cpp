@@ -17,18 +17,86 @@ namespace {
 // -1 follows the setting, 0 refused, 1 granted.
 std::atomic<int> accessOverride{-1};
 
+QJsonArray labelledJson(const QList<ABLabeledValue>& values)
+{
+    QJsonArray array;
+    for (const ABLabeledValue& value : values)
+        array.append(QJsonObject{{QStringLiteral("label"), value.label}, {QStringLiteral("value"), value.value}});
+    return array;
+}
+
+QList<ABLabeledValue> labelledFrom(const QJsonValue& json)
+{
+    QList<ABLabeledValue> values;
+    for (const QJsonValue& entry : json.toArray()) {
+        const QJsonObject value = entry.toObject();
+        values.append({value.value(QStringLiteral("label")).toString(), value.value(QStringLiteral("value")).toString()});
+    }
+    return values;
+}
+
+// The fields beyond names and phones; absent members read as empty.
+void putDetails(QJsonObject& object, const ABPerson& person)
+{
+    if (!person.organization.isEmpty())
+        object.insert(QStringLiteral("organization"), person.organization);
+    if (person.birthday)
+        object.insert(QStringLiteral("birthday"), person.birthday->toString(Qt::ISODate));
+    if (!person.emails.isEmpty())
+        object.insert(QStringLiteral("emails"), labelledJson(person.emails));
+    QJsonArray addresses;
+    for (const ABPostalAddress& a : person.addresses)
+        addresses.append(QJsonObject{{QStringLiteral("label"), a.label},
+                                     {QStringLiteral("country"), a.country},
+                                     {QStringLiteral("state"), a.state},
+                                     {QStringLiteral("city"), a.city},
+                                     {QStringLiteral("street"), a.street}});
+    if (!addresses.isEmpty())
+        object.insert(QStringLiteral("addresses"), addresses);
+    QJsonArray messages;
+    for (const ABInstantMessage& m : person.instantMessages)
+        messages.append(QJsonObject{{QStringLiteral("label"), m.label},
+                                    {QStringLiteral("service"), m.service},
+                                    {QStringLiteral("username"), m.username}});
+    if (!messages.isEmpty())
+        object.insert(QStringLiteral("instantMessages"), messages);
+    if (!person.imageData.isEmpty())
+        object.insert(QStringLiteral("image"), QString::fromLatin1(person.imageData.toBase64()));
+}
+
+void takeDetails(const QJsonObject& object, ABPerson& person)
+{
+    person.organization = object.value(QStringLiteral("organization")).toString();
+    const QDate birthday = QDate::fromString(object.value(QStringLiteral("birthday")).toString(), Qt::ISODate);
+    if (birthday.isValid())
+        person.birthday = birthday;
+    person.emails = labelledFrom(object.value(QStringLiteral("emails")));
+    for (const QJsonValue& entry : object.value(QStringLiteral("addresses")).toArray()) {
+        const QJsonObject a = entry.toObject();
+        person.addresses.append({a.value(QStringLiteral("label")).toString(), a.value(QStringLiteral("country")).toString(),
+                                 a.value(QStringLiteral("state")).toString(), a.value(QStringLiteral("city")).toString(),
+                                 a.value(QStringLiteral("street")).toString()});
+    }
+    for (const QJsonValue& entry : object.value(QStringLiteral("instantMessages")).toArray()) {
+        const QJsonObject m = entry.toObject();
+        person.instantMessages.append({m.value(QStringLiteral("label")).toString(),
+                                       m.value(QStringLiteral("service")).toString(),
+                                       m.value(QStringLiteral("username")).toString()});
+    }
+    person.imageData = QByteArray::fromBase64(object.value(QStringLiteral("image")).toString().toLatin1());
+}
+
 QJsonObject toJson(const ABPerson& person)
 {
-    QJsonArray phones;
-    for (const ABLabeledValue& phone : person.phones)
-        phones.append(QJsonObject{{QStringLiteral("label"), phone.label}, {QStringLiteral("value"), phone.value}});
-    return QJsonObject{{QStringLiteral("id"), person.recordId},
+    QJsonObject object{{QStringLiteral("id"), person.recordId},
                        {QStringLiteral("firstName"), person.firstName},
                        {QStringLiteral("lastName"), person.lastName},
                        {QStringLiteral("middleName"), person.middleName},
                        {QStringLiteral("nickname"), person.nickname},
-                       {QStringLiteral("phones"), phones},
+                       {QStringLiteral("phones"), labelledJson(person.phones)},
                        {QStringLiteral("modified"), person.modified.toString(Qt::ISODate)}};
+    putDetails(object, person);
+    return object;
 }
 
 ABPerson fromJson(const QJsonObject& object)
@@ -39,12 +107,9 @@ ABPerson fromJson(const QJsonObject& object)
     person.lastName = object.value(QStringLiteral("lastName")).toString();
     person.middleName = object.value(QStringLiteral("middleName")).toString();
     person.nickname = object.value(QStringLiteral("nickname")).toString();
-    for (const QJsonValue& entry : object.value(QStringLiteral("phones")).toArray()) {
-        const QJsonObject phone = entry.toObject();
-        person.phones.append({phone.value(QStringLiteral("label")).toString(),
-                              phone.value(QStringLiteral("value")).toString()});
-    }
+    person.phones = labelledFrom(object.value(QStringLiteral("phones")));
     person.modified = QDateTime::fromString(object.value(QStringLiteral("modified")).toString(), Qt::ISODate);
+    takeDetails(object, person);
     return person;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QDate>
 #include <QDateTime>
 #include <QList>
 #include <QObject>
@@ -16,8 +18,29 @@ struct ABLabeledValue {
     bool operator==(const ABLabeledValue&) const = default;
 };
 
+// A postal address of a person; empty parts are absent.
+struct ABPostalAddress {
+    QString label;
+    QString country;
+    QString state;
+    QString city;
+    QString street;
+
+    bool operator==(const ABPostalAddress&) const = default;
+};
+
+// An instant-messaging account of a person ("QQ" and the like).
+struct ABInstantMessage {
+    QString label;
+    QString service;
+    QString username;
+
+    bool operator==(const ABInstantMessage&) const = default;
+};
+
 // A person record of the address book. A record made here has no id until
-// the address book it was added to is saved.
+// the address book it was added to is saved. The birthday keeps a month and
+// a day; its year means nothing.
 struct ABPerson {
     int recordId = 0;
     QString firstName;  // the given name
@@ -26,7 +49,20 @@ struct ABPerson {
     QString nickname;
     QList<ABLabeledValue> phones;
     QDateTime modified;
+    QString organization;
+    std::optional<QDate> birthday;
+    QList<ABLabeledValue> emails;
+    QList<ABPostalAddress> addresses;
+    QList<ABInstantMessage> instantMessages;
+    QByteArray imageData;
 };
+
+// The labels of a person's values.
+namespace ABLabel {
+inline constexpr const char* kPhoneMain = "main";
+inline constexpr const char* kPhoneMobile = "mobile";
+inline constexpr const char* kWork = "work";
+} // namespace ABLabel
 
 // The phone's address book, kept as a JSON file in the application's data
 // folder (Library/AddressBook.json). A handle reads the file when it is

@@ -117,6 +117,8 @@ const Setting kSettings[] = {
      "folder of pictures the camera stand-in takes in name order; empty: no camera"},
     {"CRM_CAMERA_STATUS", "3", false,
      "camera permission: 0 not determined (asked at first use), 1 restricted, 2 denied, 3 authorised"},
+    {"CRM_CAN_SEND_TEXT", "1", false,
+     "whether the device can send text messages: \"1\" the message composer opens, \"0\" it cannot"},
     {"CRM_PHOTO_LIBRARY_FOLDER", "", false,
      "folder whose pictures form the photo library; empty: the user's pictures folder"},
     {"CRM_FIXED_LOCATION", "", false,

@@ -1,0 +1,93 @@
+// Filing 5,000 contacts under their index letters and filtering them by a
+// typed text, next to the bare work underneath: sorting the names with
+// QCollator and testing each name with QString::contains.
+#include "contacts/ContactSections.h"
+#include "records/ZQCustomerModel.h"
+
+#include <QCollator>
+#include <QLocale>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kContacts = 5000;
+
+QStringList contactNames()
+{
+    static const QString given = QStringLiteral("伟芳娜敏静丽强磊军洋勇艳杰娟涛明超秀霞平刚桂");
+    static const QString family = QStringLiteral("王李张刘陈杨黄赵吴周徐孙马朱胡郭何高林罗");
+    QStringList names;
+    names.reserve(kContacts);
+    for (int i = 0; i < kContacts; ++i) {
+        if (i % 40 == 0)
+            names.append(QStringLiteral("Contact %1").arg(i));
+        else if (i % 97 == 0)
+            names.append(QString());
+        else
+            names.append(QString(family.at(i % family.size())) + given.at((i / 7) % given.size()) +
+                         given.at((i / 3) % given.size()));
+    }
+    return names;
+}
+
+QVariantList contacts(const QStringList& names)
+{
+    QVariantList rows;
+    rows.reserve(names.size());
+    int id = 0;
+    for (const QString& name : names) {
+        auto contact = std::make_shared<ZQContactModel>();
+        contact->setID(QString::number(++id));
+        contact->setName(name);
+        rows.append(recordVariant(contact));
+    }
+    return rows;
+}
+
+void BM_ContactSections(benchmark::State& state)
+{
+    const QVariantList rows = contacts(contactNames());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ContactSections::group(rows));
+    state.SetItemsProcessed(state.iterations() * kContacts);
+}
+BENCHMARK(BM_ContactSections)->Unit(benchmark::kMillisecond);
+
+void BM_ContactCollatorSortOnly(benchmark::State& state)
+{
+    const QStringList names = contactNames();
+    const QCollator collator{QLocale()};
+    for (auto _ : state) {
+        QStringList sorted = names;
+        std::sort(sorted.begin(), sorted.end(), collator);
+        benchmark::DoNotOptimize(sorted);
+    }
+    state.SetItemsProcessed(state.iterations() * kContacts);
+}
+BENCHMARK(BM_ContactCollatorSortOnly)->Unit(benchmark::kMillisecond);
+
+void BM_ContactFilter(benchmark::State& state)
+{
+    const QVariantList rows = contacts(contactNames());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ContactSections::filter(rows, QStringLiteral("王")));
+    state.SetItemsProcessed(state.iterations() * kContacts);
+}
+BENCHMARK(BM_ContactFilter)->Unit(benchmark::kMicrosecond);
+
+void BM_ContactContainsOnly(benchmark::State& state)
+{
+    const QStringList names = contactNames();
+    const QString wanted = QStringLiteral("王");
+    for (auto _ : state) {
+        int found = 0;
+        for (const QString& name : names)
+            found += name.contains(wanted, Qt::CaseInsensitive) ? 1 : 0;
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetItemsProcessed(state.iterations() * kContacts);
+}
+BENCHMARK(BM_ContactContainsOnly)->Unit(benchmark::kMicrosecond);
+
+} // namespace

@@ -1,0 +1,264 @@
+// The contact list in the whole client, against the fake back end's
+// contacts: sections, scopes, variants, search and saved contacts.
+#include "ContactsAppTest.h"
+
+#include "contacts/ZQContactListCell.h"
+#include "crm/ZQTypeChooseViewController.h"
+#include "customers/ZQCRMNothingCell.h"
+#include "detail/ZQContactDetailViewController.h"
+#include "foundation/NotificationCenter.h"
+#include "pickers/ZQSDeptContactViewController.h"
+#include "records/ZQCustomerParamer.h"
+#include "records/ZQFrontPageParamModel.h"
+#include "toolkit/WJSegmentedControl.h"
+#include "ui/UILabel.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ContactList : public ContactsAppTest {
+protected:
+    // Opens the scope menu from the title and taps the row whose text starts with `prefix`.
+    bool chooseScope(ZQContactListViewController* list, const QString& prefix)
+    {
+        if (!loaded() || !driver.tap(list->titleButton()))
+            return false;
+        UIView* row = nullptr;
+        pumpUntil([&] {
+            row = driver.findFirst([&](UIView* v) { return ScreenDriver::textOf(v).startsWith(prefix); });
+            return row != nullptr;
+        });
+        return row && driver.tap(row);
+    }
+    ZQContactListCell* row(ZQContactListViewController* list, int section, int index)
+    {
+        return qobject_cast<ZQContactListCell*>(cell(list->tableView(), index, section));
+    }
+};
+
+TEST_F(ContactList, NamesAreFiledUnderTheirLettersWithTheSignSectionFirst)
+{
+    auto* list = openContacts();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(waitForSections(list, 4));
+    EXPECT_EQ(list->sectionTitles(), (QStringList{"#", "A", "B", "Z"}));
+    EXPECT_EQ(list->tableView()->numberOfRowsInSection(0), 2);
+    const struct {
+        int section;
+        int row;
+        QString name;
+    } shown[] = {{1, 0, QStringLiteral("alice")}, {2, 0, QStringLiteral("Bob")}, {3, 0, QStringLiteral("张三")}};
+    for (const auto& c : shown) {
+        ZQContactListCell* cell = row(list, c.section, c.row);
+        ASSERT_NE(cell, nullptr);
+        EXPECT_TRUE(cell->iNameLabel()->text().startsWith(c.name + QLatin1Char(' '))) << c.name.toStdString();
+    }
+    QStringList signRows{row(list, 0, 0)->iNameLabel()->text(), row(list, 0, 1)->iNameLabel()->text()};
+    EXPECT_EQ(signRows.filter(QStringLiteral("＃ ")).size(), 1);
+    EXPECT_EQ(list->sectionIndexTitlesForTableView(list->tableView()), (QStringList{"#", "A", "B", "Z"}));
+    const QJsonObject first = *nthListParam(1);
+    EXPECT_EQ(first.value("scope").toString(), "7");
+    EXPECT_FALSE(first.contains("conds"));
+    EXPECT_FALSE(first.contains("sub"));
+    EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("contacts-list.png")).isEmpty());
+}
+
+TEST_F(ContactList, ARowWithoutDepartmentShowsTheTwoPlaceholdersAndTheCustomer)
+{
+    auto* list = openContacts();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(waitForSections(list, 4));
+    ZQContactListCell* alice = row(list, 1, 0);
+    EXPECT_EQ(alice->iNameLabel()->text(), QStringLiteral("alice 未设置部门|未设置职位"));
+    EXPECT_EQ(alice->iCompanyNamelabel()->text(), QStringLiteral("海岸贸易"));
+    EXPECT_EQ(row(list, 3, 0)->iNameLabel()->text(), QStringLiteral("张三 采购部|经理"));
+    // No swipe actions on the list; the row's title would read "编辑".
+    EXPECT_FALSE(list->canEditRowAtIndexPath(list->tableView(), IndexPath{0, 1}));
+    EXPECT_EQ(alice->iTitleStr(), QStringLiteral("编辑"));
+}
+
+TEST_F(ContactList, ALocalSearchFindsNamesOnlyAndOffersCreationWhenNothingMatches)
+{
+    auto* list = openContacts();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(waitForSections(list, 4));
+    const struct {
+        QString text;
+        int rows;
+    } cases[] = {{QStringLiteral("zhang"), 1}, {QStringLiteral("ALI"), 2}, {QStringLiteral("张"), 2}};
+    ASSERT_TRUE(typeSearch(list, QStringLiteral("x")));
+    for (const auto& c : cases) {
+        list->mySearchBar()->setText(QString());
+        ASSERT_TRUE(driver.type(list->mySearchBar()->searchField(), c.text));
+        EXPECT_EQ(list->tableView()->numberOfSections(), 1) << c.text.toStdString();
+        EXPECT_EQ(list->tableView()->numberOfRowsInSection(0), c.rows) << c.text.toStdString();
+        auto* nothing = qobject_cast<ZQCRMNothingCell*>(cell(list->tableView(), 0));
+        ASSERT_NE(nothing, nullptr);
+        EXPECT_EQ(nothing->label()->text(), QStringLiteral("没有需要的联系人？"));
+    }
+    EXPECT_TRUE(list->sectionIndexTitlesForTableView(list->tableView()).isEmpty());
+    EXPECT_EQ(list->heightForHeaderInSection(list->tableView(), 0), 0);
+    EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("contacts-search.png")).isEmpty());
+    list->searchBarCancelButtonClicked(list->mySearchBar());
+    EXPECT_EQ(list->tableView()->numberOfSections(), 4);
+    EXPECT_FALSE(list->searching);
+}
+
+TEST_F(ContactList, TheServerSearchSendsTheNameConditionAndSaysSo)
+{
+    auto* list = openContacts();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(waitForSections(list, 4));
+    crm.setReplyDelay(listPath(), 300);
+    ASSERT_TRUE(typeSearch(list, QStringLiteral("Bo")));
+    ASSERT_TRUE(driver.pressReturn(list->mySearchBar()->searchField()));
+    EXPECT_TRUE(pumpUntil([&] { return driver.shownTexts().contains(QStringLiteral("搜索全部联系人……")); }));
+    const QJsonObject search = *nthListParam(2);
+    EXPECT_EQ(search.value("scope").toString(), "7");
+    EXPECT_EQ(search.value("conds").toArray(),
+              (QJsonArray{QJsonObject{{"Name", "Name"}, {"Operator", "19"}, {"Value1", "Bo"}}}));
+    EXPECT_TRUE(pumpUntil([&] { return list->searchResults.size() == 1; }));
+    EXPECT_TRUE(pumpUntil([&] { return !driver.shownTexts().contains(QStringLiteral("搜索全部联系人……")); }));
+}
+
+TEST_F(ContactList, AScopeRowSetsTheTitleWithoutItsCountAndLoadsThatScope)
+{
+    crm.setListCounts(CrmModel::Contacts, {QStringLiteral("40"), QStringLiteral("12"), QStringLiteral("8"),
+                                           QStringLiteral("21"), QStringLiteral("5")});
+    auto* list = openContacts();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(waitForSections(list, 4));
+    const struct {
+        QString row;
+        QString title;
+        QString scope;
+    } cases[] = {{QStringLiteral("我负责的联系人（12）"), QStringLiteral("我负责的联系人"), QStringLiteral("1")},
+                 {QStringLiteral("我参与的联系人（8）"), QStringLiteral("我参与的联系人"), QStringLiteral("4")},
+                 {QStringLiteral("我下属的联系人（21）"), QStringLiteral("我下属的联系人"), QStringLiteral("2")},
+                 {QStringLiteral("全部联系人（40）"), QStringLiteral("全部联系人"), QStringLiteral("7")}};
+    int requests = 1;
+    for (const auto& c : cases) {
+        ASSERT_TRUE(chooseScope(list, c.row)) << c.row.toStdString();
+        const std::optional<QJsonObject> param = nthListParam(++requests);
+        ASSERT_TRUE(param) << c.row.toStdString();
+        EXPECT_EQ(param->value("scope").toString(), c.scope);
+        EXPECT_EQ(list->titleButton()->currentTitle(), c.title);
+        EXPECT_FALSE(list->isTypeChooseOpen());
+    }
+    ASSERT_TRUE(waitForSections(list, 4));
+    // The row already shown as the title only closes the menu.
+    ASSERT_TRUE(chooseScope(list, QStringLiteral("全部联系人（")));
+    pump(300);
+    EXPECT_EQ(backend.requestsTo(listPath()).size(), requests);
+    EXPECT_FALSE(list->isTypeChooseOpen());
+}
+
+TEST_F(ContactList, TheDepartmentRowIsForManagersAndSendsTheChoiceWithoutScope)
+{
+    auto* list = openContacts();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(waitForSections(list, 4));
+    ASSERT_TRUE(chooseScope(list, QStringLiteral("按部门查看")));
+    auto* picker = crmTopIs<ZQSDeptContactViewController>();
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(picker->selectSubBlock());
+    auto department = std::make_shared<ZQFrontPageParamSubModel>();
+    department->setType(QStringLiteral("3"));
+    department->setID(QStringLiteral("d2"));
+    department->setName(QStringLiteral("华南销售部"));
+    picker->selectSubBlock()(department);
+    ASSERT_TRUE(pumpUntil([&] { return crmTop() == list; }));
+    const QJsonObject param = *nthListParam(2);
+    EXPECT_FALSE(param.contains("scope"));
+    EXPECT_EQ(param.value("sub").toObject().value("ID").toString(), "d2");
+    EXPECT_EQ(list->titleButton()->currentTitle(), QStringLiteral("华南销售部"));
+    EXPECT_TRUE(waitForSections(list, 1));
+}
+
+TEST_F(ContactList, ASalespersonHasNoDepartmentRow)
+{
+    auto* list = openContacts(kSalesperson);
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(loaded());
+    ASSERT_TRUE(driver.tap(list->titleButton()));
+    ASSERT_TRUE(pumpUntil([&] { return driver.findFirst([](UIView* v) {
+        return ScreenDriver::textOf(v).startsWith(QStringLiteral("我下属的联系人"));
+    }) != nullptr; }));
+    EXPECT_EQ(driver.findFirst([](UIView* v) { return ScreenDriver::textOf(v).startsWith(QStringLiteral("按部门查看")); }),
+              nullptr);
+}
+
+TEST_F(ContactList, MyContactsSwitchSegmentsAndHideThemWhileSearching)
+{
+    auto* list = pushList(1);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(nthListParam(1)->value("scope").toString(), "1");
+    ASSERT_NE(list->iSegmentControl(), nullptr);
+    EXPECT_EQ(list->tableView()->tableHeaderView(), list->iSegmentControl());
+    list->iSegmentControl()->setSelectedSegmentIndex(1, false, true);
+    const std::optional<QJsonObject> second = nthListParam(2);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->value("scope").toString(), "4");
+    ASSERT_TRUE(typeSearch(list, QStringLiteral("a")));
+    EXPECT_EQ(list->tableView()->tableHeaderView(), nullptr);
+    list->searchBarCancelButtonClicked(list->mySearchBar());
+    EXPECT_EQ(list->tableView()->tableHeaderView(), list->iSegmentControl());
+}
+
+TEST_F(ContactList, AnotherUsersContactsSendTheOwnerButASearchOnlyTheName)
+{
+    auto* list = pushList(2, QStringLiteral("u3"));
+    ASSERT_NE(list, nullptr);
+    const QJsonObject first = *nthListParam(1);
+    EXPECT_EQ(first.value("scope").toString(), "2");
+    EXPECT_EQ(first.value("conds").toArray(),
+              (QJsonArray{QJsonObject{{"Name", "OwnerID"}, {"Operator", "3"}, {"Value1", "u3"}}}));
+    ASSERT_TRUE(typeSearch(list, QStringLiteral("3M")));
+    ASSERT_TRUE(driver.pressReturn(list->mySearchBar()->searchField()));
+    const QJsonObject search = *nthListParam(2);
+    EXPECT_EQ(search.value("scope").toString(), "2");
+    EXPECT_EQ(search.value("conds").toArray(),
+              (QJsonArray{QJsonObject{{"Name", "Name"}, {"Operator", "19"}, {"Value1", "3M"}}}));
+}
+
+TEST_F(ContactList, AListAnswerDuringASearchIsShownWhenTheSearchEnds)
+{
+    auto* list = pushList(1);
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(waitForSections(list, 1)); // 张三 only
+    ASSERT_TRUE(typeSearch(list, QStringLiteral("张")));
+    // A reload under way while the user searches (alice, later).
+    crm.setReplyDelay(listPath(), 400);
+    list->iSegmentControl()->setSelectedSegmentIndex(1, false, true);
+    ASSERT_TRUE(backend.waitForRequest(listPath(), 5000, 2));
+    pump(700);
+    EXPECT_EQ(list->searchResults.size(), 1);
+    EXPECT_EQ(list->sectionTitles(), QStringList{"Z"});
+    list->searchBarCancelButtonClicked(list->mySearchBar());
+    EXPECT_EQ(list->sectionTitles(), QStringList{"A"});
+}
+
+TEST_F(ContactList, ASavedContactReplacesItsRowAndARowOpensTheDetail)
+{
+    auto* list = openContacts();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(waitForSections(list, 4));
+    auto saved = std::make_shared<ZQNewContactGetResult>();
+    saved->setID(QStringLiteral("c3"));
+    saved->setName(QStringLiteral("Carl"));
+    NotificationCenter::defaultCenter().post(
+        QString::fromLatin1(ZQContactListViewController::kChangeContactNotification), QVariant(),
+        {{QStringLiteral("type"), QStringLiteral("1")}, {QStringLiteral("model"), recordVariant(saved)}});
+    EXPECT_EQ(list->sectionTitles(), (QStringList{"#", "A", "C", "Z"}));
+    EXPECT_EQ(list->dataSource().value("C").size(), 1);
+    EXPECT_EQ(list->dataArray()->size(), 5);
+
+    ASSERT_TRUE(driver.tap(row(list, 2, 0)));
+    auto* detail = crmTopIs<ZQContactDetailViewController>();
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->ID, QStringLiteral("c3"));
+    EXPECT_TRUE(detail->iBusinessID.isEmpty());
+}
+
+} // namespace
