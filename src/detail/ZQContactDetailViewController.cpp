@@ -4,14 +4,9 @@
 
 namespace {
 
-<<<<<<< HEAD
-const ResourceRegistry::ScreenRegistration kRegistration(QString::fromLatin1(ZQContactDetailViewController::kResourceName),
-                                                         []() -> UIViewController* { return new ZQContactDetailViewController; });
-=======
 const ResourceRegistry::ScreenRegistration
     kRegistration(QString::fromLatin1(ZQContactDetailViewController::kResourceName),
                   []() -> UIViewController* { return new ZQContactDetailViewController; });
->>>>>>> 43b35fc2390b75947816e2ef2d81992783794ed7
 
 } // namespace
 

@@ -2,12 +2,8 @@
 
 #include "shell/ZQListViewController.h"
 
-<<<<<<< HEAD
-// The detail screen of one contact, opened with the contact's ID.
-=======
 // The detail screen of one contact, opened with the contact's `ID` and, from
 // a deal, the deal's `iBusinessID`; it loads everything else itself.
->>>>>>> 43b35fc2390b75947816e2ef2d81992783794ed7
 class ZQContactDetailViewController final : public ZQListViewController {
     Q_OBJECT
 public:
@@ -17,10 +13,7 @@ public:
     ~ZQContactDetailViewController() override;
 
     QString ID;
-<<<<<<< HEAD
-=======
     QString iBusinessID;
->>>>>>> 43b35fc2390b75947816e2ef2d81992783794ed7
 
     void viewDidLoad() override;
 };
