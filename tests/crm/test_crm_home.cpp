@@ -135,6 +135,8 @@ TEST_F(CrmHome, EachListRowOpensItsListWithItsScopeFilter)
         ASSERT_NE(list->titleButton(), nullptr);
         EXPECT_EQ(list->titleButton()->currentTitle(), QString::fromUtf8(c.title));
         EXPECT_EQ(list->scope, QStringLiteral("7"));
+        // The contact list loads under a wait toast that takes the touches.
+        ASSERT_TRUE(pumpUntil([&] { return driver.toastText().isEmpty(); }));
         ASSERT_TRUE(driver.back());
         ASSERT_EQ(crmTopIs<ZQCrmViewController>(), home);
     }

@@ -75,7 +75,8 @@ protected:
     // Taps the list's title and waits for the filter.
     ZQTypeChooseViewController* openFilter(ZQScopeListViewController* list)
     {
-        if (!list || !driver.tap(list->titleButton()))
+        // The contact list loads under a wait toast that takes the touches.
+        if (!list || !pumpUntil([&] { return driver.toastText().isEmpty(); }) || !driver.tap(list->titleButton()))
             return nullptr;
         pumpUntil([list] { return list->isTypeChooseOpen(); });
         return list->isTypeChooseOpen() ? list->typeChooseController() : nullptr;

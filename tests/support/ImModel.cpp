@@ -47,6 +47,8 @@ void ImModel::install(FakeBackend& backend)
         backend.onPost(path(command),
                        [this, name](const RecordedRequest& request) { return reply(name, request).withDelay(delayMs_); });
     }
+    // A conversation opened anywhere in the client asks for its window and history.
+    installChat(backend);
 }
 
 void ImModel::installWith(AccountPlatformModel& platform, FakeBackend& backend)

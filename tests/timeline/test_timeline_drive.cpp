@@ -6,6 +6,7 @@
 #include "CrmTest.h"
 #include "DriveRunner.h"
 #include "FakeBackend.h"
+#include "ImModel.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -26,7 +27,7 @@ protected:
         platform.addCompany(kCompany, QStringLiteral("远航商贸"));
         platform.addUser(kSalesperson, kPassword, QStringLiteral("赵销售"));
         platform.addMembership(kSalesperson, kCompany);
-        platform.install(backend);
+        im.installWith(platform, backend);
         crm.install(backend);
     }
     DriveRun runScript(const char* name)
@@ -34,6 +35,7 @@ protected:
         return runner.run(DriveRunner::scriptPath(QStringLiteral("timeline"), QString::fromLatin1(name)));
     }
 
+    ImModel im; // before the backend, whose routes use it
     FakeBackend backend;
     AccountPlatformModel platform;
     CrmModel crm{platform};
