@@ -148,7 +148,12 @@ QMap<QString, QString> CentreDrive::runMessengerPath(const char* script, const c
 
 TEST_F(CentreDrive, messages_tab)
 {
-    runMessengerPath("messages_tab", "im/im_init");
+    serveMessenger();
+    const DriveRun run = runScript("messages_tab");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    // The tab asks for its conversations once built, and again after a chat
+    // that read some of them.
+    EXPECT_GE(run.requestsTo(im.path("im/im_init")).size(), 1);
 }
 
 TEST_F(CentreDrive, delete_conversation)
