@@ -56,6 +56,7 @@
 #include "DriveSteps.h"
 
 #include "foundation/Keychain.h"
+#include "server/HttpExchange.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/UINavigationController.h"
 #include "ui/UITabBarController.h"
@@ -354,6 +355,9 @@ int runScript(QFile& file, const QString& scriptPath, int firstLine)
         if (!shot.isEmpty()) fprintf(stderr, "screenshot: %s\n", qPrintable(shot));
         return 1;
     }
+    // A path ends as a person puts the phone down: what the client has
+    // already sent still reaches the back end.
+    ScreenDriver::pumpUntil([] { return HttpExchange::inFlight() == 0; }, 5000);
     printf("ok\n");
     return 0;
 }
