@@ -4,6 +4,7 @@
 #include "crm/ZQSelectUntil.h"
 #include "customers/ZQCustomerFormCell.h"
 #include "customers/ZQCustomerSearchResultViewController.h"
+#include "deals/ZQChoiseEntyTypeViewController.h"
 #include "detail/ZQCustomerDetailViewController.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/UserDefaults.h"
@@ -323,9 +324,36 @@ void ZQCustomerViewController::didSelectRowAtIndexPath(UITableView* table, const
     case 4:
         selectSSQ();
         break;
+    case 8:
+        showChooseLevel();
+        break;
     default:
         break;
     }
+}
+
+void ZQCustomerViewController::showChooseLevel()
+{
+    auto* picker = qobject_cast<ZQChoiseEntyTypeViewController*>(ResourceRegistry::shared().instantiateScreen(
+        QString::fromLatin1(ZQChoiseEntyTypeViewController::kResourceName)));
+    UINavigationController* navigation = navigationController();
+    if (!picker || !navigation) {
+        delete picker;
+        return;
+    }
+    picker->iChoiseEntyType = 3;
+    picker->canClicked = true;
+    ZQCustomerFormCell* levelCell = rowCell(8);
+    picker->iShowText = levelCell ? levelCell->field()->text() : QString();
+    const QPointer<ZQCustomerViewController> self(this);
+    picker->backSelectData = [self](const QString& text, int, const QString& code) {
+        if (!self)
+            return;
+        if (ZQCustomerFormCell* cell = self->rowCell(8))
+            cell->field()->setText(text);
+        self->customerForEdit_->setScale(code);
+    };
+    navigation->pushViewController(picker, true);
 }
 
 // --- Text ------------------------------------------------------------------------------

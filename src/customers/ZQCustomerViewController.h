@@ -183,6 +183,8 @@ private:
     void observeAddressSelected();
     void addressSelected(const Notification& notification);
     void showRegion();
+    // The level picker over the form; its choice sets the level row and `Scale`.
+    void showChooseLevel();
     // Opens the coordinate screen, with the places found (none: to mark by hand).
     void openLocationSetter(const std::shared_ptr<ZQLBSListResult>& locationResult);
 

@@ -3,6 +3,7 @@
 // the posted record and the roads after it.
 #include "CustomerFormTest.h"
 #include "customers/ZQCustomerViewController.h"
+#include "deals/ZQChoiseEntyTypeViewController.h"
 #include "detail/ZQCustomerDetailViewController.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/UserDefaults.h"
@@ -386,6 +387,33 @@ TEST_F(CustomerForm, AParticipantChosenAsOwnerLeavesTheParticipantsAndTheOwnerIs
     // The opener's record is untouched.
     EXPECT_EQ(customer->OwnerID()->ID(), QStringLiteral("owner"));
     EXPECT_EQ(customer->RelUsers()->size(), 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CustomerForm, TheLevelRowOpensTheLevelPickerWhoseChoiceIsShownAndSaved)
+{
+    auto* form = openForm(0);
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(typeInto(VC::kNameTag, QStringLiteral("级别客户")));
+    const IndexPath levelRow{0, 8};
+    form->tableView()->scrollToRowAtIndexPath(levelRow, UITableView::ScrollPosition::Bottom, false);
+    ASSERT_TRUE(driver.tap(cell(form->tableView(), 8)));
+    auto* picker = crmTopIs<ZQChoiseEntyTypeViewController>();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->iChoiseEntyType, 3U);
+    EXPECT_TRUE(picker->canClicked);
+    EXPECT_EQ(picker->iShowText, QString());
+    ASSERT_TRUE(driver.tap(QStringLiteral("VIP客户")));
+    ASSERT_EQ(crmTopIs<VC>(), form);
+    auto* level = qobject_cast<UITextField*>(driver.findByTag(VC::kLevelTag));
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->text(), QStringLiteral("VIP客户"));
+    ASSERT_TRUE(driver.tap(QStringLiteral("确定")));
+    ASSERT_TRUE(backend.waitForRequest(kSave, 5000));
+    EXPECT_EQ(postedData(backend.requestsTo(kSave).last()).value(QStringLiteral("Scale")).toString(), QStringLiteral("5"));
 }
 
 } // namespace
