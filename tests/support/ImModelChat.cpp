@@ -120,8 +120,21 @@ FakeReply ImModel::chatReply(const QString& command, const RecordedRequest& requ
         return FakeBackend::imReply(1, QStringLiteral("失败"));
     if (command == QLatin1String("im/initwin"))
         return FakeBackend::imReply(0, QString(), QJsonObject{{QStringLiteral("im_vc"), QStringLiteral("vc-") + field(request, "fid")}});
-    if (command == QLatin1String("im/upnoreadmsg"))
+    if (command == QLatin1String("im/upnoreadmsg")) {
+        // The service counts the conversation as read from now on.
+        const qint64 fid = field(request, "fid").toLongLong();
+        const qint64 ftype = field(request, "ftype").toLongLong();
+        for (QJsonArray& list : conversations_) {
+            for (qsizetype i = 0; i < list.size(); ++i) {
+                QJsonObject row = list.at(i).toObject();
+                if (integer(row.value(QStringLiteral("id"))) == fid && integer(row.value(QStringLiteral("obj_type"))) == ftype) {
+                    row.insert(QStringLiteral("newMsgCount"), 0);
+                    list[i] = row;
+                }
+            }
+        }
         return FakeBackend::imReply(0, QString(), QJsonObject{{QStringLiteral("data"), QJsonArray()}});
+    }
     // im/getChatMsg
     const qint64 ftype = field(request, "ftype").toLongLong();
     const qint64 fid = field(request, "fid").toLongLong();
