@@ -67,12 +67,6 @@ ZQContactListViewController::~ZQContactListViewController()
 WJSegmentedControl* ZQContactListViewController::iSegmentControl() const { return iSegmentControl_.data(); }
 ContactCreationMenu* ZQContactListViewController::creationMenu() const { return creationMenu_.data(); }
 
-const QVariantList& ZQContactListViewController::rows()
-{
-    static const QVariantList kNone;
-    return dataArray() ? *dataArray() : kNone;
-}
-
 void ZQContactListViewController::viewDidLoad()
 {
     ZQScopeListViewController::viewDidLoad();

@@ -99,7 +99,6 @@ private:
     void showLoading();
     void hideToasts();
     QVariant contactAt(const IndexPath& indexPath) const;
-    const QVariantList& rows();
 
     ContactSections::Grouped grouped_;
     QPointer<WJSegmentedControl> iSegmentControl_;

@@ -23,6 +23,12 @@ ZQScopeListViewController::ZQScopeListViewController(QObject* parent) : ZQSearch
 // The filter is a child screen and goes with the list.
 ZQScopeListViewController::~ZQScopeListViewController() = default;
 
+const QVariantList& ZQScopeListViewController::rows()
+{
+    static const QVariantList kNone;
+    return dataArray() ? *dataArray() : kNone;
+}
+
 UIButton* ZQScopeListViewController::titleButton() const { return titleButton_.data(); }
 
 QString ZQScopeListViewController::scopeCodeOfRow(qint64 row)

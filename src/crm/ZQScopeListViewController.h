@@ -45,6 +45,8 @@ public:
     static QString scopeCodeOfRow(qint64 row);
 
 protected:
+    // The loaded rows (dataArray), none before the first page.
+    const QVariantList& rows();
     // The filter's kind (0 customers, 1 deals, 2 contacts).
     virtual quint64 typeChooseObjType() const = 0;
     // Whether this list shows the filter at all (some modes of a list do not).

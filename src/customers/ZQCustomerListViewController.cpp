@@ -74,12 +74,6 @@ ZQCheckTool* ZQCustomerListViewController::checkTool() const { return checkTool_
 
 WJSegmentedControl* ZQCustomerListViewController::segmentedControl() const { return iSegmentControl_.data(); }
 
-const QVariantList& ZQCustomerListViewController::rows()
-{
-    static const QVariantList kNone;
-    return dataArray() ? *dataArray() : kNone;
-}
-
 void ZQCustomerListViewController::viewDidLoad()
 {
     ZQScopeListViewController::viewDidLoad();

@@ -134,7 +134,6 @@ private:
     void releaseLocationService();
     // The check-in of the map's button or the pop-out (customer set).
     void startCheckIn(const std::shared_ptr<class ZQCustomerModel>& customer);
-    const QVariantList& rows();
 
     QPointer<MapView> mapView_;
     QPointer<UIButton> checkInBtn_;
