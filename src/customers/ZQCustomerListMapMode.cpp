@@ -465,12 +465,17 @@ void ZQCustomerListViewController::viewWillAppear(bool animated)
         if (UITableView* table = tableView()) {
             const double top = bar->frame().bottom();
             const QMarginsF inset = table->contentInset();
-            if (inset.top() < top) {
+            // Only the part this screen added keeps the rows below the bar: a
+            // running pull-down holds more of the inset and gives that back
+            // when it ends.
+            const double missing = top - barInset_;
+            if (missing > 0) {
                 const bool atTop = table->contentOffset().y() <= -inset.top();
-                table->setContentInset(QMarginsF(inset.left(), top, inset.right(), inset.bottom()));
+                table->setContentInset(QMarginsF(inset.left(), inset.top() + missing, inset.right(), inset.bottom()));
                 table->setScrollIndicatorInsets(QMarginsF(0, top, 0, 0));
+                barInset_ = top;
                 if (atTop)
-                    table->setContentOffset(QPointF(table->contentOffset().x(), -top));
+                    table->setContentOffset(QPointF(table->contentOffset().x(), -(inset.top() + missing)));
             }
         }
     }

@@ -149,4 +149,6 @@ private:
     quint64 scopeGeneration_ = 0;
     // Server searches: only the reply to the latest one counts.
     quint64 searchGeneration_ = 0;
+    // What the screen added to the table's top inset for the translucent bar.
+    double barInset_ = 0;
 };

@@ -240,6 +240,36 @@ TEST_F(CustomerList, TheSearchKeySendsOnlyTheNameConditionAndCancelReloadsPageOn
     EXPECT_FALSE(list->searching);
 }
 
+TEST_F(CustomerList, AServerSearchShowsItsFixedRowBelowTheBarAndATappedResultOpensThatCustomer)
+{
+    crm.setCustomers(CrmModel::numberedCustomers(30));
+    auto* list = openCustomers();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(waitForRows(list, 25));
+    ASSERT_TRUE(driver.tap(list->searchItem()->customView()));
+    ASSERT_TRUE(driver.type(list->mySearchBar()->searchField(), QStringLiteral("客户1")));
+    ASSERT_TRUE(driver.pressReturn(list->mySearchBar()->searchField()));
+    ASSERT_TRUE(nthListParam(2));
+    // The wait overlay takes every touch until the answer is there, as a
+    // person sees it go.
+    ASSERT_TRUE(pumpUntil([&] { return driver.toastText().isEmpty(); }));
+    // 客户10..19 below the fixed row.
+    ASSERT_TRUE(waitForRows(list, 11));
+
+    // The fixed row is seen whole below the search bar that covers the navigation bar.
+    UITableViewCell* nothing = cell(list->tableView(), 0);
+    ASSERT_NE(nothing, nullptr);
+    const QPointF barBottom =
+        ScreenDriver::screenPointOf(list->mySearchBar(), QPointF(0, list->mySearchBar()->height()));
+    EXPECT_GE(ScreenDriver::screenPointOf(nothing, QPointF(0, 0)).y(), barBottom.y());
+    EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("customers-search-results.png")).isEmpty());
+
+    ASSERT_TRUE(driver.tap(QStringLiteral("客户12")));
+    auto* detail = crmTopIs<ZQCustomerDetailViewController>();
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(detail->ID, QStringLiteral("c12"));
+}
+
 TEST_F(CustomerList, ACreatedCustomerComesFirstThenTheSavedNoticeReloadsPageOne)
 {
     crm.setCustomers(CrmModel::numberedCustomers(3));
