@@ -63,6 +63,8 @@ ZQLocationViewController::~ZQLocationViewController()
     if (MapView* map = mapView(); map && map->delegate() == static_cast<MapViewDelegate*>(this))
         map->setDelegate(nullptr);
     ZQMarkerMapArea::releaseLocationService(locationService_, this);
+    if (loadingPages_ > 0)
+        HudToast::hideHUD();
 }
 
 void ZQLocationViewController::setDelegate(ZQLocationViewControllerDelegate* delegate)
@@ -438,11 +440,14 @@ void ZQLocationViewController::getKeyWordList()
     address = searchBar_ ? searchBar_->text() : QString();
     systemPage_ = 1;
     const quint64 request = ++keywordRequest_;
+    ++loadingPages_;
     QPointer<ZQLocationViewController> self(this);
     ZQCRMTool::getTarnLBSListWithParam(
         keywordParam(address, 1),
         [self, request](const QVariant& result) {
             HudToast::hideHUD();
+            if (self)
+                --self->loadingPages_;
             if (!self || request != self->keywordRequest_)
                 return;
             const Places places = placesOf(result);
@@ -463,8 +468,10 @@ void ZQLocationViewController::getKeyWordList()
         },
         [self](const std::optional<Error>&) {
             HudToast::hideHUD();
-            if (self)
-                self->setTableViewEmptyStyle();
+            if (!self)
+                return;
+            --self->loadingPages_;
+            self->setTableViewEmptyStyle();
         },
         this);
 }
@@ -484,11 +491,14 @@ void ZQLocationViewController::getSurrondList()
     HudToast::showMessage(kLoading);
     suroundPage_ = 1;
     const quint64 request = ++surroundRequest_;
+    ++loadingPages_;
     QPointer<ZQLocationViewController> self(this);
     ZQCRMTool::getTarnLBSListWithParam(
         markerParam(1),
         [self, request](const QVariant& result) {
             HudToast::hideHUD();
+            if (self)
+                --self->loadingPages_;
             if (!self || request != self->surroundRequest_)
                 return;
             const Places places = placesOf(result);
@@ -505,8 +515,10 @@ void ZQLocationViewController::getSurrondList()
         },
         [self](const std::optional<Error>&) {
             HudToast::hideHUD();
-            if (self)
-                self->setTableViewEmptyStyle();
+            if (!self)
+                return;
+            --self->loadingPages_;
+            self->setTableViewEmptyStyle();
         },
         this);
 }
@@ -710,4 +722,77 @@ void ZQLocationViewController::addBtnClicked()
     auto* screen = new ZQAddLocationViewController;
     screen->setCanNotSlideToPop(true);
     navigation->pushViewController(screen, true);
+}
+
+// --- Operations on locationModel ----------------------------------------------------------
+
+std::shared_ptr<ZQLBSLocationModel> ZQLocationViewController::placeOfModelRow(const IndexPath& indexPath) const
+{
+    // Row 0 of the first tab is the "add" row, so its places start at row 1.
+    const int index = isKeywordSearch_ ? indexPath.row - 1 : indexPath.row;
+    return shownList().value(index);
+}
+
+void ZQLocationViewController::updateLocationModel(const IndexPath& indexPath)
+{
+    if (isKeywordSearch_ && indexPath.row == 0) {
+        locationModel_.reset();
+        addBtnClicked();
+    } else if (delegate()) {
+        const auto place = placeOfModelRow(indexPath);
+        // A row that is not there changes nothing.
+        if (!place)
+            return;
+        if (MapView* map = mapView())
+            place->setZoomLevel(float(map->zoomLevel()));
+        locationModel_ = place;
+    }
+    if (locationModel_) {
+        if (MapView* map = mapView()) {
+            // This move is the screen's own: the map reports nothing of it.
+            MapViewDelegate* mapDelegate = map->delegate();
+            map->setDelegate(nullptr);
+            if (contentView_)
+                contentView_->centerOn({locationModel_->Lat().toDouble(), locationModel_->Lng().toDouble()}, false);
+            map->setDelegate(mapDelegate);
+        }
+    }
+    if (isKeywordSearch_) {
+        positionArray_ = keywordPositionArray_;
+        cancelBtnClick();
+    }
+    if (searchBar_)
+        searchBar_->setFrame(QRectF(searchBar_->frame().x(), searchBar_->frame().y(),
+                                    view()->bounds().width() - 80, searchBar_->frame().height()));
+    QPointer<ZQLocationViewController> self(this);
+    navigationItem()->setRightBarButtonItem(new UIBarButtonItem(QStringLiteral("确定"),
+                                                                UIBarButtonItem::ItemStyle::Plain, this, [self] {
+                                                                    if (self)
+                                                                        self->selectLocation();
+                                                                }));
+}
+
+void ZQLocationViewController::selectLocation()
+{
+    if (ZQLocationViewControllerDelegate* d = delegate())
+        d->didSelectionLocation(locationModel_);
+    popViewControllerAnimated(true);
+}
+
+bool ZQLocationViewController::isEqualLoaction(const std::shared_ptr<ZQLBSLocationModel>& place) const
+{
+    if (!place || !locationModel_)
+        return false;
+    return place->Lat().toDouble() == locationModel_->Lat().toDouble() &&
+           place->Lng().toDouble() == locationModel_->Lng().toDouble() &&
+           place->Address() == locationModel_->Address() && place->AddrName() == locationModel_->AddrName();
+}
+
+bool ZQLocationViewController::isSelectedLocation(const IndexPath& indexPath)
+{
+    if (isKeywordSearch_ && indexPath.row == 0) {
+        locationModel_.reset();
+        return false;
+    }
+    return delegate() && isEqualLoaction(placeOfModelRow(indexPath));
 }

@@ -64,6 +64,7 @@ public:
     UIView* emptyView() const;
     UIButton* confirmButton() const;
     UIButton* calloutButton() const;
+    ZQGeoTool* geoTool() const { return geoTool_; }
 
     // --- Actions.
     void startToLocation();
@@ -80,6 +81,15 @@ public:
     void setTableViewEmptyStyle();
     // Pushes the add-location screen (nothing in the client calls it).
     void addBtnClicked();
+
+    // --- Operations on `locationModel`, which count rows their own way: in
+    // the first tab row 0 stands for adding a place and row r for place r - 1;
+    // in the nearby tab row r is place r. Nothing in the client calls them.
+    std::shared_ptr<ZQLBSLocationModel> locationModel() const { return locationModel_; }
+    void updateLocationModel(const IndexPath& indexPath);
+    void selectLocation();
+    bool isEqualLoaction(const std::shared_ptr<ZQLBSLocationModel>& place) const;
+    bool isSelectedLocation(const IndexPath& indexPath);
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -111,6 +121,8 @@ private:
     void setEmptyViewHidden(bool hidden);
     void hideSearchView();
     void hand(bool coordinateOnly);
+    // The place a row stands for under the row numbering of `locationModel`.
+    std::shared_ptr<ZQLBSLocationModel> placeOfModelRow(const IndexPath& indexPath) const;
 
     QPointer<QObject> delegateGuard_;
     ZQLocationViewControllerDelegate* delegate_ = nullptr;
@@ -128,6 +140,7 @@ private:
     QPointer<UIButton> confirmButton_;
     QPointer<UIButton> calloutButton_;
     std::shared_ptr<ZQLBSLocationModel> selectedLBSModel_;
+    std::shared_ptr<ZQLBSLocationModel> locationModel_;
     std::optional<IndexPath> selectedPath_;
     qint64 systemPage_ = 0;
     qint64 suroundPage_ = 0;
@@ -136,4 +149,7 @@ private:
     quint64 surroundRequest_ = 0;
     quint64 hop_ = 0;
     bool cityHallAsked_ = false;
+    // First pages under way behind the "加载中..." overlay, which would stay
+    // over the app if the screen closed before their answers.
+    int loadingPages_ = 0;
 };

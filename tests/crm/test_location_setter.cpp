@@ -3,25 +3,33 @@
 // confirming, and what the form takes from it.
 #include "MapAppTest.h"
 #include "customers/ZQCustomerFormCell.h"
+#include "customers/ZQAddLocationViewController.h"
 #include "customers/ZQCustomerViewController.h"
 #include "customers/ZQLocationViewController.h"
 #include "customers/ZQMarkerMapArea.h"
 #include "records/ZQCustomerModel.h"
 #include "records/ZQDRInfoResult.h"
 #include "records/ZQFrontPageParamModel.h"
+#include "device/CLLocationManager.h"
+#include "fieldwork/ZQGeoTool.h"
+#include "sdk/GeoCodeSearch.h"
 #include "sdk/MapView.h"
 #include "shell/ZQSearchBar.h"
 #include "toolkit/WJSegmentedControl.h"
 #include "ui/KeyboardAvoidanceManager.h"
 #include "ui/RefreshFooter.h"
+#include "ui/UIBarButtonItem.h"
 #include "ui/UIButton.h"
 #include "ui/UINavigationController.h"
+#include "ui/UINavigationItem.h"
 #include "ui/UITableView.h"
 #include "ui/UITableViewCell.h"
 #include "ui/UITextField.h"
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -299,6 +307,198 @@ TEST_F(LocationSetter, AFailedNextPageAsksTheSamePageAgain)
     EXPECT_EQ(lastPlaceParam().value(QStringLiteral("page")).toString(), QStringLiteral("2"));
     ASSERT_TRUE(pumpUntil([&] { return setter->tableView()->numberOfRowsInSection(0) == 40; }));
     EXPECT_EQ(setter->systemPage(), 2);
+}
+
+TEST_F(LocationSetter, AModelRowOfTheFirstTabCentresTheMapQuietlyAndItsConfirmHandsThatPlaceToTheForm)
+{
+    Setter* setter = openSetter(resultOf(places(3)));
+    ASSERT_NE(setter, nullptr);
+    ASSERT_TRUE(setter->isKeywordSearch());
+    setter->searchItem();
+    ASSERT_FALSE(setter->searchView()->isHidden());
+    ScreenDriver::pump(50);
+    const int sent = placeRequests();
+
+    // Row 0 stands for adding a place, so row 2 is the second place.
+    const double zoom = setter->mapView()->zoomLevel();
+    setter->updateLocationModel(IndexPath(0, 2));
+    ASSERT_NE(setter->locationModel(), nullptr);
+    EXPECT_EQ(setter->locationModel()->AddrName(), QStringLiteral("地点2"));
+    EXPECT_FLOAT_EQ(setter->locationModel()->zoomLevel(), float(zoom));
+    EXPECT_NEAR(setter->mapView()->centerCoordinate().latitude, 39.981, 1e-6);
+    EXPECT_NEAR(setter->mapView()->centerCoordinate().longitude, 116.311, 1e-6);
+    // The move was the screen's own: no hop, no nearby reload.
+    ScreenDriver::pump(100);
+    EXPECT_EQ(placeRequests(), sent);
+    EXPECT_EQ(setter->iseg()->selectedSegmentIndex(), 0);
+    EXPECT_EQ(setter->mapView()->delegate(), static_cast<MapViewDelegate*>(setter));
+    EXPECT_EQ(setter->positionArray(), setter->keywordPositionArray());
+    EXPECT_TRUE(setter->searchView()->isHidden());
+    EXPECT_DOUBLE_EQ(setter->searchBar()->frame().width(), setter->view()->bounds().width() - 80);
+    UIBarButtonItem* confirm = setter->navigationItem()->rightBarButtonItem();
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_EQ(confirm->title(), QStringLiteral("确定"));
+    EXPECT_EQ(setter->navigationItem()->rightBarButtonItems().size(), 1);
+
+    EXPECT_TRUE(setter->isSelectedLocation(IndexPath(0, 2)));
+    EXPECT_FALSE(setter->isSelectedLocation(IndexPath(0, 1)));
+    EXPECT_FALSE(setter->isSelectedLocation(IndexPath(0, 9)));
+
+    ASSERT_TRUE(driver.tap(QStringLiteral("确定")));
+    ASSERT_TRUE(pumpUntil([&] { return crmTop() == form_; }));
+    EXPECT_EQ(form_->customer()->Lat(), QStringLiteral("39.981000"));
+    EXPECT_EQ(form_->customer()->Lng(), QStringLiteral("116.311000"));
+    EXPECT_EQ(form_->customer()->storedAddress(), QStringLiteral("北京市海淀区中关村大街2号"));
+}
+
+TEST_F(LocationSetter, TheAddRowOfTheFirstTabForgetsTheModelAndOpensTheAddLocationScreen)
+{
+    Setter* setter = openSetter(resultOf(places(3)));
+    ASSERT_NE(setter, nullptr);
+    setter->updateLocationModel(IndexPath(0, 1));
+    ASSERT_NE(setter->locationModel(), nullptr);
+    // Asking about the add row forgets the place too.
+    EXPECT_FALSE(setter->isSelectedLocation(IndexPath(0, 0)));
+    EXPECT_EQ(setter->locationModel(), nullptr);
+
+    setter->updateLocationModel(IndexPath(0, 1));
+    setter->updateLocationModel(IndexPath(0, 0));
+    EXPECT_EQ(setter->locationModel(), nullptr);
+    EXPECT_NE(crmTopIs<ZQAddLocationViewController>(), nullptr);
+}
+
+TEST_F(LocationSetter, NearbyRowsCountFromZeroAndWithoutADelegateNoRowBecomesTheModel)
+{
+    crm.setPlaces(places(3, QStringLiteral("附近")));
+    Setter* setter = openSetter(nullptr);
+    ASSERT_NE(setter, nullptr);
+    CLLocationManager::deliverToAll(CLLocation(39.9834, 116.3153));
+    ASSERT_TRUE(pumpUntil([&] { return setter->positionArray().size() == 3; }));
+    ASSERT_FALSE(setter->isKeywordSearch());
+
+    setter->updateLocationModel(IndexPath(0, 0));
+    ASSERT_NE(setter->locationModel(), nullptr);
+    EXPECT_EQ(setter->locationModel()->AddrName(), QStringLiteral("附近1"));
+    EXPECT_EQ(crmTop(), static_cast<UIViewController*>(setter));
+    EXPECT_TRUE(setter->isSelectedLocation(IndexPath(0, 0)));
+
+    setter->setDelegate(nullptr);
+    setter->updateLocationModel(IndexPath(0, 2));
+    EXPECT_EQ(setter->locationModel()->AddrName(), QStringLiteral("附近1"));
+    EXPECT_FALSE(setter->isSelectedLocation(IndexPath(0, 0)));
+
+    // With nobody to hand it to, confirming only closes the screen.
+    setter->selectLocation();
+    ASSERT_TRUE(pumpUntil([&] { return crmTop() == form_; }));
+    EXPECT_TRUE(form_->customer()->Lat().isEmpty());
+}
+
+TEST_F(LocationSetter, APlaceEqualsTheModelByItsNumbersAndBothTexts)
+{
+    Setter* setter = openSetter(resultOf(places(3)));
+    ASSERT_NE(setter, nullptr);
+    auto like = [](const QString& name, const QString& address, const QString& lat, const QString& lng) {
+        auto place = std::make_shared<ZQLBSLocationModel>();
+        place->setAddrName(name);
+        place->setAddress(address);
+        place->setLat(lat);
+        place->setLng(lng);
+        return place;
+    };
+    const QString name = QStringLiteral("地点1");
+    const QString address = QStringLiteral("北京市海淀区中关村大街1号");
+    // Without a model nothing equals it.
+    EXPECT_FALSE(setter->isEqualLoaction(like(name, address, "39.980000", "116.310000")));
+    setter->updateLocationModel(IndexPath(0, 1));
+    ASSERT_NE(setter->locationModel(), nullptr);
+
+    struct Case {
+        const char* what;
+        std::shared_ptr<ZQLBSLocationModel> place;
+        bool equal;
+    };
+    const QList<Case> cases{
+        {"the same place", like(name, address, "39.980000", "116.310000"), true},
+        {"numbers written otherwise", like(name, address, "39.98", "116.31"), true},
+        {"another latitude", like(name, address, "39.980001", "116.310000"), false},
+        {"another longitude", like(name, address, "39.980000", "116.310001"), false},
+        {"another address", like(name, QStringLiteral("北京市海淀区中关村大街2号"), "39.98", "116.31"), false},
+        {"another name", like(QStringLiteral("地点2"), address, "39.98", "116.31"), false},
+        {"no place", nullptr, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(setter->isEqualLoaction(c.place), c.equal);
+    }
+}
+
+TEST_F(LocationSetter, ClosingWhileAFirstPageLoadsTakesItsOverlayAlong)
+{
+    crm.setPlaces(places(3, QStringLiteral("附近")));
+    crm.setReplyDelay(kPlaces, 3000);
+    Setter* setter = openSetter(nullptr);
+    ASSERT_NE(setter, nullptr);
+    CLLocationManager::deliverToAll(CLLocation(39.9834, 116.3153));
+    ASSERT_TRUE(placeRequestCount(1));
+    ASSERT_TRUE(pumpUntil([&] { return driver.toastText() == QStringLiteral("加载中..."); }));
+    crmNavigation()->popViewController(false);
+    ASSERT_TRUE(pumpUntil([&] { return crmTop() == form_; }));
+    EXPECT_TRUE(pumpUntil([&] { return driver.toastText().isEmpty(); }, 1000));
+    // The form answers touches again.
+    auto* field = qobject_cast<UITextField*>(driver.findByTag(VC::kAddressTag));
+    ASSERT_NE(field, nullptr);
+    EXPECT_TRUE(driver.type(field, QStringLiteral("大街")));
+}
+
+TEST_F(LocationSetter, AnAddressTheGeocoderCannotPlaceFallsBackOnceOnTheCityHall)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QFile table(dir.filePath(QStringLiteral("places.json")));
+    ASSERT_TRUE(table.open(QIODevice::WriteOnly));
+    table.write(R"([
+ {"name": "上海市政府", "province": "上海市", "city": "上海市", "district": "黄浦区", "street": "人民大道", "number": "200号", "lat": 31.230416, "lng": 121.473701},
+ {"name": "北京市政府", "province": "北京市", "city": "北京市", "district": "通州区", "street": "运河东大街", "number": "57号", "lat": 39.909604, "lng": 116.657169}
+])");
+    table.close();
+    GeoCodeSearch::setPlacesFile(table.fileName());
+
+    struct Case {
+        const char* what;
+        int refusals;
+        bool atCityHall;
+    };
+    const QList<Case> cases{
+        {"the address refused, the city hall found", 1, true},
+        {"the city hall refused as well", 2, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (form_) {
+            crmNavigation()->setViewControllers({crmNavigation()->viewControllers().first()}, false);
+            ASSERT_TRUE(pumpUntil([&] { return form_.isNull(); }));
+        }
+        // The refusal's toast takes touches until it goes.
+        ASSERT_TRUE(pumpUntil([&] { return driver.toastText().isEmpty(); }));
+        Setter* setter = openSetter(resultOf(places(1)));
+        ASSERT_NE(setter, nullptr);
+        ASSERT_NE(setter->geoTool(), nullptr);
+        for (int i = 0; i < c.refusals; ++i)
+            GeoCodeSearch::scriptNext({true});
+        setter->geoTool()->geoCodeWithCity(setter->city, QStringLiteral("没有这个地方"));
+        const auto atCityHall = [&] {
+            const MapCoordinate centre = setter->mapView()->centerCoordinate();
+            return qAbs(centre.latitude - 39.909604) < 1e-6 && qAbs(centre.longitude - 116.657169) < 1e-6;
+        };
+        if (c.atCityHall) {
+            EXPECT_TRUE(pumpUntil(atCityHall));
+        } else {
+            // One further request at most: nothing asks the table a third time.
+            ScreenDriver::pump(200);
+            EXPECT_FALSE(atCityHall());
+            EXPECT_NEAR(setter->mapView()->centerCoordinate().latitude, 39.98, 1e-6);
+        }
+    }
 }
 
 } // namespace
