@@ -203,4 +203,6 @@ private:
     QPointer<ZQSSQPicker> ssqPicker_;
     QPointer<UIView> ssqCover_;
     QString locationSearch_;
+    // A save is under way: confirm does nothing until its answer.
+    bool saving_ = false;
 };

@@ -84,6 +84,10 @@ std::shared_ptr<ZQCustomerPostModel> ZQCustomerViewController::postedCustomer() 
 
 void ZQCustomerViewController::submit()
 {
+    // The saving notice covers the form but not its bar: a second tap on
+    // confirm would save the customer twice.
+    if (saving_)
+        return;
     // The fields write their texts back as editing ends.
     view()->endEditing(true);
     const QString name = customerForEdit_->Name();
@@ -147,6 +151,7 @@ void ZQCustomerViewController::warningForNotIn(const std::shared_ptr<ZQCustomerS
 void ZQCustomerViewController::createCustomer(bool notIn, const std::shared_ptr<ZQCustomerSaveRequestModel>& request)
 {
     HudToast::showMessage(QStringLiteral("保存ing"), view());
+    saving_ = true;
     QPointer<ZQCustomerViewController> self(this);
     const BackCustomerBlock block = backCustomerBlock_;
     // No context: the rest of the application hears of a save even when the
@@ -155,8 +160,10 @@ void ZQCustomerViewController::createCustomer(bool notIn, const std::shared_ptr<
         request,
         [self, block, notIn](const QVariant& result) {
             auto saved = recordCast<ZQCustomerRequestModel>(result);
-            if (self)
+            if (self) {
+                self->saving_ = false;
                 HudToast::hideHUDForView(self->view());
+            }
             if (!saved)
                 saved = std::make_shared<ZQCustomerRequestModel>();
             if (!notIn) {
@@ -171,6 +178,7 @@ void ZQCustomerViewController::createCustomer(bool notIn, const std::shared_ptr<
         [self](const std::optional<Error>& error) {
             if (!self)
                 return;
+            self->saving_ = false;
             HudToast::hideHUDForView(self->view());
             // A server's refusal carries its text; a transport failure or a
             // lost network has had its alert from the road already.

@@ -225,6 +225,43 @@ TEST_F(CustomerForm, LongTextsAreCutToEightyUnitsWithoutSplittingACharacter)
     }
 }
 
+TEST_F(CustomerForm, NothingIsCutWhileAnInputMethodComposes)
+{
+    auto* form = openForm(0);
+    ASSERT_NE(form, nullptr);
+    UITextField* name = field(VC::kNameTag);
+    ASSERT_NE(name, nullptr);
+    const QString typed(78, QLatin1Char('a'));
+    ASSERT_TRUE(driver.type(name, typed));
+    ScreenDriver::setInputLanguage(QStringLiteral("zh-Hans"));
+    // The spelling would pass the limit; only what is committed counts.
+    ASSERT_TRUE(driver.compose(name, QStringLiteral("zhong")));
+    EXPECT_TRUE(name->text().startsWith(typed));
+    ASSERT_TRUE(driver.commit(name, QStringLiteral("中")));
+    EXPECT_EQ(name->text(), typed + QStringLiteral("中"));
+    ASSERT_TRUE(driver.compose(name, QStringLiteral("guo")));
+    ASSERT_TRUE(driver.commit(name, QStringLiteral("国")));
+    EXPECT_EQ(name->text(), typed + QStringLiteral("中"));
+    ScreenDriver::setInputLanguage(QString());
+}
+
+TEST_F(CustomerForm, TheSavingNoticeCoversTheFormUntilTheReply)
+{
+    auto* form = openForm(0);
+    ASSERT_NE(form, nullptr);
+    crm.setReplyDelay(kSave, 800);
+    ASSERT_TRUE(typeInto(VC::kNameTag, QStringLiteral("慢回复客户")));
+    ASSERT_TRUE(driver.tap(QStringLiteral("确定")));
+    ASSERT_TRUE(pumpUntil([&] { return driver.toastText() == QStringLiteral("保存ing"); }));
+    ASSERT_TRUE(backend.waitForRequest(kSave, 5000));
+    // A second tap on the form's confirm reaches nothing while it waits.
+    driver.tap(QStringLiteral("确定"));
+    EXPECT_EQ(driver.toastText(), QStringLiteral("保存ing"));
+    EXPECT_TRUE(pumpUntil([&] { return driver.toastText() != QStringLiteral("保存ing"); }));
+    EXPECT_NE(crmTopIs<ZQCustomerDetailViewController>(), nullptr);
+    EXPECT_EQ(backend.requestsTo(kSave).size(), 1);
+}
+
 TEST_F(CustomerForm, CancellingAsksByModeAndLeavesHalfASecondLater)
 {
     auto* form = openForm(0);

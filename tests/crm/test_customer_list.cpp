@@ -88,6 +88,16 @@ protected:
         return pumpUntil([&] { return list->tableView()->numberOfRowsInSection(0) == rows; });
     }
     QList<RecordedRequest> listRequests() const { return backend.requestsTo(kList); }
+    // The customers' names as the rows show them ("" for the search's fixed row).
+    static QStringList shownNames(ZQCustomerListViewController* list)
+    {
+        QStringList names;
+        for (int row = 0; row < list->tableView()->numberOfRowsInSection(0); ++row) {
+            auto* c = qobject_cast<ZQMyCustomerTableViewCell*>(cell(list->tableView(), row));
+            names.append(c ? c->h_titleLable()->text() : QString());
+        }
+        return names;
+    }
     // The n-th request to the list (counted from 1).
     std::optional<QJsonObject> nthListParam(int n)
     {
@@ -268,6 +278,85 @@ TEST_F(CustomerList, AServerSearchShowsItsFixedRowBelowTheBarAndATappedResultOpe
     auto* detail = crmTopIs<ZQCustomerDetailViewController>();
     ASSERT_NE(detail, nullptr);
     EXPECT_EQ(detail->ID, QStringLiteral("c12"));
+}
+
+TEST_F(CustomerList, APageOneAnswerDuringASearchLeavesTheResultsAsTheyAre)
+{
+    crm.setCustomers(CrmModel::numberedCustomers(30));
+    auto* list = openCustomers();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(waitForRows(list, 25));
+    ASSERT_TRUE(driver.tap(list->searchItem()->customView()));
+    ASSERT_TRUE(driver.type(list->mySearchBar()->searchField(), QStringLiteral("客户2")));
+    ASSERT_TRUE(waitForRows(list, 7)); // the fixed row and 客户20..25
+    const QStringList shown = shownNames(list);
+    ASSERT_EQ(shown.value(1), QStringLiteral("客户20"));
+
+    const int before = int(listRequests().size());
+    NotificationCenter::defaultCenter().post(QStringLiteral("changeCustomerVC"));
+    ASSERT_TRUE(backend.waitForRequest(kList, 5000, before + 1));
+    ASSERT_TRUE(pumpUntil([&] { return !list->tableView()->refreshHeader()->isRefreshing(); }));
+    pump(50);
+    EXPECT_TRUE(list->searching);
+    EXPECT_EQ(shownNames(list), shown);
+    EXPECT_EQ(list->tableView()->numberOfRowsInSection(0), 7);
+}
+
+TEST_F(CustomerList, TheCachedFirstPageShowsAtOnceAndTheFreshOneReplacesIt)
+{
+    crm.setCustomers(CrmModel::numberedCustomers(3));
+    auto* list = openCustomers();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(waitForRows(list, 3));
+    // The answer is written to the cache after it is shown.
+    pump(300);
+    crmNavigation()->popViewController(false);
+    ASSERT_TRUE(pumpUntil([&] { return qobject_cast<ZQCrmViewController*>(crmTop()) != nullptr; }));
+
+    auto renamed = CrmModel::numberedCustomers(2);
+    renamed[0].name = QStringLiteral("新名字");
+    crm.setCustomers(renamed);
+    crm.setReplyDelay(kList, 800);
+    ASSERT_TRUE(driver.tap(QStringLiteral("客户")));
+    auto* again = crmTopIs<ZQCustomerListViewController>();
+    ASSERT_NE(again, nullptr);
+    ASSERT_TRUE(waitForRows(again, 3));
+    EXPECT_EQ(shownNames(again),
+              (QStringList{QStringLiteral("客户01"), QStringLiteral("客户02"), QStringLiteral("客户03")}));
+    ASSERT_TRUE(waitForRows(again, 2));
+    EXPECT_EQ(shownNames(again), (QStringList{QStringLiteral("新名字"), QStringLiteral("客户02")}));
+}
+
+TEST_F(CustomerList, TheCurrentScopeOnlyClosesTheMenu)
+{
+    crm.setCustomers(CrmModel::numberedCustomers(3));
+    auto* list = openCustomers();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(waitForRows(list, 3));
+    pump(100);
+    const int before = int(listRequests().size());
+    ASSERT_EQ(list->titleButton()->currentTitle(), QStringLiteral("全部客户"));
+    ASSERT_TRUE(chooseScope(list, QStringLiteral("全部客户")));
+    ASSERT_TRUE(pumpUntil([&] {
+        return !list->typeChooseController() || !list->typeChooseController()->view()->superview();
+    }));
+    pump(100);
+    EXPECT_EQ(int(listRequests().size()), before);
+    EXPECT_EQ(list->titleButton()->currentTitle(), QStringLiteral("全部客户"));
+    EXPECT_EQ(list->scope, QStringLiteral("7"));
+}
+
+TEST_F(CustomerList, AnEmptyMapAnswerSaysSoAndKeepsTheListsRows)
+{
+    crm.setCustomers(CrmModel::numberedCustomers(3));
+    auto* list = openCustomers();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(waitForRows(list, 3));
+    crm.setCustomers({});
+    list->showCustomerInMap();
+    ASSERT_TRUE(pumpUntil([&] { return driver.alertMessage() == QStringLiteral("没有可以\n在地图上显示的客户"); }));
+    EXPECT_EQ(list->tableView()->numberOfRowsInSection(0), 3);
+    EXPECT_TRUE(list->annotationArray.isEmpty());
 }
 
 TEST_F(CustomerList, ACreatedCustomerComesFirstThenTheSavedNoticeReloadsPageOne)
