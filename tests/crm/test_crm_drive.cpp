@@ -443,6 +443,26 @@ TEST_F(CrmDrive, customer_create)
     EXPECT_EQ(data.value(QStringLiteral("Phone")).toString(), QStringLiteral("01066668888"));
 }
 
+TEST_F(CrmDrive, customer_create_located)
+{
+    crm.setPlaces({{QStringLiteral("深圳湾科技生态园"), QStringLiteral("广东省深圳市南山区科技南十路"), "22.528540", "113.953110"},
+                   {QStringLiteral("南山区科技园南区"), QStringLiteral("广东省深圳市南山区科技南十二路"), "22.531200", "113.947600"}});
+    const DriveRun run = runScript("customer_create_located");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    // The address search used what was typed, in the chosen region.
+    const QList<RecordedRequest> searches = run.requestsTo(QString::fromLatin1(CrmModel::kPlacesPath));
+    ASSERT_EQ(searches.size(), 1) << qPrintable(run.report());
+    EXPECT_EQ(CrmModel::paramOf(searches.first()).value(QStringLiteral("search")).toString(), QStringLiteral("科技园"));
+    const QJsonObject data = savedCustomerData(run);
+    ASSERT_FALSE(data.isEmpty());
+    EXPECT_EQ(data.value(QStringLiteral("Name")).toString(), QStringLiteral("定位驱动客户"));
+    EXPECT_EQ(data.value(QStringLiteral("Scale")).toString(), QStringLiteral("5"));
+    EXPECT_EQ(data.value(QStringLiteral("District")).toString(), QStringLiteral("440305"));
+    EXPECT_EQ(data.value(QStringLiteral("Address")).toString(), QStringLiteral("广东省深圳市南山区科技南十二路"));
+    EXPECT_EQ(data.value(QStringLiteral("Lat")).toString(), QStringLiteral("22.531200"));
+    EXPECT_EQ(data.value(QStringLiteral("Lng")).toString(), QStringLiteral("113.947600"));
+}
+
 TEST_F(CrmDrive, customer_create_from_deal)
 {
     const DriveRun run = runScript("customer_create_from_deal");
