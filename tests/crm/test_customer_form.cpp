@@ -284,6 +284,22 @@ TEST_F(CustomerForm, CancellingAsksByModeAndLeavesHalfASecondLater)
     EXPECT_TRUE(pumpUntil([&] { return driver.alertMessage() == QStringLiteral("确定放弃编辑客户？"); }));
 }
 
+TEST_F(CustomerForm, ConfirmingTheCancelOfAFormAloneOnItsStackDismissesThatStack)
+{
+    signIn(kManager);
+    ASSERT_TRUE(openCrmTab());
+    auto* form = new VC;
+    form->setShowMode(0, {}, {});
+    QPointer<UINavigationController> own = new UINavigationController(form);
+    crmNavigation()->presentViewController(own, false);
+    ASSERT_TRUE(pumpUntil([&] { return crmNavigation()->presentedViewController() == own && form->view()->window(); }));
+    ASSERT_TRUE(driver.tap(QStringLiteral("取消")));
+    ASSERT_TRUE(pumpUntil([&] { return driver.alertMessage() == QStringLiteral("确定放弃创建客户？"); }));
+    ASSERT_TRUE(driver.answerAlert(QStringLiteral("确定")));
+    EXPECT_TRUE(pumpUntil([&] { return crmNavigation()->presentedViewController() == nullptr; }));
+    EXPECT_TRUE(pumpUntil([&] { return own.isNull(); }));
+}
+
 TEST_F(CustomerForm, DetailsReloadUnderAWaitAndOfferEditingOnlyWithThePrivilegeAfterSuccess)
 {
     crm.setCustomerRecord(QJsonObject{{QStringLiteral("ID"), QStringLiteral("c1")},

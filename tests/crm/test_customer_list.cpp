@@ -23,6 +23,7 @@
 #include "foundation/Error.h"
 #include "pickers/ZQSDeptContactViewController.h"
 #include "records/ZQCustomerParamer.h"
+#include "server/ZQDBTool.h"
 #include "records/ZQCustomerModel.h"
 #include "sdk/GeoCodeSearch.h"
 #include "sdk/LocationService.h"
@@ -309,7 +310,10 @@ TEST_F(CustomerList, TheCachedFirstPageShowsAtOnceAndTheFreshOneReplacesIt)
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(waitForRows(list, 3));
     // The answer is written to the cache after it is shown.
-    pump(300);
+    ASSERT_TRUE(pumpUntil([] {
+        const auto cached = ZQDBTool::getCustomerList();
+        return cached && cached->list() && cached->list()->size() == 3;
+    }));
     crmNavigation()->popViewController(false);
     ASSERT_TRUE(pumpUntil([&] { return qobject_cast<ZQCrmViewController*>(crmTop()) != nullptr; }));
 
