@@ -3,9 +3,13 @@
 #include "foundation/Dispatch.h"
 
 #include <QPointer>
+#include <QStringList>
+#include <QThreadPool>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
+#include <numeric>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -95,6 +99,87 @@ TEST_F(DispatchTest, AfterRunsOnTheMainThreadUnlessTheContextDied)
     std::thread([&] { Dispatch::after(5, &context, [&] { ranOn = QThread::currentThread(); }); }).join();
     ASSERT_TRUE(pumpUntil([&] { return ranOn != nullptr; }));
     EXPECT_EQ(ranOn, mainThread());
+}
+
+TEST_F(DispatchTest, AsyncKeepsItsPlaceAmongQueuedCallsAndIsFlushedWithThem)
+{
+    QStringList order;
+    QObject receiver;
+    Dispatch::async([&] { order << QStringLiteral("a"); });
+    QMetaObject::invokeMethod(&receiver, [&] { order << QStringLiteral("b"); }, Qt::QueuedConnection);
+    Dispatch::async(&receiver, [&] { order << QStringLiteral("c"); });
+    QMetaObject::invokeMethod(&receiver, [&] { order << QStringLiteral("d"); }, Qt::QueuedConnection);
+    EXPECT_TRUE(order.isEmpty());
+
+    // Code that delivers only queued calls delivers the blocks as well.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    EXPECT_EQ(order, (QStringList{"a", "b", "c", "d"}));
+}
+
+TEST_F(DispatchTest, BlocksFromManyThreadsAllArriveInEachThreadsOrderWithWhatTheyCarry)
+{
+    constexpr int kThreads = 4;
+    constexpr int kBlocks = 200;
+    // Each block carries data written on its sending thread; the main thread
+    // reads it, which a race checker follows only through the hand-over.
+    std::vector<std::vector<int>> seen(kThreads);
+    std::vector<std::thread> senders;
+    for (int t = 0; t < kThreads; ++t) {
+        senders.emplace_back([t, &seen] {
+            for (int i = 0; i < kBlocks; ++i) {
+                auto carried = std::make_shared<std::vector<int>>(3, i);
+                Dispatch::async([t, carried, &seen] { seen[t].push_back(carried->at(2)); });
+            }
+        });
+    }
+    for (auto& sender : senders) sender.join();
+    ASSERT_TRUE(pumpUntil([&] {
+        return std::all_of(seen.begin(), seen.end(), [](const auto& s) { return s.size() == kBlocks; });
+    }));
+    std::vector<int> expected(kBlocks);
+    std::iota(expected.begin(), expected.end(), 0);
+    for (int t = 0; t < kThreads; ++t) EXPECT_EQ(seen[t], expected) << "thread " << t;
+}
+
+TEST_F(DispatchTest, SyncFromManyWorkersHandsBackWhatTheMainThreadWrote)
+{
+    constexpr int kWorkers = 4;
+    std::vector<QString> written(kWorkers);
+    std::vector<QString> readBack(kWorkers);
+    std::atomic<int> finished = 0;
+    std::vector<std::thread> workers;
+    for (int w = 0; w < kWorkers; ++w) {
+        workers.emplace_back([w, &written, &readBack, &finished] {
+            Dispatch::sync([w, &written] { written[w] = QStringLiteral("worker %1").arg(w); });
+            readBack[w] = written[w];
+            ++finished;
+        });
+    }
+    ASSERT_TRUE(pumpUntil([&] { return finished.load() == kWorkers; }));
+    for (auto& worker : workers) worker.join();
+    for (int w = 0; w < kWorkers; ++w) EXPECT_EQ(readBack[w], QStringLiteral("worker %1").arg(w));
+}
+
+TEST_F(DispatchTest, EveryBackgroundBlockRunsOnceWithWhatItCarriesAndHandsBack)
+{
+    constexpr int kBlocks = 100;
+    std::vector<int> results(kBlocks, -1);
+    int delivered = 0;
+    for (int i = 0; i < kBlocks; ++i) {
+        auto input = std::make_shared<std::vector<int>>(4, i);
+        Dispatch::background([i, input, &results, &delivered] {
+            const int doubled = input->at(3) * 2;
+            Dispatch::async([i, doubled, &results, &delivered] {
+                results[i] = doubled;
+                ++delivered;
+            });
+        });
+    }
+    ASSERT_TRUE(pumpUntil([&] { return delivered == kBlocks; }));
+    QThreadPool::globalInstance()->waitForDone();
+    pump(10);
+    EXPECT_EQ(delivered, kBlocks);
+    for (int i = 0; i < kBlocks; ++i) EXPECT_EQ(results[i], i * 2) << i;
 }
 
 TEST_F(DispatchTest, BackgroundRunsOffTheMainThread)

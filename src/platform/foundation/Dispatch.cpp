@@ -1,12 +1,72 @@
 #include "foundation/Dispatch.h"
 
+#include "foundation/DispatchMailbox.h"
+
 #include <QCoreApplication>
 #include <QPointer>
 #include <QThread>
 #include <QThreadPool>
 #include <QTimer>
 
+#include <future>
+
 namespace Dispatch {
+
+namespace {
+
+// The main thread's mailbox, made on first use and destroyed with the
+// application object. Posting holds the lock so that the mailbox cannot go
+// while a block is being put in.
+struct MainMailbox {
+    std::mutex mutex;
+    Mailbox* mailbox = nullptr;
+};
+
+MainMailbox& mainMailbox()
+{
+    static MainMailbox main;
+    return main;
+}
+
+void closeMainMailbox()
+{
+    MainMailbox& main = mainMailbox();
+    Mailbox* closing = nullptr;
+    {
+        std::lock_guard lock(main.mutex);
+        std::swap(closing, main.mailbox);
+    }
+    delete closing;
+}
+
+// False when there is no application object (nothing can be handed to the
+// main thread then); `fn` is left with the caller.
+bool postToMain(std::function<void()>& fn)
+{
+    MainMailbox& main = mainMailbox();
+    std::lock_guard lock(main.mutex);
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) return false;
+    if (!main.mailbox) {
+        main.mailbox = new Mailbox;
+        if (main.mailbox->thread() != app->thread()) main.mailbox->moveToThread(app->thread());
+        QObject::connect(app, &QObject::destroyed, &closeMainMailbox);
+    }
+    main.mailbox->post(std::move(fn));
+    return true;
+}
+
+// Blocks for the background pool wait here; each pool task takes the oldest.
+// The pool's task itself carries nothing, so the hand-over is this queue's
+// lock. Never destroyed: a pool thread may still take a block while the
+// process's statics are torn down.
+BlockQueue& backgroundBlocks()
+{
+    static auto* blocks = new BlockQueue;
+    return *blocks;
+}
+
+} // namespace
 
 bool isMainThread()
 {
@@ -19,11 +79,8 @@ bool isMainThread()
 void async(std::function<void()> fn)
 {
     if (!fn) return;
-    if (!QCoreApplication::instance()) {
-        fn();
-        return;
-    }
-    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(fn), Qt::QueuedConnection);
+    // Without an application object the caller serves as the main thread.
+    if (!postToMain(fn)) fn();
 }
 
 void async(QObject* context, std::function<void()> fn)
@@ -45,8 +102,17 @@ void sync(std::function<void()> fn)
         fn();
         return;
     }
-    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(fn),
-                              Qt::BlockingQueuedConnection);
+    // A block dropped unrun (the application is going) breaks the promise,
+    // which ends the wait as well.
+    auto done = std::make_shared<std::promise<void>>();
+    std::future<void> finished = done->get_future();
+    std::function<void()> block = [fn = std::move(fn), done] {
+        fn();
+        done->set_value();
+    };
+    if (!postToMain(block)) return;
+    done.reset();   // the queued block holds the only promise now
+    finished.wait();
 }
 
 void after(int ms, QObject* context, std::function<void()> fn)
@@ -73,7 +139,10 @@ void after(int ms, QObject* context, std::function<void()> fn)
 void background(std::function<void()> fn)
 {
     if (!fn) return;
-    QThreadPool::globalInstance()->start(std::move(fn));
+    backgroundBlocks().push(std::move(fn));
+    QThreadPool::globalInstance()->start([] {
+        if (std::function<void()> block = backgroundBlocks().takeOldest()) block();
+    });
 }
 
 void once(std::once_flag& flag, const std::function<void()>& fn)

@@ -1,5 +1,7 @@
 #include "foundation/SecretServiceClient.h"
 
+#include "foundation/DispatchMailbox.h"
+
 #include <QCoreApplication>
 #include <QThread>
 
@@ -19,22 +21,25 @@ constexpr auto kJobTimeout = std::chrono::seconds(5);
 
 // The thread QtKeychain's jobs run on, with an event loop for their D-Bus
 // replies. Started on first use, stopped when the application object goes.
+// Jobs are handed to it through a mailbox, whose lock a race checker can see.
 class Worker final {
 public:
-    static QObject* context()
+    // False when there is no application object, or it is going.
+    static bool post(std::function<void()> job)
     {
         std::lock_guard lock(mutex());
         if (!thread_) {
-            if (!QCoreApplication::instance()) return nullptr;
+            if (!QCoreApplication::instance()) return false;
             thread_ = new QThread;
             thread_->setObjectName(QStringLiteral("SecretService"));
-            context_ = new QObject;
-            context_->moveToThread(thread_);
+            mailbox_ = new Dispatch::Mailbox;
+            mailbox_->moveToThread(thread_);
             thread_->start();
             static std::once_flag registered;
             std::call_once(registered, [] { qAddPostRoutine(&Worker::stop); });
         }
-        return context_;
+        mailbox_->post(std::move(job));
+        return true;
     }
 
     static void stop()
@@ -44,11 +49,11 @@ public:
         thread_->quit();
         // A job stuck in a call that does not return must not hold up the exit.
         if (thread_->wait(2000)) {
-            delete context_;
+            delete mailbox_;
             delete thread_;
         }
         thread_ = nullptr;
-        context_ = nullptr;
+        mailbox_ = nullptr;
     }
 
 private:
@@ -58,7 +63,7 @@ private:
         return m;
     }
     static inline QThread* thread_ = nullptr;
-    static inline QObject* context_ = nullptr;
+    static inline Dispatch::Mailbox* mailbox_ = nullptr;
 };
 
 struct JobState {
@@ -85,9 +90,7 @@ template <typename JobType>
 Outcome runJob(const QString& key, std::chrono::milliseconds timeout, const QByteArray& data = {})
 {
     auto state = std::make_shared<JobState>();
-    QObject* context = Worker::context();
-    if (!context) return {};
-    QMetaObject::invokeMethod(context, [state, key, data] {
+    const bool posted = Worker::post([state, key, data] {
         auto* job = new JobType(kServiceName);
         job->setKey(key);
         if constexpr (std::is_same_v<JobType, QKeychain::WritePasswordJob>) job->setBinaryData(data);
@@ -103,7 +106,8 @@ Outcome runJob(const QString& key, std::chrono::milliseconds timeout, const QByt
             state->done.notify_all();
         });
         job->start();
-    }, Qt::QueuedConnection);
+    });
+    if (!posted) return {};
     std::unique_lock lock(state->mutex);
     state->done.wait_for(lock, timeout, [&state] { return state->finished; });
     if (!state->finished) qWarning("Secret Service did not answer in time");
