@@ -89,6 +89,15 @@ TEST_F(ChatLooks, AOneToOneChatWithEveryKindFromBothSides)
             EXPECT_EQ(x > middle, ownById.value(it.key()));
             EXPECT_EQ(qobject_cast<UIMessageTableViewCellRight*>(cell) != nullptr, ownById.value(it.key()));
             EXPECT_GT(cell->bgView->frame().height(), 0);
+            // A text's links, mentions and emoji all draw inside its label.
+            if (VKRichTextView* label = cell->messageLabel; label && ScreenDriver::isShown(label)) {
+                label->repaint();
+                const QRectF inside = label->rect().adjusted(-0.5, -0.5, 0.5, 0.5);
+                for (const auto& [rect, run] : label->runRects())
+                    EXPECT_TRUE(inside.contains(rect)) << rect.x() << "," << rect.y() << " " << rect.width() << "x"
+                                                       << rect.height() << " in " << label->width() << "x"
+                                                       << label->height();
+            }
         }
         if (row == 0 || row == count / 2 || row == count - 1)
             ScreenDriver::screenshot(QStringLiteral("chat_person_every_kind_%1.png").arg(++shot));
