@@ -91,6 +91,11 @@ struct LaidText {
 
 LaidText layOut(const NSMutableAttributedString& string, const QSizeF& size)
 {
+    // A box stands on a blank in the string; laid out as a blank it would
+    // hang past the end of its line with no width. The layout sees a
+    // character that takes room and wraps like any other (drawn clear).
+    static const QChar kBoxChar(0x53E3);
+    QString text = string.string();
     QList<QTextLayout::FormatRange> formats;
     QList<Placeholder> placeholders;
     QFont baseFont;
@@ -119,7 +124,8 @@ LaidText layOut(const NSMutableAttributedString& string, const QSizeF& size)
                 box.start = index;
                 box.length = 1;
                 box.format.setFontLetterSpacingType(QFont::AbsoluteSpacing);
-                box.format.setFontLetterSpacing(width - metrics.horizontalAdvance(string.string().at(index)));
+                text[index] = kBoxChar;
+                box.format.setFontLetterSpacing(width - metrics.horizontalAdvance(kBoxChar));
                 // The box is drawn by its run, not as a glyph.
                 box.format.setForeground(Qt::transparent);
                 formats.append(box);
@@ -132,7 +138,7 @@ LaidText layOut(const NSMutableAttributedString& string, const QSizeF& size)
     }
 
     LaidText laid;
-    laid.layout = std::make_unique<QTextLayout>(string.string(), baseFont);
+    laid.layout = std::make_unique<QTextLayout>(text, baseFont);
     QTextLayout& layout = *laid.layout;
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAnywhere);

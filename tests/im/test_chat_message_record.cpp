@@ -187,7 +187,11 @@ TEST_F(ChatMessageRecord, RowHeightsByKind)
         {"the user in a group", {{"mtype", "3"}, {"ftype", "2"}, {"uid", "7"}}, false, {200, 150}, 190},
         {"another user one-to-one", {{"mtype", "3"}, {"ftype", "0"}, {"uid", "8"}}, false, {200, 150}, 190},
         {"no time label", {{"mtype", "3"}, {"ftype", "0"}, {"uid", "7"}}, true, {200, 150}, 165},
-        {"unknown kind", {{"mtype", "9"}, {"ftype", "0"}, {"uid", "7"}}, false, {0, 0}, 40},
+        // Drawn by the text cells, so measured as a text.
+        {"unknown kind", {{"mtype", "9"}, {"msg", "你好，这是一条消息"}, {"ftype", "0"}, {"uid", "7"}}, false,
+         {text.width() + 20, text.height() + 20}, text.height() + 60},
+        {"kind 7 from someone else in a group", {{"mtype", "7"}, {"msg", "你好，这是一条消息"}, {"ftype", "2"}, {"uid", "8"}},
+         false, {text.width() + 20, text.height() + 20}, text.height() + 85},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -231,7 +231,10 @@ TEST_F(ChatCells, TextsWithLinksEmojiAndMentionsStayInsideTheirBubbles)
     const QStringList texts{QStringLiteral("看看 http://example.com/a/b?c=1 这个"),
                             QStringLiteral("[微笑][蛋糕][微笑]好的[大笑]"),
                             QStringLiteral("@1024@@Lin 明天的会议改到下午三点，请准时参加 #周会#"),
-                            QStringLiteral("一段很长很长的中文文字，用来检查换行以后文字是否仍然完全落在气泡里面，不会被截掉。")};
+                            QStringLiteral("一段很长很长的中文文字，用来检查换行以后文字是否仍然完全落在气泡里面，不会被截掉。"),
+                            // An emoji that no longer fits the line it ends.
+                            QStringLiteral("照常开，我带上报价单[蛋糕]"),
+                            QStringLiteral("下午三点的会议还开吗？看看这个[微笑]")};
     for (const QString& text : texts) {
         SCOPED_TRACE(text.toStdString());
         auto model = record({{"uid", "1024"}, {"ftype", "0"}, {"mtype", "0"}, {"msg", text}, {"sendtime", "1"}});

@@ -184,10 +184,8 @@ TEST_F(ChatDialog, AFullServerPageMarksItsOldestMessageAndPullDownFollowsTheMark
     const QVariantList stored = DBUtil::sharedDB()->loadHistoryMessage(115, 1024, 7, 0, 0, 1);
     ASSERT_EQ(stored.size(), 1);
     EXPECT_EQ(stored.first().toMap().value("moreid").toString(), QStringLiteral("0"));
-    // Any later server page (the pull-up that starts by itself at the end of
-    // the list) leaves the oldest shown record at -1; as read from the
-    // database it carries the marker.
-    chat->messages().last()->setMoreid(QStringLiteral("0"));
+    // The shown oldest record carries the marker too.
+    EXPECT_EQ(BaseModel::textValue(chat->messages().last()->moreid()), QStringLiteral("0"));
 
     NotificationSpy updates(kMsgUpdate);
     backend.clearLog();

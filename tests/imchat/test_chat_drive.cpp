@@ -10,11 +10,13 @@
 #include "ImModel.h"
 
 #include <QJsonObject>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 namespace {
 
 const QString kCompany = QStringLiteral("52");
+const QString kFirstCompany = QStringLiteral("51");
 const QString kPhone = QStringLiteral("13800000093");
 const QString kPassword = QStringLiteral("Crm-Pass-3");
 const QString kMuid = QStringLiteral("9301");
@@ -26,19 +28,24 @@ protected:
     {
         CrmTest::SetUp();
         platform.addCompany(kCompany, QStringLiteral("远航商贸"));
+        // The manager signs in to a company without the CRM first, so the
+        // client switches into 远航商贸 and asks for its own profile there:
+        // only a switch tells it its member id.
+        platform.addCompany(kFirstCompany, QStringLiteral("远航物流")).crmOpened = false;
         auto& user = platform.addUser(kPhone, kPassword, QStringLiteral("周经理"));
         user.isMaster = true;
         user.muid = kMuid;
+        platform.addMembership(kPhone, kFirstCompany);
         platform.addMembership(kPhone, kCompany);
-        platform.install(backend);
+        // The messenger knows the platform's users, so the client's own
+        // member id is the one the messages below are sent with.
+        im.installWith(platform, backend);
         crm.install(backend);
         using Member = DiscussionModel::Member;
         discussions.addGroup({.id = QStringLiteral("5"),
                               .name = QStringLiteral("项目一组"),
                               .members = {Member{.id = "c1", .name = "李一", .dept = "销售一部", .tile = "a"}}});
         discussions.install(backend);
-        im.install(backend);
-        im.installChat(backend);
     }
     qint64 message(const QString& sender, int mtype, const QString& msg, qint64 at, const QJsonObject& more = {})
     {
@@ -52,6 +59,20 @@ protected:
         m.insert("qz_id", kCompany);
         m.insert("mh", sender == kMuid ? "周经理" : "李一");
         return im.addMessage(m);
+    }
+    // A message between the manager and colleague `other` (own: sent by the manager).
+    qint64 personMessage(const QString& other, bool own, int mtype, const QString& msg, qint64 at)
+    {
+        return im.addMessage({{"uid", own ? kMuid : other}, {"fid", own ? other : kMuid}, {"ftype", "0"},
+                              {"mtype", QString::number(mtype)}, {"msg", msg}, {"sendtime", QString::number(at)},
+                              {"qz_id", kCompany}, {"mh", own ? "周经理" : "周一鸣"}});
+    }
+    // The socket accepts the client's login, then announces a message in the dialog.
+    void pushChatFrame(const QString& dialogId, const QString& text, const QString& title)
+    {
+        backend.waitForSocketClient(1, 5000);
+        backend.pushFrame(QStringLiteral(R"({"type":"login","success":1})"));
+        backend.pushFrame(ImModel::chatFrame(kCompany, dialogId, text, title));
     }
     DriveRun runScript(const char* name)
     {
@@ -82,15 +103,48 @@ TEST_F(ChatDrive, every_kind)
     message(kMuid, 4, QStringLiteral(R"({"name":"报价单.pdf","size":"1.2 MB","ext_num":"4"})"), kStart + 1320);
     runner.onSignal(QStringLiteral("push"), [&] {
         message("c1", 255, QStringLiteral(R"({"action":"msg","msg":"刚刚推送的系统消息"})"), kStart + 2000);
-        backend.waitForSocketClient(1, 5000);
-        backend.pushFrame(QStringLiteral(R"({"type":"login","success":1})"));
-        backend.pushFrame(ImModel::chatFrame(kCompany, QStringLiteral("tg_5"), QStringLiteral("刚刚推送的新消息"),
-                                             QStringLiteral("项目一组")));
+        pushChatFrame(QStringLiteral("tg_5"), QStringLiteral("刚刚推送的新消息"), QStringLiteral("项目一组"));
     });
     const DriveRun run = runScript("every_kind");
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
     EXPECT_FALSE(run.requestsTo(im.path("im/initwin")).isEmpty());
     EXPECT_GE(run.requestsTo(im.path("im/getChatMsg")).size(), 2) << qPrintable(run.report());
+}
+
+TEST_F(ChatDrive, link_and_picture)
+{
+    backend.on("GET", "/chat/page",
+               FakeBackend::textReply("<html><head><title>报价说明</title></head><body><h1>报价说明</h1></body></html>",
+                                      "text/html; charset=utf-8"));
+    // A chat shows links to named hosts only; the page's engine finds this
+    // one on the fake back end.
+    const int port = QUrl(backend.httpRoot()).port();
+    const QString flags = qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS");
+    runner.setEnvironment(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"),
+                          flags + QStringLiteral(" --host-resolver-rules=\"MAP chat.test 127.0.0.1\""));
+    message("c1", 0, QStringLiteral("请看这份报价说明 http://chat.test:%1/chat/page").arg(port), kStart);
+    message("c1", 1, im.addPicture(backend, 400, 200), kStart + 60);
+    message(kMuid, 0, QStringLiteral("图片收到了"), kStart + 90);
+    const DriveRun run = runScript("link_and_picture");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    EXPECT_FALSE(run.requestsTo(QStringLiteral("/chat/page")).isEmpty()) << qPrintable(run.report());
+}
+
+TEST_F(ChatDrive, updated_digest)
+{
+    // The tab knows an older message of the conversation with 周一鸣 (21).
+    im.addConversation(QStringLiteral("*"), kCompany,
+                       {{"id", 21}, {"obj_type", 0}, {"name", "周一鸣"}, {"msg", "明天见客户"},
+                        {"sendtime", QString::number(kStart)}, {"newMsgCount", 1}, {"isNoRemindWin", "0"}});
+    personMessage("21", true, 0, QStringLiteral("辛苦了"), kStart - 60);
+    personMessage("21", false, 0, QStringLiteral("明天见客户"), kStart);
+    // A message 周一鸣 sends while the chat is open.
+    runner.onSignal(QStringLiteral("push"), [&] {
+        personMessage("21", false, 0, QStringLiteral("合同已经签好了"), kStart + 120);
+        pushChatFrame(QStringLiteral("21"), QStringLiteral("合同已经签好了"), QStringLiteral("周一鸣"));
+    });
+    const DriveRun run = runScript("updated_digest");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
 }
 
 } // namespace

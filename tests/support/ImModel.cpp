@@ -55,6 +55,26 @@ void ImModel::installWith(AccountPlatformModel& platform, FakeBackend& backend)
 {
     platform.install(backend);
     install(backend);
+    backend.onPost(path("user/getUserInfoInQZ"), [this, &platform](const RecordedRequest& request) {
+        return profileReply(platform, request).withDelay(delayMs_);
+    });
+}
+
+FakeReply ImModel::profileReply(AccountPlatformModel& platform, const RecordedRequest& request) const
+{
+    const QString phone = platform.phoneOfToken(field(request, "access_token"));
+    if (phone.isEmpty() || !platform.hasUser(phone))
+        return FakeBackend::imReply(10001, QStringLiteral("登录已失效"));
+    const AccountPlatformModel::User& user = platform.user(phone);
+    const QString asked = field(request, "id");
+    if (asked.toLongLong() != 0 && asked != user.muid)
+        return FakeBackend::imReply(1, QStringLiteral("成员不存在"));
+    // The profile's fields sit at the reply's top level.
+    return FakeBackend::imReply(0, QString(), QJsonValue::Undefined,
+                                {{QStringLiteral("muid"), user.muid},
+                                 {QStringLiteral("uid"), user.userId},
+                                 {QStringLiteral("uname"), user.name},
+                                 {QStringLiteral("qz_id"), field(request, "qz_id")}});
 }
 
 FakeReply ImModel::reply(const QString& command, const RecordedRequest& request)
@@ -62,7 +82,9 @@ FakeReply ImModel::reply(const QString& command, const RecordedRequest& request)
     if (failing_.value(command))
         return FakeBackend::imReply(1, QStringLiteral("失败"));
     if (command == QLatin1String("im/im_init")) {
-        const QJsonArray list = conversations_.value(key(request));
+        QJsonArray list;
+        for (const QJsonValue& row : conversations_.value(key(request)))
+            list.append(withNewestMessage(row.toObject()));
         qint64 unread = 0;
         for (const QJsonValue& row : list)
             if (integer(row.toObject().value(QStringLiteral("isNoRemindWin"))) == 0)

@@ -10,7 +10,8 @@
 class AccountPlatformModel;
 
 // The messenger service on the FakeBackend: the recent conversations of
-// each account and space ("im/im_init", "im/delRecently"), new discussion
+// each account and space ("im/im_init", "im/delRecently"; a row's last
+// message follows the newest message stored for its conversation), new discussion
 // groups ("im/setDiscussionGroup") and the multi-party call records
 // ("talk/getRecentTalkRecord" 25 a page below max_id,
 // "talk/deleteTalkRecord", "talk/closeTalk"), under the fake's IM root, IM replies.
@@ -57,6 +58,10 @@ public:
     // Installs `platform` and this model together. A signed-in client asks
     // for its conversations as soon as its messages tab is built, so every
     // whole app that meets the account platform meets the messenger too.
+    // The messenger then knows the platform's users: "user/getUserInfoInQZ"
+    // answers member id 0 (or the caller's own) with the caller's profile,
+    // whose "muid" is the platform user's member id, so the client counts
+    // its own messages as its own.
     void installWith(AccountPlatformModel& platform, FakeBackend& backend);
 
     // --- Chat (ImModelChat.cpp): "im/initwin" (its "im_vc" is "vc-" + the
@@ -92,6 +97,10 @@ private:
     QString root_ = QStringLiteral("/rest/");
     // Chat (ImModelChat.cpp).
     FakeReply chatReply(const QString& command, const RecordedRequest& request);
+    // A conversation row as the service lists it: its last message is the
+    // newest stored one when that came later than the row's own.
+    QJsonObject withNewestMessage(QJsonObject row) const;
+    FakeReply profileReply(AccountPlatformModel& platform, const RecordedRequest& request) const;
     QJsonArray messages_;
     qint64 nextMessageId_ = 100;
     int nextFile_ = 1;

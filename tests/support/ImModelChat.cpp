@@ -76,6 +76,23 @@ void ImModel::installChat(FakeBackend& backend)
     }
 }
 
+QJsonObject ImModel::withNewestMessage(QJsonObject row) const
+{
+    const qint64 ftype = integer(row.value(QStringLiteral("obj_type")));
+    const qint64 fid = integer(row.value(QStringLiteral("id")));
+    for (qsizetype i = messages_.size() - 1; i >= 0; --i) {
+        const QJsonObject message = messages_.at(i).toObject();
+        if (!inConversation(message, ftype, fid))
+            continue;
+        if (integer(message.value(QStringLiteral("sendtime"))) > integer(row.value(QStringLiteral("sendtime")))) {
+            row.insert(QStringLiteral("msg"), message.value(QStringLiteral("msg")));
+            row.insert(QStringLiteral("sendtime"), message.value(QStringLiteral("sendtime")));
+        }
+        break;
+    }
+    return row;
+}
+
 qint64 ImModel::addMessage(QJsonObject message)
 {
     const qint64 id = nextMessageId_++;

@@ -14,6 +14,7 @@
 #include "ui/RefreshComponent.h"
 #include "ui/RefreshFooter.h"
 #include "ui/RefreshHeader.h"
+#include "ui/UIScrollView.h"
 #include "ui/UITableView.h"
 
 #include <limits>
@@ -31,7 +32,43 @@ qint64 ownMemberId()
     return profile ? text(profile->muid()).toLongLong() : 0;
 }
 
+// The chat's pull-up: newer messages come when the user pushes the list
+// past its end and lets go, never because the end came into view. A chat
+// opens scrolled to its end, so a footer that starts by itself would ask the
+// server at every opening and after every scroll to the bottom.
+class PullUpFooter final : public RefreshFooter {
+public:
+    PullUpFooter(QObject* target, Action action) : RefreshFooter(target, std::move(action))
+    {
+        setTitle(QStringLiteral("上拉加载更多"), State::Idle);
+    }
+
+protected:
+    void scrollViewOffsetChanged() override
+    {
+        UIScrollView* sv = scrollView();
+        if (sv && frame().width() != sv->bounds().width())
+            placeInScrollView();
+    }
+    void scrollViewDraggingEnded() override
+    {
+        UIScrollView* sv = scrollView();
+        if (sv && state() == State::Idle && !isHidden()
+            && sv->contentOffset().y() > sv->maximumContentOffset().y() + 0.5)
+            beginRefreshing();
+    }
+};
+
 } // namespace
+
+void UIMessageDialogViewController::setupRefresh()
+{
+    UITableView* table = tableView();
+    if (!table)
+        return;
+    table->setRefreshHeader(new RefreshHeader(this, [this] { headerRefreshing(); }));
+    table->setRefreshFooter(new PullUpFooter(this, [this] { footerRefreshing(); }));
+}
 
 void UIMessageDialogViewController::endRefreshing()
 {
@@ -135,8 +172,11 @@ void UIMessageDialogViewController::loadDataInner(const QString& fid, const QStr
                 return;
             const QVariantList page = value.toList();
             const qint64 gap = std::abs(count) <= page.size() ? moreId : kNewest;
-            DBUtil::sharedDB()->saveMessage(page, startId, gap);
-            if (!self->messages_.isEmpty())
+            // Only an older page joins the start message to what lies below
+            // it; a newer page says nothing about the start's older side, so
+            // its marker (older messages still on the server) stays.
+            DBUtil::sharedDB()->saveMessage(page, older ? startId : 0, gap);
+            if (older && !self->messages_.isEmpty() && text(self->messages_.last()->mid()).toLongLong() == startId)
                 self->messages_.last()->setMoreid(QStringLiteral("-1"));
             self->endRefreshing();
             WaitViewUtil::endLoading();

@@ -496,15 +496,17 @@ void UIMessageDialogViewController::touchEndRun(VKRichTextView*, const VKRichTex
     const auto link = std::dynamic_pointer_cast<VKRichTextRunShortURL>(run);
     if (!link)
         return;
-    // Only web addresses open, in the in-app page.
-    const QUrl url(link->url());
+    // Only web addresses open, in the in-app page. A run's text carries the
+    // blanks around the address that the link pattern takes with it.
+    const QString address = link->url().trimmed();
+    const QUrl url(address);
     if (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))
         return;
     auto* page = qobject_cast<UIWebViewController*>(
         Utils::nextViewController(QStringLiteral("UIWebViewController"), QStringLiteral("IOS8")));
     if (!page)
         return;
-    page->setUrl(link->url());
+    page->setUrl(address);
     if (UINavigationController* navigation = navigationController())
         navigation->pushViewController(page, true);
     else

@@ -81,6 +81,8 @@ public:
 
     // --- Paging.
     bool needFooterRefreshing() override { return true; }
+    // The pull-up starts only when the user pushes the list's end upwards.
+    void setupRefresh() override;
     void headerRefreshing() override { loadMoreData(); }
     void footerRefreshing() override { loadData(); }
     void loadData() override;

@@ -185,7 +185,10 @@ double IMMessageModel::calcHeight()
         cellHeight_ = contentSize_.height() + kRowExtra - (hideTime_ ? kTimeLabel : 0);
         return cellHeight_;
     }
-    case Text: {
+    // The text cells draw every kind the chat does not know, so such a
+    // message is measured as a text and gets a bubble that holds it.
+    case Text:
+    default: {
         const QSizeF measured =
             FeedModel::calTextSize(QSizeF(width - 150, kMeasureHeight), msgText(), Style::systemFont(16));
         content = QSizeF(measured.width() + kTextPadding, measured.height() + kTextPadding);
@@ -211,8 +214,6 @@ double IMMessageModel::calcHeight()
         break;
     case File:
         content = QSizeF(width - 130, 84);
-        break;
-    default:
         break;
     }
     contentSize_ = content;

@@ -220,7 +220,7 @@ void UINavigationController::popGestureEnded()
 
 UINavigationControllerDelegate* UINavigationController::delegate() const { return delegate_; }
 void UINavigationController::setDelegate(UINavigationControllerDelegate* delegate) { delegate_ = delegate; }
-bool UINavigationController::isTransitioning() const { return transitions_ > 0; }
+bool UINavigationController::isTransitioning() const { return transitions_ > 0 || !waitingTransitions_.isEmpty(); }
 
 QList<UIViewController*> UINavigationController::visibleChildViewControllers() const
 {
@@ -269,6 +269,38 @@ void UINavigationController::updateTabBarVisibility(UIViewController*)
 
 void UINavigationController::transition(UIViewController* from, UIViewController* to, bool push, bool animated,
                                         const QList<UIViewController*>& leaving)
+{
+    if (transitions_ == 0 && waitingTransitions_.isEmpty()) {
+        runTransition(from, to, push, animated, leaving);
+        return;
+    }
+    // Two transitions at once would fight over the same views (the first
+    // one's end hides what the second shows): this one waits its turn.
+    QPointer<UIViewController> fromGuard = from;
+    QPointer<UIViewController> toGuard = to;
+    QList<QPointer<UIViewController>> gone;
+    for (UIViewController* c : leaving)
+        gone.append(c);
+    waitingTransitions_.append([this, fromGuard, toGuard, push, animated, gone] {
+        QList<UIViewController*> leavingNow;
+        for (const auto& c : gone) {
+            if (c)
+                leavingNow.append(c);
+        }
+        runTransition(fromGuard, toGuard, push, animated, leavingNow);
+    });
+}
+
+void UINavigationController::runNextTransition()
+{
+    if (transitions_ > 0 || waitingTransitions_.isEmpty())
+        return;
+    const std::function<void()> next = waitingTransitions_.takeFirst();
+    next();
+}
+
+void UINavigationController::runTransition(UIViewController* from, UIViewController* to, bool push, bool animated,
+                                           const QList<UIViewController*>& leaving)
 {
     const bool onScreen = isVisible();
     UIView* toView = to ? to->view() : nullptr;   // the new screen loads before anything appears
@@ -325,6 +357,7 @@ void UINavigationController::transition(UIViewController* from, UIViewController
         if (toGuard && self->delegate_)
             self->delegate_->didShowViewController(self, toGuard, animated);
         self->layoutContainer();
+        self->runNextTransition();
     };
     if (animated && onScreen && fromView && toView && fromView != toView && !UIView::animationsFinishImmediately()) {
         const QRectF toFinal = toView->frame();

@@ -59,7 +59,10 @@ public:
     UINavigationControllerDelegate* delegate() const;
     void setDelegate(UINavigationControllerDelegate* delegate);
 
-    // True while a push or pop is running.
+    // True while a push or pop is running or waits for one to end. A push,
+    // pop or new stack asked for while a transition runs changes the stack at
+    // once and shows the change when the running one has ended, so a back
+    // tapped during a push animation is not lost.
     bool isTransitioning() const;
 
     QList<UIViewController*> visibleChildViewControllers() const override;
@@ -76,6 +79,9 @@ private:
     // Shows `to` in place of `from`, moving in from the right (push) or left (pop).
     void transition(UIViewController* from, UIViewController* to, bool push, bool animated,
                     const QList<UIViewController*>& leaving);
+    void runTransition(UIViewController* from, UIViewController* to, bool push, bool animated,
+                       const QList<UIViewController*>& leaving);
+    void runNextTransition();
     void adopt(UIViewController* controller);
     void popGestureEnded();
 
@@ -85,5 +91,6 @@ private:
     UIScreenEdgePanGestureRecognizer* popGesture_ = nullptr;
     bool barHidden_ = false;
     int transitions_ = 0;
+    QList<std::function<void()>> waitingTransitions_;
     UINavigationControllerDelegate* delegate_ = nullptr;
 };
