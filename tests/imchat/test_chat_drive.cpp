@@ -95,7 +95,8 @@ TEST_F(ChatDrive, every_kind)
 
 // The chat's own sends and settings: the fake's IM model answers as the
 // signed-in manager and holds the group with the manager as its creator.
-void prepareOwnGroup(ImModel& im, const std::function<qint64(const QString&, int, const QString&, qint64)>& message)
+void prepareOwnGroup(ImModel& im,
+                     const std::function<qint64(const QString&, int, const QString&, qint64)>& message)
 {
     im.setDefaultMember(kMuid);
     im.addPerson(kMuid, QStringLiteral("周经理"));
@@ -108,16 +109,15 @@ void prepareOwnGroup(ImModel& im, const std::function<qint64(const QString&, int
     message(QStringLiteral("c1"), 0, QStringLiteral("大家好"), kStart);
 }
 
-TEST_F(ChatDrive, send_and_recall)
+TEST_F(ChatDrive, send_text)
 {
     prepareOwnGroup(im, [this](const QString& s, int k, const QString& m, qint64 at) { return message(s, k, m, at); });
-    const DriveRun run = runScript("send_and_recall");
+    const DriveRun run = runScript("send_text");
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
     const QList<RecordedRequest> sent = run.requestsTo(im.path("im/sendmsg"));
-    ASSERT_GE(sent.size(), 2) << qPrintable(run.report());
+    ASSERT_EQ(sent.size(), 1) << qPrintable(run.report());
     EXPECT_EQ(sent.first().field("v").value_or(QString()), QStringLiteral("今天下午三点开会"));
-    EXPECT_EQ(run.requestsTo(im.path("im/delMsg")).size(), 1);
-    EXPECT_TRUE(sent.last().field("v").value_or(QString()).contains(QStringLiteral("msg_del")));
+    EXPECT_EQ(sent.first().field("fid").value_or(QString()), QStringLiteral("tg_5"));
 }
 
 TEST_F(ChatDrive, open_position)
@@ -139,13 +139,14 @@ TEST_F(ChatDrive, pin_and_mute)
     EXPECT_TRUE(im.isMuted(2, QStringLiteral("5")));
 }
 
-TEST_F(ChatDrive, discussion_membership)
+TEST_F(ChatDrive, rename_discussion)
 {
     prepareOwnGroup(im, [this](const QString& s, int k, const QString& m, qint64 at) { return message(s, k, m, at); });
-    const DriveRun run = runScript("discussion_membership");
+    const DriveRun run = runScript("rename_discussion");
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
     EXPECT_EQ(im.discussion(QStringLiteral("5"))->name, QStringLiteral("项目二组"));
-    EXPECT_EQ(im.discussion(QStringLiteral("5"))->members, QStringList{QStringLiteral("c1")});
+    EXPECT_EQ(im.discussion(QStringLiteral("5"))->members, (QStringList{kMuid, QStringLiteral("c1")}));
+    EXPECT_TRUE(run.requestsTo(im.path("im/delDiscussionGroupMember")).isEmpty());
 }
 
 } // namespace

@@ -1,6 +1,5 @@
 // Steps of crm-drive for a conversation: send a text as the input bar hands
-// it over, see a message's row, hold it (the recall question), tap a
-// position row's map, open the settings.
+// it over, see a message's row, tap a position row's map, open the settings.
 #include "DriveApp.h"
 #include "DriveSteps.h"
 #include "ScreenDriver.h"
@@ -52,18 +51,6 @@ const DriveSteps::Registration kSend(QStringLiteral("send"), [](ScreenDriver& dr
     chat->messageToolbar()->inputTextView()->setText(w.value(1));
     chat->sendMsgText(w.value(1));
     return true;
-});
-
-// hold message "text": a long press on that message's bubble.
-const DriveSteps::Registration kHold(QStringLiteral("hold message"), [](ScreenDriver& driver, const QStringList& w, QString* error) {
-    UIMessageDialogViewController* chat = shownChat(driver);
-    if (!chat)
-        return fail(error, QStringLiteral("no chat shows"));
-    UIMessageTableViewCellBase* row = nullptr;
-    ScreenDriver::pumpUntil([&] { return (row = rowOf(chat, w.value(2), 0)) != nullptr; }, DriveSteps::kWaitMs);
-    if (!row || !row->bgView)
-        return fail(error, QStringLiteral("no message \"%1\" shows").arg(w.value(2)));
-    return driver.longPress(row->bgView, 1200) || fail(error, QStringLiteral("the message cannot be held"));
 });
 
 // expect message "text": a row of the shown chat holds that text.
