@@ -95,7 +95,9 @@ TEST_F(ChatMediaCells, FileRowsShowTheirNameWholeAndOpenOnlyWebAddresses)
         // A 16-point name needs more than the 14 points it was once given.
         EXPECT_GE(cell->fileDesLabel->frame().height(), 18);
         EXPECT_EQ(cell->fileSizeLabel->text(), QStringLiteral("12.5 KB"));
-        EXPECT_EQ(cell->fileDesLabel->textColor(), i == 2 ? QColor(Qt::white) : QColor(0, 0, 0));
+        // Readable on its bubble: dark on the own white one, white on the others' coloured one.
+        EXPECT_EQ(cell->fileDesLabel->textColor(), i == 2 ? QColor(0, 0, 0) : QColor(Qt::white));
+        EXPECT_EQ(cell->fileSizeLabel->textColor(), i == 2 ? QColor(145, 145, 145) : QColor(Qt::white));
         driver.tap(cell->fileBgView);
     }
     ScreenDriver::screenshot(QStringLiteral("chat_file_rows.png"));

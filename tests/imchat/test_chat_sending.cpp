@@ -172,6 +172,25 @@ TEST_F(ChatSending, MediaKindsGoOutAsTheBarHandsThemOver)
     EXPECT_EQ(backend.requestsTo(im.path("filesys/uploadFileWithDatabase")).size(), before);
 }
 
+TEST_F(ChatSending, AVideoIsUploadedFromItsAddressAndSentAsAFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray movie = QByteArray("\0\0\0\x18" "ftypmp42\0\0\0\0mp42isom", 24) + "frames";
+    QFile file(dir.filePath(QStringLiteral("clip.mp4")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(movie);
+    file.close();
+    auto* chat = openUser(QStringLiteral("1024"));
+    chat->sendMsgFile(QVariantMap{{"url", QUrl::fromLocalFile(file.fileName()).toString()}}, 3, QStringLiteral("0"));
+    settle();
+    const QList<RecordedRequest> uploads = backend.requestsTo(im.path("filesys/uploadFileWithDatabase"));
+    ASSERT_EQ(uploads.size(), 1);
+    EXPECT_EQ(uploads.first().part(QStringLiteral("file"))->bytes, movie);
+    ASSERT_EQ(sends().size(), 1);
+    EXPECT_EQ(value(sends().first(), "mtype"), QStringLiteral("4"));
+}
+
 TEST_F(ChatSending, APositionWithoutZoomGoesWithZoom16AndMapType1)
 {
     auto* chat = openUser(QStringLiteral("1024"));

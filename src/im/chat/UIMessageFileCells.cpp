@@ -69,6 +69,8 @@ QString fileIconName(const QVariant& extNum)
 
 void setupFile(UIMessageTableViewCellBase* cell, Side side)
 {
+    // Colours follow the bubble as the text rows' do: white on the coloured
+    // bubble of others, dark on the own white one (white there would vanish).
     const bool own = side == Side::Right;
     cell->fileBgView = new UIView;
     cell->fileBgView->setBackgroundColor(Qt::transparent);
@@ -81,12 +83,12 @@ void setupFile(UIMessageTableViewCellBase* cell, Side side)
     cell->fileDesLabel->setBackgroundColor(Qt::transparent);
     cell->fileDesLabel->setNumberOfLines(2);
     cell->fileDesLabel->setLineBreakMode(NSLineBreakMode::TruncatingMiddle);
-    cell->fileDesLabel->setTextColor(own ? QColor(Qt::white) : QColor(0, 0, 0));
+    cell->fileDesLabel->setTextColor(own ? QColor(0, 0, 0) : QColor(Qt::white));
     cell->fileSizeLabel = new UILabel;
     cell->fileSizeLabel->setFrame(QRectF(84, 59, 64, 14));
     cell->fileSizeLabel->setFont(Style::systemFont(12));
     cell->fileSizeLabel->setBackgroundColor(Qt::transparent);
-    cell->fileSizeLabel->setTextColor(own ? QColor(Qt::white) : QColor(145, 145, 145));
+    cell->fileSizeLabel->setTextColor(own ? QColor(145, 145, 145) : QColor(Qt::white));
     cell->fileBgView->addSubview(cell->fileImageView);
     cell->fileBgView->addSubview(cell->fileDesLabel);
     cell->fileBgView->addSubview(cell->fileSizeLabel);
