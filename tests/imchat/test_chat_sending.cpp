@@ -83,6 +83,22 @@ TEST_F(ChatSending, ATextGoesOutOnceIsAnnouncedAndComesBackAsARow)
     EXPECT_FALSE(chat->bSending());
 }
 
+TEST_F(ChatSending, ATextAnsweredAfterTheChatClosedIsStillAnnounced)
+{
+    auto* chat = openUser(QStringLiteral("1024"));
+    NotificationSpy updates(kMsgUpdate);
+    im.setReplyDelay(150);
+    chat->sendMsgText(QStringLiteral("路上"));
+    navigation()->popToRootViewController(false);
+    settle();
+    im.setReplyDelay(0);
+    ASSERT_EQ(sends().size(), 1);
+    const QList<QVariantMap> payloads = sentPayloads(updates);
+    ASSERT_EQ(payloads.size(), 1);
+    EXPECT_EQ(payloads.first().value("content"), QVariant(QStringLiteral("路上")));
+    EXPECT_FALSE(WaitViewUtil::sharedWaitView()->isShowing());
+}
+
 TEST_F(ChatSending, AFailedTextKeepsTheFieldAndTheNextSendGoesOut)
 {
     auto* chat = openUser(QStringLiteral("1024"));

@@ -218,6 +218,28 @@ TEST_F(ChatSettings, AFailedChangePutsTheSwitchBack)
     EXPECT_FALSE(im.isMuted(0, QStringLiteral("1024")));
 }
 
+TEST_F(ChatSettings, AChangeAnsweredAfterTheScreenClosedStillPosts)
+{
+    auto* s = settingsOf([](auto* c) { c->initUserDialog(QStringLiteral("王五"), QStringLiteral("1024")); });
+    NotificationSpy updates(kMsgUpdate);
+    im.setReplyDelay(150);
+    // The pin change shows no overlay; the notification change's overlay
+    // takes every touch, so it comes second.
+    driver.tap(switchTagged(s, MessageSettingViewController::kPinTag));
+    driver.tap(s->noticeUISwitch);
+    navigation()->popToRootViewController(false);
+    settle();
+    im.setReplyDelay(0);
+    EXPECT_TRUE(im.isMuted(0, QStringLiteral("1024")));
+    EXPECT_TRUE(im.isPinned(0, QStringLiteral("1024")));
+    ASSERT_EQ(payloads(updates, "state").size(), 1);
+    EXPECT_EQ(payloads(updates, "state").first().userInfo.value("isNoRemindWin"), QVariant("1"));
+    bool bare = false;
+    for (const auto& e : updates.entries())
+        bare = bare || e.userInfo.isEmpty();
+    EXPECT_TRUE(bare);
+}
+
 TEST_F(ChatSettings, AFailedPinStateSaysSo)
 {
     im.setFailing(QStringLiteral("im/getTopConversation"), true);
