@@ -29,8 +29,10 @@ protected:
     void SetUp() override
     {
         ChatTest::SetUp();
+        // The colleague's record is the whole reply.
         backend.onPost(im.path("user/getUserInfoInQZ"),
-                       FakeBackend::imReply(0, "", QJsonObject{{"member_id", "1024"}, {"name", "王五"}, {"avatar", ""}}));
+                       FakeBackend::imReply(0, "", QJsonValue::Undefined,
+                                            QJsonObject{{"muid", "1024"}, {"uname", "王五"}, {"avatar", ""}}));
         backend.onPost(im.path("user/getUserBaseInfoListInGroup"),
                        FakeBackend::jsonReply(QJsonArray{QJsonObject{{"member_id", "7"}, {"name", "李雷"}},
                                                          QJsonObject{{"member_id", "8"}, {"name", "韩梅梅"}}}));
@@ -376,6 +378,7 @@ TEST_F(ChatSettings, AddingFromAOneToOneChatOpensANewGroupWithThePartnerFirst)
 {
     im.setNextGroupId(950);
     auto* s = settingsOf([](auto* c) { c->initUserDialog(QStringLiteral("王五"), QStringLiteral("1024")); });
+    EXPECT_EQ(tile(s, 0)->nameLabel->text(), QStringLiteral("王五"));
     s->addChosen({QVariantMap{{"ID", "11"}, {"Name", "赵六"}}, QVariantMap{{"ID", "12"}, {"Name", "钱七"}}});
     settle();
     EXPECT_EQ(lastField("im/setDiscussionGroup", "groupId"), QStringLiteral("0"));
