@@ -5,18 +5,26 @@
 //   expect message left "text"       on that side (own messages on the right)
 //   tap point 160,300                a tap at a point of the screen (a full-screen picture closes)
 // Rows out of view are scrolled into view first, newest first.
+//   send "text"                      the bar hands that text to the shown chat
+//   expect message "text"            a row of the shown chat holds that text (either side)
+//   tap settings                     the chat's settings button
+//   tap position                     the newest position row's map
+#include "DriveApp.h"
 #include "DriveSteps.h"
 #include "ScreenDriver.h"
 #include "ScreenDriverTables.h"
 
+#include "im/chat/UIMessageDialogViewController.h"
 #include "im/chat/UIMessageTableViewCellBase.h"
 #include "im/store/IMMessageModel.h"
+#include "toolkit/UIAvatarImageView.h"
 #include "toolkit/VKRichTextRunShortURL.h"
 #include "toolkit/VKRichTextView.h"
 #include "ui/UIImageView.h"
 #include "ui/UILabel.h"
-#include "ui/UITableView.h"
 #include "ui/UIScreen.h"
+#include "ui/UITableView.h"
+#include "ui/UITextView.h"
 
 #include <QPointer>
 
@@ -27,6 +35,9 @@ bool fail(QString* error, const QString& message)
     *error = message;
     return false;
 }
+
+UIMessageDialogViewController* shownChat(ScreenDriver&);
+UIMessageTableViewCellBase* rowOf(UIMessageDialogViewController* chat, const QString& text, qint64 kind);
 
 // The shown message row that `match` accepts, looking through the front
 // table from its newest row up when none shows yet.
@@ -109,9 +120,16 @@ const DriveSteps::Registration kTapMessage(QStringLiteral("tap message"), [](Scr
 });
 
 const DriveSteps::Registration kExpectMessage(QStringLiteral("expect message"), [](ScreenDriver& driver, const QStringList& w, QString* error) {
+    if (w.size() == 3) {
+        UIMessageDialogViewController* chat = shownChat(driver);
+        if (!chat)
+            return fail(error, QStringLiteral("no chat shows"));
+        const bool shown = ScreenDriver::pumpUntil([&] { return rowOf(chat, w.value(2), 0) != nullptr; }, DriveSteps::kWaitMs);
+        return shown || fail(error, QStringLiteral("no message \"%1\" shows").arg(w.value(2)));
+    }
     const QString side = w.value(2);
     if (w.size() != 4 || (side != QLatin1String("right") && side != QLatin1String("left")))
-        return fail(error, QStringLiteral("use: expect message right|left \"text\""));
+        return fail(error, QStringLiteral("use: expect message [right|left] \"text\""));
     UIMessageTableViewCellBase* cell =
         findRow(driver, [&](UIMessageTableViewCellBase* c) { return rowShows(c, w[3]); });
     if (!cell)
@@ -134,6 +152,65 @@ const DriveSteps::Registration kTapPoint(QStringLiteral("tap point"), [](ScreenD
         return fail(error, QStringLiteral("use: tap point X,Y (points of the screen)"));
     driver.tapAt(at);
     return true;
+});
+
+
+
+UIMessageDialogViewController* shownChat(ScreenDriver&)
+{
+    UIMessageDialogViewController* chat = nullptr;
+    ScreenDriver::pumpUntil(
+        [&] { return (chat = qobject_cast<UIMessageDialogViewController*>(DriveApp::frontScreen())) != nullptr; },
+        DriveSteps::kWaitMs);
+    return chat;
+}
+
+// The shown row of the newest message whose text is `text` (any text for
+// "" with kind `kind`).
+UIMessageTableViewCellBase* rowOf(UIMessageDialogViewController* chat, const QString& text, qint64 kind)
+{
+    UITableView* table = chat->dialogTableView();
+    table->layoutIfNeeded();
+    for (UITableViewCell* cell : table->visibleCells()) {
+        auto* row = qobject_cast<UIMessageTableViewCellBase*>(cell);
+        if (!row || !row->model())
+            continue;
+        if (text.isEmpty() ? row->model()->kind() == kind : row->model()->msgText() == text)
+            return row;
+    }
+    return nullptr;
+}
+
+// send "text": the bar's field holds the text and hands it to the chat.
+const DriveSteps::Registration kSend(QStringLiteral("send"), [](ScreenDriver& driver, const QStringList& w, QString* error) {
+    UIMessageDialogViewController* chat = shownChat(driver);
+    if (!chat || !chat->messageToolbar())
+        return fail(error, QStringLiteral("no chat shows"));
+    chat->messageToolbar()->inputTextView()->setText(w.value(1));
+    chat->sendMsgText(w.value(1));
+    return true;
+});
+
+// tap settings: the chat's settings button.
+const DriveSteps::Registration kTapSettings(QStringLiteral("tap settings"), [](ScreenDriver& driver, const QStringList&, QString* error) {
+    UIMessageDialogViewController* chat = shownChat(driver);
+    if (!chat)
+        return fail(error, QStringLiteral("no chat shows"));
+    chat->buttonAction();
+    return true;
+});
+
+// tap position: the newest position row's map.
+const DriveSteps::Registration kTapPosition(QStringLiteral("tap position"), [](ScreenDriver& driver, const QStringList&, QString* error) {
+    UIMessageDialogViewController* chat = shownChat(driver);
+    if (!chat)
+        return fail(error, QStringLiteral("no chat shows"));
+    UIMessageTableViewCellBase* row = nullptr;
+    ScreenDriver::pumpUntil([&] { return (row = rowOf(chat, QString(), IMMessageModel::Position)) != nullptr; },
+                            DriveSteps::kWaitMs);
+    if (!row || !row->mapImageView)
+        return fail(error, QStringLiteral("no position row shows"));
+    return driver.tap(row->mapImageView) || fail(error, QStringLiteral("the map cannot be tapped"));
 });
 
 } // namespace

@@ -74,6 +74,7 @@ void ImModel::installChat(FakeBackend& backend)
             return chatReply(name, request).withDelay(delayMs_);
         });
     }
+    installSend(backend);
 }
 
 QJsonObject ImModel::withNewestMessage(QJsonObject row) const
