@@ -1,13 +1,9 @@
 // The hold-to-talk recorder on the scripted microphone and a manual clock:
 // too short, too long, cancelled by sliding off, the clip offered and what
 // it reports, the level picture, failures and the microphone question.
-#include "../platform/AudioClips.h"
 #include "../ui/UiScreenTest.h"
-#include "ManualTimerClock.h"
+#include "ScriptedAudio.h"
 
-#include "device/AVAudioSession.h"
-#include "device/RecordPermission.h"
-#include "device/ScriptedAudioInput.h"
 #include "foundation/AppConfig.h"
 #include "foundation/AppFolders.h"
 #include "im/composer/KRVRecordView.h"
@@ -26,18 +22,13 @@ protected:
     void SetUp() override
     {
         UiScreenTest::SetUp();
-        AVAudioSession::sharedInstance().resetForTesting();
-        AudioInput::setBackend(&input_);
-        AVAudioPlayer::setBackend(&player_);
+        audio_ = std::make_unique<ScriptedAudio>();
         rootView()->setBackgroundColor(QColor(40, 40, 40));
     }
     void TearDown() override
     {
         delete view_.data();
-        AudioInput::setBackend(nullptr);
-        AVAudioPlayer::setBackend(nullptr);
-        RecordPermission::setQuestionHandler(nullptr);
-        AVAudioSession::sharedInstance().resetForTesting();
+        audio_.reset();
         UiScreenTest::TearDown();
     }
 
@@ -63,7 +54,7 @@ protected:
     void hold(double seconds)
     {
         driver().press(on());
-        clock_.advance(seconds);
+        audio_->clock.advance(seconds);
         driver().release(on());
     }
     static void setMicrophone(const char* status)
@@ -71,9 +62,7 @@ protected:
         AppConfig::shared().setOverride(QString::fromLatin1(RecordPermission::kStatusSetting), QString::fromLatin1(status));
     }
 
-    ManualTimerClock clock_;
-    ScriptedAudioInput input_{2, AudioClips::manualClock(clock_)};
-    ScriptedAudioBackend player_{2.0, AudioClips::manualClock(clock_)};
+    std::unique_ptr<ScriptedAudio> audio_;
     QPointer<KRVRecordView> view_;
     UIButton* button_ = nullptr;
 };
@@ -84,11 +73,11 @@ TEST_F(RecordViewTest, AClipOfThreePointSixSecondsIsOfferedAndReported)
     ASSERT_NE(view->recorder(), nullptr);
     EXPECT_EQ(view->voiceImageView()->tag(), KRVRecordView::kMicroTag);
     driver().press(on());
-    clock_.advance(1.0);
+    audio_->clock.advance(1.0);
     EXPECT_EQ(view->durationLabel()->text(), QStringLiteral("1\"\n手指上滑取消发送"));
     EXPECT_TRUE(view->isTimerRunning());
     ScreenDriver::screenshot("immedia-recorder.png");
-    clock_.advance(2.6);
+    audio_->clock.advance(2.6);
     driver().release(on());
     EXPECT_FALSE(view->isTimerRunning());
     EXPECT_EQ(view->duration(), 3600);
@@ -134,7 +123,7 @@ TEST_F(RecordViewTest, SixtySecondsEndAsARelease)
 {
     KRVRecordView* view = make();
     driver().press(on());
-    clock_.advance(61.0);
+    audio_->clock.advance(61.0);
     EXPECT_FALSE(view->recorder()->isRecording());
     EXPECT_FALSE(view->isTimerRunning());
     ASSERT_TRUE(view->getRecordData());
@@ -148,7 +137,7 @@ TEST_F(RecordViewTest, SlidingOffWarnsAndReleasingThereDiscards)
 {
     KRVRecordView* view = make();
     driver().press(on());
-    clock_.advance(1.5);
+    audio_->clock.advance(1.5);
     driver().moveTo(off());
     EXPECT_TRUE(view->bCancel());
     EXPECT_TRUE(view->durationLabel()->text().endsWith(QStringLiteral("抬起手指取消发送")));
@@ -156,7 +145,7 @@ TEST_F(RecordViewTest, SlidingOffWarnsAndReleasingThereDiscards)
     EXPECT_FALSE(view->bCancel());
     EXPECT_TRUE(view->durationLabel()->text().endsWith(QStringLiteral("手指上滑取消发送")));
     driver().moveTo(off());
-    clock_.advance(1.0);
+    audio_->clock.advance(1.0);
     driver().release(off());
     EXPECT_FALSE(view->recorder()->isRecording());
     EXPECT_FALSE(view->getRecordData());
@@ -168,15 +157,15 @@ TEST_F(RecordViewTest, SlidingOffWarnsAndReleasingThereDiscards)
 TEST_F(RecordViewTest, TheLevelPictureFollowsThePeak)
 {
     KRVRecordView* view = make();
-    input_.setAmplitude(0);
+    audio_->input.setAmplitude(0);
     driver().press(on());
-    clock_.advance(0.5);
+    audio_->clock.advance(0.5);
     EXPECT_EQ(view->voiceImageView()->image().name(), "btn-microphone1");
     // Full scale on both channels: 0 dB.
     QByteArray loud;
     for (int i = 0; i < 200; ++i)
         loud.append("\x00\x80\x00\x80", 4);
-    input_.feed(loud);
+    audio_->input.feed(loud);
     view->detectionVoice();
     EXPECT_EQ(view->voiceImageView()->image().name(), "btn-microphone3");
     driver().release(on());
@@ -206,7 +195,7 @@ TEST_F(RecordViewTest, ARefusedMicrophoneShowsItsAlertAndRecordsNothing)
     ASSERT_TRUE(driver().answerAlert(QStringLiteral("确定")));
     hold(2.0);
     EXPECT_FALSE(view->getRecordData());
-    EXPECT_TRUE(input_.streams().isEmpty());
+    EXPECT_TRUE(audio_->input.streams().isEmpty());
 }
 
 TEST_F(RecordViewTest, ALaterYesReadiesTheRecorderForTheFirstHold)

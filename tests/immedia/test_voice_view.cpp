@@ -1,14 +1,11 @@
 // The voice clip button: the red dot, fetching and caching the clip, one
 // clip at a time, the icon frames, earpiece and loudspeaker, and every way
 // a clip cannot be reached.
-#include "../platform/AudioClips.h"
 #include "../ui/UiScreenTest.h"
 #include "FakeBackend.h"
-#include "ManualTimerClock.h"
+#include "ScriptedAudio.h"
 
-#include "device/AVAudioSession.h"
 #include "device/ProximitySensor.h"
-#include "device/ScriptedAudioBackend.h"
 #include "foundation/AppConfig.h"
 #include "foundation/AppFolders.h"
 #include "foundation/DebugLog.h"
@@ -47,18 +44,16 @@ protected:
     void SetUp() override
     {
         UiScreenTest::SetUp();
-        AVAudioSession::sharedInstance().resetForTesting();
+        audio_ = std::make_unique<ScriptedAudio>();
         ProximitySensor::currentDevice().resetForTesting();
-        AVAudioPlayer::setBackend(&player_);
         backend_.on("GET", "/clip.mp3", FakeBackend::textReply(AudioClips::mp3Frames(), "audio/mpeg"));
     }
     void TearDown() override
     {
         for (QPointer<KRVVoiceView>& view : views_)
             delete view.data();
-        AVAudioPlayer::setBackend(nullptr);
         ProximitySensor::currentDevice().resetForTesting();
-        AVAudioSession::sharedInstance().resetForTesting();
+        audio_.reset();
         UiScreenTest::TearDown();
     }
 
@@ -80,8 +75,7 @@ protected:
     QString unreachable() const { return QString::fromUtf8(KRVVoiceView::kUnreachable); }
 
     FakeBackend backend_;
-    ManualTimerClock clock_;
-    ScriptedAudioBackend player_{2.0, AudioClips::manualClock(clock_)};
+    std::unique_ptr<ScriptedAudio> audio_;
     Chat chat_;
     QList<QPointer<KRVVoiceView>> views_;
 };
@@ -121,7 +115,7 @@ TEST_F(VoiceViewTest, ATapFetchesCachesAndPlaysAndTheSecondPlaybackSendsNoReques
     EXPECT_EQ(AVAudioSession::sharedInstance().categoryOptions(), AVAudioSession::DefaultToSpeaker);
     EXPECT_TRUE(ProximitySensor::currentDevice().isProximityMonitoringEnabled());
 
-    clock_.advance(2.5);   // the clip ends
+    audio_->clock.advance(2.5);   // the clip ends
     ASSERT_TRUE(pumpUntil([&] { return !playing(view); }));
     EXPECT_FALSE(ProximitySensor::currentDevice().isProximityMonitoringEnabled());
     EXPECT_EQ(KRVVoiceView::currentVoiceView(), nullptr);
@@ -142,7 +136,7 @@ TEST_F(VoiceViewTest, ATapOnAPlayingViewStopsItAndTheIconTurnsIdle)
     EXPECT_FALSE(playing(view));
     EXPECT_EQ(chat_.states, QList<bool>({false, true}));
     EXPECT_EQ(view->playImage()->image().name(), KRVVoiceView::frameImageName(2, false));
-    clock_.advance(0.3);
+    audio_->clock.advance(0.3);
     EXPECT_FALSE(view->isTimerRunning());
 }
 
@@ -153,15 +147,15 @@ TEST_F(VoiceViewTest, ThePlayingIconCyclesItsFramesAndRestsOnFrameTwo)
     ASSERT_TRUE(waitPlaying(view));
     QStringList shown;
     for (int i = 0; i < 4; ++i) {
-        clock_.advance(KRVVoiceView::kTickSeconds);
+        audio_->clock.advance(KRVVoiceView::kTickSeconds);
         shown.append(view->playImage()->image().name());
     }
     for (int frame = 0; frame < 4; ++frame)
         EXPECT_TRUE(shown.contains(KRVVoiceView::frameImageName(frame, true))) << frame;
     EXPECT_TRUE(view->isTimerRunning());
-    clock_.advance(2.0);
+    audio_->clock.advance(2.0);
     ASSERT_TRUE(pumpUntil([&] { return !playing(view); }));
-    clock_.advance(KRVVoiceView::kTickSeconds);
+    audio_->clock.advance(KRVVoiceView::kTickSeconds);
     EXPECT_EQ(view->playImage()->image().name(), KRVVoiceView::frameImageName(2, true));
     EXPECT_FALSE(view->isTimerRunning());
 }
@@ -299,7 +293,7 @@ TEST_F(VoiceViewTest, ADecodeErrorWhilePlayingIsLoggedAndReportedAsAStop)
 {
     KRVVoiceView* view = voice(clipUrl());
     view->setShowPlayImage(1);
-    player_.setDecodeErrorOnPlay(true);
+    audio_->player.setDecodeErrorOnPlay(true);
     DebugLog::clearCaptured();
     ASSERT_TRUE(driver().tap(view));
     ASSERT_TRUE(pumpUntil([&] { return chat_.states.size() >= 2; }));

@@ -15,7 +15,6 @@
 #include "ui/UILabel.h"
 
 #include <QDir>
-#include <QFile>
 #include <QPointer>
 #include <QRandomGenerator>
 #include <cmath>
@@ -170,11 +169,8 @@ bool KRVRecordView::btnUp(UIControl*)
     }
     const qint64 duration = qint64(t * 1000 + 0.5);
     WaitViewUtil::startLoading();
-    QByteArray recording;
-    QFile file(recorder_->url().toLocalFile());
-    if (file.open(QIODevice::ReadOnly))
-        recording = file.readAll();
-    const std::optional<QByteArray> mp3 = RecordCoverter::encodeCafToType(QStringLiteral("mp3"), recording);
+    const std::optional<QByteArray> mp3 =
+        RecordCoverter::encodeFileToType(QStringLiteral("mp3"), recorder_->url().toLocalFile());
     if (!mp3) {
         WaitViewUtil::endLoading();
         UIViewHudToast::showHUD(this, QStringLiteral("文件转换失败"));
