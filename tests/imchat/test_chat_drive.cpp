@@ -1,69 +1,16 @@
 // The conversation screen driven through the whole client: a discussion
 // group opened from the address book, holding every kind of message, its
 // older messages by a pull-down, a pushed message, a link and a picture.
-#include "AccountPlatformModel.h"
-#include "CrmModel.h"
-#include "CrmTest.h"
-#include "DiscussionModel.h"
-#include "DriveRunner.h"
-#include "FakeBackend.h"
-#include "ImModel.h"
+#include "DiscussionChatDrive.h"
 
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
 namespace {
 
-const QString kCompany = QStringLiteral("52");
-const QString kPhone = QStringLiteral("13800000093");
-const QString kPassword = QStringLiteral("Crm-Pass-3");
-const QString kMuid = QStringLiteral("9301");
-constexpr qint64 kStart = 1700000000;
-
-class ChatDrive : public CrmTest {
+class ChatDrive : public DiscussionChatDrive {
 protected:
-    void SetUp() override
-    {
-        CrmTest::SetUp();
-        platform.addCompany(kCompany, QStringLiteral("远航商贸"));
-        auto& user = platform.addUser(kPhone, kPassword, QStringLiteral("周经理"));
-        user.isMaster = true;
-        user.muid = kMuid;
-        platform.addMembership(kPhone, kCompany);
-        platform.install(backend);
-        crm.install(backend);
-        using Member = DiscussionModel::Member;
-        discussions.addGroup({.id = QStringLiteral("5"),
-                              .name = QStringLiteral("项目一组"),
-                              .members = {Member{.id = "c1", .name = "李一", .dept = "销售一部", .tile = "a"}}});
-        discussions.install(backend);
-        im.install(backend);
-        im.installChat(backend);
-    }
-    qint64 message(const QString& sender, int mtype, const QString& msg, qint64 at, const QJsonObject& more = {})
-    {
-        QJsonObject m = more;
-        m.insert("uid", sender);
-        m.insert("fid", "5");
-        m.insert("ftype", "2");
-        m.insert("mtype", QString::number(mtype));
-        m.insert("msg", msg);
-        m.insert("sendtime", QString::number(at));
-        m.insert("qz_id", kCompany);
-        m.insert("mh", sender == kMuid ? "周经理" : "李一");
-        return im.addMessage(m);
-    }
-    DriveRun runScript(const char* name)
-    {
-        return runner.run(DriveRunner::scriptPath(QStringLiteral("imchat"), QString::fromLatin1(name)));
-    }
-
-    FakeBackend backend;
-    AccountPlatformModel platform;
-    CrmModel crm{platform};
-    DiscussionModel discussions;
-    ImModel im;
-    DriveRunner runner{backend};
+    DriveRun runScript(const char* name) { return DiscussionChatDrive::runScript(QStringLiteral("imchat"), name); }
 };
 
 TEST_F(ChatDrive, every_kind)

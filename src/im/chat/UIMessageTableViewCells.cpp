@@ -187,10 +187,30 @@ void layoutFile(UIMessageTableViewCellBase* cell)
     cell->fileSizeLabel->setText(content.value(QStringLiteral("size")).toString());
 }
 
+// A tap on a position opens it on the map.
+void showPosition(UIMessageTableViewCellBase* cell)
+{
+    UIMessageTableViewCellBaseDelegate* delegate = cell->delegate();
+    if (!delegate || !cell->model())
+        return;
+    const QVariantMap place = cell->model()->sysMessageMap();
+    bool hasZoom = false;
+    const double zoom = place.value(QStringLiteral("zoom")).toDouble(&hasZoom);
+    delegate->showLocation(place.value(QStringLiteral("latitude")).toString(),
+                           place.value(QStringLiteral("longitude")).toString(),
+                           place.value(QStringLiteral("addrstr")).toString(), hasZoom ? zoom : 16);
+}
+
 void setupLocation(UIMessageTableViewCellBase* cell)
 {
     cell->mapImageView = new UIAvatarImageView;
     cell->mapImageView->setClipsToBounds(true);
+    cell->mapImageView->setUserInteractionEnabled(true);
+    QPointer<UIMessageTableViewCellBase> guard(cell);
+    cell->mapImageView->addGestureRecognizer(new UITapGestureRecognizer(cell, [guard](UIGestureRecognizer*) {
+        if (guard)
+            showPosition(guard);
+    }));
     cell->addressLabel = new UILabel;
     cell->addressLabel->setBackgroundColor(QColor(0, 0, 0, 128));
     cell->addressLabel->setTextColor(Qt::white);
