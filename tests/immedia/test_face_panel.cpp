@@ -8,6 +8,7 @@
 #include "im/composer/FaceView.h"
 #include "toolkit/FaceTable.h"
 #include "ui/UIButton.h"
+#include "ui/UIImageView.h"
 #include "ui/UIPageControl.h"
 
 #include <QVariantMap>
@@ -175,6 +176,33 @@ TEST_F(FacePanelTest, OnlyTheKeyGivesNoPagesButTheSendBar)
     EXPECT_EQ(panel->page()->numberOfPages(), 0);
     EXPECT_NE(driver().findByText("发送"), nullptr);
     EXPECT_EQ(panel->face()->touchFace(QPointF(30, 30)), "");
+}
+
+TEST_F(FacePanelTest, TheRecentStripsShowTheStoredAndThePanelsOwnFaces)
+{
+    auto* panel = new FacePanelView(QRectF(0, 352, 320, 216), faceList(21));
+    rootView()->addSubview(panel);
+    const auto images = [panel] {
+        QList<UIImageView*> found;
+        for (UIView* view : panel->subviews())
+            if (auto* image = qobject_cast<UIImageView*>(view))
+                found.append(image);
+        return found;
+    };
+    panel->loadRecent();
+    EXPECT_TRUE(images().isEmpty());
+    UserDefaults::standard().setObject(FaceView::kRecentKey, QStringList({"face_smile", "face_sad"}));
+    panel->loadRecent();
+    ASSERT_EQ(images().size(), 2);
+    EXPECT_EQ(images().at(1)->frame(), QRectF(120, 216 - 43, 33, 33));
+    EXPECT_EQ(images().at(1)->tag(), 1);
+    EXPECT_EQ(images().at(1)->image().name(), "face_sad");
+    EXPECT_TRUE(images().at(0)->isUserInteractionEnabled());
+
+    // The panel's own list: newest first, at most four.
+    for (const char* name : {"a", "b", "c", "d", "e"})
+        panel->addRecentFaceArray(QString::fromLatin1(name));
+    EXPECT_EQ(panel->recentFaceArray(), QStringList({"e", "d", "c", "b"}));
 }
 
 TEST_F(FacePanelTest, BothPagesOfTheResourcePanelLookRight)
