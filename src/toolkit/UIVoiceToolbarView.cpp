@@ -18,7 +18,6 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QRandomGenerator>
 #include <QUrl>
 #include <cmath>
@@ -437,11 +436,8 @@ bool UIVoiceToolbarView::recordOk(int mode)
         return false;
     }
     WaitViewUtil::startLoading();
-    QByteArray recording;
-    QFile file(recorder_->url().toLocalFile());
-    if (file.open(QIODevice::ReadOnly))
-        recording = file.readAll();
-    const std::optional<QByteArray> mp3 = RecordCoverter::encodeCafToType(QStringLiteral("mp3"), recording);
+    const std::optional<QByteArray> mp3 =
+        RecordCoverter::encodeFileToType(QStringLiteral("mp3"), recorder_->url().toLocalFile());
     if (!mp3) {
         WaitViewUtil::endLoading();
         UIViewHudToast::showHUD(this, QStringLiteral("文件转换失败"));

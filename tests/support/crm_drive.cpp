@@ -40,6 +40,8 @@
 //   tap pin "客户01" | tap pin "我"   a customer's pin, or the user's own
 //   tap callout                      the open callout's button
 //   fix 39.98,116.31 | fix fails     a position fix, or a failure to locate
+//   The chat's media (DriveChatMediaSteps.cpp):
+//   tap bubble picture | tap bubble voice | tap bubble position   the newest shown bubble of that kind
 //   The record screens (DriveRecordScreens.cpp; host screens "CrmDriveRecordWriter", "CrmDriveRecordDetail"):
 //   tap record action                the first record row's action button
 //   tap pop-out like | tap pop-out comment

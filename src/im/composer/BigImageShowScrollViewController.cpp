@@ -1,10 +1,12 @@
 #include "im/composer/BigImageShowScrollViewController.h"
 
-#include "toolkit/UIImageViewLoading.h"
+#include "device/ALAssetsLibrary.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/UIApplication.h"
+#include "ui/UIGestureRecognizer.h"
 #include "ui/UIImageView.h"
-#include "ui/UITapGestureRecognizer.h"
+
+#include <QCoreApplication>
 
 namespace {
 
@@ -14,37 +16,42 @@ const ResourceRegistry::ScreenRegistration kRegistration(
 
 } // namespace
 
-BigImageShowScrollViewController::BigImageShowScrollViewController(QObject* parent) : UIViewController(parent) {}
+BigImageShowScrollViewController::BigImageShowScrollViewController(QObject* parent)
+    : KRVUIImageScrollViewController(parent)
+{
+    UIApplication::sharedApplication().setStatusBarHidden(true, false);
+    setImageKey(QStringLiteral("avatar"));
+}
 
 BigImageShowScrollViewController::~BigImageShowScrollViewController() = default;
 
-void BigImageShowScrollViewController::setItems(const QVariantList& items)
+void BigImageShowScrollViewController::longClick(UIGestureRecognizer* recognizer)
 {
-    items_ = items;
-    if (isViewLoaded())
-        showFirst();
-}
-
-void BigImageShowScrollViewController::viewDidLoad()
-{
-    UIViewController::viewDidLoad();
-    view()->setBackgroundColor(Qt::black);
-    imageView_ = new UIImageView;
-    imageView_->setFrame(view()->bounds());
-    imageView_->setAutoresizingMask(UIView::FlexibleWidth | UIView::FlexibleHeight);
-    imageView_->setContentMode(UIView::ContentMode::ScaleAspectFit);
-    imageView_->setUserInteractionEnabled(true);
-    imageView_->addGestureRecognizer(new UITapGestureRecognizer(this, [this](UIGestureRecognizer*) {
-        dismissViewController(true);
-    }));
-    view()->addSubview(imageView_);
-    showFirst();
-}
-
-void BigImageShowScrollViewController::showFirst()
-{
-    if (!imageView_ || items_.isEmpty())
+    const UIGestureRecognizer::State state = recognizer->state();
+    if (state == UIGestureRecognizer::State::Ended || state == UIGestureRecognizer::State::Cancelled)
         return;
-    const QString address = items_.first().toMap().value(QStringLiteral("avatar")).toString();
-    UIImageViewLoading::loadImageWithURL(imageView_, QUrl(address));
+    imageView_ = qobject_cast<UIImageView*>(recognizer->view());
+    auto* sheet = new UIActionSheet(QStringLiteral("提示"), this, QStringLiteral("取消"), QString(),
+                                    {QStringLiteral("保存")});
+    sheet->setTag(kSaveSheetTag);
+    sheet->showInView(view());
+}
+
+void BigImageShowScrollViewController::actionSheet(UIActionSheet* actionSheet, int buttonIndex)
+{
+    if (actionSheet->tag() != kSaveSheetTag || buttonIndex != 0 || !imageView_)
+        return;
+    saveImageToPhotos(imageView_->image());
+}
+
+void BigImageShowScrollViewController::saveImageToPhotos(const UIImage& image)
+{
+    if (image.isNull())
+        return;
+    // The album outlives the screen: a save asked for goes through also when
+    // the browser closes at once.
+    auto* album = new ALAssetsLibrary(QCoreApplication::instance());
+    album->writeImageToSavedPhotosAlbum(image.image(), 0, [album](const QUrl&, const std::optional<Error>&) {
+        album->deleteLater();
+    });
 }

@@ -1,31 +1,31 @@
 #pragma once
 
-#include "ui/UIViewController.h"
+#include "im/composer/KRVUIImageScrollViewController.h"
+#include "ui/UIActionSheet.h"
 
-#include <QVariantList>
-
+class UIImage;
 class UIImageView;
 
-// The full-screen picture browser of a chat: shows the first item's picture
-// (its "avatar" address) on black; a tap closes it.
-class BigImageShowScrollViewController final : public UIViewController {
+// The picture browser of a chat: full screen without the status bar, the
+// addresses under "avatar", and a long press on a picture offers to save it
+// to the photo album ("提示": "保存" / "取消"), silently.
+class BigImageShowScrollViewController final : public KRVUIImageScrollViewController, public UIActionSheetDelegate {
     Q_OBJECT
 public:
     static constexpr const char* kResourceName = "BigImageShowScrollViewController";
+    static constexpr int kSaveSheetTag = 999;
 
     explicit BigImageShowScrollViewController(QObject* parent = nullptr);
     ~BigImageShowScrollViewController() override;
 
-    QVariantList items() const { return items_; }
-    // Dictionaries; each item's picture address is under "avatar".
-    void setItems(const QVariantList& items);
+    bool prefersStatusBarHidden() const { return true; }
+    // The picture last long-pressed.
     UIImageView* imageView() const { return imageView_; }
 
-    void viewDidLoad() override;
+    void longClick(UIGestureRecognizer* recognizer) override;
+    void actionSheet(UIActionSheet* actionSheet, int buttonIndex) override;
+    void saveImageToPhotos(const UIImage& image);
 
 private:
-    void showFirst();
-
-    QVariantList items_;
-    UIImageView* imageView_ = nullptr;
+    QPointer<UIImageView> imageView_;
 };

@@ -1,15 +1,19 @@
 #pragma once
 
 #include "im/centre/UIMainViewController.h"
+#include "sdk/MapView.h"
 
 #include <memory>
+#include <optional>
 
 class MapAnnotation;
-class MapView;
+struct MapCoordinate;
 
-// One position of a chat on a map, titled "位置信息": a selected pin at
-// (myLat, myLon) titled with the address, the region 0.005 degrees around it.
-class MyLocationInfoViewController final : public UIMainViewController {
+// One position of a chat on a map, titled "位置信息": a pin at (myLat,
+// myLon) whose callout with the address is open from the start, the region
+// 0.005 degrees around it. A coordinate that is not a number or out of
+// range shows the map without a pin and leaves its region alone.
+class MyLocationInfoViewController final : public UIMainViewController, public MapViewDelegate {
     Q_OBJECT
 public:
     static constexpr const char* kResourceName = "MyLocationInfoViewController";
@@ -27,9 +31,16 @@ public:
     MapView* mapView() const { return mapView_; }
     std::shared_ptr<MapAnnotation> pin() const { return pin_; }
 
+    // The coordinate the texts give, when both are numbers in range.
+    static std::optional<MapCoordinate> coordinateOf(const QString& latitude, const QString& longitude);
+
     void viewDidLoad() override;
+    void initNavBar() override;
+    MapAnnotationView* viewForAnnotation(MapView* mapView, const MapAnnotationPtr& annotation) override;
 
 private:
+    void showMapInfoForDiscussion();
+
     MapView* mapView_ = nullptr;
     std::shared_ptr<MapAnnotation> pin_;
 };

@@ -166,6 +166,15 @@ std::optional<QByteArray> RecordCoverter::encodeCafToType(const QString& type, c
     return result;
 }
 
+std::optional<QByteArray> RecordCoverter::encodeFileToType(const QString& type, const QString& path)
+{
+    QByteArray recording;
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        recording = file.readAll();
+    return encodeCafToType(type, recording);
+}
+
 QByteArray RecordCoverter::decodeDataFromType(const QString&, const QByteArray& data) { return data; }
 
 std::optional<QByteArray> RecordCoverter::CafToMp3(const QString& cafFilePath, const QString& mp3FilePath)

@@ -18,6 +18,9 @@ public:
     // failed; for any other type the data unchanged.
     static std::optional<QByteArray> encodeCafToType(const QString& type, const QByteArray& data);
     // The data unchanged, whatever the type.
+    // The recording in the file at `path` (nothing when it cannot be read)
+    // converted as encodeCafToType does.
+    static std::optional<QByteArray> encodeFileToType(const QString& type, const QString& path);
     static QByteArray decodeDataFromType(const QString& type, const QByteArray& data);
     // Converts the recording at `cafFilePath` into `mp3FilePath` (replaced)
     // and returns the MP3 file's content; none when the recording cannot be

@@ -11,13 +11,20 @@ AVAudioSession& AVAudioSession::sharedInstance()
 
 bool AVAudioSession::setCategory(Category category, std::optional<Error>* error)
 {
+    return setCategory(category, NoCategoryOptions, error);
+}
+
+bool AVAudioSession::setCategory(Category category, int options, std::optional<Error>* error)
+{
     category_ = category;
+    categoryOptions_ = options;
     if (error)
         error->reset();
     return true;
 }
 
 AVAudioSession::Category AVAudioSession::category() const { return category_; }
+int AVAudioSession::categoryOptions() const { return categoryOptions_; }
 
 bool AVAudioSession::setActive(bool active, int options, std::optional<Error>* error)
 {
@@ -57,6 +64,7 @@ void AVAudioSession::endInterruption(int options)
 void AVAudioSession::resetForTesting()
 {
     category_ = Category::SoloAmbient;
+    categoryOptions_ = NoCategoryOptions;
     active_ = false;
     othersNotified_ = 0;
 }

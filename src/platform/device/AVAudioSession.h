@@ -12,13 +12,19 @@ class AVAudioSession final {
 public:
     enum class Category { SoloAmbient, Playback, PlayAndRecord };
     enum SetActiveOption { NoOptions = 0, NotifyOthersOnDeactivation = 1 };
+    // Options of a category: play-and-record sends the sound to the
+    // loudspeaker rather than the earpiece with DefaultToSpeaker.
+    enum CategoryOption { NoCategoryOptions = 0, DefaultToSpeaker = 1 << 3 };
 
     static constexpr const char* kOthersNotified = "AVAudioSessionDeactivatedNotifyingOthers";
 
     static AVAudioSession& sharedInstance();
 
+    // Without options a category drops the options set before.
     bool setCategory(Category category, std::optional<Error>* error = nullptr);
+    bool setCategory(Category category, int options, std::optional<Error>* error = nullptr);
     Category category() const;
+    int categoryOptions() const;
     bool setActive(bool active, int options = NoOptions, std::optional<Error>* error = nullptr);
     bool isActive() const;
     // Deactivations that told the others, since the start or the last reset.
@@ -37,6 +43,7 @@ private:
     AVAudioSession() = default;
 
     Category category_ = Category::SoloAmbient;
+    int categoryOptions_ = NoCategoryOptions;
     bool active_ = false;
     int othersNotified_ = 0;
 };

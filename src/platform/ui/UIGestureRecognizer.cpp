@@ -96,6 +96,28 @@ void UIGestureRecognizer::reset()
 {
     state_ = State::Possible;
     touching_ = false;
+    held_.reset();
+}
+
+void UIGestureRecognizer::requireGestureRecognizerToFail(UIGestureRecognizer* other)
+{
+    if (requiredToFail_)
+        disconnect(requiredToFail_, &UIGestureRecognizer::stateChanged, this, nullptr);
+    requiredToFail_ = other;
+    if (!other || other == this)
+        return;
+    connect(other, &UIGestureRecognizer::stateChanged, this, [this](State otherState) {
+        if (!held_)
+            return;
+        const State held = *held_;
+        if (otherState == State::Failed) {
+            held_.reset();
+            setState(held);
+        } else if (otherState == State::Began || otherState == State::Ended) {
+            held_.reset();
+            setState(State::Failed);
+        }
+    });
 }
 
 bool UIGestureRecognizer::isWaiting() const { return false; }
@@ -112,6 +134,12 @@ bool UIGestureRecognizer::mayBegin()
 
 void UIGestureRecognizer::setState(State state)
 {
+    if (state_ == State::Possible && (state == State::Began || state == State::Ended) && requiredToFail_
+        && requiredToFail_->state_ == State::Possible
+        && (requiredToFail_->touching_ || requiredToFail_->isWaiting())) {
+        held_ = state;
+        return;
+    }
     if (state_ == State::Possible && (state == State::Began || state == State::Ended) && !mayBegin())
         state = State::Failed;
     state_ = state;

@@ -7,6 +7,7 @@
 #include <QPointF>
 #include <QPointer>
 #include <functional>
+#include <optional>
 
 class UIView;
 class UIGestureRecognizer;
@@ -49,6 +50,12 @@ public:
     // When true (the default) the touched view gets touchesCancelled once the gesture is recognised.
     bool cancelsTouchesInView() const;
     void setCancelsTouchesInView(bool cancels);
+
+    // This gesture is recognised only once `other` failed: while `other`
+    // still follows the touch or waits for a further tap, the recognition is
+    // held; it goes ahead when `other` fails and is dropped when `other`
+    // recognises (a single tap that waits for a double tap).
+    void requireGestureRecognizerToFail(UIGestureRecognizer* other);
 
     QPointF locationInView(const UIView* view) const;   // of the last touch
     int numberOfTouches() const;
@@ -94,4 +101,6 @@ private:
     bool touching_ = false;
     UIGestureRecognizerDelegate* delegate_ = nullptr;
     UITouch touch_;
+    QPointer<UIGestureRecognizer> requiredToFail_;
+    std::optional<State> held_;          // a recognition waiting for requiredToFail_
 };
