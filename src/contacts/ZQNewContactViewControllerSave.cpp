@@ -178,7 +178,10 @@ void ZQNewContactViewController::createContact(bool hidden, const std::shared_pt
                 saved = std::make_shared<ZQNewContactGetResult>();
             if (self) {
                 HudToast::hideHUDForView(self->view());
-                HudToast::showSuccess(type == 1 ? QStringLiteral("编辑成功") : QStringLiteral("创建成功"));
+                // Over the navigation, so the toast stays while the form leaves.
+                UINavigationController* navigation = self->navigationController();
+                HudToast::showSuccess(type == 1 ? QStringLiteral("编辑成功") : QStringLiteral("创建成功"),
+                                      navigation ? navigation->view() : nullptr);
             }
             const QVariantMap info{{QStringLiteral("type"), QString::number(type)},
                                    {QStringLiteral("isEditor"), QString::number(editor ? 1 : 0)},
