@@ -21,6 +21,7 @@
 #include "ui/UITextView.h"
 
 #include <QBuffer>
+#include <QJsonArray>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -448,6 +449,64 @@ TEST_F(ContactForm, ANewOwnerWhoTookPartLeavesTheParticipants)
     ASSERT_EQ(form->paramer->RelUsers()->size(), 2);
     EXPECT_EQ(recordCast<ZQContactModel>(form->paramer->RelUsers()->at(0))->ID(), "u6");
     EXPECT_EQ(recordCast<ZQContactModel>(form->paramer->RelUsers()->at(1))->ID(), "u5");
+}
+
+} // namespace
+
+namespace {
+
+class ContactFormChooser : public ContactFormTest {};
+
+TEST_F(ContactFormChooser, TheCustomerChooserSearchesThePresetNameAndHandsBackTheTappedCustomer)
+{
+    QList<CrmModel::Customer> customers = CrmModel::numberedCustomers(3);
+    customers[1].name = QStringLiteral("远方科技");
+    crm.setCustomers(customers);
+    auto record = std::make_shared<ZQNewContactGetResult>();
+    record->setName(QStringLiteral("李四"));
+    record->setAccountID(customer(QString(), QStringLiteral("远方")));
+    ZQNewContactViewController* form = pushForm([&](ZQNewContactViewController* f) { f->paramer = record; });
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(driver.tapTag(ZQNewContactBasiCell::kSelectCompanyTag));
+    auto* chooser = crmTopIs<ZQCreatBusinessViewController>();
+    ASSERT_NE(chooser, nullptr);
+    EXPECT_EQ(chooser->title(), "选择客户");
+    const auto first = paramAt(CrmModel::kCustomerListPath);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->value("scope").toString(), "7");
+    EXPECT_EQ(first->value("page").toString(), "1");
+    EXPECT_EQ(first->value("conds").toArray(),
+              (QJsonArray{QJsonObject{{"Name", "Name"}, {"Operator", "19"}, {"Value1", "远方"}}}));
+    ASSERT_TRUE(pumpUntil([&] { return chooser->tableView()->numberOfRowsInSection(0) == 2; }));
+    EXPECT_NE(driver.findByText(QStringLiteral("选择联系人所属客户。")), nullptr);
+    EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("contacts-form-customer-chooser.png")).isEmpty());
+    ASSERT_TRUE(loaded());
+    ASSERT_TRUE(driver.tap(QStringLiteral("远方科技")));
+    ASSERT_TRUE(pumpUntil([&] { return crmTop() == form; }));
+    ASSERT_NE(form->paramer->AccountID(), nullptr);
+    EXPECT_EQ(form->paramer->AccountID()->ID(), customers[1].id);
+    EXPECT_TRUE(pumpUntil([&] {
+        return ScreenDriver::textOf(driver.findByTag(ZQNewContactBasiCell::kCompanyTag)) == QStringLiteral("远方科技");
+    }));
+}
+
+TEST_F(ContactFormChooser, CancelReturnsWithoutACustomerAndAnEmptySearchListsAll)
+{
+    crm.setCustomers(CrmModel::numberedCustomers(2));
+    ZQNewContactViewController* form = openByHand();
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(driver.tapTag(ZQNewContactBasiCell::kSelectCompanyTag));
+    auto* chooser = crmTopIs<ZQCreatBusinessViewController>();
+    ASSERT_NE(chooser, nullptr);
+    const auto first = paramAt(CrmModel::kCustomerListPath);
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(first->contains("conds"));
+    ASSERT_TRUE(pumpUntil([&] { return chooser->tableView()->numberOfRowsInSection(0) == 3; }));
+    EXPECT_NE(driver.findByText(QStringLiteral("客户01")), nullptr);
+    ASSERT_TRUE(loaded());
+    ASSERT_TRUE(driver.tap(QStringLiteral("取消")));
+    ASSERT_TRUE(pumpUntil([&] { return crmTop() == form; }));
+    EXPECT_TRUE(form->paramer->AccountID() == nullptr || form->paramer->AccountID()->ID().isEmpty());
 }
 
 } // namespace
