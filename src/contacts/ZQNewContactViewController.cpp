@@ -92,6 +92,8 @@ ZQNewContactViewController::~ZQNewContactViewController()
     delete dateCover_.data();
 }
 
+ZQDatePick* ZQNewContactViewController::iDatePick() const { return iDatePick_.data(); }
+
 QString ZQNewContactViewController::titleForSettings() const
 {
     if (isEditor)

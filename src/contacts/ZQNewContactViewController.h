@@ -65,7 +65,7 @@ public:
     QString titleForSettings() const;
     UITableView* iTableView() const { return iTableView_; }
     // The birthday picker while it shows.
-    ZQDatePick* iDatePick() const { return iDatePick_; }
+    ZQDatePick* iDatePick() const;
     // The rows: [image name, text] per row; the first row lists the four
     // placeholders of the basic block.
     const QList<QList<QStringList>>& iTitleArray() const { return iTitleArray_; }
