@@ -37,6 +37,7 @@ public:
     std::shared_ptr<ZQNewContactGetResult> record() const { return record_; }
     // Hides the row's arrow (rows without one ignore it).
     virtual void isHidden(bool hidden);
+    using UITableViewCell::isHidden;
 
     // A typed text as it is stored: white space and line ends trimmed.
     static QString trimmedText(const QString& text);

@@ -12,6 +12,8 @@
 #include "server/TarnUserManager.h"
 #include "ui/UITableViewCell.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <functional>
 
 class ContactFormTest : public ContactsAppTest {
@@ -69,6 +71,17 @@ protected:
         c->setID(id);
         c->setName(name);
         return c;
+    }
+    // A plain picture as JPEG bytes.
+    static QByteArray jpegOf(int width, int height, Qt::GlobalColor colour)
+    {
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(colour);
+        QByteArray jpeg;
+        QBuffer buffer(&jpeg);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPEG");
+        return jpeg;
     }
     // The form's text entry with this tag, typed into and left.
     bool typeInto(int tag, const QString& text)

@@ -122,12 +122,7 @@ TEST_F(ContactForm, AnOpenerWithACustomerReplacesThePrefilledOwnerAndCustomer)
 
 TEST_F(ContactForm, ACardShowsItsPhotoKeepsTheCompanyByNameAndSearchesItInTheChooser)
 {
-    QImage photo(200, 100, QImage::Format_RGB32);
-    photo.fill(Qt::darkCyan);
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    photo.save(&buffer, "JPEG");
+    const QByteArray jpeg = jpegOf(200, 100, Qt::darkCyan);
     auto record = std::make_shared<ZQNewContactGetResult>();
     record->setName(QStringLiteral("李四"));
     record->setAccountID(customer(QString(), QStringLiteral("远方科技")));
@@ -507,6 +502,30 @@ TEST_F(ContactFormChooser, CancelReturnsWithoutACustomerAndAnEmptySearchListsAll
     ASSERT_TRUE(driver.tap(QStringLiteral("取消")));
     ASSERT_TRUE(pumpUntil([&] { return crmTop() == form; }));
     EXPECT_TRUE(form->paramer->AccountID() == nullptr || form->paramer->AccountID()->ID().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+class ContactFormPhoto : public ContactFormTest {};
+
+TEST_F(ContactFormPhoto, ThePhotoButtonOffersTheSheetAndAChosenPictureIsKeptAsJpeg)
+{
+    ZQNewContactViewController* form = openByHand();
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(driver.tapTag(ZQNewContactBasiCell::kPhotoTag));
+    ASSERT_TRUE(pumpUntil([&] { return driver.topAlert() != nullptr; }));
+    EXPECT_TRUE(driver.alertButtons().contains(QStringLiteral("取消")));
+    ASSERT_TRUE(driver.answerAlert(QStringLiteral("取消")));
+    QImage picture(30, 20, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    form->selectedPicture(UIImage(picture), QStringLiteral("png"));
+    ASSERT_FALSE(form->paramer->file().isEmpty());
+    EXPECT_TRUE(form->paramer->file().startsWith("\xFF\xD8")); // JPEG whatever the suffix
+    auto* basic = qobject_cast<ZQNewContactBasiCell*>(formCell(form, 0, 0));
+    ASSERT_NE(basic, nullptr);
+    EXPECT_EQ(basic->photoView()->image().size(), QSizeF(30, 20));
 }
 
 } // namespace

@@ -117,12 +117,7 @@ TEST_F(ContactFormSave, ANewContactIsPostedKeyByKeyAndItsDetailTakesTheFormsPlac
 {
     ZQNewContactViewController* form = filledByHand();
     ASSERT_NE(form, nullptr);
-    QImage photo(40, 40, QImage::Format_RGB32);
-    photo.fill(Qt::red);
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    photo.save(&buffer, "JPEG");
+    const QByteArray jpeg = jpegOf(40, 40, Qt::red);
     auto participant = std::make_shared<ZQContactModel>();
     participant->setID(QStringLiteral("u6"));
     auto people = ZQRecord::newList();

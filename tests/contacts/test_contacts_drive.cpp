@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -44,6 +45,14 @@ protected:
     DriveRun runScript(const char* name)
     {
         return runner.run(DriveRunner::scriptPath(QStringLiteral("contacts"), QString::fromLatin1(name)));
+    }
+    // The contact of the run's only save, or none when it saved otherwise.
+    std::optional<QJsonObject> onlySavedContact(const DriveRun& run) const
+    {
+        const QList<RecordedRequest> saves = run.requestsTo(QString::fromLatin1(CrmModel::kContactSavePath));
+        if (saves.size() != 1)
+            return std::nullopt;
+        return CrmModel::paramOf(saves.first()).value("data").toObject();
     }
     QList<QJsonObject> listParams(const DriveRun& run) const
     {
@@ -116,9 +125,9 @@ TEST_F(ContactsDrive, contacts_create_by_hand)
     crm.setCustomers(CrmModel::numberedCustomers(3));
     const DriveRun run = runScript("contacts_create_by_hand");
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
-    const QList<RecordedRequest> saves = run.requestsTo(QString::fromLatin1(CrmModel::kContactSavePath));
-    ASSERT_EQ(saves.size(), 1) << qPrintable(run.report());
-    const QJsonObject data = CrmModel::paramOf(saves.first()).value("data").toObject();
+    const std::optional<QJsonObject> saved = onlySavedContact(run);
+    ASSERT_TRUE(saved) << qPrintable(run.report());
+    const QJsonObject& data = *saved;
     EXPECT_EQ(data.value("Name").toString(), "赵六");
     EXPECT_EQ(data.value("AccountID").toString(), CrmModel::numberedCustomers(3).at(1).id);
     EXPECT_EQ(data.value("BirthDate").toString(), "01月01日");
@@ -138,9 +147,9 @@ TEST_F(ContactsDrive, contacts_edit_and_save)
                                      {"OwnerID", QJsonObject{{"ID", platform.user(kManager).muid}}}});
     const DriveRun run = runScript("contacts_edit_and_save");
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
-    const QList<RecordedRequest> saves = run.requestsTo(QString::fromLatin1(CrmModel::kContactSavePath));
-    ASSERT_EQ(saves.size(), 1) << qPrintable(run.report());
-    const QJsonObject data = CrmModel::paramOf(saves.first()).value("data").toObject();
+    const std::optional<QJsonObject> saved = onlySavedContact(run);
+    ASSERT_TRUE(saved) << qPrintable(run.report());
+    const QJsonObject& data = *saved;
     EXPECT_EQ(data.value("ID").toString(), "c1");
     EXPECT_EQ(data.value("Name").toString(), "张三");
     EXPECT_EQ(data.value("Mobile").toString(), "13800000001;13900000002");
