@@ -1,22 +1,30 @@
 #pragma once
 
-#include "shell/ZQBaseViewController.h"
+#include "shell/ZQListViewController.h"
+#include "ui/UISearchBar.h"
 
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <memory>
 
+class UILabel;
 class ZQCustomerRequestModel;
+struct Notification;
 
 // The customer chooser of a new deal (`iCreatType` 0) or contact (1), made
 // from its resource "ZQCreatBusinessViewController"; `iSearStr` presets its
-// search. A customer created while it is open (the customer form's
-// "changeCustomerVC") goes to `backCustomerModel`; the customer form then
-// takes the chooser off the stack itself.
-class ZQCreatBusinessViewController : public ZQBaseViewController {
+// search. It lists the customers the user may see (scope "7"), 25 a page,
+// searched by name on every change of the search text; row 0 is a prompt
+// whose link opens the customer form. A tapped customer goes to
+// `backCustomerModel` and the chooser closes. A customer created while it is
+// open (the customer form's "changeCustomerVC") goes to `backCustomerModel`;
+// the customer form then takes the chooser off the stack itself.
+class ZQCreatBusinessViewController : public ZQListViewController, public UISearchBarDelegate {
     Q_OBJECT
 public:
     static constexpr const char* kResourceName = "ZQCreatBusinessViewController";
+    static constexpr double kRowHeight = 56;
     using BackCustomerModel = std::function<void(const std::shared_ptr<ZQCustomerRequestModel>& customer)>;
 
     explicit ZQCreatBusinessViewController(QObject* parent = nullptr);
@@ -26,5 +34,34 @@ public:
     QString iSearStr;
     BackCustomerModel backCustomerModel;
 
+    UISearchBar* iSearchBar() const { return iSearchBar_; }
+    // The prompt of row 0 for the chooser's kind ("" for an unknown kind).
+    static QString promptOfType(quint64 type);
+
+    void headerRefreshing() override;
+    void footerRefreshing() override;
+    void requestData(bool refresh);
+    // Rows from a first page: the prompt, then the customers.
+    void dataInit(const QVariantList& customers);
+    void setAllStateClear();
+    // Draws `text` into `label`: up to the first "?" in the title colour, the
+    // rest in the theme colour; a text without "?" leaves the label as it is.
+    static void changeLabel(const QString& text, UILabel* label);
+    void refreshData(const Notification& notification);
+
     void viewDidLoad() override;
+    int numberOfRowsInSection(UITableView* tableView, int section) override;
+    double heightForRowAtIndexPath(UITableView* tableView, const IndexPath& indexPath) override;
+    UITableViewCell* cellForRowAtIndexPath(UITableView* tableView, const IndexPath& indexPath) override;
+    void didSelectRowAtIndexPath(UITableView* tableView, const IndexPath& indexPath) override;
+
+    void textDidChange(UISearchBar* searchBar, const QString& searchText) override;
+    void searchBarTextDidBeginEditing(UISearchBar* searchBar) override;
+    void searchBarSearchButtonClicked(UISearchBar* searchBar) override;
+    void searchBarCancelButtonClicked(UISearchBar* searchBar) override;
+
+private:
+    void openCustomerForm();
+
+    QPointer<UISearchBar> iSearchBar_;
 };

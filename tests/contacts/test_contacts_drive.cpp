@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -44,6 +45,14 @@ protected:
     DriveRun runScript(const char* name)
     {
         return runner.run(DriveRunner::scriptPath(QStringLiteral("contacts"), QString::fromLatin1(name)));
+    }
+    // The contact of the run's only save, or none when it saved otherwise.
+    std::optional<QJsonObject> onlySavedContact(const DriveRun& run) const
+    {
+        const QList<RecordedRequest> saves = run.requestsTo(QString::fromLatin1(CrmModel::kContactSavePath));
+        if (saves.size() != 1)
+            return std::nullopt;
+        return CrmModel::paramOf(saves.first()).value("data").toObject();
     }
     QList<QJsonObject> listParams(const DriveRun& run) const
     {
@@ -109,6 +118,42 @@ TEST_F(ContactsDrive, contacts_card_scan)
     const QList<RecordedRequest> cards = run.requestsTo(QString::fromLatin1(CrmModel::kCardScanPath));
     ASSERT_EQ(cards.size(), 1) << qPrintable(run.report());
     EXPECT_EQ(cards.first().multipartParts().size(), 1);
+}
+
+TEST_F(ContactsDrive, contacts_create_by_hand)
+{
+    crm.setCustomers(CrmModel::numberedCustomers(3));
+    const DriveRun run = runScript("contacts_create_by_hand");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const std::optional<QJsonObject> saved = onlySavedContact(run);
+    ASSERT_TRUE(saved) << qPrintable(run.report());
+    const QJsonObject& data = *saved;
+    EXPECT_EQ(data.value("Name").toString(), "赵六");
+    EXPECT_EQ(data.value("AccountID").toString(), CrmModel::numberedCustomers(3).at(1).id);
+    EXPECT_EQ(data.value("BirthDate").toString(), "01月01日");
+    EXPECT_FALSE(data.contains("ID"));
+}
+
+TEST_F(ContactsDrive, contacts_edit_and_save)
+{
+    crm.setCustomers(CrmModel::numberedCustomers(3));
+    crm.setContactRecord(QJsonObject{{"ID", "c1"},
+                                     {"Name", "张三"},
+                                     {"Mobile", "13800000001;13900000002"},
+                                     {"Phone", "010-12345678"},
+                                     {"Dept", "采购部"},
+                                     {"Title", "经理"},
+                                     {"AccountID", QJsonObject{{"ID", "a9"}, {"Name", "星河科技"}}},
+                                     {"OwnerID", QJsonObject{{"ID", platform.user(kManager).muid}}}});
+    const DriveRun run = runScript("contacts_edit_and_save");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const std::optional<QJsonObject> saved = onlySavedContact(run);
+    ASSERT_TRUE(saved) << qPrintable(run.report());
+    const QJsonObject& data = *saved;
+    EXPECT_EQ(data.value("ID").toString(), "c1");
+    EXPECT_EQ(data.value("Name").toString(), "张三");
+    EXPECT_EQ(data.value("Mobile").toString(), "13800000001;13900000002");
+    EXPECT_EQ(data.value("AccountID").toString(), CrmModel::numberedCustomers(3).at(2).id);
 }
 
 } // namespace

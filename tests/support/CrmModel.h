@@ -172,6 +172,22 @@ public:
     // What the card-recognition service answers (default: a card of 李四).
     void setCardAnswer(const QJsonObject& answer) { cardAnswer_ = answer; }
     static QJsonObject sampleCardAnswer();
+    // Saving a contact (CrmModelContactSave.cpp, multipart: "param" {"data":
+    // the contact}, a picture as part "file"): "/rest/tarnContact/save", or
+    // "/rest/tarnOpportunity/addContact" with the deal's `ID` beside "data".
+    // A contact without `ID` gets a new one "nc<n>". The saved record is kept
+    // (owner, customer and participants as objects; the customer's name from
+    // the customers known) and read back by "/rest/tarnContact/get"; the list
+    // holds it under its name. Refused with ScriptedError: no name, no
+    // customer, a deal save without the deal, and the change of a contact
+    // whose editors are set by a user not among them.
+    static constexpr const char* kContactSavePath = "/rest/tarnContact/save";
+    static constexpr const char* kDealAddContactPath = "/rest/tarnOpportunity/addContact";
+    // A full contact record that "/rest/tarnContact/get" answers for its `ID`.
+    void setContactRecord(const QJsonObject& record);
+    QJsonObject contactRecord(const QString& id) const { return contactRecords_.value(id); }
+    // Only these users (phones) may change the contact with this ID.
+    void setContactEditors(const QString& id, const QStringList& phones) { contactEditors_.insert(id, phones); }
 
     explicit CrmModel(AccountPlatformModel& platform);
 
@@ -250,6 +266,8 @@ private:
     void installContacts(FakeBackend& backend);
     Reply contactListReply(const RecordedRequest& request) const;
     Reply contactGetReply(const RecordedRequest& request) const;
+    void installContactSave(FakeBackend& backend);
+    Reply contactSaveReply(const RecordedRequest& request, const QString& phone, bool toDeal);
 
     AccountPlatformModel& platform_;
     QHash<int, ListCounts> counts_;
@@ -271,4 +289,7 @@ private:
     QList<Contact> contacts_;
     QString canScan_ = QStringLiteral("1");
     QJsonObject cardAnswer_ = sampleCardAnswer();
+    QHash<QString, QJsonObject> contactRecords_;
+    QHash<QString, QStringList> contactEditors_;
+    int savedContacts_ = 0;
 };

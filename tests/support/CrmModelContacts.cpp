@@ -137,6 +137,8 @@ CrmModel::Reply CrmModel::contactListReply(const RecordedRequest& request) const
 CrmModel::Reply CrmModel::contactGetReply(const RecordedRequest& request) const
 {
     const QString id = paramOf(request).value(QStringLiteral("ID")).toString();
+    if (const auto full = contactRecords_.constFind(id); full != contactRecords_.constEnd())
+        return ok(*full);
     for (const Contact& c : contacts_)
         if (c.id == id)
             return ok(contactJson(c));

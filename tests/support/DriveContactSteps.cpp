@@ -2,10 +2,16 @@
 //   address book add "family" "given" "number"   a person in the address book
 //   print opened                    prints the addresses opened outside the
 //                                   client (the dialer, settings); never fails
+//   edit contact "c1"               the contact form over the front screen, as
+//                                   the contact's detail screen opens it to edit
+#include "DriveApp.h"
 #include "DriveSteps.h"
 
+#include "contacts/ZQNewContactViewController.h"
 #include "device/ABAddressBook.h"
+#include "ui/ResourceRegistry.h"
 #include "ui/UIApplication.h"
+#include "ui/UINavigationController.h"
 
 #include <QUrl>
 #include <cstdio>
@@ -37,5 +43,27 @@ const DriveSteps::Registration kPrintOpened(QStringLiteral("print opened"), [](S
     std::fflush(stdout);
     return true;
 });
+
+const DriveSteps::Registration kEditContact(
+    QStringLiteral("edit contact"), [](ScreenDriver&, const QStringList& w, QString* error) {
+        UIViewController* front = DriveApp::frontScreen();
+        auto* navigation = qobject_cast<UINavigationController*>(front);
+        if (!navigation && front)
+            navigation = front->navigationController();
+        auto* form = qobject_cast<ZQNewContactViewController*>(ResourceRegistry::shared().instantiateScreen(
+            QString::fromLatin1(ZQNewContactViewController::kResourceName)));
+        if (w.size() != 3 || !navigation || !form) {
+            delete form;
+            *error = QStringLiteral("use: edit contact \"ID\" over a navigation stack");
+            return false;
+        }
+        form->setCanNotSlideToPop(true);
+        form->iCreatType = 1;
+        form->ID = w.at(2);
+        form->isEditor = false;
+        form->isNotJumpNext = true;
+        navigation->pushViewController(form, true);
+        return true;
+    });
 
 } // namespace

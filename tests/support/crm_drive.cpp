@@ -19,6 +19,7 @@
 //   expect alert "标题" ["内容"]      the front alert or sheet
 //   expect no alert
 //   expect toast "登录成功"
+//   expect no toast                  the toasts have gone (they hold the touches while shown)
 //   expect screen ZQMainViewController   the class name of the front screen
 //   expect badge 2 "3"               the badge of a tab ("" for none)
 //   answer alert "按钮"               waits for an alert with that button, taps it
@@ -279,13 +280,18 @@ private:
             return check(ok, error, QStringLiteral("the front alert is \"%1\" \"%2\"")
                                         .arg(driver_.alertTitle(), driver_.alertMessage()));
         }
+        if (kind == QLatin1String("toast") && negated && args.isEmpty()) {
+            ScreenDriver::pumpUntil([&] { return driver_.toastText().isEmpty(); }, DriveSteps::kWaitMs);
+            return check(driver_.toastText().isEmpty(), error,
+                         QStringLiteral("the toast reads \"%1\"").arg(driver_.toastText()));
+        }
         if (kind == QLatin1String("toast") && !negated && args.size() == 1) {
             ScreenDriver::pumpUntil([&] { return driver_.toastText() == args[0]; }, DriveSteps::kWaitMs);
             return check(driver_.toastText() == args[0], error,
                          QStringLiteral("the toast reads \"%1\"").arg(driver_.toastText()));
         }
         *error = QStringLiteral("use: expect [no] text \"...\" | expect [no] tag:N | expect alert \"title\" [\"message\"] | "
-                                "expect no alert | expect toast \"...\"");
+                                "expect no alert | expect [no] toast [\"...\"]");
         return false;
     }
 

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "contacts/ContactFormCell.h"
+
+#include <QVariantList>
+
+class UIImageView;
+class UIScrollView;
+class UITextField;
+
+// A relation row of the contact form: 0 owner and 1 participants (a strip
+// of round avatars), 2 role and 3 closeness (their texts). It only shows
+// the record; the form's choosers change it.
+class ZQRelationBetwenCell final : public ContactFormCell {
+    Q_OBJECT
+public:
+    static constexpr const char* kResourceName = "ZQRelationBetwenCell";
+    static constexpr const char* kReuseIdentifier = "relationBetwenCell";
+    // The text field of kind k has the tag kTextTag + k, its strip kStripTag + k.
+    static constexpr int kTextTag = 4331;
+    static constexpr int kStripTag = 4341;
+    static constexpr double kAvatarSide = 29;
+    static constexpr double kAvatarStep = 34;
+
+    ZQRelationBetwenCell(CellStyle style = CellStyle::Default, const QString& reuseIdentifier = {},
+                         QWidget* parent = nullptr);
+    ~ZQRelationBetwenCell() override;
+
+    quint64 iRelationType = 0;
+
+    UITextField* iTextTF() const { return iTextTF_; }
+    UIScrollView* iScroView() const { return iScroView_; }
+    UIImageView* iHeadIV() const { return iHeadIV_; }
+    UIImageView* iPicIV() const { return iPicIV_; }
+
+    void cellForDataSource(const std::shared_ptr<ZQNewContactGetResult>& record);
+    void isHidden(bool hidden) override;
+    // Draws the people's avatars into the strip, one every 34 points.
+    void changScrollView(UIScrollView* strip, UITextField* textField, const QVariantList& array);
+
+    void layoutSubviews() override;
+
+private:
+    UITextField* iTextTF_ = nullptr;
+    UIScrollView* iScroView_ = nullptr;
+    UIImageView* iHeadIV_ = nullptr;
+    UIImageView* iPicIV_ = nullptr;
+};

@@ -1,0 +1,78 @@
+// The fake CRM service's contact saves: by itself or added to a deal, kept
+// as the server would read it back, and refused where the user may not save.
+#include "CrmModel.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+void CrmModel::setContactRecord(const QJsonObject& record)
+{
+    contactRecords_.insert(record.value(QStringLiteral("ID")).toString(), record);
+}
+
+void CrmModel::installContactSave(FakeBackend& backend)
+{
+    route(backend, QString::fromLatin1(kContactSavePath), [this](const RecordedRequest& request, const QString& phone) {
+        return contactSaveReply(request, phone, false);
+    });
+    route(backend, QString::fromLatin1(kDealAddContactPath),
+          [this](const RecordedRequest& request, const QString& phone) { return contactSaveReply(request, phone, true); });
+}
+
+CrmModel::Reply CrmModel::contactSaveReply(const RecordedRequest& request, const QString& phone, bool toDeal)
+{
+    const QJsonObject param = paramOf(request);
+    QJsonObject data = param.value(QStringLiteral("data")).toObject();
+    const QString name = data.value(QStringLiteral("Name")).toString();
+    const QString accountId = data.value(QStringLiteral("AccountID")).toString();
+    QString id = data.value(QStringLiteral("ID")).toString();
+    if (name.trimmed().isEmpty())
+        return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("姓名不能为空"));
+    if (accountId.isEmpty())
+        return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("所属客户不能为空"));
+    if (toDeal && param.value(QStringLiteral("ID")).toString().isEmpty())
+        return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("生意不存在"));
+    if (!id.isEmpty() && contactEditors_.contains(id) && !contactEditors_.value(id).contains(phone))
+        return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("您没有修改权限"));
+    if (id.isEmpty()) {
+        id = QStringLiteral("nc%1").arg(++savedContacts_);
+        data.insert(QStringLiteral("ID"), id);
+    }
+    // Read back as the server gives it: owner, customer and participants as objects.
+    QString accountName;
+    for (const Customer& customer : customers_)
+        if (customer.id == accountId)
+            accountName = customer.name;
+    if (const auto record = customerRecords_.constFind(accountId); record != customerRecords_.constEnd())
+        accountName = record->value(QStringLiteral("Name")).toString();
+    QJsonObject stored = data;
+    stored.insert(QStringLiteral("AccountID"),
+                  QJsonObject{{QStringLiteral("ID"), accountId}, {QStringLiteral("Name"), accountName}});
+    stored.insert(QStringLiteral("OwnerID"),
+                  QJsonObject{{QStringLiteral("ID"), data.value(QStringLiteral("OwnerID")).toString()}});
+    QJsonArray people;
+    for (const QJsonValue& person : data.value(QStringLiteral("RelUsers")).toArray())
+        people.append(QJsonObject{{QStringLiteral("ID"), person.toString()}});
+    stored.insert(QStringLiteral("RelUsers"), people);
+    contactRecords_.insert(id, stored);
+
+    // The list shows the saved contact under its name.
+    Contact* listed = nullptr;
+    for (Contact& c : contacts_)
+        if (c.id == id)
+            listed = &c;
+    if (!listed) {
+        contacts_.append(Contact{});
+        listed = &contacts_.last();
+        listed->id = id;
+        listed->scopes = {QStringLiteral("1")};
+    }
+    listed->name = name;
+    listed->dept = data.value(QStringLiteral("Dept")).toString();
+    listed->title = data.value(QStringLiteral("Title")).toString();
+    listed->phone = data.value(QStringLiteral("Phone")).toString();
+    listed->mobile = data.value(QStringLiteral("Mobile")).toString();
+    listed->accountName = accountName;
+    listed->ownerId = data.value(QStringLiteral("OwnerID")).toString();
+    return ok(stored);
+}
