@@ -1,0 +1,8 @@
+// The position picker.
+#include "ComposerTest.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+} // namespace
