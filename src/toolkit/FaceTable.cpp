@@ -22,13 +22,16 @@ QHash<QString, QString> fromEntries(const QVariantList& entries)
     return table;
 }
 
+QVariantList faceList()
+{
+    const std::optional<QByteArray> bytes =
+        SandboxFile::GetDataForResource(QStringLiteral("face.plist"), QStringLiteral("data"));
+    return bytes ? PropertyList::fromXmlData(*bytes).toList() : QVariantList();
+}
+
 const QHash<QString, QString>& shared()
 {
-    static const QHash<QString, QString> table = [] {
-        const std::optional<QByteArray> bytes =
-            SandboxFile::GetDataForResource(QStringLiteral("face.plist"), QStringLiteral("data"));
-        return fromEntries(bytes ? PropertyList::fromXmlData(*bytes).toList() : QVariantList());
-    }();
+    static const QHash<QString, QString> table = fromEntries(faceList());
     return table;
 }
 

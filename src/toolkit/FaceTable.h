@@ -12,6 +12,10 @@ namespace FaceTable {
 
 const QHash<QString, QString>& shared();
 
+// The face list as the resource holds it, read anew at each call: entries
+// with "name" and "img", the delete key last; empty when it is missing.
+QVariantList faceList();
+
 // The table a list of entries gives (a missing or broken list gives the
 // cake alone).
 QHash<QString, QString> fromEntries(const QVariantList& entries);
