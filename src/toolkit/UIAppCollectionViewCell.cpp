@@ -56,6 +56,9 @@ void UIAppCollectionViewCell::layoutSubviews()
     const double side = std::min(kIconSide, b.width());
     imageButton_->setFrame(QRectF((b.width() - side) / 2, 0, side, side));
     textButton_->setFrame(QRectF(0, side + kCaptionGap, b.width(), kCaptionHeight));
+    // The fill follows the button's size.
+    if (fill_.isValid())
+        imageButton_->setBackgroundImage(imageWithColor(fill_, imageButton_->frame().size()));
     QRectF badge = badageLabel_->frame();
     badge.moveLeft(b.width() - badge.width() + 4);
     badageLabel_->setFrame(badge);
@@ -115,6 +118,7 @@ void UIAppCollectionViewCell::updateDataDic(const QVariantMap& data)
     QColor fill = data.value(QStringLiteral("enabled")).toInt() == 1 ? colorOf(data, "bgColor") : kDisabledFill;
     if (!fill.isValid())
         fill = Qt::transparent;
+    fill_ = fill;
     imageButton_->setBackgroundImage(imageWithColor(fill, imageButton_->frame().size()));
     imageButton_->setCornerRadius(kCornerRadius);
     imageButton_->setClipsToBounds(true);

@@ -39,4 +39,5 @@ private:
     UIButton* textButton_ = nullptr;
     UILabel* badageLabel_ = nullptr;
     QVariantMap dataDic_;
+    QColor fill_;
 };

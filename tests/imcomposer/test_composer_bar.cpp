@@ -177,11 +177,11 @@ TEST_F(ComposerBar, AnEmojiGoesInAtTheSelectionAndTheCaretGoesToTheEnd)
 {
     input()->setText(QStringLiteral("你好世界"));
     input()->setSelectedRange(NSRange{2, 0});
-    bar()->addFace(bar()->faceView(), QStringLiteral("微笑"));
+    bar()->addFace(bar()->faceView()->face(), QStringLiteral("微笑"));
     EXPECT_EQ(input()->text(), QStringLiteral("你好[微笑]世界"));
     EXPECT_EQ(input()->selectedRange(), (NSRange{8, 0}));
     input()->setSelectedRange(NSRange{0, 2});
-    bar()->addFace(bar()->faceView(), QStringLiteral("大笑"));
+    bar()->addFace(bar()->faceView()->face(), QStringLiteral("大笑"));
     EXPECT_EQ(input()->text(), QStringLiteral("[大笑][微笑]世界"));
     EXPECT_EQ(input()->selectedRange().location, input()->text().size());
 }
@@ -208,7 +208,7 @@ TEST_F(ComposerBar, TheDeleteKeyTakesAKnownTokenOrOneCharacter)
         SCOPED_TRACE(c.name);
         input()->setText(c.text);
         input()->setSelectedRange(c.selection);
-        bar()->deleteFace(bar()->faceView(), QStringLiteral("删除"));
+        bar()->deleteFace(bar()->faceView()->face(), QStringLiteral("删除"));
         EXPECT_EQ(input()->text(), c.after);
         EXPECT_EQ(input()->selectedRange().location, c.caret);
     }

@@ -121,7 +121,9 @@ void UIMessageDialogToolbar::setup()
     textViewHeightOff = kHeight - line;
 
     const QRectF hidden(0, screenHeight(), UIScreen::mainScreen().bounds().width(), 0);
-    auto* face = new UIView(hidden.adjusted(0, 0, 0, kFacePanelHeight));
+    auto* face = new FacePanelView(hidden.adjusted(0, 0, 0, kFacePanelHeight));
+    face->face()->setDelegate(this);
+    face->setFacePanelDelegate(this);
     face->setHidden(true);
     faceView_ = face;
     auto* more = new UIMoreCollectionView(hidden.adjusted(0, 0, 0, kMorePanelHeight));
@@ -150,6 +152,8 @@ void UIMessageDialogToolbar::setup()
                                                     [this](const Notification& n) { keyboardWillChangeFrame(n); });
     updateFrame(nullptr);
 }
+
+FacePanelView* UIMessageDialogToolbar::faceView() const { return static_cast<FacePanelView*>(faceView_.data()); }
 
 UIMoreCollectionView* UIMessageDialogToolbar::moreView() const
 {
@@ -474,7 +478,7 @@ void UIMessageDialogToolbar::sendMessage()
         delegate->sendMsgText(text);
 }
 
-void UIMessageDialogToolbar::addFace(UIView*, const QString& imageName)
+void UIMessageDialogToolbar::addFace(FaceView*, const QString& imageName)
 {
     const QString text = inputTextView_->text();
     const NSRange selection = inputTextView_->selectedRange();
@@ -508,7 +512,7 @@ QString UIMessageDialogToolbar::deletingBackward(const QString& text, int end, i
     return text.left(from) + text.mid(end);
 }
 
-void UIMessageDialogToolbar::deleteFace(UIView*, const QString&)
+void UIMessageDialogToolbar::deleteFace(FaceView*, const QString&)
 {
     const QString text = inputTextView_->text();
     const int end = std::min(inputTextView_->selectedRange().end(), static_cast<int>(text.size()));

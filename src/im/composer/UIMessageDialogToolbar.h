@@ -1,5 +1,7 @@
 #pragma once
 
+#include "im/composer/FacePanelView.h"
+#include "im/composer/FaceView.h"
 #include "im/composer/MPKMapViewController.h"
 #include "photos/GXImagePickerController.h"
 #include "ui/UICollectionViewDataSource.h"
@@ -48,7 +50,9 @@ class UIMessageDialogToolbar final : public UIView,
                                      public UICollectionViewDelegateFlowLayout,
                                      public UIImagePickerControllerDelegate,
                                      public GXImagePickerControllerDelegate,
-                                     public MPKMapViewControllerDelegate {
+                                     public MPKMapViewControllerDelegate,
+                                     public FacePanelDelegate,
+                                     public FaceViewDelegate {
     Q_OBJECT
 public:
     static constexpr const char* kResourceName = "UIMessageDialogToolbar";
@@ -79,7 +83,7 @@ public:
     UIButton* moreButton() const { return moreButton_; }
     UIButton* openCloseButton() const { return openCloseButton_; }
     UIMessageTextView* inputTextView() const { return inputTextView_; }
-    UIView* faceView() const { return faceView_; }
+    FacePanelView* faceView() const;
     UIMoreCollectionView* moreView() const;
     UIVoiceToolbarView* voiceView() const;
     UIView* currentToolBarView() const { return currentToolBarView_; }
@@ -106,12 +110,12 @@ public:
 
     // --- The emoji panel's callbacks.
     // Replaces the selection with "[name]"; the caret goes to the end.
-    void addFace(UIView* faceView, const QString& imageName);
+    void addFace(FaceView* faceView, const QString& imageName) override;
     // Removes a known "[name]" token ending at the caret (or the selection's
     // end), else one character.
-    void deleteFace(UIView* faceView, const QString& imageName);
+    void deleteFace(FaceView* faceView, const QString& imageName) override;
     // The panel's "发送": the text, or the tip "请输入内容" when there is none.
-    void sendMessage();
+    void sendMessage() override;
     // The text after deleteFace, and where the caret goes.
     static QString deletingBackward(const QString& text, int end, int* caret);
 
