@@ -267,7 +267,15 @@ MapCoordinate MPKMapViewController::searchPoint() const
     return mapView_->convertPointToCoordinateFromView(QPointF(pin.center().x(), pin.top()), contentView_);
 }
 
-void MPKMapViewController::regionWillChange(MapView*, bool) { view()->endEditing(true); }
+void MPKMapViewController::regionWillChange(MapView*, bool) { closeKeyboard(); }
+
+// The search field lives in the navigation bar, outside the screen's view.
+void MPKMapViewController::closeKeyboard()
+{
+    if (searchBar_ && searchBar_->isFirstResponder())
+        searchBar_->resignFirstResponder();
+    view()->endEditing(true);
+}
 
 void MPKMapViewController::regionDidChange(MapView*, bool)
 {
@@ -330,7 +338,7 @@ void MPKMapViewController::getSurrondList()
                 return;
             if (keyword) {
                 self->tableView_->reloadData();
-                self->view()->endEditing(true);
+                self->closeKeyboard();
             }
             HudToast::hideHUD();
         },
@@ -381,7 +389,7 @@ void MPKMapViewController::showList(const QList<MKLBSLocationModel>& places, boo
     tableView_->reloadData();
     if (!positionArray_.isEmpty() && tableView_->numberOfRowsInSection(0) > 0)
         tableView_->scrollToRowAtIndexPath(IndexPath(0, 0), UITableView::ScrollPosition::Top, true);
-    view()->endEditing(true);
+    closeKeyboard();
     HudToast::hideHUD();
 }
 
@@ -545,7 +553,7 @@ void MPKMapViewController::cancelBtnClick()
         maskView_->removeFromSuperview();
     }
     tableView_->setFrame(aFrame_);
-    view()->endEditing(true);
+    closeKeyboard();
     searchBar_->setText(QString());
     searchBar_->setFrame(QRectF(searchBar_->frame().x(), searchBar_->frame().y(), width - 50, 30));
     setRightBarItemWithTitle(QString(), [this] { cancelBtnClick(); });

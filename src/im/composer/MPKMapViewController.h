@@ -132,6 +132,7 @@ private:
     void updateLocationModel(const MKLBSLocationModel& place);
     void centreSilently(const MKLBSLocationModel& place);
     void stopLocateAnimation();
+    void closeKeyboard();
     void setRightItem(const QString& title, std::function<void()> action);
     const QList<MKLBSLocationModel>& shownList() const;
     void markCell(UITableViewCell* cell, bool marked);
