@@ -93,4 +93,60 @@ TEST_F(ChatDrive, every_kind)
     EXPECT_GE(run.requestsTo(im.path("im/getChatMsg")).size(), 2) << qPrintable(run.report());
 }
 
+// The chat's own sends and settings: the fake's IM model answers as the
+// signed-in manager and holds the group with the manager as its creator.
+void prepareOwnGroup(ImModel& im,
+                     const std::function<qint64(const QString&, int, const QString&, qint64)>& message)
+{
+    im.setDefaultMember(kMuid);
+    im.addPerson(kMuid, QStringLiteral("周经理"));
+    im.addPerson(QStringLiteral("c1"), QStringLiteral("李一"));
+    im.addDiscussion({.id = QStringLiteral("5"), .name = QStringLiteral("项目一组"), .creator = kMuid,
+                      .members = {kMuid, QStringLiteral("c1")}});
+    im.addConversation(QStringLiteral("*"), kCompany,
+                       {{"id", 5}, {"obj_type", 2}, {"name", "项目一组"}, {"msg", "大家好"},
+                        {"sendtime", QString::number(kStart)}, {"newMsgCount", 0}, {"isNoRemindWin", "0"}});
+    message(QStringLiteral("c1"), 0, QStringLiteral("大家好"), kStart);
+}
+
+TEST_F(ChatDrive, send_text)
+{
+    prepareOwnGroup(im, [this](const QString& s, int k, const QString& m, qint64 at) { return message(s, k, m, at); });
+    const DriveRun run = runScript("send_text");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QList<RecordedRequest> sent = run.requestsTo(im.path("im/sendmsg"));
+    ASSERT_EQ(sent.size(), 1) << qPrintable(run.report());
+    EXPECT_EQ(sent.first().field("v").value_or(QString()), QStringLiteral("今天下午三点开会"));
+    EXPECT_EQ(sent.first().field("fid").value_or(QString()), QStringLiteral("tg_5"));
+}
+
+TEST_F(ChatDrive, open_position)
+{
+    prepareOwnGroup(im, [this](const QString& s, int k, const QString& m, qint64 at) { return message(s, k, m, at); });
+    message("c1", 5, QStringLiteral(R"({"addrstr":"上海市浦东新区","latitude":"31.2","longitude":"121.5","zoom":16})"),
+            kStart + 60);
+    const DriveRun run = runScript("open_position");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    EXPECT_FALSE(run.requestsTo(QStringLiteral("/v3/staticmap")).isEmpty()) << qPrintable(run.report());
+}
+
+TEST_F(ChatDrive, pin_and_mute)
+{
+    prepareOwnGroup(im, [this](const QString& s, int k, const QString& m, qint64 at) { return message(s, k, m, at); });
+    const DriveRun run = runScript("pin_and_mute");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    EXPECT_TRUE(im.isPinned(2, QStringLiteral("5")));
+    EXPECT_TRUE(im.isMuted(2, QStringLiteral("5")));
+}
+
+TEST_F(ChatDrive, rename_discussion)
+{
+    prepareOwnGroup(im, [this](const QString& s, int k, const QString& m, qint64 at) { return message(s, k, m, at); });
+    const DriveRun run = runScript("rename_discussion");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    EXPECT_EQ(im.discussion(QStringLiteral("5"))->name, QStringLiteral("项目二组"));
+    EXPECT_EQ(im.discussion(QStringLiteral("5"))->members, (QStringList{kMuid, QStringLiteral("c1")}));
+    EXPECT_TRUE(run.requestsTo(im.path("im/delDiscussionGroupMember")).isEmpty());
+}
+
 } // namespace

@@ -5,6 +5,9 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMap>
+#include <QSet>
+#include <QStringList>
+#include <optional>
 #include <QString>
 
 class AccountPlatformModel;
@@ -79,6 +82,53 @@ public:
     static QString chatFrame(const QString& qzId, const QString& dialogId, const QString& text,
                              const QString& title);
 
+    // --- Sending and conversation settings (ImModelSend.cpp), installed by
+    // installChat: "im/sendmsg" stores the message under the next id as the
+    // requester's ("access_token" -> member, see setMember) and answers
+    // {"id", "fid", "ftype", "mtype", "time", "content", "vc"}; with
+    // setPushSends it also pushes the message's chat frame to every socket.
+    // "filesys/uploadFileWithDatabase" keeps the file, serves it (".middle.jpg",
+    // ".big.jpg" too) and answers {"fid", "url"}; a message naming that file
+    // id carries its address. "im/delMsg" turns the requester's own message
+    // into 254 "该消息已被删除" (another's is refused). Pin
+    // ("im/getTopConversation", "im/topConversation", "im/untopConversation")
+    // and mute ("im/isNoRemindWin", "im/setNoRemindWin", "im/delNoRemindWin")
+    // state per kind and id, also written into the recent rows ("isTop",
+    // "isNoRemindWin"). Discussion groups ("im/getDiscussionGroupInfo",
+    // "im/addDiscussionGroupMember", "im/delDiscussionGroupMember",
+    // "im/setDiscussionGroup": 0 creates with the requester as creator, an id
+    // renames and keeps the members): removing another member is refused
+    // unless the creator asks. Static maps: "/staticimage" and "/v3/staticmap".
+    struct Discussion {
+        QString id{};
+        QString name{};
+        QString creator{};
+        QStringList members{};
+    };
+    // The member a token's requests act as ("" token: requests without one);
+    // unknown tokens act as `defaultMember`.
+    void setMember(const QString& token, const QString& memberId) { members_[token] = memberId; }
+    void setDefaultMember(const QString& memberId) { defaultMember_ = memberId; }
+    // A colleague's name, as discussion groups list it ("成员" + id when unknown).
+    void addPerson(const QString& memberId, const QString& name) { people_[memberId] = name; }
+    void addDiscussion(const Discussion& group) { discussions_[group.id] = group; }
+    std::optional<Discussion> discussion(const QString& id) const
+    {
+        return discussions_.contains(id) ? std::optional<Discussion>(discussions_.value(id)) : std::nullopt;
+    }
+    bool isPinned(int objType, const QString& objId) const { return pinned_.contains(stateKey(objType, objId)); }
+    bool isMuted(int objType, const QString& objId) const { return muted_.contains(stateKey(objType, objId)); }
+    void setPinned(int objType, const QString& objId, bool on);
+    void setMuted(int objType, const QString& objId, bool on);
+    // The send time stamped on sent messages (0: the current time).
+    void setSendTime(qint64 seconds) { sendTime_ = seconds; }
+    void setPushSends(bool push) { pushSends_ = push; }
+    // The `n`-th request (from 1) of a sending command fails (error_code 1, "失败").
+    void failRequest(const QString& command, int n) { failAt_[command].append(n); }
+    // The message stored under `id` ({} when none).
+    QJsonObject message(qint64 id) const;
+    void installSend(FakeBackend& backend);
+
 private:
     FakeReply reply(const QString& command, const RecordedRequest& request);
     QString key(const RecordedRequest& request) const;
@@ -95,4 +145,24 @@ private:
     QJsonArray messages_;
     qint64 nextMessageId_ = 100;
     int nextFile_ = 1;
+    // Sending and settings (ImModelSend.cpp).
+    FakeReply sendReply(FakeBackend& backend, const QString& command, const RecordedRequest& request);
+    FakeReply discussionReply(const QString& command, const RecordedRequest& request);
+    QString requester(const RecordedRequest& request) const;
+    QJsonObject memberRecord(const QString& memberId) const;
+    void markRows(int objType, const QString& objId, const char* key, int value);
+    void setState(QSet<QString>& set, int objType, const QString& objId, bool on, const char* column);
+    static QString stateKey(int objType, const QString& objId) { return QString::number(objType) + u'/' + objId; }
+    QMap<QString, QString> members_;
+    QString defaultMember_ = QStringLiteral("7");
+    QMap<QString, QString> people_;
+    QMap<QString, Discussion> discussions_;
+    QSet<QString> pinned_;
+    QSet<QString> muted_;
+    QMap<qint64, QString> uploads_; // file id -> its address
+    qint64 nextUpload_ = 500;
+    qint64 sendTime_ = 0;
+    bool pushSends_ = false;
+    QMap<QString, QList<int>> failAt_;
+    QMap<QString, int> seen_;
 };

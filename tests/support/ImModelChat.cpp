@@ -74,6 +74,7 @@ void ImModel::installChat(FakeBackend& backend)
             return chatReply(name, request).withDelay(delayMs_);
         });
     }
+    installSend(backend);
 }
 
 qint64 ImModel::addMessage(QJsonObject message)

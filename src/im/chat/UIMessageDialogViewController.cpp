@@ -207,6 +207,7 @@ void UIMessageDialogViewController::viewDidLoad()
     table->addGestureRecognizer(new UITapGestureRecognizer(this, [this](UIGestureRecognizer*) { handleTap(); }));
 
     initDialog();
+    watchSendQueue();
     setupRefresh();
     const QString image = ftype_ == QLatin1String(kUserType) ? QStringLiteral("个人设置") : QStringLiteral("群设置");
     setRightBarItemWithImageName(image, [this] { buttonAction(); });
@@ -263,6 +264,8 @@ void UIMessageDialogViewController::initDialog()
                     self->loadData();
             }
             WaitViewUtil::endLoading();
+            if (self->faceTojoinGroup)
+                self->sendMessageForTypeSystem(self->firstJoin);
         },
         [self](const std::shared_ptr<ErrorModel>& error) {
             WaitViewUtil::endLoading();
@@ -363,8 +366,11 @@ void UIMessageDialogViewController::buttonAction()
 
 void UIMessageDialogViewController::newMsg(const QVariantMap& notice)
 {
-    if (bSending_)
+    if (bSending_) {
+        // Fetched after the send ends (replayNoticeAfterSend).
+        noticeDuringSend_ = notice;
         return;
+    }
     if (!notice.contains(QStringLiteral("dialogid")) || !notice.contains(QStringLiteral("type")))
         return;
     const QString dialog = text(notice.value(QStringLiteral("dialogid")));
@@ -450,7 +456,12 @@ UITableViewCell* UIMessageDialogViewController::cellForRowAtIndexPath(UITableVie
     return cell;
 }
 
-bool UIMessageDialogViewController::shouldShowMenuForRowAtIndexPath(UITableView*, const IndexPath&) { return false; }
+bool UIMessageDialogViewController::shouldShowMenuForRowAtIndexPath(UITableView*, const IndexPath& indexPath)
+{
+    if (!messages_.isEmpty() && indexPath.row >= 0 && indexPath.row < messages_.size())
+        offerRecall(messages_.at(messages_.size() - 1 - indexPath.row));
+    return false;
+}
 
 // --- Row actions -------------------------------------------------------------------------------
 

@@ -8,7 +8,9 @@
 #include "ui/UITableViewMenu.h"
 
 #include <QPointer>
+#include <functional>
 #include <memory>
+#include <optional>
 
 class IMMessageModel;
 class UITapGestureRecognizer;
@@ -109,15 +111,36 @@ public:
                       double zoomLevel) override;
     bool voiceViewPlay(KRVVoiceView* view) override;
     void touchEndRun(VKRichTextView* view, const VKRichTextRunPtr& run) override;
-    void sendMsgText(const QString&) override {}
-    void sendMsgFile(const QVariant&, int, const QString&) override {}
-    void updateCurrentLocation(const QVariantMap&) override {}
+    void sendMsgText(const QString& text) override;
+    void sendMsgFile(const QVariant& file, int kind, const QString& duration) override;
+    void updateCurrentLocation(const QVariantMap& position) override;
     qint64 needProccessAt() override;
     void updateToolbarFrame(const QRectF& frame) override;
     void closeToolbar() override;
     void handleTap();
 
+    // --- Sending and recall (UIMessageDialogSending.cpp).
+    // Mentions encoded, then sent as a text.
+    void sendMsg(const QString& text);
+    void sendMsg(const QString& text, int kind);
+    // Each picked member's "@" + name, matched as plain text ignoring case,
+    // becomes "@" + id + "@@" + name + " ".
+    QString processAt(const QString& text) const;
+    void sendMsgSuccess(const QVariant& reply);
+    void showDefaultSendError();
+    void sendMessageForTypeSystem(bool first);
+    // The current time in seconds for the two-minute recall; tests set it.
+    std::function<qint64()> clock;
+    // Own messages below the system kinds younger than two minutes.
+    bool canRecall(const std::shared_ptr<IMMessageModel>& record) const;
+    // Asks "撤销消息" and recalls on "撤销".
+    void offerRecall(const std::shared_ptr<IMMessageModel>& record);
+    void recallMessage(const std::shared_ptr<IMMessageModel>& record);
+
 private:
+    void watchSendQueue();
+    void replayNoticeAfterSend();
+    std::optional<QVariantMap> noticeDuringSend_;
     void setDialog(const QString& title, const QString& dialogId, const QString& fid, const QString& type);
     void initDialog();
     void newMsg(const QVariantMap& notice);

@@ -160,55 +160,6 @@ void layoutVoice(UIMessageTableViewCellBase* cell, Side side)
     cell->voiceView->setTitle(voiceTitle(cell->model()->duration()));
 }
 
-void setupFile(UIMessageTableViewCellBase* cell)
-{
-    cell->fileBgView = new UIView;
-    cell->fileBgView->setBackgroundColor(Qt::transparent);
-    cell->fileImageView = new UIImageView;
-    cell->fileImageView->setFrame(QRectF(10, 10, 64, 64));
-    cell->fileDesLabel = new UILabel;
-    cell->fileDesLabel->setFrame(QRectF(84, 10, 120, 14));
-    cell->fileDesLabel->setFont(Style::systemFont(16));
-    cell->fileSizeLabel = new UILabel;
-    cell->fileSizeLabel->setFrame(QRectF(84, 59, 64, 14));
-    cell->fileSizeLabel->setFont(Style::systemFont(12));
-    cell->fileBgView->addSubview(cell->fileImageView);
-    cell->fileBgView->addSubview(cell->fileDesLabel);
-    cell->fileBgView->addSubview(cell->fileSizeLabel);
-    cell->messageView = cell->fileBgView;
-    cell->bgView->addSubview(cell->fileBgView);
-}
-
-void layoutFile(UIMessageTableViewCellBase* cell)
-{
-    cell->messageView->setFrame(cell->bgView->bounds());
-    const QVariantMap content = cell->model()->sysMessageMap();
-    cell->fileDesLabel->setText(content.value(QStringLiteral("name")).toString());
-    cell->fileSizeLabel->setText(content.value(QStringLiteral("size")).toString());
-}
-
-void setupLocation(UIMessageTableViewCellBase* cell)
-{
-    cell->mapImageView = new UIAvatarImageView;
-    cell->mapImageView->setClipsToBounds(true);
-    cell->addressLabel = new UILabel;
-    cell->addressLabel->setBackgroundColor(QColor(0, 0, 0, 128));
-    cell->addressLabel->setTextColor(Qt::white);
-    cell->addressLabel->setFont(Style::systemFont(16));
-    cell->mapImageView->addSubview(cell->addressLabel);
-    cell->messageView = cell->mapImageView;
-    cell->bgView->addSubview(cell->mapImageView);
-}
-
-void layoutLocation(UIMessageTableViewCellBase* cell)
-{
-    cell->messageView->setFrame(cell->bgView->bounds());
-    const QRectF picture = cell->mapImageView->bounds();
-    cell->addressLabel->setFrame(QRectF(0, picture.height() - 44, picture.width(), 44));
-    const QString address = cell->model()->sysMessageMap().value(QStringLiteral("addrstr")).toString();
-    cell->addressLabel->setText(QStringLiteral("  %1  ").arg(address));
-}
-
 } // namespace MessageCells
 
 void MessageCells::setupKind(UIMessageTableViewCellBase* cell, Kind kind, Side side)
@@ -224,7 +175,7 @@ void MessageCells::setupKind(UIMessageTableViewCellBase* cell, Kind kind, Side s
         setupVoice(cell, side);
         break;
     case Kind::File:
-        setupFile(cell);
+        setupFile(cell, side);
         break;
     case Kind::Location:
         setupLocation(cell);
@@ -248,7 +199,7 @@ void MessageCells::layoutKind(UIMessageTableViewCellBase* cell, Kind kind, Side 
         layoutFile(cell);
         break;
     case Kind::Location:
-        layoutLocation(cell);
+        layoutLocation(cell, side);
         break;
     }
 }

@@ -29,11 +29,23 @@ void layoutVoice(UIMessageTableViewCellBase* cell, Side side);
 // A voice duration's title: " " below 1, seconds up to 1000 as given,
 // milliseconds above rounded up to seconds; then a double quotation mark.
 QString voiceTitle(const QVariant& duration);
-// File and position: the bubble's content (the chat-sending work draws more).
-void setupFile(UIMessageTableViewCellBase* cell);
+// File and position (UIMessageFileCells.cpp): the file's icon, name and
+// size; the position's static map with its address strip.
+void setupFile(UIMessageTableViewCellBase* cell, Side side);
 void layoutFile(UIMessageTableViewCellBase* cell);
 void setupLocation(UIMessageTableViewCellBase* cell);
-void layoutLocation(UIMessageTableViewCellBase* cell);
+void layoutLocation(UIMessageTableViewCellBase* cell, Side side);
+// The icon of a file-type code ("3" -> "icon_txt"; unknown -> "icon_other").
+QString fileIconName(const QVariant& extNum);
+// Opens the file's "filepath" when it is an absolute http or https address;
+// anything else opens nothing.
+void openFile(UIMessageTableViewCellBase* cell);
+// The static-map address of a position's content: incoming group rows
+// (GroupLeft) use the second service with its key, the others the first.
+// Coordinates are percent-encoded, commas kept.
+QString staticMapUrl(const QVariantMap& content, Side side);
+// Hands the position to the cell's delegate (latitude first).
+void showLocation(UIMessageTableViewCellBase* cell);
 
 } // namespace MessageCells
 

@@ -2,6 +2,7 @@
 
 #include "im/client/AServiceBase.h"
 
+class AImSendQueue;
 class QUrl;
 #include <QVariantMap>
 
@@ -89,6 +90,8 @@ public:
     static void joinFaceToFaceDiscuss(qint64 member_id, qint64 number, qint64 discuss_id, const QString& discuss_name,
                                       Success success, ErrorBlock error);
     static void delMsgByMsgId(const QString& msgId, Success success, ErrorBlock error);
+    // The queue of pictures and videos each dialog sends in turn (AImSendQueue.h).
+    static AImSendQueue& sendQueue();
     static void imReceiveNotice(const QVariant&) {}
     static void imReceiveMessage(const QVariant&) {}
 

@@ -1,0 +1,262 @@
+// The fake IM model's sending side: sent and recalled messages, uploads,
+// the pin and mute state of conversations, discussion groups with their
+// creator and members, and the static-map pictures of position rows.
+#include "ImModel.h"
+
+#include "RecordedRequest.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QImage>
+#include <QJsonDocument>
+
+namespace {
+
+QString field(const RecordedRequest& request, const char* name)
+{
+    return request.field(QString::fromLatin1(name)).value_or(QString());
+}
+
+qint64 integer(const QJsonValue& value)
+{
+    return value.isString() ? value.toString().toLongLong() : value.toVariant().toLongLong();
+}
+
+QByteArray mapPicture()
+{
+    QImage image(190, 150, QImage::Format_RGB32);
+    image.fill(QColor(0xdd, 0xe8, 0xd0));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+FakeReply refused(const QString& text) { return FakeBackend::imReply(1, text); }
+
+} // namespace
+
+QString ImModel::requester(const RecordedRequest& request) const
+{
+    return members_.value(field(request, "access_token"), defaultMember_);
+}
+
+QJsonObject ImModel::memberRecord(const QString& memberId) const
+{
+    return {{QStringLiteral("member_id"), memberId},
+            {QStringLiteral("name"), people_.value(memberId, QStringLiteral("成员") + memberId)},
+            {QStringLiteral("avatar"), QString()}};
+}
+
+QJsonObject ImModel::message(qint64 id) const
+{
+    for (const QJsonValue& value : messages_)
+        if (integer(value.toObject().value(QStringLiteral("id"))) == id)
+            return value.toObject();
+    return {};
+}
+
+void ImModel::markRows(int objType, const QString& objId, const char* key, int value)
+{
+    for (QJsonArray& list : conversations_) {
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            QJsonObject row = list.at(i).toObject();
+            if (integer(row.value(QStringLiteral("obj_type"))) == objType
+                && integer(row.value(QStringLiteral("id"))) == objId.toLongLong()) {
+                row.insert(QLatin1String(key), QString::number(value));
+                list[i] = row;
+            }
+        }
+    }
+}
+
+void ImModel::setPinned(int objType, const QString& objId, bool on)
+{
+    setState(pinned_, objType, objId, on, "isTop");
+}
+
+void ImModel::setMuted(int objType, const QString& objId, bool on)
+{
+    setState(muted_, objType, objId, on, "isNoRemindWin");
+}
+
+void ImModel::setState(QSet<QString>& set, int objType, const QString& objId, bool on, const char* column)
+{
+    if (on)
+        set.insert(stateKey(objType, objId));
+    else
+        set.remove(stateKey(objType, objId));
+    markRows(objType, objId, column, on ? 1 : 0);
+}
+
+void ImModel::installSend(FakeBackend& backend)
+{
+    FakeBackend* server = &backend;
+    for (const char* command : {"im/sendmsg", "filesys/uploadFileWithDatabase", "im/delMsg", "im/getTopConversation",
+                                "im/topConversation", "im/untopConversation", "im/isNoRemindWin",
+                                "im/setNoRemindWin", "im/delNoRemindWin"}) {
+        const QString name = QString::fromLatin1(command);
+        backend.onPost(path(command), [this, server, name](const RecordedRequest& request) {
+            return sendReply(*server, name, request).withDelay(delayMs_);
+        });
+    }
+    for (const char* command : {"im/getDiscussionGroupInfo", "im/addDiscussionGroupMember",
+                                "im/delDiscussionGroupMember", "im/setDiscussionGroup"}) {
+        const QString name = QString::fromLatin1(command);
+        backend.onPost(path(command), [this, name](const RecordedRequest& request) {
+            return discussionReply(name, request).withDelay(delayMs_);
+        });
+    }
+    const FakeReply map = FakeBackend::textReply(mapPicture(), "image/png");
+    backend.on("GET", QStringLiteral("/staticimage"), map);
+    backend.on("GET", QStringLiteral("/v3/staticmap"), map);
+}
+
+FakeReply ImModel::sendReply(FakeBackend& backend, const QString& command, const RecordedRequest& request)
+{
+    const int n = ++seen_[command];
+    if (failing_.value(command) || failAt_.value(command).contains(n))
+        return refused(QStringLiteral("失败"));
+    const int ftype = field(request, "ftype").toInt();
+    const QString fid = field(request, "fid");
+    if (command == QLatin1String("filesys/uploadFileWithDatabase")) {
+        const qint64 id = nextUpload_++;
+        const QString base = QStringLiteral("/imfile/upload%1").arg(id);
+        const std::optional<MultipartPart> part = request.part(QStringLiteral("file"));
+        const QByteArray bytes = part ? part->bytes : QByteArray();
+        const FakeReply file = FakeBackend::textReply(bytes, "application/octet-stream");
+        for (const char* suffix : {"", ".middle.jpg", ".big.jpg"})
+            backend.on("GET", base + QLatin1String(suffix), file);
+        uploads_.insert(id, backend.httpRoot() + base);
+        return FakeBackend::imReply(0, QString(), QJsonObject{{QStringLiteral("fid"), id},
+                                                              {QStringLiteral("url"), backend.httpRoot() + base}});
+    }
+    if (command == QLatin1String("im/sendmsg")) {
+        QString dialog = fid;
+        QString kind = QStringLiteral("0");
+        if (dialog.startsWith(QLatin1String("tg_"))) {
+            kind = QStringLiteral("2");
+            dialog = dialog.mid(3);
+        } else if (dialog.startsWith(QLatin1String("g_"))) {
+            kind = QStringLiteral("1");
+            dialog = dialog.mid(2);
+        }
+        const QString mtype = field(request, "mtype");
+        QString content = field(request, "v");
+        const qint64 fileId = field(request, "fileId").toLongLong();
+        if (fileId != 0 && uploads_.contains(fileId)) {
+            content = uploads_.value(fileId);
+            if (mtype == QLatin1String("4"))
+                content = QString::fromUtf8(QJsonDocument(QJsonObject{{QStringLiteral("name"), QStringLiteral("视频.mp4")},
+                                                                      {QStringLiteral("size"), QStringLiteral("1K")},
+                                                                      {QStringLiteral("ext_num"), QStringLiteral("6")},
+                                                                      {QStringLiteral("filepath"), content}})
+                                                .toJson(QJsonDocument::Compact));
+        }
+        const qint64 time = sendTime_ != 0 ? sendTime_ : QDateTime::currentSecsSinceEpoch();
+        const qint64 id = addMessage({{QStringLiteral("uid"), requester(request)},
+                                      {QStringLiteral("fid"), dialog},
+                                      {QStringLiteral("ftype"), kind},
+                                      {QStringLiteral("mtype"), mtype},
+                                      {QStringLiteral("msg"), content},
+                                      {QStringLiteral("duration"), field(request, "duration")},
+                                      {QStringLiteral("sendtime"), QString::number(time)},
+                                      {QStringLiteral("qz_id"), field(request, "qz_id")}});
+        if (pushSends_)
+            backend.pushFrame(chatFrame(field(request, "qz_id"), fid, content, QString()));
+        return FakeBackend::imReply(0, QString(),
+                                    QJsonObject{{QStringLiteral("id"), QString::number(id)},
+                                                {QStringLiteral("fid"), dialog},
+                                                {QStringLiteral("ftype"), kind},
+                                                {QStringLiteral("mtype"), mtype},
+                                                {QStringLiteral("time"), QString::number(time)},
+                                                {QStringLiteral("content"), content},
+                                                {QStringLiteral("vc"), field(request, "vc")}});
+    }
+    if (command == QLatin1String("im/delMsg")) {
+        const qint64 id = field(request, "msgId").toLongLong();
+        for (qsizetype i = 0; i < messages_.size(); ++i) {
+            QJsonObject stored = messages_.at(i).toObject();
+            if (integer(stored.value(QStringLiteral("id"))) != id)
+                continue;
+            if (stored.value(QStringLiteral("uid")).toString() != requester(request))
+                return refused(QStringLiteral("不能撤销他人的消息"));
+            stored.insert(QStringLiteral("mtype"), QStringLiteral("254"));
+            stored.insert(QStringLiteral("msg"), QStringLiteral("该消息已被删除"));
+            messages_[i] = stored;
+            return FakeBackend::imReply(0, QString());
+        }
+        return refused(QStringLiteral("消息不存在"));
+    }
+    const int objType = field(request, "objType").toInt();
+    const QString objId = field(request, "objId");
+    if (command == QLatin1String("im/getTopConversation"))
+        return FakeBackend::imReply(0, QString(), isPinned(objType, objId) ? 1 : 0);
+    if (command == QLatin1String("im/topConversation") || command == QLatin1String("im/untopConversation")) {
+        setPinned(objType, objId, command == QLatin1String("im/topConversation"));
+        return FakeBackend::imReply(0, QString());
+    }
+    if (command == QLatin1String("im/isNoRemindWin"))
+        return FakeBackend::imReply(0, QString(), isMuted(ftype, fid) ? 1 : 0);
+    // im/setNoRemindWin, im/delNoRemindWin
+    setMuted(ftype, fid, command == QLatin1String("im/setNoRemindWin"));
+    return FakeBackend::imReply(0, QString());
+}
+
+FakeReply ImModel::discussionReply(const QString& command, const RecordedRequest& request)
+{
+    if (failing_.value(command))
+        return refused(QStringLiteral("失败"));
+    const QString groupId = field(request, "groupId");
+    const QString self = requester(request);
+    if (command == QLatin1String("im/setDiscussionGroup")) {
+        const QStringList ids = field(request, "memberIds").split(u',', Qt::SkipEmptyParts);
+        if (groupId.toLongLong() != 0) {
+            if (!discussions_.contains(groupId))
+                return refused(QStringLiteral("讨论组不存在"));
+            discussions_[groupId].name = field(request, "groupName");
+            return FakeBackend::imReply(0, QString(), QJsonObject{{QStringLiteral("id"), groupId},
+                                                                  {QStringLiteral("name"), discussions_[groupId].name}});
+        }
+        const QString id = QString::number(nextGroupId_++);
+        QString name = field(request, "groupName");
+        if (name.isEmpty())
+            name = QStringLiteral("讨论组") + id;
+        Discussion group{.id = id, .name = name, .creator = self, .members = {self}};
+        for (const QString& member : ids)
+            if (!group.members.contains(member))
+                group.members.append(member);
+        discussions_.insert(id, group);
+        return FakeBackend::imReply(0, QString(),
+                                    QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("name"), name}});
+    }
+    if (!discussions_.contains(groupId))
+        return refused(QStringLiteral("讨论组不存在"));
+    Discussion& group = discussions_[groupId];
+    if (command == QLatin1String("im/getDiscussionGroupInfo")) {
+        QJsonObject info{{QStringLiteral("id"), group.id},
+                         {QStringLiteral("name"), group.name},
+                         {QStringLiteral("creator_id"), group.creator}};
+        if (field(request, "needMemberList").toInt() == 1) {
+            QJsonArray list;
+            for (const QString& member : std::as_const(group.members))
+                list.append(memberRecord(member));
+            info.insert(QStringLiteral("memberList"), list);
+        }
+        return FakeBackend::imReply(0, QString(), info);
+    }
+    if (command == QLatin1String("im/addDiscussionGroupMember")) {
+        for (const QString& member : field(request, "memberIds").split(u',', Qt::SkipEmptyParts))
+            if (!group.members.contains(member))
+                group.members.append(member);
+        return FakeBackend::imReply(0, QString());
+    }
+    // im/delDiscussionGroupMember: anyone may leave, only the creator removes others.
+    const QString member = field(request, "memberId");
+    if (member != self && self != group.creator)
+        return refused(QStringLiteral("只有创建者可以移除成员"));
+    if (!group.members.removeOne(member))
+        return refused(QStringLiteral("不是讨论组成员"));
+    return FakeBackend::imReply(0, QString());
+}
