@@ -147,8 +147,8 @@ private:
     bool isKeywordSearch_ = false;
     QPointer<UIView> contentView_;
     QPointer<UIView> locationBtn_;
-    QPointer<UIImageView> btnImageView_;
-    QPointer<UILabel> addressLabel_;
+    UIImageView* btnImageView_ = nullptr;  // in the screen's view
+    UILabel* addressLabel_ = nullptr;  // in the screen's view
     QPointer<UITableView> tableView_;
     QRectF aFrame_;
     QPointer<MKSearchBar> searchBar_;

@@ -51,6 +51,8 @@ void UIMessageDialogToolbarDelegate::sendMsgFiles(const QVariantList& files)
         sendMsgFile(file, file.typeId() == QMetaType::QVariantMap ? 3 : 1, QStringLiteral("0"));
 }
 
+std::function<void(const QVariantList&)> UIMessageDialogToolbarDelegate::pickedFilesReceiver() { return {}; }
+
 UIMessageDialogToolbar::UIMessageDialogToolbar(QWidget* parent) : UIView(QRectF(0, 0, 320, kHeight), parent)
 {
     const auto button = [this](const std::function<void()>& action) {

@@ -3,6 +3,7 @@
 #include "im/composer/FacePanelView.h"
 #include "im/composer/FaceView.h"
 #include "im/composer/MPKMapViewController.h"
+#include "im/composer/UIMessageTextView.h"
 #include "photos/GXImagePickerController.h"
 #include "ui/UICollectionViewDataSource.h"
 #include "ui/UICollectionViewDelegate.h"
@@ -12,9 +13,9 @@
 
 #include <QPointer>
 #include <QVariantList>
+#include <functional>
 
 class UIButton;
-class UIMessageTextView;
 class UIMoreCollectionView;
 class UIViewController;
 class UIVoiceToolbarView;
@@ -31,6 +32,11 @@ public:
     // image cache: cache keys and video dictionaries. An owner with a send
     // queue takes them all; by default each goes out through sendMsgFile.
     virtual void sendMsgFiles(const QVariantList& files);
+    // Where picked album items go once written, asked when the pick is
+    // confirmed. A receiver that outlives the chat (a send queue below the
+    // screen) still gets pictures written after the chat closed; an empty
+    // one means sendMsgFiles while the bar lives.
+    virtual std::function<void(const QVariantList& files)> pickedFilesReceiver();
     virtual void updateCurrentLocation(const QVariantMap& position) = 0;
     // Not 0: "@" opens the member picker of that team group.
     virtual qint64 needProccessAt() = 0;
@@ -73,6 +79,9 @@ public:
     QPointer<UIViewController> parentViewController;
     QPointer<UIView> needUpdateView;
     QVariantList atUsers;
+    // Entries an owner still has to send after the one it was handed. The bar
+    // itself leaves it empty: picked items go to the owner's queue whole.
+    QVariantList imageSendArray;
     qint64 inputType = Typing;
     qint64 stateType = Closed;
     QRectF keyboardBounds;
@@ -161,7 +170,8 @@ private:
     void setButtonImages(UIButton* button, const QString& image, bool tintedHighlight);
     void textDidChange();
     void openMemberChooser(qint64 groupId);
-    void handPicked(const QVariantList& entries);
+    static void handPicked(const QVariantList& entries, const std::function<void(const QVariantList&)>& receiver,
+                           const QPointer<UIMessageDialogToolbar>& bar);
 
     UIButton* inputTypeButton_ = nullptr;
     UIButton* faceButton_ = nullptr;

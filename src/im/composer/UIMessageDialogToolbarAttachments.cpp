@@ -173,34 +173,39 @@ void UIMessageDialogToolbar::imagePickerController(GXImagePickerController* pick
         return;
     WaitViewUtil::startLoading();
     WaitViewUtil::sharedWaitView()->updateText(sendingText(entries.size() - 1));
+    // The receiver is taken now, so pictures written after the chat closed still go.
+    const auto receiver = delegate ? delegate->pickedFilesReceiver() : std::function<void(const QVariantList&)>();
     if (photos.isEmpty()) {
-        handPicked(entries);
+        handPicked(entries, receiver, this);
         return;
     }
     // Compressing is slow: it runs off the main thread, in pick order, and
     // the first picture goes out once every file is complete.
     ++pendingWrites_;
     QPointer<UIMessageDialogToolbar> self(this);
-    QThreadPool::globalInstance()->start([self, photos, entries] {
+    QThreadPool::globalInstance()->start([self, photos, entries, receiver] {
         ImageCache& cache = ImageCache::sharedImageCache();
         for (const Photo& photo : photos)
             cache.storeData(UIImageCompress::compressImage(UIImage(photo.representation.fullScreenImage())), photo.key);
         QMetaObject::invokeMethod(
             QCoreApplication::instance(),
-            [self, entries] {
-                if (!self)
-                    return;
-                --self->pendingWrites_;
-                self->handPicked(entries);
+            [self, entries, receiver] {
+                if (self)
+                    --self->pendingWrites_;
+                handPicked(entries, receiver, self);
             },
             Qt::QueuedConnection);
     });
 }
 
-void UIMessageDialogToolbar::handPicked(const QVariantList& entries)
+void UIMessageDialogToolbar::handPicked(const QVariantList& entries,
+                                        const std::function<void(const QVariantList&)>& receiver,
+                                        const QPointer<UIMessageDialogToolbar>& bar)
 {
-    if (delegate)
-        delegate->sendMsgFiles(entries);
+    if (receiver)
+        receiver(entries);
+    else if (bar && bar->delegate)
+        bar->delegate->sendMsgFiles(entries);
 }
 
 // --- Position.
