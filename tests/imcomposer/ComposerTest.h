@@ -4,6 +4,9 @@
 // in the whole client's setting (signed in to the fake messenger).
 #include "imchat/ChatTest.h"
 
+#include "EventPump.h"
+
+#include "device/ALAssetsLibrary.h"
 #include "im/composer/UIMessageDialogToolbar.h"
 #include "im/composer/UIMessageTextView.h"
 #include "ui/Keyboard.h"
@@ -11,6 +14,7 @@
 #include "ui/UIViewController.h"
 
 #include <QVariantList>
+#include <algorithm>
 
 // A conversation stand-in: a table with the bar under it, as the chat
 // screen places them; every call of the bar is written down.
@@ -56,6 +60,31 @@ public:
     QVariantList picked;
     QVariantList positions;
 };
+
+// The items of the photo library's saved photos, by file name.
+inline QList<ALAsset> savedPhotoItems()
+{
+    QList<ALAsset> found;
+    bool done = false;
+    ALAssetsLibrary lib;
+    lib.enumerateGroupsWithTypes(
+        ALAssetsGroup::TypeSavedPhotos,
+        [&](const ALAssetsGroupRef& group, bool*) {
+            if (!group) {
+                done = true;
+                return;
+            }
+            group->setAssetsFilter(ALAssetsFilter::AllAssets);
+            group->enumerateAssetsUsingBlock([&](const std::optional<ALAsset>& asset, int, bool*) {
+                if (asset)
+                    found.append(*asset);
+            });
+        },
+        [&](const Error&) { done = true; });
+    EventPump::until([&] { return done; });
+    std::sort(found.begin(), found.end(), [](const ALAsset& a, const ALAsset& b) { return a.path() < b.path(); });
+    return found;
+}
 
 class ComposerTest : public ChatTest {
 protected:

@@ -49,31 +49,6 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(QByteArray(bytes, 'v'));
     }
-    // The library's items, by file name.
-    QList<ALAsset> assets()
-    {
-        QList<ALAsset> found;
-        bool done = false;
-        ALAssetsLibrary lib;
-        lib.enumerateGroupsWithTypes(
-            ALAssetsGroup::TypeSavedPhotos,
-            [&](const ALAssetsGroupRef& group, bool*) {
-                if (!group) {
-                    done = true;
-                    return;
-                }
-                group->setAssetsFilter(ALAssetsFilter::AllAssets);
-                group->enumerateAssetsUsingBlock([&](const std::optional<ALAsset>& asset, int, bool*) {
-                    if (asset)
-                        found.append(*asset);
-                });
-            },
-            [&](const Error&) { done = true; });
-        pumpUntil([&] { return done; });
-        std::sort(found.begin(), found.end(),
-                  [](const ALAsset& a, const ALAsset& b) { return a.path() < b.path(); });
-        return found;
-    }
     static QString waitText() { return WaitViewUtil::sharedWaitView()->label()->text(); }
     static bool cached(const QString& key)
     {
@@ -251,7 +226,7 @@ TEST_F(ComposerAttachments, PickedPhotosAreWrittenInOrderThenHandedOverTogether)
             QFile::remove(library.filePath(old));
         for (int i = 0; i < c.photos; ++i)
             addPicture(QStringLiteral("p%1.png").arg(i));
-        const QList<ALAsset> items = assets();
+        const QList<ALAsset> items = savedPhotoItems();
         ASSERT_EQ(items.size(), c.photos);
         bar()->didSelectItemAtIndexPath(bar()->moreView(), IndexPath(0, 1));
         auto* nav = qobject_cast<UINavigationController*>(host->presentedViewController());
@@ -276,7 +251,7 @@ TEST_F(ComposerAttachments, PickedPhotosAreWrittenInOrderThenHandedOverTogether)
 TEST_F(ComposerAttachments, AVideoGoesAsADictionaryWithTheLibrarysSize)
 {
     addVideo(QStringLiteral("v.mp4"), 12345);
-    const QList<ALAsset> items = assets();
+    const QList<ALAsset> items = savedPhotoItems();
     ASSERT_EQ(items.size(), 1);
     auto* picker = new GXImagePickerController;
     host->presentViewController(new UINavigationController(picker), false);

@@ -29,28 +29,6 @@ protected:
             kinds.append(request.field(QStringLiteral("mtype")).value_or(QString()));
         return kinds;
     }
-    QList<ALAsset> libraryItems()
-    {
-        QList<ALAsset> found;
-        bool done = false;
-        ALAssetsLibrary lib;
-        lib.enumerateGroupsWithTypes(
-            ALAssetsGroup::TypeSavedPhotos,
-            [&](const ALAssetsGroupRef& group, bool*) {
-                if (!group) {
-                    done = true;
-                    return;
-                }
-                group->enumerateAssetsUsingBlock([&](const std::optional<ALAsset>& asset, int, bool*) {
-                    if (asset)
-                        found.append(*asset);
-                });
-            },
-            [&](const Error&) { done = true; });
-        pumpUntil([&] { return done; });
-        std::sort(found.begin(), found.end(), [](const ALAsset& a, const ALAsset& b) { return a.path() < b.path(); });
-        return found;
-    }
 };
 
 TEST_F(ComposerChat, ATypedTextAndAnEmojiGoOutAsTexts)
@@ -82,7 +60,7 @@ TEST_F(ComposerChat, PicturesWrittenAfterTheChatClosedStillGoOutAndShowOnReopeni
         picture.fill(QColor(40 * i, 120, 200));
         ASSERT_TRUE(picture.save(library.filePath(QStringLiteral("p%1.png").arg(i))));
     }
-    const QList<ALAsset> items = libraryItems();
+    const QList<ALAsset> items = savedPhotoItems();
     ASSERT_EQ(items.size(), 3);
 
     auto* chat = openUser(QStringLiteral("1024"));

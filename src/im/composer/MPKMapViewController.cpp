@@ -475,10 +475,8 @@ void MPKMapViewController::didSelectRowAtIndexPath(UITableView* tableView, const
         cancelBtnClick();
     }
     const double width = UIScreen::mainScreen().bounds().width();
-    QRectF field = searchBar_->frame();
-    field.setWidth(width - 80);
-    searchBar_->setFrame(field);
     setRightBarItemWithTitle(QStringLiteral("确定"), [this] { selectLocation(); });
+    placeSearchField(searchBar_->frame().x(), width - 80);
     if (locationModel_)
         addressLabel_->setText(QStringLiteral("%1,%2").arg(locationModel_->Address, locationModel_->AddrName));
 }
@@ -495,6 +493,15 @@ void MPKMapViewController::updateLocationModel(const MKLBSLocationModel& place)
     MKLBSLocationModel chosen = place;
     chosen.zoomLevel = static_cast<float>(mapView_->zoomLevel());
     locationModel_ = chosen;
+}
+
+// The field keeps clear of the right item ("确定", "取消"), so the item's
+// words stay whole and within reach.
+void MPKMapViewController::placeSearchField(double x, double width)
+{
+    const double barWidth = UIScreen::mainScreen().bounds().width();
+    const double right = std::min(x + width, barWidth - kRightItemReserve);
+    searchBar_->setFrame(QRectF(x, 5, std::max(0.0, right - x), 30));
 }
 
 // The picker's own move: no search follows it.
@@ -519,10 +526,10 @@ bool MPKMapViewController::textFieldShouldBeginEditing(UITextField*)
     const double width = UIScreen::mainScreen().bounds().width();
     maskView_->setFrame(view()->bounds());
     view()->addSubview(maskView_);
-    searchBar_->setFrame(QRectF(searchBar_->frame().x(), searchBar_->frame().y(), width - 80, 30));
+    placeSearchField(searchBar_->frame().x(), width - 80);
     setRightBarItemWithTitle(QStringLiteral("取消"), [this] { cancelBtnClick(); });
     setleftBarItemWithTitle(QString(), {});
-    searchBar_->setFrame(QRectF(5, searchBar_->frame().y(), width - 50, 30));
+    placeSearchField(5, width - 50);
     return true;
 }
 
@@ -555,12 +562,12 @@ void MPKMapViewController::cancelBtnClick()
     tableView_->setFrame(aFrame_);
     closeKeyboard();
     searchBar_->setText(QString());
-    searchBar_->setFrame(QRectF(searchBar_->frame().x(), searchBar_->frame().y(), width - 50, 30));
+    placeSearchField(searchBar_->frame().x(), width - 50);
     setRightBarItemWithTitle(QString(), [this] { cancelBtnClick(); });
     isKeywordSearch_ = false;
     tableView_->reloadData();
     if (!positionArray_.isEmpty())
         tableView_->scrollToRowAtIndexPath(IndexPath(0, 0), UITableView::ScrollPosition::Top, true);
     setLeftBarItemWithImageName(QStringLiteral("nav_img_1_n"), QStringLiteral("nav_img_1_h"), [this] { back(); });
-    searchBar_->setFrame(QRectF(40, searchBar_->frame().y(), width - 80, 30));
+    placeSearchField(40, width - 80);
 }

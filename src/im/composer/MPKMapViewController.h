@@ -75,6 +75,8 @@ public:
     static constexpr double kSpan = 0.01;
     static constexpr float kZoom = 17;
     static constexpr int kPoiCapacity = 30;
+    // The room the navigation bar's right item takes.
+    static constexpr double kRightItemReserve = 70;
 
     explicit MPKMapViewController(QObject* parent = nullptr);
     ~MPKMapViewController() override;
@@ -133,6 +135,7 @@ private:
     void centreSilently(const MKLBSLocationModel& place);
     void stopLocateAnimation();
     void closeKeyboard();
+    void placeSearchField(double x, double width);
     void setRightItem(const QString& title, std::function<void()> action);
     const QList<MKLBSLocationModel>& shownList() const;
     void markCell(UITableViewCell* cell, bool marked);

@@ -75,6 +75,11 @@ UIMessageDialogToolbar::UIMessageDialogToolbar(QWidget* parent) : UIView(QRectF(
     openCloseButton_->setCornerRadius(5);
     inputTextView_ = new UIMessageTextView;
     addSubview(inputTextView_);
+    inputTypeButton_->setTag(kInputTypeTag);
+    faceButton_->setTag(kFaceTag);
+    moreButton_->setTag(kMoreTag);
+    openCloseButton_->setTag(kOpenCloseTag);
+    inputTextView_->setTag(kTextTag);
     setup();
 }
 

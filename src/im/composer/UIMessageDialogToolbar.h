@@ -69,6 +69,12 @@ public:
     static constexpr double kVoicePanelHeight = 190;
     static constexpr double kMinTop = 44;
     static constexpr int kMaxPictures = 9;
+    // Tags of the bar's controls, for finding them.
+    static constexpr int kInputTypeTag = 4101;
+    static constexpr int kFaceTag = 4102;
+    static constexpr int kMoreTag = 4103;
+    static constexpr int kOpenCloseTag = 4104;
+    static constexpr int kTextTag = 4105;
     enum InputType : qint64 { Typing = 0, Face = 1, More = 2, Voice = 3 };
     enum StateType : qint64 { Closed = 0, PanelOpen = 1, KeyboardUp = 2 };
 
