@@ -5,6 +5,7 @@
 #include "im/centre/UIWebViewController.h"
 #include "im/chat/MessageSettingViewController.h"
 #include "im/chat/UIMessageTableViewCells.h"
+#include "im/client/AImSendQueue.h"
 #include "im/client/AImService.h"
 #include "im/composer/MyLocationInfoViewController.h"
 #include "im/store/DBUtil.h"
@@ -542,3 +543,16 @@ void UIMessageDialogViewController::closeToolbar()
 }
 
 void UIMessageDialogViewController::handleTap() { closeToolbar(); }
+
+std::function<void(const QVariantList&)> UIMessageDialogViewController::pickedFilesReceiver()
+{
+    const QString dialog = dialogId_;
+    const QString vc = vc_;
+    const QString title = navTitle_;
+    return [dialog, vc, title](const QVariantList& files) {
+        if (!files.isEmpty())
+            AImService::sendQueue().enqueue(dialog, vc, title, files);
+    };
+}
+
+void UIMessageDialogViewController::sendMsgFiles(const QVariantList& files) { pickedFilesReceiver()(files); }

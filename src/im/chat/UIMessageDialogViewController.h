@@ -115,6 +115,11 @@ public:
     void touchEndRun(VKRichTextView* view, const VKRichTextRunPtr& run) override;
     void sendMsgText(const QString& text) override;
     void sendMsgFile(const QVariant& file, int kind, const QString& duration) override;
+    // Picked album items join this conversation's send queue, which lives
+    // below the screen: pictures still being written when the chat closes
+    // are sent all the same.
+    void sendMsgFiles(const QVariantList& files) override;
+    std::function<void(const QVariantList& files)> pickedFilesReceiver() override;
     void updateCurrentLocation(const QVariantMap& position) override;
     qint64 needProccessAt() override;
     void updateToolbarFrame(const QRectF& frame) override;

@@ -189,6 +189,12 @@ QUrl ALAssetRepresentation::url() const
     return url_;
 }
 
+qint64 ALAssetRepresentation::size() const
+{
+    const QFileInfo info(path_);
+    return info.isFile() ? info.size() : 0;
+}
+
 QImage ALAssetRepresentation::fullScreenImage() const
 {
     if (video_)

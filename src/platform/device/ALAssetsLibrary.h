@@ -24,6 +24,8 @@ public:
     // The picture fitted into 640 x 1136 pixels (never enlarged); a video or
     // an unreadable file gives a null image.
     QImage fullScreenImage() const;
+    // The item's byte size as the library stores it; 0 when it cannot be read.
+    qint64 size() const;
 
 private:
     friend class ALAsset;

@@ -42,6 +42,7 @@ UIImage defaultPinImage()
 MapAnnotationView* MapViewDelegate::viewForAnnotation(MapView*, const MapAnnotationPtr&) { return nullptr; }
 void MapViewDelegate::didSelectAnnotationView(MapView*, MapAnnotationView*) {}
 void MapViewDelegate::didDeselectAnnotationView(MapView*, MapAnnotationView*) {}
+void MapViewDelegate::regionWillChange(MapView*, bool) {}
 void MapViewDelegate::regionDidChange(MapView*, bool) {}
 
 MapView::MapView(const QRectF& frame, QWidget* parent) : UIView(frame, parent)
@@ -191,12 +192,14 @@ double MapView::pointsPerMapPoint() const { return kTileSize * std::pow(2.0, zoo
 
 void MapView::setCenterCoordinate(const MapCoordinate& center, bool animated)
 {
+    regionWillChange(animated);
     center_ = center;
     regionChanged(animated);
 }
 
 void MapView::setZoomLevel(double zoom)
 {
+    regionWillChange(false);
     zoom_ = std::clamp(zoom, kMinZoom, kMaxZoom);
     regionChanged(false);
 }
@@ -212,6 +215,7 @@ MapCoordinateRegion MapView::region() const
 
 void MapView::setRegion(const MapCoordinateRegion& region, bool animated)
 {
+    regionWillChange(animated);
     center_ = region.center;
     const QSizeF size = bounds().size();
     double zoom = kMaxZoom;
@@ -250,8 +254,20 @@ MapCoordinate MapView::convertPointToCoordinate(const QPointF& point) const
 
 void MapView::panBy(const QPointF& points)
 {
+    regionWillChange(false);
     center_ = convertPointToCoordinate(bounds().center() - points);
     regionChanged(false);
+}
+
+MapCoordinate MapView::convertPointToCoordinateFromView(const QPointF& point, const UIView* view) const
+{
+    return convertPointToCoordinate(view ? view->convertPointToView(point, this) : point);
+}
+
+void MapView::regionWillChange(bool animated)
+{
+    if (delegate_)
+        delegate_->regionWillChange(this, animated);
 }
 
 void MapView::regionChanged(bool animated)

@@ -20,6 +20,8 @@ public:
     virtual MapAnnotationView* viewForAnnotation(MapView* mapView, const MapAnnotationPtr& annotation);
     virtual void didSelectAnnotationView(MapView* mapView, MapAnnotationView* view);
     virtual void didDeselectAnnotationView(MapView* mapView, MapAnnotationView* view);
+    // Before the shown region moves (a drag, a new centre, zoom or region).
+    virtual void regionWillChange(MapView* mapView, bool animated);
     virtual void regionDidChange(MapView* mapView, bool animated);
 };
 
@@ -70,6 +72,8 @@ public:
     void setRegion(const MapCoordinateRegion& region, bool animated);
     QPointF convertCoordinateToPoint(const MapCoordinate& coordinate) const;
     MapCoordinate convertPointToCoordinate(const QPointF& point) const;
+    // A point in `view`'s coordinates (null: the map's own) as a coordinate.
+    MapCoordinate convertPointToCoordinateFromView(const QPointF& point, const UIView* view) const;
     // Moves the map so the content moves by `points` (a drag does this).
     void panBy(const QPointF& points);
 
@@ -101,6 +105,7 @@ private:
     void placeView(MapAnnotationView* view) const;
     void showViewFor(const MapAnnotationPtr& annotation);
     void enqueue(MapAnnotationView* view);
+    void regionWillChange(bool animated);
     void regionChanged(bool animated);
 
     MapViewDelegate* delegate_ = nullptr;

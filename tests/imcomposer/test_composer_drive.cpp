@@ -1,0 +1,109 @@
+// The input bar driven through the whole client, in a one-to-one chat
+// opened from the messages tab: a typed text, an emoji, album photos and a
+// position chosen on the map reach the messenger with their kinds.
+#include "AccountPlatformModel.h"
+#include "CrmModel.h"
+#include "CrmTest.h"
+#include "DriveRunner.h"
+#include "FakeBackend.h"
+#include "ImModel.h"
+#include "photos/PhotoLibraryFixture.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kCompany = QStringLiteral("52");
+const QString kPhone = QStringLiteral("13800000072");
+const QString kPassword = QStringLiteral("Crm-Pass-2");
+
+class ComposerDrive : public CrmTest {
+protected:
+    void SetUp() override
+    {
+        CrmTest::SetUp();
+        platform.addCompany(kCompany, QStringLiteral("远航商贸"));
+        platform.addUser(kPhone, kPassword, QStringLiteral("李四"));
+        platform.addMembership(kPhone, kCompany);
+        im.installChat(backend);
+        im.installWith(platform, backend);
+        crm.install(backend);
+        crm.setPlaces({{QStringLiteral("中关村广场"), QStringLiteral("海淀区中关村大街15号"), QStringLiteral("39.983424"),
+                        QStringLiteral("116.315364")},
+                       {QStringLiteral("海龙大厦"), QStringLiteral("海淀区中关村大街1号"), QStringLiteral("39.981623"),
+                        QStringLiteral("116.316942")}});
+        const QString recent = QString::number(QDateTime::currentSecsSinceEpoch() - 600);
+        im.addConversation(QStringLiteral("*"), kCompany,
+                           {{"id", 21}, {"obj_type", 0}, {"name", "周一鸣"}, {"msg", "明天见客户"},
+                            {"sendtime", recent}, {"newMsgCount", 0}, {"isNoRemindWin", "0"}});
+    }
+    DriveRun runScript(const char* name)
+    {
+        return runner.run(DriveRunner::scriptPath(QStringLiteral("imcomposer"), QString::fromLatin1(name)));
+    }
+    // The kinds of the messages the run sent, in order.
+    QStringList sentKinds(const DriveRun& run) const
+    {
+        QStringList kinds;
+        for (const RecordedRequest& request : run.requestsTo(im.path("im/sendmsg")))
+            kinds.append(request.field(QStringLiteral("mtype")).value_or(QString()));
+        return kinds;
+    }
+    QStringList sentTexts(const DriveRun& run) const
+    {
+        QStringList texts;
+        for (const RecordedRequest& request : run.requestsTo(im.path("im/sendmsg")))
+            texts.append(request.field(QStringLiteral("v")).value_or(QString()));
+        return texts;
+    }
+
+    FakeBackend backend;
+    AccountPlatformModel platform;
+    ImModel im;
+    CrmModel crm{platform};
+    DriveRunner runner{backend};
+};
+
+TEST_F(ComposerDrive, text)
+{
+    const DriveRun run = runScript("text");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    EXPECT_EQ(sentKinds(run), QStringList{"0"}) << qPrintable(run.report());
+    EXPECT_EQ(sentTexts(run), QStringList{"下午三点见"});
+}
+
+TEST_F(ComposerDrive, emoji)
+{
+    const DriveRun run = runScript("emoji");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    ASSERT_EQ(sentKinds(run), QStringList{"0"}) << qPrintable(run.report());
+    EXPECT_EQ(sentTexts(run), QStringList{"好的[微笑]"});
+}
+
+TEST_F(ComposerDrive, album_photos)
+{
+    // The camera roll and the album "家人", three photos each.
+    PhotoLibraryFixture library;
+    PhotoLibraryFixture::addPhotos({}, QStringLiteral("p"), 3);
+    PhotoLibraryFixture::addPhotos(ALAssetsLibrary::createAlbum(ALAssetsGroup::TypeAlbum, QStringLiteral("家人")),
+                                   QStringLiteral("f"), 3);
+    runner.setEnvironment(QString::fromLatin1(PhotoLibrary::kFolderSetting), library.root());
+    const DriveRun run = runScript("album_photos");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    EXPECT_EQ(sentKinds(run), (QStringList{"1", "1", "1"})) << qPrintable(run.report());
+}
+
+TEST_F(ComposerDrive, position)
+{
+    const DriveRun run = runScript("position");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    EXPECT_EQ(sentKinds(run), QStringList{"5"}) << qPrintable(run.report());
+    const QList<RecordedRequest> searches = run.requestsTo(QString::fromLatin1(CrmModel::kPlacesPath));
+    ASSERT_GE(searches.size(), 2);
+    EXPECT_EQ(CrmModel::paramOf(searches.last()).value("search").toString(), QStringLiteral("中关村"));
+}
+
+} // namespace
