@@ -34,6 +34,7 @@ void CrmModel::install(FakeBackend& backend)
     installRegions(backend);
     installRecordDetail(backend);
     installContacts(backend);
+    installTeam(backend);
 }
 
 void CrmModel::route(FakeBackend& backend, const QString& path, PathHandler handler)
