@@ -125,7 +125,7 @@ void ZQAssociatContactViewController::viewDidLoad()
 {
     ZQBaseViewController::viewDidLoad();
     isShow_ = true;
-    const QSizeF size = view()->bounds().size();
+    const QSizeF size = visibleSize();
     if (isMetingCall) {
         setTitle(QStringLiteral("电话会议"));
     } else if (isIM) {
@@ -221,7 +221,7 @@ void ZQAssociatContactViewController::buildHeader()
 
 void ZQAssociatContactViewController::buildStrip()
 {
-    const QSizeF size = view()->bounds().size();
+    const QSizeF size = visibleSize();
     auto* strip = new UIView(QRectF(0, size.height(), size.width(), kStripHeight));
     strip->setBackgroundColor(Style::whiteColor());
     auto* line = new UIView(QRectF(0, 0, size.width(), 1));
@@ -337,6 +337,12 @@ void ZQAssociatContactViewController::requestCompanyContact()
 
 void ZQAssociatContactViewController::refreshData(const Notification&) { requestCompanyContact(); }
 
+QSizeF ZQAssociatContactViewController::visibleSize()
+{
+    // The view reaches under the bars; the list and the strip stay in sight.
+    return QSizeF(UIScreen::mainScreen().bounds().width(), heightBelowTopBars());
+}
+
 bool ZQAssociatContactViewController::isChosen(const QString& id) const
 {
     if (id.isEmpty())
@@ -425,7 +431,7 @@ void ZQAssociatContactViewController::buildScrollViewSubView()
 
 void ZQAssociatContactViewController::placeStrip()
 {
-    const QSizeF size = view()->bounds().size();
+    const QSizeF size = visibleSize();
     const double height = seletedUsers_.isEmpty() ? size.height() : size.height() - kStripHeight;
     QRectF frame = iTableView_->frame();
     frame.setHeight(height);
@@ -637,7 +643,10 @@ UITableViewCell* ZQAssociatContactViewController::cellForRowAtIndexPath(UITableV
     UIButton* tick = cell->signButton();
     tick->setSelected(contact->isSelected());
     bool tappable = true;
-    if (isIM) {
+    if (!isIM) {
+        tick->setBackgroundImage(UIImage::imageNamed(QStringLiteral("btn_img_5_n")), UIControl::StateNormal);
+        tick->setBackgroundImage(UIImage::imageNamed(QStringLiteral("btn_img_5_h")), UIControl::StateSelected);
+    } else {
         bool locked = false;
         if (isAddToCall())
             for (const QString& number : numbersOf(contact->Mobile()))

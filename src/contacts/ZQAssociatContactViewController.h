@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QPointer>
+#include <QSizeF>
 #include <QStringList>
 #include <QVariantList>
 #include <QVariantMap>
@@ -113,6 +114,7 @@ public:
     bool canTick(const RecordPtr& contact) const;
 
 private:
+    static QSizeF visibleSize();
     void buildHeader();
     void buildStrip();
     void placeStrip();
