@@ -4,6 +4,8 @@
 #include "shell/ZQNavChooseView.h"
 #include "ui/Style.h"
 #include "ui/UINavigationController.h"
+#include "ui/UITableViewCell.h"
+#include "ui/UITouch.h"
 #include "ui/UIScreen.h"
 #include "ui/UIViewController.h"
 
@@ -70,6 +72,14 @@ void closeMenu(QPointer<ZQNavChooseView>& menu)
     if (menu)
         menu->removeFromSuperview();
     menu = nullptr;
+}
+
+bool closesMenu(const UITouch& touch)
+{
+    for (QObject* view = touch.view.data(); view; view = view->parent())
+        if (qobject_cast<UITableViewCell*>(view))
+            return false;
+    return true;
 }
 
 } // namespace ObjectActions

@@ -8,6 +8,7 @@
 #include <optional>
 
 class UIViewController;
+struct UITouch;
 class ZQNavChooseView;
 
 // What the screens of one customer, deal or contact share: the user's
@@ -35,5 +36,7 @@ ZQNavChooseView* toggleMenu(UIViewController* screen, QPointer<ZQNavChooseView>&
                             std::function<void(qint64 index, const QString& title)> chosen);
 // Closes an open menu.
 void closeMenu(QPointer<ZQNavChooseView>& menu);
+// Whether a touch may close the menu: not one on a row, which keeps its tap.
+bool closesMenu(const UITouch& touch);
 
 } // namespace ObjectActions

@@ -315,11 +315,7 @@ void ZQCustomerContactViewController::tapGesture() { ObjectActions::closeMenu(iN
 
 bool ZQCustomerContactViewController::gestureRecognizerShouldReceiveTouch(UIGestureRecognizer*, const UITouch& touch)
 {
-    // Rows keep their taps.
-    for (QObject* view = touch.view.data(); view; view = view->parent())
-        if (qobject_cast<UITableViewCell*>(view))
-            return false;
-    return true;
+    return ObjectActions::closesMenu(touch);
 }
 
 // --- The table -----------------------------------------------------------------

@@ -1,7 +1,7 @@
 // The contact chooser in the whole client, against the fake back end:
 // attaching contacts to a deal, the call modes' limits and picks that
 // survive reloads, and creating a contact from its prompt.
-#include "ContactsAppTest.h"
+#include "ObjectAppTest.h"
 
 #include "contacts/ZQAssociatContactViewController.h"
 #include "foundation/NotificationCenter.h"
@@ -30,26 +30,19 @@ QVariant person(const QString& id, const QString& name, const QString& mobile)
     return recordVariant(p);
 }
 
-class ContactChooser : public ContactsAppTest {
+class ContactChooser : public ObjectAppTest {
 protected:
     void SetUp() override
     {
-        ContactsAppTest::SetUp();
+        ObjectAppTest::SetUp();
         crm.setObjectContacts(CrmModel::Customers, kCustomer,
                               {QStringLiteral("c1"), QStringLiteral("c2"), QStringLiteral("c3"), QStringLiteral("c5")});
         RefreshFlagTool::instance().setReloadBusinessRecordData(false);
     }
     ZQAssociatContactViewController* open(bool isIM, bool inCall, const QVariantList& given)
     {
-        if (!signedIn_) {
-            signIn(kManager);
-            if (!openCrmTab())
-                return nullptr;
-            signedIn_ = true;
-        } else {
-            crmNavigation()->popToRootViewController(false);
-            pump(50);
-        }
+        if (!onCrmRoot())
+            return nullptr;
         auto profile = std::make_shared<ProfileModel>();
         profile->setMuid(QStringLiteral("m81"));
         profile->setUname(QStringLiteral("王经理"));
@@ -81,7 +74,6 @@ protected:
         return label ? label->text() : QString();
     }
 
-    bool signedIn_ = false;
     int answers = 0;
     std::optional<QVariantList> answered;
 };

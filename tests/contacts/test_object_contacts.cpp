@@ -1,7 +1,7 @@
 // The contacts, owner and participants of one customer or deal in the whole
 // client, against the fake back end: titles and rights, the menus, removal,
 // owner and participant changes, the team's chat and phone meeting.
-#include "ContactsAppTest.h"
+#include "ObjectAppTest.h"
 #include "ScreenDriverTables.h"
 
 #include "calls/UIAppTootlePhoneViewController.h"
@@ -32,21 +32,12 @@ namespace {
 const QString kDeal = QStringLiteral("d9");
 const QString kCustomer = QStringLiteral("a7");
 
-QVariantList grants(int size, std::initializer_list<int> granted)
-{
-    QVariantList list;
-    for (int i = 0; i < size; ++i)
-        list.append(QStringLiteral("0"));
-    for (int entry : granted)
-        list[entry] = QStringLiteral("1");
-    return list;
-}
 
-class ObjectContacts : public ContactsAppTest {
+class ObjectContacts : public ObjectAppTest {
 protected:
     void SetUp() override
     {
-        ContactsAppTest::SetUp();
+        ObjectAppTest::SetUp();
         crm.setColleagues({{QStringLiteral("u1"), QStringLiteral("李负责"), {}, {}, QStringLiteral("138-0000 0101")},
                            {QStringLiteral("u2"), QStringLiteral("钱参与"), {}, {}, QStringLiteral("+86 (139) 0000-0202")},
                            {QStringLiteral("u3"), QStringLiteral("孙参与"), {}, {}, QStringLiteral("13700000303")},
@@ -61,15 +52,8 @@ protected:
     // The screen pushed on the CRM tab, loaded.
     ZQCustomerContactViewController* open(quint64 kind, quint64 mode, const QString& id)
     {
-        if (!signedIn_) {
-            signIn(kManager);
-            if (!openCrmTab())
-                return nullptr;
-            signedIn_ = true;
-        } else {
-            crmNavigation()->popToRootViewController(false);
-            pump(50);
-        }
+        if (!onCrmRoot())
+            return nullptr;
         auto* screen = new ZQCustomerContactViewController;
         screen->iObjId = id;
         screen->objName = QStringLiteral("大单");
@@ -130,7 +114,6 @@ protected:
         });
         return call;
     }
-    bool signedIn_ = false;
     QString path(int kind, const char* operation) { return CrmModel::teamPath(kind, QString::fromLatin1(operation)); }
 };
 
