@@ -330,7 +330,7 @@ TEST_F(ObjectContacts, ChangingTheOwnerEndsOnTheFirstTabAtTheRoot)
     ASSERT_TRUE(pumpUntil([&] { return screen->tableView()->numberOfRowsInSection(1) == 2; }));
     ASSERT_TRUE(choose(QStringLiteral("更改负责人")));
     auto* picker = crmTopIs<ZQCompanyContactListController>();
-    ASSERT_NE(picker, nullptr) << crmTop()->metaObject()->className() << driver.shownTexts().join(",").toStdString();
+    ASSERT_NE(picker, nullptr);
     EXPECT_TRUE(picker->isSingleSelect());
     ASSERT_EQ(picker->cannotReSelectUsers().size(), 1);
     auto newOwner = std::make_shared<ZQContactModel>();
@@ -417,7 +417,7 @@ TEST_F(ObjectContacts, CreatingAndAssociatingNeedTheirEntries)
         ASSERT_TRUE(choose(c.entry));
         if (c.entry == QStringLiteral("关联联系人")) {
             auto* chooser = crmTopIs<ZQAssociatContactViewController>();
-            ASSERT_NE(chooser, nullptr) << crmTop()->metaObject()->className() << driver.shownTexts().join(",").toStdString();
+            ASSERT_NE(chooser, nullptr);
             EXPECT_EQ(chooser->iObjId, kDeal);
             EXPECT_EQ(chooser->comSeletedUsers().size(), 2);
             EXPECT_EQ(chooser->iIdNameDic.value("ID").toString(), kCustomer);
@@ -472,9 +472,13 @@ TEST_F(ObjectContacts, TheTeamsChatFollowsHowManyPeopleItHas)
         {QString(), {}, QStringLiteral("至少要选择一个人进行聊天。"), QString()},
         {QStringLiteral("u1"), {QStringLiteral("u2")}, QString(), QStringLiteral("u1,u2,%1")},
         {QStringLiteral("501"), {}, QString(), QString()},
+        // The one other person is the messenger's own account.
+        {QStringLiteral("self"), {}, QStringLiteral("不能和自己聊哦！"), QString()},
     };
     for (const auto& c : cases) {
-        const QString owner = c.owner.isEmpty() ? muid() : c.owner;
+        const QString owner = c.owner.isEmpty()              ? muid()
+                              : c.owner == QLatin1String("self") ? platform.user(kManager).userId
+                                                                 : c.owner;
         crm.setTeam(CrmModel::Deals, kDeal, {owner, c.participants});
         auto* screen = open(1, 1, kDeal);
         ASSERT_NE(screen, nullptr);
@@ -485,7 +489,7 @@ TEST_F(ObjectContacts, TheTeamsChatFollowsHowManyPeopleItHas)
             continue;
         }
         auto* chat = crmTopIs<UIMessageDialogViewController>();
-        ASSERT_NE(chat, nullptr) << crmTop()->metaObject()->className() << driver.shownTexts().join(",").toStdString();
+        ASSERT_NE(chat, nullptr);
         if (c.groupIds.isEmpty()) {
             EXPECT_EQ(chat->dialogId(), owner);
             continue;
@@ -495,6 +499,8 @@ TEST_F(ObjectContacts, TheTeamsChatFollowsHowManyPeopleItHas)
         EXPECT_EQ(request->field("memberIds").value_or(QString()), c.groupIds.arg(muid()));
         EXPECT_EQ(request->field("groupName").value_or(QString()), QStringLiteral("大单"));
         EXPECT_EQ(request->field("groupId").value_or(QString()), QStringLiteral("0"));
+        // The chat of the new group, titled with its name.
+        EXPECT_TRUE(pumpUntil([&] { return chat->title() == QStringLiteral("大单"); }));
     }
 }
 
