@@ -84,6 +84,8 @@ ZQAssociatContactViewController::ZQAssociatContactViewController(QObject* parent
 
 ZQAssociatContactViewController::~ZQAssociatContactViewController()
 {
+    // A load still under way leaves no wait message behind.
+    hideWait();
     NotificationCenter::defaultCenter().removeObserver(this);
     if (iTableView_) {
         iTableView_->setDelegate(nullptr);

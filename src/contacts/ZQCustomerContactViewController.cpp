@@ -48,6 +48,8 @@ ZQCustomerContactViewController::ZQCustomerContactViewController(QObject* parent
 
 ZQCustomerContactViewController::~ZQCustomerContactViewController()
 {
+    // A load still under way leaves no overlay behind.
+    hideOverlay();
     NotificationCenter::defaultCenter().removeObserver(this);
     ObjectActions::closeMenu(iNavChooseV_);
     if (UITableView* table = tableView()) {

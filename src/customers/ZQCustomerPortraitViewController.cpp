@@ -47,6 +47,9 @@ ZQCustomerPortraitViewController::ZQCustomerPortraitViewController(QObject* pare
 
 ZQCustomerPortraitViewController::~ZQCustomerPortraitViewController()
 {
+    // A load still under way leaves no toast behind.
+    if (loading_)
+        loading_->hide(false);
     NotificationCenter::defaultCenter().removeObserver(this);
     ObjectActions::closeMenu(iNavChooseV_);
     if (UITableView* table = tableView()) {
