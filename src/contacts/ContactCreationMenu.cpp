@@ -66,6 +66,15 @@ UIViewController* ContactCreationMenu::pushNewContact(UIViewController* screen,
                                                       const std::shared_ptr<ZQNewContactGetResult>& record,
                                                       bool isAddressBook, quint64 creatType)
 {
+    FormSettings settings;
+    settings.creatType = creatType;
+    return pushNewContact(screen, record, isAddressBook, settings);
+}
+
+UIViewController* ContactCreationMenu::pushNewContact(UIViewController* screen,
+                                                      const std::shared_ptr<ZQNewContactGetResult>& record,
+                                                      bool isAddressBook, const FormSettings& settings)
+{
     UINavigationController* navigation = screen ? screen->navigationController() : nullptr;
     auto* form = qobject_cast<ZQNewContactViewController*>(ResourceRegistry::shared().instantiateScreen(
         QString::fromLatin1(ZQNewContactViewController::kResourceName)));
@@ -74,7 +83,10 @@ UIViewController* ContactCreationMenu::pushNewContact(UIViewController* screen,
         return nullptr;
     }
     form->setCanNotSlideToPop(true);
-    form->iCreatType = creatType;
+    form->iCreatType = settings.creatType;
+    form->ID = settings.ID;
+    form->isCustomerContact = settings.isCustomerContact;
+    form->iCustomerDic = settings.iCustomerDic;
     if (record) {
         form->paramer = record;
         form->isAddressBook = isAddressBook;

@@ -5,6 +5,8 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
+#include <QVariantMap>
 #include <functional>
 #include <memory>
 
@@ -63,6 +65,16 @@ public:
     static UIViewController* pushNewContact(UIViewController* screen,
                                             const std::shared_ptr<ZQNewContactGetResult>& record,
                                             bool isAddressBook, quint64 creatType = 0);
+    // What the form of an object's new contact knows besides the record.
+    struct FormSettings {
+        quint64 creatType = 0;
+        QString ID;
+        bool isCustomerContact = false;
+        QVariantMap iCustomerDic;
+    };
+    static UIViewController* pushNewContact(UIViewController* screen,
+                                            const std::shared_ptr<ZQNewContactGetResult>& record,
+                                            bool isAddressBook, const FormSettings& settings);
 
 private:
     void open(const std::shared_ptr<ZQNewContactGetResult>& record, bool isAddressBook);

@@ -196,6 +196,20 @@ void ZQContactListCell::changeLabel(const QString& name, const QString& appenStr
     nameLabel_->setAttributedText(styled);
 }
 
+QVariantMap ZQContactListCell::callerEntry(const ProfileModel& profile)
+{
+    const QStringList avatars = BaseModel::addressList(profile.avatar());
+    QVariantMap caller{{QStringLiteral("member_id"), BaseModel::textValue(profile.muid())},
+                       {QStringLiteral("linker_type"), QStringLiteral("member")},
+                       {QStringLiteral("is_caller"), 1},
+                       {QStringLiteral("name"), BaseModel::textValue(profile.uname())},
+                       {QStringLiteral("type"), 0},
+                       {QStringLiteral("mobile"), proccessPhone(BaseModel::textValue(profile.mobile()))}};
+    if (!avatars.isEmpty())
+        caller.insert(QStringLiteral("avatar"), avatars.first());
+    return caller;
+}
+
 QString ZQContactListCell::proccessPhone(const QString& text)
 {
     static const QRegularExpression digits(QStringLiteral("([0-9]+)"), QRegularExpression::CaseInsensitiveOption);
@@ -321,15 +335,7 @@ void ZQContactListCell::chooseCallEntry(const QString& title)
         HudToast::showError(QStringLiteral("您未绑定手机"));
         return;
     }
-    const QStringList avatars = BaseModel::addressList(profile->avatar());
-    QVariantMap caller{{QStringLiteral("member_id"), profile->muid()},
-                       {QStringLiteral("linker_type"), QStringLiteral("member")},
-                       {QStringLiteral("is_caller"), 1},
-                       {QStringLiteral("name"), profile->uname()},
-                       {QStringLiteral("type"), 0},
-                       {QStringLiteral("mobile"), proccessPhone(ownMobile)}};
-    if (!avatars.isEmpty())
-        caller.insert(QStringLiteral("avatar"), avatars.first());
+    const QVariantMap caller = callerEntry(*profile);
     const QVariantMap callee{{QStringLiteral("id"), 0},
                              {QStringLiteral("linker_type"), QStringLiteral("phone")},
                              {QStringLiteral("is_caller"), 0},

@@ -5,8 +5,10 @@
 #include "ui/UITableViewCell.h"
 
 #include <QPointer>
+#include <QVariantMap>
 #include <memory>
 
+class ProfileModel;
 class QUrl;
 class UIButton;
 class UIImageView;
@@ -77,6 +79,9 @@ public:
     // One entry of the call sheet chosen, by its title.
     void chooseCallEntry(const QString& title);
 
+    // The user as the caller of a new call: member id, name, first avatar
+    // (none when the profile has none) and the digits of the mobile number.
+    static QVariantMap callerEntry(const ProfileModel& profile);
     // The digits of `text`, in order.
     static QString proccessPhone(const QString& text);
     // What the dialer is given for `number`: its digits, "+", "*", "#" and

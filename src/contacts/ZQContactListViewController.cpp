@@ -434,6 +434,12 @@ UIView* ZQContactListViewController::viewForHeaderInSection(UITableView*, int se
 {
     if (searching || section < 0 || section >= grouped_.sectionTitles.size())
         return nullptr;
+    const QString key = grouped_.sectionTitles.at(section);
+    return letterHeader(grouped_.dataSource.value(key).isEmpty() ? QString() : key);
+}
+
+UIView* ZQContactListViewController::letterHeader(const QString& text, UILabel** labelOut)
+{
     const double width = UIScreen::mainScreen().bounds().width();
     auto* header = new UIView(QRectF(0, 0, width, kHeaderHeight));
     header->setBackgroundColor(Style::colorFromHex(QStringLiteral("#f2f2f2")));
@@ -441,10 +447,10 @@ UIView* ZQContactListViewController::viewForHeaderInSection(UITableView*, int se
     label->setFrame(QRectF(15, 0, width - 30, kHeaderHeight));
     label->setBackgroundColor(Style::clearColor());
     label->setTextColor(Style::blackColor());
-    const QString key = grouped_.sectionTitles.at(section);
-    if (!grouped_.dataSource.value(key).isEmpty())
-        label->setText(key);
+    label->setText(text);
     header->addSubview(label);
+    if (labelOut)
+        *labelOut = label;
     return header;
 }
 

@@ -9,6 +9,8 @@
 
 class ContactCreationMenu;
 class ProgressHUD;
+class UILabel;
+class UIView;
 class ZQNewContactGetResult;
 class WJSegmentedControl;
 struct Notification;
@@ -60,6 +62,8 @@ public:
     void refreshData(const Notification& notification);
 
     void uiConfig();
+    // A letter section's header (the full width, 23 high) showing `text`.
+    static UIView* letterHeader(const QString& text, UILabel** label = nullptr);
     void rightItem() override;
     void setTableViewHeaderAndFooter() override;
     void searchObject(QObject* sender) override;

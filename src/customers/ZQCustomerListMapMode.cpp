@@ -379,6 +379,8 @@ void ZQCustomerListViewController::customerDetailMenu(ZQCustomerDetailMenu* menu
             contacts->objName = customer->Name();
             contacts->iTypeCusOrBus = 0;
             contacts->iCustomerType = 0;
+            // New contacts made there belong to this customer.
+            contacts->iIdNameDic = {{QStringLiteral("ID"), customer->ID()}, {QStringLiteral("Name"), customer->Name()}};
             navigation->pushViewController(contacts, true);
         }
         break;

@@ -35,6 +35,7 @@ void CrmModel::install(FakeBackend& backend)
     installRecordDetail(backend);
     installContacts(backend);
     installContactSave(backend);
+    installTeam(backend);
 }
 
 void CrmModel::route(FakeBackend& backend, const QString& path, PathHandler handler)

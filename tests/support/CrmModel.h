@@ -188,6 +188,36 @@ public:
     QJsonObject contactRecord(const QString& id) const { return contactRecords_.value(id); }
     // Only these users (phones) may change the contact with this ID.
     void setContactEditors(const QString& id, const QStringList& phones) { contactEditors_.insert(id, phones); }
+    // A contact as the CRM service sends it.
+    static QJsonObject contactJson(const Contact& contact);
+
+    // The contacts, owner and participants of one customer (kind 0), deal
+    // (1) or contact (2) (CrmModelTeam.cpp). "getContacts" lists the
+    // object's contacts (customers and deals), "getRelUsers" its owner (the
+    // colleague, or {"ID"} for an unknown one) and participants with the
+    // kind's `Privileges` when set. Changes need the right of the kind's
+    // list when one is set ("1" grants, a missing entry refuses): 6 removing
+    // and setting participants, 7 changing the owner, 9 attaching contacts
+    // to a deal, 10 removing one; a refusal is ScriptedError "您没有权限".
+    struct Team {
+        QString ownerId;
+        QStringList relUserIds;
+    };
+    static QString teamPath(int kind, const QString& operation);
+    static constexpr const char* kAttachContactPath = "/rest/tarnOpportunity/attachContact";
+    static constexpr const char* kDealDeleteContactPath = "/rest/tarnOpportunity/deleteContact";
+    static constexpr const char* kPortraitPath = "/rest/tarnAccount/profile";
+    void setTeam(int kind, const QString& id, const Team& team) { teams_.insert(teamKey(kind, id), team); }
+    Team team(int kind, const QString& id) const { return teams_.value(teamKey(kind, id)); }
+    void setObjectContacts(int kind, const QString& id, const QStringList& contactIds)
+    {
+        objectContacts_.insert(teamKey(kind, id), contactIds);
+    }
+    QStringList objectContacts(int kind, const QString& id) const { return objectContacts_.value(teamKey(kind, id)); }
+    void setPrivileges(int kind, const QJsonArray& privileges) { privileges_.insert(kind, privileges); }
+    // "/rest/tarnAccount/profile" answers this portrait for the customer's ID
+    // (an unknown ID is refused with ScriptedError).
+    void setPortrait(const QString& customerId, const QJsonObject& portrait) { portraits_.insert(customerId, portrait); }
 
     explicit CrmModel(AccountPlatformModel& platform);
 
@@ -269,6 +299,16 @@ private:
     void installContactSave(FakeBackend& backend);
     Reply contactSaveReply(const RecordedRequest& request, const QString& phone, bool toDeal);
 
+    // Contacts and team of one object (CrmModelTeam.cpp).
+    void installTeam(FakeBackend& backend);
+    static QString teamKey(int kind, const QString& id) { return QString::number(kind) + QLatin1Char(':') + id; }
+    bool granted(int kind, int entry) const;
+    QJsonObject personJson(const QString& id) const;
+    Reply teamReply(int kind, const RecordedRequest& request) const;
+    Reply teamChange(int kind, const QString& operation, const RecordedRequest& request);
+    Reply objectContactsReply(int kind, const RecordedRequest& request) const;
+    Reply dealContactChange(bool attach, const RecordedRequest& request);
+
     AccountPlatformModel& platform_;
     QHash<int, ListCounts> counts_;
     QHash<QString, QList<QPair<int, QString>>> failures_; // path -> scripted refusals
@@ -292,4 +332,8 @@ private:
     QHash<QString, QJsonObject> contactRecords_;
     QHash<QString, QStringList> contactEditors_;
     int savedContacts_ = 0;
+    QHash<QString, Team> teams_;
+    QHash<QString, QStringList> objectContacts_;
+    QHash<int, QJsonArray> privileges_;
+    QHash<QString, QJsonObject> portraits_;
 };

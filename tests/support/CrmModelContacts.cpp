@@ -6,9 +6,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
-namespace {
-
-QJsonObject contactJson(const CrmModel::Contact& c)
+QJsonObject CrmModel::contactJson(const Contact& c)
 {
     return QJsonObject{{QStringLiteral("ID"), c.id},
                        {QStringLiteral("Name"), c.name},
@@ -19,6 +17,8 @@ QJsonObject contactJson(const CrmModel::Contact& c)
                        {QStringLiteral("ImgPath"), c.imgPath},
                        {QStringLiteral("AccountID"), QJsonObject{{QStringLiteral("Name"), c.accountName}}}};
 }
+
+namespace {
 
 bool contactMatches(const CrmModel::Contact& c, const QJsonArray& conds)
 {

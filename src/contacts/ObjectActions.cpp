@@ -1,0 +1,85 @@
+#include "contacts/ObjectActions.h"
+
+#include "foundation/UserDefaults.h"
+#include "shell/ZQNavChooseView.h"
+#include "ui/Style.h"
+#include "ui/UINavigationController.h"
+#include "ui/UITableViewCell.h"
+#include "ui/UITouch.h"
+#include "ui/UIScreen.h"
+#include "ui/UIViewController.h"
+
+namespace ObjectActions {
+
+QString privilegesKey(quint64 kind)
+{
+    switch (kind) {
+    case 0:
+        return QStringLiteral("customPrivileges");
+    case 1:
+        return QStringLiteral("businessPrivileges");
+    case 2:
+        return QStringLiteral("contactPrivileges");
+    default:
+        return QString();
+    }
+}
+
+std::optional<QVariantList> storedPrivileges(const QString& key)
+{
+    if (key.isEmpty())
+        return std::nullopt;
+    const QVariant value = UserDefaults::standard().objectForKey(key);
+    if (!value.isValid() || value.typeId() != QMetaType::QVariantList)
+        return std::nullopt;
+    return value.toList();
+}
+
+bool granted(const std::optional<QVariantList>& privileges, int entry)
+{
+    if (!privileges || entry < 0 || entry >= privileges->size())
+        return false;
+    bool ok = false;
+    const int value = privileges->at(entry).toString().trimmed().toInt(&ok);
+    return ok && value == 1;
+}
+
+ZQNavChooseView* toggleMenu(UIViewController* screen, QPointer<ZQNavChooseView>& menu, const QStringList& entries,
+                            std::function<void(qint64 index, const QString& title)> chosen)
+{
+    if (menu) {
+        closeMenu(menu);
+        return nullptr;
+    }
+    UINavigationController* navigation = screen ? screen->navigationController() : nullptr;
+    if (!navigation)
+        return nullptr;
+    const double width = UIScreen::mainScreen().bounds().width();
+    auto* view = new ZQNavChooseView(QRectF(width - 140, 60, 110, 100));
+    view->setTag(kMenuTag);
+    view->setIChooseType(quint64(entries.size()));
+    view->setINomalColor(Style::whiteColor());
+    view->setIHeiLightColor(Style::whiteColor());
+    view->setBackSelectNum(std::move(chosen));
+    view->setIAllArray(entries);
+    navigation->view()->addSubview(view);
+    menu = view;
+    return view;
+}
+
+void closeMenu(QPointer<ZQNavChooseView>& menu)
+{
+    if (menu)
+        menu->removeFromSuperview();
+    menu = nullptr;
+}
+
+bool closesMenu(const UITouch& touch)
+{
+    for (QObject* view = touch.view.data(); view; view = view->parent())
+        if (qobject_cast<UITableViewCell*>(view))
+            return false;
+    return true;
+}
+
+} // namespace ObjectActions

@@ -1,0 +1,391 @@
+// The object's contacts screen: creating and associating contacts, changing
+// the owner and the participants, and the team's chat and phone meeting.
+#include "contacts/ContactCreationMenu.h"
+#include "contacts/ObjectActions.h"
+#include "contacts/ZQAssociatContactViewController.h"
+#include "contacts/ZQContactListCell.h"
+#include "contacts/ZQCustomerContactViewController.h"
+#include "contacts/ZQNewContactViewController.h"
+#include "calls/UIAppTootlePhoneViewController.h"
+#include "crm/ZQContactRequest.h"
+#include "foundation/DebugLog.h"
+#include "im/centre/UIMainNavigationViewController.h"
+#include "im/chat/UIMessageDialogViewController.h"
+#include "im/client/AImService.h"
+#include "im/store/IMMessageRecords.h"
+#include "im/store/ProfileModel.h"
+#include "im/store/TalkModel.h"
+#include "im/store/UserModel.h"
+#include "pickers/ZQCompanyContactListController.h"
+#include "records/ZQCustomerModel.h"
+#include "records/ZQCustomerParamer.h"
+#include "server/TarnUserManager.h"
+#include "shell/AppDelegate.h"
+#include "toolkit/HudToast.h"
+#include "toolkit/UIAvatarImageView.h"
+#include "toolkit/Utils.h"
+#include "toolkit/WaitViewUtil.h"
+#include "ui/ResourceRegistry.h"
+#include "ui/UIAlertView.h"
+#include "ui/UIImage.h"
+#include "ui/UINavigationController.h"
+#include "ui/UITabBar.h"
+#include "ui/UITabBarController.h"
+#include "ui/UITableView.h"
+
+#include <QTimer>
+
+namespace {
+
+QString idOf(const QVariant& row)
+{
+    const auto person = recordCast<ZQPersonModel>(row);
+    return person ? person->ID() : QString();
+}
+
+QList<RecordPtr> recordsOf(const QVariantList& rows)
+{
+    QList<RecordPtr> records;
+    for (const QVariant& row : rows)
+        if (RecordPtr record = variantRecord(row))
+            records.append(record);
+    return records;
+}
+
+std::shared_ptr<ProfileModel> userProfile()
+{
+    AppDelegate* delegate = Utils::appDelegate();
+    return delegate ? delegate->profileModel() : nullptr;
+}
+
+} // namespace
+
+QVariantList ZQCustomerContactViewController::groupMembers() const
+{
+    QVariantList members;
+    for (const QString& key : iTitleArray_)
+        members.append(iDataDic_.value(key));
+    return members;
+}
+
+// --- Creating and associating contacts --------------------------------------------
+
+void ZQCustomerContactViewController::pushZQNewViewController(bool create)
+{
+    if (create) {
+        if (!ObjectActions::granted(privileges_, 8)) {
+            HudToast::showError(QStringLiteral("您没有创建联系人权限"));
+            return;
+        }
+        if (creationMenu_)
+            creationMenu_->show();
+        return;
+    }
+    if (!ObjectActions::granted(privileges_, 9)) {
+        HudToast::showError(QStringLiteral("您没有关联联系人权限"));
+        return;
+    }
+    ZQAssociatContactViewController* chooser = newChooser();
+    if (!chooser)
+        return;
+    chooser->iObjId = iObjId;
+    chooser->iIdNameDic = customerOfNewContacts();
+    QPointer<ZQCustomerContactViewController> self(this);
+    chooser->setIsSingleSeleted(false, iAllArray_, [self](const std::optional<QVariantList>&) {
+        if (self)
+            self->tarnAccountGetContacts();
+    });
+    navigationController()->pushViewController(chooser, true);
+}
+
+ZQAssociatContactViewController* ZQCustomerContactViewController::newChooser()
+{
+    auto* chooser = qobject_cast<ZQAssociatContactViewController*>(ResourceRegistry::shared().instantiateScreen(
+        QString::fromLatin1(ZQAssociatContactViewController::kResourceName)));
+    if (!navigationController()) {
+        delete chooser;
+        return nullptr;
+    }
+    return chooser;
+}
+
+void ZQCustomerContactViewController::pushNewContact(const std::shared_ptr<ZQNewContactGetResult>& record,
+                                                     bool isAddressBook)
+{
+    ContactCreationMenu::FormSettings settings;
+    settings.creatType = iTypeCusOrBus == 1 ? 3 : 2;
+    if (iTypeCusOrBus == 1)
+        settings.ID = iObjId;
+    settings.isCustomerContact = true;
+    settings.iCustomerDic = customerOfNewContacts();
+    ContactCreationMenu::pushNewContact(this, record, isAddressBook, settings);
+}
+
+void ZQCustomerContactViewController::selectAbpeople()
+{
+    QPointer<ContactCreationMenu> menu(creationMenu_);
+    QTimer::singleShot(ContactCreationMenu::kAddressBookDelayMs, this, [menu] {
+        if (menu)
+            menu->createFromAddressBook();
+    });
+}
+
+void ZQCustomerContactViewController::selectPicTool()
+{
+    if (creationMenu_)
+        creationMenu_->createFromCard();
+}
+
+// --- Owner and participants ----------------------------------------------------------
+
+void ZQCustomerContactViewController::pushZQCompanyContactDeptViewController(bool owner)
+{
+    if (!ObjectActions::granted(privileges_, owner ? 7 : 6)) {
+        HudToast::showError(owner ? QStringLiteral("您没有修改负责人权限") : QStringLiteral("您没有添加参与人权限"));
+        return;
+    }
+    UINavigationController* navigation = navigationController();
+    if (!navigation)
+        return;
+    const QList<RecordPtr> owners = recordsOf(iDataDic_.value(iTitleArray_.value(0)));
+    auto* picker = new ZQCompanyContactListController;
+    picker->setIsForSelect(true);
+    picker->setIsSingleSelect(owner);
+    picker->setCannotReSelectUsers(owners);
+    picker->setSelectedUsers(owner ? owners : recordsOf(iDataDic_.value(iTitleArray_.value(1))));
+    QPointer<ZQCustomerContactViewController> self(this);
+    QPointer<ZQCompanyContactListController> guardedPicker(picker);
+    picker->setSelectUsersBlock([self, guardedPicker, owner](const QList<RecordPtr>& users) {
+        if (!self || !guardedPicker)
+            return;
+        if (UINavigationController* nav = self->navigationController())
+            for (UIViewController* screen : nav->viewControllers())
+                if (qobject_cast<ZQCompanyContactListController*>(screen))
+                    nav->popToViewController(screen, true);
+        guardedPicker->setSelectedUsers(users);
+        if (owner) {
+            guardedPicker->popViewControllerAnimated(true);
+            if (!users.isEmpty())
+                self->tarnAccountModifyOwner(users.first());
+            return;
+        }
+        guardedPicker->tableView()->reloadData();
+        guardedPicker->buildSelectFooter();
+        self->tarnAccountAddRelUsers(users);
+    });
+    navigation->pushViewController(picker, true);
+}
+
+void ZQCustomerContactViewController::tarnAccountModifyOwner(const RecordPtr& person)
+{
+    QPointer<ZQCustomerContactViewController> self(this);
+    UIAlertView::showWithTitle(QString(), QStringLiteral("确认修改负责人？"), QStringLiteral("取消"),
+                               {QStringLiteral("确定")}, [self, person](int index) {
+                                   if (self && index == 1)
+                                       self->changeOwner(person);
+                               });
+}
+
+void ZQCustomerContactViewController::changeOwner(const RecordPtr& person)
+{
+    const auto chosen = std::dynamic_pointer_cast<ZQPersonModel>(person);
+    auto param = std::make_shared<ZQContactDeleteParamer>();
+    param->setID(iObjId);
+    param->setUser(chosen ? chosen->ID() : QString());
+    showOverlay(QStringLiteral("更改负责人"));
+    QPointer<ZQCustomerContactViewController> self(this);
+    ZQContactRequest::getTarnAccountModifyOwnerWithParam(
+        param, unsigned(iTypeCusOrBus),
+        [self](const QVariant&) {
+            if (!self)
+                return;
+            self->hideOverlay();
+            QTimer::singleShot(kOwnerToastDelayMs, [] { HudToast::showSuccess(QStringLiteral("负责人更改成功")); });
+            UITabBarController* tabs = self->tabBarController();
+            UINavigationController* navigation = self->navigationController();
+            if (tabs) {
+                tabs->tabBar()->setBackgroundImage(UIImage::imageNamed(QStringLiteral("bg_img_22_n")));
+                tabs->setSelectedIndex(0);
+            }
+            // This screen goes with the stack; nothing of it is used after.
+            if (navigation)
+                navigation->popToRootViewController(false);
+        },
+        [self](const std::optional<Error>& error) {
+            ZQLog(error ? error->domain : QStringLiteral("(null)"));
+            if (self)
+                self->hideOverlay();
+        });
+}
+
+void ZQCustomerContactViewController::tarnAccountAddRelUsers(const QList<RecordPtr>& people)
+{
+    auto ids = ZQRecord::newList();
+    for (const RecordPtr& person : people)
+        if (const auto p = std::dynamic_pointer_cast<ZQPersonModel>(person))
+            ids->append(p->ID());
+    auto param = std::make_shared<ZQContactDeleteParamer>();
+    param->setID(iObjId);
+    param->setUsers(ids);
+    showOverlay(QStringLiteral("增加参与人"));
+    QPointer<ZQCustomerContactViewController> self(this);
+    ZQContactRequest::getTarnAccountModifyRelUsersWithParam(
+        param, unsigned(iTypeCusOrBus),
+        [self](const QVariant&) {
+            if (!self)
+                return;
+            self->hideOverlay();
+            self->tarnAccountGetRelUsers();
+        },
+        [self](const std::optional<Error>& error) {
+            ZQLog(error ? error->domain : QStringLiteral("(null)"));
+            if (self)
+                self->hideOverlay();
+        });
+}
+
+// --- The team's chat ----------------------------------------------------------------
+
+void ZQCustomerContactViewController::pushIMQunLiao()
+{
+    QVariantList members = groupMembers();
+    const auto login = TarnUserManager::shareUserManager().getLoginUser();
+    const QString loginId = login ? login->ID() : QString();
+    bool present = false;
+    for (const QVariant& member : members)
+        present = present || idOf(member) == loginId;
+    if (!present && login)
+        members.append(recordVariant(login));
+    if (members.size() < 2) {
+        WaitViewUtil::showTip(QStringLiteral("至少要选择一个人进行聊天。"));
+        return;
+    }
+    UINavigationController* navigation = navigationController();
+    if (members.size() == 2) {
+        QVariantList others = members;
+        others.removeIf([&loginId](const QVariant& m) { return idOf(m) == loginId; });
+        AppDelegate* delegate = Utils::appDelegate();
+        const auto account = delegate ? delegate->userModel() : nullptr;
+        const QString accountId = account ? BaseModel::textValue(account->user_id()) : QString();
+        const auto other = others.isEmpty() ? nullptr : recordCast<ZQPersonModel>(others.first());
+        // Both entries are the user: no one to talk to.
+        if (!other || other->ID() == accountId) {
+            WaitViewUtil::showTip(QStringLiteral("不能和自己聊哦！"));
+            return;
+        }
+        if (!navigation)
+            return;
+        auto* chat = new UIMessageDialogViewController;
+        chat->initUserDialog(other->Name(), other->ID());
+        chat->setHidesBottomBarWhenPushed(true);
+        navigation->pushViewController(chat, true);
+        return;
+    }
+    QStringList ids;
+    for (const QVariant& member : members)
+        ids.append(idOf(member));
+    QPointer<ZQCustomerContactViewController> self(this);
+    AImService::setDiscussionGroup(
+        0, ids.join(QLatin1Char(',')), objName,
+        [self](const QVariant& value) {
+            const QVariantMap data = value.toMap();
+            if (!self || data.isEmpty())
+                return;
+            const auto group = BaseModel::withContent<IMDIscussionModel>(data);
+            UINavigationController* nav = self->navigationController();
+            if (!group || !nav)
+                return;
+            auto* chat = new UIMessageDialogViewController;
+            chat->initDiscussionDialog(BaseModel::textValue(group->name()), BaseModel::textValue(group->discuzid()));
+            chat->setHidesBottomBarWhenPushed(true);
+            nav->pushViewController(chat, true);
+        },
+        [](const auto&) {});
+}
+
+// --- The team's phone meeting --------------------------------------------------------
+
+void ZQCustomerContactViewController::pushTootleMeeting()
+{
+    const auto profile = userProfile();
+    if (!profile || BaseModel::textValue(profile->mobile()).isEmpty()) {
+        HudToast::showError(QStringLiteral("您未绑定手机"));
+        return;
+    }
+    const QString muid = BaseModel::textValue(profile->muid());
+    QVariantList people = groupMembers();
+    people.removeIf([&muid](const QVariant& m) { return idOf(m) == muid; });
+    if (people.isEmpty())
+        HudToast::showError(QStringLiteral("不能和自己开启会议"));
+    else if (people.size() == 1)
+        pushTootleMeetingWithOne(people);
+    else
+        pushTootleselectedControllerWithContacts(people);
+}
+
+void ZQCustomerContactViewController::pushTootleselectedControllerWithContacts(const QVariantList& people)
+{
+    ZQAssociatContactViewController* chooser = newChooser();
+    if (!chooser)
+        return;
+    chooser->isIM = true;
+    chooser->isMetingCall = true;
+    QPointer<ZQCustomerContactViewController> self(this);
+    QPointer<ZQAssociatContactViewController> guarded(chooser);
+    chooser->setIsSingleSeleted(false, people, [self, guarded](const std::optional<QVariantList>& chosen) {
+        if (!self || !guarded || !chosen)
+            return;
+        if (UINavigationController* nav = guarded->navigationController())
+            nav->popToViewController(guarded, true);
+        self->chooseMemberAction(*chosen, 7);
+    });
+    navigationController()->pushViewController(chooser, true);
+}
+
+void ZQCustomerContactViewController::chooseMemberAction(const QVariantList& chosen, int)
+{
+    const auto profile = userProfile();
+    if (!profile)
+        return;
+    QList<std::shared_ptr<TalkModel>> linker{BaseModel::withContent<TalkModel>(ZQContactListCell::callerEntry(*profile))};
+    for (const QVariant& row : chosen) {
+        const auto person = recordCast<ZQPersonModel>(row);
+        if (!person)
+            continue;
+        const QVariantMap entry{{QStringLiteral("member_id"), person->ID()},
+                                {QStringLiteral("linker_type"), QStringLiteral("phone")},
+                                {QStringLiteral("is_caller"), 0},
+                                {QStringLiteral("name"), person->Name()},
+                                {QStringLiteral("image"), person->Avatar()},
+                                {QStringLiteral("type"), 0},
+                                {QStringLiteral("mobile"), ZQContactListCell::proccessPhone(person->Mobile())}};
+        linker.append(BaseModel::withContent<TalkModel>(entry));
+    }
+    auto* call = new UIAppTootlePhoneViewController;
+    call->setLinker(linker);
+    call->setOpenType(UIAppTootlePhoneViewController::kNewCall);
+    // Presented over whatever is on top (the chooser, when it was used).
+    UIViewController* presenter = navigationController() ? navigationController()->topViewController() : this;
+    presenter->presentViewController(new UIPopNavigationViewController(call), false, [] {});
+}
+
+void ZQCustomerContactViewController::pushTootleMeetingWithOne(const QVariantList& people)
+{
+    const auto profile = userProfile();
+    const auto person = people.isEmpty() ? nullptr : recordCast<ZQPersonModel>(people.first());
+    if (!profile || !person)
+        return;
+    const QString mobile = person->Mobile();
+    const QVariantMap entry{{QStringLiteral("id"), 0},
+                            {QStringLiteral("linker_type"), QStringLiteral("phone")},
+                            {QStringLiteral("is_caller"), 0},
+                            {QStringLiteral("name"), person->Name()},
+                            {QStringLiteral("image"), person->Avatar()},
+                            {QStringLiteral("type"), 0},
+                            {QStringLiteral("mobile"), mobile.isEmpty() ? QStringLiteral("0") : mobile}};
+    auto* call = new UIAppTootlePhoneViewController;
+    call->setLinker({BaseModel::withContent<TalkModel>(ZQContactListCell::callerEntry(*profile)),
+                     BaseModel::withContent<TalkModel>(entry)});
+    call->setOpenType(UIAppTootlePhoneViewController::kNewCall);
+    presentViewController(new UIPopNavigationViewController(call), false, [] {});
+}

@@ -1,0 +1,146 @@
+// The fake CRM service's contacts, owner and participants of one customer,
+// deal or contact: listing them, removing a participant or a deal's
+// contact, changing the owner, setting the participants, attaching contacts
+// to a deal, and the customer portrait. Changes need the kind's rights when
+// a privilege list is set for it.
+#include "CrmModel.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace {
+
+const char* const kPrefixes[] = {"/rest/tarnAccount/", "/rest/tarnOpportunity/", "/rest/tarnContact/"};
+
+QStringList idsOf(const QJsonValue& value)
+{
+    QStringList ids;
+    for (const QJsonValue& id : value.toArray())
+        ids.append(id.isString() ? id.toString() : QString::number(id.toInteger()));
+    return ids;
+}
+
+FakeBackend::Reply refused() { return FakeBackend::crmEnvelope(CrmModel::ScriptedError, QStringLiteral("您没有权限")); }
+
+} // namespace
+
+QString CrmModel::teamPath(int kind, const QString& operation)
+{
+    if (kind < 0 || kind > 2)
+        return QString();
+    return QString::fromLatin1(kPrefixes[kind]) + operation;
+}
+
+bool CrmModel::granted(int kind, int entry) const
+{
+    if (!privileges_.contains(kind))
+        return true;
+    const QJsonArray list = privileges_.value(kind);
+    if (entry >= list.size())
+        return false;
+    const QJsonValue value = list.at(entry);
+    return value.isString() ? value.toString().trimmed() == QLatin1String("1") : value.toInt() == 1;
+}
+
+QJsonObject CrmModel::personJson(const QString& id) const
+{
+    for (const Colleague& colleague : colleagues_)
+        if (colleague.id == id)
+            return colleagueJson(colleague);
+    return QJsonObject{{QStringLiteral("ID"), id}};
+}
+
+void CrmModel::installTeam(FakeBackend& backend)
+{
+    for (int kind : {Customers, Deals, Contacts}) {
+        route(backend, teamPath(kind, QStringLiteral("getRelUsers")),
+              [this, kind](const RecordedRequest& request, const QString&) { return teamReply(kind, request); });
+        for (const QString operation :
+             {QStringLiteral("deleteRelUser"), QStringLiteral("modifyOwner"), QStringLiteral("modifyRelUsers")})
+            route(backend, teamPath(kind, operation), [this, kind, operation](const RecordedRequest& request, const QString&) {
+                return teamChange(kind, operation, request);
+            });
+    }
+    for (int kind : {Customers, Deals})
+        route(backend, teamPath(kind, QStringLiteral("getContacts")),
+              [this, kind](const RecordedRequest& request, const QString&) { return objectContactsReply(kind, request); });
+    route(backend, QString::fromLatin1(kAttachContactPath),
+          [this](const RecordedRequest& request, const QString&) { return dealContactChange(true, request); });
+    route(backend, QString::fromLatin1(kDealDeleteContactPath),
+          [this](const RecordedRequest& request, const QString&) { return dealContactChange(false, request); });
+    route(backend, QString::fromLatin1(kPortraitPath), [this](const RecordedRequest& request, const QString&) {
+        const QString id = paramOf(request).value(QStringLiteral("ID")).toString();
+        if (!portraits_.contains(id))
+            return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("客户不存在"));
+        return ok(portraits_.value(id));
+    });
+}
+
+CrmModel::Reply CrmModel::teamReply(int kind, const RecordedRequest& request) const
+{
+    const QString id = paramOf(request).value(QStringLiteral("ID")).toString();
+    const QString key = teamKey(kind, id);
+    QJsonObject data;
+    if (teams_.contains(key)) {
+        const Team team = teams_.value(key);
+        if (!team.ownerId.isEmpty())
+            data.insert(QStringLiteral("OwnerID"), personJson(team.ownerId));
+        QJsonArray rel;
+        for (const QString& user : team.relUserIds)
+            rel.append(personJson(user));
+        data.insert(QStringLiteral("RelUsers"), rel);
+    }
+    if (privileges_.contains(kind))
+        data.insert(QStringLiteral("Privileges"), privileges_.value(kind));
+    return ok(data);
+}
+
+CrmModel::Reply CrmModel::teamChange(int kind, const QString& operation, const RecordedRequest& request)
+{
+    const QJsonObject param = paramOf(request);
+    const QString key = teamKey(kind, param.value(QStringLiteral("ID")).toString());
+    Team& team = teams_[key];
+    if (operation == QLatin1String("modifyOwner")) {
+        if (!granted(kind, 7))
+            return refused();
+        const QString owner = param.value(QStringLiteral("user")).toString();
+        team.relUserIds.removeAll(owner);
+        team.ownerId = owner;
+    } else if (operation == QLatin1String("deleteRelUser")) {
+        if (!granted(kind, 6))
+            return refused();
+        team.relUserIds.removeAll(param.value(QStringLiteral("user")).toString());
+    } else {
+        if (!granted(kind, 6))
+            return refused();
+        team.relUserIds = idsOf(param.value(QStringLiteral("users")));
+    }
+    return FakeBackend::crmEnvelope(0, QString());
+}
+
+CrmModel::Reply CrmModel::objectContactsReply(int kind, const RecordedRequest& request) const
+{
+    const QStringList ids = objectContacts_.value(teamKey(kind, paramOf(request).value(QStringLiteral("ID")).toString()));
+    QJsonArray list;
+    for (const QString& id : ids)
+        for (const Contact& c : contacts_)
+            if (c.id == id)
+                list.append(contactJson(c));
+    return ok(QJsonObject{{QStringLiteral("list"), list}});
+}
+
+CrmModel::Reply CrmModel::dealContactChange(bool attach, const RecordedRequest& request)
+{
+    if (!granted(Deals, attach ? 9 : 10))
+        return refused();
+    const QJsonObject param = paramOf(request);
+    QStringList& ids = objectContacts_[teamKey(Deals, param.value(QStringLiteral("ID")).toString())];
+    if (attach) {
+        for (const QString& id : idsOf(param.value(QStringLiteral("contactIDs"))))
+            if (!ids.contains(id))
+                ids.append(id);
+    } else {
+        ids.removeAll(param.value(QStringLiteral("contactID")).toString());
+    }
+    return FakeBackend::crmEnvelope(0, QString());
+}
