@@ -10,6 +10,7 @@
 #include "ui/Style.h"
 #include "ui/UIButton.h"
 #include "ui/UIGestureRecognizer.h"
+#include "ui/UITapGestureRecognizer.h"
 #include "ui/UIImageView.h"
 #include "ui/UILabel.h"
 #include "ui/UINavigationBar.h"
