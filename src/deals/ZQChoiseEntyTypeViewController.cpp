@@ -4,6 +4,7 @@
 #include "foundation/Dispatch.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/Style.h"
+#include "ui/UIImageView.h"
 #include "ui/UINavigationController.h"
 #include "ui/UITableView.h"
 

@@ -26,6 +26,7 @@
 #include "ui/ResourceRegistry.h"
 #include "ui/Style.h"
 #include "ui/UIApplication.h"
+#include "ui/UIImageView.h"
 #include "ui/UIScreen.h"
 #include "ui/UILabel.h"
 #include "ui/UINavigationController.h"

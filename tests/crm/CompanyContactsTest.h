@@ -2,6 +2,7 @@
 
 #include "CrmAppTest.h"
 
+#include "records/ZQRecord.h"
 #include <QJsonObject>
 #include <QList>
 #include <QStringList>

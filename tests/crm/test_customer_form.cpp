@@ -16,6 +16,7 @@
 #include "ui/UINavigationController.h"
 #include "ui/UINavigationItem.h"
 #include "ui/UITabBarController.h"
+#include "ui/UITableView.h"
 #include "ui/UITextField.h"
 
 #include <QJsonArray>

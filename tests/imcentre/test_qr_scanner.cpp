@@ -10,6 +10,7 @@
 #include "im/centre/UIQRViewController.h"
 #include "im/centre/UIWebViewController.h"
 #include "im/store/UserModel.h"
+#include "ui/UIBarButtonItem.h"
 #include "ui/UIImagePickerController.h"
 #include "ui/UINavigationItem.h"
 

@@ -8,6 +8,7 @@
 #include "toolkit/Utils.h"
 #include "ui/UIApplication.h"
 #include "ui/UIBarButtonItem.h"
+#include "ui/UIButton.h"
 #include "ui/UINavigationItem.h"
 #include "ui/UIToolbar.h"
 

@@ -9,6 +9,7 @@
 #include "profile/ZQProfileViewController.h"
 #include "records/WXClickModel.h"
 #include "records/ZQCustomRecordModel.h"
+#include "records/ZQDRInfoResult.h"
 #include "records/ZQRecordMapper.h"
 #include "server/RefreshFlagTool.h"
 #include "timeline/WFMessageBody.h"
