@@ -15,6 +15,7 @@
 #include "ui/ResourceRegistry.h"
 #include "ui/UIImage.h"
 #include "ui/UINavigationController.h"
+#include "ui/UITableView.h"
 #include "ui/UIViewController.h"
 
 #include <QTimer>

@@ -19,6 +19,7 @@
 #include "ui/UINavigationController.h"
 #include "ui/UITabBar.h"
 #include "ui/UITabBarController.h"
+#include "ui/UITableView.h"
 
 #include <QCoreApplication>
 

@@ -1,3 +1,4 @@
+#include "customers/ZQCustomerBusinessView.h"
 #include "customers/ZQCustomerPortraitViewController.h"
 
 #include "contacts/ContactCreationMenu.h"
@@ -18,6 +19,7 @@
 #include "ui/ResourceRegistry.h"
 #include "ui/Style.h"
 #include "ui/UIBarButtonItem.h"
+#include "ui/UILabel.h"
 #include "ui/UINavigationController.h"
 #include "ui/UINavigationItem.h"
 #include "ui/UIScreen.h"

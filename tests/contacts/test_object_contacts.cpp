@@ -9,6 +9,7 @@
 #include "contacts/ZQContactListCell.h"
 #include "contacts/ZQCustomerContactViewController.h"
 #include "contacts/ZQNewContactViewController.h"
+#include "detail/ZQContactDetailViewController.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/UserDefaults.h"
 #include "im/centre/UIMainNavigationViewController.h"
@@ -23,6 +24,7 @@
 #include "shell/ZQNavChooseView.h"
 #include "toolkit/UIAvatarImageView.h"
 #include "toolkit/Utils.h"
+#include "ui/UILabel.h"
 #include "ui/UITabBar.h"
 
 #include <gtest/gtest.h>

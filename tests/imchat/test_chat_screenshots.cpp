@@ -5,6 +5,7 @@
 
 #include "im/centre/UIWebViewController.h"
 #include "im/chat/UIMessageTableViewCells.h"
+#include "toolkit/UIAvatarImageView.h"
 #include "toolkit/VKRichTextView.h"
 #include "ui/UIMenuController.h"
 

@@ -7,6 +7,7 @@
 #include "im/composer/MPKMapViewController.h"
 #include "sdk/LocationService.h"
 #include "shell/AppDelegate.h"
+#include "toolkit/UIMoreCollectionView.h"
 #include "ui/UIImageView.h"
 #include "ui/UILabel.h"
 #include "ui/UINavigationBar.h"

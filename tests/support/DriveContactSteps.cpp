@@ -12,6 +12,7 @@
 #include "ui/ResourceRegistry.h"
 #include "ui/UIApplication.h"
 #include "ui/UINavigationController.h"
+#include "ui/UITableView.h"
 
 #include <QUrl>
 #include <cstdio>

@@ -7,6 +7,7 @@
 
 class KRVUIScrollCellView;
 class UIControl;
+class UIImage;
 class UIGestureRecognizer;
 class UILabel;
 class UIPageControl;

@@ -4,6 +4,7 @@
 
 #include <QVariantList>
 
+class UIControl;
 class UIGestureRecognizer;
 class UIPageControl;
 
