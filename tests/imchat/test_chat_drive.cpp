@@ -1,13 +1,7 @@
 // The conversation screen driven through the whole client: a discussion
 // group opened from the address book, holding every kind of message, its
 // older messages by a pull-down, a pushed message, a link and a picture.
-#include "AccountPlatformModel.h"
-#include "CrmModel.h"
-#include "CrmTest.h"
-#include "DiscussionModel.h"
-#include "DriveRunner.h"
-#include "FakeBackend.h"
-#include "ImModel.h"
+#include "DiscussionChatDrive.h"
 
 #include <QJsonObject>
 #include <QUrl>
@@ -15,76 +9,23 @@
 
 namespace {
 
-const QString kCompany = QStringLiteral("52");
-const QString kFirstCompany = QStringLiteral("51");
-const QString kPhone = QStringLiteral("13800000093");
-const QString kPassword = QStringLiteral("Crm-Pass-3");
-const QString kMuid = QStringLiteral("9301");
-constexpr qint64 kStart = 1700000000;
-
-class ChatDrive : public CrmTest {
+class ChatDrive : public DiscussionChatDrive {
 protected:
-    void SetUp() override
+    DriveRun runScript(const char* name) { return DiscussionChatDrive::runScript(QStringLiteral("imchat"), name); }
+    // The chat's own sends and settings: the fake's IM model answers as the
+    // signed-in manager and holds the group with the manager as its creator.
+    void prepareOwnGroup()
     {
-        CrmTest::SetUp();
-        platform.addCompany(kCompany, QStringLiteral("远航商贸"));
-        // The manager signs in to a company without the CRM first, so the
-        // client switches into 远航商贸 and asks for its own profile there:
-        // only a switch tells it its member id.
-        platform.addCompany(kFirstCompany, QStringLiteral("远航物流")).crmOpened = false;
-        auto& user = platform.addUser(kPhone, kPassword, QStringLiteral("周经理"));
-        user.isMaster = true;
-        user.muid = kMuid;
-        platform.addMembership(kPhone, kFirstCompany);
-        platform.addMembership(kPhone, kCompany);
-        // The messenger knows the platform's users, so the client's own
-        // member id is the one the messages below are sent with.
-        im.installWith(platform, backend);
-        crm.install(backend);
-        using Member = DiscussionModel::Member;
-        discussions.addGroup({.id = QStringLiteral("5"),
-                              .name = QStringLiteral("项目一组"),
-                              .members = {Member{.id = "c1", .name = "李一", .dept = "销售一部", .tile = "a"}}});
-        discussions.install(backend);
+        im.setDefaultMember(kMuid);
+        im.addPerson(kMuid, QStringLiteral("周经理"));
+        im.addPerson(QStringLiteral("c1"), QStringLiteral("李一"));
+        im.addDiscussion({.id = QStringLiteral("5"), .name = QStringLiteral("项目一组"), .creator = kMuid,
+                          .members = {kMuid, QStringLiteral("c1")}});
+        im.addConversation(QStringLiteral("*"), kCompany,
+                           {{"id", 5}, {"obj_type", 2}, {"name", "项目一组"}, {"msg", "大家好"},
+                            {"sendtime", QString::number(kStart)}, {"newMsgCount", 0}, {"isNoRemindWin", "0"}});
+        message(QStringLiteral("c1"), 0, QStringLiteral("大家好"), kStart);
     }
-    qint64 message(const QString& sender, int mtype, const QString& msg, qint64 at, const QJsonObject& more = {})
-    {
-        QJsonObject m = more;
-        m.insert("uid", sender);
-        m.insert("fid", "5");
-        m.insert("ftype", "2");
-        m.insert("mtype", QString::number(mtype));
-        m.insert("msg", msg);
-        m.insert("sendtime", QString::number(at));
-        m.insert("qz_id", kCompany);
-        m.insert("mh", sender == kMuid ? "周经理" : "李一");
-        return im.addMessage(m);
-    }
-    // A message between the manager and colleague `other` (own: sent by the manager).
-    qint64 personMessage(const QString& other, bool own, int mtype, const QString& msg, qint64 at)
-    {
-        return im.addMessage({{"uid", own ? kMuid : other}, {"fid", own ? other : kMuid}, {"ftype", "0"},
-                              {"mtype", QString::number(mtype)}, {"msg", msg}, {"sendtime", QString::number(at)},
-                              {"qz_id", kCompany}, {"mh", own ? "周经理" : "周一鸣"}});
-    }
-    // The socket accepts the client's login, then announces a message in the dialog.
-    void pushChatFrame(const QString& dialogId, const QString& text, const QString& title)
-    {
-        backend.waitForSocketClient(1, 5000);
-        backend.pushFrame(QStringLiteral(R"({"type":"login","success":1})"));
-        backend.pushFrame(ImModel::chatFrame(kCompany, dialogId, text, title));
-    }
-    DriveRun runScript(const char* name)
-    {
-        return runner.run(DriveRunner::scriptPath(QStringLiteral("imchat"), QString::fromLatin1(name)));
-    }
-
-    FakeBackend backend;
-    AccountPlatformModel platform;
-    CrmModel crm{platform};
-    DiscussionModel discussions;
-    ImModel im;
-    DriveRunner runner{backend};
 };
 
 TEST_F(ChatDrive, every_kind)
@@ -147,25 +88,10 @@ TEST_F(ChatDrive, updated_digest)
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
 }
 
-// The chat's own sends and settings: the fake's IM model answers as the
-// signed-in manager and holds the group with the manager as its creator.
-void prepareOwnGroup(ImModel& im,
-                     const std::function<qint64(const QString&, int, const QString&, qint64)>& message)
-{
-    im.setDefaultMember(kMuid);
-    im.addPerson(kMuid, QStringLiteral("周经理"));
-    im.addPerson(QStringLiteral("c1"), QStringLiteral("李一"));
-    im.addDiscussion({.id = QStringLiteral("5"), .name = QStringLiteral("项目一组"), .creator = kMuid,
-                      .members = {kMuid, QStringLiteral("c1")}});
-    im.addConversation(QStringLiteral("*"), kCompany,
-                       {{"id", 5}, {"obj_type", 2}, {"name", "项目一组"}, {"msg", "大家好"},
-                        {"sendtime", QString::number(kStart)}, {"newMsgCount", 0}, {"isNoRemindWin", "0"}});
-    message(QStringLiteral("c1"), 0, QStringLiteral("大家好"), kStart);
-}
 
 TEST_F(ChatDrive, send_text)
 {
-    prepareOwnGroup(im, [this](const QString& s, int k, const QString& m, qint64 at) { return message(s, k, m, at); });
+    prepareOwnGroup();
     const DriveRun run = runScript("send_text");
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
     const QList<RecordedRequest> sent = run.requestsTo(im.path("im/sendmsg"));
@@ -176,7 +102,7 @@ TEST_F(ChatDrive, send_text)
 
 TEST_F(ChatDrive, open_position)
 {
-    prepareOwnGroup(im, [this](const QString& s, int k, const QString& m, qint64 at) { return message(s, k, m, at); });
+    prepareOwnGroup();
     message("c1", 5, QStringLiteral(R"({"addrstr":"上海市浦东新区","latitude":"31.2","longitude":"121.5","zoom":16})"),
             kStart + 60);
     const DriveRun run = runScript("open_position");
@@ -186,7 +112,7 @@ TEST_F(ChatDrive, open_position)
 
 TEST_F(ChatDrive, pin_and_mute)
 {
-    prepareOwnGroup(im, [this](const QString& s, int k, const QString& m, qint64 at) { return message(s, k, m, at); });
+    prepareOwnGroup();
     const DriveRun run = runScript("pin_and_mute");
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
     EXPECT_TRUE(im.isPinned(2, QStringLiteral("5")));
@@ -195,7 +121,7 @@ TEST_F(ChatDrive, pin_and_mute)
 
 TEST_F(ChatDrive, rename_discussion)
 {
-    prepareOwnGroup(im, [this](const QString& s, int k, const QString& m, qint64 at) { return message(s, k, m, at); });
+    prepareOwnGroup();
     const DriveRun run = runScript("rename_discussion");
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
     EXPECT_EQ(im.discussion(QStringLiteral("5"))->name, QStringLiteral("项目二组"));

@@ -17,6 +17,9 @@
 class DiscussionChatDrive : public CrmTest {
 protected:
     static inline const QString kCompany = QStringLiteral("52");
+    static inline const QString kFirstCompany = QStringLiteral("51");
+    static inline const QString kPhone = QStringLiteral("13800000093");
+    static inline const QString kPassword = QStringLiteral("Crm-Pass-3");
     static inline const QString kMuid = QStringLiteral("9301");
     static constexpr qint64 kStart = 1700000000;
 
@@ -24,19 +27,24 @@ protected:
     {
         CrmTest::SetUp();
         platform.addCompany(kCompany, QStringLiteral("远航商贸"));
-        auto& user = platform.addUser(QStringLiteral("13800000093"), QStringLiteral("Crm-Pass-3"), QStringLiteral("周经理"));
+        // The manager signs in to a company without the CRM first, so the
+        // client switches into 远航商贸 and asks for its own profile there:
+        // only a switch tells it its member id.
+        platform.addCompany(kFirstCompany, QStringLiteral("远航物流")).crmOpened = false;
+        auto& user = platform.addUser(kPhone, kPassword, QStringLiteral("周经理"));
         user.isMaster = true;
         user.muid = kMuid;
-        platform.addMembership(QStringLiteral("13800000093"), kCompany);
-        platform.install(backend);
+        platform.addMembership(kPhone, kFirstCompany);
+        platform.addMembership(kPhone, kCompany);
+        // The messenger knows the platform's users, so the client's own
+        // member id is the one the messages below are sent with.
+        im.installWith(platform, backend);
         crm.install(backend);
         using Member = DiscussionModel::Member;
         discussions.addGroup({.id = QStringLiteral("5"),
                               .name = QStringLiteral("项目一组"),
                               .members = {Member{.id = "c1", .name = "李一", .dept = "销售一部", .tile = "a"}}});
         discussions.install(backend);
-        im.install(backend);
-        im.installChat(backend);
     }
     // A message of the group from `sender` (the manager or "c1").
     qint64 message(const QString& sender, int mtype, const QString& msg, qint64 at, const QJsonObject& more = {})
@@ -51,6 +59,20 @@ protected:
         m.insert("qz_id", kCompany);
         m.insert("mh", sender == kMuid ? "周经理" : "李一");
         return im.addMessage(m);
+    }
+    // A message between the manager and colleague `other` (own: sent by the manager).
+    qint64 personMessage(const QString& other, bool own, int mtype, const QString& msg, qint64 at)
+    {
+        return im.addMessage({{"uid", own ? kMuid : other}, {"fid", own ? other : kMuid}, {"ftype", "0"},
+                              {"mtype", QString::number(mtype)}, {"msg", msg}, {"sendtime", QString::number(at)},
+                              {"qz_id", kCompany}, {"mh", own ? "周经理" : "周一鸣"}});
+    }
+    // The socket accepts the client's login, then announces a message in the dialog.
+    void pushChatFrame(const QString& dialogId, const QString& text, const QString& title)
+    {
+        backend.waitForSocketClient(1, 5000);
+        backend.pushFrame(QStringLiteral(R"({"type":"login","success":1})"));
+        backend.pushFrame(ImModel::chatFrame(kCompany, dialogId, text, title));
     }
     DriveRun runScript(const QString& area, const char* name)
     {
