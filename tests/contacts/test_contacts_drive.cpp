@@ -222,6 +222,17 @@ TEST_F(ContactsDrive, contacts_team_add_participant)
     EXPECT_EQ(crm.team(CrmModel::Deals, kDeal).relUserIds, (QStringList{"u2", "u3"}));
 }
 
+TEST_F(ContactsDrive, contacts_team_phone_meeting)
+{
+    setUpDeal(crm);
+    const DriveRun run = runScript("contacts_team_phone_meeting");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    // The chooser lists the team it was given: no contact list is asked for.
+    EXPECT_EQ(run.requestsTo(CrmModel::teamPath(CrmModel::Deals, QStringLiteral("getRelUsers"))).size(), 1);
+    EXPECT_TRUE(run.requestsTo(kList).isEmpty());
+    EXPECT_TRUE(run.requestsTo(CrmModel::teamPath(CrmModel::Deals, QStringLiteral("getContacts"))).isEmpty());
+}
+
 TEST_F(ContactsDrive, contacts_customer_map_create)
 {
     CrmModel::Customer customer;

@@ -6,6 +6,8 @@
 //                                   the contact's detail screen opens it to edit
 //   rights "businessPrivileges" 10 9 8   stores a rights list of 10 entries, 9 and 8
 //                                   granted ("1", the others "0"), as the lists keep it
+//   profile mobile "13800000091"     the user's held profile gets that mobile (the
+//                                   messenger's profile answer carries none here)
 // and the inputs `push` sets on the contacts-or-team screen and the portrait:
 //   push "ZQCustomerContactViewController" iObjId=b1 objName=商机01 iTypeCusOrBus=1 iCustomerType=1
 //        iIdNameDic=a1,客户01        the customer of new contacts: "ID,Name"
@@ -18,6 +20,9 @@
 #include "customers/ZQCustomerPortraitViewController.h"
 #include "device/ABAddressBook.h"
 #include "foundation/UserDefaults.h"
+#include "im/store/ProfileModel.h"
+#include "shell/AppDelegate.h"
+#include "toolkit/Utils.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/UIApplication.h"
 #include "ui/UINavigationController.h"
@@ -92,6 +97,18 @@ const DriveSteps::Registration kRights(
         }
         UserDefaults::standard().setObject(w.at(1), list);
         UserDefaults::standard().synchronize();
+        return true;
+    });
+
+const DriveSteps::Registration kProfileMobile(
+    QStringLiteral("profile mobile"), [](ScreenDriver&, const QStringList& w, QString* error) {
+        AppDelegate* app = Utils::appDelegate();
+        const std::shared_ptr<ProfileModel> profile = app ? app->profileModel() : nullptr;
+        if (w.size() != 3 || !profile) {
+            *error = QStringLiteral("use: profile mobile \"NUMBER\" once signed in");
+            return false;
+        }
+        profile->setMobile(w.at(2));
         return true;
     });
 

@@ -47,6 +47,7 @@
 //   tap card button 0                the shown customer card's picture button of that tag
 //   The contact screens (DriveContactSteps.cpp):
 //   rights "businessPrivileges" 10 9 stores a rights list as the lists keep it
+//   profile mobile "13800000091"     the user's held profile gets that mobile
 //   The chat's media (DriveChatMediaSteps.cpp):
 //   tap bubble picture | tap bubble voice | tap bubble position   the newest shown bubble of that kind
 //   The record screens (DriveRecordScreens.cpp; host screens "CrmDriveRecordWriter", "CrmDriveRecordDetail"):
