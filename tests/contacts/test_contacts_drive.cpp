@@ -156,4 +156,129 @@ TEST_F(ContactsDrive, contacts_edit_and_save)
     EXPECT_EQ(data.value("AccountID").toString(), CrmModel::numberedCustomers(3).at(2).id);
 }
 
+// --- One customer's or deal's contacts and team, pushed with their inputs. ---------
+
+const QString kDeal = QStringLiteral("d9");
+const QString kCustomer = QStringLiteral("a7");
+
+// A deal d9 of customer a7 with contact c1, its owner u1 and participant u2.
+void setUpDeal(CrmModel& crm)
+{
+    crm.setColleagues({{QStringLiteral("u1"), QStringLiteral("李负责"), {}, {}, QStringLiteral("13800000101")},
+                       {QStringLiteral("u2"), QStringLiteral("钱参与"), {}, {}, QStringLiteral("13900000202")},
+                       {QStringLiteral("u3"), QStringLiteral("孙参与"), {}, {}, QStringLiteral("13700000303")}});
+    crm.setObjectContacts(CrmModel::Customers, kCustomer,
+                          {QStringLiteral("c1"), QStringLiteral("c2"), QStringLiteral("c3"), QStringLiteral("c5")});
+    crm.setObjectContacts(CrmModel::Deals, kDeal, {QStringLiteral("c1")});
+    crm.setTeam(CrmModel::Deals, kDeal, {QStringLiteral("u1"), {QStringLiteral("u2")}});
+}
+
+TEST_F(ContactsDrive, contacts_deal_associate_two)
+{
+    setUpDeal(crm);
+    const DriveRun run = runScript("contacts_deal_associate_two");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QList<RecordedRequest> attaches = run.requestsTo(QString::fromLatin1(CrmModel::kAttachContactPath));
+    ASSERT_EQ(attaches.size(), 1) << qPrintable(run.report());
+    EXPECT_EQ(CrmModel::paramOf(attaches.first()), (QJsonObject{{"ID", kDeal}, {"contactIDs", QJsonArray{"c3", "c2"}}}));
+    // The deal's contacts were asked for again after the change.
+    EXPECT_GE(run.requestsTo(CrmModel::teamPath(CrmModel::Deals, QStringLiteral("getContacts"))).size(), 2);
+}
+
+TEST_F(ContactsDrive, contacts_team_change_owner)
+{
+    setUpDeal(crm);
+    const DriveRun run = runScript("contacts_team_change_owner");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QList<RecordedRequest> changes = run.requestsTo(CrmModel::teamPath(CrmModel::Deals, QStringLiteral("modifyOwner")));
+    ASSERT_EQ(changes.size(), 1) << qPrintable(run.report());
+    EXPECT_EQ(CrmModel::paramOf(changes.first()), (QJsonObject{{"ID", kDeal}, {"user", "u3"}}));
+    EXPECT_EQ(crm.team(CrmModel::Deals, kDeal).ownerId, QStringLiteral("u3"));
+}
+
+TEST_F(ContactsDrive, contacts_team_group_chat)
+{
+    setUpDeal(crm);
+    const DriveRun run = runScript("contacts_team_group_chat");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QList<RecordedRequest> groups = run.requestsTo(im.path("im/setDiscussionGroup"));
+    ASSERT_EQ(groups.size(), 1) << qPrintable(run.report());
+    // The owner, the participant and the user, in that order.
+    EXPECT_EQ(groups.first().field("memberIds").value_or(QString()),
+              QStringLiteral("u1,u2,") + platform.user(kManager).muid);
+    EXPECT_EQ(groups.first().field("groupName").value_or(QString()), QStringLiteral("大单"));
+}
+
+TEST_F(ContactsDrive, contacts_team_add_participant)
+{
+    setUpDeal(crm);
+    const DriveRun run = runScript("contacts_team_add_participant");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QList<RecordedRequest> changes =
+        run.requestsTo(CrmModel::teamPath(CrmModel::Deals, QStringLiteral("modifyRelUsers")));
+    ASSERT_EQ(changes.size(), 1) << qPrintable(run.report());
+    // The one shown as chosen, then the one ticked.
+    EXPECT_EQ(CrmModel::paramOf(changes.first()), (QJsonObject{{"ID", kDeal}, {"users", QJsonArray{"u2", "u3"}}}));
+    EXPECT_EQ(crm.team(CrmModel::Deals, kDeal).relUserIds, (QStringList{"u2", "u3"}));
+}
+
+TEST_F(ContactsDrive, contacts_team_phone_meeting)
+{
+    setUpDeal(crm);
+    const DriveRun run = runScript("contacts_team_phone_meeting");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    // The chooser lists the team it was given: no contact list is asked for.
+    EXPECT_EQ(run.requestsTo(CrmModel::teamPath(CrmModel::Deals, QStringLiteral("getRelUsers"))).size(), 1);
+    EXPECT_TRUE(run.requestsTo(kList).isEmpty());
+    EXPECT_TRUE(run.requestsTo(CrmModel::teamPath(CrmModel::Deals, QStringLiteral("getContacts"))).isEmpty());
+}
+
+TEST_F(ContactsDrive, contacts_customer_map_create)
+{
+    CrmModel::Customer customer;
+    customer.id = kCustomer;
+    customer.name = QStringLiteral("星河科技");
+    customer.address = QStringLiteral("北京市海淀区中关村大街1号");
+    customer.lat = QStringLiteral("39.984400");
+    customer.lng = QStringLiteral("116.315300");
+    crm.setCustomers({customer});
+    // The service lists the customer's contacts; the first one saved ("nc1") among them.
+    crm.setObjectContacts(CrmModel::Customers, kCustomer, {QStringLiteral("c1"), QStringLiteral("nc1")});
+    const DriveRun run = runScript("contacts_customer_map_create");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const std::optional<QJsonObject> saved = onlySavedContact(run);
+    ASSERT_TRUE(saved) << qPrintable(run.report());
+    EXPECT_EQ(saved->value("Name").toString(), "赵六");
+    EXPECT_EQ(saved->value("AccountID").toString(), kCustomer);
+    EXPECT_FALSE(saved->contains("ID"));
+    // Listed again after the save.
+    EXPECT_GE(run.requestsTo(CrmModel::teamPath(CrmModel::Customers, QStringLiteral("getContacts"))).size(), 2);
+}
+
+TEST_F(ContactsDrive, contacts_portrait_create_contact)
+{
+    crm.setCustomers(CrmModel::numberedCustomers(3));
+    crm.setPortrait(kCustomer,
+                    QJsonObject{{"obj", QJsonObject{{"ID", kCustomer}, {"Name", "星河科技"}}},
+                                {"opportunities", QJsonArray{QJsonObject{{"ID", "o1"}, {"Name", "大单"}, {"Stage", "4"},
+                                                                         {"AmountDisplay", "1万"}, {"AmountPlanDisplay", "2万"}}}},
+                                {"totalAmount", "1万"},
+                                {"totalAmountPlan", "2万"},
+                                {"lostAmount", "0"},
+                                {"paymentAmount", "0"},
+                                {"cycle", QJsonArray{}},
+                                {"latestVisitDate", "2026-12-01"},
+                                {"visitTimes", "1"},
+                                {"latestAmount", "1万"}});
+    const DriveRun run = runScript("contacts_portrait_create_contact");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QList<RecordedRequest> portraits = run.requestsTo(QString::fromLatin1(CrmModel::kPortraitPath));
+    ASSERT_FALSE(portraits.isEmpty());
+    EXPECT_EQ(CrmModel::paramOf(portraits.first()).value("ID").toString(), kCustomer);
+    const std::optional<QJsonObject> saved = onlySavedContact(run);
+    ASSERT_TRUE(saved) << qPrintable(run.report());
+    EXPECT_EQ(saved->value("Name").toString(), "周七");
+    EXPECT_EQ(saved->value("AccountID").toString(), kCustomer);
+}
+
 } // namespace

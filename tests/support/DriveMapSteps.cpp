@@ -1,11 +1,14 @@
 // Steps of crm-drive for the maps: tap a pin by its customer's name (or the
 // user's own pin by "我"), tap the open callout's button, push a position
-// fix or a failure to locate. A drag on the map pans it ("drag").
+// fix or a failure to locate. A drag on the map pans it ("drag"). A
+// customer's pop-out card: its picture buttons by tag ("tap card button 0":
+// contacts, 1 deals, 2 its third).
 #include "DriveSteps.h"
 #include "ScreenDriver.h"
 
 #include "device/CLLocationManager.h"
 #include "fieldwork/ZQCalloutView.h"
+#include "fieldwork/ZQCustomerDetailMenu.h"
 #include "fieldwork/ZQMyLocationAnnotation.h"
 #include "foundation/Error.h"
 #include "records/ZQCustomerModel.h"
@@ -61,6 +64,30 @@ const DriveSteps::Registration kTapCallout(QStringLiteral("tap callout"), [](Scr
         return fail(error, QStringLiteral("no callout shows"));
     return driver.tap(callout->button()) || fail(error, QStringLiteral("the callout cannot be tapped"));
 });
+
+// "tap card button 0": the shown pop-out card's picture button of that tag.
+const DriveSteps::Registration kTapCardButton(
+    QStringLiteral("tap card"), [](ScreenDriver& driver, const QStringList& w, QString* error) {
+        bool ok = w.size() == 4 && w.at(2) == QLatin1String("button");
+        const int tag = ok ? w.at(3).toInt(&ok) : -1;
+        if (!ok)
+            return fail(error, QStringLiteral("use: tap card button TAG"));
+        UIButton* button = nullptr;
+        ScreenDriver::pumpUntil(
+            [&] {
+                for (UIView* card : driver.findAll([](UIView* v) { return qobject_cast<ZQCustomerDetailMenu*>(v) != nullptr; }))
+                    for (UIView* v : driver.findAll([&](UIView* b) {
+                             return qobject_cast<UIButton*>(b) && b->tag() == tag && ScreenDriver::isShown(b) &&
+                                    b != card && b->isDescendantOfView(card);
+                         }))
+                        button = static_cast<UIButton*>(v);
+                return button != nullptr;
+            },
+            DriveSteps::kWaitMs);
+        if (!button)
+            return fail(error, QStringLiteral("no card button %1 shows").arg(tag));
+        return driver.tap(button) || fail(error, QStringLiteral("the card button cannot be tapped"));
+    });
 
 // "fix 39.98,116.31" or "fix fails".
 const DriveSteps::Registration kFix(QStringLiteral("fix"), [](ScreenDriver&, const QStringList& w, QString* error) {

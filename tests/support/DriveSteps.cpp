@@ -1,6 +1,9 @@
 #include "DriveSteps.h"
 
 #include <QHash>
+#include <QMetaProperty>
+#include <QObject>
+#include <QVariant>
 
 namespace {
 
@@ -9,6 +12,14 @@ QHash<QString, DriveSteps::Step>& steps()
     static QHash<QString, DriveSteps::Step> registered;
     return registered;
 }
+
+QHash<QString, DriveSteps::Input>& inputs()
+{
+    static QHash<QString, DriveSteps::Input> registered;
+    return registered;
+}
+
+QString inputName(const QString& className, const QString& key) { return className + QLatin1Char('.') + key; }
 
 } // namespace
 
@@ -33,5 +44,43 @@ const Step* find(const QStringList& words)
 }
 
 Registration::Registration(const QString& verb, Step step) { registerStep(verb, std::move(step)); }
+
+void registerInput(const QString& className, const QString& key, Input input)
+{
+    inputs().insert(inputName(className, key), std::move(input));
+}
+
+bool setInputs(QObject* screen, const QStringList& pairs, QString* error)
+{
+    const QMetaObject* meta = screen->metaObject();
+    const QString className = QString::fromLatin1(meta->className());
+    for (const QString& pair : pairs) {
+        const qsizetype equals = pair.indexOf(QLatin1Char('='));
+        if (equals <= 0) {
+            *error = QStringLiteral("\"%1\" is not key=value").arg(pair);
+            return false;
+        }
+        const QString key = pair.left(equals);
+        const QString value = pair.mid(equals + 1);
+        const auto it = inputs().constFind(inputName(className, key));
+        if (it != inputs().cend()) {
+            if (!(*it)(screen, value, error))
+                return false;
+            continue;
+        }
+        // Only declared properties: a typo must not become a silent dynamic one.
+        const int index = meta->indexOfProperty(key.toLatin1().constData());
+        if (index < 0 || !meta->property(index).isWritable() || !screen->setProperty(key.toLatin1().constData(), value)) {
+            *error = QStringLiteral("%1 has no input \"%2\"").arg(className, key);
+            return false;
+        }
+    }
+    return true;
+}
+
+InputRegistration::InputRegistration(const QString& className, const QString& key, Input input)
+{
+    registerInput(className, key, std::move(input));
+}
 
 } // namespace DriveSteps

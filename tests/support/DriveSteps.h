@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <functional>
 
+class QObject;
 class ScreenDriver;
 
 // Steps that other files add to crm-drive's script language. A step is
@@ -24,6 +25,19 @@ const Step* find(const QStringList& words);
 // Registers a step when a static object of this type is made.
 struct Registration {
     Registration(const QString& verb, Step step);
+};
+
+// Inputs of a pushed screen (`push "NAME" key=value ...`), set before it is
+// pushed. A screen whose inputs are plain members registers a setter per
+// class name and key; other keys go to the Qt property of that name.
+using Input = std::function<bool(QObject* screen, const QString& value, QString* error)>;
+
+void registerInput(const QString& className, const QString& key, Input input);
+// Sets each "key=value" on `screen`, in order; false (and why) at the first
+// word without "=", or a key the screen neither registers nor has a property for.
+bool setInputs(QObject* screen, const QStringList& pairs, QString* error);
+struct InputRegistration {
+    InputRegistration(const QString& className, const QString& key, Input input);
 };
 
 } // namespace DriveSteps

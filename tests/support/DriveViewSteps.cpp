@@ -85,6 +85,15 @@ const DriveSteps::Registration kExpectBadge(QStringLiteral("expect badge"), [](S
     return badge() == w[3] || fail(error, QStringLiteral("the badge of tab %1 reads \"%2\"").arg(w[2], badge()));
 });
 
+// "tap at X,Y": a tap where a person sees a button without text or tag.
+const DriveSteps::Registration kTapAt(QStringLiteral("tap at"), [](ScreenDriver& driver, const QStringList& w, QString* error) {
+    QPointF at;
+    if (w.size() != 3 || !point(w[2], &at))
+        return fail(error, QStringLiteral("use: tap at X,Y (a point of the screen)"));
+    driver.tapAt(at);
+    return true;
+});
+
 const DriveSteps::Registration kDrag(QStringLiteral("drag"), [](ScreenDriver& driver, const QStringList& w, QString* error) {
     QPointF from, to;
     if (w.size() != 3 || !point(w[1], &from) || !point(w[2], &to))

@@ -4,6 +4,8 @@
 // DriveApp.h for its data folder, keychain and recorded addresses).
 //
 //   push "NAME"                      push the screen registered as NAME
+//   push "NAME" key=value ...        ... with these inputs set first (DriveSteps::setInputs;
+//                                    "key=中文" or "key=a b" quoted as one word)
 //   tap "text" | tap tag:1906 | tap class:UIButton
 //   press tag:1906 [1.5]             a long press held that many seconds (0.8 by default; the target as for tap)
 //   double-tap "text"                two taps in quick succession (the target as for tap)
@@ -26,6 +28,7 @@
 //   print alert | print toast        prints the front alert's or toast's texts; never fails
 //   tap tab 3                        the third tab of the shown tab bar (counted from 1)
 //   drag 300,300 20,300              a finger dragged between two points of the screen
+//   tap at 300,548                   a tap on that point of the screen
 //   back                             the back button of the front navigation bar
 //   wait 500                         milliseconds
 //   screenshot file.png              under CRM_ARTIFACTS (or an absolute path)
@@ -41,6 +44,10 @@
 //   tap pin "客户01" | tap pin "我"   a customer's pin, or the user's own
 //   tap callout                      the open callout's button
 //   fix 39.98,116.31 | fix fails     a position fix, or a failure to locate
+//   tap card button 0                the shown customer card's picture button of that tag
+//   The contact screens (DriveContactSteps.cpp):
+//   rights "businessPrivileges" 10 9 stores a rights list as the lists keep it
+//   profile mobile "13800000091"     the user's held profile gets that mobile
 //   The chat's media (DriveChatMediaSteps.cpp):
 //   tap bubble picture | tap bubble voice | tap bubble position   the newest shown bubble of that kind
 //   The record screens (DriveRecordScreens.cpp; host screens "CrmDriveRecordWriter", "CrmDriveRecordDetail"):
@@ -130,7 +137,10 @@ public:
             *error = QStringLiteral("\"%1\" takes %2 argument(s)").arg(verb).arg(count - 1);
             return false;
         };
-        if (verb == QLatin1String("push")) return need(2) && push(w[1], error);
+        if (verb == QLatin1String("push")) {
+            if (w.size() < 2) return need(2);
+            return push(w[1], w.mid(2), error);
+        }
         if (verb == QLatin1String("tap")) return need(2) && act(w[1], error, [this](UIView* v) { return driver_.tap(v); });
         // --- Held presses, double taps, and signals to the test running the script.
         if (verb == QLatin1String("press")) {
@@ -224,7 +234,7 @@ private:
         return check(action(view), error, QStringLiteral("%1 does not take that").arg(named));
     }
 
-    bool push(const QString& name, QString* error)
+    bool push(const QString& name, const QStringList& inputs, QString* error)
     {
         UINavigationController* nav = navigation();
         if (!nav) {
@@ -234,6 +244,10 @@ private:
         UIViewController* screen = ResourceRegistry::shared().instantiateScreen(name);
         if (!screen) {
             *error = QStringLiteral("no screen is registered as \"%1\"").arg(name);
+            return false;
+        }
+        if (!DriveSteps::setInputs(screen, inputs, error)) {
+            delete screen;
             return false;
         }
         nav->pushViewController(screen, true);
