@@ -129,4 +129,15 @@ TEST_F(ChatDrive, rename_discussion)
     EXPECT_TRUE(run.requestsTo(im.path("im/delDiscussionGroupMember")).isEmpty());
 }
 
+TEST_F(ChatDrive, recall)
+{
+    prepareOwnGroup();
+    const DriveRun run = runScript("recall");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QList<RecordedRequest> sent = run.requestsTo(im.path("im/sendmsg"));
+    ASSERT_FALSE(sent.isEmpty()) << qPrintable(run.report());
+    const QList<RecordedRequest> recalled = run.requestsTo(im.path("im/delMsg"));
+    ASSERT_EQ(recalled.size(), 1) << qPrintable(run.report());
+}
+
 } // namespace
