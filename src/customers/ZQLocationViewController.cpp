@@ -439,41 +439,13 @@ void ZQLocationViewController::getKeyWordList()
     HudToast::showMessage(kLoading);
     address = searchBar_ ? searchBar_->text() : QString();
     systemPage_ = 1;
-    const quint64 request = ++keywordRequest_;
-    ++loadingPages_;
-    QPointer<ZQLocationViewController> self(this);
-    ZQCRMTool::getTarnLBSListWithParam(
-        keywordParam(address, 1),
-        [self, request](const QVariant& result) {
-            HudToast::hideHUD();
-            if (self)
-                --self->loadingPages_;
-            if (!self || request != self->keywordRequest_)
-                return;
-            const Places places = placesOf(result);
-            if (places.isEmpty()) {
-                self->keywordPositionArray_.clear();
-                self->tableView()->reloadData();
-                self->setTableViewEmptyStyle();
-                return;
-            }
-            self->setEmptyViewHidden(true);
-            self->keywordPositionArray_ = places;
-            self->setFooterFromPage(places.size());
-            self->selectFirstOf(places);
-            self->upDateList_ = false;
-            if (self->contentView_)
-                self->contentView_->centerOn({places.first()->Lat().toDouble(), places.first()->Lng().toDouble()},
-                                             true);
-        },
-        [self](const std::optional<Error>&) {
-            HudToast::hideHUD();
-            if (!self)
-                return;
-            --self->loadingPages_;
-            self->setTableViewEmptyStyle();
-        },
-        this);
+    loadFirstPage(keywordParam(address, 1), &ZQLocationViewController::keywordRequest_,
+                  &ZQLocationViewController::keywordPositionArray_, [](ZQLocationViewController* self, const Places& places) {
+                      self->upDateList_ = false;
+                      if (self->contentView_)
+                          self->contentView_->centerOn(
+                              {places.first()->Lat().toDouble(), places.first()->Lng().toDouble()}, true);
+                  });
 }
 
 void ZQLocationViewController::locationSurround()
@@ -490,28 +462,41 @@ void ZQLocationViewController::getSurrondList()
 {
     HudToast::showMessage(kLoading);
     suroundPage_ = 1;
-    const quint64 request = ++surroundRequest_;
+    loadFirstPage(markerParam(1), &ZQLocationViewController::surroundRequest_,
+                  &ZQLocationViewController::positionArray_, nullptr);
+}
+
+void ZQLocationViewController::loadFirstPage(const std::shared_ptr<ZQLBSListParam>& param,
+                                             quint64 ZQLocationViewController::*counter,
+                                             Places ZQLocationViewController::*target,
+                                             std::function<void(ZQLocationViewController*, const Places&)> shown)
+{
+    // Only the newest request of its kind is shown; every reply, late or
+    // not, gives back its share of the loading count.
+    const quint64 request = ++(this->*counter);
     ++loadingPages_;
     QPointer<ZQLocationViewController> self(this);
     ZQCRMTool::getTarnLBSListWithParam(
-        markerParam(1),
-        [self, request](const QVariant& result) {
+        param,
+        [self, request, counter, target, shown](const QVariant& result) {
             HudToast::hideHUD();
             if (self)
                 --self->loadingPages_;
-            if (!self || request != self->surroundRequest_)
+            if (!self || request != self.data()->*counter)
                 return;
             const Places places = placesOf(result);
             if (places.isEmpty()) {
-                self->positionArray_.clear();
+                (self.data()->*target).clear();
                 self->tableView()->reloadData();
                 self->setTableViewEmptyStyle();
                 return;
             }
             self->setEmptyViewHidden(true);
-            self->positionArray_ = places;
+            self.data()->*target = places;
             self->setFooterFromPage(places.size());
             self->selectFirstOf(places);
+            if (shown)
+                shown(self, places);
         },
         [self](const std::optional<Error>&) {
             HudToast::hideHUD();

@@ -8,6 +8,7 @@
 #include "ui/UITextField.h"
 
 #include <QPointer>
+#include <functional>
 #include <optional>
 #include <memory>
 
@@ -118,6 +119,11 @@ private:
     void setSelected(const std::shared_ptr<ZQLBSLocationModel>& place);
     std::shared_ptr<ZQLBSListParam> markerParam(qint64 page) const;
     std::shared_ptr<ZQLBSListParam> keywordParam(const QString& search, qint64 page) const;
+    // The first page of the keyword or nearby places into `target`, counted
+    // by `counter`; `shown` runs after a non-empty page is shown.
+    void loadFirstPage(const std::shared_ptr<ZQLBSListParam>& param, quint64 ZQLocationViewController::*counter,
+                       Places ZQLocationViewController::*target,
+                       std::function<void(ZQLocationViewController*, const Places&)> shown);
     void setEmptyViewHidden(bool hidden);
     void hideSearchView();
     void hand(bool coordinateOnly);
