@@ -181,6 +181,27 @@ TEST_F(MessageCentre, ClosingAChatReloadsOnce)
     EXPECT_EQ(requestsTo("im/im_init"), before + 1);
 }
 
+TEST_F(MessageCentre, ARowDeletedOutOfSightStaysDeleted)
+{
+    addConversation(conversation(5, 2, "讨论五", 3));
+    addConversation(conversation(5, 0, "李一", 0));
+    show();
+    window->hide();
+    // Leaving a discussion group from its settings, while another tab shows:
+    // its row is deleted and a reload asked for, then its chat closes and
+    // reports the conversation read.
+    DBUtil::sharedDB()->deleteData(DBUtil::getTableName(QStringLiteral("table_recently_message")),
+                                   {QVariantMap{{"id", "5"}, {"obj_type", 2}}}, QStringList{"id", "obj_type"});
+    postUpdate({{"type", "reload"}, {"count", 0}, {"dialogid", "0"}});
+    postUpdate({{"type", "msg"}, {"count", -1}, {"dialogid", "tg_5"}, {"key", "clear"}});
+    EXPECT_TRUE(storedRow(5, 2).isEmpty());
+    EXPECT_FALSE(storedRow(5, 0).isEmpty());
+    window->show();
+    centre->viewWillAppear(false);
+    EXPECT_EQ(rowNames(), QStringList{"李一"});
+    EXPECT_EQ(badgeTotal(), 0);
+}
+
 TEST_F(MessageCentre, OpeningARowOpensItsChatAndClearsItsUnread)
 {
     struct Case {

@@ -26,6 +26,16 @@ protected:
                             {"sendtime", QString::number(kStart)}, {"newMsgCount", 0}, {"isNoRemindWin", "0"}});
         message(QStringLiteral("c1"), 0, QStringLiteral("大家好"), kStart);
     }
+    // The content of the one message a run sent, which must have gone to the group's conversation.
+    QString onlyGroupMessage(const DriveRun& run) const
+    {
+        const QList<RecordedRequest> sent = run.requestsTo(im.path("im/sendmsg"));
+        EXPECT_EQ(sent.size(), 1) << qPrintable(run.report());
+        if (sent.size() != 1)
+            return {};
+        EXPECT_EQ(sent.first().field("fid").value_or(QString()), QStringLiteral("tg_5"));
+        return sent.first().field("v").value_or(QString());
+    }
 };
 
 TEST_F(ChatDrive, every_kind)
@@ -94,10 +104,7 @@ TEST_F(ChatDrive, send_text)
     prepareOwnGroup();
     const DriveRun run = runScript("send_text");
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
-    const QList<RecordedRequest> sent = run.requestsTo(im.path("im/sendmsg"));
-    ASSERT_EQ(sent.size(), 1) << qPrintable(run.report());
-    EXPECT_EQ(sent.first().field("v").value_or(QString()), QStringLiteral("今天下午三点开会"));
-    EXPECT_EQ(sent.first().field("fid").value_or(QString()), QStringLiteral("tg_5"));
+    EXPECT_EQ(onlyGroupMessage(run), QStringLiteral("今天下午三点开会"));
 }
 
 TEST_F(ChatDrive, open_position)
@@ -138,6 +145,47 @@ TEST_F(ChatDrive, recall)
     ASSERT_FALSE(sent.isEmpty()) << qPrintable(run.report());
     const QList<RecordedRequest> recalled = run.requestsTo(im.path("im/delMsg"));
     ASSERT_EQ(recalled.size(), 1) << qPrintable(run.report());
+}
+
+TEST_F(ChatDrive, leave_discussion)
+{
+    prepareOwnGroup();
+    const DriveRun run = runScript("leave_discussion");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QList<RecordedRequest> left = run.requestsTo(im.path("im/delDiscussionGroupMember"));
+    ASSERT_EQ(left.size(), 1) << qPrintable(run.report());
+    EXPECT_EQ(left.first().field("groupId").value_or(QString()), QStringLiteral("5"));
+    EXPECT_EQ(left.first().field("memberId").value_or(QString()), kMuid);
+    EXPECT_EQ(im.discussion(QStringLiteral("5"))->members, QStringList{QStringLiteral("c1")});
+    // The group hears of it: the exit message goes to the group's conversation.
+    EXPECT_TRUE(onlyGroupMessage(run).contains(QStringLiteral("tlz_exitMember")));
+}
+
+TEST_F(ChatDrive, add_to_discussion)
+{
+    prepareOwnGroup();
+    // The company book: the member 李一 and two colleagues outside the group.
+    QList<CrmModel::Colleague> book;
+    for (const auto& [id, name] : {std::pair{"c1", "李一"}, std::pair{"31", "陈晓"}, std::pair{"32", "林涛"}}) {
+        CrmModel::Colleague colleague;
+        colleague.id = QString::fromUtf8(id);
+        colleague.name = QString::fromUtf8(name);
+        book.append(colleague);
+        im.addPerson(colleague.id, colleague.name);
+    }
+    crm.setColleagues(book);
+    const DriveRun run = runScript("add_to_discussion");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QList<RecordedRequest> added = run.requestsTo(im.path("im/addDiscussionGroupMember"));
+    ASSERT_EQ(added.size(), 1) << qPrintable(run.report());
+    EXPECT_EQ(added.first().field("groupId").value_or(QString()), QStringLiteral("5"));
+    EXPECT_EQ(added.first().field("memberIds").value_or(QString()), QStringLiteral("31,32"));
+    EXPECT_EQ(im.discussion(QStringLiteral("5"))->members,
+              (QStringList{kMuid, QStringLiteral("c1"), QStringLiteral("31"), QStringLiteral("32")}));
+    // Only the first new member is announced, in the group's conversation.
+    const QString announced = onlyGroupMessage(run);
+    EXPECT_TRUE(announced.contains(QStringLiteral("tlz_joinMember")));
+    EXPECT_TRUE(announced.contains(QStringLiteral("陈晓")));
 }
 
 } // namespace

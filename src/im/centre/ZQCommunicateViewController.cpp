@@ -335,8 +335,17 @@ void ZQCommunicateViewController::updateMsg(const Notification& notification)
     const qint64 count = integer(payload.value(QStringLiteral("count")));
     const std::shared_ptr<DBUtil> db = DBUtil::sharedDB();
     if (type == QLatin1String("reload")) {
-        if (inWindow())
+        if (inWindow()) {
             IMLoadDBData();
+        } else if (db) {
+            // The rows as stored now, even out of sight: a later notice of a
+            // conversation whose row was deleted meanwhile (a discussion group
+            // just left, whose chat reports itself read as it closes) must
+            // find no row to write back. Counted when the screen shows again.
+            imDataArray = std::make_shared<QVariantList>(db->loadRecentMessageList());
+            if (viewType == 0)
+                reloadTableData();
+        }
     } else if (type == QLatin1String("notice")) {
         QVariantMap row = imDataArray->first().toMap();
         const qint64 n = integer(row.value(QStringLiteral("newMsgCount")));
