@@ -4,12 +4,18 @@
 #include "ObjectAppTest.h"
 
 #include "contacts/ZQAssociatContactViewController.h"
+#include "contacts/ZQNewContactBasiCell.h"
+#include "contacts/ZQNewContactViewController.h"
+#include "detail/ZQContactDetailViewController.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/UserDefaults.h"
 #include "im/store/ProfileModel.h"
 #include "pickers/CRMUserCell.h"
+#include "pickers/ZQSDeptCell.h"
+#include "pickers/ZQSDeptContactViewController.h"
 #include "records/ZQCustomerModel.h"
 #include "server/RefreshFlagTool.h"
+#include "shell/ZQTitleButton.h"
 #include "shell/AppDelegate.h"
 #include "toolkit/Utils.h"
 #include "ui/UILabel.h"
@@ -67,6 +73,16 @@ protected:
         chooser->iTableView()->scrollToRowAtIndexPath(IndexPath(section, row), UITableView::ScrollPosition::Middle, false);
         pump(20);
         return driver.tap(cell(chooser->iTableView(), row, section));
+    }
+    // Opens the scope menu from the title and taps the row whose text starts with `prefix`.
+    bool chooseScope(ZQAssociatContactViewController* chooser, const QString& prefix)
+    {
+        return loaded() && chooseScopeRow(chooser->titleButton(), prefix);
+    }
+    bool menuShown()
+    {
+        return driver.findFirst([](UIView* v) { return ScreenDriver::textOf(v).startsWith(QStringLiteral("我负责的联系人（")); }) !=
+               nullptr;
     }
     QString counter() const
     {
@@ -220,6 +236,146 @@ TEST_F(ContactChooser, AddToCallLocksTheCallsNumbersAndNeverWrapsItsLimit)
         else
             EXPECT_EQ(chooser->seletedUsers().size(), 1);
     }
+}
+
+TEST_F(ContactChooser, AScopeRowRetitlesWithoutItsCountAndAsksForThatScope)
+{
+    auto* chooser = open(true, false, {});
+    ASSERT_NE(chooser, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return chooser->iTableView()->numberOfSections() == 4; }));
+    ASSERT_NE(chooser->titleButton(), nullptr);
+    EXPECT_EQ(chooser->titleButton()->currentTitle(), QStringLiteral("全部联系人"));
+    EXPECT_EQ(nthListParam(1)->value("scope").toString(), "7");
+    // The button is selected exactly while the menu shows; a second tap closes it.
+    ASSERT_TRUE(loaded());
+    ASSERT_TRUE(driver.tap(chooser->titleButton()));
+    ASSERT_TRUE(pumpUntil([&] { return menuShown(); }));
+    EXPECT_TRUE(chooser->titleButton()->isSelected());
+    EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("contacts-chooser-scope-menu.png")).isEmpty());
+    ASSERT_TRUE(driver.tap(chooser->titleButton()));
+    EXPECT_TRUE(pumpUntil([&] { return !menuShown(); }));
+    EXPECT_FALSE(chooser->titleButton()->isSelected());
+    const struct {
+        QString row;
+        QString title;
+        QString scope;
+    } cases[] = {{QStringLiteral("我负责的联系人（11）"), QStringLiteral("我负责的联系人"), QStringLiteral("1")},
+                 {QStringLiteral("我参与的联系人（8）"), QStringLiteral("我参与的联系人"), QStringLiteral("4")},
+                 {QStringLiteral("我下属的联系人（21）"), QStringLiteral("我下属的联系人"), QStringLiteral("2")},
+                 {QStringLiteral("全部联系人（40）"), QStringLiteral("全部联系人"), QStringLiteral("7")}};
+    int requests = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row.toStdString());
+        ASSERT_TRUE(chooseScope(chooser, c.row));
+        const std::optional<QJsonObject> param = nthListParam(++requests);
+        ASSERT_TRUE(param);
+        EXPECT_EQ(param->value("scope").toString(), c.scope);
+        EXPECT_FALSE(param->contains("sub"));
+        EXPECT_EQ(chooser->titleButton()->currentTitle(), c.title);
+        EXPECT_FALSE(chooser->titleButton()->isSelected());
+        EXPECT_FALSE(menuShown());
+    }
+    // The row already shown as the title only closes the menu.
+    ASSERT_TRUE(chooseScope(chooser, QStringLiteral("全部联系人（")));
+    pump(300);
+    EXPECT_EQ(backend.requestsTo(listPath()).size(), requests);
+    EXPECT_FALSE(menuShown());
+    EXPECT_FALSE(chooser->titleButton()->isSelected());
+    EXPECT_EQ(chooser->titleButton()->currentTitle(), QStringLiteral("全部联系人"));
+}
+
+TEST_F(ContactChooser, ADepartmentChoiceAsksWithoutScopeAndAScopeRowClearsIt)
+{
+    crm.setDepartments({{QStringLiteral("10"), QStringLiteral("销售中心"), QString()},
+                        {QStringLiteral("12"), QStringLiteral("华南销售部"), QStringLiteral("10")}});
+    crm.setUserDepartment(kManager, QStringLiteral("10"));
+    auto* chooser = open(true, false, {});
+    ASSERT_NE(chooser, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return chooser->iTableView()->numberOfSections() == 4; }));
+    // The department picker left without a choice changes nothing.
+    ASSERT_TRUE(chooseScope(chooser, QStringLiteral("按部门查看")));
+    auto* picker = crmTopIs<ZQSDeptContactViewController>();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->deptID(), QStringLiteral("0"));
+    ASSERT_TRUE(loaded());
+    ASSERT_TRUE(driver.back());
+    ASSERT_TRUE(pumpUntil([&] { return crmTop() == chooser && !crmNavigation()->isTransitioning(); }));
+    pump(200);
+    EXPECT_EQ(backend.requestsTo(listPath()).size(), 1);
+    EXPECT_EQ(chooser->titleButton()->currentTitle(), QStringLiteral("全部联系人"));
+    EXPECT_EQ(chooser->selectSub(), nullptr);
+
+    // A department with its subordinates, chosen in the picker as a person would.
+    ASSERT_TRUE(chooseScope(chooser, QStringLiteral("按部门查看")));
+    picker = crmTopIs<ZQSDeptContactViewController>();
+    ASSERT_NE(picker, nullptr);
+    ZQSDeptCell* department = nullptr;
+    ASSERT_TRUE(pumpUntil([&] {
+        UITableView* table = picker->tableView();
+        for (int row = 0; table && row < table->numberOfRowsInSection(0); ++row)
+            if (auto* c = qobject_cast<ZQSDeptCell*>(cell(table, row));
+                c && c->DeptName()->text() == QStringLiteral("华南销售部"))
+                department = c;
+        return department != nullptr;
+    }));
+    ASSERT_TRUE(loaded());
+    ASSERT_TRUE(driver.tap(department->selectButton()));
+    ASSERT_TRUE(pumpUntil([&] { return driver.alertButtons().contains(QStringLiteral("包含下属部门")); }));
+    ASSERT_TRUE(driver.answerAlert(QStringLiteral("包含下属部门")));
+    ASSERT_TRUE(pumpUntil([&] { return crmTop() == chooser && !crmNavigation()->isTransitioning(); }));
+    const std::optional<QJsonObject> asked = nthListParam(2);
+    ASSERT_TRUE(asked);
+    EXPECT_FALSE(asked->contains("scope"));
+    EXPECT_EQ(asked->value("sub").toObject().value("ID").toString(), "12");
+    EXPECT_EQ(asked->value("sub").toObject().value("type").toString(), "3");
+    EXPECT_EQ(chooser->titleButton()->currentTitle(), QStringLiteral("华南销售部"));
+    ASSERT_NE(chooser->selectSub(), nullptr);
+
+    // A scope row afterwards drops the department.
+    ASSERT_TRUE(chooseScope(chooser, QStringLiteral("我负责的联系人")));
+    const std::optional<QJsonObject> owned = nthListParam(3);
+    ASSERT_TRUE(owned);
+    EXPECT_EQ(owned->value("scope").toString(), "1");
+    EXPECT_FALSE(owned->contains("sub"));
+    EXPECT_EQ(chooser->selectSub(), nullptr);
+}
+
+TEST_F(ContactChooser, BackFromTheDetailOfAContactCreatedHereSkipsFormAndChooser)
+{
+    UserDefaults::standard().setObject(QStringLiteral("businessPrivileges"), grants(10, {8}));
+    auto* chooser = open(false, false, {});
+    ASSERT_NE(chooser, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return chooser->iTableView()->numberOfSections() > 0; }));
+    ASSERT_TRUE(loaded());
+    // The prompt above the list starts the creation.
+    ASSERT_TRUE(driver.tapTag(ZQAssociatContactViewController::kCreateTag));
+    ASSERT_TRUE(pumpUntil([&] { return driver.alertButtons().contains(QStringLiteral("手动创建")); }));
+    ASSERT_TRUE(driver.answerAlert(QStringLiteral("手动创建")));
+    auto* form = crmTopIs<ZQNewContactViewController>();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->iCreatType, 3u);
+    EXPECT_EQ(form->ID, kDeal);
+    ASSERT_TRUE(pumpUntil([&] { return form->iTableView() && form->iTableView()->numberOfSections() == 3; }));
+    ASSERT_TRUE(loaded());
+    UIView* name = driver.findByTag(ZQNewContactBasiCell::kNameTag);
+    ASSERT_NE(name, nullptr);
+    ASSERT_TRUE(driver.type(name, QStringLiteral("周七")));
+    name->resignFirstResponder();
+    ASSERT_TRUE(driver.tap(QStringLiteral("确定")));
+    ASSERT_TRUE(pumpUntil([&] { return driver.alertButtons().contains(QStringLiteral("仅创建")); }));
+    ASSERT_TRUE(driver.answerAlert(QStringLiteral("仅创建")));
+    const auto saved = backend.waitForRequest(QString::fromLatin1(CrmModel::kDealAddContactPath));
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(CrmModel::paramOf(*saved).value("ID").toString(), kDeal);
+    auto* detail = crmTopIs<ZQContactDetailViewController>();
+    ASSERT_NE(detail, nullptr);
+    const QList<UIViewController*> stack = crmNavigation()->viewControllers();
+    EXPECT_TRUE(std::none_of(stack.begin(), stack.end(), [](UIViewController* screen) {
+        return qobject_cast<ZQNewContactViewController*>(screen) || qobject_cast<ZQAssociatContactViewController*>(screen);
+    }));
+    ASSERT_TRUE(loaded());
+    ASSERT_TRUE(driver.back());
+    EXPECT_TRUE(pumpUntil([&] { return crmTopIs<ZQCrmViewController>() != nullptr; }));
 }
 
 } // namespace

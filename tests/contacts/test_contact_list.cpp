@@ -22,14 +22,7 @@ protected:
     // Opens the scope menu from the title and taps the row whose text starts with `prefix`.
     bool chooseScope(ZQContactListViewController* list, const QString& prefix)
     {
-        if (!loaded() || !driver.tap(list->titleButton()))
-            return false;
-        UIView* row = nullptr;
-        pumpUntil([&] {
-            row = driver.findFirst([&](UIView* v) { return ScreenDriver::textOf(v).startsWith(prefix); });
-            return row != nullptr;
-        });
-        return row && driver.tap(row);
+        return loaded() && chooseScopeRow(list->titleButton(), prefix);
     }
     ZQContactListCell* row(ZQContactListViewController* list, int section, int index)
     {

@@ -54,6 +54,18 @@ protected:
             return std::nullopt;
         return CrmModel::paramOf(saves.first()).value("data").toObject();
     }
+    // The camera stand-in's folder holds one photo of a plain card.
+    bool cameraSeesACard()
+    {
+        const QString folder = dataFolder() + QStringLiteral("/camera");
+        QDir().mkpath(folder);
+        QImage card(600, 360, QImage::Format_RGB32);
+        card.fill(Qt::white);
+        if (!card.save(folder + QStringLiteral("/card.png")))
+            return false;
+        runner.setCameraFolder(folder);
+        return true;
+    }
     QList<QJsonObject> listParams(const DriveRun& run) const
     {
         QList<QJsonObject> params;
@@ -106,12 +118,7 @@ TEST_F(ContactsDrive, contacts_create_from_address_book)
 
 TEST_F(ContactsDrive, contacts_card_scan)
 {
-    const QString folder = dataFolder() + QStringLiteral("/camera");
-    QDir().mkpath(folder);
-    QImage card(600, 360, QImage::Format_RGB32);
-    card.fill(Qt::white);
-    ASSERT_TRUE(card.save(folder + QStringLiteral("/card.png")));
-    runner.setCameraFolder(folder);
+    ASSERT_TRUE(cameraSeesACard());
     const DriveRun run = runScript("contacts_card_scan");
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
     EXPECT_EQ(run.requestsTo(QString::fromLatin1(CrmModel::kCanScanPath)).size(), 1);
@@ -255,21 +262,26 @@ TEST_F(ContactsDrive, contacts_customer_map_create)
     EXPECT_GE(run.requestsTo(CrmModel::teamPath(CrmModel::Customers, QStringLiteral("getContacts"))).size(), 2);
 }
 
+// A customer's portrait with one deal.
+QJsonObject portraitOf(const QString& customer)
+{
+    return QJsonObject{{"obj", QJsonObject{{"ID", customer}, {"Name", "星河科技"}}},
+                       {"opportunities", QJsonArray{QJsonObject{{"ID", "o1"}, {"Name", "大单"}, {"Stage", "4"},
+                                                                {"AmountDisplay", "1万"}, {"AmountPlanDisplay", "2万"}}}},
+                       {"totalAmount", "1万"},
+                       {"totalAmountPlan", "2万"},
+                       {"lostAmount", "0"},
+                       {"paymentAmount", "0"},
+                       {"cycle", QJsonArray{}},
+                       {"latestVisitDate", "2026-12-01"},
+                       {"visitTimes", "1"},
+                       {"latestAmount", "1万"}};
+}
+
 TEST_F(ContactsDrive, contacts_portrait_create_contact)
 {
     crm.setCustomers(CrmModel::numberedCustomers(3));
-    crm.setPortrait(kCustomer,
-                    QJsonObject{{"obj", QJsonObject{{"ID", kCustomer}, {"Name", "星河科技"}}},
-                                {"opportunities", QJsonArray{QJsonObject{{"ID", "o1"}, {"Name", "大单"}, {"Stage", "4"},
-                                                                         {"AmountDisplay", "1万"}, {"AmountPlanDisplay", "2万"}}}},
-                                {"totalAmount", "1万"},
-                                {"totalAmountPlan", "2万"},
-                                {"lostAmount", "0"},
-                                {"paymentAmount", "0"},
-                                {"cycle", QJsonArray{}},
-                                {"latestVisitDate", "2026-12-01"},
-                                {"visitTimes", "1"},
-                                {"latestAmount", "1万"}});
+    crm.setPortrait(kCustomer, portraitOf(kCustomer));
     const DriveRun run = runScript("contacts_portrait_create_contact");
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
     const QList<RecordedRequest> portraits = run.requestsTo(QString::fromLatin1(CrmModel::kPortraitPath));
@@ -278,6 +290,22 @@ TEST_F(ContactsDrive, contacts_portrait_create_contact)
     const std::optional<QJsonObject> saved = onlySavedContact(run);
     ASSERT_TRUE(saved) << qPrintable(run.report());
     EXPECT_EQ(saved->value("Name").toString(), "周七");
+    EXPECT_EQ(saved->value("AccountID").toString(), kCustomer);
+}
+
+TEST_F(ContactsDrive, contacts_portrait_card_scan)
+{
+    crm.setCustomers(CrmModel::numberedCustomers(3));
+    crm.setPortrait(kCustomer, portraitOf(kCustomer));
+    ASSERT_TRUE(cameraSeesACard());
+    const DriveRun run = runScript("contacts_portrait_card_scan");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    EXPECT_EQ(run.requestsTo(QString::fromLatin1(CrmModel::kCanScanPath)).size(), 1);
+    EXPECT_EQ(run.requestsTo(QString::fromLatin1(CrmModel::kCardScanPath)).size(), 1);
+    const std::optional<QJsonObject> saved = onlySavedContact(run);
+    ASSERT_TRUE(saved) << qPrintable(run.report());
+    EXPECT_EQ(saved->value("Name").toString(), "李四");
+    EXPECT_EQ(saved->value("Title").toString(), "销售总监");
     EXPECT_EQ(saved->value("AccountID").toString(), kCustomer);
 }
 

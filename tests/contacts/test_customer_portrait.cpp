@@ -287,4 +287,44 @@ TEST_F(CustomerPortrait, RowsOpenTheDealOrTheCustomersOfALifeCycle)
     EXPECT_EQ(detail->ID, QStringLiteral("o1"));
 }
 
+TEST_F(CustomerPortrait, AfterTheCustomerFormTheNextPortraitsMenuStillOpens)
+{
+    UserDefaults::standard().setObject(QStringLiteral("customPrivileges"), grants(10, {1, 8, 9}));
+    const struct {
+        bool known;     // the server knows the customer the form asks for
+        bool backFirst; // left by its back button, or the stack sent back to its root
+    } cases[] = {{false, true}, {false, false}, {true, true}, {true, false}}; // the record stays once set
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("known %1, back %2").arg(c.known).arg(c.backFirst).toStdString());
+        if (c.known)
+            crm.setCustomerRecord(QJsonObject{{"ID", kCustomer}, {"Name", "星河科技"}});
+        auto* screen = open();
+        ASSERT_NE(screen, nullptr);
+        ASSERT_TRUE(choose(screen, QStringLiteral("编辑客户")));
+        auto* form = crmTopIs<ZQCustomerViewController>();
+        ASSERT_NE(form, nullptr);
+        if (c.known) {
+            EXPECT_TRUE(pumpUntil([&] { return driver.shownTexts().contains(QStringLiteral("星河科技")); }));
+        } else {
+            // A refused customer is told in a notice that holds the touches
+            // until it closes itself; the user waits for it.
+            ASSERT_TRUE(pumpUntil([&] { return driver.alertMessage() == QStringLiteral("客户不存在"); }));
+            ASSERT_TRUE(pumpUntil([&] { return driver.topAlert() == nullptr; }, 8000));
+        }
+        ASSERT_TRUE(loaded());
+        if (c.backFirst) {
+            ASSERT_TRUE(driver.back());
+            ASSERT_TRUE(pumpUntil([&] { return crmTop() == screen && !crmNavigation()->isTransitioning(); }));
+        }
+        screen = open();
+        ASSERT_NE(screen, nullptr);
+        // The button on screen, found as a person finds it.
+        ASSERT_TRUE(driver.tapTag(ZQCustomerPortraitViewController::kMenuButtonTag));
+        EXPECT_TRUE(pumpUntil([&] { return screen->iNavChooseV() != nullptr; }));
+        ASSERT_TRUE(pumpUntil([&] { return driver.findControlByText(QStringLiteral("创建生意")) != nullptr; }));
+        ASSERT_TRUE(driver.tap(QStringLiteral("创建生意")));
+        EXPECT_NE(crmTopIs<ZQCreatBusiInputViewController>(), nullptr);
+    }
+}
+
 } // namespace

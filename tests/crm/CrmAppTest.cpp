@@ -115,3 +115,15 @@ QStringList CrmAppTest::rowTexts(UITableView* table, int section)
     }
     return texts;
 }
+
+bool CrmAppTest::chooseScopeRow(UIView* titleButton, const QString& prefix)
+{
+    if (!driver.tap(titleButton))
+        return false;
+    UIView* row = nullptr;
+    pumpUntil([&] {
+        row = driver.findFirst([&](UIView* v) { return ScreenDriver::textOf(v).startsWith(prefix); });
+        return row != nullptr;
+    });
+    return row && driver.tap(row);
+}

@@ -10,6 +10,7 @@
 class UINavigationController;
 class UITableView;
 class UITableViewCell;
+class UIView;
 class UIViewController;
 class ZQCrmViewController;
 class ZQMainViewController;
@@ -44,6 +45,9 @@ protected:
     // The texts of a table's rows in section 0, as shown.
     static QStringList rowTexts(UITableView* table, int section = 0);
     static UITableViewCell* cell(UITableView* table, int row, int section = 0);
+    // Opens a list's scope menu from its title button and taps the row whose
+    // text starts with `prefix`.
+    bool chooseScopeRow(UIView* titleButton, const QString& prefix);
 
     AccountPlatformModel platform;
     CrmModel crm{platform};

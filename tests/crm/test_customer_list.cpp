@@ -109,14 +109,7 @@ protected:
     // Opens the scope menu from the title and taps the row whose text starts with `prefix`.
     bool chooseScope(ZQCustomerListViewController* list, const QString& prefix)
     {
-        if (!driver.tap(list->titleButton()))
-            return false;
-        UIView* row = nullptr;
-        pumpUntil([&] {
-            row = driver.findFirst([&](UIView* v) { return ScreenDriver::textOf(v).startsWith(prefix); });
-            return row != nullptr;
-        });
-        return row && driver.tap(row);
+        return chooseScopeRow(list->titleButton(), prefix);
     }
     // The map of one customer next to the position, with the pop-out of its pin open.
     ZQCustomerDetailMenu* openPopOut(ZQCustomerListViewController* list)
