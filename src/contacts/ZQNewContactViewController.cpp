@@ -13,10 +13,9 @@
 #include "foundation/DebugLog.h"
 #include "foundation/Dispatch.h"
 #include "foundation/UserDefaults.h"
-#include "pickers/ZQCompanyContactListController.h"
+#include "pickers/ColleagueChoice.h"
 #include "records/ZQCustomerModel.h"
 #include "records/ZQCustomerParamer.h"
-#include "records/ZQRecordMapper.h"
 #include "server/TarnUserManager.h"
 #include "toolkit/HudToast.h"
 #include "ui/NSAttributedString.h"
@@ -57,27 +56,6 @@ constexpr double kPrivilegeButtonSide = 30;
 constexpr double kWheelWidth = 120;
 const QString kHeaderColor = QStringLiteral("#efeef4");
 const QString kStartBirthday = QStringLiteral("01月01日");
-
-QList<std::shared_ptr<ZQContactModel>> peopleOf(const ListPtr& list)
-{
-    QList<std::shared_ptr<ZQContactModel>> people;
-    if (!list)
-        return people;
-    for (const QVariant& element : *list)
-        if (const auto person = recordCast<ZQContactModel>(element))
-            people.append(person);
-        else if (const auto other = recordCast<ZQRecord>(element))
-            people.append(ZQRecordMapper::recordFromKeyValues<ZQContactModel>(ZQRecordMapper::keyValues(*other)));
-    return people;
-}
-
-ListPtr listOfPeople(const QList<std::shared_ptr<ZQContactModel>>& people)
-{
-    ListPtr list = ZQRecord::newList();
-    for (const auto& person : people)
-        list->append(recordVariant(person));
-    return list;
-}
 
 QString monthText(int month) { return QStringLiteral("%1月").arg(month, 2, 10, QLatin1Char('0')); }
 QString dayText(int day) { return QStringLiteral("%1日").arg(day, 2, 10, QLatin1Char('0')); }
@@ -473,7 +451,7 @@ void ZQNewContactViewController::didSelectRowAtIndexPath(UITableView* tableView,
         if (paramer->OwnerID())
             owner.append(paramer->OwnerID());
         QList<RecordPtr> chosen;
-        for (const auto& person : peopleOf(paramer->RelUsers()))
+        for (const auto& person : ColleagueChoice::peopleOf(paramer->RelUsers()))
             chosen.append(person);
         gotoCompanyContactSingleSelect(false, owner, chosen);
         break;
@@ -520,42 +498,13 @@ void ZQNewContactViewController::chooseFixedValue(quint64 kind)
 void ZQNewContactViewController::gotoCompanyContactSingleSelect(bool single, const QList<RecordPtr>& cannotReSelectUsers,
                                                                  const QList<RecordPtr>& selectedUsers)
 {
-    UINavigationController* navigation = navigationController();
-    if (!navigation)
-        return;
-    auto* picker = new ZQCompanyContactListController;
-    picker->setIsForSelect(true);
-    picker->setIsSingleSelect(single);
-    picker->setCannotReSelectUsers(cannotReSelectUsers);
-    picker->setSelectedUsers(selectedUsers);
-    QPointer<ZQNewContactViewController> self(this);
-    picker->setSelectUsersBlock([self, single](const QList<RecordPtr>& users) {
-        if (!self)
-            return;
-        QList<std::shared_ptr<ZQContactModel>> chosen;
-        for (const RecordPtr& user : users)
-            if (auto person = recordCast<ZQContactModel>(user))
-                chosen.append(person);
-            else if (user)
-                chosen.append(ZQRecordMapper::recordFromKeyValues<ZQContactModel>(ZQRecordMapper::keyValues(*user)));
-        self->chooseColleagues(single, chosen);
-    });
-    navigation->pushViewController(picker, true);
+    ColleagueChoice::push(navigationController(), single, cannotReSelectUsers, selectedUsers, this,
+                          [this, single](const ColleagueChoice::People& chosen) { chooseColleagues(single, chosen); });
 }
 
 void ZQNewContactViewController::chooseColleagues(bool single, const QList<std::shared_ptr<ZQContactModel>>& chosen)
 {
-    QList<RecordPtr> asRecords(chosen.cbegin(), chosen.cend());
-    // The picker may have pushed department screens over itself: back to it.
-    ZQCompanyContactListController* picker = nullptr;
-    if (UINavigationController* navigation = navigationController())
-        for (UIViewController* screen : navigation->viewControllers())
-            if (auto* found = qobject_cast<ZQCompanyContactListController*>(screen)) {
-                picker = found;
-                navigation->popToViewController(found, true);
-                found->setSelectedUsers(asRecords);
-                break;
-            }
+    ColleagueChoice::backToPicker(navigationController(), chosen, single);
     if (!paramer)
         return;
     if (single) {
@@ -564,19 +513,9 @@ void ZQNewContactViewController::chooseColleagues(bool single, const QList<std::
             return;
         const auto owner = chosen.first();
         paramer->setOwnerID(owner);
-        auto people = peopleOf(paramer->RelUsers());
-        for (int i = 0; i < people.size(); ++i)
-            if (people.at(i)->ID() == owner->ID()) {
-                people.removeAt(i);
-                break;
-            }
-        paramer->setRelUsers(listOfPeople(people));
+        paramer->setRelUsers(ColleagueChoice::listOf(ColleagueChoice::withoutOwner(ColleagueChoice::peopleOf(paramer->RelUsers()), owner)));
     } else {
-        if (picker) {
-            picker->tableView()->reloadData();
-            picker->buildSelectFooter();
-        }
-        paramer->setRelUsers(listOfPeople(chosen));
+        paramer->setRelUsers(ColleagueChoice::listOf(chosen));
     }
     iTableView_->reloadData();
 }

@@ -8,6 +8,7 @@
 #include "ui/UIImage.h"
 #include "ui/UIImageView.h"
 #include "ui/UIImageViewWebCache.h"
+#include "ui/UIPanGestureRecognizer.h"
 #include "ui/UIScrollView.h"
 #include "ui/UITextField.h"
 
@@ -44,6 +45,9 @@ ZQRelationBetwenCell::ZQRelationBetwenCell(CellStyle style, const QString& reuse
     iTextTF_->setUserInteractionEnabled(false);
     iScroView_ = new UIScrollView(contentView());
     iScroView_->setShowsHorizontalScrollIndicator(false);
+    // Its drag is moved onto the whole row (cellForDataSource); touches on the
+    // avatars go to the row, so pressing them highlights and chooses it.
+    iScroView_->setUserInteractionEnabled(false);
     iHeadIV_ = new UIImageView(contentView());
 }
 
@@ -91,7 +95,19 @@ void ZQRelationBetwenCell::cellForDataSource(const std::shared_ptr<ZQNewContactG
         iTextTF_->setText(record ? ZQSelectUntil::changeRelation(record->Relation().toInt()) : QString());
         break;
     }
+    // Once there, adding it again changes nothing.
+    if (UIPanGestureRecognizer* pan = iScroView_->panGestureRecognizer()) {
+        contentView()->addGestureRecognizer(pan);
+        pan->setDelegate(this);
+    }
     setNeedsLayout();
+}
+
+bool ZQRelationBetwenCell::gestureRecognizerShouldBegin(UIGestureRecognizer* recognizer)
+{
+    if (recognizer != iScroView_->panGestureRecognizer())
+        return ContactFormCell::gestureRecognizerShouldBegin(recognizer);
+    return !iScroView_->isHidden() && iScroView_->gestureRecognizerShouldBegin(recognizer);
 }
 
 void ZQRelationBetwenCell::isHidden(bool hidden) { iHeadIV_->setHidden(hidden); }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "contacts/ContactFormCell.h"
+#include "ui/UIGestureRecognizer.h"
 
 #include <QVariantList>
 
@@ -10,8 +11,9 @@ class UITextField;
 
 // A relation row of the contact form: 0 owner and 1 participants (a strip
 // of round avatars), 2 role and 3 closeness (their texts). It only shows
-// the record; the form's choosers change it.
-class ZQRelationBetwenCell final : public ContactFormCell {
+// the record; the form's choosers change it. The strip's drag sits on the
+// whole row, so a sideways drag anywhere on it scrolls the avatars.
+class ZQRelationBetwenCell final : public ContactFormCell, public UIGestureRecognizerDelegate {
     Q_OBJECT
 public:
     static constexpr const char* kResourceName = "ZQRelationBetwenCell";
@@ -39,6 +41,9 @@ public:
     void changScrollView(UIScrollView* strip, UITextField* textField, const QVariantList& array);
 
     void layoutSubviews() override;
+    // The row's drag begins only where the shown strip can scroll along it,
+    // so an upward drag still scrolls the form.
+    bool gestureRecognizerShouldBegin(UIGestureRecognizer* recognizer) override;
 
 private:
     UITextField* iTextTF_ = nullptr;

@@ -8,7 +8,7 @@
 #include "detail/ZQCustomerDetailViewController.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/UserDefaults.h"
-#include "pickers/ZQCompanyContactListController.h"
+#include "pickers/ColleagueChoice.h"
 #include "records/ProvinceModel.h"
 #include "records/ZQCustomerModel.h"
 #include "records/ZQRecordMapper.h"
@@ -65,24 +65,6 @@ const Look kLooks[VC::kRowCount] = {
     {Kind::Field, QStringLiteral("客户级别"), QStringLiteral("请选择客户级别"), VC::kLevelTag, 0, 11121, {}, 0,
      false},
 };
-
-QList<std::shared_ptr<ZQContactModel>> contactsOf(const ListPtr& list)
-{
-    QList<std::shared_ptr<ZQContactModel>> people;
-    if (list)
-        for (const QVariant& element : *list)
-            if (auto person = recordCast<ZQContactModel>(element))
-                people.append(person);
-    return people;
-}
-
-ListPtr listOf(const QList<std::shared_ptr<ZQContactModel>>& people)
-{
-    ListPtr list = ZQRecord::newList();
-    for (const auto& person : people)
-        list->append(recordVariant(person));
-    return list;
-}
 
 bool hasText(const QString& text) { return !text.isEmpty(); }
 
@@ -260,7 +242,7 @@ void ZQCustomerViewController::setParticipatesView(ZQCustomerFormCell* cell)
     for (UIView* view : old)
         if (view->tag() == kParticipantsTag)
             view->deleteLater(), view->hide();
-    const auto people = contactsOf(customerForEdit_->RelUsers());
+    const auto people = ColleagueChoice::peopleOf(customerForEdit_->RelUsers());
     strip->setContentSize(QSizeF(people.size() * kStripStep + 5, 45));
     const double top = (cell->contentView()->bounds().height() - kStripAvatar) / 2;
     for (int i = 0; i < people.size(); ++i) {
@@ -453,71 +435,30 @@ void ZQCustomerViewController::selectParticipater() { chooseColleagues(false); }
 
 void ZQCustomerViewController::chooseColleagues(bool single)
 {
-    UINavigationController* navigation = navigationController();
-    if (!navigation)
-        return;
-    auto* picker = new ZQCompanyContactListController;
-    picker->setIsForSelect(true);
-    picker->setIsSingleSelect(single);
     QList<RecordPtr> locked;
     if (const auto owner = customerForEdit_->OwnerID())
         locked.append(owner);
-    picker->setCannotReSelectUsers(locked);
-    if (single) {
-        picker->setSelectedUsers(locked);
-    } else {
-        QList<RecordPtr> chosen;
-        for (const auto& person : contactsOf(customerForEdit_->RelUsers()))
-            chosen.append(person);
-        picker->setSelectedUsers(chosen);
+    QList<RecordPtr> preselected = locked;
+    if (!single) {
+        const auto people = ColleagueChoice::peopleOf(customerForEdit_->RelUsers());
+        preselected = QList<RecordPtr>(people.cbegin(), people.cend());
     }
-    QPointer<ZQCustomerViewController> self(this);
-    picker->setSelectUsersBlock([self, single](const QList<RecordPtr>& users) {
-        if (!self)
-            return;
-        QList<std::shared_ptr<ZQContactModel>> chosen;
-        for (const RecordPtr& user : users) {
-            if (auto person = recordCast<ZQContactModel>(user))
-                chosen.append(person);
-            else if (user)
-                chosen.append(ZQRecordMapper::recordFromKeyValues<ZQContactModel>(ZQRecordMapper::keyValues(*user)));
-        }
-        self->choseColleagues(single, chosen);
-    });
-    navigation->pushViewController(picker, true);
+    ColleagueChoice::push(navigationController(), single, locked, preselected, this,
+                          [this, single](const ColleagueChoice::People& chosen) { choseColleagues(single, chosen); });
 }
 
 void ZQCustomerViewController::choseColleagues(bool single, const QList<std::shared_ptr<ZQContactModel>>& chosen)
 {
-    QList<RecordPtr> asRecords;
-    for (const auto& person : chosen)
-        asRecords.append(person);
-    // The picker may have pushed department screens over itself: back to it.
-    if (UINavigationController* navigation = navigationController()) {
-        for (UIViewController* screen : navigation->viewControllers())
-            if (auto* picker = qobject_cast<ZQCompanyContactListController*>(screen)) {
-                navigation->popToViewController(picker, true);
-                picker->setSelectedUsers(asRecords);
-                if (!single) {
-                    picker->tableView()->reloadData();
-                    picker->buildSelectFooter();
-                }
-            }
-    }
+    ColleagueChoice::backToPicker(navigationController(), chosen, single);
     if (single) {
         if (chosen.isEmpty())
             return;
         const auto owner = chosen.first();
         customerForEdit_->setOwnerID(owner);
-        auto people = contactsOf(customerForEdit_->RelUsers());
-        for (int i = 0; i < people.size(); ++i)
-            if (people.at(i)->ID() == owner->ID()) {
-                people.removeAt(i);
-                break;
-            }
-        customerForEdit_->setRelUsers(listOf(people));
+        customerForEdit_->setRelUsers(
+            ColleagueChoice::listOf(ColleagueChoice::withoutOwner(ColleagueChoice::peopleOf(customerForEdit_->RelUsers()), owner)));
     } else {
-        customerForEdit_->setRelUsers(listOf(chosen));
+        customerForEdit_->setRelUsers(ColleagueChoice::listOf(chosen));
     }
     fillCells();
     tableView()->reloadData();

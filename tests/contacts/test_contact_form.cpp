@@ -7,6 +7,7 @@
 #include "contacts/ZQContentSexCell.h"
 #include "contacts/ZQNewContactBasiCell.h"
 #include "contacts/ZQRelationBetwenCell.h"
+#include "customers/ZQCustomerViewController.h"
 #include "deals/ZQCreatBusinessViewController.h"
 #include "deals/ZQDatePick.h"
 #include "foundation/UserDefaults.h"
@@ -16,9 +17,12 @@
 #include "ui/UILabel.h"
 #include "ui/UINavigationItem.h"
 #include "pickers/ZQCompanyContactListController.h"
+#include "ui/RefreshFooter.h"
 #include "ui/UIPickerView.h"
 #include "ui/UIScrollView.h"
+#include "ui/UITableView.h"
 #include "ui/UITextView.h"
+#include "ScreenDriverTables.h"
 
 #include <QBuffer>
 #include <QJsonArray>
@@ -446,25 +450,120 @@ TEST_F(ContactForm, ANewOwnerWhoTookPartLeavesTheParticipants)
     EXPECT_EQ(recordCast<ZQContactModel>(form->paramer->RelUsers()->at(1))->ID(), "u5");
 }
 
+TEST_F(ContactForm, ASidewaysDragAnywhereOnTheParticipantRowScrollsItsStripAndADownwardOneTheForm)
+{
+    auto record = std::make_shared<ZQNewContactGetResult>();
+    auto people = ZQRecord::newList();
+    for (int i = 0; i < 12; ++i) {
+        auto person = std::make_shared<ZQContactModel>();
+        person->setID(QStringLiteral("u%1").arg(i + 10));
+        people->append(recordVariant(person));
+    }
+    record->setRelUsers(people);
+    ZQNewContactViewController* form = pushForm([&](ZQNewContactViewController* f) { f->paramer = record; });
+    ASSERT_NE(form, nullptr);
+    auto* cell = qobject_cast<ZQRelationBetwenCell*>(formCell(form, 1, 1));
+    ASSERT_NE(cell, nullptr);
+    UIScrollView* strip = cell->iScroView();
+    ASSERT_EQ(strip->subviews().size(), 12);
+    ASSERT_GT(strip->contentSize().width(), strip->bounds().width());
+    const double middle = cell->contentView()->bounds().height() / 2;
+    // Started on the arrow, beside the strip, not on it.
+    const double arrowX = cell->iHeadIV()->frame().center().x();
+    ASSERT_GT(arrowX, strip->frame().right());
+    driver.drag(ScreenDriver::screenPointOf(cell->contentView(), {arrowX, middle}),
+                ScreenDriver::screenPointOf(cell->contentView(), {arrowX - 120, middle}));
+    pump(100);
+    EXPECT_GT(strip->contentOffset().x(), 50);
+    EXPECT_LE(strip->contentOffset().x(), strip->contentSize().width() - strip->bounds().width());
+    EXPECT_EQ(crmTop(), form); // a drag is no tap: no picker
+    // A downward drag on the same row scrolls the form (back up) and leaves the strip.
+    const double stripOffset = strip->contentOffset().x();
+    const double formOffset = form->iTableView()->contentOffset().y();
+    driver.drag(ScreenDriver::screenPointOf(cell->contentView(), {arrowX, middle}),
+                ScreenDriver::screenPointOf(cell->contentView(), {arrowX, middle + 80}));
+    pump(100);
+    EXPECT_LT(form->iTableView()->contentOffset().y(), formOffset - 20);
+    EXPECT_EQ(strip->contentOffset().x(), stripOffset);
+    EXPECT_EQ(crmTop(), form);
+}
+
+// Pixels of the theme's green in a picture (the pressed arrows are drawn in it, the normal ones in grey).
+int greenPixels(const UIImage& picture)
+{
+    const QImage image = picture.image().convertToFormat(QImage::Format_ARGB32);
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = QColor::fromRgba(image.pixel(x, y));
+            if (c.alpha() > 128 && c.green() > c.red() + 60 && c.green() > 150)
+                ++count;
+        }
+    return count;
+}
+
+TEST_F(ContactForm, APressedChoiceRowShowsItsArrowHighlightedUntilTheFingerLeaves)
+{
+    ZQNewContactViewController* form = openByHand();
+    ASSERT_NE(form, nullptr);
+    // Gender, birthday, owner, participants, role, closeness.
+    const QList<IndexPath> rows{{0, 1}, {0, 2}, {1, 0}, {1, 1}, {1, 2}, {1, 3}};
+    for (const IndexPath& path : rows) {
+        SCOPED_TRACE(path.section * 10 + path.row);
+        UITableViewCell* cell = formCell(form, path.section, path.row);
+        ASSERT_NE(cell, nullptr);
+        UIImageView* arrow = nullptr;
+        if (auto* sex = qobject_cast<ZQContentSexCell*>(cell))
+            arrow = sex->iRoleIV();
+        else if (auto* relation = qobject_cast<ZQRelationBetwenCell*>(cell))
+            arrow = relation->iHeadIV();
+        ASSERT_NE(arrow, nullptr);
+        ASSERT_TRUE(ScreenDriver::isShown(arrow));
+        EXPECT_EQ(greenPixels(arrow->displayedImage()), 0);
+        // Pressed on the row's text, away from the arrow itself.
+        const QPointF at = ScreenDriver::screenPointOf(cell->contentView(), {60, cell->contentView()->bounds().height() / 2});
+        driver.press(at);
+        EXPECT_GT(greenPixels(arrow->displayedImage()), 5);
+        if (path == IndexPath{1, 0})
+            EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("contacts-form-owner-pressed.png")).isEmpty());
+        // The finger wanders off: no choice, the arrow back to normal.
+        driver.moveTo(at + QPointF(0, 60));
+        driver.release(at + QPointF(0, 60));
+        pump(50);
+        EXPECT_EQ(greenPixels(arrow->displayedImage()), 0);
+        EXPECT_EQ(crmTop(), form);
+        EXPECT_EQ(driver.topAlert(), nullptr);
+    }
+}
+
 } // namespace
 
 namespace {
 
-class ContactFormChooser : public ContactFormTest {};
+class ContactFormChooser : public ContactFormTest {
+protected:
+    // The form of 李四, whose company is known by name only, and its customer chooser opened.
+    ZQCreatBusinessViewController* chooserForCompany(const QString& company)
+    {
+        auto record = std::make_shared<ZQNewContactGetResult>();
+        record->setName(QStringLiteral("李四"));
+        record->setAccountID(customer(QString(), company));
+        form_ = pushForm([&](ZQNewContactViewController* f) { f->paramer = record; });
+        if (!form_ || !driver.tapTag(ZQNewContactBasiCell::kSelectCompanyTag))
+            return nullptr;
+        return crmTopIs<ZQCreatBusinessViewController>();
+    }
+    ZQNewContactViewController* form_ = nullptr;
+};
 
 TEST_F(ContactFormChooser, TheCustomerChooserSearchesThePresetNameAndHandsBackTheTappedCustomer)
 {
     QList<CrmModel::Customer> customers = CrmModel::numberedCustomers(3);
     customers[1].name = QStringLiteral("远方科技");
     crm.setCustomers(customers);
-    auto record = std::make_shared<ZQNewContactGetResult>();
-    record->setName(QStringLiteral("李四"));
-    record->setAccountID(customer(QString(), QStringLiteral("远方")));
-    ZQNewContactViewController* form = pushForm([&](ZQNewContactViewController* f) { f->paramer = record; });
-    ASSERT_NE(form, nullptr);
-    ASSERT_TRUE(driver.tapTag(ZQNewContactBasiCell::kSelectCompanyTag));
-    auto* chooser = crmTopIs<ZQCreatBusinessViewController>();
+    auto* chooser = chooserForCompany(QStringLiteral("远方"));
     ASSERT_NE(chooser, nullptr);
+    ZQNewContactViewController* form = form_;
     EXPECT_EQ(chooser->title(), "选择客户");
     const auto first = paramAt(CrmModel::kCustomerListPath);
     ASSERT_TRUE(first);
@@ -502,6 +601,84 @@ TEST_F(ContactFormChooser, CancelReturnsWithoutACustomerAndAnEmptySearchListsAll
     ASSERT_TRUE(driver.tap(QStringLiteral("取消")));
     ASSERT_TRUE(pumpUntil([&] { return crmTop() == form; }));
     EXPECT_TRUE(form->paramer->AccountID() == nullptr || form->paramer->AccountID()->ID().isEmpty());
+}
+
+TEST_F(ContactFormChooser, ScrollingToTheEndAppendsTheNextPageWhoseCustomerCanBeChosen)
+{
+    crm.setCustomers(CrmModel::numberedCustomers(CrmModel::kCustomerPage + 5));
+    ZQNewContactViewController* form = openByHand();
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(driver.tapTag(ZQNewContactBasiCell::kSelectCompanyTag));
+    auto* chooser = crmTopIs<ZQCreatBusinessViewController>();
+    ASSERT_NE(chooser, nullptr);
+    UITableView* table = chooser->tableView();
+    ASSERT_TRUE(pumpUntil([&] { return table->numberOfRowsInSection(0) == 1 + CrmModel::kCustomerPage; }));
+    ASSERT_TRUE(loaded());
+    const auto first = paramAt(CrmModel::kCustomerListPath);
+    ASSERT_TRUE(first);
+    // A full page leaves more to load.
+    ASSERT_NE(table->refreshFooter(), nullptr);
+    EXPECT_FALSE(table->refreshFooter()->isNoMoreData());
+    ASSERT_TRUE(ScreenDriverTables::loadMore(driver, table));
+    const auto second = paramAt(CrmModel::kCustomerListPath, 2);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->value("page").toString(), "2");
+    EXPECT_EQ(second->value("scope").toString(), "7");
+    EXPECT_FALSE(second->value("timestamp").toString().isEmpty());
+    EXPECT_FALSE(second->contains("conds"));
+    ASSERT_TRUE(pumpUntil([&] { return table->numberOfRowsInSection(0) == 1 + CrmModel::kCustomerPage + 5; }));
+    ASSERT_TRUE(loaded());
+    // The first page stays in front, the prompt first; a short page ends the paging.
+    EXPECT_EQ(ScreenDriverTables::findRowShowing(table, QStringLiteral("客户01")), std::optional<IndexPath>(IndexPath{0, 1}));
+    EXPECT_EQ(ScreenDriverTables::findRowShowing(table, QStringLiteral("客户30")),
+              std::optional<IndexPath>(IndexPath{0, CrmModel::kCustomerPage + 5}));
+    EXPECT_TRUE(pumpUntil([&] { return table->refreshFooter()->isNoMoreData(); }));
+    EXPECT_FALSE(ScreenDriverTables::loadMore(driver, table));
+    ASSERT_TRUE(ScreenDriverTables::tapRow(driver, table, QStringLiteral("客户28")));
+    ASSERT_TRUE(pumpUntil([&] { return crmTop() == form; }));
+    ASSERT_NE(form->paramer->AccountID(), nullptr);
+    EXPECT_EQ(form->paramer->AccountID()->Name(), QStringLiteral("客户28"));
+    EXPECT_TRUE(pumpUntil([&] {
+        return ScreenDriver::textOf(driver.findByTag(ZQNewContactBasiCell::kCompanyTag)) == QStringLiteral("客户28");
+    }));
+}
+
+TEST_F(ContactFormChooser, TheCreateLinkOpensTheCustomerFormWithTheNameAndTheSavedCustomerComesBack)
+{
+    crm.setCustomers(CrmModel::numberedCustomers(2));
+    auto* chooser = chooserForCompany(QStringLiteral("远方贸易"));
+    ASSERT_NE(chooser, nullptr);
+    ZQNewContactViewController* form = form_;
+    UITableView* table = chooser->tableView();
+    // No customer matches the name: only the prompt with its link.
+    ASSERT_TRUE(paramAt(CrmModel::kCustomerListPath));
+    ASSERT_TRUE(loaded());
+    ASSERT_TRUE(pumpUntil([&] { return table->numberOfRowsInSection(0) == 1; }));
+    UITableViewCell* prompt = table->cellForRowAtIndexPath(IndexPath{0, 0});
+    ASSERT_NE(prompt, nullptr);
+    EXPECT_EQ(prompt->detailTextLabel()->text(), QStringLiteral("没有可选择的客户?马上去创建>>"));
+    ASSERT_TRUE(ScreenDriverTables::tapRow(driver, table, IndexPath{0, 0}));
+    auto* customerForm = crmTopIs<ZQCustomerViewController>();
+    ASSERT_NE(customerForm, nullptr);
+    EXPECT_EQ(customerForm->title(), QStringLiteral("创建客户"));
+    EXPECT_TRUE(customerForm->canNotSlideToPop());
+    ASSERT_TRUE(pumpUntil([&] {
+        return ScreenDriver::textOf(driver.findByTag(ZQCustomerViewController::kNameTag)) == QStringLiteral("远方贸易");
+    }));
+    ASSERT_TRUE(loaded());
+    ASSERT_TRUE(driver.tap(QStringLiteral("确定")));
+    ASSERT_TRUE(backend.waitForRequest(QString::fromLatin1(CrmModel::kCustomerSavePath), 5000));
+    // Back on the contact form, the chooser gone, the new customer chosen.
+    ASSERT_TRUE(pumpUntil([&] { return crmTop() == form; }));
+    for (UIViewController* screen : crmNavigation()->viewControllers())
+        EXPECT_EQ(qobject_cast<ZQCreatBusinessViewController*>(screen), nullptr);
+    ASSERT_NE(form->paramer->AccountID(), nullptr);
+    EXPECT_FALSE(form->paramer->AccountID()->ID().isEmpty());
+    EXPECT_EQ(form->paramer->AccountID()->Name(), QStringLiteral("远方贸易"));
+    EXPECT_TRUE(pumpUntil([&] {
+        return ScreenDriver::textOf(driver.findByTag(ZQNewContactBasiCell::kCompanyTag)) == QStringLiteral("远方贸易");
+    }));
+    EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("contacts-form-created-customer.png")).isEmpty());
 }
 
 } // namespace

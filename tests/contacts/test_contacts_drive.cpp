@@ -141,6 +141,35 @@ TEST_F(ContactsDrive, contacts_create_by_hand)
     EXPECT_FALSE(data.contains("ID"));
 }
 
+TEST_F(ContactsDrive, contacts_form_customer_pages)
+{
+    const QList<CrmModel::Customer> customers = CrmModel::numberedCustomers(CrmModel::kCustomerPage + 5);
+    crm.setCustomers(customers);
+    const DriveRun run = runScript("contacts_form_customer_pages");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QList<RecordedRequest> lists = run.requestsTo(QString::fromLatin1(CrmModel::kCustomerListPath));
+    ASSERT_GE(lists.size(), 2) << qPrintable(run.report());
+    EXPECT_EQ(CrmModel::paramOf(lists.at(1)).value("page").toString(), "2");
+    const std::optional<QJsonObject> saved = onlySavedContact(run);
+    ASSERT_TRUE(saved) << qPrintable(run.report());
+    EXPECT_EQ(saved->value("AccountID").toString(), customers.at(27).id);
+}
+
+TEST_F(ContactsDrive, contacts_form_create_customer)
+{
+    crm.setCustomers(CrmModel::numberedCustomers(2));
+    const DriveRun run = runScript("contacts_form_create_customer");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QList<RecordedRequest> customerSaves = run.requestsTo(QString::fromLatin1(CrmModel::kCustomerSavePath));
+    ASSERT_EQ(customerSaves.size(), 1) << qPrintable(run.report());
+    const std::optional<QJsonObject> saved = onlySavedContact(run);
+    ASSERT_TRUE(saved) << qPrintable(run.report());
+    EXPECT_EQ(saved->value("Name").toString(), "吴八");
+    const QString customerId = saved->value("AccountID").toString();
+    EXPECT_FALSE(customerId.isEmpty());
+    EXPECT_EQ(crm.customerRecord(customerId).value("Name").toString(), "海岸电子");
+}
+
 TEST_F(ContactsDrive, contacts_edit_and_save)
 {
     crm.setCustomers(CrmModel::numberedCustomers(3));
