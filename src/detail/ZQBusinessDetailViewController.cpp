@@ -1,5 +1,7 @@
 #include "detail/ZQBusinessDetailViewController.h"
 
+#include "detail/DetailSummary.h"
+
 #include "ui/ResourceRegistry.h"
 
 namespace {
@@ -18,4 +20,12 @@ void ZQBusinessDetailViewController::viewDidLoad()
     ZQListViewController::viewDidLoad();
     hideExtraCellLineForTableView(tableView());
     setTitle(QStringLiteral("生意详情"));
+    setupHeaderRefresh(true, false);
+}
+
+void ZQBusinessDetailViewController::headerRefreshing() { getBusinessRecordData(); }
+
+void ZQBusinessDetailViewController::getBusinessRecordData()
+{
+    DetailSummary::load(this, DetailSummary::Kind::Deal, ID, {&privileges, &obj, &contactSource});
 }

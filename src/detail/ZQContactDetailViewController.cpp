@@ -1,5 +1,7 @@
 #include "detail/ZQContactDetailViewController.h"
 
+#include "detail/DetailSummary.h"
+
 #include "ui/ResourceRegistry.h"
 
 namespace {
@@ -19,4 +21,12 @@ void ZQContactDetailViewController::viewDidLoad()
     ZQListViewController::viewDidLoad();
     hideExtraCellLineForTableView(tableView());
     setTitle(QStringLiteral("联系人详情"));
+    setupHeaderRefresh(true, false);
+}
+
+void ZQContactDetailViewController::headerRefreshing() { getContactRecordData(); }
+
+void ZQContactDetailViewController::getContactRecordData()
+{
+    DetailSummary::load(this, DetailSummary::Kind::Contact, ID, {&privileges, &obj});
 }

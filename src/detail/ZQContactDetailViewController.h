@@ -1,6 +1,11 @@
 #pragma once
 
+#include "records/ZQRecord.h"
 #include "shell/ZQListViewController.h"
+
+#include <memory>
+
+class ZQCustomDataModel;
 
 // The detail screen of one contact, opened with the contact's `ID` and, from
 // a deal, the deal's `iBusinessID`; it loads everything else itself.
@@ -15,5 +20,15 @@ public:
     QString ID;
     QString iBusinessID;
 
+    // The user's privilege flags on the object and the object record, from
+    // the last summary answered (none before the first).
+    ListPtr privileges;
+    std::shared_ptr<ZQCustomDataModel> obj;
+
     void viewDidLoad() override;
+    // A pull-down asks for the records summary.
+    void headerRefreshing() override;
+    // Sends the records summary of `ID`; each answer fills the fields above
+    // and stores the privileges for the other screens.
+    void getContactRecordData();
 };

@@ -1,5 +1,7 @@
 #include "detail/ZQCustomerDetailViewController.h"
 
+#include "detail/DetailSummary.h"
+
 #include "ui/ResourceRegistry.h"
 
 namespace {
@@ -19,4 +21,12 @@ void ZQCustomerDetailViewController::viewDidLoad()
     ZQListViewController::viewDidLoad();
     hideExtraCellLineForTableView(tableView());
     setTitle(QStringLiteral("客户详情"));
+    setupHeaderRefresh(true, false);
+}
+
+void ZQCustomerDetailViewController::headerRefreshing() { getCustomRecordData(); }
+
+void ZQCustomerDetailViewController::getCustomRecordData()
+{
+    DetailSummary::load(this, DetailSummary::Kind::Customer, ID, {&privileges, &obj});
 }

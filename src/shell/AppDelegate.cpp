@@ -425,6 +425,9 @@ void AppDelegate::showLoginViewWithStatus(unsigned status)
         break;
     case 2:
         imStart();
+        // A sign-in that stayed in its space, or a restart, has not asked
+        // for the own profile that the messenger tells own messages by.
+        LoginService::loadOwnProfile();
         root = new ZQMainViewController;
         break;
     default:

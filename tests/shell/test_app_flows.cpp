@@ -4,7 +4,12 @@
 #include "AccountPlatformModel.h"
 #include "WholeAppTest.h"
 #include "foundation/UserDefaults.h"
+#include "im/client/ImHttpClient.h"
+#include "im/client/LoginService.h"
+#include "im/store/ProfileModel.h"
+#include "im/store/BaseModel.h"
 #include "records/CRMUser.h"
+#include "server/HttpExchange.h"
 #include "server/TarnUserManager.h"
 #include "shell/LoginFieldCell.h"
 #include "shell/ZQJoinCompanyViewController.h"
@@ -86,6 +91,14 @@ protected:
         ASSERT_TRUE(driver.tap(shownButton(QStringLiteral("登录"))));
     }
 
+    // Waits until no request of the client is on its way.
+    static bool quiet()
+    {
+        return pumpUntil([] { return HttpExchange::inFlight() == 0 && ImHttpClient::inFlight() == 0; });
+    }
+    QList<RecordedRequest> profileRequests() const { return backend.requestsTo(im.path("user/getUserInfoInQZ")); }
+    QString heldMuid() const { return BaseModel::textValue(delegate->profileModel()->muid()); }
+
     AccountPlatformModel platform;
 };
 
@@ -102,6 +115,70 @@ TEST_F(AppFlow, APasswordLoginLandsOnTheMainScreenAndARestartKeepsIt)
     start();
     EXPECT_NE(rootIs<ZQMainViewController>(), nullptr);
     EXPECT_FALSE(UserDefaults::standard().objectForKey("data").toMap().contains("access_token"));
+}
+
+TEST_F(AppFlow, APlainSignInLoadsTheOwnProfileOnceAndARestartKeepsIt)
+{
+    platform.addMembership(kPhone, kCompany);
+    const QString muid = platform.user(kPhone).muid;
+    ASSERT_FALSE(muid.isEmpty());
+    start();
+    logInWithPassword();
+    ASSERT_NE(rootIs<ZQMainViewController>(), nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return heldMuid() == muid; })) << qPrintable(heldMuid());
+    EXPECT_EQ(BaseModel::textValue(delegate->profileModel()->mobile()), kPhone);
+    EXPECT_EQ(BaseModel::textValue(delegate->profileModel()->uname()), QStringLiteral("张三"));
+    EXPECT_EQ(LoginService::getProfileInfo().value(QStringLiteral("muid")).toString(), muid);
+    ASSERT_TRUE(quiet());
+    const QList<RecordedRequest> asked = profileRequests();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.first().field(QStringLiteral("qz_id")), kCompany);
+    EXPECT_EQ(asked.first().field(QStringLiteral("id")), QStringLiteral("0"));
+    EXPECT_EQ(asked.first().field(QStringLiteral("idtype")), QStringLiteral("id"));
+
+    // The stored profile serves a restart without asking again.
+    start();
+    ASSERT_NE(rootIs<ZQMainViewController>(), nullptr);
+    EXPECT_EQ(heldMuid(), muid);
+    ASSERT_TRUE(quiet());
+    EXPECT_EQ(profileRequests().size(), 1);
+}
+
+TEST_F(AppFlow, ARestartWithoutAStoredProfileAsksForIt)
+{
+    platform.addMembership(kPhone, kCompany);
+    start();
+    logInWithPassword();
+    ASSERT_NE(rootIs<ZQMainViewController>(), nullptr);
+    ASSERT_TRUE(quiet());
+    ASSERT_EQ(profileRequests().size(), 1);
+
+    // A profile that was never stored (its answer lost, say) is asked for
+    // at the next start.
+    UserDefaults::standard().removeObjectForKey(QString::fromLatin1(LoginService::kProfileSaveKey));
+    start();
+    ASSERT_NE(rootIs<ZQMainViewController>(), nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return heldMuid() == platform.user(kPhone).muid; }));
+    ASSERT_TRUE(quiet());
+    EXPECT_EQ(profileRequests().size(), 2);
+}
+
+TEST_F(AppFlow, ASignInThatSwitchesTheCompanyAsksForTheOwnProfileOnce)
+{
+    // The first company has no CRM for the user, so the sign-in switches
+    // into the second, whose switch asks for the profile itself.
+    const QString first = QStringLiteral("41");
+    platform.addCompany(first, QStringLiteral("星河物流")).crmOpened = false;
+    platform.addMembership(kPhone, first);
+    platform.addMembership(kPhone, kCompany);
+    start();
+    logInWithPassword();
+    ASSERT_NE(rootIs<ZQMainViewController>(), nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return heldMuid() == platform.user(kPhone).muid; }));
+    ASSERT_TRUE(quiet());
+    const QList<RecordedRequest> asked = profileRequests();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.first().field(QStringLiteral("qz_id")), kCompany);
 }
 
 TEST_F(AppFlow, ANewDeviceLoginLandsOnTheMainScreenOnlyAfterTheCode)

@@ -214,6 +214,11 @@ public:
         objectContacts_.insert(teamKey(kind, id), contactIds);
     }
     QStringList objectContacts(int kind, const QString& id) const { return objectContacts_.value(teamKey(kind, id)); }
+    // The kind's privilege list, which "getRelUsers" answers as `Privileges`
+    // and the kind's "summary" (the detail screens' first request) as
+    // `privileges`. A summary answers the object ({"ID"}, and "Name" of a
+    // known customer or contact), its contacts, an empty first page of
+    // records and the list when one is set.
     void setPrivileges(int kind, const QJsonArray& privileges) { privileges_.insert(kind, privileges); }
     // "/rest/tarnAccount/profile" answers this portrait for the customer's ID
     // (an unknown ID is refused with ScriptedError).
@@ -306,6 +311,7 @@ private:
     QJsonObject personJson(const QString& id) const;
     Reply teamReply(int kind, const RecordedRequest& request) const;
     Reply teamChange(int kind, const QString& operation, const RecordedRequest& request);
+    Reply summaryReply(int kind, const RecordedRequest& request) const;
     Reply objectContactsReply(int kind, const RecordedRequest& request) const;
     Reply dealContactChange(bool attach, const RecordedRequest& request);
 

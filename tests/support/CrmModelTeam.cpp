@@ -1,8 +1,8 @@
 // The fake CRM service's contacts, owner and participants of one customer,
 // deal or contact: listing them, removing a participant or a deal's
 // contact, changing the owner, setting the participants, attaching contacts
-// to a deal, and the customer portrait. Changes need the kind's rights when
-// a privilege list is set for it.
+// to a deal, the customer portrait and the summaries of the detail screens.
+// Changes need the kind's rights when a privilege list is set for it.
 #include "CrmModel.h"
 
 #include <QJsonArray>
@@ -68,6 +68,9 @@ void CrmModel::installTeam(FakeBackend& backend)
           [this](const RecordedRequest& request, const QString&) { return dealContactChange(true, request); });
     route(backend, QString::fromLatin1(kDealDeleteContactPath),
           [this](const RecordedRequest& request, const QString&) { return dealContactChange(false, request); });
+    for (int kind : {Customers, Deals, Contacts})
+        route(backend, teamPath(kind, QStringLiteral("summary")),
+              [this, kind](const RecordedRequest& request, const QString&) { return summaryReply(kind, request); });
     route(backend, QString::fromLatin1(kPortraitPath), [this](const RecordedRequest& request, const QString&) {
         const QString id = paramOf(request).value(QStringLiteral("ID")).toString();
         if (!portraits_.contains(id))
@@ -92,6 +95,34 @@ CrmModel::Reply CrmModel::teamReply(int kind, const RecordedRequest& request) co
     }
     if (privileges_.contains(kind))
         data.insert(QStringLiteral("Privileges"), privileges_.value(kind));
+    return ok(data);
+}
+
+CrmModel::Reply CrmModel::summaryReply(int kind, const RecordedRequest& request) const
+{
+    const QString id = paramOf(request).value(QStringLiteral("ID")).toString();
+    QJsonObject obj{{QStringLiteral("ID"), id}};
+    if (kind == Customers) {
+        for (const Customer& customer : customers_)
+            if (customer.id == id)
+                obj.insert(QStringLiteral("Name"), customer.name);
+    } else if (kind == Contacts) {
+        for (const Contact& contact : contacts_)
+            if (contact.id == id)
+                obj.insert(QStringLiteral("Name"), contact.name);
+    }
+    QJsonArray contacts;
+    for (const QString& contactId : objectContacts_.value(teamKey(kind, id)))
+        for (const Contact& c : contacts_)
+            if (c.id == contactId)
+                contacts.append(contactJson(c));
+    QJsonObject data{{QStringLiteral("obj"), obj},
+                     {QStringLiteral("contatcs"), contacts},
+                     {QStringLiteral("records"), QJsonObject{{QStringLiteral("list"), QJsonArray()},
+                                                             {QStringLiteral("count"), QStringLiteral("0")},
+                                                             {QStringLiteral("timestamp"), QStringLiteral("ts0")}}}};
+    if (privileges_.contains(kind))
+        data.insert(QStringLiteral("privileges"), privileges_.value(kind));
     return ok(data);
 }
 

@@ -12,14 +12,19 @@
 //   push "ZQCustomerContactViewController" iObjId=b1 objName=商机01 iTypeCusOrBus=1 iCustomerType=1
 //        iIdNameDic=a1,客户01        the customer of new contacts: "ID,Name"
 //   push "ZQCustomerPortraitViewController" iObjId=a1 iCustomerDic=a1,客户01
+//   push "ZQCustomerDetailViewController" ID=a1   (the deal's and contact's detail screens alike)
 #include "DriveApp.h"
 #include "DriveSteps.h"
 
 #include "contacts/ZQCustomerContactViewController.h"
 #include "contacts/ZQNewContactViewController.h"
 #include "customers/ZQCustomerPortraitViewController.h"
+#include "detail/ZQBusinessDetailViewController.h"
+#include "detail/ZQContactDetailViewController.h"
+#include "detail/ZQCustomerDetailViewController.h"
 #include "device/ABAddressBook.h"
 #include "foundation/UserDefaults.h"
+#include "im/client/ImHttpClient.h"
 #include "im/store/ProfileModel.h"
 #include "shell/AppDelegate.h"
 #include "toolkit/Utils.h"
@@ -103,6 +108,9 @@ const DriveSteps::Registration kRights(
 
 const DriveSteps::Registration kProfileMobile(
     QStringLiteral("profile mobile"), [](ScreenDriver&, const QStringList& w, QString* error) {
+        // The own profile that the sign-in asks for replaces the held one
+        // when it comes; the number goes on the profile it leaves.
+        ScreenDriver::pumpUntil([] { return ImHttpClient::inFlight() == 0; });
         AppDelegate* app = Utils::appDelegate();
         const std::shared_ptr<ProfileModel> profile = app ? app->profileModel() : nullptr;
         if (w.size() != 3 || !profile) {
@@ -170,5 +178,19 @@ const DriveSteps::InputRegistration kPortraitObject =
     });
 const DriveSteps::InputRegistration kPortraitCustomer =
     input<Portrait>(QStringLiteral("iCustomerDic"), [](Portrait* s, const QString& v) { return setIdName(&s->iCustomerDic, v); });
+
+
+// The object of a detail screen.
+template <typename Screen>
+DriveSteps::InputRegistration detailId()
+{
+    return input<Screen>(QStringLiteral("ID"), [](Screen* s, const QString& v) {
+        s->ID = v;
+        return !v.isEmpty();
+    });
+}
+const DriveSteps::InputRegistration kCustomerDetailId = detailId<ZQCustomerDetailViewController>();
+const DriveSteps::InputRegistration kDealDetailId = detailId<ZQBusinessDetailViewController>();
+const DriveSteps::InputRegistration kContactDetailId = detailId<ZQContactDetailViewController>();
 
 } // namespace

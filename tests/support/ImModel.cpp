@@ -47,6 +47,12 @@ void ImModel::install(FakeBackend& backend)
         backend.onPost(path(command),
                        [this, name](const RecordedRequest& request) { return reply(name, request).withDelay(delayMs_); });
     }
+    // A signed-in client asks for its own profile; without the account
+    // platform (installWith) nobody is known, so the answer carries no
+    // profile fields and the client's own member id stays unknown.
+    backend.onPost(path("user/getUserInfoInQZ"), [this](const RecordedRequest&) {
+        return FakeBackend::imReply(0, QString()).withDelay(delayMs_);
+    });
     // A conversation opened anywhere in the client asks for its window and history.
     installChat(backend);
 }
@@ -74,6 +80,7 @@ FakeReply ImModel::profileReply(AccountPlatformModel& platform, const RecordedRe
                                 {{QStringLiteral("muid"), user.muid},
                                  {QStringLiteral("uid"), user.userId},
                                  {QStringLiteral("uname"), user.name},
+                                 {QStringLiteral("mobile"), user.mobile.isEmpty() ? user.phone : user.mobile},
                                  {QStringLiteral("qz_id"), field(request, "qz_id")}});
 }
 

@@ -36,10 +36,11 @@ public:
 
     // The path a command arrives at once installed (the fake's IM root + command).
     QString path(const char* command) const { return root_ + QLatin1String(command); }
-    // Whether a request path is one of the messenger's commands ("im/...", "talk/...").
+    // Whether a request path is one of the messenger's commands ("im/...", "talk/...", "user/...").
     bool serves(const QString& requestPath) const
     {
-        return requestPath.startsWith(root_ + QLatin1String("im/")) || requestPath.startsWith(root_ + QLatin1String("talk/"));
+        return requestPath.startsWith(root_ + QLatin1String("im/")) || requestPath.startsWith(root_ + QLatin1String("talk/"))
+               || requestPath.startsWith(root_ + QLatin1String("user/"));
     }
 
     void addConversation(const QString& token, const QString& qzId, const QJsonObject& conversation);
@@ -63,8 +64,8 @@ public:
     // whole app that meets the account platform meets the messenger too.
     // The messenger then knows the platform's users: "user/getUserInfoInQZ"
     // answers member id 0 (or the caller's own) with the caller's profile,
-    // whose "muid" is the platform user's member id, so the client counts
-    // its own messages as its own.
+    // whose "muid" is the platform user's member id (and "mobile" the
+    // user's mobile), so the client counts its own messages as its own.
     void installWith(AccountPlatformModel& platform, FakeBackend& backend);
 
     // --- Chat (ImModelChat.cpp): "im/initwin" (its "im_vc" is "vc-" + the

@@ -22,6 +22,7 @@
 #include "toolkit/Utils.h"
 
 #include <QFile>
+#include <QPointer>
 
 namespace {
 
@@ -64,6 +65,15 @@ constexpr std::pair<const char*, const char*> kSecretMembers[] = {
     {"refresh_token", LoginService::kRefreshTokenService},
     {"PHPSESSID", LoginService::kPhpSessionService},
 };
+
+// The delegate for which a request of the own profile (member id 0) is on
+// its way, so a sign-in that switches the space asks only once; the mark
+// goes with the delegate and with each answer.
+QPointer<AppDelegate>& ownProfileAskedBy()
+{
+    static QPointer<AppDelegate> delegate;
+    return delegate;
+}
 
 } // namespace
 
@@ -246,9 +256,11 @@ void LoginService::switchSpace(const QString& qzId)
     AccountDataManager::sharedManager().clearForAccountChange();
     ImStoreBridge::reloadDB();
 
+    ownProfileAskedBy() = delegate;
     AUserService::getUserInfoInQZ(
         qzId, 0, QStringLiteral("id"),
         [](const QVariant&) {
+            ownProfileAskedBy() = nullptr;
             AImService::imInit(
                 [](const QVariant&) {
                     if (AppDelegate* d = ZQUtilities::appDelegate())
@@ -258,6 +270,7 @@ void LoginService::switchSpace(const QString& qzId)
             NotificationCenter::defaultCenter().post(key(kSwitchSpaceNotification));
         },
         [](const std::shared_ptr<ErrorModel>& error) {
+            ownProfileAskedBy() = nullptr;
             if (AppDelegate* d = ZQUtilities::appDelegate())
                 d->imStop();
             const qint64 level = error ? error->tip_level() : 0;
@@ -266,6 +279,24 @@ void LoginService::switchSpace(const QString& qzId)
                                  error ? BaseModel::textValue(error->error_description()) : QString());
             }
         });
+}
+
+void LoginService::loadOwnProfile()
+{
+    AppDelegate* delegate = ZQUtilities::appDelegate();
+    if (!delegate || ownProfileAskedBy() == delegate)
+        return;
+    const QVariant muid = delegate->profileModel()->muid();
+    if (muid.isValid() && !BaseModel::textValue(muid).isEmpty())
+        return;
+    const QString qzId = Utils::getQzId();
+    if (qzId.isEmpty() || getToken().isEmpty())
+        return;
+    ownProfileAskedBy() = delegate;
+    // The facade adopts the answer to member id 0 as the own profile.
+    AUserService::getUserInfoInQZ(
+        qzId, 0, QStringLiteral("id"), [](const QVariant&) { ownProfileAskedBy() = nullptr; },
+        [](const std::shared_ptr<ErrorModel>&) { ownProfileAskedBy() = nullptr; });
 }
 
 // --- Plain accessors --------------------------------------------------------------------
@@ -330,6 +361,8 @@ void LoginService::logoutAccount()
     ZQDBTool::deleteDB();
     defaults().synchronize();
     AccountDataManager::sharedManager().clearForAccountChange();
+    // The next sign-in asks for its own profile again.
+    ownProfileAskedBy() = nullptr;
     if (AppDelegate* delegate = ZQUtilities::appDelegate()) {
         delegate->setProfileModel(nullptr);
         delegate->setUserModel(nullptr);

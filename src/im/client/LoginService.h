@@ -82,6 +82,13 @@ public:
     // and "_notice_swich_qz_" is posted. A failure stops the IM session and
     // shows "提示" with its description when nothing was shown yet.
     static void switchSpace(const QString& qzId);
+    // Asks the IM service for the own profile of the current space (member
+    // id 0) when the delegate holds none with a member id and no such
+    // request is on its way; the answer is adopted as the own profile.
+    // Without it the messenger could not tell the user's own messages after
+    // a sign-in that did not switch the space, nor after a restart that
+    // found no stored profile. Does nothing without a space or a token.
+    static void loadOwnProfile();
 
     // The access token of the delegate's account record (the stored account
     // when no delegate is installed); null when none.
