@@ -8,6 +8,7 @@
 #include "ImModel.h"
 
 #include <QDir>
+#include <QColor>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -60,7 +61,7 @@ protected:
         const QString folder = dataFolder() + QStringLiteral("/camera");
         QDir().mkpath(folder);
         QImage card(600, 360, QImage::Format_RGB32);
-        card.fill(Qt::white);
+        card.fill(QColor(QStringLiteral("#dde8f5")));
         if (!card.save(folder + QStringLiteral("/card.png")))
             return false;
         runner.setCameraFolder(folder);
