@@ -14,6 +14,8 @@
 #include "server/TarnUserManager.h"
 #include "pickers/ZQCompanyContactListController.h"
 #include "shell/AppDelegate.h"
+#include "shell/ZQNothingView.h"
+#include "ui/UIImageView.h"
 #include "ui/UITableView.h"
 #include "ui/UIWindow.h"
 
@@ -200,6 +202,33 @@ TEST_F(MessageCentre, ARowDeletedOutOfSightStaysDeleted)
     centre->viewWillAppear(false);
     EXPECT_EQ(rowNames(), QStringList{"李一"});
     EXPECT_EQ(badgeTotal(), 0);
+}
+
+TEST_F(MessageCentre, TheEmptyPictureShowsEachTimeTheListEmpties)
+{
+    addConversation(conversation(5, 0, "李一", 0));
+    show();
+    UITableView* table = centre->tableView();
+    EXPECT_EQ(table->backgroundView(), nullptr);
+    const QVariantMap row = storedRow(5, 0);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        DBUtil::sharedDB()->clearRecentMessage();
+        postUpdate({});
+        pump(30);
+        ASSERT_NE(table->backgroundView(), nullptr);
+        EXPECT_EQ(table->backgroundView(), centre->iNothingView());
+        EXPECT_TRUE(ScreenDriver::isShown(centre->iNothingView()->iMageView()));
+        DBUtil::sharedDB()->updateRecentMessage(row);
+        postUpdate({});
+        pump(30);
+        EXPECT_EQ(table->backgroundView(), nullptr);
+        EXPECT_EQ(rowNames(), QStringList{"李一"});
+    }
+    DBUtil::sharedDB()->clearRecentMessage();
+    postUpdate({});
+    pump(30);
+    ScreenDriver::screenshot(QStringLiteral("message_centre_emptied.png"));
 }
 
 TEST_F(MessageCentre, OpeningARowOpensItsChatAndClearsItsUnread)

@@ -82,6 +82,9 @@ void ZQCommunicateViewController::viewDidLoad()
 {
     ZQListViewController::viewDidLoad();
     setTitle(QStringLiteral("沟通"));
+    // The empty list's picture comes and goes as the table's background; the
+    // screen keeps it in between, or it would be gone once rows had shown.
+    iNothingView()->setKeptByOwner(true);
     viewType = 0;
     view()->setBackgroundColor(Qt::transparent);
 
