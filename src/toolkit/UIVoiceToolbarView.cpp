@@ -9,7 +9,6 @@
 #include "toolkit/UIViewHudToast.h"
 #include "toolkit/WaitViewUtil.h"
 #include "ui/CircularProgressView.h"
-#include "ui/ImageCache.h"
 #include "ui/Style.h"
 #include "ui/UIButton.h"
 #include "ui/UIImageView.h"
@@ -436,18 +435,14 @@ bool UIVoiceToolbarView::recordOk(int mode)
         return false;
     }
     WaitViewUtil::startLoading();
-    const std::optional<QByteArray> mp3 =
-        RecordCoverter::encodeFileToType(QStringLiteral("mp3"), recorder_->url().toLocalFile());
+    const std::optional<QString> mp3 =
+        RecordCoverter::cacheAsMp3(recorder_->url().toLocalFile(), mp3CacheKey(recorder_->url()));
+    WaitViewUtil::endLoading();
     if (!mp3) {
-        WaitViewUtil::endLoading();
         UIViewHudToast::showHUD(this, QStringLiteral("文件转换失败"));
         return false;
     }
-    ImageCache& cache = ImageCache::sharedImageCache();
-    const QString key = mp3CacheKey(recorder_->url());
-    cache.storeData(*mp3, key);
-    mp3Path_ = cache.defaultCachePathForKey(key);
-    WaitViewUtil::endLoading();
+    mp3Path_ = *mp3;
     playStateButton_->setUrl(mp3Path_);
     playStateButton_->setTitle(QString());
     if (mode == 1)

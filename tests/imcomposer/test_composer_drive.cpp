@@ -1,6 +1,7 @@
 // The input bar driven through the whole client, in a one-to-one chat
 // opened from the messages tab: a typed text, an emoji, album photos and a
-// position chosen on the map reach the messenger with their kinds.
+// position chosen on the map reach the messenger with their kinds, and a
+// held voice clip goes out unless the finger lets go on the delete button.
 #include "AccountPlatformModel.h"
 #include "CrmModel.h"
 #include "CrmTest.h"
@@ -17,8 +18,10 @@
 namespace {
 
 const QString kCompany = QStringLiteral("52");
+const QString kFirstCompany = QStringLiteral("51");
 const QString kPhone = QStringLiteral("13800000072");
 const QString kPassword = QStringLiteral("Crm-Pass-2");
+const QString kMuid = QStringLiteral("7201");
 
 class ComposerDrive : public CrmTest {
 protected:
@@ -26,8 +29,15 @@ protected:
     {
         CrmTest::SetUp();
         platform.addCompany(kCompany, QStringLiteral("远航商贸"));
-        platform.addUser(kPhone, kPassword, QStringLiteral("李四"));
+        // The person signs in to a company without the CRM first, so the
+        // client switches into 远航商贸 and asks for its own profile there:
+        // only then does it know its member id and file what it sends in
+        // this chat. The messenger stores what it is sent as that member's.
+        platform.addCompany(kFirstCompany, QStringLiteral("远航物流")).crmOpened = false;
+        platform.addUser(kPhone, kPassword, QStringLiteral("李四")).muid = kMuid;
+        platform.addMembership(kPhone, kFirstCompany);
         platform.addMembership(kPhone, kCompany);
+        im.setDefaultMember(kMuid);
         im.installChat(backend);
         im.installWith(platform, backend);
         crm.install(backend);
@@ -39,6 +49,8 @@ protected:
         im.addConversation(QStringLiteral("*"), kCompany,
                            {{"id", 21}, {"obj_type", 0}, {"name", "周一鸣"}, {"msg", "明天见客户"},
                             {"sendtime", recent}, {"newMsgCount", 0}, {"isNoRemindWin", "0"}});
+        im.addMessage({{"uid", "21"}, {"fid", kMuid}, {"ftype", "0"}, {"mtype", "0"}, {"msg", "明天见客户"},
+                       {"sendtime", recent}, {"qz_id", kCompany}, {"mh", "周一鸣"}});
     }
     DriveRun runScript(const char* name)
     {
@@ -94,6 +106,31 @@ TEST_F(ComposerDrive, album_photos)
     const DriveRun run = runScript("album_photos");
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
     EXPECT_EQ(sentKinds(run), (QStringList{"1", "1", "1"})) << qPrintable(run.report());
+}
+
+TEST_F(ComposerDrive, voice)
+{
+    const DriveRun run = runScript("voice");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    ASSERT_EQ(sentKinds(run), QStringList{"2"}) << qPrintable(run.report());
+    const RecordedRequest sent = run.requestsTo(im.path("im/sendmsg")).first();
+    EXPECT_EQ(sent.field(QStringLiteral("duration")).value_or(QString()), QStringLiteral("2"));
+    // The clip goes up as MP3: frames that start with a sync word, or a tag first.
+    const QList<RecordedRequest> uploads = run.requestsTo(im.path("filesys/uploadFileWithDatabase"));
+    ASSERT_EQ(uploads.size(), 1);
+    const std::optional<MultipartPart> file = uploads.first().part(QStringLiteral("file"));
+    ASSERT_TRUE(file.has_value());
+    ASSERT_GE(file->bytes.size(), 4);
+    const bool frameSync = uchar(file->bytes.at(0)) == 0xFF && (uchar(file->bytes.at(1)) & 0xE0) == 0xE0;
+    EXPECT_TRUE(frameSync || file->bytes.startsWith("ID3")) << file->bytes.left(4).toHex().constData();
+}
+
+TEST_F(ComposerDrive, voice_discarded)
+{
+    const DriveRun run = runScript("voice_discarded");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    EXPECT_TRUE(sentKinds(run).isEmpty()) << qPrintable(run.report());
+    EXPECT_TRUE(run.requestsTo(im.path("filesys/uploadFileWithDatabase")).isEmpty());
 }
 
 TEST_F(ComposerDrive, position)

@@ -169,23 +169,18 @@ bool KRVRecordView::btnUp(UIControl*)
     }
     const qint64 duration = qint64(t * 1000 + 0.5);
     WaitViewUtil::startLoading();
-    const std::optional<QByteArray> mp3 =
-        RecordCoverter::encodeFileToType(QStringLiteral("mp3"), recorder_->url().toLocalFile());
-    if (!mp3) {
-        WaitViewUtil::endLoading();
+    const std::optional<QString> path =
+        RecordCoverter::cacheAsMp3(recorder_->url().toLocalFile(), recorder_->url().toString());
+    WaitViewUtil::endLoading();
+    if (!path) {
         UIViewHudToast::showHUD(this, QStringLiteral("文件转换失败"));
         return false;
     }
-    ImageCache& cache = ImageCache::sharedImageCache();
-    const QString key = recorder_->url().toString();
-    cache.storeData(*mp3, key);
-    const QString path = cache.defaultCachePathForKey(key);
     // Every recording lands in the same file: what the audition button kept
     // of the one before must not play instead.
-    cache.removeImageForKey(path);
-    WaitViewUtil::endLoading();
+    ImageCache::sharedImageCache().removeImageForKey(*path);
     duration_ = duration;
-    auditionBtn_->setUrl(path);
+    auditionBtn_->setUrl(*path);
     auditionBtn_->setTitle(QStringLiteral("%1\"").arg(duration_ / 1000));
     auditionBtn_->setHidden(false);
     return true;

@@ -3,6 +3,7 @@
 #include "device/WavFile.h"
 #include "foundation/AppFolders.h"
 #include "foundation/DebugLog.h"
+#include "ui/ImageCache.h"
 
 #include <QDir>
 #include <QFile>
@@ -176,6 +177,16 @@ std::optional<QByteArray> RecordCoverter::encodeFileToType(const QString& type, 
 }
 
 QByteArray RecordCoverter::decodeDataFromType(const QString&, const QByteArray& data) { return data; }
+
+std::optional<QString> RecordCoverter::cacheAsMp3(const QString& path, const QString& key)
+{
+    const std::optional<QByteArray> mp3 = encodeFileToType(QStringLiteral("mp3"), path);
+    if (!mp3)
+        return std::nullopt;
+    ImageCache& cache = ImageCache::sharedImageCache();
+    cache.storeData(*mp3, key);
+    return cache.defaultCachePathForKey(key);
+}
 
 std::optional<QByteArray> RecordCoverter::CafToMp3(const QString& cafFilePath, const QString& mp3FilePath)
 {

@@ -22,6 +22,11 @@ public:
     // converted as encodeCafToType does.
     static std::optional<QByteArray> encodeFileToType(const QString& type, const QString& path);
     static QByteArray decodeDataFromType(const QString& type, const QByteArray& data);
+    // The recording in the file at `path` converted to MP3 and kept in the
+    // image cache under `key`: the cached file's path, or none when the
+    // conversion failed (nothing is cached then). What the voice recorders
+    // hand on once a finger lets go.
+    static std::optional<QString> cacheAsMp3(const QString& path, const QString& key);
     // Converts the recording at `cafFilePath` into `mp3FilePath` (replaced)
     // and returns the MP3 file's content; none when the recording cannot be
     // read or the encoder fails (no MP3 file is left then).

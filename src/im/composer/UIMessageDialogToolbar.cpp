@@ -150,6 +150,8 @@ void UIMessageDialogToolbar::setup()
                                     clip.value(QStringLiteral("declarationduration")).toString());
     };
     voice->onCancel = [](UIVoiceToolbarView*) {};
+    voice->recordButton()->setTag(kRecordTag);
+    voice->removeButton()->setTag(kRecordDeleteTag);
     voice->setHidden(true);
     voiceView_ = voice;
     for (UIView* panel : {voiceView_.data(), moreView_.data(), faceView_.data()})

@@ -75,6 +75,10 @@ public:
     static constexpr int kMoreTag = 4103;
     static constexpr int kOpenCloseTag = 4104;
     static constexpr int kTextTag = 4105;
+    // The voice panel's hold-to-talk button and the delete button a held
+    // finger is dragged onto to discard the clip.
+    static constexpr int kRecordTag = 4106;
+    static constexpr int kRecordDeleteTag = 4107;
     enum InputType : qint64 { Typing = 0, Face = 1, More = 2, Voice = 3 };
     enum StateType : qint64 { Closed = 0, PanelOpen = 1, KeyboardUp = 2 };
 
