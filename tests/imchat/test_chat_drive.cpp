@@ -62,6 +62,22 @@ TEST_F(ChatDrive, every_kind)
     EXPECT_GE(run.requestsTo(im.path("im/getChatMsg")).size(), 2) << qPrintable(run.report());
 }
 
+TEST_F(ChatDrive, own_text_plain_signin)
+{
+    // Only 远航商贸 is left, so the sign-in stays in its space: the client
+    // asks for its own profile there without any company switch.
+    platform.removeMembership(kPhone, kFirstCompany);
+    message("c1", 0, QStringLiteral("大家好"), kStart);
+    message(kMuid, 0, QStringLiteral("收到，马上处理"), kStart + 30);
+    const DriveRun run = runScript("own_text_plain_signin");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    EXPECT_TRUE(run.requestsTo(QString::fromLatin1(AccountPlatformModel::kSwitchSpacePath)).isEmpty()) << qPrintable(run.report());
+    const QList<RecordedRequest> asked = run.requestsTo(im.path("user/getUserInfoInQZ"));
+    ASSERT_EQ(asked.size(), 1) << qPrintable(run.report());
+    EXPECT_EQ(asked.first().field(QStringLiteral("qz_id")), kCompany);
+    EXPECT_EQ(asked.first().field(QStringLiteral("id")), QStringLiteral("0"));
+}
+
 TEST_F(ChatDrive, link_and_picture)
 {
     backend.on("GET", "/chat/page",

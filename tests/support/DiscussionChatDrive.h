@@ -28,8 +28,8 @@ protected:
         CrmTest::SetUp();
         platform.addCompany(kCompany, QStringLiteral("远航商贸"));
         // The manager signs in to a company without the CRM first, so the
-        // client switches into 远航商贸 and asks for its own profile there:
-        // only a switch tells it its member id.
+        // client switches into 远航商贸 and asks for its own profile there
+        // (a test may take the membership away for a sign-in that stays).
         platform.addCompany(kFirstCompany, QStringLiteral("远航物流")).crmOpened = false;
         auto& user = platform.addUser(kPhone, kPassword, QStringLiteral("周经理"));
         user.isMaster = true;
