@@ -11,6 +11,7 @@
 #include "deals/ZQCreatBusinessViewController.h"
 #include "deals/ZQDatePick.h"
 #include "foundation/UserDefaults.h"
+#include "records/ZQRecordMapper.h"
 #include "ui/UIButton.h"
 #include "ui/UIImage.h"
 #include "ui/UIImageView.h"
@@ -452,40 +453,63 @@ TEST_F(ContactForm, ANewOwnerWhoTookPartLeavesTheParticipants)
 
 TEST_F(ContactForm, ASidewaysDragAnywhereOnTheParticipantRowScrollsItsStripAndADownwardOneTheForm)
 {
-    auto record = std::make_shared<ZQNewContactGetResult>();
-    auto people = ZQRecord::newList();
-    for (int i = 0; i < 12; ++i) {
-        auto person = std::make_shared<ZQContactModel>();
-        person->setID(QStringLiteral("u%1").arg(i + 10));
-        people->append(recordVariant(person));
+    QJsonArray twelve;
+    for (int i = 0; i < 12; ++i)
+        twelve.append(QJsonObject{{"ID", QStringLiteral("u%1").arg(i + 10)}});
+    // The editing face of a new contact, and the read-only face without the right to edit.
+    const QList<std::pair<const char*, std::function<ZQNewContactViewController*()>>> faces{
+        {"editing",
+         [&] {
+             auto record = ZQRecordMapper::recordFromKeyValues<ZQNewContactGetResult>(
+                 QJsonObject{{"RelUsers", twelve}}.toVariantMap());
+             return pushForm([&](ZQNewContactViewController* f) { f->paramer = record; });
+         }},
+        {"read-only",
+         [&] {
+             UserDefaults::standard().setObject(QStringLiteral("contactPrivileges"), QVariantList{});
+             QJsonObject stored = storedContact();
+             stored.insert("RelUsers", twelve);
+             crm.setContactRecord(stored);
+             return pushForm([](ZQNewContactViewController* f) {
+                 f->iCreatType = 1;
+                 f->ID = QStringLiteral("c1");
+                 f->isEditor = true;
+             });
+         }},
+    };
+    for (const auto& [face, open] : faces) {
+        SCOPED_TRACE(face);
+        ZQNewContactViewController* form = open();
+        ASSERT_NE(form, nullptr);
+        ZQRelationBetwenCell* cell = nullptr;
+        ASSERT_TRUE(pumpUntil([&] {
+            cell = qobject_cast<ZQRelationBetwenCell*>(formCell(form, 1, 1));
+            return cell && cell->iScroView()->subviews().size() == 12;
+        }));
+        UIScrollView* strip = cell->iScroView();
+        ASSERT_GT(strip->contentSize().width(), strip->bounds().width());
+        const double middle = cell->contentView()->bounds().height() / 2;
+        // Started right of the strip (on the arrow, or where it would be), not on it.
+        const double startX = cell->iHeadIV()->frame().center().x();
+        ASSERT_GT(startX, strip->frame().right());
+        driver.drag(ScreenDriver::screenPointOf(cell->contentView(), {startX, middle}),
+                    ScreenDriver::screenPointOf(cell->contentView(), {startX - 120, middle}));
+        pump(100);
+        EXPECT_GT(strip->contentOffset().x(), 50);
+        EXPECT_LE(strip->contentOffset().x(), strip->contentSize().width() - strip->bounds().width());
+        EXPECT_EQ(crmTop(), form); // a drag is no tap: no picker
+        // A downward drag on the same row scrolls the form (back up) and leaves the strip.
+        const double stripOffset = strip->contentOffset().x();
+        const double formOffset = form->iTableView()->contentOffset().y();
+        driver.drag(ScreenDriver::screenPointOf(cell->contentView(), {startX, middle}),
+                    ScreenDriver::screenPointOf(cell->contentView(), {startX, middle + 80}));
+        pump(100);
+        EXPECT_LT(form->iTableView()->contentOffset().y(), formOffset - 20);
+        EXPECT_EQ(strip->contentOffset().x(), stripOffset);
+        EXPECT_EQ(crmTop(), form);
+        crmNavigation()->popViewController(false);
+        ASSERT_TRUE(pumpUntil([&] { return crmTop() != form; }));
     }
-    record->setRelUsers(people);
-    ZQNewContactViewController* form = pushForm([&](ZQNewContactViewController* f) { f->paramer = record; });
-    ASSERT_NE(form, nullptr);
-    auto* cell = qobject_cast<ZQRelationBetwenCell*>(formCell(form, 1, 1));
-    ASSERT_NE(cell, nullptr);
-    UIScrollView* strip = cell->iScroView();
-    ASSERT_EQ(strip->subviews().size(), 12);
-    ASSERT_GT(strip->contentSize().width(), strip->bounds().width());
-    const double middle = cell->contentView()->bounds().height() / 2;
-    // Started on the arrow, beside the strip, not on it.
-    const double arrowX = cell->iHeadIV()->frame().center().x();
-    ASSERT_GT(arrowX, strip->frame().right());
-    driver.drag(ScreenDriver::screenPointOf(cell->contentView(), {arrowX, middle}),
-                ScreenDriver::screenPointOf(cell->contentView(), {arrowX - 120, middle}));
-    pump(100);
-    EXPECT_GT(strip->contentOffset().x(), 50);
-    EXPECT_LE(strip->contentOffset().x(), strip->contentSize().width() - strip->bounds().width());
-    EXPECT_EQ(crmTop(), form); // a drag is no tap: no picker
-    // A downward drag on the same row scrolls the form (back up) and leaves the strip.
-    const double stripOffset = strip->contentOffset().x();
-    const double formOffset = form->iTableView()->contentOffset().y();
-    driver.drag(ScreenDriver::screenPointOf(cell->contentView(), {arrowX, middle}),
-                ScreenDriver::screenPointOf(cell->contentView(), {arrowX, middle + 80}));
-    pump(100);
-    EXPECT_LT(form->iTableView()->contentOffset().y(), formOffset - 20);
-    EXPECT_EQ(strip->contentOffset().x(), stripOffset);
-    EXPECT_EQ(crmTop(), form);
 }
 
 // Pixels of the theme's green in a picture (the pressed arrows are drawn in it, the normal ones in grey).

@@ -171,6 +171,28 @@ TEST_F(ContactsDrive, contacts_form_create_customer)
     EXPECT_EQ(crm.customerRecord(customerId).value("Name").toString(), "海岸电子");
 }
 
+TEST_F(ContactsDrive, contacts_form_participants_strip)
+{
+    crm.setCustomers(CrmModel::numberedCustomers(2));
+    QList<CrmModel::Colleague> colleagues;
+    QJsonArray chosen;
+    for (int i = 1; i <= 10; ++i) {
+        CrmModel::Colleague colleague;
+        colleague.id = QStringLiteral("u%1").arg(i + 20);
+        colleague.name = QStringLiteral("同事%1").arg(i, 2, 10, QLatin1Char('0'));
+        colleague.mobile = QStringLiteral("1370000%1").arg(i + 1000);
+        colleagues.append(colleague);
+        if (i <= 9)
+            chosen.append(colleague.id);
+    }
+    crm.setColleagues(colleagues);
+    const DriveRun run = runScript("contacts_form_participants_strip");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const std::optional<QJsonObject> saved = onlySavedContact(run);
+    ASSERT_TRUE(saved) << qPrintable(run.report());
+    EXPECT_EQ(saved->value("RelUsers").toArray(), chosen);
+}
+
 TEST_F(ContactsDrive, contacts_edit_and_save)
 {
     crm.setCustomers(CrmModel::numberedCustomers(3));
