@@ -4,12 +4,14 @@
 #include "ObjectAppTest.h"
 
 #include "contacts/ZQCustomerContactViewController.h"
+#include "customers/ZQCustomerViewController.h"
 #include "detail/ZQBusinessDetailViewController.h"
 #include "detail/ZQContactDetailViewController.h"
 #include "detail/ZQCustomerDetailViewController.h"
 #include "foundation/UserDefaults.h"
 #include "records/ZQCustomerModel.h"
 #include "server/RefreshFlagTool.h"
+#include "ui/UINavigationItem.h"
 
 #include <QJsonArray>
 #include <gtest/gtest.h>
@@ -125,6 +127,37 @@ TEST_F(DetailRights, TheRightsOfTheSummaryDecideWhatTheContactsScreenOffers)
         ZQCustomerContactViewController* contacts = openContacts(c.kind, c.id);
         ASSERT_NE(contacts, nullptr);
         EXPECT_EQ(addButton() != nullptr, c.add);
+    }
+}
+
+TEST_F(DetailRights, TheCustomersSummaryDecidesWhetherItsDetailsOfferEditing)
+{
+    crm.setCustomerRecord(QJsonObject{{QStringLiteral("ID"), kCustomer}, {QStringLiteral("Name"), QStringLiteral("星河科技")}});
+    const struct {
+        QVariantList privileges;
+        bool edit;
+    } cases[] = {{grants(10, {1}), true}, {grants(10, {8, 9}), false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.edit ? "granted" : "refused");
+        crm.setPrivileges(CrmModel::Customers, QJsonArray::fromVariantList(c.privileges));
+        ASSERT_NE(openDetail(0, kCustomer), nullptr);
+        ASSERT_TRUE(pumpUntil([&] { return stored(QStringLiteral("customPrivileges")).toList() == c.privileges; }));
+        ASSERT_TRUE(loaded());
+        // The customer's details, as the detail screen's full-record tab opens them.
+        auto customer = std::make_shared<ZQCustomerRequestModel>();
+        customer->setID(kCustomer);
+        auto* form = new ZQCustomerViewController;
+        form->setCanNotSlideToPop(true);
+        form->setShowMode(2, customer, {});
+        crmNavigation()->pushViewController(form, false);
+        ASSERT_TRUE(pumpUntil([&] {
+            auto* name = qobject_cast<UITextField*>(driver.findByTag(ZQCustomerViewController::kNameTag));
+            return name && name->text() == QStringLiteral("星河科技");
+        }));
+        if (c.edit)
+            EXPECT_TRUE(pumpUntil([&] { return form->navigationItem()->rightBarButtonItem() != nullptr; }));
+        else
+            EXPECT_EQ(form->navigationItem()->rightBarButtonItem(), nullptr);
     }
 }
 
