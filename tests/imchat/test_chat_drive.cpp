@@ -140,4 +140,13 @@ TEST_F(ChatDrive, recall)
     ASSERT_EQ(recalled.size(), 1) << qPrintable(run.report());
 }
 
+TEST_F(ChatDrive, copy_text)
+{
+    prepareOwnGroup();
+    const DriveRun run = runScript("copy_text");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    // Holding another person's text offers no recall.
+    EXPECT_TRUE(run.requestsTo(im.path("im/delMsg")).isEmpty());
+}
+
 } // namespace
