@@ -2,7 +2,6 @@
 
 #include "contacts/ContactCreationMenu.h"
 #include "contacts/ZQContactListCell.h"
-#include "crm/CrmAnalysisLook.h"
 #include "crm/ZQContactRequest.h"
 #include "customers/ZQCRMNothingCell.h"
 #include "detail/ZQContactDetailViewController.h"
@@ -36,7 +35,6 @@ namespace {
 const ResourceRegistry::ScreenRegistration kRegistration(QString::fromLatin1(ZQContactListViewController::kResourceName),
                                                          [] { return new ZQContactListViewController; });
 
-constexpr double kSegmentHeight = 40;
 constexpr int kDelayMs = 500;
 const QString kLoading = QStringLiteral("加载数据");
 
@@ -64,7 +62,7 @@ ZQContactListViewController::~ZQContactListViewController()
     }
 }
 
-WJSegmentedControl* ZQContactListViewController::iSegmentControl() const { return iSegmentControl_.data(); }
+WJSegmentedControl* ZQContactListViewController::iSegmentControl() const { return ownershipSegments(); }
 ContactCreationMenu* ZQContactListViewController::creationMenu() const { return creationMenu_.data(); }
 
 void ZQContactListViewController::viewDidLoad()
@@ -132,28 +130,8 @@ void ZQContactListViewController::setTableViewHeaderAndFooter()
     UITableView* table = tableView();
     if (!table)
         return;
-    if (iContactType == 1) {
-        if (!iSegmentControl_) {
-            const double width = UIScreen::mainScreen().bounds().width();
-            auto* segmented = WJSegmentedControl::segmentedControl(QRectF(0, 0, width, kSegmentHeight),
-                                                                    {QStringLiteral("我负责"), QStringLiteral("我参与")});
-            segmented->setTag(kSegmentedTag);
-            segmented->setKeptByOwner(true);
-            auto* line = new UIView(QRectF(0, kSegmentHeight - 0.5, width, 0.5));
-            line->setBackgroundColor(Style::themeColor());
-            segmented->addSubview(line);
-            QPointer<ZQContactListViewController> self(this);
-            segmented->setIndexChangeBlock([self](int index) {
-                if (!self)
-                    return;
-                self->scope = index == 0 ? QStringLiteral("1") : QStringLiteral("4");
-                self->reloadFromFirstPage();
-            });
-            iSegmentControl_ = segmented;
-            scope = QStringLiteral("1");
-        }
-        table->setTableHeaderView(iSegmentControl_.data());
-    }
+    if (iContactType == 1)
+        showOwnershipSegments(kSegmentedTag);
     table->setTableFooterView(new UIView);
 }
 
@@ -237,12 +215,6 @@ void ZQContactListViewController::sortDataArrar(const QVariantList& contacts)
     });
 }
 
-void ZQContactListViewController::showEmptyState(bool empty)
-{
-    if (UITableView* table = tableView())
-        table->setBackgroundView(empty ? nothingView() : nullptr);
-}
-
 void ZQContactListViewController::reloadFromFirstPage()
 {
     ++scopeGeneration_;
@@ -253,15 +225,7 @@ void ZQContactListViewController::reloadFromFirstPage()
 void ZQContactListViewController::chooseDepartmentScope()
 {
     ZQLog(QStringLiteral("按部门筛选"));
-    QPointer<ZQContactListViewController> self(this);
-    CrmAnalysisLook::pushScopePicker(this, false, [self](const std::shared_ptr<ZQFrontPageParamSubModel>& choice) {
-        if (!self || !choice)
-            return;
-        self->selectSub = choice;
-        self->setTitleText(choice->name());
-        self->scope.clear();
-        self->reloadFromFirstPage();
-    });
+    pickDepartmentScope(false);
 }
 
 void ZQContactListViewController::refreshData(const Notification& notification)
@@ -315,12 +279,7 @@ void ZQContactListViewController::searchObject(QObject* sender)
 
 void ZQContactListViewController::filterContentForSearchText(const QString& searchText, const QString&)
 {
-    searching = true;
-    if (UITableView* table = tableView())
-        table->setTableHeaderView(nullptr);
-    searchResults = ContactSections::filter(rows(), searchText);
-    showEmptyState(searchResults.isEmpty());
-    setTableViewWithResultArray(searchResults);
+    showFilteredRows(ContactSections::filter(rows(), searchText));
 }
 
 void ZQContactListViewController::searchingWithText(const QString& text)

@@ -99,13 +99,11 @@ protected:
 
 private:
     void applyListAnswer(const QVariantList& list);
-    void showEmptyState(bool empty);
     void showLoading();
     void hideToasts();
     QVariant contactAt(const IndexPath& indexPath) const;
 
     ContactSections::Grouped grouped_;
-    QPointer<WJSegmentedControl> iSegmentControl_;
     QPointer<ProgressHUD> loadingToast_;
     QPointer<ContactCreationMenu> creationMenu_;
     QPointer<ProgressHUD> searchToast_;

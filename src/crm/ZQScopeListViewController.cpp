@@ -1,11 +1,16 @@
 #include "crm/ZQScopeListViewController.h"
 
+#include "crm/CrmAnalysisLook.h"
 #include "records/ZQCustomerParamer.h"
+#include "shell/ZQNothingView.h"
+#include "toolkit/WJSegmentedControl.h"
 #include "ui/Style.h"
 #include "ui/UIButton.h"
 #include "ui/UIImage.h"
 #include "ui/UILabel.h"
 #include "ui/UINavigationItem.h"
+#include "ui/UIScreen.h"
+#include "ui/UITableView.h"
 #include "ui/UIView.h"
 
 namespace {
@@ -15,6 +20,7 @@ constexpr double kTitleButtonHeight = 30;
 constexpr double kTitleArrowGap = 4;
 const QString kDepartmentRowTitle = QStringLiteral("按部门查看");
 constexpr qint64 kDepartmentRow = 4;
+constexpr double kSegmentHeight = 40;
 
 } // namespace
 
@@ -162,3 +168,64 @@ void ZQScopeListViewController::menu(ZQTypeChooseViewController*, qint64 didSele
 }
 
 void ZQScopeListViewController::reloadFromFirstPage() { setupHeaderRefresh(true, true); }
+
+// --- What the lists share ------------------------------------------------------
+
+void ZQScopeListViewController::showFilteredRows(const QVariantList& found)
+{
+    searching = true;
+    if (UITableView* table = tableView())
+        table->setTableHeaderView(nullptr);
+    searchResults = found;
+    showEmptyState(searchResults.isEmpty());
+    setTableViewWithResultArray(searchResults);
+}
+
+void ZQScopeListViewController::showEmptyState(bool empty)
+{
+    if (UITableView* table = tableView())
+        table->setBackgroundView(empty ? nothingView() : nullptr);
+}
+
+WJSegmentedControl* ZQScopeListViewController::ownershipSegments() const { return ownershipSegments_.data(); }
+
+void ZQScopeListViewController::showOwnershipSegments(int tag)
+{
+    UITableView* table = tableView();
+    if (!table)
+        return;
+    if (!ownershipSegments_) {
+        const double width = UIScreen::mainScreen().bounds().width();
+        auto* segmented = WJSegmentedControl::segmentedControl(QRectF(0, 0, width, kSegmentHeight),
+                                                                {QStringLiteral("我负责"), QStringLiteral("我参与")});
+        segmented->setTag(tag);
+        segmented->setKeptByOwner(true);
+        auto* line = new UIView(QRectF(0, kSegmentHeight - 0.5, width, 0.5));
+        line->setBackgroundColor(Style::themeColor());
+        segmented->addSubview(line);
+        QPointer<ZQScopeListViewController> self(this);
+        segmented->setIndexChangeBlock([self](int index) {
+            if (!self)
+                return;
+            self->scope = index == 0 ? QStringLiteral("1") : QStringLiteral("4");
+            self->ownershipSegmentChanged();
+        });
+        ownershipSegments_ = segmented;
+        scope = QStringLiteral("1");
+    }
+    table->setTableHeaderView(ownershipSegments_.data());
+}
+
+void ZQScopeListViewController::pickDepartmentScope(bool departmentsOnly)
+{
+    QPointer<ZQScopeListViewController> self(this);
+    CrmAnalysisLook::pushScopePicker(this, departmentsOnly,
+                                     [self](const std::shared_ptr<ZQFrontPageParamSubModel>& choice) {
+                                         if (!self || !choice)
+                                             return;
+                                         self->selectSub = choice;
+                                         self->setTitleText(choice->name());
+                                         self->scope.clear();
+                                         self->reloadFromFirstPage();
+                                     });
+}

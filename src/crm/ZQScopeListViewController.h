@@ -7,6 +7,7 @@
 #include <memory>
 
 class UIButton;
+class WJSegmentedControl;
 class ZQFrontPageParamSubModel;
 
 // A CRM list whose scope the user picks from the drop-down filter that opens
@@ -19,6 +20,11 @@ class ZQFrontPageParamSubModel;
 // The filter is a child screen: typeChooseController owns it while the
 // list lives; the next opening, or the list's end, destroys it after the
 // current event, with its pending steps and its count request.
+//
+// What the lists also share: the "我负责" / "我参与" segments over the
+// table of the "my objects" lists, the empty-state picture, showing the
+// loaded rows that match what the user types, and the department picker of
+// the filter.
 class ZQScopeListViewController : public ZQSearchListViewController, public ZQTypeChooseViewControllerDelegate {
     Q_OBJECT
 public:
@@ -59,9 +65,28 @@ protected:
     // The title button shows `text`, its arrow after it.
     void setTitleText(const QString& text);
 
+    // Typing: `found` (the loaded rows that match) become the results,
+    // shown without the table's header.
+    void showFilteredRows(const QVariantList& found);
+    // The empty-state picture behind the table, or none.
+    void showEmptyState(bool empty);
+    // The "我负责" / "我参与" segments (scopes "1" and "4"), made on the
+    // first call with `tag` and kept by the list, become the table's header;
+    // the scope starts on "1". A change sets the scope, then calls
+    // ownershipSegmentChanged().
+    void showOwnershipSegments(int tag);
+    WJSegmentedControl* ownershipSegments() const;
+    // By default back to the first page.
+    virtual void ownershipSegmentChanged() { reloadFromFirstPage(); }
+    // The department picker (departments only, or people too): the choice
+    // becomes selectSub and the title, the scope code is cleared, and the
+    // list reloads from the first page.
+    void pickDepartmentScope(bool departmentsOnly);
+
 private:
     void discardTypeChoose();
 
     QPointer<UIButton> titleButton_;
     QPointer<ZQTypeChooseViewController> typeChooseController_;
+    QPointer<WJSegmentedControl> ownershipSegments_;
 };

@@ -479,6 +479,11 @@ void ZQCustomerListViewController::viewWillAppear(bool animated)
                 if (atTop)
                     table->setContentOffset(QPointF(table->contentOffset().x(), -(inset.top() + missing)));
             }
+            // Under the bar the view is taller by the bar: the list reaches
+            // down to what is below the screen's content (tab bar or edge).
+            QRectF frame = table->frame();
+            frame.setHeight(listAreaHeight());
+            table->setFrame(frame);
         }
     }
 }

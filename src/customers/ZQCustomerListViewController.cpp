@@ -1,6 +1,5 @@
 #include "customers/ZQCustomerListViewController.h"
 
-#include "crm/CrmAnalysisLook.h"
 #include "crm/ZQCRMTool.h"
 #include "customers/CustomerNameFilter.h"
 #include "customers/ZQCRMNothingCell.h"
@@ -38,7 +37,6 @@
 namespace {
 
 constexpr double kBannerHeight = 150;
-constexpr double kSegmentHeight = 40;
 constexpr int kFlashMs = 500;
 const QString kChangeCustomerNotification = QStringLiteral("changeCustomerVC");
 
@@ -72,7 +70,7 @@ ZQCustomerListViewController::~ZQCustomerListViewController()
 
 ZQCheckTool* ZQCustomerListViewController::checkTool() const { return checkTool_.data(); }
 
-WJSegmentedControl* ZQCustomerListViewController::segmentedControl() const { return iSegmentControl_.data(); }
+WJSegmentedControl* ZQCustomerListViewController::segmentedControl() const { return ownershipSegments(); }
 
 void ZQCustomerListViewController::viewDidLoad()
 {
@@ -163,24 +161,7 @@ void ZQCustomerListViewController::setTableViewHeaderAndFooter()
         table->setTableHeaderView(banner);
         mapBanner_ = banner;
     } else if (iCustomerType == 1) {
-        if (!iSegmentControl_) {
-            auto* segmented = WJSegmentedControl::segmentedControl(QRectF(0, 0, width, kSegmentHeight),
-                                                                    {QStringLiteral("我负责"), QStringLiteral("我参与")});
-            segmented->setTag(kSegmentedTag);
-            segmented->setKeptByOwner(true);
-            auto* line = new UIView(QRectF(0, kSegmentHeight - 0.5, width, 0.5));
-            line->setBackgroundColor(Style::themeColor());
-            segmented->addSubview(line);
-            segmented->setIndexChangeBlock([this](int index) {
-                scope = index == 0 ? QStringLiteral("1") : QStringLiteral("4");
-                totalPage = 1;
-                ++scopeGeneration_;
-                headerRefreshing();
-            });
-            iSegmentControl_ = segmented;
-            scope = QStringLiteral("1");
-        }
-        table->setTableHeaderView(iSegmentControl_.data());
+        showOwnershipSegments(kSegmentedTag);
     }
     table->setTableFooterView(new UIView);
 }
@@ -213,10 +194,21 @@ std::shared_ptr<ZQCustomerParamer> ZQCustomerListViewController::listParam(bool 
     return param;
 }
 
-void ZQCustomerListViewController::showEmptyState(bool empty)
+double ZQCustomerListViewController::listAreaHeight() const
 {
-    if (UITableView* table = tableView())
-        table->setBackgroundView(empty ? nothingView() : nullptr);
+    // The screen runs under the translucent bar once it has appeared: its
+    // view then fills the navigation's whole content area.
+    UINavigationController* navigation = navigationController();
+    if (barInset_ <= 0 || !navigation)
+        return ZQScopeListViewController::listAreaHeight();
+    return navigation->view()->bounds().height();
+}
+
+void ZQCustomerListViewController::ownershipSegmentChanged()
+{
+    totalPage = 1;
+    ++scopeGeneration_;
+    headerRefreshing();
 }
 
 void ZQCustomerListViewController::setAllStateClear()
@@ -299,18 +291,7 @@ void ZQCustomerListViewController::reloadFromFirstPage()
         getAllListForCurrentType();
 }
 
-void ZQCustomerListViewController::chooseDepartmentScope()
-{
-    QPointer<ZQCustomerListViewController> self(this);
-    CrmAnalysisLook::pushScopePicker(this, true, [self](const std::shared_ptr<ZQFrontPageParamSubModel>& choice) {
-        if (!self || !choice)
-            return;
-        self->selectSub = choice;
-        self->setTitleText(choice->name());
-        self->scope.clear();
-        self->reloadFromFirstPage();
-    });
-}
+void ZQCustomerListViewController::chooseDepartmentScope() { pickDepartmentScope(true); }
 
 void ZQCustomerListViewController::refreshData()
 {
@@ -325,12 +306,7 @@ void ZQCustomerListViewController::scrollViewDidScrollToTop(UIScrollView*) { ref
 
 void ZQCustomerListViewController::filterContentForSearchText(const QString& searchText, const QString&)
 {
-    searching = true;
-    if (UITableView* table = tableView())
-        table->setTableHeaderView(nullptr);
-    searchResults = CustomerNameFilter::filter(rows(), searchText);
-    showEmptyState(searchResults.isEmpty());
-    setTableViewWithResultArray(searchResults);
+    showFilteredRows(CustomerNameFilter::filter(rows(), searchText));
 }
 
 void ZQCustomerListViewController::searchingWithText(const QString& text)

@@ -121,10 +121,12 @@ protected:
     bool showsTypeChoose() const override { return iCustomerType == 0; }
     void chooseDepartmentScope() override;
     void reloadFromFirstPage() override;
+    // A segment change asks page 1 again, keeping the rows until it comes.
+    void ownershipSegmentChanged() override;
+    double listAreaHeight() const override;
 
 private:
     std::shared_ptr<ZQCustomerParamer> listParam(bool firstPage) const;
-    void showEmptyState(bool empty);
     void openDetail(const QString& customerID);
     void pushTraceList();
     void resignNotification();
@@ -142,7 +144,6 @@ private:
     QPointer<ZQCheckTool> checkTool_;
     QPointer<ZQCustomerDetailMenu> customerMenu_;
     QPointer<ZQGeoTool> geoTool_;
-    QPointer<WJSegmentedControl> iSegmentControl_;
     QPointer<UIView> mapBanner_;
     LocationService* locationService_ = nullptr;
     // Replies to requests of an earlier scope carry an older generation.

@@ -132,7 +132,7 @@ void ZQSearchListViewController::searchBarCancelButtonClicked(UISearchBar*)
         mySearchBar_->setText(QString());
     // The table fills the screen's view again, as the list laid it out.
     if (UITableView* table = tableView())
-        table->setFrame(QRectF(0, 0, UIScreen::mainScreen().bounds().width(), heightBelowTopBars()));
+        table->setFrame(QRectF(0, 0, UIScreen::mainScreen().bounds().width(), listAreaHeight()));
     stopKeyboardObservation();
     setTableViewHeaderAndFooter();
     if (mySearchBar_) {
@@ -159,14 +159,14 @@ void ZQSearchListViewController::keyboardWillShow(const Notification& notificati
         return;
     const QRectF keyboard = notification.userInfo.value(QString::fromLatin1(Keyboard::kFrameEndUserInfoKey)).toRectF();
     // What the keyboard leaves of the area below the bars.
-    const double height = qMax(0.0, heightBelowTopBars() - keyboard.height());
+    const double height = qMax(0.0, listAreaHeight() - keyboard.height());
     table->setFrame(QRectF(0, 0, UIScreen::mainScreen().bounds().width(), height));
 }
 
 void ZQSearchListViewController::keyboardWillHide(const Notification&)
 {
     if (UITableView* table = tableView())
-        table->setFrame(QRectF(0, 0, UIScreen::mainScreen().bounds().width(), heightBelowTopBars()));
+        table->setFrame(QRectF(0, 0, UIScreen::mainScreen().bounds().width(), listAreaHeight()));
 }
 
 const QVariantList& ZQSearchListViewController::shownRows()

@@ -65,6 +65,9 @@ public:
 protected:
     // The rows the table shows now.
     const QVariantList& shownRows();
+    // The height the table fills while no keyboard shows: the area below
+    // the bars (a list that runs under a translucent bar has more).
+    virtual double listAreaHeight() const { return heightBelowTopBars(); }
 
 private:
     void keyboardWillShow(const Notification& notification);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "toolkit/VKRichTextRun.h"
+#include "ui/UIMenuController.h"
 #include "ui/UIView.h"
 
 #include <QRectF>
@@ -25,7 +26,7 @@ public:
 // mentions, topics, emoji), laid out as the measuring class operations lay
 // it out, and reports taps with the run under them. Its class operations
 // build the attributed text, collect its runs and measure without a view.
-class VKRichTextView final : public UIView {
+class VKRichTextView final : public UIView, public UIMenuTarget {
     Q_OBJECT
 public:
     // Bits of the run-type mask, tested in this order: short links,
@@ -81,8 +82,10 @@ public:
     // A tap at `point` in the label (the recogniser's action).
     void tapAt(const QPointF& point);
     void longPressBegan();
+    // The copy menu offers copy only.
+    bool canPerformAction(UIMenuController::Action action, QObject* sender) const override;
     // Copies showText to the general pasteboard.
-    void copy();
+    void copy() override;
     bool canBecomeFirstResponder() const override { return true; }
     void drawRect(QPainter& painter, const QRectF& rect) override;
 

@@ -151,4 +151,9 @@ void VKRichTextView::menuHide(bool fromNotice)
     endEditing(true);
 }
 
+bool VKRichTextView::canPerformAction(UIMenuController::Action action, QObject*) const
+{
+    return action == UIMenuController::Action::Copy;
+}
+
 void VKRichTextView::copy() { UIPasteboard::generalPasteboard().setString(showText_); }

@@ -164,6 +164,36 @@ TEST_F(CustomerList, ModeZeroAsksPageOneInScopeSevenThenPagesWithTheTimestampUnt
     EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("customers-list.png")).isEmpty());
 }
 
+TEST_F(CustomerList, TheListReachesTheBottomOfTheScreensContentAlsoAfterASearch)
+{
+    // Bottoms in screen points.
+    const auto bottomOf = [](UIView* view) { return view->convertRectToView(view->bounds(), nullptr).bottom(); };
+    crm.setCustomers(CrmModel::numberedCustomers(30));
+    auto* list = openCustomers();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(waitForRows(list, 25));
+    pump(50);
+    UITableView* table = list->tableView();
+    // The screen runs under the translucent bar down to the bottom of the
+    // navigation's area, and so does its table: no blank band below.
+    const double contentBottom = bottomOf(crmNavigation()->view());
+    EXPECT_NEAR(bottomOf(list->view()), contentBottom, 0.5);
+    EXPECT_NEAR(bottomOf(table), contentBottom, 0.5);
+    ASSERT_TRUE(ScreenDriverTables::scrollToRow(table, IndexPath(0, 24)));
+    pump(50);
+    UIView* last = table->cellForRowAtIndexPath(IndexPath(0, 24));
+    ASSERT_NE(last, nullptr);
+    EXPECT_LE(bottomOf(last), contentBottom + 0.5);
+    ScreenDriver::screenshot(QStringLiteral("customers-list-to-the-bottom.png"));
+
+    ASSERT_TRUE(driver.tap(list->searchItem()->customView()));
+    ASSERT_TRUE(driver.type(list->mySearchBar()->searchField(), QStringLiteral("客户1")));
+    list->searchBarCancelButtonClicked(list->mySearchBar());
+    ASSERT_TRUE(waitForRows(list, 25));
+    pump(50);
+    EXPECT_NEAR(bottomOf(table), contentBottom, 0.5);
+}
+
 TEST_F(CustomerList, EachModeSendsItsScopeConditionsAndKind)
 {
     struct Case {

@@ -204,4 +204,13 @@ TEST_F(ChatDrive, add_to_discussion)
     EXPECT_TRUE(announced.contains(QStringLiteral("陈晓")));
 }
 
+TEST_F(ChatDrive, copy_text)
+{
+    prepareOwnGroup();
+    const DriveRun run = runScript("copy_text");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    // Holding another person's text offers no recall.
+    EXPECT_TRUE(run.requestsTo(im.path("im/delMsg")).isEmpty());
+}
+
 } // namespace

@@ -3,7 +3,8 @@
 //   tap message picture              the newest picture bubble of the shown chat
 //   expect message right "text"      the row of the message that shows the text is
 //   expect message left "text"       on that side (own messages on the right)
-//   press message "text"             a long press on the newest row showing the text
+//   press message "text" [1.5]       a long press on the newest row showing the text, held
+//                                    that many seconds (0.8 by default)
 //   tap point 160,300                a tap at a point of the screen (a full-screen picture closes)
 // Rows out of view are scrolled into view first, newest first.
 //   send "text"                      the bar hands that text to the shown chat
@@ -144,16 +145,18 @@ const DriveSteps::Registration kExpectMessage(QStringLiteral("expect message"), 
     return fail(error, QStringLiteral("the message \"%1\" shows on the %2").arg(w[3], right ? "right" : "left"));
 });
 
-// press message "text": a long press on the newest row that shows the text.
+// press message "text" [seconds]: a long press on the newest row that shows the text.
 const DriveSteps::Registration kPressMessage(QStringLiteral("press message"), [](ScreenDriver& driver, const QStringList& w, QString* error) {
-    if (w.size() != 3)
-        return fail(error, QStringLiteral("use: press message \"text\""));
+    bool okSeconds = true;
+    const double seconds = w.size() == 4 ? w[3].toDouble(&okSeconds) : 0.8;
+    if ((w.size() != 3 && w.size() != 4) || !okSeconds || seconds <= 0)
+        return fail(error, QStringLiteral("use: press message \"text\" [seconds]"));
     UIMessageTableViewCellBase* cell =
         findRow(driver, [&](UIMessageTableViewCellBase* c) { return rowShows(c, w[2]); });
     if (!cell)
         return fail(error, QStringLiteral("no message row shows \"%1\"").arg(w[2]));
     UIView* bubble = cell->bgView ? cell->bgView : cell->messageView;
-    return driver.longPress(bubble) || fail(error, QStringLiteral("the message cannot be held"));
+    return driver.longPress(bubble, qRound(seconds * 1000)) || fail(error, QStringLiteral("the message cannot be held"));
 });
 
 const DriveSteps::Registration kTapPoint(QStringLiteral("tap point"), [](ScreenDriver& driver, const QStringList& w, QString* error) {

@@ -85,7 +85,7 @@ void UIMessageTableViewCellBase::layoutSubviews()
         layoutItems();
 }
 
-bool UIMessageTableViewCellBase::setup()
+void UIMessageTableViewCellBase::addTimePill()
 {
     const double w = UIScreen::mainScreen().bounds().width();
     timeLabel = new UILabel;
@@ -97,7 +97,11 @@ bool UIMessageTableViewCellBase::setup()
     timeLabel->setCornerRadius(kTimeHeight / 2);
     timeLabel->setClipsToBounds(true);
     contentView()->addSubview(timeLabel);
+}
 
+bool UIMessageTableViewCellBase::setup()
+{
+    addTimePill();
     const double top = timeLabel->frame().bottom() + kGap;
     avatarImageView = new UIAvatarImageView(QRectF(kGap, top, kAvatarSide, kAvatarSide));
     avatarImageView->nomarlSetting(0);

@@ -80,6 +80,9 @@ protected:
     virtual bool layoutItems();
     // The bubble's top below the time (T + 10; groups + 25 more).
     double timeBottom() const;
+    // The time pill over the row (white on grey, centred on the screen),
+    // as every row shows it, notices included.
+    void addTimePill();
 
 private:
     std::shared_ptr<IMMessageModel> model_;

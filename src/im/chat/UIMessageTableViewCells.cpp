@@ -99,6 +99,14 @@ void layoutImage(UIMessageTableViewCellBase* cell, Side side)
         if (!guard || guard->model() != model)
             return;
         const UIImage picture = loaded.isNull() ? placeholder : loaded;
+        auto* imageView = static_cast<UIImageView*>(guard->messageView);
+        if (model->kind() == IMMessageModel::Video) {
+            // A video's row keeps the record's fixed content size whatever its
+            // still picture measures, so the picture fills that bubble.
+            sizePictureBubble(guard, side, model->contentSize());
+            imageView->setImage(picture);
+            return;
+        }
         const QSizeF fitted = fittedImageSize(picture.size());
         UIMessageTableViewCellBaseDelegate* delegate = guard->delegate();
         if (model->imageSize().height() < 1 && delegate) {
@@ -108,8 +116,11 @@ void layoutImage(UIMessageTableViewCellBase* cell, Side side)
         } else {
             sizePictureBubble(guard, side, fitted);
         }
-        static_cast<UIImageView*>(guard->messageView)->setImage(picture);
+        imageView->setImage(picture);
     };
+    // Picture and video rows share their cells.
+    view->setContentMode(model->kind() == IMMessageModel::Video ? UIView::ContentMode::ScaleAspectFill
+                                                                : UIView::ContentMode::ScaleAspectFit);
     view->setImage(placeholder);
     const QUrl url(model->msgText() + QStringLiteral(".middle.jpg"));
     ImageDownloader::sharedDownloader().loadImage(
@@ -206,17 +217,10 @@ void MessageCells::layoutKind(UIMessageTableViewCellBase* cell, Kind kind, Side 
 
 bool UIMessageTableViewCellSystem::setup()
 {
-    const double w = UIScreen::mainScreen().bounds().width();
     const double cw = frame().width();
-    timeLabel = new UILabel;
-    timeLabel->setFrame(QRectF(w / 2 - cw / 2, 0, cw, 15));
-    timeLabel->setFont(Style::systemFont(12));
-    timeLabel->setBackgroundColor(Qt::transparent);
-    timeLabel->setTextColor(UIColorExtension::colorWithHexString(QStringLiteral("#cccccc")).value_or(QColor()));
-    timeLabel->setCornerRadius(7.5);
-    timeLabel->setClipsToBounds(true);
-    timeLabel->setTextAlignment(NSTextAlignment::Center);
-    contentView()->addSubview(timeLabel);
+    // The same pill as the message rows: pale grey text alone on the grey
+    // chat background could hardly be read.
+    addTimePill();
     systemMessageLabel = new UILabel;
     systemMessageLabel->setFrame(QRectF(10, timeLabel->frame().bottom() + 10, cw - 20, 40));
     systemMessageLabel->setTextAlignment(NSTextAlignment::Center);

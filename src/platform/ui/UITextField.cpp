@@ -8,6 +8,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <cmath>
 
@@ -73,14 +74,30 @@ protected:
         QLineEdit::keyPressEvent(event);
     }
 
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        QLineEdit::mousePressEvent(event);
+        // The tap that opens the field puts the cursor at the end of its
+        // text, as the phone does; later taps place it where they land.
+        if (openingPress_) {
+            openingPress_ = false;
+            end(false);
+        }
+    }
+
     void focusInEvent(QFocusEvent* event) override
     {
+        const bool wasEditing = field_->isEditing();
+        QPointer<UITextField> guard(field_);
         QLineEdit::focusInEvent(event);
         field_->editorFocused(field_, this, event->reason());
+        // The focus comes before the press that gave it.
+        openingPress_ = guard && !wasEditing && field_->isEditing() && event->reason() == Qt::MouseFocusReason;
     }
 
 private:
     UITextField* field_;
+    bool openingPress_ = false;
 };
 
 UITextField::UITextField(QWidget* parent) : UIControl(parent) { init(); }
@@ -137,6 +154,9 @@ void UITextField::setText(const QString& text)
 {
     textSetByCode(text);
     editor_->setText(text);
+    // A field not being edited shows the start of a long text, as the phone does.
+    if (!isEditing())
+        editor_->setCursorPosition(0);
 }
 
 QString UITextField::placeholder() const { return editor_->placeholderText(); }
@@ -286,6 +306,8 @@ bool UITextField::becomeFirstResponder()
         [this] { return !delegate_ || delegate_->textFieldShouldBeginEditing(this); },
         [this] {
             updateLeftView();
+            // Typing goes on at the end of what is there.
+            editor_->end(false);
             QPointer<UITextField> guard(this);
             if (delegate_) delegate_->textFieldDidBeginEditing(this);
             if (guard) sendActionsForControlEvents(EditingDidBegin);
@@ -300,7 +322,9 @@ bool UITextField::resignFirstResponder()
         this, editor_, [this] { return !delegate_ || delegate_->textFieldShouldEndEditing(this); },
         [this] {
             updateLeftView();
+            // Back to the start of the text, which is what a field at rest shows.
             editor_->deselect();
+            editor_->setCursorPosition(0);
             QPointer<UITextField> guard(this);
             if (delegate_) delegate_->textFieldDidEndEditing(this);
             if (guard) sendActionsForControlEvents(EditingDidEnd);
