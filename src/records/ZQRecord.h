@@ -51,6 +51,11 @@ public:
     static void assignFields(const ZQRecord& from, ZQRecord& to);
 };
 
+// A shared pointer is two plain pointers and can be moved as bytes, so a
+// QVariant keeps a record in place instead of in a block of its own (every
+// element of a record list is such a variant). Declared beside the type, so
+// that every file that stores or reads one agrees on where it lies.
+Q_DECLARE_TYPEINFO(RecordPtr, Q_RELOCATABLE_TYPE);
 Q_DECLARE_METATYPE(RecordPtr)
 Q_DECLARE_METATYPE(ListPtr)
 

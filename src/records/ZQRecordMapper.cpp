@@ -23,6 +23,7 @@ enum class FieldKind { Text, Number, Flag, Float, Int64, Int32, Data, Record, Li
 struct Field {
     int index = -1;   // the property's index in the record kind
     QString name;
+    QByteArray jsonKey;   // the name quoted for JSON text, with its colon
     FieldKind kind = FieldKind::Other;
     // The accessors of the class that declares the property, and the
     // property's index among that class's own.
@@ -65,12 +66,15 @@ FieldKind kindOf(const QMetaType& type)
     return FieldKind::Other;
 }
 
+QByteArray jsonKeyOf(const QString& name);
+
 FieldList buildFields(const QMetaObject* meta)
 {
     FieldList fields;
     for (int i = ZQRecord::staticMetaObject.propertyCount(); i < meta->propertyCount(); ++i) {
         const QMetaProperty property = meta->property(i);
-        Field field{property.propertyIndex(), QString::fromLatin1(property.name()), kindOf(property.metaType()),
+        const QString name = QString::fromLatin1(property.name());
+        Field field{property.propertyIndex(), name, jsonKeyOf(name), kindOf(property.metaType()),
                     property.enclosingMetaObject()->d.static_metacall, property.relativePropertyIndex(), {}, nullptr};
         if (field.kind == FieldKind::Other)
             continue;
@@ -690,60 +694,88 @@ char hexDigit(unsigned value)
     return static_cast<char>(value < 10 ? '0' + value : 'a' + value - 10);
 }
 
-void appendEscape(QByteArray& out, char16_t unit)
+char* writeEscape(char* to, char16_t unit)
 {
-    const char escape[] = {'\\', 'u', hexDigit(unit >> 12 & 0xf), hexDigit(unit >> 8 & 0xf), hexDigit(unit >> 4 & 0xf),
-                           hexDigit(unit & 0xf)};
-    out.append(escape, sizeof escape);
+    *to++ = '\\';
+    *to++ = 'u';
+    *to++ = hexDigit(unit >> 12 & 0xf);
+    *to++ = hexDigit(unit >> 8 & 0xf);
+    *to++ = hexDigit(unit >> 4 & 0xf);
+    *to++ = hexDigit(unit & 0xf);
+    return to;
 }
 
-void appendJsonString(QByteArray& out, QStringView text)
+// The text as a quoted JSON string in UTF-8 at `to`, which has room for
+// jsonStringRoom(text) bytes; returns the end of what was written.
+char* writeJsonString(char* to, QStringView text)
 {
-    out.append('"');
+    *to++ = '"';
     const char16_t* at = text.utf16();
     const char16_t* const end = at + text.size();
     while (at != end) {
-        // A run of plain ASCII is copied as it is.
-        const char16_t* run = at;
-        while (run != end && *run < 0x80 && *run >= 0x20 && *run != u'"' && *run != u'\\')
-            ++run;
-        if (run != at) {
-            const qsizetype start = out.size();
-            out.resize(start + (run - at));
-            char* to = out.data() + start;
-            for (; at != run; ++at)
-                *to++ = static_cast<char>(*at);
-            continue;
-        }
         const char16_t unit = *at++;
         if (unit < 0x80) {
+            if (unit >= 0x20 && unit != u'"' && unit != u'\\') {
+                *to++ = static_cast<char>(unit);
+                continue;
+            }
+            *to++ = '\\';
             switch (unit) {
-            case u'"': out.append("\\\"", 2); break;
-            case u'\\': out.append("\\\\", 2); break;
-            case u'\b': out.append("\\b", 2); break;
-            case u'\f': out.append("\\f", 2); break;
-            case u'\n': out.append("\\n", 2); break;
-            case u'\r': out.append("\\r", 2); break;
-            case u'\t': out.append("\\t", 2); break;
-            default: appendEscape(out, unit); break;
+            case u'"': *to++ = '"'; break;
+            case u'\\': *to++ = '\\'; break;
+            case u'\b': *to++ = 'b'; break;
+            case u'\f': *to++ = 'f'; break;
+            case u'\n': *to++ = 'n'; break;
+            case u'\r': *to++ = 'r'; break;
+            case u'\t': *to++ = 't'; break;
+            default: to = writeEscape(to - 1, unit); break;
             }
         } else if (unit < 0x800) {
-            const char bytes[] = {char(0xc0 | unit >> 6), char(0x80 | (unit & 0x3f))};
-            out.append(bytes, 2);
+            *to++ = char(0xc0 | unit >> 6);
+            *to++ = char(0x80 | (unit & 0x3f));
         } else if (!QChar::isSurrogate(unit)) {
-            const char bytes[] = {char(0xe0 | unit >> 12), char(0x80 | (unit >> 6 & 0x3f)), char(0x80 | (unit & 0x3f))};
-            out.append(bytes, 3);
+            *to++ = char(0xe0 | unit >> 12);
+            *to++ = char(0x80 | (unit >> 6 & 0x3f));
+            *to++ = char(0x80 | (unit & 0x3f));
         } else if (QChar::isHighSurrogate(unit) && at != end && QChar::isLowSurrogate(*at)) {
             const char32_t point = QChar::surrogateToUcs4(unit, *at++);
-            const char bytes[] = {char(0xf0 | point >> 18), char(0x80 | (point >> 12 & 0x3f)),
-                                  char(0x80 | (point >> 6 & 0x3f)), char(0x80 | (point & 0x3f))};
-            out.append(bytes, 4);
+            *to++ = char(0xf0 | point >> 18);
+            *to++ = char(0x80 | (point >> 12 & 0x3f));
+            *to++ = char(0x80 | (point >> 6 & 0x3f));
+            *to++ = char(0x80 | (point & 0x3f));
         } else {
             // A surrogate without its pair has no UTF-8 form.
-            appendEscape(out, unit);
+            to = writeEscape(to, unit);
         }
     }
-    out.append('"');
+    *to++ = '"';
+    return to;
+}
+
+// The most bytes writeJsonString() writes for a text: its quotes and six
+// bytes a code unit (an escape; UTF-8 takes at most three).
+qsizetype jsonStringRoom(QStringView text)
+{
+    return 2 + 6 * text.size();
+}
+
+// The string is written straight into the output's spare room, which is then
+// cut to what was written.
+void appendJsonString(QByteArray& out, QStringView text)
+{
+    const qsizetype start = out.size();
+    out.resize(start + jsonStringRoom(text));
+    char* const begin = out.data();
+    out.resize(writeJsonString(begin + start, text) - begin);
+}
+
+// The quoted key and its colon, as a record's field names are written.
+QByteArray jsonKeyOf(const QString& name)
+{
+    QByteArray key;
+    appendJsonString(key, name);
+    key.append(':');
+    return key;
 }
 
 void appendJsonKey(QByteArray& out, bool& first, QStringView key)
@@ -753,6 +785,14 @@ void appendJsonKey(QByteArray& out, bool& first, QStringView key)
     first = false;
     appendJsonString(out, key);
     out.append(':');
+}
+
+void appendJsonKey(QByteArray& out, bool& first, const Field& field)
+{
+    if (!first)
+        out.append(',');
+    first = false;
+    out.append(field.jsonKey);
 }
 
 template <class Array, class AppendElement>
@@ -849,26 +889,26 @@ void appendRecordJson(QByteArray& out, const ZQRecord& record)
         visitValue(record, *field, [&](const Field&, const auto& value) {
             using T = std::decay_t<decltype(value)>;
             if constexpr (std::is_same_v<T, RecordPtr>) {
-                appendJsonKey(out, first, field->name);
+                appendJsonKey(out, first, *field);
                 appendRecordJson(out, *value);
             } else if constexpr (std::is_same_v<T, ListPtr>) {
-                appendJsonKey(out, first, field->name);
-                appendVariantJson(out, QVariant::fromValue(value));
+                appendJsonKey(out, first, *field);
+                appendJsonArray(out, *value, [&](const QVariant& element) { appendVariantJson(out, element); });
             } else if constexpr (std::is_same_v<T, QString>) {
-                appendJsonKey(out, first, field->name);
+                appendJsonKey(out, first, *field);
                 appendJsonString(out, value);
             } else if constexpr (std::is_same_v<T, bool>) {
-                appendJsonKey(out, first, field->name);
+                appendJsonKey(out, first, *field);
                 out.append(value ? "true" : "false");
             } else if constexpr (std::is_same_v<T, qint64> || std::is_same_v<T, int>) {
-                appendJsonKey(out, first, field->name);
+                appendJsonKey(out, first, *field);
                 out.append(QByteArray::number(value));
             } else {
                 // A JSON object drops a key whose value is undefined.
                 const QJsonValue json = ZQRecordMapper::jsonValue(QVariant::fromValue(value));
                 if (json.isUndefined())
                     return;
-                appendJsonKey(out, first, field->name);
+                appendJsonKey(out, first, *field);
                 appendJsonValue(out, json);
             }
         });
