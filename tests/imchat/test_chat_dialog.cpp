@@ -9,6 +9,7 @@
 #include "ui/UINavigationBar.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 #include <typeinfo>
 
 namespace {
@@ -151,8 +152,11 @@ TEST_F(ChatDialog, RowsChooseTheirClassByKindSideAndConversation)
             SCOPED_TRACE(QStringLiteral("%1 %2 %3").arg(group).arg(c.mtype).arg(c.own).toStdString());
             auto record = BaseModel::withContent<IMMessageModel>(
                 QVariantMap{{"uid", c.own ? "7" : "1024"}, {"mtype", QString::number(c.mtype)}, {"msg", "x"}});
-            UITableViewCell* cell = chat->dialogTableView()->dequeueReusableCellWithIdentifier(chat->identifierFor(record));
-            ASSERT_NE(cell, nullptr);
+            // A dequeued cell belongs to whoever asked for it until it is handed to
+            // the table; this test never hands it over, so it frees it.
+            std::unique_ptr<UITableViewCell> cell(
+                chat->dialogTableView()->dequeueReusableCellWithIdentifier(chat->identifierFor(record)));
+            ASSERT_NE(cell.get(), nullptr);
             EXPECT_TRUE(typeid(*cell) == (group ? c.group : c.person));
             if (c.mtype == 254)
                 EXPECT_EQ(record->calcHeight(), 0);
