@@ -125,7 +125,7 @@ TEST_P(OwnProfile, IsAdoptedByTheRule)
 INSTANTIATE_TEST_SUITE_P(Rule, OwnProfile,
                          ::testing::Values(ProfileRow{"NothingSavedIdZero", nullptr, 0, true},
                                            ProfileRow{"HeldIdMatches", "12345", 12345, true},
-                                           ProfileRow{"HeldIdZeroIsOwn", "12345", 0, true},
+                                           ProfileRow{"HeldIdZeroIsNotOwn", "12345", 0, false},
                                            ProfileRow{"HeldOtherMember", "12345", 777, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 

@@ -181,6 +181,34 @@ TEST_F(AppFlow, ASignInThatSwitchesTheCompanyAsksForTheOwnProfileOnce)
     EXPECT_EQ(asked.first().field(QStringLiteral("qz_id")), kCompany);
 }
 
+TEST_F(AppFlow, ALogoutBeforeTheOwnProfileArrivesKeepsNoOnesProfile)
+{
+    platform.addMembership(kPhone, kCompany);
+    start();
+    // The user logs out while the fake still holds the profile's answer.
+    bool loggedOut = false;
+    QObject context;
+    QObject::connect(&backend, &FakeBackend::requestReceived, &context, [&](const RecordedRequest& request) {
+        if (request.path == im.path("user/getUserInfoInQZ") && !loggedOut) {
+            loggedOut = true;
+            TarnUserManager::shareUserManager().logoutAccount();
+        }
+    });
+    logInWithPassword();
+    ASSERT_TRUE(pumpUntil([&] { return loggedOut; }));
+    ASSERT_TRUE(quiet());
+    ASSERT_NE(topIs<ZQLoginOrRegisterViewController>(), nullptr);
+    ASSERT_EQ(profileRequests().size(), 1);
+    EXPECT_EQ(heldMuid(), QString());
+    EXPECT_TRUE(LoginService::getProfileInfo().isEmpty());
+
+    // A restart finds the client signed out, holding no one's profile.
+    start();
+    ASSERT_NE(topIs<ZQLoginOrRegisterViewController>(), nullptr);
+    EXPECT_EQ(heldMuid(), QString());
+    EXPECT_TRUE(LoginService::getProfileInfo().isEmpty());
+}
+
 TEST_F(AppFlow, ANewDeviceLoginLandsOnTheMainScreenOnlyAfterTheCode)
 {
     platform.addMembership(kPhone, kCompany);

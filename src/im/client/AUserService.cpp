@@ -106,19 +106,23 @@ void AUserService::requestVerifyCode(const QString& phone, qint64 type, Success 
 void AUserService::getUserInfoInQZ(const QString& qzId, qint64 member_id, const QString& idtype, Success success,
                                    ErrorBlock error)
 {
+    const LoginService::Session asked = LoginService::sessionFor(qzId);
     CmdBase::getUserInfoInQZ(
         qzId, member_id, idtype,
-        [member_id, success = std::move(success)](const QVariant& value) {
+        [member_id, asked, success = std::move(success)](const QVariant& value) {
             const QVariantMap reply = value.toMap();
-            auto profile = BaseModel::withContent<ProfileModel>(reply);
             AppDelegate* delegate = Utils::appDelegate();
-            // Member id 0 always names the user; otherwise the held profile's.
-            const bool own = member_id == 0 || !delegate
-                             || static_cast<qint32>(BaseModel::integerValue(delegate->profileModel()->muid()))
-                                    == member_id;
+            // The own profile is the answer while none is held, or for the
+            // held one's member id (its muid read as a 32-bit integer; while
+            // nothing is saved it reads 0). An answer that outlived the
+            // session or the space it was asked in is no one's own profile.
+            const bool own = LoginService::isCurrent(asked)
+                             && (!delegate
+                                 || static_cast<qint32>(BaseModel::integerValue(delegate->profileModel()->muid()))
+                                        == member_id);
             if (own) {
                 if (delegate)
-                    delegate->setProfileModel(profile);
+                    delegate->setProfileModel(BaseModel::withContent<ProfileModel>(reply));
                 LoginService::saveProfileInfo(reply);
                 AccountDataManager::sharedManager().setAccountInfo(BaseModel::withContent<SDMAccountInfo>(reply));
             }

@@ -29,10 +29,10 @@ public:
     static void verifyCode(const QString& phone, const QString& code, qint64 type, Success success, ErrorBlock error);
     static void requestVerifyCode(const QString& phone, qint64 type, Success success, ErrorBlock error);
 
-    // "user/getUserInfoInQZ"; a reply for member id 0, for the held own
-    // profile's member id, or while no own profile is held, becomes the own
-    // profile (delegate, saved dictionary, account record). Success receives
-    // the whole reply.
+    // "user/getUserInfoInQZ"; a reply for the held own profile's member id
+    // (0 while none is held or saved) becomes the own profile (delegate,
+    // saved dictionary, account record), unless the session or the space it
+    // was asked in has ended meanwhile. Success receives the whole reply.
     static void getUserInfoInQZ(const QString& qzId, qint64 member_id, const QString& idtype, Success success,
                                 ErrorBlock error);
 

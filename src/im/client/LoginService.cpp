@@ -66,13 +66,39 @@ constexpr std::pair<const char*, const char*> kSecretMembers[] = {
     {"PHPSESSID", LoginService::kPhpSessionService},
 };
 
-// The delegate for which a request of the own profile (member id 0) is on
-// its way, so a sign-in that switches the space asks only once; the mark
-// goes with the delegate and with each answer.
-QPointer<AppDelegate>& ownProfileAskedBy()
+// Counts the signed-in sessions; see LoginService::Session.
+quint64& sessionSerial()
 {
-    static QPointer<AppDelegate> delegate;
-    return delegate;
+    static quint64 serial = 0;
+    return serial;
+}
+
+// The delegate and session in which a request of the own profile (member id
+// 0) is on its way, so a sign-in that switches the space asks only once. The
+// mark goes with the delegate, with the session and with its own answer.
+struct OwnProfileAsk {
+    QPointer<AppDelegate> delegate;
+    quint64 serial = 0;
+    quint64 number = 0; // which ask holds the mark
+};
+
+OwnProfileAsk& ownProfileAsk()
+{
+    static OwnProfileAsk ask;
+    return ask;
+}
+
+// Marks an ask of the own profile; the returned callback clears the mark
+// when the answer comes, unless a later ask has taken it over.
+std::function<void()> markOwnProfileAsked(AppDelegate* delegate)
+{
+    static quint64 asks = 0;
+    const quint64 number = ++asks;
+    ownProfileAsk() = {delegate, sessionSerial(), number};
+    return [number] {
+        if (ownProfileAsk().number == number)
+            ownProfileAsk() = {};
+    };
 }
 
 } // namespace
@@ -85,6 +111,10 @@ void LoginService::saveUserLogin(const QString& userName, const QString& passwor
     const QString previousUser = storedUserName();
     if (!previousUser.isNull() && previousUser != userName)
         ImHttpClient::forgetCookies();
+    // Another account's sign-in ends the session; a silent re-login of the
+    // same account does not.
+    if (previousUser != userName)
+        ++sessionSerial();
     const QString qzId = member(resultDic, "qz_id", QStringLiteral("0"));
     saveUserInfo(resultDic);
     // The delegate's account record is the one made from the result, its
@@ -256,11 +286,16 @@ void LoginService::switchSpace(const QString& qzId)
     AccountDataManager::sharedManager().clearForAccountChange();
     ImStoreBridge::reloadDB();
 
-    ownProfileAskedBy() = delegate;
+    const auto answered = markOwnProfileAsked(delegate);
+    const Session asked = sessionFor(qzId);
     AUserService::getUserInfoInQZ(
         qzId, 0, QStringLiteral("id"),
-        [](const QVariant&) {
-            ownProfileAskedBy() = nullptr;
+        [answered, asked](const QVariant&) {
+            answered();
+            // A signed-out client, another account or a later switch is not
+            // moved into this space.
+            if (!isCurrent(asked))
+                return;
             AImService::imInit(
                 [](const QVariant&) {
                     if (AppDelegate* d = ZQUtilities::appDelegate())
@@ -269,8 +304,10 @@ void LoginService::switchSpace(const QString& qzId)
                 [](const std::shared_ptr<ErrorModel>&) {});
             NotificationCenter::defaultCenter().post(key(kSwitchSpaceNotification));
         },
-        [](const std::shared_ptr<ErrorModel>& error) {
-            ownProfileAskedBy() = nullptr;
+        [answered, asked](const std::shared_ptr<ErrorModel>& error) {
+            answered();
+            if (!isCurrent(asked))
+                return;
             if (AppDelegate* d = ZQUtilities::appDelegate())
                 d->imStop();
             const qint64 level = error ? error->tip_level() : 0;
@@ -284,7 +321,10 @@ void LoginService::switchSpace(const QString& qzId)
 void LoginService::loadOwnProfile()
 {
     AppDelegate* delegate = ZQUtilities::appDelegate();
-    if (!delegate || ownProfileAskedBy() == delegate)
+    if (!delegate)
+        return;
+    const OwnProfileAsk& ask = ownProfileAsk();
+    if (ask.delegate == delegate && ask.serial == sessionSerial())
         return;
     const QVariant muid = delegate->profileModel()->muid();
     if (muid.isValid() && !BaseModel::textValue(muid).isEmpty())
@@ -292,11 +332,22 @@ void LoginService::loadOwnProfile()
     const QString qzId = Utils::getQzId();
     if (qzId.isEmpty() || getToken().isEmpty())
         return;
-    ownProfileAskedBy() = delegate;
-    // The facade adopts the answer to member id 0 as the own profile.
+    const auto answered = markOwnProfileAsked(delegate);
+    // The facade adopts the answer to member id 0 as the own profile while
+    // none with a member id is held and the session lasts.
     AUserService::getUserInfoInQZ(
-        qzId, 0, QStringLiteral("id"), [](const QVariant&) { ownProfileAskedBy() = nullptr; },
-        [](const std::shared_ptr<ErrorModel>&) { ownProfileAskedBy() = nullptr; });
+        qzId, 0, QStringLiteral("id"), [answered](const QVariant&) { answered(); },
+        [answered](const std::shared_ptr<ErrorModel>&) { answered(); });
+}
+
+LoginService::Session LoginService::sessionFor(const QString& qzId)
+{
+    return {sessionSerial(), qzId};
+}
+
+bool LoginService::isCurrent(const Session& session)
+{
+    return session.serial == sessionSerial() && session.qzId == Utils::getQzId();
 }
 
 // --- Plain accessors --------------------------------------------------------------------
@@ -361,8 +412,10 @@ void LoginService::logoutAccount()
     ZQDBTool::deleteDB();
     defaults().synchronize();
     AccountDataManager::sharedManager().clearForAccountChange();
-    // The next sign-in asks for its own profile again.
-    ownProfileAskedBy() = nullptr;
+    // Answers asked for in the ended session are dropped, and the next
+    // sign-in asks for its own profile again.
+    ++sessionSerial();
+    ownProfileAsk() = {};
     if (AppDelegate* delegate = ZQUtilities::appDelegate()) {
         delegate->setProfileModel(nullptr);
         delegate->setUserModel(nullptr);

@@ -44,8 +44,8 @@ public:
     // Adopts a successful login of the account platform: the account
     // dictionary, user name, password, space id ("qz_id", "0" when missing),
     // token, refresh token, PHPSESSID and avatar, then reopens the IM
-    // database. Adopting another user name forgets the IM cookies. Posts
-    // nothing.
+    // database. Adopting another user name forgets the IM cookies and ends
+    // the session. Posts nothing.
     static void saveUserLogin(const QString& userName, const QString& password, const QVariantMap& resultDic);
 
     // Logs in through the IM service ("oauth2/loginNew") and adopts the
@@ -80,15 +80,29 @@ public:
     // and the IM database reopened at once; then the own profile of the new
     // space is asked for, and on its success the IM session starts there
     // and "_notice_swich_qz_" is posted. A failure stops the IM session and
-    // shows "提示" with its description when nothing was shown yet.
+    // shows "提示" with its description when nothing was shown yet. An
+    // answer that arrives after a logout, another account's sign-in or a
+    // further switch does nothing.
     static void switchSpace(const QString& qzId);
     // Asks the IM service for the own profile of the current space (member
     // id 0) when the delegate holds none with a member id and no such
-    // request is on its way; the answer is adopted as the own profile.
+    // request is on its way in this session; the answer is adopted as the
+    // own profile unless the session or the space has ended meanwhile.
     // Without it the messenger could not tell the user's own messages after
     // a sign-in that did not switch the space, nor after a restart that
     // found no stored profile. Does nothing without a space or a token.
     static void loadOwnProfile();
+
+    // The signed-in session and space a request is asked in. A session ends
+    // at logout and when another account signs in (a silent re-login of the
+    // same account keeps it); an answer that arrives after its session or
+    // its space has ended is not the current user's and is dropped.
+    struct Session {
+        quint64 serial = 0;
+        QString qzId{};
+    };
+    static Session sessionFor(const QString& qzId);
+    static bool isCurrent(const Session& session);
 
     // The access token of the delegate's account record (the stored account
     // when no delegate is installed); null when none.
