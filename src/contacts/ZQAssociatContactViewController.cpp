@@ -133,8 +133,7 @@ void ZQAssociatContactViewController::viewDidLoad()
     } else if (isIM) {
         auto* button = new ZQTitleButton;
         button->setTitle(QStringLiteral("全部联系人"));
-        button->setImage(UIImage::imageNamed(QStringLiteral("navigationbar_arrow_down")));
-        button->setImage(UIImage::imageNamed(QStringLiteral("navigationbar_arrow_up")), UIControl::StateSelected);
+        button->setDropDownArrows();
         QPointer<ZQAssociatContactViewController> self(this);
         button->addTarget(
             this,

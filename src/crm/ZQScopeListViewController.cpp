@@ -3,6 +3,7 @@
 #include "crm/CrmAnalysisLook.h"
 #include "records/ZQCustomerParamer.h"
 #include "shell/ZQNothingView.h"
+#include "shell/ZQTitleButton.h"
 #include "toolkit/WJSegmentedControl.h"
 #include "ui/Style.h"
 #include "ui/UIButton.h"
@@ -63,8 +64,7 @@ void ZQScopeListViewController::viewDidLoad()
     auto* button = new UIButton(UIButton::ButtonType::Custom);
     button->titleLabel()->setFont(Style::boldSystemFont(kTitleFontSize));
     button->setTitleColor(Style::titleColor(), UIControl::StateNormal);
-    button->setImage(UIImage::imageNamed(QStringLiteral("navigationbar_arrow_down")), UIControl::StateNormal);
-    button->setImage(UIImage::imageNamed(QStringLiteral("navigationbar_arrow_up")), UIControl::StateSelected);
+    ZQTitleButton::setDropDownArrows(button);
     QPointer<ZQScopeListViewController> self(this);
     button->addTarget(
         this,

@@ -352,8 +352,7 @@ void ZQSDeptContactViewController::addChangeTitle()
     auto* button = new ZQTitleButton;
     button->titleLabel()->setFont(Style::boldSystemFont(kTitleFontSize));
     button->setTitleColor(Style::titleColor(), UIControl::StateNormal);
-    button->setImage(UIImage::imageNamed(QStringLiteral("navigationbar_arrow_down")), UIControl::StateNormal);
-    button->setImage(UIImage::imageNamed(QStringLiteral("navigationbar_arrow_up")), UIControl::StateSelected);
+    button->setDropDownArrows();
     button->setTitle(kMyDepartment, UIControl::StateNormal);
     QPointer<ZQSDeptContactViewController> self(this);
     button->addTarget(

@@ -35,6 +35,20 @@ void ZQTitleButton::setImage(const UIImage& image, State state)
     sizeToFit();
 }
 
+void ZQTitleButton::setDropDownArrows(UIButton* button)
+{
+    if (!button)
+        return;
+    button->setImage(UIImage::imageNamed(QStringLiteral("navigationbar_arrow_down")), StateNormal);
+    button->setImage(UIImage::imageNamed(QStringLiteral("navigationbar_arrow_up")), StateSelected);
+}
+
+void ZQTitleButton::setDropDownArrows()
+{
+    setDropDownArrows(this);
+    sizeToFit();
+}
+
 bool ZQTitleButton::hasTitleAndImage() const
 {
     return !currentTitle().isEmpty() && !currentImage().isNull();
