@@ -12,7 +12,7 @@ class CircularProgressView;
 class SecondTicker;
 class UIButton;
 class UILabel;
-class UITouch;
+struct UITouch;
 
 // The hold-to-talk voice panel under a chat's input bar. Holding the round
 // button records; releasing sends, releasing on the small left button opens

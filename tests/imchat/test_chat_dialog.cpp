@@ -158,8 +158,9 @@ TEST_F(ChatDialog, RowsChooseTheirClassByKindSideAndConversation)
                 chat->dialogTableView()->dequeueReusableCellWithIdentifier(chat->identifierFor(record)));
             ASSERT_NE(cell.get(), nullptr);
             EXPECT_TRUE(typeid(*cell) == (group ? c.group : c.person));
-            if (c.mtype == 254)
+            if (c.mtype == 254) {
                 EXPECT_EQ(record->calcHeight(), 0);
+            }
         }
         navigation()->popToRootViewController(false);
         settle();

@@ -97,8 +97,9 @@ TEST_P(UploadKinds, PostOneFilePartUnderTheirFixedNames)
     ASSERT_TRUE(part);
     EXPECT_EQ(part->fileName, QString::fromUtf8(row.fileName));
     EXPECT_EQ(part->contentType, QByteArray(row.mimeType));
-    if (!row.bytes.isEmpty())
+    if (!row.bytes.isEmpty()) {
         EXPECT_EQ(part->bytes, row.bytes);
+    }
     EXPECT_TRUE(exportFilesLeft().isEmpty());
 }
 
