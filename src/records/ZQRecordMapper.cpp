@@ -1221,7 +1221,9 @@ QJsonObject jsonObjectOf(const ZQRecord& record)
 // Compact JSON text written straight from a record: byte for byte what
 // QJsonDocument writes for jsonObjectOf(record) (keys in a JSON object's
 // order, numbers and escapes as Qt writes them), without building the
-// object and its strings first.
+// object and its strings first. One difference: a U+FEFF that starts a
+// string is written as an escape, because Qt's parser drops it there as a
+// byte-order mark, and the text would lose it in the JSON cache.
 char hexDigit(unsigned value)
 {
     return static_cast<char>(value < 10 ? '0' + value : 'a' + value - 10);
@@ -1266,6 +1268,8 @@ char* writeJsonString(char* to, QStringView text)
         } else if (unit < 0x800) {
             *to++ = char(0xc0 | unit >> 6);
             *to++ = char(0x80 | (unit & 0x3f));
+        } else if (unit == 0xfeff && at == text.utf16() + 1) {
+            to = writeEscape(to, unit);
         } else if (!QChar::isSurrogate(unit)) {
             *to++ = char(0xe0 | unit >> 12);
             *to++ = char(0x80 | (unit >> 6 & 0x3f));

@@ -178,10 +178,15 @@ TEST_F(RecordTextReader, TextsOfEveryShapeGiveTheParsedDocumentsRecordOrNone)
         R"({"list":[1,2,"x",[],{}],"timestamp":null})",
         R"({"list":{"ID":"1"},"count":"3"})",
         R"({"list":"none","count":true,"timestamp":12.5})",
+        R"({"ID":0,"Gender":1e308,"Name":"\ufeff\ud83d\ude00","count":-0})",
     };
+    const QStringList kinds = ZQRecordRegistry::kinds();
     for (const QByteArray& text : texts) {
-        const QString found = difference(QStringLiteral("ZQCustomerResult"), text);
-        EXPECT_TRUE(found.isEmpty()) << text.toStdString() << ": " << found.toStdString();
+        for (const QString& kind : kinds) {
+            const QString found = difference(kind, text);
+            EXPECT_TRUE(found.isEmpty()) << kind.toStdString() << " from " << text.toStdString() << ": "
+                                         << found.toStdString();
+        }
     }
 
     // Nesting beyond what the reader takes itself, and beyond what the parser takes.
@@ -224,6 +229,25 @@ TEST_F(RecordTextReader, ACustomerListReadsIntoItsRecords)
     const auto second = recordCast<ZQCustomerRequestModel>(result->list()->at(1));
     ASSERT_TRUE(second);
     EXPECT_EQ(second->Name(), QStringLiteral("青禾"));
+}
+
+// The JSON cache keeps every character of a text, also a U+FEFF at its
+// start, which the JSON parser drops when it comes as UTF-8 bytes.
+TEST_F(RecordTextReader, TextsStartingWithAByteOrderMarkKeepItThroughTheCache)
+{
+    for (const QString& name : {QStringLiteral("\uFEFF青禾"), QStringLiteral("\uFEFF\uFEFF"), QStringLiteral("青\uFEFF禾"),
+                                QStringLiteral("\uFEFF")}) {
+        auto person = std::make_shared<ZQPersonModel>();
+        person->setName(name);
+        const QByteArray text = Mapper::toJson(*person);
+        for (const RecordPtr& back :
+             {Mapper::recordFromJson(QStringLiteral("ZQPersonModel"), text),
+              Mapper::recordFromJson(QStringLiteral("ZQPersonModel"), QJsonDocument::fromJson(text).object())}) {
+            const auto read = recordCast<ZQPersonModel>(back);
+            ASSERT_TRUE(read) << text.toStdString();
+            EXPECT_EQ(read->Name(), name) << text.toStdString();
+        }
+    }
 }
 
 } // namespace
