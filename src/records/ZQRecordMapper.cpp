@@ -408,7 +408,7 @@ std::optional<qint64> scalarInteger(const QVariant& value)
         return value.toBool() ? 1 : 0;
     if (isNumberVariant(value)) {
         if (value.metaType().id() == QMetaType::Double || value.metaType().id() == QMetaType::Float)
-            return static_cast<qint64>(value.toDouble());
+            return wholeNumberOf(value.toDouble());
         return value.toLongLong();
     }
     if (isText(value)) {
@@ -416,7 +416,7 @@ std::optional<qint64> scalarInteger(const QVariant& value)
         if (number.metaType().id() == QMetaType::LongLong)
             return number.toLongLong();
         if (number.isValid())
-            return static_cast<qint64>(number.toDouble());
+            return wholeNumberOf(number.toDouble());
     }
     return std::nullopt;
 }
