@@ -131,4 +131,29 @@ void BM_CustomerListMappedFromJsonAndBack(benchmark::State& state)
 }
 BENCHMARK(BM_CustomerListMappedFromJsonAndBack)->Unit(benchmark::kMillisecond);
 
+// The JSON cache's read: the records straight from the text, as
+// recordFromJson() reads a cache entry.
+void BM_CustomerListReadFromText(benchmark::State& state)
+{
+    const QByteArray& reply = customerListReply();
+    for (auto _ : state) {
+        RecordPtr result = ZQRecordMapper::recordFromJson(QStringLiteral("ZQCustomerResult"), reply);
+        benchmark::DoNotOptimize(result);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * reply.size());
+}
+BENCHMARK(BM_CustomerListReadFromText)->Unit(benchmark::kMillisecond);
+
+void BM_CustomerListReadFromTextAndBack(benchmark::State& state)
+{
+    const QByteArray& reply = customerListReply();
+    for (auto _ : state) {
+        const RecordPtr result = ZQRecordMapper::recordFromJson(QStringLiteral("ZQCustomerResult"), reply);
+        QByteArray json = ZQRecordMapper::toJson(*result);
+        benchmark::DoNotOptimize(json);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * reply.size());
+}
+BENCHMARK(BM_CustomerListReadFromTextAndBack)->Unit(benchmark::kMillisecond);
+
 } // namespace

@@ -2,13 +2,14 @@
 
 #include "records/ZQRecordKinds.h"
 #include "records/ZQRecordRegistry.h"
+#include "foundation/VariantKinds.h"
 
 namespace {
 
 // The integer an NSNumber-like value holds (0 for no value).
 qint64 integerOf(const QVariant& number)
 {
-    return number.isValid() ? static_cast<qint64>(number.toDouble()) : 0;
+    return number.isValid() ? wholeNumberOf(number.toDouble()) : 0;
 }
 
 } // namespace

@@ -12,9 +12,14 @@
 #include <QMutex>
 #include <QVarLengthArray>
 #include <algorithm>
+#include <numeric>
+#include <charconv>
+#include <cfloat>
 #include <cmath>
 #include <type_traits>
 #include <unordered_map>
+#include <variant>
+#include <cstring>
 
 namespace {
 
@@ -41,6 +46,9 @@ struct FieldTable {
     FieldList fields;
     QList<const Field*> byKey;
     QHash<QString, qsizetype> positionOf;   // field name -> index in `fields`
+    // Field names as UTF-8 bytes, in byte order, with their index in `fields`
+    // (the text reader looks keys up without making strings of them).
+    std::vector<std::pair<QByteArray, qsizetype>> byUtf8Name;
 };
 
 FieldKind kindOf(const QMetaType& type)
@@ -102,8 +110,10 @@ std::unique_ptr<const FieldTable> buildTable(const QMetaObject* meta)
     table->fields = buildFields(meta);
     for (const Field& field : std::as_const(table->fields)) {
         table->positionOf.insert(field.name, table->byKey.size());
+        table->byUtf8Name.emplace_back(field.name.toUtf8(), table->byKey.size());
         table->byKey.append(&field);
     }
+    std::sort(table->byUtf8Name.begin(), table->byUtf8Name.end());
     // A JSON object orders its keys by their UTF-16 code units.
     std::sort(table->byKey.begin(), table->byKey.end(),
               [](const Field* a, const Field* b) { return QStringView(a->name) < QStringView(b->name); });
@@ -398,7 +408,7 @@ std::optional<qint64> scalarInteger(const QVariant& value)
         return value.toBool() ? 1 : 0;
     if (isNumberVariant(value)) {
         if (value.metaType().id() == QMetaType::Double || value.metaType().id() == QMetaType::Float)
-            return static_cast<qint64>(value.toDouble());
+            return wholeNumberOf(value.toDouble());
         return value.toLongLong();
     }
     if (isText(value)) {
@@ -406,7 +416,7 @@ std::optional<qint64> scalarInteger(const QVariant& value)
         if (number.metaType().id() == QMetaType::LongLong)
             return number.toLongLong();
         if (number.isValid())
-            return static_cast<qint64>(number.toDouble());
+            return wholeNumberOf(number.toDouble());
     }
     return std::nullopt;
 }
@@ -607,6 +617,529 @@ void fillFrom(ZQRecord& record, const Dictionary& keyValues)
     }
 }
 
+// Records read straight from JSON text (the JSON cache's entries), without
+// a parsed document in between: every string and number is made once, in
+// place in its record. The reader takes a plain, strict form of JSON (no
+// byte-order mark, no control characters or lone surrogates in strings, no
+// escapes in keys, no key twice for one field, no deep nesting) and gives up
+// on anything else; such text then takes the parsed-document way. Values
+// that are not a text, a nested record or a record list go through the same
+// per-field rules as parsed JSON, so both ways give the same record.
+class JsonTextReader {
+public:
+    JsonTextReader(const char* begin, const char* end) : at_(begin), end_(end) {}
+
+    // The record filled from the text's one object; false when the text
+    // needs the parsed-document way.
+    bool readRoot(ZQRecord& record)
+    {
+        skipSpace();
+        if (!readObject(record))
+            return false;
+        skipSpace();
+        return at_ == end_;
+    }
+
+private:
+    // Far below the parser's own limit, so that the reader never accepts
+    // what the parser refuses.
+    static constexpr int kMaxDepth = 64;
+
+    // A field's value as read, kept until the object ends: fields are then
+    // written in declaration order, as the other ways write them.
+    struct Pending {
+        qsizetype field = -1;
+        std::variant<QString, QJsonValue, RecordPtr, ListPtr> value;
+    };
+
+    // Per thread and record kind, the keys of the last object in order and
+    // the field each one named: objects of one kind repeat their keys.
+    struct KeySlot {
+        QByteArray key;
+        qsizetype field = -1;
+    };
+
+    void skipSpace()
+    {
+        while (at_ != end_ && (*at_ == ' ' || *at_ == '\n' || *at_ == '\r' || *at_ == '\t'))
+            ++at_;
+    }
+
+    bool take(char c)
+    {
+        skipSpace();
+        if (at_ == end_ || *at_ != c)
+            return false;
+        ++at_;
+        return true;
+    }
+
+    bool literal(const char* word, qsizetype length)
+    {
+        if (end_ - at_ < length || std::memcmp(at_, word, size_t(length)) != 0)
+            return false;
+        at_ += length;
+        return true;
+    }
+
+    // One UTF-8 sequence starting at a byte of 0x80 or more: well-formed,
+    // no surrogate, no non-character and no byte-order mark (the parser
+    // drops some of those; all rare, and left to it).
+    bool skipUtf8Sequence()
+    {
+        const auto byte = [&](qsizetype i) { return static_cast<unsigned char>(at_[i]); };
+        const unsigned char lead = byte(0);
+        qsizetype length = 0;
+        char32_t point = 0;
+        if (lead >= 0xc2 && lead <= 0xdf) {
+            length = 2;
+            point = lead & 0x1f;
+        } else if (lead >= 0xe0 && lead <= 0xef) {
+            length = 3;
+            point = lead & 0x0f;
+        } else if (lead >= 0xf0 && lead <= 0xf4) {
+            length = 4;
+            point = lead & 0x07;
+        } else {
+            return false;
+        }
+        if (end_ - at_ < length)
+            return false;
+        for (qsizetype i = 1; i < length; ++i) {
+            if ((byte(i) & 0xc0) != 0x80)
+                return false;
+            point = point << 6 | (byte(i) & 0x3f);
+        }
+        const char32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
+        if (point < least || point > 0x10ffff || (point >= 0xd800 && point <= 0xdfff)
+            || (point >= 0xfdd0 && point <= 0xfdef) || (point & 0xfffe) == 0xfffe || point == 0xfeff)
+            return false;
+        at_ += length;
+        return true;
+    }
+
+    static void appendUtf8(QByteArray& out, char32_t point)
+    {
+        if (point < 0x80) {
+            out.append(char(point));
+        } else if (point < 0x800) {
+            out.append(char(0xc0 | point >> 6));
+            out.append(char(0x80 | (point & 0x3f)));
+        } else if (point < 0x10000) {
+            out.append(char(0xe0 | point >> 12));
+            out.append(char(0x80 | (point >> 6 & 0x3f)));
+            out.append(char(0x80 | (point & 0x3f)));
+        } else {
+            out.append(char(0xf0 | point >> 18));
+            out.append(char(0x80 | (point >> 12 & 0x3f)));
+            out.append(char(0x80 | (point >> 6 & 0x3f)));
+            out.append(char(0x80 | (point & 0x3f)));
+        }
+    }
+
+    bool readHex4(char16_t& unit)
+    {
+        if (end_ - at_ < 4)
+            return false;
+        unit = 0;
+        for (int i = 0; i < 4; ++i) {
+            const char c = *at_++;
+            unit <<= 4;
+            if (c >= '0' && c <= '9')
+                unit |= char16_t(c - '0');
+            else if (c >= 'a' && c <= 'f')
+                unit |= char16_t(c - 'a' + 10);
+            else if (c >= 'A' && c <= 'F')
+                unit |= char16_t(c - 'A' + 10);
+            else
+                return false;
+        }
+        return true;
+    }
+
+    // One escape after its backslash, appended to `out` as UTF-8.
+    bool readEscape(QByteArray& out)
+    {
+        if (at_ == end_)
+            return false;
+        switch (*at_++) {
+        case '"': out.append('"'); return true;
+        case '\\': out.append('\\'); return true;
+        case '/': out.append('/'); return true;
+        case 'b': out.append('\b'); return true;
+        case 'f': out.append('\f'); return true;
+        case 'n': out.append('\n'); return true;
+        case 'r': out.append('\r'); return true;
+        case 't': out.append('\t'); return true;
+        case 'u': break;
+        default: return false;
+        }
+        char16_t unit = 0;
+        if (!readHex4(unit))
+            return false;
+        if (!QChar::isSurrogate(unit)) {
+            appendUtf8(out, unit);
+            return true;
+        }
+        char16_t low = 0;
+        if (!QChar::isHighSurrogate(unit) || !literal("\\u", 2) || !readHex4(low) || !QChar::isLowSurrogate(low))
+            return false;
+        appendUtf8(out, QChar::surrogateToUcs4(unit, low));
+        return true;
+    }
+
+    // A string after its opening quote up to and past its closing quote:
+    // its bytes in the text when it has no escape (`escaped` stays empty),
+    // else its UTF-8 in `escaped`.
+    bool readStringBytes(QByteArrayView& plain, QByteArray& escaped, bool& hasEscape)
+    {
+        const char* const start = at_;
+        hasEscape = false;
+        while (at_ != end_) {
+            const auto c = static_cast<unsigned char>(*at_);
+            if (c == '"') {
+                if (!hasEscape)
+                    plain = QByteArrayView(start, at_ - start);
+                ++at_;
+                return true;
+            }
+            if (c < 0x20)
+                return false;
+            if (c == '\\') {
+                if (!hasEscape) {
+                    escaped = QByteArray(start, at_ - start);
+                    hasEscape = true;
+                }
+                ++at_;
+                if (!readEscape(escaped))
+                    return false;
+                continue;
+            }
+            const char* const from = at_;
+            if (c < 0x80)
+                ++at_;
+            else if (!skipUtf8Sequence())
+                return false;
+            if (hasEscape)
+                escaped.append(from, at_ - from);
+        }
+        return false;
+    }
+
+    bool readString(QString& out)
+    {
+        QByteArrayView plain;
+        QByteArray escaped;
+        bool hasEscape = false;
+        if (!readStringBytes(plain, escaped, hasEscape))
+            return false;
+        out = textOf(hasEscape ? QByteArrayView(escaped) : plain);
+        return true;
+    }
+
+    // The text of UTF-8 bytes. QString::fromUtf8() drops a byte-order mark
+    // at the start, which an escape in a JSON string writes as a character
+    // of the text (a mark as UTF-8 bytes never gets here).
+    static QString textOf(QByteArrayView utf8)
+    {
+        constexpr QByteArrayView kMark("\xef\xbb\xbf");
+        qsizetype marks = 0;
+        while (utf8.sliced(marks * kMark.size()).startsWith(kMark))
+            ++marks;
+        if (marks == 0)
+            return QString::fromUtf8(utf8);
+        return QString(marks, QChar(0xfeff)) + QString::fromUtf8(utf8.sliced(marks * kMark.size()));
+    }
+
+    // A number as the parser keeps it: a whole number that a 64-bit integer
+    // holds as an integer, any other as a double.
+    bool readNumber(QJsonValue& out)
+    {
+        const char* const start = at_;
+        if (at_ != end_ && *at_ == '-')
+            ++at_;
+        const auto digits = [&] {
+            const char* const from = at_;
+            while (at_ != end_ && *at_ >= '0' && *at_ <= '9')
+                ++at_;
+            return at_ - from;
+        };
+        if (at_ == end_ || *at_ < '0' || *at_ > '9')
+            return false;
+        if (*at_ == '0') {
+            ++at_;
+            if (at_ != end_ && *at_ >= '0' && *at_ <= '9')
+                return false;
+        } else {
+            digits();
+        }
+        bool whole = true;
+        if (at_ != end_ && *at_ == '.') {
+            ++at_;
+            whole = false;
+            if (digits() == 0)
+                return false;
+        }
+        if (at_ != end_ && (*at_ == 'e' || *at_ == 'E')) {
+            ++at_;
+            whole = false;
+            if (at_ != end_ && (*at_ == '+' || *at_ == '-'))
+                ++at_;
+            if (digits() == 0)
+                return false;
+        }
+        if (whole) {
+            qint64 integer = 0;
+            const auto [end, error] = std::from_chars(start, at_, integer);
+            if (error == std::errc() && end == at_) {
+                out = QJsonValue(integer);
+                return true;
+            }
+        }
+        double real = 0;
+        const auto [end, error] = std::from_chars(start, at_, real);
+        // Out of range or below the normal doubles: left to the parser.
+        if (error != std::errc() || end != at_ || !std::isfinite(real) || (real != 0 && std::fabs(real) < DBL_MIN))
+            return false;
+        if (real == 0 && std::any_of(start, at_, [](char c) { return c >= '1' && c <= '9'; })
+            && std::find_if(start, at_, [](char c) { return c == 'e' || c == 'E'; }) != at_)
+            return false;
+        if (std::trunc(real) == real && real >= -9223372036854775808.0 && real < 9223372036854775808.0)
+            out = QJsonValue(static_cast<qint64>(real));
+        else
+            out = QJsonValue(real);
+        return true;
+    }
+
+    // Any value, checked and passed over.
+    bool skipValue()
+    {
+        skipSpace();
+        if (at_ == end_)
+            return false;
+        switch (*at_) {
+        case '"': {
+            ++at_;
+            QByteArrayView plain;
+            QByteArray escaped;
+            bool hasEscape = false;
+            return readStringBytes(plain, escaped, hasEscape);
+        }
+        case '{':
+        case '[': {
+            const char close = *at_ == '{' ? '}' : ']';
+            const bool object = close == '}';
+            ++at_;
+            if (++depth_ > kMaxDepth)
+                return false;
+            if (!take(close)) {
+                do {
+                    if (object) {
+                        QByteArrayView plain;
+                        QByteArray escaped;
+                        bool hasEscape = false;
+                        if (!take('"') || !readStringBytes(plain, escaped, hasEscape) || !take(':'))
+                            return false;
+                    }
+                    if (!skipValue())
+                        return false;
+                } while (take(','));
+                if (!take(close))
+                    return false;
+            }
+            --depth_;
+            return true;
+        }
+        case 't':
+            return literal("true", 4);
+        case 'f':
+            return literal("false", 5);
+        case 'n':
+            return literal("null", 4);
+        default: {
+            QJsonValue number;
+            return readNumber(number);
+        }
+        }
+    }
+
+    // A value the reader does not build itself, as the parser reads it.
+    bool parsedValue(QJsonValue& out)
+    {
+        const char* const start = at_;
+        if (!skipValue())
+            return false;
+        QJsonParseError error{};
+        const QJsonDocument document =
+            QJsonDocument::fromJson(QByteArray::fromRawData(start, at_ - start), &error);
+        if (error.error != QJsonParseError::NoError)
+            return false;
+        out = document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array());
+        return true;
+    }
+
+    qsizetype fieldOf(const FieldTable& table, std::vector<KeySlot>& slots, qsizetype index, QByteArrayView key)
+    {
+        if (index < qsizetype(slots.size()) && slots[size_t(index)].key == key)
+            return slots[size_t(index)].field;
+        const auto found = std::lower_bound(
+            table.byUtf8Name.begin(), table.byUtf8Name.end(), key,
+            [](const std::pair<QByteArray, qsizetype>& entry, QByteArrayView name) { return entry.first < name; });
+        KeySlot slot;
+        if (found != table.byUtf8Name.end() && found->first == key)
+            slot = {found->first, found->second};
+        else
+            slot = {key.toByteArray(), -1};
+        if (index >= qsizetype(slots.size()))
+            slots.resize(size_t(index) + 1);
+        slots[size_t(index)] = slot;
+        return slot.field;
+    }
+
+    // The elements of a record list: a record per object element, made by
+    // `factory` (none when the kind is unknown), other elements passed over.
+    bool readRecordList(ZQRecordRegistry::Factory factory, ListPtr& out)
+    {
+        out = std::make_shared<QVariantList>();
+        ++at_;
+        if (++depth_ > kMaxDepth)
+            return false;
+        if (!take(']')) {
+            do {
+                skipSpace();
+                if (factory && at_ != end_ && *at_ == '{') {
+                    RecordPtr element = factory();
+                    if (!readObject(*element))
+                        return false;
+                    out->append(recordVariant(element));
+                } else if (!skipValue()) {
+                    return false;
+                }
+            } while (take(','));
+            if (!take(']'))
+                return false;
+        }
+        --depth_;
+        return true;
+    }
+
+    // One field's value into `pending`; nothing for null (the field keeps its value).
+    bool readFieldValue(const Field& field, const ZQElementTable& elements, QVarLengthArray<Pending, 32>& pending,
+                        qsizetype position)
+    {
+        skipSpace();
+        if (at_ == end_)
+            return false;
+        const char c = *at_;
+        if (c == 'n')
+            return literal("null", 4);
+        if (c == '"') {
+            ++at_;
+            QString text;
+            if (!readString(text))
+                return false;
+            if (text.isNull())
+                text = QStringLiteral("");
+            if (field.kind == FieldKind::Text)
+                pending.append({position, std::move(text)});
+            else
+                pending.append({position, QJsonValue(text)});
+            return true;
+        }
+        if (c == '{' && field.kind == FieldKind::Record) {
+            RecordPtr nested = makeRecord(field.factory, field.recordKind);
+            if (nested ? !readObject(*nested) : !skipValue())
+                return false;
+            pending.append({position, std::move(nested)});
+            return true;
+        }
+        if (c == '[' && field.kind == FieldKind::List) {
+            const auto entry = elements.constFind(field.name);
+            if (entry != elements.constEnd() && !entry->isEmpty()) {
+                ListPtr records;
+                if (!readRecordList(ZQRecordRegistry::factory(*entry), records))
+                    return false;
+                pending.append({position, std::move(records)});
+                return true;
+            }
+        }
+        QJsonValue value;
+        if (c == '{' || c == '[') {
+            if (!parsedValue(value))
+                return false;
+        } else if (c == 't' || c == 'f') {
+            if (!literal(c == 't' ? "true" : "false", c == 't' ? 4 : 5))
+                return false;
+            value = QJsonValue(c == 't');
+        } else if (!readNumber(value)) {
+            return false;
+        }
+        pending.append({position, std::move(value)});
+        return true;
+    }
+
+    // An object at `at_` into `record`.
+    bool readObject(ZQRecord& record)
+    {
+        if (at_ == end_ || *at_ != '{' || ++depth_ > kMaxDepth)
+            return false;
+        ++at_;
+        const FieldTable& table = tableOf(record.metaObject());
+        const ZQElementTable& elements = record.elementTable();
+        thread_local std::unordered_map<const FieldTable*, std::vector<KeySlot>> keyOrders;
+        std::vector<KeySlot>& slots = keyOrders[&table];
+        QVarLengthArray<Pending, 32> pending;
+        QVarLengthArray<bool, 64> seen(table.fields.size(), false);
+        if (!take('}')) {
+            qsizetype index = 0;
+            do {
+                QByteArrayView key;
+                QByteArray escaped;
+                bool hasEscape = false;
+                if (!take('"') || !readStringBytes(key, escaped, hasEscape) || hasEscape || !take(':'))
+                    return false;
+                const qsizetype position = fieldOf(table, slots, index++, key);
+                if (position < 0) {
+                    if (!skipValue())
+                        return false;
+                    continue;
+                }
+                if (seen[position])
+                    return false;
+                seen[position] = true;
+                if (!readFieldValue(table.fields[position], elements, pending, position))
+                    return false;
+            } while (take(','));
+            if (!take('}'))
+                return false;
+        }
+        --depth_;
+        // No field is read twice, so the fields' order is a strict one.
+        QVarLengthArray<qsizetype, 32> order(pending.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::sort(order.begin(), order.end(),
+                  [&](qsizetype a, qsizetype b) { return pending[a].field < pending[b].field; });
+        for (const qsizetype index : order) {
+            const Pending& entry = pending[index];
+            const Field& field = table.fields[entry.field];
+            std::visit(
+                [&](const auto& value) {
+                    using T = std::decay_t<decltype(value)>;
+                    if constexpr (std::is_same_v<T, QJsonValue>)
+                        fillField(record, field, value, elements);
+                    else
+                        writeField(record, field, value);
+                },
+                entry.value);
+        }
+        return true;
+    }
+
+    const char* at_;
+    const char* const end_;
+    int depth_ = 0;
+};
+
 // The conversion walk: every field that holds a value, handed to
 // `visit(field, value)` as read through its accessor (QString, QVariant,
 // bool, float, qint64, int, QByteArray, RecordPtr or ListPtr).
@@ -688,7 +1221,9 @@ QJsonObject jsonObjectOf(const ZQRecord& record)
 // Compact JSON text written straight from a record: byte for byte what
 // QJsonDocument writes for jsonObjectOf(record) (keys in a JSON object's
 // order, numbers and escapes as Qt writes them), without building the
-// object and its strings first.
+// object and its strings first. One difference: a U+FEFF that starts a
+// string is written as an escape, because Qt's parser drops it there as a
+// byte-order mark, and the text would lose it in the JSON cache.
 char hexDigit(unsigned value)
 {
     return static_cast<char>(value < 10 ? '0' + value : 'a' + value - 10);
@@ -733,6 +1268,8 @@ char* writeJsonString(char* to, QStringView text)
         } else if (unit < 0x800) {
             *to++ = char(0xc0 | unit >> 6);
             *to++ = char(0x80 | (unit & 0x3f));
+        } else if (unit == 0xfeff && at == text.utf16() + 1) {
+            to = writeEscape(to, unit);
         } else if (!QChar::isSurrogate(unit)) {
             *to++ = char(0xe0 | unit >> 12);
             *to++ = char(0x80 | (unit >> 6 & 0x3f));
@@ -1099,6 +1636,10 @@ QByteArray ZQRecordMapper::toJson(const ZQRecord& record, bool indented)
 
 RecordPtr ZQRecordMapper::recordFromJson(const QString& kind, const QByteArray& json)
 {
+    if (const RecordPtr record = ZQRecordRegistry::create(kind)) {
+        if (JsonTextReader(json.constBegin(), json.constEnd()).readRoot(*record))
+            return record;
+    }
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(json, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())

@@ -71,6 +71,7 @@ public:
     static QJsonValue jsonValue(const QVariant& value);
     static QByteArray toJson(const ZQRecord& record, bool indented = false);
     // The record of `kind` from JSON text; null when the text is no JSON object.
+    // The same record as from the parsed document, read straight from the text.
     static RecordPtr recordFromJson(const QString& kind, const QByteArray& json);
 
     // The dictionary or array a value holds (QVariantMap, QVariantHash,

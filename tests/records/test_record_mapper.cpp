@@ -14,6 +14,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMetaProperty>
+#include <cmath>
+#include <limits>
 #include "MappedOnThreads.h"
 
 namespace {
@@ -142,7 +144,8 @@ TEST_F(RecordMapper, ColleagueGenderTextFollowsGenderOnly)
         QVariant gender;
         const char* text;
     } cases[] = {{QVariant(1), "男"}, {QVariant(2), "女"}, {QVariant(0), "未知"}, {QVariant(), "未知"},
-                 {QVariant(QStringLiteral("1")), "男"}};
+                 {QVariant(QStringLiteral("1")), "男"}, {QVariant(1e308), "未知"}, {QVariant(-1e308), "未知"},
+                 {QVariant(std::nan("")), "未知"}, {QVariant(2.9), "女"}};
     for (const auto& c : cases) {
         QVariantMap reply{{"ID", "u1"}, {"genderString", "x"}};
         if (c.gender.isValid())
@@ -150,6 +153,29 @@ TEST_F(RecordMapper, ColleagueGenderTextFollowsGenderOnly)
         const auto user = Mapper::recordFromKeyValues<ZQCRMUserModel>(reply);
         ASSERT_TRUE(user);
         EXPECT_EQ(user->genderString(), QString::fromUtf8(c.text)) << c.gender.toString().toStdString();
+    }
+}
+
+// A 64-bit field takes a number's whole part; beyond the integer's range it
+// stays at the nearest limit (not wherever a plain cast lands), NaN is 0.
+TEST_F(RecordMapper, WholeNumberFieldsHoldNumbersBeyondTheirRangeAtTheLimit)
+{
+    const struct {
+        QVariant value;
+        qint64 held;
+    } cases[] = {{QVariant(2.9), 2},
+                 {QVariant(-2.9), -2},
+                 {QVariant(1e300), std::numeric_limits<qint64>::max()},
+                 {QVariant(QStringLiteral("1e300")), std::numeric_limits<qint64>::max()},
+                 {QVariant(-1e300), std::numeric_limits<qint64>::min()},
+                 {QVariant(9223372036854775808.0), std::numeric_limits<qint64>::max()},
+                 {QVariant(-9223372036854775808.0), std::numeric_limits<qint64>::min()},
+                 {QVariant(std::nan("")), 0}};
+    for (const auto& c : cases) {
+        const auto params = Mapper::recordFromKeyValues<ZQBusinessStateAnalysisSectionParamsModel>(
+            QVariantMap{{"timeType", c.value}});
+        ASSERT_TRUE(params);
+        EXPECT_EQ(params->timeType(), c.held) << c.value.toString().toStdString();
     }
 }
 

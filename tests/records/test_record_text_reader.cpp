@@ -1,0 +1,253 @@
+// Records read from JSON text (the JSON cache's entries) are the records the
+// parsed document gives, for every record kind and every kind of value:
+// texts with escapes and any UTF-8, whole and fractional numbers at the
+// integer limits, nested records, record lists with odd elements, plain
+// lists, and text the parser refuses or reads in its own way.
+#include "CrmTest.h"
+
+#include "records/ZQCustomerParamer.h"
+#include "records/ZQRecordMapper.h"
+#include "records/ZQRecordRegistry.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMetaProperty>
+#include <cmath>
+
+namespace {
+
+using Mapper = ZQRecordMapper;
+
+// Equal key/values down to the type of every value (a whole number is no
+// double, a text no number), which a JSON comparison would not tell apart.
+bool strictlyEqual(const QVariant& a, const QVariant& b, QString& where, const QString& path)
+{
+    if (a.metaType() != b.metaType()) {
+        where = path + QStringLiteral(": ") + QString::fromLatin1(a.typeName()) + QStringLiteral(" / ") +
+                QString::fromLatin1(b.typeName());
+        return false;
+    }
+    // Records and shared lists that setters made are compared by what they hold.
+    if (a.metaType() == QMetaType::fromType<RecordPtr>()) {
+        const RecordPtr x = variantRecord(a);
+        const RecordPtr y = variantRecord(b);
+        if (!x || !y) {
+            if (!x && !y)
+                return true;
+            where = path + QStringLiteral(": one record missing");
+            return false;
+        }
+        return strictlyEqual(Mapper::keyValues(*x), Mapper::keyValues(*y), where, path);
+    }
+    if (a.metaType() == QMetaType::fromType<ListPtr>()) {
+        const ListPtr x = a.value<ListPtr>();
+        const ListPtr y = b.value<ListPtr>();
+        if (!x || !y) {
+            if (!x && !y)
+                return true;
+            where = path + QStringLiteral(": one list missing");
+            return false;
+        }
+        return strictlyEqual(QVariant(*x), QVariant(*y), where, path);
+    }
+    if (a.metaType().id() == QMetaType::QVariantMap) {
+        const QVariantMap x = a.toMap();
+        const QVariantMap y = b.toMap();
+        if (x.keys() != y.keys()) {
+            where = path + QStringLiteral(": keys ") + x.keys().join(u',') + QStringLiteral(" / ") + y.keys().join(u',');
+            return false;
+        }
+        for (auto it = x.constBegin(); it != x.constEnd(); ++it)
+            if (!strictlyEqual(it.value(), y.value(it.key()), where, path + u'.' + it.key()))
+                return false;
+        return true;
+    }
+    if (a.metaType().id() == QMetaType::QVariantList) {
+        const QVariantList x = a.toList();
+        const QVariantList y = b.toList();
+        if (x.size() != y.size()) {
+            where = path + QStringLiteral(": length");
+            return false;
+        }
+        for (qsizetype i = 0; i < x.size(); ++i)
+            if (!strictlyEqual(x.at(i), y.at(i), where, path + QStringLiteral("[%1]").arg(i)))
+                return false;
+        return true;
+    }
+    if (a.metaType().id() == QMetaType::Double) {
+        const double x = a.toDouble();
+        const double y = b.toDouble();
+        if (x == y && std::signbit(x) == std::signbit(y))
+            return true;
+    } else if (a == b) {
+        return true;
+    }
+    where = path + QStringLiteral(": ") + QString::fromLatin1(a.typeName()) + u' ' + a.toString() +
+            QStringLiteral(" / ") + b.toString();
+    return false;
+}
+
+// The record the parsed document gives for the text.
+RecordPtr parsedWay(const QString& kind, const QByteArray& text)
+{
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return {};
+    return Mapper::recordFromJson(kind, document.object());
+}
+
+// "" when reading the text gives the parsed document's record, else where they differ.
+QString difference(const QString& kind, const QByteArray& text)
+{
+    const RecordPtr read = Mapper::recordFromJson(kind, text);
+    const RecordPtr parsed = parsedWay(kind, text);
+    if (!read || !parsed)
+        return !read == !parsed ? QString() : QStringLiteral("one way gave no record");
+    if (read->kind() != parsed->kind())
+        return QStringLiteral("kinds differ");
+    QString where;
+    strictlyEqual(Mapper::keyValues(*read), Mapper::keyValues(*parsed), where, QStringLiteral("$"));
+    return where;
+}
+
+// The JSON keys of a kind's fields.
+QStringList fieldNames(const QString& kind)
+{
+    QStringList names;
+    const RecordPtr record = ZQRecordRegistry::create(kind);
+    const QMetaObject* meta = record->metaObject();
+    for (int i = ZQRecord::staticMetaObject.propertyCount(); i < meta->propertyCount(); ++i)
+        names.append(QString::fromLatin1(meta->property(i).name()));
+    return names;
+}
+
+// One object giving every field of the kind (and a key that is no field) the same value.
+QByteArray everyFieldSetTo(const QStringList& names, const QByteArray& value)
+{
+    QByteArray text = "{";
+    for (const QString& name : names)
+        text += '"' + name.toUtf8() + "\":" + value + ',';
+    return text + "\"notAField\":" + value + '}';
+}
+
+class RecordTextReader : public CrmTest {};
+
+TEST_F(RecordTextReader, EveryKindReadsEveryKindOfValueAsTheParsedDocumentGivesIt)
+{
+    const QList<QByteArray> values = {
+        // texts
+        R"("客户甲")", R"("")", R"("12")", R"(" 7 ")", R"("y")", R"("0.5")", R"("abc")",
+        R"("\u00e9\/\n\t\"\\\b\f\r")", R"("\ud83d\ude00 \u0000")", "\"青禾 😀 Café\"",
+        R"("\ufeff\ud83d\ude00")", R"("\ufffe")", "\"\xef\xbb\xbf\"", "\"a\xef\xbb\xbf\"", R"("\ufeff\ufeffa\ufeff")", R"("\ud800")", R"("\udc00x")", R"("\q")", "\"\x01\"", "\"\xff\"", "\"\xc0\x80\"", "\"\xed\xa0\x80\"",
+        "\"\xef\xbf\xbf\"", "\"\xf4\x90\x80\x80\"", "\"abc",
+        // numbers
+        "0", "12", "-0", "-0.0", "1.0", "1.5", "2.5", "-2.5", "1e5", "1E2", "1e-2", "121.50001",
+        "9007199254740993", "9223372036854775807", "9223372036854775808", "-9223372036854775808",
+        "-9223372036854775809", "12345678901234567890123", "1e18", "9.3e18", "1e-300", "4.9e-324",
+        "1e400", "2e-400", "1e308", "-1.7976931348623157e308", "1.7976931348623159e308", "1.", ".5", "+1", "01", "-", "1e",
+        // other values
+        "true", "false", "null", "tru", "{}", R"({"ID":"x","Name":"乙"})", "[]",
+        R"([1,"a",{"ID":"p","Name":"丙"},null,[2],{"ID":"q"}])", R"([{"ID":"1"},{"ID":"1","ID":"2"}])",
+        R"({"a":{"b":[1,{"c":null}]}})", "[1,]", R"({"ID":1,})",
+    };
+    const QStringList kinds = ZQRecordRegistry::kinds();
+    ASSERT_FALSE(kinds.isEmpty());
+    for (const QString& kind : kinds) {
+        const QStringList names = fieldNames(kind);
+        for (const QByteArray& value : values) {
+            const QByteArray text = everyFieldSetTo(names, value);
+            const QString found = difference(kind, text);
+            EXPECT_TRUE(found.isEmpty()) << kind.toStdString() << " with " << value.toStdString() << ": "
+                                         << found.toStdString();
+        }
+    }
+}
+
+TEST_F(RecordTextReader, TextsOfEveryShapeGiveTheParsedDocumentsRecordOrNone)
+{
+    const QByteArray customer = R"({"ID":"1","Name":"甲","OwnerID":{"ID":"9","Name":"李雷"},)"
+                                R"("RelUsers":[{"ID":"2"},3,"x",null,{"ID":"4","Gender":2}],"Lng":121.5,"Lat":31})";
+    const QList<QByteArray> texts = {
+        "{}", " \n\t{ } \r\n", "", "   ", "[]", "[{}]", "\"text\"", "12", "null",
+        "{} x", "{}{}", "{", "}", R"({"count":1,})", R"({"count" 1})", R"({count:1})", R"({'count':1})",
+        "\xef\xbb\xbf{\"count\":3}", R"({"count":3})" "\x0c", R"({"cou\u006et":3})",
+        R"({"count":1,"count":2})", R"({"count":1,"count":null})", R"({"x":1,"x":2,"count":5})",
+        R"({"list":[)" + customer + "," + customer + R"(],"count":2,"timestamp":"1420000000"})",
+        R"({"list":[)" + customer + R"(,{"ID":"1","ID":"2"}],"count":2})",
+        R"({"list":[1,2,"x",[],{}],"timestamp":null})",
+        R"({"list":{"ID":"1"},"count":"3"})",
+        R"({"list":"none","count":true,"timestamp":12.5})",
+        R"({"ID":0,"Gender":1e308,"Name":"\ufeff\ud83d\ude00","count":-0})",
+    };
+    const QStringList kinds = ZQRecordRegistry::kinds();
+    for (const QByteArray& text : texts) {
+        for (const QString& kind : kinds) {
+            const QString found = difference(kind, text);
+            EXPECT_TRUE(found.isEmpty()) << kind.toStdString() << " from " << text.toStdString() << ": "
+                                         << found.toStdString();
+        }
+    }
+
+    // Nesting beyond what the reader takes itself, and beyond what the parser takes.
+    for (const int depth : {3, 63, 64, 65, 200, 1100}) {
+        QByteArray nested = R"({"list":[{"ID":"1","RelUsers":)";
+        nested += QByteArray(depth, '[') + "1" + QByteArray(depth, ']') + "}]}";
+        const QString found = difference(QStringLiteral("ZQCustomerResult"), nested);
+        EXPECT_TRUE(found.isEmpty()) << "depth " << depth << ": " << found.toStdString();
+    }
+
+    // An unknown kind gives no record either way.
+    EXPECT_FALSE(Mapper::recordFromJson(QStringLiteral("ZQNoSuchModel"), QByteArray("{}")));
+}
+
+// A field's value comes from the text, in declaration order after the
+// record's own initial values, and a null keeps what the record starts with.
+TEST_F(RecordTextReader, ACustomerListReadsIntoItsRecords)
+{
+    const RecordPtr record = Mapper::recordFromJson(
+        QStringLiteral("ZQCustomerResult"),
+        QByteArray(R"({"count":2,"timestamp":"1420000000","list":[)"
+                   R"({"ID":"100","Name":"上海某某信息科技有限公司","Lng":121.5,"Lat":31,"Phone":null,)"
+                   R"("OwnerID":{"ID":"5501","Name":"李雷"},"RelUsers":[{"ID":"2","Name":"韩梅梅"}]},)"
+                   R"("skipped",{"ID":"101","Name":"\u9752\u79be"}]})"));
+    const auto result = recordCast<ZQCustomerResult>(record);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->count(), QVariant(qint64(2)));
+    ASSERT_TRUE(result->list());
+    ASSERT_EQ(result->list()->size(), 2);
+    const auto first = recordCast<ZQCustomerRequestModel>(result->list()->at(0));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->Name(), QStringLiteral("上海某某信息科技有限公司"));
+    EXPECT_EQ(first->Lng(), QStringLiteral("122"));   // a number in a text field: whole, halves to even
+    EXPECT_EQ(first->Lat(), QStringLiteral("31"));
+    EXPECT_TRUE(first->Phone().isNull());
+    ASSERT_TRUE(first->OwnerID());
+    EXPECT_EQ(first->OwnerID()->Name(), QStringLiteral("李雷"));
+    ASSERT_TRUE(first->RelUsers());
+    ASSERT_EQ(first->RelUsers()->size(), 1);
+    const auto second = recordCast<ZQCustomerRequestModel>(result->list()->at(1));
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->Name(), QStringLiteral("青禾"));
+}
+
+// The JSON cache keeps every character of a text, also a U+FEFF at its
+// start, which the JSON parser drops when it comes as UTF-8 bytes.
+TEST_F(RecordTextReader, TextsStartingWithAByteOrderMarkKeepItThroughTheCache)
+{
+    for (const QString& name : {QStringLiteral("\uFEFF青禾"), QStringLiteral("\uFEFF\uFEFF"), QStringLiteral("青\uFEFF禾"),
+                                QStringLiteral("\uFEFF")}) {
+        auto person = std::make_shared<ZQPersonModel>();
+        person->setName(name);
+        const QByteArray text = Mapper::toJson(*person);
+        for (const RecordPtr& back :
+             {Mapper::recordFromJson(QStringLiteral("ZQPersonModel"), text),
+              Mapper::recordFromJson(QStringLiteral("ZQPersonModel"), QJsonDocument::fromJson(text).object())}) {
+            const auto read = recordCast<ZQPersonModel>(back);
+            ASSERT_TRUE(read) << text.toStdString();
+            EXPECT_EQ(read->Name(), name) << text.toStdString();
+        }
+    }
+}
+
+} // namespace
