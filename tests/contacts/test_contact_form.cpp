@@ -548,8 +548,9 @@ TEST_F(ContactForm, APressedChoiceRowShowsItsArrowHighlightedUntilTheFingerLeave
         const QPointF at = ScreenDriver::screenPointOf(cell->contentView(), {60, cell->contentView()->bounds().height() / 2});
         driver.press(at);
         EXPECT_GT(greenPixels(arrow->displayedImage()), 5);
-        if (path == IndexPath{1, 0})
+        if (path == IndexPath{1, 0}) {
             EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("contacts-form-owner-pressed.png")).isEmpty());
+        }
         // The finger wanders off: no choice, the arrow back to normal.
         driver.moveTo(at + QPointF(0, 60));
         driver.release(at + QPointF(0, 60));

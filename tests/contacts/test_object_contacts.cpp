@@ -40,10 +40,10 @@ protected:
     void SetUp() override
     {
         ObjectAppTest::SetUp();
-        crm.setColleagues({{QStringLiteral("u1"), QStringLiteral("李负责"), {}, {}, QStringLiteral("138-0000 0101")},
-                           {QStringLiteral("u2"), QStringLiteral("钱参与"), {}, {}, QStringLiteral("+86 (139) 0000-0202")},
-                           {QStringLiteral("u3"), QStringLiteral("孙参与"), {}, {}, QStringLiteral("13700000303")},
-                           {QStringLiteral("501"), QStringLiteral("周同事"), {}, {}, QStringLiteral("13700000501")}});
+        crm.setColleagues({{QStringLiteral("u1"), QStringLiteral("李负责"), {}, {}, QStringLiteral("138-0000 0101"), {}},
+                           {QStringLiteral("u2"), QStringLiteral("钱参与"), {}, {}, QStringLiteral("+86 (139) 0000-0202"), {}},
+                           {QStringLiteral("u3"), QStringLiteral("孙参与"), {}, {}, QStringLiteral("13700000303"), {}},
+                           {QStringLiteral("501"), QStringLiteral("周同事"), {}, {}, QStringLiteral("13700000501"), {}}});
         crm.setObjectContacts(CrmModel::Customers, kCustomer,
                               {QStringLiteral("c1"), QStringLiteral("c2"), QStringLiteral("c3"), QStringLiteral("c5")});
         crm.setObjectContacts(CrmModel::Deals, kDeal, {QStringLiteral("c1"), QStringLiteral("c2")});

@@ -3,6 +3,7 @@
 #include "CrmAppTest.h"
 
 #include "records/ZQRecord.h"
+#include "ui/UINavigationController.h"
 #include <QJsonObject>
 #include <QList>
 #include <QStringList>

@@ -141,8 +141,9 @@ TEST_F(AddLocation, TheDetailPlaceholderCountsAsNoDetail)
         // Editing an empty detail turns it back into the placeholder.
         screen->addressView()->becomeFirstResponder();
         EXPECT_TRUE(screen->addressView()->text().isEmpty());
-        if (!typed.isEmpty())
+        if (!typed.isEmpty()) {
             ASSERT_TRUE(driver.type(screen->addressView(), typed));
+        }
         screen->addressView()->resignFirstResponder();
         EXPECT_EQ(screen->addressView()->text(), QStringLiteral("详情地址"));
         ASSERT_TRUE(driver.tap(QStringLiteral("确定")));

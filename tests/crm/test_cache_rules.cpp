@@ -109,8 +109,9 @@ TEST_P(CustomerListRule, AnswersAndStoresAsTheRuleSays)
 
     EXPECT_EQ(answers.texts("timestamp"), row.answers);
     EXPECT_EQ(answers.failures(), 0);
-    if (!answers.all.isEmpty())
+    if (!answers.all.isEmpty()) {
         EXPECT_EQ(answers.all.first().beforeReturn, row.cachedBeforeReturn);
+    }
     for (const auto& answer : answers.all)
         EXPECT_TRUE(answer.onMainThread);
     const auto sent = backend.requestsTo(kCustomerPath);
@@ -465,9 +466,10 @@ TEST_P(DealListRule, AnswersAndStoresAsTheRuleSays)
     ASSERT_EQ(sent.size(), 1);
     const QJsonObject posted = CrmFacadeTest::posted(sent.first()).toObject();
     EXPECT_EQ(posted.contains(QStringLiteral("dbFlag")), row.dbFlagPosted);
-    if (row.dbFlagPosted)
+    if (row.dbFlagPosted) {
         EXPECT_EQ(posted.value(QStringLiteral("dbFlag")).toString(),
                   QString::fromLatin1(row.dbFlag));
+    }
     const auto stored = ZQDBTool::getBusinessList();
     if (row.cacheAfter) {
         ASSERT_TRUE(stored);

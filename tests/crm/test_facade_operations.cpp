@@ -317,8 +317,9 @@ TEST_P(FacadeOperation, PostsItsRecordAndHandsOnTheReply)
     }
     if (param) {
         const QString field = firstTextField(*row.paramKind);
-        if (!field.isEmpty())
+        if (!field.isEmpty()) {
             EXPECT_EQ(expected.value(field).toString(), QStringLiteral("p-1"));
+        }
         EXPECT_EQ(posted(request), QJsonValue(expected));
     } else {
         EXPECT_EQ(posted(request), QJsonValue(QJsonValue::Null));
