@@ -12,6 +12,7 @@
 #include "ui/UIButton.h"
 #include "ui/UIImageView.h"
 #include "ui/UILabel.h"
+#include "ui/UINavigationBar.h"
 #include "ui/UINavigationController.h"
 #include "ui/UINavigationItem.h"
 #include "ui/UIScrollView.h"
@@ -374,7 +375,28 @@ TEST_F(DeptScopePicker, TheTitleMenuSwitchesToSiblingDepartmentsOfTheSameLevel)
     // The entry already shown only closes the menu.
     ASSERT_TRUE(driver.tap(title));
     ASSERT_TRUE(pumpUntil([picker] { return picker->isTypeChooseOpen(); }));
-    pump(400);
+    // The menu slides in; it is judged where it comes to rest.
+    UIView* siblingEntry = driver.findByText(QStringLiteral("兄弟部门"));
+    ASSERT_NE(siblingEntry, nullptr);
+    UITableView* menuTable = nullptr;
+    for (QObject* up = siblingEntry; up && !menuTable; up = up->parent())
+        menuTable = qobject_cast<UITableView*>(up);
+    ASSERT_NE(menuTable, nullptr);
+    ASSERT_TRUE(pumpUntil([menuTable] { return menuTable->presentationFrame() == menuTable->frame(); }));
+    // Both entries rest whole below the navigation bar, where a finger reaches them.
+    UINavigationBar* bar = crmNavigation()->navigationBar();
+    const double barBottom = ScreenDriver::screenPointOf(bar, QPointF(0, bar->bounds().height())).y();
+    for (const QString& entry : {QStringLiteral("我的部门"), QStringLiteral("兄弟部门")}) {
+        SCOPED_TRACE(entry.toStdString());
+        UIView* row = nullptr;
+        for (UIView* shown : driver.findAllByText(entry))
+            if (menuTable->isAncestorOf(shown))
+                row = shown;
+        ASSERT_NE(row, nullptr);
+        EXPECT_GE(ScreenDriver::screenPointOf(row, QPointF(0, 0)).y(), barBottom);
+        EXPECT_TRUE(ScreenDriver::isShown(row));
+    }
+    EXPECT_GE(ScreenDriver::screenPointOf(menuTable, QPointF(0, 0)).y(), barBottom);
     driver.screenshot(QStringLiteral("pickers-scope-menu.png"));
     const qsizetype asked = backend.requestsTo(kSubPath).size();
     ASSERT_TRUE(driver.tap(QStringLiteral("我的部门")));

@@ -6,7 +6,11 @@
 #include "ui/RefreshAutoFooter.h"
 #include "ui/RefreshHeader.h"
 #include "ui/RefreshTapFooter.h"
+#include "ui/UINavigationBar.h"
+#include "ui/UINavigationController.h"
+#include "ui/UIScreen.h"
 
+#include <QImage>
 #include <QPointer>
 
 namespace {
@@ -333,4 +337,89 @@ TEST_F(RefreshTest, TheTapFooterStartsOnlyWhenTapped)
     driver().tap(footer);
     ScreenDriver::pump(10);
     EXPECT_EQ(footerRuns_, 1);
+}
+
+// --- Under a translucent navigation bar ----------------------------------------------------
+
+namespace {
+
+// A list that runs under the translucent bar: it fills its screen's view and
+// its top inset keeps the rows below the bar, as the customer list does.
+class RefreshUnderBarTest : public UiTest {
+protected:
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        auto* screen = new UIViewController;
+        nav_ = new UINavigationController(screen);
+        nav_->navigationBar()->setTranslucent(true);
+        show(nav_);
+        table_ = new UITableView(screen->view()->bounds());
+        source_.sections = {TableTestSource::rows(30)};
+        table_->setDataSource(&source_);
+        table_->setDelegate(&source_);
+        screen->view()->addSubview(table_);
+        barBottom_ = nav_->navigationBar()->frame().bottom();
+        table_->setContentInset(QMarginsF(0, barBottom_, 0, 0));
+        table_->setContentOffset(QPointF(0, -barBottom_));
+        table_->reloadData();
+        header_ = new RefreshHeader(nullptr, {});
+        table_->setRefreshHeader(header_);
+        window()->layoutIfNeeded();
+    }
+
+    // Pixels of the bar (status bar and hairline left out) that differ from
+    // the bar's own colour at its left edge, where nothing is drawn on it.
+    int markedBarPixels() const
+    {
+        const QImage shot = UIScreen::mainScreen().snapshot();
+        const QRectF bar = nav_->navigationBar()->frame();
+        int marked = 0;
+        for (int y = int(bar.top() * 2); y < int(bar.bottom() * 2) - 2; ++y) {
+            const QColor edge = shot.pixelColor(0, y);
+            for (int x = 0; x < shot.width(); ++x)
+                marked += shot.pixelColor(x, y) != edge ? 1 : 0;
+        }
+        return marked;
+    }
+    // Dark pixels (text, arrow) in the strip of `height` points below the bar.
+    int darkPixelsBelowBar(double height) const
+    {
+        const QImage shot = UIScreen::mainScreen().snapshot();
+        int dark = 0;
+        for (int y = int(barBottom_ * 2) + 2; y < int((barBottom_ + height) * 2); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                dark += shot.pixelColor(x, y).lightness() < 160 ? 1 : 0;
+        return dark;
+    }
+    UIWindow* window() { return window_.get(); }
+
+    TableTestSource source_;
+    UINavigationController* nav_ = nullptr;
+    UITableView* table_ = nullptr;
+    RefreshHeader* header_ = nullptr;
+    double barBottom_ = 0;
+};
+
+} // namespace
+
+TEST_F(RefreshUnderBarTest, TheHeaderShowsBelowTheBarAndNeverThroughIt)
+{
+    EXPECT_EQ(markedBarPixels(), 0) << "a header at rest shows through the bar";
+
+    header_->beginRefreshing();
+    ASSERT_TRUE(ScreenDriver::pumpUntil(
+        [this] { return table_->contentOffset().y() == -barBottom_ - RefreshHeader::kHeight; }));
+    EXPECT_GT(darkPixelsBelowBar(RefreshHeader::kHeight), 0) << "the open header is not shown below the bar";
+    EXPECT_EQ(markedBarPixels(), 0);
+
+    // Half pulled back: only the part below the bar is seen.
+    table_->setContentOffset(QPointF(0, -barBottom_ - RefreshHeader::kHeight / 2));
+    EXPECT_EQ(markedBarPixels(), 0);
+    table_->setContentOffset(QPointF(0, -barBottom_ - RefreshHeader::kHeight));
+
+    header_->endRefreshing();
+    ASSERT_TRUE(ScreenDriver::pumpUntil([this] { return table_->contentOffset().y() == -barBottom_; }));
+    EXPECT_EQ(header_->lastUpdatedTimeLabel()->text().left(5), QStringLiteral("最后更新："));
+    EXPECT_EQ(markedBarPixels(), 0) << "the closed header shows through the bar";
 }

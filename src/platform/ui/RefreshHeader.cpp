@@ -7,6 +7,9 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
+
+#include <cmath>
 
 namespace {
 
@@ -73,20 +76,47 @@ void RefreshHeader::setState(State state)
     }
 }
 
+void RefreshHeader::attached()
+{
+    insetConnection_ = connect(scrollView(), &UIScrollView::contentInsetChanged, this, [this] { updateShownPart(); });
+    updateShownPart();
+}
+
 void RefreshHeader::detaching()
 {
+    disconnect(insetConnection_);
     if (isRefreshing())
         RefreshComponent::setState(State::Idle);
+    clearMask();
 }
 
 void RefreshHeader::placeInScrollView()
 {
-    if (UIScrollView* sv = scrollView())
+    if (UIScrollView* sv = scrollView()) {
         setFrame(QRectF(0, -kHeight, sv->bounds().width(), kHeight));
+        updateShownPart();
+    }
+}
+
+void RefreshHeader::updateShownPart()
+{
+    UIScrollView* sv = scrollView();
+    if (!sv)
+        return;
+    // How far down from the header's top the covered strip reaches.
+    const double covered = sv->contentOffset().y() + originalInset().top() - frame().top();
+    QRegion shown;
+    if (covered >= height())
+        shown = QRegion(-1, -1, 1, 1);   // outside the header: nothing of it is drawn
+    else if (covered > 0)
+        shown = QRegion(0, int(std::ceil(covered)), int(std::ceil(width())), height());
+    if (shown != mask())
+        setMask(shown);
 }
 
 void RefreshHeader::scrollViewOffsetChanged()
 {
+    updateShownPart();
     UIScrollView* sv = scrollView();
     if (!sv || isHidden() || isRefreshing())
         return;

@@ -9,6 +9,10 @@
 // starts refreshing: the header stays open (the scroll view's top inset grows
 // by its height) and the refresh action runs. endRefreshing() closes it and
 // notes the time shown as "last updated".
+//
+// The scroll view's own top inset is the strip that bars lie over (a list
+// running under a translucent bar): the header is only drawn below that
+// strip, so at rest, and while it slides back, it never shows through a bar.
 class RefreshHeader final : public RefreshComponent {
     Q_OBJECT
 public:
@@ -32,13 +36,16 @@ protected:
     void placeInScrollView() override;
     void scrollViewOffsetChanged() override;
     void scrollViewDraggingEnded() override;
+    void attached() override;
     void detaching() override;
     void drawRect(QPainter& painter, const QRectF& rect) override;
 
 private:
     void beginRefreshingFromPull();
     void updateLastUpdated();
+    void updateShownPart();
 
     UILabel* lastUpdatedLabel_ = nullptr;
     QDateTime lastUpdated_;
+    QMetaObject::Connection insetConnection_;
 };
