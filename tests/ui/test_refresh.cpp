@@ -341,8 +341,6 @@ TEST_F(RefreshTest, TheTapFooterStartsOnlyWhenTapped)
 
 // --- Under a translucent navigation bar ----------------------------------------------------
 
-namespace {
-
 // A list that runs under the translucent bar: it fills its screen's view and
 // its top inset keeps the rows below the bar, as the customer list does.
 class RefreshUnderBarTest : public UiTest {
@@ -400,8 +398,6 @@ protected:
     RefreshHeader* header_ = nullptr;
     double barBottom_ = 0;
 };
-
-} // namespace
 
 TEST_F(RefreshUnderBarTest, TheHeaderShowsBelowTheBarAndNeverThroughIt)
 {
