@@ -10,9 +10,14 @@
 #include "ui/UILabel.h"
 #include "ui/UINavigationBar.h"
 #include "ui/UINavigationController.h"
+#include "ui/UIScreen.h"
 #include "ui/UITableView.h"
 #include "ui/UITableViewCell.h"
 #include "ui/UIView.h"
+
+#include <algorithm>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -34,6 +39,24 @@ const QString kTappedHex = QStringLiteral("#f2f2f2");
 const QString kCountOpening = QStringLiteral("（");
 
 bool countsKind(quint64 objType) { return objType <= 2; }
+
+// The dimmed cover of the filter; it tells its screen when it has been laid
+// out anew, so the table can follow the bar.
+class TypeChooseCover final : public UIView {
+public:
+    TypeChooseCover(const QRectF& frame, std::function<void()> laidOut) : UIView(frame), laidOut_(std::move(laidOut)) {}
+
+protected:
+    void layoutSubviews() override
+    {
+        UIView::layoutSubviews();
+        if (laidOut_)
+            laidOut_();
+    }
+
+private:
+    std::function<void()> laidOut_;
+};
 
 } // namespace
 
@@ -92,12 +115,31 @@ double ZQTypeChooseViewController::tableHeight() const
     return (isMaster ? 5 : 4) * kRowHeight;
 }
 
-double ZQTypeChooseViewController::shownCentreY() const
+double ZQTypeChooseViewController::shownCentreY() const { return restingTop() + tableHeight() / 2; }
+
+double ZQTypeChooseViewController::restingTop() const
 {
-    if (objType == 4)
-        return tableHeight() / 2;
-    // The table's top sits under the status and navigation bars.
-    return Style::kTopBarsHeight + tableHeight() / 2;
+    UIView* own = viewIfLoaded();
+    UINavigationController* navigation = navigationController();
+    if (!own || !navigation || navigation->isNavigationBarHidden())
+        return 0;
+    UINavigationBar* bar = navigation->navigationBar();
+    if (bar->isHidden())
+        return 0;
+    // Measured on screen, so it holds whether the host's view starts under the
+    // bar (translucent) or below it (opaque).
+    const double barBottom = bar->convertPointToView(QPointF(0, bar->bounds().height()), own).y();
+    return std::max(0.0, barBottom);
+}
+
+void ZQTypeChooseViewController::keepTableAtRest()
+{
+    if (!resting_ || !tableView_)
+        return;
+    const QPointF centre(tableView_->center().x(), shownCentreY());
+    // An unchanged place leaves a running slide-in alone.
+    if (tableView_->center() != centre)
+        tableView_->setCenter(centre);
 }
 
 UITableView* ZQTypeChooseViewController::tableView()
@@ -113,6 +155,15 @@ UITableView* ZQTypeChooseViewController::tableView()
         tableView_ = table;
     }
     return tableView_;
+}
+
+void ZQTypeChooseViewController::loadView()
+{
+    QPointer<ZQTypeChooseViewController> self(this);
+    setView(new TypeChooseCover(UIScreen::mainScreen().bounds(), [self] {
+        if (self)
+            self->keepTableAtRest();
+    }));
 }
 
 void ZQTypeChooseViewController::viewDidLoad()
@@ -185,6 +236,11 @@ void ZQTypeChooseViewController::viewWillAppear(bool animated)
 {
     UIViewController::viewWillAppear(animated);
     makeBarOpaque();
+    // The opaque bar moves the host's view down at once, so the slide-in aims
+    // at the place the table keeps, not at one measured under the old bar.
+    if (UINavigationController* navigation = navigationController())
+        navigation->view()->layoutIfNeeded();
+    resting_ = true;
     QPointer<UITableView> table(tableView());
     const QPointF centre(view()->frame().width() / 2, shownCentreY());
     UIView::animateWithSpring(kSlideInDuration, 0, kSlideInDamping, kSlideInVelocity, {}, [table, centre] {
@@ -233,6 +289,7 @@ void ZQTypeChooseViewController::didSelectRowAtIndexPath(UITableView* table, con
     QPointer<UITableView> guardedTable(table);
     const double centreX = table->center().x();
     const qint64 row = indexPath.row;
+    resting_ = false;
     UIView::animate(
         kSlideUpDuration,
         [guardedTable, centreX] {
@@ -267,9 +324,10 @@ ZQTypeChooseViewController* ZQTypeChooseViewController::showIn(UIViewController*
     chooser->setDelegate(delegate);
     host->addChildViewController(chooser);
     UIView* hostView = host->view();
-    const double top = hostView->frame().top();
-    chooser->view()->setFrame(QRectF(0, -top, hostView->frame().width(), hostView->frame().height() + top));
-    hostView->addSubview(chooser->view());
+    UIView* cover = chooser->view();
+    cover->setFrame(hostView->bounds());
+    cover->setAutoresizingMask(UIView::FlexibleWidth | UIView::FlexibleHeight);
+    hostView->addSubview(cover);
     chooser->didMoveToParentViewController(host);
     return chooser;
 }

@@ -57,6 +57,7 @@ public:
     // The pull-down: asks nothing and ends after a second.
     void headerRefreshing();
 
+    void loadView() override;
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
@@ -67,8 +68,9 @@ public:
     void didSelectRowAtIndexPath(UITableView* tableView, const IndexPath& indexPath) override;
 
     // A new filter of that kind shown as the child screen of `host`, its view
-    // measured from the top of the screen, above the host's content (which
-    // starts under the bars); what lies above the host is clipped.
+    // covering the host's view and following its size. The entries rest right
+    // below the navigation bar, whether the host's view starts under the bar
+    // or below it, and stay there when the bar's translucency moves the host.
     static ZQTypeChooseViewController* showIn(UIViewController* host, quint64 objType, const QString& currentType,
                                               ZQTypeChooseViewControllerDelegate* delegate);
 
@@ -77,7 +79,8 @@ public:
     // The noun of a kind's rows ("客户" for 0, "我的部门" for 4).
     static QString nounOfKind(quint64 objType);
 
-    // The table's height and its centre's y when shown, for this kind and role.
+    // The table's height and its centre's y when shown (in the view's
+    // coordinates, under the bar as it lies now), for this kind and role.
     double tableHeight() const;
     double shownCentreY() const;
 
@@ -85,8 +88,14 @@ private:
     bool showsDepartmentRow() const;
     QStringList rowsWithoutCounts() const;
     void makeBarOpaque();
+    // Where the shown table's top rests: the bar's bottom in the view's coordinates.
+    double restingTop() const;
+    // Puts a shown table back at its resting place after the view moved under the bar.
+    void keepTableAtRest();
 
     QPointer<UITableView> tableView_;
     WeakDelegate<ZQTypeChooseViewControllerDelegate> delegate_;
     DelayedSteps steps_;
+    // The table is shown and not sliding away.
+    bool resting_ = false;
 };

@@ -386,14 +386,6 @@ void ZQSDeptContactViewController::popTypeView()
         old->deleteLater();
     }
     typeChooseController_ = ZQTypeChooseViewController::showIn(this, 4, titleButton_->currentTitle(), this);
-    // The department menu comes to rest at the top of the view it covers. The
-    // shared placement reaches up to the screen's top for the lists that run
-    // under the bar; this screen's view starts below the opaque bar, so the
-    // menu covers exactly this view and its entries rest below the bar.
-    if (UIView* menuView = typeChooseController_ ? typeChooseController_->viewIfLoaded() : nullptr) {
-        menuView->setFrame(view()->bounds());
-        menuView->setAutoresizingMask(UIView::FlexibleWidth | UIView::FlexibleHeight);
-    }
 }
 
 void ZQSDeptContactViewController::closeTypeView()

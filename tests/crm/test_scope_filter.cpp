@@ -112,8 +112,55 @@ TEST_F(ScopeFilter, AManagersCustomerFilterCountsFiveScopesAndMarksTheCurrentOne
     EXPECT_EQ(rowColour(chooser, 0), kTheme);
     for (int row = 1; row < 5; ++row)
         EXPECT_EQ(rowColour(chooser, row), Style::blackColor()) << row;
-    EXPECT_EQ(chooser->tableView()->frame(), QRectF(0, 64, 320, 220));
+    // The menu is judged where it comes to rest: its first entry starts at the
+    // navigation bar's bottom on screen, with no dimmed gap above it.
+    UITableView* table = chooser->tableView();
+    ASSERT_TRUE(pumpUntil([table] { return table->presentationFrame() == table->frame(); }));
+    UINavigationBar* bar = crmNavigation()->navigationBar();
+    const double barBottom = ScreenDriver::screenPointOf(bar, QPointF(0, bar->bounds().height())).y();
+    UITableViewCell* first = cell(table, 0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(ScreenDriver::screenPointOf(first, QPointF(0, 0)).y(), barBottom);
+    EXPECT_EQ(ScreenDriver::screenPointOf(table, QPointF(0, 0)).y(), barBottom);
+    EXPECT_TRUE(ScreenDriver::isShown(first));
+    EXPECT_EQ(table->frame().size(), QSizeF(320, 220));
     EXPECT_EQ(ScreenDriver::screenshot(QStringLiteral("crm-scope-filter-manager.png")).isEmpty(), false);
+}
+
+TEST_F(ScopeFilter, TheMenuRestsBelowTheBarWhetherTheBarWasTranslucentOrOpaque)
+{
+    auto* list = openList<ZQCustomerListViewController>(kManager, QStringLiteral("客户"));
+    ASSERT_NE(list, nullptr);
+    UINavigationBar* bar = crmNavigation()->navigationBar();
+    const auto gapBelowBar = [this, bar](UITableView* table) {
+        const double barBottom = ScreenDriver::screenPointOf(bar, QPointF(0, bar->bounds().height())).y();
+        return ScreenDriver::screenPointOf(table, QPointF(0, 0)).y() - barBottom;
+    };
+    const auto rested = [this](UITableView* table) {
+        return pumpUntil([table] { return table->presentationFrame() == table->frame(); });
+    };
+    struct Case {
+        const char* name;
+        bool translucentBefore;
+    };
+    for (const Case& c : {Case{"translucent", true}, Case{"opaque", false}}) {
+        SCOPED_TRACE(c.name);
+        bar->setTranslucent(c.translucentBefore);
+        pump(0);
+        ZQTypeChooseViewController* chooser = openFilter(list);
+        ASSERT_NE(chooser, nullptr);
+        UITableView* table = chooser->tableView();
+        ASSERT_TRUE(rested(table));
+        EXPECT_EQ(gapBelowBar(table), 0);
+        // The bar turning translucent again moves the list under it; the menu follows.
+        bar->setTranslucent(true);
+        ASSERT_TRUE(pumpUntil([list] { return list->view()->frame().top() == 0; }));
+        ASSERT_TRUE(rested(table));
+        EXPECT_EQ(gapBelowBar(table), 0);
+        EXPECT_TRUE(ScreenDriver::isShown(cell(table, 0)));
+        ASSERT_TRUE(driver.tap(list->titleButton()));
+        ASSERT_TRUE(pumpUntil([list] { return !list->isTypeChooseOpen(); }));
+    }
 }
 
 TEST_F(ScopeFilter, TheTableSpringsDownFromAboveTheScreen)
@@ -126,10 +173,11 @@ TEST_F(ScopeFilter, TheTableSpringsDownFromAboveTheScreen)
     ASSERT_NE(chooser, nullptr);
     // On screen it still starts hidden above; its model place is the end of the spring.
     EXPECT_EQ(chooser->tableView()->presentationFrame().y(), -284);
-    EXPECT_EQ(chooser->tableView()->center(), QPointF(160, 174));
+    // The list's view lies below the bar the filter made opaque.
+    EXPECT_EQ(chooser->tableView()->center(), QPointF(160, 110));
     UIView::finishAllAnimations();
     UIView::setAnimationsFinishImmediately(true);
-    EXPECT_EQ(chooser->tableView()->presentationFrame(), QRectF(0, 64, 320, 220));
+    EXPECT_EQ(chooser->tableView()->presentationFrame(), QRectF(0, 0, 320, 220));
     EXPECT_FALSE(crmNavigation()->navigationBar()->isTranslucent());
 }
 
@@ -170,7 +218,7 @@ TEST_F(ScopeFilter, ASalespersonGetsFourRowsWhateverTheReplySays)
     ASSERT_TRUE(waitForRows(chooser, {QStringLiteral("全部客户（12）"), QStringLiteral("我负责的客户（5）"),
                                       QStringLiteral("我参与的客户（2）"), QStringLiteral("我下属的客户（4）")}))
         << rowTexts(chooser->tableView()).join(u',').toStdString();
-    EXPECT_EQ(chooser->tableView()->frame(), QRectF(0, 64, 320, 176));
+    EXPECT_EQ(chooser->tableView()->frame(), QRectF(0, 0, 320, 176));
     EXPECT_EQ(ScreenDriver::screenshot(QStringLiteral("crm-scope-filter-salesperson.png")).isEmpty(), false);
 }
 
@@ -233,7 +281,7 @@ TEST_F(ScopeFilter, BriefingAndDepartmentFiltersAskNothing)
     const QList<Case> cases{
         {3,
          {QStringLiteral("我的简报"), QStringLiteral("提交给我的简报"), QStringLiteral("按人员查看")},
-         QRectF(0, 64, 320, 132)},
+         QRectF(0, 0, 320, 132)},
         {4, {QStringLiteral("我的部门"), QStringLiteral("兄弟部门")}, QRectF(0, 0, 320, 88)},
     };
     signIn(kManager);
