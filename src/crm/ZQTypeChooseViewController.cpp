@@ -10,14 +10,13 @@
 #include "ui/UILabel.h"
 #include "ui/UINavigationBar.h"
 #include "ui/UINavigationController.h"
+#include "ui/UILayoutReportingView.h"
 #include "ui/UIScreen.h"
 #include "ui/UITableView.h"
 #include "ui/UITableViewCell.h"
 #include "ui/UIView.h"
 
 #include <algorithm>
-#include <functional>
-#include <utility>
 
 namespace {
 
@@ -39,24 +38,6 @@ const QString kTappedHex = QStringLiteral("#f2f2f2");
 const QString kCountOpening = QStringLiteral("（");
 
 bool countsKind(quint64 objType) { return objType <= 2; }
-
-// The dimmed cover of the filter; it tells its screen when it has been laid
-// out anew, so the table can follow the bar.
-class TypeChooseCover final : public UIView {
-public:
-    TypeChooseCover(const QRectF& frame, std::function<void()> laidOut) : UIView(frame), laidOut_(std::move(laidOut)) {}
-
-protected:
-    void layoutSubviews() override
-    {
-        UIView::layoutSubviews();
-        if (laidOut_)
-            laidOut_();
-    }
-
-private:
-    std::function<void()> laidOut_;
-};
 
 } // namespace
 
@@ -160,10 +141,14 @@ UITableView* ZQTypeChooseViewController::tableView()
 void ZQTypeChooseViewController::loadView()
 {
     QPointer<ZQTypeChooseViewController> self(this);
-    setView(new TypeChooseCover(UIScreen::mainScreen().bounds(), [self] {
-        if (self)
-            self->keepTableAtRest();
-    }));
+    // The dimmed cover tells the filter when it has been laid out anew, so the
+    // table can follow the bar.
+    setView(new UILayoutReportingView(
+        [self] {
+            if (self)
+                self->keepTableAtRest();
+        },
+        UIScreen::mainScreen().bounds()));
 }
 
 void ZQTypeChooseViewController::viewDidLoad()

@@ -109,8 +109,9 @@ TEST_F(ContactRow, TheSheetListsMobilesLandlinesThenTheCallServiceByKindOfList)
         ASSERT_NE(row, nullptr);
         row->makePhoneCell();
         EXPECT_EQ(driver.alertButtons(), c.entries) << c.type;
-        if (c.type == 0)
+        if (c.type == 0) {
             EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("contacts-call-sheet.png")).isEmpty());
+        }
         ASSERT_TRUE(driver.answerAlert(QStringLiteral("取消")));
         ASSERT_TRUE(pumpUntil([&] { return driver.topAlert() == nullptr; }));
     }

@@ -109,8 +109,9 @@ TEST_F(CustomerPortrait, RowsFollowTheAnswerUnderTheirHeaders)
     } cases[] = {{0, 4, 103}, {1, 1, 120}, {2, 2, 41}, {3, 1, 60}, {4, 0, 0}};
     for (const auto& c : cases) {
         EXPECT_EQ(screen->tableView()->numberOfRowsInSection(c.section), c.rows) << c.section;
-        if (c.rows)
+        if (c.rows) {
             EXPECT_EQ(screen->heightForRowAtIndexPath(screen->tableView(), IndexPath(c.section, 0)), c.height);
+        }
         EXPECT_EQ(screen->heightForHeaderInSection(screen->tableView(), c.section), 10);
     }
     EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("customer-portrait.png")).isEmpty());
@@ -262,7 +263,7 @@ TEST_F(CustomerPortrait, NotificationsChangeTheRows)
     EXPECT_EQ(dealRow(screen, 0)->iBusinessName()->text(), QStringLiteral("改名"));
     screen->changeParamer(changed, std::nullopt);
     EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), 4);
-    for (const QString name : {QStringLiteral("changeContact"), QStringLiteral("changeBusiness")})
+    for (const QString& name : {QStringLiteral("changeContact"), QStringLiteral("changeBusiness")})
         center.post(name);
     EXPECT_TRUE(backend.waitForRequest(path, 5000, 3).has_value());
 }

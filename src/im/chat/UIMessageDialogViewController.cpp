@@ -20,6 +20,7 @@
 #include "toolkit/WaitViewUtil.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/Style.h"
+#include "ui/UILayoutReportingView.h"
 #include "ui/UINavigationBar.h"
 #include "ui/UINavigationController.h"
 #include "ui/UINavigationItem.h"
@@ -54,22 +55,6 @@ void registerCell(UITableView* table, const char* identifier)
         return static_cast<UITableViewCell*>(cell);
     });
 }
-
-// The screen's view: it lays the table out again whenever it moves or
-// changes size (a bar turning translucent moves it under the bar).
-class ChatRootView final : public UIView {
-public:
-    explicit ChatRootView(std::function<void()> relayout) : relayout_(std::move(relayout)) {}
-    void layoutSubviews() override
-    {
-        UIView::layoutSubviews();
-        if (relayout_)
-            relayout_();
-    }
-
-private:
-    std::function<void()> relayout_;
-};
 
 } // namespace
 
@@ -218,7 +203,9 @@ void UIMessageDialogViewController::viewDidLoad()
 
 void UIMessageDialogViewController::loadView()
 {
-    auto* root = new ChatRootView([this] { layoutFrames(); });
+    // The screen's view lays the table out again whenever it moves or changes
+    // size (a bar turning translucent moves it under the bar).
+    auto* root = new UILayoutReportingView([this] { layoutFrames(); });
     root->setFrame(UIScreen::mainScreen().bounds());
     setView(root);
 }
