@@ -911,6 +911,35 @@ private:
         return true;
     }
 
+    // A string after its opening quote, checked and passed over.
+    bool skipString()
+    {
+        QByteArrayView plain;
+        QByteArray escaped;
+        bool hasEscape = false;
+        return readStringBytes(plain, escaped, hasEscape);
+    }
+
+    // The elements of an array or the members of an object, `at_` on its
+    // opening bracket: each read by `each`, then past `close`.
+    template <class Each>
+    bool readSequence(char close, Each&& each)
+    {
+        if (++depth_ > kMaxDepth)
+            return false;
+        ++at_;
+        if (!take(close)) {
+            do {
+                if (!each())
+                    return false;
+            } while (take(','));
+            if (!take(close))
+                return false;
+        }
+        --depth_;
+        return true;
+    }
+
     // Any value, checked and passed over.
     bool skipValue()
     {
@@ -918,38 +947,13 @@ private:
         if (at_ == end_)
             return false;
         switch (*at_) {
-        case '"': {
+        case '"':
             ++at_;
-            QByteArrayView plain;
-            QByteArray escaped;
-            bool hasEscape = false;
-            return readStringBytes(plain, escaped, hasEscape);
-        }
+            return skipString();
         case '{':
-        case '[': {
-            const char close = *at_ == '{' ? '}' : ']';
-            const bool object = close == '}';
-            ++at_;
-            if (++depth_ > kMaxDepth)
-                return false;
-            if (!take(close)) {
-                do {
-                    if (object) {
-                        QByteArrayView plain;
-                        QByteArray escaped;
-                        bool hasEscape = false;
-                        if (!take('"') || !readStringBytes(plain, escaped, hasEscape) || !take(':'))
-                            return false;
-                    }
-                    if (!skipValue())
-                        return false;
-                } while (take(','));
-                if (!take(close))
-                    return false;
-            }
-            --depth_;
-            return true;
-        }
+            return readSequence('}', [this] { return take('"') && skipString() && take(':') && skipValue(); });
+        case '[':
+            return readSequence(']', [this] { return skipValue(); });
         case 't':
             return literal("true", 4);
         case 'f':
@@ -1001,26 +1005,16 @@ private:
     bool readRecordList(ZQRecordRegistry::Factory factory, ListPtr& out)
     {
         out = std::make_shared<QVariantList>();
-        ++at_;
-        if (++depth_ > kMaxDepth)
-            return false;
-        if (!take(']')) {
-            do {
-                skipSpace();
-                if (factory && at_ != end_ && *at_ == '{') {
-                    RecordPtr element = factory();
-                    if (!readObject(*element))
-                        return false;
-                    out->append(recordVariant(element));
-                } else if (!skipValue()) {
-                    return false;
-                }
-            } while (take(','));
-            if (!take(']'))
+        return readSequence(']', [&] {
+            skipSpace();
+            if (!factory || at_ == end_ || *at_ != '{')
+                return skipValue();
+            RecordPtr element = factory();
+            if (!readObject(*element))
                 return false;
-        }
-        --depth_;
-        return true;
+            out->append(recordVariant(element));
+            return true;
+        });
     }
 
     // One field's value into `pending`; nothing for null (the field keeps its value).
@@ -1081,39 +1075,31 @@ private:
     // An object at `at_` into `record`.
     bool readObject(ZQRecord& record)
     {
-        if (at_ == end_ || *at_ != '{' || ++depth_ > kMaxDepth)
+        if (at_ == end_ || *at_ != '{')
             return false;
-        ++at_;
         const FieldTable& table = tableOf(record.metaObject());
         const ZQElementTable& elements = record.elementTable();
         thread_local std::unordered_map<const FieldTable*, std::vector<KeySlot>> keyOrders;
         std::vector<KeySlot>& slots = keyOrders[&table];
         QVarLengthArray<Pending, 32> pending;
         QVarLengthArray<bool, 64> seen(table.fields.size(), false);
-        if (!take('}')) {
-            qsizetype index = 0;
-            do {
-                QByteArrayView key;
-                QByteArray escaped;
-                bool hasEscape = false;
-                if (!take('"') || !readStringBytes(key, escaped, hasEscape) || hasEscape || !take(':'))
-                    return false;
-                const qsizetype position = fieldOf(table, slots, index++, key);
-                if (position < 0) {
-                    if (!skipValue())
-                        return false;
-                    continue;
-                }
-                if (seen[position])
-                    return false;
-                seen[position] = true;
-                if (!readFieldValue(table.fields[position], elements, pending, position))
-                    return false;
-            } while (take(','));
-            if (!take('}'))
+        qsizetype index = 0;
+        const bool read = readSequence('}', [&] {
+            QByteArrayView key;
+            QByteArray escaped;
+            bool hasEscape = false;
+            if (!take('"') || !readStringBytes(key, escaped, hasEscape) || hasEscape || !take(':'))
                 return false;
-        }
-        --depth_;
+            const qsizetype position = fieldOf(table, slots, index++, key);
+            if (position < 0)
+                return skipValue();
+            if (seen[position])
+                return false;
+            seen[position] = true;
+            return readFieldValue(table.fields[position], elements, pending, position);
+        });
+        if (!read)
+            return false;
         // No field is read twice, so the fields' order is a strict one.
         QVarLengthArray<qsizetype, 32> order(pending.size());
         std::iota(order.begin(), order.end(), 0);
