@@ -6,7 +6,7 @@
 // coming back to it would.
 #include "foundation/AppConfig.h"
 #include "sdk/PerformanceAgent.h"
-#include "shell/AppDelegate.h"
+#include "composition/AppDelegate.h"
 #include "ui/UIApplication.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "shell/AppDelegate.h"
+#include "composition/AppDelegate.h"
 
 #include "foundation/AppConfig.h"
 #include "foundation/DebugLog.h"
@@ -23,7 +23,7 @@
 #include "server/ZQUtilities.h"
 #include "shell/ZQJoinCompanyViewController.h"
 #include "shell/ZQLoginOrRegisterViewController.h"
-#include "shell/ZQMainViewController.h"
+#include "composition/ZQMainViewController.h"
 #include "shell/ZQNewFeatureViewController.h"
 #include "shell/ZQNavigationController.h"
 #include "toolkit/UIViewTools.h"

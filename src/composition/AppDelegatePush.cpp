@@ -1,6 +1,6 @@
 // Pushed frames of the application delegate: the socket's text frames and
 // the "data" of push notifications go through one dispatcher.
-#include "shell/AppDelegate.h"
+#include "composition/AppDelegate.h"
 
 #include "foundation/DebugLog.h"
 #include "foundation/NotificationCenter.h"

@@ -1,6 +1,6 @@
 // The messenger's live session of the application delegate: one connection
 // to the push socket, its login and the frames the client sends.
-#include "shell/AppDelegate.h"
+#include "composition/AppDelegate.h"
 
 #include "foundation/AppConfig.h"
 #include "foundation/DebugLog.h"

@@ -1,5 +1,5 @@
 // The description alert of a version announced over the messenger's socket.
-#include "shell/AppDelegate.h"
+#include "composition/AppDelegate.h"
 
 #include "foundation/AppConfig.h"
 #include "foundation/DebugLog.h"

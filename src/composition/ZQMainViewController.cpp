@@ -1,4 +1,4 @@
-#include "shell/ZQMainViewController.h"
+#include "composition/ZQMainViewController.h"
 
 #include "crm/ZQCrmViewController.h"
 #include "fieldwork/ZQWorkHomeVIewController.h"
@@ -10,7 +10,7 @@
 #include "im/client/AccountDataManager.h"
 #include "profile/ZQProfileViewController.h"
 #include "server/TarnUserManager.h"
-#include "shell/UIColorExtension.h"
+#include "toolkit/UIColorExtension.h"
 #include "shell/ZQBaseViewController.h"
 #include "shell/ZQNavigationController.h"
 #include "ui/NSAttributedString.h"

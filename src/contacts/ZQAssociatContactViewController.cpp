@@ -15,7 +15,7 @@
 #include "records/ZQRecordMapper.h"
 #include "server/RefreshFlagTool.h"
 #include "server/ZQUtilities.h"
-#include "shell/AppDelegate.h"
+#include "composition/AppDelegate.h"
 #include "shell/ZQNothingView.h"
 #include "shell/ZQTitleButton.h"
 #include "toolkit/HudToast.h"

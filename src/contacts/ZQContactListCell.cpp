@@ -11,7 +11,7 @@
 #include "records/ZQCustomerModel.h"
 #include "server/TarnUserManager.h"
 #include "server/ZQUtilities.h"
-#include "shell/AppDelegate.h"
+#include "composition/AppDelegate.h"
 #include "toolkit/HudToast.h"
 #include "toolkit/UIAvatarImageView.h"
 #include "toolkit/Utils.h"

@@ -20,7 +20,7 @@
 #include "records/ZQCustomerModel.h"
 #include "records/ZQCustomerParamer.h"
 #include "server/TarnUserManager.h"
-#include "shell/AppDelegate.h"
+#include "composition/AppDelegate.h"
 #include "toolkit/HudToast.h"
 #include "toolkit/UIAvatarImageView.h"
 #include "toolkit/Utils.h"

@@ -6,7 +6,7 @@
 #include "records/ZQDRInfoResult.h"
 #include "records/ZQSaleAnalysisParamer.h"
 #include "toolkit/UIAvatarImageView.h"
-#include "shell/ZQLength.h"
+#include "toolkit/ZQLength.h"
 #include "toolkit/HudToast.h"
 #include "ui/ProgressHUD.h"
 #include "ui/RefreshFooter.h"

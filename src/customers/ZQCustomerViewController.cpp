@@ -15,7 +15,7 @@
 #include "server/TarnUserManager.h"
 #include "server/ZQLetChaNumUntil.h"
 #include "server/ZQUtilities.h"
-#include "shell/ZQLength.h"
+#include "toolkit/ZQLength.h"
 #include "toolkit/HudToast.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/UIAlertView.h"

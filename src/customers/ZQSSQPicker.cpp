@@ -2,8 +2,8 @@
 
 #include "foundation/Dispatch.h"
 #include "records/ProvinceModel.h"
-#include "server/PropertyList.h"
-#include "server/SandboxFile.h"
+#include "toolkit/PropertyList.h"
+#include "toolkit/SandboxFile.h"
 #include "ui/Style.h"
 #include "ui/UIButton.h"
 #include "ui/UILabel.h"

@@ -3,7 +3,7 @@
 #include "device/CLLocationManager.h"
 #include "foundation/AppConfig.h"
 #include "sdk/LocationService.h"
-#include "shell/AppDelegate.h"
+#include "composition/AppDelegate.h"
 #include "toolkit/Utils.h"
 #include "ui/UIAlertView.h"
 #include "ui/UIApplication.h"

@@ -7,7 +7,7 @@
 #include "photos/QMAssetsCollectionFooterView.h"
 #include "photos/QMPromptView.h"
 #include "photos/QMUtil.h"
-#include "shell/UIColorExtension.h"
+#include "toolkit/UIColorExtension.h"
 #include "ui/Style.h"
 #include "ui/UIApplication.h"
 #include "ui/UIBarButtonItem.h"

@@ -3,7 +3,7 @@
 #include "profile/ZQQQShareMgt.h"
 #include "profile/ZQWeiboShareMgt.h"
 #include "profile/ZQWeixinShareMgt.h"
-#include "shell/AppDelegate.h"
+#include "composition/AppDelegate.h"
 #include "toolkit/HudToast.h"
 #include "toolkit/Utils.h"
 

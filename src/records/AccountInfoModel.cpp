@@ -1,4 +1,4 @@
-#include "profile/AccountInfoModel.h"
+#include "records/AccountInfoModel.h"
 
 #include "records/ZQRecordKinds.h"
 #include "records/ZQRecordRegistry.h"

@@ -3,7 +3,7 @@
 #include "foundation/DebugLog.h"
 #include "server/SSQModelBase.h"
 #include "server/DatabaseQueue.h"
-#include "server/SandboxFile.h"
+#include "toolkit/SandboxFile.h"
 
 #include <mutex>
 

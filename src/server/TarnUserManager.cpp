@@ -7,7 +7,7 @@
 #include "foundation/NotificationCenter.h"
 #include "foundation/UserDefaults.h"
 #include "im/client/LoginService.h"
-#include "profile/AccountInfoModel.h"
+#include "records/AccountInfoModel.h"
 #include "records/CRMUser.h"
 #include "records/ZQCustomerModel.h"
 #include "records/ZQRecordMapper.h"

@@ -9,7 +9,7 @@
 #include "foundation/Error.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/UserDefaults.h"
-#include "profile/AccountInfoModel.h"
+#include "records/AccountInfoModel.h"
 #include "records/CRMUser.h"
 #include "server/ZQHttpTool.h"
 #include "toolkit/HudToast.h"

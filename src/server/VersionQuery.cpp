@@ -5,7 +5,7 @@
 #include "server/HttpExchange.h"
 #include "server/ReplyDecoding.h"
 #include "server/ZQUtilities.h"
-#include "shell/AppDelegate.h"
+#include "composition/AppDelegate.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -11,7 +11,7 @@
 #include "server/TarnUserManager.h"
 #include "server/TransportFailure.h"
 #include "server/ZQUtilities.h"
-#include "shell/AppDelegate.h"
+#include "composition/AppDelegate.h"
 #include "toolkit/CustomAlertView.h"
 #include "toolkit/HudToast.h"
 #include "toolkit/NSDictionaryGetValue.h"

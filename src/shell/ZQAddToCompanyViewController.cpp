@@ -6,7 +6,7 @@
 #include "server/TarnUserManager.h"
 #include "server/ZQUtilities.h"
 #include "shell/LoginStyle.h"
-#include "shell/UIColorExtension.h"
+#include "toolkit/UIColorExtension.h"
 #include "shell/ZQCompanyTool.h"
 #include "shell/ZQLoginViewController.h"
 #include "shell/ZQNothingView.h"

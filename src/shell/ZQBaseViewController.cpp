@@ -2,7 +2,7 @@
 
 #include "foundation/AppConfig.h"
 #include "foundation/Dispatch.h"
-#include "shell/UIColorExtension.h"
+#include "toolkit/UIColorExtension.h"
 #include "shell/ZQNothingView.h"
 #include "ui/UIApplication.h"
 #include "ui/UIBarButtonItem.h"

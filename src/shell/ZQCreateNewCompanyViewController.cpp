@@ -4,7 +4,7 @@
 #include "server/ZQUtilities.h"
 #include "shell/LoginStyle.h"
 #include "shell/ZQAddToCompanyViewController.h"
-#include "shell/ZQLength.h"
+#include "toolkit/ZQLength.h"
 #include "shell/ZQVerifyAndLoginViewController.h"
 #include "toolkit/HudToast.h"
 #include "ui/ResourceRegistry.h"

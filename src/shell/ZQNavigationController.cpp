@@ -1,7 +1,7 @@
 #include "shell/ZQNavigationController.h"
 
 #include "shell/UIBarButtonItemExtension.h"
-#include "shell/UIColorExtension.h"
+#include "toolkit/UIColorExtension.h"
 #include "shell/ZQBaseViewController.h"
 #include "ui/NSAttributedString.h"
 #include "ui/UIBarButtonItem.h"

@@ -3,7 +3,7 @@
 #include "foundation/DebugLog.h"
 #include "foundation/NotificationCenter.h"
 #include "shell/UIButtonEnlargeEdge.h"
-#include "shell/UIColorExtension.h"
+#include "toolkit/UIColorExtension.h"
 #include "ui/Style.h"
 #include "ui/UIButton.h"
 #include "ui/UIImageView.h"

@@ -1,4 +1,3 @@
 target_sources(crm PRIVATE
-    ZQMainViewController.h ZQMainViewController.cpp
     ZQNewFeatureViewController.h ZQNewFeatureViewController.cpp
 )

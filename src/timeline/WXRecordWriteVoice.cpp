@@ -10,7 +10,7 @@
 #include "shell/UIViewControllerHUD.h"
 #include "toolkit/HudToast.h"
 #include "toolkit/UITextViewPlaceholderLimit.h"
-#include "toolkit/UIVoiceToolbarView.h"
+#include "im/composer/UIVoiceToolbarView.h"
 #include "ui/Style.h"
 #include "ui/UIAlertView.h"
 #include "ui/UIButton.h"

@@ -1,6 +1,6 @@
 #include "timeline/WXTHModel.h"
 
-#include "shell/ZQLength.h"
+#include "toolkit/ZQLength.h"
 #include "toolkit/NSDictionaryGetValue.h"
 
 #include <QStringList>

@@ -2,7 +2,7 @@
 
 #include "foundation/Dispatch.h"
 #include "foundation/NotificationCenter.h"
-#include "shell/ZQLength.h"
+#include "toolkit/ZQLength.h"
 #include "toolkit/HudToast.h"
 #include "toolkit/NSStringSize.h"
 #include "ui/Keyboard.h"

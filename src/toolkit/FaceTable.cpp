@@ -1,7 +1,7 @@
 #include "toolkit/FaceTable.h"
 
-#include "server/PropertyList.h"
-#include "server/SandboxFile.h"
+#include "toolkit/PropertyList.h"
+#include "toolkit/SandboxFile.h"
 
 #include <QVariantList>
 #include <QVariantMap>

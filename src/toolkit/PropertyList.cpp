@@ -1,4 +1,4 @@
-#include "server/PropertyList.h"
+#include "toolkit/PropertyList.h"
 
 #include <QDateTime>
 #include <QXmlStreamReader>

@@ -1,8 +1,8 @@
-#include "server/SandboxFile.h"
+#include "toolkit/SandboxFile.h"
 
 #include "foundation/AppFolders.h"
 #include "foundation/DebugLog.h"
-#include "server/PropertyList.h"
+#include "toolkit/PropertyList.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,6 +1,6 @@
 #include "toolkit/UIAvatarImageView.h"
 
-#include "im/centre/UIShowModalView.h"
+#include "toolkit/UIShowModalView.h"
 #include "profile/ZQProfileViewController.h"
 #include "records/ZQCustomerModel.h"
 #include "toolkit/UIImageViewLoading.h"

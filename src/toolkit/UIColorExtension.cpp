@@ -1,4 +1,4 @@
-#include "shell/UIColorExtension.h"
+#include "toolkit/UIColorExtension.h"
 
 #include "toolkit/ColorParsing.h"
 

@@ -1,4 +1,4 @@
-#include "im/centre/UIShowModalView.h"
+#include "toolkit/UIShowModalView.h"
 
 #include "ui/Style.h"
 #include "ui/UIApplication.h"

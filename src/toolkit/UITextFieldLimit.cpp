@@ -1,7 +1,7 @@
 #include "toolkit/UITextFieldLimit.h"
 
 #include "foundation/NotificationCenter.h"
-#include "shell/ZQLength.h"
+#include "toolkit/ZQLength.h"
 
 namespace {
 

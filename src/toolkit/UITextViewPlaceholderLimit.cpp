@@ -1,7 +1,7 @@
 #include "toolkit/UITextViewPlaceholderLimit.h"
 
 #include "foundation/NotificationCenter.h"
-#include "shell/ZQLength.h"
+#include "toolkit/ZQLength.h"
 #include "ui/Style.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "toolkit/WJSegmentedControl.h"
 
 #include "foundation/DebugLog.h"
-#include "shell/UIColorExtension.h"
+#include "toolkit/UIColorExtension.h"
 #include "toolkit/WJScrollView.h"
 #include "ui/Style.h"
 #include "ui/TextMeasure.h"

@@ -1,4 +1,4 @@
-#include "shell/ZQLength.h"
+#include "toolkit/ZQLength.h"
 
 #include "toolkit/NSDictionaryGetValue.h"
 #include "ui/UITextField.h"

@@ -16,7 +16,7 @@
 #include "records/ZQCustomerModel.h"
 #include "server/RefreshFlagTool.h"
 #include "shell/ZQTitleButton.h"
-#include "shell/AppDelegate.h"
+#include "composition/AppDelegate.h"
 #include "toolkit/Utils.h"
 #include "ui/UILabel.h"
 

@@ -7,7 +7,7 @@
 #include "contacts/ZQNewContactBasiCell.h"
 #include "detail/ZQContactDetailViewController.h"
 #include "device/ABAddressBook.h"
-#include "shell/ZQMainViewController.h"
+#include "composition/ZQMainViewController.h"
 #include "ui/UINavigationController.h"
 
 #include <QBuffer>

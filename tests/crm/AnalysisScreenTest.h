@@ -13,7 +13,7 @@
 #include "records/ZQRecord.h"
 #include "server/HttpExchange.h"
 #include "server/TarnUserManager.h"
-#include "shell/AppDelegate.h"
+#include "composition/AppDelegate.h"
 #include "shell/ZQBaseViewController.h"
 #include "shell/ZQNavigationController.h"
 #include "ui/ProgressHUD.h"

@@ -4,7 +4,7 @@
 #include "im/client/ImHttpClient.h"
 #include "records/CRMUser.h"
 #include "shell/LoginFieldCell.h"
-#include "shell/ZQMainViewController.h"
+#include "composition/ZQMainViewController.h"
 #include "ui/UIButton.h"
 #include "ui/UILabel.h"
 #include "ui/UINavigationController.h"

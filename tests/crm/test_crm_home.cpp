@@ -13,7 +13,7 @@
 #include "crm/ZQSaleRankViewController.h"
 #include "customers/ZQCustomerListViewController.h"
 #include "deals/ZQBusinessListViewController.h"
-#include "shell/ZQMainViewController.h"
+#include "composition/ZQMainViewController.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/Style.h"
 #include "ui/UIButton.h"

@@ -28,7 +28,7 @@
 #include "sdk/GeoCodeSearch.h"
 #include "sdk/LocationService.h"
 #include "sdk/MapView.h"
-#include "shell/AppDelegate.h"
+#include "composition/AppDelegate.h"
 #include "toolkit/Utils.h"
 #include "toolkit/WJSegmentedControl.h"
 #include "foundation/NotificationCenter.h"

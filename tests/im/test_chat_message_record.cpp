@@ -7,7 +7,7 @@
 #include "im/store/FeedModel.h"
 #include "im/store/IMMessageModel.h"
 #include "im/store/ProfileModel.h"
-#include "shell/AppDelegate.h"
+#include "composition/AppDelegate.h"
 #include "toolkit/NSDataJSON.h"
 #include "ui/Style.h"
 #include "ui/UIApplication.h"

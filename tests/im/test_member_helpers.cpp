@@ -4,7 +4,7 @@
 
 #include "im/store/NSMutableArrayAddMember.h"
 #include "im/store/ProfileModel.h"
-#include "shell/AppDelegate.h"
+#include "composition/AppDelegate.h"
 #include "ui/UIApplication.h"
 #include "ui/UIScreen.h"
 

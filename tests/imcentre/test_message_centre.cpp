@@ -13,7 +13,7 @@
 #include "ui/UINavigationBar.h"
 #include "server/TarnUserManager.h"
 #include "pickers/ZQCompanyContactListController.h"
-#include "shell/AppDelegate.h"
+#include "composition/AppDelegate.h"
 #include "shell/ZQNothingView.h"
 #include "ui/UIImageView.h"
 #include "ui/UITableView.h"

@@ -9,7 +9,7 @@
 #include "im/client/LoginService.h"
 #include "im/store/ErrorModel.h"
 #include "im/store/UserModel.h"
-#include "shell/AppDelegate.h"
+#include "composition/AppDelegate.h"
 #include "ui/UIApplication.h"
 #include "ui/UIPresenter.h"
 #include "ui/UIViewController.h"

@@ -9,7 +9,7 @@
 #include "photos/GXImagePickerController.h"
 #include "toolkit/UIAppCollectionViewCell.h"
 #include "toolkit/UIMoreCollectionView.h"
-#include "toolkit/UIVoiceToolbarView.h"
+#include "im/composer/UIVoiceToolbarView.h"
 #include "toolkit/WaitViewUtil.h"
 #include "ui/ImageCache.h"
 #include "ui/UIButton.h"

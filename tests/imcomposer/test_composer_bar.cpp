@@ -4,7 +4,7 @@
 
 #include "im/choosers/UIGroupMembersSearchTableViewController.h"
 #include "toolkit/UIMoreCollectionView.h"
-#include "toolkit/UIVoiceToolbarView.h"
+#include "im/composer/UIVoiceToolbarView.h"
 #include "ui/UIButton.h"
 #include "ui/UIImage.h"
 #include "ui/UILabel.h"

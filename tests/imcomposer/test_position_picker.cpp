@@ -6,7 +6,7 @@
 #include "device/CLLocationManager.h"
 #include "im/composer/MPKMapViewController.h"
 #include "sdk/LocationService.h"
-#include "shell/AppDelegate.h"
+#include "composition/AppDelegate.h"
 #include "toolkit/UIMoreCollectionView.h"
 #include "ui/UIImageView.h"
 #include "ui/UILabel.h"

@@ -3,7 +3,7 @@
 #include "CrmTest.h"
 #include "RecordJson.h"
 
-#include "profile/AccountInfoModel.h"
+#include "records/AccountInfoModel.h"
 #include "records/CRMUser.h"
 #include "records/ZQCustomerParamer.h"
 #include "records/ZQFrontPageParamModel.h"

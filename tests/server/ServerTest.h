@@ -9,7 +9,7 @@
 #include "foundation/Keychain.h"
 #include "server/HttpExchange.h"
 #include "server/TarnUserManager.h"
-#include "shell/AppDelegate.h"
+#include "composition/AppDelegate.h"
 #include "toolkit/CustomAlertView.h"
 #include "toolkit/HudToast.h"
 #include "ui/ProgressHUD.h"

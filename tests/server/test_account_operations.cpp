@@ -7,7 +7,7 @@
 
 #include "foundation/DebugLog.h"
 #include "foundation/UserDefaults.h"
-#include "profile/AccountInfoModel.h"
+#include "records/AccountInfoModel.h"
 #include "records/CRMUser.h"
 
 #include <QJsonArray>

@@ -3,7 +3,7 @@
 #include "ServerTest.h"
 #include "foundation/AppConfig.h"
 #include "foundation/UserDefaults.h"
-#include "server/SandboxFile.h"
+#include "toolkit/SandboxFile.h"
 #include "server/ZQUtilities.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/UIButton.h"

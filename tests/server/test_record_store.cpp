@@ -8,7 +8,7 @@
 #include "records/ZQFrontPageParamModel.h"
 #include "records/ZQRecordMapper.h"
 #include "server/DatabaseQueue.h"
-#include "server/SandboxFile.h"
+#include "toolkit/SandboxFile.h"
 #include "server/TarnDBManager.h"
 #include "server/TarnUserManager.h"
 #include "server/ZQCompanyContactManager.h"

@@ -2,8 +2,8 @@
 #include "CrmTest.h"
 #include "foundation/AppFolders.h"
 #include "foundation/DebugLog.h"
-#include "server/PropertyList.h"
-#include "server/SandboxFile.h"
+#include "toolkit/PropertyList.h"
+#include "toolkit/SandboxFile.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -21,7 +21,7 @@
 #include "server/TarnUserManager.h"
 #include "server/VersionQuery.h"
 #include "server/ZQHttpTool.h"
-#include "shell/AppDelegate.h"
+#include "composition/AppDelegate.h"
 #include "shell/ZQJoinCompanyViewController.h"
 #include "shell/ZQLoginOrRegisterViewController.h"
 #include "shell/ZQNavigationController.h"

@@ -15,7 +15,7 @@
 #include "shell/ZQJoinCompanyViewController.h"
 #include "shell/ZQLoginOrRegisterViewController.h"
 #include "shell/ZQLoginViewController.h"
-#include "shell/ZQMainViewController.h"
+#include "composition/ZQMainViewController.h"
 #include "shell/ZQNavigationController.h"
 #include "shell/ZQRegisterViewController.h"
 #include "shell/ZQSimulatExpeienceViewController.h"

@@ -1,6 +1,6 @@
 #include "../ui/UiFixture.h"
 #include "foundation/AppConfig.h"
-#include "shell/UIColorExtension.h"
+#include "toolkit/UIColorExtension.h"
 #include "shell/ZQBaseViewController.h"
 #include "shell/ZQNavigationController.h"
 #include "shell/ZQNothingView.h"

@@ -13,7 +13,7 @@
 #include "profile/ZQProfileViewController.h"
 #include "server/TarnUserManager.h"
 #include "shell/ZQBaseViewController.h"
-#include "shell/ZQMainViewController.h"
+#include "composition/ZQMainViewController.h"
 #include "shell/ZQNavigationController.h"
 #include "ui/NSAttributedString.h"
 #include "ui/ResourceRegistry.h"

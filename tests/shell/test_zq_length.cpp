@@ -1,5 +1,5 @@
 #include "CrmTest.h"
-#include "shell/ZQLength.h"
+#include "toolkit/ZQLength.h"
 #include "ui/UITextField.h"
 
 #include <QLocale>

@@ -20,7 +20,7 @@
 #include "sdk/WeChatApi.h"
 #include "sdk/WeiboApi.h"
 #include "server/TarnUserManager.h"
-#include "shell/AppDelegate.h"
+#include "composition/AppDelegate.h"
 
 #include <QCoreApplication>
 #include <QDir>

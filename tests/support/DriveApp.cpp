@@ -8,7 +8,7 @@
 #include "foundation/UserDefaults.h"
 #include "sdk/PerformanceAgent.h"
 #include "server/HttpExchange.h"
-#include "shell/AppDelegate.h"
+#include "composition/AppDelegate.h"
 #include "ui/ScreenDisplay.h"
 #include "ui/UIApplication.h"
 #include "ui/UINavigationController.h"

@@ -26,7 +26,7 @@
 #include "foundation/UserDefaults.h"
 #include "im/client/ImHttpClient.h"
 #include "im/store/ProfileModel.h"
-#include "shell/AppDelegate.h"
+#include "composition/AppDelegate.h"
 #include "toolkit/Utils.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/UIApplication.h"

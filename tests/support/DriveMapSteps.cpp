@@ -14,7 +14,7 @@
 #include "records/ZQCustomerModel.h"
 #include "sdk/LocationService.h"
 #include "sdk/MapAnnotationView.h"
-#include "shell/AppDelegate.h"
+#include "composition/AppDelegate.h"
 #include "toolkit/Utils.h"
 #include "ui/UIButton.h"
 

@@ -15,7 +15,7 @@
 #include "im/client/ImHttpClient.h"
 #include "server/HttpExchange.h"
 #include "server/TarnUserManager.h"
-#include "shell/AppDelegate.h"
+#include "composition/AppDelegate.h"
 #include "ui/UIApplication.h"
 #include "ui/UIPresenter.h"
 #include "ui/UIWindow.h"

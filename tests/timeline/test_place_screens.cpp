@@ -12,7 +12,7 @@
 #include "sdk/MapGeometry.h"
 #include "sdk/MapView.h"
 #include "sdk/PoiSearch.h"
-#include "shell/AppDelegate.h"
+#include "composition/AppDelegate.h"
 #include "timeline/WXLocationController.h"
 #include "timeline/WXRecordWriteController.h"
 #include "toolkit/Utils.h"

@@ -1,7 +1,7 @@
 #include "../ui/UiFixture.h"
 #include "AvatarImages.h"
 #include "FakeBackend.h"
-#include "im/centre/UIShowModalView.h"
+#include "toolkit/UIShowModalView.h"
 #include "profile/ZQProfileViewController.h"
 #include "records/ZQCustomerModel.h"
 #include "toolkit/UIAvatarImageView.h"

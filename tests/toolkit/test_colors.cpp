@@ -1,6 +1,6 @@
 #include "CrmTest.h"
 #include "toolkit/ColorParsing.h"
-#include "shell/UIColorExtension.h"
+#include "toolkit/UIColorExtension.h"
 #include "toolkit/UIColorHex.h"
 #include "toolkit/UIColorRGBA.h"
 #include "toolkit/UIToolUtil.h"

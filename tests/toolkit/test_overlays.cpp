@@ -1,6 +1,6 @@
 #include "../ui/UiScreenTest.h"
 #include "NotificationSpy.h"
-#include "im/centre/UIShowModalView.h"
+#include "toolkit/UIShowModalView.h"
 #include "toolkit/RZAvatarBrowser.h"
 #include "ui/Style.h"
 #include "ui/UIButton.h"

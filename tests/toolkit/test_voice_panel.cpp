@@ -7,7 +7,7 @@
 #include "device/ScriptedAudioInput.h"
 #include "device/WavFile.h"
 #include "foundation/AppConfig.h"
-#include "toolkit/UIVoiceToolbarView.h"
+#include "im/composer/UIVoiceToolbarView.h"
 #include "toolkit/YPVoiceRecordHUD.h"
 #include "ui/CircularProgressView.h"
 #include "ui/UIButton.h"

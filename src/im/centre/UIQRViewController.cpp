@@ -12,7 +12,7 @@
 #include "im/client/CmdBase.h"
 #include "im/client/CommandProcessor.h"
 #include "im/store/UserModel.h"
-#include "shell/AppDelegate.h"
+#include "composition/AppDelegate.h"
 #include "toolkit/UIAlterUtil.h"
 #include "toolkit/Utils.h"
 #include "toolkit/WaitViewUtil.h"

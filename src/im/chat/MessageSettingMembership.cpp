@@ -15,7 +15,7 @@
 #include "im/store/ProfileModel.h"
 #include "pickers/ZQCompanyContactListController.h"
 #include "records/ZQCustomerModel.h"
-#include "shell/AppDelegate.h"
+#include "composition/AppDelegate.h"
 #include "toolkit/Utils.h"
 #include "toolkit/WaitViewUtil.h"
 #include "ui/UIAlertView.h"

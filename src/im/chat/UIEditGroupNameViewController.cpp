@@ -4,7 +4,7 @@
 #include "im/chat/UIMessageDialogViewController.h"
 #include "im/client/AImService.h"
 #include "im/store/BaseModel.h"
-#include "shell/UIColorExtension.h"
+#include "toolkit/UIColorExtension.h"
 #include "toolkit/UIViewHudToast.h"
 #include "toolkit/WaitViewUtil.h"
 #include "ui/ResourceRegistry.h"

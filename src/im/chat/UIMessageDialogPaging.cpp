@@ -8,7 +8,7 @@
 #include "im/store/ErrorModel.h"
 #include "im/store/IMMessageModel.h"
 #include "im/store/ProfileModel.h"
-#include "shell/AppDelegate.h"
+#include "composition/AppDelegate.h"
 #include "toolkit/Utils.h"
 #include "toolkit/WaitViewUtil.h"
 #include "ui/RefreshComponent.h"

@@ -11,7 +11,7 @@
 #include "im/store/IMMessageModel.h"
 #include "im/store/NSMutableArrayAddMember.h"
 #include "im/store/ProfileModel.h"
-#include "shell/AppDelegate.h"
+#include "composition/AppDelegate.h"
 #include "toolkit/NSDictionaryGetValue.h"
 #include "toolkit/Utils.h"
 #include "toolkit/WaitViewUtil.h"

@@ -2,7 +2,7 @@
 
 #include "foundation/DebugLog.h"
 #include "im/store/IMMessageModel.h"
-#include "shell/UIColorExtension.h"
+#include "toolkit/UIColorExtension.h"
 #include "toolkit/UIAvatarImageView.h"
 #include "toolkit/UINameLabel.h"
 #include "toolkit/Utils.h"

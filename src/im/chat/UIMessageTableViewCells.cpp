@@ -3,7 +3,7 @@
 #include "im/composer/BigImageShowScrollViewController.h"
 #include "im/composer/KRVVoiceView.h"
 #include "im/store/IMMessageModel.h"
-#include "shell/UIColorExtension.h"
+#include "toolkit/UIColorExtension.h"
 #include "toolkit/UIAvatarImageView.h"
 #include "ui/ImageDownloader.h"
 #include "toolkit/VKRichTextView.h"

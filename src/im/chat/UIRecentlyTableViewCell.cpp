@@ -2,7 +2,7 @@
 
 #include "im/chat/UIBadageView.h"
 #include "im/store/IMUnreadMessage.h"
-#include "shell/UIColorExtension.h"
+#include "toolkit/UIColorExtension.h"
 #include "toolkit/UIGroupAvatarImageView.h"
 #include "toolkit/Utils.h"
 #include "ui/NSAttributedString.h"

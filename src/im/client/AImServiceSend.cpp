@@ -8,7 +8,7 @@
 #include "im/store/BaseModel.h"
 #include "im/store/ProfileModel.h"
 #include "server/ZQUtilities.h"
-#include "shell/AppDelegate.h"
+#include "composition/AppDelegate.h"
 #include "toolkit/NSDictionaryGetValue.h"
 #include "toolkit/Utils.h"
 

@@ -6,7 +6,7 @@
 #include "foundation/UserDefaults.h"
 #include "im/client/CmdBase.h"
 #include "im/store/ProfileModel.h"
-#include "shell/AppDelegate.h"
+#include "composition/AppDelegate.h"
 #include "toolkit/Utils.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "im/store/ErrorModel.h"
 #include "im/store/ProfileModel.h"
 #include "im/store/UserModel.h"
-#include "shell/AppDelegate.h"
+#include "composition/AppDelegate.h"
 #include "toolkit/NSDictionaryGetValue.h"
 #include "toolkit/Utils.h"
 

@@ -16,7 +16,7 @@
 #include "im/store/UserModel.h"
 #include "server/StoredSecrets.h"
 #include "server/ZQUtilities.h"
-#include "shell/AppDelegate.h"
+#include "composition/AppDelegate.h"
 #include "server/ZQDBTool.h"
 #include "toolkit/NSDictionaryGetValue.h"
 #include "toolkit/Utils.h"

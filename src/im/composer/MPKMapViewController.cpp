@@ -3,7 +3,7 @@
 #include "crm/ZQCRMTool.h"
 #include "records/ZQDRInfoResult.h"
 #include "records/ZQFrontPageParamModel.h"
-#include "shell/AppDelegate.h"
+#include "composition/AppDelegate.h"
 #include "toolkit/HudToast.h"
 #include "toolkit/Utils.h"
 #include "ui/KeyboardAvoidanceManager.h"

@@ -8,7 +8,7 @@
 #include "toolkit/FaceTable.h"
 #include "toolkit/UIImageTintColor.h"
 #include "toolkit/UIMoreCollectionView.h"
-#include "toolkit/UIVoiceToolbarView.h"
+#include "im/composer/UIVoiceToolbarView.h"
 #include "toolkit/WaitViewUtil.h"
 #include "ui/Keyboard.h"
 #include "ui/ResourceRegistry.h"

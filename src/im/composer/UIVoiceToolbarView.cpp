@@ -1,4 +1,4 @@
-#include "toolkit/UIVoiceToolbarView.h"
+#include "im/composer/UIVoiceToolbarView.h"
 
 #include "device/AVAudioSession.h"
 #include "device/RecordPermission.h"

@@ -3,7 +3,7 @@
 #include "im/store/DBUtil.h"
 #include "im/store/FeedModel.h"
 #include "im/store/ProfileModel.h"
-#include "shell/AppDelegate.h"
+#include "composition/AppDelegate.h"
 #include "toolkit/FaceLabel.h"
 #include "toolkit/NSDataJSON.h"
 #include "toolkit/Utils.h"

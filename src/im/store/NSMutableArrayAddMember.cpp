@@ -2,7 +2,7 @@
 
 #include "im/store/BaseModel.h"
 #include "im/store/ProfileModel.h"
-#include "shell/AppDelegate.h"
+#include "composition/AppDelegate.h"
 #include "toolkit/NSDictionaryGetValue.h"
 #include "toolkit/Utils.h"
 #include "ui/UIScreen.h"
