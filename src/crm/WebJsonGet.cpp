@@ -2,7 +2,7 @@
 
 #include "foundation/DebugLog.h"
 #include "server/HttpExchange.h"
-#include "server/ReplyDecoding.h"
+#include "toolkit/ReplyDecoding.h"
 #include "server/TransportFailure.h"
 #include "server/ZQHttpTool.h"
 

@@ -3,7 +3,7 @@
 #include "foundation/AppConfig.h"
 #include "foundation/Dispatch.h"
 #include "server/HttpExchange.h"
-#include "server/ReplyDecoding.h"
+#include "toolkit/ReplyDecoding.h"
 #include "server/ZQUtilities.h"
 #include "composition/AppDelegate.h"
 

@@ -6,7 +6,7 @@
 #include "foundation/Dispatch.h"
 #include "records/ZQRecordMapper.h"
 #include "server/HttpExchange.h"
-#include "server/ReplyDecoding.h"
+#include "toolkit/ReplyDecoding.h"
 #include "server/TarnApiError.h"
 #include "server/TarnUserManager.h"
 #include "server/TransportFailure.h"

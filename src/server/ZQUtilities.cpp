@@ -5,7 +5,7 @@
 #include "foundation/DebugLog.h"
 #include "foundation/UserDefaults.h"
 #include "toolkit/PropertyList.h"
-#include "server/ReplyDecoding.h"
+#include "toolkit/ReplyDecoding.h"
 #include "toolkit/SandboxFile.h"
 #include "server/VersionQuery.h"
 #include "composition/AppDelegate.h"

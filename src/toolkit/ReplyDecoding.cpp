@@ -1,4 +1,4 @@
-#include "server/ReplyDecoding.h"
+#include "toolkit/ReplyDecoding.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

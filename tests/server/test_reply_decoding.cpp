@@ -1,7 +1,7 @@
 // Decoding the CRM "data" member: Base64, inflate with its 32 MiB cap, JSON.
 #include "TestCompression.h"
 #include "server/HttpExchange.h"
-#include "server/ReplyDecoding.h"
+#include "toolkit/ReplyDecoding.h"
 #include "server/TransportFailure.h"
 #include "server/ZQHttpTool.h"
 
