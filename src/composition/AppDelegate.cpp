@@ -105,13 +105,7 @@ AppDelegate::~AppDelegate()
 
 QVariant AppDelegate::getValue(const QString& key)
 {
-    // The IM session's secrets are keychain items, never user defaults.
-    if (AImService::isSessionSecret(key)) {
-        const QString secret = AImService::storedSessionValue(key);
-        return secret.isNull() ? QVariant(QStringLiteral("0")) : QVariant(secret);
-    }
-    const QVariant value = UserDefaults::standard().objectForKey(key);
-    return value.isValid() ? value : QVariant(QStringLiteral("0"));
+    return AImService::storedValue(key);
 }
 
 bool AppDelegate::boolForKey(const QString& key) { return UserDefaults::standard().boolForKey(key); }
@@ -185,6 +179,8 @@ std::shared_ptr<UserModel> AppDelegate::userModel()
 }
 
 void AppDelegate::setUserModel(std::shared_ptr<UserModel> model) { userModel_ = std::move(model); }
+
+QString AppDelegate::qzId() { return userModel()->qz_id().toString(); }
 
 std::shared_ptr<ProfileModel> AppDelegate::profileModel()
 {

@@ -2,6 +2,7 @@
 
 #include "device/RemoteNotificationCenter.h"
 #include "sdk/WeChatApi.h"
+#include "toolkit/AppContext.h"
 #include "ui/UIAlertView.h"
 #include "ui/UIApplicationDelegate.h"
 
@@ -29,7 +30,8 @@ class AppDelegate final : public QObject,
                           public UIApplicationDelegate,
                           public UIAlertViewDelegate,
                           public WeChatApiDelegate,
-                          public RemoteNotificationDelegate {
+                          public RemoteNotificationDelegate,
+                          public AppContext {
     Q_OBJECT
 public:
     explicit AppDelegate(QObject* parent = nullptr);
@@ -58,7 +60,7 @@ public:
 
     // --- Fields.
     UIWindow* window() const override;
-    LocationService* locationService() const;
+    LocationService* locationService() const override;
     MapManager* mapManager() const;
     bool isRun() const { return isRun_; }
     bool isBackground = false;
@@ -71,14 +73,14 @@ public:
     // Which chat service a share in progress went to (1/2 QQ, 3 Weibo, 4/5
     // WeChat, 0 none); it routes the next callback address.
     qint64 shareType() const { return shareType_; }
-    void setShareType(qint64 type) { shareType_ = type; }
+    void setShareType(qint64 type) override { shareType_ = type; }
     QString appUrl;
 
     // The version service's "info" list of the last successful version
     // query: [version, alert title, alert text, update page address]. Empty
     // until a query has answered.
     QVariantList updateMessage() const;
-    void setUpdateMessage(const QVariantList& message);
+    void setUpdateMessage(const QVariantList& message) override;
 
     // The messenger's account record. Read lazily: when the field is empty
     // the getter builds the record from the stored login result (with the
@@ -86,11 +88,12 @@ public:
     // nothing stored the record has no token and no user id. The account
     // store sets it after a login and empties it after a space change or a
     // logout so that the next read rebuilds it.
-    std::shared_ptr<UserModel> userModel();
-    void setUserModel(std::shared_ptr<UserModel> model);
+    std::shared_ptr<UserModel> userModel() override;
+    void setUserModel(std::shared_ptr<UserModel> model) override;
+    QString qzId() override;
     // The own profile record, built the same way from the stored profile.
-    std::shared_ptr<ProfileModel> profileModel();
-    void setProfileModel(std::shared_ptr<ProfileModel> model);
+    std::shared_ptr<ProfileModel> profileModel() override;
+    void setProfileModel(std::shared_ptr<ProfileModel> model) override;
 
     // --- Application callbacks.
     bool willFinishLaunchingWithOptions(UIApplication& application, const QVariantMap& options);
@@ -131,8 +134,8 @@ public:
     // socket. A failed, closed or refused connection restarts it after a
     // delay (1 s doubling to 60 s, 1 s again once a login is accepted).
     // Without a stored messenger account and token nothing starts.
-    void imStart();
-    void imStop();
+    void imStart() override;
+    void imStop() override;
     void imInit();
     void stopNotice();
     void logoutMsg();
@@ -140,7 +143,7 @@ public:
     void reloginMsg();
     // "<key>-<space id>-<user id>" of the current account.
     QString updateKeyString(const QString& key);
-    KPLWebSocketOperation* websocket() const;
+    KPLWebSocketOperation* websocket() const override;
     // The delay of the next scheduled restart, and whether one is pending.
     double restartDelay() const { return restartDelay_; }
     bool restartPending() const;

@@ -15,7 +15,7 @@
 #include "records/ZQRecordMapper.h"
 #include "server/RefreshFlagTool.h"
 #include "server/ZQUtilities.h"
-#include "composition/AppDelegate.h"
+#include "toolkit/AppContext.h"
 #include "shell/ZQNothingView.h"
 #include "shell/ZQTitleButton.h"
 #include "toolkit/HudToast.h"
@@ -58,7 +58,7 @@ QString idOf(const QVariant& row)
 // The user's own entry of a call's chosen list.
 QVariant userEntry(bool avatarField)
 {
-    AppDelegate* delegate = Utils::appDelegate();
+    AppContext* delegate = Utils::appDelegate();
     const auto profile = delegate ? delegate->profileModel() : nullptr;
     auto me = std::make_shared<ZQContactModel>();
     if (profile) {

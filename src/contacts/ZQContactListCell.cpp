@@ -11,7 +11,7 @@
 #include "records/ZQCustomerModel.h"
 #include "server/TarnUserManager.h"
 #include "server/ZQUtilities.h"
-#include "composition/AppDelegate.h"
+#include "toolkit/AppContext.h"
 #include "toolkit/HudToast.h"
 #include "toolkit/UIAvatarImageView.h"
 #include "toolkit/Utils.h"
@@ -328,7 +328,7 @@ void ZQContactListCell::chooseCallEntry(const QString& title)
             logCallOrText(true);
         return;
     }
-    AppDelegate* delegate = Utils::appDelegate();
+    AppContext* delegate = Utils::appDelegate();
     const std::shared_ptr<ProfileModel> profile = delegate ? delegate->profileModel() : nullptr;
     const QString ownMobile = profile ? BaseModel::textValue(profile->mobile()) : QString();
     if (ownMobile.isEmpty()) {

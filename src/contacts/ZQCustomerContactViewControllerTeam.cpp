@@ -20,7 +20,7 @@
 #include "records/ZQCustomerModel.h"
 #include "records/ZQCustomerParamer.h"
 #include "server/TarnUserManager.h"
-#include "composition/AppDelegate.h"
+#include "toolkit/AppContext.h"
 #include "toolkit/HudToast.h"
 #include "toolkit/UIAvatarImageView.h"
 #include "toolkit/Utils.h"
@@ -54,7 +54,7 @@ QList<RecordPtr> recordsOf(const QVariantList& rows)
 
 std::shared_ptr<ProfileModel> userProfile()
 {
-    AppDelegate* delegate = Utils::appDelegate();
+    AppContext* delegate = Utils::appDelegate();
     return delegate ? delegate->profileModel() : nullptr;
 }
 
@@ -264,7 +264,7 @@ void ZQCustomerContactViewController::pushIMQunLiao()
     if (members.size() == 2) {
         QVariantList others = members;
         others.removeIf([&loginId](const QVariant& m) { return idOf(m) == loginId; });
-        AppDelegate* delegate = Utils::appDelegate();
+        AppContext* delegate = Utils::appDelegate();
         const auto account = delegate ? delegate->userModel() : nullptr;
         const QString accountId = account ? BaseModel::textValue(account->user_id()) : QString();
         const auto other = others.isEmpty() ? nullptr : recordCast<ZQPersonModel>(others.first());

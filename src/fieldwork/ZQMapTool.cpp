@@ -3,7 +3,7 @@
 #include "device/CLLocationManager.h"
 #include "foundation/AppConfig.h"
 #include "sdk/LocationService.h"
-#include "composition/AppDelegate.h"
+#include "toolkit/AppContext.h"
 #include "toolkit/Utils.h"
 #include "ui/UIAlertView.h"
 #include "ui/UIApplication.h"
@@ -39,13 +39,13 @@ LocationService* ZQMapTool::getMPKLocationService()
 {
     if (CLLocationManager::authorizationStatus() == CLAuthorizationStatus::Denied)
         warnDenied();
-    AppDelegate* delegate = Utils::appDelegate();
+    AppContext* delegate = Utils::appDelegate();
     return delegate ? delegate->locationService() : nullptr;
 }
 
 void ZQMapTool::setMPKLocationServiceDelegate(LocationServiceDelegate* delegate)
 {
-    AppDelegate* app = Utils::appDelegate();
+    AppContext* app = Utils::appDelegate();
     if (LocationService* service = app ? app->locationService() : nullptr)
         service->setDelegate(delegate);
 }

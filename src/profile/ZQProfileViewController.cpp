@@ -1,12 +1,29 @@
 #include "profile/ZQProfileViewController.h"
 
 #include "foundation/NotificationCenter.h"
+#include "records/ZQCustomerModel.h"
+#include "toolkit/UIAvatarImageView.h"
 #include "ui/ResourceRegistry.h"
 
 namespace {
 
 const ResourceRegistry::ScreenRegistration kRegistration(QString::fromLatin1(ZQProfileViewController::kResourceName),
                                                          [] { return new ZQProfileViewController; });
+
+// A tap on a person's avatar opens this screen for that person.
+[[maybe_unused]] const bool kAvatarTarget = [] {
+    UIAvatarImageView::setUserScreenFactory([](const QString& userId) -> UIViewController* {
+        auto* profile = qobject_cast<ZQProfileViewController*>(
+            ResourceRegistry::shared().instantiateScreen(QString::fromLatin1(ZQProfileViewController::kResourceName)));
+        if (!profile)
+            return nullptr;
+        auto user = std::make_shared<ZQContactModel>();
+        user->setID(userId);
+        profile->setUser(user);
+        return profile;
+    });
+    return true;
+}();
 
 } // namespace
 

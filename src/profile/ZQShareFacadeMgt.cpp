@@ -3,7 +3,7 @@
 #include "profile/ZQQQShareMgt.h"
 #include "profile/ZQWeiboShareMgt.h"
 #include "profile/ZQWeixinShareMgt.h"
-#include "composition/AppDelegate.h"
+#include "toolkit/AppContext.h"
 #include "toolkit/HudToast.h"
 #include "toolkit/Utils.h"
 
@@ -39,7 +39,7 @@ ZQWeixinShareMgt* ZQShareFacadeMgt::WeixinShareMgt()
 
 void ZQShareFacadeMgt::finishShare(bool succeeded, bool cancelled)
 {
-    if (AppDelegate* delegate = Utils::appDelegate())
+    if (AppContext* delegate = Utils::appDelegate())
         delegate->setShareType(0);
     if (succeeded)
         HudToast::showSuccess(QStringLiteral("分享成功"));

@@ -6,11 +6,11 @@
 #include "foundation/Keychain.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/UserDefaults.h"
-#include "im/client/LoginService.h"
 #include "records/AccountInfoModel.h"
 #include "records/CRMUser.h"
 #include "records/ZQCustomerModel.h"
 #include "records/ZQRecordMapper.h"
+#include "server/MessengerAccount.h"
 #include "server/StoredSecrets.h"
 #include "toolkit/NSDictionaryGetValue.h"
 
@@ -286,7 +286,8 @@ void TarnUserManager::logoutAccount()
     defaults.removeObjectForKey(key(kCompanyListKey));
     defaults.synchronize();
     // The observers of "loginOrLogout" must find the messenger logged out too.
-    LoginService::logoutAccount();
+    if (const auto& logout = MessengerAccount::shared().logoutAccount)
+        logout();
     NotificationCenter::defaultCenter().post(key(kLoginOrLogoutNotification));
 }
 

@@ -5,9 +5,9 @@
 #include "foundation/AppConfig.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/UserDefaults.h"
-#include "im/client/LoginService.h"
 #include "records/CRMUser.h"
 #include "records/ZQRecordMapper.h"
+#include "server/MessengerAccount.h"
 #include "server/ZQDBTool.h"
 #include "toolkit/HudToast.h"
 #include "toolkit/NSDictionaryGetValue.h"
@@ -45,7 +45,8 @@ void TarnUserManager::storeLogin(const Login& login, StoreOrder order)
     storeCompanyList(login.data.value(QString::fromLatin1(kCompanyListKey)));
     if (order == StoreOrder::TokenLast)
         storeToken(token);
-    LoginService::saveUserLogin(login.userName, login.password, login.data);
+    if (const auto& save = MessengerAccount::shared().saveUserLogin)
+        save(login.userName, login.password, login.data);
 }
 
 bool TarnUserManager::hasPendingLogin() const
@@ -203,7 +204,8 @@ void TarnUserManager::switchSpaceWithQzId(const QString& qzId, Success succeed, 
             const QString newToken = text(reply, "access_token");
             storeToken(newToken.isEmpty() ? loginUserToken() : newToken);
             ZQDBTool::deleteDB();
-            LoginService::switchSpace(qzId);
+            if (const auto& switchSpace = MessengerAccount::shared().switchSpace)
+                switchSpace(qzId);
             succeed(value);
         },
         failure);
@@ -231,7 +233,8 @@ void TarnUserManager::getRestTarnDemoGetAccessTokenWithParam(const std::shared_p
             storeCompanyList(data.value(QString::fromLatin1(kCompanyListKey)));
             storeToken(text(data, "access_token"));
             const QVariantMap loginInfo = data.value(QStringLiteral("login_info")).toMap();
-            LoginService::saveUserLogin(text(loginInfo, "loginname"), text(loginInfo, "password"), data);
+            if (const auto& save = MessengerAccount::shared().saveUserLogin)
+                save(text(loginInfo, "loginname"), text(loginInfo, "password"), data);
             UserDefaults::standard().setObject(QString::fromLatin1(kSimulateExperienceKey), QStringLiteral("1"));
             NotificationCenter::defaultCenter().post(QString::fromLatin1(kLoginOrLogoutNotification), data);
             succeed(data);

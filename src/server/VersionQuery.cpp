@@ -5,7 +5,7 @@
 #include "server/HttpExchange.h"
 #include "toolkit/ReplyDecoding.h"
 #include "server/ZQUtilities.h"
-#include "composition/AppDelegate.h"
+#include "toolkit/AppContext.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -65,7 +65,7 @@ void answer(const QPointer<QObject>& context, bool hadContext,
 {
     bool newer = false;
     if (info) {
-        if (AppDelegate* delegate = ZQUtilities::appDelegate())
+        if (AppContext* delegate = ZQUtilities::appDelegate())
             delegate->setUpdateMessage(*info);
         const QVariant published = info->value(0);
         if (published.typeId() == QMetaType::QString)

@@ -11,7 +11,7 @@
 #include "server/TarnUserManager.h"
 #include "server/TransportFailure.h"
 #include "server/ZQUtilities.h"
-#include "composition/AppDelegate.h"
+#include "toolkit/AppContext.h"
 #include "toolkit/CustomAlertView.h"
 #include "toolkit/HudToast.h"
 #include "toolkit/NSDictionaryGetValue.h"
@@ -117,7 +117,8 @@ Error ownError(ZQHttpTool::ErrorCode code)
 
 void showForcedUpdate(const QString& message)
 {
-    auto* alert = new UIAlertView(kForcedUpdateTitle, message, ZQUtilities::appDelegate(), QString(),
+    auto* alert = new UIAlertView(kForcedUpdateTitle, message,
+                                  dynamic_cast<UIAlertViewDelegate*>(ZQUtilities::appDelegate()), QString(),
                                   {kForcedUpdateButton});
     alert->setTag(ZQHttpTool::kForcedUpdateAlertTag);
     alert->show();

@@ -8,8 +8,8 @@
 #include "toolkit/ReplyDecoding.h"
 #include "toolkit/SandboxFile.h"
 #include "server/VersionQuery.h"
-#include "composition/AppDelegate.h"
 #include "toolkit/HudToast.h"
+#include "toolkit/Utils.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/UIApplication.h"
 #include "ui/UIButton.h"
@@ -24,10 +24,7 @@
 #include <QJsonDocument>
 #include <QUrl>
 
-AppDelegate* ZQUtilities::appDelegate()
-{
-    return dynamic_cast<AppDelegate*>(UIApplication::sharedApplication().delegate());
-}
+AppContext* ZQUtilities::appDelegate() { return Utils::appDelegate(); }
 
 UIViewController* ZQUtilities::getCurrentVC()
 {
@@ -247,12 +244,7 @@ bool ZQUtilities::writeDictionary(const QVariantMap& dictionary, const QString& 
 
 QByteArray ZQUtilities::toJSONData(const QVariant& object)
 {
-    const int type = object.typeId();
-    if (type != QMetaType::QVariantMap && type != QMetaType::QVariantList &&
-        type != QMetaType::QStringList)
-        return {};
-    const QByteArray json = QJsonDocument::fromVariant(object).toJson(QJsonDocument::Indented);
-    return json.isEmpty() ? QByteArray() : json;
+    return Utils::toJSONData(object);
 }
 
 QString ZQUtilities::toJSONString(const QVariant& object)

@@ -13,7 +13,7 @@
 #include <functional>
 #include <optional>
 
-class AppDelegate;
+class AppContext;
 class UINavigationController;
 class UISearchBar;
 class UITableView;
@@ -27,7 +27,7 @@ public:
 
     // The application's delegate; null while the application has none of
     // this kind. Any thread (it only reads the application's delegate).
-    static AppDelegate* appDelegate();
+    static AppContext* appDelegate();
 
     // The screen the user is looking at: from the key window (or, when an
     // alert or another overlay window is key, the first window of the

@@ -1,6 +1,5 @@
 #include "shell/ZQRegisterViewController.h"
 
-#include "crm/ZQWebViewController.h"
 #include "foundation/AppConfig.h"
 #include "server/TarnUserManager.h"
 #include "server/ZQUtilities.h"
@@ -45,6 +44,17 @@ ZQRegisterViewController::~ZQRegisterViewController() = default;
 QString ZQRegisterViewController::agreementAddress()
 {
     return AppConfig::shared().agreementUrl();
+}
+
+ZQRegisterViewController::AgreementPageFactory& ZQRegisterViewController::agreementPageFactory()
+{
+    static AgreementPageFactory factory;
+    return factory;
+}
+
+void ZQRegisterViewController::setAgreementPageFactory(AgreementPageFactory factory)
+{
+    agreementPageFactory() = std::move(factory);
 }
 
 void ZQRegisterViewController::viewDidLoad()
@@ -123,11 +133,9 @@ void ZQRegisterViewController::showProtocol()
     UINavigationController* navigation = navigationController();
     if (!navigation)
         return;
-    auto* page = qobject_cast<ZQWebViewController*>(ResourceRegistry::shared().instantiateScreen(
-        QString::fromLatin1(ZQWebViewController::kResourceName)));
+    const AgreementPageFactory& factory = agreementPageFactory();
+    UIViewController* page = factory ? factory(agreementTitle(), agreementAddress()) : nullptr;
     if (!page)
         return;
-    page->setShowTitle(agreementTitle());
-    page->setShowURL(agreementAddress());
     navigation->pushViewController(page, true);
 }

@@ -1,10 +1,7 @@
 #include "toolkit/UIAvatarImageView.h"
 
 #include "toolkit/UIShowModalView.h"
-#include "profile/ZQProfileViewController.h"
-#include "records/ZQCustomerModel.h"
 #include "toolkit/UIImageViewLoading.h"
-#include "ui/ResourceRegistry.h"
 #include "ui/UIImageViewWebCache.h"
 #include "ui/UINavigationController.h"
 #include "ui/UITapGestureRecognizer.h"
@@ -112,15 +109,20 @@ void UIAvatarImageView::toUser(const QString& userId, UIViewController* screen)
     UINavigationController* navigation = screen ? screen->navigationController() : nullptr;
     if (!navigation)
         return;
-    auto* profile = qobject_cast<ZQProfileViewController*>(
-        ResourceRegistry::shared().instantiateScreen(QString::fromLatin1(ZQProfileViewController::kResourceName)));
+    const UserScreenFactory& factory = userScreenFactory();
+    UIViewController* profile = factory ? factory(userId) : nullptr;
     if (!profile)
         return;
-    auto user = std::make_shared<ZQContactModel>();
-    user->setID(userId);
-    profile->setUser(user);
     navigation->pushViewController(profile, true);
 }
+
+UIAvatarImageView::UserScreenFactory& UIAvatarImageView::userScreenFactory()
+{
+    static UserScreenFactory factory;
+    return factory;
+}
+
+void UIAvatarImageView::setUserScreenFactory(UserScreenFactory factory) { userScreenFactory() = std::move(factory); }
 
 QVariant UIAvatarImageView::screenParam(UIViewController* screen)
 {

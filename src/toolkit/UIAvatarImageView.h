@@ -3,6 +3,7 @@
 #include "ui/UIImageView.h"
 
 #include <QVariantMap>
+#include <functional>
 #include <optional>
 
 class UIGestureRecognizer;
@@ -40,6 +41,10 @@ public:
     void toProfileAction(UIGestureRecognizer* recognizer);
     // Pushes the profile of `userId` on `screen`'s navigation stack.
     static void toUser(const QString& userId, UIViewController* screen);
+    // Makes the profile screen of a user id for toUser(); the profile screen
+    // lives on a higher floor and sets it when the program starts.
+    using UserScreenFactory = std::function<UIViewController*(const QString& userId)>;
+    static void setUserScreenFactory(UserScreenFactory factory);
 
     // The tap of a person's view: the nearest screen of `view`, else the
     // "viewController" of the parameters after closing the modal overlay;
@@ -49,6 +54,7 @@ public:
     static QVariant screenParam(UIViewController* screen);
 
 private:
+    static UserScreenFactory& userScreenFactory();
     void init();
 
     QVariantMap dicParam_;

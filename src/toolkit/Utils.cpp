@@ -7,9 +7,9 @@
 #include "toolkit/VKRichTextView.h"
 #include "toolkit/PropertyList.h"
 #include "toolkit/SandboxFile.h"
-#include "im/store/UserModel.h"
-#include "server/ZQUtilities.h"
-#include "composition/AppDelegate.h"
+#include "toolkit/AppContext.h"
+#include "toolkit/ReplyDecoding.h"
+#include "ui/ResourceRegistry.h"
 #include "ui/Style.h"
 #include "ui/UIAlertView.h"
 #include "ui/UIApplication.h"
@@ -20,6 +20,7 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
 #include <QPainterPath>
 #include <QRegularExpression>
 #include <QSet>
@@ -118,12 +119,15 @@ std::optional<QVariantMap> resourceDictionary(const QString& name)
 
 // --- Application and screens ------------------------------------------------
 
-AppDelegate* Utils::appDelegate() { return ZQUtilities::appDelegate(); }
+AppContext* Utils::appDelegate()
+{
+    return dynamic_cast<AppContext*>(UIApplication::sharedApplication().delegate());
+}
 
 QString Utils::getQzId()
 {
-    AppDelegate* delegate = appDelegate();
-    return delegate ? delegate->userModel()->qz_id().toString() : QString();
+    AppContext* delegate = appDelegate();
+    return delegate ? delegate->qzId() : QString();
 }
 
 UIViewController* Utils::nextViewController(const QString& identifier)
@@ -133,7 +137,7 @@ UIViewController* Utils::nextViewController(const QString& identifier)
 
 UIViewController* Utils::nextViewController(const QString& identifier, const QString& storyBoardName)
 {
-    return ZQUtilities::getViewController(identifier, storyBoardName);
+    return ResourceRegistry::shared().instantiateStoryboardScreen(storyBoardName, identifier);
 }
 
 UIViewController* Utils::mainViewController()
@@ -243,12 +247,22 @@ QString Utils::removeSpaceAndNewline(const QString& text)
 
 // --- JSON -------------------------------------------------------------------
 
-QVariant Utils::toJson(const QByteArray& data) { return ZQUtilities::dictionaryWithResponseObject(data); }
+QVariant Utils::toJson(const QByteArray& data) { return ReplyDecoding::parseJson(data); }
 
 QByteArray Utils::requestJson(const QVariant& object)
 {
     ZQLog(QStringLiteral("system version %1").arg(AppConfig::shared().systemVersion()));
-    return ZQUtilities::toJSONData(object);
+    return toJSONData(object);
+}
+
+QByteArray Utils::toJSONData(const QVariant& object)
+{
+    const int type = object.typeId();
+    if (type != QMetaType::QVariantMap && type != QMetaType::QVariantList &&
+        type != QMetaType::QStringList)
+        return {};
+    const QByteArray json = QJsonDocument::fromVariant(object).toJson(QJsonDocument::Indented);
+    return json.isEmpty() ? QByteArray() : json;
 }
 
 // --- Alerts and toasts ------------------------------------------------------

@@ -11,7 +11,7 @@
 #include <QVariantMap>
 #include <optional>
 
-class AppDelegate;
+class AppContext;
 class QObject;
 class UIView;
 class UIViewController;
@@ -23,7 +23,8 @@ public:
     Utils() = delete;
 
     // --- Application and screens.
-    static AppDelegate* appDelegate();
+    // The application's delegate as AppContext; null while it has none.
+    static AppContext* appDelegate();
     // The current space (company) id: the delegate's account record's
     // "qz_id"; empty without a delegate or a stored account.
     static QString getQzId();
@@ -63,6 +64,8 @@ public:
     // The dictionary or list as indented UTF-8 JSON; null bytes for anything
     // else.
     static QByteArray requestJson(const QVariant& object);
+    // Indented JSON of a map or a list; empty for anything else.
+    static QByteArray toJSONData(const QVariant& object);
 
     // --- Alerts and toasts (main thread).
     // An alert with one button "确定", shown on the main thread (from another

@@ -12,7 +12,7 @@
 #include "im/client/CmdBase.h"
 #include "im/client/CommandProcessor.h"
 #include "im/store/UserModel.h"
-#include "composition/AppDelegate.h"
+#include "toolkit/AppContext.h"
 #include "toolkit/UIAlterUtil.h"
 #include "toolkit/Utils.h"
 #include "toolkit/WaitViewUtil.h"
@@ -291,7 +291,7 @@ void UIQRViewController::confirmJoin(const QVariantMap& query, UIViewController*
                  QVariantMap{{QStringLiteral("companyId"), companyId}, {QStringLiteral("inviteMemberId"), inviteMemberId}}},
             };
             QString token;
-            if (AppDelegate* delegate = Utils::appDelegate()) {
+            if (AppContext* delegate = Utils::appDelegate()) {
                 if (const std::shared_ptr<UserModel> user = delegate->userModel())
                     token = user->access_token().toString();
             }

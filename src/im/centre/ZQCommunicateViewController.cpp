@@ -17,7 +17,7 @@
 #include "records/ZQCustomerModel.h"
 #include "server/TarnUserManager.h"
 #include "server/ZQUtilities.h"
-#include "composition/AppDelegate.h"
+#include "toolkit/AppContext.h"
 #include "shell/ZQNothingView.h"
 #include "toolkit/UIViewTools.h"
 #include "toolkit/VKRichTextRunAt.h"

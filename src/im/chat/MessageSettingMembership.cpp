@@ -15,7 +15,7 @@
 #include "im/store/ProfileModel.h"
 #include "pickers/ZQCompanyContactListController.h"
 #include "records/ZQCustomerModel.h"
-#include "composition/AppDelegate.h"
+#include "toolkit/AppContext.h"
 #include "toolkit/Utils.h"
 #include "toolkit/WaitViewUtil.h"
 #include "ui/UIAlertView.h"
@@ -225,7 +225,7 @@ void MessageSettingViewController::alertView(UIAlertView* alertView, int buttonI
 void MessageSettingViewController::exitDiscuss()
 {
     WaitViewUtil::startLoading();
-    AppDelegate* delegate = Utils::appDelegate();
+    AppContext* delegate = Utils::appDelegate();
     const std::shared_ptr<ProfileModel> profile = delegate ? delegate->profileModel() : nullptr;
     const QString ownId = profile ? text(profile->muid()) : QString();
     const QString ownName = profile ? text(profile->uname()) : QString();

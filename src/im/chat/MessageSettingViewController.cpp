@@ -13,7 +13,7 @@
 #include "im/store/NSMutableArrayAddMember.h"
 #include "im/store/ProfileModel.h"
 #include "im/store/UserModel.h"
-#include "composition/AppDelegate.h"
+#include "toolkit/AppContext.h"
 #include "toolkit/UIColorExtension.h"
 #include "toolkit/Utils.h"
 #include "toolkit/WaitViewUtil.h"
@@ -81,7 +81,7 @@ MessageSettingViewController::~MessageSettingViewController() = default;
 
 QString MessageSettingViewController::ownMuid() const
 {
-    AppDelegate* delegate = Utils::appDelegate();
+    AppContext* delegate = Utils::appDelegate();
     const std::shared_ptr<ProfileModel> profile = delegate ? delegate->profileModel() : nullptr;
     return profile ? text(profile->muid()) : QString();
 }
@@ -211,7 +211,7 @@ void MessageSettingViewController::pushNew(bool on)
     const QVariantMap request = imRequest(path, {{QStringLiteral("qz_id"), Utils::getQzId()},
                                                  {QStringLiteral("ftype"), QString::number(type)},
                                                  {QStringLiteral("fid"), Id}});
-    AppDelegate* delegate = Utils::appDelegate();
+    AppContext* delegate = Utils::appDelegate();
     const std::shared_ptr<UserModel> account = delegate ? delegate->userModel() : nullptr;
     const QString token = account ? text(account->access_token()) : QString();
     const QString id = Id;

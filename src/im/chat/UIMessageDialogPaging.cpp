@@ -8,7 +8,7 @@
 #include "im/store/ErrorModel.h"
 #include "im/store/IMMessageModel.h"
 #include "im/store/ProfileModel.h"
-#include "composition/AppDelegate.h"
+#include "toolkit/AppContext.h"
 #include "toolkit/Utils.h"
 #include "toolkit/WaitViewUtil.h"
 #include "ui/RefreshComponent.h"
@@ -27,7 +27,7 @@ QString text(const QVariant& value) { return BaseModel::textValue(value); }
 
 qint64 ownMemberId()
 {
-    AppDelegate* delegate = Utils::appDelegate();
+    AppContext* delegate = Utils::appDelegate();
     const std::shared_ptr<ProfileModel> profile = delegate ? delegate->profileModel() : nullptr;
     return profile ? text(profile->muid()).toLongLong() : 0;
 }

@@ -11,7 +11,7 @@
 #include "im/store/IMMessageModel.h"
 #include "im/store/NSMutableArrayAddMember.h"
 #include "im/store/ProfileModel.h"
-#include "composition/AppDelegate.h"
+#include "toolkit/AppContext.h"
 #include "toolkit/NSDictionaryGetValue.h"
 #include "toolkit/Utils.h"
 #include "toolkit/WaitViewUtil.h"
@@ -36,7 +36,7 @@ void showSending(const QString& status)
 
 std::shared_ptr<ProfileModel> profile()
 {
-    AppDelegate* delegate = Utils::appDelegate();
+    AppContext* delegate = Utils::appDelegate();
     return delegate ? delegate->profileModel() : nullptr;
 }
 

@@ -12,7 +12,7 @@
 #include "im/store/ErrorModel.h"
 #include "im/store/IMMessageModel.h"
 #include "im/store/ProfileModel.h"
-#include "composition/AppDelegate.h"
+#include "toolkit/AppContext.h"
 #include "toolkit/UIColorExtension.h"
 #include "toolkit/Utils.h"
 #include "toolkit/VKRichTextRunAt.h"
@@ -105,14 +105,14 @@ void UIMessageDialogViewController::setDialog(const QString& title, const QStrin
 
 QString UIMessageDialogViewController::ownMuid() const
 {
-    AppDelegate* delegate = Utils::appDelegate();
+    AppContext* delegate = Utils::appDelegate();
     const std::shared_ptr<ProfileModel> profile = delegate ? delegate->profileModel() : nullptr;
     return profile ? text(profile->muid()) : QString();
 }
 
 bool UIMessageDialogViewController::isRefused() const
 {
-    const QString own = text(AppDelegate::getValue(QStringLiteral("im_uid")));
+    const QString own = text(AImService::storedValue(QStringLiteral("im_uid")));
     if (dialogId_.isEmpty())
         return true;
     return ftype_ == QLatin1String(kUserType) && !own.isEmpty() && integer(fid_) == integer(own);

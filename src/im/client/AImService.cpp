@@ -24,6 +24,17 @@ void AImService::forgetSessionSecrets()
         Keychain::shared().removeItem(QString::fromLatin1(kSessionService), key);
 }
 
+QVariant AImService::storedValue(const QString& key)
+{
+    // The IM session's secrets are keychain items, never user defaults.
+    if (isSessionSecret(key)) {
+        const QString secret = storedSessionValue(key);
+        return secret.isNull() ? QVariant(QStringLiteral("0")) : QVariant(secret);
+    }
+    const QVariant value = UserDefaults::standard().objectForKey(key);
+    return value.isValid() ? value : QVariant(QStringLiteral("0"));
+}
+
 QString AImService::storedSessionValue(const QString& key)
 {
     if (!isSessionSecret(key))

@@ -25,6 +25,10 @@ public:
     // null when none or when the key is not one of them.
     static QString storedSessionValue(const QString& key);
     static bool isSessionSecret(const QString& key);
+    // The stored value of `key`, or the text "0" when nothing is stored; a
+    // session secret is read from the keychain, anything else from the user
+    // defaults.
+    static QVariant storedValue(const QString& key);
     // Deletes both session secrets (logout).
     static void forgetSessionSecrets();
 

@@ -8,7 +8,7 @@
 #include "im/store/BaseModel.h"
 #include "im/store/ProfileModel.h"
 #include "server/ZQUtilities.h"
-#include "composition/AppDelegate.h"
+#include "toolkit/AppContext.h"
 #include "toolkit/NSDictionaryGetValue.h"
 #include "toolkit/Utils.h"
 
@@ -123,11 +123,11 @@ QString AImService::noticeFrame(const QVariantMap& record, const QString& title)
     const QString time = stringValueDefault(record, QStringLiteral("0"), QStringLiteral("time"));
     const QString content = stringValueDefault(record, QStringLiteral("0"), QStringLiteral("content"));
     QString name = title;
-    AppDelegate* delegate = ZQUtilities::appDelegate();
+    AppContext* delegate = ZQUtilities::appDelegate();
     if (ftype.isEmpty() && delegate)
         name = BaseModel::textValue(delegate->profileModel()->uname());
     // A record without "fid", "id" or "vc" gives "" there.
-    const QString uid = BaseModel::textValue(AppDelegate::getValue(QStringLiteral("im_uid")));
+    const QString uid = BaseModel::textValue(AImService::storedValue(QStringLiteral("im_uid")));
     const QStringList values{uid,
                              stringValueDefault(record, QString(), QStringLiteral("fid")),
                              ftype,
@@ -150,7 +150,7 @@ void AImService::imPush(const QVariantMap& record, const QString& title, Success
 {
     const QString frame = noticeFrame(record, title);
     ZQLog(QStringLiteral("推送：%1").arg(frame));
-    AppDelegate* delegate = ZQUtilities::appDelegate();
+    AppContext* delegate = ZQUtilities::appDelegate();
     if (KPLWebSocketOperation* socket = delegate ? delegate->websocket() : nullptr)
         socket->sendMessageBody(frame);
 }

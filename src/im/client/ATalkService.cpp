@@ -6,7 +6,7 @@
 #include "foundation/UserDefaults.h"
 #include "im/client/CmdBase.h"
 #include "im/store/ProfileModel.h"
-#include "composition/AppDelegate.h"
+#include "toolkit/AppContext.h"
 #include "toolkit/Utils.h"
 
 namespace {
@@ -19,7 +19,7 @@ QString contactName() { return QString::fromLatin1(ATalkService::kContactName); 
 
 QString ATalkService::talkSessionKey()
 {
-    AppDelegate* delegate = Utils::appDelegate();
+    AppContext* delegate = Utils::appDelegate();
     const QString muid = delegate ? BaseModel::textValue(delegate->profileModel()->muid()) : QString();
     return QStringLiteral("talk_session_id_%1_%2").arg(Utils::getQzId(), muid);
 }

@@ -12,7 +12,7 @@
 #include "im/store/ErrorModel.h"
 #include "im/store/ProfileModel.h"
 #include "im/store/UserModel.h"
-#include "composition/AppDelegate.h"
+#include "toolkit/AppContext.h"
 #include "toolkit/NSDictionaryGetValue.h"
 #include "toolkit/Utils.h"
 
@@ -44,7 +44,7 @@ void adoptSpaceName(const QVariantMap& result)
             continue;
         const QString name = NSDictionaryGetValue::stringValueDefault(space, QString(), QStringLiteral("short_name"));
         ZQLog(QStringLiteral("qz:%1").arg(name));
-        if (AppDelegate* delegate = Utils::appDelegate())
+        if (AppContext* delegate = Utils::appDelegate())
             delegate->userModel()->setQzname(name);
         return;
     }
@@ -111,7 +111,7 @@ void AUserService::getUserInfoInQZ(const QString& qzId, qint64 member_id, const 
         qzId, member_id, idtype,
         [member_id, asked, success = std::move(success)](const QVariant& value) {
             const QVariantMap reply = value.toMap();
-            AppDelegate* delegate = Utils::appDelegate();
+            AppContext* delegate = Utils::appDelegate();
             // The own profile is the answer while none is held, or for the
             // held one's member id (its muid read as a 32-bit integer; while
             // nothing is saved it reads 0). An answer that outlived the

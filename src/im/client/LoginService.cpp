@@ -11,12 +11,14 @@
 #include "im/client/CmdBase.h"
 #include "im/client/ImHttpClient.h"
 #include "im/client/ImStoreBridge.h"
+#include "im/store/DBUtil.h"
 #include "im/store/ErrorModel.h"
 #include "im/store/ProfileModel.h"
 #include "im/store/UserModel.h"
+#include "server/MessengerAccount.h"
 #include "server/StoredSecrets.h"
 #include "server/ZQUtilities.h"
-#include "composition/AppDelegate.h"
+#include "toolkit/AppContext.h"
 #include "server/ZQDBTool.h"
 #include "toolkit/NSDictionaryGetValue.h"
 #include "toolkit/Utils.h"
@@ -77,7 +79,7 @@ quint64& sessionSerial()
 // 0) is on its way, so a sign-in that switches the space asks only once. The
 // mark goes with the delegate, with the session and with its own answer.
 struct OwnProfileAsk {
-    QPointer<AppDelegate> delegate;
+    QPointer<QObject> delegate;
     quint64 serial = 0;
     quint64 number = 0; // which ask holds the mark
 };
@@ -90,16 +92,27 @@ OwnProfileAsk& ownProfileAsk()
 
 // Marks an ask of the own profile; the returned callback clears the mark
 // when the answer comes, unless a later ask has taken it over.
-std::function<void()> markOwnProfileAsked(AppDelegate* delegate)
+std::function<void()> markOwnProfileAsked(AppContext* delegate)
 {
     static quint64 asks = 0;
     const quint64 number = ++asks;
-    ownProfileAsk() = {delegate, sessionSerial(), number};
+    ownProfileAsk() = {dynamic_cast<QObject*>(delegate), sessionSerial(), number};
     return [number] {
         if (ownProfileAsk().number == number)
             ownProfileAsk() = {};
     };
 }
+
+// The account store and the IM database sit below this service and ask it
+// through hooks they own; they are set when the program starts.
+[[maybe_unused]] const bool kLowerFloorHooks = [] {
+    MessengerAccount& account = MessengerAccount::shared();
+    account.saveUserLogin = &LoginService::saveUserLogin;
+    account.switchSpace = &LoginService::switchSpace;
+    account.logoutAccount = &LoginService::logoutAccount;
+    DBUtil::setStoredAccountSource(&LoginService::storedUserModel);
+    return true;
+}();
 
 } // namespace
 
@@ -119,7 +132,7 @@ void LoginService::saveUserLogin(const QString& userName, const QString& passwor
     saveUserInfo(resultDic);
     // The delegate's account record is the one made from the result, its
     // secrets included (the stored dictionary keeps none).
-    if (AppDelegate* delegate = ZQUtilities::appDelegate())
+    if (AppContext* delegate = ZQUtilities::appDelegate())
         delegate->setUserModel(BaseModel::withContent<UserModel>(resultDic));
     ImStoreBridge::reloadDB();
     saveAccount(userName, password, qzId);
@@ -211,7 +224,7 @@ void LoginService::saveQzId(const QString& qzId)
     account.insert(QStringLiteral("qz_id"), qzId);
     saveUserInfo(account);
     // The next read of the delegate's account record rebuilds it in the new space.
-    if (AppDelegate* delegate = ZQUtilities::appDelegate())
+    if (AppContext* delegate = ZQUtilities::appDelegate())
         delegate->setUserModel(nullptr);
 }
 
@@ -249,7 +262,7 @@ void LoginService::getAccount(
 
 QString LoginService::getToken()
 {
-    AppDelegate* delegate = ZQUtilities::appDelegate();
+    AppContext* delegate = ZQUtilities::appDelegate();
     const QVariant token = (delegate ? delegate->userModel() : storedUserModel())->access_token();
     return token.isValid() ? BaseModel::textValue(token) : QString();
 }
@@ -272,7 +285,7 @@ std::shared_ptr<UserModel> LoginService::storedUserModel()
 
 void LoginService::switchSpace(const QString& qzId)
 {
-    AppDelegate* delegate = ZQUtilities::appDelegate();
+    AppContext* delegate = ZQUtilities::appDelegate();
     // Whoever still holds the current account record sees the new space;
     // saveQzId then empties the delegate's field so the next read rebuilds it.
     if (delegate)
@@ -298,7 +311,7 @@ void LoginService::switchSpace(const QString& qzId)
                 return;
             AImService::imInit(
                 [](const QVariant&) {
-                    if (AppDelegate* d = ZQUtilities::appDelegate())
+                    if (AppContext* d = ZQUtilities::appDelegate())
                         d->imStart();
                 },
                 [](const std::shared_ptr<ErrorModel>&) {});
@@ -308,7 +321,7 @@ void LoginService::switchSpace(const QString& qzId)
             answered();
             if (!isCurrent(asked))
                 return;
-            if (AppDelegate* d = ZQUtilities::appDelegate())
+            if (AppContext* d = ZQUtilities::appDelegate())
                 d->imStop();
             const qint64 level = error ? error->tip_level() : 0;
             if (level != -1 && level != 1 && level != 2) {
@@ -320,11 +333,11 @@ void LoginService::switchSpace(const QString& qzId)
 
 void LoginService::loadOwnProfile()
 {
-    AppDelegate* delegate = ZQUtilities::appDelegate();
+    AppContext* delegate = ZQUtilities::appDelegate();
     if (!delegate)
         return;
     const OwnProfileAsk& ask = ownProfileAsk();
-    if (ask.delegate == delegate && ask.serial == sessionSerial())
+    if (ask.delegate && ask.delegate == dynamic_cast<QObject*>(delegate) && ask.serial == sessionSerial())
         return;
     const QVariant muid = delegate->profileModel()->muid();
     if (muid.isValid() && !BaseModel::textValue(muid).isEmpty())
@@ -416,7 +429,7 @@ void LoginService::logoutAccount()
     // sign-in asks for its own profile again.
     ++sessionSerial();
     ownProfileAsk() = {};
-    if (AppDelegate* delegate = ZQUtilities::appDelegate()) {
+    if (AppContext* delegate = ZQUtilities::appDelegate()) {
         delegate->setProfileModel(nullptr);
         delegate->setUserModel(nullptr);
     }

@@ -3,7 +3,7 @@
 #include "crm/ZQCRMTool.h"
 #include "records/ZQDRInfoResult.h"
 #include "records/ZQFrontPageParamModel.h"
-#include "composition/AppDelegate.h"
+#include "toolkit/AppContext.h"
 #include "toolkit/HudToast.h"
 #include "toolkit/Utils.h"
 #include "ui/KeyboardAvoidanceManager.h"
@@ -78,7 +78,7 @@ MKSearchBar* MKSearchBar::searchBar()
 
 LocationService* MKMapTool::getMPKLocationService()
 {
-    AppDelegate* app = Utils::appDelegate();
+    AppContext* app = Utils::appDelegate();
     return app ? app->locationService() : nullptr;
 }
 

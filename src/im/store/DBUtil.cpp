@@ -6,7 +6,6 @@
 #include "foundation/SqliteDatabase.h"
 #include "foundation/SqliteSavepoint.h"
 #include "foundation/SqliteTransaction.h"
-#include "im/client/LoginService.h"
 #include "im/store/BaseModel.h"
 #include "im/store/DBUtilNames.h"
 #include "im/store/UserModel.h"
@@ -179,13 +178,34 @@ void DBUtil::setStatementTrace(std::function<void(const QString& sql)> hook)
         sharedDatabaseInstance()->db_->setTraceHook(databaseStatementTrace());
 }
 
+namespace {
+
+std::function<std::shared_ptr<UserModel>()>& storedAccountSource()
+{
+    static std::function<std::shared_ptr<UserModel>()> source;
+    return source;
+}
+
+} // namespace
+
+void DBUtil::setStoredAccountSource(std::function<std::shared_ptr<UserModel>()> source)
+{
+    std::lock_guard lock(mutex());
+    storedAccountSource() = std::move(source);
+}
+
 // --- Opening --------------------------------------------------------------------------------
 
 bool DBUtil::open()
 {
     // The account as stored (user defaults and keychain are thread-safe), read
     // once: every name of this instance follows it.
-    const std::shared_ptr<UserModel> account = LoginService::storedUserModel();
+    std::function<std::shared_ptr<UserModel>()> source;
+    {
+        std::lock_guard lock(mutex());
+        source = storedAccountSource();
+    }
+    const std::shared_ptr<UserModel> account = source ? source() : std::make_shared<UserModel>();
     userId_ = validUserId(account->user_id());
     qzId_ = validQzId(account->qz_id());
     if (userId_.isEmpty() || qzId_.isEmpty()) {

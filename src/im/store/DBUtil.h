@@ -10,6 +10,7 @@
 #include <mutex>
 
 class SqliteDatabase;
+class UserModel;
 
 // The messenger's database: one SQLite file per account and space
 // ("kxn_<user_id>_<qz_id>.db" in the documents folder), opened through one
@@ -60,6 +61,10 @@ public:
     // shared one) is reported to `hook` as written, before it runs; an empty
     // hook stops it. For diagnostics and tests.
     static void setStatementTrace(std::function<void(const QString& sql)> hook);
+    // Where an instance reads the signed-in account whose database it opens
+    // (any thread). The messenger's login service sets it when the program
+    // starts; unset, no account is signed in.
+    static void setStoredAccountSource(std::function<std::shared_ptr<UserModel>()> source);
 
     // --- This instance.
     // The version check and upgrade of the open file; false when it failed

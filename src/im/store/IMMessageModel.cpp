@@ -3,7 +3,7 @@
 #include "im/store/DBUtil.h"
 #include "im/store/FeedModel.h"
 #include "im/store/ProfileModel.h"
-#include "composition/AppDelegate.h"
+#include "toolkit/AppContext.h"
 #include "toolkit/FaceLabel.h"
 #include "toolkit/NSDataJSON.h"
 #include "toolkit/Utils.h"
@@ -169,7 +169,7 @@ double IMMessageModel::calcHeight()
         return cellHeight_;
 
     isMySelf_ = false;
-    if (AppDelegate* delegate = Utils::appDelegate()) {
+    if (AppContext* delegate = Utils::appDelegate()) {
         const std::shared_ptr<ProfileModel> profile = delegate->profileModel();
         const QString muid = profile ? textValue(profile->muid()) : QString();
         isMySelf_ = !muid.isEmpty() && textValue(uid_) == muid;

@@ -2,7 +2,7 @@
 
 #include "im/store/BaseModel.h"
 #include "im/store/ProfileModel.h"
-#include "composition/AppDelegate.h"
+#include "toolkit/AppContext.h"
 #include "toolkit/NSDictionaryGetValue.h"
 #include "toolkit/Utils.h"
 #include "ui/UIScreen.h"
@@ -27,7 +27,7 @@ qsizetype indexOfMemberId(const QVariantList& list, const QString& memberId)
 
 std::shared_ptr<ProfileModel> currentProfile()
 {
-    AppDelegate* delegate = Utils::appDelegate();
+    AppContext* delegate = Utils::appDelegate();
     return delegate ? delegate->profileModel() : nullptr;
 }
 

@@ -1,0 +1,7 @@
+#include "server/MessengerAccount.h"
+
+MessengerAccount& MessengerAccount::shared()
+{
+    static MessengerAccount account;
+    return account;
+}
