@@ -1,5 +1,6 @@
 #include "records/ZQRecordMapper.h"
 
+#include "records/JsonText.h"
 #include "records/ZQRecordRegistry.h"
 #include "foundation/VariantKinds.h"
 
@@ -1206,91 +1207,11 @@ QJsonObject jsonObjectOf(const ZQRecord& record)
 
 // Compact JSON text written straight from a record: byte for byte what
 // QJsonDocument writes for jsonObjectOf(record) (keys in a JSON object's
-// order, numbers and escapes as Qt writes them), without building the
-// object and its strings first. One difference: a U+FEFF that starts a
-// string is written as an escape, because Qt's parser drops it there as a
-// byte-order mark, and the text would lose it in the JSON cache.
-char hexDigit(unsigned value)
-{
-    return static_cast<char>(value < 10 ? '0' + value : 'a' + value - 10);
-}
-
-char* writeEscape(char* to, char16_t unit)
-{
-    *to++ = '\\';
-    *to++ = 'u';
-    *to++ = hexDigit(unit >> 12 & 0xf);
-    *to++ = hexDigit(unit >> 8 & 0xf);
-    *to++ = hexDigit(unit >> 4 & 0xf);
-    *to++ = hexDigit(unit & 0xf);
-    return to;
-}
-
-// The text as a quoted JSON string in UTF-8 at `to`, which has room for
-// jsonStringRoom(text) bytes; returns the end of what was written.
-char* writeJsonString(char* to, QStringView text)
-{
-    *to++ = '"';
-    const char16_t* at = text.utf16();
-    const char16_t* const end = at + text.size();
-    while (at != end) {
-        const char16_t unit = *at++;
-        if (unit < 0x80) {
-            if (unit >= 0x20 && unit != u'"' && unit != u'\\') {
-                *to++ = static_cast<char>(unit);
-                continue;
-            }
-            *to++ = '\\';
-            switch (unit) {
-            case u'"': *to++ = '"'; break;
-            case u'\\': *to++ = '\\'; break;
-            case u'\b': *to++ = 'b'; break;
-            case u'\f': *to++ = 'f'; break;
-            case u'\n': *to++ = 'n'; break;
-            case u'\r': *to++ = 'r'; break;
-            case u'\t': *to++ = 't'; break;
-            default: to = writeEscape(to - 1, unit); break;
-            }
-        } else if (unit < 0x800) {
-            *to++ = char(0xc0 | unit >> 6);
-            *to++ = char(0x80 | (unit & 0x3f));
-        } else if (unit == 0xfeff && at == text.utf16() + 1) {
-            to = writeEscape(to, unit);
-        } else if (!QChar::isSurrogate(unit)) {
-            *to++ = char(0xe0 | unit >> 12);
-            *to++ = char(0x80 | (unit >> 6 & 0x3f));
-            *to++ = char(0x80 | (unit & 0x3f));
-        } else if (QChar::isHighSurrogate(unit) && at != end && QChar::isLowSurrogate(*at)) {
-            const char32_t point = QChar::surrogateToUcs4(unit, *at++);
-            *to++ = char(0xf0 | point >> 18);
-            *to++ = char(0x80 | (point >> 12 & 0x3f));
-            *to++ = char(0x80 | (point >> 6 & 0x3f));
-            *to++ = char(0x80 | (point & 0x3f));
-        } else {
-            // A surrogate without its pair has no UTF-8 form.
-            to = writeEscape(to, unit);
-        }
-    }
-    *to++ = '"';
-    return to;
-}
-
-// The most bytes writeJsonString() writes for a text: its quotes and six
-// bytes a code unit (an escape; UTF-8 takes at most three).
-qsizetype jsonStringRoom(QStringView text)
-{
-    return 2 + 6 * text.size();
-}
-
-// The string is written straight into the output's spare room, which is then
-// cut to what was written.
-void appendJsonString(QByteArray& out, QStringView text)
-{
-    const qsizetype start = out.size();
-    out.resize(start + jsonStringRoom(text));
-    char* const begin = out.data();
-    out.resize(writeJsonString(begin + start, text) - begin);
-}
+// order), without building the object and its strings first (see JsonText).
+using JsonText::appendJsonArray;
+using JsonText::appendJsonKey;
+using JsonText::appendJsonString;
+using JsonText::appendJsonValue;
 
 // The quoted key and its colon, as a record's field names are written.
 QByteArray jsonKeyOf(const QString& name)
@@ -1301,77 +1222,12 @@ QByteArray jsonKeyOf(const QString& name)
     return key;
 }
 
-void appendJsonKey(QByteArray& out, bool& first, QStringView key)
-{
-    if (!first)
-        out.append(',');
-    first = false;
-    appendJsonString(out, key);
-    out.append(':');
-}
-
 void appendJsonKey(QByteArray& out, bool& first, const Field& field)
 {
     if (!first)
         out.append(',');
     first = false;
     out.append(field.jsonKey);
-}
-
-template <class Array, class AppendElement>
-void appendJsonArray(QByteArray& out, const Array& elements, AppendElement&& appendElement)
-{
-    out.append('[');
-    bool first = true;
-    for (const auto& element : elements) {
-        if (!first)
-            out.append(',');
-        first = false;
-        appendElement(element);
-    }
-    out.append(']');
-}
-
-void appendJsonValue(QByteArray& out, const QJsonValue& value)
-{
-    switch (value.type()) {
-    case QJsonValue::Bool:
-        out.append(value.toBool() ? "true" : "false");
-        return;
-    case QJsonValue::Double: {
-        // A JSON number is kept as a whole number when it is one.
-        const QCborValue number = QCborValue::fromJsonValue(value);
-        if (number.isInteger())
-            out.append(QByteArray::number(number.toInteger()));
-        else if (const double real = number.toDouble(); std::isfinite(real))
-            out.append(QByteArray::number(real, 'g', QLocale::FloatingPointShortest));
-        else
-            out.append("null");
-        return;
-    }
-    case QJsonValue::String:
-        appendJsonString(out, value.toString());
-        return;
-    case QJsonValue::Array: {
-        appendJsonArray(out, value.toArray(), [&](const QJsonValue& element) { appendJsonValue(out, element); });
-        return;
-    }
-    case QJsonValue::Object: {
-        out.append('{');
-        bool first = true;
-        const QJsonObject object = value.toObject();
-        for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
-            appendJsonKey(out, first, it.key());
-            appendJsonValue(out, it.value());
-        }
-        out.append('}');
-        return;
-    }
-    case QJsonValue::Null:
-    case QJsonValue::Undefined:
-        out.append("null");
-        return;
-    }
 }
 
 void appendRecordJson(QByteArray& out, const ZQRecord& record);
