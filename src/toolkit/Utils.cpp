@@ -13,6 +13,7 @@
 #include "ui/Style.h"
 #include "ui/UIAlertView.h"
 #include "ui/UIApplication.h"
+#include "ui/UIApplicationDelegate.h"
 #include "ui/UILabel.h"
 #include "ui/UIScreen.h"
 #include "ui/UIView.h"
