@@ -111,7 +111,7 @@ const DriveSteps::Registration kProfileMobile(
         // The own profile that the sign-in asks for replaces the held one
         // when it comes; the number goes on the profile it leaves.
         ScreenDriver::pumpUntil([] { return ImHttpClient::inFlight() == 0; });
-        AppDelegate* app = Utils::appDelegate();
+        AppContext* app = Utils::appDelegate();
         const std::shared_ptr<ProfileModel> profile = app ? app->profileModel() : nullptr;
         if (w.size() != 3 || !profile) {
             *error = QStringLiteral("use: profile mobile \"NUMBER\" once signed in");

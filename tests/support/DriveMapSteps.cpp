@@ -91,7 +91,7 @@ const DriveSteps::Registration kTapCardButton(
 
 // "fix 39.98,116.31" or "fix fails".
 const DriveSteps::Registration kFix(QStringLiteral("fix"), [](ScreenDriver&, const QStringList& w, QString* error) {
-    AppDelegate* app = Utils::appDelegate();
+    AppContext* app = Utils::appDelegate();
     LocationService* service = app ? app->locationService() : nullptr;
     if (w.value(1) == QLatin1String("fails")) {
         if (!service || !service->isRunning())
