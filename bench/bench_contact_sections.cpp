@@ -1,6 +1,6 @@
 // Filing 5,000 contacts under their index letters and filtering them by a
 // typed text, next to the bare work underneath: sorting the names with
-// QCollator and testing each name with QString::contains.
+// QCollator and matching each name with the library's folding and contains.
 #include "contacts/ContactSections.h"
 #include "records/ZQCustomerModel.h"
 
@@ -76,18 +76,34 @@ void BM_ContactFilter(benchmark::State& state)
 }
 BENCHMARK(BM_ContactFilter)->Unit(benchmark::kMicrosecond);
 
-void BM_ContactContainsOnly(benchmark::State& state)
+// The same matching with bare library calls: the filter ignores case and
+// diacritics ("zoe" finds "Zoë"), so a plain case-insensitive contains would
+// match other keys and is no fair floor. Each name is folded the cheapest
+// correct way the library offers (compatibility decomposition, marks
+// dropped, case folded) and searched for the folded text; both sides must
+// find the same contacts.
+void BM_ContactFoldedContains(benchmark::State& state)
 {
     const QStringList names = contactNames();
-    const QString wanted = QStringLiteral("王");
+    const QString wanted = QStringLiteral("王").normalized(QString::NormalizationForm_KD).toCaseFolded();
+    const qsizetype expected = ContactSections::filter(contacts(names), QStringLiteral("王")).size();
     for (auto _ : state) {
         int found = 0;
-        for (const QString& name : names)
-            found += name.contains(wanted, Qt::CaseInsensitive) ? 1 : 0;
+        for (const QString& name : names) {
+            QString key = name.normalized(QString::NormalizationForm_KD);
+            key.removeIf([](QChar c) {
+                const QChar::Category category = c.category();
+                return category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining
+                       || category == QChar::Mark_Enclosing;
+            });
+            found += key.toCaseFolded().contains(wanted) ? 1 : 0;
+        }
+        if (found != expected)
+            state.SkipWithError("the bare loop found other contacts than the filter");
         benchmark::DoNotOptimize(found);
     }
     state.SetItemsProcessed(state.iterations() * kContacts);
 }
-BENCHMARK(BM_ContactContainsOnly)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ContactFoldedContains)->Unit(benchmark::kMicrosecond);
 
 } // namespace

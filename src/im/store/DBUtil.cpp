@@ -13,8 +13,11 @@
 
 #include <QDateTime>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -376,11 +379,27 @@ QVariantList DBUtil::readTable(const QString& base, const QString& sql, const QV
         return out;
     SqliteResultSet result = db_->query(QString(sql).replace(QStringLiteral("{table}"), DBUtilNames::quoted(table)),
                                         arguments);
+    // The column names are read once and shared by every row, in key order,
+    // so each row is built by appending (a later column of the same name
+    // wins, as plain inserts would have it).
+    std::vector<std::pair<QString, int>> columns;
+    const QVariant null = QVariant::fromValue(nullptr);
     while (result.next()) {
+        if (columns.empty()) {
+            const int count = result.columnCount();
+            for (int i = 0; i < count; ++i)
+                columns.emplace_back(result.columnName(i), i);
+            std::stable_sort(columns.begin(), columns.end(),
+                             [](const auto& a, const auto& b) { return a.first < b.first; });
+        }
         QVariantMap row;
-        for (int i = 0; i < result.columnCount(); ++i)
-            row.insert(result.columnName(i), result.isNull(i) ? QVariant::fromValue(nullptr) : result.value(i));
-        out.append(row);
+        for (size_t c = 0; c < columns.size(); ++c) {
+            if (c + 1 < columns.size() && columns[c + 1].first == columns[c].first)
+                continue;
+            QVariant value = result.value(columns[c].second);
+            row.insert(row.cend(), columns[c].first, value.isValid() ? std::move(value) : null);
+        }
+        out.append(std::move(row));
     }
     if (logError && result.error())
         log(QStringLiteral("%1:%2").arg(result.error()->code).arg(result.error()->localizedDescription()));

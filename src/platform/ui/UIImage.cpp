@@ -14,6 +14,85 @@
 
 namespace {
 
+// Pictures drawn scaled, kept at the size they were last drawn: a list of
+// pins or avatars draws one picture many times at one size, and scaling it
+// once instead of on every draw gives the same pixels for a fraction of
+// the work. Only a whole-pixel placement without rotation qualifies, so the
+// scaled copy lands on the same pixels the direct draw would cover.
+struct ScaledPictures {
+    struct Key {
+        qint64 image;
+        QSize size;
+        int hints;
+        bool operator==(const Key&) const = default;
+    };
+    QMutex mutex;
+    QHash<Key, QImage> pictures;
+};
+
+size_t qHash(const ScaledPictures::Key& key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.image, key.size.width(), key.size.height(), key.hints);
+}
+
+ScaledPictures& scaledPictures()
+{
+    static ScaledPictures cache;
+    return cache;
+}
+
+constexpr int kScaledPicturesKept = 64;
+
+bool isWholePixel(qreal value) { return qAbs(value - qRound(value)) < 1e-6; }
+
+// Draws `pixels` into `rect` through a scaled copy; false when the painter's
+// placement does not allow it (the caller then draws directly).
+bool drawScaledCopy(QPainter& painter, const QRectF& rect, const QImage& pixels)
+{
+    const QTransform device = painter.deviceTransform();
+    if (device.type() > QTransform::TxScale || device.m11() <= 0 || device.m22() <= 0
+        || painter.opacity() < 1 || painter.compositionMode() != QPainter::CompositionMode_SourceOver)
+        return false;
+    const QRectF target = device.mapRect(rect);
+    if (!isWholePixel(target.left()) || !isWholePixel(target.top()) || !isWholePixel(target.width())
+        || !isWholePixel(target.height()))
+        return false;
+    const QSize size(qRound(target.width()), qRound(target.height()));
+    if (size == pixels.size() || size.isEmpty() || size.width() * size.height() > 512 * 512)
+        return false;
+    const ScaledPictures::Key key{pixels.cacheKey(), size, int(painter.renderHints())};
+    QImage scaled;
+    {
+        ScaledPictures& cache = scaledPictures();
+        QMutexLocker lock(&cache.mutex);
+        scaled = cache.pictures.value(key);
+    }
+    if (scaled.isNull()) {
+        scaled = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        scaled.fill(Qt::transparent);
+        QPainter copy(&scaled);
+        copy.setRenderHints(painter.renderHints());
+        copy.drawImage(QRectF(QPointF(0, 0), QSizeF(size)), pixels);
+        copy.end();
+        ScaledPictures& cache = scaledPictures();
+        QMutexLocker lock(&cache.mutex);
+        if (cache.pictures.size() >= kScaledPicturesKept)
+            cache.pictures.clear();
+        cache.pictures.insert(key, scaled);
+    }
+    // A world transform that places the copy's pixels one to one at the
+    // target's device position (the device transform also holds offsets the
+    // painter adds beyond its world transform).
+    const QTransform world = QTransform::fromTranslate(target.left(), target.top()) * device.inverted()
+                             * painter.worldTransform();
+    painter.save();
+    painter.setWorldTransform(world, false);
+    painter.drawImage(QPointF(0, 0), scaled);
+    painter.restore();
+    return true;
+}
+
+
 constexpr qreal kPlaceholderSide = 30;   // points
 const QColor kPlaceholderFill(0xE4, 0xE4, 0xE4);
 const QColor kPlaceholderMark(0xC4, 0xC4, 0xC4);
@@ -299,7 +378,8 @@ void UIImage::draw(QPainter& painter, const QRectF& rect, qreal opacity) const
     painter.setOpacity(painter.opacity() * opacity);
     const QMarginsF caps = d_->capInsets;
     if (caps.isNull()) {
-        painter.drawImage(rect, pixels);
+        if (!drawScaledCopy(painter, rect, pixels))
+            painter.drawImage(rect, pixels);
         painter.restore();
         return;
     }

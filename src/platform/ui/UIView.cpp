@@ -11,6 +11,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QMutex>
 #include <QPainterPath>
 
 namespace {
@@ -737,6 +738,37 @@ void UIView::updateOpacityEffect()
 
 void UIView::drawRect(QPainter&, const QRectF&) {}
 
+namespace {
+
+// The mask that cuts a view's content to its rounded shape depends only on
+// the size and the shape; views of one kind (avatars, thumbnails) share it.
+QImage roundedMask(const QSize& pixels, qreal dpr, const QPainterPath& shape)
+{
+    struct Masks {
+        QMutex mutex;
+        QList<std::pair<QPainterPath, QImage>> kept;
+    };
+    static Masks masks;
+    QMutexLocker lock(&masks.mutex);
+    for (const auto& [path, image] : std::as_const(masks.kept))
+        if (image.size() == pixels && image.devicePixelRatio() == dpr && path == shape)
+            return image;
+    QImage mask(pixels, QImage::Format_ARGB32_Premultiplied);
+    mask.setDevicePixelRatio(dpr);
+    mask.fill(Qt::transparent);
+    {
+        QPainter m(&mask);
+        m.setRenderHint(QPainter::Antialiasing);
+        m.fillPath(shape, Qt::black);
+    }
+    if (masks.kept.size() >= 16)
+        masks.kept.removeFirst();
+    masks.kept.append({shape, mask});
+    return mask;
+}
+
+} // namespace
+
 QPainterPath UIView::boundsPath() const
 {
     QPainterPath path;
@@ -782,15 +814,7 @@ void UIView::paintEvent(QPaintEvent*)
             // A composition mode acts only on the pixels a fill covers, so
             // the mask is a whole image: outside the shape it is transparent
             // and clears the corners.
-            QImage mask(content.size(), QImage::Format_ARGB32_Premultiplied);
-            mask.setDevicePixelRatio(dpr);
-            mask.fill(Qt::transparent);
-            {
-                QPainter m(&mask);
-                m.setRenderHint(QPainter::Antialiasing);
-                m.translate(-b.topLeft());
-                m.fillPath(shape, Qt::black);
-            }
+            const QImage mask = roundedMask(content.size(), dpr, shape.translated(-b.topLeft()));
             p.resetTransform();
             p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
             p.drawImage(QPointF(0, 0), mask);
