@@ -1,10 +1,14 @@
 // The chat screen's first page of history: 1,000 message dictionaries of a
 // history reply mapped to message records, parsed and measured, beside the
-// JSON parse of the same reply alone.
+// JSON parse of the same reply with the same texts laid out by a bare
+// QTextLayout (the records' rows must be measured, so a baseline that only
+// parses would not do the same work).
 #include "im/store/IMMessageModel.h"
+#include "ui/Style.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTextLayout>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -67,12 +71,41 @@ QVariantList parsedList(const QByteArray& reply)
     return QJsonDocument::fromJson(reply).object().value("data").toObject().value("list").toVariant().toList();
 }
 
+// The height of `text` laid out at `width`, wrapping anywhere, as a bare
+// QTextLayout gives it.
+double bareTextHeight(const QString& text, const QFont& font, double width)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    double y = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, y));
+        y += line.height() + 3;
+    }
+    layout.endLayout();
+    return y;
+}
+
+// The parse, and the texts and notices the rows show laid out at the widths
+// the rows give them (the other kinds have fixed sizes).
 void BM_HistoryReplyJsonOnly(benchmark::State& state)
 {
     const QByteArray& reply = historyReply();
+    const QFont font = Style::systemFont(16);
     for (auto _ : state) {
-        const QVariantList list = parsedList(reply);
-        benchmark::DoNotOptimize(list.size());
+        double total = 0;
+        for (const QVariant& message : parsedList(reply)) {
+            const QVariantMap fields = message.toMap();
+            const int kind = fields.value(QStringLiteral("mtype")).toInt();
+            if (kind == 0 || kind == 255)
+                total += bareTextHeight(fields.value(QStringLiteral("msg")).toString(), font,
+                                        kind == 0 ? 320 - 150 : 320 - 130);
+        }
+        benchmark::DoNotOptimize(total);
     }
     state.SetItemsProcessed(state.iterations() * kMessages);
 }

@@ -216,7 +216,16 @@ QSizeF FaceLabel::fitHeightWithString(const QString& string, const QFont& font, 
                                       const QVariantList& matchArray, NSTextAlignment textAlignment,
                                       NSLineBreakMode lineBreakMode)
 {
-    const QHash<QString, QString> dict = matchDictWithArray(matchArray);
+    // Callers measure many texts against the one face list: its dictionary
+    // is made once for as long as the same list (shared, so unchanged) comes.
+    thread_local QVariantList lastArray;
+    thread_local QHash<QString, QString> lastDict;
+    if (lastArray.constData() != matchArray.constData() || lastArray.size() != matchArray.size()
+        || lastArray.isEmpty()) {
+        lastDict = matchDictWithArray(matchArray);
+        lastArray = matchArray;
+    }
+    const QHash<QString, QString>& dict = lastDict;
     const NSAttributedString::Attributes attributes =
         pieceAttributes(font, QColor(), textAlignment, lineBreakMode);
     const double side = TextMeasure::lineHeight(font);

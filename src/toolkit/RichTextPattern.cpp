@@ -2,12 +2,27 @@
 
 #include "foundation/DebugLog.h"
 
+#include <QHash>
+
 namespace RichTextPattern {
 
 std::optional<QRegularExpression> compile(const QString& pattern)
 {
-    QRegularExpression expression(pattern, QRegularExpression::CaseInsensitiveOption |
-                                               QRegularExpression::UseUnicodePropertiesOption);
+    // The rewriters run for every text laid out, with a handful of fixed
+    // patterns: compiling one (and its JIT code) costs far more than matching
+    // a chat text, so each thread keeps what it compiled. Copies share the
+    // compiled code.
+    thread_local QHash<QString, QRegularExpression> compiled;
+    auto found = compiled.constFind(pattern);
+    if (found == compiled.constEnd()) {
+        if (compiled.size() >= 64)   // callers' own patterns must not pile up
+            compiled.clear();
+        QRegularExpression fresh(pattern, QRegularExpression::CaseInsensitiveOption |
+                                              QRegularExpression::UseUnicodePropertiesOption);
+        fresh.optimize();
+        found = compiled.insert(pattern, fresh);
+    }
+    const QRegularExpression& expression = found.value();
     if (!expression.isValid()) {
         ZQLog(QStringLiteral("pattern does not compile: %1").arg(expression.errorString()));
         return std::nullopt;
@@ -35,18 +50,66 @@ NSRange rangeOf(const QRegularExpressionMatch& match)
 void rewrite(NSMutableAttributedString& string, const QString& pattern, const Display& display,
              const Rewritten& rewritten)
 {
-    int shift = 0;
-    for (const QRegularExpressionMatch& match : matches(string.string(), pattern)) {
-        const NSRange found = rangeOf(match);
-        const int start = found.location - shift;
-        const QString token = string.string().mid(start, found.length);
+    const QList<QRegularExpressionMatch> found = matches(string.string(), pattern);
+    if (found.isEmpty())
+        return;
+    // The text is rebuilt from the front: what lies before a token is copied,
+    // its display text appended, and `rewritten` decorates the new end. Each
+    // edit then touches only the last runs instead of shifting all that
+    // follow, so a text with many tokens costs time in proportion to it.
+    // Earlier tokens never change later characters, so the result is that of
+    // editing in place.
+    Rebuilt rebuilt(string);
+    for (const QRegularExpressionMatch& match : found) {
+        const NSRange range = rangeOf(match);
+        const QString token = rebuilt.source().string().mid(range.location, range.length);
         const std::optional<QString> shown = display(token);
         if (!shown)
             continue;
-        shift += found.length - static_cast<int>(shown->size());
-        string.replaceCharacters(NSRange{start, found.length}, *shown);
+        const int start = rebuilt.replace(range, *shown);
         rewritten(match, token, start, *shown);
     }
+}
+
+Rebuilt::Rebuilt(NSMutableAttributedString& string) : string_(string), source_(std::move(string))
+{
+    string_ = NSMutableAttributedString();
+}
+
+Rebuilt::~Rebuilt() { copyUpTo(source_.length()); }
+
+void Rebuilt::copyUpTo(int end)
+{
+    if (end > copied_)
+        string_.append(source_.attributedSubstring(NSRange{copied_, end - copied_}));
+    copied_ = qMax(copied_, end);
+}
+
+int Rebuilt::replace(NSRange range, const QString& text)
+{
+    copyUpTo(range.location);
+    const int start = string_.length();
+    // The new characters take the attributes of the first replaced one, or
+    // of the character before them when nothing is replaced.
+    NSAttributedString::Attributes attributes;
+    if (range.length > 0)
+        attributes = source_.attributesAt(range.location);
+    else if (start > 0)
+        attributes = string_.attributesAt(start - 1);
+    else if (range.location < source_.length())
+        attributes = source_.attributesAt(range.location);
+    string_.append(NSAttributedString(text, attributes));
+    copied_ = range.end();
+    return start;
+}
+
+int Rebuilt::replace(NSRange range, const NSAttributedString& text)
+{
+    copyUpTo(range.location);
+    const int start = string_.length();
+    string_.append(text);
+    copied_ = range.end();
+    return start;
 }
 
 } // namespace RichTextPattern

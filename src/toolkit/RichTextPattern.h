@@ -35,4 +35,32 @@ using Rewritten = std::function<void(const QRegularExpressionMatch& match, const
 void rewrite(NSMutableAttributedString& string, const QString& pattern, const Display& display,
              const Rewritten& rewritten);
 
+// Rewrites a text from the front, for rewriters that replace tokens one after
+// another: what lies before each replaced range is copied over, then the
+// replacement (with the attributes of the first replaced character) is
+// appended. While it lives, `string` holds the rewritten text up to the last
+// replacement, so decorating that end is cheap; it gets the rest of the
+// source text when it goes. Ranges are in the source text, in order.
+class Rebuilt {
+public:
+    explicit Rebuilt(NSMutableAttributedString& string);
+    ~Rebuilt();
+    Rebuilt(const Rebuilt&) = delete;
+    Rebuilt& operator=(const Rebuilt&) = delete;
+
+    const NSMutableAttributedString& source() const { return source_; }
+    // Replaces `range` of the source with `text`; returns where the text
+    // starts in the rewritten string.
+    int replace(NSRange range, const QString& text);
+    // Replaces `range` of the source with `text`, keeping its own attributes.
+    int replace(NSRange range, const NSAttributedString& text);
+
+private:
+    void copyUpTo(int end);
+
+    NSMutableAttributedString& string_;
+    NSMutableAttributedString source_;
+    int copied_ = 0;
+};
+
 } // namespace RichTextPattern

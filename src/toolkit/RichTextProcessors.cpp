@@ -97,7 +97,7 @@ void FaceProcessor::processor(NSMutableAttributedString& string) const
     const QString scanned = string.string();
     const bool replace = replacesFaces();
     QString pending;
-    int shift = 0;
+    std::optional<RichTextPattern::Rebuilt> rebuilt;
     for (int i = 0; i < scanned.size(); ++i) {
         const QChar ch = scanned.at(i);
         const bool opens = ch == QLatin1Char('[');
@@ -111,15 +111,14 @@ void FaceProcessor::processor(NSMutableAttributedString& string) const
         const auto face = faces.constFind(pending);
         if (face != faces.constEnd() && replace) {
             const int tokenLength = static_cast<int>(pending.size());
-            const int at = i + 1 - tokenLength - shift;
             auto attachment = std::make_shared<NSFaceTextAttachment>();
             attachment->setShowText(pending);
             attachment->setImage(UIImage::imageNamed(face.value()));
-            string.deleteCharacters(NSRange{at, tokenLength});
-            string.insert(NSAttributedString::withAttachment(attachment), at);
-            string.addAttribute(QString::fromLatin1(kFontAttributeName), Style::systemFont(kFontSize),
-                                NSRange{at, 1});
-            shift += tokenLength - 1;
+            NSAttributedString shown = NSAttributedString::withAttachment(attachment);
+            shown.addAttribute(QString::fromLatin1(kFontAttributeName), Style::systemFont(kFontSize), NSRange{0, 1});
+            if (!rebuilt)
+                rebuilt.emplace(string);
+            rebuilt->replace(NSRange{i + 1 - tokenLength, tokenLength}, shown);
         }
         pending.clear();
     }

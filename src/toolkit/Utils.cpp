@@ -212,7 +212,9 @@ QString Utils::dateFromStringMessageDialog(const QString& time, const QDateTime&
 
 QString Utils::processMessageContent(const QString& text)
 {
-    NSMutableAttributedString content(text);
+    // A preview shows a line or two: a very long text is cut first, so its
+    // rewriting costs no more than a short one's.
+    NSMutableAttributedString content(VKRichTextView::boundedText(text));
     VKRichTextView::createTextRunsWithAttString(content, VKRichTextView::kRunTypeShortURL | VKRichTextView::kRunTypeAt,
                                                 Style::redColor());
     return content.string();

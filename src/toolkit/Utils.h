@@ -48,7 +48,8 @@ public:
 
     // --- Texts.
     // A message's preview: web addresses (with the blanks beside them)
-    // become " 网页链接", mention tokens "@id@@name " become "@name ".
+    // become " 网页链接", mention tokens "@id@@name " become "@name ". A
+    // text longer than VKRichTextView::kMaxLaidOutLength is cut to it, with "…".
     static QString processMessageContent(const QString& text);
     static bool isMobileNumber(const QString& text);
     static bool isAvailableEmail(const QString& text);

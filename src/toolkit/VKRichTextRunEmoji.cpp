@@ -1,6 +1,7 @@
 #include "toolkit/VKRichTextRunEmoji.h"
 
 #include "toolkit/FaceTable.h"
+#include "toolkit/RichTextPattern.h"
 #include "ui/Style.h"
 #include "ui/UIImage.h"
 
@@ -32,7 +33,7 @@ void VKRichTextRunEmoji::scan(NSMutableAttributedString& string,
     const QHash<QString, QString>& faces = emojiStringDic();
     const QString scanned = string.string();
     QString pending;
-    int shift = 0;
+    std::optional<RichTextPattern::Rebuilt> rebuilt;
     for (int i = 0; i < scanned.size(); ++i) {
         const QChar c = scanned.at(i);
         const bool opens = c == QLatin1Char('[');
@@ -46,10 +47,9 @@ void VKRichTextRunEmoji::scan(NSMutableAttributedString& string,
             continue;
         if (faces.contains(pending)) {
             const int length = static_cast<int>(pending.size());
-            const int at = i + 1 - length - shift;
-            string.replaceCharacters(NSRange{at, length}, QStringLiteral(" "));
-            shift += length - 1;
-            replaced(pending, at);
+            if (!rebuilt)
+                rebuilt.emplace(string);
+            replaced(pending, rebuilt->replace(NSRange{i + 1 - length, length}, QStringLiteral(" ")));
         }
         pending.clear();
     }

@@ -2,6 +2,7 @@
 
 #include "foundation/AppConfig.h"
 #include "toolkit/CTRunDelegate.h"
+#include "toolkit/UIRichTextRun.h"
 #include "toolkit/VKRichTextRunAt.h"
 #include "toolkit/VKRichTextRunEmoji.h"
 #include "toolkit/VKRichTextRunShortURL.h"
@@ -89,8 +90,42 @@ struct LaidText {
     QList<LineMetrics> lines;
 };
 
-LaidText layOut(const NSMutableAttributedString& string, const QSizeF& size)
+const QString& kEllipsis()
 {
+    static const QString ellipsis(QChar(0x2026));
+    return ellipsis;
+}
+
+int boundedLength(const QString& text)
+{
+    int cut = VKRichTextView::kMaxLaidOutLength;
+    if (cut > 0 && text.at(cut - 1).isHighSurrogate())
+        --cut;
+    return cut;
+}
+
+// The first kMaxLaidOutLength units of a long string and "…" in the plain
+// attributes of the last unit kept (no run, box or picture of its own).
+NSMutableAttributedString boundedString(const NSMutableAttributedString& string)
+{
+    const int cut = boundedLength(string.string());
+    NSMutableAttributedString bounded = string.attributedSubstring(NSRange{0, cut});
+    NSAttributedString::Attributes plain = string.attributesAt(cut - 1);
+    for (const char* name : {kCTRunDelegateAttributeName, kVKRichTextRunSelfAttributedName,
+                             kCTRunRichTextAttributedName, kAttachmentAttributeName})
+        plain.remove(QString::fromLatin1(name));
+    if (const std::optional<QColor> colour = NSAttributedString::colorOf(plain); colour && colour->alpha() == 0)
+        plain.remove(QString::fromLatin1(kForegroundColorAttributeName));
+    bounded.append(NSAttributedString(kEllipsis(), plain));
+    return bounded;
+}
+
+LaidText layOut(const NSMutableAttributedString& whole, const QSizeF& size)
+{
+    std::optional<NSMutableAttributedString> bounded;
+    if (whole.length() > VKRichTextView::kMaxLaidOutLength)
+        bounded = boundedString(whole);
+    const NSMutableAttributedString& string = bounded ? *bounded : whole;
     // A box stands on a blank in the string; laid out as a blank it would
     // hang past the end of its line with no width. The layout sees a
     // character that takes room and wraps like any other (drawn clear).
@@ -147,6 +182,7 @@ LaidText layOut(const NSMutableAttributedString& string, const QSizeF& size)
     layout.setFormats(formats);
     layout.beginLayout();
     double y = 0;
+    int nextBox = 0;   // boxes are in text order, as are the lines
     for (;;) {
         QTextLine line = layout.createLine();
         if (!line.isValid())
@@ -156,11 +192,11 @@ LaidText layOut(const NSMutableAttributedString& string, const QSizeF& size)
         double descent = line.descent();
         const int start = line.textStart();
         const int end = start + line.textLength();
-        for (const Placeholder& box : std::as_const(placeholders)) {
-            if (box.index >= start && box.index < end) {
-                ascent = std::max(ascent, box.ascent);
-                descent = std::max(descent, box.descent);
-            }
+        while (nextBox < placeholders.size() && placeholders.at(nextBox).index < start)
+            ++nextBox;
+        for (int b = nextBox; b < placeholders.size() && placeholders.at(b).index < end; ++b) {
+            ascent = std::max(ascent, placeholders.at(b).ascent);
+            descent = std::max(descent, placeholders.at(b).descent);
         }
         const double height = ascent + descent + line.leading() + VKRichTextView::kMeasureLineGap;
         if (y + height > size.height())
@@ -194,6 +230,13 @@ QRectF VKRichTextView::boundingRectWithSize(const QSizeF& size, const QFont&, NS
     return QRectF(0, 0, laid.lines.first().advance, roundSingleLineHeight(laid.lines.first().height));
 }
 
+QString VKRichTextView::boundedText(const QString& text)
+{
+    if (text.size() <= kMaxLaidOutLength)
+        return text;
+    return text.left(boundedLength(text)) + kEllipsis();
+}
+
 double VKRichTextView::roundSingleLineHeight(double height)
 {
     const float value = static_cast<float>(height);
@@ -224,12 +267,16 @@ void VKRichTextView::drawRect(QPainter& painter, const QRectF&)
     const LaidText laid = layOut(string, QSizeF(bounds().width(), bounds().height() + kMeasureLineGap));
     const QString runKey = QString::fromLatin1(kVKRichTextRunSelfAttributedName);
     const QList<NSAttributedString::Run> pieces = string.runs();
+    int firstPiece = 0;   // each line walks only the pieces it holds
     for (int l = 0; l < laid.lines.size(); ++l) {
         const LineMetrics& metrics = laid.lines.at(l);
         const QTextLine line = laid.layout->lineAt(l);
         const double baseline = metrics.top + metrics.ascent;
         const int lineEnd = metrics.start + metrics.length;
-        for (const NSAttributedString::Run& piece : pieces) {
+        while (firstPiece < pieces.size() && pieces.at(firstPiece).range.end() <= metrics.start)
+            ++firstPiece;
+        for (int p = firstPiece; p < pieces.size() && pieces.at(p).range.location < lineEnd; ++p) {
+            const NSAttributedString::Run& piece = pieces.at(p);
             const auto run = piece.attributes.value(runKey).value<VKRichTextRunPtr>();
             if (!run)
                 continue;

@@ -41,6 +41,14 @@ public:
     // The gap the measure adds to every line, whatever line spacing the text
     // carries.
     static constexpr double kMeasureLineGap = 3;
+    // A very long text is laid out (measured and drawn) up to this many
+    // UTF-16 units, followed by "…": a row never holds more, and laying out
+    // a whole book would freeze the screen. Its runs and copy text stay whole.
+    static constexpr int kMaxLaidOutLength = 3000;
+
+    // `text` cut to at most kMaxLaidOutLength units (never inside a
+    // surrogate pair) with "…" after it; the text itself when short enough.
+    static QString boundedText(const QString& text);
 
     explicit VKRichTextView(const QRectF& frame = QRectF(), QWidget* parent = nullptr);
     ~VKRichTextView() override;

@@ -1,5 +1,7 @@
 #include "ui/NSAttributedString.h"
 
+#include <algorithm>
+
 QRectF NSTextAttachment::attachmentBounds(qreal lineFragmentHeight) const
 {
     Q_UNUSED(lineFragmentHeight)
@@ -28,29 +30,41 @@ NSRange NSAttributedString::clip(NSRange range) const
     return {start, end - start};
 }
 
+int NSAttributedString::runIndexAt(int index) const
+{
+    // The last run starting at or before `index` (runs are in text order).
+    const auto after = std::upper_bound(runs_.cbegin(), runs_.cend(), index,
+                                        [](int at, const Run& run) { return at < run.range.location; });
+    return static_cast<int>(after - runs_.cbegin()) - 1;
+}
+
 int NSAttributedString::splitAt(int index)
 {
-    for (int i = 0; i < runs_.size(); ++i) {
-        Run& run = runs_[i];
-        if (run.range.location == index) return i;
-        if (index > run.range.location && index < run.range.end()) {
-            Run tail{{index, run.range.end() - index}, run.attributes};
-            run.range.length = index - run.range.location;
-            runs_.insert(i + 1, tail);
-            return i + 1;
-        }
+    const int i = runIndexAt(index);
+    if (i < 0) return 0;
+    Run& run = runs_[i];
+    if (run.range.location == index) return i;
+    if (index < run.range.end()) {
+        Run tail{{index, run.range.end() - index}, run.attributes};
+        run.range.length = index - run.range.location;
+        runs_.insert(i + 1, tail);
+        return i + 1;
     }
     return static_cast<int>(runs_.size());
 }
 
-void NSAttributedString::mergeRuns()
+void NSAttributedString::mergeRuns(int first, int last)
 {
-    for (int i = static_cast<int>(runs_.size()) - 1; i > 0; --i) {
+    // Only the runs an edit touched and their neighbours can have become
+    // empty or equal to the run beside them; the rest were merged before.
+    first = qMax(0, first - 1);
+    last = qMin(static_cast<int>(runs_.size()) - 1, last + 1);
+    for (int i = last; i >= first && i < runs_.size(); --i) {
         if (runs_[i].range.length == 0) {
             runs_.removeAt(i);
             continue;
         }
-        if (runs_[i - 1].attributes == runs_[i].attributes) {
+        if (i > 0 && runs_[i - 1].attributes == runs_[i].attributes) {
             runs_[i - 1].range.length += runs_[i].range.length;
             runs_.removeAt(i);
         }
@@ -60,11 +74,10 @@ void NSAttributedString::mergeRuns()
 
 NSAttributedString::Attributes NSAttributedString::attributesAt(int index, NSRange* effectiveRange) const
 {
-    for (const Run& run : runs_) {
-        if (index >= run.range.location && index < run.range.end()) {
-            if (effectiveRange) *effectiveRange = run.range;
-            return run.attributes;
-        }
+    const int i = runIndexAt(index);
+    if (i >= 0 && index < runs_[i].range.end()) {
+        if (effectiveRange) *effectiveRange = runs_[i].range;
+        return runs_[i].attributes;
     }
     if (effectiveRange) *effectiveRange = {index, 0};
     return {};
@@ -78,11 +91,12 @@ QVariant NSAttributedString::attribute(const QString& name, int index, NSRange* 
         // Widen over neighbouring runs that carry the same value.
         const QVariant value = attrs.value(name);
         int start = range.location, end = range.end();
-        for (const Run& run : runs_) {
-            if (run.range.end() == start && run.attributes.value(name) == value) start = run.range.location;
-        }
-        for (const Run& run : runs_) {
-            if (run.range.location == end && run.attributes.value(name) == value) end = run.range.end();
+        const int at = runIndexAt(index);
+        if (at >= 0 && range.length > 0) {
+            for (int i = at - 1; i >= 0 && runs_[i].attributes.value(name) == value; --i)
+                start = runs_[i].range.location;
+            for (int i = at + 1; i < runs_.size() && runs_[i].attributes.value(name) == value; ++i)
+                end = runs_[i].range.end();
         }
         *effectiveRange = {start, end - start};
     }
@@ -96,7 +110,7 @@ void NSAttributedString::setAttributes(const Attributes& attributes, NSRange ran
     const int first = splitAt(range.location);
     const int last = splitAt(range.end());
     for (int i = first; i < last; ++i) runs_[i].attributes = attributes;
-    mergeRuns();
+    mergeRuns(first, last);
 }
 
 void NSAttributedString::addAttribute(const QString& name, const QVariant& value, NSRange range)
@@ -113,7 +127,7 @@ void NSAttributedString::addAttributes(const Attributes& attributes, NSRange ran
     for (int i = first; i < last; ++i)
         for (auto it = attributes.cbegin(); it != attributes.cend(); ++it)
             runs_[i].attributes.insert(it.key(), it.value());
-    mergeRuns();
+    mergeRuns(first, last);
 }
 
 void NSAttributedString::removeAttribute(const QString& name, NSRange range)
@@ -123,7 +137,7 @@ void NSAttributedString::removeAttribute(const QString& name, NSRange range)
     const int first = splitAt(range.location);
     const int last = splitAt(range.end());
     for (int i = first; i < last; ++i) runs_[i].attributes.remove(name);
-    mergeRuns();
+    mergeRuns(first, last);
 }
 
 void NSAttributedString::replaceCharacters(NSRange range, const QString& text)
@@ -146,12 +160,14 @@ void NSAttributedString::replaceCharacters(NSRange range, const NSAttributedStri
     runs_.remove(first, last - first);
     const int delta = text.length() - range.length;
     for (int i = first; i < runs_.size(); ++i) runs_[i].range.location += delta;
-    int at = first;
-    for (const Run& run : text.runs_) {
-        runs_.insert(at++, Run{{run.range.location + range.location, run.range.length}, run.attributes});
-    }
+    QList<Run> inserted;
+    inserted.reserve(text.runs_.size());
+    for (const Run& run : text.runs_)
+        inserted.append(Run{{run.range.location + range.location, run.range.length}, run.attributes});
+    runs_.insert(first, inserted.size(), Run{});
+    std::move(inserted.begin(), inserted.end(), runs_.begin() + first);
     text_.replace(range.location, range.length, text.text_);
-    mergeRuns();
+    mergeRuns(first, first + static_cast<int>(inserted.size()));
 }
 
 void NSAttributedString::insert(const NSAttributedString& text, int index)
@@ -174,7 +190,9 @@ NSAttributedString NSAttributedString::attributedSubstring(NSRange range) const
     range = clip(range);
     NSAttributedString out;
     out.text_ = text_.mid(range.location, range.length);
-    for (const Run& run : runs_) {
+    for (int i = qMax(0, runIndexAt(range.location)); i < runs_.size(); ++i) {
+        const Run& run = runs_[i];
+        if (run.range.location >= range.end()) break;
         const int start = qMax(run.range.location, range.location);
         const int end = qMin(run.range.end(), range.end());
         if (end > start) out.runs_.append({{start - range.location, end - start}, run.attributes});

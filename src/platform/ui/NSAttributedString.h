@@ -126,7 +126,12 @@ private:
     NSRange clip(NSRange range) const;
     // Splits the runs so that `index` starts one; returns that run's position.
     int splitAt(int index);
-    void mergeRuns();
+    // The position of the run holding `index` (the last one starting at or
+    // before it); -1 before the first run. Binary search.
+    int runIndexAt(int index) const;
+    // Merges empty and equal neighbours among runs first..last and the runs
+    // beside them.
+    void mergeRuns(int first, int last);
 
     QString text_;
     // Runs covering the text without gaps, in order (empty for an empty text).
