@@ -267,7 +267,7 @@ TEST_F(CustomerRegion, ThePickerStartsAtTheFirstNodesAndOnlyItsConfirmChangesThe
     EXPECT_EQ(regionOf(save()), (QJsonObject{{"State", "440000"}, {"City", "440300"}, {"District", "440304"}}));
 }
 
-TEST_F(CustomerRegion, AConfirmedRegionWithoutADistrictIsNeitherShownNorPosted)
+TEST_F(CustomerRegion, ACityWithoutDistrictsIsAWholeRegionShownAndPostedWithAnEmptyDistrict)
 {
     QJsonArray tree = CrmModel::defaultRegions();
     tree.append(CrmModel::regionNode(QStringLiteral("810000"), QStringLiteral("香港特别行政区"),
@@ -277,10 +277,11 @@ TEST_F(CustomerRegion, AConfirmedRegionWithoutADistrictIsNeitherShownNorPosted)
     ASSERT_NE(form, nullptr);
     ASSERT_TRUE(typeInto(VC::kNameTag, QStringLiteral("港岛客户")));
     ASSERT_TRUE(pickRegion(form, {QStringLiteral("香港特别行政区")}));
-    EXPECT_EQ(regionShown(), QString());
+    EXPECT_EQ(regionShown(), QStringLiteral("香港特别行政区 香港岛"));
     ASSERT_TRUE(form->city());
+    EXPECT_FALSE(form->area());
 
-    // The coordinate search still knows the city: its name is searched.
+    // The coordinate search knows the city: its name is searched.
     crm.setPlaces({});
     ASSERT_TRUE(tapCoordinateButton(form));
     ASSERT_TRUE(backend.waitForRequest(kPlaces, 5000));
@@ -291,8 +292,32 @@ TEST_F(CustomerRegion, AConfirmedRegionWithoutADistrictIsNeitherShownNorPosted)
     ASSERT_TRUE(pumpUntil([&] { return !driver.alertMessage().isEmpty(); }));
     ASSERT_TRUE(driver.answerAlert(QStringLiteral("重新填写")));
 
-    // No region: saved without one and without the coordinate question.
-    EXPECT_TRUE(regionOf(save()).isEmpty());
+    // Saved with province and city, the district empty (a region without a
+    // coordinate is asked about first).
+    ASSERT_TRUE(driver.tap(QStringLiteral("确定")));
+    ASSERT_TRUE(pumpUntil([&] {
+        return driver.alertMessage() == QStringLiteral("你未为地址匹配坐标，将无法在该客户签到，确定创建吗？");
+    }));
+    ASSERT_TRUE(driver.answerAlert(QStringLiteral("确定")));
+    ASSERT_TRUE(backend.waitForRequest(kSaves, 5000));
+    const QJsonObject data = postedData(backend.requestsTo(kSaves).last());
+    const QJsonObject region = regionOf(data);
+    EXPECT_EQ(region, (QJsonObject{{"State", "810000"}, {"City", "810100"}, {"District", ""}}));
+    ASSERT_TRUE(region.value(QStringLiteral("District")).isString());
+}
+
+TEST_F(CustomerRegion, ARecordInACityWithoutDistrictsShowsProvinceAndCity)
+{
+    QJsonArray tree = CrmModel::defaultRegions();
+    tree.append(CrmModel::regionNode(QStringLiteral("810000"), QStringLiteral("香港特别行政区"),
+                                     {CrmModel::regionNode(QStringLiteral("810100"), QStringLiteral("香港岛"))}));
+    crm.setRegions(QStringLiteral("1"), tree);
+    auto customer = customerIn(QStringLiteral("810000"), QStringLiteral("810100"), QString());
+    customer->setOwnerID(person(QStringLiteral("u1"), QStringLiteral("王经理")));
+    VC* form = openWithRegions(1, customer);
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return regionShown() == QStringLiteral("香港特别行政区 香港岛"); }));
+    EXPECT_EQ(regionOf(save()), (QJsonObject{{"State", "810000"}, {"City", "810100"}, {"District", ""}}));
 }
 
 TEST_F(CustomerRegion, AProvinceWithoutCitiesLeavesTheCoordinateButtonAskingForTheRegion)
