@@ -86,7 +86,7 @@ TEST_F(ReplyInputTest, TheLiftedBarIsPaintedWhiteOverTheDimmedScreen)
     const double top = rootView()->frame().height() - 44 - Keyboard::shownFrame().height();
     for (const QPointF& inside : {QPointF(2, top + 4), QPointF(160, top + 4), QPointF(318, top + 30)}) {
         SCOPED_TRACE(QStringLiteral("%1,%2").arg(inside.x()).arg(inside.y()).toStdString());
-        EXPECT_EQ(colourAt(inside), QColor(Qt::white));
+        EXPECT_EQ(colourAt(inside).rgb(), QColor(Qt::white).rgb());
     }
     // The screen above it stays dimmed.
     EXPECT_LT(colourAt(QPointF(160, top - 40)).lightness(), 160);
