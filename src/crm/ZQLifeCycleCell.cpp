@@ -19,7 +19,7 @@ constexpr double kTwoLineY = 38;
 constexpr double kTwoLineHeight = 35;
 constexpr double kDescriptionLineSpacing = 4;
 constexpr double kAnalysisFontSize = 14;
-constexpr double kAnalysisGap = 2;
+constexpr double kAnalysisGap = 0;
 constexpr double kAnalysisHeight = 20;
 
 QColor valueColor() { return Style::colorFromHex(QStringLiteral("#05a57f")); }

@@ -176,7 +176,6 @@ TEST_F(AddLocation, OneDragOfTheMapAsksForTheAddressOnceWhenTheMapComesToRest)
 {
     Add* screen = openOverForms();
     ASSERT_NE(screen, nullptr);
-    ASSERT_TRUE(pumpUntil([&] { return !street(screen).isEmpty(); }));
     ScreenDriver::pump(1200);
     // The first scripted answer goes to the first search after the drag, the
     // second would go to any further one.

@@ -82,8 +82,9 @@ TEST_F(ReplyInputTest, TheLiftedBarIsPaintedWhiteOverTheDimmedScreen)
     const auto colourAt = [&](const QPointF& point) {
         return shot.pixelColor(((origin + point) * scale).toPoint());
     };
-    // Where the user sees the bar: above the keyboard.
-    const double top = rootView()->frame().height() - 44 - Keyboard::shownFrame().height();
+    // Where the user sees the bar: its frame lifted by its transform.
+    ASSERT_LT(bar_->transform().dy(), 0);
+    const double top = bar_->frame().y() + bar_->transform().dy();
     for (const QPointF& inside : {QPointF(2, top + 4), QPointF(160, top + 4), QPointF(318, top + 30)}) {
         SCOPED_TRACE(QStringLiteral("%1,%2").arg(inside.x()).arg(inside.y()).toStdString());
         EXPECT_EQ(colourAt(inside).rgb(), QColor(Qt::white).rgb());
