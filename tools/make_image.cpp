@@ -9,7 +9,10 @@
 // circle, the text centred), back (a "<" chevron), arrow (a small "v"),
 // plus (a "+"), search (a magnifier), face (an emoticon; the text
 // names the mouth: smile, laugh, sad, wow, flat, wink), guide (a full page: a soft vertical
-// gradient with the text as a large title; "|" splits title and subtitle).
+// gradient with the text as a large title; "|" splits title and subtitle),
+// level (a recording level band: the text colour fills the band, the colour
+// draws a row of bars whose heights rise and fall with the frame number
+// given as the text, 1 to 20).
 // Colours are hex texts ("1cbf9b"); "none" leaves the background clear.
 #include <QColor>
 #include <QDir>
@@ -20,6 +23,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QStringList>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -164,6 +168,22 @@ int main(int argc, char** argv)
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(255, 255, 255, 70));
         p.drawEllipse(QPointF(w * 0.5, h * 0.70), w * 0.16, w * 0.16);
+    } else if (kind == QLatin1String("level")) {
+        p.fillRect(all, colourOf(args.value(5), Qt::transparent));
+        const int frame = qBound(1, text.toInt(), 20);
+        constexpr int kBars = 25;
+        const double step = w * 0.6 / kBars;
+        const double left = (w - step * kBars) / 2;
+        p.setPen(Qt::NoPen);
+        p.setBrush(colour);
+        for (int i = 0; i < kBars; ++i) {
+            // A wave moving along the band, louder in its middle.
+            const double wave = 0.5 + 0.5 * std::sin((i + frame * 1.3) * 0.9) * std::cos((i - frame) * 0.23);
+            const double middle = 1.0 - std::abs(i - (kBars - 1) / 2.0) / kBars;
+            const double barHeight = qMax(h * 0.08, h * 0.8 * wave * middle);
+            p.drawRoundedRect(QRectF(left + i * step + step * 0.2, (h - barHeight) / 2, step * 0.6, barHeight),
+                              step * 0.3, step * 0.3);
+        }
     } else {
         std::fprintf(stderr, "unknown kind %s\n", qPrintable(kind));
         return 2;

@@ -225,7 +225,7 @@ void ZQContactListViewController::reloadFromFirstPage()
 void ZQContactListViewController::chooseDepartmentScope()
 {
     ZQLog(QStringLiteral("按部门筛选"));
-    pickDepartmentScope(false);
+    pickDepartmentScope();
 }
 
 void ZQContactListViewController::refreshData(const Notification& notification)

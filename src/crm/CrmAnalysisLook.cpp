@@ -75,7 +75,8 @@ void CrmAnalysisLook::closeLater(UIViewController* screen)
     });
 }
 
-void CrmAnalysisLook::pushScopePicker(UIViewController* screen, bool departmentsOnly, ScopeChosen chosen)
+void CrmAnalysisLook::pushScopePicker(UIViewController* screen, bool departmentsOnly, ScopeChosen chosen,
+                                      bool singleSelect)
 {
     UINavigationController* navigation = screen ? screen->navigationController() : nullptr;
     if (!navigation)
@@ -84,6 +85,10 @@ void CrmAnalysisLook::pushScopePicker(UIViewController* screen, bool departments
     picker->setDeptID(QStringLiteral("0"));
     picker->setShowChangeNavTitle(departmentsOnly);
     picker->setCannotSelectContact(departmentsOnly);
+    if (singleSelect) {
+        picker->setIsForSelect(true);
+        picker->setIsSingleSelect(true);
+    }
     QPointer<UIViewController> self(screen);
     picker->setSelectSubBlock([self, chosen](const std::shared_ptr<ZQFrontPageParamSubModel>& choice) {
         if (!self)

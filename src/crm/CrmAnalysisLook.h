@@ -41,7 +41,8 @@ using ScopeChosen = std::function<void(const std::shared_ptr<ZQFrontPageParamSub
 // Pushes the department and person picker at the company's top level over
 // `screen`; a choice brings the stack back to `screen` (animated) and is
 // handed to `chosen` while the screen lives. `departmentsOnly`: the title
-// switch shown and persons not selectable.
-void pushScopePicker(UIViewController* screen, bool departmentsOnly, ScopeChosen chosen);
+// switch shown and persons not selectable. `singleSelect` (the lists): one
+// colleague or department is chosen with a tap, no title switch.
+void pushScopePicker(UIViewController* screen, bool departmentsOnly, ScopeChosen chosen, bool singleSelect = false);
 
 } // namespace CrmAnalysisLook

@@ -6,6 +6,8 @@
 #include "ui/UIImageView.h"
 #include "ui/UILabel.h"
 
+#include <cmath>
+
 namespace {
 
 const ResourceRegistry::ViewRegistration kRegistration(QString::fromLatin1(ZQLifeCycleCell::kResourceName),
@@ -17,6 +19,8 @@ constexpr double kTwoLineY = 38;
 constexpr double kTwoLineHeight = 35;
 constexpr double kDescriptionLineSpacing = 4;
 constexpr double kAnalysisFontSize = 14;
+constexpr double kAnalysisGap = 0;
+constexpr double kAnalysisHeight = 20;
 
 QColor valueColor() { return Style::colorFromHex(QStringLiteral("#05a57f")); }
 
@@ -55,6 +59,7 @@ ZQLifeCycleCell::~ZQLifeCycleCell() = default;
 
 void ZQLifeCycleCell::useStandardLayout()
 {
+    twoLineWidth_ = 0;
     accountDesc_->setNumberOfLines(1);
     accountDesc_->setFrame(QRectF(kTextX, 38, kTextWidth, 20));
     accountAnalysis_->setFrame(QRectF(kTextX, 64, kTextWidth, 24));
@@ -62,16 +67,34 @@ void ZQLifeCycleCell::useStandardLayout()
 
 void ZQLifeCycleCell::useTwoLineLayout(double width)
 {
+    twoLineWidth_ = width;
     accountDesc_->setNumberOfLines(2);
-    accountDesc_->setFrame(QRectF(kTextX, kTwoLineY, width, kTwoLineHeight));
     NSParagraphStyle paragraph;
     paragraph.lineSpacing = kDescriptionLineSpacing;
     NSAttributedString description(accountDesc_->text());
     description.addAttribute(QString::fromLatin1(kParagraphStyleAttributeName), QVariant::fromValue(paragraph),
                              NSRange{0, description.length()});
     accountDesc_->setAttributedText(description);
-    const double bottom = accountDesc_->frame().bottom();
-    accountAnalysis_->setFrame(QRectF(kTextX, bottom - 6, width, kTwoLineHeight));
+    placeTwoLines();
+    setNeedsLayout();
+}
+
+void ZQLifeCycleCell::placeTwoLines()
+{
+    // The description ends before the arrow (the content view stops short of
+    // it) and is as tall as its two lines; the analysis line sits below it.
+    const double room = contentView()->bounds().width() - kTextX;
+    const double width = room > 0 ? qMin(twoLineWidth_, room) : twoLineWidth_;
+    const double height = qMax(kTwoLineHeight, std::ceil(accountDesc_->sizeThatFits(QSizeF(width, 1000)).height()));
+    accountDesc_->setFrame(QRectF(kTextX, kTwoLineY, width, height));
+    accountAnalysis_->setFrame(QRectF(kTextX, kTwoLineY + height + kAnalysisGap, width, kAnalysisHeight));
+}
+
+void ZQLifeCycleCell::layoutSubviews()
+{
+    UITableViewCell::layoutSubviews();
+    if (twoLineWidth_ > 0)
+        placeTwoLines();
 }
 
 void ZQLifeCycleCell::setAnalysis(const QString& percent, const QString& count)

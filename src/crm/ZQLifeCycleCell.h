@@ -29,13 +29,19 @@ public:
 
     // The one-line description of the resource's own layout.
     void useStandardLayout();
-    // The description over two lines (line spacing 4) at x 95, y 38,
-    // `width` wide, the analysis line just under it.
+    // The description over two lines (line spacing 4) at x 95, y 38, at most
+    // `width` wide and never past the content view (the arrow), as tall as
+    // its lines; the analysis line just under it.
     void useTwoLineLayout(double width);
     // "percent | count家客户" in the system font 14 with the two values in "#05a57f".
     void setAnalysis(const QString& percent, const QString& count);
 
+    void layoutSubviews() override;
+
 private:
+    void placeTwoLines();
+
+    double twoLineWidth_ = 0; // 0: the standard layout
     UIImageView* imgView_ = nullptr;
     UIImageView* accountIcon_ = nullptr;
     UILabel* accountName_ = nullptr;

@@ -216,16 +216,18 @@ void ZQScopeListViewController::showOwnershipSegments(int tag)
     table->setTableHeaderView(ownershipSegments_.data());
 }
 
-void ZQScopeListViewController::pickDepartmentScope(bool departmentsOnly)
+void ZQScopeListViewController::pickDepartmentScope()
 {
     QPointer<ZQScopeListViewController> self(this);
-    CrmAnalysisLook::pushScopePicker(this, departmentsOnly,
-                                     [self](const std::shared_ptr<ZQFrontPageParamSubModel>& choice) {
-                                         if (!self || !choice)
-                                             return;
-                                         self->selectSub = choice;
-                                         self->setTitleText(choice->name());
-                                         self->scope.clear();
-                                         self->reloadFromFirstPage();
-                                     });
+    CrmAnalysisLook::pushScopePicker(
+        this, false,
+        [self](const std::shared_ptr<ZQFrontPageParamSubModel>& choice) {
+            if (!self || !choice)
+                return;
+            self->selectSub = choice;
+            self->setTitleText(choice->name());
+            self->scope.clear();
+            self->reloadFromFirstPage();
+        },
+        true);
 }

@@ -78,10 +78,11 @@ protected:
     WJSegmentedControl* ownershipSegments() const;
     // By default back to the first page.
     virtual void ownershipSegmentChanged() { reloadFromFirstPage(); }
-    // The department picker (departments only, or people too): the choice
+    // The department picker, choosing one colleague or department with a tap
+    // and without the title menu: the choice
     // becomes selectSub and the title, the scope code is cleared, and the
     // list reloads from the first page.
-    void pickDepartmentScope(bool departmentsOnly);
+    void pickDepartmentScope();
 
 private:
     void discardTypeChoose();

@@ -5,6 +5,7 @@
 #include "ui/UIImage.h"
 #include "ui/UIImageView.h"
 #include "ui/UILabel.h"
+#include "ui/UIPanGestureRecognizer.h"
 #include "ui/UIScrollView.h"
 #include "ui/UITextField.h"
 
@@ -52,6 +53,12 @@ ZQCustomerFormCell::ZQCustomerFormCell(const Look& look, QWidget* parent)
         strip_ = new UIScrollView(contentView());
         strip_->setTag(look.tag);
         strip_->setShowsHorizontalScrollIndicator(false);
+        // Taps on the strip reach the row; its drag is moved onto the row.
+        strip_->setUserInteractionEnabled(false);
+        if (UIPanGestureRecognizer* pan = strip_->panGestureRecognizer()) {
+            contentView()->addGestureRecognizer(pan);
+            pan->setDelegate(this);
+        }
         placeholder_ = new UILabel(contentView());
         placeholder_->setText(look.placeholder);
         placeholder_->setTag(look.labelTag);
@@ -116,4 +123,11 @@ void ZQCustomerFormCell::layoutSubviews()
     } else if (picture_) {
         picture_->setFrame(QRectF(end - kPictureSide, (height - kPictureSide) / 2, kPictureSide, kPictureSide));
     }
+}
+
+bool ZQCustomerFormCell::gestureRecognizerShouldBegin(UIGestureRecognizer* recognizer)
+{
+    if (!strip_ || recognizer != strip_->panGestureRecognizer())
+        return UITableViewCell::gestureRecognizerShouldBegin(recognizer);
+    return !strip_->isHidden() && strip_->gestureRecognizerShouldBegin(recognizer);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/UIGestureRecognizer.h"
 #include "ui/UITableViewCell.h"
 
 class UIButton;
@@ -13,8 +14,9 @@ class UITextField;
 // sideways strip of pictures (the participants) or a picture. An arrow sits
 // at the right edge of the rows that open a chooser, a button (duplicate
 // check, coordinate) before it where the row has one. The views carry the
-// form's tags.
-class ZQCustomerFormCell final : public UITableViewCell {
+// form's tags. The strip's drag lives on the whole row and its touches reach
+// the row, so a tap anywhere on the participants row chooses it.
+class ZQCustomerFormCell final : public UITableViewCell, public UIGestureRecognizerDelegate {
     Q_OBJECT
 public:
     enum class Kind { Field, Owner, Participants, Picture };
@@ -46,6 +48,7 @@ public:
     void setEditingOffered(bool offered);
 
     void layoutSubviews() override;
+    bool gestureRecognizerShouldBegin(UIGestureRecognizer* recognizer) override;
 
 private:
     Look look_;

@@ -291,7 +291,7 @@ void ZQCustomerListViewController::reloadFromFirstPage()
         getAllListForCurrentType();
 }
 
-void ZQCustomerListViewController::chooseDepartmentScope() { pickDepartmentScope(true); }
+void ZQCustomerListViewController::chooseDepartmentScope() { pickDepartmentScope(); }
 
 void ZQCustomerListViewController::refreshData()
 {

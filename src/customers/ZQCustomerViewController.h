@@ -117,8 +117,11 @@ public:
     // The nodes of the customer's `State`, `City` and `District` codes.
     void initSSQWithLbsArray();
     // The region as shown and posted: "" unless province, city and district
-    // are all chosen; "city district" when province and city share a name.
+    // are all chosen (a city without districts needs none); "city district"
+    // when province and city share a name.
     QString lbsLabelText() const;
+    // True when the region tree lists districts under `city`.
+    static bool cityHasDistricts(const std::shared_ptr<CityModel>& city);
     static QString regionText(const std::shared_ptr<ProvinceModel>& province, const std::shared_ptr<CityModel>& city,
                               const std::shared_ptr<AreaModel>& area);
     // Tap on the region row: the picker over a dimmed cover, or, while the

@@ -76,10 +76,15 @@ void ZQCustomerViewController::initSSQWithLbsArray()
         if (!province || province->key() != customerForEdit_->State())
             continue;
         province_ = province;
-        if ((city_ = nodeWithKey<CityModel>(province->sub(), customerForEdit_->City())))
+        if ((city_ = nodeWithKey<CityModel>(province->sub(), customerForEdit_->City())) && cityHasDistricts(city_))
             area_ = nodeWithKey<AreaModel>(city_->sub(), customerForEdit_->District());
         break;
     }
+}
+
+bool ZQCustomerViewController::cityHasDistricts(const std::shared_ptr<CityModel>& city)
+{
+    return city && city->sub() && !city->sub()->isEmpty();
 }
 
 QString ZQCustomerViewController::regionText(const std::shared_ptr<ProvinceModel>& province,
@@ -87,8 +92,15 @@ QString ZQCustomerViewController::regionText(const std::shared_ptr<ProvinceModel
                                              const std::shared_ptr<AreaModel>& area)
 {
     // A region is shown only whole: a missing level is not printed as empty.
-    if (!province || !city || !area || province->value().isEmpty() || city->value().isEmpty() ||
-        area->value().isEmpty())
+    // A city without districts in the tree is whole by itself.
+    if (!province || !city || province->value().isEmpty() || city->value().isEmpty())
+        return {};
+    if (!cityHasDistricts(city)) {
+        if (province->value() == city->value())
+            return city->value();
+        return QStringLiteral("%1 %2").arg(province->value(), city->value());
+    }
+    if (!area || area->value().isEmpty())
         return {};
     if (province->value() == city->value())
         return QStringLiteral("%1 %2").arg(city->value(), area->value());

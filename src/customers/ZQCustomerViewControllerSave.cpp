@@ -64,7 +64,8 @@ std::shared_ptr<ZQCustomerPostModel> ZQCustomerViewController::postedCustomer() 
     if (!lbsLabelText().isEmpty()) {
         posted->setState(province_->key());
         posted->setCity(city_->key());
-        posted->setDistrict(area_->key());
+        // A city without districts goes with the district empty.
+        posted->setDistrict(area_ ? area_->key() : QStringLiteral(""));
     }
     if (!c->Scale().isNull())
         posted->setScale(c->Scale());

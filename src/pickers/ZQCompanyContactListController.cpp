@@ -172,8 +172,9 @@ UIView* ZQCompanyContactListController::createGroupViewForTableHeaderFooter()
 
 void ZQCompanyContactListController::headerRefreshing()
 {
-    // A pull-down over search results asks the last search again.
-    param_->setSearch(isSearching_ ? lastSearch_ : QString());
+    // A pull-down over search results asks the last search again. The
+    // search always goes, as the empty text when there is none.
+    param_->setSearch(isSearching_ && !lastSearch_.isNull() ? lastSearch_ : QStringLiteral(""));
     requestCompanyContact();
     endRefresh();
 }
@@ -430,7 +431,7 @@ void ZQCompanyContactListController::textDidChange(UISearchBar*, const QString& 
 
 void ZQCompanyContactListController::searchBarSearchButtonClicked(UISearchBar* bar)
 {
-    param_->setSearch(bar->text());
+    param_->setSearch(bar->text().isNull() ? QStringLiteral("") : bar->text());
     dataArray()->clear();
     isSearching_ = true;
     requestCompanyContact();

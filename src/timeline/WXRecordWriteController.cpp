@@ -4,6 +4,7 @@
 #include "YMButton.h"
 #include "YMTapGestureRecongnizer.h"
 #include "device/ALAssetsLibrary.h"
+#include "device/CameraDevice.h"
 #include "fieldwork/ZQMyLocationViewController.h"
 #include "foundation/AppFolders.h"
 #include "foundation/NotificationCenter.h"
@@ -279,8 +280,7 @@ void WXRecordWriteController::actionSheet(UIActionSheet* sheet, int buttonIndex)
 {
     const int first = sheet->firstOtherButtonIndex();
     if (buttonIndex == first) {
-        // The desktop has no camera authorisation to ask: the camera alert stands for it.
-        UIAlterUtil::sharedManager().showCamraAlterView();
+        takePhoto();
     } else if (buttonIndex == first + 1) {
         const auto status = ALAssetsLibrary::authorizationStatus();
         if (status == ALAssetsLibrary::Restricted
@@ -289,6 +289,37 @@ void WXRecordWriteController::actionSheet(UIActionSheet* sheet, int buttonIndex)
         else
             loadPhotoAlbumIfAllow();
     }
+}
+
+void WXRecordWriteController::takePhoto()
+{
+    const auto status = CameraDevice::authorizationStatus();
+    if (status == CameraDevice::Restricted || status == CameraDevice::Denied) {
+        UIAlterUtil::sharedManager().showCamraAlterView();
+        return;
+    }
+    auto* picker = new UIImagePickerController;
+    picker->setAllowsEditing(false);
+    picker->setDelegate(this);
+    picker->setSourceType(UIImagePickerController::SourceType::Camera);
+    presentViewController(picker, true);
+}
+
+void WXRecordWriteController::imagePickerController(UIImagePickerController* picker, const UIImagePickerInfo& info)
+{
+    const UIImage shot = info.mediaType == QLatin1String(UIImagePickerController::kMediaTypeImage)
+                             ? info.originalImage
+                             : UIImage();
+    const QPointer<WXRecordWriteController> self(this);
+    picker->dismissViewController(true, [self, shot] {
+        if (self)
+            self->addCameraPicture(shot);
+    });
+}
+
+void WXRecordWriteController::imagePickerControllerDidCancel(UIImagePickerController* picker)
+{
+    picker->dismissViewController(true);
 }
 
 void WXRecordWriteController::loadPhotoAlbumIfAllow()

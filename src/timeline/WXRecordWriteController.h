@@ -7,6 +7,7 @@
 #include "toolkit/TimerClock.h"
 #include "ui/UIActionSheet.h"
 #include "ui/UIImage.h"
+#include "ui/UIImagePickerController.h"
 
 #include <QList>
 #include <QPointer>
@@ -26,6 +27,7 @@ class ZQLBSLocationModel;
 // published with "发布". Views are found by their tags. Main thread.
 class WXRecordWriteController final : public ZQBaseViewController,
                                       public QMImagePickerControllerDelegate,
+                                      public UIImagePickerControllerDelegate,
                                       public UIActionSheetDelegate,
                                       public AVAudioRecorderDelegate,
                                       public AVAudioPlayerDelegate {
@@ -107,6 +109,9 @@ public:
 
     void imagePickerController(QMImagePickerController* picker, const QList<QMAssets>& assets, bool isSource) override;
     void imagePickerControllerDidCancel(QMImagePickerController* picker) override;
+    // The camera's shot (its picker closes, the picture joins the record).
+    void imagePickerController(UIImagePickerController* picker, const UIImagePickerInfo& info) override;
+    void imagePickerControllerDidCancel(UIImagePickerController* picker) override;
     void audioPlayerDidFinishPlaying(AVAudioPlayer* player, bool successfully) override;
 
 private:
@@ -116,6 +121,7 @@ private:
     UIView* modePanel(int tag);
     void placePanels();
     void loadPhotoAlbumIfAllow();
+    void takePhoto();
     void recordInitAnimation();
     void recordStartAnmiation();
     void recordStopAnmiation();
@@ -138,6 +144,7 @@ private:
     std::unique_ptr<AVAudioPlayer> avPlay_;
     TimerClock::Id recordTimer_ = 0;
     bool pausedOnDelete_ = false;
+    bool microphoneFailed_ = false; // the touch that failed to record ends quietly
     QUrl urlPlay_;
     QString mp3FilePath_;
     QPointer<UISegmentedControl> segment_;

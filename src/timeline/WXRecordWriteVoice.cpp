@@ -25,6 +25,8 @@
 #include <QFileInfo>
 #include <QUuid>
 
+#include <utility>
+
 namespace {
 
 const QString kHold = QStringLiteral("按住说话");
@@ -141,11 +143,17 @@ void WXRecordWriteController::stopTimer()
 
 void WXRecordWriteController::startRecord()
 {
+    microphoneFailed_ = false;
     if (!UIVoiceToolbarView::check())
         return;
-    if (!recorder_ || !recorder_->prepareToRecord())
+    if (!recorder_)
         return;
-    recorder_->record();
+    if (!recorder_->prepareToRecord() || !recorder_->record()) {
+        // No microphone to record from: say so, and the release keeps quiet.
+        microphoneFailed_ = true;
+        UIViewControllerHUD::showHint(this, QStringLiteral("无法使用麦克风"));
+        return;
+    }
     pausedOnDelete_ = false;
     recordStartAnmiation();
     startTimer();
@@ -196,7 +204,7 @@ void WXRecordWriteController::keepClip()
 
 void WXRecordWriteController::btnDragUp()
 {
-    if (!recorder_)
+    if (!recorder_ || microphoneFailed_)
         return;
     UIView* remove = tagged(DeleteButton);
     if (fingerOn(tagged(RecordButton), remove)) {
@@ -218,7 +226,7 @@ void WXRecordWriteController::btnDragUp()
 
 void WXRecordWriteController::stopRecord()
 {
-    if (!recorder_)
+    if (!recorder_ || std::exchange(microphoneFailed_, false))
         return;
     UIView* remove = tagged(DeleteButton);
     pausedOnDelete_ = false;
@@ -362,7 +370,8 @@ void WXRecordWriteController::recordSubmit()
     if (isPhoto_) {
         for (const UIImage& image : imageArray_)
             files->append(image.jpegData(1.0));
-        data->setContent(content);
+        // A picture-only record still sends its empty text.
+        data->setContent(content.isNull() ? QStringLiteral("") : content);
         data->setType(imageArray_.isEmpty() ? QStringLiteral("1")
                                             : (content.isEmpty() ? QStringLiteral("2") : QStringLiteral("3")));
     } else {

@@ -172,6 +172,25 @@ TEST_F(AddLocation, OnlyTheLatestOfTwoQuickPansIsShownAndPosted)
     EXPECT_EQ(edit_->customer()->Lng(), QStringLiteral("121.400000"));
 }
 
+TEST_F(AddLocation, OneDragOfTheMapAsksForTheAddressOnceWhenTheMapComesToRest)
+{
+    Add* screen = openOverForms();
+    ASSERT_NE(screen, nullptr);
+    ScreenDriver::pump(1200);
+    // The first scripted answer goes to the first search after the drag, the
+    // second would go to any further one.
+    GeoCodeSearch::scriptNext({false, GeoCodeSearch::NoError, std::nullopt,
+                               answer(QStringLiteral("广东省"), QStringLiteral("深圳市"), QStringLiteral("南山区"), 22.5, 113.9)});
+    GeoCodeSearch::scriptNext({false, GeoCodeSearch::NoError, std::nullopt,
+                               answer(QStringLiteral("上海市"), QStringLiteral("上海市"), QStringLiteral("徐汇区"), 31.2, 121.4)});
+    MapView* map = screen->mapView();
+    const QPointF from = ScreenDriver::screenPointOf(map, QPointF(map->bounds().width() * 0.8, 40));
+    driver.drag(from, from + QPointF(-60, 20));
+    ASSERT_TRUE(pumpUntil([&] { return street(screen) == QStringLiteral("广东省深圳市南山区"); }));
+    ScreenDriver::pump(1500);
+    EXPECT_EQ(street(screen), QStringLiteral("广东省深圳市南山区"));
+}
+
 TEST_F(AddLocation, CancellingAsksEveryTimeAndOnlyConfirmedGoesBackToTheSetter)
 {
     Add* screen = openOverForms();

@@ -39,7 +39,8 @@ TEST_F(CompanyContacts, NamesAreFiledByInitialWithTheSearchEntryFirst)
     ZQCompanyContactListController* book = open({});
     ASSERT_NE(book, nullptr);
     const QJsonObject first = paramOf(backend.requestsTo(kPath).first());
-    EXPECT_EQ(first.value(QStringLiteral("search")).toString(), QString());
+    // The search goes as the empty text, not left out.
+    EXPECT_EQ(first.value(QStringLiteral("search")), QJsonValue(QString()));
     EXPECT_FALSE(first.contains(QStringLiteral("version")));
     EXPECT_EQ(book->sectionTitles(), (QStringList{QString::fromLatin1(UITableView::kIndexSearch), QStringLiteral("#"),
                                                   QStringLiteral("B"), QStringLiteral("L"), QStringLiteral("Z")}));

@@ -463,6 +463,33 @@ TEST_F(CrmDrive, customer_create_located)
     EXPECT_EQ(data.value(QStringLiteral("Lng")).toString(), QStringLiteral("113.947600"));
 }
 
+TEST_F(CrmDrive, customer_location_drag)
+{
+    crm.setPlaces({{QStringLiteral("深圳湾科技生态园"), QStringLiteral("广东省深圳市南山区科技南十路"), "22.528540", "113.953110"},
+                   {QStringLiteral("南山区科技园南区"), QStringLiteral("广东省深圳市南山区科技南十二路"), "22.531200", "113.947600"}});
+    const DriveRun run = runScript("customer_location_drag");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    // The typed address's search, then one search for the whole drag, around
+    // the point the map came to rest at.
+    const QList<RecordedRequest> searches = run.requestsTo(QString::fromLatin1(CrmModel::kPlacesPath));
+    ASSERT_EQ(searches.size(), 2) << qPrintable(run.report());
+    EXPECT_EQ(CrmModel::paramOf(searches.first()).value(QStringLiteral("search")).toString(), QStringLiteral("科技园"));
+    const QJsonObject dragged = CrmModel::paramOf(searches.last());
+    EXPECT_EQ(dragged.value(QStringLiteral("page")).toString(), QStringLiteral("1"));
+    EXPECT_FALSE(dragged.value(QStringLiteral("Lat")).toString().isEmpty());
+    EXPECT_FALSE(dragged.value(QStringLiteral("Lng")).toString().isEmpty());
+}
+
+TEST_F(CrmDrive, customer_form_participants_row)
+{
+    const DriveRun run = runScript("customer_form_participants_row");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    // The address book asked for the colleagues, with the empty search.
+    const QList<RecordedRequest> asked = run.requestsTo(QString::fromLatin1(CrmModel::kColleaguesPath));
+    ASSERT_FALSE(asked.isEmpty()) << qPrintable(run.report());
+    EXPECT_EQ(CrmModel::paramOf(asked.first()).value(QStringLiteral("search")), QJsonValue(QString()));
+}
+
 TEST_F(CrmDrive, customer_create_from_deal)
 {
     const DriveRun run = runScript("customer_create_from_deal");

@@ -16,6 +16,7 @@
 #include "ui/UINavigationController.h"
 #include "ui/UINavigationItem.h"
 #include "ui/UITabBarController.h"
+#include "ui/UIScrollView.h"
 #include "ui/UITableView.h"
 #include "ui/UITextField.h"
 
@@ -468,6 +469,43 @@ TEST_F(CustomerForm, TheLevelRowOpensTheLevelPickerWhoseChoiceIsShownAndSaved)
     ASSERT_TRUE(driver.tap(QStringLiteral("确定")));
     ASSERT_TRUE(backend.waitForRequest(kSave, 5000));
     EXPECT_EQ(postedData(backend.requestsTo(kSave).last()).value(QStringLiteral("Scale")).toString(), QStringLiteral("5"));
+}
+
+} // namespace
+
+namespace {
+
+// The participants row opens its picker wherever the finger lands, also on
+// the strip of pictures between the title and the arrow.
+TEST_F(CustomerForm, ATapInTheMiddleOfTheParticipantsRowOpensThePicker)
+{
+    auto customer = std::make_shared<ZQCustomerRequestModel>();
+    customer->setID(QStringLiteral("c6"));
+    customer->setName(QStringLiteral("中间客户"));
+    customer->setOwnerID(person(QStringLiteral("owner"), QStringLiteral("原负责人")));
+    auto people = ZQRecord::newList();
+    people->append(recordVariant(person(QStringLiteral("p1"), QStringLiteral("参与甲"))));
+    customer->setRelUsers(people);
+    const struct {
+        const char* name;
+        std::shared_ptr<ZQCustomerRequestModel> customer;
+    } cases[] = {{"without participants", {}}, {"with a participant", customer}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* form = openForm(c.customer ? 1 : 0, c.customer);
+        ASSERT_NE(form, nullptr);
+        UIView* strip = driver.findFirst([](UIView* v) {
+            return v->tag() == VC::kParticipantsTag && qobject_cast<UIScrollView*>(v) != nullptr;
+        });
+        ASSERT_NE(strip, nullptr);
+        const QPointF middle = ScreenDriver::screenPointOf(strip);
+        ASSERT_LT(ScreenDriver::screenPointOf(strip, QPointF(0, 0)).x(), 150);
+        driver.tapAt(QPointF(150, middle.y()));
+        ASSERT_TRUE(pumpUntil([&] { return crmTopIs<ZQCompanyContactListController>() != nullptr; }));
+        EXPECT_FALSE(crmTopIs<ZQCompanyContactListController>()->isSingleSelect());
+        crmNavigation()->popToRootViewController(false);
+        ASSERT_TRUE(pumpUntil([&] { return crmTopIs<ZQCustomerViewController>() == nullptr; }));
+    }
 }
 
 } // namespace

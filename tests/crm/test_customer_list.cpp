@@ -562,6 +562,40 @@ TEST_F(CustomerList, ADepartmentFromTheMenuTitlesTheListAndGoesWithEveryPageAndT
     EXPECT_EQ(map->value("sub").toObject().value("ID").toString(), "11");
 }
 
+TEST_F(CustomerList, TheDepartmentPickerChoosesOneColleagueWithATapAndHasNoTitleMenu)
+{
+    crm.setCustomers(CrmModel::numberedCustomers(3));
+    CrmModel::Colleague colleague;
+    colleague.id = QStringLiteral("u2");
+    colleague.name = QStringLiteral("李四");
+    colleague.deptId = QStringLiteral("10");
+    crm.setColleagues({colleague});
+    crm.setDepartments({{QStringLiteral("10"), QStringLiteral("销售中心"), QString()}});
+    crm.setUserDepartment(kManager, QStringLiteral("10"));
+    auto* list = openCustomers();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(waitForRows(list, 3));
+    ASSERT_TRUE(chooseScope(list, QStringLiteral("按部门查看")));
+    auto* picker = crmTopIs<ZQSDeptContactViewController>();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_TRUE(picker->isForSelect());
+    EXPECT_TRUE(picker->isSingleSelect());
+    EXPECT_FALSE(picker->showChangeNavTitle());
+    EXPECT_FALSE(picker->cannotSelectContact());
+    EXPECT_EQ(picker->titleButton(), nullptr);
+    EXPECT_EQ(driver.findByText(QStringLiteral("兄弟部门")), nullptr);
+
+    const int before = int(listRequests().size());
+    ASSERT_TRUE(pumpUntil([&] { return driver.findByText(QStringLiteral("李四")) != nullptr; }));
+    ASSERT_TRUE(ScreenDriverTables::tapRow(driver, picker->tableView(), QStringLiteral("李四")));
+    ASSERT_TRUE(pumpUntil([&] { return crmTop() == list; }));
+    EXPECT_EQ(list->titleButton()->currentTitle(), QStringLiteral("李四"));
+    const std::optional<QJsonObject> param = nthListParam(before + 1);
+    ASSERT_TRUE(param);
+    EXPECT_EQ(param->value("sub").toObject().value("ID").toString(), "u2");
+    EXPECT_EQ(param->value("sub").toObject().value("type").toString(), "1");
+}
+
 TEST_F(CustomerList, LeavingTheDepartmentPickerWithoutChoosingKeepsTheScopeAndSendsNothing)
 {
     crm.setCustomers(CrmModel::numberedCustomers(3));

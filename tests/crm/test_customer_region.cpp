@@ -35,6 +35,15 @@ std::shared_ptr<ZQCustomerRequestModel> customerIn(const QString& state, const Q
     return customer;
 }
 
+// The default tree and a province whose one city has no districts.
+QJsonArray treeWithACityWithoutDistricts()
+{
+    QJsonArray tree = CrmModel::defaultRegions();
+    tree.append(CrmModel::regionNode(QStringLiteral("810000"), QStringLiteral("香港特别行政区"),
+                                     {CrmModel::regionNode(QStringLiteral("810100"), QStringLiteral("香港岛"))}));
+    return tree;
+}
+
 class CustomerRegion : public CustomerForm {
 protected:
     void TearDown() override
@@ -101,6 +110,15 @@ protected:
         if (driver.alertMessage() == notIn &&
             (!driver.answerAlert(QStringLiteral("确定")) ||
              !pumpUntil([&] { return backend.requestsTo(kSaves).size() > before; })))
+            return {{QStringLiteral("<no save>"), true}};
+        return postedData(backend.requestsTo(kSaves).last());
+    }
+    // Taps "确定", agrees to create without a coordinate, and waits for the save.
+    QJsonObject saveAfterTheCoordinateQuestion()
+    {
+        const QString question = QStringLiteral("你未为地址匹配坐标，将无法在该客户签到，确定创建吗？");
+        if (!driver.tap(QStringLiteral("确定")) || !pumpUntil([&] { return driver.alertMessage() == question; }) ||
+            !driver.answerAlert(QStringLiteral("确定")) || !backend.waitForRequest(kSaves, 5000))
             return {{QStringLiteral("<no save>"), true}};
         return postedData(backend.requestsTo(kSaves).last());
     }
@@ -267,20 +285,18 @@ TEST_F(CustomerRegion, ThePickerStartsAtTheFirstNodesAndOnlyItsConfirmChangesThe
     EXPECT_EQ(regionOf(save()), (QJsonObject{{"State", "440000"}, {"City", "440300"}, {"District", "440304"}}));
 }
 
-TEST_F(CustomerRegion, AConfirmedRegionWithoutADistrictIsNeitherShownNorPosted)
+TEST_F(CustomerRegion, ACityWithoutDistrictsIsAWholeRegionShownAndPostedWithAnEmptyDistrict)
 {
-    QJsonArray tree = CrmModel::defaultRegions();
-    tree.append(CrmModel::regionNode(QStringLiteral("810000"), QStringLiteral("香港特别行政区"),
-                                     {CrmModel::regionNode(QStringLiteral("810100"), QStringLiteral("香港岛"))}));
-    crm.setRegions(QStringLiteral("1"), tree);
+    crm.setRegions(QStringLiteral("1"), treeWithACityWithoutDistricts());
     VC* form = openWithRegions(0);
     ASSERT_NE(form, nullptr);
     ASSERT_TRUE(typeInto(VC::kNameTag, QStringLiteral("港岛客户")));
     ASSERT_TRUE(pickRegion(form, {QStringLiteral("香港特别行政区")}));
-    EXPECT_EQ(regionShown(), QString());
+    EXPECT_EQ(regionShown(), QStringLiteral("香港特别行政区 香港岛"));
     ASSERT_TRUE(form->city());
+    EXPECT_FALSE(form->area());
 
-    // The coordinate search still knows the city: its name is searched.
+    // The coordinate search knows the city: its name is searched.
     crm.setPlaces({});
     ASSERT_TRUE(tapCoordinateButton(form));
     ASSERT_TRUE(backend.waitForRequest(kPlaces, 5000));
@@ -291,8 +307,22 @@ TEST_F(CustomerRegion, AConfirmedRegionWithoutADistrictIsNeitherShownNorPosted)
     ASSERT_TRUE(pumpUntil([&] { return !driver.alertMessage().isEmpty(); }));
     ASSERT_TRUE(driver.answerAlert(QStringLiteral("重新填写")));
 
-    // No region: saved without one and without the coordinate question.
-    EXPECT_TRUE(regionOf(save()).isEmpty());
+    // Saved with province and city, the district empty (a region without a
+    // coordinate is asked about first).
+    const QJsonObject region = regionOf(saveAfterTheCoordinateQuestion());
+    EXPECT_EQ(region, (QJsonObject{{"State", "810000"}, {"City", "810100"}, {"District", ""}}));
+    ASSERT_TRUE(region.value(QStringLiteral("District")).isString());
+}
+
+TEST_F(CustomerRegion, ARecordInACityWithoutDistrictsShowsProvinceAndCity)
+{
+    crm.setRegions(QStringLiteral("1"), treeWithACityWithoutDistricts());
+    auto customer = customerIn(QStringLiteral("810000"), QStringLiteral("810100"), QString());
+    customer->setOwnerID(person(QStringLiteral("u1"), QStringLiteral("王经理")));
+    VC* form = openWithRegions(1, customer);
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return regionShown() == QStringLiteral("香港特别行政区 香港岛"); }));
+    EXPECT_EQ(regionOf(save()), (QJsonObject{{"State", "810000"}, {"City", "810100"}, {"District", ""}}));
 }
 
 TEST_F(CustomerRegion, AProvinceWithoutCitiesLeavesTheCoordinateButtonAskingForTheRegion)
@@ -341,13 +371,7 @@ TEST_F(CustomerRegion, ACreateWithARegionAndNoCoordinateAsksFirstThenPostsTheCho
     ASSERT_TRUE(typeInto(VC::kNameTag, QStringLiteral("新区域客户")));
     ASSERT_TRUE(pickRegion(form, {QStringLiteral("北京市"), QStringLiteral("海淀区")}));
     EXPECT_EQ(regionShown(), QStringLiteral("北京市 海淀区"));
-    ASSERT_TRUE(driver.tap(QStringLiteral("确定")));
-    ASSERT_TRUE(pumpUntil([&] {
-        return driver.alertMessage() == QStringLiteral("你未为地址匹配坐标，将无法在该客户签到，确定创建吗？");
-    }));
-    ASSERT_TRUE(driver.answerAlert(QStringLiteral("确定")));
-    ASSERT_TRUE(backend.waitForRequest(kSaves, 5000));
-    const QJsonObject data = postedData(backend.requestsTo(kSaves).last());
+    const QJsonObject data = saveAfterTheCoordinateQuestion();
     EXPECT_EQ(regionOf(data), (QJsonObject{{"State", "110000"}, {"City", "110100"}, {"District", "110108"}}));
     EXPECT_EQ(data.value(QStringLiteral("Address")), QJsonValue(QString()));
 }

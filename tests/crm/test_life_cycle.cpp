@@ -64,8 +64,18 @@ TEST_F(LifeCycleScreen, SixEntriesShowSixRowsOfAHundredPointsWithTwoLineDescript
         EXPECT_EQ(shown->accountName()->text(), names.at(row));
         EXPECT_EQ(shown->accountDesc()->numberOfLines(), row >= 4 ? 2 : 1);
         if (row >= 4) {
-            EXPECT_EQ(shown->accountDesc()->frame(), QRectF(95, 38, 320 - 65, 35));
-            EXPECT_EQ(shown->accountAnalysis()->frame().y(), 38 + 35 - 6);
+            // The two lines end before the arrow (the content view stops short
+            // of it), are not clipped, and the
+            // analysis line sits below them, inside the row.
+            const QRectF description = shown->accountDesc()->frame();
+            EXPECT_EQ(description.topLeft(), QPointF(95, 38));
+            EXPECT_LE(description.right(), shown->contentView()->bounds().width());
+            const QSizeF lines = shown->accountDesc()->sizeThatFits(QSizeF(description.width(), 1000));
+            EXPECT_GE(description.height(), lines.height());
+            EXPECT_GT(lines.height(), 30) << "two lines";
+            const QRectF analysis = shown->accountAnalysis()->frame();
+            EXPECT_GE(analysis.top(), description.bottom());
+            EXPECT_LE(analysis.bottom(), 100);
         }
     }
     EXPECT_EQ(cell(5) ? cell(5)->imgView()->image().name() : QString(), QStringLiteral("list_img_34_o"));

@@ -231,6 +231,31 @@ TEST_F(LocationSetter, ADragClosesTheSearchAndReloadsThePlacesAroundTheNewMarker
     EXPECT_EQ(setter->selectedLBSModel()->AddrName(), QStringLiteral("地点2"));
 }
 
+TEST_F(LocationSetter, OneDragOfTheMapSendsOnePlaceSearchWhenTheMapComesToRest)
+{
+    crm.setPlaces(places(2));
+    Setter* setter = openSetter(resultOf(places(5)));
+    ASSERT_NE(setter, nullptr);
+    const int before = placeRequests();
+    MapView* map = setter->mapView();
+    const QPointF from = ScreenDriver::screenPointOf(map, QPointF(map->bounds().width() * 0.8, 40));
+    driver.press(from);
+    for (int step = 1; step <= 8; ++step)
+        driver.moveTo(from + QPointF(-8 * step, 3 * step));
+    ScreenDriver::pump(1200);
+    // Nothing is asked while the finger still moves the map.
+    EXPECT_EQ(placeRequests(), before);
+    driver.release(from + QPointF(-64, 24));
+    ASSERT_TRUE(placeRequestCount(before + 1));
+    ASSERT_TRUE(pumpUntil([&] { return setter->tableView()->numberOfRowsInSection(0) == 2; }));
+    ScreenDriver::pump(1200);
+    EXPECT_EQ(placeRequests(), before + 1);
+    const MapCoordinate marker = setter->contentView()->markerCoordinate();
+    const QJsonObject param = lastPlaceParam();
+    EXPECT_EQ(param.value(QStringLiteral("Lat")).toString(), QString::asprintf("%f", marker.latitude));
+    EXPECT_EQ(param.value(QStringLiteral("Lng")).toString(), QString::asprintf("%f", marker.longitude));
+}
+
 TEST_F(LocationSetter, AKeywordSearchWithoutPlacesEmptiesTheFirstTabButKeepsTheChosenPlace)
 {
     crm.setPlaces({});

@@ -3,6 +3,7 @@
 #include "../platform/AudioClips.h"
 #include "crm/CrmAppTest.h"
 #include "device/AudioInput.h"
+#include "device/CameraDevice.h"
 #include "device/AVAudioPlayer.h"
 #include "device/AVAudioSession.h"
 #include "device/RecordPermission.h"
@@ -25,6 +26,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -181,6 +183,45 @@ TEST_F(RecordWriterTest, PicturesFillTheGridAndMoveThePlaceRow)
     EXPECT_EQ(writer_->view()->viewWithTag(WXRecordWriteController::FirstThumbnail + 8), nullptr);
 }
 
+TEST_F(RecordWriterTest, TheShootChoiceTakesAPictureWithTheCamera)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QImage shot(320, 240, QImage::Format_RGB32);
+    shot.fill(Qt::darkMagenta);
+    ASSERT_TRUE(shot.save(folder.filePath(QStringLiteral("shot.png"))));
+    AppConfig::shared().setOverride(QString::fromLatin1(CameraDevice::kFolderSetting), folder.path());
+    AppConfig::shared().setOverride(QString::fromLatin1(CameraDevice::kStatusSetting), QStringLiteral("3"));
+    ASSERT_NE(openWriter(), nullptr);
+    ASSERT_TRUE(driver.tap(writer_->view()->viewWithTag(WXRecordWriteController::AddPictureButton)));
+    ASSERT_TRUE(pumpUntil([&] { return driver.findControlByText(QStringLiteral("拍摄")) != nullptr; }));
+    ASSERT_TRUE(driver.tap(QStringLiteral("拍摄")));
+    ASSERT_TRUE(pumpUntil([&] { return driver.findControlByText(QStringLiteral("拍照")) != nullptr; }));
+    EXPECT_EQ(driver.topAlert(), nullptr);
+    ASSERT_TRUE(driver.tap(QStringLiteral("拍照")));
+    if (pumpUntil([&] { return driver.findControlByText(QStringLiteral("使用照片")) != nullptr; }, 500))
+        ASSERT_TRUE(driver.tap(QStringLiteral("使用照片")));
+    ASSERT_TRUE(pumpUntil([&] { return writer_->imageArray().size() == 1; }));
+    ASSERT_TRUE(pumpUntil([&] { return writer_->presentedViewController() == nullptr; }));
+    EXPECT_EQ(writer_->imageArray().first().size(), QSizeF(320, 240));
+    EXPECT_TRUE(publish()->isUserInteractionEnabled());
+    AppConfig::shared().setOverride(QString::fromLatin1(CameraDevice::kFolderSetting), QString());
+    AppConfig::shared().setOverride(QString::fromLatin1(CameraDevice::kStatusSetting), QString());
+}
+
+TEST_F(RecordWriterTest, ARefusedCameraShowsItsAlertAndTakesNoPicture)
+{
+    AppConfig::shared().setOverride(QString::fromLatin1(CameraDevice::kStatusSetting), QStringLiteral("2"));
+    ASSERT_NE(openWriter(), nullptr);
+    ASSERT_TRUE(driver.tap(writer_->view()->viewWithTag(WXRecordWriteController::AddPictureButton)));
+    ASSERT_TRUE(pumpUntil([&] { return driver.findControlByText(QStringLiteral("拍摄")) != nullptr; }));
+    ASSERT_TRUE(driver.tap(QStringLiteral("拍摄")));
+    ASSERT_TRUE(pumpUntil([&] { return driver.topAlert() != nullptr; }));
+    EXPECT_EQ(writer_->presentedViewController(), nullptr);
+    EXPECT_TRUE(writer_->imageArray().isEmpty());
+    AppConfig::shared().setOverride(QString::fromLatin1(CameraDevice::kStatusSetting), QString());
+}
+
 TEST_F(RecordWriterTest, TheThumbnailShowsTheMiddleOfThePicture)
 {
     QImage image(300, 150, QImage::Format_RGB32);
@@ -226,7 +267,8 @@ TEST_F(RecordWriterTest, PublishingSendsTheCurrentModesContent)
         const QJsonObject param = savedParam(sent);
         const QJsonObject data = param.value(QStringLiteral("data")).toObject();
         EXPECT_EQ(data.value(QStringLiteral("Type")).toString(), QString::fromLatin1(c.type)) << c.type;
-        EXPECT_EQ(data.value(QStringLiteral("Content")).toString(), QString::fromUtf8(c.text)) << c.type;
+        // Present also when empty: "" is a value, not an absent text.
+        EXPECT_EQ(data.value(QStringLiteral("Content")), QJsonValue(QString::fromUtf8(c.text))) << c.type;
         EXPECT_FALSE(data.contains(QStringLiteral("Length"))) << c.type;
         EXPECT_EQ(data.value(QStringLiteral("IsVisit")).toString(), QStringLiteral("0")) << c.type;
         EXPECT_FALSE(data.contains(QStringLiteral("AddrName"))) << c.type;
@@ -437,6 +479,24 @@ TEST_F(RecordWriterTest, ATouchUnderASecondKeepsNothing)
     EXPECT_EQ(driver.toastText(), QStringLiteral("时间太短了，至少需要1秒！"));
     EXPECT_FALSE(QFile::exists(WXRecordWriteController::recordFilePath()));
     EXPECT_FALSE(writer_->view()->viewWithTag(WXRecordWriteController::PlayButton)->isUserInteractionEnabled());
+    EXPECT_FALSE(writer_->view()->viewWithTag(WXRecordWriteController::DeleteButton)->isUserInteractionEnabled());
+    EXPECT_FALSE(publish()->isUserInteractionEnabled());
+}
+
+TEST_F(RecordWriterTest, WithoutAMicrophoneAHoldSaysSoAndKeepsNothing)
+{
+    input_.setNoDevice(true);
+    ASSERT_NE(openWriter(), nullptr);
+    writer_->segmentAction(1);
+    UIView* record = writer_->view()->viewWithTag(WXRecordWriteController::RecordButton);
+    const QPointF at = ScreenDriver::screenPointOf(record);
+    driver.press(at);
+    EXPECT_EQ(driver.toastText(), QStringLiteral("无法使用麦克风"));
+    clock_.advance(1.5);
+    driver.release(at);
+    pump(20);
+    EXPECT_EQ(driver.toastText(), QStringLiteral("无法使用麦克风"));
+    EXPECT_FALSE(QFile::exists(WXRecordWriteController::recordFilePath()));
     EXPECT_FALSE(writer_->view()->viewWithTag(WXRecordWriteController::DeleteButton)->isUserInteractionEnabled());
     EXPECT_FALSE(publish()->isUserInteractionEnabled());
 }

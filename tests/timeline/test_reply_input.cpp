@@ -6,6 +6,7 @@
 #include "ui/UILabel.h"
 #include "ui/UITextView.h"
 
+#include <QImage>
 #include <QPointer>
 
 namespace {
@@ -70,6 +71,27 @@ TEST_F(ReplyInputTest, ItOpensDimmingTheScreenWithThePlaceholder)
     // Lifted above the keyboard by its height.
     EXPECT_DOUBLE_EQ(bar_->transform().dy(), -Keyboard::shownFrame().height());
     ScreenDriver::screenshot("timeline-comment-bar.png");
+}
+
+TEST_F(ReplyInputTest, TheLiftedBarIsPaintedWhiteOverTheDimmedScreen)
+{
+    ScreenDriver::pump(600);   // the lift's animation ends
+    const QImage shot = window()->grab().toImage();
+    const double scale = shot.devicePixelRatio();
+    const QPointF origin = rootView()->mapTo(window(), QPoint(0, 0));
+    const auto colourAt = [&](const QPointF& point) {
+        return shot.pixelColor(((origin + point) * scale).toPoint());
+    };
+    // Where the user sees the bar: its frame lifted by its transform.
+    ASSERT_LT(bar_->transform().dy(), 0);
+    const double top = bar_->frame().y() + bar_->transform().dy();
+    for (const QPointF& inside : {QPointF(2, top + 4), QPointF(160, top + 4), QPointF(318, top + 30)}) {
+        SCOPED_TRACE(QStringLiteral("%1,%2").arg(inside.x()).arg(inside.y()).toStdString());
+        EXPECT_EQ(colourAt(inside).rgb(), QColor(Qt::white).rgb());
+    }
+    // The screen above it stays dimmed.
+    EXPECT_LT(colourAt(QPointF(160, top - 40)).lightness(), 160);
+    ScreenDriver::screenshot("timeline-comment-bar-lifted.png");
 }
 
 TEST_F(ReplyInputTest, ReturnSendsTheTextAsTypedThenTheOwnerDropsTheBar)

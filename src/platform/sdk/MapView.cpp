@@ -255,8 +255,15 @@ MapCoordinate MapView::convertPointToCoordinate(const QPointF& point) const
 void MapView::panBy(const QPointF& points)
 {
     regionWillChange(false);
-    center_ = convertPointToCoordinate(bounds().center() - points);
+    moveCenterBy(points);
     regionChanged(false);
+}
+
+void MapView::moveCenterBy(const QPointF& points)
+{
+    center_ = convertPointToCoordinate(bounds().center() - points);
+    layoutSubviews();
+    setNeedsDisplay();
 }
 
 MapCoordinate MapView::convertPointToCoordinateFromView(const QPointF& point, const UIView* view) const
@@ -333,15 +340,21 @@ void MapView::touchesMoved(const UITouch& touch)
     const QPointF now = touch.locationInView(this);
     if (!dragged_ && QLineF(touchStart_, now).length() < kDragSlop)
         return;
+    // A drag reports the coming change once; the map comes to rest, and
+    // reports the change, when the finger lifts.
+    if (!dragged_)
+        regionWillChange(false);
     dragged_ = true;
-    panBy(now - touch.previousLocationInView(this));
+    moveCenterBy(now - touch.previousLocationInView(this));
 }
 
 void MapView::touchesEnded(const UITouch& touch)
 {
-    Q_UNUSED(touch);
     const bool wasTap = touching_ && !dragged_;
+    const bool wasDrag = touching_ && dragged_;
     touching_ = false;
+    if (wasDrag)
+        regionChanged(false);
     // A tap beside the pins closes the open callout.
     if (wasTap && selected_ && touch.view == this) {
         MapAnnotationView* old = selected_.data();
@@ -350,4 +363,13 @@ void MapView::touchesEnded(const UITouch& touch)
         if (delegate_)
             delegate_->didDeselectAnnotationView(this, old);
     }
+}
+
+void MapView::touchesCancelled(const UITouch& touch)
+{
+    Q_UNUSED(touch);
+    const bool wasDrag = touching_ && dragged_;
+    touching_ = false;
+    if (wasDrag)
+        regionChanged(false);
 }

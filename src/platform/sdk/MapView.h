@@ -74,7 +74,8 @@ public:
     MapCoordinate convertPointToCoordinate(const QPointF& point) const;
     // A point in `view`'s coordinates (null: the map's own) as a coordinate.
     MapCoordinate convertPointToCoordinateFromView(const QPointF& point, const UIView* view) const;
-    // Moves the map so the content moves by `points` (a drag does this).
+    // Moves the map so the content moves by `points`, reporting one region
+    // change. A drag moves it the same way and reports once, when it ends.
     void panBy(const QPointF& points);
 
     // --- Life cycle of the screen showing it.
@@ -96,6 +97,7 @@ public:
     void touchesBegan(const UITouch& touch) override;
     void touchesMoved(const UITouch& touch) override;
     void touchesEnded(const UITouch& touch) override;
+    void touchesCancelled(const UITouch& touch) override;
 
 protected:
     void drawRect(QPainter& painter, const QRectF& rect) override;
@@ -107,6 +109,8 @@ private:
     void enqueue(MapAnnotationView* view);
     void regionWillChange(bool animated);
     void regionChanged(bool animated);
+    // Moves the centre and the pins, telling no one.
+    void moveCenterBy(const QPointF& points);
 
     MapViewDelegate* delegate_ = nullptr;
     QList<MapAnnotationPtr> annotations_;

@@ -110,6 +110,10 @@ void UIView::applyGeometry(const QRectF& frame)
     QRectF onScreen = frame;
     if (auto* sv = superview())
         onScreen.translate(-sv->boundsOrigin_);
+    // A moving transform moves the view with its subviews, as on the phone;
+    // painting it inside the view's own rectangle would cut it off.
+    if (presentedTransform_.type() == QTransform::TxTranslate)
+        onScreen.translate(presentedTransform_.dx(), presentedTransform_.dy());
     applyingGeometry_ = true;
     setGeometry(pixelRect(onScreen));
     applyingGeometry_ = false;
@@ -708,7 +712,11 @@ void UIView::setPresentationAlpha(double alpha)
 
 void UIView::setPresentationTransform(const QTransform& transform)
 {
+    const bool moves = presentedTransform_.type() == QTransform::TxTranslate ||
+                       transform.type() == QTransform::TxTranslate;
     presentedTransform_ = transform;
+    if (moves)
+        applyGeometry(presentedFrame_);
     update();
 }
 
@@ -789,7 +797,8 @@ void UIView::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.translate(-boundsOrigin_);
     const QRectF b = bounds();
-    if (!presentedTransform_.isIdentity()) {
+    // A translation already moved the view (applyGeometry).
+    if (presentedTransform_.type() > QTransform::TxTranslate) {
         const QPointF c = b.center();
         painter.translate(c);
         painter.setTransform(presentedTransform_, true);
