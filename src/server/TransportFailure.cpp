@@ -90,7 +90,10 @@ QString description(const QString& domain, qint64 code, int status)
 
 Error error(const QString& domain, qint64 code, int status)
 {
-    return Error::withDescription(domain, code, description(domain, code, status));
+    Error failure = Error::withDescription(domain, code, description(domain, code, status));
+    if (status > 0)
+        failure.userInfo.insert(QString::fromLatin1(kStatusKey), status);
+    return failure;
 }
 
 } // namespace TransportFailure
