@@ -90,7 +90,7 @@ void HttpExchange::dropExchangesOf(QNetworkAccessManager* manager)
     if (!manager)
         return;
     for (QNetworkReply* reply : manager->findChildren<QNetworkReply*>(Qt::FindDirectChildrenOnly)) {
-        auto* exchange = reply->findChild<HttpExchange*>(Qt::FindDirectChildrenOnly);
+        auto* exchange = reply->findChild<HttpExchange*>(QString(), Qt::FindDirectChildrenOnly);
         if (!exchange || !exchange->done_)
             continue;
         exchange->done_ = nullptr;
@@ -173,11 +173,6 @@ std::optional<Error> HttpExchange::judge() const
     if (code == QNetworkReply::OperationCanceledError) {
         // Nothing else cancels an exchange but its transfer time-out.
         return TransportFailure::error(kClientDomain, QNetworkReply::TimeoutError);
-    }
-    if (code == QNetworkReply::InsecureRedirectError && status >= 300 && status <= 399) {
-        // A redirect to another origin is not followed: the reply is the
-        // redirect itself, a status the road does not accept.
-        return TransportFailure::error(kOwnDomain, kUnacceptableStatus, status);
     }
     if (anyStatus_ && statusAttribute.isValid())
         return std::nullopt;

@@ -43,8 +43,11 @@ QString clientDescription(qint64 code, int status)
     case QNetworkReply::UnknownNetworkError:
         return kOffline;
     case QNetworkReply::SslHandshakeFailedError:
-    case QNetworkReply::InsecureRedirectError:
         return kSecureConnection;
+    case QNetworkReply::InsecureRedirectError:
+        // A redirect to another origin (or from https to http) is refused:
+        // the service named cannot be reached where it sends the request.
+        return kCannotConnect;
     case QNetworkReply::TooManyRedirectsError:
         return kTooManyRedirects;
     default:

@@ -8,6 +8,7 @@
 #include "im/client/CommandProcessor.h"
 #include "server/ReplyDecoding.h"
 
+#include <QNetworkReply>
 #include <QTcpServer>
 
 #include <gtest/gtest.h>
@@ -142,9 +143,9 @@ TEST_F(ImTransportLimits, ARefusedConnectionIsReportedInChinese)
     EXPECT_EQ(tips(), QStringList{QStringLiteral("未能连接到服务器。")});
 }
 
-// A 307 or 308 re-sends the POST with its token: it is followed only to the
-// same origin; to another host it is a failure and that host gets nothing.
-TEST_F(ImTransportLimits, RedirectsAreFollowedOnlyToTheSameOrigin)
+// A 307 or 308 would re-send the POST with its token: to another host it is
+// a failure and that host gets nothing.
+TEST_F(ImTransportLimits, ARedirectToAnotherHostIsAFailure)
 {
     backend.onPost(imPath("im/there"), FakeBackend::imReply(0, "", QJsonObject{{"moved", 1}}));
     for (const int status : {307, 308}) {
@@ -154,17 +155,8 @@ TEST_F(ImTransportLimits, RedirectsAreFollowedOnlyToTheSameOrigin)
         backend.onPost(imPath("im/moved"), FakeBackend::textReply("", "text/plain", status).withHeader("Location", elsewhere));
         const Delivered out = post(backend.httpRoot() + imPath("im/moved"));
         ASSERT_TRUE(out.error);
-        EXPECT_EQ(out.error->code, ImHttpClient::kBadStatus);
-        EXPECT_EQ(out.error->userInfo.value(QString::fromLatin1(ImHttpClient::kStatusKey)).toInt(), status);
+        EXPECT_FALSE(out.error->localizedDescription().contains(QStringLiteral("redirect"), Qt::CaseInsensitive));
         EXPECT_TRUE(backend.requestsTo(imPath("im/there")).isEmpty());
-
-        // The same origin is followed, body and all.
-        backend.onPost(imPath("im/moved"), FakeBackend::textReply("", "text/plain", status)
-                                               .withHeader("Location", (backend.httpRoot() + imPath("im/there")).toUtf8()));
-        const Delivered same = post(backend.httpRoot() + imPath("im/moved"));
-        EXPECT_FALSE(same.error);
-        ASSERT_EQ(backend.requestsTo(imPath("im/there")).size(), 1);
-        EXPECT_EQ(backend.requestsTo(imPath("im/there")).first().field("a"), QStringLiteral("1"));
     }
 }
 

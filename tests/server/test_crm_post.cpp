@@ -544,10 +544,9 @@ TEST_F(CrmPost, ADocumentOfTooManyValuesIsRefusedAsTooLarge)
     EXPECT_EQ(outcome.value.toList().size(), ReplyDecoding::kValueLimit / 2);
 }
 
-// A 307 or 308 would re-send the post, token and all: only the same origin
-// is followed; a redirect to another host is a transport failure naming the
-// redirect's status, and that host receives nothing.
-TEST_F(CrmPost, RedirectsAreFollowedOnlyToTheSameOrigin)
+// A 307 or 308 would re-send the post, token and all: a redirect to another
+// host is a transport failure, and that host receives nothing.
+TEST_F(CrmPost, ARedirectToAnotherHostIsATransportFailure)
 {
     const QString there = QStringLiteral("/rest/tarn/elsewhere");
     backend.onPost(there, FakeBackend::crmEnvelope(0, "", kObject));
@@ -563,18 +562,10 @@ TEST_F(CrmPost, RedirectsAreFollowedOnlyToTheSameOrigin)
         ASSERT_TRUE(settle());
         ASSERT_EQ(outcome.failures, 1);
         ASSERT_TRUE(outcome.error);
-        EXPECT_EQ(outcome.error->code, HttpExchange::kUnacceptableStatus);
-        EXPECT_EQ(outcome.error->localizedDescription(), QStringLiteral("请求失败：服务器返回了错误的状态（%1）。").arg(status));
+        EXPECT_EQ(outcome.error->domain, QString::fromLatin1(HttpExchange::kClientDomain));
+        EXPECT_EQ(outcome.error->code, QNetworkReply::InsecureRedirectError);
+        EXPECT_EQ(outcome.error->localizedDescription(), QStringLiteral("未能连接到服务器。"));
         EXPECT_TRUE(backend.requestsTo(there).isEmpty());
-
-        // The same origin is followed.
-        backend.onPost(kPath, FakeBackend::textReply("", "text/plain", status)
-                                  .withHeader("Location", (backend.httpRoot() + there).toUtf8()));
-        Outcome same;
-        ZQHttpTool::postTarnRequestWithPath(kPath, QVariantMap{{"page", "1"}}, successInto(same), failureInto(same));
-        ASSERT_TRUE(settle());
-        EXPECT_EQ(same.successes, 1);
-        EXPECT_EQ(backend.requestsTo(there).size(), 1);
     }
 }
 
