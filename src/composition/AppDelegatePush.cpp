@@ -3,6 +3,7 @@
 #include "composition/AppDelegate.h"
 
 #include "foundation/DebugLog.h"
+#include "foundation/DebugLogStructures.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/UserDefaults.h"
 #include "im/client/AccountDataManager.h"
@@ -60,14 +61,14 @@ void AppDelegate::didReceiveRemoteNotification(const QVariantMap& userInfo)
     UIApplication& application = UIApplication::sharedApplication();
     application.setApplicationIconBadgeNumber(0);
     ZQLog(QStringLiteral("appstate:%1,aps==%2")
-              .arg(QString::number(int(application.applicationState())), DebugLog::describe(userInfo)));
+              .arg(QString::number(int(application.applicationState())), DebugLog::describeRedacted(userInfo)));
     setImStatus(6);
     if (needJump.loadRelaxed() == 0)
         jumpData.clear();
     needJump.storeRelaxed(isBackground ? 1 : 0);
     isBackground = false;
     const QString data = stringValueDefault(userInfo, QStringLiteral("{}"), QStringLiteral("data"));
-    ZQLog(QStringLiteral("userInfo---%1").arg(data));
+    ZQLog(QStringLiteral("userInfo---%1").arg(DebugLog::excerpt(DebugLog::redact(data).toUtf8())));
     processMessagePushed(data);
     bActive = true;
 }
@@ -163,7 +164,7 @@ void AppDelegate::dealMsg(const QVariantMap& frame)
 
 void AppDelegate::dealNotice(const QVariantMap& frame)
 {
-    ZQLog(QStringLiteral("系统消息推送：%1").arg(DebugLog::describe(frame)));
+    ZQLog(QStringLiteral("系统消息推送：%1").arg(DebugLog::describeRedacted(frame)));
     const QVariantMap data = frame.value(QStringLiteral("data")).toMap();
     if (stringValueDefault(data, QString(), QStringLiteral("type_detail")) == QStringLiteral("talk_state"))
         post("_notice_app_talk_state_", {}, {{QStringLiteral("data"), data}});
@@ -173,10 +174,13 @@ void AppDelegate::dealUnread(const QVariantMap& frame)
 {
     const qint64 current = NSDictionaryGetValue::leadingInteger(Utils::getQzId());
     QVariantMap spaces;
+    // What is read of the frame, every space's sum: a server decides the
+    // frame's size, so the frame itself is never stored.
+    QVariantMap sums;
     for (auto it = frame.cbegin(); it != frame.cend(); ++it) {
         bool isNumber = false;
         const qint64 spaceId = it.key().toLongLong(&isNumber);
-        if (!isNumber || spaceId < 1 || spaceId == current || it.value().typeId() != QMetaType::QVariantMap)
+        if (!isNumber || spaceId < 1 || it.value().typeId() != QMetaType::QVariantMap)
             continue;
         // A space holds the sum of its positive counts.
         const QVariantMap counts = it.value().toMap();
@@ -186,21 +190,25 @@ void AppDelegate::dealUnread(const QVariantMap& frame)
             if (value > 0)
                 sum += value;
         }
-        if (sum > 0)
+        sums.insert(QString::number(spaceId), sum);
+        if (sum > 0 && spaceId != current)
             spaces.insert(QString::number(spaceId), sum);
     }
     const QString userId = text(userModel()->user_id());
     UserDefaults::standard().setObject(userKey("unreads_qzs", userId), spaces);
-    store(userKey("unreads_qz_all", userId), frame);
-    ZQLog(QStringLiteral("unread:%1 ").arg(DebugLog::describe(spaces)));
+    store(userKey("unreads_qz_all", userId), sums);
+    ZQLog(QStringLiteral("unread:%1 ").arg(DebugLog::describeRedacted(spaces)));
     post("_notice_push_left_side_news", {}, spaces);
 }
 
 void AppDelegate::dealIsChanged(const QVariantMap& frame)
 {
-    store(userKey("unupdate_qz_all", text(userModel()->user_id())), frame);
-    const QString updated = stringValueDefault(frame, QStringLiteral("0"), QStringLiteral("ut"));
-    setInteger(NSDictionaryGetValue::leadingInteger(updated), updateKeyString(QStringLiteral("update_t")));
+    // Only what is read of the frame is stored (its "ut"), never the frame.
+    const qint64 updated =
+        NSDictionaryGetValue::leadingInteger(stringValueDefault(frame, QStringLiteral("0"), QStringLiteral("ut")));
+    store(userKey("unupdate_qz_all", text(userModel()->user_id())),
+          QVariantMap{{QStringLiteral("ut"), QString::number(updated)}});
+    setInteger(updated, updateKeyString(QStringLiteral("update_t")));
     post("_notice_server_data_update_", {}, frame.value(QStringLiteral("map")).toMap());
 }
 

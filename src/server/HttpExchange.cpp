@@ -64,14 +64,17 @@ void HttpExchange::send(const Request& request, Done done)
     for (const auto& [name, value] : request.headers)
         http.setRawHeader(name, value);
     http.setTransferTimeout(request.timeoutMs > 0 ? request.timeoutMs : AppConfig::shared().requestTimeoutMs());
+    // A 307 or 308 re-sends the body: never to another origin.
+    http.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
 
+    QNetworkAccessManager* through = request.manager ? request.manager : manager();
     QNetworkReply* reply = nullptr;
     if (!request.parts.isEmpty()) {
         QHttpMultiPart* multipart = makeMultipart(request.parts);
-        reply = manager()->sendCustomRequest(http, request.method, multipart);
+        reply = through->sendCustomRequest(http, request.method, multipart);
         multipart->setParent(reply);
     } else {
-        reply = manager()->sendCustomRequest(http, request.method, request.body);
+        reply = through->sendCustomRequest(http, request.method, request.body);
     }
     ++pending;
     new HttpExchange(reply, request, std::move(done));
@@ -80,6 +83,22 @@ void HttpExchange::send(const Request& request, Done done)
 int HttpExchange::inFlight()
 {
     return pending.load();
+}
+
+void HttpExchange::dropExchangesOf(QNetworkAccessManager* manager)
+{
+    if (!manager)
+        return;
+    for (QNetworkReply* reply : manager->findChildren<QNetworkReply*>(Qt::FindDirectChildrenOnly)) {
+        auto* exchange = reply->findChild<HttpExchange*>(QString(), Qt::FindDirectChildrenOnly);
+        if (!exchange || !exchange->done_)
+            continue;
+        exchange->done_ = nullptr;
+        --pending;
+        QObject::disconnect(reply, nullptr, exchange, nullptr);
+        reply->abort();
+        reply->deleteLater();
+    }
 }
 
 void HttpExchange::offMainThread(std::function<void()> work, std::function<void()> deliver)

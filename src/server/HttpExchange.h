@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+class QNetworkAccessManager;
 class QNetworkReply;
 
 // One HTTP exchange of the request roads: sends, waits for the reply and
@@ -18,8 +19,10 @@ class QNetworkReply;
 // time-out, dropped connection), a status outside 200 to 299, a content
 // type outside the accepted ones, or a body longer than the configured cap
 // (refused as soon as it is announced or received, never read whole). Every
-// exchange has the configured transfer time-out. Error descriptions come
-// from the road's table (TransportFailure).
+// exchange has the configured transfer time-out. A redirect is followed only
+// to the same origin (scheme, host and port): a request and its token or
+// password never go to another host; any other redirect is a transport
+// error. Error descriptions come from the road's table (TransportFailure).
 class HttpExchange final : public QObject {
     Q_OBJECT
 public:
@@ -39,6 +42,7 @@ public:
         QList<QByteArray> acceptedTypes;  // media types, lower case; empty accepts any
         bool anyStatus = false;           // a reply of any status hands back its body
         int timeoutMs = 0;                // 0: the configured transfer time-out
+        QNetworkAccessManager* manager = nullptr;  // null: the shared one (main thread)
     };
 
     // (transport error, body): the error is empty when the body was accepted.
@@ -65,6 +69,10 @@ public:
 
     // Exchanges sent and not yet answered (their callers not yet told).
     static int inFlight();
+
+    // Ends the exchanges of `manager` still waiting for their replies without
+    // telling their callers (a process restart, in tests).
+    static void dropExchangesOf(QNetworkAccessManager* manager);
 
     // The text with the query taken off every web address in it, so that an
     // error text never shows a token or a built-in key.

@@ -43,8 +43,11 @@ QString clientDescription(qint64 code, int status)
     case QNetworkReply::UnknownNetworkError:
         return kOffline;
     case QNetworkReply::SslHandshakeFailedError:
-    case QNetworkReply::InsecureRedirectError:
         return kSecureConnection;
+    case QNetworkReply::InsecureRedirectError:
+        // A redirect to another origin (or from https to http) is refused:
+        // the service named cannot be reached where it sends the request.
+        return kCannotConnect;
     case QNetworkReply::TooManyRedirectsError:
         return kTooManyRedirects;
     default:
@@ -90,7 +93,10 @@ QString description(const QString& domain, qint64 code, int status)
 
 Error error(const QString& domain, qint64 code, int status)
 {
-    return Error::withDescription(domain, code, description(domain, code, status));
+    Error failure = Error::withDescription(domain, code, description(domain, code, status));
+    if (status > 0)
+        failure.userInfo.insert(QString::fromLatin1(kStatusKey), status);
+    return failure;
 }
 
 } // namespace TransportFailure

@@ -11,8 +11,10 @@
 namespace TransportFailure {
 
 // The error of a failure with `domain` and `code`. `status` is the HTTP
-// status of a reply the road refused for its status (0 when there is none).
+// status of a reply the road refused for its status (0 when there is none);
+// the error keeps it under kStatusKey of its user info.
 Error error(const QString& domain, qint64 code, int status = 0);
+inline constexpr const char* kStatusKey = "status";
 
 // The description the table gives that failure.
 QString description(const QString& domain, qint64 code, int status = 0);

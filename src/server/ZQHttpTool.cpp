@@ -269,7 +269,12 @@ void logRequest(const QUrl& url, const QVariant& params)
 // The body as a JSON object, or the transport error it is.
 std::optional<Error> parseObject(const QByteArray& body, QVariantMap& object)
 {
-    const QVariant value = ReplyDecoding::parseJson(body);
+    const ReplyDecoding::Result parsed = ReplyDecoding::parse(body);
+    if (parsed.status == ReplyDecoding::Status::TooLarge) {
+        ZQLog(QStringLiteral("The reply holds too many values (%1 bytes)").arg(body.size()));
+        return ownError(ZQHttpTool::kDataTooLarge);
+    }
+    const QVariant& value = parsed.value;
     if (!value.isValid()) {
         ZQLog(QStringLiteral("The reply is not JSON (%1 bytes)").arg(body.size()));
         return ownError(ZQHttpTool::kReplyNotJson);

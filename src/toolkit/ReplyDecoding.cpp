@@ -13,6 +13,50 @@ namespace {
 constexpr int kGzipOrZlibWindowBits = 15 + 32;
 constexpr qsizetype kChunk = 64 * 1024;
 
+// One pass over the text, before any value is built: counts the values a
+// parser would make (each container and each separator starts one) and the
+// nesting. Text inside strings does not count. Malformed text is left to
+// the parser.
+bool withinShapeLimits(const QByteArray& bytes)
+{
+    qint64 values = 0;
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : bytes) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        switch (c) {
+        case '"':
+            inString = true;
+            break;
+        case '[':
+        case '{':
+            if (++depth > kDepthLimit || ++values > kValueLimit)
+                return false;
+            break;
+        case ']':
+        case '}':
+            --depth;
+            break;
+        case ',':
+            if (++values > kValueLimit)
+                return false;
+            break;
+        default:
+            break;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 Status inflate(const QByteArray& compressed, QByteArray& out, qint64 limit)
@@ -74,17 +118,24 @@ Status inflate(const QByteArray& compressed, QByteArray& out, qint64 limit)
     return status;
 }
 
-QVariant parseJson(const QByteArray& bytes)
+Result parse(const QByteArray& bytes)
 {
+    if (!withinShapeLimits(bytes))
+        return {Status::TooLarge, {}};
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError)
-        return {};
+        return {Status::NotJson, {}};
     if (document.isObject())
-        return document.object().toVariantMap();
+        return {Status::Ok, document.object().toVariantMap()};
     if (document.isArray())
-        return document.array().toVariantList();
-    return {};
+        return {Status::Ok, document.array().toVariantList()};
+    return {Status::NotJson, {}};
+}
+
+QVariant parseJson(const QByteArray& bytes)
+{
+    return parse(bytes).value;
 }
 
 Result decodeData(const QString& base64Text, qint64 limit)
@@ -99,10 +150,7 @@ Result decodeData(const QString& base64Text, qint64 limit)
     const Status status = inflate(decoded.decoded, json, limit);
     if (status != Status::Ok)
         return {status, {}};
-    QVariant value = parseJson(json);
-    if (!value.isValid())
-        return {Status::NotJson, {}};
-    return {Status::Ok, std::move(value)};
+    return parse(json);
 }
 
 QString describe(Status status)
@@ -115,7 +163,7 @@ QString describe(Status status)
     case Status::Damaged:
         return QStringLiteral("The reply's data could not be inflated");
     case Status::TooLarge:
-        return QStringLiteral("The reply's data inflates to more than 32 MiB");
+        return QStringLiteral("The reply's data inflates to more than 32 MiB or holds too many values");
     case Status::NotJson:
         return QStringLiteral("The reply's data is not a JSON document");
     }

@@ -138,8 +138,9 @@ TEST_F(FrameDispatch, UnreadsOfOtherSpacesAreSummedStoredAndPosted)
     ASSERT_EQ(left.count(), 1);
     EXPECT_EQ(left.last().userInfo, (QVariantMap{{"7", 5}}));
     EXPECT_EQ(UserDefaults::standard().objectForKey("unreads_qzs_7").toMap(), (QVariantMap{{"7", 5}}));
-    EXPECT_EQ(QJsonDocument::fromVariant(UserDefaults::standard().objectForKey("unreads_qz_all_7")),
-              QJsonDocument::fromVariant(frame));
+    // Only the sums read from the frame are stored, never the frame itself.
+    EXPECT_EQ(UserDefaults::standard().objectForKey("unreads_qz_all_7").toMap(),
+              (QVariantMap{{"7", 5}, {"8", 0}, {"42", 6}}));
 }
 
 TEST_F(FrameDispatch, UnreadsOfOnlyTheCurrentSpaceOrZeroCountsStoreAnEmptyDictionary)
@@ -150,7 +151,7 @@ TEST_F(FrameDispatch, UnreadsOfOnlyTheCurrentSpaceOrZeroCountsStoreAnEmptyDictio
     EXPECT_TRUE(left.last().userInfo.isEmpty());
     EXPECT_TRUE(UserDefaults::standard().objectForKey("unreads_qzs_7").isValid());
     EXPECT_TRUE(UserDefaults::standard().objectForKey("unreads_qzs_7").toMap().isEmpty());
-    EXPECT_EQ(UserDefaults::standard().objectForKey("unreads_qz_all_7").toMap().size(), 3);
+    EXPECT_EQ(UserDefaults::standard().objectForKey("unreads_qz_all_7").toMap(), (QVariantMap{{"42", 6}, {"8", 0}}));
 }
 
 TEST_F(FrameDispatch, ChangesStoreTheUpdateTimeThatTheNextLoginSends)
@@ -160,8 +161,7 @@ TEST_F(FrameDispatch, ChangesStoreTheUpdateTimeThatTheNextLoginSends)
     EXPECT_EQ(AppDelegate::integerForKey(QStringLiteral("update_t-42-7")), 99);
     ASSERT_EQ(changed.count(), 1);
     EXPECT_EQ(changed.last().userInfo, (QVariantMap{{"crm", 1}}));
-    EXPECT_EQ(UserDefaults::standard().objectForKey("unupdate_qz_all_7").toMap().value("ut").toString(),
-              QStringLiteral("99"));
+    EXPECT_EQ(UserDefaults::standard().objectForKey("unupdate_qz_all_7").toMap(), (QVariantMap{{"ut", "99"}}));
 
     AppDelegate::setImStatus(0);
     startLoggedIn();

@@ -76,7 +76,10 @@ TEST_P(EveryCommand, PostsItsFormToItsRootAndHandsOnTheReply)
     expected.append(r.parts);
     EXPECT_EQ(formOf(*request), expected);
     EXPECT_EQ((r.teamRoot ? backend : teamBackend).requests().size(), 0);
-    EXPECT_TRUE(logged(QString::fromUtf8(r.logText))) << DebugLog::capturedLines().join('\n').toStdString();
+    // A command without a log text of its own writes no line (the envelope
+    // writes no token line).
+    if (*r.logText)
+        EXPECT_TRUE(logged(QString::fromUtf8(r.logText))) << DebugLog::capturedLines().join('\n').toStdString();
     EXPECT_TRUE(alerts().isEmpty());
 }
 

@@ -323,3 +323,37 @@ TEST_F(ImSessionTest, WithoutATokenNothingStartsNorIsPosted)
     for (const auto& entry : all.entries())
         EXPECT_FALSE(entry.name.startsWith(QStringLiteral("_notice_im_"))) << entry.name.toStdString();
 }
+
+// A frame past the limit closes the connection before it is read whole, and
+// the session reconnects as after any close; a large frame under the limit
+// is handled, logged as an excerpt, and stores only what is read of it.
+TEST_F(ImSessionTest, AFrameOverTheLimitClosesAndReconnectsALargeOneIsLoggedAsAnExcerpt)
+{
+    startLoggedIn();
+    const QString filler(600 * 1024, u'x');
+    DebugLog::clearCaptured();
+    NotificationSpy left(QStringLiteral("_notice_push_left_side_news"));
+    push(QStringLiteral(R"({"type":"unreads","sesscode":"S 1;IM-SECRET-77","8":{"a":2,"note":"%1"}})").arg(filler));
+    ASSERT_EQ(left.count(), 1);
+    EXPECT_EQ(left.last().userInfo, (QVariantMap{{"8", 2}}));
+    EXPECT_EQ(UserDefaults::standard().objectForKey("unreads_qz_all_7").toMap(), (QVariantMap{{"8", 2}}));
+    for (const QString& line : DebugLog::capturedLines()) {
+        EXPECT_LT(line.size(), DebugLog::kExcerptBytes + 200);
+        EXPECT_FALSE(line.contains(QStringLiteral("IM-SECRET-77"))) << line.left(300).toStdString();
+    }
+
+    NotificationSpy frames(QString::fromLatin1(KPLWebSocketOperation::kMessageNotification));
+    NotificationSpy statuses(kStatus);
+    NotificationSpy starts(QStringLiteral("_notice_im_start_"));
+    const QString tooLarge(int(KPLWebSocketOperation::kMaxIncomingBytes) + 1, u'y');
+    backend.clearLog();
+    ASSERT_EQ(backend.pushFrame(tooLarge), 1);
+    ASSERT_TRUE(pumpUntil([&] { return appDelegate.restartPending(); }));
+    EXPECT_EQ(frames.count(), 0);
+    ASSERT_EQ(statuses.count(), 1);
+    EXPECT_EQ(statuses.last().object.toInt(), 2);
+    EXPECT_EQ(statuses.last().userInfo.value("code").toInt(), int(QWebSocketProtocol::CloseCodeTooMuchData));
+    clock.advance(1);
+    EXPECT_EQ(starts.count(), 1);
+    ASSERT_TRUE(backend.waitForSocketMessage(QStringLiteral("\"login\"")));
+}

@@ -4,6 +4,7 @@
 #include "TestCompression.h"
 #include "foundation/AppConfig.h"
 #include "foundation/DebugLog.h"
+#include "server/ReplyDecoding.h"
 #include "server/ZQHttpTool.h"
 
 #include <QJsonArray>
@@ -480,6 +481,92 @@ TEST_F(CrmPost, ABodyOverTheCapIsRefusedWithoutBeingReadWhole)
                                         failureInto(outcome));
     ASSERT_TRUE(settle());
     EXPECT_EQ(outcome.successes, 1);
+}
+
+} // namespace
+
+namespace {
+
+// "[0,0,...]" of `values` elements.
+QByteArray zeroList(qint64 values)
+{
+    QByteArray text = "[";
+    text.reserve(values * 2 + 1);
+    for (qint64 i = 0; i < values; ++i)
+        text += i == 0 ? "0" : ",0";
+    return text + ']';
+}
+
+// A small compressed reply may hold a document whose values would take
+// hundreds of times its size: past the value or depth limit it is refused
+// as too large, before it becomes values; at the limit it is read.
+TEST_F(CrmPost, ADocumentOfTooManyValuesIsRefusedAsTooLarge)
+{
+    const int deep = ReplyDecoding::kDepthLimit + 1;
+    const QByteArray manyZeros = zeroList(qint64(31) * 1024 * 1024 / 2);
+    const QByteArray compressed = TestCompression::gzip(manyZeros);
+    ASSERT_LT(compressed.size(), 40000);
+    struct Case {
+        const char* name;
+        FakeReply reply;
+        qint64 code;
+    };
+    const Case cases[] = {
+        {"CompressedDataOf31MiBOfZeros", withRawData(compressed.toBase64()), ZQHttpTool::kDataTooLarge},
+        {"DataNestedTooDeep",
+         withRawData(TestCompression::gzip(QByteArray(deep, '[') + QByteArray(deep, ']')).toBase64()),
+         ZQHttpTool::kDataTooLarge},
+        {"AnEnvelopeOfTooManyValues",
+         FakeBackend::textReply(R"({"error_code":0,"list":)" + zeroList(ReplyDecoding::kValueLimit) + "}",
+                                "text/html"),
+         ZQHttpTool::kDataTooLarge},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UIPresenter::sharePresenter().dismissAllForTesting();
+        backend.onPost(kPath, c.reply);
+        Outcome outcome;
+        ZQHttpTool::postTarnRequestWithPath(kPath, QVariantMap{{"page", "1"}}, successInto(outcome),
+                                            failureInto(outcome));
+        ASSERT_TRUE(settle());
+        EXPECT_EQ(outcome.successes, 0);
+        ASSERT_EQ(outcome.failures, 1);
+        ASSERT_TRUE(outcome.error);
+        EXPECT_EQ(outcome.error->code, c.code);
+        EXPECT_EQ(outcome.error->localizedDescription(), QStringLiteral("资源超过最大大小。"));
+    }
+    // Just under the limit the data is read.
+    backend.onPost(kPath, withRawData(TestCompression::gzip(zeroList(ReplyDecoding::kValueLimit / 2)).toBase64()));
+    Outcome outcome;
+    ZQHttpTool::postTarnRequestWithPath(kPath, QVariantMap{{"page", "1"}}, successInto(outcome), failureInto(outcome));
+    ASSERT_TRUE(settle());
+    ASSERT_EQ(outcome.successes, 1);
+    EXPECT_EQ(outcome.value.toList().size(), ReplyDecoding::kValueLimit / 2);
+}
+
+// A 307 or 308 would re-send the post, token and all: a redirect to another
+// host is a transport failure, and that host receives nothing.
+TEST_F(CrmPost, ARedirectToAnotherHostIsATransportFailure)
+{
+    const QString there = QStringLiteral("/rest/tarn/elsewhere");
+    backend.onPost(there, FakeBackend::crmEnvelope(0, "", kObject));
+    for (const int status : {307, 308}) {
+        SCOPED_TRACE(status);
+        UIPresenter::sharePresenter().dismissAllForTesting();
+        backend.clearLog();
+        const QString elsewhere = QStringLiteral("http://localhost:%1%2").arg(backend.httpPort()).arg(there);
+        backend.onPost(kPath, FakeBackend::textReply("", "text/plain", status).withHeader("Location", elsewhere.toUtf8()));
+        Outcome outcome;
+        ZQHttpTool::postTarnRequestWithPath(kPath, QVariantMap{{"page", "1"}}, successInto(outcome),
+                                            failureInto(outcome));
+        ASSERT_TRUE(settle());
+        ASSERT_EQ(outcome.failures, 1);
+        ASSERT_TRUE(outcome.error);
+        EXPECT_EQ(outcome.error->domain, QString::fromLatin1(HttpExchange::kClientDomain));
+        EXPECT_EQ(outcome.error->code, QNetworkReply::InsecureRedirectError);
+        EXPECT_EQ(outcome.error->localizedDescription(), QStringLiteral("未能连接到服务器。"));
+        EXPECT_TRUE(backend.requestsTo(there).isEmpty());
+    }
 }
 
 } // namespace

@@ -2,12 +2,12 @@
 
 #include "foundation/AppConfig.h"
 #include "foundation/DebugLog.h"
+#include "foundation/DebugLogStructures.h"
 #include "im/client/ImHttpClient.h"
 #include "im/client/LoginService.h"
 #include "im/store/ErrorModel.h"
 #include "toolkit/WaitViewUtil.h"
 
-#include <QJsonDocument>
 #include <QList>
 #include <exception>
 #include <optional>
@@ -133,7 +133,7 @@ void handleTransportFailure(Error error, const QVariantMap& request, const CmdBa
     ZQLog(QStringLiteral("[HTTPClient Error]: %1 %2 %3")
               .arg(error.domain)
               .arg(error.code)
-              .arg(DebugLog::describe(error.userInfo)));
+              .arg(DebugLog::describeRedacted(error.userInfo)));
     if (error.code == ImHttpClient::kTimedOut) {
         error = CmdBase::ownFailure(QStringLiteral("-2"), QStringLiteral("请求超时，请检查网络联通性。"), 1,
                                     QStringLiteral("网络请求超时"));
@@ -145,23 +145,21 @@ void handleTransportFailure(Error error, const QVariantMap& request, const CmdBa
     deliver(fail, "fail", error, request);
 }
 
-void handleReply(const QByteArray& body, const QVariantMap& request, const CmdBase::Finish& finish,
+void handleReply(const QVariant& document, const QVariantMap& request, const CmdBase::Finish& finish,
                  const CmdBase::Fail& fail, int reloginsLeft)
 {
-    QJsonParseError parseError{};
-    const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
-    if (document.isArray()) {
-        deliver(finish, "error", QVariantMap{{QStringLiteral("arr"), document.toVariant()}}, request);
+    if (document.typeId() == QMetaType::QVariantList) {
+        deliver(finish, "error", QVariantMap{{QStringLiteral("arr"), document}}, request);
         return;
     }
-    if (!document.isObject()) {
+    if (document.typeId() != QMetaType::QVariantMap) {
         // An empty body, or one that is not JSON.
         deliver(fail, "fail", CmdBase::ownFailure(QStringLiteral("-1"), QStringLiteral("请求出错"), 1,
                                                   QStringLiteral("请求返回数据格式错误")),
                 request);
         return;
     }
-    const QVariantMap reply = document.toVariant().toMap();
+    const QVariantMap reply = document.toMap();
     auto record = BaseModel::withContent<ErrorModel>(reply);
     if (record->isSuccessed()) {
         deliver(finish, "error",
@@ -192,23 +190,21 @@ void send(const QVariantMap& request, const QString& token, CmdBase::Finish fini
           int reloginsLeft)
 {
     QVariantMap fields = request.value(QStringLiteral("parameters")).toMap();
-    if (!token.isEmpty()) {
-        ZQLog(QStringLiteral("access_token=%1").arg(token));
+    if (!token.isEmpty())
         fields.insert(QStringLiteral("access_token"), token);
-    }
     fields.insert(QStringLiteral("pv"), AppConfig::shared().versionTag());
     fields.insert(QStringLiteral("appType"), AppConfig::shared().imAppType());
     const QString url =
         request.value(QStringLiteral("url")).toString() + request.value(QStringLiteral("path")).toString();
-    ImHttpClient::post(url, fields, ImHttpClient::filePartsOf(request.value(QStringLiteral("fileArr"))),
-                       ImHttpClient::dataPartsOf(request.value(QStringLiteral("dataArr"))),
-                       [request, finish = std::move(finish), fail = std::move(fail),
-                        reloginsLeft](const std::optional<Error>& error, const QByteArray& body) {
-                           if (error)
-                               handleTransportFailure(*error, request, fail);
-                           else
-                               handleReply(body, request, finish, fail, reloginsLeft);
-                       });
+    ImHttpClient::postJson(url, fields, ImHttpClient::filePartsOf(request.value(QStringLiteral("fileArr"))),
+                           ImHttpClient::dataPartsOf(request.value(QStringLiteral("dataArr"))),
+                           [request, finish = std::move(finish), fail = std::move(fail),
+                            reloginsLeft](const std::optional<Error>& error, const QVariant& document) {
+                               if (error)
+                                   handleTransportFailure(*error, request, fail);
+                               else
+                                   handleReply(document, request, finish, fail, reloginsLeft);
+                           });
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include "foundation/AppConfig.h"
 #include "foundation/DebugLog.h"
+#include "foundation/DebugLogStructures.h"
 #include "im/client/CmdTable.h"
 #include "im/store/ErrorModel.h"
 
@@ -23,7 +24,7 @@ std::shared_ptr<ErrorModel> loginFailure(const QString& description)
 
 void reportLoginFailure(const QString& description, const QVariant& reply, const CmdBase::ErrorBlock& error)
 {
-    ZQLog(QStringLiteral("请求出错: %1").arg(DebugLog::describe(reply)));
+    ZQLog(QStringLiteral("请求出错: %1").arg(DebugLog::describeRedacted(reply)));
     const auto record = loginFailure(description);
     CmdBase::ErrorDisposeWithErrorModel(record);
     if (error)

@@ -2,6 +2,7 @@
 
 #include "foundation/AppConfig.h"
 #include "foundation/DebugLog.h"
+#include "foundation/DebugLogStructures.h"
 #include "im/client/CommandProcessor.h"
 #include "im/store/ErrorModel.h"
 
@@ -60,16 +61,16 @@ void logReply(const Command& command, const QVariantMap& result, const QVariantM
             ZQLog(command.logText);
             break;
         case CmdTable::LogWith::Result:
-            ZQLog(command.logText.arg(DebugLog::describe(result)));
+            ZQLog(command.logText.arg(DebugLog::describeRedacted(result)));
             break;
         case CmdTable::LogWith::Reply:
-            ZQLog(command.logText.arg(DebugLog::describe(result.value(QStringLiteral("dic")))));
+            ZQLog(command.logText.arg(DebugLog::describeRedacted(result.value(QStringLiteral("dic")))));
             break;
         }
     }
     if (command.logExchange) {
-        ZQLog(QStringLiteral("requestDic\n") + DebugLog::describe(request));
-        ZQLog(QStringLiteral("responseDic\n") + DebugLog::describe(result));
+        ZQLog(QStringLiteral("requestDic\n") + DebugLog::describeRedacted(request));
+        ZQLog(QStringLiteral("responseDic\n") + DebugLog::describeRedacted(result));
     }
 }
 
@@ -169,7 +170,7 @@ void CmdTable::post(const Command& command, const QVariantMap& fields, CmdBase::
     request.insert(QStringLiteral("url"), root);
     request.insert(parts);
     if (command.logParameters)
-        ZQLog(QStringLiteral("parameters====%1").arg(DebugLog::describe(fields)));
+        ZQLog(QStringLiteral("parameters====%1").arg(DebugLog::describeRedacted(fields)));
     const CmdBase::Finish read = readReply(command, std::move(success), error);
     CmdBase::postJSONRequestQueueWithToken(
         request,

@@ -2,13 +2,13 @@
 
 #include "foundation/AppConfig.h"
 #include "foundation/DebugLog.h"
+#include "foundation/DebugLogStructures.h"
 #include "im/client/CmdBase.h"
 #include "im/client/ImHttpClient.h"
 #include "im/client/LoginService.h"
 #include "im/store/ErrorModel.h"
 #include "toolkit/WaitViewUtil.h"
 
-#include <QJsonDocument>
 
 namespace {
 
@@ -17,23 +17,20 @@ QString requestUrl(const QVariantMap& request)
     return request.value(QStringLiteral("url")).toString() + request.value(QStringLiteral("path")).toString();
 }
 
-// Sends the fields; `shape` turns a decoded reply into the finish result.
+// Sends the fields; `shape` turns a parsed reply (a dictionary or a list)
+// into the finish result.
 void dispatch(const QVariantMap& request, const QVariantMap& fields, const QList<ImHttpClient::FilePart>& files,
-              std::function<QVariantMap(const QJsonDocument&)> shape, CommandProcessor::Finish finish,
+              std::function<QVariantMap(const QVariant&)> shape, CommandProcessor::Finish finish,
               CommandProcessor::Fail fail)
 {
-    ImHttpClient::post(
+    ImHttpClient::postJson(
         requestUrl(request), fields, files, {},
         [request, shape = std::move(shape), finish = std::move(finish), fail = std::move(fail)](
-            const std::optional<Error>& transport, const QByteArray& body) {
+            const std::optional<Error>& transport, const QVariant& document) {
             std::optional<Error> error = transport;
-            QJsonDocument document;
-            if (!error) {
-                document = QJsonDocument::fromJson(body);
-                if (document.isNull()) {
-                    error = CmdBase::ownFailure(QStringLiteral("-1"), QStringLiteral("请求出错"), 1,
-                                                QStringLiteral("请求返回数据格式错误"));
-                }
+            if (!error && !document.isValid()) {
+                error = CmdBase::ownFailure(QStringLiteral("-1"), QStringLiteral("请求出错"), 1,
+                                            QStringLiteral("请求返回数据格式错误"));
             }
             if (error) {
                 WaitViewUtil::endLoading();
@@ -45,7 +42,7 @@ void dispatch(const QVariantMap& request, const QVariantMap& fields, const QList
             if (finish)
                 finish(shape(document), request);
         });
-    ZQLog(QStringLiteral("postJSONRequest 命令请求：%1\n%2").arg(DebugLog::describe(request), DebugLog::describe(fields)));
+    ZQLog(QStringLiteral("postJSONRequest 命令请求：%1\n%2").arg(DebugLog::describeRedacted(request), DebugLog::describeRedacted(fields)));
 }
 
 } // namespace
@@ -57,7 +54,7 @@ void CommandProcessor::postJSONRequestQueue(const QVariantMap& request, Finish f
     fields.insert(QStringLiteral("pv"), AppConfig::shared().versionTag());
     dispatch(
         request, fields, {},
-        [](const QJsonDocument& document) { return QVariantMap{{QStringLiteral("di"), document.toVariant()}}; },
+        [](const QVariant& document) { return QVariantMap{{QStringLiteral("di"), document}}; },
         std::move(finish), std::move(fail));
 }
 
@@ -78,12 +75,11 @@ void CommandProcessor::postJSONRequestQueueWithToken(const QVariantMap& request,
     fields.insert(QStringLiteral("pv"), AppConfig::shared().versionTag());
     dispatch(
         request, fields, ImHttpClient::filePartsOf(request.value(QStringLiteral("fileArr"))),
-        [](const QJsonDocument& document) {
-            const QVariant reply = document.toVariant();
+        [](const QVariant& reply) {
             QVariantMap result{{QStringLiteral("di"), reply}};
-            if (document.isArray()) {
+            if (reply.typeId() == QMetaType::QVariantList) {
                 result.insert(QStringLiteral("arr"), reply);
-            } else if (document.isObject()) {
+            } else if (reply.typeId() == QMetaType::QVariantMap) {
                 result.insert(QStringLiteral("dic"), reply);
                 result.insert(QStringLiteral("error"),
                               QVariant::fromValue(RecordPtr(BaseModel::withContent<ErrorModel>(reply))));

@@ -1,17 +1,19 @@
 #include "im/client/ImHttpClient.h"
 
-#include "foundation/AppConfig.h"
 #include "foundation/Dispatch.h"
 #include "foundation/SharedNetworkManager.h"
 #include "im/client/ImCookieJar.h"
 #include "im/store/BaseModel.h"
 #include "server/HttpExchange.h"
+#include "server/ReplyDecoding.h"
+#include "server/TransportFailure.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QUuid>
 #include <atomic>
+#include <memory>
 
 namespace {
 
@@ -56,39 +58,45 @@ QByteArray disposition(const QString& name, const QString* fileName)
     return out + "\r\n";
 }
 
-Error transportError(QNetworkReply* reply)
+// The exchange's failure in the messenger's codes; its text stays the one
+// of the roads' table.
+Error imError(const Error& failure)
 {
-    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    const QNetworkReply::NetworkError code = reply->error();
-    if (status.isValid() && (status.toInt() < 200 || status.toInt() > 299)) {
-        Error error = Error::withDescription(ImHttpClient::kDomain, ImHttpClient::kBadStatus,
-                                             QStringLiteral("Request failed: unacceptable status (%1)")
-                                                 .arg(status.toInt()));
-        error.userInfo.insert(QString::fromLatin1(ImHttpClient::kStatusKey), status.toInt());
+    const QString statusKey = QString::fromLatin1(TransportFailure::kStatusKey);
+    const int status = failure.userInfo.value(statusKey).toInt();
+    Error error(QString::fromLatin1(ImHttpClient::kDomain), 0, failure.userInfo);
+    if (status > 0 && (status < 200 || status > 299)) {
+        error.code = ImHttpClient::kBadStatus;
         return error;
     }
-    qint64 ownCode = static_cast<qint64>(ImHttpClient::kOtherBase) - static_cast<qint64>(code);
-    QString text = HttpExchange::withoutQueries(reply->errorString());
-    switch (code) {
+    if (failure.domain != QLatin1String(HttpExchange::kClientDomain)) {
+        error.code = failure.code == HttpExchange::kBodyTooLarge ? ImHttpClient::kTooLarge
+                                                                 : ImHttpClient::kOtherBase - failure.code;
+        return error;
+    }
+    switch (failure.code) {
     case QNetworkReply::OperationCanceledError: // only the transfer time-out cancels
     case QNetworkReply::TimeoutError:
-        ownCode = ImHttpClient::kTimedOut;
-        text = QStringLiteral("The request timed out.");
+        error.code = ImHttpClient::kTimedOut;
         break;
     case QNetworkReply::HostNotFoundError:
-        ownCode = ImHttpClient::kHostNotFound;
+        error.code = ImHttpClient::kHostNotFound;
         break;
     case QNetworkReply::ConnectionRefusedError:
-        ownCode = ImHttpClient::kCannotConnect;
+        error.code = ImHttpClient::kCannotConnect;
         break;
     case QNetworkReply::RemoteHostClosedError:
-        ownCode = ImHttpClient::kConnectionLost;
+        error.code = ImHttpClient::kConnectionLost;
         break;
     default:
+        error.code = static_cast<qint64>(ImHttpClient::kOtherBase) - failure.code;
         break;
     }
-    return Error::withDescription(ImHttpClient::kDomain, ownCode, text);
+    return error;
 }
+
+// Exchanges of an earlier generation (before resetForTesting) end unheard.
+std::atomic<quint64> imGeneration{0};
 
 } // namespace
 
@@ -153,21 +161,52 @@ void ImHttpClient::post(const QString& url, const QVariantMap& fields, const QLi
         return;
     }
     const QByteArray boundary = "----im" + QUuid::createUuid().toString(QUuid::Id128).toLatin1();
-    QNetworkRequest request{QUrl(url)};
-    request.setRawHeader("Content-Type", "multipart/form-data; boundary=" + boundary);
-    request.setTransferTimeout(AppConfig::shared().requestTimeoutMs());
-    QNetworkReply* reply = imManager()->post(request, multipartBody(boundary, fields, files, dataParts));
+    HttpExchange::Request request;
+    request.url = QUrl(url);
+    request.headers = {{"Content-Type", "multipart/form-data; boundary=" + boundary}};
+    request.body = multipartBody(boundary, fields, files, dataParts);
+    request.manager = imManager();
     ++imPending;
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, done]() {
-        reply->deleteLater();
-        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        const bool accepted = reply->error() == QNetworkReply::NoError && status.isValid()
-                              && status.toInt() >= 200 && status.toInt() <= 299;
-        const std::optional<Error> error = accepted ? std::nullopt : std::optional<Error>(transportError(reply));
-        const QByteArray body = accepted ? reply->readAll() : QByteArray();
+    const quint64 generation = imGeneration.load();
+    HttpExchange::send(request, [done, generation](const std::optional<Error>& error, const QByteArray& body) {
+        if (generation != imGeneration.load())
+            return;
         --imPending;
         if (done)
-            done(error, body);
+            done(error ? std::optional<Error>(imError(*error)) : std::nullopt, body);
+    });
+}
+
+void ImHttpClient::postJson(const QString& url, const QVariantMap& fields, const QList<FilePart>& files,
+                            const QList<DataPart>& dataParts, JsonDone done)
+{
+    post(url, fields, files, dataParts, [done](const std::optional<Error>& error, const QByteArray& body) {
+        if (error) {
+            if (done)
+                done(error, {});
+            return;
+        }
+        // Parsing costs in proportion to what the server sent: off the main
+        // thread, counted in flight until delivered.
+        ++imPending;
+        const quint64 generation = imGeneration.load();
+        auto parsed = std::make_shared<ReplyDecoding::Result>();
+        HttpExchange::offMainThread([parsed, body] { *parsed = ReplyDecoding::parse(body); },
+                                    [parsed, done, generation] {
+                                        if (generation != imGeneration.load())
+                                            return;
+                                        --imPending;
+                                        if (!done)
+                                            return;
+                                        if (parsed->status == ReplyDecoding::Status::TooLarge) {
+                                            done(imError(TransportFailure::error(
+                                                     QString::fromLatin1(HttpExchange::kOwnDomain),
+                                                     HttpExchange::kBodyTooLarge)),
+                                                 {});
+                                            return;
+                                        }
+                                        done(std::nullopt, parsed->value);
+                                    });
     });
 }
 
@@ -190,14 +229,9 @@ void ImHttpClient::forgetCookies()
 void ImHttpClient::resetForTesting()
 {
     ImShared& s = imShared();
-    if (s.manager) {
-        // Exchanges of an earlier test end here, unheard.
-        for (QNetworkReply* reply : s.manager->findChildren<QNetworkReply*>()) {
-            QObject::disconnect(reply, nullptr, nullptr, nullptr);
-            reply->abort();
-            reply->deleteLater();
-        }
-    }
+    // Exchanges of an earlier test end here, unheard.
+    ++imGeneration;
+    HttpExchange::dropExchangesOf(s.manager);
     imPending = 0;
     // The manager keeps the old jar until the next use gives it a new one
     // (loaded from the keychain), which deletes the old.

@@ -11,14 +11,15 @@
 
 class ImCookieJar;
 
-// The messenger's HTTP client: multipart/form-data POSTs to the IM service on
-// the main thread, with the configured transfer time-out and a cookie jar of
-// its own (the IM host's cookies only, kept across restarts). Each outcome is
-// delivered exactly once, on the main thread: the body of a reply with a
-// status from 200 to 299, or a transport error whose code follows the phone
-// platform's: -1001 time-out, -1011 a status outside 200 to 299 (its status
-// under "status" of the user info), -999 or below for any other failure, with
-// the HTTP client's own text.
+// The messenger's HTTP client: multipart/form-data POSTs to the IM service
+// through the exchange of the request roads (HttpExchange: the body cap, the
+// transfer time-out, same-origin redirects only, the Chinese texts of
+// TransportFailure), with a cookie jar of its own (the IM host's cookies
+// only, kept across restarts). Each outcome is delivered exactly once, on
+// the main thread: the body of a reply with a status from 200 to 299, or a
+// transport error whose code follows the phone platform's: -1001 time-out,
+// -1011 a status outside 200 to 299 (its status under "status" of the user
+// info), -1103 a body past the cap, -999 or below for any other failure.
 class ImHttpClient final {
 public:
     struct FilePart {
@@ -32,6 +33,11 @@ public:
         QByteArray data;
     };
     using Done = std::function<void(const std::optional<Error>& error, const QByteArray& body)>;
+    // (transport error, document): the document is the reply parsed off the
+    // main thread, a QVariantMap or a QVariantList, invalid when the body is
+    // no JSON object or list. A document with too many values is a kTooLarge
+    // transport error.
+    using JsonDone = std::function<void(const std::optional<Error>& error, const QVariant& document)>;
 
     static constexpr const char* kDomain = "ImHttpClient";
     enum Code {
@@ -40,6 +46,7 @@ public:
         kHostNotFound = -1003,
         kCannotConnect = -1004,
         kConnectionLost = -1005,
+        kTooLarge = -1103,
         // Other failures of the HTTP client: this base minus the client's own code.
         kOtherBase = -1100,
     };
@@ -54,6 +61,10 @@ public:
 
     // The multipart body for `boundary`. Quotation marks, CR and LF in part
     // and file names are written as %22, %0D and %0A.
+    // The same, with the reply parsed as JSON off the main thread.
+    static void postJson(const QString& url, const QVariantMap& fields, const QList<FilePart>& files,
+                         const QList<DataPart>& dataParts, JsonDone done);
+
     static QByteArray multipartBody(const QByteArray& boundary, const QVariantMap& fields,
                                     const QList<FilePart>& files, const QList<DataPart>& dataParts);
     static QByteArray escapedName(const QString& name);

@@ -52,6 +52,8 @@ void KPLWebSocketOperation::start()
         old->deleteLater();
     }
     auto* socket = new QWebSocket(QString(), QWebSocketProtocol::VersionLatest, this);
+    socket->setMaxAllowedIncomingFrameSize(quint64(kMaxIncomingBytes));
+    socket->setMaxAllowedIncomingMessageSize(quint64(kMaxIncomingBytes));
     webSocket_ = socket;
     opened_ = false;
     connect(socket, &QWebSocket::connected, this, [this] {
@@ -62,7 +64,7 @@ void KPLWebSocketOperation::start()
     connect(socket, &QWebSocket::textMessageReceived, this, [this](const QString& message) {
         if (!executing_ || finished_)
             return;
-        ZQLog(message);
+        ZQLog(DebugLog::excerpt(DebugLog::redact(message).toUtf8()));
         NotificationCenter::defaultCenter().post(QString::fromLatin1(kMessageNotification), message);
     });
     connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, [this](QAbstractSocket::SocketError) { onFailed(); });

@@ -43,6 +43,9 @@ public:
     static constexpr const char* kStatusNotification = "_notice_msg_server_status";
     static constexpr const char* kMessageNotification = "_notice_msg_new_";
     static constexpr const char* kNotConnectedReason = "服务器未连接，不能发送消息了";
+    // The largest frame and message taken in: a larger one closes the
+    // connection (reported as any close) before it is read whole.
+    static constexpr qint64 kMaxIncomingBytes = qint64(1) << 20;
 
 Q_SIGNALS:
     void executingChanged();

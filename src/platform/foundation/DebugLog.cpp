@@ -1,4 +1,5 @@
 #include "foundation/DebugLog.h"
+#include "foundation/DebugLogStructures.h"
 
 #include "foundation/AppConfig.h"
 
@@ -592,6 +593,17 @@ bool isSecretName(const QString& name)
 QString describe(const QVariant& value)
 {
     return describeAt(value, 0, false);
+}
+
+QString describeRedacted(const QVariant& value)
+{
+    const QString text = describe(redactValue(value));
+    if (text.size() <= kExcerptBytes)
+        return text;
+    qsizetype cut = kExcerptBytes;
+    if (text.at(cut - 1).isHighSurrogate())
+        --cut;
+    return text.left(cut) + QStringLiteral(" ... (%1 characters in all)").arg(text.size());
 }
 
 void setSink(Sink sink)
