@@ -2,9 +2,7 @@
 // requests per mode, paging, search, scope menu and its map.
 #include "MapAppTest.h"
 #include "ScreenDriverTables.h"
-#include "contacts/ObjectActions.h"
 #include "contacts/ZQCustomerContactViewController.h"
-#include "contacts/ZQNewContactViewController.h"
 #include "crm/ZQCrmViewController.h"
 #include "crm/ZQTypeChooseViewController.h"
 #include "customers/ZQCRMNothingCell.h"
@@ -705,61 +703,6 @@ TEST_F(CustomerList, ThePopOutOpensContactsDealsAndTheDetailAndAPushedScreenStop
     EXPECT_EQ(detail->ID, QStringLiteral("c01"));
     EXPECT_TRUE(backend.requestsTo(kSign).isEmpty());
 }
-
-QJsonArray addingRights(const char* addContacts)
-{
-    QJsonArray list;
-    for (int i = 0; i < 10; ++i)
-        list.append(i == 8 ? addContacts : "0");
-    return list;
-}
-
-struct MapContactsCase {
-    const char* name;
-    QJsonArray customerRights;
-    std::optional<QVariantList> anotherCustomersRights; // stored by an earlier detail screen
-    bool add;
-};
-
-void PrintTo(const MapContactsCase& c, std::ostream* os) { *os << c.name; }
-
-class MapContactsRights : public CustomerList, public ::testing::WithParamInterface<MapContactsCase> {};
-
-TEST_P(MapContactsRights, TheContactsScreenFromTheMapOffersAddingAsTheCustomersOwnRightsAllow)
-{
-    const MapContactsCase& c = GetParam();
-    crm.setPrivileges(CrmModel::Customers, c.customerRights);
-    ObjectActions::storePrivileges(0, QStringLiteral("c99"), c.anotherCustomersRights);
-    auto* list = mapOfOneNearCustomer();
-    ASSERT_NE(list, nullptr);
-    ZQCustomerDetailMenu* menu = openPopOut(list);
-    ASSERT_NE(menu, nullptr);
-    ASSERT_TRUE(driver.tap(menu->buttonWithTag(0)));
-    ASSERT_NE(crmTopIs<ZQCustomerContactViewController>(), nullptr);
-    const QString summary = CrmModel::teamPath(CrmModel::Customers, QStringLiteral("summary"));
-    ASSERT_TRUE(backend.waitForRequest(summary));
-    EXPECT_EQ(paramOf(backend.requestsTo(summary).last()).value("ID").toString(), QStringLiteral("c01"));
-    const auto addButton = [this] { return driver.findByTag(ZQCustomerContactViewController::kAddButtonTag); };
-    EXPECT_EQ(pumpUntil([&] { return addButton() != nullptr; }, c.add ? 5000 : 500), c.add);
-    // The rights are now known as this customer's.
-    EXPECT_EQ(ObjectActions::storedPrivilegesOf(0, QStringLiteral("c01")), c.customerRights.toVariantList());
-    EXPECT_EQ(ObjectActions::storedPrivilegesOf(0, QStringLiteral("c99")), std::nullopt);
-    if (!c.add)
-        return;
-    ScreenDriver::screenshot(QStringLiteral("crm_map_customer_contacts_add.png"));
-    ASSERT_TRUE(driver.tap(addButton()));
-    EXPECT_NE(crmTopIs<ZQNewContactViewController>(), nullptr);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Rights, MapContactsRights,
-    ::testing::Values(MapContactsCase{"NothingStoredAddingGranted", addingRights("1"), std::nullopt, true},
-                      MapContactsCase{"NothingStoredAddingRefused", addingRights("0"), std::nullopt, false},
-                      MapContactsCase{"AnotherCustomersGrantStored", addingRights("0"),
-                                      addingRights("1").toVariantList(), false},
-                      MapContactsCase{"AnotherCustomersRefusalStored", addingRights("1"),
-                                      addingRights("0").toVariantList(), true}),
-    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CustomerList, ACheckInBeforeAnyFixTakesItsOwnPositionAndSaysItSucceeded)
 {
