@@ -12,6 +12,7 @@
 #include "foundation/NotificationCenter.h"
 #include "records/ZQCustomerModel.h"
 #include "ui/UITableViewCell.h"
+#include "ui/UILabel.h"
 #include "ui/UINavigationBar.h"
 #include "server/TarnUserManager.h"
 #include "pickers/ZQCompanyContactListController.h"
