@@ -224,6 +224,10 @@ private:
     void messagePushed(const Notification& note);
     void processMessagePushedInner(const QString& text);
     void loginReply(const QVariantMap& frame);
+    // The user id and session codes the login frame would carry, one text;
+    // empty while the session codes are not stored.
+    static QString storedLoginCodes();
+    void sessionCodesStored();
     void sendFrame(const QString& text);
     void sendPong();
     void sendCoffline();
@@ -236,6 +240,8 @@ private:
     quint64 restartTimer_ = 0;
     double restartDelay_ = 1;
     bool offlineHold_ = false;
+    QString loginCodes_; // what the connection's last login frame carried
+
     std::unique_ptr<MapManager> mapManager_;
     std::unique_ptr<LocationService> locationService_;
     QVariantList updateMessage_;

@@ -9,6 +9,7 @@
 #include "im/client/AccountDataManager.h"
 #include "im/client/SDMMessageCenterInfo.h"
 #include "im/store/BaseModel.h"
+#include "im/store/IMMessageModel.h"
 #include "im/store/UserModel.h"
 #include "server/TarnUserManager.h"
 #include "toolkit/NSDictionaryGetValue.h"
@@ -39,8 +40,12 @@ QString previewText(int type, const QString& content)
     case 3: return QStringLiteral("[视频]");
     case 4: return QStringLiteral("[文件]");
     case 5: return QStringLiteral("[位置分享]");
-    case 254:
-    case 255: return QStringLiteral("[系统消息]");
+    case 254: return QStringLiteral("[系统消息]");
+    case 255: {
+        // A system line the chat knows reads as its notice row there.
+        const QString notice = IMMessageModel::noticeText(type, content);
+        return notice.isNull() ? QStringLiteral("[系统消息]") : notice;
+    }
     default: return Utils::processMessageContent(content);
     }
 }

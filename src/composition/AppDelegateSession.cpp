@@ -5,6 +5,7 @@
 #include "foundation/AppConfig.h"
 #include "foundation/DebugLog.h"
 #include "foundation/NotificationCenter.h"
+#include "im/client/AImService.h"
 #include "im/client/KPLWebSocketOperation.h"
 #include "im/client/LoginService.h"
 #include "im/store/BaseModel.h"
@@ -73,6 +74,7 @@ QString AppDelegate::updateKeyString(const QString& key)
 void AppDelegate::imInit()
 {
     setImStatus(0);
+    loginCodes_.clear();
     if (websocket_)
         websocket_->deleteLater();
     websocket_ = new KPLWebSocketOperation(QUrl(AppConfig::shared().imSocketUrl()), this);
@@ -94,6 +96,8 @@ void AppDelegate::imStart()
                        [this](const Notification& note) { messagePushed(note); });
     center.addObserver(this, QString::fromLatin1(KPLWebSocketOperation::kStatusNotification),
                        [this](const Notification& note) { serverStatusChange(note); });
+    center.addObserver(this, QString::fromLatin1(AImService::kSessionCodesNotification),
+                       [this](const Notification&) { sessionCodesStored(); });
     imInit();
     isRun_ = true;
     ZQLog(QStringLiteral("im 启动"));
@@ -106,6 +110,7 @@ void AppDelegate::stopNotice()
     NotificationCenter& center = NotificationCenter::defaultCenter();
     center.removeObserver(this, QString::fromLatin1(KPLWebSocketOperation::kMessageNotification));
     center.removeObserver(this, QString::fromLatin1(KPLWebSocketOperation::kStatusNotification));
+    center.removeObserver(this, QString::fromLatin1(AImService::kSessionCodesNotification));
 }
 
 void AppDelegate::imStop()
@@ -159,8 +164,37 @@ void AppDelegate::sendFrame(const QString& frame)
         websocket_->sendMessageBody(frame);
 }
 
+QString AppDelegate::storedLoginCodes()
+{
+    // Without the session codes no login can succeed: a socket opened right
+    // after a sign-in waits for the messenger's initialisation to store them.
+    for (const char* key : {"sesscode", "im_socket_code"})
+        if (AImService::storedSessionValue(QString::fromLatin1(key)).isNull())
+            return QString();
+    return QStringList{text(getValue(QStringLiteral("im_uid"))), text(getValue(QStringLiteral("sesscode"))),
+                       text(getValue(QStringLiteral("im_socket_code")))}
+        .join(u'\n');
+}
+
+void AppDelegate::sessionCodesStored()
+{
+    // An open socket that has not logged in (none sent yet, or refused with
+    // older codes) logs in with the new ones.
+    if (imStatus() != 3 || !websocket_)
+        return;
+    const QString codes = storedLoginCodes();
+    if (!codes.isEmpty() && codes != loginCodes_)
+        loginMsg();
+}
+
 void AppDelegate::loginMsg()
 {
+    const QString codes = storedLoginCodes();
+    if (codes.isEmpty()) {
+        ZQLog(QStringLiteral("imLogin: 等待会话码"));
+        return;
+    }
+    loginCodes_ = codes;
     const QString uid = text(getValue(QStringLiteral("im_uid")));
     const QString sesscode = text(getValue(QStringLiteral("sesscode")));
     const QString socketCode = text(getValue(QStringLiteral("im_socket_code")));

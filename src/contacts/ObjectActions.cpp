@@ -1,6 +1,9 @@
 #include "contacts/ObjectActions.h"
 
+#include "crm/ZQCRMTool.h"
 #include "foundation/UserDefaults.h"
+#include "records/ZQDRInfoResult.h"
+#include "records/ZQFrontPageParamModel.h"
 #include "shell/ZQNavChooseView.h"
 #include "ui/Style.h"
 #include "ui/UINavigationController.h"
@@ -33,6 +36,55 @@ std::optional<QVariantList> storedPrivileges(const QString& key)
     if (!value.isValid() || value.typeId() != QMetaType::QVariantList)
         return std::nullopt;
     return value.toList();
+}
+
+namespace {
+
+// The key of the object whose list is stored under the kind's key.
+QString privilegesOwnerKey(quint64 kind) { return privilegesKey(kind) + QStringLiteral("ObjectID"); }
+
+} // namespace
+
+std::optional<QVariantList> storedPrivilegesOf(quint64 kind, const QString& objectId)
+{
+    const QVariant owner = UserDefaults::standard().objectForKey(privilegesOwnerKey(kind));
+    if (owner.isValid() && owner.toString() != objectId)
+        return std::nullopt;
+    return storedPrivileges(privilegesKey(kind));
+}
+
+void storePrivileges(quint64 kind, const QString& objectId, const std::optional<QVariantList>& privileges)
+{
+    const QString key = privilegesKey(kind);
+    if (key.isEmpty())
+        return;
+    UserDefaults& defaults = UserDefaults::standard();
+    defaults.setObject(key, privileges ? QVariant(*privileges) : QVariant());
+    defaults.setObject(privilegesOwnerKey(kind), privileges ? QVariant(objectId) : QVariant());
+}
+
+void loadPrivileges(quint64 kind, const QString& objectId, QObject* context,
+                    std::function<void(const std::optional<QVariantList>& privileges)> received)
+{
+    if (kind > 1)
+        return;
+    auto param = std::make_shared<ZQDRInfoParamer>();
+    param->setType(QStringLiteral("1"));
+    param->setID(objectId);
+    QPointer<QObject> alive(context);
+    auto success = [kind, objectId, alive, received](const QVariant& result) {
+        const auto summary = recordCast<ZQDRInfoResult>(result);
+        const ListPtr list = summary ? summary->privileges() : nullptr;
+        const std::optional<QVariantList> privileges = list ? std::optional<QVariantList>(*list) : std::nullopt;
+        storePrivileges(kind, objectId, privileges);
+        if (alive && received)
+            received(privileges);
+    };
+    auto failure = [](const std::optional<Error>&) {};
+    if (kind == 0)
+        ZQCRMTool::getAccountInfoWithParam(param, std::move(success), std::move(failure), context);
+    else
+        ZQCRMTool::getBusinessInfoWithParam(param, std::move(success), std::move(failure), context);
 }
 
 bool granted(const std::optional<QVariantList>& privileges, int entry)

@@ -22,6 +22,19 @@ namespace ObjectActions {
 QString privilegesKey(quint64 kind);
 // The stored list of `key`; none when nothing (or no list) is stored.
 std::optional<QVariantList> storedPrivileges(const QString& key);
+// The stored list of `kind` when it was stored for object `objectId`; none
+// when nothing is stored or the list is another object's. A list stored
+// without its object's id (by an older client) is taken as it is.
+std::optional<QVariantList> storedPrivilegesOf(quint64 kind, const QString& objectId);
+// Stores the kind's list as object `objectId`'s; none removes the list.
+// Written without synchronising.
+void storePrivileges(quint64 kind, const QString& objectId, const std::optional<QVariantList>& privileges);
+// Asks for the records summary (type "1") of customer (kind 0) or deal
+// (kind 1) `objectId`, stores the privilege list it carries for the object
+// and hands it to `received`, for the cached answer and the network's.
+// Nothing reaches `received` once `context` is gone; a failure hands nothing.
+void loadPrivileges(quint64 kind, const QString& objectId, QObject* context,
+                    std::function<void(const std::optional<QVariantList>& privileges)> received);
 // Whether entry `entry` grants: only the integer value 1 does; a missing
 // list or entry refuses.
 bool granted(const std::optional<QVariantList>& privileges, int entry);

@@ -76,7 +76,7 @@ void ZQCustomerContactViewController::viewDidLoad()
     ZQListViewController::viewDidLoad();
     isShow_ = true;
     iTitleArray_.clear();
-    privileges_ = ObjectActions::storedPrivileges(ObjectActions::privilegesKey(iTypeCusOrBus));
+    privileges_ = ObjectActions::storedPrivilegesOf(iTypeCusOrBus, iObjId);
     if (ZQNothingView* nothing = nothingView())
         nothing->setKeptByOwner(true);
     QPointer<ZQCustomerContactViewController> self(this);
@@ -126,36 +126,56 @@ void ZQCustomerContactViewController::uiConfig()
     table->setSectionIndexColor(Style::themeColor());
     table->setSectionIndexBackgroundColor(Style::clearColor());
     setLeftBarButtonItemType(0);
-    bool showAdd = true;
-    QString normal = QStringLiteral("nav_img_5_n");
-    QString highlighted = QStringLiteral("nav_img_5_h");
     if (isTeamMode()) {
         setTitle(QStringLiteral("参与人"));
         iTitleArray_ = {kOwnerKey, kParticipantKey};
     } else if (iTypeCusOrBus == 0) {
         setTitle(QStringLiteral("客户联系人"));
-        normal = QStringLiteral("nav_img_11_n");
-        highlighted = QStringLiteral("nav_img_11_h");
-        showAdd = privileges_ && privileges_->size() >= 9 && ObjectActions::granted(privileges_, 8);
     } else {
         setTitle(QStringLiteral("生意联系人"));
-        showAdd = privileges_ && privileges_->size() >= 10 &&
-                  (ObjectActions::granted(privileges_, 9) || ObjectActions::granted(privileges_, 8));
     }
-    if (showAdd) {
+    configAddButton();
+    // Opened without the object's rights (from the map, not its detail
+    // screen): its summary tells them, and the add button follows.
+    if (!privileges_ && !isTeamMode()) {
         QPointer<ZQCustomerContactViewController> self(this);
-        setRightBarItemWithImageName(normal, highlighted, [self] {
-            if (self)
-                self->addCustomer(nullptr);
-        });
-        if (UIBarButtonItem* item = navigationItem()->rightBarButtonItem())
-            if (UIView* add = item->customView())
-                add->setTag(kAddButtonTag);
+        ObjectActions::loadPrivileges(iTypeCusOrBus, iObjId, this,
+                                      [self](const std::optional<QVariantList>& privileges) {
+                                          if (!self || !privileges)
+                                              return;
+                                          self->privileges_ = privileges;
+                                          self->configAddButton();
+                                      });
     }
     if (isTeamMode())
         tarnAccountGetRelUsers();
     else
         tarnAccountGetContacts();
+}
+
+void ZQCustomerContactViewController::configAddButton()
+{
+    const bool customer = !isTeamMode() && iTypeCusOrBus == 0;
+    bool showAdd = true;
+    if (customer)
+        showAdd = privileges_ && privileges_->size() >= 9 && ObjectActions::granted(privileges_, 8);
+    else if (!isTeamMode())
+        showAdd = privileges_ && privileges_->size() >= 10 &&
+                  (ObjectActions::granted(privileges_, 9) || ObjectActions::granted(privileges_, 8));
+    const QString normal = customer ? QStringLiteral("nav_img_11_n") : QStringLiteral("nav_img_5_n");
+    const QString highlighted = customer ? QStringLiteral("nav_img_11_h") : QStringLiteral("nav_img_5_h");
+    if (!showAdd) {
+        navigationItem()->setRightBarButtonItem(nullptr);
+        return;
+    }
+    QPointer<ZQCustomerContactViewController> self(this);
+    setRightBarItemWithImageName(normal, highlighted, [self] {
+        if (self)
+            self->addCustomer(nullptr);
+    });
+    if (UIBarButtonItem* item = navigationItem()->rightBarButtonItem())
+        if (UIView* add = item->customView())
+            add->setTag(kAddButtonTag);
 }
 
 void ZQCustomerContactViewController::showOverlay(const QString& text)

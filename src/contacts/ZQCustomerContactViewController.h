@@ -66,6 +66,8 @@ public:
     void viewDidDisappear(bool animated) override;
 
     void uiConfig();
+    // The add button as the mode and the rights held now allow (none refused).
+    void configAddButton();
     void tarnAccountGetContacts();
     void tarnAccountGetRelUsers();
     void sortDataArrar(const QVariantList& people);

@@ -3,7 +3,6 @@
 #include "contacts/ObjectActions.h"
 #include "crm/ZQCRMTool.h"
 #include "foundation/DebugLog.h"
-#include "foundation/UserDefaults.h"
 #include "records/ZQDRInfoResult.h"
 #include "records/ZQFrontPageParamModel.h"
 #include "server/RefreshFlagTool.h"
@@ -16,10 +15,11 @@ namespace DetailSummary {
 
 QString privilegesKey(Kind kind) { return ObjectActions::privilegesKey(static_cast<quint64>(kind)); }
 
-void storePrivileges(Kind kind, const std::shared_ptr<ZQDRInfoResult>& summary)
+void storePrivileges(Kind kind, const QString& ID, const std::shared_ptr<ZQDRInfoResult>& summary)
 {
     const ListPtr privileges = summary ? summary->privileges() : nullptr;
-    UserDefaults::standard().setObject(privilegesKey(kind), privileges ? QVariant(*privileges) : QVariant());
+    ObjectActions::storePrivileges(static_cast<quint64>(kind), ID,
+                                   privileges ? std::optional<QVariantList>(*privileges) : std::nullopt);
 }
 
 void load(ZQListViewController* screen, Kind kind, const QString& ID, Fields fields)
@@ -29,7 +29,7 @@ void load(ZQListViewController* screen, Kind kind, const QString& ID, Fields fie
     param->setID(ID);
     HudToast::showMessage(QStringLiteral("加载中…"));
     QPointer<ZQListViewController> self(screen);
-    auto success = [self, kind, fields](const QVariant& result) {
+    auto success = [self, kind, ID, fields](const QVariant& result) {
         const auto summary = recordCast<ZQDRInfoResult>(result);
         RefreshFlagTool& flags = RefreshFlagTool::instance();
         switch (kind) {
@@ -43,7 +43,7 @@ void load(ZQListViewController* screen, Kind kind, const QString& ID, Fields fie
             flags.setReloadContactRecordData(false);
             break;
         }
-        storePrivileges(kind, summary);
+        storePrivileges(kind, ID, summary);
         HudToast::hideHUD();
         if (!self)
             return;

@@ -27,10 +27,10 @@ struct Fields {
 // The user-defaults key of the kind's privilege list.
 QString privilegesKey(Kind kind);
 
-// Stores the summary's privilege list under the kind's key as received (a
-// summary without one removes the key, so no other object's list is read
-// for this one). Written without synchronising.
-void storePrivileges(Kind kind, const std::shared_ptr<ZQDRInfoResult>& summary);
+// Stores the summary's privilege list under the kind's key as received, as
+// object `ID`'s (a summary without one removes the key, so no other
+// object's list is read for this one). Written without synchronising.
+void storePrivileges(Kind kind, const QString& ID, const std::shared_ptr<ZQDRInfoResult>& summary);
 
 // Asks for the records summary (type "1") of object `ID` under the wait
 // overlay "加载中…". Every answer, the cached one first and then the

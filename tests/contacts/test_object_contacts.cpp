@@ -5,6 +5,7 @@
 #include "ScreenDriverTables.h"
 
 #include "calls/UIAppTootlePhoneViewController.h"
+#include "contacts/ObjectActions.h"
 #include "contacts/ZQAssociatContactViewController.h"
 #include "contacts/ZQContactListCell.h"
 #include "contacts/ZQCustomerContactViewController.h"
@@ -143,6 +144,36 @@ TEST_F(ObjectContacts, TitlesAndTheAddButtonFollowTheModeAndTheRights)
         EXPECT_EQ(screen->title(), c.title);
         EXPECT_EQ(addButton() != nullptr, c.add);
         UserDefaults::standard().removeObjectForKey(c.key);
+    }
+}
+
+TEST_F(ObjectContacts, OpenedAsTheMapOpensItTheScreenAsksForTheCustomersRightsAndOffersAdding)
+{
+    const struct {
+        const char* name;
+        QVariantList customerRights;
+        std::optional<QVariantList> anotherCustomersRights; // stored by an earlier detail screen
+        bool add;
+    } cases[] = {
+        {"nothing stored, adding granted", grants(9, {8}), std::nullopt, true},
+        {"nothing stored, adding refused", grants(9, {}), std::nullopt, false},
+        {"another customer's grant stored", grants(9, {}), grants(9, {8}), false},
+        {"another customer's refusal stored", grants(9, {8}), grants(9, {}), true},
+    };
+    const QString summary = CrmModel::teamPath(CrmModel::Customers, QStringLiteral("summary"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        crm.setPrivileges(CrmModel::Customers, QJsonArray::fromVariantList(c.customerRights));
+        ObjectActions::storePrivileges(0, QStringLiteral("a99"), c.anotherCustomersRights);
+        const qsizetype asked = backend.requestsTo(summary).size();
+        auto* screen = open(0, 0, kCustomer);
+        ASSERT_NE(screen, nullptr);
+        ASSERT_TRUE(pumpUntil([&] { return backend.requestsTo(summary).size() > asked; }));
+        EXPECT_EQ(pumpUntil([&] { return addButton() != nullptr; }, c.add ? 5000 : 300), c.add);
+        EXPECT_EQ(ObjectActions::storedPrivilegesOf(0, kCustomer), c.customerRights);
+        EXPECT_EQ(ObjectActions::storedPrivilegesOf(0, QStringLiteral("a99")), std::nullopt);
+        if (c.add)
+            EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("contacts-customer-add-after-summary.png")).isEmpty());
     }
 }
 

@@ -3,11 +3,14 @@
 #include "CrmTest.h"
 
 #include "im/store/DissModel.h"
+#include "im/store/IMMessageModel.h"
 #include "im/store/IMMessageRecords.h"
 #include "im/store/IMUnreadMessage.h"
 #include "im/store/MinorIMRecords.h"
 #include "im/store/POIAnnotation.h"
 #include "im/store/TalkModel.h"
+
+#include <limits>
 
 namespace {
 
@@ -27,35 +30,72 @@ TEST_F(ImSmallRecords, DialogIdsByConversationKind)
     }
 }
 
-TEST_F(ImSmallRecords, GroupPreviewsBecomeTheirText)
+TEST_F(ImSmallRecords, SystemPreviewsReadAsTheChatsNoticeRow)
 {
     const struct {
         const char* name;
         QString preview;
         QString shown;
+        bool chatReadsIt; // the chat's notice row shows the same text
     } cases[] = {
         {"join with backslash quotes", R"({action:\&quot;tlz_joinMember\&quot;,data:{memberName:\&quot;A\&quot;}})",
-         "用户[A]加入了讨论组"},
-        {"exit in JSON", R"({"action":"tlz_exitMember","data":{"memberName":"B"}})", "用户[B]退出了讨论组"},
-        {"rename", R"({"action":"tlz_rename","data":{"newName":"销售部"}})", "重命名讨论组：销售部"},
-        {"rename without newName", R"({"action":"tlz_rename","data":{}})", "重命名讨论组："},
-        {"join without data", R"({"action":"tlz_joinMember"})", "服务器消息内容为空"},
-        {"a withdrawal", R"({"action":"msg_del","data":{"msgId":57}})", "无法解析的服务器消息"},
-        {"a text notice", R"({"action":"msg","msg":"hi"})", "无法解析的服务器消息"},
-        {"typed text starting with {", "{哈哈} 好的", "{哈哈} 好的"},
-        {"an object without action", R"({"data":{"memberName":"A"}})", R"({"data":{"memberName":"A"}})"},
-        {"plain text", "你好 {x}", "你好 {x}"},
-        {"empty", "", ""},
+         "A 加入了讨论组", false},
+        {"join in the entity notation", R"({action = &quot;tlz_joinMember&quot;; data = {memberName = &quot;C&quot;;};})",
+         "C 加入了讨论组", true},
+        {"exit in JSON", R"({"action":"tlz_exitMember","data":{"memberName":"B"}})", "B 退出了讨论组", true},
+        {"rename", R"({"action":"tlz_rename","data":{"newName":"销售部"}})", "重命名讨论组：销售部", true},
+        {"rename without newName", R"({"action":"tlz_rename","data":{}})", "重命名讨论组：", true},
+        {"join without data", R"({"action":"tlz_joinMember"})", "服务器消息内容为空", true},
+        {"a withdrawal", R"({"action":"msg_del","data":{"memberName":"周一鸣","msgId":57}})", "周一鸣 撤销了一条消息",
+         true},
+        {"a text notice", R"({"action":"msg","msg":"hi"})", "hi", true},
+        {"an action the chat does not know", R"({"action":"vote","data":{}})", "无法解析的服务器消息", false},
+        {"typed text starting with {", "{哈哈} 好的", "{哈哈} 好的", false},
+        {"an object without action", R"({"data":{"memberName":"A"}})", R"({"data":{"memberName":"A"}})", false},
+        {"plain text", "你好 {x}", "你好 {x}", false},
+        {"empty", "", "", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        auto row = BaseModel::withContent<IMUnreadMessage>(QVariantMap{{"msg", c.preview}, {"obj_type", "2"}});
-        row->parseMsg();
-        EXPECT_EQ(row->msgText(), c.shown);
+        for (const char* kind : {"0", "1", "2"}) {
+            auto row = BaseModel::withContent<IMUnreadMessage>(QVariantMap{{"msg", c.preview}, {"obj_type", kind}});
+            row->parseMsg();
+            EXPECT_EQ(row->msgText(), c.shown) << kind;
+        }
+        if (!c.chatReadsIt)
+            continue;
+        auto notice = BaseModel::withContent<IMMessageModel>(QVariantMap{{"mtype", "255"}, {"msg", c.preview}});
+        notice->parseMsg();
+        EXPECT_EQ(notice->msgText(), c.shown);
+        EXPECT_EQ(IMMessageModel::noticeText(IMMessageModel::System, c.preview), c.shown);
     }
+    EXPECT_EQ(IMMessageModel::noticeText(IMMessageModel::Withdrawn, QString()), QStringLiteral("撤销了一条消息"));
+    EXPECT_TRUE(IMMessageModel::noticeText(IMMessageModel::Text, QStringLiteral("hi")).isNull());
     auto absent = BaseModel::withContent<IMUnreadMessage>(QVariantMap{});
     absent->parseMsg();
     EXPECT_FALSE(absent->msg().isValid());
+}
+
+TEST_F(ImSmallRecords, WholeNumbersFromRealsStayAtTheLimits)
+{
+    constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+    constexpr qint64 kMin = std::numeric_limits<qint64>::min();
+    const struct {
+        const char* name;
+        QVariant value;
+        qint64 whole;
+    } cases[] = {
+        {"huge", 1e300, kMax},
+        {"huge negative", -1e300, kMin},
+        {"not a number", std::numeric_limits<double>::quiet_NaN(), 0},
+        {"infinity", -std::numeric_limits<double>::infinity(), kMin},
+        {"float", QVariant(-3.9e30f), kMin},
+        {"normal", 59.9, 59},
+        {"normal negative", -59.9, -59},
+        {"text", QStringLiteral("42abc"), 42},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(BaseModel::integerValue(c.value), c.whole) << c.name;
 }
 
 TEST_F(ImSmallRecords, ConversationRowsKeepTheirValues)

@@ -4,12 +4,15 @@
 #include "ScreenDriverTables.h"
 
 #include "im/chat/UIMessageDialogViewController.h"
+#include "im/chat/UIRecentlyTableViewCell.h"
 #include "im/client/AccountDataManager.h"
 #include "im/client/SDMMessageCenterInfo.h"
+#include "im/store/IMMessageModel.h"
 #include "im/store/ProfileModel.h"
 #include "foundation/NotificationCenter.h"
 #include "records/ZQCustomerModel.h"
 #include "ui/UITableViewCell.h"
+#include "ui/UILabel.h"
 #include "ui/UINavigationBar.h"
 #include "server/TarnUserManager.h"
 #include "pickers/ZQCompanyContactListController.h"
@@ -20,6 +23,8 @@
 #include "ui/UIWindow.h"
 
 #include <QDateTime>
+#include <QMap>
+#include <tuple>
 #include <gtest/gtest.h>
 
 namespace {
@@ -111,7 +116,9 @@ TEST_F(MessageCentre, MessagePayloadsUpdateTheMatchingRow)
         {"picture", {{"type", "msg"}, {"count", 1}, {"dialogid", "tg_7"}, {"mtype", 1}}, "[图片]", 5},
         {"read -1", {{"type", "msg"}, {"count", -1}, {"dialogid", "tg_7"}, {"mtype", 1}}, "[图片]", 0},
         {"read 0", {{"type", "msg"}, {"count", 0}, {"dialogid", "tg_7"}, {"mtype", 0}, {"content", "好"}}, "好", 0},
-        {"withdrawn", {{"type", "msg"}, {"count", 1}, {"dialogid", "tg_7"}, {"mtype", 255}}, "撤销了一条消息", 5},
+        {"withdrawn", {{"type", "msg"}, {"count", 1}, {"dialogid", "tg_7"}, {"mtype", 254}}, "撤销了一条消息", 5},
+        {"system line made", {{"type", "msg"}, {"count", 1}, {"dialogid", "tg_7"}, {"mtype", 255}, {"content", "李雷 加入了讨论组"}},
+         "李雷 加入了讨论组", 5},
         {"mention", {{"type", "msg"}, {"count", 1}, {"dialogid", "tg_7"}, {"mtype", 0}, {"content", "@1024@@Lin hi"}},
          "@Lin hi", 5},
     };
@@ -472,6 +479,68 @@ TEST_F(MessageCentre, ASpaceSwitchEmptiesTheListAndReloadsWhileShown)
     NotificationCenter::defaultCenter().post(QString::fromLatin1(ZQCommunicateViewController::kSwitchSpaceNotification));
     settle();
     EXPECT_EQ(requestsTo("im/im_init"), before + 1);
+}
+
+TEST_F(MessageCentre, ARowsSystemMessageReadsAsTheChatsNoticeRowInEveryKindOfRow)
+{
+    struct Case {
+        const char* name;
+        QString content;
+        QString shown;
+    };
+    const QList<Case> cases{
+        {"recall",
+         R"({"action":"msg_del","msg":"该消息已经删除","data":{"memberId":"5","memberName":"周一鸣","msgId":57}})",
+         "周一鸣 撤销了一条消息"},
+        {"join", R"({"action":"tlz_joinMember","msg":"[李雷]加入了","data":{"memberId":"8","memberName":"李雷"}})",
+         "李雷 加入了讨论组"},
+        {"exit", R"({"action":"tlz_exitMember","msg":"[韩梅]已退出","data":{"memberId":"9","memberName":"韩梅"}})",
+         "韩梅 退出了讨论组"},
+        {"rename", R"({"action":"tlz_rename","msg":"改名为[营销]","data":{"newName":"营销"}})", "重命名讨论组：营销"},
+        {"text", R"({"action":"msg","msg":"王经理 发起了讨论"})", "王经理 发起了讨论"},
+        {"no data", R"({"action":"tlz_joinMember","msg":"[李雷]加入了"})", "服务器消息内容为空"},
+    };
+    const auto shownRows = [this] {
+        QMap<QString, QString> shown;
+        UITableView* table = ScreenDriverTables::frontTable(driver);
+        for (int row = 0; table && row < table->numberOfRowsInSection(0); ++row)
+            if (auto* cell = qobject_cast<UIRecentlyTableViewCell*>(table->cellForRowAtIndexPath({0, row})))
+                shown.insert(cell->senderLabel()->text(), cell->contentLabel()->text());
+        return shown;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // What the chat's notice row shows for the message.
+        const auto notice = BaseModel::withContent<IMMessageModel>(QVariantMap{{"mtype", "255"}, {"msg", c.content}});
+        notice->parseMsg();
+        EXPECT_EQ(notice->msgText(), c.shown);
+
+        // The conversations the service lists with it as their last message.
+        for (const auto& [id, type, name] : QList<std::tuple<int, int, QString>>{
+                 {5, 0, "周一鸣"}, {6, 1, "销售部"}, {7, 2, "项目讨论"}}) {
+            QJsonObject row = conversation(id, type, name, 0);
+            row["msg"] = c.content;
+            addConversation(row);
+        }
+        addConversation(conversation(8, 0, "李四", 0));
+        show();
+        ASSERT_TRUE(pumpUntil([&] { return shownRows().size() == 4; }));
+        const QMap<QString, QString> listed = shownRows();
+        for (const QString& name : {QStringLiteral("周一鸣"), QStringLiteral("销售部"), QStringLiteral("项目讨论")})
+            EXPECT_EQ(listed.value(name), notice->msgText()) << name.toStdString();
+
+        // The same message pushed over the socket into another conversation.
+        delegate->dealMsg({{"type", "msg"}, {"qzid", "42"}, {"u", "8"}, {"mt", "255"}, {"c", c.content},
+                           {"tl", "李四"}, {"st", "1700000000"}});
+        ASSERT_TRUE(pumpUntil([&] { return shownRows().value(QStringLiteral("李四")) == notice->msgText(); }))
+            << shownRows().value(QStringLiteral("李四")).toStdString();
+        EXPECT_EQ(storedRow(8, 0).value("msg").toString(), c.shown);
+        if (QLatin1String(c.name) == QLatin1String("recall"))
+            ScreenDriver::screenshot(QStringLiteral("message_centre_system_rows.png"));
+        window.reset();
+        im = ImModel();
+        DBUtil::sharedDB()->clearRecentMessage();
+    }
 }
 
 TEST_F(MessageCentre, TheFirstRowStartsBelowTheBar)

@@ -148,11 +148,11 @@ TEST_F(RecentRow, ADiscussionRowComposesItsMembersAndReadsItsSystemMessage)
                                {"msg", R"({"action":"tlz_rename","data":{"newName":"X"}})"}});
     EXPECT_EQ(group->avatarImageView()->imageCount(), 3);
     EXPECT_EQ(group->contentLabel()->text(), QStringLiteral("重命名讨论组：X"));
-    // A colleague's row composes nothing and keeps its text.
+    // A colleague's row composes nothing and reads its system message as the chat does.
     const auto person = rowFor({{"id", 8}, {"obj_type", 0}, {"avatar", ""},
                                 {"msg", R"({"action":"tlz_rename","data":{"newName":"X"}})"}});
     EXPECT_EQ(person->avatarImageView()->imageCount(), 0);
-    EXPECT_EQ(person->contentLabel()->text(), QStringLiteral(R"({"action":"tlz_rename","data":{"newName":"X"}})"));
+    EXPECT_EQ(person->contentLabel()->text(), QStringLiteral("重命名讨论组：X"));
 }
 
 TEST_F(RecentRow, NullNameShowsEmpty)

@@ -16,6 +16,7 @@
 
 #include <QImage>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -154,7 +155,10 @@ TEST_F(ChatCells, VoiceTitlesReadSecondsOrMilliseconds)
     };
     const QList<Case> cases{{QVariant(), " "},     {QStringLiteral("0"), " "},       {QStringLiteral("1"), "1\""},
                             {QStringLiteral("1000"), "1000\""}, {QStringLiteral("1001"), "2\""},
-                            {QStringLiteral("3500"), "4\""},    {QStringLiteral("60000"), "60\""}};
+                            {QStringLiteral("3500"), "4\""},    {QStringLiteral("60000"), "60\""},
+                            {1e300, "9223372036854775807\""},  {QStringLiteral("1e300"), "9223372036854775807\""},
+                            {-1e300, " "},                      {std::numeric_limits<double>::quiet_NaN(), " "},
+                            {QStringLiteral("nan"), " "},       {59.9, "59\""}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
         EXPECT_EQ(MessageCells::voiceTitle(c.duration), QString::fromLatin1(c.title));

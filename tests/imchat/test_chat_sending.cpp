@@ -188,6 +188,30 @@ TEST_F(ChatSending, MediaKindsGoOutAsTheBarHandsThemOver)
     EXPECT_EQ(backend.requestsTo(im.path("filesys/uploadFileWithDatabase")).size(), before);
 }
 
+TEST_F(ChatSending, AVoiceClipsLengthGoesOutAsWholeSecondsWithinRange)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString clip = dir.filePath(QStringLiteral("clip.mp3"));
+    QFile file(clip);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("ID3-clip");
+    file.close();
+    auto* chat = openUser(QStringLiteral("1024"));
+    const struct {
+        const char* duration;
+        const char* sent;
+    } cases[] = {{"1e300", "9223372036854775807"}, {"-1e300", "-9223372036854775808"}, {"nan", "0"}, {"59.9", "59"}};
+    int sent = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.duration);
+        chat->sendMsgFile(clip, 2, QString::fromLatin1(c.duration));
+        settle();
+        ASSERT_EQ(sends().size(), ++sent);
+        EXPECT_EQ(value(sends().last(), "duration"), QString::fromLatin1(c.sent));
+    }
+}
+
 TEST_F(ChatSending, AVideoIsUploadedFromItsAddressAndSentAsAFile)
 {
     QTemporaryDir dir;

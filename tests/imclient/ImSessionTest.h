@@ -3,20 +3,32 @@
 #include "ImClientTest.h"
 #include "ManualTimerClock.h"
 #include "NotificationSpy.h"
+#include "foundation/Keychain.h"
 #include "foundation/UserDefaults.h"
 #include "im/client/AImService.h"
 #include "im/client/KPLWebSocketOperation.h"
 
 // The messenger's session against the fake back end's socket, its restarts
-// on a clock the test moves: an IM account with a token is stored, but no
-// "im_uid", session codes or push token.
+// on a clock the test moves: an IM account with a token and the session
+// codes of its space are stored, but no "im_uid" or push token.
 class ImSessionTest : public ImClientTest {
 protected:
+    static constexpr const char* kSessionCode = "S-stored";
+    static constexpr const char* kSocketCode = "T-stored";
+
     void SetUp() override
     {
         ImClientTest::SetUp();
         AppDelegate::resetForTesting();
         logIn();
+        storeSessionCodes(QString::fromLatin1(kSessionCode), QString::fromLatin1(kSocketCode));
+    }
+
+    static void storeSessionCodes(const QString& sesscode, const QString& socketCode)
+    {
+        const QString service = QString::fromLatin1(AImService::kSessionService);
+        Keychain::shared().setString(service, QStringLiteral("sesscode"), sesscode);
+        Keychain::shared().setString(service, QStringLiteral("im_socket_code"), socketCode);
     }
 
     void TearDown() override

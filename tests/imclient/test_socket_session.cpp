@@ -138,14 +138,93 @@ TEST_F(ImSessionTest, TheLoginFrameCarriesZerosForWhatIsNotStored)
     NotificationSpy starts(QStringLiteral("_notice_im_start_"));
     startAndOpen();
     EXPECT_EQ(backend.socketMessages().value(0),
-              QStringLiteral(R"({"u":"0", "s":"0", "st":"0", "to":"1", "type":"login", "access_token":"%1", )"
+              QStringLiteral(R"({"u":"0", "s":"%1", "st":"%2", "to":"1", "type":"login", "access_token":"%3", )"
                              R"("device_token":"0-3","app_type":"2"})")
-                  .arg(QString::fromLatin1(kToken)));
+                  .arg(QString::fromLatin1(kSessionCode), QString::fromLatin1(kSocketCode),
+                       QString::fromLatin1(kToken)));
     EXPECT_EQ(AppDelegate::imStatus(), 3);
     EXPECT_EQ(starts.count(), 1);
     EXPECT_TRUE(appDelegate.isRun());
     pump(50);
     EXPECT_EQ(backend.socketMessages().size(), 1);
+}
+
+// --- Signing in: the session codes come with the messenger's initialisation.
+
+class SessionAfterSignIn : public ImSessionTest {
+protected:
+    // The messenger's initialisation answers after `delayMs` with these codes.
+    void answerInit(const QString& sesscode, const QString& socketCode, int delayMs)
+    {
+        backend.onPost(imPath("im/im_init"),
+                       FakeBackend::imReply(0, "",
+                                            QJsonObject{{"sesscode", sesscode}, {"im_socket_code", socketCode},
+                                                        {"im_uid", "55"}, {"qz_id", "42"}})
+                           .withDelay(delayMs));
+    }
+    // The root switch starts the session while the messages tab asks for
+    // the initialisation.
+    void signInStarts()
+    {
+        AImService::imInit([](const QVariant&) {}, [](const std::shared_ptr<ErrorModel>&) {});
+        appDelegate.imStart();
+    }
+    static QString loginFrame(const char* sesscode, const char* socketCode, const char* uid = "55")
+    {
+        return QStringLiteral(R"({"u":"%1", "s":"%2", "st":"%3", "to":"1", "type":"login", "access_token":"%4", )"
+                              R"("device_token":"0-3","app_type":"2"})")
+            .arg(QString::fromLatin1(uid), QString::fromLatin1(sesscode), QString::fromLatin1(socketCode),
+                 QString::fromLatin1(kToken));
+    }
+    QStringList loginFrames() const
+    {
+        QStringList out;
+        for (const QString& frame : backend.socketMessages())
+            if (frame.contains(QStringLiteral("\"type\":\"login\"")))
+                out.append(frame);
+        return out;
+    }
+};
+
+TEST_F(SessionAfterSignIn, TheFirstLoginFrameCarriesTheCodesOfTheInitialisationAndMessagesArrive)
+{
+    // A sign-in finds no session codes: a sign-out deleted them.
+    AImService::forgetSessionSecrets();
+    answerInit("SESS-new", "SOCK-new", 1500);
+    signInStarts();
+    ASSERT_TRUE(backend.waitForSocketClient());
+    ASSERT_TRUE(pumpUntil([] { return AppDelegate::imStatus() == 3; }));
+    const std::optional<QString> first = backend.waitForSocketMessage(QStringLiteral("\"login\""));
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(*first, loginFrame("SESS-new", "SOCK-new"));
+    EXPECT_EQ(loginFrames().size(), 1);
+
+    // The service accepts it, and a message pushed then reaches the user.
+    backend.pushFrame(QStringLiteral(R"({"type":"login","success":1})"));
+    ASSERT_TRUE(backend.waitForSocketMessage(QStringLiteral("ischanged")));
+    NotificationSpy arrived(QStringLiteral("_notice_dialog_msg_new_"));
+    push(QStringLiteral(R"({"type":"msg","qzid":"42","u":"9","mt":"0","c":"你好","tl":"周一鸣"})"));
+    ASSERT_TRUE(arrived.wait());
+    EXPECT_EQ(arrived.last().userInfo.value("dialogid").toString(), QStringLiteral("9"));
+    pump(50);
+    EXPECT_EQ(loginFrames().size(), 1);
+}
+
+TEST_F(SessionAfterSignIn, ALoginRefusedWithOlderCodesIsSentAgainWithTheNewOnes)
+{
+    answerInit("SESS-new", "SOCK-new", 1500);
+    signInStarts();
+    ASSERT_TRUE(backend.waitForSocketMessage(QStringLiteral("\"login\"")));
+    EXPECT_EQ(loginFrames().value(0), loginFrame(kSessionCode, kSocketCode, "0"));
+    backend.pushFrame(QStringLiteral(R"({"type":"login","success":0})"));
+    ASSERT_TRUE(pumpUntil([this] { return loginFrames().size() == 2; }));
+    EXPECT_EQ(loginFrames().value(1), loginFrame("SESS-new", "SOCK-new"));
+    backend.pushFrame(QStringLiteral(R"({"type":"login","success":1})"));
+    ASSERT_TRUE(pumpUntil([] { return AppDelegate::imStatus() == 5; }));
+    // The same codes again change nothing once logged in.
+    AImService::initOk({{"sesscode", "SESS-new"}, {"im_socket_code", "SOCK-new"}, {"im_uid", "55"}});
+    pump(50);
+    EXPECT_EQ(loginFrames().size(), 2);
 }
 
 TEST_F(ImSessionTest, StoredCodesComeFromTheKeychainAndNeverReachTheLog)

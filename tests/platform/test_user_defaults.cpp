@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QTimeZone>
 
+#include <limits>
 #include <thread>
 #include <vector>
 
@@ -156,6 +157,36 @@ TEST_F(UserDefaultsTest, NullsAreDroppedAlsoWhenNested)
         {QStringLiteral("inner"), QVariantMap{}},
     };
     EXPECT_EQ(defaults.dictionaryForKey(QStringLiteral("data")), expected);
+}
+
+TEST_F(UserDefaultsTest, IntegerReadsOfRealsOutOfRangeStayAtTheLimits)
+{
+    constexpr qint64 kMax = std::numeric_limits<qint64>::max();
+    constexpr qint64 kMin = std::numeric_limits<qint64>::min();
+    struct Case {
+        const char* name;
+        QVariant stored;
+        qint64 integer;
+    };
+    const std::vector<Case> cases = {
+        {"huge real", 1e300, kMax},
+        {"huge negative real", -1e300, kMin},
+        {"not a number", std::numeric_limits<double>::quiet_NaN(), 0},
+        {"infinity", std::numeric_limits<double>::infinity(), kMax},
+        {"real just past the range", 9.3e18, kMax},
+        {"float", QVariant(3.9e30f), kMax},
+        {"normal real", 2.7, 2},
+        {"normal negative real", -2.7, -2},
+        {"huge real as text", QStringLiteral("1e300"), kMax},
+        {"huge negative real as text", QStringLiteral("-1e300"), kMin},
+        {"not a number as text", QStringLiteral("nan"), 0},
+        {"real as text", QStringLiteral(" 12.9 "), 12},
+    };
+    for (const Case& c : cases) {
+        const QString key = QString::fromLatin1(c.name);
+        defaults.setObject(key, c.stored);
+        EXPECT_EQ(defaults.integerForKey(key), c.integer) << c.name;
+    }
 }
 
 TEST_F(UserDefaultsTest, TypedGettersConvertLikeTheirNamesSay)

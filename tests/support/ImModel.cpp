@@ -96,10 +96,15 @@ FakeReply ImModel::reply(const QString& command, const RecordedRequest& request)
         for (const QJsonValue& row : list)
             if (integer(row.toObject().value(QStringLiteral("isNoRemindWin"))) == 0)
                 unread += integer(row.toObject().value(QStringLiteral("newMsgCount")));
+        // The session codes the socket's login frame carries, per member
+        // (no "im_uid": the tests' own user may share an id with a colleague).
+        const QString member = requester(request);
         return FakeBackend::imReply(0, QString(),
                                     QJsonObject{{QStringLiteral("recentlyList"), list},
                                                 {QStringLiteral("allMsgCount"), unread},
-                                                {QStringLiteral("qz_id"), field(request, "qz_id")}});
+                                                {QStringLiteral("qz_id"), field(request, "qz_id")},
+                                                {QStringLiteral("sesscode"), sessionCode(member)},
+                                                {QStringLiteral("im_socket_code"), socketCode(member)}});
     }
     if (command == QLatin1String("im/delRecently")) {
         QJsonArray& list = conversations_[key(request)];

@@ -58,6 +58,10 @@ public:
     // The id the next discussion group gets.
     void setNextGroupId(int id) { nextGroupId_ = id; }
 
+    // The session codes "im/im_init" gives a member ("sess-<member>", "sock-<member>").
+    static QString sessionCode(const QString& member) { return QStringLiteral("sess-") + member; }
+    static QString socketCode(const QString& member) { return QStringLiteral("sock-") + member; }
+
     void install(FakeBackend& backend);
     // Installs `platform` and this model together. A signed-in client asks
     // for its conversations as soon as its messages tab is built, so every

@@ -70,7 +70,7 @@ TEST_F(UiNavigationTest, PushedScreenGetsABackButtonThatPops)
     nav_->pushViewController(detail, true);
     EXPECT_EQ(bar()->titleLabel()->text(), QStringLiteral("详情"));
     ASSERT_NE(bar()->backButton(), nullptr);
-    EXPECT_EQ(bar()->backButton()->currentTitle(), QStringLiteral("首页"));
+    EXPECT_EQ(bar()->backButton()->currentTitle(), QString());
     EXPECT_TRUE(driver_.back());
     EXPECT_EQ(nav_->viewControllers().size(), 1);
     EXPECT_EQ(bar()->titleLabel()->text(), QStringLiteral("首页"));
@@ -84,9 +84,47 @@ TEST_F(UiNavigationTest, BackItemAndHiddenBackButton)
     UIViewController* detail = titled(QStringLiteral("详情"));
     nav_->pushViewController(detail, false);
     ASSERT_NE(bar()->backButton(), nullptr);
-    EXPECT_EQ(bar()->backButton()->currentTitle(), QStringLiteral("返回"));
+    EXPECT_EQ(bar()->backButton()->currentTitle(), QString());
     detail->navigationItem()->setHidesBackButton(true);
     EXPECT_EQ(bar()->backButton(), nullptr);
+}
+
+TEST_F(UiNavigationTest, BackButtonsShowTheArrowAloneWhateverTheScreenBelowIsCalled)
+{
+    struct Case {
+        const char* name;
+        QString below;
+        QString backItemTitle; // a back item of the screen below with this title; null: none
+    };
+    const QList<Case> cases{
+        {"a person's name", QStringLiteral("周一鸣"), QString()},
+        {"a long group name", QStringLiteral("Corporate Sales 华东区营销"), QString()},
+        {"no title", QString(), QString()},
+        {"a titled back item", QStringLiteral("沟通"), QStringLiteral("返回")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UIViewController* below = titled(c.below);
+        if (!c.backItemTitle.isNull())
+            below->navigationItem()->setBackBarButtonItem(
+                new UIBarButtonItem(c.backItemTitle, UIBarButtonItem::ItemStyle::Plain, nullptr, {}));
+        nav_->setViewControllers({below, titled(QStringLiteral("改名"))});
+        UIButton* back = bar()->backButton();
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->currentTitle(), QString());
+        EXPECT_FALSE(back->currentImage().isNull());
+        // The arrow alone: nothing on the bar but its own title reads as text.
+        EXPECT_LE(back->frame().width(), 30);
+        EXPECT_EQ(bar()->titleLabel()->text(), QStringLiteral("改名"));
+        if (!c.below.isEmpty())
+            EXPECT_EQ(driver_.findByText(c.below), nullptr);
+        if (!c.backItemTitle.isNull())
+            EXPECT_EQ(driver_.findByText(c.backItemTitle), nullptr);
+        if (c.below.size() > 10)
+            ScreenDriver::screenshot(QStringLiteral("ui_back_arrow_alone.png"));
+        EXPECT_TRUE(driver_.back());
+        EXPECT_EQ(nav_->topViewController(), below);
+    }
 }
 
 TEST_F(UiNavigationTest, BarButtonItemsRunTheirActionsAndReplaceTheBackButton)
@@ -160,7 +198,7 @@ TEST_F(UiNavigationTest, StackCanBeReplacedAndSearched)
     QPointer<UIViewController> b = titled(QStringLiteral("B"));
     nav_->setViewControllers({a, b});
     EXPECT_EQ(nav_->topViewController(), b);
-    EXPECT_EQ(bar()->backButton()->currentTitle(), QStringLiteral("A"));
+    EXPECT_EQ(bar()->backButton()->currentTitle(), QString());
     EXPECT_EQ(nav_->findViewController([](UIViewController* c) { return c->title() == "A"; }), a);
     EXPECT_EQ(nav_->findViewController<UINavigationController>(), nullptr);
     QPointer<UIViewController> gone = first;

@@ -1,5 +1,6 @@
 #include "im/centre/UIBasicSimpleTableViewCell.h"
 
+#include "im/store/BaseModel.h"
 #include "toolkit/NSDictionaryGetValue.h"
 #include "toolkit/UIColorRGBA.h"
 #include "toolkit/Utils.h"
@@ -66,6 +67,6 @@ void CheckMailTitleCell::upDateDate(const QVariantMap& data)
         timeShowLabel_->setText(QString());
         return;
     }
-    const QDateTime date = QDateTime::fromSecsSinceEpoch(created.toLongLong());
+    const QDateTime date = QDateTime::fromSecsSinceEpoch(BaseModel::integerValue(created));
     timeShowLabel_->setText(Utils::dateFromStringMessage(Utils::fixStringForDate(date)));
 }

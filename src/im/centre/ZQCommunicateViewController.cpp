@@ -9,6 +9,7 @@
 #include "im/client/AccountDataManager.h"
 #include "im/client/SDMMessageCenterInfo.h"
 #include "im/store/DBUtil.h"
+#include "im/store/IMMessageModel.h"
 #include "im/store/IMMessageRecords.h"
 #include "im/store/IMUnreadMessage.h"
 #include "im/store/ProfileModel.h"
@@ -57,10 +58,14 @@ QString digestOfType(qint64 mtype, const QVariantMap& payload, const QString& cu
     case 5: return QStringLiteral("[分享位置]");
     default: break;
     }
-    if (mtype >= 254)
-        return QStringLiteral("撤销了一条消息");
     const QVariant content = payload.value(QStringLiteral("content"));
-    return content.isValid() && !content.isNull() ? BaseModel::textValue(content) : current;
+    const bool hasContent = content.isValid() && !content.isNull();
+    // A withdrawal or a system line reads as the chat's notice row; content
+    // that is no payload (a line made already) stays as it came.
+    const QString notice = IMMessageModel::noticeText(mtype, hasContent ? BaseModel::textValue(content) : QString());
+    if (!notice.isNull())
+        return notice;
+    return hasContent ? BaseModel::textValue(content) : current;
 }
 
 } // namespace

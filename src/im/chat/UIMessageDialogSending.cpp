@@ -3,6 +3,7 @@
 // send queue, the face-to-face system message, and the two-minute recall.
 #include "im/chat/UIMessageDialogViewController.h"
 
+#include "foundation/VariantKinds.h"
 #include "im/client/AImSendQueue.h"
 #include "im/client/AImService.h"
 #include "im/store/BaseModel.h"
@@ -182,8 +183,8 @@ void UIMessageDialogViewController::sendMsgFile(const QVariant& file, int kind, 
         return;
     }
     showSending(QStringLiteral("正在发送..."));
-    // Whole seconds, cut towards zero.
-    const qint64 seconds = static_cast<qint64>(duration.toDouble());
+    // Whole seconds, cut towards zero (clamped: the text comes from outside).
+    const qint64 seconds = wholeNumberOf(duration.toDouble());
     SendBlocks blocks = sendBlocks(this);
     AImService::sendmsg_voice(dialogId_, vc_, seconds, file.toString(), std::move(blocks.success),
                               std::move(blocks.error));

@@ -2,6 +2,7 @@
 
 #include "im/composer/BigImageShowScrollViewController.h"
 #include "im/composer/KRVVoiceView.h"
+#include "foundation/VariantKinds.h"
 #include "im/store/IMMessageModel.h"
 #include "toolkit/UIColorExtension.h"
 #include "toolkit/UIAvatarImageView.h"
@@ -155,12 +156,14 @@ QString voiceTitle(const QVariant& duration)
 {
     if (!duration.isValid() || duration.isNull())
         return QStringLiteral(" ");
+    // A value from the server: NaN reads as no length, a huge one stays at
+    // the largest whole number.
     const double value = duration.toDouble();
-    if (value < 1)
+    if (std::isnan(value) || value < 1)
         return QStringLiteral(" ");
     if (value <= kMillisecondsFrom)
-        return QStringLiteral("%1\"").arg(static_cast<qint64>(value));
-    return QStringLiteral("%1\"").arg(std::ceil(value / kMillisecondsFrom), 0, 'f', 0);
+        return QStringLiteral("%1\"").arg(wholeNumberOf(value));
+    return QStringLiteral("%1\"").arg(wholeNumberOf(std::ceil(value / kMillisecondsFrom)));
 }
 
 void layoutVoice(UIMessageTableViewCellBase* cell, Side side)

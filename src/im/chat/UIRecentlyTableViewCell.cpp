@@ -114,12 +114,13 @@ void UIRecentlyTableViewCell::layoutItems()
 
     const qint64 type = BaseModel::integerValue(m.obj_type());
     const UIImage placeholder = UIImage::imageNamed(QString::fromLatin1(UIAvatarImageView::kDefaultAvatarName));
-    if (type == kDiscussion) {
+    if (type == kDiscussion)
         avatarImageView_->loadImageArray(m.avatar(), placeholder);
-        m.parseMsg();
-    } else {
+    else
         avatarImageView_->loadAvatarWithURL(BaseModel::textValue(m.avatar()));
-    }
+    // A system message (a recall, a member joining) reads as its notice row
+    // in the chat, in a conversation of any kind.
+    m.parseMsg();
 
     if (m.name().isNull() || !m.name().isValid())
         m.setName(QString());

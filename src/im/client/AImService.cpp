@@ -77,6 +77,7 @@ void AImService::initOk(const QVariantMap& record)
     const auto counters = AccountDataManager::sharedManager().messageCenterInfo();
     counters->setAllImNewMessageCount(imCount);
     NotificationCenter& centre = NotificationCenter::defaultCenter();
+    centre.post(QString::fromLatin1(kSessionCodesNotification));
     centre.post(QString::fromLatin1(kMsgUpdateNotification), QVariant(), {{QStringLiteral("count"), -200}});
     centre.post(QString::fromLatin1(kMsgUpdateNotification), QVariant(), {{QStringLiteral("count"), imCount}});
     counters->setNoticeUnreadCount(notices);

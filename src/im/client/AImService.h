@@ -101,4 +101,7 @@ public:
 
     static constexpr const char* kSessionService = "KEY_KXN_KEYCHAIN_SERVICE_IM_SESSION";
     static constexpr const char* kMsgUpdateNotification = "_notice_msg_update_";
+    // Posted by initOk once the session values are stored, so a socket that
+    // opened before them can log in (main thread, no payload).
+    static constexpr const char* kSessionCodesNotification = "_notice_im_session_codes_";
 };

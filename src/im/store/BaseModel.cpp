@@ -1,6 +1,7 @@
 #include "im/store/BaseModel.h"
 
 #include "foundation/DebugLog.h"
+#include "foundation/VariantKinds.h"
 #include "im/store/DissModel.h"
 #include "im/store/ErrorModel.h"
 #include "im/store/FeedModel.h"
@@ -157,7 +158,7 @@ qint64 BaseModel::integerValue(const QVariant& value)
         return value.toBool() ? 1 : 0;
     case QMetaType::Double:
     case QMetaType::Float:
-        return static_cast<qint64>(value.toDouble());
+        return wholeNumberOf(value.toDouble());
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:

@@ -83,6 +83,57 @@ QString IMMessageModel::repairedSystemPayload(const QString& text)
     return repaired;
 }
 
+QVariantMap IMMessageModel::systemPayloadOf(const QString& content)
+{
+    // Only a payload that is not JSON already is repaired, so a valid one
+    // keeps its blanks.
+    const QVariantMap payload = jsonObjectOf(content);
+    return payload.isEmpty() ? jsonObjectOf(repairedSystemPayload(content)) : payload;
+}
+
+QString IMMessageModel::systemNoticeText(const QVariantMap& payload)
+{
+    const QString action = textValue(payload.value(QStringLiteral("action")));
+    static const QStringList kActions{QStringLiteral("tlz_rename"), QStringLiteral("tlz_exitMember"),
+                                      QStringLiteral("tlz_joinMember"), QStringLiteral("msg"),
+                                      QStringLiteral("msg_del")};
+    const qsizetype index = kActions.indexOf(action);
+    if (action.isEmpty() || index < 0)
+        return QString();
+    const QVariant dataValue = payload.value(QStringLiteral("data"));
+    const bool hasData = dataValue.isValid() && dataValue.metaType().id() != QMetaType::Nullptr;
+    if (!hasData && action != QLatin1String("msg"))
+        return QStringLiteral("服务器消息内容为空");
+    QVariantMap data;
+    asContent(dataValue, data);
+    switch (index) {
+    case 0:
+        return QStringLiteral("重命名讨论组：%1").arg(memberText(data, "newName"));
+    case 1:
+        return QStringLiteral("%1 退出了讨论组").arg(memberText(data, "memberName"));
+    case 2:
+        return QStringLiteral("%1 加入了讨论组").arg(memberText(data, "memberName"));
+    case 3: {
+        const QString line = memberText(payload, "msg");
+        return line.isNull() ? QStringLiteral("") : line;
+    }
+    default:
+        return QStringLiteral("%1 撤销了一条消息").arg(memberText(data, "memberName"));
+    }
+}
+
+QString IMMessageModel::noticeText(qint64 mtype, const QString& content)
+{
+    switch (mtype) {
+    case Withdrawn:
+        return QStringLiteral("撤销了一条消息");
+    case System:
+        return systemNoticeText(systemPayloadOf(content));
+    default:
+        return QString();
+    }
+}
+
 void IMMessageModel::parseMsg()
 {
     switch (kind()) {
@@ -96,7 +147,7 @@ void IMMessageModel::parseMsg()
         return;
     }
     case Withdrawn:
-        msg_ = QStringLiteral("撤销了一条消息");
+        msg_ = noticeText(Withdrawn, QString());
         return;
     case System:
         parseSystemMessage();
@@ -108,51 +159,20 @@ void IMMessageModel::parseMsg()
 
 void IMMessageModel::parseSystemMessage()
 {
-    if (!isDictionary(sysMessage_)) {
-        // Only a payload that is not JSON already is repaired, so a valid one
-        // keeps its blanks.
-        const QString raw = textValue(msg_);
-        QVariantMap payload = jsonObjectOf(raw);
-        if (payload.isEmpty())
-            payload = jsonObjectOf(repairedSystemPayload(raw));
-        sysMessage_ = payload;
-    }
+    if (!isDictionary(sysMessage_))
+        sysMessage_ = systemPayloadOf(textValue(msg_));
     const QVariantMap payload = sysMessage_.toMap();
-    const QString action = textValue(payload.value(QStringLiteral("action")));
-    static const QStringList kActions{QStringLiteral("tlz_rename"), QStringLiteral("tlz_exitMember"),
-                                      QStringLiteral("tlz_joinMember"), QStringLiteral("msg"),
-                                      QStringLiteral("msg_del")};
-    const qsizetype index = kActions.indexOf(action);
-    if (action.isEmpty() || index < 0)
+    const QString line = systemNoticeText(payload);
+    if (line.isNull())
         return;
-    const QVariant dataValue = payload.value(QStringLiteral("data"));
-    const bool hasData = dataValue.isValid() && dataValue.metaType().id() != QMetaType::Nullptr;
-    if (!hasData && action != QLatin1String("msg")) {
-        msg_ = QStringLiteral("服务器消息内容为空");
+    msg_ = line;
+    if (textValue(payload.value(QStringLiteral("action"))) != QLatin1String("msg_del"))
         return;
-    }
-    QVariantMap data;
-    asContent(dataValue, data);
-    switch (index) {
-    case 0:
-        msg_ = QStringLiteral("重命名讨论组：%1").arg(memberText(data, "newName"));
-        return;
-    case 1:
-        msg_ = QStringLiteral("%1 退出了讨论组").arg(memberText(data, "memberName"));
-        return;
-    case 2:
-        msg_ = QStringLiteral("%1 加入了讨论组").arg(memberText(data, "memberName"));
-        return;
-    case 3:
-        msg_ = memberText(payload, "msg");
-        return;
-    default:
-        break;
-    }
-    msg_ = QStringLiteral("%1 撤销了一条消息").arg(memberText(data, "memberName"));
     // The withdrawn message is marked only when it is the notice's sender's
     // own (the record's `uid`, set by the server) in the notice's
     // conversation; a notice without a message id marks nothing.
+    QVariantMap data;
+    asContent(payload.value(QStringLiteral("data")), data);
     const QVariant msgId = data.value(QStringLiteral("msgId"));
     if (!msgId.isValid() || msgId.metaType().id() == QMetaType::Nullptr || textValue(msgId).isEmpty())
         return;

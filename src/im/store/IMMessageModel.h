@@ -57,6 +57,18 @@ public:
     // The display text, made once and kept in `showMsg`.
     QString getShowMsg();
 
+    // What the chat's notice row shows for a message of kind `mtype` whose
+    // raw content is `content`: "撤销了一条消息" for a withdrawn message, the
+    // line of a system payload the chat knows; null for another kind or
+    // payload. The conversation list previews such a message by this text.
+    static QString noticeText(qint64 mtype, const QString& content);
+    // The line of a system payload whose action the chat knows (a rename, a
+    // member leaving or joining, a text, a withdrawal); null for another.
+    static QString systemNoticeText(const QVariantMap& payload);
+    // The payload a system message's content holds: its JSON object, else
+    // the object of its repaired text; empty when neither reads.
+    static QVariantMap systemPayloadOf(const QString& content);
+
     // A system payload written in another notation made JSON: keys of the
     // payload without quotes, "&quot;" quotes, "key = value;" entries. Runs
     // over the whole text and removes every blank and line feed.

@@ -40,25 +40,14 @@ void IMUnreadMessage::parseMsg()
     const QString preview = msgText();
     if (preview.isEmpty() || !preview.startsWith(u'{'))
         return;
-    const QVariantMap payload = IMMessageModel::jsonObjectOf(repairedPreviewPayload(preview));
-    const QString action = textValue(payload.value(QStringLiteral("action")));
-    if (action.isEmpty())
+    QVariantMap payload = IMMessageModel::jsonObjectOf(preview);
+    if (payload.isEmpty())
+        payload = IMMessageModel::jsonObjectOf(repairedPreviewPayload(preview));
+    if (payload.isEmpty())
+        payload = IMMessageModel::systemPayloadOf(preview);
+    if (textValue(payload.value(QStringLiteral("action"))).isEmpty())
         return;   // typed text that starts with "{" stays
-    static const QStringList kActions{QStringLiteral("tlz_rename"), QStringLiteral("tlz_exitMember"),
-                                      QStringLiteral("tlz_joinMember")};
-    const qsizetype index = kActions.indexOf(action);
-    if (index < 0) {
-        msg_ = QStringLiteral("无法解析的服务器消息");
-        return;
-    }
-    const QVariant dataValue = payload.value(QStringLiteral("data"));
-    QVariantMap data;
-    if (!dataValue.isValid() || dataValue.metaType().id() == QMetaType::Nullptr) {
-        msg_ = QStringLiteral("服务器消息内容为空");
-        return;
-    }
-    asContent(dataValue, data);
-    static const char* const kTexts[] = {"重命名讨论组：%1", "用户[%1]退出了讨论组", "用户[%1]加入了讨论组"};
-    msg_ = QString::fromUtf8(kTexts[index]).arg(
-        plainText(data.value(QString::fromLatin1(index == 0 ? "newName" : "memberName"))));
+    // The row reads as the chat's notice row of the same message.
+    const QString line = IMMessageModel::systemNoticeText(payload);
+    msg_ = line.isNull() ? QStringLiteral("无法解析的服务器消息") : line;
 }

@@ -28,9 +28,10 @@ public:
     // The chat-dialog id: "g_<mid>" for a team group, "tg_<mid>" for a
     // discussion group, otherwise `mid`.
     QString getDialogId() const;
-    // Replaces a group system payload in the preview by its text. Only a
-    // preview that, repaired, reads as a JSON object with an "action" is
-    // replaced; any other preview stays as it is.
+    // Replaces a system payload in the preview by the text the chat's
+    // notice row shows for it ("无法解析的服务器消息" for an action the chat
+    // does not know). Only a preview that, repaired, reads as a JSON object
+    // with an "action" is replaced; any other preview stays as it is.
     void parseMsg();
 
     // The preview's repair: "\&quot;" quotes and the keys of a group

@@ -2,6 +2,7 @@
 
 #include "foundation/AppFolders.h"
 #include "foundation/PrivateFile.h"
+#include "foundation/VariantKinds.h"
 
 #include <QCoreApplication>
 #include <QDataStream>
@@ -262,12 +263,10 @@ qint64 UserDefaults::integerForKey(const QString& key) const
     if (value.typeId() == QMetaType::QString) {
         bool ok = false;
         const qint64 whole = value.toString().trimmed().toLongLong(&ok);
-        return ok ? whole : static_cast<qint64>(value.toString().trimmed().toDouble());
+        return ok ? whole : wholeNumberOf(value.toString().trimmed().toDouble());
     }
     if (value.typeId() == QMetaType::Bool || isNumber(value)) {
-        return value.typeId() == QMetaType::Double || value.typeId() == QMetaType::Float
-            ? static_cast<qint64>(value.toDouble())
-            : value.toLongLong();
+        return isRealMetaType(value.typeId()) ? wholeNumberOf(value.toDouble()) : value.toLongLong();
     }
     return 0;
 }

@@ -17,7 +17,6 @@ constexpr double kItemSpacing = 8;
 constexpr double kTitleFontSize = 17;
 constexpr double kButtonFontSize = 17;
 constexpr double kMinimumButtonWidth = 24;
-const char* const kDefaultBackTitle = "返回";
 
 QList<UINavigationBar*>& liveBars()
 {
@@ -316,36 +315,24 @@ UIView* UINavigationBar::viewForItem(UIBarButtonItem* item)
 
 UIButton* UINavigationBar::makeBackButton(UINavigationItem* previous)
 {
-    QString title = previous->title();
+    // Back buttons show the arrow alone on every bar of the application:
+    // neither the previous screen's title nor its back item's title (long
+    // titles were cut off and crowded the bar's own title).
     UIImage image = backIndicatorImage();
-    const UIBarButtonItem* backItem = previous->backBarButtonItem();
-    if (backItem) {
-        title = backItem->title();
-        if (!backItem->image().isNull())
-            image = backItem->image();
-    }
-    if (title.isEmpty() && !backItem)
-        title = QString::fromUtf8(kDefaultBackTitle);
+    if (const UIBarButtonItem* backItem = previous->backBarButtonItem(); backItem && !backItem->image().isNull())
+        image = backItem->image();
     auto* button = new UIButton(UIButton::ButtonType::Custom);
     button->setObjectName(QStringLiteral("back"));
-    const auto normal = UIBarButtonItem::appearanceTitleTextAttributes(UIControl::StateNormal);
-    const QColor tint = buttonTintColor();
-    button->titleLabel()->setFont(fontOf(normal, Style::systemFont(kButtonFontSize)));
-    button->setTitle(title);
-    button->setTitleColor(colorOf(normal, tint));
-    QColor highlighted = colorOf(normal, tint);
-    highlighted.setAlphaF(0.3f);
-    button->setTitleColor(highlighted, UIControl::StateHighlighted);
+    const QColor tint = colorOf(UIBarButtonItem::appearanceTitleTextAttributes(UIControl::StateNormal),
+                                buttonTintColor());
+    button->setTitleColor(tint);
     button->setImage(image);
-    button->setTitleEdgeInsets(QMarginsF(6, 0, 0, 0));
     button->addTarget(this, [this] {
         if (backAction_)
             backAction_();
     }, UIControl::TouchUpInside);
-    QSizeF size = button->sizeThatFits(QSizeF(Style::kScreenWidth, Style::kNavigationBarHeight));
-    // Room for the gap between chevron and title.
-    const double width = qMin(size.width() + (title.isEmpty() ? 0 : 6), Style::kScreenWidth / 3);
-    button->setFrame(QRectF(0, 0, qMax(width, kMinimumButtonWidth), Style::kNavigationBarHeight));
+    const QSizeF size = button->sizeThatFits(QSizeF(Style::kScreenWidth, Style::kNavigationBarHeight));
+    button->setFrame(QRectF(0, 0, qMax(size.width(), kMinimumButtonWidth), Style::kNavigationBarHeight));
     return button;
 }
 

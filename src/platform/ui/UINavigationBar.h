@@ -18,8 +18,8 @@ class UINavigationItem;
 // The bar at the top of a navigation stack: 44 points high under the 20-point
 // status bar, whose background reaches up behind the status bar. It shows the
 // top navigation item (title or title view, left and right buttons) and a back
-// button for the item below it. Views added to the bar (a search field) lie
-// above its own buttons.
+// button for the item below it, which shows its arrow and never a title.
+// Views added to the bar (a search field) lie above its own buttons.
 //
 // The look is set on the bar or, for every bar, on appearance(); a bar's own
 // setting wins over the appearance, the appearance over the default.
