@@ -299,7 +299,7 @@ void FakeBackend::acceptHttp()
     while (QTcpSocket* socket = http_->nextPendingConnection()) {
         auto* connection = new FakeHttpConnection(
             socket, nextConnection_++,
-            [this](const RecordedRequest& request) { return dispatch(request); }, this);
+            [this](const RecordedRequest& request) { return dispatch(request); }, this, maxBodyBytes_);
         connections_.removeAll(nullptr);
         connections_.append(connection);
     }
@@ -310,9 +310,13 @@ void FakeBackend::acceptSocket()
     while (QWebSocket* client = socket_->nextPendingConnection()) {
         client->setParent(this);
         connect(client, &QWebSocket::textMessageReceived, this,
-                [this](const QString& message) { socketMessages_.append(message); });
+                [this](const QString& message) {
+                    socketMessages_.append(message);
+                    Q_EMIT socketMessageReceived(message);
+                });
         connect(client, &QWebSocket::disconnected, client, &QObject::deleteLater);
         clients_.append(client);
+        Q_EMIT socketClientConnected();
     }
 }
 

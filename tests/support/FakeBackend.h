@@ -65,6 +65,13 @@ public:
     void setFallback(const Reply& reply);
     void setFallback(Handler handler);
     void clearRoutes();
+    // The reply the routes give to `request`, as if it had arrived over HTTP
+    // (it is logged and requestReceived is emitted); for a service that
+    // replays requests it kept.
+    Reply answer(const RecordedRequest& request) { return dispatch(request); }
+    // Requests with a longer body are answered 413 and their connection
+    // closed (0, the default: no limit).
+    void setMaxBodyBytes(qsizetype bytes) { maxBodyBytes_ = bytes; }
 
     // --- Reply builders.
     // The CRM envelope {"error_code", "error_description", "data"}, where
@@ -125,6 +132,10 @@ public:
 Q_SIGNALS:
     // A request arrived (it is in the log already); its reply is chosen next.
     void requestReceived(const RecordedRequest& request);
+    // A socket client connected, and a text frame arrived from one (it is in
+    // socketMessages() already).
+    void socketClientConnected();
+    void socketMessageReceived(const QString& message);
 
 private:
     struct Route {
@@ -147,4 +158,5 @@ private:
     QList<QPointer<QWebSocket>> clients_;
     QStringList socketMessages_;
     int nextConnection_ = 1;
+    qsizetype maxBodyBytes_ = 0;
 };
