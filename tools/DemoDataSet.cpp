@@ -131,9 +131,8 @@ void DemoDataSet::install(FakeBackend& backend)
     }
     // The colleague's message, once, a few seconds after the first socket login.
     QObject::connect(&welcomeTimer_, &QTimer::timeout, &backend, [this, &backend] { welcome(backend, now(), true); });
-    QObject::connect(&backend, &FakeBackend::socketMessageReceived, &backend, [this] {
-        if (!welcomed_ && !welcomeTimer_.isActive())
-            welcomeTimer_.start(welcomeDelayMs_);
+    QObject::connect(&backend, &FakeBackend::socketMessageReceived, &backend, [this, &backend](const QString& message) {
+        socketFrame(backend, message);
     });
 }
 
@@ -282,6 +281,21 @@ void DemoDataSet::fillMessenger(FakeBackend& backend)
     }
     for (const QJsonValue& value : list(messages_, "talks"))
         im_.addTalkRecord(value.toObject());
+}
+
+void DemoDataSet::socketFrame(FakeBackend& backend, const QString& message)
+{
+    // The socket's login is answered as the service does: success 1 for an
+    // active session, 0 otherwise; a client logged in gets pushes.
+    const QJsonObject frame = QJsonDocument::fromJson(message.toUtf8()).object();
+    if (frame.value(QStringLiteral("type")).toString() != QLatin1String("login"))
+        return;
+    const QString token = frame.value(QStringLiteral("access_token")).toString();
+    const bool active = platform_.isTokenActive(token) && !platform_.isTokenPending(token);
+    const QJsonObject answer{{"type", "login"}, {"success", active ? 1 : 0}};
+    backend.pushFrame(QString::fromUtf8(QJsonDocument(answer).toJson(QJsonDocument::Compact)), FakeBackend::SocketTarget::Sender);
+    if (active && !welcomed_ && !welcomeTimer_.isActive())
+        welcomeTimer_.start(welcomeDelayMs_);
 }
 
 void DemoDataSet::welcome(FakeBackend& backend, qint64 time, bool push)

@@ -45,6 +45,7 @@ private:
     void noteRequest(const RecordedRequest& request);
     void noteToken();
     void welcome(FakeBackend& backend, qint64 time, bool push);
+    void socketFrame(FakeBackend& backend, const QString& message);
     QString companyId() const;
 
     AccountPlatformModel platform_;

@@ -31,6 +31,7 @@
 #include <QJsonObject>
 #include <QStandardPaths>
 #include <QTimer>
+#include <QUrl>
 #include <cstdio>
 
 namespace {
@@ -117,16 +118,19 @@ int main(int argc, char** argv)
     if (const QString error = demo.openJournal(statePath, backend); !error.isEmpty())
         return failStart(error);
 
-    // One line per request, without secrets, in the data folder.
+    // One line per request, without secrets: the address with its secret
+    // query items masked and the body's size (a body may carry any field).
     QFile log(QDir(dataFolder).filePath(QStringLiteral("requests.log")));
     if (!log.open(QIODevice::WriteOnly | QIODevice::Append))
         return failStart(QStringLiteral("无法写入 %1").arg(log.fileName()));
     QObject::connect(&backend, &FakeBackend::requestReceived, &app, [&log](const RecordedRequest& request) {
-        const QString line = QStringLiteral("%1 %2 %3 %4\n")
+        QUrl address(QStringLiteral("http://127.0.0.1"));
+        address.setPath(request.path);
+        address.setQuery(request.query);
+        const QString line = QStringLiteral("%1 %2 %3 (%4 bytes)\n")
                                  .arg(QDateTime::currentDateTime().toString(Qt::ISODate),
-                                      QString::fromLatin1(request.method),
-                                      DebugLog::redact(QString::fromUtf8(request.target)),
-                                      DebugLog::redact(DebugLog::excerpt(request.body.left(512))));
+                                      QString::fromLatin1(request.method), DebugLog::redactedAddress(address))
+                                 .arg(request.body.size());
         log.write(line.toUtf8());
         log.flush();
     });

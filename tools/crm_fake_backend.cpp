@@ -17,7 +17,7 @@
 //               "after": [{"delay": ms, "frame": FRAME}, ...]
 //                           to every client, that long after the first connects
 //               "answers": [{"containing": "text", "frames": [FRAME, ...]}, ...]
-//                           to every client, when a client sends a frame holding the text
+//                           to a client that sends a frame holding the text
 //               a FRAME is a JSON object (sent as compact JSON) or a text (sent as is)
 // where a REPLY is an object with one of
 //   "crm": DATA          the CRM envelope, "data" as Base64 of compressed JSON
@@ -153,7 +153,7 @@ QString installSocket(const QJsonObject& socket, FakeBackend& backend)
         for (const auto& [containing, list] : answers)
             if (message.contains(containing))
                 for (const QString& frame : list)
-                    backend.pushFrame(frame);
+                    backend.pushFrame(frame, FakeBackend::SocketTarget::Sender);
     });
     return {};
 }

@@ -65,7 +65,7 @@ public:
     // Waits for it to end on its own; its exit code (-1 when it did not).
     int waitForExit(int ms = 10000)
     {
-        if (!process_.waitForFinished(ms))
+        if (process_.state() != QProcess::NotRunning && !process_.waitForFinished(ms))
             return -1;
         errors_ += process_.readAllStandardError();
         return process_.exitCode();

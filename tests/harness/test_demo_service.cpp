@@ -232,10 +232,17 @@ TEST_F(DemoService, PushesOverTheSocket)
     ASSERT_TRUE(pumpUntil([&] {
         return first.state() == QAbstractSocket::ConnectedState && second.state() == QAbstractSocket::ConnectedState;
     }));
-    first.sendTextMessage(QStringLiteral("{\"type\":\"login\"}"));
-    ASSERT_TRUE(pumpUntil([&] { return !toFirst.isEmpty(); }, 5000));
-    EXPECT_TRUE(toFirst.first().contains(QStringLiteral("演示改到明天下午两点"))) << qPrintable(toFirst.first());
-    EXPECT_TRUE(toFirst.first().contains(QStringLiteral("\"u\":\"502\""))) << qPrintable(toFirst.first());
+    // A login with an unknown session is refused; with the signed-in one it
+    // succeeds, and the colleague's message follows.
+    first.sendTextMessage(QStringLiteral("{\"type\":\"login\",\"access_token\":\"nobody\"}"));
+    ASSERT_TRUE(pumpUntil([&] { return toFirst.size() == 1; }, 5000));
+    EXPECT_EQ(toFirst.first(), QStringLiteral("{\"success\":0,\"type\":\"login\"}"));
+    first.sendTextMessage(QStringLiteral("{\"type\":\"login\",\"access_token\":\"%1\"}").arg(token));
+    ASSERT_TRUE(pumpUntil([&] { return toFirst.size() == 3; }, 5000)) << qPrintable(toFirst.join(u'|'));
+    EXPECT_EQ(toFirst.at(1), QStringLiteral("{\"success\":1,\"type\":\"login\"}"));
+    EXPECT_TRUE(toFirst.at(2).contains(QStringLiteral("演示改到明天下午两点"))) << qPrintable(toFirst.at(2));
+    EXPECT_TRUE(toFirst.at(2).contains(QStringLiteral("\"u\":\"502\""))) << qPrintable(toFirst.at(2));
+    EXPECT_TRUE(toSecond.size() == 1 && toSecond.first() == toFirst.at(2)) << qPrintable(toSecond.join(u'|'));
 
     toFirst.clear();
     toSecond.clear();
@@ -283,10 +290,12 @@ protected:
         // It asks the service it was pointed at for an unknown path over bash's /dev/tcp.
         client.write("#!/usr/bin/env bash\n"
                      "env | grep '^CRM_ROOT_CRM=' > \"$RUN_RECORD\" || true\n"
-                     "if [ -n \"${CRM_ROOT_CRM:-}\" ] && exec 3<>\"/dev/tcp/127.0.0.1/${CRM_ROOT_CRM##*:}\"; then\n"
-                     "  printf 'GET /no/such/path HTTP/1.1\\r\\nHost: x\\r\\nConnection: close\\r\\n\\r\\n' >&3\n"
-                     "  head -c 12 <&3 | cut -c10-12 >> \"$RUN_RECORD\"\n"
+                     "if [ -n \"${CRM_ROOT_CRM:-}\" ]; then\n"
+                     "  ( exec 3<>\"/dev/tcp/127.0.0.1/${CRM_ROOT_CRM##*:}\" &&\n"
+                     "    printf 'GET /no/such/path HTTP/1.1\\r\\nHost: x\\r\\nConnection: close\\r\\n\\r\\n' >&3 &&\n"
+                     "    head -c 12 <&3 | cut -c10-12 ) >> \"$RUN_RECORD\" 2>/dev/null || true\n"
                      "fi\n"
+                     "echo \"args:$*\" >> \"$RUN_RECORD\"\n"
                      "echo ran >> \"$RUN_RECORD\"\n"
                      "if [ -n \"${RUN_SLEEP:-}\" ]; then sleep \"$RUN_SLEEP\"; fi\n"
                      "exit 0\n");
@@ -372,7 +381,7 @@ TEST_F(RunScript, SettingsOrNoDemoStartTheClientAlone)
     };
     const QList<Case> cases{
         {"settings", {}, {{"CRM_ROOT_CRM", "http://127.0.0.1:9"}}, QStringLiteral("CRM_ROOT_CRM=http://127.0.0.1:9\n")},
-        {"--no-demo", {QStringLiteral("--no-demo")}, {}, QString()},
+        {"--no-demo", {QStringLiteral("--no-demo"), QStringLiteral("--for-the-client")}, {}, QString()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -382,6 +391,8 @@ TEST_F(RunScript, SettingsOrNoDemoStartTheClientAlone)
         EXPECT_FALSE(output.contains(QStringLiteral("演示账号"))) << qPrintable(output);
         EXPECT_TRUE(recorded().startsWith(c.recordedRoot)) << qPrintable(recorded());
         EXPECT_TRUE(recorded().endsWith(QStringLiteral("ran\n"))) << qPrintable(recorded());
+        // The script's own option is not passed on; the others are.
+        EXPECT_EQ(recorded().contains(QStringLiteral("args:--for-the-client\n")), c.arguments.size() == 2) << qPrintable(recorded());
         EXPECT_FALSE(recorded().contains(QStringLiteral("--no-demo")));
     }
 }

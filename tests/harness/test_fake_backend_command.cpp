@@ -50,6 +50,7 @@ TEST_F(FakeBackendCommand, ServesTheSocketSection)
     EXPECT_EQ(frames, QStringList{QStringLiteral("{\"type\":\"hello\"}")});
     client.sendTextMessage(QStringLiteral("{\"type\":\"login\"}"));
     ASSERT_TRUE(pumpUntil([&frames] { return frames.size() == 4; }, 5000)) << qPrintable(frames.join(u'|'));
+    // The answers went to the sender; "later" to every client, after them.
     EXPECT_EQ(frames.mid(1), (QStringList{QStringLiteral("{\"type\":\"welcome\"}"), QStringLiteral("second"), QStringLiteral("later")}));
 
     // A scenario whose socket section is malformed is refused.

@@ -30,7 +30,8 @@ public:
     using Reply = FakeReply;
     using Handler = std::function<Reply(const RecordedRequest&)>;
     using Compression = TestCompression::Compression;
-    enum class SocketTarget { All, Last };
+    // Sender: the client whose frame arrived last (socketMessageReceived).
+    enum class SocketTarget { All, Last, Sender };
 
     // Listens at once; see isListening().
     explicit FakeBackend(QObject* parent = nullptr);
@@ -156,6 +157,7 @@ private:
     QList<RecordedRequest> log_;
     QList<QPointer<FakeHttpConnection>> connections_;
     QList<QPointer<QWebSocket>> clients_;
+    QPointer<QWebSocket> lastSender_;
     QStringList socketMessages_;
     int nextConnection_ = 1;
     qsizetype maxBodyBytes_ = 0;
