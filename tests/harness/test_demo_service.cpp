@@ -123,8 +123,9 @@ TEST_F(DemoService, RefusesBadInputAsTheServiceDoes)
         EXPECT_EQ(c.answer.status, c.status) << c.answer.head.constData();
         if (c.code >= 0) {
             EXPECT_EQ(c.answer.code(), c.code) << c.answer.body.constData();
-            if (!c.description.isEmpty())
+            if (!c.description.isEmpty()) {
                 EXPECT_EQ(c.answer.description(), c.description);
+            }
         }
     }
     // Still serving, and the session still good.
