@@ -243,7 +243,10 @@ TEST_F(DemoService, PushesOverTheSocket)
     EXPECT_EQ(toFirst.at(1), QStringLiteral("{\"success\":1,\"type\":\"login\"}"));
     EXPECT_TRUE(toFirst.at(2).contains(QStringLiteral("演示改到明天下午两点"))) << qPrintable(toFirst.at(2));
     EXPECT_TRUE(toFirst.at(2).contains(QStringLiteral("\"u\":\"502\""))) << qPrintable(toFirst.at(2));
-    EXPECT_TRUE(toSecond.size() == 1 && toSecond.first() == toFirst.at(2)) << qPrintable(toSecond.join(u'|'));
+    // The other session gets it too (maybe a moment later).
+    ASSERT_TRUE(pumpUntil([&] { return !toSecond.isEmpty(); }, 5000));
+    pump(100);
+    EXPECT_EQ(toSecond, QStringList{toFirst.at(2)});
 
     toFirst.clear();
     toSecond.clear();
@@ -262,6 +265,8 @@ TEST_F(DemoService, ClientShowsTheDemoCompany)
 {
     ASSERT_TRUE(start({QStringLiteral("--push-delay"), QStringLiteral("3000")})) << qPrintable(service.errors());
     DriveRunner runner(service.settings());
+    // Three tabs, a chat and a map in one run: more than one script's usual share.
+    runner.setTimeLimit(3 * DriveRunner::kTimeLimitMs);
     const DriveRun tabs = runner.run(DriveRunner::scriptPath(QStringLiteral("harness"), QStringLiteral("demo_service_tabs")));
     ASSERT_TRUE(tabs.succeeded()) << qPrintable(tabs.report());
     const DriveRun create = runner.run(DriveRunner::scriptPath(QStringLiteral("harness"), QStringLiteral("demo_service_create")));
