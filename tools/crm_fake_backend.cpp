@@ -12,7 +12,13 @@
 //   "routes":   { "/path": REPLY or [REPLY, ...] }   (a list answers successive
 //               requests, its last reply repeating; any method matches)
 //   "fallback": REPLY for every other path (default: status 404)
-//   "socket":   reserved for pushed frames (read, not served yet)
+//   "socket":   frames pushed over the IM socket:
+//               "onConnect": [FRAME, ...]   to each client as it connects
+//               "after": [{"delay": ms, "frame": FRAME}, ...]
+//                           to every client, that long after the first connects
+//               "answers": [{"containing": "text", "frames": [FRAME, ...]}, ...]
+//                           to a client that sends a frame holding the text
+//               a FRAME is a JSON object (sent as compact JSON) or a text (sent as is)
 // where a REPLY is an object with one of
 //   "crm": DATA          the CRM envelope, "data" as Base64 of compressed JSON
 //                        ("crm": null leaves "data" out)
@@ -28,7 +34,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTimer>
 #include <cstdio>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -97,6 +105,59 @@ QString install(const QJsonObject& scenario, FakeBackend& backend)
     return {};
 }
 
+QString frameText(const QJsonValue& frame)
+{
+    return frame.isString() ? frame.toString()
+                            : QString::fromUtf8(QJsonDocument(frame.toObject()).toJson(QJsonDocument::Compact));
+}
+
+// Serves the scenario's "socket" section on `backend`; "" when it is sound.
+QString installSocket(const QJsonObject& socket, FakeBackend& backend)
+{
+    const auto frames = [](const QJsonValue& value, QStringList* out) {
+        for (const QJsonValue& frame : value.toArray()) {
+            if (!frame.isObject() && !frame.isString())
+                return false;
+            out->append(frameText(frame));
+        }
+        return true;
+    };
+    QStringList onConnect;
+    if (!frames(socket.value(QStringLiteral("onConnect")), &onConnect))
+        return QStringLiteral("socket.onConnect: a frame must be a JSON object or a text");
+    QList<QPair<int, QString>> later;
+    for (const QJsonValue& value : socket.value(QStringLiteral("after")).toArray()) {
+        const QJsonValue frame = value.toObject().value(QStringLiteral("frame"));
+        if (!frame.isObject() && !frame.isString())
+            return QStringLiteral("socket.after: each entry needs a \"frame\"");
+        later.append({qMax(0, value.toObject().value(QStringLiteral("delay")).toInt()), frameText(frame)});
+    }
+    QList<QPair<QString, QStringList>> answers;
+    for (const QJsonValue& value : socket.value(QStringLiteral("answers")).toArray()) {
+        QStringList list;
+        if (!frames(value.toObject().value(QStringLiteral("frames")), &list))
+            return QStringLiteral("socket.answers: a frame must be a JSON object or a text");
+        answers.append({value.toObject().value(QStringLiteral("containing")).toString(), list});
+    }
+    auto firstConnection = std::make_shared<bool>(true);
+    QObject::connect(&backend, &FakeBackend::socketClientConnected, &backend, [&backend, onConnect, later, firstConnection] {
+        for (const QString& frame : onConnect)
+            backend.pushFrame(frame, FakeBackend::SocketTarget::Last);
+        if (!*firstConnection)
+            return;
+        *firstConnection = false;
+        for (const auto& [delay, frame] : later)
+            QTimer::singleShot(delay, &backend, [&backend, frame] { backend.pushFrame(frame); });
+    });
+    QObject::connect(&backend, &FakeBackend::socketMessageReceived, &backend, [&backend, answers](const QString& message) {
+        for (const auto& [containing, list] : answers)
+            if (message.contains(containing))
+                for (const QString& frame : list)
+                    backend.pushFrame(frame, FakeBackend::SocketTarget::Sender);
+    });
+    return {};
+}
+
 QJsonObject logLine(const RecordedRequest& request)
 {
     QJsonObject line{{"method", QString::fromLatin1(request.method)}, {"path", request.path}};
@@ -157,13 +218,13 @@ int main(int argc, char** argv)
     if (!document.isObject())
         return fail(QStringLiteral("%1 is not a JSON object: %2").arg(scenarioPath, parseError.errorString()));
     const QJsonObject scenario = document.object();
-    if (scenario.contains(QStringLiteral("socket")))
-        std::fprintf(stderr, "crm-fake-backend: the \"socket\" section is not served yet\n");
 
     FakeBackend backend;
     if (!backend.isListening())
         return fail(QStringLiteral("cannot listen on 127.0.0.1"));
     if (const QString error = install(scenario, backend); !error.isEmpty())
+        return fail(error);
+    if (const QString error = installSocket(scenario.value(QStringLiteral("socket")).toObject(), backend); !error.isEmpty())
         return fail(error);
 
     QFile log(logPath);

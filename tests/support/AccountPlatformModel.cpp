@@ -332,6 +332,13 @@ QString AccountPlatformModel::issueToken(const QString& phone)
     return token;
 }
 
+void AccountPlatformModel::adoptToken(const QString& token, const QString& phone)
+{
+    tokens_.insert(token, Token{phone, false, true});
+    if (accounts_.count(phone))
+        accounts_[phone].lastToken = token;
+}
+
 void AccountPlatformModel::revokeToken(const QString& token)
 {
     auto found = tokens_.find(token);

@@ -189,6 +189,9 @@ public:
     QString issueToken(const QString& phone);
     // Withdraws a token (the server ended the session).
     void revokeToken(const QString& token);
+    // Takes over an active token issued earlier (by a service that keeps its
+    // sessions across restarts); it becomes the user's last token.
+    void adoptToken(const QString& token, const QString& phone);
     // When on, a company switch issues a new token, returns it as the reply's
     // "access_token" and withdraws the old one. Off by default: the reply has
     // no token and the old one stays.

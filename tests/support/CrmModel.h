@@ -109,6 +109,9 @@ public:
     static constexpr const char* kCustomerGetPath = "/rest/tarnAccount/get";
     static constexpr const char* kCustomerSavePath = "/rest/tarnAccount/save";
     void setCustomerRecord(const QJsonObject& record);
+    // When on, a customer saved without an `ID` also joins the customer list
+    // as the saving user's own (scope "1"); off by default.
+    void setSavedCustomersListed(bool on) { savedCustomersListed_ = on; }
     QJsonObject customerRecord(const QString& id) const { return customerRecords_.value(id); }
     // The region list "/rest/tarnLBS/getXzqh" answers {"version", "list"}
     // with this version and tree of {"key", "value", "sub"} nodes, whatever
@@ -328,6 +331,7 @@ private:
     int customerAnswers_ = 0;
     QHash<QString, QJsonObject> customerRecords_;
     int savedCustomers_ = 0;
+    bool savedCustomersListed_ = false;
     QString regionVersion_ = QStringLiteral("1");
     std::optional<QJsonArray> regions_;
     QHash<QString, QJsonObject> activityRecords_;

@@ -2,6 +2,7 @@
 // (multipart: "param" {"data": the customer}, the picture as part "file").
 #include "CrmModel.h"
 
+#include <QDate>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -32,7 +33,8 @@ CrmModel::Reply CrmModel::customerSaveReply(const RecordedRequest& request)
     QJsonObject data = paramOf(request).value(QStringLiteral("data")).toObject();
     if (data.value(QStringLiteral("Name")).toString().isEmpty())
         return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("客户名称不能为空"));
-    if (data.value(QStringLiteral("ID")).toString().isEmpty())
+    const bool created = data.value(QStringLiteral("ID")).toString().isEmpty();
+    if (created)
         data.insert(QStringLiteral("ID"), QStringLiteral("new%1").arg(++savedCustomers_));
     // The stored record reads back like one the server made: the owner as a person.
     QJsonObject stored = data;
@@ -43,5 +45,18 @@ CrmModel::Reply CrmModel::customerSaveReply(const RecordedRequest& request)
         people.append(QJsonObject{{QStringLiteral("ID"), id.toString()}});
     stored.insert(QStringLiteral("RelUsers"), people);
     customerRecords_.insert(data.value(QStringLiteral("ID")).toString(), stored);
+    if (created && savedCustomersListed_) {
+        const auto text = [&data](const char* key) { return data.value(QLatin1String(key)).toVariant().toString(); };
+        Customer customer;
+        customer.id = text("ID");
+        customer.name = text("Name");
+        customer.address = text("Address");
+        customer.lat = text("Lat");
+        customer.lng = text("Lng");
+        customer.created = QDate::currentDate().toString(Qt::ISODate);
+        customer.ownerId = ownerId;
+        customer.scopes = QStringList{QStringLiteral("1")};
+        customers_.prepend(customer);
+    }
     return ok(stored);
 }

@@ -299,7 +299,7 @@ void FakeBackend::acceptHttp()
     while (QTcpSocket* socket = http_->nextPendingConnection()) {
         auto* connection = new FakeHttpConnection(
             socket, nextConnection_++,
-            [this](const RecordedRequest& request) { return dispatch(request); }, this);
+            [this](const RecordedRequest& request) { return dispatch(request); }, this, maxBodyBytes_);
         connections_.removeAll(nullptr);
         connections_.append(connection);
     }
@@ -310,9 +310,14 @@ void FakeBackend::acceptSocket()
     while (QWebSocket* client = socket_->nextPendingConnection()) {
         client->setParent(this);
         connect(client, &QWebSocket::textMessageReceived, this,
-                [this](const QString& message) { socketMessages_.append(message); });
+                [this, client](const QString& message) {
+                    socketMessages_.append(message);
+                    lastSender_ = client;
+                    Q_EMIT socketMessageReceived(message);
+                });
         connect(client, &QWebSocket::disconnected, client, &QObject::deleteLater);
         clients_.append(client);
+        Q_EMIT socketClientConnected();
     }
 }
 
@@ -370,6 +375,8 @@ int FakeBackend::pushFrame(const QString& text, SocketTarget target)
     QList<QWebSocket*> targets = liveClients();
     if (target == SocketTarget::Last && !targets.isEmpty())
         targets = {targets.last()};
+    if (target == SocketTarget::Sender)
+        targets = targets.contains(lastSender_.data()) ? QList<QWebSocket*>{lastSender_.data()} : QList<QWebSocket*>{};
     for (QWebSocket* client : targets) {
         client->sendTextMessage(text);
         client->flush();

@@ -30,7 +30,8 @@ public:
     using Reply = FakeReply;
     using Handler = std::function<Reply(const RecordedRequest&)>;
     using Compression = TestCompression::Compression;
-    enum class SocketTarget { All, Last };
+    // Sender: the client whose frame arrived last (socketMessageReceived).
+    enum class SocketTarget { All, Last, Sender };
 
     // Listens at once; see isListening().
     explicit FakeBackend(QObject* parent = nullptr);
@@ -65,6 +66,13 @@ public:
     void setFallback(const Reply& reply);
     void setFallback(Handler handler);
     void clearRoutes();
+    // The reply the routes give to `request`, as if it had arrived over HTTP
+    // (it is logged and requestReceived is emitted); for a service that
+    // replays requests it kept.
+    Reply answer(const RecordedRequest& request) { return dispatch(request); }
+    // Requests with a longer body are answered 413 and their connection
+    // closed (0, the default: no limit).
+    void setMaxBodyBytes(qsizetype bytes) { maxBodyBytes_ = bytes; }
 
     // --- Reply builders.
     // The CRM envelope {"error_code", "error_description", "data"}, where
@@ -125,6 +133,10 @@ public:
 Q_SIGNALS:
     // A request arrived (it is in the log already); its reply is chosen next.
     void requestReceived(const RecordedRequest& request);
+    // A socket client connected, and a text frame arrived from one (it is in
+    // socketMessages() already).
+    void socketClientConnected();
+    void socketMessageReceived(const QString& message);
 
 private:
     struct Route {
@@ -145,6 +157,8 @@ private:
     QList<RecordedRequest> log_;
     QList<QPointer<FakeHttpConnection>> connections_;
     QList<QPointer<QWebSocket>> clients_;
+    QPointer<QWebSocket> lastSender_;
     QStringList socketMessages_;
     int nextConnection_ = 1;
+    qsizetype maxBodyBytes_ = 0;
 };

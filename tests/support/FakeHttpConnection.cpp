@@ -34,6 +34,8 @@ QByteArray reasonPhrase(int status)
         return "Not Found";
     case 405:
         return "Method Not Allowed";
+    case 413:
+        return "Payload Too Large";
     case 500:
         return "Internal Server Error";
     case 502:
@@ -87,8 +89,8 @@ std::optional<qsizetype> decodeChunked(const QByteArray& buffer, qsizetype from,
 } // namespace
 
 FakeHttpConnection::FakeHttpConnection(QTcpSocket* socket, int id, Dispatcher dispatcher,
-                                       QObject* parent)
-    : QObject(parent), socket_(socket), id_(id), dispatch_(std::move(dispatcher))
+                                       QObject* parent, qsizetype maxBodyBytes)
+    : QObject(parent), socket_(socket), id_(id), dispatch_(std::move(dispatcher)), maxBody_(maxBodyBytes)
 {
     socket_->setParent(this);
     connect(socket_, &QTcpSocket::readyRead, this, &FakeHttpConnection::readAvailable);
@@ -105,6 +107,10 @@ void FakeHttpConnection::shutdown()
 
 void FakeHttpConnection::readAvailable()
 {
+    if (refused_) {
+        socket_->readAll();
+        return;
+    }
     buffer_ += socket_->readAll();
     while (takeRequest()) {
     }
@@ -134,7 +140,13 @@ bool FakeHttpConnection::takeRequest()
 
     const qsizetype bodyStart = headEnd + 4;
     qsizetype messageEnd = bodyStart;
-    if (request.header("Transfer-Encoding").toLower().contains("chunked")) {
+    const bool chunked = request.header("Transfer-Encoding").toLower().contains("chunked");
+    const qsizetype announced = chunked ? buffer_.size() - bodyStart : request.header("Content-Length").trimmed().toLongLong();
+    if (maxBody_ > 0 && announced > maxBody_) {
+        refuseTooLarge();
+        return false;
+    }
+    if (chunked) {
         const auto end = decodeChunked(buffer_, bodyStart, &request.body);
         if (!end)
             return false;
@@ -173,6 +185,19 @@ bool FakeHttpConnection::takeRequest()
                        (version == "HTTP/1.0" && !connection.contains("keep-alive"));
     waiting_.append({request, close});
     return true;
+}
+
+void FakeHttpConnection::refuseTooLarge()
+{
+    // Earlier requests of the connection are still answered in turn; this one
+    // ends it, so nothing of its body is kept.
+    refused_ = true;
+    buffer_.clear();
+    waiting_.clear();
+    socket_->write("HTTP/1.1 413 Payload Too Large\r\nContent-Type: text/plain\r\nContent-Length: 17\r\n"
+                   "Connection: close\r\n\r\nrequest too large");
+    socket_->flush();
+    socket_->disconnectFromHost();
 }
 
 void FakeHttpConnection::serveNext()

@@ -19,7 +19,10 @@ public:
     // when the request's turn has come.
     using Dispatcher = std::function<FakeReply(const RecordedRequest&)>;
 
-    FakeHttpConnection(QTcpSocket* socket, int id, Dispatcher dispatcher, QObject* parent);
+    // A request whose body is longer than `maxBodyBytes` is answered 413 and
+    // the connection closed without reading the body (0: no limit).
+    FakeHttpConnection(QTcpSocket* socket, int id, Dispatcher dispatcher, QObject* parent,
+                       qsizetype maxBodyBytes = 0);
 
     // Waiting delayed replies are abandoned; the socket is closed.
     void shutdown();
@@ -42,4 +45,8 @@ private:
     QList<Pending> waiting_;
     bool busy_ = false;
     bool continueSent_ = false;
+    bool refused_ = false;
+    qsizetype maxBody_ = 0;
+
+    void refuseTooLarge();
 };

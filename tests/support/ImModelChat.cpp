@@ -111,7 +111,7 @@ QString ImModel::addPicture(FakeBackend& backend, int w, int h)
 {
     const QString base = QStringLiteral("/imfile/pic%1_%2x%3").arg(nextFile_++).arg(w).arg(h);
     const FakeReply reply = FakeBackend::textReply(pictureBytes(w, h), "image/png");
-    for (const char* suffix : {".middle.jpg", ".big.jpg"})
+    for (const char* suffix : {"", ".middle.jpg", ".big.jpg"})
         backend.on("GET", base + QLatin1String(suffix), reply);
     return backend.httpRoot() + base;
 }

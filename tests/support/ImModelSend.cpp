@@ -122,8 +122,14 @@ FakeReply ImModel::sendReply(FakeBackend& backend, const QString& command, const
     const QString fid = field(request, "fid");
     if (command == QLatin1String("filesys/uploadFileWithDatabase")) {
         const qint64 id = nextUpload_++;
-        const QString base = QStringLiteral("/imfile/upload%1").arg(id);
         const std::optional<MultipartPart> part = request.part(QStringLiteral("file"));
+        // The service's addresses end in the file's own extension (a picture's
+        // ".jpg" when it names none), which is how a list row tells a picture
+        // or a voice clip from a text.
+        QString extension = part ? part->fileName.section(QLatin1Char('.'), -1).toLower() : QString();
+        if (!part || !part->fileName.contains(QLatin1Char('.')) || extension.isEmpty() || extension.size() > 4)
+            extension = QStringLiteral("jpg");
+        const QString base = QStringLiteral("/imfile/upload%1.%2").arg(id).arg(extension);
         const QByteArray bytes = part ? part->bytes : QByteArray();
         const FakeReply file = FakeBackend::textReply(bytes, "application/octet-stream");
         for (const char* suffix : {"", ".middle.jpg", ".big.jpg"})

@@ -1,0 +1,406 @@
+// crm-demo-service as a person starts it: what it refuses, what it keeps
+// across restarts, what it pushes, how it meets broken files; the whole
+// client driven against it; and scripts/run's choice between it and the
+// configured services.
+#include "CrmTest.h"
+#include "DriveRunner.h"
+#include "ServiceProcess.h"
+#include "TestCompression.h"
+#include "foundation/AppConfig.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QTemporaryDir>
+#include <QUrlQuery>
+#include <QWebSocket>
+#include <csignal>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kPhone = QStringLiteral("13800000001");
+const QString kPassword = QStringLiteral("demo1234");
+const QByteArray kLoginPath = "/rest/oauth2/loginNewWithDeviceId";
+
+QByteArray form(const QList<QPair<QString, QString>>& fields)
+{
+    QByteArray body;
+    for (const auto& [name, value] : fields)
+        body += (body.isEmpty() ? "" : "&") + QUrl::toPercentEncoding(name) + '=' + QUrl::toPercentEncoding(value);
+    return body;
+}
+
+QByteArray loginForm(const QString& password, bool withUser = true)
+{
+    const AppConfig& config = AppConfig::shared();
+    QList<QPair<QString, QString>> fields{{"password", password}, {"client_id", config.clientId()},
+                                          {"client_secret", config.clientSecret()}, {"from_type", config.clientType()},
+                                          {"device_id", "dev-1"}, {"device_name", "测试机"}, {"device_model", "x"}};
+    if (withUser)
+        fields.prepend({"username", kPhone});
+    return form(fields);
+}
+
+// The JSON a CRM reply's "data" carries.
+QJsonValue crmData(const RawAnswer& answer)
+{
+    const QByteArray packed = QByteArray::fromBase64(answer.json().value(QStringLiteral("data")).toString().toLatin1());
+    const QByteArray inflated = TestCompression::inflate(packed);
+    const QJsonDocument document = QJsonDocument::fromJson(inflated.isNull() ? packed : inflated);
+    return document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array());
+}
+
+class DemoService : public CrmTest {
+protected:
+    bool start(const QStringList& more = {})
+    {
+        return service.start(QStringLiteral(CRM_DEMO_SERVICE_PATH),
+                             QStringList{QStringLiteral("--data"), data.path(), QStringLiteral("--push-delay"),
+                                         QStringLiteral("300")} + more);
+    }
+    // Signs in as the demo account; its token.
+    QString signIn() const
+    {
+        const RawAnswer answer = service.send("POST", kLoginPath, loginForm(kPassword));
+        return answer.json().value(QStringLiteral("data")).toObject().value(QStringLiteral("access_token")).toString();
+    }
+    RawAnswer crm(const QByteArray& path, const QString& token, const QJsonObject& param) const
+    {
+        return service.send("POST", path + "?access_token=" + token.toUtf8(),
+                            form({{"param", QString::fromUtf8(QJsonDocument(param).toJson(QJsonDocument::Compact))}}));
+    }
+    // The names of the whole customer list as the token's user sees it.
+    QStringList customerNames(const QString& token) const
+    {
+        const RawAnswer answer = crm("/rest/tarnAccount/getList", token, {{"scope", "7"}, {"rowsPerPage", "-1"}});
+        QStringList names;
+        for (const QJsonValue& row : crmData(answer).toObject().value(QStringLiteral("list")).toArray())
+            names.append(row.toObject().value(QStringLiteral("Name")).toString());
+        return names;
+    }
+
+    QTemporaryDir data;
+    ServiceProcess service;
+};
+
+// Each refusal carries the code and text the client's error handling knows;
+// nothing malformed stops the service.
+TEST_F(DemoService, RefusesBadInputAsTheServiceDoes)
+{
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    const QString token = signIn();
+    ASSERT_FALSE(token.isEmpty());
+
+    struct Case {
+        const char* name;
+        RawAnswer answer;
+        int status;
+        int code;
+        QString description;
+    };
+    const QByteArray someOfIt(1024, 'x');
+    const QList<Case> cases{
+        {"wrong password", service.send("POST", kLoginPath, loginForm(QStringLiteral("wrong"))), 200, 20001,
+         QStringLiteral("用户名或密码错误")},
+        {"missing parameter", service.send("POST", kLoginPath, loginForm(kPassword, false)), 200, 40002, {}},
+        {"expired token", crm("/rest/tarnAccount/getList", QStringLiteral("tok-expired"), {{"scope", "7"}}), 200, 10001,
+         QStringLiteral("登录已失效，请重新登录")},
+        {"unknown customer", crm("/rest/tarnAccount/get", token, {{"ID", "no-such-customer"}}), 200, 50000,
+         QStringLiteral("客户不存在")},
+        {"body not JSON", service.send("POST", "/rest/tarnAccount/get?access_token=" + token.toUtf8(), "{{{ not json",
+                                       "application/json"),
+         200, 50000, QStringLiteral("客户不存在")},
+        {"unknown path", service.send("GET", "/no/such/path"), 404, -1, {}},
+        // A body far over the cap is refused from its head, before it is read.
+        {"huge body", service.send("POST", kLoginPath, someOfIt, "application/x-www-form-urlencoded",
+                                   "Content-Length: 200000000\r\n"),
+         413, -1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.answer.status, c.status) << c.answer.head.constData();
+        if (c.code >= 0) {
+            EXPECT_EQ(c.answer.code(), c.code) << c.answer.body.constData();
+            if (!c.description.isEmpty()) {
+                EXPECT_EQ(c.answer.description(), c.description);
+            }
+        }
+    }
+    // Still serving, and the session still good.
+    ASSERT_TRUE(service.isRunning()) << qPrintable(service.errors());
+    EXPECT_EQ(customerNames(token).size(), 60);
+}
+
+// The request log in the data folder holds neither the password nor the token.
+TEST_F(DemoService, LogsNoSecrets)
+{
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    const QString token = signIn();
+    ASSERT_FALSE(token.isEmpty());
+    EXPECT_EQ(customerNames(token).size(), 60);
+    service.stop();
+    QFile log(QDir(data.path()).filePath(QStringLiteral("requests.log")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray text = log.readAll();
+    EXPECT_TRUE(text.contains("/rest/tarnAccount/getList"));
+    EXPECT_FALSE(text.contains(kPassword.toUtf8()));
+    EXPECT_FALSE(text.contains(token.toUtf8()));
+    EXPECT_FALSE(text.contains(AppConfig::shared().clientSecret().toUtf8()));
+}
+
+// A customer saved is there after a restart of the service, for the same
+// session; --reset starts again from the data set and keeps the old state aside.
+TEST_F(DemoService, KeepsWhatTheUserSavedUntilReset)
+{
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    const QString token = signIn();
+    const RawAnswer saved = crm("/rest/tarnAccount/save", token, {{"data", QJsonObject{{"Name", "新客户甲"}, {"OwnerID", "501"}}}});
+    ASSERT_EQ(saved.code(), 0) << saved.body.constData();
+    EXPECT_TRUE(customerNames(token).contains(QStringLiteral("新客户甲")));
+    service.stop();
+
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    EXPECT_TRUE(customerNames(token).contains(QStringLiteral("新客户甲")));
+    EXPECT_EQ(customerNames(token).size(), 61);
+    service.stop();
+
+    ASSERT_TRUE(start({QStringLiteral("--reset")})) << qPrintable(service.errors());
+    EXPECT_TRUE(service.errors().contains(QStringLiteral("--reset"))) << qPrintable(service.errors());
+    EXPECT_EQ(crm("/rest/tarnAccount/getList", token, {{"scope", "7"}}).code(), 10001);
+    EXPECT_FALSE(customerNames(signIn()).contains(QStringLiteral("新客户甲")));
+    const QStringList aside = QDir(data.path()).entryList({QStringLiteral("state.jsonl.reset-*")});
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_GT(QFileInfo(QDir(data.path()).filePath(aside.first())).size(), 0);
+}
+
+// A data file that is not JSON is reported with its path; nothing starts.
+TEST_F(DemoService, BrokenDataFileStopsTheStart)
+{
+    QTemporaryDir dataSet;
+    for (const QString& name : QDir(QStringLiteral(CRM_DEMO_DATASET_DIR)).entryList({QStringLiteral("*.json")}))
+        ASSERT_TRUE(QFile::copy(QDir(QStringLiteral(CRM_DEMO_DATASET_DIR)).filePath(name), QDir(dataSet.path()).filePath(name)));
+    const QString broken = QDir(dataSet.path()).filePath(QStringLiteral("customers.json"));
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("{\"customers\": [ {\"id\": \"c1\", ");
+    file.close();
+    EXPECT_FALSE(start({QStringLiteral("--dataset"), dataSet.path()}));
+    EXPECT_EQ(service.waitForExit(), 2);
+    EXPECT_TRUE(service.errors().contains(broken)) << qPrintable(service.errors());
+
+    ASSERT_TRUE(QFile::remove(broken));
+    EXPECT_FALSE(start({QStringLiteral("--dataset"), dataSet.path()}));
+    EXPECT_TRUE(service.errors().contains(broken)) << qPrintable(service.errors());
+}
+
+// A state file that cannot be read is renamed aside, untouched, and the data
+// set served, with a line saying so.
+TEST_F(DemoService, BrokenStateFileIsSetAside)
+{
+    const QString state = QDir(data.path()).filePath(QStringLiteral("state.jsonl"));
+    QFile file(state);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("{\"kind\":\"token\",\"token\":\"t\",\"phone\":\"1\"}\nnot a line of JSON\n");
+    file.close();
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    EXPECT_TRUE(service.errors().contains(state)) << qPrintable(service.errors());
+    const QStringList aside = QDir(data.path()).entryList({QStringLiteral("state.jsonl.broken-*")});
+    ASSERT_EQ(aside.size(), 1);
+    QFile kept(QDir(data.path()).filePath(aside.first()));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(kept.readAll().contains("not a line of JSON"));
+    // Nothing of it applied: its token is unknown; the data set is served.
+    EXPECT_EQ(crm("/rest/tarnAccount/getList", QStringLiteral("t"), {{"scope", "7"}}).code(), 10001);
+    EXPECT_EQ(customerNames(signIn()).size(), 60);
+}
+
+// A colleague's message arrives over the socket shortly after the first
+// login there; a message sent to a group reaches every open session.
+TEST_F(DemoService, PushesOverTheSocket)
+{
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    const QString token = signIn();
+    QWebSocket first;
+    QWebSocket second;
+    QStringList toFirst;
+    QStringList toSecond;
+    QObject::connect(&first, &QWebSocket::textMessageReceived, [&](const QString& frame) { toFirst.append(frame); });
+    QObject::connect(&second, &QWebSocket::textMessageReceived, [&](const QString& frame) { toSecond.append(frame); });
+    first.open(QUrl(service.socketUrl()));
+    second.open(QUrl(service.socketUrl()));
+    ASSERT_TRUE(pumpUntil([&] {
+        return first.state() == QAbstractSocket::ConnectedState && second.state() == QAbstractSocket::ConnectedState;
+    }));
+    // A login with an unknown session is refused; with the signed-in one it
+    // succeeds, and the colleague's message follows.
+    first.sendTextMessage(QStringLiteral("{\"type\":\"login\",\"access_token\":\"nobody\"}"));
+    ASSERT_TRUE(pumpUntil([&] { return toFirst.size() == 1; }, 5000));
+    EXPECT_EQ(toFirst.first(), QStringLiteral("{\"success\":0,\"type\":\"login\"}"));
+    first.sendTextMessage(QStringLiteral("{\"type\":\"login\",\"access_token\":\"%1\"}").arg(token));
+    ASSERT_TRUE(pumpUntil([&] { return toFirst.size() == 3; }, 5000)) << qPrintable(toFirst.join(u'|'));
+    EXPECT_EQ(toFirst.at(1), QStringLiteral("{\"success\":1,\"type\":\"login\"}"));
+    EXPECT_TRUE(toFirst.at(2).contains(QStringLiteral("演示改到明天下午两点"))) << qPrintable(toFirst.at(2));
+    EXPECT_TRUE(toFirst.at(2).contains(QStringLiteral("\"u\":\"502\""))) << qPrintable(toFirst.at(2));
+    // The other session gets it too (maybe a moment later).
+    ASSERT_TRUE(pumpUntil([&] { return !toSecond.isEmpty(); }, 5000));
+    pump(100);
+    EXPECT_EQ(toSecond, QStringList{toFirst.at(2)});
+
+    toFirst.clear();
+    toSecond.clear();
+    const RawAnswer sent = service.send("POST", "/rest/im/sendmsg",
+                                        form({{"access_token", token}, {"qz_id", "1001"}, {"fid", "tg_901"},
+                                              {"mtype", "0"}, {"v", "下午三点开会"}}));
+    EXPECT_EQ(sent.code(), 0) << sent.body.constData();
+    ASSERT_TRUE(pumpUntil([&] { return !toFirst.isEmpty() && !toSecond.isEmpty(); }));
+    EXPECT_TRUE(toSecond.first().contains(QStringLiteral("下午三点开会")));
+}
+
+// The whole client against the demo service: signed in with the demo
+// account, its tabs show the demo company; a customer it creates is in the
+// list after the client and the service have restarted.
+TEST_F(DemoService, ClientShowsTheDemoCompany)
+{
+    ASSERT_TRUE(start({QStringLiteral("--push-delay"), QStringLiteral("3000")})) << qPrintable(service.errors());
+    DriveRunner runner(service.settings());
+    // Three tabs, a chat and a map in one run: more than one script's usual share.
+    runner.setTimeLimit(3 * DriveRunner::kTimeLimitMs);
+    const DriveRun tabs = runner.run(DriveRunner::scriptPath(QStringLiteral("harness"), QStringLiteral("demo_service_tabs")));
+    ASSERT_TRUE(tabs.succeeded()) << qPrintable(tabs.report());
+    const DriveRun create = runner.run(DriveRunner::scriptPath(QStringLiteral("harness"), QStringLiteral("demo_service_create")));
+    ASSERT_TRUE(create.succeeded()) << qPrintable(create.report());
+
+    service.stop();
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    // The same client data folder; the service's new ports.
+    for (const auto& [name, value] : service.settings())
+        runner.setEnvironment(name, value);
+    const DriveRun after = runner.run(DriveRunner::scriptPath(QStringLiteral("harness"), QStringLiteral("demo_service_after_restart")));
+    ASSERT_TRUE(after.succeeded()) << qPrintable(after.report());
+}
+
+// scripts/run with the client and the service already built: the fake
+// client records its environment and whether the service answered.
+class RunScript : public CrmTest {
+protected:
+    void SetUp() override
+    {
+        CrmTest::SetUp();
+        ASSERT_TRUE(QDir().mkpath(build.filePath(QStringLiteral("app"))));
+        ASSERT_TRUE(QDir().mkpath(build.filePath(QStringLiteral("tools"))));
+        ASSERT_TRUE(QFile::link(QStringLiteral(CRM_DEMO_SERVICE_PATH), build.filePath(QStringLiteral("tools/crm-demo-service"))));
+        QFile client(build.filePath(QStringLiteral("app/crm-client")));
+        ASSERT_TRUE(client.open(QIODevice::WriteOnly));
+        // It asks the service it was pointed at for an unknown path over bash's /dev/tcp.
+        client.write("#!/usr/bin/env bash\n"
+                     "env | grep '^CRM_ROOT_CRM=' > \"$RUN_RECORD\" || true\n"
+                     "if [ -n \"${CRM_ROOT_CRM:-}\" ]; then\n"
+                     "  ( exec 3<>\"/dev/tcp/127.0.0.1/${CRM_ROOT_CRM##*:}\" &&\n"
+                     "    printf 'GET /no/such/path HTTP/1.1\\r\\nHost: x\\r\\nConnection: close\\r\\n\\r\\n' >&3 &&\n"
+                     "    head -c 12 <&3 | cut -c10-12 ) >> \"$RUN_RECORD\" 2>/dev/null || true\n"
+                     "fi\n"
+                     "echo \"args:$*\" >> \"$RUN_RECORD\"\n"
+                     "echo ran >> \"$RUN_RECORD\"\n"
+                     "if [ -n \"${RUN_SLEEP:-}\" ]; then sleep \"$RUN_SLEEP\"; fi\n"
+                     "exit 0\n");
+        client.close();
+        client.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    // Runs scripts/run in its own process group; its output.
+    QString run(const QStringList& arguments, const QList<QPair<QString, QString>>& settings, bool interrupt = false)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const QString& name : environment.keys())
+            if (name.startsWith(QLatin1String("CRM_ROOT_")) || name.startsWith(QLatin1String("CRM_IM_SOCKET_")))
+                environment.remove(name);
+        environment.insert(QStringLiteral("BUILD_DIR"), build.path());
+        environment.insert(QStringLiteral("CRM_RUN_SKIP_BUILD"), QStringLiteral("1"));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), home.path());
+        environment.insert(QStringLiteral("RUN_RECORD"), record());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        if (interrupt)
+            environment.insert(QStringLiteral("RUN_SLEEP"), QStringLiteral("30"));
+        for (const auto& [name, value] : settings)
+            environment.insert(name, value);
+        QProcess script;
+        script.setProcessEnvironment(environment);
+        script.setProcessChannelMode(QProcess::MergedChannels);
+        script.start(QStringLiteral("setsid"), QStringList{QStringLiteral("bash"), QStringLiteral(CRM_SOURCE_DIR "/scripts/run")} + arguments);
+        EXPECT_TRUE(script.waitForStarted(10000));
+        if (interrupt) {
+            // Ctrl-C reaches the whole foreground group: the script and the client.
+            EXPECT_TRUE(pumpUntil([this] { return recorded().contains(QStringLiteral("ran")); }, 30000));
+            ::kill(-pid_t(script.processId()), SIGINT);
+        }
+        EXPECT_TRUE(script.waitForFinished(60000));
+        return QString::fromUtf8(script.readAll());
+    }
+    QString record() const { return build.filePath(QStringLiteral("record.txt")); }
+    QString recorded() const
+    {
+        QFile file(record());
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+    // The pid of the service that the script reported starting; 0 when none.
+    static qint64 servicePid(const QString& output)
+    {
+        static const QRegularExpression started(QStringLiteral("crm-demo-service 已启动 \\(pid (\\d+)\\)"));
+        return started.match(output).captured(1).toLongLong();
+    }
+    static bool alive(qint64 pid) { return pid > 0 && ::kill(pid_t(pid), 0) == 0; }
+
+    QTemporaryDir build;
+    QTemporaryDir home;
+};
+
+TEST_F(RunScript, NoSettingsStartsAndStopsTheDemoService)
+{
+    const QString output = run({}, {});
+    const qint64 pid = servicePid(output);
+    ASSERT_GT(pid, 0) << qPrintable(output);
+    EXPECT_TRUE(output.contains(QStringLiteral("演示账号: 手机号 13800000001  密码 demo1234"))) << qPrintable(output);
+    // The client was pointed at the service, which answered it.
+    EXPECT_TRUE(recorded().startsWith(QStringLiteral("CRM_ROOT_CRM=http://127.0.0.1:"))) << qPrintable(recorded());
+    EXPECT_TRUE(recorded().contains(QStringLiteral("\n404\n"))) << qPrintable(recorded());
+    EXPECT_FALSE(alive(pid));
+    // Its data under the user's data folder.
+    EXPECT_TRUE(QFile::exists(QDir(home.path()).filePath(QStringLiteral("crm-demo-service/state.jsonl"))));
+}
+
+TEST_F(RunScript, InterruptStopsTheDemoService)
+{
+    const QString output = run({}, {}, true);
+    const qint64 pid = servicePid(output);
+    ASSERT_GT(pid, 0) << qPrintable(output);
+    EXPECT_TRUE(pumpUntil([pid] { return !alive(pid); }, 5000)) << qPrintable(output);
+}
+
+TEST_F(RunScript, SettingsOrNoDemoStartTheClientAlone)
+{
+    struct Case {
+        const char* name;
+        QStringList arguments;
+        QList<QPair<QString, QString>> settings;
+        QString recordedRoot;
+    };
+    const QList<Case> cases{
+        {"settings", {}, {{"CRM_ROOT_CRM", "http://127.0.0.1:9"}}, QStringLiteral("CRM_ROOT_CRM=http://127.0.0.1:9\n")},
+        {"--no-demo", {QStringLiteral("--no-demo"), QStringLiteral("--for-the-client")}, {}, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(record());
+        const QString output = run(c.arguments, c.settings);
+        EXPECT_EQ(servicePid(output), 0) << qPrintable(output);
+        EXPECT_FALSE(output.contains(QStringLiteral("演示账号"))) << qPrintable(output);
+        EXPECT_TRUE(recorded().startsWith(c.recordedRoot)) << qPrintable(recorded());
+        EXPECT_TRUE(recorded().endsWith(QStringLiteral("ran\n"))) << qPrintable(recorded());
+        // The script's own option is not passed on; the others are.
+        EXPECT_EQ(recorded().contains(QStringLiteral("args:--for-the-client\n")), c.arguments.size() == 2) << qPrintable(recorded());
+        EXPECT_FALSE(recorded().contains(QStringLiteral("--no-demo")));
+    }
+}
+
+} // namespace

@@ -1,0 +1,402 @@
+#include "DemoDataSet.h"
+
+#include "WeChatModel.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QUrl>
+
+namespace {
+
+QString text(const QJsonObject& object, const char* key)
+{
+    const QJsonValue value = object.value(QLatin1String(key));
+    return value.isDouble() ? QString::number(value.toInteger()) : value.toString();
+}
+
+QJsonArray list(const QJsonObject& object, const char* key)
+{
+    return object.value(QLatin1String(key)).toArray();
+}
+
+qint64 now()
+{
+    return QDateTime::currentSecsSinceEpoch();
+}
+
+// The paths whose requests are not kept: the logins carry the password and
+// change nothing a later start needs (the session they open is kept apart).
+bool keptInJournal(const RecordedRequest& request)
+{
+    if (request.method == "GET" || request.method == "HEAD")
+        return false;
+    for (const char* path : {AccountPlatformModel::kLoginWithDevicePath, AccountPlatformModel::kLoginPath,
+                             AccountPlatformModel::kDemoLoginPath})
+        if (request.path == QLatin1String(path))
+            return false;
+    return true;
+}
+
+RecordedRequest requestFromLine(const QJsonObject& line)
+{
+    RecordedRequest request;
+    request.method = line.value(QStringLiteral("method")).toString().toLatin1();
+    request.target = line.value(QStringLiteral("target")).toString().toUtf8();
+    for (const QJsonValue& header : line.value(QStringLiteral("headers")).toArray())
+        request.headers.append({header.toArray().at(0).toString().toUtf8(), header.toArray().at(1).toString().toUtf8()});
+    request.body = QByteArray::fromBase64(line.value(QStringLiteral("body")).toString().toLatin1());
+    const qsizetype mark = request.target.indexOf('?');
+    request.path = QUrl::fromPercentEncoding(mark < 0 ? request.target : request.target.left(mark));
+    if (mark >= 0)
+        request.query = QUrlQuery(QString::fromUtf8(request.target.mid(mark + 1)));
+    return request;
+}
+
+} // namespace
+
+DemoDataSet::DemoDataSet()
+{
+    welcomeTimer_.setSingleShot(true);
+}
+
+QString DemoDataSet::load(const QString& folder)
+{
+    struct File {
+        const char* name;
+        QJsonObject* into;
+        QStringList lists; // members that must be lists
+    };
+    const QList<File> files{
+        {"company.json", &company_, {QStringLiteral("companies"), QStringLiteral("departments"), QStringLiteral("colleagues")}},
+        {"customers.json", &customers_, {QStringLiteral("customers"), QStringLiteral("contacts")}},
+        {"records.json", &records_, {QStringLiteral("records")}},
+        {"messages.json", &messages_, {QStringLiteral("conversations"), QStringLiteral("messages"), QStringLiteral("discussions"), QStringLiteral("talks")}},
+    };
+    for (const File& file : files) {
+        const QString path = QDir(folder).filePath(QLatin1String(file.name));
+        QFile data(path);
+        if (!data.open(QIODevice::ReadOnly))
+            return QStringLiteral("演示数据文件 %1 无法读取: %2").arg(path, data.errorString());
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(data.readAll(), &error);
+        if (!document.isObject())
+            return QStringLiteral("演示数据文件 %1 不是 JSON 对象: %2（位置 %3）")
+                .arg(path, error.errorString()).arg(error.offset);
+        *file.into = document.object();
+        for (const QString& member : file.lists)
+            if (!file.into->value(member).isArray())
+                return QStringLiteral("演示数据文件 %1 缺少列表 \"%2\"").arg(path, member);
+    }
+    const QJsonObject account = company_.value(QStringLiteral("account")).toObject();
+    if (text(account, "phone").isEmpty() || text(account, "password").isEmpty())
+        return QStringLiteral("演示数据文件 %1 缺少演示账号（account 的 phone 和 password）")
+            .arg(QDir(folder).filePath(QStringLiteral("company.json")));
+    return {};
+}
+
+QString DemoDataSet::accountPhone() const
+{
+    return text(company_.value(QStringLiteral("account")).toObject(), "phone");
+}
+
+QString DemoDataSet::accountPassword() const
+{
+    return text(company_.value(QStringLiteral("account")).toObject(), "password");
+}
+
+QString DemoDataSet::companyId() const
+{
+    return text(list(company_, "companies").at(0).toObject(), "qzId");
+}
+
+void DemoDataSet::install(FakeBackend& backend)
+{
+    fillAccounts();
+    fillCrm(backend);
+    im_.installWith(platform_, backend);
+    crm_.install(backend);
+    analyses_.install(backend);
+    fillMessenger(backend);
+    discussions_.install(backend);
+    // Every avatar of the data set is a tile drawn here, in its own colour.
+    QStringList tiles;
+    for (const QJsonValue& colleague : list(company_, "colleagues"))
+        tiles.append(text(colleague.toObject(), "tile"));
+    for (const QString& tile : std::as_const(tiles)) {
+        const FakeReply picture = WeChatModel::picture(DiscussionModel::tileColour(tile), 64);
+        backend.on("GET", QStringLiteral("/tiles/") + tile, picture);
+        backend.on("GET", QStringLiteral("/tiles/") + tile + QStringLiteral(".thumb.jpg"), picture);
+    }
+    // The colleague's message, once, a few seconds after the first socket login.
+    QObject::connect(&welcomeTimer_, &QTimer::timeout, &backend, [this, &backend] { welcome(backend, now(), true); });
+    QObject::connect(&backend, &FakeBackend::socketMessageReceived, &backend, [this, &backend](const QString& message) {
+        socketFrame(backend, message);
+    });
+}
+
+void DemoDataSet::fillAccounts()
+{
+    const QJsonObject account = company_.value(QStringLiteral("account")).toObject();
+    for (const QJsonValue& value : list(company_, "companies")) {
+        const QJsonObject company = value.toObject();
+        platform_.addCompany({.qzId = text(company, "qzId"), .name = text(company, "name"),
+                              .shortName = text(company, "shortName"), .adminUserId = text(account, "userId"),
+                              .adminName = text(account, "name"), .adminEmail = text(account, "email"),
+                              .adminMobile = text(account, "phone")});
+    }
+    const QString phone = text(account, "phone");
+    platform_.addUser({.phone = phone, .password = text(account, "password"), .name = text(account, "name"),
+                       .userId = text(account, "userId"), .muid = text(account, "muid"), .email = text(account, "email"),
+                       .mobile = phone, .title = text(account, "title"), .dept = text(account, "dept"),
+                       .signature = QString(), .avatar = QString(),
+                       .isMaster = account.value(QStringLiteral("isMaster")).toBool()});
+    for (const QJsonValue& qzId : list(company_, "memberships"))
+        platform_.addMembership(phone, qzId.toString());
+    for (const QJsonValue& qzId : list(company_, "applications"))
+        platform_.addApplication(phone, qzId.toString());
+    platform_.setDemoUser(QStringLiteral("1"), phone);
+    platform_.setDemoUser(QStringLiteral("2"), phone);
+}
+
+void DemoDataSet::fillCrm(const FakeBackend& backend)
+{
+    const QString phone = accountPhone();
+    QList<CrmModel::Department> departments;
+    for (const QJsonValue& value : list(company_, "departments")) {
+        const QJsonObject d = value.toObject();
+        departments.append({text(d, "id"), text(d, "name"), text(d, "parentId")});
+    }
+    crm_.setDepartments(departments);
+    QList<CrmModel::Colleague> colleagues;
+    for (const QJsonValue& value : list(company_, "colleagues")) {
+        const QJsonObject c = value.toObject();
+        colleagues.append({.id = text(c, "id"), .name = text(c, "name"), .deptId = text(c, "deptId"),
+                           .avatar = DiscussionModel::tileAddress(backend, text(c, "tile")), .mobile = text(c, "mobile"),
+                           .dept = text(c, "dept"), .isMaster = c.value(QStringLiteral("isMaster")).toInt()});
+        im_.addPerson(text(c, "id"), text(c, "name"));
+    }
+    crm_.setColleagues(colleagues);
+    crm_.setUserDepartment(phone, text(company_, "userDepartment"));
+
+    QList<CrmModel::Customer> customers;
+    QList<CrmModel::Place> places;
+    int own = 0, rel = 0, sub = 0;
+    for (const QJsonValue& value : list(customers_, "customers")) {
+        const QJsonObject c = value.toObject();
+        QStringList scopes;
+        for (const QJsonValue& scope : list(c, "scopes"))
+            scopes.append(scope.toString());
+        own += scopes.contains(QStringLiteral("1"));
+        rel += scopes.contains(QStringLiteral("4"));
+        sub += scopes.contains(QStringLiteral("2"));
+        customers.append({.id = text(c, "id"), .name = text(c, "name"), .address = text(c, "address"),
+                          .lat = text(c, "lat"), .lng = text(c, "lng"), .thumb = QString(), .created = text(c, "created"),
+                          .ownerId = text(c, "ownerId"), .ownerName = text(c, "ownerName"), .scopes = scopes,
+                          .deptId = text(c, "deptId"), .cycleType = text(c, "cycleType")});
+        places.append({text(c, "name"), text(c, "address"), text(c, "lat"), text(c, "lng")});
+        crm_.setCustomerRecord({{"ID", text(c, "id")}, {"Name", text(c, "name")}, {"Address", text(c, "address")},
+                                {"Lat", text(c, "lat")}, {"Lng", text(c, "lng")}, {"Phone", text(c, "phone")},
+                                {"Region", c.value(QStringLiteral("region"))}, {"CreatedTime", text(c, "created")},
+                                {"OwnerID", QJsonObject{{"ID", text(c, "ownerId")}, {"Name", text(c, "ownerName")}}}});
+        crm_.setTeam(CrmModel::Customers, text(c, "id"), {text(c, "ownerId"), {}});
+    }
+    crm_.setCustomers(customers);
+    crm_.setPlaces(places);
+    crm_.setSavedCustomersListed(true);
+    const auto count = [](qsizetype n) { return QString::number(n); };
+    crm_.setListCounts(CrmModel::Customers, {.all = count(customers.size()), .own = count(own), .rel = count(rel),
+                                             .sub = count(sub), .dept = count(customers.size())});
+
+    QList<CrmModel::Contact> contacts;
+    QHash<QString, QStringList> byCustomer;
+    for (const QJsonValue& value : list(customers_, "contacts")) {
+        const QJsonObject c = value.toObject();
+        QStringList scopes;
+        for (const QJsonValue& scope : list(c, "scopes"))
+            scopes.append(scope.toString());
+        contacts.append({.id = text(c, "id"), .name = text(c, "name"), .dept = text(c, "dept"), .title = text(c, "title"),
+                         .phone = text(c, "phone"), .mobile = text(c, "mobile"), .imgPath = QString(),
+                         .accountName = text(c, "accountName"),
+                         .ownerId = text(c, "ownerId"), .scopes = scopes, .deptId = text(c, "deptId")});
+        QJsonObject record = CrmModel::contactJson(contacts.last());
+        record.insert(QStringLiteral("AccountID"), QJsonObject{{"ID", text(c, "accountId")}, {"Name", text(c, "accountName")}});
+        crm_.setContactRecord(record);
+        byCustomer[text(c, "accountId")].append(text(c, "id"));
+    }
+    crm_.setContacts(contacts);
+    for (auto it = byCustomer.cbegin(); it != byCustomer.cend(); ++it)
+        crm_.setObjectContacts(CrmModel::Customers, it.key(), it.value());
+    crm_.setListCounts(CrmModel::Contacts, {.all = count(contacts.size()), .own = count(contacts.size() / 4),
+                                            .rel = count(contacts.size() / 10), .sub = count(contacts.size() / 2),
+                                            .dept = count(contacts.size())});
+    const qsizetype deals = list(customers_, "deals").size();
+    crm_.setListCounts(CrmModel::Deals, {.all = count(deals), .own = count(deals / 3), .rel = count(deals / 6),
+                                         .sub = count(deals / 2), .dept = count(deals)});
+    for (const QJsonValue& value : list(records_, "records"))
+        crm_.setActivityRecord(value.toObject());
+}
+
+void DemoDataSet::fillMessenger(FakeBackend& backend)
+{
+    const QJsonObject account = company_.value(QStringLiteral("account")).toObject();
+    const QString qzId = companyId();
+    im_.setDefaultMember(text(account, "muid"));
+    im_.setPushSends(true);
+    for (const QJsonValue& value : list(messages_, "conversations")) {
+        QJsonObject row = value.toObject();
+        // "sendtime" counts back from now.
+        row.insert(QStringLiteral("sendtime"), QString::number(now() + text(row, "sendtime").toLongLong()));
+        im_.addConversation(QStringLiteral("*"), qzId, row);
+    }
+    for (const QJsonValue& value : list(messages_, "messages")) {
+        QJsonObject message = value.toObject();
+        if (message.contains(QStringLiteral("picture"))) {
+            const QJsonArray size = list(message, "picture");
+            message.insert(QStringLiteral("msg"), im_.addPicture(backend, size.at(0).toInt(400), size.at(1).toInt(300)));
+        } else if (message.value(QStringLiteral("clip")).toBool()) {
+            message.insert(QStringLiteral("msg"), im_.addClip(backend));
+        }
+        message.insert(QStringLiteral("sendtime"), QString::number(now() - message.value(QStringLiteral("ago")).toInteger()));
+        for (const char* key : {"picture", "clip", "ago"})
+            message.remove(QLatin1String(key));
+        im_.addMessage(message);
+    }
+    QHash<QString, QJsonObject> people;
+    for (const QJsonValue& value : list(company_, "colleagues"))
+        people.insert(text(value.toObject(), "id"), value.toObject());
+    for (const QJsonValue& value : list(messages_, "discussions")) {
+        const QJsonObject d = value.toObject();
+        QStringList memberIds;
+        QList<DiscussionModel::Member> members;
+        for (const QJsonValue& id : list(d, "members")) {
+            memberIds.append(id.toString());
+            const QJsonObject person = people.value(id.toString());
+            members.append({.id = id.toString(), .name = text(person, "name"), .mobile = text(person, "mobile"),
+                            .dept = text(person, "dept"), .tile = text(person, "tile")});
+        }
+        im_.addDiscussion({.id = text(d, "id"), .name = text(d, "name"), .creator = text(d, "creator"), .members = memberIds});
+        discussions_.addGroup({.id = text(d, "id"), .name = text(d, "name"), .members = members});
+    }
+    for (const QJsonValue& value : list(messages_, "talks"))
+        im_.addTalkRecord(value.toObject());
+}
+
+void DemoDataSet::socketFrame(FakeBackend& backend, const QString& message)
+{
+    // The socket's login is answered as the service does: success 1 for an
+    // active session, 0 otherwise; a client logged in gets pushes.
+    const QJsonObject frame = QJsonDocument::fromJson(message.toUtf8()).object();
+    if (frame.value(QStringLiteral("type")).toString() != QLatin1String("login"))
+        return;
+    const QString token = frame.value(QStringLiteral("access_token")).toString();
+    const bool active = platform_.isTokenActive(token) && !platform_.isTokenPending(token);
+    const QJsonObject answer{{"type", "login"}, {"success", active ? 1 : 0}};
+    backend.pushFrame(QString::fromUtf8(QJsonDocument(answer).toJson(QJsonDocument::Compact)), FakeBackend::SocketTarget::Sender);
+    if (active && !welcomed_ && !welcomeTimer_.isActive())
+        welcomeTimer_.start(welcomeDelayMs_);
+}
+
+void DemoDataSet::welcome(FakeBackend& backend, qint64 time, bool push)
+{
+    if (welcomed_)
+        return;
+    welcomed_ = true;
+    const QJsonObject welcome = messages_.value(QStringLiteral("welcome")).toObject();
+    if (welcome.isEmpty())
+        return;
+    const QString from = text(welcome, "from");
+    const QString message = text(welcome, "text");
+    const QString self = text(company_.value(QStringLiteral("account")).toObject(), "muid");
+    im_.addMessage({{"uid", from}, {"fid", self}, {"ftype", "0"}, {"mtype", "0"}, {"msg", message},
+                    {"sendtime", QString::number(time)}});
+    if (!push)
+        return;
+    journal({{"kind", "welcome"}, {"time", time}});
+    const QJsonObject frame{{"type", "msg"}, {"qzid", companyId()}, {"u", from}, {"mt", "0"},
+                            {"c", message}, {"tl", text(welcome, "name")}, {"st", QString::number(time)}};
+    backend.pushFrame(QString::fromUtf8(QJsonDocument(frame).toJson(QJsonDocument::Compact)));
+}
+
+QString DemoDataSet::replay(const QString& path, FakeBackend& backend)
+{
+    QFile file(path);
+    if (!file.exists())
+        return {};
+    if (!file.open(QIODevice::ReadOnly))
+        return file.errorString();
+    QList<QJsonObject> lines;
+    int number = 0;
+    for (const QByteArray& raw : file.readAll().split('\n')) {
+        ++number;
+        if (raw.trimmed().isEmpty())
+            continue;
+        const QJsonDocument document = QJsonDocument::fromJson(raw);
+        const QString kind = document.object().value(QStringLiteral("kind")).toString();
+        if (!document.isObject() || (kind != QLatin1String("token") && kind != QLatin1String("request")
+                                     && kind != QLatin1String("welcome")))
+            return QStringLiteral("第 %1 行不是可识别的记录").arg(number);
+        lines.append(document.object());
+    }
+    for (const QJsonObject& line : std::as_const(lines)) {
+        const QString kind = line.value(QStringLiteral("kind")).toString();
+        if (kind == QLatin1String("token")) {
+            platform_.adoptToken(text(line, "token"), text(line, "phone"));
+            lastToken_ = text(line, "token");
+        } else if (kind == QLatin1String("welcome")) {
+            welcome(backend, line.value(QStringLiteral("time")).toInteger(), false);
+        } else {
+            // A message keeps the time it was sent at.
+            im_.setSendTime(line.value(QStringLiteral("time")).toInteger());
+            backend.answer(requestFromLine(line));
+            im_.setSendTime(0);
+        }
+    }
+    backend.clearLog();
+    return {};
+}
+
+QString DemoDataSet::openJournal(const QString& path, FakeBackend& backend)
+{
+    journal_.setFileName(path);
+    if (!journal_.open(QIODevice::WriteOnly | QIODevice::Append))
+        return QStringLiteral("无法写入状态文件 %1: %2").arg(path, journal_.errorString());
+    // It holds the sessions handed out: readable by the user only.
+    journal_.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    QObject::connect(&backend, &FakeBackend::requestReceived, &backend, [this, &backend](const RecordedRequest& request) {
+        noteRequest(request);
+        // The reply is made right after this signal: a session it opens is noted then.
+        QTimer::singleShot(0, &backend, [this] { noteToken(); });
+    });
+    return {};
+}
+
+void DemoDataSet::journal(const QJsonObject& line)
+{
+    if (!journal_.isOpen())
+        return;
+    journal_.write(QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n');
+    journal_.flush();
+}
+
+void DemoDataSet::noteToken()
+{
+    const QString token = platform_.tokenOf(accountPhone());
+    if (token.isEmpty() || token == lastToken_ || !platform_.isTokenActive(token) || platform_.isTokenPending(token))
+        return;
+    lastToken_ = token;
+    journal({{"kind", "token"}, {"token", token}, {"phone", accountPhone()}});
+}
+
+void DemoDataSet::noteRequest(const RecordedRequest& request)
+{
+    if (!keptInJournal(request))
+        return;
+    QJsonArray headers;
+    for (const auto& [name, value] : request.headers)
+        headers.append(QJsonArray{QString::fromUtf8(name), QString::fromUtf8(value)});
+    journal({{"kind", "request"}, {"time", now()}, {"method", QString::fromLatin1(request.method)},
+             {"target", QString::fromUtf8(request.target)}, {"headers", headers},
+             {"body", QString::fromLatin1(request.body.toBase64())}});
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "AccountPlatformModel.h"
+#include "CrmAnalysesModel.h"
+#include "CrmModel.h"
+#include "DiscussionModel.h"
+#include "FakeBackend.h"
+#include "ImModel.h"
+
+#include <QFile>
+#include <QJsonObject>
+#include <QString>
+#include <QTimer>
+
+// The demo company on the services' models: the data files of a folder
+// (company.json, customers.json, records.json, messages.json) loaded into
+// one model of each service, the journal of what the user changed, and the
+// colleague's message pushed a few seconds after the first socket login.
+class DemoDataSet final {
+public:
+    DemoDataSet();
+
+    // Reads and checks every data file; "" when all are sound, else what is
+    // wrong, naming the file.
+    QString load(const QString& folder);
+    // Fills the models from the data and routes them on `backend`.
+    void install(FakeBackend& backend);
+
+    // Applies a state file written by openJournal() (none is fine); "" when
+    // it was read whole, else what is wrong with it (nothing applied then).
+    QString replay(const QString& path, FakeBackend& backend);
+    // From now on, keeps what changes state in `path` (appended).
+    QString openJournal(const QString& path, FakeBackend& backend);
+
+    void setWelcomeDelay(int ms) { welcomeDelayMs_ = ms; }
+    int welcomeDelay() const { return welcomeDelayMs_; }
+    QString accountPhone() const;
+    QString accountPassword() const;
+
+private:
+    void fillAccounts();
+    void fillCrm(const FakeBackend& backend);
+    void fillMessenger(FakeBackend& backend);
+    void journal(const QJsonObject& line);
+    void noteRequest(const RecordedRequest& request);
+    void noteToken();
+    void welcome(FakeBackend& backend, qint64 time, bool push);
+    void socketFrame(FakeBackend& backend, const QString& message);
+    QString companyId() const;
+
+    AccountPlatformModel platform_;
+    CrmModel crm_{platform_};
+    CrmAnalysesModel analyses_;
+    ImModel im_;
+    DiscussionModel discussions_;
+    QJsonObject company_;
+    QJsonObject customers_;
+    QJsonObject records_;
+    QJsonObject messages_;
+    QFile journal_;
+    QString lastToken_;
+    bool welcomed_ = false;
+    QTimer welcomeTimer_;
+    int welcomeDelayMs_ = 3000;
+};

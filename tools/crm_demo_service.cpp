@@ -1,0 +1,145 @@
+// crm-demo-service: every service the client talks to (account platform,
+// CRM, its analyses, messenger and its socket) with a demo company's data,
+// on 127.0.0.1, so that the client can be tried without a deployment.
+//
+//   crm-demo-service [--data DIR] [--dataset DIR] [--reset] [--push-delay MS]
+//
+// It prints the client's settings as `export NAME=value` lines on stdout (as
+// crm-fake-backend does), then the demo account on stderr, and serves until
+// it is stopped.
+//
+// The data set is the JSON files of --dataset (resources/demo of the source
+// tree by default), read at every start; a file that is missing or broken is
+// reported with its path and the service does not start. What the user
+// changes is kept in DIR/state.jsonl (DIR: --data, by default
+// "crm-demo-service" under the user's data folder): one JSON object a line,
+// the requests that changed something, the sessions handed out and the
+// pushed messages, replayed onto the data set at the next start. A state
+// file that cannot be read is renamed aside and the data set loaded alone,
+// with a line saying so; --reset sets the state aside the same way and
+// starts again from the data set.
+#include "DemoDataSet.h"
+
+#include "foundation/DebugLog.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QUrl>
+#include <cstdio>
+
+namespace {
+
+// A request body above this is refused with 413.
+constexpr qsizetype kDemoMaxBodyBytes = 16 * 1024 * 1024;
+
+void say(const QString& line)
+{
+    std::fprintf(stderr, "crm-demo-service: %s\n", qPrintable(line));
+    std::fflush(stderr);
+}
+
+int failStart(const QString& message)
+{
+    say(message);
+    return 2;
+}
+
+QString defaultDataFolder()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
+        .filePath(QStringLiteral("crm-demo-service"));
+}
+
+// Renames `path` aside (kept beside it, with the time in its name); the new name.
+QString setAside(const QString& path, const char* why)
+{
+    const QString aside = QStringLiteral("%1.%2-%3").arg(path, QLatin1String(why),
+                                                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss")));
+    QFile::rename(path, aside);
+    return aside;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("crm-demo-service"));
+    const QStringList args = app.arguments().mid(1);
+    QString dataFolder = defaultDataFolder();
+    QString dataSet = QStringLiteral(CRM_DEMO_DATASET_DIR);
+    bool reset = false;
+    int pushDelayMs = -1;
+    const QString usage = QStringLiteral("用法: crm-demo-service [--data 目录] [--dataset 目录] [--reset] [--push-delay 毫秒]");
+    for (int i = 0; i < args.size(); ++i) {
+        const QString& arg = args.at(i);
+        const bool hasValue = i + 1 < args.size();
+        if (arg == QLatin1String("--data") && hasValue)
+            dataFolder = args.at(++i);
+        else if (arg == QLatin1String("--dataset") && hasValue)
+            dataSet = args.at(++i);
+        else if (arg == QLatin1String("--push-delay") && hasValue)
+            pushDelayMs = qMax(0, args.at(++i).toInt());
+        else if (arg == QLatin1String("--reset"))
+            reset = true;
+        else
+            return failStart(usage);
+    }
+
+    DemoDataSet demo;
+    if (const QString error = demo.load(dataSet); !error.isEmpty())
+        return failStart(error);
+    if (pushDelayMs >= 0)
+        demo.setWelcomeDelay(pushDelayMs);
+
+    FakeBackend backend;
+    if (!backend.isListening())
+        return failStart(QStringLiteral("无法在 127.0.0.1 上监听"));
+    backend.setMaxBodyBytes(kDemoMaxBodyBytes);
+    demo.install(backend);
+
+    if (!QDir().mkpath(dataFolder))
+        return failStart(QStringLiteral("无法创建数据目录 %1").arg(dataFolder));
+    const QString statePath = QDir(dataFolder).filePath(QStringLiteral("state.jsonl"));
+    if (reset && QFile::exists(statePath))
+        say(QStringLiteral("--reset: 原状态文件已移到 %1，从演示数据重新开始").arg(setAside(statePath, "reset")));
+    // The whole file is read before anything of it is applied, so a broken
+    // one leaves the models as the data set made them.
+    if (const QString error = demo.replay(statePath, backend); !error.isEmpty())
+        say(QStringLiteral("状态文件 %1 无法读取（%2），已移到 %3；从演示数据重新开始")
+                .arg(statePath, error, setAside(statePath, "broken")));
+    if (const QString error = demo.openJournal(statePath, backend); !error.isEmpty())
+        return failStart(error);
+
+    // One line per request, without secrets: the address with its secret
+    // query items masked and the body's size (a body may carry any field).
+    QFile log(QDir(dataFolder).filePath(QStringLiteral("requests.log")));
+    if (!log.open(QIODevice::WriteOnly | QIODevice::Append))
+        return failStart(QStringLiteral("无法写入 %1").arg(log.fileName()));
+    QObject::connect(&backend, &FakeBackend::requestReceived, &app, [&log](const RecordedRequest& request) {
+        QUrl address(QStringLiteral("http://127.0.0.1"));
+        address.setPath(request.path);
+        address.setQuery(request.query);
+        const QString line = QStringLiteral("%1 %2 %3 (%4 bytes)\n")
+                                 .arg(QDateTime::currentDateTime().toString(Qt::ISODate),
+                                      QString::fromLatin1(request.method), DebugLog::redactedAddress(address))
+                                 .arg(request.body.size());
+        log.write(line.toUtf8());
+        log.flush();
+    });
+
+    for (const auto& [name, value] : backend.settingsPointingAtSelf())
+        std::printf("export %s=%s\n", qPrintable(name), qPrintable(value));
+    std::fflush(stdout);
+    say(QStringLiteral("演示服务已启动: %1（消息推送 %2），数据保存在 %3")
+            .arg(backend.httpRoot(), backend.socketUrl(), dataFolder));
+    say(QStringLiteral("演示账号: 手机号 %1  密码 %2").arg(demo.accountPhone(), demo.accountPassword()));
+    return app.exec();
+}
