@@ -224,6 +224,8 @@ TEST_F(DatabaseLifecycle, OnlyCheckedIdsNameAFile)
         {0, "88", nullptr},
         {-5, "88", nullptr},
         {"501abc", "88", nullptr},
+        {"42\n", "88", nullptr},
+        {501, "42\n", nullptr},
         {501.5, "88", nullptr},
         {QVariant(), "88", nullptr},
         {501, QVariant(), nullptr},
@@ -248,6 +250,17 @@ TEST_F(DatabaseLifecycle, OnlyCheckedIdsNameAFile)
         db()->saveUsers({QVariantMap{{"member_id", 9}, {"qz_id", 88}, {"name", "韩梅梅"}}});
         EXPECT_EQ(db()->loadUsersByZoneId("88").size(), 1);
     }
+}
+
+TEST_F(DatabaseLifecycle, ADeletionByAColumnWithAFinalLineFeedIsRefused)
+{
+    db()->saveUsers({QVariantMap{{"member_id", 9}, {"qz_id", 88}, {"name", "韩梅梅"}}});
+    const QString rows = QStringLiteral("SELECT mid FROM table_user_501_88");
+    ASSERT_EQ(select(rows).size(), 1);
+    db()->deleteData("table_user", {QVariantMap{{"mid", 9}}}, "mid\n");
+    EXPECT_EQ(select(rows).size(), 1);
+    db()->deleteData("table_user", {QVariantMap{{"mid", 9}}}, "mid");
+    EXPECT_TRUE(select(rows).isEmpty());
 }
 
 TEST_F(DatabaseLifecycle, RowOperationsRefuseTablesOutsideTheFile)

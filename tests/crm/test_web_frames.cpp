@@ -1,0 +1,128 @@
+// Who may run the in-app page's commands: the page itself on an allowed
+// origin, never a frame of another origin inside it, nor a window that
+// frame asks for, nor a page of the allowed host on another scheme or port.
+#include "WebPageTest.h"
+
+#include "foundation/AppConfig.h"
+#include "sdk/WeChatApi.h"
+#include "shell/ZQNavigationController.h"
+
+#include <QUrl>
+
+namespace {
+
+using Model = WeChatModel;
+
+class WebFrames : public WebPageTest {
+protected:
+    void SetUp() override
+    {
+        WebPageTest::SetUp();
+        // Installed, so every command would act at once: opening WeChat,
+        // sharing, or asking WeChat for a binding.
+        WeChatApi::setWXAppInstalled(true);
+    }
+
+    // The same fake back end by another name: another origin to the page.
+    QString foreignRoot() const { return QStringLiteral("http://localhost:%1").arg(backend.httpPort()); }
+
+    static bool anyCommandRan()
+    {
+        return WeChatApi::openCount() > 0 || !WeChatApi::authRequests().isEmpty()
+               || !WeChatApi::messageRequests().isEmpty() || toastShowing(QStringLiteral("微信登录中"))
+               || toastShowing(QStringLiteral("请等待.."));
+    }
+};
+
+struct FrameWay {
+    const char* name;
+    const char* script;   // run by the foreign frame
+};
+
+const FrameWay kWays[] = {
+    {"location_dumpwx", "location.href = 'dumpwx:';"},
+    {"location_sharewx", "location.href = 'sharewx:t,,d,https://x.example/p';"},
+    {"location_boundwx", "location.href = 'boundwx:acc_f';"},
+    {"window_open", "window.open('dumpwx:');"},
+    {"nested_frame", "var f = document.createElement('iframe'); f.src = 'boundwx:acc_f'; "
+                     "document.body.appendChild(f);"},
+    {"link_click", "document.getElementById('share').click();"},
+    {"top_location", "top.location.href = 'dumpwx:';"},
+};
+
+TEST_F(WebFrames, AFrameOfAnotherOriginRunsNoCommandOfThePage)
+{
+    for (const FrameWay& way : kWays) {
+        SCOPED_TRACE(way.name);
+        const QString name = QString::fromLatin1(way.name);
+        const QString framed = QStringLiteral("/web/framed-%1.html").arg(name);
+        const QString foreign = QStringLiteral("/web/foreign-%1.html").arg(name);
+        const QString beacon = QStringLiteral("/web/tried-%1.png").arg(name);
+        backend.on("GET", framed,
+                   Model::html(QStringLiteral("<p>合作页面</p><iframe src='%1%2'></iframe>").arg(foreignRoot(), foreign)));
+        // The frame reports (after its attempt has had time to act) that it tried.
+        backend.on("GET", foreign,
+                   Model::html(QStringLiteral("<a id=share href='sharewx:t,,d,https://x.example/p'>分享</a><script>"
+                                              "setTimeout(function(){ new Image().src = '%1'; }, 400);"
+                                              "try { %2 } catch (e) {}</script>")
+                                   .arg(beacon, QString::fromLatin1(way.script))));
+        backend.on("GET", beacon, Model::picture(Qt::green));
+
+        ZQWebViewController* page = open(url(framed));
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(backend.waitForRequest(foreign, 10000).has_value());
+        EXPECT_TRUE(backend.requestsTo(foreign).first().header("Host").startsWith("localhost:"));
+        ASSERT_TRUE(backend.waitForRequest(beacon, 10000).has_value());
+        pumpUntil([] { return anyCommandRan(); }, 800);
+        EXPECT_EQ(WeChatApi::openCount(), 0);
+        EXPECT_TRUE(WeChatApi::authRequests().isEmpty());
+        EXPECT_TRUE(WeChatApi::messageRequests().isEmpty());
+        EXPECT_FALSE(toastShowing(QStringLiteral("微信登录中")));
+        EXPECT_FALSE(toastShowing(QStringLiteral("请等待..")));
+        EXPECT_EQ(driver.topAlert(), nullptr);
+        EXPECT_EQ(page->accountID(), QString());
+        EXPECT_EQ(page->webView()->request(), QUrl(url(framed)));
+
+        navigation()->popToRootViewController(false);
+        settle();
+        WeChatApi::resetForTesting();
+        WeChatApi::setWXAppInstalled(true);
+    }
+}
+
+// The host's pages run commands only on the origin the setting names: a
+// bare host stands for https on the default port.
+TEST_F(WebFrames, OnlyThePageOfAnAllowedOriginRunsACommand)
+{
+    const quint16 port = backend.httpPort();
+    const struct {
+        const char* name;
+        QString allowed;   // empty: the setting's default, derived from the service roots
+        bool runs;
+    } cases[] = {
+        {"the roots' origin", QString(), true},
+        {"the same origin listed", QStringLiteral("http://127.0.0.1:%1").arg(port), true},
+        {"the host alone means https on 443", QStringLiteral("127.0.0.1"), false},
+        {"https on the page's port", QStringLiteral("https://127.0.0.1:%1").arg(port), false},
+        {"another port", QStringLiteral("http://127.0.0.1:%1").arg(port == 65535 ? 65534 : port + 1), false},
+        {"another host", QStringLiteral("http://localhost:%1").arg(port), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString setting = QStringLiteral("CRM_WEB_COMMAND_HOSTS");
+        if (c.allowed.isEmpty())
+            AppConfig::shared().clearOverride(setting);
+        else
+            AppConfig::shared().setOverride(setting, c.allowed);
+        ZQWebViewController* page = open(url(Model::kLinksPath));
+        ASSERT_TRUE(clickLink(page, QStringLiteral("打开微信")));
+        EXPECT_EQ(pumpUntil([] { return WeChatApi::openCount() > 0; }, c.runs ? 5000 : 800), c.runs);
+        EXPECT_EQ(driver.topAlert(), nullptr);
+        navigation()->popToRootViewController(false);
+        settle();
+        WeChatApi::resetForTesting();
+        WeChatApi::setWXAppInstalled(true);
+    }
+}
+
+} // namespace
