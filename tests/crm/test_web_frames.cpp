@@ -23,8 +23,8 @@ protected:
         WeChatApi::setWXAppInstalled(true);
     }
 
-    // The same fake back end by another name: another origin to the page.
-    QString foreignRoot() const { return QStringLiteral("http://localhost:%1").arg(backend.httpPort()); }
+    // Another site: a server of its own, on another port, so another origin.
+    QString foreignRoot() const { return foreignSite.httpRoot(); }
 
     static bool anyCommandRan()
     {
@@ -32,6 +32,8 @@ protected:
                || !WeChatApi::messageRequests().isEmpty() || toastShowing(QStringLiteral("微信登录中"))
                || toastShowing(QStringLiteral("请等待.."));
     }
+
+    FakeBackend foreignSite;
 };
 
 struct FrameWay {
@@ -39,10 +41,11 @@ struct FrameWay {
     const char* script;   // run by the foreign frame
 };
 
+// (The names stand in the pages' addresses, so they hold no command word.)
 const FrameWay kWays[] = {
-    {"location_dumpwx", "location.href = 'dumpwx:';"},
-    {"location_sharewx", "location.href = 'sharewx:t,,d,https://x.example/p';"},
-    {"location_boundwx", "location.href = 'boundwx:acc_f';"},
+    {"location_open_wechat", "location.href = 'dumpwx:';"},
+    {"location_share", "location.href = 'sharewx:t,,d,https://x.example/p';"},
+    {"location_bind", "location.href = 'boundwx:acc_f';"},
     {"window_open", "window.open('dumpwx:');"},
     {"nested_frame", "var f = document.createElement('iframe'); f.src = 'boundwx:acc_f'; "
                      "document.body.appendChild(f);"},
@@ -61,18 +64,17 @@ TEST_F(WebFrames, AFrameOfAnotherOriginRunsNoCommandOfThePage)
         backend.on("GET", framed,
                    Model::html(QStringLiteral("<p>合作页面</p><iframe src='%1%2'></iframe>").arg(foreignRoot(), foreign)));
         // The frame reports (after its attempt has had time to act) that it tried.
-        backend.on("GET", foreign,
+        foreignSite.on("GET", foreign,
                    Model::html(QStringLiteral("<a id=share href='sharewx:t,,d,https://x.example/p'>分享</a><script>"
                                               "setTimeout(function(){ new Image().src = '%1'; }, 400);"
                                               "try { %2 } catch (e) {}</script>")
                                    .arg(beacon, QString::fromLatin1(way.script))));
-        backend.on("GET", beacon, Model::picture(Qt::green));
+        foreignSite.on("GET", beacon, Model::picture(Qt::green));
 
         ZQWebViewController* page = open(url(framed));
         ASSERT_NE(page, nullptr);
-        ASSERT_TRUE(backend.waitForRequest(foreign, 10000).has_value());
-        EXPECT_TRUE(backend.requestsTo(foreign).first().header("Host").startsWith("localhost:"));
-        ASSERT_TRUE(backend.waitForRequest(beacon, 10000).has_value());
+        ASSERT_TRUE(foreignSite.waitForRequest(foreign, 10000).has_value());
+        ASSERT_TRUE(foreignSite.waitForRequest(beacon, 10000).has_value());
         pumpUntil([] { return anyCommandRan(); }, 800);
         EXPECT_EQ(WeChatApi::openCount(), 0);
         EXPECT_TRUE(WeChatApi::authRequests().isEmpty());
