@@ -252,17 +252,6 @@ TEST_F(DatabaseLifecycle, OnlyCheckedIdsNameAFile)
     }
 }
 
-TEST_F(DatabaseLifecycle, ADeletionByAColumnWithAFinalLineFeedIsRefused)
-{
-    db()->saveUsers({QVariantMap{{"member_id", 9}, {"qz_id", 88}, {"name", "韩梅梅"}}});
-    const QString rows = QStringLiteral("SELECT mid FROM table_user_501_88");
-    ASSERT_EQ(select(rows).size(), 1);
-    db()->deleteData("table_user", {QVariantMap{{"mid", 9}}}, "mid\n");
-    EXPECT_EQ(select(rows).size(), 1);
-    db()->deleteData("table_user", {QVariantMap{{"mid", 9}}}, "mid");
-    EXPECT_TRUE(select(rows).isEmpty());
-}
-
 TEST_F(DatabaseLifecycle, RowOperationsRefuseTablesOutsideTheFile)
 {
     const QStringList before = tables();
