@@ -132,9 +132,16 @@ void AppDelegate::processMessagePushedInner(const QString& frameText)
 
 void AppDelegate::dealMsg(const QVariantMap& frame)
 {
-    const qint64 spaceId = integerValue(frame, 0, QStringLiteral("qzid"));
-    if (spaceId != NSDictionaryGetValue::leadingInteger(text(userModel()->qz_id())))
+    // The space ids must be the same text ("0042" or " 42abc" is not 42);
+    // a missing one stands for space 0.
+    const QString space = stringValueDefault(frame, QStringLiteral("0"), QStringLiteral("qzid"));
+    const QString ownSpace = text(userModel()->qz_id());
+    if (space != (ownSpace.isEmpty() ? QStringLiteral("0") : ownSpace))
         return;
+    bool isNumber = false;
+    qint64 spaceId = space.toLongLong(&isNumber);
+    if (!isNumber)
+        spaceId = 0;
     const QString dialogId = stringValueDefault(frame, QStringLiteral("0"), QStringLiteral("u"));
     const QVariantMap brief{{QStringLiteral("type"), QStringLiteral("msg")},
                             {QStringLiteral("count"), 1},

@@ -30,16 +30,36 @@ bool hasControlCharacter(const QString& text)
     return false;
 }
 
-bool hostAllowed(const QUrl& pageURL, const QStringList& allowedHosts)
+// A web origin: scheme and host in lower case, the port made explicit.
+struct Origin {
+    QString scheme;
+    QString host;
+    int port = -1;
+    bool operator==(const Origin&) const = default;
+};
+
+std::optional<Origin> webOrigin(const QUrl& url)
 {
-    const QString host = pageURL.host();
-    if (host.isEmpty())
-        return false;
-    for (const QString& allowed : allowedHosts) {
-        if (host.compare(allowed.trimmed(), Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
+    const QString scheme = url.scheme().toLower();
+    int defaultPort = -1;
+    if (scheme == QLatin1String("https"))
+        defaultPort = 443;
+    else if (scheme == QLatin1String("http"))
+        defaultPort = 80;
+    if (defaultPort < 0 || !url.isValid() || url.host().isEmpty())
+        return std::nullopt;
+    return Origin{scheme, url.host().toLower(), url.port(defaultPort)};
+}
+
+// The origin an entry of the allowed list stands for (see route).
+std::optional<Origin> allowedOrigin(const QString& entry)
+{
+    const QString text = entry.trimmed();
+    if (text.isEmpty())
+        return std::nullopt;
+    if (text.contains(QLatin1String("://")))
+        return webOrigin(QUrl(text));
+    return Origin{QStringLiteral("https"), text.toLower(), 443};
 }
 
 Command refused()
@@ -60,7 +80,19 @@ std::optional<QString> accountOf(const QString& encoded)
 
 } // namespace
 
-Command route(const QUrl& url, const QUrl& pageURL, const QStringList& allowedHosts)
+bool originAllowed(const QUrl& pageURL, const QStringList& allowed)
+{
+    const std::optional<Origin> page = webOrigin(pageURL);
+    if (!page)
+        return false;
+    for (const QString& entry : allowed) {
+        if (allowedOrigin(entry) == page)
+            return true;
+    }
+    return false;
+}
+
+Command route(const QUrl& url, const QUrl& pageURL, const QStringList& allowed, Source source)
 {
     // An address the parser rejects is nothing a page may load or run.
     if (!url.isValid())
@@ -70,7 +102,9 @@ Command route(const QUrl& url, const QUrl& pageURL, const QStringList& allowedHo
         if (!encoded.contains(word.text))
             continue;
         const QString prefix = word.text + QLatin1Char(':');
-        if (!encoded.startsWith(prefix) || !hostAllowed(pageURL, allowedHosts))
+        // A frame of another origin inside an allowed page, or any window it
+        // opens, must not act for the page.
+        if (!encoded.startsWith(prefix) || source != Source::MainFrame || !originAllowed(pageURL, allowed))
             return refused();
         const QString rest = encoded.mid(prefix.size());
         Command command{word.kind, {}, {}, {}};

@@ -21,12 +21,25 @@ struct Command {
 // The longest partner account id a page may bind.
 inline constexpr int kMaxAccountIdLength = 128;
 
-// Decides the address `url` asked for by the page at `pageURL`. The
-// percent-encoded address is searched for the command words in a fixed
+// Who asked for an address: the page itself (its main frame), a frame inside
+// it, or a request for a new window (which may come from any frame).
+enum class Source { MainFrame, Frame, NewWindow };
+
+// Decides the address `url` asked for while the page at `pageURL` is shown.
+// The percent-encoded address is searched for the command words in a fixed
 // order; the first found decides. A command acts only when the address
-// begins with its word and ":" and the page's host is one of `allowedHosts`
-// (compared without case); any address holding a command word is refused.
-Command route(const QUrl& url, const QUrl& pageURL, const QStringList& allowedHosts);
+// begins with its word and ":", the main frame asked for it, and the page's
+// origin is allowed; any other address holding a command word is refused.
+//
+// `allowed` lists origins: a bare host ("www.example.com", compared without
+// case) stands for that host over https on its default port; an entry with
+// an http or https scheme ("http://127.0.0.1:8080") names that scheme, host
+// and port (the scheme's default when none is given) exactly.
+Command route(const QUrl& url, const QUrl& pageURL, const QStringList& allowed,
+              Source source = Source::MainFrame);
+
+// Whether a page at `pageURL` may run commands under `allowed` (see route).
+bool originAllowed(const QUrl& pageURL, const QStringList& allowed);
 
 // A share payload "title,thumbnail,description,page" (title and description
 // percent-encoded UTF-8).

@@ -157,11 +157,16 @@ void ZQWebViewController::emptyCookie()
 
 // --- Loading -------------------------------------------------------------------------------
 
-bool ZQWebViewController::shouldStartLoadWithRequest(UIWebView*, const Request& request, NavigationType)
+bool ZQWebViewController::shouldStartLoadWithRequest(UIWebView*, const Request& request,
+                                                     NavigationType navigationType)
 {
     using Kind = WebCommandRouter::Command::Kind;
+    using Source = WebCommandRouter::Source;
+    const Source source = navigationType == NavigationType::NewWindow ? Source::NewWindow
+                          : request.mainFrame                         ? Source::MainFrame
+                                                                      : Source::Frame;
     const WebCommandRouter::Command command =
-        WebCommandRouter::route(request.url, request.pageURL, AppConfig::shared().webCommandHosts());
+        WebCommandRouter::route(request.url, request.pageURL, AppConfig::shared().webCommandHosts(), source);
     switch (command.kind) {
     case Kind::Load:
         return true;

@@ -12,8 +12,9 @@ class UIProgressView;
 struct Notification;
 
 // The in-app web page: shows `showTitle` as its title and loads `showURL`
-// under a thin progress bar. Pages of allowed hosts drive four native
-// commands by navigating to command addresses: binding the user's WeChat
+// under a thin progress bar. Pages of allowed origins drive four native
+// commands by navigating their main frame to command addresses (a frame
+// inside the page, or a window it asks for, runs none): binding the user's WeChat
 // account to a partner account, saving pictures to the album, opening
 // WeChat and sharing a page to the WeChat timeline. Made from its resource
 // "ZQWebViewController" and pushed by the caller, which sets the properties

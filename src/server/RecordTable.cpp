@@ -21,7 +21,7 @@ const QString kRowId = QStringLiteral("rowid");
 // Table names are fixed by the table objects; the check keeps any other
 // text out of the statements all the same.
 const QRegularExpression kTableNamePattern(QStringLiteral("\\A[A-Za-z0-9_-]{1,64}\\z"));
-const QRegularExpression kOrderPattern(QStringLiteral("^\\s*([A-Za-z_][A-Za-z0-9_]*)(?:\\s+(ASC|DESC))?\\s*$"),
+const QRegularExpression kOrderPattern(QStringLiteral("\\A\\s*([A-Za-z_][A-Za-z0-9_]*)(?:\\s+(ASC|DESC))?\\s*\\z"),
                                        QRegularExpression::CaseInsensitiveOption);
 
 QString quoted(const QString& identifier)

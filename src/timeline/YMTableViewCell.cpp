@@ -402,10 +402,10 @@ void YMTableViewCell::clickWFCoretext(const std::shared_ptr<WXClickModel>& item,
     }
     const QVariantList links = ILRegularExpressionManager::matchWebLink(name);
     if (!links.isEmpty()) {
-        // Only web addresses open; a "www." address is taken as http.
+        // Only web addresses open; a "www." address is taken as https.
         QString link = ILRegularExpressionManager::readSpanEntry(links.first())->second->Name();
         if (link.startsWith(QStringLiteral("www"), Qt::CaseInsensitive))
-            link.prepend(QStringLiteral("http://"));
+            link.prepend(QStringLiteral("https://"));
         const QUrl url(link);
         const QString scheme = url.scheme().toLower();
         if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))

@@ -32,7 +32,7 @@ TEST_P(RouterTable, DecidesTheAddress)
     EXPECT_EQ(command.payload, c.payload) << c.address;
 }
 
-const char* const kPage = "http://127.0.0.1:8080/web/links.html";
+const char* const kPage = "https://127.0.0.1/web/links.html";
 
 INSTANTIATE_TEST_SUITE_P(
     Addresses, RouterTable,
@@ -61,6 +61,65 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"dumpwx:", "https://WWW.Example.com/page", Kind::OpenWeChat, {}, {}, {}},
         Case{"https://www.example.com/page?a=1", kPage, Kind::Load, {}, {}, {}},
         Case{"https://localhost/page", "http://localhost/", Kind::Load, {}, {}, {}}));
+
+// A command acts only for the page itself, and only on an allowed origin:
+// https on the default port for a bare host, or exactly a listed origin.
+struct OriginCase {
+    const char* page;
+    WebCommandRouter::Source source;
+    Kind kind;
+};
+
+class RouterOrigins : public ::testing::TestWithParam<OriginCase> {};
+
+TEST_P(RouterOrigins, DecideWhetherACommandActs)
+{
+    const OriginCase& c = GetParam();
+    const QStringList allowed{QStringLiteral("www.example.com"), QStringLiteral("http://127.0.0.1:8080")};
+    const QUrl page(QString::fromUtf8(c.page));
+    for (const char* address : {"dumpwx:", "boundwx:acc", "sharewx:t,,d,https://x.example/p", "savewximg:u1"}) {
+        const auto command = WebCommandRouter::route(QUrl(QString::fromLatin1(address)), page, allowed, c.source);
+        if (c.kind == Kind::Refuse)
+            EXPECT_EQ(command.kind, Kind::Refuse) << c.page << " " << address;
+        else
+            EXPECT_NE(command.kind, Kind::Refuse) << c.page << " " << address;
+    }
+    // Ordinary addresses load whoever asks for them.
+    EXPECT_EQ(WebCommandRouter::route(QUrl(QStringLiteral("https://x.example/p")), page, allowed, c.source).kind,
+              Kind::Load);
+}
+
+using Source = WebCommandRouter::Source;
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, RouterOrigins,
+    ::testing::Values(OriginCase{"https://www.example.com/p", Source::MainFrame, Kind::OpenWeChat},
+                      OriginCase{"https://www.example.com:443/p", Source::MainFrame, Kind::OpenWeChat},
+                      OriginCase{"https://www.example.com/p", Source::Frame, Kind::Refuse},
+                      OriginCase{"https://www.example.com/p", Source::NewWindow, Kind::Refuse},
+                      OriginCase{"http://www.example.com/p", Source::MainFrame, Kind::Refuse},
+                      OriginCase{"https://www.example.com:8080/p", Source::MainFrame, Kind::Refuse},
+                      OriginCase{"ftp://www.example.com/p", Source::MainFrame, Kind::Refuse},
+                      OriginCase{"file://www.example.com/etc/p.html", Source::MainFrame, Kind::Refuse},
+                      OriginCase{"https://sub.www.example.com/p", Source::MainFrame, Kind::Refuse},
+                      OriginCase{"http://127.0.0.1:8080/web/links.html", Source::MainFrame, Kind::OpenWeChat},
+                      OriginCase{"http://127.0.0.1:8080/web/links.html", Source::Frame, Kind::Refuse},
+                      OriginCase{"http://127.0.0.1/web/links.html", Source::MainFrame, Kind::Refuse},
+                      OriginCase{"https://127.0.0.1:8080/web/links.html", Source::MainFrame, Kind::Refuse},
+                      OriginCase{"http://127.0.0.1:8081/web/links.html", Source::MainFrame, Kind::Refuse},
+                      OriginCase{"https://127.0.0.1/web/links.html", Source::MainFrame, Kind::Refuse}));
+
+TEST(RouterOrigin, ListedOriginsTakeTheSchemesDefaultPort)
+{
+    const QUrl page(QStringLiteral("http://pages.example/a"));
+    EXPECT_TRUE(WebCommandRouter::originAllowed(page, {QStringLiteral("http://pages.example")}));
+    EXPECT_TRUE(WebCommandRouter::originAllowed(page, {QStringLiteral("http://pages.example:80")}));
+    EXPECT_FALSE(WebCommandRouter::originAllowed(page, {QStringLiteral("pages.example")}));
+    EXPECT_FALSE(WebCommandRouter::originAllowed(page, {QStringLiteral("ftp://pages.example")}));
+    EXPECT_FALSE(WebCommandRouter::originAllowed(QUrl(QStringLiteral("ftp://pages.example/a")),
+                                                 {QStringLiteral("ftp://pages.example")}));
+    EXPECT_FALSE(WebCommandRouter::originAllowed(QUrl(), {QString(), QStringLiteral(" ")}));
+}
 
 TEST(RouterBinding, AnAccountOfMoreThan128CharactersIsRefused)
 {

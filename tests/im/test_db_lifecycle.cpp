@@ -224,6 +224,8 @@ TEST_F(DatabaseLifecycle, OnlyCheckedIdsNameAFile)
         {0, "88", nullptr},
         {-5, "88", nullptr},
         {"501abc", "88", nullptr},
+        {"42\n", "88", nullptr},
+        {501, "42\n", nullptr},
         {501.5, "88", nullptr},
         {QVariant(), "88", nullptr},
         {501, QVariant(), nullptr},

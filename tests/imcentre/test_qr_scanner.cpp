@@ -234,7 +234,7 @@ TEST_F(QrScanner, LiveCaptureReportsTheFirstCodeInsideTheWindowAndStops)
         ASSERT_TRUE(driver.answerAlert(QStringLiteral("取消")));
     } else {
         ASSERT_TRUE(pumpUntil([&] { return qobject_cast<UIWebViewController*>(top()) && settled(); }));
-        EXPECT_EQ(qobject_cast<UIWebViewController*>(top())->url(), QStringLiteral("http://example.invalid/second"));
+        EXPECT_EQ(qobject_cast<UIWebViewController*>(top())->url(), QStringLiteral("https://example.invalid/second"));
         EXPECT_EQ(driver.topAlert(), nullptr);
         navigation()->popToRootViewController(false);
     }

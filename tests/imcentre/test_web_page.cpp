@@ -95,10 +95,11 @@ TEST(WebPageAddress, IsNormalisedAsTheOpenerGaveIt)
         QString stored;
     };
     const QList<Case> cases{
-        {QStringLiteral("abc.com/p q"), QStringLiteral("http://abc.com/pq")},
+        {QStringLiteral("abc.com/p q"), QStringLiteral("https://abc.com/pq")},
         {QStringLiteral("https://a b.cn"), QStringLiteral("https://ab.cn")},
         {QStringLiteral("ftp://x.cn"), QStringLiteral("ftp://x.cn")},
-        {QStringLiteral(""), QStringLiteral("http://")},
+        {QStringLiteral(""), QStringLiteral("https://")},
+        {QStringLiteral("http://abc.com"), QStringLiteral("http://abc.com")},
     };
     for (const Case& c : cases) {
         UIWebViewController page;

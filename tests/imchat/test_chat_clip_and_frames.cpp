@@ -6,8 +6,13 @@
 
 #include "device/AVAudioSession.h"
 #include "device/ScriptedAudioBackend.h"
+#include "foundation/AppFolders.h"
 #include "im/composer/KRVVoiceView.h"
+#include "ui/ImageCache.h"
 #include "ui/UIViewController.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -85,6 +90,33 @@ TEST_F(ChatClip, BuildingARowOrLeavingTheScreenStopsTheClip)
         ASSERT_TRUE(voice);
         EXPECT_EQ(voice->audioPlayer(), nullptr);
         c.undo();
+    }
+}
+
+TEST_F(ChatClip, AVoiceRowNamingAFileOnThisDeviceReadsNothingFromIt)
+{
+    // A playable clip among the client's own files: only the refusal keeps
+    // a peer's message from reading it into the cache and playing it.
+    const QString path = QDir(AppFolders::documents()).filePath(QStringLiteral("kept-secret.mp3"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(AudioClips::mp3Frames());
+    file.close();
+    for (const bool own : {false, true}) {
+        SCOPED_TRACE(own ? "own sent message" : "received message");
+        personMessage("1024", own, 2, path, kStart + (own ? 60 : 0), {{"duration", "3"}});
+        auto* chat = openUser(QStringLiteral("1024"));
+        KRVVoiceView* voice = newestVoice(chat);
+        ASSERT_TRUE(voice);
+        EXPECT_EQ(voice->url(), path);
+        ASSERT_TRUE(driver.tap(voice));
+        ASSERT_TRUE(pumpUntil([voice] { return !voice->loading(); }));
+        EXPECT_EQ(voice->audioPlayer(), nullptr);
+        EXPECT_TRUE(driver.toastText().contains(QString::fromUtf8(KRVVoiceView::kUnreachable)))
+            << driver.toastText().toStdString();
+        EXPECT_TRUE(ImageCache::sharedImageCache().diskDataForKey(path).isEmpty());
+        navigation()->popToRootViewController(false);
+        settle();
     }
 }
 

@@ -69,6 +69,24 @@ TEST_F(FrameDispatch, AMessageOfAnotherSpaceChangesNothing)
     EXPECT_EQ(counters()->allImNewMessageCount(), 10);
 }
 
+TEST_F(FrameDispatch, SpaceIdsAreComparedExactly)
+{
+    for (const char* space : {"0042", " 42abc", "42abc", "+42", "42 ", "42\n", "42.0"}) {
+        SCOPED_TRACE(space);
+        NotificationSpy all({});
+        dispatch(message(QString::fromLatin1(space)));
+        EXPECT_TRUE(notices(all).isEmpty()) << notices(all).join(',').toStdString();
+        EXPECT_EQ(counters()->allImNewMessageCount(), 10);
+    }
+    // A number in the frame is its decimal text.
+    NotificationSpy all({});
+    QVariantMap numbered = message("42");
+    numbered.insert("qzid", 42);
+    dispatch(numbered);
+    EXPECT_EQ(notices(all), (QStringList{"_notice_dialog_msg_new_", "_notice_msg_update_"}));
+    EXPECT_EQ(counters()->allImNewMessageCount(), 11);
+}
+
 TEST_F(FrameDispatch, InSpaceZeroOnlyTheShortNoticesArePosted)
 {
     LoginService::saveUserLogin(QString::fromLatin1(kUser), QString::fromLatin1(kPassword),

@@ -185,6 +185,8 @@ TEST_F(RegionTableTest, OnlyAColumnWithAscOrDescOrdersTheRows)
         {"version", {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}},
         {"version DESC", {QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("1")}},
         {" version   asc ", {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}},
+        {"version\n", {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}},
+        {"version\nDESC\n", {QStringLiteral("3"), QStringLiteral("2"), QStringLiteral("1")}},
         {"rowid desc", {QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("2")}},
         {"version; DROP TABLE T_SSQlbsResult", {}},
         {"version DESC, list", {}},

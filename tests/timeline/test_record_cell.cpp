@@ -361,11 +361,11 @@ TEST_F(RecordCellTest, TapsGoWhereTheyBelong)
         EXPECT_EQ(screen->reports, c.report.isEmpty() ? QStringList() : QStringList{c.report});
         EXPECT_EQ(opened(), c.url.isEmpty() ? QStringList() : QStringList{c.url});
     }
-    // A "www." link in a comment line opens as http.
+    // A "www." link in a comment line opens as https.
     screen->reports.clear();
     UIApplication::sharedApplication().clearOpenedURLs();
     listCell->clickWFCoretext(person(QString(), QStringLiteral("www.abc.com")), 0);
-    EXPECT_EQ(opened(), QStringList{"http://www.abc.com"});
+    EXPECT_EQ(opened(), QStringList{"https://www.abc.com"});
 }
 
 TEST_F(RecordCellTest, PicturesReportTheirListAndTag)

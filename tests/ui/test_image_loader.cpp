@@ -149,6 +149,7 @@ TEST_F(ImageLoaderTest, FileNamesNeverCarryPathsOrOddExtensions)
     const QList<Case> cases{
         {"http://h/a.png?x=1", "png"},
         {"to.mp3", "mp3"},
+        {"to.mp3\n", ""},
         {"../../etc/passwd", ""},
         {"/tmp/x/../../secret.sh/", ""},
         {"http://h/a.<script>", ""},

@@ -237,6 +237,8 @@ TEST_F(WebViewTest, NewWindowGoesThroughThePolicyAndOpensInTheSameView)
     delegate_.refuse = [](const QUrl&) { return true; };
     evaluate("document.getElementById('w').click(); true");
     ASSERT_TRUE(pumpUntil([&] { return delegate_.wasAsked("/popup.html"); }, 10000));
+    // Told apart from a link: the engine does not say which frame asked.
+    EXPECT_EQ(delegate_.askedFor("/popup.html").type, NavigationType::NewWindow);
     pump(300);
     EXPECT_TRUE(backend_.requestsTo("/popup.html").isEmpty());
     EXPECT_EQ(web_->request(), url("/opener.html"));

@@ -60,7 +60,7 @@ void UIWebViewController::setUrl(const QString& text)
     QString address = text;
     address.remove(QLatin1Char(' '));
     if (!address.contains(QLatin1String("://")))
-        address = QStringLiteral("http://%1").arg(address);
+        address = QStringLiteral("https://%1").arg(address);
     url_ = address;
 }
 
@@ -204,7 +204,7 @@ bool UIWebViewController::shouldStartLoadWithRequest(UIWebView* /*webView*/, con
         firstLoadPending_ = false;
         return true;
     }
-    if (hideToolbar && navigationType == NavigationType::LinkClicked)
+    if (hideToolbar && (navigationType == NavigationType::LinkClicked || navigationType == NavigationType::NewWindow))
         return false;
     if (!isWebAddress(request.url)) {
         ZQLog(QStringLiteral("refused a navigation, scheme \"%1\"").arg(request.url.scheme()));

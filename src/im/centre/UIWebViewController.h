@@ -30,13 +30,14 @@ public:
     explicit UIWebViewController(QObject* parent = nullptr);
     ~UIWebViewController() override;
 
-    // Spaces removed, "http://" put in front of a text without "://"; a
+    // Spaces removed, "https://" put in front of a text without "://"; a
     // null text leaves the address unset.
     void setUrl(const QString& text);
     QString url() const { return url_; }
     // The name (without ".html") of a page bundled with the client, shown instead of the address.
     QString htmlName;
-    // No tool bar and no menu; links tapped in the page are refused.
+    // No tool bar and no menu; links tapped in the page, and new windows it
+    // asks for, are refused.
     bool hideToolbar = false;
 
     UIWebView* webView() const { return webView_; }

@@ -168,6 +168,8 @@ QString voiceTitle(const QVariant& duration)
 
 void layoutVoice(UIMessageTableViewCellBase* cell, Side side)
 {
+    // Cells are reused: each row says again whether its text may name a file here.
+    cell->voiceView->setReadsLocalFiles(cell->model()->isMySelf() && cell->model()->isUnsent());
     cell->voiceView->setUrl(cell->model()->msgText());
     cell->voiceView->setIsRight(side == Side::Right);
     cell->voiceView->update();

@@ -194,7 +194,8 @@ void KRVVoiceView::fetch()
     }
     // A path names a clip only inside the application's own folders.
     QByteArray clip;
-    if (scheme.isEmpty() && !url_.isEmpty() && QDir::isAbsolutePath(url_) && AppFolders::isInside(url_)) {
+    if (readsLocalFiles_ && scheme.isEmpty() && !url_.isEmpty() && QDir::isAbsolutePath(url_)
+        && AppFolders::isInside(url_)) {
         QFile file(url_);
         if (file.size() <= kMaxClipBytes && file.open(QIODevice::ReadOnly))
             clip = file.readAll();

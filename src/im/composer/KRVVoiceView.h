@@ -28,7 +28,8 @@ public:
 // the clip and plays it, or stops it while it plays. The clip comes from the
 // image cache's raw data under the address, else from an http or https
 // address (fetched without blocking, at most kMaxClipBytes, with the request
-// time-out) or a file inside the application's own folders; whatever was
+// time-out) or, when the view may read local files, a file inside the
+// application's own folders; whatever was
 // fetched is kept in the cache under the address. Anything else cannot be
 // reached (a 3-second toast). One clip plays at a time in the process; the
 // sound follows the proximity sensor between earpiece and loudspeaker.
@@ -56,6 +57,11 @@ public:
     // Texts of 9 characters or fewer name no clip and are ignored. A new
     // address drops a fetch under way.
     void setUrl(const QString& url);
+    // Whether a path names a clip on this device: yes for a recorder's own
+    // clip (the default), no for a chat row unless it is one's own message
+    // not sent yet; a received message's text never names a local file.
+    bool readsLocalFiles() const { return readsLocalFiles_; }
+    void setReadsLocalFiles(bool reads) { readsLocalFiles_ = reads; }
     bool isRight() const { return isRight_; }
     void setIsRight(bool right) { isRight_ = right; }
     bool loading() const { return loading_; }
@@ -101,6 +107,7 @@ private:
     UIAvatarImageView* playState_ = nullptr;
     QString url_;
     bool isRight_ = false;
+    bool readsLocalFiles_ = true;
     bool loading_ = false;
     bool proximity_ = false;
     std::unique_ptr<AVAudioPlayer> audioPlayer_;

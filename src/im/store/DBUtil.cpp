@@ -43,7 +43,7 @@ QString validUserId(const QVariant& value)
     const int type = value.metaType().id();
     qint64 number = 0;
     if (type == QMetaType::QString) {
-        static const QRegularExpression digits(QStringLiteral("^[0-9]{1,18}$"));
+        static const QRegularExpression digits(QStringLiteral("\\A[0-9]{1,18}\\z"));
         const QString text = value.toString();
         if (!digits.match(text).hasMatch())
             return {};
@@ -63,7 +63,7 @@ QString validUserId(const QVariant& value)
 
 QString validQzId(const QVariant& value)
 {
-    static const QRegularExpression allowed(QStringLiteral("^[A-Za-z0-9_-]{1,64}$"));
+    static const QRegularExpression allowed(QStringLiteral("\\A[A-Za-z0-9_-]{1,64}\\z"));
     const int type = value.metaType().id();
     if (type != QMetaType::QString && type != QMetaType::Int && type != QMetaType::LongLong
         && type != QMetaType::UInt && type != QMetaType::ULongLong)
@@ -528,7 +528,7 @@ void DBUtil::deleteData(const QString& table, const QVariantList& dataArray, con
 
 void DBUtil::deleteData(const QString& table, const QVariantList& dataArray, const QStringList& keys)
 {
-    static const QRegularExpression column(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    static const QRegularExpression column(QStringLiteral("\\A[A-Za-z_][A-Za-z0-9_]*\\z"));
     if (keys.isEmpty())
         return;
     QStringList conditions;

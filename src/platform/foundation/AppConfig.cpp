@@ -17,9 +17,23 @@ struct Setting {
     QString (*derived)() = nullptr;
 };
 
-QString hostOf(const QString& root)
+// What a root adds to the hosts whose pages run commands: its host when it
+// is served over https on the default port, else its whole origin (a local
+// back end over http), so a page of the same host on another scheme or port
+// runs none.
+QString commandOriginOf(const QString& root)
 {
-    return QUrl(root).host();
+    const QUrl url(root);
+    const QString scheme = url.scheme().toLower();
+    if (url.host().isEmpty() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")))
+        return {};
+    if (scheme == QLatin1String("https") && url.port(443) == 443)
+        return url.host();
+    QUrl origin;
+    origin.setScheme(scheme);
+    origin.setHost(url.host());
+    origin.setPort(url.port(scheme == QLatin1String("https") ? 443 : 80));
+    return origin.toString();
 }
 
 QString deriveAccountRoot()
@@ -32,7 +46,7 @@ QString deriveWebCommandHosts()
     const AppConfig& c = AppConfig::shared();
     QStringList hosts;
     for (const QString& root : {c.websiteRoot(), c.partnerRoot(), c.crmRoot()}) {
-        const QString host = hostOf(root);
+        const QString host = commandOriginOf(root);
         if (!host.isEmpty() && !hosts.contains(host))
             hosts << host;
     }

@@ -133,7 +133,7 @@ QString ImageCache::cachedFileNameForKey(const QString& key)
 {
     const QString hash = QString::fromLatin1(
         QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Md5).toHex());
-    static const QRegularExpression safeExtension(QStringLiteral("^[A-Za-z0-9]{1,8}$"));
+    static const QRegularExpression safeExtension(QStringLiteral("\\A[A-Za-z0-9]{1,8}\\z"));
     const QString segment = lastSegment(key);
     const int dot = segment.lastIndexOf(QLatin1Char('.'));
     if (dot > 0) {

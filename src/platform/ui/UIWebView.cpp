@@ -369,9 +369,8 @@ void UIWebView::onNewWindowRequested(QWebEngineNewWindowRequest& request)
 {
     const QUrl url = request.requestedUrl();
     bool allowed = true;
-    const NavigationType type = request.isUserInitiated() ? NavigationType::LinkClicked : NavigationType::Other;
     if (UIWebViewDelegate* d = delegate_.get())
-        allowed = d->shouldStartLoadWithRequest(this, Request{url, page_->url(), true}, type);
+        allowed = d->shouldStartLoadWithRequest(this, Request{url, page_->url(), true}, NavigationType::NewWindow);
     // The request is left unanswered, so no window of its own opens.
     if (!allowed || url.isEmpty() || !isLoadableScheme(url)) return;
     approved_ = url;

@@ -21,10 +21,13 @@ class WebEnginePage;
 // Decides and observes the navigations of a web view. Every answer defaults to yes.
 class UIWebViewDelegate {
 public:
-    enum class NavigationType { LinkClicked, FormSubmitted, BackForward, Reload, FormResubmitted, Other };
+    // NewWindow: a page's request for a window of its own, from any of its
+    // frames (the engine does not tell which), by script or by a tap.
+    enum class NavigationType { LinkClicked, FormSubmitted, BackForward, Reload, FormResubmitted, Other, NewWindow };
 
     // One navigation: the address asked for, the address of the page shown
-    // when it began, and whether it loads the whole page (not a frame in it).
+    // when it began, and whether it loads the whole page (not a frame in it;
+    // a new window's request counts as the whole page's).
     struct Request {
         QUrl url;
         QUrl pageURL;
@@ -48,7 +51,7 @@ public:
 // delegate first; an address with a scheme web pages do not load ("tel:",
 // a command word of the page) reaches the delegate and then goes nowhere:
 // it is never handed to the desktop. A page's request for a new window is
-// asked like a link and, when allowed, opens in this view.
+// asked as a NewWindow navigation and, when allowed, opens in this view.
 //
 // Refused navigations produce no load callbacks. A load the code stops
 // fails with the cancelled code (-999).
