@@ -98,7 +98,9 @@ TEST_F(CentreDrive, page_code)
 {
     backend.on("GET", QStringLiteral("/join-page.html"),
                FakeBackend::textReply("<html><body><h1>page</h1></body></html>", "text/html; charset=utf-8"));
-    const QString address = QUrl(backend.httpRoot()).authority() + QStringLiteral("/join-page.html");
+    // A code without a scheme opens over https, which the plain fake does not
+    // serve; the page's own scheme keeps this path on the fake.
+    const QString address = backend.httpRoot() + QStringLiteral("/join-page.html");
     cameraShows(address);
     const DriveRun run = runScript("page_code");
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
