@@ -4,8 +4,8 @@
 #include "TestCompression.h"
 #include "foundation/AppConfig.h"
 #include "foundation/DebugLog.h"
-#include "server/ReplyDecoding.h"
 #include "server/ZQHttpTool.h"
+#include "toolkit/ReplyDecoding.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
