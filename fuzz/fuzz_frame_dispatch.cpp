@@ -9,7 +9,7 @@
 #include "im/client/LoginService.h"
 #include "im/store/BaseModel.h"
 #include "im/store/UserModel.h"
-#include "shell/AppDelegate.h"
+#include "composition/AppDelegate.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
