@@ -47,7 +47,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication application(*argc, *argv);
+    // Never destroyed: Qt's application object cannot go at static
+    // destruction (its thread data then reaches OpenGL state already gone).
+    static QApplication* application = new QApplication(*argc, *argv);
+    Q_UNUSED(application);
     static QTemporaryDir folder;
     AppFolders::setDataRoot(folder.path());
     Keychain::shared().useBackend(Keychain::Backend::Memory);

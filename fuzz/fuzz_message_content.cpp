@@ -23,7 +23,10 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication application(*argc, *argv);
+    // Never destroyed: Qt's application object cannot go at static
+    // destruction (its thread data then reaches OpenGL state already gone).
+    static QApplication* application = new QApplication(*argc, *argv);
+    Q_UNUSED(application);
     return 0;
 }
 
@@ -87,8 +90,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QList<VKRichTextRunPtr> runs =
         VKRichTextView::createTextRunsWithAttString(rewritten, VKRichTextView::kDefaultRunTypeList, Qt::white);
     expectWholeRuns(rewritten);
-    for (const VKRichTextRunPtr& run : runs) {
-        if (run->range().location < 0 || run->range().end() > rewritten.length())
+    // A run's own range is where it was applied: a later rewriter may shorten
+    // the text before it, so only the text's pieces place runs (as the label
+    // draws them). Every run a piece carries is one of those just made.
+    const QString runKey = QString::fromLatin1(kVKRichTextRunSelfAttributedName);
+    for (const NSAttributedString::Run& piece : rewritten.runs()) {
+        const auto run = piece.attributes.value(runKey).value<VKRichTextRunPtr>();
+        if (run && !runs.contains(run))
             std::abort();
     }
     NSMutableAttributedString processed(text);
