@@ -4,7 +4,7 @@
 #include "TestCompression.h"
 #include "foundation/AppConfig.h"
 #include "foundation/DebugLog.h"
-#include "server/ReplyDecoding.h"
+#include "toolkit/ReplyDecoding.h"
 #include "server/ZQHttpTool.h"
 
 #include <QJsonArray>

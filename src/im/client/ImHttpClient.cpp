@@ -5,7 +5,7 @@
 #include "im/client/ImCookieJar.h"
 #include "im/store/BaseModel.h"
 #include "server/HttpExchange.h"
-#include "server/ReplyDecoding.h"
+#include "toolkit/ReplyDecoding.h"
 #include "server/TransportFailure.h"
 
 #include <QNetworkAccessManager>
