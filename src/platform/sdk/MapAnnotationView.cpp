@@ -95,7 +95,13 @@ void MapAnnotationView::touchesEnded(const UITouch& touch)
 void MapAnnotationView::drawRect(QPainter& painter, const QRectF& rect)
 {
     Q_UNUSED(rect);
-    if (!image_.isNull())
+    if (image_.isNull())
+        return;
+    // An upright, unstretched pin goes through UIImage::draw, which scales
+    // the picture once per size rather than for each of thousands of pins.
+    if (image_.orientation() == UIImage::Orientation::Up && !image_.isStretchable())
+        image_.draw(painter, QRectF(QPointF(), image_.size()));
+    else
         painter.drawImage(QRectF(QPointF(), image_.size()), image_.image());
 }
 

@@ -2,6 +2,7 @@
 
 #include "ui/Style.h"
 #include "ui/UIGestureRecognizer.h"
+#include "ui/UIImageView.h"
 #include "ui/UIViewAnimation.h"
 #include "ui/UIViewController.h"
 #include "ui/UIViewTransitionOverlay.h"
@@ -295,16 +296,21 @@ void UIView::attachTo(UIView* superview, int index)
     // ParentChange event; a view not hidden on purpose shows in its superview.
     if (!hidden_ && QWidget::isHidden())
         QWidget::setVisible(true);
-    QList<UIView*> order = superview->subviews();
-    order.removeAll(this);
-    index = qBound(0, index, int(order.size()));
-    order.insert(index, this);
     // At the front only this view moves: one raise keeps the others' order
-    // (restacking every sibling makes adding n views cost n squared raises).
-    if (index == int(order.size()) - 1)
+    // (restacking every sibling, or even listing them, makes adding n views
+    // cost n squared). A negative index is the front.
+    if (index < 0) {
         raise();
-    else
-        superview->restackSubviews(order);
+    } else {
+        QList<UIView*> order = superview->subviews();
+        order.removeAll(this);
+        index = qBound(0, index, int(order.size()));
+        order.insert(index, this);
+        if (index == int(order.size()) - 1)
+            raise();
+        else
+            superview->restackSubviews(order);
+    }
     applyGeometry(presentedFrame_);
     if (old != superview) {
         didMoveToSuperview();
@@ -325,7 +331,7 @@ void UIView::addSubview(UIView* view)
 {
     if (!view || view == this || isDescendantOfView(view))
         return;
-    view->attachTo(this, int(subviews().size()));
+    view->attachTo(this, -1);
 }
 
 void UIView::insertSubview(UIView* view, int index)
@@ -775,6 +781,72 @@ QImage roundedMask(const QSize& pixels, qreal dpr, const QPainterPath& shape)
     return mask;
 }
 
+// A plain image view cut to a rounded shape shows the same pixels wherever
+// its picture, placement, size and shape are the same (a map full of
+// customer pins shows one placeholder thumbnail many times), so the cut
+// content is kept by those and drawn again rather than built anew per view.
+// Only UIImageView itself qualifies: a subclass may draw more than the image.
+struct RoundedImageKey {
+    qint64 pixels = 0;
+    int orientation = 0;
+    qreal scale = 1;
+    QMarginsF caps;
+    int mode = 0;
+    QRectF bounds;
+    qreal dpr = 1;
+    QPainterPath shape;
+    bool operator==(const RoundedImageKey& o) const
+    {
+        return pixels == o.pixels && orientation == o.orientation && scale == o.scale && caps == o.caps
+            && mode == o.mode && bounds == o.bounds && dpr == o.dpr && shape == o.shape;
+    }
+};
+
+bool roundedImageKeyFor(const UIView* view, const QRectF& b, qreal dpr, const QPainterPath& shape,
+                        RoundedImageKey* key)
+{
+    if (view->metaObject() != &UIImageView::staticMetaObject)
+        return false;
+    const UIImage shown = static_cast<const UIImageView*>(view)->displayedImage();
+    if (shown.isNull())
+        return false;
+    *key = {shown.image().cacheKey(), int(shown.orientation()), shown.scale(), shown.capInsets(),
+            int(view->contentMode()), b, dpr, shape};
+    return true;
+}
+
+struct RoundedImages {
+    QMutex mutex;
+    QList<std::pair<RoundedImageKey, QImage>> kept;
+};
+
+RoundedImages& roundedImages()
+{
+    static RoundedImages images;
+    return images;
+}
+
+bool keptRoundedImage(const RoundedImageKey& key, QImage* image)
+{
+    RoundedImages& images = roundedImages();
+    QMutexLocker lock(&images.mutex);
+    for (const auto& [k, kept] : std::as_const(images.kept))
+        if (k == key) {
+            *image = kept;
+            return true;
+        }
+    return false;
+}
+
+void keepRoundedImage(const RoundedImageKey& key, const QImage& image)
+{
+    RoundedImages& images = roundedImages();
+    QMutexLocker lock(&images.mutex);
+    if (images.kept.size() >= 64)
+        images.kept.removeFirst();
+    images.kept.append({key, image});
+}
+
 } // namespace
 
 QPainterPath UIView::boundsPath() const
@@ -811,24 +883,33 @@ void UIView::paintEvent(QPaintEvent*)
     if (clips_ && cornerRadius_ > 0) {
         // Draw the content apart and cut it with an antialiased rounded mask.
         const qreal dpr = painter.device()->devicePixelRatioF();
-        QImage content((b.size() * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
-        content.setDevicePixelRatio(dpr);
-        content.fill(Qt::transparent);
-        {
-            QPainter p(&content);
-            p.setRenderHint(QPainter::Antialiasing);
-            p.setRenderHint(QPainter::SmoothPixmapTransform);
-            p.translate(-b.topLeft());
-            drawRect(p, b);
-            // A composition mode acts only on the pixels a fill covers, so
-            // the mask is a whole image: outside the shape it is transparent
-            // and clears the corners.
-            const QImage mask = roundedMask(content.size(), dpr, shape.translated(-b.topLeft()));
-            p.resetTransform();
-            p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-            p.drawImage(QPointF(0, 0), mask);
+        RoundedImageKey key;
+        const bool keepable = roundedImageKeyFor(this, b, dpr, shape, &key);
+        QImage content;
+        if (keepable && keptRoundedImage(key, &content)) {
+            painter.drawImage(b.topLeft(), content);
+        } else {
+            content = QImage((b.size() * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
+            content.setDevicePixelRatio(dpr);
+            content.fill(Qt::transparent);
+            {
+                QPainter p(&content);
+                p.setRenderHint(QPainter::Antialiasing);
+                p.setRenderHint(QPainter::SmoothPixmapTransform);
+                p.translate(-b.topLeft());
+                drawRect(p, b);
+                // A composition mode acts only on the pixels a fill covers, so
+                // the mask is a whole image: outside the shape it is transparent
+                // and clears the corners.
+                const QImage mask = roundedMask(content.size(), dpr, shape.translated(-b.topLeft()));
+                p.resetTransform();
+                p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+                p.drawImage(QPointF(0, 0), mask);
+            }
+            painter.drawImage(b.topLeft(), content);
+            if (keepable)
+                keepRoundedImage(key, content);
         }
-        painter.drawImage(b.topLeft(), content);
     } else {
         painter.save();
         if (clips_)
