@@ -309,8 +309,8 @@ void DemoDataSet::welcome(FakeBackend& backend, qint64 time, bool push)
     const QString from = text(welcome, "from");
     const QString message = text(welcome, "text");
     const QString self = text(company_.value(QStringLiteral("account")).toObject(), "muid");
-    im_.addMessage({{"uid", from}, {"fid", self}, {"ftype", "0"}, {"mtype", "0"}, {"msg", message},
-                    {"sendtime", QString::number(time)}});
+    im_.receiveMessage({{"uid", from}, {"fid", self}, {"ftype", "0"}, {"mtype", "0"}, {"msg", message},
+                        {"sendtime", QString::number(time)}});
     if (!push)
         return;
     journal({{"kind", "welcome"}, {"time", time}});

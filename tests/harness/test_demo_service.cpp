@@ -258,6 +258,107 @@ TEST_F(DemoService, PushesOverTheSocket)
     EXPECT_TRUE(toSecond.first().contains(QStringLiteral("下午三点开会")));
 }
 
+// A pushed message counts as unread in the conversations the service
+// answers, after a restart of the service too, until the user reads that
+// conversation.
+TEST_F(DemoService, PushedMessageIsUnreadUntilRead)
+{
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    const QString token = signIn();
+    // The unread count of the row with the colleague 502, and the total.
+    const auto unread = [&] {
+        const RawAnswer answer =
+            service.send("POST", "/rest/im/im_init", form({{"access_token", token}, {"qz_id", "1001"}}));
+        const QJsonObject data = answer.json().value(QStringLiteral("data")).toObject();
+        qint64 row = -1;
+        for (const QJsonValue& value : data.value(QStringLiteral("recentlyList")).toArray())
+            if (value.toObject().value(QStringLiteral("id")).toVariant().toLongLong() == 502
+                && value.toObject().value(QStringLiteral("obj_type")).toVariant().toLongLong() == 0)
+                row = value.toObject().value(QStringLiteral("newMsgCount")).toVariant().toLongLong();
+        return std::pair(row, data.value(QStringLiteral("allMsgCount")).toVariant().toLongLong());
+    };
+    const auto [rowBefore, allBefore] = unread();
+    ASSERT_GE(rowBefore, 0);
+
+    QWebSocket socket;
+    QStringList frames;
+    QObject::connect(&socket, &QWebSocket::textMessageReceived, [&](const QString& frame) { frames.append(frame); });
+    socket.open(QUrl(service.socketUrl()));
+    ASSERT_TRUE(pumpUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; }));
+    socket.sendTextMessage(QStringLiteral("{\"type\":\"login\",\"access_token\":\"%1\"}").arg(token));
+    ASSERT_TRUE(pumpUntil([&] { return frames.size() == 2; }, 5000)) << qPrintable(frames.join(u'|'));
+    socket.close();
+    EXPECT_EQ(unread(), std::pair(rowBefore + 1, allBefore + 1));
+    service.stop();
+
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    EXPECT_EQ(unread(), std::pair(rowBefore + 1, allBefore + 1));
+    const RawAnswer read = service.send("POST", "/rest/im/upnoreadmsg",
+                                        form({{"access_token", token}, {"qz_id", "1001"}, {"fid", "502"}, {"ftype", "0"}}));
+    EXPECT_EQ(read.code(), 0) << read.body.constData();
+    EXPECT_EQ(unread(), std::pair(qint64(0), allBefore - rowBefore));
+    service.stop();
+
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    EXPECT_EQ(unread(), std::pair(qint64(0), allBefore - rowBefore));
+}
+
+// An activity record written at a customer is in that customer's records
+// (its summary), newest first, and still there after a restart.
+TEST_F(DemoService, KeepsAWrittenRecord)
+{
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    const QString token = signIn();
+    const auto records = [&](const QString& id = QStringLiteral("cu01")) {
+        const QJsonObject data = crmData(crm("/rest/tarnAccount/summary", token, {{"ID", id}})).toObject();
+        return data.value(QStringLiteral("records")).toObject().value(QStringLiteral("list")).toArray();
+    };
+    const auto contents = [&](const QString& id = QStringLiteral("cu01")) {
+        QStringList texts;
+        for (const QJsonValue& row : records(id))
+            texts.append(row.toObject().value(QStringLiteral("Content")).toString());
+        return texts;
+    };
+    const QStringList before = contents();
+    const RawAnswer saved = crm("/rest/tarnRecord/save", token,
+                                {{"objType", "1"}, {"ID", "cu01"},
+                                 {"data", QJsonObject{{"Type", "1"}, {"IsVisit", "1"}, {"Content", "今天签了意向书"},
+                                                      {"Lat", "39.97"}, {"Lng", "116.29"}}}});
+    ASSERT_EQ(saved.code(), 0) << saved.body.constData();
+    // The client sends a picture record as multipart: its param and the picture's file part.
+    const QByteArray picture = QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(2000, '\x33');
+    const QJsonObject pictureParam{{"objType", "1"}, {"ID", "cu01"}, {"data", QJsonObject{{"Type", "3"}, {"Content", "现场照片"}}}};
+    const QByteArray multipart = "--B0\r\nContent-Disposition: form-data; name=\"param\"\r\n\r\n"
+                                 + QJsonDocument(pictureParam).toJson(QJsonDocument::Compact)
+                                 + "\r\n--B0\r\nContent-Disposition: form-data; name=\"file\"; filename=\"p1.png\"\r\n"
+                                   "Content-Type: image/png\r\n\r\n"
+                                 + picture + "\r\n--B0--\r\n";
+    const RawAnswer withPicture = service.send("POST", "/rest/tarnRecord/save?access_token=" + token.toUtf8(), multipart,
+                                               "multipart/form-data; boundary=B0");
+    ASSERT_EQ(withPicture.code(), 0) << withPicture.body.constData();
+    const QStringList after = QStringList{QStringLiteral("现场照片"), QStringLiteral("今天签了意向书")} + before;
+    EXPECT_EQ(contents(), after);
+    // Another customer's records do not hold it.
+    EXPECT_FALSE(contents(QStringLiteral("cu02")).contains(QStringLiteral("今天签了意向书")));
+    service.stop();
+
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    EXPECT_EQ(contents(), after);
+    const QJsonObject record = records().at(1).toObject();
+    EXPECT_EQ(record.value("OwnerID").toObject().value("Name").toString(), QStringLiteral("林晓"));
+    EXPECT_EQ(record.value("From").toObject().value("ObjID").toString(), QStringLiteral("cu01"));
+    EXPECT_EQ(record.value("checkIn").toString(), QStringLiteral("1"));
+    // The picture is served, under its extension, by the service as it runs now.
+    const QJsonArray files = records().first().toObject().value("File").toArray();
+    ASSERT_EQ(files.size(), 1);
+    const QUrl address(files.first().toObject().value("ImgPath").toString());
+    EXPECT_EQ(address.port(), service.httpPort());
+    EXPECT_TRUE(address.path().endsWith(QLatin1String(".png"))) << qPrintable(address.toString());
+    const RawAnswer served = service.send("GET", address.path().toUtf8(), {}, {});
+    EXPECT_EQ(served.status, 200);
+    EXPECT_EQ(served.body, picture);
+}
+
 // The whole client against the demo service: signed in with the demo
 // account, its tabs show the demo company; a customer it creates is in the
 // list after the client and the service have restarted.

@@ -1,6 +1,7 @@
 // The fake back end over real HTTP, as a QNetworkAccessManager client sees it.
 #include "CrmTest.h"
 #include "FakeBackend.h"
+#include "ImModel.h"
 #include "TestCompression.h"
 #include "foundation/AppConfig.h"
 
@@ -221,6 +222,48 @@ TEST_F(FakeBackendHttp, LogHoldsMultipartParts)
     EXPECT_EQ(logged->part("file1")->bytes, picture);
     EXPECT_EQ(logged->field("param"), parts[0].text());
     EXPECT_TRUE(logged->formFields().isEmpty());
+}
+
+// A file uploaded to the messenger is served at an address ending in the
+// file's own extension (a list row tells a picture from a clip by it); a
+// name without one is served as a picture (".jpg").
+TEST_F(FakeBackendHttp, MessengerUploadIsServedUnderItsExtension)
+{
+    ImModel im;
+    im.installChat(backend);
+    const QByteArray picture = QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(3000, '\x42');
+    const struct {
+        const char* fileName;
+        const char* suffix;
+    } cases[] = {{"相册 01.PNG", ".png"}, {"clip.amr", ".amr"}, {"noextension", ".jpg"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fileName);
+        auto* multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+        QHttpPart token;
+        token.setHeader(QNetworkRequest::ContentDispositionHeader, "form-data; name=\"access_token\"");
+        token.setBody("t1");
+        multi->append(token);
+        QHttpPart file;
+        file.setHeader(QNetworkRequest::ContentDispositionHeader,
+                       QStringLiteral("form-data; name=\"file\"; filename=\"%1\"").arg(QString::fromUtf8(c.fileName)).toUtf8());
+        file.setHeader(QNetworkRequest::ContentTypeHeader, "application/octet-stream");
+        file.setBody(picture);
+        multi->append(file);
+        QNetworkReply* reply = nam.post(request(im.path("filesys/uploadFileWithDatabase")), multi);
+        multi->setParent(reply);
+        const Outcome uploaded = perform(reply);
+        ASSERT_EQ(uploaded.error, QNetworkReply::NoError);
+        const QJsonObject answer = QJsonDocument::fromJson(uploaded.body).object();
+        const QString url = answer.value("data").toObject().value("url").toString();
+        EXPECT_TRUE(url.startsWith(backend.httpRoot() + QStringLiteral("/"))) << qPrintable(url);
+        EXPECT_TRUE(url.endsWith(QLatin1String(c.suffix))) << qPrintable(url);
+
+        const Outcome served = perform(nam.get(QNetworkRequest(QUrl(url))));
+        EXPECT_EQ(served.status, 200);
+        EXPECT_EQ(served.body, picture);
+        // The sizes a chat row asks for serve the same bytes.
+        EXPECT_EQ(perform(nam.get(QNetworkRequest(QUrl(url + QStringLiteral(".middle.jpg"))))).body, picture);
+    }
 }
 
 TEST_F(FakeBackendHttp, GzipBodyReadsBackThroughGunzippedBody)

@@ -28,8 +28,7 @@ void CrmModel::install(FakeBackend& backend)
         return deptLevelReply(request, phone, true);
     });
     installCustomers(backend);
-    route(backend, QString::fromLatin1(kRecordSavePath),
-          [](const RecordedRequest&, const QString&) { return FakeBackend::crmEnvelope(0, QString()); });
+    installRecordSave(backend);
     installCustomerForm(backend);
     installRegions(backend);
     installRecordDetail(backend);

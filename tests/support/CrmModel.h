@@ -97,6 +97,13 @@ public:
     static constexpr const char* kSignPath = "/rest/tarnAccount/sign";
     // An activity record's save (multipart); answers with the bare envelope.
     static constexpr const char* kRecordSavePath = "/rest/tarnRecord/save";
+    // A saved record is kept (CrmModelRecordSave.cpp) under a new ID "nr<n>",
+    // from the saving user, at the object of the save's `ID`, its file parts
+    // served as its pictures ("File") or, for `Type` "4", its voice clip
+    // ("Sound"). The object's
+    // summary answers recordsOf() it: the saved ones first, newest first,
+    // then those set up front, newest first.
+    QJsonArray recordsOf(const QString& objectId) const;
     static constexpr int kCustomerPage = 25;
     static constexpr int kPlacePage = 20;
     // Customer lists answer with `timestamp` "ts<number of the answer>".
@@ -300,6 +307,10 @@ private:
     Reply commentReply(const RecordedRequest& request, const QString& phone);
     Reply deleteCommentReply(const RecordedRequest& request);
 
+    // Keeping saved activity records (CrmModelRecordSave.cpp).
+    void installRecordSave(FakeBackend& backend);
+    Reply recordSaveReply(FakeBackend& backend, const RecordedRequest& request, const QString& phone);
+
     // Contacts, their logs, the scan quota and the card service (CrmModelContacts.cpp).
     void installContacts(FakeBackend& backend);
     Reply contactListReply(const RecordedRequest& request) const;
@@ -336,6 +347,8 @@ private:
     std::optional<QJsonArray> regions_;
     QHash<QString, QJsonObject> activityRecords_;
     int savedComments_ = 0;
+    int savedRecords_ = 0;
+    QStringList savedRecordOrder_; // IDs of saved records, newest first
     QList<Contact> contacts_;
     QString canScan_ = QStringLiteral("1");
     QJsonObject cardAnswer_ = sampleCardAnswer();

@@ -118,8 +118,8 @@ CrmModel::Reply CrmModel::summaryReply(int kind, const RecordedRequest& request)
                 contacts.append(contactJson(c));
     QJsonObject data{{QStringLiteral("obj"), obj},
                      {QStringLiteral("contatcs"), contacts},
-                     {QStringLiteral("records"), QJsonObject{{QStringLiteral("list"), QJsonArray()},
-                                                             {QStringLiteral("count"), QStringLiteral("0")},
+                     {QStringLiteral("records"), QJsonObject{{QStringLiteral("list"), recordsOf(id)},
+                                                             {QStringLiteral("count"), QString::number(recordsOf(id).size())},
                                                              {QStringLiteral("timestamp"), QStringLiteral("ts0")}}}};
     if (privileges_.contains(kind))
         data.insert(QStringLiteral("privileges"), privileges_.value(kind));

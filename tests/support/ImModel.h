@@ -83,6 +83,9 @@ public:
     // under the next id (ids grow from 100) and returns that id.
     qint64 addMessage(QJsonObject message);
     QJsonArray messages() const { return messages_; }
+    // Stores a message the user received (as addMessage) and counts it
+    // unread in its conversation's row ("newMsgCount") until "im/upnoreadmsg".
+    qint64 receiveMessage(const QJsonObject& message);
     // A picture of w x h pixels served at the returned address with the
     // suffixes ".middle.jpg" and ".big.jpg" (installChat first).
     QString addPicture(FakeBackend& backend, int w, int h);

@@ -107,6 +107,25 @@ qint64 ImModel::addMessage(QJsonObject message)
     return id;
 }
 
+qint64 ImModel::receiveMessage(const QJsonObject& message)
+{
+    const qint64 id = addMessage(message);
+    // Unread until the user reads the conversation ("im/upnoreadmsg"): a
+    // one-to-one conversation is the sender's row, a group's its own.
+    const qint64 ftype = integer(message.value(QStringLiteral("ftype")));
+    const qint64 rowId = integer(message.value(ftype == 0 ? QStringLiteral("uid") : QStringLiteral("fid")));
+    for (QJsonArray& list : conversations_) {
+        for (qsizetype i = 0; i < list.size(); ++i) {
+            QJsonObject row = list.at(i).toObject();
+            if (integer(row.value(QStringLiteral("id"))) == rowId && integer(row.value(QStringLiteral("obj_type"))) == ftype) {
+                row.insert(QStringLiteral("newMsgCount"), integer(row.value(QStringLiteral("newMsgCount"))) + 1);
+                list[i] = row;
+            }
+        }
+    }
+    return id;
+}
+
 QString ImModel::addPicture(FakeBackend& backend, int w, int h)
 {
     const QString base = QStringLiteral("/imfile/pic%1_%2x%3").arg(nextFile_++).arg(w).arg(h);

@@ -1,0 +1,117 @@
+// The fake CRM service keeps the activity records the user writes: a save
+// becomes a record of the object it was written at, newest first among the
+// records that object's summary answers.
+#include "AccountPlatformModel.h"
+#include "CrmModel.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <algorithm>
+
+namespace {
+
+const QString kSavedRecordId = QStringLiteral("ID");
+
+QString savedRecordText(const QJsonObject& object, const char* key)
+{
+    return object.value(QLatin1String(key)).toString();
+}
+
+} // namespace
+
+void CrmModel::installRecordSave(FakeBackend& backend)
+{
+    FakeBackend* server = &backend;
+    route(backend, QString::fromLatin1(kRecordSavePath), [this, server](const RecordedRequest& request, const QString& phone) {
+        return recordSaveReply(*server, request, phone);
+    });
+}
+
+CrmModel::Reply CrmModel::recordSaveReply(FakeBackend& backend, const RecordedRequest& request, const QString& phone)
+{
+    const QJsonObject param = paramOf(request);
+    const QJsonObject data = param.value(QStringLiteral("data")).toObject();
+    const QString objectId = param.value(kSavedRecordId).toString();
+    const QString type = savedRecordText(data, "Type");
+    const AccountPlatformModel::User& user = platform_.user(phone);
+    QString objectName;
+    for (const Customer& customer : std::as_const(customers_))
+        if (customer.id == objectId)
+            objectName = customer.name;
+    if (objectName.isEmpty())
+        objectName = customerRecords_.value(objectId).value(QStringLiteral("Name")).toString();
+    QJsonObject record{
+        {kSavedRecordId, QStringLiteral("nr%1").arg(++savedRecords_)},
+        {QStringLiteral("Content"), savedRecordText(data, "Content")},
+        {QStringLiteral("Type"), type.isEmpty() ? QStringLiteral("1") : type},
+        {QStringLiteral("Length"), savedRecordText(data, "Length")},
+        {QStringLiteral("OwnerID"), QJsonObject{{kSavedRecordId, user.muid}, {QStringLiteral("Name"), user.name}}},
+        {QStringLiteral("Time"), QJsonObject{{QStringLiteral("DetailTime"),
+                                              QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm"))}}},
+        {QStringLiteral("From"), QJsonObject{{QStringLiteral("Name"), objectName},
+                                             {QStringLiteral("ObjID"), objectId},
+                                             {QStringLiteral("ObjType"), param.value(QStringLiteral("objType")).toString()}}},
+        {QStringLiteral("Address"), savedRecordText(data, "Address")},
+        {QStringLiteral("AddrName"), savedRecordText(data, "AddrName")},
+        {QStringLiteral("Lat"), savedRecordText(data, "Lat")},
+        {QStringLiteral("Lng"), savedRecordText(data, "Lng")},
+        {QStringLiteral("Like"), QJsonArray()},
+        {QStringLiteral("Comment"), QJsonArray()},
+        {QStringLiteral("checkIn"), savedRecordText(data, "IsVisit") == QLatin1String("1") ? QStringLiteral("1")
+                                                                                          : QStringLiteral("0")},
+    };
+    // The pictures or the voice clip come as file parts; each is served
+    // from now on at an address ending in its file's extension.
+    QJsonArray pictures;
+    QJsonObject sound;
+    for (const MultipartPart& part : request.multipartParts()) {
+        if (!part.hasFileName)
+            continue;
+        const QString extension = part.fileName.section(QLatin1Char('.'), -1).toLower();
+        const QString address = QStringLiteral("/crmfile/record%1_%2.%3")
+                                    .arg(savedRecords_)
+                                    .arg(pictures.size() + (sound.isEmpty() ? 0 : 1))
+                                    .arg(part.fileName.contains(QLatin1Char('.')) ? extension : QStringLiteral("jpg"));
+        backend.on("GET", address, FakeBackend::textReply(part.bytes, "application/octet-stream"));
+        if (type == QLatin1String("4"))
+            sound = QJsonObject{{QStringLiteral("Length"), savedRecordText(data, "Length")},
+                                {QStringLiteral("URL"), backend.httpRoot() + address}};
+        else
+            pictures.append(QJsonObject{{QStringLiteral("ImgPath"), backend.httpRoot() + address},
+                                        {QStringLiteral("ThumbPath"), backend.httpRoot() + address}});
+    }
+    record.insert(QStringLiteral("File"), pictures);
+    if (!sound.isEmpty())
+        record.insert(QStringLiteral("Sound"), sound);
+    setActivityRecord(record);
+    savedRecordOrder_.prepend(record.value(kSavedRecordId).toString());
+    return FakeBackend::crmEnvelope(0, QString());
+}
+
+QJsonArray CrmModel::recordsOf(const QString& objectId) const
+{
+    QJsonArray list;
+    // Saved ones first (newest first), then those set up front.
+    for (const QString& id : savedRecordOrder_) {
+        const auto found = activityRecords_.constFind(id);
+        if (found != activityRecords_.constEnd()
+            && found->value(QStringLiteral("From")).toObject().value(QStringLiteral("ObjID")).toString() == objectId)
+            list.append(*found);
+    }
+    QList<QJsonObject> others;
+    for (auto it = activityRecords_.constBegin(); it != activityRecords_.constEnd(); ++it)
+        if (!savedRecordOrder_.contains(it.key())
+            && it->value(QStringLiteral("From")).toObject().value(QStringLiteral("ObjID")).toString() == objectId)
+            others.append(*it);
+    const auto detailTime = [](const QJsonObject& record) {
+        return record.value(QStringLiteral("Time")).toObject().value(QStringLiteral("DetailTime")).toString();
+    };
+    std::sort(others.begin(), others.end(), [&](const QJsonObject& a, const QJsonObject& b) {
+        return std::pair(detailTime(b), a.value(kSavedRecordId).toString())
+            < std::pair(detailTime(a), b.value(kSavedRecordId).toString());
+    });
+    for (const QJsonObject& record : std::as_const(others))
+        list.append(record);
+    return list;
+}
