@@ -103,6 +103,7 @@ NewestOnly newestOnly(ZQListViewController* screen, quint64* counter, std::funct
         if (!self || *counter != number)
             return;
         HudToast::hideHUD();
+        HudToast::hideHUDForView(self->view());
         self->endRefresh();
     };
     return handlers;

@@ -107,8 +107,10 @@ void ZQCustomerBusinesViewController::buildBusinessListIsRefresh(bool isRefresh)
 void ZQCustomerBusinesViewController::request(const std::shared_ptr<ZQUCustomerBusinessListParamer>& param,
                                               bool isRefresh)
 {
+    // On the screen's own view: it goes with the screen, also when the
+    // user leaves before the answer.
     if (isShow_)
-        HudToast::showMessage(QStringLiteral("加载中…"));
+        HudToast::showMessage(QStringLiteral("加载中…"), view());
     DealRows::NewestOnly handlers = DealRows::newestOnly(
         this, &latestRequest_, [this, isRefresh](const QVariant& result) { applyAnswer(result, isRefresh); });
     ZQContactRequest::getTarnAccountGetOpportunitiesWithParam(param, unsigned(iBusinesType), handlers.success,
@@ -143,7 +145,7 @@ void ZQCustomerBusinesViewController::applyAnswer(const QVariant& result, bool i
         if (list.size() < kRowsPerPage || currentPage > totalPage)
             footer->endRefreshingWithNoMoreData();
     }
-    HudToast::hideHUD();
+    HudToast::hideHUDForView(view());
 }
 
 void ZQCustomerBusinesViewController::setAllStateClear()
