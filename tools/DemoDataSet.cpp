@@ -231,9 +231,28 @@ void DemoDataSet::fillCrm(const FakeBackend& backend)
     crm_.setListCounts(CrmModel::Contacts, {.all = count(contacts.size()), .own = count(contacts.size() / 4),
                                             .rel = count(contacts.size() / 10), .sub = count(contacts.size() / 2),
                                             .dept = count(contacts.size())});
-    const qsizetype deals = list(customers_, "deals").size();
-    crm_.setListCounts(CrmModel::Deals, {.all = count(deals), .own = count(deals / 3), .rel = count(deals / 6),
-                                         .sub = count(deals / 2), .dept = count(deals)});
+    QList<CrmModel::Deal> deals;
+    int ownDeals = 0, relDeals = 0, subDeals = 0;
+    for (const QJsonValue& value : list(customers_, "deals")) {
+        const QJsonObject d = value.toObject();
+        QStringList scopes, contactIds;
+        for (const QJsonValue& scope : list(d, "scopes"))
+            scopes.append(scope.toString());
+        for (const QJsonValue& contact : list(d, "contactIds"))
+            contactIds.append(contact.toString());
+        ownDeals += scopes.contains(QStringLiteral("1"));
+        relDeals += scopes.contains(QStringLiteral("4"));
+        subDeals += scopes.contains(QStringLiteral("2"));
+        deals.append({.id = text(d, "id"), .name = text(d, "name"), .stage = text(d, "stage"),
+                      .accountId = text(d, "customerId"), .accountName = text(d, "customerName"),
+                      .discoverDate = text(d, "discoverDate"), .amountPlan = text(d, "amountPlan"),
+                      .amount = text(d, "amount"), .paymentAmount = text(d, "paymentAmount"),
+                      .ownerId = text(d, "ownerId"), .scopes = scopes, .deptId = text(d, "deptId"),
+                      .contactIds = contactIds});
+    }
+    crm_.setDeals(deals);
+    crm_.setListCounts(CrmModel::Deals, {.all = count(deals.size()), .own = count(ownDeals), .rel = count(relDeals),
+                                         .sub = count(subDeals), .dept = count(deals.size())});
     for (const QJsonValue& value : list(records_, "records"))
         crm_.setActivityRecord(value.toObject());
 }

@@ -527,3 +527,48 @@ TEST_F(CrmDrive, customer_region)
 }
 
 } // namespace
+
+// --- The deal list.
+
+namespace {
+
+// 30 deals newest first: 生意02 is one the manager takes part in, 生意03
+// belongs to the department 华东销售部, 生意05 to 孙销售 (u9), a subordinate.
+QList<CrmModel::Deal> driveDeals()
+{
+    QList<CrmModel::Deal> deals = CrmModel::numberedDeals(30);
+    deals[1].scopes = {QStringLiteral("4")};
+    deals[2].deptId = QStringLiteral("21");
+    deals[4].ownerId = QStringLiteral("u9");
+    deals[4].scopes = {QStringLiteral("2")};
+    return deals;
+}
+
+TEST_F(CrmDrive, deal_list)
+{
+    CrmAnalysesModel analyses;
+    analyses.install(backend);
+    crm.setDeals(driveDeals());
+    const DriveRun run = runScript("deal_list");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QList<RecordedRequest> lists = run.requestsTo(QString::fromLatin1(CrmModel::kDealListPath));
+    QStringList pages;
+    for (const RecordedRequest& request : lists)
+        pages.append(CrmModel::paramOf(request).value(QStringLiteral("page")).toString());
+    EXPECT_TRUE(pages.contains(QStringLiteral("2"))) << qPrintable(pages.join(' '));
+}
+
+TEST_F(CrmDrive, deal_list_of_a_user)
+{
+    crm.setDeals(driveDeals());
+    const DriveRun run = runScript("deal_list_of_a_user");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QList<RecordedRequest> lists = run.requestsTo(QString::fromLatin1(CrmModel::kDealListPath));
+    ASSERT_FALSE(lists.isEmpty());
+    const QJsonArray conds = CrmModel::paramOf(lists.last()).value(QStringLiteral("conds")).toArray();
+    ASSERT_EQ(conds.size(), 2) << qPrintable(run.report());
+    EXPECT_EQ(conds.at(0).toObject().value(QStringLiteral("Value1")).toString(), QStringLiteral("u9"));
+    EXPECT_EQ(conds.at(1).toObject().value(QStringLiteral("Value1")).toString(), QStringLiteral("生意05"));
+}
+
+} // namespace

@@ -35,6 +35,7 @@ void CrmModel::install(FakeBackend& backend)
     installContacts(backend);
     installContactSave(backend);
     installTeam(backend);
+    installDeals(backend);
 }
 
 void CrmModel::route(FakeBackend& backend, const QString& path, PathHandler handler)

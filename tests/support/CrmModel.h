@@ -234,6 +234,43 @@ public:
     // (an unknown ID is refused with ScriptedError).
     void setPortrait(const QString& customerId, const QJsonObject& portrait) { portraits_.insert(customerId, portrait); }
 
+    // A deal (CrmModelDeals.cpp). `scopes` as for customers; `deptId` the
+    // department a "sub" scope record selects; `ownerId` what the owner
+    // condition asks; `contactIds` the contacts it relates to.
+    struct Deal {
+        QString id;
+        QString name;
+        QString stage;        // "0".."6"; "" for none
+        QString accountId;
+        QString accountName;
+        QString discoverDate; // "yyyy-MM-dd"; the list's newest first
+        QString amountPlan;
+        QString amount;
+        QString paymentAmount;
+        QString ownerId;
+        QStringList scopes;
+        QString deptId;
+        QStringList contactIds;
+    };
+    // The deal list answers 25 a page of the deals of the scope, "sub" and
+    // every condition ("Name" contains, "OwnerID" equals), newest
+    // `DiscoverDate` first; page 1 carries a new `timestamp` "dts<n>", a
+    // later page echoes the one sent. The deals of a
+    // customer (account path) or contact (contact path) come 25 a page in
+    // the order set, with `count` the number of pages (setDealPagesCount
+    // overrides it; an empty text leaves it out).
+    static constexpr const char* kDealListPath = "/rest/tarnOpportunity/getList";
+    static constexpr const char* kAccountDealsPath = "/rest/tarnAccount/getOpportunities";
+    static constexpr const char* kContactDealsPath = "/rest/tarnContact/getOpportunities";
+    static constexpr int kDealPage = 25;
+    void setDeals(const QList<Deal>& deals) { deals_ = deals; }
+    QList<Deal> deals() const { return deals_; }
+    void setDealPagesCount(const std::optional<QString>& count) { dealPagesCount_ = count; }
+    // Numbered deals "生意01".. of 客户01 (c01), a day apart, newest first,
+    // stages going round 0..6.
+    static QList<Deal> numberedDeals(int count);
+    static QJsonObject dealJson(const Deal& deal);
+
     explicit CrmModel(AccountPlatformModel& platform);
 
     // Routes every path of the model on `backend` (replacing earlier routes).
@@ -318,6 +355,11 @@ private:
     void installContactSave(FakeBackend& backend);
     Reply contactSaveReply(const RecordedRequest& request, const QString& phone, bool toDeal);
 
+    // Deal lists (CrmModelDeals.cpp).
+    void installDeals(FakeBackend& backend);
+    Reply dealListReply(const RecordedRequest& request);
+    Reply relatedDealsReply(bool ofContact, const RecordedRequest& request);
+
     // Contacts and team of one object (CrmModelTeam.cpp).
     void installTeam(FakeBackend& backend);
     static QString teamKey(int kind, const QString& id) { return QString::number(kind) + QLatin1Char(':') + id; }
@@ -359,4 +401,7 @@ private:
     QHash<QString, QStringList> objectContacts_;
     QHash<int, QJsonArray> privileges_;
     QHash<QString, QJsonObject> portraits_;
+    QList<Deal> deals_;
+    std::optional<QString> dealPagesCount_;
+    int dealAnswers_ = 0;
 };

@@ -1,0 +1,112 @@
+#include "deals/DealRows.h"
+
+#include "customers/CustomerNameFilter.h"
+#include "deals/ZQBusinessListCell.h"
+#include "detail/ZQBusinessDetailViewController.h"
+#include "records/ZQCustomerModel.h"
+#include "records/ZQCustomerParamer.h"
+#include "shell/ZQListViewController.h"
+#include "toolkit/HudToast.h"
+#include "ui/ResourceRegistry.h"
+#include "ui/UILabel.h"
+#include "ui/UINavigationController.h"
+#include "ui/UITableView.h"
+
+#include <QPointer>
+#include <QTimer>
+
+namespace {
+
+constexpr int kDealFlashMs = 500;
+
+} // namespace
+
+namespace DealRows {
+
+QVariantList listOf(const QVariant& result)
+{
+    const auto reply = recordCast<ZQBuinessListResult>(result);
+    if (!reply || !reply->list())
+        return {};
+    const QVariantList list = *reply->list();
+    for (const QVariant& row : list)
+        if (const auto deal = recordCast<ZQBuinessListModel>(row); deal && deal->Name().contains(QLatin1Char('\n')))
+            deal->setName(QString(deal->Name()).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    return list;
+}
+
+QString timestampOf(const QVariant& result)
+{
+    const auto reply = recordCast<ZQBuinessListResult>(result);
+    return reply ? reply->timestamp() : QString();
+}
+
+QVariantList filterByName(const QVariantList& rows, const QString& text)
+{
+    QVariantList found;
+    const QString wanted = CustomerNameFilter::folded(text);
+    if (wanted.isEmpty())
+        return found;
+    for (const QVariant& row : rows) {
+        const auto deal = recordCast<ZQBuinessListModel>(row);
+        if (deal && !deal->Name().isEmpty() && CustomerNameFilter::folded(deal->Name()).contains(wanted))
+            found.append(row);
+    }
+    return found;
+}
+
+qint64 countOf(const QVariant& result)
+{
+    const auto reply = recordCast<ZQBuinessListResult>(result);
+    return reply ? reply->count().toLongLong() : 0;
+}
+
+void openDeal(UIViewController* list, UITableView* table, const IndexPath& indexPath,
+              const std::shared_ptr<ZQBuinessListModel>& deal)
+{
+    if (auto* cell = qobject_cast<ZQBusinessListCell*>(table ? table->cellForRowAtIndexPath(indexPath) : nullptr)) {
+        cell->iCompanyNameLabel()->setHighlighted(true);
+        cell->iPriceLabel()->setHighlighted(true);
+        QPointer<ZQBusinessListCell> flashed(cell);
+        QPointer<UITableView> guardedTable(table);
+        QTimer::singleShot(kDealFlashMs, list, [flashed, guardedTable, indexPath, deal] {
+            if (guardedTable)
+                guardedTable->deselectRowAtIndexPath(indexPath, true);
+            if (!flashed)
+                return;
+            flashed->cellForDataSource(deal);
+            flashed->iCompanyNameLabel()->setHighlighted(false);
+            flashed->iPriceLabel()->setHighlighted(false);
+        });
+    }
+    UINavigationController* navigation = list ? list->navigationController() : nullptr;
+    if (!navigation || !deal)
+        return;
+    auto* detail = qobject_cast<ZQBusinessDetailViewController*>(ResourceRegistry::shared().instantiateScreen(
+        QString::fromLatin1(ZQBusinessDetailViewController::kResourceName)));
+    if (!detail)
+        detail = new ZQBusinessDetailViewController;
+    detail->ID = deal->ID();
+    navigation->pushViewController(detail, true);
+}
+
+NewestOnly newestOnly(ZQListViewController* screen, quint64* counter, std::function<void(const QVariant&)> answered)
+{
+    const quint64 number = ++*counter;
+    QPointer<ZQListViewController> self(screen);
+    NewestOnly handlers;
+    handlers.success = [self, counter, number, answered = std::move(answered)](const QVariant& result) {
+        if (self && *counter == number)
+            answered(result);
+    };
+    handlers.failure = [self, counter, number](const std::optional<Error>&) {
+        if (!self || *counter != number)
+            return;
+        HudToast::hideHUD();
+        HudToast::hideHUDForView(self->view());
+        self->endRefresh();
+    };
+    return handlers;
+}
+
+} // namespace DealRows
