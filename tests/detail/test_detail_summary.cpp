@@ -161,6 +161,7 @@ TEST_F(DetailSummaryTest, TheSummaryFillsTheTimelineAndThePullUpPagesOn)
     EXPECT_EQ(customer->headModel->customer_userID(), "a1");
     EXPECT_EQ(customer->headModel->customer_cjje(), QStringLiteral("成交金额￥0"));
     EXPECT_EQ(customer->headModel->customer_stage(), QStringLiteral("未开始"));
+    EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("detail-customer-records.png")).isEmpty());
 
     backend.clearLog();
     customer->footerRefreshing();
