@@ -217,4 +217,40 @@ TEST_F(DetailSummaryTest, AFailedPageIsAskedAgainAndALatePageOfOldRowsIsDropped)
     crm.setReplyDelay(kRecordPage, 0);
 }
 
+TEST_F(DetailSummaryTest, TheNetworksSummaryReplacesTheCachedOneWhole)
+{
+    auto dated = [](const QStringList& dates) {
+        QJsonArray records;
+        for (int i = 0; i < dates.size(); ++i)
+            records.append(QJsonObject{{QStringLiteral("ID"), QStringLiteral("c%1-%2").arg(dates.size()).arg(i)},
+                                       {QStringLiteral("Content"), QStringLiteral("记录")},
+                                       {QStringLiteral("Time"), QJsonObject{{QStringLiteral("Date"), dates.at(i)}}}});
+        return records;
+    };
+    const QVariantList cachedRights = grants(10, {1});
+    const QVariantList networkRights = grants(10, {8});
+    crm.setObjectRecords(CrmModel::Customers, QStringLiteral("a1"), dated({"2016-03-07", "2016-03-06", "2016-03-06"}));
+    grant(CrmModel::Customers, cachedRights);
+    auto* first = qobject_cast<DetailFrame*>(openDetail(0, QStringLiteral("a1")));
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return rowsOf(first) == 3; }));
+    ASSERT_TRUE(loaded());
+    pump(300);
+    // Opened again: the cached summary at once, then the network's.
+    crm.setObjectRecords(CrmModel::Customers, QStringLiteral("a1"), dated({"2016-03-08", "2016-03-08"}));
+    grant(CrmModel::Customers, networkRights);
+    crm.setReplyDelay(kCustomerSummary, kLate);
+    auto* again = qobject_cast<DetailFrame*>(openDetail(0, QStringLiteral("a1")));
+    ASSERT_NE(again, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return rowsOf(again) == 3; }));
+    EXPECT_EQ(again->timeline().sections, (QStringList{"2016-03-07", "2016-03-06"}));
+    RefreshFlagTool::instance().setReloadCustomRecordData(true);
+    ASSERT_TRUE(pumpUntil([&] { return rowsOf(again) == 2; }, kLate + 3000));
+    EXPECT_EQ(again->timeline().sections, (QStringList{"2016-03-08"}));
+    EXPECT_EQ(again->currentPage, 2);
+    EXPECT_FALSE(RefreshFlagTool::instance().reloadCustomRecordData());
+    EXPECT_EQ(stored(QStringLiteral("customPrivileges")).toList(), networkRights);
+    crm.setReplyDelay(kCustomerSummary, 0);
+}
+
 } // namespace
