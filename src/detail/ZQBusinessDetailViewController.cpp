@@ -11,21 +11,19 @@ const ResourceRegistry::ScreenRegistration kRegistration(QString::fromLatin1(ZQB
 
 } // namespace
 
-ZQBusinessDetailViewController::ZQBusinessDetailViewController(QObject* parent) : ZQListViewController(parent) {}
+ZQBusinessDetailViewController::ZQBusinessDetailViewController(QObject* parent) : DetailFrame(DetailSummary::Kind::Deal, parent) {}
 
 ZQBusinessDetailViewController::~ZQBusinessDetailViewController() = default;
 
 void ZQBusinessDetailViewController::viewDidLoad()
 {
-    ZQListViewController::viewDidLoad();
-    hideExtraCellLineForTableView(tableView());
+    DetailFrame::viewDidLoad();
     setTitle(QStringLiteral("生意详情"));
-    setupHeaderRefresh(true, false);
 }
 
 void ZQBusinessDetailViewController::headerRefreshing() { getBusinessRecordData(); }
 
 void ZQBusinessDetailViewController::getBusinessRecordData()
 {
-    DetailSummary::load(this, DetailSummary::Kind::Deal, ID, {&privileges, &obj, &contactSource});
+    loadSummary({nullptr, nullptr, &contactSource});
 }

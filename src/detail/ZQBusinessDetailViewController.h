@@ -1,14 +1,9 @@
 #pragma once
 
-#include "records/ZQRecord.h"
-#include "shell/ZQListViewController.h"
-
-#include <memory>
-
-class ZQCustomDataModel;
+#include "detail/DetailFrame.h"
 
 // The detail screen of one deal, opened with the deal's ID.
-class ZQBusinessDetailViewController final : public ZQListViewController {
+class ZQBusinessDetailViewController final : public DetailFrame {
     Q_OBJECT
 public:
     static constexpr const char* kResourceName = "ZQBusinessDetailViewController";
@@ -16,19 +11,13 @@ public:
     explicit ZQBusinessDetailViewController(QObject* parent = nullptr);
     ~ZQBusinessDetailViewController() override;
 
-    QString ID;
-
-    // The user's privilege flags on the object and the object record, from
-    // the last summary answered (none before the first).
-    ListPtr privileges;
-    std::shared_ptr<ZQCustomDataModel> obj;
     // The deal's contacts of the last summary.
     ListPtr contactSource;
 
     void viewDidLoad() override;
     // A pull-down asks for the records summary.
     void headerRefreshing() override;
-    // Sends the records summary of `ID`; each answer fills the fields above
-    // and stores the privileges for the other screens.
+    // Sends the records summary of `ID`; each answer fills the screen's
+    // fields and timeline and stores the privileges for the other screens.
     void getBusinessRecordData();
 };

@@ -12,21 +12,19 @@ const ResourceRegistry::ScreenRegistration
 
 } // namespace
 
-ZQContactDetailViewController::ZQContactDetailViewController(QObject* parent) : ZQListViewController(parent) {}
+ZQContactDetailViewController::ZQContactDetailViewController(QObject* parent) : DetailFrame(DetailSummary::Kind::Contact, parent) {}
 
 ZQContactDetailViewController::~ZQContactDetailViewController() = default;
 
 void ZQContactDetailViewController::viewDidLoad()
 {
-    ZQListViewController::viewDidLoad();
-    hideExtraCellLineForTableView(tableView());
+    DetailFrame::viewDidLoad();
     setTitle(QStringLiteral("联系人详情"));
-    setupHeaderRefresh(true, false);
 }
 
 void ZQContactDetailViewController::headerRefreshing() { getContactRecordData(); }
 
 void ZQContactDetailViewController::getContactRecordData()
 {
-    DetailSummary::load(this, DetailSummary::Kind::Contact, ID, {&privileges, &obj});
+    loadSummary();
 }

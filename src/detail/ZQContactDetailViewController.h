@@ -1,15 +1,10 @@
 #pragma once
 
-#include "records/ZQRecord.h"
-#include "shell/ZQListViewController.h"
-
-#include <memory>
-
-class ZQCustomDataModel;
+#include "detail/DetailFrame.h"
 
 // The detail screen of one contact, opened with the contact's `ID` and, from
 // a deal, the deal's `iBusinessID`; it loads everything else itself.
-class ZQContactDetailViewController final : public ZQListViewController {
+class ZQContactDetailViewController final : public DetailFrame {
     Q_OBJECT
 public:
     static constexpr const char* kResourceName = "ZQContactDetailViewController";
@@ -17,18 +12,12 @@ public:
     explicit ZQContactDetailViewController(QObject* parent = nullptr);
     ~ZQContactDetailViewController() override;
 
-    QString ID;
     QString iBusinessID;
-
-    // The user's privilege flags on the object and the object record, from
-    // the last summary answered (none before the first).
-    ListPtr privileges;
-    std::shared_ptr<ZQCustomDataModel> obj;
 
     void viewDidLoad() override;
     // A pull-down asks for the records summary.
     void headerRefreshing() override;
-    // Sends the records summary of `ID`; each answer fills the fields above
-    // and stores the privileges for the other screens.
+    // Sends the records summary of `ID`; each answer fills the screen's
+    // fields and timeline and stores the privileges for the other screens.
     void getContactRecordData();
 };

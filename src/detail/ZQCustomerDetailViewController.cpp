@@ -12,21 +12,19 @@ const ResourceRegistry::ScreenRegistration kRegistration(
 
 } // namespace
 
-ZQCustomerDetailViewController::ZQCustomerDetailViewController(QObject* parent) : ZQListViewController(parent) {}
+ZQCustomerDetailViewController::ZQCustomerDetailViewController(QObject* parent) : DetailFrame(DetailSummary::Kind::Customer, parent) {}
 
 ZQCustomerDetailViewController::~ZQCustomerDetailViewController() = default;
 
 void ZQCustomerDetailViewController::viewDidLoad()
 {
-    ZQListViewController::viewDidLoad();
-    hideExtraCellLineForTableView(tableView());
+    DetailFrame::viewDidLoad();
     setTitle(QStringLiteral("客户详情"));
-    setupHeaderRefresh(true, false);
 }
 
 void ZQCustomerDetailViewController::headerRefreshing() { getCustomRecordData(); }
 
 void ZQCustomerDetailViewController::getCustomRecordData()
 {
-    DetailSummary::load(this, DetailSummary::Kind::Customer, ID, {&privileges, &obj});
+    loadSummary();
 }

@@ -38,7 +38,7 @@ int codeIndex(const QString& code, int count)
 
 } // namespace
 
-std::shared_ptr<WXTHModel> WXTHModel::customerFrom(const QVariantMap& obj)
+std::shared_ptr<WXTHModel> WXTHModel::customerFrom(const QVariantMap& obj, const QVariantMap& figures)
 {
     auto model = std::make_shared<WXTHModel>();
     model->setCustomer_userID(valueOf(obj, QStringLiteral("ID")));
@@ -48,14 +48,14 @@ std::shared_ptr<WXTHModel> WXTHModel::customerFrom(const QVariantMap& obj)
     model->setCustomer_address(valueOf(obj, QStringLiteral("Address")));
     model->setCustomer_lng(valueOf(obj, QStringLiteral("Lng")));
     model->setCustomer_lat(valueOf(obj, QStringLiteral("Lat")));
-    model->setCustomer_cjje(amountLine(QStringLiteral("成交金额"), valueOf(obj, QStringLiteral("totalAmount"))));
-    model->setCustomer_hkje(amountLine(QStringLiteral("回款金额"), valueOf(obj, QStringLiteral("paymentAmount"))));
-    const QString stage = valueOf(obj, QStringLiteral("opportunityStage"));
+    model->setCustomer_cjje(amountLine(QStringLiteral("成交金额"), valueOf(figures, QStringLiteral("totalAmount"))));
+    model->setCustomer_hkje(amountLine(QStringLiteral("回款金额"), valueOf(figures, QStringLiteral("paymentAmount"))));
+    const QString stage = valueOf(figures, QStringLiteral("opportunityStage"));
     model->setCustomer_opportunityStage(stage);
     model->setCustomer_stage(stageText(stage));
-    model->setCustomer_stageFlag(valueOf(obj, QStringLiteral("status")));
-    model->setOpportunityID(valueOf(obj, QStringLiteral("opportunityID")));
-    model->setOpportunityCount(valueOf(obj, QStringLiteral("opportunityCount")));
+    model->setCustomer_stageFlag(valueOf(figures, QStringLiteral("status")));
+    model->setOpportunityID(valueOf(figures, QStringLiteral("opportunityID")));
+    model->setOpportunityCount(valueOf(figures, QStringLiteral("opportunityCount")));
     return model;
 }
 
@@ -67,7 +67,8 @@ std::shared_ptr<WXTHModel> WXTHModel::businessFrom(const QVariantMap& obj)
     const QString stage = valueOf(obj, QStringLiteral("Stage"));
     model->setBusiness_stage(stage);
     const bool closed = stage == kWon || stage == kLost;
-    model->setBusiness_monery(valueOf(obj, closed ? QStringLiteral("Amount") : QStringLiteral("AmountPlan")));
+    model->setBusiness_monery(
+        ZQLength::changeStr(valueOf(obj, closed ? QStringLiteral("Amount") : QStringLiteral("AmountPlan"))));
     model->setBusiness_status(valueOf(obj, QStringLiteral("Status")));
     model->setBusiness_source(valueOf(obj, QStringLiteral("Source")));
     model->setBusiness_userID(nestedValue(obj, QStringLiteral("AccountID"), QStringLiteral("ID")));
@@ -80,7 +81,7 @@ std::shared_ptr<WXTHModel> WXTHModel::businessFrom(const QVariantMap& obj)
     return model;
 }
 
-std::shared_ptr<WXTHModel> WXTHModel::contactFrom(const QVariantMap& obj)
+std::shared_ptr<WXTHModel> WXTHModel::contactFrom(const QVariantMap& obj, const QVariantMap& figures)
 {
     auto model = std::make_shared<WXTHModel>();
     model->setContact_id(valueOf(obj, QStringLiteral("ID")));
@@ -92,7 +93,7 @@ std::shared_ptr<WXTHModel> WXTHModel::contactFrom(const QVariantMap& obj)
     model->setContact_userID(nestedValue(obj, QStringLiteral("AccountID"), QStringLiteral("ID")));
     model->setContact_userName(nestedValue(obj, QStringLiteral("AccountID"), QStringLiteral("Name")));
     model->setContact_imagePath(nestedValue(obj, QStringLiteral("AccountID"), QStringLiteral("ThumbPath")));
-    const QString count = valueOf(obj, QStringLiteral("opportunityCount"));
+    const QString count = valueOf(figures, QStringLiteral("opportunityCount"));
     model->setOpportunityCount(count.isEmpty() ? QStringLiteral("0") : count);
     return model;
 }
@@ -101,8 +102,11 @@ QString WXTHModel::stageText(const QString& code)
 {
     static const std::array<const char*, 7> kStages{"未开始", "初期沟通", "销售跟进", "方案/报价",
                                                     "商务谈判", "赢单",   "输单"};
-    const int index = codeIndex(code, int(kStages.size()));
-    return index < 0 ? QString() : QString::fromUtf8(kStages[size_t(index)]);
+    // The server sends no stage for a customer without deals: that is "not started".
+    bool numeric = false;
+    const int number = code.toInt(&numeric);
+    const int index = numeric ? number : 0;
+    return index < 0 || index >= int(kStages.size()) ? QString() : QString::fromUtf8(kStages[size_t(index)]);
 }
 
 QString WXTHModel::stageBadgeImage() const
@@ -133,7 +137,7 @@ QString WXTHModel::businessTitle() const
     return business_name();
 }
 
-QString WXTHModel::businessAmountText() const { return ZQLength::changeStr(business_monery()); }
+QString WXTHModel::businessAmountText() const { return business_monery(); }
 
 QString WXTHModel::businessHeaderBackground() const
 {

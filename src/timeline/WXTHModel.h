@@ -10,7 +10,9 @@
 // every field unset (null) in a new record. The fill operations take the
 // object the first page of a timeline reply carries ("obj") and set the
 // group of their screen; the remaining operations turn the stored values
-// into what the header shows. Stateless apart from the fields; any thread.
+// into what the header shows. The customer's and contact's figures (amounts,
+// stage, deal count) come beside the object in the summary, not in it.
+// Stateless apart from the fields; any thread.
 class WXTHModel final : public ZQRecord {
     Q_OBJECT
     // Customer group.
@@ -55,16 +57,20 @@ class WXTHModel final : public ZQRecord {
     ZQ_TEXT(contact_userName, Contact_userName)
     ZQ_TEXT(contact_imagePath, Contact_imagePath)
 public:
-    // The customer screen's record: the customer group, `opportunityID` and
-    // `opportunityCount`.
-    static std::shared_ptr<WXTHModel> customerFrom(const QVariantMap& obj);
-    // The deal screen's record: the deal group and `IsImportant`.
+    // The customer screen's record: the customer group from `obj`, the
+    // amounts, stage, status, `opportunityID` and `opportunityCount` from the
+    // summary's `figures`.
+    static std::shared_ptr<WXTHModel> customerFrom(const QVariantMap& obj, const QVariantMap& figures);
+    // The deal screen's record: the deal group and `IsImportant`;
+    // `business_monery` holds the amount grouped by thousands (the won or
+    // lost amount once closed, else the planned one).
     static std::shared_ptr<WXTHModel> businessFrom(const QVariantMap& obj);
-    // The contact screen's record: the contact group and `opportunityCount`
-    // ("0" for a missing, empty or null count).
-    static std::shared_ptr<WXTHModel> contactFrom(const QVariantMap& obj);
+    // The contact screen's record: the contact group from `obj` and the
+    // summary's `opportunityCount` ("0" for a missing, empty or null count).
+    static std::shared_ptr<WXTHModel> contactFrom(const QVariantMap& obj, const QVariantMap& figures);
 
-    // The text of a deal stage code "0" to "6"; "" for any other value.
+    // The text of a deal stage code "0" to "6"; an absent, empty or
+    // non-numeric code reads as "0"; "" for any other number.
     static QString stageText(const QString& code);
     // The customer's stage badge image and its background.
     QString stageBadgeImage() const;
@@ -74,7 +80,7 @@ public:
 
     // The deal's title, marked when it is stalled ("2") or void ("3").
     QString businessTitle() const;
-    // The amount grouped by thousands.
+    // The amount as shown (`business_monery`).
     QString businessAmountText() const;
     QString businessHeaderBackground() const;
     bool businessIsClosed() const;

@@ -1,7 +1,7 @@
 // The detail screens of a customer, deal and contact in the whole client:
 // the summary each asks for when it opens, and the user's rights on the
 // object that every answer leaves for the screens opened from it.
-#include "ObjectAppTest.h"
+#include "DetailAppTest.h"
 
 #include "contacts/ZQCustomerContactViewController.h"
 #include "customers/ZQCustomerViewController.h"
@@ -22,11 +22,11 @@ const QString kCustomer = QStringLiteral("a7");
 const QString kDeal = QStringLiteral("d9");
 const QString kContact = QStringLiteral("c1");
 
-class DetailRights : public ObjectAppTest {
+class DetailRights : public DetailAppTest {
 protected:
     void SetUp() override
     {
-        ObjectAppTest::SetUp();
+        DetailAppTest::SetUp();
         CrmModel::Customer customer;
         customer.id = kCustomer;
         customer.name = QStringLiteral("星河科技");
@@ -35,29 +35,6 @@ protected:
         crm.setObjectContacts(CrmModel::Deals, kDeal, {QStringLiteral("c1")});
     }
     static QVariant stored(const QString& key) { return UserDefaults::standard().objectForKey(key); }
-    // The detail screen of `kind` (0 customer, 1 deal, 2 contact) pushed on
-    // the CRM tab with `id`; null when it does not show.
-    UIViewController* openDetail(int kind, const QString& id)
-    {
-        if (!onCrmRoot())
-            return nullptr;
-        UIViewController* screen = nullptr;
-        if (kind == 0) {
-            auto* detail = new ZQCustomerDetailViewController;
-            detail->ID = id;
-            screen = detail;
-        } else if (kind == 1) {
-            auto* detail = new ZQBusinessDetailViewController;
-            detail->ID = id;
-            screen = detail;
-        } else {
-            auto* detail = new ZQContactDetailViewController;
-            detail->ID = id;
-            screen = detail;
-        }
-        crmNavigation()->pushViewController(screen, false);
-        return pumpUntil([&] { return crmTop() == screen; }) ? screen : nullptr;
-    }
     // The contacts of the customer or deal, pushed over its detail screen.
     ZQCustomerContactViewController* openContacts(quint64 kind, const QString& id)
     {

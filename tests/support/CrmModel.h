@@ -230,6 +230,22 @@ public:
     // known customer or contact), its contacts, an empty first page of
     // records and the list when one is set.
     void setPrivileges(int kind, const QJsonArray& privileges) { privileges_.insert(kind, privileges); }
+    // The activity records and the dynamics of one object, newest first, as
+    // the CRM service sends them. A summary of type "1" answers the first 25
+    // records, of type "2" the first 25 dynamics, with `count` the number on
+    // the page; kRecordPagePath and kDynamicPagePath answer page `page` (from
+    // 2) of `rowsPerPage` of the object `ID` of `objType` ("1" customer, "4"
+    // deal, "2" contact), echoing the request's `timestamp`.
+    static constexpr const char* kRecordPagePath = "/rest/tarnRecord/getList";
+    static constexpr const char* kDynamicPagePath = "/rest/tarnDynamic/getList";
+    void setObjectRecords(int kind, const QString& id, const QJsonArray& records)
+    {
+        objectRecords_.insert(teamKey(kind, id), records);
+    }
+    void setObjectDynamics(int kind, const QString& id, const QJsonArray& dynamics)
+    {
+        objectDynamics_.insert(teamKey(kind, id), dynamics);
+    }
     // "/rest/tarnAccount/profile" answers this portrait for the customer's ID
     // (an unknown ID is refused with ScriptedError).
     void setPortrait(const QString& customerId, const QJsonObject& portrait) { portraits_.insert(customerId, portrait); }
@@ -368,6 +384,7 @@ private:
     Reply teamReply(int kind, const RecordedRequest& request) const;
     Reply teamChange(int kind, const QString& operation, const RecordedRequest& request);
     Reply summaryReply(int kind, const RecordedRequest& request) const;
+    Reply timelinePageReply(bool dynamics, const RecordedRequest& request) const;
     Reply objectContactsReply(int kind, const RecordedRequest& request) const;
     Reply dealContactChange(bool attach, const RecordedRequest& request);
 
@@ -404,4 +421,6 @@ private:
     QList<Deal> deals_;
     std::optional<QString> dealPagesCount_;
     int dealAnswers_ = 0;
+    QHash<QString, QJsonArray> objectRecords_;
+    QHash<QString, QJsonArray> objectDynamics_;
 };

@@ -10,6 +10,18 @@
 
 namespace {
 
+constexpr int kTimelinePage = 25;
+
+// Page `page` (from 1) of `rows` items of `items`.
+QJsonArray timelinePage(const QJsonArray& items, int page, int rows)
+{
+    QJsonArray out;
+    for (qsizetype i = qsizetype(page - 1) * rows; page > 0 && i < items.size() && out.size() < rows; ++i)
+        out.append(items.at(i));
+    return out;
+}
+
+
 const char* const kPrefixes[] = {"/rest/tarnAccount/", "/rest/tarnOpportunity/", "/rest/tarnContact/"};
 
 QStringList idsOf(const QJsonValue& value)
@@ -68,6 +80,10 @@ void CrmModel::installTeam(FakeBackend& backend)
           [this](const RecordedRequest& request, const QString&) { return dealContactChange(true, request); });
     route(backend, QString::fromLatin1(kDealDeleteContactPath),
           [this](const RecordedRequest& request, const QString&) { return dealContactChange(false, request); });
+    route(backend, QString::fromLatin1(kRecordPagePath),
+          [this](const RecordedRequest& request, const QString&) { return timelinePageReply(false, request); });
+    route(backend, QString::fromLatin1(kDynamicPagePath),
+          [this](const RecordedRequest& request, const QString&) { return timelinePageReply(true, request); });
     for (int kind : {Customers, Deals, Contacts})
         route(backend, teamPath(kind, QStringLiteral("summary")),
               [this, kind](const RecordedRequest& request, const QString&) { return summaryReply(kind, request); });
@@ -116,14 +132,34 @@ CrmModel::Reply CrmModel::summaryReply(int kind, const RecordedRequest& request)
         for (const Contact& c : contacts_)
             if (c.id == contactId)
                 contacts.append(contactJson(c));
+    const bool dynamics = paramOf(request).value(QStringLiteral("type")).toString() == QStringLiteral("2");
+    // Records the user saved (and the data set's) come first, then those a test set for the object.
+    QJsonArray timeline = dynamics ? QJsonArray() : recordsOf(id);
+    for (const QJsonValue& entry : (dynamics ? objectDynamics_ : objectRecords_).value(teamKey(kind, id)))
+        timeline.append(entry);
+    const QJsonArray first = timelinePage(timeline, 1, kTimelinePage);
     QJsonObject data{{QStringLiteral("obj"), obj},
                      {QStringLiteral("contatcs"), contacts},
-                     {QStringLiteral("records"), QJsonObject{{QStringLiteral("list"), recordsOf(id)},
-                                                             {QStringLiteral("count"), QString::number(recordsOf(id).size())},
+                     {QStringLiteral("records"), QJsonObject{{QStringLiteral("list"), first},
+                                                             {QStringLiteral("count"), QString::number(first.size())},
                                                              {QStringLiteral("timestamp"), QStringLiteral("ts0")}}}};
     if (privileges_.contains(kind))
         data.insert(QStringLiteral("privileges"), privileges_.value(kind));
     return ok(data);
+}
+
+CrmModel::Reply CrmModel::timelinePageReply(bool dynamics, const RecordedRequest& request) const
+{
+    const QJsonObject param = paramOf(request);
+    const QString objType = param.value(QStringLiteral("objType")).toString();
+    const int kind = objType == QStringLiteral("4") ? Deals : objType == QStringLiteral("2") ? Contacts : Customers;
+    const int rows = param.value(QStringLiteral("rowsPerPage")).toString().toInt();
+    const QJsonArray page = timelinePage(
+        (dynamics ? objectDynamics_ : objectRecords_).value(teamKey(kind, param.value(QStringLiteral("ID")).toString())),
+        param.value(QStringLiteral("page")).toString().toInt(), rows > 0 ? rows : kTimelinePage);
+    return ok(QJsonObject{{QStringLiteral("list"), page},
+                          {QStringLiteral("count"), QString::number(page.size())},
+                          {QStringLiteral("timestamp"), param.value(QStringLiteral("timestamp")).toString()}});
 }
 
 CrmModel::Reply CrmModel::teamChange(int kind, const QString& operation, const RecordedRequest& request)

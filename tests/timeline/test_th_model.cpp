@@ -22,11 +22,12 @@ TEST(WXTHModelTest, ANewRecordHasEveryFieldUnset)
     EXPECT_TRUE(model.opportunityCount().isNull());
 }
 
-TEST(WXTHModelTest, TheCustomerGroupComesFromTheCustomerObject)
+TEST(WXTHModelTest, TheCustomerGroupComesFromTheCustomerObjectAndTheSummarysFigures)
 {
     const auto model = WXTHModel::customerFrom(objectOf(R"({"ID":"C-1","Name":"华东机械","ImgPath":"i.jpg",
-        "ThumbPath":"t.jpg","Address":"上海","Lng":"121.4","Lat":31.2,"totalAmount":"￥1,200",
-        "paymentAmount":"","opportunityStage":"3","status":"1","opportunityID":"O-9","opportunityCount":2})"));
+        "ThumbPath":"t.jpg","Address":"上海","Lng":"121.4","Lat":31.2})"),
+        objectOf(R"({"totalAmount":"￥1,200","paymentAmount":"","opportunityStage":"3","status":"1",
+        "opportunityID":"O-9","opportunityCount":2})"));
     EXPECT_EQ(model->customer_userID(), "C-1");
     EXPECT_EQ(model->customer_userName(), QStringLiteral("华东机械"));
     EXPECT_EQ(model->customer_imagePath(), "i.jpg");
@@ -38,6 +39,7 @@ TEST(WXTHModelTest, TheCustomerGroupComesFromTheCustomerObject)
     EXPECT_EQ(model->customer_hkje(), QStringLiteral("回款金额￥0"));
     EXPECT_TRUE(model->customer_yjcjje().isNull());
     EXPECT_EQ(model->customer_stage(), QStringLiteral("方案/报价"));
+    EXPECT_EQ(model->customer_stageFlag(), "1");
     EXPECT_EQ(model->opportunityID(), "O-9");
     EXPECT_EQ(model->opportunityCountText(), QStringLiteral("生意X2"));
     // The other screens' groups stay unset.
@@ -45,10 +47,23 @@ TEST(WXTHModelTest, TheCustomerGroupComesFromTheCustomerObject)
     EXPECT_TRUE(model->contact_id().isNull());
 }
 
+TEST(WXTHModelTest, FiguresInsideTheObjectAreNotTheSummarys)
+{
+    const QVariantMap obj = objectOf(R"({"ID":"C-1","totalAmount":"500","paymentAmount":"300",
+        "opportunityStage":"4","opportunityCount":"3"})");
+    const auto customer = WXTHModel::customerFrom(obj, {});
+    EXPECT_EQ(customer->customer_cjje(), QStringLiteral("成交金额￥0"));
+    EXPECT_EQ(customer->customer_hkje(), QStringLiteral("回款金额￥0"));
+    EXPECT_EQ(customer->customer_stage(), QStringLiteral("未开始"));
+    EXPECT_TRUE(customer->opportunityCount().isNull());
+    EXPECT_EQ(WXTHModel::contactFrom(obj, {})->opportunityCount(), "0");
+    EXPECT_EQ(WXTHModel::contactFrom({}, objectOf(R"({"opportunityCount":"3"})"))->opportunityCount(), "3");
+}
+
 TEST(WXTHModelTest, AMissingOrNullAmountReadsAsZero)
 {
     for (const char* json : {R"({})", R"({"totalAmount":null})", R"({"totalAmount":""})"}) {
-        const auto model = WXTHModel::customerFrom(objectOf(json));
+        const auto model = WXTHModel::customerFrom({}, objectOf(json));
         EXPECT_EQ(model->customer_cjje(), QStringLiteral("成交金额￥0")) << json;
         EXPECT_EQ(model->customer_hkje(), QStringLiteral("回款金额￥0")) << json;
     }
@@ -61,9 +76,13 @@ TEST(WXTHModelTest, StageCodesGiveTheirTextsAndOthersNone)
                             QStringLiteral("输单")};
     for (int code = 0; code < 7; ++code)
         EXPECT_EQ(WXTHModel::stageText(QString::number(code)), texts.at(code)) << code;
-    for (const char* other : {"7", "-1", "", "x"})
+    // No stage, an empty or a non-numeric one: not started.
+    for (const QString& none : {QString(), QStringLiteral(""), QStringLiteral("x")})
+        EXPECT_EQ(WXTHModel::stageText(none), QStringLiteral("未开始")) << none.isNull();
+    for (const char* other : {"7", "-1"})
         EXPECT_EQ(WXTHModel::stageText(QString::fromLatin1(other)), QString()) << other;
-    EXPECT_EQ(WXTHModel::customerFrom(objectOf(R"({"opportunityStage":7})"))->customer_stage(), QString());
+    EXPECT_EQ(WXTHModel::customerFrom({}, objectOf(R"({"opportunityStage":7})"))->customer_stage(), QString());
+    EXPECT_EQ(WXTHModel::customerFrom({}, {})->customer_stage(), QStringLiteral("未开始"));
 }
 
 TEST(WXTHModelTest, TheBadgeFollowsStageAndStatus)
@@ -128,11 +147,24 @@ TEST(WXTHModelTest, ADealShowsItsAmountAndDatesByStage)
     }
 }
 
+TEST(WXTHModelTest, TheDealHoldsItsAmountGroupedByThousands)
+{
+    const struct {
+        const char* stage;
+        const char* money;
+    } cases[] = {{"5", "1,234,567.5"}, {"6", "1,234,567.5"}, {"2", "80,000"}, {"", "80,000"}};
+    for (const auto& c : cases) {
+        QVariantMap obj = objectOf(R"({"Amount":"1234567.5","AmountPlan":"80000"})");
+        obj.insert(QStringLiteral("Stage"), QString::fromLatin1(c.stage));
+        EXPECT_EQ(WXTHModel::businessFrom(obj)->business_monery(), QString::fromLatin1(c.money)) << c.stage;
+    }
+}
+
 TEST(WXTHModelTest, AContactTakesItsCustomerAndCountsNoDealsAsZero)
 {
     const auto model = WXTHModel::contactFrom(objectOf(R"({"ID":"P-1","Name":"李雷","ThumbPath":"p.jpg",
-        "Phone":"021-5555","Mobile":"13800000000","Relation":"4","opportunityCount":null,
-        "AccountID":{"ID":"C-1","Name":"华东机械","ThumbPath":"t.jpg"}})"));
+        "Phone":"021-5555","Mobile":"13800000000","Relation":"4",
+        "AccountID":{"ID":"C-1","Name":"华东机械","ThumbPath":"t.jpg"}})"), objectOf(R"({"opportunityCount":null})"));
     EXPECT_EQ(model->contact_id(), "P-1");
     EXPECT_EQ(model->contact_name(), QStringLiteral("李雷"));
     EXPECT_EQ(model->contact_path(), "p.jpg");

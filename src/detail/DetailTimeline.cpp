@@ -1,0 +1,144 @@
+#include "detail/DetailTimeline.h"
+
+#include "records/ZQCustomRecordModel.h"
+#include "timeline/WFMessageBody.h"
+#include "timeline/YMTextData.h"
+#include "timeline/ZQRecordDetailController.h"
+#include "ui/UIScreen.h"
+
+#include <algorithm>
+
+std::shared_ptr<WFMessageBody> DetailTimeline::rowFromRecord(const RecordPtr& record, bool withOrigin)
+{
+    std::shared_ptr<WFMessageBody> body = ZQRecordDetailController::bodyFromRecord(record);
+    const auto r = recordCast<ZQCustomRecordModel>(record);
+    const auto from = r ? r->From() : nullptr;
+    if (withOrigin && from) {
+        body->setFromAccount(from->Account());
+    } else {
+        body->setFromLabel(QString());
+        body->setFromName(QString());
+        body->setFromObjID(QString());
+        body->setFromObjType(QString());
+        body->setFromAccount(QString());
+    }
+    return body;
+}
+
+void DetailTimeline::clear()
+{
+    ++generation_;
+    contentDataSource.clear();
+    tableDataSource.clear();
+    dataDict.clear();
+}
+
+void DetailTimeline::appendRecords(const ListPtr& list, bool withOrigin)
+{
+    if (!list)
+        return;
+    for (const QVariant& element : *list)
+        contentDataSource.append(rowFromRecord(variantRecord(element), withOrigin));
+}
+
+void DetailTimeline::loadTextData(bool dynamics, float width)
+{
+    QList<std::shared_ptr<YMTextData>> rows;
+    rows.reserve(contentDataSource.size());
+    for (const auto& body : contentDataSource) {
+        auto data = std::make_shared<YMTextData>();
+        data->setMessageBody(body);
+        rows.append(data);
+    }
+    tableDataSource.clear();
+    const float screenWidth = float(UIScreen::mainScreen().bounds().width());
+    for (const auto& data : rows) {
+        if (dynamics) {
+            data->setDynamicHeight(data->calculateDynamicHeightWithWidth(screenWidth - 117));
+        } else {
+            data->setShuoshuoHeight(data->calculateShuoshuoHeightWithWidth(width, false));
+            data->setUnFoldShuoHeight(data->calculateShuoshuoHeightWithWidth(width, true));
+            data->setReplyHeight(data->calculateReplyHeightWithWidth(width));
+            data->setFavourHeight(data->calculateFavourHeightWithWidth(width));
+        }
+        tableDataSource.append(data);
+    }
+    sortSection();
+}
+
+void DetailTimeline::sortSection()
+{
+    dataDict.clear();
+    for (const auto& data : tableDataSource) {
+        const auto body = data->messageBody();
+        const QString key = body ? body->posterDate() : QString();
+        // All rows of a day share their key: they stay in arrival order.
+        dataDict[key.isNull() ? QStringLiteral("") : key].append(data);
+    }
+    sections = dataDict.keys();
+    // Newest day first; the day without a key sorts below every date.
+    std::stable_sort(sections.begin(), sections.end(),
+                     [](const QString& a, const QString& b) { return QString::localeAwareCompare(b, a) < 0; });
+}
+
+std::shared_ptr<YMTextData> DetailTimeline::rowAt(int section, int row) const
+{
+    if (section < 0 || section >= sections.size())
+        return nullptr;
+    const auto day = dataDict.constFind(sections.at(section));
+    if (day == dataDict.constEnd() || row < 0 || row >= day->size())
+        return nullptr;
+    return day->at(row);
+}
+
+int DetailTimeline::rowCount(int section) const
+{
+    if (section < 0 || section >= sections.size())
+        return 0;
+    return int(dataDict.value(sections.at(section)).size());
+}
+
+float DetailTimeline::recordRowHeight(const YMTextData& data) const
+{
+    float height = screen_ == Screen::Customer ? 105.0F : 80.0F;
+    height += data.replyHeight() + data.showImageHeight();
+    const bool hasText = !data.showShuoShuo().isEmpty();
+    const bool hasPictures = data.showImageArray() && !data.showImageArray()->isEmpty();
+    if (hasText && hasPictures)
+        height += 5;
+    if (!data.islessLimit())
+        height += 30;
+    height += data.foldOrNot() ? data.shuoshuoHeight() : data.unFoldShuoHeight();
+    height += 30;
+    height += data.favourHeight();
+    if (data.favourHeight() != 0)
+        height += 8;
+    const auto body = data.messageBody();
+    if (body && body->isVoice())
+        height += 18;
+    if (data.replyDataSource())
+        height -= 2.0F * float(data.replyDataSource()->size());
+    return height;
+}
+
+float DetailTimeline::dynamicRowHeight(const YMTextData& data)
+{
+    return data.dynamicHeight() > 44 ? data.dynamicHeight() + 4 : 44.0F;
+}
+
+float DetailTimeline::rowHeight(int section, int row, bool dynamics) const
+{
+    if (sections.isEmpty())
+        return 0;
+    const auto data = rowAt(section, row);
+    if (!data)
+        return 0;
+    return dynamics ? dynamicRowHeight(*data) : recordRowHeight(*data);
+}
+
+QString DetailTimeline::dayTitle(int section) const
+{
+    const auto first = rowAt(section, 0);
+    const auto body = first ? first->messageBody() : nullptr;
+    return QStringLiteral("%1  %2").arg(sections.value(section), body ? body->week() : QString());
+}

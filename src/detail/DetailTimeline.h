@@ -1,0 +1,74 @@
+#pragma once
+
+#include "records/ZQRecord.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class WFMessageBody;
+class YMTextData;
+
+// The timeline under a detail screen's header: the rows of the shown
+// segment in the order received (the summary's page, then each further
+// page), their layout records with the heights measured once per rebuild,
+// and the day sections the table shows, newest day first. Main thread.
+class DetailTimeline final {
+public:
+    // The screen the timeline belongs to: the customer's record rows are
+    // taller (they carry a line naming the record's source object).
+    enum class Screen { Customer, Deal, Contact };
+
+    explicit DetailTimeline(Screen screen) : screen_(screen) {}
+
+    QList<std::shared_ptr<WFMessageBody>> contentDataSource;
+    QList<std::shared_ptr<YMTextData>> tableDataSource;
+    QHash<QString, QList<std::shared_ptr<YMTextData>>> dataDict;
+    QStringList sections;
+
+    // One server record as a row. The source object's fields (label, name,
+    // id, type and account) are kept only `withOrigin`; otherwise they stay
+    // unset.
+    static std::shared_ptr<WFMessageBody> rowFromRecord(const RecordPtr& record, bool withOrigin);
+
+    // Empties the rows, the layout records and the sections (the sections'
+    // keys stay until the next grouping, as nothing reads them between).
+    void clear();
+    // Counts the rebuilds from scratch (clear): a page asked for before one
+    // does not belong to the rows after it.
+    quint64 generation() const { return generation_; }
+    // Appends the records of `list` (null: none) as rows.
+    void appendRecords(const ListPtr& list, bool withOrigin);
+
+    // Builds a new layout record for every row and measures it for the
+    // segment: records in the width `width` of the screen's view, dynamics
+    // in the width of the main screen; then groups them into days.
+    void loadTextData(bool dynamics, float width);
+    // Regroups tableDataSource into dataDict and sections: a day's rows in
+    // arrival order, days newest first (a row without a day goes into the
+    // day keyed "", shown last).
+    void sortSection();
+
+    // The layout record at `row` of day `section`; null outside the table.
+    std::shared_ptr<YMTextData> rowAt(int section, int row) const;
+    int rowCount(int section) const;
+
+    // The height of a row of the records segment on this screen, from the
+    // values its layout record cached.
+    float recordRowHeight(const YMTextData& data) const;
+    // The height of a dynamics row.
+    static float dynamicRowHeight(const YMTextData& data);
+    // The height of `row` of day `section` in the shown segment; 0 with no days.
+    float rowHeight(int section, int row, bool dynamics) const;
+
+    // A day header's text: the day and the week of its first row.
+    QString dayTitle(int section) const;
+
+    static constexpr float kDayHeaderHeight = 36;
+
+private:
+    Screen screen_;
+    quint64 generation_ = 0;
+};

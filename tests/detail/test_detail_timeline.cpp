@@ -1,0 +1,197 @@
+// The timeline of the detail screens: records turned into rows, rows
+// measured and grouped into days, and the heights the table gives them.
+#include "TimelineTestSupport.h"
+
+#include "detail/DetailTimeline.h"
+#include "records/ZQCustomRecordModel.h"
+#include "records/ZQRecordMapper.h"
+#include "timeline/WFMessageBody.h"
+#include "timeline/WFReplyBody.h"
+#include "timeline/YMTextData.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr float kWidth = 320;
+
+QJsonObject jsonOf(const char* json) { return QJsonDocument::fromJson(QByteArray(json)).object(); }
+
+RecordPtr recordOf(const QJsonObject& json)
+{
+    return ZQRecordMapper::recordFromKeyValues<ZQCustomRecordModel>(json.toVariantMap());
+}
+
+// A record of `date` ("" for none) with `text`.
+QJsonObject recordJson(const QString& id, const QString& date, const QString& text = QStringLiteral("好"),
+                       const QString& week = QStringLiteral("星期一"))
+{
+    QJsonObject record{{QStringLiteral("ID"), id}, {QStringLiteral("Content"), text}};
+    if (!date.isEmpty())
+        record.insert(QStringLiteral("Time"), QJsonObject{{QStringLiteral("Date"), date}, {QStringLiteral("Week"), week}});
+    return record;
+}
+
+ListPtr pageOf(const QList<QJsonObject>& records)
+{
+    auto list = ZQRecord::newList();
+    for (const QJsonObject& json : records)
+        list->append(recordVariant(recordOf(json)));
+    return list;
+}
+
+QStringList idsOf(const DetailTimeline& timeline, int section)
+{
+    QStringList ids;
+    for (int row = 0; row < timeline.rowCount(section); ++row)
+        ids.append(timeline.rowAt(section, row)->messageBody()->posterID());
+    return ids;
+}
+
+class DetailTimelineTest : public ::testing::Test {
+protected:
+    TimelineTestSupport::FixedAdvances fixed_;
+};
+
+TEST_F(DetailTimelineTest, RecordsBecomeRowsWithTheirOriginOnlyWhenAsked)
+{
+    const RecordPtr record = recordOf(jsonOf(R"({"ID":"r1","Content":"拜访","CanDel":"1","IsFavour":"0",
+        "Sound":{"URL":"v.amr","Length":"7"},"Time":{"Date":"2016-03-07","Time":"10:00","Week":"星期一"},
+        "OwnerID":{"ID":"u1","Name":"王五","Avatar":"a.jpg"},
+        "From":{"Label":"生意","Name":"大单","ObjID":"d1","ObjType":"4","Account":"星河科技"},
+        "Comment":[{"ID":"m1","Content":"好","OwnerID":{"ID":"u2","Name":"赵六"}},
+                   {"ID":"m2","Content":"收到","OwnerID":{"ID":"u3","Name":"钱七"},"ToUser":{"ID":"u2","Name":"赵六"}}],
+        "Like":[{"ID":"u4","Name":"孙八"}]})"));
+    const struct {
+        bool withOrigin;
+        const char* label;
+        const char* account;
+    } cases[] = {{true, "生意", "星河科技"}, {false, "", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.withOrigin);
+        const auto body = DetailTimeline::rowFromRecord(record, c.withOrigin);
+        EXPECT_EQ(body->posterID(), "r1");
+        EXPECT_EQ(body->posterContent(), QStringLiteral("拜访"));
+        EXPECT_EQ(body->posterUserID(), "u1");
+        EXPECT_EQ(body->posterDate(), "2016-03-07");
+        EXPECT_TRUE(body->canDel());
+        EXPECT_FALSE(body->isFavour());
+        EXPECT_TRUE(body->isVoice());
+        EXPECT_EQ(body->fromLabel(), QString::fromUtf8(c.label));
+        EXPECT_EQ(body->fromAccount(), QString::fromUtf8(c.account));
+        EXPECT_EQ(body->fromObjID(), c.withOrigin ? QStringLiteral("d1") : QString());
+        ASSERT_EQ(body->posterReplies()->size(), 2);
+        const auto second = recordCast<WFReplyBody>(body->posterReplies()->at(1));
+        EXPECT_EQ(second->repliedUser(), QStringLiteral("赵六"));
+        EXPECT_EQ(recordCast<WFReplyBody>(body->posterReplies()->at(0))->repliedUser(), QString());
+        EXPECT_EQ(body->posterFavour()->size(), 1);
+    }
+    // A bare record: no text, pictures, voice or rights.
+    const auto bare = DetailTimeline::rowFromRecord(recordOf(jsonOf(R"({"ID":"r2"})")), false);
+    EXPECT_EQ(bare->posterContent(), QString());
+    EXPECT_TRUE(bare->posterPostImage()->isEmpty());
+    EXPECT_FALSE(bare->isVoice());
+    EXPECT_FALSE(bare->canDel());
+}
+
+TEST_F(DetailTimelineTest, DaysAreSortedAndKeepTheirRowsInArrivalOrderAcrossPages)
+{
+    DetailTimeline timeline(DetailTimeline::Screen::Deal);
+    timeline.appendRecords(pageOf({recordJson("a", "2016-03-06"), recordJson("b", "2016-03-08"),
+                                   recordJson("c", "", QStringLiteral("无日期"))}),
+                           false);
+    timeline.loadTextData(false, kWidth);
+    // The next page brings an older day and more of a known one.
+    timeline.appendRecords(pageOf({recordJson("d", "2016-03-07", QStringLiteral("好"), QString()),
+                                   recordJson("e", "2016-03-06")}),
+                           false);
+    timeline.loadTextData(false, kWidth);
+    EXPECT_EQ(timeline.sections, (QStringList{"2016-03-08", "2016-03-07", "2016-03-06", ""}));
+    EXPECT_EQ(idsOf(timeline, 2), (QStringList{"a", "e"}));
+    EXPECT_EQ(idsOf(timeline, 3), (QStringList{"c"}));
+    EXPECT_EQ(timeline.dayTitle(2), QStringLiteral("2016-03-06  星期一"));
+    EXPECT_EQ(timeline.dayTitle(1), QStringLiteral("2016-03-07  "));
+    EXPECT_EQ(timeline.tableDataSource.size(), 5);
+    // Emptied, it has no days.
+    timeline.clear();
+    timeline.loadTextData(false, kWidth);
+    EXPECT_TRUE(timeline.sections.isEmpty());
+    EXPECT_FLOAT_EQ(timeline.rowHeight(0, 0, false), 0);
+}
+
+TEST_F(DetailTimelineTest, RecordRowsMeasureAsTheTableSays)
+{
+    const QString nine = QString(29 * 8 + 1, QLatin1Char('x'));
+    QJsonObject voice = recordJson("v", "2016-03-07");
+    voice.insert(QStringLiteral("Sound"), QJsonObject{{QStringLiteral("URL"), QStringLiteral("v.amr")}});
+    QJsonObject commented = recordJson("m", "2016-03-07");
+    commented.insert(QStringLiteral("Comment"),
+                     QJsonArray{jsonOf(R"({"ID":"1","Content":"好","OwnerID":{"ID":"u","Name":"王"}})"),
+                                jsonOf(R"({"ID":"2","Content":"好","OwnerID":{"ID":"u","Name":"王"}})")});
+    const struct {
+        const char* name;
+        DetailTimeline::Screen screen;
+        QJsonObject record;
+        float height;
+    } cases[] = {
+        {"one line, customer", DetailTimeline::Screen::Customer, recordJson("a", "2016-03-07"), 155},
+        {"one line, deal", DetailTimeline::Screen::Deal, recordJson("a", "2016-03-07"), 130},
+        {"one line, contact", DetailTimeline::Screen::Contact, recordJson("a", "2016-03-07"), 130},
+        // Folded to 8 lines, with the fold button.
+        {"nine lines", DetailTimeline::Screen::Deal, recordJson("n", "2016-03-07", nine), 80 + 30 + 160 + 30},
+        {"voice", DetailTimeline::Screen::Deal, voice, 148},
+        // Two comments of one line (18 + 5 each), 2 points less each.
+        {"two comments", DetailTimeline::Screen::Deal, commented, 130 + 46 - 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DetailTimeline timeline(c.screen);
+        timeline.appendRecords(pageOf({c.record}), false);
+        timeline.loadTextData(false, kWidth);
+        EXPECT_FLOAT_EQ(timeline.rowHeight(0, 0, false), c.height);
+    }
+    // Unfolded, the nine lines show whole.
+    DetailTimeline timeline(DetailTimeline::Screen::Deal);
+    timeline.appendRecords(pageOf({recordJson("n", "2016-03-07", nine)}), false);
+    timeline.loadTextData(false, kWidth);
+    EXPECT_FLOAT_EQ(timeline.rowAt(0, 0)->shuoshuoHeight(), 160);
+    EXPECT_FLOAT_EQ(timeline.rowAt(0, 0)->unFoldShuoHeight(), 180);
+    timeline.rowAt(0, 0)->setFoldOrNot(false);
+    EXPECT_FLOAT_EQ(timeline.rowHeight(0, 0, false), 80 + 30 + 180 + 30);
+}
+
+TEST_F(DetailTimelineTest, PictureGridsAndDynamicsMeasureAsTheTableSays)
+{
+    const struct {
+        int pictures;
+        float grid;
+    } grids[] = {{1, 152.5F}, {2, 76.5F}, {3, 76.5F}, {4, 153}, {6, 153}, {7, 229.5F}, {9, 229.5F}};
+    for (const auto& g : grids) {
+        SCOPED_TRACE(g.pictures);
+        QJsonObject record = recordJson("p", "2016-03-07");
+        QJsonArray files;
+        for (int i = 0; i < g.pictures; ++i)
+            files.append(QJsonObject{{QStringLiteral("ImgPath"), QStringLiteral("i.jpg")}});
+        record.insert(QStringLiteral("File"), files);
+        DetailTimeline timeline(DetailTimeline::Screen::Deal);
+        timeline.appendRecords(pageOf({record}), false);
+        timeline.loadTextData(false, kWidth);
+        EXPECT_FLOAT_EQ(timeline.rowAt(0, 0)->showImageHeight(), g.grid);
+        // Text and pictures: 5 points between them.
+        EXPECT_FLOAT_EQ(timeline.rowHeight(0, 0, false), 130 + g.grid + 5);
+    }
+    const struct {
+        float dynamicHeight;
+        float row;
+    } dynamics[] = {{0, 44}, {38, 44}, {44, 44}, {44.5F, 48.5F}, {57, 61}};
+    for (const auto& d : dynamics) {
+        YMTextData data;
+        data.setDynamicHeight(d.dynamicHeight);
+        EXPECT_FLOAT_EQ(DetailTimeline::dynamicRowHeight(data), d.row) << d.dynamicHeight;
+    }
+}
+
+} // namespace
