@@ -3,6 +3,7 @@
 // QTextLayout of the same texts in the same run: what the runs cost.
 #include "toolkit/VKRichTextView.h"
 #include "ui/Style.h"
+#include "BareTextLayout.h"
 
 #include <QImage>
 #include <QPainter>
@@ -53,17 +54,7 @@ void bareTextLayout(benchmark::State& state)
         for (const QString& text : texts) {
             QPainter painter(&canvas);
             QTextLayout layout(text, font);
-            QTextOption option;
-            option.setWrapMode(QTextOption::WrapAnywhere);
-            layout.setTextOption(option);
-            layout.beginLayout();
-            double y = 0;
-            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-                line.setLineWidth(kWidth);
-                line.setPosition(QPointF(0, y));
-                y += line.height() + 3;
-            }
-            layout.endLayout();
+            layOutBare(layout, kWidth);
             layout.draw(&painter, QPointF(0, 0));
         }
     }

@@ -5,6 +5,7 @@
 // parses would not do the same work).
 #include "im/store/IMMessageModel.h"
 #include "ui/Style.h"
+#include "BareTextLayout.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -76,18 +77,7 @@ QVariantList parsedList(const QByteArray& reply)
 double bareTextHeight(const QString& text, const QFont& font, double width)
 {
     QTextLayout layout(text, font);
-    QTextOption option;
-    option.setWrapMode(QTextOption::WrapAnywhere);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    double y = 0;
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(width);
-        line.setPosition(QPointF(0, y));
-        y += line.height() + 3;
-    }
-    layout.endLayout();
-    return y;
+    return layOutBare(layout, width);
 }
 
 // The parse, and the texts and notices the rows show laid out at the widths

@@ -7,6 +7,7 @@
 #include "toolkit/Utils.h"
 #include "toolkit/VKRichTextView.h"
 #include "ui/Style.h"
+#include "BareTextLayout.h"
 
 #include <QImage>
 #include <QPainter>
@@ -57,17 +58,7 @@ void BM_BareQTextLayoutOfTheLongChatText(benchmark::State& state)
     QImage canvas(int(kBubbleWidth), 400, QImage::Format_ARGB32_Premultiplied);
     for (auto _ : state) {
         QTextLayout layout(text, font);
-        QTextOption option;
-        option.setWrapMode(QTextOption::WrapAnywhere);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        double y = 0;
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-            line.setLineWidth(kBubbleWidth);
-            line.setPosition(QPointF(0, y));
-            y += line.height() + 3;
-        }
-        layout.endLayout();
+        const double y = layOutBare(layout, kBubbleWidth);
         QPainter painter(&canvas);
         layout.draw(&painter, QPointF(0, 0));
         benchmark::DoNotOptimize(y);

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QPointF>
+#include <QTextLayout>
+#include <QTextOption>
+
+// The bare-library baseline of the chat's text layout: `layout` wrapped
+// anywhere at `width`, lines 3 points apart, as the rows space them. Returns
+// the height laid out.
+inline double layOutBare(QTextLayout& layout, double width)
+{
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    double y = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, y));
+        y += line.height() + 3;
+    }
+    layout.endLayout();
+    return y;
+}
