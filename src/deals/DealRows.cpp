@@ -2,6 +2,7 @@
 
 #include "customers/CustomerNameFilter.h"
 #include "deals/ZQBusinessListCell.h"
+#include "deals/ZQCreatBusiInputViewController.h"
 #include "detail/ZQBusinessDetailViewController.h"
 #include "records/ZQCustomerModel.h"
 #include "records/ZQCustomerParamer.h"
@@ -107,6 +108,20 @@ NewestOnly newestOnly(ZQListViewController* screen, quint64* counter, std::funct
         self->endRefresh();
     };
     return handlers;
+}
+
+void pushNewDealForm(UIViewController* opener, const QVariantMap& customer)
+{
+    UINavigationController* navigation = opener ? opener->navigationController() : nullptr;
+    if (!navigation)
+        return;
+    auto* form = qobject_cast<ZQCreatBusiInputViewController*>(ResourceRegistry::shared().instantiateScreen(
+        QString::fromLatin1(ZQCreatBusiInputViewController::kResourceName)));
+    if (!form)
+        return;
+    form->setCanNotSlideToPop(true);
+    form->iCustomerDic = customer;
+    navigation->pushViewController(form, true);
 }
 
 } // namespace DealRows

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <QVariantMap>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -30,6 +31,10 @@ qint64 countOf(const QVariant& result);
 // before; the deal's detail is pushed at once.
 void openDeal(UIViewController* list, UITableView* table, const IndexPath& indexPath,
               const std::shared_ptr<ZQBuinessListModel>& deal);
+
+// Pushes a new deal form on `opener`'s stack, the swipe back off, with
+// `customer` ({"ID", "Name"}) as the deal's customer when it has entries.
+void pushNewDealForm(UIViewController* opener, const QVariantMap& customer = {});
 
 // The handlers of a numbered request of `screen`: `counter` (a member of
 // the screen) is raised, and the handlers act only while no later request

@@ -4,7 +4,6 @@
 #include "customers/ZQCRMNothingCell.h"
 #include "deals/DealRows.h"
 #include "deals/ZQBusinessListCell.h"
-#include "deals/ZQCreatBusiInputViewController.h"
 #include "foundation/NotificationCenter.h"
 #include "records/ZQCustomerModel.h"
 #include "records/ZQCustomerParamer.h"
@@ -268,15 +267,7 @@ void ZQBusinessListViewController::addBusiness()
 {
     if (searching)
         changeToList();
-    UINavigationController* navigation = navigationController();
-    auto* form = qobject_cast<ZQCreatBusiInputViewController*>(ResourceRegistry::shared().instantiateScreen(
-        QString::fromLatin1(ZQCreatBusiInputViewController::kResourceName)));
-    if (!form || !navigation) {
-        delete form;
-        return;
-    }
-    form->setCanNotSlideToPop(true);
-    navigation->pushViewController(form, true);
+    DealRows::pushNewDealForm(this);
 }
 
 // --- Rows ----------------------------------------------------------------------

@@ -3,7 +3,6 @@
 #include "crm/ZQContactRequest.h"
 #include "deals/DealRows.h"
 #include "deals/ZQBusinessListCell.h"
-#include "deals/ZQCreatBusiInputViewController.h"
 #include "foundation/NotificationCenter.h"
 #include "records/ZQCustomerModel.h"
 #include "records/ZQCustomerParamer.h"
@@ -158,19 +157,7 @@ void ZQCustomerBusinesViewController::setAllStateClear()
 
 void ZQCustomerBusinesViewController::refreshData(const Notification&) { headerRefreshing(); }
 
-void ZQCustomerBusinesViewController::addCustomer()
-{
-    UINavigationController* navigation = navigationController();
-    auto* form = qobject_cast<ZQCreatBusiInputViewController*>(ResourceRegistry::shared().instantiateScreen(
-        QString::fromLatin1(ZQCreatBusiInputViewController::kResourceName)));
-    if (!form || !navigation) {
-        delete form;
-        return;
-    }
-    form->setCanNotSlideToPop(true);
-    form->iCustomerDic = iIdNameDic;
-    navigation->pushViewController(form, true);
-}
+void ZQCustomerBusinesViewController::addCustomer() { DealRows::pushNewDealForm(this, iIdNameDic); }
 
 int ZQCustomerBusinesViewController::numberOfRowsInSection(UITableView*, int) { return int(dataArray()->size()); }
 

@@ -571,4 +571,20 @@ TEST_F(CrmDrive, deal_list_of_a_user)
     EXPECT_EQ(conds.at(1).toObject().value(QStringLiteral("Value1")).toString(), QStringLiteral("生意05"));
 }
 
+TEST_F(CrmDrive, deals_of_a_map_customer)
+{
+    crm.setCustomers({streetCustomer(QStringLiteral("c1"), QStringLiteral("近处客户"))});
+    QList<CrmModel::Deal> deals = CrmModel::numberedDeals(3);
+    for (CrmModel::Deal& deal : deals) {
+        deal.accountId = QStringLiteral("c1");
+        deal.accountName = QStringLiteral("近处客户");
+    }
+    crm.setDeals(deals);
+    const DriveRun run = runScript("deals_of_a_map_customer");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QList<RecordedRequest> asked = run.requestsTo(QString::fromLatin1(CrmModel::kAccountDealsPath));
+    ASSERT_FALSE(asked.isEmpty());
+    EXPECT_EQ(CrmModel::paramOf(asked.first()).value(QStringLiteral("ID")).toString(), QStringLiteral("c1"));
+}
+
 } // namespace

@@ -16,6 +16,7 @@
 #include "records/ZQCustomerParamer.h"
 #include "shell/ZQNothingView.h"
 #include "toolkit/WJSegmentedControl.h"
+#include "ui/Keyboard.h"
 #include "ui/NSAttributedString.h"
 #include "ui/RefreshFooter.h"
 #include "ui/RefreshHeader.h"
@@ -443,6 +444,51 @@ TEST_F(DealList, TheNoticesAndTheAddButton)
     EXPECT_TRUE(form->canNotSlideToPop());
 }
 
+TEST_F(DealList, AStatusBarTapReloadsKeepingScopeAndSearchMode)
+{
+    crm.setDeals(CrmModel::numberedDeals(3));
+    auto* list = openDeals();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(waitForRows(list, 3));
+    ASSERT_TRUE(pumpUntil([&] { return !headerSpins(list); }));
+    const int before = sent();
+    ASSERT_TRUE(UIScrollView::scrollToTopInView(list->view()));
+    const std::optional<QJsonObject> asked = nthParam(kDealList, before + 1);
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(asked->value("page").toString(), "1");
+    EXPECT_EQ(asked->value("scope").toString(), "7");
+    ASSERT_TRUE(pumpUntil([&] { return !headerSpins(list); }));
+
+    // In search mode the reload leaves the search as it is.
+    ASSERT_TRUE(driver.tap(list->searchItem()->customView()));
+    ASSERT_TRUE(driver.type(list->mySearchBar()->searchField(), QStringLiteral("生意")));
+    ASSERT_TRUE(driver.pressReturn(list->mySearchBar()->searchField()));
+    ASSERT_TRUE(waitForRows(list, 4));
+    ASSERT_TRUE(list->searching);
+    ASSERT_TRUE(UIScrollView::scrollToTopInView(list->view()));
+    ASSERT_TRUE(backend.waitForRequest(kDealList, 5000, before + 3));
+    ASSERT_TRUE(pumpUntil([&] { return !headerSpins(list); }));
+    EXPECT_TRUE(list->searching);
+    EXPECT_EQ(list->tableView()->numberOfRowsInSection(0), 4);
+}
+
+TEST_F(DealList, TheKeyboardShrinksTheTableByItsEndHeight)
+{
+    crm.setDeals(CrmModel::numberedDeals(3));
+    auto* list = openDeals();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(waitForRows(list, 3));
+    ASSERT_TRUE(driver.tap(list->searchItem()->customView()));
+    pump(300);
+    const QRectF full(0, 0, 320, list->view()->bounds().height());
+    NotificationCenter& centre = NotificationCenter::defaultCenter();
+    const QString endKey = QString::fromLatin1(Keyboard::kFrameEndUserInfoKey);
+    centre.post(QString::fromLatin1(Keyboard::kWillShowNotification), {}, {{endKey, QRectF(0, 268, 320, 300)}});
+    EXPECT_EQ(list->tableView()->frame(), QRectF(0, 0, 320, full.height() - 300));
+    centre.post(QString::fromLatin1(Keyboard::kWillHideNotification), {}, {{endKey, QRectF(0, 568, 320, 300)}});
+    EXPECT_EQ(list->tableView()->frame(), full);
+}
+
 // --- The row -------------------------------------------------------------------
 
 TEST_F(DealList, TheRowShowsNameStageCustomerAndTheAmountOfItsForm)
@@ -652,6 +698,29 @@ TEST_F(RelatedDeals, NoDealsShowTheEmptyViewAndAShortPageHasNoMore)
     ASSERT_TRUE(backend.waitForRequest(kAccountDeals, 5000, 2));
     ASSERT_TRUE(pumpUntil([&] { return none->tableView()->backgroundView() == none->iNothingView(); }));
     EXPECT_TRUE(none->tableView()->refreshFooter()->isHidden());
+}
+
+TEST_F(RelatedDeals, TheLoadingToastShowsOnlyWhileTheListIsShown)
+{
+    crm.setDeals(CrmModel::numberedDeals(3));
+    crm.setReplyDelay(kAccountDeals, 600);
+    auto* screen = pushRelated(0, "c01");
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(backend.waitForRequest(kAccountDeals, 5000, 1));
+    EXPECT_EQ(driver.toastText(), QStringLiteral("加载中…"));
+    ASSERT_TRUE(waitForRows(screen, 3));
+    ASSERT_TRUE(pumpUntil([&] { return driver.toastText().isEmpty(); }));
+
+    // Covered by the deal form, the list reloads on "changeBusiness" without a toast.
+    ASSERT_TRUE(driver.tap(screen->navigationItem()->rightBarButtonItem()->customView()));
+    ASSERT_NE(crmTopIs<ZQCreatBusiInputViewController>(), nullptr);
+    EXPECT_FALSE(screen->isShow());
+    crm.setReplyDelay(kAccountDeals, 600);
+    NotificationCenter::defaultCenter().post(QStringLiteral("changeBusiness"));
+    ASSERT_TRUE(backend.waitForRequest(kAccountDeals, 5000, 2));
+    EXPECT_NE(driver.toastText(), QStringLiteral("加载中…"));
+    pump(800);
+    EXPECT_NE(driver.toastText(), QStringLiteral("加载中…"));
 }
 
 TEST_F(RelatedDeals, AFailureKeepsThePagesAndOnlyChangeBusinessReloads)
