@@ -38,7 +38,8 @@ public:
     void cellForDataSource(const std::shared_ptr<ZQNewContactGetResult>& record);
     void isHidden(bool hidden) override;
     // Draws the people's avatars into the strip, one every 34 points.
-    void changScrollView(UIScrollView* strip, UITextField* textField, const QVariantList& array);
+    // Static: the deal form's owner and participant rows draw the same strip.
+    static void changScrollView(UIScrollView* strip, UITextField* textField, const QVariantList& array);
 
     void layoutSubviews() override;
     // The row's drag begins only where the shown strip can scroll along it,

@@ -267,6 +267,13 @@ public:
         QStringList scopes;
         QString deptId;
         QStringList contactIds;
+        // The deal form's fields (CrmModelDealForm.cpp).
+        QString expectedCloseDate;
+        QString endDate;
+        QString source;
+        QString isImportant;  // "1", "0" or "" for none
+        QString modifiedTime; // "yyyy-MM-dd HH:mm:ss"
+        QStringList relUserIds;
     };
     // The deal list answers 25 a page of the deals of the scope, "sub" and
     // every condition ("Name" contains, "OwnerID" equals), newest
@@ -286,6 +293,17 @@ public:
     // stages going round 0..6.
     static QList<Deal> numberedDeals(int count);
     static QJsonObject dealJson(const Deal& deal);
+    // The deal form (CrmModelDealForm.cpp): "/rest/tarnOpportunity/get"
+    // answers the whole deal of `ID` (owner and participants as people, the
+    // amounts without and with their grouping); an unknown ID is refused.
+    // "/rest/tarnOpportunity/save" stores "data": a new deal gets the ID
+    // "bn<n>", every save the ModifiedTime of now, and the reply is the
+    // stored deal. Refused with ScriptedError: no name or customer, an edit
+    // while the deals' privilege list refuses entry 1, and a change of a won
+    // or lost deal without "forceUpdate" "1".
+    static constexpr const char* kDealGetPath = "/rest/tarnOpportunity/get";
+    static constexpr const char* kDealSavePath = "/rest/tarnOpportunity/save";
+    QJsonObject dealRecordJson(const Deal& deal) const;
 
     explicit CrmModel(AccountPlatformModel& platform);
 
@@ -375,6 +393,9 @@ private:
     void installDeals(FakeBackend& backend);
     Reply dealListReply(const RecordedRequest& request);
     Reply relatedDealsReply(bool ofContact, const RecordedRequest& request);
+    void installDealForm(FakeBackend& backend);
+    Reply dealGetReply(const RecordedRequest& request) const;
+    Reply dealSaveReply(const RecordedRequest& request);
 
     // Contacts and team of one object (CrmModelTeam.cpp).
     void installTeam(FakeBackend& backend);
@@ -421,6 +442,7 @@ private:
     QList<Deal> deals_;
     std::optional<QString> dealPagesCount_;
     int dealAnswers_ = 0;
+    int dealSaves_ = 0;
     QHash<QString, QJsonArray> objectRecords_;
     QHash<QString, QJsonArray> objectDynamics_;
 };

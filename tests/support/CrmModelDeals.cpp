@@ -79,6 +79,7 @@ void CrmModel::installDeals(FakeBackend& backend)
           [this](const RecordedRequest& request, const QString&) { return relatedDealsReply(false, request); });
     route(backend, QString::fromLatin1(kContactDealsPath),
           [this](const RecordedRequest& request, const QString&) { return relatedDealsReply(true, request); });
+    installDealForm(backend);
 }
 
 CrmModel::Reply CrmModel::dealListReply(const RecordedRequest& request)

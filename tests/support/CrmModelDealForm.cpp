@@ -1,0 +1,119 @@
+// The deal form's roads of the CRM model: one deal read whole, and the save.
+#include "CrmModel.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace {
+
+QString ungrouped(QString amount)
+{
+    amount.remove(QLatin1Char(','));
+    return amount;
+}
+
+FakeBackend::Reply dealRefused(const QString& text) { return FakeBackend::crmEnvelope(CrmModel::ScriptedError, text); }
+
+QString textOf(const QJsonValue& value)
+{
+    return value.isString() ? value.toString() : value.isDouble() ? QString::number(value.toInteger()) : QString();
+}
+
+} // namespace
+
+QJsonObject CrmModel::dealRecordJson(const Deal& d) const
+{
+    QJsonObject o = dealJson(d);
+    o.insert(QStringLiteral("AmountPlan"), ungrouped(d.amountPlan));
+    if (!d.amount.isEmpty())
+        o.insert(QStringLiteral("Amount"), ungrouped(d.amount));
+    for (const auto& [key, value] : {std::pair{QStringLiteral("ExpectedCloseDate"), d.expectedCloseDate},
+                                     std::pair{QStringLiteral("EndDate"), d.endDate},
+                                     std::pair{QStringLiteral("Source"), d.source},
+                                     std::pair{QStringLiteral("IsImportant"), d.isImportant},
+                                     std::pair{QStringLiteral("ModifiedTime"), d.modifiedTime}})
+        if (!value.isEmpty())
+            o.insert(key, value);
+    if (!d.ownerId.isEmpty())
+        o.insert(QStringLiteral("OwnerID"), personJson(d.ownerId));
+    QJsonArray rel;
+    for (const QString& id : d.relUserIds)
+        rel.append(personJson(id));
+    o.insert(QStringLiteral("RelUsers"), rel);
+    return o;
+}
+
+void CrmModel::installDealForm(FakeBackend& backend)
+{
+    route(backend, QString::fromLatin1(kDealGetPath),
+          [this](const RecordedRequest& request, const QString&) { return dealGetReply(request); });
+    route(backend, QString::fromLatin1(kDealSavePath),
+          [this](const RecordedRequest& request, const QString&) { return dealSaveReply(request); });
+}
+
+CrmModel::Reply CrmModel::dealGetReply(const RecordedRequest& request) const
+{
+    const QString id = paramOf(request).value(QStringLiteral("ID")).toString();
+    for (const Deal& d : deals_)
+        if (d.id == id)
+            return ok(dealRecordJson(d));
+    return dealRefused(QStringLiteral("生意不存在"));
+}
+
+CrmModel::Reply CrmModel::dealSaveReply(const RecordedRequest& request)
+{
+    const QJsonObject param = paramOf(request);
+    const QJsonObject data = param.value(QStringLiteral("data")).toObject();
+    const QString id = data.value(QStringLiteral("ID")).toString();
+    if (data.value(QStringLiteral("Name")).toString().isEmpty() || data.value(QStringLiteral("AccountID")).toString().isEmpty())
+        return dealRefused(QStringLiteral("生意资料不完整"));
+    qsizetype index = -1;
+    for (qsizetype i = 0; i < deals_.size(); ++i)
+        if (!id.isEmpty() && deals_.at(i).id == id)
+            index = i;
+    if (!id.isEmpty()) {
+        if (index < 0)
+            return dealRefused(QStringLiteral("生意不存在"));
+        if (!granted(Deals, 1))
+            return dealRefused(QStringLiteral("您没有权限"));
+        const QString stage = deals_.at(index).stage;
+        const bool closed = stage == QLatin1String("5") || stage == QLatin1String("6");
+        if (closed && param.value(QStringLiteral("forceUpdate")).toString() != QLatin1String("1"))
+            return dealRefused(QStringLiteral("该生意已关闭，不能再编辑"));
+    }
+    Deal d = index >= 0 ? deals_.at(index) : Deal{};
+    if (index < 0) {
+        d.id = QStringLiteral("bn%1").arg(++dealSaves_);
+        d.stage = QStringLiteral("0");
+    }
+    d.name = data.value(QStringLiteral("Name")).toString();
+    const QString accountId = data.value(QStringLiteral("AccountID")).toString();
+    if (d.accountId != accountId) {
+        d.accountId = accountId;
+        d.accountName.clear();
+        for (const Customer& customer : customers_)
+            if (customer.id == accountId)
+                d.accountName = customer.name;
+    }
+    d.amountPlan = data.value(QStringLiteral("AmountPlan")).toString();
+    d.amount = data.value(QStringLiteral("Amount")).toString();
+    d.discoverDate = data.value(QStringLiteral("DiscoverDate")).toString();
+    d.expectedCloseDate = data.value(QStringLiteral("ExpectedCloseDate")).toString();
+    d.endDate = data.value(QStringLiteral("EndDate")).toString();
+    d.source = data.value(QStringLiteral("Source")).toString();
+    if (data.contains(QStringLiteral("IsImportant")))
+        d.isImportant = data.value(QStringLiteral("IsImportant")).toString();
+    if (data.contains(QStringLiteral("Stage")))
+        d.stage = data.value(QStringLiteral("Stage")).toString();
+    d.ownerId = data.value(QStringLiteral("OwnerID")).toString();
+    d.relUserIds.clear();
+    for (const QJsonValue& user : data.value(QStringLiteral("RelUsers")).toArray())
+        d.relUserIds.append(textOf(user));
+    d.modifiedTime = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (index >= 0)
+        deals_[index] = d;
+    else
+        deals_.prepend(d);
+    return ok(dealRecordJson(d));
+}
