@@ -72,6 +72,7 @@ QString DemoDataSet::load(const QString& folder)
         {"company.json", &company_, {QStringLiteral("companies"), QStringLiteral("departments"), QStringLiteral("colleagues")}},
         {"customers.json", &customers_, {QStringLiteral("customers"), QStringLiteral("contacts")}},
         {"records.json", &records_, {QStringLiteral("records")}},
+        {"deals.json", &deals_, {QStringLiteral("deals")}},
         {"messages.json", &messages_, {QStringLiteral("conversations"), QStringLiteral("messages"), QStringLiteral("discussions"), QStringLiteral("talks")}},
     };
     for (const File& file : files) {
@@ -250,11 +251,29 @@ void DemoDataSet::fillCrm(const FakeBackend& backend)
                       .ownerId = text(d, "ownerId"), .scopes = scopes, .deptId = text(d, "deptId"),
                       .contactIds = contactIds});
     }
+    fillDealDetails(deals);
     crm_.setDeals(deals);
     crm_.setListCounts(CrmModel::Deals, {.all = count(deals.size()), .own = count(ownDeals), .rel = count(relDeals),
                                          .sub = count(subDeals), .dept = count(deals.size())});
     for (const QJsonValue& value : list(records_, "records"))
         crm_.setActivityRecord(value.toObject());
+}
+
+void DemoDataSet::fillDealDetails(QList<CrmModel::Deal>& deals) const
+{
+    QHash<QString, QJsonObject> details;
+    for (const QJsonValue& value : list(deals_, "deals"))
+        details.insert(text(value.toObject(), "id"), value.toObject());
+    for (CrmModel::Deal& deal : deals) {
+        const QJsonObject d = details.value(deal.id);
+        for (const QJsonValue& user : list(d, "relUserIds"))
+            deal.relUserIds.append(user.toString());
+        deal.source = text(d, "source");
+        deal.isImportant = text(d, "isImportant");
+        deal.expectedCloseDate = text(d, "expectedCloseDate");
+        deal.endDate = text(d, "endDate");
+        deal.modifiedTime = text(d, "modifiedTime");
+    }
 }
 
 void DemoDataSet::fillMessenger(FakeBackend& backend)

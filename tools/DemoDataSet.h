@@ -40,6 +40,8 @@ public:
 private:
     void fillAccounts();
     void fillCrm(const FakeBackend& backend);
+    // The deal form's fields of the deals (deals.json, by deal id).
+    void fillDealDetails(QList<CrmModel::Deal>& deals) const;
     void fillMessenger(FakeBackend& backend);
     void journal(const QJsonObject& line);
     void noteRequest(const RecordedRequest& request);
@@ -56,6 +58,7 @@ private:
     QJsonObject company_;
     QJsonObject customers_;
     QJsonObject records_;
+    QJsonObject deals_;
     QJsonObject messages_;
     QFile journal_;
     QString lastToken_;

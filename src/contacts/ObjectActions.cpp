@@ -5,7 +5,13 @@
 #include "records/ZQDRInfoResult.h"
 #include "records/ZQFrontPageParamModel.h"
 #include "shell/ZQNavChooseView.h"
+#include "ui/NSAttributedString.h"
 #include "ui/Style.h"
+#include "ui/UIBarButtonItem.h"
+#include "ui/UIImage.h"
+#include "ui/UINavigationItem.h"
+#include "ui/UITabBar.h"
+#include "ui/UITabBarController.h"
 #include "ui/UINavigationController.h"
 #include "ui/UITableViewCell.h"
 #include "ui/UITouch.h"
@@ -132,6 +138,42 @@ bool closesMenu(const UITouch& touch)
         if (qobject_cast<UITableViewCell*>(view))
             return false;
     return true;
+}
+
+void leaveForFirstTab(UIViewController* screen)
+{
+    if (!screen)
+        return;
+    UINavigationController* navigation = screen->navigationController();
+    if (UITabBarController* tabs = screen->tabBarController()) {
+        tabs->tabBar()->setBackgroundImage(UIImage::imageNamed(QStringLiteral("bg_img_22_n")));
+        tabs->setSelectedIndex(0);
+    }
+    if (!navigation)
+        return;
+    const QList<UIViewController*> stack = navigation->viewControllers();
+    if (!stack.isEmpty())
+        navigation->setViewControllers({stack.first()}, false);
+}
+
+void setFormBarItems(UIViewController* screen, std::function<void()> cancel, std::function<void()> confirm)
+{
+    if (!screen)
+        return;
+    constexpr double kFormBarFontSize = 12;
+    const UIBarItem::Attributes look{{QString::fromLatin1(kForegroundColorAttributeName), Style::titleColor()},
+                                     {QString::fromLatin1(kFontAttributeName), Style::systemFont(kFormBarFontSize)}};
+    QPointer<UIViewController> self(screen);
+    const auto item = [&](const QString& title, std::function<void()> action) {
+        auto* button = new UIBarButtonItem(title, UIBarButtonItem::ItemStyle::Done, screen, [self, action] {
+            if (self && action)
+                action();
+        });
+        button->setTitleTextAttributes(look);
+        return button;
+    };
+    screen->navigationItem()->setLeftBarButtonItem(item(QStringLiteral("取消"), std::move(cancel)));
+    screen->navigationItem()->setRightBarButtonItem(item(QStringLiteral("确定"), std::move(confirm)));
 }
 
 } // namespace ObjectActions

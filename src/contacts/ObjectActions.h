@@ -39,6 +39,13 @@ void loadPrivileges(quint64 kind, const QString& objectId, QObject* context,
 // list or entry refuses.
 bool granted(const std::optional<QVariantList>& privileges, int entry);
 
+// After a save of a record the user takes no part in: the first tab with
+// its "bg_img_22_n" bar, and `screen`'s stack back at its root.
+void leaveForFirstTab(UIViewController* screen);
+// A form's bar: "取消" on the left and "确定" on the right, in the done
+// style, 12-point type in the title colour. The actions run while `screen` lives.
+void setFormBarItems(UIViewController* screen, std::function<void()> cancel, std::function<void()> confirm);
+
 // The tag and frame of the menu.
 inline constexpr int kMenuTag = 1111;
 // Opens the menu with `entries` on `screen`'s navigation view and keeps it

@@ -1,5 +1,7 @@
 #include "contacts/ZQNewContactViewController.h"
 
+#include "contacts/ObjectActions.h"
+
 #include "contacts/ZQContactAddresCell.h"
 #include "contacts/ZQContactCell.h"
 #include "contacts/ZQContentSexCell.h"
@@ -16,7 +18,6 @@
 #include "pickers/ColleagueChoice.h"
 #include "records/ZQCustomerModel.h"
 #include "records/ZQCustomerParamer.h"
-#include "server/TarnUserManager.h"
 #include "toolkit/HudToast.h"
 #include "ui/NSAttributedString.h"
 #include "ui/ResourceRegistry.h"
@@ -51,7 +52,6 @@ constexpr double kRowHeight = 47;
 constexpr double kAddressHeight = 60;
 constexpr double kHeaderHeight = 23;
 constexpr double kHeaderFontSize = 14;
-constexpr double kBarFontSize = 12;
 constexpr double kPrivilegeButtonSide = 30;
 constexpr double kWheelWidth = 120;
 const QString kHeaderColor = QStringLiteral("#efeef4");
@@ -114,13 +114,8 @@ void ZQNewContactViewController::viewDidLoad()
                 paramer = std::make_shared<ZQNewContactGetResult>();
             // A new contact always starts with the signed-in user in charge,
             // whatever a prefilled record held.
-            auto owner = std::make_shared<ZQContactModel>();
-            if (const auto user = TarnUserManager::shareUserManager().getLoginUser()) {
-                owner->setID(user->ID());
-                owner->setAvatar(user->Avatar());
-                owner->setMobile(user->Mobile());
-            }
-            paramer->setOwnerID(owner);
+            auto owner = ColleagueChoice::signedInOwner();
+            paramer->setOwnerID(owner ? owner : std::make_shared<ZQContactModel>());
             // A customer's or a deal's contact belongs to the opener's customer.
             if (iCreatType == 2 || iCreatType == 3) {
                 auto customer = std::make_shared<ZQCustomerRequestModel>();
@@ -208,20 +203,16 @@ void ZQNewContactViewController::buildRightbtn()
             item->setRightBarButtonItem(new UIBarButtonItem(button));
         }
     } else {
-        const UIBarItem::Attributes look{{QString::fromLatin1(kForegroundColorAttributeName), Style::titleColor()},
-                                         {QString::fromLatin1(kFontAttributeName), Style::systemFont(kBarFontSize)}};
-        auto* left = new UIBarButtonItem(QStringLiteral("取消"), UIBarButtonItem::ItemStyle::Done, this, [self] {
-            if (self)
-                self->back();
-        });
-        left->setTitleTextAttributes(look);
-        auto* right = new UIBarButtonItem(QStringLiteral("确定"), UIBarButtonItem::ItemStyle::Done, this, [self] {
-            if (self)
-                self->send();
-        });
-        right->setTitleTextAttributes(look);
-        item->setLeftBarButtonItem(left);
-        item->setRightBarButtonItem(right);
+        ObjectActions::setFormBarItems(
+            this,
+            [self] {
+                if (self)
+                    self->back();
+            },
+            [self] {
+                if (self)
+                    self->send();
+            });
     }
     if (iTableView_) {
         iTableView_->setBackgroundColor(Style::groupTableViewBackgroundColor());
@@ -507,16 +498,8 @@ void ZQNewContactViewController::chooseColleagues(bool single, const QList<std::
     ColleagueChoice::backToPicker(navigationController(), chosen, single);
     if (!paramer)
         return;
-    if (single) {
-        // The single-choice picker closes itself after its callback.
-        if (chosen.isEmpty())
-            return;
-        const auto owner = chosen.first();
-        paramer->setOwnerID(owner);
-        paramer->setRelUsers(ColleagueChoice::listOf(ColleagueChoice::withoutOwner(ColleagueChoice::peopleOf(paramer->RelUsers()), owner)));
-    } else {
-        paramer->setRelUsers(ColleagueChoice::listOf(chosen));
-    }
+    // The single-choice picker closes itself after its callback.
+    ColleagueChoice::applyChoice(*paramer, single, chosen);
     iTableView_->reloadData();
 }
 

@@ -2,6 +2,7 @@
 // checks in order, its two questions, the request and the roads away.
 #include "contacts/ZQNewContactViewController.h"
 
+#include "contacts/ObjectActions.h"
 #include "contacts/ZQAdressBook.h"
 #include "crm/ZQContactRequest.h"
 #include "detail/ZQContactDetailViewController.h"
@@ -199,15 +200,8 @@ void ZQNewContactViewController::createContact(bool hidden, const std::shared_pt
                             [self, navigation = QPointer<UINavigationController>(navigation), hidden, notJumpNext,
                              saved, info] {
                                 if (hidden) {
-                                    if (!self || !navigation)
-                                        return;
-                                    if (UITabBarController* tabs = self->tabBarController()) {
-                                        tabs->tabBar()->setBackgroundImage(UIImage::imageNamed(QStringLiteral("bg_img_22_n")));
-                                        tabs->setSelectedIndex(0);
-                                    }
-                                    const QList<UIViewController*> stack = navigation->viewControllers();
-                                    if (!stack.isEmpty())
-                                        navigation->setViewControllers({stack.first()}, false);
+                                    if (self && navigation)
+                                        ObjectActions::leaveForFirstTab(self);
                                     return;
                                 }
                                 NotificationCenter::defaultCenter().post(QStringLiteral("changeContact"), {}, info);

@@ -15,9 +15,7 @@
 #include "pickers/ColleagueChoice.h"
 #include "records/ZQCustomerModel.h"
 #include "records/ZQCustomerParamer.h"
-#include "server/TarnUserManager.h"
 #include "toolkit/HudToast.h"
-#include "ui/NSAttributedString.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/Style.h"
 #include "ui/UIAlertView.h"
@@ -41,7 +39,6 @@ const ResourceRegistry::ScreenRegistration kRegistration(
 
 constexpr int kFormDeselectMs = 500;
 constexpr int kFormLeaveMs = 500;
-constexpr double kFormBarFontSize = 12;
 constexpr double kEditButtonSide = 30;
 const QString kDayFormat = QStringLiteral("yyyy-MM-dd");
 
@@ -115,14 +112,7 @@ void ZQCreatBusiInputViewController::dataInit()
 void ZQCreatBusiInputViewController::newRecord()
 {
     auto record = std::make_shared<ZQBusinessIntroGetParamer>();
-    if (const auto user = TarnUserManager::shareUserManager().getLoginUser()) {
-        auto owner = std::make_shared<ZQContactModel>();
-        owner->setID(user->ID());
-        owner->setName(user->Name());
-        owner->setAvatar(user->Avatar());
-        owner->setMobile(user->Mobile());
-        record->setOwnerID(owner);
-    }
+    record->setOwnerID(ColleagueChoice::signedInOwner());
     record->setDiscoverDate(today());
     if (!iCustomerDic.isEmpty()) {
         auto customer = std::make_shared<ZQCustomerRequestModel>();
@@ -150,20 +140,16 @@ void ZQCreatBusiInputViewController::uiConfig()
     } else {
         if (!ID.isEmpty())
             requestBusiness();
-        const UIBarItem::Attributes look{{QString::fromLatin1(kForegroundColorAttributeName), Style::titleColor()},
-                                         {QString::fromLatin1(kFontAttributeName), Style::systemFont(kFormBarFontSize)}};
-        auto* left = new UIBarButtonItem(QStringLiteral("取消"), UIBarButtonItem::ItemStyle::Done, this, [self] {
-            if (self)
-                self->back();
-        });
-        left->setTitleTextAttributes(look);
-        auto* right = new UIBarButtonItem(QStringLiteral("确定"), UIBarButtonItem::ItemStyle::Done, this, [self] {
-            if (self)
-                self->send();
-        });
-        right->setTitleTextAttributes(look);
-        item->setLeftBarButtonItem(left);
-        item->setRightBarButtonItem(right);
+        ObjectActions::setFormBarItems(
+            this,
+            [self] {
+                if (self)
+                    self->back();
+            },
+            [self] {
+                if (self)
+                    self->send();
+            });
     }
     if (iTableView_)
         iTableView_->reloadData();
@@ -534,17 +520,8 @@ void ZQCreatBusiInputViewController::chooseColleagues(bool single, const QList<s
     ColleagueChoice::backToPicker(navigationController(), chosen, single);
     if (!iSaveParamer_)
         return;
-    if (single) {
-        // The single-choice picker closes itself after its callback.
-        if (chosen.isEmpty())
-            return;
-        const auto owner = chosen.first();
-        iSaveParamer_->setOwnerID(owner);
-        iSaveParamer_->setRelUsers(ColleagueChoice::listOf(
-            ColleagueChoice::withoutOwner(ColleagueChoice::peopleOf(iSaveParamer_->RelUsers()), owner)));
-    } else {
-        iSaveParamer_->setRelUsers(ColleagueChoice::listOf(chosen));
-    }
+    // The single-choice picker closes itself after its callback.
+    ColleagueChoice::applyChoice(*iSaveParamer_, single, chosen);
     iTableView_->reloadData();
 }
 

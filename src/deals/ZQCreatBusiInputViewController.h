@@ -33,6 +33,11 @@ class ZQCreatBusiInputViewController : public ZQBaseViewController,
                                        public UITableViewDataSource,
                                        public UITableViewDelegate {
     Q_OBJECT
+    Q_PROPERTY(QString ID MEMBER ID)
+    Q_PROPERTY(bool isEditor MEMBER isEditor)
+    Q_PROPERTY(qint64 iBusinessStage MEMBER iBusinessStage)
+    Q_PROPERTY(QString iNotificationTime MEMBER iNotificationTime)
+    Q_PROPERTY(bool isNotJumpNext MEMBER isNotJumpNext)
 public:
     static constexpr const char* kResourceName = "ZQCreatBusiInputViewController";
     static constexpr double kRowHeight = 47;

@@ -2,6 +2,7 @@
 // checks in order, the membership question, the request and the roads away.
 #include "deals/ZQCreatBusiInputViewController.h"
 
+#include "contacts/ObjectActions.h"
 #include "crm/ZQContactRequest.h"
 #include "deals/ZQDateUntil.h"
 #include "detail/ZQBusinessDetailViewController.h"
@@ -13,10 +14,7 @@
 #include "toolkit/HudToast.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/UIAlertView.h"
-#include "ui/UIImage.h"
 #include "ui/UINavigationController.h"
-#include "ui/UITabBar.h"
-#include "ui/UITabBarController.h"
 
 namespace {
 
@@ -179,18 +177,8 @@ void ZQCreatBusiInputViewController::createContact(bool hidden, const std::share
                 HudToast::hideHUDForView(self->view());
             if (hidden) {
                 // Not among its people: the deal may be out of sight, so back to the start.
-                if (!self)
-                    return;
-                UINavigationController* navigation = self->navigationController();
-                if (UITabBarController* tabs = self->tabBarController()) {
-                    tabs->tabBar()->setBackgroundImage(UIImage::imageNamed(QStringLiteral("bg_img_22_n")));
-                    tabs->setSelectedIndex(0);
-                }
-                if (navigation) {
-                    const QList<UIViewController*> stack = navigation->viewControllers();
-                    if (!stack.isEmpty())
-                        navigation->setViewControllers({stack.first()}, false);
-                }
+                if (self)
+                    ObjectActions::leaveForFirstTab(self);
                 return;
             }
             NotificationCenter::defaultCenter().post(QStringLiteral("changeBusiness"), {},

@@ -3,6 +3,7 @@
 #include "pickers/ZQCompanyContactListController.h"
 #include "records/ZQCustomerModel.h"
 #include "records/ZQRecordMapper.h"
+#include "server/TarnUserManager.h"
 #include "ui/UINavigationController.h"
 #include "ui/UITableView.h"
 
@@ -97,6 +98,19 @@ People withoutOwner(const People& participants, const std::shared_ptr<ZQContactM
             break;
         }
     return people;
+}
+
+std::shared_ptr<ZQContactModel> signedInOwner()
+{
+    const auto user = TarnUserManager::shareUserManager().getLoginUser();
+    if (!user)
+        return nullptr;
+    auto owner = std::make_shared<ZQContactModel>();
+    owner->setID(user->ID());
+    owner->setName(user->Name());
+    owner->setAvatar(user->Avatar());
+    owner->setMobile(user->Mobile());
+    return owner;
 }
 
 } // namespace ColleagueChoice

@@ -40,4 +40,25 @@ ZQCompanyContactListController* backToPicker(UINavigationController* navigation,
 // owner's ID leaves (only the first; the order of the rest stays).
 People withoutOwner(const People& participants, const std::shared_ptr<ZQContactModel>& owner);
 
+// The signed-in user as the owner of a new record (ID, name, picture and
+// mobile); null when nobody is signed in.
+std::shared_ptr<ZQContactModel> signedInOwner();
+
+// A picker's result applied to a record with `OwnerID` and `RelUsers`: a
+// single choice makes the first chosen the owner, who then leaves the
+// participants (an empty one changes nothing); several become the
+// participants.
+template <class Record>
+void applyChoice(Record& record, bool single, const People& chosen)
+{
+    if (!single) {
+        record.setRelUsers(listOf(chosen));
+        return;
+    }
+    if (chosen.isEmpty())
+        return;
+    record.setOwnerID(chosen.first());
+    record.setRelUsers(listOf(withoutOwner(peopleOf(record.RelUsers()), chosen.first())));
+}
+
 } // namespace ColleagueChoice

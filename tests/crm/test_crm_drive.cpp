@@ -587,4 +587,62 @@ TEST_F(CrmDrive, deals_of_a_map_customer)
     EXPECT_EQ(CrmModel::paramOf(asked.first()).value(QStringLiteral("ID")).toString(), QStringLiteral("c1"));
 }
 
+// --- The deal form.
+
+// Customers 客户01.., the colleague 李同事 (u7), deals 生意01..06 (生意03 at
+// stage 2, 生意06 won with its date).
+void useDealFormData(CrmModel& crm)
+{
+    crm.setCustomers(CrmModel::numberedCustomers(3));
+    crm.setColleagues({{QStringLiteral("u7"), QStringLiteral("李同事"), QStringLiteral("21")}});
+    QList<CrmModel::Deal> deals = CrmModel::numberedDeals(6);
+    deals[5].endDate = QStringLiteral("2026-11-30");
+    deals[5].modifiedTime = QStringLiteral("2026-11-30 10:00:00");
+    crm.setDeals(deals);
+}
+
+QJsonObject onlySavedDeal(const DriveRun& run)
+{
+    const QList<RecordedRequest> saves = run.requestsTo(QString::fromLatin1(CrmModel::kDealSavePath));
+    return saves.size() == 1 ? CrmModel::paramOf(saves.first()).value(QStringLiteral("data")).toObject() : QJsonObject();
+}
+
+TEST_F(CrmDrive, deal_form_create)
+{
+    useDealFormData(crm);
+    const DriveRun run = runScript("deal_form_create");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QJsonObject data = onlySavedDeal(run);
+    EXPECT_EQ(data.value(QStringLiteral("Name")).toString(), QStringLiteral("年度采购"));
+    EXPECT_EQ(data.value(QStringLiteral("AmountPlan")).toString(), QStringLiteral("1234567"));
+    EXPECT_EQ(data.value(QStringLiteral("Source")).toString(), QStringLiteral("3"));
+    EXPECT_EQ(data.value(QStringLiteral("RelUsers")).toArray(), QJsonArray{QStringLiteral("u7")});
+}
+
+TEST_F(CrmDrive, deal_form_won_view)
+{
+    useDealFormData(crm);
+    const DriveRun run = runScript("deal_form_won_view");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    EXPECT_TRUE(run.requestsTo(QString::fromLatin1(CrmModel::kDealSavePath)).isEmpty());
+}
+
+TEST_F(CrmDrive, deal_form_edit_cancel)
+{
+    useDealFormData(crm);
+    const DriveRun run = runScript("deal_form_edit_cancel");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    // Opened, edited and read-only again: three fetches, no save.
+    EXPECT_EQ(run.requestsTo(QString::fromLatin1(CrmModel::kDealGetPath)).size(), 3);
+    EXPECT_TRUE(run.requestsTo(QString::fromLatin1(CrmModel::kDealSavePath)).isEmpty());
+}
+
+TEST_F(CrmDrive, deal_form_not_a_member)
+{
+    useDealFormData(crm);
+    const DriveRun run = runScript("deal_form_not_a_member");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    EXPECT_EQ(onlySavedDeal(run).value(QStringLiteral("OwnerID")).toString(), QStringLiteral("u7"));
+}
+
 } // namespace

@@ -359,6 +359,28 @@ TEST_F(DemoService, KeepsAWrittenRecord)
     EXPECT_EQ(served.body, picture);
 }
 
+// The demo deals carry what the deal form shows: participants, source and
+// dates, and the won and lost ones the day they closed.
+TEST_F(DemoService, DealsCarryTheirFormFields)
+{
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    const QString token = signIn();
+    for (const QString& id : {QStringLiteral("op006"), QStringLiteral("op007")}) {
+        SCOPED_TRACE(id.toStdString());
+        const RawAnswer answer = crm("/rest/tarnOpportunity/get", token, {{"ID", id}});
+        ASSERT_EQ(answer.code(), 0) << answer.body.constData();
+        const QJsonObject deal = crmData(answer).toObject();
+        EXPECT_EQ(deal.value("ID").toString(), id);
+        EXPECT_TRUE(deal.value("Stage").toString() == "5" || deal.value("Stage").toString() == "6");
+        EXPECT_FALSE(deal.value("EndDate").toString().isEmpty());
+        EXPECT_FALSE(deal.value("ExpectedCloseDate").toString().isEmpty());
+        EXPECT_FALSE(deal.value("Source").toString().isEmpty());
+        EXPECT_FALSE(deal.value("ModifiedTime").toString().isEmpty());
+        EXPECT_FALSE(deal.value("OwnerID").toObject().value("Name").toString().isEmpty());
+        EXPECT_FALSE(deal.value("RelUsers").toArray().isEmpty());
+    }
+}
+
 // The whole client against the demo service: signed in with the demo
 // account, its tabs show the demo company; a customer it creates is in the
 // list after the client and the service have restarted.
