@@ -7,6 +7,8 @@
 #include "shell/ZQNavChooseView.h"
 #include "ui/NSAttributedString.h"
 #include "ui/Style.h"
+#include "ui/UIAlertView.h"
+#include "ui/UIButton.h"
 #include "ui/UIBarButtonItem.h"
 #include "ui/UIImage.h"
 #include "ui/UINavigationItem.h"
@@ -174,6 +176,34 @@ void setFormBarItems(UIViewController* screen, std::function<void()> cancel, std
     };
     screen->navigationItem()->setLeftBarButtonItem(item(QStringLiteral("取消"), std::move(cancel)));
     screen->navigationItem()->setRightBarButtonItem(item(QStringLiteral("确定"), std::move(confirm)));
+}
+
+void setEditBarButton(UIViewController* screen, int tag, std::function<void()> action)
+{
+    if (!screen)
+        return;
+    constexpr double kEditButtonSide = 30;
+    auto* button = new UIButton;
+    button->setTag(tag);
+    button->setFrame(QRectF(0, 0, kEditButtonSide, kEditButtonSide));
+    button->setImage(UIImage::imageNamed(QStringLiteral("nav_img_12_n")));
+    button->setImage(UIImage::imageNamed(QStringLiteral("nav_img_12_h")), UIControl::StateHighlighted);
+    QPointer<UIViewController> self(screen);
+    button->addTarget(screen, [self, action = std::move(action)] {
+        if (self && action)
+            action();
+    }, UIControl::TouchUpInside);
+    screen->navigationItem()->setRightBarButtonItem(new UIBarButtonItem(button));
+}
+
+void confirmLeaving(UIViewController* screen, const QString& message, std::function<void()> confirmed)
+{
+    QPointer<UIViewController> self(screen);
+    UIAlertView::showWithTitle(QStringLiteral("提示"), message, QStringLiteral("取消"), {QStringLiteral("确定")},
+                               [self, confirmed = std::move(confirmed)](int index) {
+                                   if (self && index == 1 && confirmed)
+                                       confirmed();
+                               });
 }
 
 } // namespace ObjectActions

@@ -46,6 +46,13 @@ void leaveForFirstTab(UIViewController* screen);
 // style, 12-point type in the title colour. The actions run while `screen` lives.
 void setFormBarItems(UIViewController* screen, std::function<void()> cancel, std::function<void()> confirm);
 
+// A read-only face's edit button (30 x 30, "nav_img_12_n") tagged `tag` as
+// `screen`'s right bar item; `action` runs while `screen` lives.
+void setEditBarButton(UIViewController* screen, int tag, std::function<void()> action);
+// The question before a form drops its edits: "提示" with `message`,
+// "取消" (nothing) and "确定" (`confirmed`, while `screen` lives).
+void confirmLeaving(UIViewController* screen, const QString& message, std::function<void()> confirmed);
+
 // The tag and frame of the menu.
 inline constexpr int kMenuTag = 1111;
 // Opens the menu with `entries` on `screen`'s navigation view and keeps it

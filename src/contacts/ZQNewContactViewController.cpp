@@ -52,7 +52,6 @@ constexpr double kRowHeight = 47;
 constexpr double kAddressHeight = 60;
 constexpr double kHeaderHeight = 23;
 constexpr double kHeaderFontSize = 14;
-constexpr double kPrivilegeButtonSide = 30;
 constexpr double kWheelWidth = 120;
 const QString kHeaderColor = QStringLiteral("#efeef4");
 const QString kStartBirthday = QStringLiteral("01月01日");
@@ -191,16 +190,10 @@ void ZQNewContactViewController::buildRightbtn()
         });
         item->setRightBarButtonItem(nullptr);
         if (canEditContacts()) {
-            auto* button = new UIButton;
-            button->setTag(kRightButtonTag);
-            button->setFrame(QRectF(0, 0, kPrivilegeButtonSide, kPrivilegeButtonSide));
-            button->setImage(UIImage::imageNamed(QStringLiteral("nav_img_12_n")));
-            button->setImage(UIImage::imageNamed(QStringLiteral("nav_img_12_h")), UIControl::StateHighlighted);
-            button->addTarget(this, [self] {
+            ObjectActions::setEditBarButton(this, kRightButtonTag, [self] {
                 if (self)
                     self->send();
-            }, UIControl::TouchUpInside);
-            item->setRightBarButtonItem(new UIBarButtonItem(button));
+            });
         }
     } else {
         ObjectActions::setFormBarItems(
@@ -275,23 +268,18 @@ void ZQNewContactViewController::back()
         return;
     }
     QPointer<ZQNewContactViewController> self(this);
-    UIAlertView::showWithTitle(QStringLiteral("提示"), QStringLiteral("确定放弃已编辑内容?"), QStringLiteral("取消"),
-                               {QStringLiteral("确定")}, [self](int index) {
-                                   if (!self || index != 1)
-                                       return;
-                                   if (self->isBack) {
-                                       UINavigationController* navigation = self->navigationController();
-                                       if (navigation)
-                                           Dispatch::after(kLeaveDelayMs, navigation, [navigation] {
-                                               navigation->popViewController(true);
-                                           });
-                                       return;
-                                   }
-                                   // Opened read-only: back to that face, the edits dropped.
-                                   self->isEditor = true;
-                                   self->buildRightbtn();
-                                   self->requestData();
-                               });
+    ObjectActions::confirmLeaving(this, QStringLiteral("确定放弃已编辑内容?"), [self] {
+        if (self->isBack) {
+            UINavigationController* navigation = self->navigationController();
+            if (navigation)
+                Dispatch::after(kLeaveDelayMs, navigation, [navigation] { navigation->popViewController(true); });
+            return;
+        }
+        // Opened read-only: back to that face, the edits dropped.
+        self->isEditor = true;
+        self->buildRightbtn();
+        self->requestData();
+    });
 }
 
 // --- Table ----------------------------------------------------------------------
@@ -462,28 +450,19 @@ void ZQNewContactViewController::didSelectRowAtIndexPath(UITableView* tableView,
 
 void ZQNewContactViewController::chooseFixedValue(quint64 kind)
 {
-    UINavigationController* navigation = navigationController();
-    auto* list = qobject_cast<ZQChoiseEntyTypeViewController*>(ResourceRegistry::shared().instantiateScreen(
-        QString::fromLatin1(ZQChoiseEntyTypeViewController::kResourceName)));
-    if (!navigation || !list) {
-        delete list;
-        return;
-    }
-    list->iChoiseEntyType = kind;
-    list->iShowText = kind == 1 ? ZQSelectUntil::changRole(paramer->Role().toInt())
-                                : ZQSelectUntil::changeRelation(paramer->Relation().toInt());
-    list->canClicked = true;
+    const QString shown = kind == 1 ? ZQSelectUntil::changRole(paramer->Role().toInt())
+                                    : ZQSelectUntil::changeRelation(paramer->Relation().toInt());
     QPointer<ZQNewContactViewController> self(this);
-    list->backSelectData = [self, kind](const QString&, int rowNumber, const QString&) {
-        if (!self || !self->paramer)
-            return;
-        if (kind == 1)
-            self->paramer->setRole(QString::number(rowNumber));
-        else
-            self->paramer->setRelation(QString::number(rowNumber));
-        self->iTableView_->reloadData();
-    };
-    navigation->pushViewController(list, true);
+    ZQChoiseEntyTypeViewController::pushOn(navigationController(), kind, shown,
+                                           [self, kind](const QString&, int rowNumber, const QString&) {
+                                               if (!self || !self->paramer)
+                                                   return;
+                                               if (kind == 1)
+                                                   self->paramer->setRole(QString::number(rowNumber));
+                                               else
+                                                   self->paramer->setRelation(QString::number(rowNumber));
+                                               self->iTableView_->reloadData();
+                                           });
 }
 
 void ZQNewContactViewController::gotoCompanyContactSingleSelect(bool single, const QList<RecordPtr>& cannotReSelectUsers,
@@ -556,25 +535,18 @@ void ZQNewContactViewController::showCustomerChooser()
 {
     if (iCreatType == 3 || !paramer)
         return;
-    UINavigationController* navigation = navigationController();
-    auto* chooser = qobject_cast<ZQCreatBusinessViewController*>(ResourceRegistry::shared().instantiateScreen(
-        QString::fromLatin1(ZQCreatBusinessViewController::kResourceName)));
-    if (!navigation || !chooser) {
-        delete chooser;
-        return;
-    }
-    chooser->iCreatType = 1;
     // A company known by name only (a card, the address book) is searched for.
+    QString search;
     if (const auto customer = paramer->AccountID(); customer && !customer->Name().isEmpty() && customer->ID().isEmpty())
-        chooser->iSearStr = customer->Name();
+        search = customer->Name();
     QPointer<ZQNewContactViewController> self(this);
-    chooser->backCustomerModel = [self](const std::shared_ptr<ZQCustomerRequestModel>& customer) {
-        if (!self || !self->paramer || !customer)
-            return;
-        self->paramer->setAccountID(customer);
-        self->iTableView_->reloadData();
-    };
-    navigation->pushViewController(chooser, true);
+    ZQCreatBusinessViewController::pushOn(navigationController(), 1, search,
+                                          [self](const std::shared_ptr<ZQCustomerRequestModel>& customer) {
+                                              if (!self || !self->paramer || !customer)
+                                                  return;
+                                              self->paramer->setAccountID(customer);
+                                              self->iTableView_->reloadData();
+                                          });
 }
 
 // --- Birthday ---------------------------------------------------------------------

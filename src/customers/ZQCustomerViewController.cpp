@@ -316,26 +316,16 @@ void ZQCustomerViewController::didSelectRowAtIndexPath(UITableView* table, const
 
 void ZQCustomerViewController::showChooseLevel()
 {
-    auto* picker = qobject_cast<ZQChoiseEntyTypeViewController*>(ResourceRegistry::shared().instantiateScreen(
-        QString::fromLatin1(ZQChoiseEntyTypeViewController::kResourceName)));
-    UINavigationController* navigation = navigationController();
-    if (!picker || !navigation) {
-        delete picker;
-        return;
-    }
-    picker->iChoiseEntyType = 3;
-    picker->canClicked = true;
     ZQCustomerFormCell* levelCell = rowCell(8);
-    picker->iShowText = levelCell ? levelCell->field()->text() : QString();
     const QPointer<ZQCustomerViewController> self(this);
-    picker->backSelectData = [self](const QString& text, int, const QString& code) {
-        if (!self)
-            return;
-        if (ZQCustomerFormCell* cell = self->rowCell(8))
-            cell->field()->setText(text);
-        self->customerForEdit_->setScale(code);
-    };
-    navigation->pushViewController(picker, true);
+    ZQChoiseEntyTypeViewController::pushOn(navigationController(), 3, levelCell ? levelCell->field()->text() : QString(),
+                                           [self](const QString& text, int, const QString& code) {
+                                               if (!self)
+                                                   return;
+                                               if (ZQCustomerFormCell* cell = self->rowCell(8))
+                                                   cell->field()->setText(text);
+                                               self->customerForEdit_->setScale(code);
+                                           });
 }
 
 // --- Text ------------------------------------------------------------------------------

@@ -194,3 +194,20 @@ void ZQChoiseEntyTypeViewController::didSelectRowAtIndexPath(UITableView* table,
     if (UINavigationController* navigation = navigationController())
         navigation->popViewController(true);
 }
+
+ZQChoiseEntyTypeViewController* ZQChoiseEntyTypeViewController::pushOn(UINavigationController* navigation, quint64 kind,
+                                                                       const QString& shown, BackSelectData chosen)
+{
+    if (!navigation)
+        return nullptr;
+    auto* picker = qobject_cast<ZQChoiseEntyTypeViewController*>(
+        ResourceRegistry::shared().instantiateScreen(QString::fromLatin1(kResourceName)));
+    if (!picker)
+        return nullptr;
+    picker->iChoiseEntyType = kind;
+    picker->iShowText = shown;
+    picker->canClicked = true;
+    picker->backSelectData = std::move(chosen);
+    navigation->pushViewController(picker, true);
+    return picker;
+}

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <functional>
 
+class UINavigationController;
+
 // Picks one value of a small fixed list, made from its resource
 // "ZQChoiseEntyTypeViewController". Kinds: 0 deal source ("生意来源"), 1
 // contact role ("角色关系"), 2 closeness ("亲密程度"), 3 customer level
@@ -31,6 +33,11 @@ public:
     const QList<QStringList>& iAllArray() const { return iAllArray_; }
     // The remembered row; the number of rows when none.
     int selectNum() const { return selectNum_; }
+
+    // Pushes a picker of `kind` on `navigation` with `shown` marked; the
+    // choice goes to `chosen`. Null without a navigation.
+    static ZQChoiseEntyTypeViewController* pushOn(UINavigationController* navigation, quint64 kind,
+                                                  const QString& shown, BackSelectData chosen);
 
     // The title of a kind ("" for an unknown kind).
     static QString titleOfKind(quint64 kind);

@@ -18,10 +18,6 @@
 #include "toolkit/HudToast.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/Style.h"
-#include "ui/UIAlertView.h"
-#include "ui/UIBarButtonItem.h"
-#include "ui/UIButton.h"
-#include "ui/UIImage.h"
 #include "ui/UIImageView.h"
 #include "ui/UILabel.h"
 #include "ui/UINavigationController.h"
@@ -39,7 +35,6 @@ const ResourceRegistry::ScreenRegistration kRegistration(
 
 constexpr int kFormDeselectMs = 500;
 constexpr int kFormLeaveMs = 500;
-constexpr double kEditButtonSide = 30;
 const QString kDayFormat = QStringLiteral("yyyy-MM-dd");
 
 QStringList rowEntry(const char* icon, const char* title)
@@ -211,17 +206,7 @@ void ZQCreatBusiInputViewController::buildRightBtn(qint64 stage)
     const bool allowed = ObjectActions::granted(ObjectActions::storedPrivilegesOf(1, ID), 1) || stage == 5;
     if (!allowed)
         return;
-    auto* button = new UIButton;
-    button->setTag(kEditButtonTag);
-    button->setFrame(QRectF(0, 0, kEditButtonSide, kEditButtonSide));
-    button->setImage(UIImage::imageNamed(QStringLiteral("nav_img_12_n")));
-    button->setImage(UIImage::imageNamed(QStringLiteral("nav_img_12_h")), UIControl::StateHighlighted);
-    QPointer<ZQCreatBusiInputViewController> self(this);
-    button->addTarget(this, [self] {
-        if (self)
-            self->send();
-    }, UIControl::TouchUpInside);
-    navigationItem()->setRightBarButtonItem(new UIBarButtonItem(button));
+    ObjectActions::setEditBarButton(this, kEditButtonTag, [this] { send(); });
 }
 
 void ZQCreatBusiInputViewController::changeArray(qint64 stage)
@@ -259,26 +244,21 @@ void ZQCreatBusiInputViewController::back()
     }
     QPointer<ZQCreatBusiInputViewController> self(this);
     const QString message = ID.isEmpty() ? QStringLiteral("确定放弃创建生意?") : QStringLiteral("确定放弃编辑生意?");
-    UIAlertView::showWithTitle(QStringLiteral("提示"), message, QStringLiteral("取消"), {QStringLiteral("确定")},
-                               [self](int index) {
-                                   if (!self)
-                                       return;
-                                   HudToast::hideHUDForView(self->view());
-                                   if (index != 1)
-                                       return;
-                                   Dispatch::after(kFormLeaveMs, self, [self] {
-                                       if (!self)
-                                           return;
-                                       if (self->isBack) {
-                                           if (UINavigationController* navigation = self->navigationController())
-                                               navigation->popViewController(true);
-                                           return;
-                                       }
-                                       // Editing entered from the read-only face: back to it, fetched afresh.
-                                       self->isEditor = true;
-                                       self->uiConfig();
-                                   });
-                               });
+    ObjectActions::confirmLeaving(this, message, [self] {
+        Dispatch::after(kFormLeaveMs, self, [self] {
+            if (!self)
+                return;
+            if (self->isBack) {
+                if (UINavigationController* navigation = self->navigationController())
+                    navigation->popViewController(true);
+                return;
+            }
+            // Editing entered from the read-only face: back to it, fetched afresh.
+            self->isEditor = true;
+            self->uiConfig();
+        });
+    });
+    HudToast::hideHUDForView(view());
 }
 
 // --- Table ------------------------------------------------------------------------
@@ -464,44 +444,27 @@ void ZQCreatBusiInputViewController::didSelectRowAtIndexPath(UITableView* tableV
 
 void ZQCreatBusiInputViewController::chooseCustomer()
 {
-    UINavigationController* navigation = navigationController();
-    auto* chooser = qobject_cast<ZQCreatBusinessViewController*>(ResourceRegistry::shared().instantiateScreen(
-        QString::fromLatin1(ZQCreatBusinessViewController::kResourceName)));
-    if (!navigation || !chooser) {
-        delete chooser;
-        return;
-    }
-    chooser->iCreatType = 0;
     QPointer<ZQCreatBusiInputViewController> self(this);
-    chooser->backCustomerModel = [self](const std::shared_ptr<ZQCustomerRequestModel>& customer) {
-        if (!self || !self->iSaveParamer_ || !customer)
-            return;
-        self->iSaveParamer_->setAccountID(customer);
-        self->iTableView_->reloadData();
-    };
-    navigation->pushViewController(chooser, true);
+    ZQCreatBusinessViewController::pushOn(navigationController(), 0, QString(),
+                                          [self](const std::shared_ptr<ZQCustomerRequestModel>& customer) {
+                                              if (!self || !self->iSaveParamer_ || !customer)
+                                                  return;
+                                              self->iSaveParamer_->setAccountID(customer);
+                                              self->iTableView_->reloadData();
+                                          });
 }
 
 void ZQCreatBusiInputViewController::chooseSource()
 {
-    UINavigationController* navigation = navigationController();
-    auto* list = qobject_cast<ZQChoiseEntyTypeViewController*>(ResourceRegistry::shared().instantiateScreen(
-        QString::fromLatin1(ZQChoiseEntyTypeViewController::kResourceName)));
-    if (!navigation || !list) {
-        delete list;
-        return;
-    }
-    list->iShowText = ZQSelectUntil::changeSource(iSaveParamer_->Source().toInt());
-    list->iChoiseEntyType = 0;
-    list->canClicked = true;
     QPointer<ZQCreatBusiInputViewController> self(this);
-    list->backSelectData = [self](const QString&, int rowNumber, const QString&) {
-        if (!self || !self->iSaveParamer_)
-            return;
-        self->iSaveParamer_->setSource(QString::number(rowNumber));
-        self->iTableView_->reloadData();
-    };
-    navigation->pushViewController(list, true);
+    ZQChoiseEntyTypeViewController::pushOn(navigationController(), 0,
+                                           ZQSelectUntil::changeSource(iSaveParamer_->Source().toInt()),
+                                           [self](const QString&, int rowNumber, const QString&) {
+                                               if (!self || !self->iSaveParamer_)
+                                                   return;
+                                               self->iSaveParamer_->setSource(QString::number(rowNumber));
+                                               self->iTableView_->reloadData();
+                                           });
 }
 
 void ZQCreatBusiInputViewController::gotoCompanyContactSingleSelect(bool single, const QList<RecordPtr>& cannotReSelectUsers,

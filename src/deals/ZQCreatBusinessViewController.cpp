@@ -256,3 +256,19 @@ void ZQCreatBusinessViewController::searchBarCancelButtonClicked(UISearchBar* se
     searchBar->setShowsCancelButton(false, true);
     headerRefreshing();
 }
+
+ZQCreatBusinessViewController* ZQCreatBusinessViewController::pushOn(UINavigationController* navigation, quint64 type,
+                                                                     const QString& searchText, BackCustomerModel chosen)
+{
+    if (!navigation)
+        return nullptr;
+    auto* chooser = qobject_cast<ZQCreatBusinessViewController*>(
+        ResourceRegistry::shared().instantiateScreen(QString::fromLatin1(kResourceName)));
+    if (!chooser)
+        return nullptr;
+    chooser->iCreatType = type;
+    chooser->iSearStr = searchText;
+    chooser->backCustomerModel = std::move(chosen);
+    navigation->pushViewController(chooser, true);
+    return chooser;
+}

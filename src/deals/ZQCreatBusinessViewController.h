@@ -9,6 +9,7 @@
 #include <memory>
 
 class UILabel;
+class UINavigationController;
 class ZQCustomerRequestModel;
 struct Notification;
 
@@ -35,6 +36,12 @@ public:
     BackCustomerModel backCustomerModel;
 
     UISearchBar* iSearchBar() const { return iSearchBar_; }
+    // Pushes a chooser of `type` on `navigation`, searching `searchText`
+    // when it is not empty; the chosen customer goes to `chosen`. Null
+    // without a navigation.
+    static ZQCreatBusinessViewController* pushOn(UINavigationController* navigation, quint64 type,
+                                                 const QString& searchText, BackCustomerModel chosen);
+
     // The prompt of row 0 for the chooser's kind ("" for an unknown kind).
     static QString promptOfType(quint64 type);
 

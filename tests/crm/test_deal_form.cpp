@@ -4,6 +4,7 @@
 #include "CrmAppTest.h"
 #include "NotificationSpy.h"
 #include "composition/ZQMainViewController.h"
+#include "crm/ZQCrmViewController.h"
 #include "contacts/ObjectActions.h"
 #include "deals/DateSheet.h"
 #include "deals/ZQBusinessListCell.h"
@@ -748,6 +749,90 @@ TEST_F(DealForm, AUserLeftOutIsAskedAndLandsOnTheFirstTab)
     EXPECT_EQ(mainScreen()->selectedIndex(), 0);
     pump(200);
     EXPECT_EQ(changed.count(), 0);
+}
+
+TEST_F(DealForm, AnEndDateKeptFromTheServerNeverBlocksAnOpenDeal)
+{
+    auto deals = formDeals(QStringLiteral("3"));
+    deals[2].ownerId = QStringLiteral("u8");
+    deals[2].endDate = QStringLiteral("2000-01-01");
+    crm.setDeals(deals);
+    signIn(kManager);
+    auto* form = openDeal(false);
+    ASSERT_NE(form, nullptr);
+    form->iSaveParamer()->OwnerID()->setID(loginId());
+    ASSERT_TRUE(driver.tap(QStringLiteral("确定")));
+    const std::optional<QJsonObject> param = savedData(1);
+    ASSERT_TRUE(param);
+    EXPECT_EQ(param->value("data").toObject().value("EndDate").toString(), "2000-01-01");
+    EXPECT_EQ(param->value("data").toObject().value("Stage").toString(), "3");
+}
+
+TEST_F(DealForm, WithoutAnOwnerTheParticipantsAloneDecide)
+{
+    crm.setDeals(formDeals());
+    signIn(kManager);
+    struct Case {
+        bool participant;
+        bool asked;
+    };
+    for (const Case& c : {Case{true, false}, Case{false, true}}) {
+        SCOPED_TRACE(c.participant);
+        auto* form = pushForm();
+        ASSERT_NE(form, nullptr);
+        fillNewDeal(form);
+        form->iSaveParamer()->setOwnerID(nullptr);
+        auto me = std::make_shared<ZQContactModel>();
+        me->setID(loginId());
+        auto people = ZQRecord::newList();
+        if (c.participant)
+            people->append(recordVariant(me));
+        form->iSaveParamer()->setRelUsers(people);
+        form->iTableView()->reloadData();
+        ZQCreatBusiSelectCell* owner = selectRow(form, 6);
+        EXPECT_TRUE(owner->iScrollView()->subviews().isEmpty());
+        EXPECT_EQ(owner->iScrollLabel()->textColor(), Style::colorFromHex(QStringLiteral("#999999")));
+        // Nobody is locked in the pickers, and the owner picker starts empty.
+        ASSERT_TRUE(driver.tap(cell(form->iTableView(), 6)));
+        auto* picker = crmTopIs<ZQCompanyContactListController>();
+        ASSERT_NE(picker, nullptr);
+        EXPECT_TRUE(picker->cannotReSelectUsers().isEmpty());
+        EXPECT_TRUE(picker->selectedUsers().isEmpty());
+        leaveTop();
+        const int before = int(backend.requestsTo(kSave).size());
+        ASSERT_TRUE(driver.tap(QStringLiteral("确定")));
+        pump(200);
+        EXPECT_EQ(!driver.alertMessage().isEmpty(), c.asked);
+        if (c.asked) {
+            ASSERT_TRUE(driver.answerAlert(QStringLiteral("取消")));
+            leaveTop();
+            continue;
+        }
+        const std::optional<QJsonObject> param = savedData(before + 1);
+        ASSERT_TRUE(param);
+        EXPECT_FALSE(param->value("data").toObject().contains("OwnerID"));
+        EXPECT_EQ(param->value("data").toObject().value("RelUsers").toArray(), QJsonArray{loginId()});
+        ASSERT_TRUE(crmTopIs<ZQBusinessDetailViewController>());
+        leaveTop();
+    }
+}
+
+TEST_F(DealForm, ASaveAnsweredAfterTheFormClosedStillAnnouncesIt)
+{
+    crm.setDeals(formDeals());
+    signIn(kManager);
+    auto* form = pushForm();
+    ASSERT_NE(form, nullptr);
+    fillNewDeal(form);
+    crm.setReplyDelay(kSave, 800);
+    NotificationSpy changed(QStringLiteral("changeBusiness"));
+    ASSERT_TRUE(driver.tap(QStringLiteral("确定")));
+    ASSERT_TRUE(savedData(1));
+    leaveTop();
+    ASSERT_TRUE(changed.wait(1, 5000));
+    pump(300);
+    EXPECT_EQ(qobject_cast<ZQCrmViewController*>(crmTop()) != nullptr, true);
+    EXPECT_EQ(crmNavigation()->viewControllers().size(), 1);
 }
 
 // --- Leaving -----------------------------------------------------------------------
