@@ -1,6 +1,7 @@
 #include "deals/ZQCreatBusinessViewController.h"
 
 #include "crm/ZQCRMTool.h"
+#include "deals/DealRows.h"
 #include "shell/ZQNothingView.h"
 #include "customers/ZQCustomerViewController.h"
 #include "customers/ZQMyCustomerTableViewCell.h"
@@ -96,32 +97,24 @@ void ZQCreatBusinessViewController::requestData(bool refresh)
                                   {QStringLiteral("Value1"), text}});
         param->setConds(conds);
     }
+    // Every search is numbered: a reply to an older one ("ab" after "abc"
+    // was typed, a next page of an earlier search) changes nothing.
     QPointer<ZQCreatBusinessViewController> self(this);
-    ZQCRMTool::getCustomerListWithParam(
-        param,
-        [self, refresh](const QVariant& result) {
-            if (!self)
-                return;
-            const auto reply = recordCast<ZQCustomerResult>(result);
-            const QVariantList customers = reply && reply->list() ? *reply->list() : QVariantList();
-            if (refresh) {
-                self->timestamp = reply ? reply->timestamp() : QString();
-                self->dataInit(customers);
-                self->setAllStateClear();
-            } else {
-                self->dataArray()->append(customers);
-                self->currentPage += 1;
-            }
-            self->setTableViewWithResultArray(customers);
-            HudToast::hideHUD();
-        },
-        [self](const std::optional<Error>&) {
-            if (!self)
-                return;
-            HudToast::hideHUD();
-            self->endRefresh();
-        },
-        this);
+    DealRows::NewestOnly handlers = DealRows::newestOnly(this, &latestRequest_, [self, refresh](const QVariant& result) {
+        const auto reply = recordCast<ZQCustomerResult>(result);
+        const QVariantList customers = reply && reply->list() ? *reply->list() : QVariantList();
+        if (refresh) {
+            self->timestamp = reply ? reply->timestamp() : QString();
+            self->dataInit(customers);
+            self->setAllStateClear();
+        } else {
+            self->dataArray()->append(customers);
+            self->currentPage += 1;
+        }
+        self->setTableViewWithResultArray(customers);
+        HudToast::hideHUD();
+    });
+    ZQCRMTool::getCustomerListWithParam(param, handlers.success, handlers.failure, this);
 }
 
 void ZQCreatBusinessViewController::dataInit(const QVariantList& customers)

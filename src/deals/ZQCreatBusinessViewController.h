@@ -71,4 +71,5 @@ private:
     void openCustomerForm();
 
     QPointer<UISearchBar> iSearchBar_;
+    quint64 latestRequest_ = 0;
 };
