@@ -103,9 +103,10 @@ void ZQBriefingPlanView::setViewBrienfingPlanType(qint64 planType, qint64 briefi
     if (foldable) {
         textHeight = isLaunched ? measured : kFoldHeight;
         iLaunchedBtn_->setTitle(isLaunched ? QStringLiteral("回收") : QStringLiteral("展开"));
-        const QString image = isLaunched ? QStringLiteral("btn_201") : QStringLiteral("btn_200");
-        iLaunchedBtn_->setImage(UIImage::imageNamed(image + QStringLiteral("_n")), UIControl::StateNormal);
-        iLaunchedBtn_->setImage(UIImage::imageNamed(image + QStringLiteral("_h")), UIControl::StateHighlighted);
+        iLaunchedBtn_->setImage(UIImage::imageNamed(isLaunched ? QStringLiteral("btn_201_n") : QStringLiteral("btn_200_n")),
+                                UIControl::StateNormal);
+        iLaunchedBtn_->setImage(UIImage::imageNamed(isLaunched ? QStringLiteral("btn_201_h") : QStringLiteral("btn_200_h")),
+                                UIControl::StateHighlighted);
     }
     iLaunchedBtn_->setHidden(!foldable);
     QRectF textFrame = iTitleLabel_->frame();
