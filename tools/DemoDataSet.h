@@ -41,6 +41,8 @@ private:
     void fillAccounts();
     void fillCrm(const FakeBackend& backend);
     void fillMessenger(FakeBackend& backend);
+    // The briefings of briefings.json, their periods counted back from today.
+    void fillBriefings(const FakeBackend& backend);
     void journal(const QJsonObject& line);
     void noteRequest(const RecordedRequest& request);
     void noteToken();
@@ -57,6 +59,7 @@ private:
     QJsonObject customers_;
     QJsonObject records_;
     QJsonObject messages_;
+    QJsonObject briefings_;
     QFile journal_;
     QString lastToken_;
     bool welcomed_ = false;

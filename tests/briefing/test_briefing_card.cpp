@@ -167,12 +167,18 @@ TEST_F(BriefingCard, TappedNamesDialOpenLinksOrOpenTheProfile)
                                                  comment("c2", "m2", "见 http://a.cn/x", "好"),
                                                  comment("c3", "m3", "ftp://a.cn", "好"),
                                                  comment("c4", "u9", "孙同事", "好")});
+    briefing.record.insert("Like", QJsonArray{QJsonObject{{"ID", "u9"}, {"Name", "孙同事"}},
+                                              QJsonObject{{"ID", "u8"}, {"Name", "钱同事"}}});
     auto* feed = openWith(briefing, false);
     ASSERT_NE(feed, nullptr);
     ZQTheBriefingCell* shown = card(feed, 0);
     ASSERT_NE(shown, nullptr);
     ASSERT_EQ(shown->ymTextArray().size(), 4);
-    EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("briefing-card-comments.png")).isEmpty());
+    ASSERT_EQ(shown->ymFavourArray().size(), 1);
+    EXPECT_EQ(shown->ymFavourArray().first()->oldString(), QStringLiteral("孙同事, 钱同事"));
+    feed->iTableView()->scrollToRowAtIndexPath(IndexPath(0, 0), UITableView::ScrollPosition::Bottom, false);
+    pump(50);
+    EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("briefing-card-likes-comments.png")).isEmpty());
     UIApplication& application = UIApplication::sharedApplication();
     const auto tapAuthor = [&](int line) {
         ZQTheBriefingCell* shownCard = card(feed, 0);
