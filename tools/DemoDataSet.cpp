@@ -74,6 +74,7 @@ QString DemoDataSet::load(const QString& folder)
         {"records.json", &records_, {QStringLiteral("records")}},
         {"deals.json", &deals_, {QStringLiteral("deals")}},
         {"messages.json", &messages_, {QStringLiteral("conversations"), QStringLiteral("messages"), QStringLiteral("discussions"), QStringLiteral("talks")}},
+        {"briefings.json", &briefings_, {QStringLiteral("briefings")}},
     };
     for (const File& file : files) {
         const QString path = QDir(folder).filePath(QLatin1String(file.name));
@@ -116,6 +117,7 @@ void DemoDataSet::install(FakeBackend& backend)
 {
     fillAccounts();
     fillCrm(backend);
+    fillBriefings(backend);
     im_.installWith(platform_, backend);
     crm_.install(backend);
     analyses_.install(backend);
@@ -274,6 +276,62 @@ void DemoDataSet::fillDealDetails(QList<CrmModel::Deal>& deals) const
         deal.endDate = text(d, "endDate");
         deal.modifiedTime = text(d, "modifiedTime");
     }
+}
+
+void DemoDataSet::fillBriefings(const FakeBackend& backend)
+{
+    QHash<QString, QJsonObject> people;
+    for (const QJsonValue& value : list(company_, "colleagues")) {
+        const QJsonObject c = value.toObject();
+        people.insert(text(c, "id"), QJsonObject{{"ID", text(c, "id")}, {"Name", text(c, "name")},
+                                                 {"Avatar", DiscussionModel::tileAddress(backend, text(c, "tile"))}});
+    }
+    const auto persons = [&](const QJsonArray& ids) {
+        QJsonArray out;
+        for (const QJsonValue& id : ids)
+            out.append(people.value(id.toString()));
+        return out;
+    };
+    const QString accountId = text(company_.value(QStringLiteral("account")).toObject(), "muid");
+    const QDate today = QDate::currentDate();
+    QList<CrmModel::Briefing> briefings;
+    for (const QJsonValue& value : list(briefings_, "briefings")) {
+        const QJsonObject b = value.toObject();
+        const QString kind = text(b, "kind");
+        const int ago = b.value(QStringLiteral("ago")).toInt();
+        QDate first = today.addDays(-ago);
+        if (kind == QLatin1String("week"))
+            first = today.addDays(-(today.dayOfWeek() - 1) - 7 * ago);
+        else if (kind == QLatin1String("month"))
+            first = QDate(today.year(), today.month(), 1).addMonths(-ago);
+        else if (kind == QLatin1String("year"))
+            first = QDate(today.year() - ago, 1, 1);
+        const QString period = first.toString(QStringLiteral("yyyy-MM-dd"));
+        QJsonObject record = b.value(QStringLiteral("counters")).toObject();
+        QJsonArray comments;
+        for (const QJsonValue& c : list(b, "comments")) {
+            const QJsonObject comment = c.toObject();
+            QJsonObject shown{{"ID", text(comment, "id")}, {"Content", text(comment, "text")},
+                              {"Time", text(comment, "time")}, {"OwnerID", people.value(text(comment, "from"))}};
+            if (!text(comment, "to").isEmpty())
+                shown.insert(QStringLiteral("ToUser"), people.value(text(comment, "to")));
+            comments.append(shown);
+        }
+        record.insert(QStringLiteral("ID"), text(b, "id"));
+        record.insert(QStringLiteral("OwnerID"), people.value(text(b, "owner")));
+        record.insert(QStringLiteral("CreateTime"), period + QLatin1Char(' ') + text(b, "time"));
+        record.insert(QStringLiteral("WorkPlan"), text(b, "plan"));
+        record.insert(QStringLiteral("Intro"), text(b, "summary"));
+        record.insert(QStringLiteral("CanDel"), text(b, "canDel"));
+        const bool liked = list(b, "likes").contains(QJsonValue(accountId));
+        record.insert(QStringLiteral("IsFavour"), liked ? QStringLiteral("1") : QStringLiteral("0"));
+        record.insert(QStringLiteral("ScopeUser"), persons(list(b, "readers")));
+        record.insert(QStringLiteral("Like"), persons(list(b, "likes")));
+        record.insert(QStringLiteral("Comment"), comments);
+        record.insert(QStringLiteral("HashDelayKey"), QJsonObject{{"AccountInc", QStringLiteral("acc-") + text(b, "id")}});
+        briefings.append({record, kind, period});
+    }
+    crm_.setBriefings(briefings);
 }
 
 void DemoDataSet::fillMessenger(FakeBackend& backend)

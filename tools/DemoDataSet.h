@@ -43,6 +43,8 @@ private:
     // The deal form's fields of the deals (deals.json, by deal id).
     void fillDealDetails(QList<CrmModel::Deal>& deals) const;
     void fillMessenger(FakeBackend& backend);
+    // The briefings of briefings.json, their periods counted back from today.
+    void fillBriefings(const FakeBackend& backend);
     void journal(const QJsonObject& line);
     void noteRequest(const RecordedRequest& request);
     void noteToken();
@@ -60,6 +62,7 @@ private:
     QJsonObject records_;
     QJsonObject deals_;
     QJsonObject messages_;
+    QJsonObject briefings_;
     QFile journal_;
     QString lastToken_;
     bool welcomed_ = false;

@@ -12,7 +12,7 @@
 // gradient with the text as a large title; "|" splits title and subtitle),
 // level (a recording level band: the text colour fills the band, the colour
 // draws a row of bars whose heights rise and fall with the frame number
-// given as the text, 1 to 20).
+// given as the text, 1 to 20), up (a small "^").
 // Colours are hex texts ("1cbf9b"); "none" leaves the background clear.
 #include <QColor>
 #include <QDir>
@@ -184,6 +184,11 @@ int main(int argc, char** argv)
             p.drawRoundedRect(QRectF(left + i * step + step * 0.2, (h - barHeight) / 2, step * 0.6, barHeight),
                               step * 0.3, step * 0.3);
         }
+    } else if (kind == QLatin1String("up")) {
+        // A small "^": the fold arrow of a text that can be folded back.
+        p.setPen(Qt::NoPen);
+        p.setBrush(colour);
+        p.drawPolygon(QPolygonF({QPointF(w * 0.15, h * 0.7), QPointF(w * 0.85, h * 0.7), QPointF(w * 0.5, h * 0.25)}));
     } else {
         std::fprintf(stderr, "unknown kind %s\n", qPrintable(kind));
         return 2;

@@ -45,7 +45,7 @@ ListPtr listOf(const People& people)
 
 ZQCompanyContactListController* push(UINavigationController* navigation, bool single, const QList<RecordPtr>& locked,
                                      const QList<RecordPtr>& preselected, QObject* context,
-                                     std::function<void(const People& chosen)> chosen)
+                                     std::function<void(const People& chosen)> chosen, bool limited)
 {
     if (!navigation)
         return nullptr;
@@ -54,6 +54,7 @@ ZQCompanyContactListController* push(UINavigationController* navigation, bool si
     picker->setIsSingleSelect(single);
     picker->setCannotReSelectUsers(locked);
     picker->setSelectedUsers(preselected);
+    picker->setAmountLimit(limited);
     QPointer<QObject> guard(context);
     picker->setSelectUsersBlock([guard, chosen = std::move(chosen)](const QList<RecordPtr>& users) {
         if (!guard || !chosen)

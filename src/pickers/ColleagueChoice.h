@@ -24,12 +24,13 @@ People peopleOf(const std::shared_ptr<QVariantList>& list);
 std::shared_ptr<QVariantList> listOf(const People& people);
 
 // Pushes the picker: single choice for an owner, several for participants,
-// `locked` shown chosen and fixed, `preselected` chosen in advance. `chosen`
-// gets the result while `context` lives. Null without a navigation.
+// `locked` shown chosen and fixed, `preselected` chosen in advance, at most
+// nine when `limited`. `chosen` gets the result while `context` lives. Null
+// without a navigation.
 ZQCompanyContactListController* push(UINavigationController* navigation, bool single,
                                      const QList<std::shared_ptr<ZQRecord>>& locked,
                                      const QList<std::shared_ptr<ZQRecord>>& preselected, QObject* context,
-                                     std::function<void(const People& chosen)> chosen);
+                                     std::function<void(const People& chosen)> chosen, bool limited = false);
 
 // After a result: back to the picker (it may have pushed department screens
 // over itself) with its selection set to the result; a picker of several

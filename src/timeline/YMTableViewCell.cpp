@@ -4,6 +4,7 @@
 #include "records/ZQCustomRecordModel.h"
 #include "shell/UIImageViewEx.h"
 #include "timeline/ILRegularExpressionManager.h"
+#include "timeline/TimelineNameLinks.h"
 #include "timeline/TimelineStyle.h"
 #include "timeline/WFMessageBody.h"
 #include "timeline/WFReplyBody.h"
@@ -29,17 +30,6 @@ constexpr qreal kFoldRoom = 30;
 UIImage named(const char* name)
 {
     return UIImage::imageNamed(QString::fromLatin1(name));
-}
-
-// The 11 national digits of a matched mobile number ("(86)" dropped).
-QString nationalDigits(const QString& match)
-{
-    QString digits;
-    for (const QChar c : match) {
-        if (c.isDigit())
-            digits.append(QChar(u'0' + c.digitValue()));
-    }
-    return digits.right(11);
 }
 
 } // namespace
@@ -400,25 +390,8 @@ void YMTableViewCell::clickWFCoretext(const std::shared_ptr<WXClickModel>& item,
             delegate->clickRichText(stampPath_, replyIndex);
         return;
     }
-    const QVariantList links = ILRegularExpressionManager::matchWebLink(name);
-    if (!links.isEmpty()) {
-        // Only web addresses open; a "www." address is taken as https.
-        QString link = ILRegularExpressionManager::readSpanEntry(links.first())->second->Name();
-        if (link.startsWith(QStringLiteral("www"), Qt::CaseInsensitive))
-            link.prepend(QStringLiteral("https://"));
-        const QUrl url(link);
-        const QString scheme = url.scheme().toLower();
-        if (scheme == QLatin1String("http") || scheme == QLatin1String("https"))
-            UIApplication::sharedApplication().openURL(url, UIApplication::URLKind::Web);
+    if (TimelineNameLinks::openLinkIn(name))
         return;
-    }
-    const QVariantList mobiles = ILRegularExpressionManager::matchMobileLink(name);
-    if (!mobiles.isEmpty()) {
-        const QString number = nationalDigits(ILRegularExpressionManager::readSpanEntry(mobiles.first())->second->Name());
-        UIApplication::sharedApplication().openURL(QUrl(QStringLiteral("telprompt://%1").arg(number)),
-                                                   UIApplication::URLKind::Phone);
-        return;
-    }
     if (selYMCellBlock_)
         selYMCellBlock_(item);
 }

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QDate>
 #include <QJsonArray>
 #include <QTemporaryDir>
 #include <QUrlQuery>
@@ -402,6 +403,29 @@ TEST_F(DemoService, ClientShowsTheDemoCompany)
         runner.setEnvironment(name, value);
     const DriveRun after = runner.run(DriveRunner::scriptPath(QStringLiteral("harness"), QStringLiteral("demo_service_after_restart")));
     ASSERT_TRUE(after.succeeded()) << qPrintable(after.report());
+}
+
+// The briefing feed of the demo company: today's own briefing, those
+// submitted to the account, a manager's flag.
+TEST_F(DemoService, ServesTodaysBriefings)
+{
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    const QString token = signIn();
+    ASSERT_FALSE(token.isEmpty());
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    const auto ids = [&](const QString& type) {
+        const QJsonObject option{{"TimeType", "day"}, {"TimePeriod", today}, {"PagePerRows", "10"},
+                                 {"PageNum", "1"}, {"Type", type}};
+        const QJsonObject reply = crmData(crm("/rest/tarnBriefing/getBriefingList", token, {{"option", option}})).toObject();
+        EXPECT_EQ(reply.value(QStringLiteral("isMaster")).toString(), QStringLiteral("1"));
+        QStringList found;
+        for (const QJsonValue& row : reply.value(QStringLiteral("list")).toArray())
+            found.append(row.toObject().value(QStringLiteral("ID")).toString());
+        return found;
+    };
+    EXPECT_EQ(ids(QStringLiteral("1")), QStringList({QStringLiteral("bf101")}));
+    EXPECT_EQ(ids(QStringLiteral("2")),
+              QStringList({QStringLiteral("bf102"), QStringLiteral("bf103"), QStringLiteral("bf104")}));
 }
 
 // scripts/run with the client and the service already built: the fake

@@ -305,6 +305,28 @@ public:
     static constexpr const char* kDealSavePath = "/rest/tarnOpportunity/save";
     QJsonObject dealRecordJson(const Deal& deal) const;
 
+    // Briefings (CrmModelBriefing.cpp). "/rest/tarnBriefing/getBriefingList"
+    // answers ten a page of the briefings of the asked kind ("TimeType") and
+    // period ("TimePeriod"): `Type` "1" those the user (by "muid") owns, "2"
+    // those whose readers include the user, "3" those owned by one of
+    // `UserID` (none without it). Page 1 carries a new `timestamp` "bts<n>",
+    // a later page echoes the "timestampe" sent; `isMaster` is the user's
+    // manager flag as "1" / "0". "/rest/tarnBriefing/listAccount" answers an
+    // empty first page of customers.
+    struct Briefing {
+        QJsonObject record; // as the service sends it; `ID`, `OwnerID` {ID, Name}, `ScopeUser` read here
+        QString kind = QStringLiteral("day");
+        QString period;     // "yyyy-MM-dd" of the period's first day
+    };
+    static constexpr const char* kBriefingListPath = "/rest/tarnBriefing/getBriefingList";
+    static constexpr const char* kBriefingListAccountPath = "/rest/tarnBriefing/listAccount";
+    static constexpr int kBriefingPage = 10;
+    void setBriefings(const QList<Briefing>& briefings) { briefings_ = briefings; }
+    QList<Briefing> briefings() const { return briefings_; }
+    // `count` day briefings of `period`, "简报01".., owned by the person.
+    static QList<Briefing> numberedBriefings(int count, const QString& period, const QString& ownerId,
+                                             const QString& ownerName);
+
     explicit CrmModel(AccountPlatformModel& platform);
 
     // Routes every path of the model on `backend` (replacing earlier routes).
@@ -397,6 +419,10 @@ private:
     Reply dealGetReply(const RecordedRequest& request) const;
     Reply dealSaveReply(const RecordedRequest& request);
 
+    // Briefings (CrmModelBriefing.cpp).
+    void installBriefings(FakeBackend& backend);
+    Reply briefingListReply(const RecordedRequest& request, const QString& phone);
+
     // Contacts and team of one object (CrmModelTeam.cpp).
     void installTeam(FakeBackend& backend);
     static QString teamKey(int kind, const QString& id) { return QString::number(kind) + QLatin1Char(':') + id; }
@@ -443,6 +469,8 @@ private:
     std::optional<QString> dealPagesCount_;
     int dealAnswers_ = 0;
     int dealSaves_ = 0;
+    QList<Briefing> briefings_;
+    int briefingAnswers_ = 0;
     QHash<QString, QJsonArray> objectRecords_;
     QHash<QString, QJsonArray> objectDynamics_;
 };

@@ -1,0 +1,273 @@
+// The feed's rows: preparing each page, row heights, the cards and their
+// wiring, and the taps that open other screens.
+#include "briefing/BriefingListController.h"
+#include "briefing/SizeUtil.h"
+#include "briefing/ZQBriefingDetailViewController.h"
+#include "briefing/ZQTheBriefingCell.h"
+#include "records/WXClickModel.h"
+#include "records/ZQCustomRecordModel.h"
+#include "records/ZQCustomerModel.h"
+#include "timeline/WFReplyBody.h"
+#include "timeline/YMButton.h"
+#include "timeline/YMTapGestureRecongnizer.h"
+#include "timeline/ZQBriefingListResultModel.h"
+#include "ui/ResourceRegistry.h"
+#include "ui/Style.h"
+#include "ui/UILabel.h"
+#include "ui/UINavigationController.h"
+#include "ui/UIScreen.h"
+#include "ui/UITableView.h"
+
+namespace {
+
+const char* const kFeedStripHex = "#efeef4";
+constexpr float kFeedTextFoldHeight = 70;
+constexpr float kFeedTextMinimum = 35;
+
+template <class T>
+QList<std::shared_ptr<T>> feedRecordsOf(const ListPtr& list)
+{
+    QList<std::shared_ptr<T>> out;
+    if (!list)
+        return out;
+    for (const QVariant& element : *list)
+        if (auto record = recordCast<T>(element))
+            out.append(record);
+    return out;
+}
+
+float measuredFeedText(const QString& text)
+{
+    const double width = UIScreen::mainScreen().bounds().width() - BriefingListController::kRowTextWidthInset;
+    return float(SizeUtil::getTheSizeWithString(text, Style::systemFont(13), QSizeF(width, 10000)).height());
+}
+
+std::shared_ptr<WFReplyBody> replyBodyOf(const ZQCommentModel& comment)
+{
+    auto body = std::make_shared<WFReplyBody>();
+    body->setMessageID(comment.ID());
+    if (const auto owner = comment.OwnerID()) {
+        body->setReplyID(owner->ID());
+        body->setReplyUser(owner->Name());
+        body->setReplyUserImage(owner->Avatar());
+    }
+    if (const auto answered = comment.ToUser()) {
+        body->setRepliedUserID(answered->ID());
+        body->setRepliedUser(answered->Name());
+        body->setRepliedUserImage(answered->Avatar());
+    }
+    body->setReplyInfo(comment.Content());
+    body->setReplyDate(comment.Time());
+    return body;
+}
+
+} // namespace
+
+// --- Preparing pages --------------------------------------------------------------
+
+QList<std::shared_ptr<ZQBriefingListResultModel>>
+BriefingListController::changeData(const QList<std::shared_ptr<ZQBriefingListResultModel>>& page)
+{
+    QList<std::shared_ptr<ZQBriefingListResultModel>> prepared;
+    for (const auto& row : page) {
+        row->setIsFavour(row->IsFavour() == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0"));
+        auto replies = ZQRecord::newList();
+        for (const auto& comment : feedRecordsOf<ZQCommentModel>(row->Comment()))
+            replies->append(recordVariant(replyBodyOf(*comment)));
+        row->setReplyDataSource(replies);
+        auto likers = ZQRecord::newList();
+        for (const auto& person : feedRecordsOf<ZQPersonModel>(row->Like())) {
+            auto item = std::make_shared<WXClickModel>();
+            item->setID(person->ID());
+            item->setName(person->Name());
+            item->setImagePath(person->Avatar());
+            likers->append(recordVariant(item));
+        }
+        row->setFavourArray(likers);
+        prepared.append(row);
+    }
+    return calculateHeight(prepared);
+}
+
+QList<std::shared_ptr<ZQBriefingListResultModel>>
+BriefingListController::calculateHeight(const QList<std::shared_ptr<ZQBriefingListResultModel>>& page)
+{
+    const float width = float(UIScreen::mainScreen().bounds().width());
+    QList<std::shared_ptr<ZQBriefingListResultModel>> measured;
+    for (const auto& row : page) {
+        row->setCompletionReplySource(ZQRecord::newList());
+        row->setAttributedDataReply(ZQRecord::newList());
+        row->setAttributedDataFavour(ZQRecord::newList());
+        row->setReplyHeight(row->calculateReplyHeightWithWidth(width));
+        row->setFavourHeight(row->calculateFavourHeightWithWidth(width));
+        measured.append(row);
+    }
+    return measured;
+}
+
+float BriefingListController::textBlockRoom(float measured, bool unfolded)
+{
+    if (measured <= kFeedTextMinimum)
+        return kFeedTextMinimum;
+    if (measured <= kFeedTextFoldHeight)
+        return measured;
+    return unfolded ? measured + 26 : 96;
+}
+
+double BriefingListController::rowHeightOf(const ZQBriefingListResultModel& model)
+{
+    float h = 60;
+    h += textBlockRoom(measuredFeedText(model.WorkPlan()), model.isJiHua());
+    h += 44;
+    h += textBlockRoom(measuredFeedText(model.Intro()), model.isIntro());
+    h += 261;
+    h += model.replyHeight() + 5 + 18 + 10 + model.favourHeight();
+    if (model.favourHeight() != 0)
+        h += 8;
+    h += 10;
+    return double(h);
+}
+
+// --- Table ---------------------------------------------------------------------------
+
+int BriefingListController::numberOfRowsInSection(UITableView*, int) { return int(iListArray.size()); }
+
+double BriefingListController::heightForRowAtIndexPath(UITableView*, const IndexPath& indexPath)
+{
+    if (indexPath.row < 0 || indexPath.row >= iListArray.size())
+        return 0;
+    return rowHeightOf(*iListArray.at(indexPath.row));
+}
+
+double BriefingListController::heightForHeaderInSection(UITableView*, int) { return 10; }
+
+UIView* BriefingListController::viewForHeaderInSection(UITableView*, int)
+{
+    if (iListArray.isEmpty())
+        return new UIView(QRectF());
+    auto* strip = new UIView(QRectF(0, 0, UIScreen::mainScreen().bounds().width(), 10));
+    strip->setBackgroundColor(Style::colorFromHex(QString::fromLatin1(kFeedStripHex)));
+    return strip;
+}
+
+UITableViewCell* BriefingListController::cellForRowAtIndexPath(UITableView* table, const IndexPath& indexPath)
+{
+    auto* card = qobject_cast<ZQTheBriefingCell*>(
+        table->dequeueReusableCellWithIdentifier(QString::fromLatin1(ZQTheBriefingCell::kReuseIdentifier)));
+    if (!card)
+        card = ZQTheBriefingCell::load(this);
+    if (!card || indexPath.row < 0 || indexPath.row >= iListArray.size())
+        return card;
+    const auto model = iListArray.at(indexPath.row);
+    card->stampPath = indexPath;
+    card->setDelegate(this);
+    card->setController(this);
+    card->iBriefingType = briefType;
+    model->setMessagePath(indexPath);
+    card->cellForDataSource(model);
+
+    QPointer<BriefingListController> self(this);
+    card->backRelodate = [self, indexPath](bool introLaunched, bool planLaunched) {
+        if (!self || indexPath.row >= self->iListArray.size())
+            return;
+        const auto row = self->iListArray.at(indexPath.row);
+        row->setIsIntro(introLaunched);
+        row->setIsJiHua(planLaunched);
+        if (UITableView* shown = self->tableView())
+            shown->reloadRowsAtIndexPaths({indexPath}, UITableView::RowAnimation::None);
+    };
+    card->replyBtn()->setAppendIndexPath(indexPath);
+    card->selYMCellBlock = [self](const std::shared_ptr<WXClickModel>& item) {
+        if (self && item && !item->ID().isEmpty())
+            self->openProfile(item->ID());
+    };
+    card->selectVisileTag = [self](qint64 position, const QString& userID) {
+        if (self)
+            self->selectVisible(position, userID);
+    };
+    card->deleteBrifing = [self](const QString& id, const std::optional<IndexPath>& path) {
+        if (self)
+            self->deleteBrifing(id, path);
+    };
+    card->editBrifing = [self](const QString& id, const std::optional<IndexPath>& path) {
+        if (self)
+            self->editBrifing(id, path);
+    };
+    YMButton* reply = card->replyBtn();
+    reply->removeTarget(this);
+    reply->addTarget(
+        this,
+        [self, reply] {
+            if (self)
+                self->replyAction(reply);
+        },
+        UIControl::TouchUpInside);
+    UILabel* name = card->iNameLabel();
+    for (UIGestureRecognizer* old : name->gestureRecognizers())
+        if (qobject_cast<YMTapGestureRecongnizer*>(old))
+            name->removeGestureRecognizer(old);
+    auto* tap = new YMTapGestureRecongnizer(this, [self](UIGestureRecognizer* recognizer) {
+        if (self)
+            self->showPersonInfo(recognizer);
+    });
+    const auto owner = model->OwnerID();
+    tap->setUserID(owner ? owner->ID() : QString());
+    name->addGestureRecognizer(tap);
+    name->setUserInteractionEnabled(true);
+    card->setSelectionStyle(UITableViewCell::SelectionStyle::None);
+    return card;
+}
+
+void BriefingListController::didSelectRowAtIndexPath(UITableView*, const IndexPath& indexPath)
+{
+    if (indexPath.row < 0 || indexPath.row >= iListArray.size())
+        return;
+    UINavigationController* navigation = navigationController();
+    auto* detail = qobject_cast<ZQBriefingDetailViewController*>(ResourceRegistry::shared().instantiateScreen(
+        QString::fromLatin1(ZQBriefingDetailViewController::kResourceName)));
+    if (!detail || !navigation) {
+        delete detail;
+        return;
+    }
+    detail->iBriefingModel =
+        std::static_pointer_cast<ZQBriefingListResultModel>(iListArray.at(indexPath.row)->copy());
+    navigation->pushViewController(detail, true);
+}
+
+void BriefingListController::showPersonInfo(UIGestureRecognizer* recognizer)
+{
+    if (auto* tap = qobject_cast<YMTapGestureRecongnizer*>(recognizer))
+        openProfile(tap->userID());
+}
+
+void BriefingListController::openProfile(const QString& userID)
+{
+    UINavigationController* navigation = navigationController();
+    UIViewController* profile = ResourceRegistry::shared().instantiateScreen(QStringLiteral("ZQProfileViewController"));
+    if (!profile || !navigation) {
+        delete profile;
+        return;
+    }
+    auto user = std::make_shared<ZQCRMUserModel>();
+    user->setID(userID);
+    profile->setProperty("user", QVariant::fromValue<RecordPtr>(user));
+    navigation->pushViewController(profile, true);
+}
+
+// --- Card actions ---------------------------------------------------------------------
+// Likes, comments, deletions, editing, creating and the data summary come with
+// the feed's card actions; until then these answer nothing.
+
+void BriefingListController::replyAction(YMButton*) {}
+
+void BriefingListController::selectVisible(qint64, const QString&) {}
+
+void BriefingListController::deleteBrifing(const QString&, const std::optional<IndexPath>&) {}
+
+void BriefingListController::editBrifing(const QString&, const std::optional<IndexPath>&) {}
+
+void BriefingListController::createBriefing() {}
+
+void BriefingListController::dataAgregationBtn() {}
+
+void BriefingListController::clickRichText(const std::optional<IndexPath>&, qint64) {}

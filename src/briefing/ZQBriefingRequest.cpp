@@ -1,0 +1,19 @@
+#include "briefing/ZQBriefingRequest.h"
+
+#include "crm/CrmRequestRoad.h"
+#include "records/ZQBaseModel.h"
+#include "records/ZQBriefingListRequestModel.h"
+#include "records/ZQCustomerParamer.h"
+
+CRM_REQUEST_OPERATION(ZQBriefingRequest, getMyBriefingList, ZQBriefingListRequestModel,
+                      "/rest/tarnBriefing/getBriefingList", ZQBriefingListResult, Plain)
+CRM_REQUEST_OPERATION(ZQBriefingRequest, getTarnBriefingApplause, ZQBriefingApplauseRequestModel,
+                      "/rest/tarnBriefing/saveLike", ZQBaseResult, Plain)
+CRM_REQUEST_OPERATION(ZQBriefingRequest, getTarnBriefingSaveComment, ZQBriefingRequestParam,
+                      "/rest/tarnBriefing/saveComment", ZQBriefingResultModel, Plain)
+CRM_REQUEST_OPERATION(ZQBriefingRequest, getTarnBriefingDeleteComment, ZQBriefingRequestParam,
+                      "/rest/tarnBriefing/deleteComment", ZQBaseResult, Plain)
+CRM_REQUEST_OPERATION(ZQBriefingRequest, getDeleteBriefingPayment, ZQBriefingDeleteRequestModel,
+                      "/rest/tarnBriefing/deleteBriefing", ZQBaseResult, Plain)
+CRM_REQUEST_OPERATION(ZQBriefingRequest, getTarnBriefingListAccount, ZQTarnBriefingListAccountParam,
+                      "/rest/tarnBriefing/listAccount", ZQCustomerResult, Plain)

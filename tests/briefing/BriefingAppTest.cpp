@@ -1,0 +1,87 @@
+#include "BriefingAppTest.h"
+
+#include "briefing/BriefingListController.h"
+#include "briefing/BriefingPeriod.h"
+#include "briefing/ZQTheBriefingCell.h"
+#include "composition/ZQMainViewController.h"
+#include "ui/UINavigationController.h"
+#include "ui/UITabBar.h"
+#include "ui/UITableView.h"
+
+const QString BriefingAppTest::kToday = QStringLiteral("2026-12-15");
+
+namespace {
+
+constexpr int kWorkTab = 3;
+
+} // namespace
+
+void BriefingAppTest::SetUp()
+{
+    CrmAppTest::SetUp();
+    BriefingPeriod::setClockForTesting([] { return QDateTime(QDate(2026, 12, 15), QTime(9, 0)); });
+    ZQTheBriefingCell::forgetAvatarChecksForTesting();
+}
+
+void BriefingAppTest::TearDown()
+{
+    CrmAppTest::TearDown();
+    BriefingPeriod::setClockForTesting(nullptr);
+}
+
+CrmModel::Briefing BriefingAppTest::briefingBy(const QString& id, const QString& phone)
+{
+    CrmModel::Briefing b = CrmModel::numberedBriefings(1, kToday, idOf(phone), platform.user(phone).name).first();
+    b.record.insert(QStringLiteral("ID"), id);
+    return b;
+}
+
+UINavigationController* BriefingAppTest::workNavigation() const
+{
+    ZQMainViewController* main = mainScreen();
+    return main ? qobject_cast<UINavigationController*>(main->viewControllers().value(kWorkTab)) : nullptr;
+}
+
+UIViewController* BriefingAppTest::workTop() const
+{
+    UINavigationController* navigation = workNavigation();
+    return navigation ? navigation->topViewController() : nullptr;
+}
+
+BriefingListController* BriefingAppTest::openFeed(const QString& phone)
+{
+    if (!mainScreen())
+        signIn(phone);
+    ZQMainViewController* main = mainScreen();
+    if (!main || !driver.tap(main->tabBar()->itemViews().value(kWorkTab)))
+        return nullptr;
+    if (!pumpUntil([this] { return driver.findByText(QStringLiteral("简报")) != nullptr; }))
+        return nullptr;
+    if (!driver.tap(driver.findByText(QStringLiteral("简报"))))
+        return nullptr;
+    return workTopIs<BriefingListController>();
+}
+
+bool BriefingAppTest::waitForRows(BriefingListController* feed, int rows)
+{
+    return pumpUntil([&] { return feed->iTableView()->numberOfRowsInSection(0) == rows; });
+}
+
+std::optional<QJsonObject> BriefingAppTest::nthFeedParam(int n)
+{
+    const std::optional<RecordedRequest> request =
+        backend.waitForRequest(QString::fromLatin1(CrmModel::kBriefingListPath), 5000, n);
+    return request ? std::optional<QJsonObject>(CrmModel::paramOf(*request)) : std::nullopt;
+}
+
+int BriefingAppTest::feedRequests() const
+{
+    return int(backend.requestsTo(QString::fromLatin1(CrmModel::kBriefingListPath)).size());
+}
+
+ZQTheBriefingCell* BriefingAppTest::card(BriefingListController* feed, int row)
+{
+    UITableView* table = feed->iTableView();
+    table->scrollToRowAtIndexPath(IndexPath(0, row), UITableView::ScrollPosition::Top, false);
+    return qobject_cast<ZQTheBriefingCell*>(table->cellForRowAtIndexPath(IndexPath(0, row)));
+}

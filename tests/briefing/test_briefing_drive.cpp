@@ -1,0 +1,102 @@
+// The whole client driven by the scripts of tests/briefing/drive: the work
+// tab's "简报" feed against the fake back end.
+#include "AccountPlatformModel.h"
+#include "CrmModel.h"
+#include "CrmTest.h"
+#include "DriveRunner.h"
+#include "FakeBackend.h"
+#include "ImModel.h"
+
+#include <QDate>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kUser = QStringLiteral("13800000065");
+const QString kPassword = QStringLiteral("Crm-Pass-65");
+const QString kCompany = QStringLiteral("65");
+
+class BriefingDrive : public CrmTest {
+protected:
+    void SetUp() override
+    {
+        CrmTest::SetUp();
+        platform.addCompany(kCompany, QStringLiteral("远航商贸"));
+        AccountPlatformModel::User manager;
+        manager.phone = kUser;
+        manager.password = kPassword;
+        manager.name = QStringLiteral("孙经理");
+        manager.muid = QStringLiteral("m65");
+        manager.isMaster = true;
+        platform.addUser(manager);
+        platform.addMembership(kUser, kCompany);
+        CrmModel::Colleague first;
+        first.id = QStringLiteral("u61");
+        first.name = QStringLiteral("周同事");
+        CrmModel::Colleague second;
+        second.id = QStringLiteral("u62");
+        second.name = QStringLiteral("吴同事");
+        crm.setColleagues({first, second});
+        // The scripts run against the client's own clock: today's briefings.
+        const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        QList<CrmModel::Briefing> briefings =
+            CrmModel::numberedBriefings(12, today, QStringLiteral("m65"), QStringLiteral("孙经理"));
+        briefings.first().record.insert(QStringLiteral("WorkPlan"),
+                                        QStringLiteral("一、拜访星河科技，确认二期方案\n二、整理本周报价\n三、准备周五的客户培训\n"
+                                                       "四、跟进回款\n五、和财务对账"));
+        for (const QString& owner : {QStringLiteral("u61"), QStringLiteral("u62")}) {
+            CrmModel::Briefing b = CrmModel::numberedBriefings(1, today, owner,
+                                                               owner == QLatin1String("u61") ? QStringLiteral("周同事")
+                                                                                             : QStringLiteral("吴同事"))
+                                       .first();
+            b.record.insert(QStringLiteral("ID"), QStringLiteral("of-") + owner);
+            b.record.insert(QStringLiteral("RecordNum"), QStringLiteral("2"));
+            briefings.append(b);
+        }
+        crm.setBriefings(briefings);
+        im.installWith(platform, backend);
+        crm.install(backend);
+    }
+    DriveRun runScript(const char* name)
+    {
+        return runner.run(DriveRunner::scriptPath(QStringLiteral("briefing"), QString::fromLatin1(name)));
+    }
+    QJsonObject lastOption(const DriveRun& run) const
+    {
+        const QList<RecordedRequest> asked = run.requestsTo(QString::fromLatin1(CrmModel::kBriefingListPath));
+        return asked.isEmpty() ? QJsonObject()
+                               : CrmModel::paramOf(asked.last()).value(QStringLiteral("option")).toObject();
+    }
+
+    FakeBackend backend;
+    AccountPlatformModel platform;
+    CrmModel crm{platform};
+    ImModel im;
+    DriveRunner runner{backend};
+};
+
+TEST_F(BriefingDrive, feed_pages)
+{
+    const DriveRun run = runScript("feed_pages");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    EXPECT_EQ(lastOption(run).value(QStringLiteral("PageNum")).toString(), QStringLiteral("2")) << qPrintable(run.report());
+}
+
+TEST_F(BriefingDrive, by_persons)
+{
+    const DriveRun run = runScript("by_persons");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QJsonObject option = lastOption(run);
+    EXPECT_EQ(option.value(QStringLiteral("Type")).toString(), QStringLiteral("3"));
+    EXPECT_EQ(option.value(QStringLiteral("UserID")).toArray(), QJsonArray({"u61", "u62"}));
+}
+
+TEST_F(BriefingDrive, card_drill_down)
+{
+    const DriveRun run = runScript("card_drill_down");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+}
+
+} // namespace
