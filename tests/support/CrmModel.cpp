@@ -36,6 +36,7 @@ void CrmModel::install(FakeBackend& backend)
     installContactSave(backend);
     installTeam(backend);
     installDeals(backend);
+    installHome(backend);
 }
 
 void CrmModel::route(FakeBackend& backend, const QString& path, PathHandler handler)
