@@ -382,8 +382,9 @@ TEST_F(TabScreens, CompanySwitchReloadsTheFirstPageOfHomeAndWork)
 TEST_F(TabScreens, ScreensShowTheirTitlesInTheNavigationBar)
 {
     showMain();
-    // Once in the navigation bar, once under the tab's picture.
-    EXPECT_EQ(driver_.findAllByText(QStringLiteral("首页")).size(), 2);
+    // Under the tab's picture only: the home bar shows its records/dynamics toggle.
+    EXPECT_EQ(driver_.findAllByText(QStringLiteral("首页")).size(), 1);
+    EXPECT_NE(driver_.findByText(QStringLiteral("记录")), nullptr);
     for (int i : {1, 3}) {
         ASSERT_TRUE(tapTab(i));
         EXPECT_EQ(main_->selectedIndex(), i);
