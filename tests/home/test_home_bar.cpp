@@ -2,6 +2,8 @@
 #include "HomeAppTest.h"
 
 #include "composition/ZQMainViewController.h"
+#include "crm/CrmRequestRoad.h"
+#include "foundation/Dispatch.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/UserDefaults.h"
 #include "home/ZQHomePageViewController.h"
@@ -131,6 +133,9 @@ TEST_F(HomeAppTest, AStoredSummaryTurnsTheToggleOnTheMainThreadOnlyForItsFeed)
     // 动态 shown: a late records store changes nothing.
     ASSERT_TRUE(driver.tap(QStringLiteral("动态")));
     ASSERT_TRUE(pumpUntil([] { return HttpExchange::inFlight() == 0; }));
+    // The dynamics summary's own store has landed first.
+    CrmRequestRoad::cacheQueue().waitUntilIdle();
+    pump(50);
     postFromPool();
     pump(50);
     EXPECT_TRUE(toggle->h_leftButton()->isUserInteractionEnabled());

@@ -292,6 +292,16 @@ TEST_F(HomeAppTest, AChosenScopeShowsItsRowAndAPullDownReturnsToTheOwnView)
     EXPECT_EQ(summaryParams().last().value("type").toString(), QStringLiteral("1"));
     EXPECT_EQ(home()->param()->sub()->name(), QStringLiteral("华东销售部"));
     // A deal list opened now carries the scope.
+    auto* deals = new ZQHomeBusinessViewController;
+    header()->secondTableIntoNextPage(deals);
+    ASSERT_TRUE(pumpUntil([&] { return homeTop() == deals; }));
+    EXPECT_EQ(deals->subModel(), home()->param()->sub());
+    ASSERT_TRUE(driver.back());
+    ASSERT_TRUE(pumpUntil([this] { return homeTop() == home(); }));
+    // A missing summary leaves the header as it is.
+    const auto shown = header()->h_HomePageResultModel();
+    header()->setH_HomePageResultModel(nullptr);
+    EXPECT_EQ(header()->h_HomePageResultModel(), shown);
     // A pull-down returns to the own view and the smaller header.
     home()->headerRefreshing();
     ASSERT_TRUE(waitForSummaries(asked + 2));
