@@ -72,7 +72,8 @@ void ZQHomePageViewController::loadFirstPage(bool records)
         return;
     param_->setType(records ? QStringLiteral("1") : QStringLiteral("2"));
     hideToast();
-    toast_ = HudToast::showMessage(QStringLiteral("加载中…"));
+    // On the screen's own view: the tabs stay usable while the summary loads.
+    toast_ = HudToast::showMessage(QStringLiteral("加载中…"), view());
     // A summary of an earlier load (a scope chosen since, a pull-down) is
     // dropped before it reaches the header, and leaves the toast alone.
     const quint64 load = ++loadNumber_;
