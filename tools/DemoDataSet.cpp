@@ -75,6 +75,7 @@ QString DemoDataSet::load(const QString& folder)
         {"deals.json", &deals_, {QStringLiteral("deals")}},
         {"messages.json", &messages_, {QStringLiteral("conversations"), QStringLiteral("messages"), QStringLiteral("discussions"), QStringLiteral("talks")}},
         {"briefings.json", &briefings_, {QStringLiteral("briefings")}},
+        {"home.json", &home_, {QStringLiteral("summaries")}},
     };
     for (const File& file : files) {
         const QString path = QDir(folder).filePath(QLatin1String(file.name));
@@ -118,6 +119,7 @@ void DemoDataSet::install(FakeBackend& backend)
     fillAccounts();
     fillCrm(backend);
     fillBriefings(backend);
+    fillHome();
     im_.installWith(platform_, backend);
     crm_.install(backend);
     analyses_.install(backend);
@@ -495,4 +497,26 @@ void DemoDataSet::noteRequest(const RecordedRequest& request)
     journal({{"kind", "request"}, {"time", now()}, {"method", QString::fromLatin1(request.method)},
              {"target", QString::fromUtf8(request.target)}, {"headers", headers},
              {"body", QString::fromLatin1(request.body.toBase64())}});
+}
+
+// The home dashboards: the account's own and those of the scopes a manager
+// may pick (a colleague's ID, a department's), the same for both feeds.
+void DemoDataSet::fillHome()
+{
+    for (const QJsonValue& value : list(home_, "summaries")) {
+        const QJsonObject entry = value.toObject();
+        QList<CrmModel::Period> periods;
+        for (const QJsonValue& period : list(entry, "periods")) {
+            const QJsonArray figures = period.toArray();
+            periods.append({figures.at(0).toString(), figures.at(1).toString(), figures.at(2).toString(),
+                            figures.at(3).toString()});
+        }
+        QStringList notices;
+        for (const QJsonValue& count : list(entry, "notices"))
+            notices.append(count.toString());
+        const QJsonObject summary = CrmModel::homeSummaryJson(periods, notices, entry.value(QStringLiteral("isMaster")));
+        for (const QString& type : {QStringLiteral("1"), QStringLiteral("2")})
+            crm_.setHomeSummary(type, summary, text(entry, "scope"));
+    }
+    crm_.setNoticeCount(home_.value(QStringLiteral("noticeCount")).toInt());
 }

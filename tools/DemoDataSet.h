@@ -13,7 +13,7 @@
 #include <QTimer>
 
 // The demo company on the services' models: the data files of a folder
-// (company.json, customers.json, records.json, messages.json) loaded into
+// (company.json, customers.json, records.json, messages.json, home.json) loaded into
 // one model of each service, the journal of what the user changed, and the
 // colleague's message pushed a few seconds after the first socket login.
 class DemoDataSet final {
@@ -45,6 +45,7 @@ private:
     void fillMessenger(FakeBackend& backend);
     // The briefings of briefings.json, their periods counted back from today.
     void fillBriefings(const FakeBackend& backend);
+    void fillHome();
     void journal(const QJsonObject& line);
     void noteRequest(const RecordedRequest& request);
     void noteToken();
@@ -63,6 +64,7 @@ private:
     QJsonObject deals_;
     QJsonObject messages_;
     QJsonObject briefings_;
+    QJsonObject home_;
     QFile journal_;
     QString lastToken_;
     bool welcomed_ = false;

@@ -12,7 +12,9 @@
 // gradient with the text as a large title; "|" splits title and subtitle),
 // level (a recording level band: the text colour fills the band, the colour
 // draws a row of bars whose heights rise and fall with the frame number
-// given as the text, 1 to 20), up (a small "^").
+// given as the text, 1 to 20), up (a small "^"), halves (a two-part switch: an outline in the
+// colour, the half named by the text, "left" or "right", filled with it and
+// the other with the text colour).
 // Colours are hex texts ("1cbf9b"); "none" leaves the background clear.
 #include <QColor>
 #include <QDir>
@@ -189,6 +191,20 @@ int main(int argc, char** argv)
         p.setPen(Qt::NoPen);
         p.setBrush(colour);
         p.drawPolygon(QPolygonF({QPointF(w * 0.15, h * 0.7), QPointF(w * 0.85, h * 0.7), QPointF(w * 0.5, h * 0.25)}));
+    } else if (kind == QLatin1String("halves")) {
+        // A two-part switch: a rounded outline in the colour with the half
+        // the text names ("left" or "right") filled with it.
+        const QRectF box = all.adjusted(line / 2, line / 2, -line / 2, -line / 2);
+        const double radius = box.height() / 2;
+        QPainterPath outline;
+        outline.addRoundedRect(box, radius, radius);
+        p.fillPath(outline, textColour);
+        QPainterPath half;
+        half.addRect(text == QLatin1String("right") ? QRectF(w / 2.0, 0, w / 2.0, h) : QRectF(0, 0, w / 2.0, h));
+        p.fillPath(outline.intersected(half), colour);
+        p.setPen(QPen(colour, line / 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(outline);
     } else {
         std::fprintf(stderr, "unknown kind %s\n", qPrintable(kind));
         return 2;

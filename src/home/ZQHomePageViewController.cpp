@@ -1,25 +1,129 @@
 #include "home/ZQHomePageViewController.h"
 
 #include "foundation/NotificationCenter.h"
+#include "home/ZQHomeModel.h"
+#include "home/ZQHomeNotiTableViewCell.h"
+#include "home/ZQHomePageNotiView.h"
+#include "home/ZQHomeRecorderView.h"
+#include "home/ZQHomeRequest.h"
+#include "records/ZQFrontPageParamModel.h"
+#include "server/RefreshFlagTool.h"
+#include "ui/KeyboardAvoidanceManager.h"
+#include "ui/ProgressHUD.h"
+#include "ui/Style.h"
+#include "ui/UIButton.h"
+#include "ui/UINavigationBar.h"
+#include "ui/UINavigationController.h"
+#include "ui/UITabBar.h"
+#include "ui/UITabBarController.h"
+#include "ui/UITabBarItem.h"
+#include "ui/UITableView.h"
+
+namespace {
+
+constexpr qint64 kBadgeLimit = 99;
+const QString kAllBoxes = QStringLiteral("5");
+
+} // namespace
 
 ZQHomePageViewController::ZQHomePageViewController(QObject* parent) : ZQListViewController(parent) {}
 
-ZQHomePageViewController::~ZQHomePageViewController() = default;
+ZQHomeRecorderView* ZQHomePageViewController::headerView() const { return headerView_; }
+
+UIButton* ZQHomePageViewController::plusButton() const { return plusButton_; }
+
+ZQHomePageViewController::~ZQHomePageViewController()
+{
+    NotificationCenter::defaultCenter().removeObserver(this);
+    hideToast();
+}
 
 void ZQHomePageViewController::viewDidLoad()
 {
     ZQListViewController::viewDidLoad();
-    hideExtraCellLineForTableView(tableView());
-    setTitle(QStringLiteral("首页"));
-    NotificationCenter::defaultCenter().addMainThreadObserver(this, QStringLiteral("switchQzId"),
-                                                              [this](const Notification&) { headerRefreshing(); });
-    setupHeaderRefresh(true, false);
+    NotificationCenter& centre = NotificationCenter::defaultCenter();
+    for (const char* name : {"switchQzId", "changeBusiness", "changeCustomerVC", "changeContact"})
+        centre.addMainThreadObserver(this, QString::fromLatin1(name), [this](const Notification&) { headerRefreshing(); });
+    centre.addMainThreadObserver(this, QStringLiteral("modifyNotiNum"),
+                                 [this](const Notification& note) { modifyNotiNum(note.object); });
+    param_ = std::make_shared<ZQFrontPageParamModel>();
+    param_->setType(QStringLiteral("1"));
+    segIndex = 0;
+    buildNavigationBar();
+    UITableView* table = tableView();
+    table->setFrame(QRectF(0, 0, view()->frame().width(), view()->frame().height()));
+    hideExtraCellLineForTableView(table);
+    // The bar is translucent while the screen shows: the feed starts below it.
+    table->setContentInset(QMarginsF(0, Style::kTopBarsHeight, 0, 0));
+    table->setContentOffset(QPointF(0, -Style::kTopBarsHeight));
+    RefreshFlagTool::instance().setReloadHomePageRecordData(true);
 }
 
-void ZQHomePageViewController::headerRefreshing()
+void ZQHomePageViewController::viewWillAppear(bool animated)
 {
-    ++firstPageLoads_;
-    // The home page has no rows of its own yet: the first page is empty.
-    setDataArray(std::make_shared<QVariantList>());
-    setTableViewWithResultArray({});
+    ZQListViewController::viewWillAppear(animated);
+    KeyboardAvoidanceManager::sharedManager().setEnable(false);
+    KeyboardAvoidanceManager::sharedManager().setEnableAutoToolbar(false);
+    tableView()->setScrollsToTop(true);
+    getNewsCount();
+    if (RefreshFlagTool::instance().reloadHomePageRecordData())
+        setupHeaderRefresh(true, true);
+    if (UINavigationController* navigation = navigationController())
+        navigation->navigationBar()->setTranslucent(true);
+}
+
+void ZQHomePageViewController::viewWillDisappear(bool animated)
+{
+    ZQListViewController::viewWillDisappear(animated);
+    KeyboardAvoidanceManager::sharedManager().setEnable(true);
+    KeyboardAvoidanceManager::sharedManager().setEnableAutoToolbar(true);
+    if (UINavigationController* navigation = navigationController())
+        navigation->navigationBar()->setTranslucent(false);
+}
+
+void ZQHomePageViewController::modifyNotiNum(const QVariant& object)
+{
+    const QVariantMap counts = object.toMap();
+    if (counts.isEmpty() || !headerView_)
+        return;
+    auto* cell = qobject_cast<ZQHomeNotiTableViewCell*>(headerView_->h_tableView()->cellForRowAtIndexPath(IndexPath(1, 0)));
+    if (!cell)
+        return;
+    const QString box = counts.firstKey();
+    if (box == kAllBoxes) {
+        for (int each = 1; each <= ZQHomeNotiTableViewCell::kTileCount; ++each) {
+            if (ZQHomePageNotiView* tile = cell->tileOfBox(each))
+                tile->showCount(QStringLiteral("0"));
+        }
+        return;
+    }
+    bool isBox = false;
+    const int number = box.toInt(&isBox);
+    if (ZQHomePageNotiView* tile = isBox ? cell->tileOfBox(number) : nullptr)
+        tile->showCount(counts.first().toString());
+}
+
+QString ZQHomePageViewController::newsBadgeText(qint64 count)
+{
+    if (count <= 0)
+        return QString();
+    return count < kBadgeLimit ? QString::number(count) : QStringLiteral("...");
+}
+
+void ZQHomePageViewController::getNewsCount()
+{
+    auto param = std::make_shared<ZQTarnNoticeParamsModel>();
+    param->setPage(1);
+    QPointer<ZQHomePageViewController> self(this);
+    ZQHomeRequest::getTarnNoticeCountWithParam(
+        param,
+        [self](const QVariant& result) {
+            const auto reply = recordCast<ZQTarnNoticeResultModel>(result);
+            UITabBarController* tabs = self ? self->tabBarController() : nullptr;
+            if (!reply || !tabs)
+                return;
+            if (UITabBarItem* me = tabs->tabBar()->items().value(kMeTabIndex))
+                me->setBadgeValue(newsBadgeText(reply->count()));
+        },
+        {}, this);
 }

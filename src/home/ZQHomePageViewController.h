@@ -1,21 +1,104 @@
 #pragma once
 
+#include "home/ZQHomeRecorderTitleView.h"
 #include "shell/ZQListViewController.h"
 
-// The home tab's screen. It reloads its first page whenever the user
-// switches company ("switchQzId").
-class ZQHomePageViewController final : public ZQListViewController {
+#include <QPointer>
+#include <QVariant>
+#include <memory>
+#include <optional>
+
+class ProgressHUD;
+class UIBarButtonItem;
+class UIButton;
+class ZQFrontPageParamModel;
+class ZQFrontPageParamSubModel;
+class ZQHomeDRInfoResult;
+class ZQHomeRecorderView;
+
+// The home tab's screen: the dashboard (ZQHomeRecorderView) as the header of
+// its feed, the records/dynamics toggle as its title, the company item on
+// the left (more than one company), the plus button and, for managers, the
+// scope item on the right. It keeps the "我" tab's badge and the notice
+// tiles up to date and goes back to the own view on every pull-down, company
+// switch and change elsewhere.
+//
+// Split by area: the screen's life and counts here; the bar, the toggle and
+// the scope in ZQHomePageBar.cpp; the first-page loads and the summary in
+// ZQHomePageSummary.cpp.
+class ZQHomePageViewController final : public ZQListViewController, public ZQHomeRecorderTitleViewDelegate {
     Q_OBJECT
 public:
+    static constexpr int kMeTabIndex = 4;
+
     explicit ZQHomePageViewController(QObject* parent = nullptr);
     ~ZQHomePageViewController() override;
 
-    void viewDidLoad() override;
-    void headerRefreshing() override;
-
-    // How many times the first page was asked for.
+    // The summary request: `type` "1" records, "2" dynamics; `sub` the scope.
+    std::shared_ptr<ZQFrontPageParamModel> param() const { return param_; }
+    std::shared_ptr<ZQFrontPageParamSubModel> sub() const { return sub_; }
+    // 0 the records feed is shown, 1 the dynamics.
+    qint32 segIndex = 0;
+    std::shared_ptr<ZQHomeDRInfoResult> result() const { return result_; }
+    ZQHomeRecorderView* headerView() const;
+    ZQHomeRecorderTitleView* titleView() const { return titleView_; }
+    UIButton* plusButton() const;
+    // How many times the first page was asked for by a pull-down.
     int firstPageLoads() const { return firstPageLoads_; }
 
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+
+    // --- Summary (ZQHomePageSummary.cpp).
+    void headerRefreshing() override;
+    void footerRefreshing() override;
+    void getHomePageRecordData();
+    void getHomePageDynamicData();
+    // Footer idle, next page 2.
+    void setAllStateClear();
+    // Shows a summary (cached or fresh) in the header; a manager flag it
+    // carries is stored with the login user.
+    void setResult(const std::shared_ptr<ZQHomeDRInfoResult>& result);
+    // True for the own view (no scope).
+    bool showLoginUserRecorde() const;
+
+    // --- Counts (here).
+    // The object {box: count}: "5" clears every tile, "1" to "4" sets one.
+    void modifyNotiNum(const QVariant& object);
+    void getNewsCount();
+    // The badge text of an unread count: none up to 0, the number up to 98,
+    // "..." from 99.
+    static QString newsBadgeText(qint64 count);
+
+    // --- Bar, toggle and scope (ZQHomePageBar.cpp).
+    void refreshData(int tag) override;
+    void nextPageOnClick(UIViewController* screen);
+    void headerViewNextPageOnClick(UIViewController* screen);
+    // The managers' scope item.
+    void showNewsList();
+    // The scope picker; a choice pops it and becomes the scope of both
+    // requests, and the shown feed reloads.
+    void pushToSelectMyDeptContact();
+    void chooseScope(const std::shared_ptr<ZQFrontPageParamSubModel>& scope);
+
 private:
+    void buildNavigationBar();
+    // Rebuilt only when the flag changes; the plus button stays one object.
+    void buildRightItems(bool master);
+    void loadFirstPage(bool records);
+    void hideToast();
+    void endPullDown();
+
+    std::shared_ptr<ZQFrontPageParamModel> param_;
+    std::shared_ptr<ZQFrontPageParamSubModel> sub_;
+    std::shared_ptr<ZQHomeDRInfoResult> result_;
+    QPointer<ZQHomeRecorderView> headerView_;
+    QPointer<ZQHomeRecorderTitleView> titleView_;
+    QPointer<UIButton> plusButton_;
+    QPointer<UIBarButtonItem> plusItem_;
+    std::optional<bool> shownMaster_;
+    QPointer<ProgressHUD> toast_;
+    quint64 loadNumber_ = 0;
     int firstPageLoads_ = 0;
 };

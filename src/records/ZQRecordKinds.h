@@ -16,3 +16,4 @@ void registerImStoreRecords();
 void registerTimelineRecords();
 void registerBriefingRowRecords();
 void registerProfileRecords();
+void registerHomeRecords();

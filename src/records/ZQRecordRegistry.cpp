@@ -48,6 +48,7 @@ void ensureBuiltins()
         registerTimelineRecords();
         registerBriefingRowRecords();
         registerProfileRecords();
+        registerHomeRecords();
     });
 }
 

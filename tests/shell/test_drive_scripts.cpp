@@ -2,6 +2,7 @@
 // a person takes, against the fake back end's account platform; each test
 // sets up what the fake answers and checks what the client sent and kept.
 #include "AccountPlatformModel.h"
+#include "CrmModel.h"
 #include "CrmTest.h"
 #include "DriveRunner.h"
 #include "FakeBackend.h"
@@ -41,6 +42,7 @@ protected:
     DriveRun drive(const char* script)
     {
         im.installWith(platform, backend);
+        CrmModel::answerHomeByDefault(backend);
         return runner.run(DriveRunner::scriptPath(QStringLiteral("shell"), QString::fromLatin1(script)));
     }
 

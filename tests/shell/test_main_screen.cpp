@@ -1,5 +1,10 @@
 #include "../ui/UiFixture.h"
+#include "CrmModel.h"
 #include "FakeBackend.h"
+#include "ImModel.h"
+#include "device/Reachability.h"
+#include "im/client/ImHttpClient.h"
+#include "server/HttpExchange.h"
 #include "NotificationSpy.h"
 #include "crm/ZQCrmViewController.h"
 #include "crm/ZQWebViewController.h"
@@ -36,6 +41,23 @@ const QString kBackMessage = QStringLiteral("backMessageViewController");
 
 class MainScreen : public UiTest {
 protected:
+    // The tabs ask their services once built (the messages tab its
+    // conversations, the home tab its summary and unread count): here, not
+    // the outside.
+    void SetUp() override
+    {
+        UiTest::SetUp();
+        services_.pointConfigAtSelf();
+        im_.install(services_);
+        CrmModel::answerHomeByDefault(services_);
+        Reachability::setForcedReachable(true);
+    }
+    void TearDown() override
+    {
+        // A request still on its way would fail into the next test.
+        pumpUntil([] { return HttpExchange::inFlight() == 0 && ImHttpClient::inFlight() == 0; });
+        UiTest::TearDown();
+    }
     ZQMainViewController* showMain()
     {
         main_ = new ZQMainViewController;
@@ -62,6 +84,8 @@ protected:
     static void post(const QString& name) { NotificationCenter::defaultCenter().post(name); }
 
     QPointer<ZQMainViewController> main_;
+    ImModel im_; // before the back end, whose routes use it
+    FakeBackend services_;
 };
 
 // --- Tabs ------------------------------------------------------------------------
@@ -382,8 +406,9 @@ TEST_F(TabScreens, CompanySwitchReloadsTheFirstPageOfHomeAndWork)
 TEST_F(TabScreens, ScreensShowTheirTitlesInTheNavigationBar)
 {
     showMain();
-    // Once in the navigation bar, once under the tab's picture.
-    EXPECT_EQ(driver_.findAllByText(QStringLiteral("首页")).size(), 2);
+    // Under the tab's picture only: the home bar shows its records/dynamics toggle.
+    EXPECT_EQ(driver_.findAllByText(QStringLiteral("首页")).size(), 1);
+    EXPECT_NE(driver_.findByText(QStringLiteral("记录")), nullptr);
     for (int i : {1, 3}) {
         ASSERT_TRUE(tapTab(i));
         EXPECT_EQ(main_->selectedIndex(), i);

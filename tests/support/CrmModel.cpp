@@ -37,6 +37,7 @@ void CrmModel::install(FakeBackend& backend)
     installTeam(backend);
     installDeals(backend);
     installBriefings(backend);
+    installHome(backend);
 }
 
 void CrmModel::route(FakeBackend& backend, const QString& path, PathHandler handler)

@@ -327,6 +327,31 @@ public:
     static QList<Briefing> numberedBriefings(int count, const QString& period, const QString& ownerId,
                                              const QString& ownerName);
 
+    // The home page (CrmModelHome.cpp). "/rest/tarnFrontPage/summary"
+    // answers the summary set for the user, the request's `type` and the
+    // `ID` of its `sub` ("" for the own view), else the one set for any user,
+    // else an empty summary {}. "/rest/tarnNotice/getNum" answers {"count"}
+    // with the user's count (0 unless set).
+    static constexpr const char* kHomeSummaryPath = "/rest/tarnFrontPage/summary";
+    static constexpr const char* kNoticeCountPath = "/rest/tarnNotice/getNum";
+    void setHomeSummary(const QString& type, const QJsonObject& summary, const QString& scopeId = {},
+                        const QString& phone = {});
+    void setNoticeCount(const QJsonValue& count, const QString& phone = {}) { noticeCounts_.insert(phone, count); }
+    // An empty summary and a count of 0 for anyone: what a signed-in client
+    // gets from a back end that scripts neither (replaced by install()).
+    static void answerHomeByDefault(FakeBackend& backend);
+    // A home summary as the CRM service sends it: the three periods'
+    // target, paid amount and count, completion rate; the four boxes'
+    // counts; `isMaster` only when given.
+    struct Period {
+        QString target;
+        QString paidAmount;
+        QString paidCount;
+        QString completeRate;
+    };
+    static QJsonObject homeSummaryJson(const QList<Period>& periods, const QStringList& noticeCounts,
+                                       const QJsonValue& isMaster = QJsonValue::Undefined);
+
     explicit CrmModel(AccountPlatformModel& platform);
 
     // Routes every path of the model on `backend` (replacing earlier routes).
@@ -411,6 +436,10 @@ private:
     void installContactSave(FakeBackend& backend);
     Reply contactSaveReply(const RecordedRequest& request, const QString& phone, bool toDeal);
 
+    // The home summary and the unread count (CrmModelHome.cpp).
+    void installHome(FakeBackend& backend);
+    Reply homeSummaryReply(const RecordedRequest& request, const QString& phone) const;
+
     // Deal lists (CrmModelDeals.cpp).
     void installDeals(FakeBackend& backend);
     Reply dealListReply(const RecordedRequest& request);
@@ -473,4 +502,6 @@ private:
     int briefingAnswers_ = 0;
     QHash<QString, QJsonArray> objectRecords_;
     QHash<QString, QJsonArray> objectDynamics_;
+    QHash<QString, QJsonObject> homeSummaries_; // phone|type|scope -> summary
+    QHash<QString, QJsonValue> noticeCounts_;   // phone -> count
 };

@@ -2,9 +2,11 @@
 
 // The whole client as the process entry starts it: its application delegate
 // installed, the fake back end as every service (the messenger's model
-// installed, since the messages tab asks for its conversations once built),
+// installed, since the messages tab asks for its conversations once built;
+// the home tab's summary and unread count answered empty),
 // the network reachable and opened addresses recorded. The delegate's version query stays off the
 // network unless a test sets it.
+#include "CrmModel.h"
 #include "CrmTest.h"
 #include "FakeBackend.h"
 #include "ImModel.h"
@@ -31,6 +33,8 @@ protected:
         CrmTest::SetUp();
         backend.pointConfigAtSelf();
         im.install(backend);
+        // The home tab asks for its summary and unread count once shown.
+        CrmModel::answerHomeByDefault(backend);
         Reachability::setForcedReachable(true);
         UIApplication& application = UIApplication::sharedApplication();
         application.resetForTesting();

@@ -1,0 +1,120 @@
+// The whole client driven by the scripts of tests/home/drive against the
+// fake back end; each test checks what the client sent.
+#include "AccountPlatformModel.h"
+#include "CrmAnalysesModel.h"
+#include "CrmModel.h"
+#include "CrmTest.h"
+#include "DriveRunner.h"
+#include "FakeBackend.h"
+#include "ImModel.h"
+
+#include <QJsonObject>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kManager = QStringLiteral("13800000081");
+const QString kSalesperson = QStringLiteral("13800000082");
+const QString kPassword = QStringLiteral("Crm-Pass-8");
+const QString kSummaryPath = QString::fromLatin1(CrmModel::kHomeSummaryPath);
+// The team of the analyses model's tree the manager picks.
+const QString kEastTeam = QStringLiteral("21");
+
+QJsonObject dashboard(const char* target, const char* paid, const char* count, const char* rate, const char* yearPaid)
+{
+    const auto t = [](const char* s) { return QString::fromUtf8(s); };
+    return CrmModel::homeSummaryJson({{t(target), t(paid), t(count), t(rate)},
+                                      {QStringLiteral("150000"), QStringLiteral("88000"), QStringLiteral("11笔"),
+                                       QStringLiteral("58.6%")},
+                                      {QStringLiteral("600000"), t(yearPaid), QStringLiteral("27笔"),
+                                       QStringLiteral("35%")}},
+                                     {QStringLiteral("0"), QStringLiteral("5"), QStringLiteral("99"),
+                                      QStringLiteral("100")});
+}
+
+class HomeDrive : public CrmTest {
+protected:
+    void SetUp() override
+    {
+        CrmTest::SetUp();
+        platform.addCompany(QStringLiteral("61"), QStringLiteral("青禾贸易"));
+        AccountPlatformModel::User manager;
+        manager.phone = kManager;
+        manager.password = kPassword;
+        manager.name = QStringLiteral("王经理");
+        manager.isMaster = true;
+        platform.addUser(manager);
+        platform.addUser(kSalesperson, kPassword, QStringLiteral("赵销售"));
+        platform.addMembership(kManager, QStringLiteral("61"));
+        platform.addMembership(kSalesperson, QStringLiteral("61"));
+        im.installWith(platform, backend);
+        crm.setHomeSummary(QStringLiteral("1"), dashboard("50000", "32000", "4笔", "64%", "210000"), QString(),
+                           kSalesperson);
+        QJsonObject own = dashboard("200000", "120000", "15笔", "60%", "900000");
+        own.insert(QStringLiteral("isMaster"), 1);
+        crm.setHomeSummary(QStringLiteral("1"), own, QString(), kManager);
+        crm.setHomeSummary(QStringLiteral("1"), dashboard("80000", "51000", "6笔", "63.8%", "400000"), kEastTeam,
+                           kManager);
+        crm.setNoticeCount(7);
+        crm.install(backend);
+        analyses.install(backend);
+    }
+    DriveRun runScript(const char* name)
+    {
+        return runner.run(DriveRunner::scriptPath(QStringLiteral("home"), QString::fromLatin1(name)));
+    }
+    QList<QJsonObject> summaries(const DriveRun& run) const
+    {
+        QList<QJsonObject> params;
+        for (const RecordedRequest& request : run.requestsTo(kSummaryPath))
+            params.append(CrmModel::paramOf(request));
+        return params;
+    }
+
+    FakeBackend backend;
+    AccountPlatformModel platform;
+    ImModel im;
+    CrmModel crm{platform};
+    CrmAnalysesModel analyses;
+    DriveRunner runner{backend};
+};
+
+TEST_F(HomeDrive, salesperson_dashboard)
+{
+    const DriveRun run = runScript("salesperson_dashboard");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QList<QJsonObject> sent = summaries(run);
+    ASSERT_EQ(sent.size(), 2) << qPrintable(run.report());
+    EXPECT_EQ(sent.first(), (QJsonObject{{"type", "1"}}));
+    EXPECT_EQ(sent.last(), (QJsonObject{{"type", "2"}}));
+}
+
+TEST_F(HomeDrive, manager_department_scope)
+{
+    const DriveRun run = runScript("manager_department_scope");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QList<QJsonObject> sent = summaries(run);
+    ASSERT_EQ(sent.size(), 3) << qPrintable(run.report());
+    const QJsonObject scope = sent.at(1).value("sub").toObject();
+    EXPECT_EQ(scope.value("ID").toString(), kEastTeam);
+    EXPECT_EQ(scope.value("type").toString(), QStringLiteral("3"));
+    EXPECT_FALSE(sent.at(2).contains("sub"));
+}
+
+TEST_F(HomeDrive, restart_shows_cached_dashboard)
+{
+    // The first summary at once; after that a changed one, slowly.
+    int answered = 0;
+    backend.onPost(kSummaryPath, [&answered](const RecordedRequest&) {
+        ++answered;
+        if (answered == 1)
+            return FakeBackend::crmEnvelope(0, QString(), dashboard("50000", "32000", "4笔", "64%", "210000"));
+        return FakeBackend::crmEnvelope(0, QString(), dashboard("66000", "41000", "5笔", "62.1%", "230000"))
+            .withDelay(2500);
+    });
+    const DriveRun run = runScript("restart_shows_cached_dashboard");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    EXPECT_EQ(summaries(run).size(), 2) << qPrintable(run.report());
+}
+
+} // namespace

@@ -1,0 +1,84 @@
+#include "CrmModel.h"
+
+#include "AccountPlatformModel.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace {
+
+QString homeSummaryKey(const QString& phone, const QString& type, const QString& scopeId)
+{
+    return phone + QLatin1Char('|') + type + QLatin1Char('|') + scopeId;
+}
+
+FakeBackend::Reply homeOk(const QJsonValue& data) { return FakeBackend::crmEnvelope(0, QString(), data); }
+
+} // namespace
+
+void CrmModel::answerHomeByDefault(FakeBackend& backend)
+{
+    backend.onPost(QString::fromLatin1(kHomeSummaryPath), [](const RecordedRequest&) { return homeOk(QJsonObject()); });
+    backend.onPost(QString::fromLatin1(kNoticeCountPath),
+                   [](const RecordedRequest&) { return homeOk(QJsonObject{{QStringLiteral("count"), 0}}); });
+}
+
+void CrmModel::setHomeSummary(const QString& type, const QJsonObject& summary, const QString& scopeId,
+                              const QString& phone)
+{
+    homeSummaries_.insert(homeSummaryKey(phone, type, scopeId), summary);
+}
+
+QJsonObject CrmModel::homeSummaryJson(const QList<Period>& periods, const QStringList& noticeCounts,
+                                      const QJsonValue& isMaster)
+{
+    QJsonArray opportunities;
+    for (int i = 0; i < periods.size(); ++i) {
+        const Period& period = periods.at(i);
+        opportunities.append(QJsonObject{
+            {QStringLiteral("timeType"), QString::number(i + 1)},
+            {QStringLiteral("target"), period.target},
+            {QStringLiteral("completeRate"), period.completeRate},
+            {QStringLiteral("paid"), QJsonObject{{QStringLiteral("totalAmountPlan"), period.paidAmount},
+                                                 {QStringLiteral("totalCount"), period.paidCount}}},
+        });
+    }
+    QJsonArray notices;
+    for (int i = 0; i < noticeCounts.size(); ++i)
+        notices.append(QJsonObject{{QStringLiteral("box"), QString::number(i + 1)},
+                                   {QStringLiteral("count"), noticeCounts.at(i)}});
+    QJsonObject summary{
+        {QStringLiteral("opportunitySummary"), opportunities},
+        {QStringLiteral("notice"), notices},
+        {QStringLiteral("records"), QJsonObject{{QStringLiteral("count"), QStringLiteral("0")},
+                                                {QStringLiteral("timestamp"), QStringLiteral("hts1")},
+                                                {QStringLiteral("list"), QJsonArray()}}},
+    };
+    if (!isMaster.isUndefined())
+        summary.insert(QStringLiteral("isMaster"), isMaster);
+    return summary;
+}
+
+void CrmModel::installHome(FakeBackend& backend)
+{
+    route(backend, QString::fromLatin1(kHomeSummaryPath), [this](const RecordedRequest& request, const QString& phone) {
+        return homeSummaryReply(request, phone);
+    });
+    route(backend, QString::fromLatin1(kNoticeCountPath), [this](const RecordedRequest&, const QString& phone) {
+        const QJsonValue count = noticeCounts_.value(phone, noticeCounts_.value(QString(), 0));
+        return ok(QJsonObject{{QStringLiteral("count"), count}});
+    });
+}
+
+CrmModel::Reply CrmModel::homeSummaryReply(const RecordedRequest& request, const QString& phone) const
+{
+    const QJsonObject param = paramOf(request);
+    const QString type = param.value(QStringLiteral("type")).toString();
+    const QString scopeId = param.value(QStringLiteral("sub")).toObject().value(QStringLiteral("ID")).toString();
+    for (const QString& who : {phone, QString()}) {
+        const auto found = homeSummaries_.constFind(homeSummaryKey(who, type, scopeId));
+        if (found != homeSummaries_.constEnd())
+            return ok(*found);
+    }
+    return ok(QJsonObject());
+}
