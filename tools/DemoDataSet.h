@@ -41,6 +41,7 @@ private:
     void fillAccounts();
     void fillCrm(const FakeBackend& backend);
     void fillMessenger(FakeBackend& backend);
+    void fillColleagues(const FakeBackend& backend);
     void journal(const QJsonObject& line);
     void noteRequest(const RecordedRequest& request);
     void noteToken();
@@ -57,6 +58,7 @@ private:
     QJsonObject customers_;
     QJsonObject records_;
     QJsonObject messages_;
+    QJsonObject choosers_;
     QFile journal_;
     QString lastToken_;
     bool welcomed_ = false;
