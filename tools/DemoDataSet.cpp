@@ -76,6 +76,7 @@ QString DemoDataSet::load(const QString& folder)
         {"messages.json", &messages_, {QStringLiteral("conversations"), QStringLiteral("messages"), QStringLiteral("discussions"), QStringLiteral("talks")}},
         {"briefings.json", &briefings_, {QStringLiteral("briefings")}},
         {"home.json", &home_, {QStringLiteral("summaries")}},
+        {"choosers.json", &choosers_, {QStringLiteral("colleagues")}},
     };
     for (const File& file : files) {
         const QString path = QDir(folder).filePath(QLatin1String(file.name));
@@ -124,6 +125,7 @@ void DemoDataSet::install(FakeBackend& backend)
     crm_.install(backend);
     analyses_.install(backend);
     fillMessenger(backend);
+    fillColleagues(backend);
     discussions_.install(backend);
     // Every avatar of the data set is a tile drawn here, in its own colour.
     QStringList tiles;
@@ -334,6 +336,24 @@ void DemoDataSet::fillBriefings(const FakeBackend& backend)
         briefings.append({record, kind, period});
     }
     crm_.setBriefings(briefings);
+}
+
+void DemoDataSet::fillColleagues(const FakeBackend& backend)
+{
+    // The messenger's colleague list: company.json's people with the
+    // pinyin and e-mail of choosers.json (matched by id).
+    QMap<QString, QJsonObject> extra;
+    for (const QJsonValue& value : list(choosers_, "colleagues"))
+        extra.insert(text(value.toObject(), "id"), value.toObject());
+    for (const QJsonValue& value : list(company_, "colleagues")) {
+        const QJsonObject c = value.toObject();
+        const QJsonObject more = extra.value(text(c, "id"));
+        im_.addColleague(companyId(), {{"member_id", text(c, "id")}, {"name", text(c, "name")},
+                                       {"pinyin", text(more, "pinyin")}, {"short_pinyin", text(more, "shortPinyin")},
+                                       {"email", text(more, "email")}, {"mobile", text(c, "mobile")},
+                                       {"duty", text(c, "title")}, {"dept_id", text(c, "deptId")},
+                                       {"avatar", DiscussionModel::tileAddress(backend, text(c, "tile"))}, {"status", 1}});
+    }
 }
 
 void DemoDataSet::fillMessenger(FakeBackend& backend)

@@ -46,6 +46,7 @@ private:
     // The briefings of briefings.json, their periods counted back from today.
     void fillBriefings(const FakeBackend& backend);
     void fillHome();
+    void fillColleagues(const FakeBackend& backend);
     void journal(const QJsonObject& line);
     void noteRequest(const RecordedRequest& request);
     void noteToken();
@@ -65,6 +66,7 @@ private:
     QJsonObject messages_;
     QJsonObject briefings_;
     QJsonObject home_;
+    QJsonObject choosers_;
     QFile journal_;
     QString lastToken_;
     bool welcomed_ = false;

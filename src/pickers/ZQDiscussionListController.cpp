@@ -22,10 +22,12 @@ const QString kRowId = QString::fromLatin1(ZQDiscussionListController::kRowResou
 constexpr double kAvatarSide = 40;
 constexpr double kInset = 10;
 
-// The group row: avatar, name, disclosure, and its own separator line.
-UITableViewCell* makeGroupRow()
+// The group row: avatar, name and its own separator line. Made from the
+// registered layout it takes the identifier it is dequeued under (the
+// contacts list uses "cell").
+UITableViewCell* makeGroupRow(const QString& identifier = {})
 {
-    auto* cell = new UITableViewCell(UITableViewCell::CellStyle::Default, kRowId);
+    auto* cell = new UITableViewCell(UITableViewCell::CellStyle::Default, identifier);
     const double width = UIScreen::mainScreen().bounds().width();
     const double top = (ZQDiscussionListController::kRowHeight - kAvatarSide) / 2;
     auto* avatar = new UIGroupAvatarImageView(QRectF(kInset, top, kAvatarSide, kAvatarSide));
@@ -37,7 +39,6 @@ UITableViewCell* makeGroupRow()
     name->setFont(Style::systemFont(15));
     name->setTextColor(Style::titleColor());
     cell->contentView()->addSubview(name);
-    cell->setAccessoryType(UITableViewCell::AccessoryType::DisclosureIndicator);
     auto* line = new UIView(QRectF(0, ZQDiscussionListController::kRowHeight - 0.5, width, 0.5));
     line->setBackgroundColor(Style::colorFromHex(QStringLiteral("#e5e5e5")));
     cell->addSubview(line);
@@ -89,13 +90,15 @@ UITableViewCell* ZQDiscussionListController::cellForRowAtIndexPath(UITableView* 
 {
     UITableViewCell* cell = table->dequeueReusableCellWithIdentifier(kRowId);
     if (!cell)
-        cell = makeGroupRow();
+        cell = makeGroupRow(kRowId);
     configureCell(cell, indexPath);
     return cell;
 }
 
 void ZQDiscussionListController::configureCell(UITableViewCell* cell, const IndexPath& indexPath)
 {
+    // The row layout is shared with the contacts list, whose rows have no arrow.
+    cell->setAccessoryType(UITableViewCell::AccessoryType::DisclosureIndicator);
     const auto group = recordCast<DissModel>(dataArray()->value(indexPath.row));
     if (auto* avatar = qobject_cast<UIGroupAvatarImageView*>(cell->viewWithTag(kAvatarTag))) {
         avatar->setCornerRadius(0);

@@ -4,7 +4,7 @@
 
 // A tool-bar item with a red dot near its top-right corner, shown when made;
 // owners hide and show it.
-class KRVToolbarItemBadge final : public KRVToolbarItem {
+class KRVToolbarItemBadge : public KRVToolbarItem {
     Q_OBJECT
 public:
     explicit KRVToolbarItemBadge(const QRectF& frame, QWidget* parent = nullptr);

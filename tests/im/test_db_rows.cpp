@@ -153,7 +153,7 @@ TEST_F(DatabaseRows, PhoneContactsAreCachedByNumber)
         QStringList names;
     } searches[] = {
         {"", {"李四", "O'Neil", "张三丰"}}, {"'", {"O'Neil"}}, {"o'n", {"O'Neil"}}, {"0013", {"张三丰"}},
-        {"ZHANG", {"张三丰"}}, {"%", {"李四", "O'Neil", "张三丰"}}, {"x", {}},
+        {"ZHANG", {"张三丰"}}, {"%", {}}, {"_", {}}, {"x", {}},
     };
     for (const auto& s : searches) {
         QStringList found;

@@ -68,13 +68,14 @@ TEST_F(UserStore, SearchesMatchWithinOneSpaceOrOneList)
 {
     db()->saveUsers({colleague(1, 12, "张伟", "zhangwei"), colleague(2, 12, "李娜", "lina", "ZH@example.com"),
                      colleague(3, 12, "王芳", "wangfang"), colleague(4, 13, "赵磊", "zhaolei"),
-                     colleague(5, 12, "O'Brien", "obrien"), colleague(6, 12, "50%", "wushi")});
+                     colleague(5, 12, "O'Brien", "obrien"), colleague(6, 12, "50%", "wushi"),
+                     colleague(7, 12, "a_b", "ab")});
     const struct {
         const char* key;
         QStringList names;
     } cases[] = {
-        {"zh", {"李娜", "张伟"}}, {"ZH", {"李娜", "张伟"}}, {"'", {"O'Brien"}}, {"%", {"李娜", "O'Brien", "王芳", "50%", "张伟"}},
-        {"w_i", {"张伟"}}, {"", {"李娜", "O'Brien", "王芳", "50%", "张伟"}}, {"x'; DROP TABLE y; --", {}},
+        {"zh", {"李娜", "张伟"}}, {"ZH", {"李娜", "张伟"}}, {"'", {"O'Brien"}}, {"%", {"50%"}},
+        {"w_i", {}}, {"_", {"a_b"}}, {"\\", {}}, {"", {"a_b", "李娜", "O'Brien", "王芳", "50%", "张伟"}}, {"x'; DROP TABLE y; --", {}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(names(db()->loadUsersByZoneId("12", c.key)), c.names) << c.key;

@@ -142,6 +142,18 @@ public:
     QJsonObject message(qint64 id) const;
     void installSend(FakeBackend& backend);
 
+    // --- Colleagues (ImModelChoosers.cpp), installed by install():
+    // "user/allUserList" lists the colleagues of the request's "qz_id" (IM
+    // reply); "user/getUserListInQZ" answers a bare list (no envelope): the
+    // colleagues of "qzid" whose name, pinyin, short pinyin or e-mail holds
+    // "keyword", page "page" of "count"; "message/addJoinUsers" accepts. Each
+    // fails (a refusal, error_code 1) while setFailing names it.
+    // A colleague as the service sends one: "member_id", "name", "pinyin",
+    // "short_pinyin", "email", "mobile", "avatar", ...; "qz_id" is filled in.
+    void addColleague(const QString& qzId, QJsonObject colleague);
+    QJsonArray colleagues(const QString& qzId) const { return colleagues_.value(qzId); }
+    void installChoosers(FakeBackend& backend);
+
 private:
     FakeReply reply(const QString& command, const RecordedRequest& request);
     QString key(const RecordedRequest& request) const;
@@ -181,5 +193,8 @@ private:
     qint64 sendTime_ = 0;
     bool pushSends_ = false;
     QMap<QString, QList<int>> failAt_;
+    // Colleagues (ImModelChoosers.cpp).
+    FakeReply chooserReply(const QString& command, const RecordedRequest& request) const;
+    QMap<QString, QJsonArray> colleagues_;
     QMap<QString, int> seen_;
 };

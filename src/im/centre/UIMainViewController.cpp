@@ -18,7 +18,12 @@ UIMainViewController::UIMainViewController(QObject* parent) : ZQBaseViewControll
     setHidesBottomBarWhenPushed(true);
 }
 
-UIMainViewController::~UIMainViewController() = default;
+UIMainViewController::~UIMainViewController()
+{
+    // A screen closed with its keyboard up (a window torn down) hears no
+    // keyboard notice while its views go.
+    stopObservingKeyboard();
+}
 
 void UIMainViewController::viewDidLoad()
 {

@@ -55,6 +55,8 @@ protected:
 
     void setTopToolbarView(UIView* view) { topToolbarView_ = view; }
     void setBottomToolbarView(UIView* view) { bottomToolbarView_ = view; }
+    // For a subclass that builds its own table in initTableView.
+    void setTableView(UITableView* table) { tableView_ = table; }
 
 private:
     QPointer<UITableView> tableView_;

@@ -5,6 +5,7 @@
 #include "im/centre/UIBarButtonItemNav.h"
 #include "im/chat/UIMessageDialogViewController.h"
 #include "im/chat/UIRecentlyTableViewCell.h"
+#include "im/choosers/UIContactsSearchViewController.h"
 #include "im/client/AImService.h"
 #include "im/client/AccountDataManager.h"
 #include "im/client/SDMMessageCenterInfo.h"
@@ -108,6 +109,10 @@ void ZQCommunicateViewController::viewDidLoad()
         if (self)
             self->chooseMember();
     });
+    navigationItem()->setLeftBarButtonItem(UIBarButtonItemNav::initWithTitle(QStringLiteral("联系人"), this, [self] {
+        if (self)
+            self->openContacts();
+    }));
     hideExtraCellLineForTableView(tableView());
     imInit();
     tootleInit();
@@ -565,6 +570,16 @@ void ZQCommunicateViewController::deleteConversation(int row)
                 },
                 [](const std::shared_ptr<ErrorModel>&) { WaitViewUtil::endLoading(); });
         });
+}
+
+void ZQCommunicateViewController::openContacts()
+{
+    if (!navigationController())
+        return;
+    auto* contacts = new UIContactsSearchViewController;
+    contacts->fromType = 1;
+    contacts->setHidesBottomBarWhenPushed(true);
+    navigationController()->pushViewController(contacts, true);
 }
 
 void ZQCommunicateViewController::chooseMember()

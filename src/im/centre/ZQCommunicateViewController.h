@@ -55,6 +55,8 @@ public:
     void switchSpace();
     void reloadMessage();
     void chooseMember();
+    // Pushes the contacts list ("联系人").
+    void openContacts();
     // The chosen colleagues of the new-chat picker.
     void chatWithChosen(const QList<std::shared_ptr<class ZQRecord>>& users);
 

@@ -33,7 +33,8 @@ QVariantList DBUtil::loadContacts()
 QVariantList DBUtil::loadContactsBySearchKey(const QString& key)
 {
     return readTable(QString::fromLatin1(DBUtilNames::kLocalContacts),
-                     QStringLiteral("SELECT * FROM {table} WHERE (name LIKE '%'||?1||'%') OR (mobile LIKE '%'||?1||'%') OR "
-                                    "(shortpinyin LIKE '%'||?1||'%') OR (pinyin LIKE '%'||?1||'%') ORDER BY pinyin ASC"),
-                     {key}, false);
+                     QStringLiteral("SELECT * FROM {table} WHERE (name LIKE '%'||?1||'%' ESCAPE '\\') OR "
+                                    "(mobile LIKE '%'||?1||'%' ESCAPE '\\') OR (shortpinyin LIKE '%'||?1||'%' ESCAPE '\\') "
+                                    "OR (pinyin LIKE '%'||?1||'%' ESCAPE '\\') ORDER BY pinyin ASC"),
+                     {DBUtilNames::likeLiteral(key)}, false);
 }

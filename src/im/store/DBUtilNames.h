@@ -24,5 +24,9 @@ bool isStoredName(const QString& name, const QString& userId, const QString& qzI
 QVariantMap sameNames(std::initializer_list<const char*> names);
 // The name as an SQL identifier, in double quotes.
 QString quoted(const QString& name);
+// A search text as the literal part of a LIKE pattern that names
+// ESCAPE '\\': a backslash, "%" and "_" each get a backslash before them, so
+// a typed "%" or "_" matches only itself.
+QString likeLiteral(const QString& text);
 
 } // namespace DBUtilNames

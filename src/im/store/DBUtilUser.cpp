@@ -12,9 +12,11 @@ constexpr const char* kUserTable = "table_user";
 constexpr const char* kTypeUserTable = "table_user_types";
 constexpr qint64 kMissingColleagueId = -9;
 
-// The LIKE alternatives of a search; the key is bound, "%" and "_" in it stay patterns.
-const char* const kColleagueSearch = "(name LIKE '%'||?1||'%' OR shortpinyin LIKE '%'||?1||'%' OR pinyin LIKE '%'||?1||'%' "
-                              "OR email LIKE '%'||?1||'%')";
+// The LIKE alternatives of a search; the key is bound as DBUtilNames::likeLiteral
+// makes it, so "%", "_" and "\\" in it match only themselves.
+const char* const kColleagueSearch =
+    "(name LIKE '%'||?1||'%' ESCAPE '\\' OR shortpinyin LIKE '%'||?1||'%' ESCAPE '\\' "
+    "OR pinyin LIKE '%'||?1||'%' ESCAPE '\\' OR email LIKE '%'||?1||'%' ESCAPE '\\')";
 
 } // namespace
 
@@ -82,7 +84,7 @@ QVariantList DBUtil::loadUsersByZoneId(const QString& qzId, const QString& key)
                      QStringLiteral("SELECT B.*,A.qzid AS qz_id FROM {table} AS A INNER JOIN %1 AS B ON A.mid = B.mid AND "
                                     "A.qzid=?2 WHERE %2 ORDER BY pinyin ASC")
                          .arg(DBUtilNames::quoted(tableName(QString::fromLatin1(kUserTable))), QString::fromLatin1(kColleagueSearch)),
-                     {key, qzId}, false);
+                     {DBUtilNames::likeLiteral(key), qzId}, false);
 }
 
 QVariantList DBUtil::loadUsersByType(qint64 type, qint64 listId)
@@ -97,5 +99,5 @@ QVariantList DBUtil::loadUsersByType(qint64 type, qint64 listId, const QString& 
     return readTable(QString::fromLatin1(kTypeUserTable),
                      QStringLiteral("SELECT * FROM {table} WHERE typeid=?2 AND typevalue=?3 AND %1 ORDER BY pinyin ASC")
                          .arg(QString::fromLatin1(kColleagueSearch)),
-                     {key, type, listId}, false);
+                     {DBUtilNames::likeLiteral(key), type, listId}, false);
 }

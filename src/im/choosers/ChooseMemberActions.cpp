@@ -1,0 +1,210 @@
+// The colleague chooser's OK actions by mode and its source bar.
+#include "im/choosers/ChooseMemberController.h"
+
+#include "foundation/AppConfig.h"
+#include "foundation/NotificationCenter.h"
+#include "im/chat/MessageSettingViewController.h"
+#include "im/chat/UIMessageDialogViewController.h"
+#include "im/choosers/ChooseGroupController.h"
+#include "im/choosers/ChooseMemberDelegate.h"
+#include "im/client/AImService.h"
+#include "im/client/CommandProcessor.h"
+#include "im/store/ErrorModel.h"
+#include "im/store/IMMessageRecords.h"
+#include "im/store/NSMutableArrayAddMember.h"
+#include "im/store/UserModel.h"
+#include "toolkit/AppContext.h"
+#include "toolkit/Utils.h"
+#include "toolkit/WaitViewUtil.h"
+#include "ui/UIApplication.h"
+#include "ui/UIGestureRecognizer.h"
+#include "ui/UINavigationController.h"
+#include "ui/UITableView.h"
+
+namespace {
+
+const QString kActionAlertTitle = QStringLiteral("操作提示");
+
+void alertSelfChat() { Utils::showAlart(kActionAlertTitle, QStringLiteral("不能和自己聊！")); }
+
+QString ownUserId()
+{
+    AppContext* delegate = Utils::appDelegate();
+    const auto user = delegate ? delegate->userModel() : nullptr;
+    return user ? BaseModel::textValue(user->user_id()) : QString();
+}
+
+} // namespace
+
+QString ChooseMemberController::joinedIds(const QVariantList& list)
+{
+    QStringList ids;
+    for (const QVariant& member : list)
+        ids.append(NSMutableArrayAddMember::getMemberId(member.toMap()));
+    return ids.join(QLatin1Char(','));
+}
+
+void ChooseMemberController::startButtonAction()
+{
+    switch (editType) {
+    case 1: modifyDiscussionGroup(); return;
+    case 3:
+    case 4: addReceiverForMail(editType); return;
+    case 5:
+    case 6: transpondReceiverMembersForMail(); return;
+    case 7:
+    case 8: {
+        if (members->isEmpty()) {
+            alertSelfChat();
+            return;
+        }
+        if (!chooseDelegate)
+            return;
+        // The chooser is gone once dismissed; the delegate gets the list then.
+        ChooseMemberDelegate* receiver = chooseDelegate;
+        const std::shared_ptr<QVariantList> chosen = members;
+        const int type = editType;
+        UIViewController* shown = navigationController() ? static_cast<UIViewController*>(navigationController()) : this;
+        shown->dismissViewController(true, [receiver, chosen, type] { receiver->chooseMemberAction(*chosen, type); });
+        return;
+    }
+    case 9: addMemberForTeam(9); return;
+    default: break;
+    }
+    if (members->size() != 1) {
+        setDiscussionGroup();
+        return;
+    }
+    const QVariantMap member = members->first().toMap();
+    const QString id = NSMutableArrayAddMember::getMemberId(member);
+    if (id == ownUserId()) {
+        alertSelfChat();
+        return;
+    }
+    NotificationCenter::defaultCenter().post(
+        QString::fromLatin1(kMsgUpdateNotification), {},
+        {{QStringLiteral("type"), QStringLiteral("msg")}, {QStringLiteral("count"), 0}, {QStringLiteral("dialogid"), QStringLiteral("0")}});
+    auto* chat = new UIMessageDialogViewController;
+    chat->initUserDialog(NSMutableArrayAddMember::getMemberName(member), id);
+    chat->setHidesBottomBarWhenPushed(true);
+    if (navigationController())
+        navigationController()->pushViewController(chat, true);
+    else
+        delete chat;
+}
+
+void ChooseMemberController::setDiscussionGroup()
+{
+    const QString ids = joinedIds(*members);
+    if (ids.isEmpty())
+        return;
+    QPointer<ChooseMemberController> self(this);
+    AImService::setDiscussionGroup(
+        0, ids, QStringLiteral(""),
+        [self](const QVariant& value) {
+            // A group made after the chooser went opens no chat.
+            if (!self || !self->navigationController() || value.toMap().isEmpty())
+                return;
+            const auto group = BaseModel::withContent<IMDIscussionModel>(value);
+            auto* chat = new UIMessageDialogViewController;
+            chat->initDiscussionDialog(BaseModel::textValue(group->name()), BaseModel::textValue(group->discuzid()));
+            chat->setHidesBottomBarWhenPushed(true);
+            self->navigationController()->pushViewController(chat, true);
+        },
+        [](const std::shared_ptr<ErrorModel>&) {});
+}
+
+void ChooseMemberController::modifyDiscussionGroup()
+{
+    if (members->isEmpty())
+        return;
+    QPointer<ChooseMemberController> self(this);
+    const std::shared_ptr<QVariantList> chosen = members;
+    AImService::addDiscussionGroupMember(
+        gid.toLongLong(), joinedIds(*members),
+        [self, chosen](const QVariant&) {
+            if (!self || !self->navigationController())
+                return;
+            UINavigationController* nav = self->navigationController();
+            auto* settings = nav->findViewController<MessageSettingViewController>();
+            if (settings) {
+                settings->setMembersArray(*chosen);
+                if (settings->tableView())
+                    settings->tableView()->reloadData();
+                if (settings->isViewLoaded())
+                    settings->view()->setNeedsLayout();
+                nav->popToViewController(settings, true);
+            } else {
+                nav->popToRootViewController(true);
+            }
+        },
+        [](const std::shared_ptr<ErrorModel>&) {});
+}
+
+void ChooseMemberController::addReceiverForMail(int type)
+{
+    if (chooseDelegate)
+        chooseDelegate->chooseMemberAction(QVariantList(*members), type);
+    if (navigationController())
+        navigationController()->popViewController(false);
+}
+
+void ChooseMemberController::addMemberForTeam(int type) { addReceiverForMail(type); }
+
+void ChooseMemberController::transpondReceiverMembersForMail()
+{
+    UIApplication::sharedApplication().endEditing();
+    QStringList ids;
+    for (const QVariant& member : *members)
+        if (member.typeId() == QMetaType::QVariantMap)
+            ids.append(NSMutableArrayAddMember::getMemberId(member.toMap()));
+    parametersDictionary.insert(QStringLiteral("memberIds"), ids.join(QLatin1Char(',')));
+    const QVariantMap request{{QStringLiteral("url"), AppConfig::shared().imRoot()},
+                              {QStringLiteral("path"), QStringLiteral("message/addJoinUsers")},
+                              {QStringLiteral("parameters"), parametersDictionary}};
+    WaitViewUtil::startLoading();
+    // The addition is the user's write: its notice goes out whether or not
+    // the chooser is still open.
+    CommandProcessor::postJSONRequestQueueWithToken(
+        request,
+        [](const QVariantMap& result, const QVariantMap&) {
+            WaitViewUtil::endLoading();
+            const auto error = recordCast<ErrorModel>(result.value(QStringLiteral("error")));
+            if (error && !error->isSuccessed()) {
+                Utils::showAlart(kActionAlertTitle, BaseModel::textValue(error->error_description()));
+                return;
+            }
+            WaitViewUtil::showTip(QStringLiteral("添加成功"));
+            NotificationCenter::defaultCenter().post(QString::fromLatin1(kMailUpdateNotification));
+        },
+        [](const Error& error, const QVariantMap&) {
+            WaitViewUtil::endLoading();
+            Utils::showAlart(kActionAlertTitle, error.localizedDescription());
+        });
+}
+
+void ChooseMemberController::chooseBarSelectItem(UIGestureRecognizer* sender)
+{
+    if (!sender || !sender->view() || !navigationController())
+        return;
+    static const struct {
+        int type;
+        const char* title;
+    } kSources[] = {{3, "部门"}, {1, "团队"}, {2, "讨论组"}, {4, "关注"}};
+    const int tag = sender->view()->tag();
+    if (tag < 0 || tag >= 4)
+        return;
+    auto* groups = qobject_cast<ChooseGroupController*>(Utils::nextViewController(QString::fromLatin1(kGroupChooser)));
+    if (!groups)
+        return;
+    groups->members = members;
+    groups->type = kSources[tag].type;
+    groups->editType = editType;
+    groups->fromType = fromType;
+    groups->parametersDictionary = parametersDictionary;
+    groups->chooseDelegate = chooseDelegate;
+    groups->showTitle = QString::fromUtf8(kSources[tag].title);
+    if (tag != 0)
+        groups->gid = gid;
+    navigationController()->pushViewController(groups, true);
+}

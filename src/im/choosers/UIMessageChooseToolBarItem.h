@@ -1,0 +1,10 @@
+#pragma once
+
+#include "toolkit/KRVToolbarItemBadge.h"
+
+// One entry of the choosers' source bar: the badge item as it is.
+class UIMessageChooseToolBarItem final : public KRVToolbarItemBadge {
+    Q_OBJECT
+public:
+    using KRVToolbarItemBadge::KRVToolbarItemBadge;
+};
