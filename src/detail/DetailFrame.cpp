@@ -32,6 +32,8 @@
 #include "ui/UISegmentedControl.h"
 #include "ui/UITableView.h"
 
+#include <QTimer>
+
 namespace {
 
 const QString kRecordCellIdentifier = QStringLiteral("ILTableViewCell");
@@ -172,6 +174,11 @@ void DetailFrame::viewWillAppear(bool animated)
 {
     ZQListViewController::viewWillAppear(animated);
     setBarButtons(false);
+    // The contact's edit button comes from scrolling only; a voided deal has no menu.
+    if (kind_ != DetailSummary::Kind::Contact)
+        setRightBarButton(false);
+    if (kind_ == DetailSummary::Kind::Deal && headModel && headModel->business_status().toInt() == 3)
+        navigationItem()->setRightBarButtonItem(nullptr);
     KeyboardAvoidanceManager::sharedManager().setEnable(false);
     KeyboardAvoidanceManager::sharedManager().setEnableAutoToolbar(false);
     paintBar(0);
@@ -513,5 +520,7 @@ void DetailFrame::scrollViewDidScrollToTop(UIScrollView*)
         return;
     if (RefreshHeader* header = tableView() ? tableView()->refreshHeader() : nullptr)
         header->beginRefreshing();
-    headerRefreshing();
+    // Called directly too, once the control has asked: a cached answer to its
+    // request ends its refresh, and it would not ask after this call's.
+    QTimer::singleShot(0, this, [this] { headerRefreshing(); });
 }
