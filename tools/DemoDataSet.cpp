@@ -73,6 +73,7 @@ QString DemoDataSet::load(const QString& folder)
         {"customers.json", &customers_, {QStringLiteral("customers"), QStringLiteral("contacts")}},
         {"records.json", &records_, {QStringLiteral("records")}},
         {"messages.json", &messages_, {QStringLiteral("conversations"), QStringLiteral("messages"), QStringLiteral("discussions"), QStringLiteral("talks")}},
+        {"detail.json", &detail_, {QStringLiteral("records"), QStringLiteral("dynamics")}},
     };
     for (const File& file : files) {
         const QString path = QDir(folder).filePath(QLatin1String(file.name));
@@ -115,6 +116,7 @@ void DemoDataSet::install(FakeBackend& backend)
 {
     fillAccounts();
     fillCrm(backend);
+    fillDetail(backend);
     im_.installWith(platform_, backend);
     crm_.install(backend);
     analyses_.install(backend);

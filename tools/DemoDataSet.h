@@ -41,6 +41,8 @@ private:
     void fillAccounts();
     void fillCrm(const FakeBackend& backend);
     void fillMessenger(FakeBackend& backend);
+    // The records and dynamics of the detail screens (DemoDataSetDetail.cpp).
+    void fillDetail(FakeBackend& backend);
     void journal(const QJsonObject& line);
     void noteRequest(const RecordedRequest& request);
     void noteToken();
@@ -56,6 +58,7 @@ private:
     QJsonObject company_;
     QJsonObject customers_;
     QJsonObject records_;
+    QJsonObject detail_;
     QJsonObject messages_;
     QFile journal_;
     QString lastToken_;

@@ -4,6 +4,7 @@
 // what leaving and being covered do, and what a row's taps open.
 #include "DetailAppTest.h"
 
+#include "deals/ZQCreatBusinessViewController.h"
 #include "fieldwork/ZQCustomerMapViewController.h"
 #include "foundation/NotificationCenter.h"
 #include "profile/ZQProfileViewController.h"
@@ -142,6 +143,53 @@ TEST_F(DetailFrameTest, EachScreenOpensWithOneRecordsSummaryAndItsWriteBar)
         EXPECT_EQ(screen->tableView()->frame(), QRectF(0, -64, 320, 588));
         crm.setReplyDelay(summaryPath(kind), 0);
     }
+}
+
+TEST_F(DetailFrameTest, TwoDealScreensShareOneReloadFlag)
+{
+    DetailFrame* first = open(1, QStringLiteral("d1"));
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(settled(first));
+    DetailFrame* second = open(1, QStringLiteral("d2"), false);
+    ASSERT_NE(second, nullptr);
+    ASSERT_TRUE(settled(second));
+    pump(300);
+    EXPECT_FALSE(RefreshFlagTool::instance().reloadBusinessRecordData());
+    // A record written from somewhere raises the deals' flag.
+    auto* cover = new UIViewController;
+    crmNavigation()->pushViewController(cover, false);
+    RefreshFlagTool::instance().setReloadBusinessRecordData(true);
+    backend.clearLog();
+    crmNavigation()->popViewController(false);
+    ASSERT_TRUE(pumpUntil([&] { return crmTop() == second; }));
+    const std::optional<RecordedRequest> reload = backend.waitForRequest(summaryPath(CrmModel::Deals));
+    ASSERT_TRUE(reload.has_value());
+    EXPECT_EQ(paramText(*reload, "ID"), "d2");
+    ASSERT_TRUE(settled(second));
+    pump(300);
+    EXPECT_FALSE(RefreshFlagTool::instance().reloadBusinessRecordData());
+    // The first one comes back to a lowered flag: it does not reload.
+    backend.clearLog();
+    crmNavigation()->popViewController(false);
+    ASSERT_TRUE(pumpUntil([&] { return crmTop() == first; }));
+    pump(300);
+    EXPECT_TRUE(backend.requestsTo(summaryPath(CrmModel::Deals)).isEmpty());
+}
+
+TEST_F(DetailFrameTest, BackFromACustomerLeavesTheCustomerChooserOut)
+{
+    ASSERT_TRUE(onCrmRoot());
+    UIViewController* root = crmTop();
+    auto* chooser = new ZQCreatBusinessViewController;
+    crmNavigation()->pushViewController(chooser, false);
+    ASSERT_TRUE(pumpUntil([&] { return crmTop() == chooser; }));
+    ASSERT_TRUE(loaded());
+    DetailFrame* customer = open(0, QStringLiteral("a1"), false);
+    ASSERT_NE(customer, nullptr);
+    ASSERT_TRUE(settled(customer));
+    ASSERT_TRUE(driver.back());
+    ASSERT_TRUE(pumpUntil([&] { return crmTop() == root; }));
+    EXPECT_EQ(crmNavigation()->viewControllers(), QList<UIViewController*>{root});
 }
 
 TEST_F(DetailFrameTest, AFailedFirstLoadFreesTheSwitchAndShowsTheEmptyHeader)
