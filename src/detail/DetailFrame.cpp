@@ -204,9 +204,12 @@ void DetailFrame::viewWillDisappear(bool animated)
         table->setDelegate(nullptr);
     if (UINavigationController* navigation = navigationController()) {
         handBackBar();
+        // Only the menu itself, which lies directly on the navigation view: a
+        // deeper view of that tag (a form's field under this screen) stays.
         if (kind_ != DetailSummary::Kind::Contact) {
-            if (UIView* menu = navigation->view()->viewWithTag(kMenuTag))
-                menu->removeFromSuperview();
+            for (UIView* menu : navigation->view()->subviews())
+                if (menu->tag() == kMenuTag)
+                    menu->removeFromSuperview();
         }
     }
     if (iVoiceBubble)

@@ -192,6 +192,33 @@ TEST_F(DetailFrameTest, BackFromACustomerLeavesTheCustomerChooserOut)
     EXPECT_EQ(crmNavigation()->viewControllers(), QList<UIViewController*>{root});
 }
 
+TEST_F(DetailFrameTest, LeavingRemovesTheMenuButNoDeeperViewOfItsTag)
+{
+    for (int kind : {0, 1, 2}) {
+        SCOPED_TRACE(kind);
+        ASSERT_TRUE(onCrmRoot());
+        // A field of the screen under the detail has the menu's tag.
+        UIViewController* root = crmTop();
+        QPointer<UIView> field = new UIView(QRectF(0, 0, 10, 10));
+        field->setTag(DetailFrame::kMenuTag);
+        root->view()->addSubview(field);
+        DetailFrame* screen = open(kind, QStringLiteral("m%1").arg(kind), false);
+        ASSERT_NE(screen, nullptr);
+        ASSERT_TRUE(settled(screen));
+        QPointer<UIView> menu = new UIView(QRectF(0, 64, 320, 100));
+        menu->setTag(DetailFrame::kMenuTag);
+        crmNavigation()->view()->addSubview(menu);
+        crmNavigation()->popViewController(false);
+        ASSERT_TRUE(pumpUntil([&] { return crmTop() == root; }));
+        EXPECT_FALSE(field.isNull());
+        EXPECT_EQ(field ? field->superview() : nullptr, root->view());
+        // The contact screen has no menu to remove.
+        EXPECT_EQ(menu && menu->superview() != nullptr, kind == 2);
+        delete menu.data();
+        delete field.data();
+    }
+}
+
 TEST_F(DetailFrameTest, AFailedFirstLoadFreesTheSwitchAndShowsTheEmptyHeader)
 {
     crm.failNext(summaryPath(CrmModel::Deals));
@@ -710,6 +737,11 @@ TEST_F(DetailBarTest, TheBarTurnsWhiteAsTheHeaderScrollsAway)
             else
                 EXPECT_EQ(right(screen), step.opaqueRight ? menuOpaque : menuClear);
             EXPECT_EQ(screen->segmentedControl->tintColor().rgb(), (step.opaqueSwitch ? theme : QColor(Qt::white)).rgb());
+            if (step.y == 0 || step.y == s.threshold || step.pulled)
+                EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("detail-bar-%1-at-%2.png")
+                                                          .arg(&s - screens)
+                                                          .arg(step.y))
+                                 .isEmpty());
         }
         // Scrolled to the middle and covered, it comes back as it was left.
         table->setContentOffset(QPointF(0, 100));
