@@ -77,6 +77,7 @@ QString DemoDataSet::load(const QString& folder)
         {"briefings.json", &briefings_, {QStringLiteral("briefings")}},
         {"home.json", &home_, {QStringLiteral("summaries")}},
         {"choosers.json", &choosers_, {QStringLiteral("colleagues")}},
+        {"detail.json", &detail_, {QStringLiteral("records"), QStringLiteral("dynamics")}},
     };
     for (const File& file : files) {
         const QString path = QDir(folder).filePath(QLatin1String(file.name));
@@ -121,6 +122,7 @@ void DemoDataSet::install(FakeBackend& backend)
     fillCrm(backend);
     fillBriefings(backend);
     fillHome();
+    fillDetail(backend);
     im_.installWith(platform_, backend);
     crm_.install(backend);
     analyses_.install(backend);

@@ -47,6 +47,8 @@ private:
     void fillBriefings(const FakeBackend& backend);
     void fillHome();
     void fillColleagues(const FakeBackend& backend);
+    // The records and dynamics of the detail screens (DemoDataSetDetail.cpp).
+    void fillDetail(FakeBackend& backend);
     void journal(const QJsonObject& line);
     void noteRequest(const RecordedRequest& request);
     void noteToken();
@@ -63,6 +65,7 @@ private:
     QJsonObject customers_;
     QJsonObject records_;
     QJsonObject deals_;
+    QJsonObject detail_;
     QJsonObject messages_;
     QJsonObject briefings_;
     QJsonObject home_;

@@ -1,19 +1,74 @@
 #include "detail/DetailFrame.h"
 
+#include "deals/ZQCreatBusinessViewController.h"
+#include "foundation/DebugLog.h"
+#include "records/ZQCustomerModel.h"
+#include "records/ZQDRInfoResult.h"
+#include "records/ZQRecordMapper.h"
+#include "server/RefreshFlagTool.h"
+#include "timeline/BZVoiceBubble.h"
 #include "timeline/WFMessageBody.h"
+#include "timeline/WFPopView.h"
+#include "timeline/WXRecordWriteController.h"
 #include "timeline/WXTHModel.h"
 #include "timeline/YMButton.h"
+#include "timeline/YMDynamicCell.h"
 #include "timeline/YMTableViewCell.h"
 #include "timeline/YMTextData.h"
+#include "timeline/ZQRecordDetailController.h"
+#include "toolkit/HudToast.h"
+#include "ui/KeyboardAvoidanceManager.h"
+#include "ui/RefreshFooter.h"
+#include "ui/RefreshHeader.h"
 #include "ui/Style.h"
+#include "ui/UIButton.h"
 #include "ui/UIImage.h"
 #include "ui/UIImageView.h"
 #include "ui/UILabel.h"
+#include "ui/UINavigationBar.h"
+#include "ui/UINavigationController.h"
+#include "ui/UINavigationItem.h"
+#include "ui/UIScreen.h"
+#include "ui/UISegmentedControl.h"
 #include "ui/UITableView.h"
+
+#include <QTimer>
 
 namespace {
 
 const QString kRecordCellIdentifier = QStringLiteral("ILTableViewCell");
+const QString kDynamicCellIdentifier = QStringLiteral("YMDynamicCell");
+constexpr double kFrameSwitchTitleSize = 15;
+
+void raiseReloadFlag(DetailSummary::Kind kind)
+{
+    RefreshFlagTool& flags = RefreshFlagTool::instance();
+    switch (kind) {
+    case DetailSummary::Kind::Customer:
+        flags.setReloadCustomRecordData(true);
+        break;
+    case DetailSummary::Kind::Deal:
+        flags.setReloadBusinessRecordData(true);
+        break;
+    case DetailSummary::Kind::Contact:
+        flags.setReloadContactRecordData(true);
+        break;
+    }
+}
+
+bool reloadFlagOf(DetailSummary::Kind kind)
+{
+    const RefreshFlagTool& flags = RefreshFlagTool::instance();
+    switch (kind) {
+    case DetailSummary::Kind::Customer:
+        return flags.reloadCustomRecordData();
+    case DetailSummary::Kind::Deal:
+        return flags.reloadBusinessRecordData();
+    case DetailSummary::Kind::Contact:
+        return flags.reloadContactRecordData();
+    }
+    return false;
+}
 
 } // namespace
 
@@ -26,17 +81,143 @@ DetailFrame::DetailFrame(DetailSummary::Kind kind, QObject* parent)
     numberPerPage = kRowsPerPage;
 }
 
-DetailFrame::~DetailFrame() = default;
+DetailFrame::~DetailFrame()
+{
+    // The pop-out is kept out of any view while hidden: it goes with the screen.
+    delete operationView_.data();
+}
+
+void DetailFrame::setOperationView(WFPopView* view)
+{
+    if (operationView_ && operationView_ != view)
+        delete operationView_.data();
+    operationView_ = view;
+}
+
+double DetailFrame::headerHeight() const
+{
+    switch (kind_) {
+    case DetailSummary::Kind::Customer:
+        return 329;
+    case DetailSummary::Kind::Deal:
+        return 446;
+    case DetailSummary::Kind::Contact:
+        return 318;
+    }
+    return 0;
+}
 
 void DetailFrame::viewDidLoad()
 {
     ZQListViewController::viewDidLoad();
-    hideExtraCellLineForTableView(tableView());
     numberPerPage = kRowsPerPage;
-    setupHeaderRefresh(true, true);
+    if (kind_ == DetailSummary::Kind::Customer)
+        setupHeaderRefresh(true, true);
+    if (kind_ != DetailSummary::Kind::Contact)
+        view()->setBackgroundColor(Style::whiteColor());
+    segIndex = kRecordsSegment;
+    timeline_.clear();
+    replyIndex = -1;
+    initSubviews();
+    raiseReloadFlag(kind_);
+    observeChanges();
 }
 
-void DetailFrame::loadSummary(DetailSummary::Fields extra)
+void DetailFrame::initSubviews()
+{
+    const QRectF screen = UIScreen::mainScreen().bounds();
+    const double width = screen.width();
+    const double height = screen.height();
+    UITableView* table = tableView();
+    // The table reaches up under the status bar and the see-through bar.
+    table->setFrame(QRectF(0, -64, width, height + 20));
+    table->setBackgroundColor(Style::clearColor());
+    table->setDelegate(this);
+    table->setDataSource(this);
+    if (kind_ != DetailSummary::Kind::Customer) {
+        table->setSeparatorInset(QMarginsF());
+        table->setLayoutMargins(QMarginsF());
+    }
+    hideExtraCellLineForTableView(table);
+
+    auto* bar = new UIView(QRectF(0, height - kWriteBarHeight, width, kWriteBarHeight));
+    bar->setTag(kWriteBarTag);
+    auto* background = new UIImageView(UIImage::imageNamed(QStringLiteral("bg_img_40")));
+    background->setFrame(bar->bounds());
+    bar->addSubview(background);
+    auto* write = new UIButton(QRectF(0, 7.5, 261, 31));
+    write->setImage(UIImage::imageNamed(QStringLiteral("btn_img_102_n")), UIControl::StateNormal);
+    write->setCenter(QPointF(bar->bounds().center().x(), write->center().y()));
+    write->addTarget(this, [this] { writeRecord(); }, UIControl::TouchUpInside);
+    bar->addSubview(write);
+    view()->addSubview(bar);
+
+    auto* segments = new UISegmentedControl({QStringLiteral("记录"), QStringLiteral("动态")});
+    segments->setFrame(QRectF(0, 20, 150, 28));
+    segments->setTintColor(Style::colorFromHex(QStringLiteral("#1cbf9b")));
+    segments->setSelectedSegmentIndex(kRecordsSegment);
+    segments->addTarget(
+        this, [this](UIControl* sender) { segmentAction(qobject_cast<UISegmentedControl*>(sender)); },
+        UIControl::ValueChanged);
+    segments->setCenter(QPointF(view()->bounds().center().x(), segments->center().y()));
+    if (kind_ != DetailSummary::Kind::Customer) {
+        const NSAttributedString::Attributes font{
+            {QString::fromLatin1(kFontAttributeName), Style::systemFont(kFrameSwitchTitleSize)}};
+        segments->setTitleTextAttributes(font, UIControl::StateNormal);
+        segments->setTitleTextAttributes(font, UIControl::StateSelected);
+    }
+    navigationItem()->setTitleView(segments);
+    segmentedControl = segments;
+}
+
+void DetailFrame::viewWillAppear(bool animated)
+{
+    ZQListViewController::viewWillAppear(animated);
+    setBarButtons(false);
+    // The contact's edit button comes from scrolling only; a voided deal has no menu.
+    if (kind_ != DetailSummary::Kind::Contact)
+        setRightBarButton(false);
+    if (kind_ == DetailSummary::Kind::Deal && headModel && headModel->business_status().toInt() == 3)
+        navigationItem()->setRightBarButtonItem(nullptr);
+    KeyboardAvoidanceManager::sharedManager().setEnable(false);
+    KeyboardAvoidanceManager::sharedManager().setEnableAutoToolbar(false);
+    paintBar(0);
+    if (UINavigationController* navigation = navigationController())
+        navigation->navigationBar()->setTranslucent(true);
+    if (UITableView* table = tableView()) {
+        table->setDelegate(this);
+        // Rows laid out while covered had no delegate to measure them.
+        table->reloadData();
+    }
+    if (reloadFlagOf(kind_))
+        setupHeaderRefresh(true, true);
+    paintBar(aAlpha == 0 ? 1 : aAlpha);
+}
+
+void DetailFrame::viewWillDisappear(bool animated)
+{
+    ZQListViewController::viewWillDisappear(animated);
+    KeyboardAvoidanceManager::sharedManager().setEnable(true);
+    KeyboardAvoidanceManager::sharedManager().setEnableAutoToolbar(true);
+    // No scroll of a covered table repaints the bar of the screen on top.
+    if (UITableView* table = tableView())
+        table->setDelegate(nullptr);
+    if (UINavigationController* navigation = navigationController()) {
+        handBackBar();
+        // Only the menu itself, which lies directly on the navigation view: a
+        // deeper view of that tag (a form's field under this screen) stays.
+        if (kind_ != DetailSummary::Kind::Contact) {
+            for (UIView* menu : navigation->view()->subviews())
+                if (menu->tag() == kMenuTag)
+                    menu->removeFromSuperview();
+        }
+    }
+    if (iVoiceBubble)
+        iVoiceBubble->stop();
+    dismissPopOut();
+}
+
+void DetailFrame::loadSummary(bool dynamics, DetailSummary::Fields extra)
 {
     DetailSummary::Fields fields = extra;
     fields.privileges = &privileges;
@@ -44,15 +225,171 @@ void DetailFrame::loadSummary(DetailSummary::Fields extra)
     fields.request = &summaryRequests_;
     fields.timeline = &timeline_;
     fields.headModel = &headModel;
-    DetailSummary::load(this, kind_, ID, fields);
+    fields.header = [this](bool fill) {
+        configTableHeader();
+        if (fill)
+            setTabelViewHeaderDataWithDataModel(headModel);
+    };
+    fields.ended = [this] {
+        if (segmentedControl)
+            segmentedControl->setUserInteractionEnabled(true);
+    };
+    DetailSummary::load(this, kind_, ID, fields, dynamics);
 }
 
-void DetailFrame::footerRefreshing() { getMoreRecordData(); }
-
-void DetailFrame::getMoreRecordData()
+void DetailFrame::headerRefreshing()
 {
-    DetailSummary::loadMore(this, kind_, ID, &timeline_);
+    if (segmentedControl)
+        segmentedControl->setUserInteractionEnabled(false);
 }
+
+void DetailFrame::footerRefreshing()
+{
+    if (segIndex == kRecordsSegment)
+        getMoreRecordData();
+    else
+        getMoreDynamicData();
+}
+
+void DetailFrame::setAllStateClear()
+{
+    if (RefreshFooter* footer = tableView() ? tableView()->refreshFooter() : nullptr)
+        footer->resetNoMoreData();
+    currentPage = 2;
+}
+
+void DetailFrame::getMoreRecordData() { DetailSummary::loadMore(this, kind_, ID, &timeline_, false); }
+
+void DetailFrame::getMoreDynamicData() { DetailSummary::loadMore(this, kind_, ID, &timeline_, true); }
+
+void DetailFrame::segmentAction(UISegmentedControl* sender)
+{
+    if (!sender)
+        return;
+    setupHeaderRefresh(true, true);
+    UIView* bar = view()->viewWithTag(kWriteBarTag);
+    UITableView* table = tableView();
+    QRectF frame = table->frame();
+    if (sender->selectedSegmentIndex() == kRecordsSegment) {
+        if (bar)
+            bar->setHidden(false);
+        frame.setHeight(frame.height() - kWriteBarHeight);
+        segIndex = kRecordsSegment;
+    } else {
+        if (bar)
+            bar->setHidden(true);
+        frame.setHeight(frame.height() + kWriteBarHeight);
+        segIndex = kDynamicsSegment;
+        dismissPopOut();
+    }
+    table->setFrame(frame);
+}
+
+void DetailFrame::writeRecord()
+{
+    // Before the first summary there is no object to write about.
+    if (!headModel)
+        return;
+    if (kind_ == DetailSummary::Kind::Deal) {
+        const int status = headModel->business_status().toInt();
+        if (status == 3) {
+            HudToast::showError(QStringLiteral("生意已经作废，无法发布记录"));
+            return;
+        }
+        if (status == 2) {
+            HudToast::showError(QStringLiteral("生意已经停滞，无法发布记录"));
+            return;
+        }
+    }
+    ZQLog(QStringLiteral("写记录"));
+    auto* writer = new WXRecordWriteController;
+    switch (kind_) {
+    case DetailSummary::Kind::Customer:
+        writer->ID = headModel->customer_userID();
+        writer->objType = QStringLiteral("1");
+        writer->fromType = 1;
+        break;
+    case DetailSummary::Kind::Deal:
+        writer->ID = headModel->business_ID();
+        writer->objType = QStringLiteral("4");
+        writer->fromType = 2;
+        break;
+    case DetailSummary::Kind::Contact:
+        writer->ID = headModel->contact_id();
+        writer->objType = QStringLiteral("2");
+        writer->fromType = 3;
+        break;
+    }
+    auto place = std::make_shared<ZQLBSLocationModel>();
+    if (obj) {
+        place->setLat(obj->Lat());
+        place->setLng(obj->Lng());
+    }
+    writer->iLBSModel = place;
+    if (UINavigationController* navigation = navigationController())
+        navigation->pushViewController(writer, true);
+    else
+        delete writer;
+}
+
+void DetailFrame::clickBack()
+{
+    UINavigationController* navigation = navigationController();
+    if (!navigation)
+        return;
+    if (kind_ == DetailSummary::Kind::Customer) {
+        // Back past the customer chooser that started a new deal or contact.
+        QList<UIViewController*> stack = navigation->viewControllers();
+        for (qsizetype i = 0; i < stack.size(); ++i) {
+            if (qobject_cast<ZQCreatBusinessViewController*>(stack.at(i))) {
+                stack.removeAt(i);
+                navigation->setViewControllers(stack, false);
+                break;
+            }
+        }
+    }
+    navigation->popViewController(true);
+}
+
+void DetailFrame::destorySelf()
+{
+    if (replyView) {
+        replyView->removeFromSuperview();
+        replyView = nullptr;
+    }
+    replyIndex = -1;
+}
+
+void DetailFrame::dismissPopOut()
+{
+    if (operationView_)
+        operationView_->dismiss();
+}
+
+void DetailFrame::configTableHeader()
+{
+    auto* header = new UIView(QRectF(0, 0, UIScreen::mainScreen().bounds().width(), headerHeight()));
+    header->setBackgroundColor(Style::clearColor());
+    tableView()->setTableHeaderView(header);
+}
+
+void DetailFrame::setTabelViewHeaderDataWithDataModel(const std::shared_ptr<WXTHModel>&) {}
+
+QVariantMap DetailFrame::savedModel(const QVariant& model)
+{
+    const RecordPtr record = variantRecord(model);
+    return record ? ZQRecordMapper::keyValues(record) : model.toMap();
+}
+
+void DetailFrame::stop(BZVoiceBubble* bubble)
+{
+    // One clip plays at a time.
+    if (iVoiceBubble && iVoiceBubble != bubble)
+        iVoiceBubble->stop();
+    iVoiceBubble = bubble;
+}
+
+// --- The table ------------------------------------------------------------------
 
 int DetailFrame::numberOfSectionsInTableView(UITableView*) { return int(timeline_.dataDict.size()); }
 
@@ -60,7 +397,7 @@ int DetailFrame::numberOfRowsInSection(UITableView*, int section) { return timel
 
 double DetailFrame::heightForRowAtIndexPath(UITableView*, const IndexPath& indexPath)
 {
-    return timeline_.rowHeight(indexPath.section, indexPath.row, segIndex != 0);
+    return timeline_.rowHeight(indexPath.section, indexPath.row, segIndex != kRecordsSegment);
 }
 
 double DetailFrame::heightForHeaderInSection(UITableView*, int) { return DetailTimeline::kDayHeaderHeight; }
@@ -86,11 +423,40 @@ UIView* DetailFrame::viewForHeaderInSection(UITableView*, int section)
 
 UITableViewCell* DetailFrame::cellForRowAtIndexPath(UITableView* table, const IndexPath& indexPath)
 {
+    if (segIndex != kRecordsSegment) {
+        auto* cell = qobject_cast<YMDynamicCell*>(table->dequeueReusableCellWithIdentifier(kDynamicCellIdentifier));
+        if (!cell)
+            cell = new YMDynamicCell(UITableViewCell::CellStyle::Default, kDynamicCellIdentifier);
+        const auto data = timeline_.tableDataSource.isEmpty() ? nullptr
+                                                              : timeline_.rowAt(indexPath.section, indexPath.row);
+        if (data) {
+            const double height = DetailTimeline::dynamicRowHeight(*data);
+            const QRectF frame(0, 0, UIScreen::mainScreen().bounds().width(), height);
+            cell->setFrame(frame);
+            cell->contentView()->setFrame(frame);
+            cell->setDynamicViewWith(data);
+        }
+        QPointer<DetailFrame> self(this);
+        cell->setSelDynamicBlock([self](const std::shared_ptr<WXClickModel>& item) {
+            if (self)
+                self->openDynamicItem(item);
+        });
+        return cell;
+    }
     auto* cell = qobject_cast<YMTableViewCell*>(table->dequeueReusableCellWithIdentifier(kRecordCellIdentifier));
     if (!cell)
         cell = new YMTableViewCell(UITableViewCell::CellStyle::Default, kRecordCellIdentifier);
     cell->setStampPath(indexPath);
-    const auto data = timeline_.rowAt(indexPath.section, indexPath.row);
+    for (YMButton* button : {cell->replyBtn(), cell->delButton(), cell->locationLbl()})
+        if (button)
+            button->setAppendIndexPath(indexPath);
+    cell->setDelegate(this);
+    QPointer<DetailFrame> self(this);
+    cell->setSelYMCellBlock([self](const std::shared_ptr<WXClickModel>& item) {
+        if (self)
+            self->showPersonOfItem(item);
+    });
+    const auto data = timeline_.sections.isEmpty() ? nullptr : timeline_.rowAt(indexPath.section, indexPath.row);
     if (!data)
         return cell;
     data->setMessagePath(indexPath);
@@ -104,4 +470,60 @@ UITableViewCell* DetailFrame::cellForRowAtIndexPath(UITableView* table, const In
             voice->removeFromSuperview();
     }
     return cell;
+}
+
+void DetailFrame::didSelectRowAtIndexPath(UITableView*, const IndexPath& indexPath)
+{
+    if (segIndex != kRecordsSegment)
+        return;
+    const auto data = timeline_.rowAt(indexPath.section, indexPath.row);
+    const auto body = data ? data->messageBody() : nullptr;
+    if (!body)
+        return;
+    unsigned fromType = 1;
+    const std::shared_ptr<WXTHModel> head = headModel ? headModel : std::make_shared<WXTHModel>();
+    switch (kind_) {
+    case DetailSummary::Kind::Customer:
+        body->setFromLabel(QStringLiteral("客户"));
+        body->setFromName(head->customer_userName());
+        body->setFromObjID(head->customer_userID());
+        body->setFromObjType(QStringLiteral("1"));
+        fromType = 1;
+        break;
+    case DetailSummary::Kind::Deal:
+        body->setFromLabel(QStringLiteral("生意"));
+        body->setFromName(head->business_name());
+        body->setFromObjID(head->business_ID());
+        body->setFromObjType(QStringLiteral("4"));
+        fromType = 2;
+        break;
+    case DetailSummary::Kind::Contact:
+        body->setFromLabel(QStringLiteral("联系人"));
+        body->setFromName(head->contact_name());
+        body->setFromObjID(head->contact_id());
+        body->setFromObjType(QStringLiteral("2"));
+        fromType = 3;
+        break;
+    }
+    auto* detail = new ZQRecordDetailController;
+    // The detail works on copies; the row keeps the source it was given.
+    detail->messageData = data->copy();
+    detail->messageData->setMessageBody(body->copy());
+    detail->fromType = fromType;
+    if (UINavigationController* navigation = navigationController())
+        navigation->pushViewController(detail, true);
+    else
+        delete detail;
+}
+
+void DetailFrame::scrollViewDidScrollToTop(UIScrollView*)
+{
+    // A status-bar tap reloads the customer and the deal; the contact only scrolls.
+    if (kind_ == DetailSummary::Kind::Contact)
+        return;
+    if (RefreshHeader* header = tableView() ? tableView()->refreshHeader() : nullptr)
+        header->beginRefreshing();
+    // Called directly too, once the control has asked: a cached answer to its
+    // request ends its refresh, and it would not ask after this call's.
+    QTimer::singleShot(0, this, [this] { headerRefreshing(); });
 }

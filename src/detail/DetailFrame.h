@@ -4,40 +4,101 @@
 #include "detail/DetailTimeline.h"
 #include "records/ZQRecord.h"
 #include "shell/ZQListViewController.h"
+#include "timeline/WFPopView.h"
+#include "timeline/YMButton.h"
+#include "timeline/YMTableViewCell.h"
 
+#include <QPointer>
 #include <memory>
 
+class BZVoiceBubble;
+class UISegmentedControl;
+class WXClickModel;
 class WXTHModel;
+class YMReplyInputView;
 class ZQCustomDataModel;
 
 // What the customer, deal and contact detail screens share: the object's
 // `ID`, what its summary told (rights, object record, header model), the
-// timeline of records with its day sections, and the table that shows it,
-// paged from the summary's first page on.
-class DetailFrame : public ZQListViewController {
+// timeline of the selected segment ("记录" records, "动态" dynamics) with its
+// day sections, the table that shows it under a see-through bar that turns
+// white as the header scrolls away, paged from the summary's first page on,
+// and the write bar under it.
+class DetailFrame : public ZQListViewController, public cellDelegate {
     Q_OBJECT
 public:
+    static constexpr int kWriteBarTag = 600;
+    static constexpr int kMenuTag = 1111;
+    static constexpr double kWriteBarHeight = 46;
+    static constexpr int kRecordsSegment = 0;
+    static constexpr int kDynamicsSegment = 1;
+
     DetailFrame(DetailSummary::Kind kind, QObject* parent = nullptr);
     ~DetailFrame() override;
 
     QString ID;
     // The selected segment: 0 records, 1 dynamics.
     qint32 segIndex = 0;
+    // The "记录" / "动态" switch shown as the bar's title.
+    QPointer<UISegmentedControl> segmentedControl;
     // The user's privilege flags on the object and the object record, from
     // the last summary answered (none before the first).
     ListPtr privileges;
     std::shared_ptr<ZQCustomDataModel> obj;
     // The header's record, new with every summary answer.
     std::shared_ptr<WXTHModel> headModel;
+    // The comment being answered (-1: none) and its input bar while open.
+    qint64 replyIndex = -1;
+    QPointer<YMReplyInputView> replyView;
+    // The row whose like and comment pop-out was opened last.
+    IndexPath selectedIndexPath;
+    // The voice clip playing now, if any.
+    QPointer<BZVoiceBubble> iVoiceBubble;
+
+    // The like and comment pop-out (made by its first user; dies with the screen).
+    WFPopView* operationView() const { return operationView_.data(); }
+    void setOperationView(WFPopView* view);
 
     DetailTimeline& timeline() { return timeline_; }
     const DetailTimeline& timeline() const { return timeline_; }
+    DetailSummary::Kind kind() const { return kind_; }
+    // The scroll offset from which the bar is fully white.
+    double opaqueThreshold() const;
 
     void viewDidLoad() override;
-    // A pull-up asks for the next page of records.
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    // The table under the bar, the write bar and the segment switch.
+    void initSubviews();
+    // A pull-down asks for the first page of the selected segment.
+    void headerRefreshing() override;
+    // A pull-up asks for the next page of the selected segment.
     void footerRefreshing() override;
-    // Sends the request of the next page of records (`currentPage`, from 2).
+    // The pull-up may fire again; the next page asked for is 2.
+    void setAllStateClear();
+    // Sends the request of the next page of records or of dynamics.
     void getMoreRecordData();
+    void getMoreDynamicData();
+    // The switch's value changed: the other segment loads from its first page.
+    void segmentAction(UISegmentedControl* sender);
+    // Opens the record writer for the object (a stalled or voided deal refuses).
+    void writeRecord();
+    // Back: the customer screen also drops a customer chooser under it.
+    void clickBack();
+    // Closes the comment input bar.
+    void destorySelf();
+
+    // --- Hooks the header screens fill: the header view is built empty and
+    // clear (its height is the screen's), its fill does nothing yet, and the
+    // right bar button's action opens the menu or the contact form.
+    virtual void configTableHeader();
+    virtual void setTabelViewHeaderDataWithDataModel(const std::shared_ptr<WXTHModel>& model);
+    virtual void rightBarAction() {}
+
+    // --- What a row's taps open: a person's profile, and the object a
+    // dynamic's item names (nothing without an ID or for another type).
+    void showPersonOfItem(const std::shared_ptr<WXClickModel>& item);
+    void openDynamicItem(const std::shared_ptr<WXClickModel>& item);
 
     int numberOfSectionsInTableView(UITableView* tableView) override;
     int numberOfRowsInSection(UITableView* tableView, int section) override;
@@ -45,14 +106,37 @@ public:
     double heightForRowAtIndexPath(UITableView* tableView, const IndexPath& indexPath) override;
     double heightForHeaderInSection(UITableView* tableView, int section) override;
     UIView* viewForHeaderInSection(UITableView* tableView, int section) override;
+    void didSelectRowAtIndexPath(UITableView* tableView, const IndexPath& indexPath) override;
+    void scrollViewDidScroll(UIScrollView* scrollView) override;
+    void scrollViewDidScrollToTop(UIScrollView* scrollView) override;
+
+    void stop(BZVoiceBubble* bubble) override;
 
 protected:
-    // Sends the records summary of `ID` with the screen's fields; `extra`
-    // adds what only one screen keeps (the deal's contacts).
-    void loadSummary(DetailSummary::Fields extra = {});
+    // Sends the summary of `ID` for the records or the dynamics with the
+    // screen's fields; `extra` adds what only one screen keeps (the deal's contacts).
+    void loadSummary(bool dynamics, DetailSummary::Fields extra = {});
+    // The header's height on this screen.
+    double headerHeight() const;
+    // Observes the change notifications of the screen (in its order).
+    virtual void observeChanges() = 0;
+    // The saved record a change notification carries under "model", as key/values.
+    static QVariantMap savedModel(const QVariant& model);
 
 private:
+    // The bar's two looks (Part of the fade): the buttons' pictures and the
+    // switch's colours, transparent or opaque.
+    void setBarButtons(bool opaque);
+    void setRightBarButton(bool opaque);
+    void setSwitchStyle(bool opaque);
+    void paintBar(double whiteOpacity);
+    // The bar back in its own look for the next screen.
+    void handBackBar();
+    bool mayEditContact() const;
+    void dismissPopOut();
+
     DetailSummary::Kind kind_;
     DetailTimeline timeline_;
     quint64 summaryRequests_ = 0;
+    QPointer<WFPopView> operationView_;
 };

@@ -106,14 +106,16 @@ std::shared_ptr<WXTHModel> headModelOf(Kind kind, const ZQDRInfoResult& summary)
     return nullptr;
 }
 
-void load(ZQListViewController* screen, Kind kind, const QString& ID, Fields fields)
+void load(ZQListViewController* screen, Kind kind, const QString& ID, Fields fields, bool dynamics)
 {
     auto param = std::make_shared<ZQDRInfoParamer>();
-    param->setType(QStringLiteral("1"));
+    param->setType(dynamics ? QStringLiteral("2") : QStringLiteral("1"));
     param->setID(ID);
     const quint64 kindNumber = ++ofKind(kind);
     const quint64 screenNumber = fields.request ? ++*fields.request : 0;
-    HudToast::showMessage(QStringLiteral("加载中…"));
+    const bool overlay = !(dynamics && kind == Kind::Deal);
+    if (overlay)
+        HudToast::showMessage(QStringLiteral("加载中…"));
     QPointer<ZQListViewController> self(screen);
     // Whether the request still speaks for its screen; `fields` points into
     // the screen, so it is read only while the screen lives.
@@ -122,14 +124,15 @@ void load(ZQListViewController* screen, Kind kind, const QString& ID, Fields fie
     };
     // The overlay of a closed screen goes with the kind's latest answer; a
     // newer request of the same screen keeps its own.
-    auto hideOverlay = [self, kind, kindNumber, current] {
-        if (current() || (!self && kindNumber == ofKind(kind)))
+    auto hideOverlay = [self, kind, kindNumber, current, overlay] {
+        if (overlay && (current() || (!self && kindNumber == ofKind(kind))))
             HudToast::hideHUD();
     };
-    auto success = [self, kind, ID, fields, kindNumber, current, hideOverlay](const QVariant& result) {
+    auto success = [self, kind, ID, fields, kindNumber, current, hideOverlay, dynamics](const QVariant& result) {
         const auto summary = recordCast<ZQDRInfoResult>(result);
         if (kindNumber == ofKind(kind)) {
-            lowerReloadFlag(kind);
+            if (!dynamics)
+                lowerReloadFlag(kind);
             storePrivileges(kind, ID, summary);
         }
         hideOverlay();
@@ -146,20 +149,27 @@ void load(ZQListViewController* screen, Kind kind, const QString& ID, Fields fie
             if (fields.headModel)
                 *fields.headModel = headModelOf(kind, *summary);
         }
+        if (fields.header)
+            fields.header(true);
         const auto records = summary ? summary->records() : nullptr;
         if (fields.timeline) {
             fields.timeline->clear();
             self->timestamp = records ? records->timestamp() : QString();
-            fields.timeline->appendRecords(records ? records->list() : nullptr, kind == Kind::Customer);
-            fields.timeline->loadTextData(false, float(self->view()->frame().width()));
+            if (dynamics)
+                fields.timeline->appendDynamics(records ? records->list() : nullptr);
+            else
+                fields.timeline->appendRecords(records ? records->list() : nullptr, kind == Kind::Customer);
+            fields.timeline->loadTextData(dynamics, float(self->view()->frame().width()));
         }
         self->endRefresh();
         if (fields.timeline) {
             self->currentPage = 2;
             settleFooter(self, records && records->count().toInt() >= ZQListViewController::kRowsPerPage);
         }
+        if (fields.ended)
+            fields.ended();
     };
-    auto failure = [self, current, hideOverlay](const std::optional<Error>& error) {
+    auto failure = [self, fields, current, hideOverlay, dynamics](const std::optional<Error>& error) {
         hideOverlay();
         if (!current())
             return;
@@ -168,6 +178,11 @@ void load(ZQListViewController* screen, Kind kind, const QString& ID, Fields fie
         self->endRefresh();
         if (error && error->code == kObjectGoneCode)
             leaveStackLater(self);
+        // The first answer never came: the screen shows its header empty.
+        if (!dynamics && fields.header && fields.headModel && !*fields.headModel)
+            fields.header(false);
+        if (fields.ended)
+            fields.ended();
     };
     switch (kind) {
     case Kind::Customer:
@@ -182,7 +197,7 @@ void load(ZQListViewController* screen, Kind kind, const QString& ID, Fields fie
     }
 }
 
-void loadMore(ZQListViewController* screen, Kind kind, const QString& ID, DetailTimeline* timeline)
+void loadMore(ZQListViewController* screen, Kind kind, const QString& ID, DetailTimeline* timeline, bool dynamics)
 {
     if (!screen || !timeline)
         return;
@@ -194,38 +209,48 @@ void loadMore(ZQListViewController* screen, Kind kind, const QString& ID, Detail
     param->setID(ID);
     if (!screen->timestamp.isEmpty())
         param->setTimestamp(screen->timestamp);
-    HudToast::showMessage(QStringLiteral("加载中…"));
+    const bool overlay = !dynamics || kind == Kind::Contact;
+    if (overlay)
+        HudToast::showMessage(QStringLiteral("加载中…"));
     QPointer<ZQListViewController> self(screen);
     const quint64 generation = timeline->generation();
-    ZQCRMTool::getRecordListWithParam(
-        param,
-        [self, kind, timeline, generation](const QVariant& result) {
+    auto success = [self, kind, timeline, generation, dynamics, overlay](const QVariant& result) {
+        if (overlay)
             HudToast::hideHUD();
-            // A summary answer rebuilt the rows since: this page is not theirs.
-            if (!self || timeline->generation() != generation)
-                return;
-            const auto page = recordCast<ZQCustomRecordListModel>(result);
-            const ListPtr list = page ? page->list() : nullptr;
-            self->timestamp = page ? page->timestamp() : QString();
+        // A summary answer rebuilt the rows since: this page is not theirs.
+        if (!self || timeline->generation() != generation)
+            return;
+        const auto page = recordCast<ZQCustomRecordListModel>(result);
+        const ListPtr list = page ? page->list() : nullptr;
+        self->timestamp = page ? page->timestamp() : QString();
+        if (dynamics)
+            timeline->appendDynamics(list);
+        else
             timeline->appendRecords(list, false);
-            const qsizetype received = list ? list->size() : 0;
+        const qsizetype received = list ? list->size() : 0;
+        if (received > 0)
+            timeline->loadTextData(dynamics, float(self->view()->frame().width()));
+        if (kind == Kind::Deal && !dynamics) {
+            self->setTableViewWithResultCount(received);
+        } else {
             if (received > 0)
-                timeline->loadTextData(false, float(self->view()->frame().width()));
-            if (kind == Kind::Deal) {
-                self->setTableViewWithResultCount(received);
-            } else {
                 self->tableView()->reloadData();
-                settleFooter(self, page && page->count().toInt() >= ZQListViewController::kRowsPerPage);
-            }
-            self->currentPage += 1;
-        },
-        [self](const std::optional<Error>& error) {
-            if (error)
-                ZQLog(QStringLiteral("%1 %2").arg(error->domain).arg(error->code));
+            settleFooter(self, page && page->count().toInt() >= ZQListViewController::kRowsPerPage);
+        }
+        self->currentPage += 1;
+    };
+    auto failure = [self, overlay](const std::optional<Error>& error) {
+        if (error)
+            ZQLog(QStringLiteral("%1 %2").arg(error->domain).arg(error->code));
+        if (overlay)
             HudToast::hideHUD();
-            if (RefreshFooter* footer = self && self->tableView() ? self->tableView()->refreshFooter() : nullptr)
-                footer->endRefreshing();
-        });
+        if (RefreshFooter* footer = self && self->tableView() ? self->tableView()->refreshFooter() : nullptr)
+            footer->endRefreshing();
+    };
+    if (dynamics)
+        ZQCRMTool::getDynamicListWithParam(param, std::move(success), std::move(failure));
+    else
+        ZQCRMTool::getRecordListWithParam(param, std::move(success), std::move(failure));
 }
 
 void leaveStackLater(UIViewController* screen)

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 
 class ZQCustomDataModel;
@@ -33,6 +34,11 @@ struct Fields {
     // of records, and the header record made anew from the summary.
     DetailTimeline* timeline = nullptr;
     std::shared_ptr<WXTHModel>* headModel = nullptr;
+    // Rebuilds the header view, and fills it from `headModel` when `fill`.
+    std::function<void(bool fill)> header;
+    // Called when the screen's latest request ends, answered or failed (the
+    // segment switch takes touches again).
+    std::function<void()> ended;
 };
 
 // The header record of the kind from a summary: the object's fields and
@@ -53,25 +59,31 @@ void storePrivileges(Kind kind, const QString& ID, const std::shared_ptr<ZQDRInf
 // The number of the latest summary request of the kind, over all screens.
 quint64 latestRequest(Kind kind);
 
-// Asks for the records summary (type "1") of object `ID` under the wait
-// overlay "加载中…". Every answer, the cached one first and then the
-// network's, clears the kind's reload flag and stores the privileges while
+// Asks for the records summary (type "1"), or with `dynamics` the dynamics
+// summary (type "2"), of object `ID` under the wait overlay "加载中…" (none
+// for a deal's dynamics). Every answer, the cached one first and then the
+// network's, clears the kind's reload flag (records only) and stores the
+// privileges while
 // its request is the kind's latest (also after its screen closed: an older
 // answer would leave another object's rights behind), and, while it is the
 // screen's latest, fills the screen's `fields` (a deal's privileges as a
 // list of its own), ends the pull-down and hides the overlay. A failure of
 // the screen's latest request ends the pull-down and hides the overlay;
-// what the screen shows stays; with kObjectGoneCode the screen leaves its
-// stack (leaveStackLater). Nothing reaches a screen that has closed.
-void load(ZQListViewController* screen, Kind kind, const QString& ID, Fields fields);
+// what the screen shows stays (a records failure before any answer builds
+// the empty header); with kObjectGoneCode the screen leaves its stack
+// (leaveStackLater). Nothing reaches a screen that has closed.
+void load(ZQListViewController* screen, Kind kind, const QString& ID, Fields fields, bool dynamics = false);
 
-// Asks for the next page of records (`currentPage`, "2" while it is 0, of
-// 25, sending back the screen's `timestamp`) under "加载中…". An answer
-// appends its records to `timeline`, rebuilds it when it brought any, and
-// counts the page (a deal's end of paging is the page's size, the others'
-// the reply's `count`); a failure leaves everything to be asked again. A
-// page answered after a summary answer rebuilt the timeline changes nothing.
-void loadMore(ZQListViewController* screen, Kind kind, const QString& ID, DetailTimeline* timeline);
+// Asks for the next page of records, or with `dynamics` of dynamics
+// (`currentPage`, "2" while it is 0, of 25, sending back the screen's
+// `timestamp`), under "加载中…" (records; of dynamics the contact's only).
+// An answer appends its rows to `timeline`, rebuilds it when it brought any,
+// and counts the page (the end of a deal's records is the page's size,
+// otherwise the reply's `count`); a failure leaves everything to be asked
+// again. A page answered after a summary answer rebuilt the timeline
+// changes nothing.
+void loadMore(ZQListViewController* screen, Kind kind, const QString& ID, DetailTimeline* timeline,
+              bool dynamics = false);
 
 // 0.2 s later `screen` leaves its navigation stack: popped, animated, when
 // it is on top; taken out from under a screen pushed meanwhile; nothing when

@@ -25,6 +25,34 @@ std::shared_ptr<WFMessageBody> DetailTimeline::rowFromRecord(const RecordPtr& re
     return body;
 }
 
+std::shared_ptr<WFMessageBody> DetailTimeline::rowFromDynamic(const RecordPtr& dynamic)
+{
+    auto body = std::make_shared<WFMessageBody>();
+    const auto d = recordCast<ZQCustomRecordModel>(dynamic);
+    if (!d)
+        return body;
+    if (const auto time = d->Time()) {
+        body->setPosterDate(time->Date());
+        body->setPosterShortDate(time->Time());
+        body->setPosterDetailDate(time->DetailTime());
+        body->setWeek(time->Week().isEmpty() ? QStringLiteral("") : time->Week());
+    }
+    body->setDynamicType(d->Ico());
+    body->setPosterPostImage(ZQRecord::newList());
+    body->setPosterFavour(ZQRecord::newList());
+    const ListPtr detail = d->Detail();
+    body->setPosterDynamics(detail && !detail->isEmpty() ? ZQRecord::copyList(detail) : ZQRecord::newList());
+    return body;
+}
+
+void DetailTimeline::appendDynamics(const ListPtr& list)
+{
+    if (!list)
+        return;
+    for (const QVariant& element : *list)
+        contentDataSource.append(rowFromDynamic(variantRecord(element)));
+}
+
 void DetailTimeline::clear()
 {
     ++generation_;

@@ -32,6 +32,9 @@ public:
     // id, type and account) are kept only `withOrigin`; otherwise they stay
     // unset.
     static std::shared_ptr<WFMessageBody> rowFromRecord(const RecordPtr& record, bool withOrigin);
+    // One server dynamic as a row: its day, time and week, its type (`Ico`)
+    // and its detail items in order; no author, text, pictures or likes.
+    static std::shared_ptr<WFMessageBody> rowFromDynamic(const RecordPtr& dynamic);
 
     // Empties the rows, the layout records and the sections (the sections'
     // keys stay until the next grouping, as nothing reads them between).
@@ -41,6 +44,8 @@ public:
     quint64 generation() const { return generation_; }
     // Appends the records of `list` (null: none) as rows.
     void appendRecords(const ListPtr& list, bool withOrigin);
+    // Appends the dynamics of `list` (null: none) as rows.
+    void appendDynamics(const ListPtr& list);
 
     // Builds a new layout record for every row and measures it for the
     // segment: records in the width `width` of the screen's view, dynamics

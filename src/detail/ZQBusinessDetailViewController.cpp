@@ -1,7 +1,9 @@
 #include "detail/ZQBusinessDetailViewController.h"
 
 #include "detail/DetailSummary.h"
-
+#include "foundation/NotificationCenter.h"
+#include "timeline/WXTHModel.h"
+#include "toolkit/ZQLength.h"
 #include "ui/ResourceRegistry.h"
 
 namespace {
@@ -18,12 +20,68 @@ ZQBusinessDetailViewController::~ZQBusinessDetailViewController() = default;
 void ZQBusinessDetailViewController::viewDidLoad()
 {
     DetailFrame::viewDidLoad();
-    setTitle(QStringLiteral("生意详情"));
 }
 
-void ZQBusinessDetailViewController::headerRefreshing() { getBusinessRecordData(); }
+void ZQBusinessDetailViewController::observeChanges()
+{
+    NotificationCenter& centre = NotificationCenter::defaultCenter();
+    centre.addObserver(this, QStringLiteral("changeBusiness"), [this](const Notification& n) { refreshData(n); });
+    centre.addObserver(this, QStringLiteral("changeCustomerVC"), [this](const Notification& n) { refreshDataCustomer(n); });
+}
+
+void ZQBusinessDetailViewController::headerRefreshing()
+{
+    DetailFrame::headerRefreshing();
+    if (segIndex == kRecordsSegment)
+        getBusinessRecordData();
+    else
+        getBusinessDynamicData();
+}
 
 void ZQBusinessDetailViewController::getBusinessRecordData()
 {
-    loadSummary({nullptr, nullptr, &contactSource});
+    loadSummary(false, {nullptr, nullptr, &contactSource});
+}
+
+void ZQBusinessDetailViewController::getBusinessDynamicData()
+{
+    loadSummary(true, {nullptr, nullptr, &contactSource});
+}
+
+void ZQBusinessDetailViewController::rightBarAction() { showBusinessMenu(); }
+
+void ZQBusinessDetailViewController::refreshData(const Notification& notification)
+{
+    const QVariantMap saved = savedModel(notification.userInfo.value(QStringLiteral("model")));
+    // Another deal's save is not this screen's.
+    if (!headModel || saved.value(QStringLiteral("ID")).toString() != headModel->business_ID())
+        return;
+    auto text = [&saved](const char* key) { return saved.value(QString::fromLatin1(key)).toString(); };
+    const QVariantMap customer = saved.value(QStringLiteral("AccountID")).toMap();
+    const int stage = text("Stage").toInt();
+    headModel->setBusiness_ID(text("ID"));
+    headModel->setBusiness_name(text("Name"));
+    headModel->setBusiness_monery(ZQLength::changeStr(stage == 5 || stage == 6 ? text("Amount") : text("AmountPlan")));
+    headModel->setBusiness_userID(customer.value(QStringLiteral("ID")).toString());
+    headModel->setBusiness_userName(customer.value(QStringLiteral("Name")).toString());
+    headModel->setBusiness_imagePath(customer.value(QStringLiteral("ThumbPath")).toString());
+    headModel->setBusiness_stage(text("Stage"));
+    headModel->setBusiness_status(text("Status"));
+    headModel->setBusiness_source(text("Source"));
+    headModel->setIsImportant(text("IsImportant"));
+    headModel->setBusiness_fxrq(text("DiscoverDate"));
+    headModel->setBusiness_yjcjrq(text("ExpectedCloseDate"));
+    headModel->setBusiness_cjrq(text("EndDate"));
+    setTabelViewHeaderDataWithDataModel(headModel);
+    headerRefreshing();
+}
+
+void ZQBusinessDetailViewController::refreshDataCustomer(const Notification& notification)
+{
+    const QVariantMap saved = savedModel(notification.userInfo.value(QStringLiteral("model")));
+    if (!headModel || saved.value(QStringLiteral("ID")).toString() != headModel->business_userID())
+        return;
+    headModel->setBusiness_userName(saved.value(QStringLiteral("Name")).toString());
+    headModel->setBusiness_imagePath(saved.value(QStringLiteral("ThumbPath")).toString());
+    setTabelViewHeaderDataWithDataModel(headModel);
 }

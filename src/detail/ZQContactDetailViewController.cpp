@@ -1,7 +1,8 @@
 #include "detail/ZQContactDetailViewController.h"
 
 #include "detail/DetailSummary.h"
-
+#include "foundation/NotificationCenter.h"
+#include "timeline/WXTHModel.h"
 #include "ui/ResourceRegistry.h"
 
 namespace {
@@ -19,12 +20,56 @@ ZQContactDetailViewController::~ZQContactDetailViewController() = default;
 void ZQContactDetailViewController::viewDidLoad()
 {
     DetailFrame::viewDidLoad();
-    setTitle(QStringLiteral("联系人详情"));
 }
 
-void ZQContactDetailViewController::headerRefreshing() { getContactRecordData(); }
-
-void ZQContactDetailViewController::getContactRecordData()
+void ZQContactDetailViewController::observeChanges()
 {
-    loadSummary();
+    NotificationCenter& centre = NotificationCenter::defaultCenter();
+    centre.addObserver(this, QStringLiteral("changeContact"), [this](const Notification& n) { refreshData(n); });
+    centre.addObserver(this, QStringLiteral("changeCustomerVC"), [this](const Notification& n) { refreshDataCustomer(n); });
+}
+
+void ZQContactDetailViewController::headerRefreshing()
+{
+    DetailFrame::headerRefreshing();
+    if (segIndex == kRecordsSegment)
+        getContactRecordData();
+    else
+        getContactDynamicData();
+}
+
+void ZQContactDetailViewController::getContactRecordData() { loadSummary(false); }
+
+void ZQContactDetailViewController::getContactDynamicData() { loadSummary(true); }
+
+void ZQContactDetailViewController::rightBarAction() { editContact(); }
+
+void ZQContactDetailViewController::refreshData(const Notification& notification)
+{
+    const QVariantMap saved = savedModel(notification.userInfo.value(QStringLiteral("model")));
+    // Another contact's save is not this screen's.
+    if (!headModel || saved.value(QStringLiteral("ID")).toString() != headModel->contact_id())
+        return;
+    auto text = [&saved](const char* key) { return saved.value(QString::fromLatin1(key)).toString(); };
+    const QVariantMap customer = saved.value(QStringLiteral("AccountID")).toMap();
+    headModel->setContact_id(text("ID"));
+    headModel->setContact_name(text("Name"));
+    headModel->setContact_path(text("ThumbPath"));
+    headModel->setContact_phone(text("Phone"));
+    headModel->setContact_mobilePhone(text("Mobile"));
+    headModel->setContact_relation(text("Relation"));
+    headModel->setContact_userID(customer.value(QStringLiteral("ID")).toString());
+    headModel->setContact_userName(customer.value(QStringLiteral("Name")).toString());
+    headModel->setContact_imagePath(customer.value(QStringLiteral("ThumbPath")).toString());
+    setTabelViewHeaderDataWithDataModel(headModel);
+}
+
+void ZQContactDetailViewController::refreshDataCustomer(const Notification& notification)
+{
+    const QVariantMap saved = savedModel(notification.userInfo.value(QStringLiteral("model")));
+    if (!headModel || saved.value(QStringLiteral("ID")).toString() != headModel->contact_userID())
+        return;
+    headModel->setContact_userName(saved.value(QStringLiteral("Name")).toString());
+    headModel->setContact_imagePath(saved.value(QStringLiteral("ThumbPath")).toString());
+    setTabelViewHeaderDataWithDataModel(headModel);
 }

@@ -1,7 +1,10 @@
 #include "detail/ZQCustomerDetailViewController.h"
 
 #include "detail/DetailSummary.h"
-
+#include "foundation/NotificationCenter.h"
+#include "records/ZQCustomerModel.h"
+#include "records/ZQRecordMapper.h"
+#include "timeline/WXTHModel.h"
 #include "ui/ResourceRegistry.h"
 
 namespace {
@@ -19,12 +22,53 @@ ZQCustomerDetailViewController::~ZQCustomerDetailViewController() = default;
 void ZQCustomerDetailViewController::viewDidLoad()
 {
     DetailFrame::viewDidLoad();
-    setTitle(QStringLiteral("客户详情"));
 }
 
-void ZQCustomerDetailViewController::headerRefreshing() { getCustomRecordData(); }
-
-void ZQCustomerDetailViewController::getCustomRecordData()
+void ZQCustomerDetailViewController::observeChanges()
 {
-    loadSummary();
+    NotificationCenter& centre = NotificationCenter::defaultCenter();
+    centre.addObserver(this, QStringLiteral("changeCustomerVC"),
+                       [this](const Notification& n) { refreshCustomerData(n); });
+    centre.addObserver(this, QStringLiteral("changeBusiness"), [this](const Notification& n) { refreshDataBusiness(n); });
+    centre.addObserver(this, QStringLiteral("changeBusinessStage"),
+                       [this](const Notification& n) { refreshDataBusiness(n); });
 }
+
+void ZQCustomerDetailViewController::headerRefreshing()
+{
+    DetailFrame::headerRefreshing();
+    if (segIndex == kRecordsSegment)
+        getCustomRecordData();
+    else
+        getCustomDynamicData();
+}
+
+void ZQCustomerDetailViewController::getCustomRecordData() { loadSummary(false); }
+
+void ZQCustomerDetailViewController::getCustomDynamicData() { loadSummary(true); }
+
+void ZQCustomerDetailViewController::rightBarAction() { showMenu(); }
+
+void ZQCustomerDetailViewController::refreshCustomerData(const Notification& notification)
+{
+    const QVariantMap saved = savedModel(notification.userInfo.value(QStringLiteral("model")));
+    // Another customer's save is not this screen's.
+    if (!headModel || saved.value(QStringLiteral("ID")).toString() != headModel->customer_userID())
+        return;
+    auto text = [&saved](const char* key) { return saved.value(QString::fromLatin1(key)).toString(); };
+    headModel->setCustomer_userName(text("Name"));
+    headModel->setCustomer_address(text("Address"));
+    headModel->setCustomer_imagePath(text("ImgPath"));
+    headModel->setCustomer_thumbPath(text("ThumbPath"));
+    headModel->setCustomer_lat(text("Lat"));
+    headModel->setCustomer_lng(text("Lng"));
+    if (obj) {
+        QVariantMap fields;
+        for (const char* key : {"Name", "Address", "ImgPath", "ThumbPath", "Lat", "Lng", "State", "City", "District"})
+            fields.insert(QString::fromLatin1(key), text(key));
+        ZQRecordMapper::fill(*obj, fields);
+    }
+    setTabelViewHeaderDataWithDataModel(headModel);
+}
+
+void ZQCustomerDetailViewController::refreshDataBusiness(const Notification&) { headerRefreshing(); }

@@ -428,6 +428,15 @@ TEST_F(DemoService, ServesTodaysBriefings)
               QStringList({QStringLiteral("bf102"), QStringLiteral("bf103"), QStringLiteral("bf104")}));
 }
 
+TEST_F(DemoService, ACustomerShowsItsRecordsAndDynamics)
+{
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    DriveRunner runner(service.settings());
+    const DriveRun detail =
+        runner.run(DriveRunner::scriptPath(QStringLiteral("harness"), QStringLiteral("demo_service_detail")));
+    ASSERT_TRUE(detail.succeeded()) << qPrintable(detail.report());
+}
+
 // scripts/run with the client and the service already built: the fake
 // client records its environment and whether the service answered.
 class RunScript : public CrmTest {

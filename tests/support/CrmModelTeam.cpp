@@ -154,9 +154,13 @@ CrmModel::Reply CrmModel::timelinePageReply(bool dynamics, const RecordedRequest
     const QString objType = param.value(QStringLiteral("objType")).toString();
     const int kind = objType == QStringLiteral("4") ? Deals : objType == QStringLiteral("2") ? Contacts : Customers;
     const int rows = param.value(QStringLiteral("rowsPerPage")).toString().toInt();
-    const QJsonArray page = timelinePage(
-        (dynamics ? objectDynamics_ : objectRecords_).value(teamKey(kind, param.value(QStringLiteral("ID")).toString())),
-        param.value(QStringLiteral("page")).toString().toInt(), rows > 0 ? rows : kTimelinePage);
+    const QString id = param.value(QStringLiteral("ID")).toString();
+    // The same timeline the summary's first page came from, so no row is skipped or repeated.
+    QJsonArray timeline = dynamics ? QJsonArray() : recordsOf(id);
+    for (const QJsonValue& entry : (dynamics ? objectDynamics_ : objectRecords_).value(teamKey(kind, id)))
+        timeline.append(entry);
+    const QJsonArray page =
+        timelinePage(timeline, param.value(QStringLiteral("page")).toString().toInt(), rows > 0 ? rows : kTimelinePage);
     return ok(QJsonObject{{QStringLiteral("list"), page},
                           {QStringLiteral("count"), QString::number(page.size())},
                           {QStringLiteral("timestamp"), param.value(QStringLiteral("timestamp")).toString()}});

@@ -30,6 +30,11 @@ void registerStep(const QString& verb, Step step) { steps().insert(verb, std::mo
 const Step* find(const QStringList& words)
 {
     const auto& all = steps();
+    if (words.size() >= 3) {
+        const auto it = all.constFind(words.mid(0, 3).join(QLatin1Char(' ')));
+        if (it != all.cend())
+            return &it.value();
+    }
     if (words.size() >= 2) {
         const auto it = all.constFind(words[0] + QLatin1Char(' ') + words[1]);
         if (it != all.cend())

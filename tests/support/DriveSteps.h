@@ -8,7 +8,7 @@ class QObject;
 class ScreenDriver;
 
 // Steps that other files add to crm-drive's script language. A step is
-// registered under one or two leading words ("pull", "tap row") and gets the
+// registered under one, two or three leading words ("pull", "tap row") and gets the
 // whole line's words; the longest registered prefix of a line wins over the
 // built-in steps.
 namespace DriveSteps {

@@ -2,6 +2,7 @@
 
 #include "EventPump.h"
 #include "TestReset.h"
+#include "timeline/WFTextView.h"
 #include "ui/Keyboard.h"
 #include "ui/ScreenDisplay.h"
 #include "ui/UIButton.h"
@@ -107,6 +108,7 @@ QString ScreenDriver::textOf(const UIView* view)
     if (auto* field = qobject_cast<const UITextField*>(view))
         return field->text().isEmpty() ? field->placeholder() : field->text();
     if (auto* textView = qobject_cast<const UITextView*>(view)) return textView->text();
+    if (auto* timelineText = qobject_cast<const WFTextView*>(view)) return timelineText->oldString();
     return {};
 }
 

@@ -119,6 +119,7 @@ bool tapRow(ScreenDriver& driver, UITableView* table, const QString& text)
 
 bool pullToRefresh(ScreenDriver& driver, UIScrollView* scrollView)
 {
+    constexpr double kBelowBars = 64 + 20;
     RefreshHeader* header = scrollView ? scrollView->refreshHeader() : nullptr;
     if (!header || header->superview() != scrollView || header->isHidden())
         return false;
@@ -128,9 +129,11 @@ bool pullToRefresh(ScreenDriver& driver, UIScrollView* scrollView)
     scrollView->setContentOffset(QPointF(scrollView->contentOffset().x(), scrollView->minimumContentOffset().y()));
     const QRectF b = scrollView->bounds();
     const QPointF from(b.center().x(), b.top() + scrollView->contentInset().top() + 20);
-    const QPointF to = from + QPointF(0, kPullDistance);
+    // A list that reaches up under the status and navigation bars is pulled from below them.
+    QPointF start = onDisplay(scrollView, from);
+    start.setY(qMax(start.y(), kBelowBars));
     const int before = header->refreshCount();
-    driver.drag(onDisplay(scrollView, from), onDisplay(scrollView, to), kDragSteps);
+    driver.drag(start, start + QPointF(0, kPullDistance), kDragSteps);
     // The action may have run (and ended the refresh) while the events were pumped.
     return header->isRefreshing() || header->refreshCount() > before;
 }

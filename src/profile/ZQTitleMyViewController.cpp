@@ -1,0 +1,15 @@
+#include "profile/ZQTitleMyViewController.h"
+
+#include "ui/ResourceRegistry.h"
+
+namespace {
+
+const ResourceRegistry::ScreenRegistration kTitleMyRegistration(
+    QString::fromLatin1(ZQTitleMyViewController::kResourceName),
+    []() -> UIViewController* { return new ZQTitleMyViewController; });
+
+} // namespace
+
+ZQTitleMyViewController::ZQTitleMyViewController(QObject* parent) : ZQBaseViewController(parent) {}
+
+ZQTitleMyViewController::~ZQTitleMyViewController() = default;
