@@ -144,7 +144,11 @@ LaidText layOut(const NSMutableAttributedString& whole, const QSizeF& size)
         QTextLayout::FormatRange range;
         range.start = run.range.location;
         range.length = run.range.length;
-        range.format.setFont(runFont);
+        // A run in the layout's own font leaves the font out of its format:
+        // it is laid out in that font all the same, without Qt resolving a
+        // font anew for every run of every text.
+        if (runFont != baseFont)
+            range.format.setFont(runFont);
         const QVariant colour = run.attributes.value(QString::fromLatin1(kForegroundColorAttributeName));
         if (colour.canConvert<QColor>())
             range.format.setForeground(colour.value<QColor>());
@@ -158,6 +162,7 @@ LaidText layOut(const NSMutableAttributedString& whole, const QSizeF& size)
                 QTextLayout::FormatRange box = range;
                 box.start = index;
                 box.length = 1;
+                box.format.setFont(runFont);
                 box.format.setFontLetterSpacingType(QFont::AbsoluteSpacing);
                 text[index] = kBoxChar;
                 box.format.setFontLetterSpacing(width - metrics.horizontalAdvance(kBoxChar));

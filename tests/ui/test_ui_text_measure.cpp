@@ -7,8 +7,10 @@
 #include "ui/UILabel.h"
 
 #include <QBuffer>
+#include <QFontMetricsF>
 #include <QImageReader>
 #include <QResource>
+#include <QTextBoundaryFinder>
 #include <QtMath>
 
 namespace {
@@ -188,6 +190,48 @@ TEST_F(UiTextMeasureTest, ParagraphLineSpacingSitsBetweenLines)
     EXPECT_EQ(TextMeasure::boundingSize(spaced, font, QSizeF()).height(),
               qCeil(4 * TextMeasure::lineHeight(font) + 3 * 4));
     EXPECT_LT(plain.height(), TextMeasure::boundingSize(spaced, font, QSizeF()).height());
+}
+
+// Each grapheme takes the advance Qt's shaper gives it alone, whichever way it
+// is measured: plain letters, digits and punctuation of simple scripts, and
+// the characters that need the shaper (format characters, marks, complex
+// scripts, emoji sequences, a replacement character without an image), in
+// plain and letter-spaced fonts, in one run or several.
+TEST_F(UiTextMeasureTest, EachGraphemeTakesItsShapedAdvance)
+{
+    QFont spaced = Style::systemFont(15);
+    spaced.setLetterSpacing(QFont::AbsoluteSpacing, 1.5);
+    QFont capitals = Style::systemFont(15);
+    capitals.setCapitalization(QFont::SmallCaps);
+    const QFont fonts[] = {Style::systemFont(14), Style::boldSystemFont(17), spaced, capitals};
+    const QString texts[] = {
+        kChinese,
+        kLatin,
+        QStringLiteral("１２３ＡＢＣ（全角）。、「」ｶﾀｶﾅ한국어"),
+        QStringLiteral("soft\u00adhyphen\u2066isolate\u2069 e\u0301 x\uFFFCy"),
+        QStringLiteral("नमस्ते ภาษาไทย مرحبا"),
+        QStringLiteral("😀👍🏽👨‍👩‍👧 Ελληνικά Кириллица"),
+    };
+    for (const QFont& font : fonts) {
+        for (const QString& text : texts) {
+            SCOPED_TRACE(QStringLiteral("%1 / %2px").arg(text).arg(font.pixelSize()).toStdString());
+            NSAttributedString halves(text, {{kFontAttributeName, font}});
+            halves.addAttribute(QString::fromLatin1(kForegroundColorAttributeName), QColor(Qt::red), NSRange{3, 5});
+            for (const NSAttributedString& measured : {NSAttributedString(text), halves}) {
+                const TextMeasure::Layout layout = TextMeasure::layout(measured, font, TextMeasure::Options{});
+                ASSERT_EQ(layout.lines.size(), 1);
+                const QFontMetricsF metrics(font);
+                qreal expected = 0;
+                QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+                qsizetype from = 0;
+                for (qsizetype to = graphemes.toNextBoundary(); to > 0; to = graphemes.toNextBoundary()) {
+                    expected += metrics.horizontalAdvance(text.mid(from, to - from));
+                    from = to;
+                }
+                EXPECT_EQ(layout.lines.first().width, expected);
+            }
+        }
+    }
 }
 
 TEST_F(UiTextMeasureTest, EditingKeepsAttributesInPlace)

@@ -36,6 +36,21 @@ int methodIndex(const QObject& object, const QString& signature)
         QMetaObject::normalizedSignature(signature.toLatin1().constData()).constData());
 }
 
+// The setter of a property takes one QVariant. Every record of a class has
+// the same methods, so the index is looked up once per class and property
+// (per thread, as records are filled on any thread).
+int setterIndex(const QObject& object, const QString& property)
+{
+    thread_local QHash<std::pair<const QMetaObject*, QString>, int> known;
+    const auto key = std::make_pair(object.metaObject(), property);
+    const auto it = known.constFind(key);
+    if (it != known.constEnd())
+        return *it;
+    const int index = methodIndex(object, BaseModel::setterMethod(property) + QStringLiteral("(QVariant)"));
+    known.insert(key, index);
+    return index;
+}
+
 } // namespace
 
 BaseModel::BaseModel() = default;
@@ -88,10 +103,16 @@ QString BaseModel::setterMethod(const QString& property)
 
 bool BaseModel::callSetter(const QString& property, const QVariant& value)
 {
-    const int index = methodIndex(*this, setterMethod(property) + QStringLiteral("(QVariant)"));
+    const int index = setterIndex(*this, property);
     if (index < 0)
         return false;
-    return metaObject()->method(index).invoke(this, Qt::DirectConnection, Q_ARG(QVariant, value));
+    // Called directly: the index was found by this very signature, so the
+    // argument needs no checking by name as invoke() would do. The setter
+    // takes its QVariant by value or const reference (the signature says so),
+    // so the value is only read.
+    void* arguments[] = {nullptr, const_cast<QVariant*>(&value)};
+    QMetaObject::metacall(this, QMetaObject::InvokeMetaMethod, index, arguments);
+    return true;
 }
 
 void BaseModel::setModelData(const QVariant& content)

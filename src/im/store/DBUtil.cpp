@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <mutex>
 #include <utility>
 #include <vector>
@@ -392,14 +393,15 @@ QVariantList DBUtil::readTable(const QString& base, const QString& sql, const QV
             std::stable_sort(columns.begin(), columns.end(),
                              [](const auto& a, const auto& b) { return a.first < b.first; });
         }
-        QVariantMap row;
+        // Built as a plain map the values move into, then handed over whole.
+        std::map<QString, QVariant> row;
         for (size_t c = 0; c < columns.size(); ++c) {
             if (c + 1 < columns.size() && columns[c + 1].first == columns[c].first)
                 continue;
             QVariant value = result.value(columns[c].second);
-            row.insert(row.cend(), columns[c].first, value.isValid() ? std::move(value) : null);
+            row.emplace_hint(row.end(), columns[c].first, value.isValid() ? std::move(value) : null);
         }
-        out.append(std::move(row));
+        out.append(QVariantMap(std::move(row)));
     }
     if (logError && result.error())
         log(QStringLiteral("%1:%2").arg(result.error()->code).arg(result.error()->localizedDescription()));

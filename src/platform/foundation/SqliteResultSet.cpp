@@ -25,6 +25,7 @@ SqliteResultSet& SqliteResultSet::operator=(SqliteResultSet&& other) noexcept
         error_ = std::move(other.error_);
         columns_ = std::move(other.columns_);
         hasRow_ = other.hasRow_;
+        columnCount_ = other.columnCount_;
         done_ = other.done_;
         other.hasRow_ = false;
         other.done_ = true;
@@ -40,6 +41,7 @@ bool SqliteResultSet::next()
     const int code = sqlite3_step(handle_->stmt);
     if (code == SQLITE_ROW) {
         hasRow_ = true;
+        columnCount_ = sqlite3_column_count(handle_->stmt);
         return true;
     }
     if (code != SQLITE_DONE) {
@@ -91,19 +93,29 @@ bool SqliteResultSet::isNull(int index) const
     return !onRow(index) || sqlite3_column_type(stmt(), index) == SQLITE_NULL;
 }
 
+// A cell is fetched with one call into the connection and then read off the
+// value it gives without locking again: a result set is read by one thread at
+// a time on a connection its callers serialise, and the value is only read in
+// the type it is stored as, so SQLite converts and allocates nothing for it.
 QVariant SqliteResultSet::value(int index) const
 {
     if (!onRow(index))
         return {};
-    switch (sqlite3_column_type(stmt(), index)) {
+    sqlite3_value* cell = sqlite3_column_value(stmt(), index);
+    switch (sqlite3_value_type(cell)) {
     case SQLITE_INTEGER:
-        return QVariant(static_cast<qint64>(sqlite3_column_int64(stmt(), index)));
+        return QVariant(static_cast<qint64>(sqlite3_value_int64(cell)));
     case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(stmt(), index));
-    case SQLITE_TEXT:
-        return QVariant(stringValue(index));
-    case SQLITE_BLOB:
-        return QVariant(dataValue(index));
+        return QVariant(sqlite3_value_double(cell));
+    case SQLITE_TEXT: {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(cell));
+        return QVariant(QString::fromUtf8(text, sqlite3_value_bytes(cell)));
+    }
+    case SQLITE_BLOB: {
+        const void* bytes = sqlite3_value_blob(cell);
+        const int size = sqlite3_value_bytes(cell);
+        return QVariant(size > 0 ? QByteArray(static_cast<const char*>(bytes), size) : QByteArray(""));
+    }
     default:
         return {};
     }
@@ -207,7 +219,7 @@ std::optional<Error> SqliteResultSet::error() const
 
 bool SqliteResultSet::onRow(int index) const
 {
-    return hasRow_ && stmt() && index >= 0 && index < sqlite3_column_count(stmt());
+    return hasRow_ && handle_ && index >= 0 && index < columnCount_;
 }
 
 sqlite3_stmt* SqliteResultSet::stmt() const

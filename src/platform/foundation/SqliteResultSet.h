@@ -70,6 +70,7 @@ private:
     std::shared_ptr<SqliteStatement::Handle> handle_;
     std::optional<Error> error_;
     mutable QHash<QString, int> columns_; // lower-case name -> index, built on first use
+    int columnCount_ = 0; // of the statement, read when a row is reached
     bool hasRow_ = false;
     bool done_ = false;
 };

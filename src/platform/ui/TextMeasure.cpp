@@ -38,18 +38,89 @@ NSTextAlignment effectiveAlignment(NSTextAlignment a)
     return (a == NSTextAlignment::Natural || a == NSTextAlignment::Justified) ? NSTextAlignment::Left : a;
 }
 
-Cluster makeCluster(const QString& text, const NSAttributedString::Attributes& attrs,
-                    const QFont& defaultFont)
+// What the clusters of one run of equal attributes take from them, read
+// once for the run.
+struct RunStyle {
+    QFont font;
+    QColor color;
+    NSTextAttachmentPtr attachment;
+    QFontMetricsF metrics{QFont()};
+    qreal ascent = 0;
+    qreal descent = 0;
+    bool plainSpacing = true; // no letter or word spacing and no case change
+};
+
+RunStyle styleOf(const NSAttributedString::Attributes& attrs, const QFont& defaultFont)
+{
+    RunStyle style;
+    style.font = NSAttributedString::fontOf(attrs).value_or(defaultFont);
+    style.color = NSAttributedString::colorOf(attrs).value_or(QColor());
+    style.attachment = NSAttributedString::attachmentOf(attrs);
+    style.metrics = QFontMetricsF(style.font);
+    style.ascent = style.metrics.ascent();
+    style.descent = style.metrics.descent();
+    style.plainSpacing = style.font.letterSpacing() == 0 && style.font.wordSpacing() == 0
+                         && style.font.capitalization() == QFont::MixedCase;
+    return style;
+}
+
+// A character that Qt shapes alone as its one glyph at the font's own
+// advance: a letter, digit, punctuation, symbol or blank of a script without
+// joining or reordering. For these the advance of the character equals the
+// advance of the one-character text, without running the shaper; controls,
+// format characters, marks, the object replacement character and complex
+// scripts take the shaper's way.
+bool isPlainGlyph(QChar ch)
+{
+    if (ch.isSurrogate() || ch == QChar::ObjectReplacementCharacter)
+        return false;
+    switch (ch.category()) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Other_Surrogate:
+    case QChar::Other_PrivateUse:
+    case QChar::Other_NotAssigned:
+        return false;
+    default:
+        break;
+    }
+    switch (ch.script()) {
+    case QChar::Script_Common:
+    case QChar::Script_Latin:
+    case QChar::Script_Greek:
+    case QChar::Script_Cyrillic:
+    case QChar::Script_Han:
+    case QChar::Script_Hiragana:
+    case QChar::Script_Katakana:
+    case QChar::Script_Bopomofo:
+    case QChar::Script_Hangul:
+        return true;
+    default:
+        return false;
+    }
+}
+
+qreal advanceOf(const QString& text, const RunStyle& style)
+{
+    if (style.plainSpacing && text.size() == 1 && isPlainGlyph(text.at(0)))
+        return style.metrics.horizontalAdvance(text.at(0));
+    return style.metrics.horizontalAdvance(text);
+}
+
+Cluster makeCluster(const QString& text, const RunStyle& style)
 {
     Cluster c;
     c.text = text;
-    c.font = NSAttributedString::fontOf(attrs).value_or(defaultFont);
-    c.color = NSAttributedString::colorOf(attrs).value_or(QColor());
-    const QFontMetricsF fm(c.font);
-    c.ascent = fm.ascent();
-    c.descent = fm.descent();
-    c.attachment = text == QString(QChar::ObjectReplacementCharacter)
-                       ? NSAttributedString::attachmentOf(attrs) : nullptr;
+    c.font = style.font;
+    c.color = style.color;
+    c.ascent = style.ascent;
+    c.descent = style.descent;
+    c.attachment = text == QString(QChar::ObjectReplacementCharacter) ? style.attachment : nullptr;
     if (c.attachment) {
         c.attachmentBounds = c.attachment->attachmentBounds(c.ascent + c.descent);
         c.width = c.attachmentBounds.width();
@@ -58,13 +129,13 @@ Cluster makeCluster(const QString& text, const NSAttributedString::Attributes& a
         return c;
     }
     if (text == QLatin1String("\t")) {
-        c.width = fm.horizontalAdvance(QLatin1Char(' ')) * 4;
+        c.width = style.metrics.horizontalAdvance(QLatin1Char(' ')) * 4;
         c.space = true;
         c.text = QStringLiteral(" ");
         return c;
     }
     c.space = text.size() == 1 && text.at(0).isSpace();
-    c.width = fm.horizontalAdvance(text);
+    c.width = advanceOf(text, style);
     return c;
 }
 
@@ -102,9 +173,15 @@ QList<Paragraph> splitParagraphs(const NSAttributedString& text, const QFont& de
         for (qsizetype b = lines.toNextBoundary(); b >= 0; b = lines.toNextBoundary()) breakAt[b] = true;
         QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, para);
         qsizetype from = 0;
+        // The style of the run the cluster starts in, read again only when a
+        // cluster starts outside it.
+        NSRange run{0, 0};
+        RunStyle runStyle;
         for (qsizetype b = graphemes.toNextBoundary(); b > 0; b = graphemes.toNextBoundary()) {
-            Cluster c = makeCluster(para.mid(from, b - from), text.attributesAt(start + int(from)),
-                                    defaultFont);
+            const int at = start + int(from);
+            if (at < run.location || at >= run.end())
+                runStyle = styleOf(text.attributesAt(at, &run), defaultFont);
+            Cluster c = makeCluster(para.mid(from, b - from), runStyle);
             c.breakBefore = breakAt[from];
             p.clusters.append(c);
             from = b;
@@ -177,7 +254,7 @@ Cluster ellipsisLike(const Cluster& model)
     NSAttributedString::Attributes attrs;
     attrs.insert(QString::fromLatin1(kFontAttributeName), model.font);
     if (model.color.isValid()) attrs.insert(QString::fromLatin1(kForegroundColorAttributeName), model.color);
-    return makeCluster(kEllipsis, attrs, model.font);
+    return makeCluster(kEllipsis, styleOf(attrs, model.font));
 }
 
 // The remaining clusters shortened to `maxWidth` with an ellipsis.
