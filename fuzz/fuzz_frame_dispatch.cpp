@@ -5,6 +5,7 @@
 #include "FuzzInput.h"
 #include "foundation/AppFolders.h"
 #include "foundation/Keychain.h"
+#include "ui/UIViewAnimation.h"
 #include "im/client/AImService.h"
 #include "im/client/LoginService.h"
 #include "im/store/BaseModel.h"
@@ -54,6 +55,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
     static QTemporaryDir folder;
     AppFolders::setDataRoot(folder.path());
     Keychain::shared().useBackend(Keychain::Backend::Memory);
+    // The alerts a frame raises animate in; with no event loop running here
+    // their transitions would wait for ever, so they end where they start.
+    UIViewAnimation::setFinishImmediately(true);
     LoginService::saveUserLogin(QStringLiteral("13800000001"), QStringLiteral("pw-1"),
                                 {{"qz_id", "42"}, {"user_id", "7"}, {"access_token", "tok-1"}});
     AImService::initOk({{"sesscode", "S-1"}, {"im_socket_code", "C-1"}, {"im_uid", "9"}, {"qz_id", "42"}});
@@ -74,6 +78,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     AppDelegate::setImStatus(data[0] == '3' ? 3 : data[0] == '6' ? 6 : 5);
     const QByteArray bytes = FuzzInput::bytes(data + 1, size - 1);
     delegate->processMessagePushed(QString::fromUtf8(bytes));
+    // What a frame posts or lets go of later (queued calls, deleteLater) is
+    // handled now, as the running client's event loop would between frames.
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (!(stored() == before))
         std::abort();
     return 0;

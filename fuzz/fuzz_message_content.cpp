@@ -16,6 +16,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QPainter>
+#include <QSet>
 #include <cstdlib>
 #include <memory>
 
@@ -94,9 +95,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // the text before it, so only the text's pieces place runs (as the label
     // draws them). Every run a piece carries is one of those just made.
     const QString runKey = QString::fromLatin1(kVKRichTextRunSelfAttributedName);
+    QSet<const VKRichTextRun*> made;
+    for (const VKRichTextRunPtr& run : runs)
+        made.insert(run.get());
     for (const NSAttributedString::Run& piece : rewritten.runs()) {
         const auto run = piece.attributes.value(runKey).value<VKRichTextRunPtr>();
-        if (run && !runs.contains(run))
+        if (run && !made.contains(run.get()))
             std::abort();
     }
     NSMutableAttributedString processed(text);
