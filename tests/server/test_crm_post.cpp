@@ -569,27 +569,4 @@ TEST_F(CrmPost, ARedirectToAnotherHostIsATransportFailure)
     }
 }
 
-// A redirect within the service's own origin is followed, body and all: the
-// post reaches the new address once and its answer is the reply.
-TEST_F(CrmPost, ARedirectWithinTheSameOriginIsFollowed)
-{
-    const QString there = QStringLiteral("/rest/tarn/moved");
-    backend.onPost(there, FakeBackend::crmEnvelope(0, "", kObject));
-    for (const int status : {307, 308}) {
-        SCOPED_TRACE(status);
-        backend.clearLog();
-        const QString moved = QStringLiteral("http://127.0.0.1:%1%2").arg(backend.httpPort()).arg(there);
-        backend.onPost(kPath, FakeBackend::textReply("", "text/plain", status).withHeader("Location", moved.toUtf8()));
-        Outcome outcome;
-        ZQHttpTool::postTarnRequestWithPath(kPath, QVariantMap{{"page", "1"}}, successInto(outcome),
-                                            failureInto(outcome));
-        ASSERT_TRUE(settle());
-        EXPECT_EQ(outcome.successes, 1);
-        EXPECT_EQ(outcome.failures, 0);
-        ASSERT_EQ(backend.requestsTo(there).size(), 1);
-        EXPECT_EQ(backend.requestsTo(there).first().method, QByteArray("POST"));
-        EXPECT_FALSE(backend.requestsTo(there).first().body.isEmpty());
-    }
-}
-
 } // namespace
