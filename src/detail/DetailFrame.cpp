@@ -25,9 +25,12 @@
 #include "ui/UIImage.h"
 #include "ui/UIImageView.h"
 #include "ui/UILabel.h"
+#include "timeline/WFTextView.h"
 #include "ui/UINavigationBar.h"
 #include "ui/UINavigationController.h"
 #include "ui/UINavigationItem.h"
+#include "ui/UITableViewCell.h"
+#include "ui/UITapGestureRecognizer.h"
 #include "ui/UIScreen.h"
 #include "ui/UISegmentedControl.h"
 #include "ui/UITableView.h"
@@ -121,6 +124,42 @@ void DetailFrame::viewDidLoad()
     initSubviews();
     raiseReloadFlag(kind_);
     observeChanges();
+    if (kind_ != DetailSummary::Kind::Contact) {
+        auto* tap = new UITapGestureRecognizer(this, [this](UIGestureRecognizer* recognizer) { tapGesture(recognizer); });
+        tap->setDelegate(this);
+        // Closing the menu is a side effect: the tapped view keeps its tap.
+        tap->setCancelsTouchesInView(false);
+        view()->addGestureRecognizer(tap);
+    }
+}
+
+void DetailFrame::tapGesture(UIGestureRecognizer*)
+{
+    removeMenu();
+}
+
+bool DetailFrame::gestureRecognizerShouldReceiveTouch(UIGestureRecognizer*, const UITouch& touch)
+{
+    // Taps on a row or on a record's text keep their own meaning.
+    for (UIView* view = touch.view; view && view != this->view(); view = view->superview()) {
+        if (qobject_cast<WFTextView*>(view))
+            return false;
+        if (auto* cell = qobject_cast<UITableViewCell*>(view->superview()); cell && cell->contentView() == view)
+            return false;
+    }
+    return true;
+}
+
+void DetailFrame::removeMenu()
+{
+    UINavigationController* navigation = navigationController();
+    if (!navigation || kind_ == DetailSummary::Kind::Contact)
+        return;
+    // Only the menu itself, which lies directly on the navigation view: a
+    // deeper view of that tag (a form's field under this screen) stays.
+    for (UIView* menu : navigation->view()->subviews())
+        if (menu->tag() == kMenuTag)
+            menu->removeFromSuperview();
 }
 
 void DetailFrame::initSubviews()
@@ -202,15 +241,9 @@ void DetailFrame::viewWillDisappear(bool animated)
     // No scroll of a covered table repaints the bar of the screen on top.
     if (UITableView* table = tableView())
         table->setDelegate(nullptr);
-    if (UINavigationController* navigation = navigationController()) {
+    if (navigationController()) {
         handBackBar();
-        // Only the menu itself, which lies directly on the navigation view: a
-        // deeper view of that tag (a form's field under this screen) stays.
-        if (kind_ != DetailSummary::Kind::Contact) {
-            for (UIView* menu : navigation->view()->subviews())
-                if (menu->tag() == kMenuTag)
-                    menu->removeFromSuperview();
-        }
+        removeMenu();
     }
     if (iVoiceBubble)
         iVoiceBubble->stop();

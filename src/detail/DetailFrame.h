@@ -7,6 +7,7 @@
 #include "timeline/WFPopView.h"
 #include "timeline/YMButton.h"
 #include "timeline/YMTableViewCell.h"
+#include "ui/UIGestureRecognizer.h"
 
 #include <QPointer>
 #include <memory>
@@ -24,7 +25,7 @@ class ZQCustomDataModel;
 // day sections, the table that shows it under a see-through bar that turns
 // white as the header scrolls away, paged from the summary's first page on,
 // and the write bar under it.
-class DetailFrame : public ZQListViewController, public cellDelegate {
+class DetailFrame : public ZQListViewController, public cellDelegate, public UIGestureRecognizerDelegate {
     Q_OBJECT
 public:
     static constexpr int kWriteBarTag = 600;
@@ -66,6 +67,10 @@ public:
     double opaqueThreshold() const;
 
     void viewDidLoad() override;
+    // The customer and deal screens: a tap outside the timeline's rows and
+    // record texts closes the drop-down menu lying on the navigation view.
+    void tapGesture(UIGestureRecognizer* recognizer);
+    bool gestureRecognizerShouldReceiveTouch(UIGestureRecognizer* recognizer, const UITouch& touch) override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
     // The table under the bar, the write bar and the segment switch.
@@ -124,7 +129,9 @@ protected:
     static QVariantMap savedModel(const QVariant& model);
 
 private:
-    // The bar's two looks (Part of the fade): the buttons' pictures and the
+    // Removes the drop-down menu from the navigation view (customer and deal).
+    void removeMenu();
+    // The bar's two looks as it fades: the buttons' pictures and the
     // switch's colours, transparent or opaque.
     void setBarButtons(bool opaque);
     void setRightBarButton(bool opaque);

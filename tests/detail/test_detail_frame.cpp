@@ -18,6 +18,7 @@
 #include "timeline/WXRecordWriteController.h"
 #include "timeline/WXTHModel.h"
 #include "timeline/WFPopView.h"
+#include "timeline/WFTextView.h"
 #include "timeline/YMReplyInputView.h"
 #include "timeline/YMTextData.h"
 #include "timeline/ZQRecordDetailController.h"
@@ -32,6 +33,7 @@
 #include "ui/UINavigationItem.h"
 #include "ui/UISegmentedControl.h"
 #include "ui/UITableView.h"
+#include "ui/UITableViewCell.h"
 #include "ui/UIWindow.h"
 
 #include <QJsonArray>
@@ -785,3 +787,46 @@ TEST_F(DetailBarTest, AnAppearanceWithoutFadePaintsWhiteAndAVoidedDealLosesItsMe
 }
 
 } // namespace
+
+// On the customer and deal screens a tap outside the rows and the record
+// texts closes the drop-down menu; taps on a row or a record's text keep
+// their meaning and leave it. The contact screen has no menu.
+TEST_F(DetailFrameTest, ATapOutsideTheRowsClosesTheMenu)
+{
+    for (int kind : {0, 1, 2}) {
+        SCOPED_TRACE(kind);
+        ASSERT_TRUE(onCrmRoot());
+        const QString id = QStringLiteral("t%1").arg(kind);
+        crm.setObjectRecords(kind, id, recordsOn(2));
+        DetailFrame* screen = open(kind, id);
+        ASSERT_NE(screen, nullptr);
+        ASSERT_TRUE(settled(screen));
+        ASSERT_EQ(rowsOf(screen), 2);
+        QPointer<UIView> menu = new UIView(QRectF(200, 64, 120, 40));
+        menu->setTag(DetailFrame::kMenuTag);
+        crmNavigation()->view()->addSubview(menu);
+
+        // The filter: a row's content and a record's text are not for it.
+        UITableViewCell* cell = screen->tableView()->cellForRowAtIndexPath(IndexPath{0, 0});
+        ASSERT_NE(cell, nullptr);
+        UITouch onRow;
+        onRow.view = cell->contentView();
+        const QList<WFTextView*> texts = cell->findChildren<WFTextView*>();
+        UITouch onHeader;
+        onHeader.view = screen->tableView()->tableHeaderView();
+        EXPECT_FALSE(screen->gestureRecognizerShouldReceiveTouch(nullptr, onRow));
+        if (!texts.isEmpty()) {
+            UITouch onText;
+            onText.view = texts.first();
+            EXPECT_FALSE(screen->gestureRecognizerShouldReceiveTouch(nullptr, onText));
+        }
+        EXPECT_TRUE(screen->gestureRecognizerShouldReceiveTouch(nullptr, onHeader));
+
+        // A tap in the empty header.
+        driver.tapAt(QPointF(40, 200));
+        pump(500);
+        EXPECT_EQ(crmTop(), screen);
+        EXPECT_EQ(menu && menu->superview() != nullptr, kind == 2);
+        delete menu.data();
+    }
+}
