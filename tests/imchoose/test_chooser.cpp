@@ -431,3 +431,31 @@ TEST_F(ChooserTest, TheSourceBarOpensTheGroupChooserOnTheSameList)
     EXPECT_EQ(tray(chooser), (QList<QPair<int, double>>{{12, 5}}));
     EXPECT_EQ(buttonTitle(chooser->okButton()), QStringLiteral("1 完成"));
 }
+
+// The call modes over a list without the own row: nothing is chosen at
+// first, OK with nobody says so, and a row ticked twice leaves "开始".
+TEST_F(ChooserTest, TheCallModesOverAListWithoutTheOwnRow)
+{
+    colleague("11", "王芳", "wangfang", "13900000011");
+    colleague("12", "张伟", "zhangwei", "13900000012");
+    for (int mode : {7, 8}) {
+        SCOPED_TRACE(mode);
+        RecordingDelegate receiver;
+        auto* chooser = open(mode, [&receiver](ChooseMemberController* c) { c->chooseDelegate = &receiver; });
+        EXPECT_TRUE(chosenIds(chooser).isEmpty());
+        ASSERT_TRUE(driver.tap(chooser->okButton()));
+        settle();
+        EXPECT_EQ(driver.alertTitle(), QStringLiteral("操作提示"));
+        EXPECT_EQ(driver.alertMessage(), QStringLiteral("不能和自己聊！"));
+        ASSERT_TRUE(driver.answerAlert(0));
+        settle();
+        EXPECT_TRUE(receiver.calls.isEmpty());
+        ASSERT_TRUE(tapName(QStringLiteral("王芳")));
+        ASSERT_TRUE(tapName(QStringLiteral("王芳")));
+        EXPECT_EQ(buttonTitle(chooser->okButton()), QStringLiteral("开始"));
+        EXPECT_TRUE(tray(chooser).isEmpty());
+        chooser->chooseDelegate = nullptr;
+        navigation()->popViewController(false);
+        settle();
+    }
+}
