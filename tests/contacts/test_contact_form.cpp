@@ -19,6 +19,8 @@
 #include "ui/UINavigationItem.h"
 #include "pickers/ZQCompanyContactListController.h"
 #include "ui/RefreshFooter.h"
+#include "ui/RefreshHeader.h"
+#include "ui/UISearchBar.h"
 #include "ui/UIPickerView.h"
 #include "ui/UIScrollView.h"
 #include "ui/UITableView.h"
@@ -28,6 +30,8 @@
 #include <QBuffer>
 #include <QJsonArray>
 #include <QImage>
+#include "CustomerChooserRace.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -626,6 +630,19 @@ TEST_F(ContactFormChooser, CancelReturnsWithoutACustomerAndAnEmptySearchListsAll
     ASSERT_TRUE(driver.tap(QStringLiteral("取消")));
     ASSERT_TRUE(pumpUntil([&] { return crmTop() == form; }));
     EXPECT_TRUE(form->paramer->AccountID() == nullptr || form->paramer->AccountID()->ID().isEmpty());
+}
+
+// Only the answer to the newest search changes the rows: "ab" answered after
+// "abc" is dropped, and the header spins until the newest has answered.
+TEST_F(ContactFormChooser, TheNewestSearchKeepsItsRowsWhenAnOlderAnswerComesLate)
+{
+    ZQNewContactViewController* form = openByHand();
+    ASSERT_NE(form, nullptr);
+    CustomerChooserRace::answerEachSearchWithOneCustomer(backend);
+    ASSERT_TRUE(driver.tapTag(ZQNewContactBasiCell::kSelectCompanyTag));
+    auto* chooser = crmTopIs<ZQCreatBusinessViewController>();
+    ASSERT_NE(chooser, nullptr);
+    CustomerChooserRace::expectTheNewestSearchKept(driver, backend, chooser);
 }
 
 TEST_F(ContactFormChooser, ScrollingToTheEndAppendsTheNextPageWhoseCustomerCanBeChosen)

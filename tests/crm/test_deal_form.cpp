@@ -44,6 +44,8 @@
 #include <QDate>
 #include <QJsonArray>
 #include <QJsonObject>
+#include "CustomerChooserRace.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -519,34 +521,11 @@ TEST_F(DealForm, TheCustomerChooserKeepsTheNewestSearch)
     auto* form = pushForm();
     ASSERT_NE(form, nullptr);
     // One customer per search text; the answer to "ab" comes late.
-    backend.onPost(QString::fromLatin1(CrmModel::kCustomerListPath), [](const RecordedRequest& request) {
-        const QJsonObject param = CrmModel::paramOf(request);
-        const QString text =
-            param.value("conds").toArray().at(0).toObject().value("Value1").toString();
-        const QJsonArray list{QJsonObject{{"ID", "c-" + text}, {"Name", text + QStringLiteral("客户")}}};
-        return FakeBackend::crmEnvelope(0, QString(), QJsonObject{{"list", list}, {"timestamp", "t"}})
-            .withDelay(text == QLatin1String("ab") ? 1000 : 0);
-    });
+    CustomerChooserRace::answerEachSearchWithOneCustomer(backend);
     ASSERT_TRUE(driver.tap(cell(form->iTableView(), 1)));
     auto* chooser = crmTopIs<ZQCreatBusinessViewController>();
     ASSERT_NE(chooser, nullptr);
-    const auto names = [chooser] {
-        QStringList shown;
-        for (const QVariant& row : *chooser->dataArray())
-            if (const auto customer = recordCast<ZQCustomerRequestModel>(row))
-                shown.append(customer->Name());
-        return shown.mid(1);
-    };
-    ASSERT_TRUE(pumpUntil([&] { return names() == QStringList{QStringLiteral("客户")}; }));
-    const int before = int(backend.requestsTo(QString::fromLatin1(CrmModel::kCustomerListPath)).size());
-    ASSERT_TRUE(driver.type(chooser->iSearchBar()->searchField(), QStringLiteral("ab")));
-    chooser->tableView()->refreshHeader()->beginRefreshing();
-    ASSERT_TRUE(backend.waitForRequest(QString::fromLatin1(CrmModel::kCustomerListPath), 5000, before + 3));
-    ASSERT_TRUE(driver.type(chooser->iSearchBar()->searchField(), QStringLiteral("c")));
-    ASSERT_TRUE(pumpUntil([&] { return names() == QStringList{QStringLiteral("abc客户")}; }));
-    EXPECT_FALSE(chooser->tableView()->refreshHeader()->isRefreshing());
-    pump(1500);
-    EXPECT_EQ(names(), QStringList{QStringLiteral("abc客户")});
+    CustomerChooserRace::expectTheNewestSearchKept(driver, backend, chooser);
 }
 
 TEST_F(DealForm, TheDateSheetOneAtATime)
