@@ -696,6 +696,8 @@ TEST_F(DealForm, ClosingAsksFirstSendsPlainAmountsAndTheNoticeForcesTheUpdate)
         ASSERT_TRUE(driver.tap(QStringLiteral("确定")));
         EXPECT_EQ(driver.alertMessage(), c.lock);
         EXPECT_EQ(driver.alertButtons(), (QStringList{QStringLiteral("返回"), QStringLiteral("确定")}));
+        if (c.stage == 5)
+            EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("deal-form-lock-alert.png")).isEmpty());
         ASSERT_TRUE(driver.answerAlert(QStringLiteral("返回")));
         pump(200);
         EXPECT_EQ(int(backend.requestsTo(kSave).size()), saves);
