@@ -24,18 +24,6 @@ const char* const kFeedStripHex = "#efeef4";
 constexpr float kFeedTextFoldHeight = 70;
 constexpr float kFeedTextMinimum = 35;
 
-template <class T>
-QList<std::shared_ptr<T>> feedRecordsOf(const ListPtr& list)
-{
-    QList<std::shared_ptr<T>> out;
-    if (!list)
-        return out;
-    for (const QVariant& element : *list)
-        if (auto record = recordCast<T>(element))
-            out.append(record);
-    return out;
-}
-
 float measuredFeedText(const QString& text)
 {
     const double width = UIScreen::mainScreen().bounds().width() - BriefingListController::kRowTextWidthInset;
@@ -72,11 +60,11 @@ BriefingListController::changeData(const QList<std::shared_ptr<ZQBriefingListRes
     for (const auto& row : page) {
         row->setIsFavour(row->IsFavour() == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0"));
         auto replies = ZQRecord::newList();
-        for (const auto& comment : feedRecordsOf<ZQCommentModel>(row->Comment()))
+        for (const auto& comment : recordsOf<ZQCommentModel>(row->Comment()))
             replies->append(recordVariant(replyBodyOf(*comment)));
         row->setReplyDataSource(replies);
         auto likers = ZQRecord::newList();
-        for (const auto& person : feedRecordsOf<ZQPersonModel>(row->Like())) {
+        for (const auto& person : recordsOf<ZQPersonModel>(row->Like())) {
             auto item = std::make_shared<WXClickModel>();
             item->setID(person->ID());
             item->setName(person->Name());

@@ -11,18 +11,6 @@
 
 namespace {
 
-template <class T>
-QList<std::shared_ptr<T>> rangeRecordsOf(const ListPtr& list)
-{
-    QList<std::shared_ptr<T>> out;
-    if (!list)
-        return out;
-    for (const QVariant& element : *list)
-        if (auto record = recordCast<T>(element))
-            out.append(record);
-    return out;
-}
-
 const char* const kRangeNameHex = "#839d9c";
 constexpr double kRangeNameGap = 5;
 constexpr double kRangeSeparatorHeight = 20;
@@ -51,7 +39,7 @@ void ZQBriefingVisibleRangeView::setData(const ListPtr& persons)
     for (UIView* child : iScrollView_->subviews())
         if (qobject_cast<UIButton*>(child) || qobject_cast<UILabel*>(child))
             child->removeFromSuperview();
-    const QList<std::shared_ptr<ZQPersonModel>> people = rangeRecordsOf<ZQPersonModel>(persons);
+    const QList<std::shared_ptr<ZQPersonModel>> people = recordsOf<ZQPersonModel>(persons);
     const QColor colour = Style::colorFromHex(QString::fromLatin1(kRangeNameHex));
     double x = 0;
     for (int i = 0; i < people.size(); ++i) {

@@ -34,18 +34,6 @@
 
 namespace {
 
-template <class T>
-QList<std::shared_ptr<T>> cardRecordsOf(const ListPtr& list)
-{
-    QList<std::shared_ptr<T>> out;
-    if (!list)
-        return out;
-    for (const QVariant& element : *list)
-        if (auto record = recordCast<T>(element))
-            out.append(record);
-    return out;
-}
-
 const ResourceRegistry::ViewRegistration kTheBriefingCellRegistration(
     QString::fromLatin1(ZQTheBriefingCell::kResourceName), [](QObject*) -> UIView* { return new ZQTheBriefingCell; });
 
@@ -355,7 +343,7 @@ void ZQTheBriefingCell::cellForDataSource(const std::shared_ptr<ZQBriefingListRe
             line->removeFromSuperview();
     ymTextArray_.clear();
     double y = favourHeight != 0 ? likes->frame().bottom() + 8 : replyBtn_->frame().bottom() + 10;
-    const QList<std::shared_ptr<WFReplyBody>> replies = cardRecordsOf<WFReplyBody>(model->replyDataSource());
+    const QList<std::shared_ptr<WFReplyBody>> replies = recordsOf<WFReplyBody>(model->replyDataSource());
     replyImage_->setFrame(replies.isEmpty() ? QRectF() : QRectF(17, y + 5, 13, 13));
     model->setAttributedDataReply(YMTextData::findAttrWith(model->replyDataSource()));
     const ListPtr prepared = model->completionReplySource();
@@ -457,7 +445,7 @@ void ZQTheBriefingCell::selectVisile(qint64 index)
 {
     if (!selectVisileTag || !iModel_)
         return;
-    const QList<std::shared_ptr<ZQPersonModel>> people = cardRecordsOf<ZQPersonModel>(iModel_->ScopeUser());
+    const QList<std::shared_ptr<ZQPersonModel>> people = recordsOf<ZQPersonModel>(iModel_->ScopeUser());
     if (index < 0 || index >= people.size())
         return;
     selectVisileTag(index, people.at(int(index))->ID());

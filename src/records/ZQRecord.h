@@ -87,6 +87,20 @@ std::shared_ptr<T> recordCast(const QVariant& value)
     return recordCast<T>(variantRecord(value));
 }
 
+// The records of kind T in a list, in order; other elements are skipped.
+template <class T>
+QList<std::shared_ptr<T>> recordsOf(const ListPtr& list)
+{
+    QList<std::shared_ptr<T>> records;
+    if (!list)
+        return records;
+    for (const QVariant& value : *list) {
+        if (auto record = recordCast<T>(value))
+            records.append(record);
+    }
+    return records;
+}
+
 // Field declarations. `name` is the JSON key, `Name` the same name with its
 // first letter in capitals (for the setter).
 #define ZQ_TEXT(name, Name)                                                   \

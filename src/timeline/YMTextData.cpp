@@ -35,19 +35,6 @@ std::shared_ptr<WXClickModel> clickItem(const QString& id, const QString& name)
     return item;
 }
 
-template <class T>
-QList<std::shared_ptr<T>> recordsOf(const ListPtr& list)
-{
-    QList<std::shared_ptr<T>> records;
-    if (!list)
-        return records;
-    for (const QVariant& value : *list) {
-        if (auto record = recordCast<T>(value))
-            records.append(record);
-    }
-    return records;
-}
-
 QString timelineReplyText(const WFReplyBody& reply)
 {
     if (reply.repliedUser().isEmpty())
