@@ -1,6 +1,7 @@
 // The detail screens' part of the demo data set: two pages of records of one
-// customer, its deal and its contact (pictures, voice, comments, likes) and
-// dynamics of every type a dynamics row opens.
+// customer, its deal and its contact (pictures, voice, comments, likes; the
+// user's own records deletable), dynamics of every type a dynamics row
+// opens, and a stalled deal of the customer with a few records.
 #include "DemoDataSet.h"
 
 #include "WeChatModel.h"
@@ -35,6 +36,7 @@ QJsonObject demoTime(const QDate& day, int minutes)
 
 void DemoDataSet::fillDetail(FakeBackend& backend)
 {
+    const QString me = detailText(company_.value(QStringLiteral("account")).toObject(), "muid");
     QHash<QString, QString> names;
     for (const QJsonValue& value : company_.value(QStringLiteral("colleagues")).toArray())
         names.insert(detailText(value.toObject(), "id"), detailText(value.toObject(), "name"));
@@ -52,7 +54,7 @@ void DemoDataSet::fillDetail(FakeBackend& backend)
                            {QStringLiteral("Content"), detailText(shape, "text")},
                            {QStringLiteral("OwnerID"), personOfDemo(names, detailText(shape, "by"))},
                            {QStringLiteral("Time"), demoTime(day, 300 - (i % 3) * 90)},
-                           {QStringLiteral("CanDel"), QStringLiteral("0")},
+                           {QStringLiteral("CanDel"), detailText(shape, "by") == me ? QStringLiteral("1") : QStringLiteral("0")},
                            {QStringLiteral("IsFavour"), QStringLiteral("0")}};
         QJsonArray pictures;
         for (int p = 0; p < shape.value(QStringLiteral("tiles")).toInt(); ++p) {
@@ -99,4 +101,26 @@ void DemoDataSet::fillDetail(FakeBackend& backend)
         crm_.setObjectRecords(object.kind, detailText(detail_, object.key), records);
         crm_.setObjectDynamics(object.kind, detailText(detail_, object.key), dynamics);
     }
+    // The stalled deal: its own copies of the first records (its own IDs, so
+    // a change there stays there).
+    const QString stalled = detailText(detail_, "stalledDeal");
+    if (stalled.isEmpty())
+        return;
+    QJsonArray stalledRecords;
+    for (int i = 0; i < detail_.value(QStringLiteral("stalledRecords")).toInt() && i < records.size(); ++i) {
+        QJsonObject record = records.at(i).toObject();
+        record.insert(QStringLiteral("ID"), QStringLiteral("ds%1").arg(i));
+        QJsonArray comments;
+        for (const QJsonValue& comment : record.value(QStringLiteral("Comment")).toArray()) {
+            QJsonObject copy = comment.toObject();
+            copy.insert(QStringLiteral("ID"), QStringLiteral("ds%1-%2").arg(i).arg(comments.size()));
+            comments.append(copy);
+        }
+        record.insert(QStringLiteral("Comment"), comments);
+        stalledRecords.append(record);
+    }
+    crm_.setObjectRecords(CrmModel::Deals, stalled, stalledRecords);
+    crm_.setSummaryFields(CrmModel::Deals, stalled,
+                          QJsonObject{{QStringLiteral("Name"), detailText(detail_, "stalledDealName")},
+                                      {QStringLiteral("Status"), QStringLiteral("2")}});
 }

@@ -124,6 +124,7 @@ void DetailFrame::viewDidLoad()
     initSubviews();
     raiseReloadFlag(kind_);
     observeChanges();
+    observeRecordChanges();
     if (kind_ != DetailSummary::Kind::Contact) {
         auto* tap = new UITapGestureRecognizer(this, [this](UIGestureRecognizer* recognizer) { tapGesture(recognizer); });
         tap->setDelegate(this);
@@ -384,15 +385,6 @@ void DetailFrame::clickBack()
     navigation->popViewController(true);
 }
 
-void DetailFrame::destorySelf()
-{
-    if (replyView) {
-        replyView->removeFromSuperview();
-        replyView = nullptr;
-    }
-    replyIndex = -1;
-}
-
 void DetailFrame::dismissPopOut()
 {
     if (operationView_)
@@ -497,6 +489,7 @@ UITableViewCell* DetailFrame::cellForRowAtIndexPath(UITableView* table, const In
         cell->setHomePageYMViewWith(data);
     else
         cell->setYMViewWith(data);
+    wireRow(cell, indexPath);
     const auto body = data->messageBody();
     if (!body || !body->isVoice()) {
         if (UIView* voice = cell->viewWithTag(YMTableViewCell::kVoiceTag))
@@ -507,8 +500,12 @@ UITableViewCell* DetailFrame::cellForRowAtIndexPath(UITableView* table, const In
 
 void DetailFrame::didSelectRowAtIndexPath(UITableView*, const IndexPath& indexPath)
 {
-    if (segIndex != kRecordsSegment)
-        return;
+    if (segIndex == kRecordsSegment)
+        openRecordDetail(indexPath);
+}
+
+void DetailFrame::openRecordDetail(const IndexPath& indexPath)
+{
     const auto data = timeline_.rowAt(indexPath.section, indexPath.row);
     const auto body = data ? data->messageBody() : nullptr;
     if (!body)

@@ -1,15 +1,18 @@
-// The record detail screen's writes: likes, comments and deletions. Each
-// goes to the service first; its notification and reload flag follow the
-// service's answer even when the screen has closed by then, while the
+// The writes on a record that every timeline shares (likes, comments and
+// deletions), and the record detail screen's use of them. Each goes to the
+// service first; the record detail's notification and reload flag follow
+// the service's answer even when the screen has closed by then, while a
 // screen's own views are updated only while it lives.
 #include "timeline/ZQRecordDetailController.h"
 
 #include "crm/ZQCRMTool.h"
+#include "fieldwork/ZQCustomerMapViewController.h"
 #include "foundation/DebugLog.h"
 #include "foundation/NotificationCenter.h"
 #include "records/WXClickModel.h"
 #include "records/ZQCustomRecordModel.h"
 #include "records/ZQCustomerModel.h"
+#include "records/ZQDRInfoResult.h"
 #include "records/ZQFrontPageParamModel.h"
 #include "server/RefreshFlagTool.h"
 #include "server/TarnUserManager.h"
@@ -18,12 +21,15 @@
 #include "timeline/WFPopView.h"
 #include "timeline/WFReplyBody.h"
 #include "timeline/YMButton.h"
+#include "timeline/YMShowImageView.h"
 #include "timeline/YMTextData.h"
 #include "toolkit/HudToast.h"
 #include "ui/UIAlertView.h"
 #include "ui/UILabel.h"
 #include "ui/UINavigationController.h"
 #include "ui/UIScreen.h"
+#include "ui/Style.h"
+#include "ui/UIWindow.h"
 #include "ui/UITableView.h"
 
 #include <array>
@@ -33,6 +39,7 @@ namespace {
 const QString kLoading = QStringLiteral("加载中…");
 const QString kDeleting = QStringLiteral("删除中");
 constexpr double kBarHeight = 44;
+constexpr double kFadeSeconds = 0.5;
 
 // The notification posted for a change: object {record id: what changed}.
 void postChange(const std::optional<QString>& name, const QString& recordId, const RecordPtr& changed)
@@ -112,7 +119,290 @@ void ZQRecordDetailController::raiseRefreshFlag(unsigned fromType)
     }
 }
 
+// --- What every timeline shares.
+
+void RecordActions::like(UIView* applauseView, const Target& target, bool liked)
+{
+    auto send = [target, liked] {
+        auto param = std::make_shared<ZQRecordOperParamer>();
+        param->setID(target.recordID);
+        param->setCancel(liked ? QStringLiteral("1") : QStringLiteral("0"));
+        HudToast::showMessage(kLoading);
+        ZQCRMTool::saveLikeWithParam(
+            param,
+            [target, liked](const QVariant&) {
+                const auto user = loginUser();
+                const auto data = target.row ? target.row() : nullptr;
+                const auto body = data ? data->messageBody() : nullptr;
+                if (!liked) {
+                    auto like = std::make_shared<WXClickModel>();
+                    like->setID(user->ID());
+                    like->setName(user->Name());
+                    like->setImagePath(user->Avatar());
+                    if (body) {
+                        data->setHasFavour(true);
+                        body->setIsFavour(true);
+                        body->posterFavour()->append(recordVariant(like));
+                        data->setMessageBody(body);
+                    }
+                    if (target.fromType)
+                        postChange(ZQRecordDetailController::notiTypeName(*target.fromType, ZQRecordDetailController::Like),
+                                   target.recordID, like);
+                } else {
+                    RecordPtr mine;
+                    if (body) {
+                        const qsizetype at = indexOfRecord(*body->posterFavour(), [&user](const QVariant& element) {
+                            const auto like = recordCast<WXClickModel>(element);
+                            return like && like->ID() == user->ID();
+                        });
+                        mine = at >= 0 ? variantRecord(body->posterFavour()->at(at)) : nullptr;
+                        data->setHasFavour(false);
+                        body->setIsFavour(false);
+                        if (mine)
+                            body->posterFavour()->removeAt(at);
+                        data->setMessageBody(body);
+                    }
+                    if (mine && target.fromType)
+                        postChange(ZQRecordDetailController::notiTypeName(*target.fromType, ZQRecordDetailController::Unlike),
+                                   target.recordID, mine);
+                }
+                if (body && target.redraw)
+                    target.redraw(false);
+                else
+                    HudToast::hideHUD();
+            },
+            [](const std::optional<Error>&) {
+                ZQLog(QStringLiteral("点赞失败"));
+                HudToast::hideHUD();
+            });
+    };
+    if (liked) {
+        send();
+        return;
+    }
+    // The like leaves when the applause ends, whether or not the screen is
+    // still there by then.
+    ZQCRMTool::showApplaudWithSuperView(applauseView, [send](const QString&) { send(); });
+}
+
+void RecordActions::comment(const Target& target, const QString& text, const std::shared_ptr<WFReplyBody>& answered,
+                            std::function<void()> failed)
+{
+    auto param = std::make_shared<ZQRecordOperParamer>();
+    param->setID(target.recordID);
+    param->setContent(text);
+    if (answered)
+        param->setToComment(answered->messageID());
+    HudToast::showMessage(kLoading);
+    ZQCRMTool::saveCommentWithParam(
+        param,
+        [target, answered, text](const QVariant& result) {
+            if (target.fromType)
+                ZQRecordDetailController::raiseRefreshFlag(*target.fromType);
+            const auto saved = recordCast<ZQCommentModel>(result);
+            const auto user = loginUser();
+            auto reply = std::make_shared<WFReplyBody>();
+            reply->setMessageID(saved ? saved->ID() : QString());
+            reply->setReplyID(user->ID());
+            reply->setReplyUser(user->Name());
+            reply->setReplyUserImage(user->Avatar());
+            reply->setReplyInfo(text);
+            reply->setReplyDate(saved ? saved->Time() : QString());
+            if (answered) {
+                reply->setRepliedUserID(answered->replyID());
+                reply->setRepliedUser(answered->replyUser());
+                reply->setRepliedUserImage(answered->replyUserImage());
+            }
+            const auto data = target.row ? target.row() : nullptr;
+            const auto body = data ? data->messageBody() : nullptr;
+            if (body) {
+                body->posterReplies()->append(recordVariant(reply));
+                data->setMessageBody(body);
+            }
+            if (target.fromType)
+                postChange(ZQRecordDetailController::notiTypeName(*target.fromType, ZQRecordDetailController::Comment),
+                           target.recordID, reply);
+            if (body && target.redraw)
+                target.redraw(true);
+            else
+                HudToast::hideHUD();
+        },
+        [failed = std::move(failed)](const std::optional<Error>&) {
+            ZQLog(QStringLiteral("评论失败"));
+            HudToast::hideHUD();
+            if (failed)
+                failed();
+        });
+}
+
+void RecordActions::deleteComment(const Target& target, const std::shared_ptr<WFReplyBody>& comment,
+                                  const QString& waitText)
+{
+    if (!comment)
+        return;
+    auto param = std::make_shared<ZQRecordOperParamer>();
+    param->setID(comment->messageID());
+    HudToast::showMessage(waitText);
+    ZQCRMTool::delCommentWithParam(
+        param,
+        [target, comment](const QVariant&) {
+            if (target.fromType)
+                ZQRecordDetailController::raiseRefreshFlag(*target.fromType);
+            const auto data = target.row ? target.row() : nullptr;
+            const auto body = data ? data->messageBody() : nullptr;
+            if (!body) {
+                HudToast::hideHUD();
+                return;
+            }
+            // The very entry, or (after a rebuild made new ones) the one with its id.
+            qsizetype at = indexOfRecord(*body->posterReplies(),
+                                         [&comment](const QVariant& element) { return variantRecord(element) == comment; });
+            if (at < 0 && !comment->messageID().isEmpty())
+                at = indexOfRecord(*body->posterReplies(), [&comment](const QVariant& element) {
+                    const auto reply = recordCast<WFReplyBody>(element);
+                    return reply && reply->messageID() == comment->messageID();
+                });
+            if (at >= 0)
+                body->posterReplies()->removeAt(at);
+            data->setMessageBody(body);
+            if (target.redraw)
+                target.redraw(true);
+            else
+                HudToast::hideHUD();
+        },
+        [](const std::optional<Error>&) {
+            ZQLog(QStringLiteral("删除评论失败"));
+            HudToast::hideHUD();
+        });
+}
+
+void RecordActions::confirmRecordDeletion(const Target& target, std::function<void()> deleted)
+{
+    UIAlertView::showWithTitle(
+        QStringLiteral("提示"), QStringLiteral("确认删除该条记录吗？"), QStringLiteral("取消"), {QStringLiteral("删除")},
+        [target, deleted = std::move(deleted)](int index) {
+            if (index != 1)
+                return;
+            auto param = std::make_shared<ZQRecordOperParamer>();
+            param->setID(target.recordID);
+            HudToast::showMessage(kDeleting);
+            ZQCRMTool::delRecordWithParam(
+                param,
+                [target, deleted](const QVariant&) {
+                    if (target.fromType)
+                        ZQRecordDetailController::raiseRefreshFlag(*target.fromType);
+                    if (deleted)
+                        deleted();
+                    HudToast::hideHUD();
+                },
+                [](const std::optional<Error>&) {
+                    ZQLog(QStringLiteral("删除记录失败"));
+                    HudToast::hideHUD();
+                });
+        });
+}
+
+WFActionSheet* RecordActions::showCommentSheet(UIActionSheetDelegate* delegate, UIView* view, const IndexPath& index)
+{
+    auto* sheet = new WFActionSheet(QStringLiteral("删除评论？"), delegate, QStringLiteral("取消"), QString(),
+                                    {QStringLiteral("确定")});
+    sheet->setActionIndex(index);
+    sheet->showInView(view);
+    return sheet;
+}
+
+void RecordActions::showPictures(UIView* root, const ListPtr& pictures, int tag)
+{
+    if (!root)
+        return;
+    auto* black = new UIView(root->bounds());
+    black->setBackgroundColor(Style::blackColor());
+    root->addSubview(black);
+    UIWindow* window = root->uiWindow();
+    if (!window) {
+        black->removeFromSuperview();
+        return;
+    }
+    auto* viewer = new YMShowImageView(window->bounds(), tag, pictures);
+    QPointer<UIView> shade(black);
+    QPointer<UIView> shown(viewer);
+    viewer->show(window, [shade, shown] {
+        UIView::animate(
+            kFadeSeconds,
+            [shade, shown] {
+                if (shown)
+                    shown->setAlpha(0);
+                if (shade)
+                    shade->setAlpha(0);
+            },
+            [shade, shown](bool) {
+                if (shown)
+                    shown->removeFromSuperview();
+                if (shade)
+                    shade->removeFromSuperview();
+            });
+    });
+}
+
+YMReplyInputView* RecordActions::openCommentInput(UIView* root, InputDelegate* delegate,
+                                                  const std::shared_ptr<WFReplyBody>& answered,
+                                                  const std::optional<IndexPath>& tag, const QString& text)
+{
+    const QRectF frame(0, root->frame().height() - kBarHeight, UIScreen::mainScreen().bounds().width(), kBarHeight);
+    auto* input = new YMReplyInputView(frame, root);
+    input->setDelegate(delegate);
+    if (answered)
+        input->lblPlaceholder()->setText(QStringLiteral("回复%1:").arg(answered->replyUser()));
+    input->setReplyTag(tag);
+    root->addSubview(input);
+    if (!text.isEmpty())
+        input->setText(text);
+    return input;
+}
+
+void RecordActions::showPlace(UINavigationController* navigation, const WFMessageBody& body)
+{
+    if (!navigation)
+        return;
+    auto place = std::make_shared<ZQLBSLocationModel>();
+    place->setAddrName(body.addrName());
+    place->setAddress(body.location());
+    place->setLng(body.addrLng());
+    place->setLat(body.addrLat());
+    auto* map = new ZQCustomerMapViewController;
+    map->location = place;
+    navigation->pushViewController(map, true);
+}
+
+QRectF RecordActions::popOutRect(UITableView* table, const YMButton& button)
+{
+    const QRectF row = button.appendIndexPath() ? table->rectForRowAtIndexPath(*button.appendIndexPath()) : QRectF();
+    return QRectF(button.frame().x() + 8, row.y() + button.frame().y() - 4, button.bounds().width(),
+                  button.bounds().height());
+}
+
+// --- The record detail screen.
+
 void ZQRecordDetailController::resetRefreshFlag() { raiseRefreshFlag(fromType); }
+
+RecordActions::Target ZQRecordDetailController::writeTarget()
+{
+    QPointer<ZQRecordDetailController> self(this);
+    const auto data = messageData;
+    RecordActions::Target target;
+    target.recordID = data->messageBody()->posterID();
+    // The screen shows a copy of its opener's row: it changes that copy,
+    // and redraws while it lives.
+    target.row = [data] { return data; };
+    target.redraw = [self](bool comments) {
+        if (self)
+            self->redrawAfterChange(comments);
+        else
+            HudToast::hideHUD();
+    };
+    target.fromType = fromType;
+    return target;
+}
 
 void ZQRecordDetailController::redrawAfterChange(bool comments)
 {
@@ -160,9 +450,7 @@ void ZQRecordDetailController::replyAction(YMButton* sender)
 {
     if (!sender || !sender->appendIndexPath())
         return;
-    const QRectF row = mainTable_->rectForRowAtIndexPath(*sender->appendIndexPath());
-    const QRectF target(sender->frame().x() + 8, row.y() + sender->frame().y() - 4, sender->bounds().width(),
-                        sender->bounds().height());
+    const QRectF target = RecordActions::popOutRect(mainTable_, *sender);
     WFPopView* pop = operationView();
     if (pop->shouldShowed())
         pop->dismiss();
@@ -180,69 +468,7 @@ void ZQRecordDetailController::scrollViewDidScroll(UIScrollView*)
 
 void ZQRecordDetailController::addLike()
 {
-    QPointer<ZQRecordDetailController> self(this);
-    const auto data = messageData;
-    const unsigned from = fromType;
-    if (data->messageBody()->isFavour()) {
-        sendLike(self, data, from, true);
-        return;
-    }
-    // The like leaves when the applause ends, whether or not the screen is
-    // still there by then.
-    ZQCRMTool::showApplaudWithSuperView(view(), [self, data, from](const QString&) {
-        sendLike(self, data, from, false);
-    });
-}
-
-void ZQRecordDetailController::sendLike(const QPointer<ZQRecordDetailController>& self,
-                                        const std::shared_ptr<YMTextData>& data, unsigned from, bool cancel)
-{
-    const auto body = data->messageBody();
-    auto param = std::make_shared<ZQRecordOperParamer>();
-    param->setID(body->posterID());
-    param->setCancel(cancel ? QStringLiteral("1") : QStringLiteral("0"));
-    HudToast::showMessage(kLoading);
-    ZQCRMTool::saveLikeWithParam(
-        param,
-        [self, data, body, cancel, from](const QVariant&) {
-            const auto user = loginUser();
-            if (!cancel) {
-                auto like = std::make_shared<WXClickModel>();
-                like->setID(user->ID());
-                like->setName(user->Name());
-                like->setImagePath(user->Avatar());
-                if (self) {
-                    data->setHasFavour(true);
-                    body->setIsFavour(true);
-                    body->posterFavour()->append(recordVariant(like));
-                    data->setMessageBody(body);
-                }
-                postChange(notiTypeName(from, Like), body->posterID(), like);
-            } else {
-                const qsizetype at = indexOfRecord(*body->posterFavour(), [&user](const QVariant& element) {
-                    const auto like = recordCast<WXClickModel>(element);
-                    return like && like->ID() == user->ID();
-                });
-                const RecordPtr mine = at >= 0 ? variantRecord(body->posterFavour()->at(at)) : nullptr;
-                if (self) {
-                    data->setHasFavour(false);
-                    body->setIsFavour(false);
-                    if (mine)
-                        body->posterFavour()->removeAt(at);
-                    data->setMessageBody(body);
-                }
-                if (mine)
-                    postChange(notiTypeName(from, Unlike), body->posterID(), mine);
-            }
-            if (self)
-                self->redrawAfterChange(false);
-            else
-                HudToast::hideHUD();
-        },
-        [](const std::optional<Error>&) {
-            ZQLog(QStringLiteral("点赞失败"));
-            HudToast::hideHUD();
-        });
+    RecordActions::like(view(), writeTarget(), messageData->messageBody()->isFavour());
 }
 
 // --- Comments.
@@ -250,18 +476,9 @@ void ZQRecordDetailController::sendLike(const QPointer<ZQRecordDetailController>
 void ZQRecordDetailController::openReplyBar(const std::shared_ptr<WFReplyBody>& target, int replyIndex,
                                             const QString& text)
 {
-    const QRectF frame(0, view()->frame().height() - kBarHeight, UIScreen::mainScreen().bounds().width(),
-                       kBarHeight);
-    auto* bar = new YMReplyInputView(frame, view());
-    bar->setDelegate(this);
-    if (target) {
-        bar->lblPlaceholder()->setText(QStringLiteral("回复%1:").arg(target->replyUser()));
-        bar->setReplyTag(IndexPath(0, replyIndex + (hasLikes() ? 2 : 1)));
-    }
-    view()->addSubview(bar);
-    if (!text.isEmpty())
-        bar->setText(text);
-    replyView_ = bar;
+    const std::optional<IndexPath> tag =
+        target ? std::optional<IndexPath>(IndexPath(0, replyIndex + (hasLikes() ? 2 : 1))) : std::nullopt;
+    replyView_ = RecordActions::openCommentInput(view(), this, target, tag, text);
     replyTarget_ = target;
     replyIndex_ = target ? replyIndex : -1;
 }
@@ -283,10 +500,7 @@ void ZQRecordDetailController::didSelectRowAtIndexPath(UITableView* tableView, c
     if (!comment)
         return;
     if (comment->replyID() == loginUser()->ID()) {
-        auto* sheet = new WFActionSheet(QStringLiteral("删除评论？"), this, QStringLiteral("取消"), QString(),
-                                        {QStringLiteral("确定")});
-        sheet->setActionIndex(IndexPath(0, indexPath.row));
-        sheet->showInView(view());
+        RecordActions::showCommentSheet(this, view(), IndexPath(0, indexPath.row));
         return;
     }
     if (replyView_)
@@ -296,58 +510,19 @@ void ZQRecordDetailController::didSelectRowAtIndexPath(UITableView* tableView, c
 
 void ZQRecordDetailController::YMReplyInputWithReply(const QString& text, const std::optional<IndexPath>&)
 {
-    const auto data = messageData;
-    const auto body = data->messageBody();
     // The target was taken when the bar opened: later changes to the list
     // cannot make the reply answer someone else.
     const std::shared_ptr<WFReplyBody> target = replyTarget_;
     const int targetIndex = int(replyIndex_);
-    auto param = std::make_shared<ZQRecordOperParamer>();
-    param->setID(body->posterID());
-    param->setContent(text);
-    if (target)
-        param->setToComment(target->messageID());
-    HudToast::showMessage(kLoading);
     QPointer<ZQRecordDetailController> self(this);
-    const unsigned from = fromType;
-    ZQCRMTool::saveCommentWithParam(
-        param,
-        [self, data, body, target, text, from](const QVariant& result) {
-            raiseRefreshFlag(from);
-            const auto saved = recordCast<ZQCommentModel>(result);
-            const auto user = loginUser();
-            auto reply = std::make_shared<WFReplyBody>();
-            reply->setMessageID(saved ? saved->ID() : QString());
-            reply->setReplyID(user->ID());
-            reply->setReplyUser(user->Name());
-            reply->setReplyUserImage(user->Avatar());
-            reply->setReplyInfo(text);
-            reply->setReplyDate(saved ? saved->Time() : QString());
-            if (target) {
-                reply->setRepliedUserID(target->replyID());
-                reply->setRepliedUser(target->replyUser());
-                reply->setRepliedUserImage(target->replyUserImage());
-            }
-            if (self) {
-                body->posterReplies()->append(recordVariant(reply));
-                data->setMessageBody(body);
-            }
-            postChange(notiTypeName(from, Comment), body->posterID(), reply);
-            if (self)
-                self->redrawAfterChange(true);
-            else
-                HudToast::hideHUD();
-        },
-        [self, target, targetIndex, text](const std::optional<Error>&) {
-            ZQLog(QStringLiteral("评论失败"));
-            HudToast::hideHUD();
-            // Nothing typed is lost: the bar comes back with the text and its target.
-            if (!self)
-                return;
-            if (self->replyView_)
-                self->destorySelf();
-            self->openReplyBar(target, targetIndex, text);
-        });
+    RecordActions::comment(writeTarget(), text, target, [self, target, targetIndex, text] {
+        // Nothing typed is lost: the bar comes back with the text and its target.
+        if (!self)
+            return;
+        if (self->replyView_)
+            self->destorySelf();
+        self->openReplyBar(target, targetIndex, text);
+    });
 }
 
 void ZQRecordDetailController::destorySelf()
@@ -363,37 +538,9 @@ void ZQRecordDetailController::actionSheet(UIActionSheet* sheet, int buttonIndex
 {
     auto* commentSheet = qobject_cast<WFActionSheet*>(sheet);
     if (buttonIndex == 0 && commentSheet) {
-        const auto data = messageData;
-        const auto body = data->messageBody();
         const int k = commentIndexForRow(commentSheet->actionIndex().row);
-        const auto comment = recordCast<WFReplyBody>(body->posterReplies()->value(k));
-        if (comment) {
-            auto param = std::make_shared<ZQRecordOperParamer>();
-            param->setID(comment->messageID());
-            HudToast::showMessage(kDeleting);
-            QPointer<ZQRecordDetailController> self(this);
-            const unsigned from = fromType;
-            ZQCRMTool::delCommentWithParam(
-                param,
-                [self, data, body, comment, from](const QVariant&) {
-                    raiseRefreshFlag(from);
-                    if (!self) {
-                        HudToast::hideHUD();
-                        return;
-                    }
-                    const qsizetype at = indexOfRecord(*body->posterReplies(), [&comment](const QVariant& element) {
-                        return variantRecord(element) == comment;
-                    });
-                    if (at >= 0)
-                        body->posterReplies()->removeAt(at);
-                    data->setMessageBody(body);
-                    self->redrawAfterChange(true);
-                },
-                [](const std::optional<Error>&) {
-                    ZQLog(QStringLiteral("删除评论失败"));
-                    HudToast::hideHUD();
-                });
-        }
+        const auto comment = recordCast<WFReplyBody>(messageData->messageBody()->posterReplies()->value(k));
+        RecordActions::deleteComment(writeTarget(), comment, kDeleting);
     }
     replyIndex_ = -1;
 }
@@ -402,28 +549,9 @@ void ZQRecordDetailController::actionSheet(UIActionSheet* sheet, int buttonIndex
 
 void ZQRecordDetailController::deleteRecord()
 {
-    const QString recordId = messageData->messageBody()->posterID();
     QPointer<ZQRecordDetailController> self(this);
-    const unsigned from = fromType;
-    UIAlertView::showWithTitle(
-        QStringLiteral("提示"), QStringLiteral("确认删除该条记录吗？"), QStringLiteral("取消"), {QStringLiteral("删除")},
-        [self, recordId, from](int index) {
-            if (index != 1)
-                return;
-            auto param = std::make_shared<ZQRecordOperParamer>();
-            param->setID(recordId);
-            HudToast::showMessage(kDeleting);
-            ZQCRMTool::delRecordWithParam(
-                param,
-                [self, from](const QVariant&) {
-                    raiseRefreshFlag(from);
-                    if (self && self->navigationController())
-                        self->navigationController()->popViewController(true);
-                    HudToast::hideHUD();
-                },
-                [](const std::optional<Error>&) {
-                    ZQLog(QStringLiteral("删除记录失败"));
-                    HudToast::hideHUD();
-                });
-        });
+    RecordActions::confirmRecordDeletion(writeTarget(), [self] {
+        if (self && self->navigationController())
+            self->navigationController()->popViewController(true);
+    });
 }

@@ -38,7 +38,6 @@ namespace {
 const QString kTitle = QStringLiteral("记录详情");
 const QString kLoading = QStringLiteral("加载中…");
 constexpr double kTopBars = 64;
-constexpr double kFadeSeconds = 0.5;
 constexpr double kRowZeroBase = 105 + 30;
 constexpr double kTextPictureGap = 5;
 constexpr double kVoiceExtra = 18;
@@ -65,9 +64,10 @@ std::shared_ptr<WFReplyBody> replyFromComment(const ZQCommentModel& comment)
     return reply;
 }
 
-// Drops the name taps an earlier use of a reused row left on its label.
-void replaceNameTap(UILabel* label, QObject* target, const QString& userID,
-                    const std::function<void(UIGestureRecognizer*)>& action)
+} // namespace
+
+void ZQRecordDetailController::replaceNameTap(UILabel* label, QObject* target, const QString& userID,
+                                              const std::function<void(UIGestureRecognizer*)>& action)
 {
     for (UIGestureRecognizer* old : label->gestureRecognizers())
         if (qobject_cast<YMTapGestureRecongnizer*>(old))
@@ -77,8 +77,6 @@ void replaceNameTap(UILabel* label, QObject* target, const QString& userID,
     label->addGestureRecognizer(tap);
     label->setUserInteractionEnabled(true);
 }
-
-} // namespace
 
 ZQRecordDetailController::ZQRecordDetailController(QObject* parent) : ZQBaseViewController(parent) {}
 
@@ -376,15 +374,7 @@ void ZQRecordDetailController::showPersonInfo(UIGestureRecognizer* recognizer)
 
 void ZQRecordDetailController::showMapLocation()
 {
-    const auto body = messageData->messageBody();
-    auto place = std::make_shared<ZQLBSLocationModel>();
-    place->setAddrName(body->addrName());
-    place->setAddress(body->location());
-    place->setLng(body->addrLng());
-    place->setLat(body->addrLat());
-    auto* map = new ZQCustomerMapViewController;
-    map->location = place;
-    navigationController()->pushViewController(map, true);
+    RecordActions::showPlace(navigationController(), *messageData->messageBody());
 }
 
 void ZQRecordDetailController::showFormInfo(YMButton* origin)
@@ -422,31 +412,5 @@ void ZQRecordDetailController::changeFoldState(const std::shared_ptr<YMTextData>
 
 void ZQRecordDetailController::showImageViewWithImageViews(const ListPtr& pictures, int tag)
 {
-    auto* black = new UIView(view()->bounds());
-    black->setBackgroundColor(Style::blackColor());
-    view()->addSubview(black);
-    UIWindow* window = view()->uiWindow();
-    if (!window) {
-        black->removeFromSuperview();
-        return;
-    }
-    auto* viewer = new YMShowImageView(window->bounds(), tag, pictures);
-    QPointer<UIView> shade(black);
-    QPointer<UIView> shown(viewer);
-    viewer->show(window, [shade, shown] {
-        UIView::animate(
-            kFadeSeconds,
-            [shade, shown] {
-                if (shown)
-                    shown->setAlpha(0);
-                if (shade)
-                    shade->setAlpha(0);
-            },
-            [shade, shown](bool) {
-                if (shown)
-                    shown->removeFromSuperview();
-                if (shade)
-                    shade->removeFromSuperview();
-            });
-    });
+    RecordActions::showPictures(view(), pictures, tag);
 }

@@ -8,16 +8,74 @@
 #include "ui/UITableViewDelegate.h"
 
 #include <QPointer>
+#include <functional>
 #include <memory>
 #include <optional>
 
 class UIGestureRecognizer;
+class UILabel;
+class UINavigationController;
 class UITableView;
+class UIView;
+class WFActionSheet;
 class WFMessageBody;
 class WFPopView;
 class WFReplyBody;
 class YMButton;
 class YMTextData;
+
+// What every record timeline does with a row's record: the writes (a like
+// or its take-back, a comment or an answer, deleting a comment or the
+// record) and the pictures. A write's request goes first; on success the
+// row that `Target::row` finds at that moment changes and `Target::redraw`
+// shows it. Only the record detail screen names a `fromType`: it posts the
+// like and comment notifications and raises the reload flag of its opener;
+// the object timelines tell no one. A write goes out, and its notification
+// is posted, also when its screen has closed meanwhile; only the views are
+// then left alone. Main thread.
+class RecordActions final {
+public:
+    struct Target {
+        // The record's id, taken when the action began.
+        QString recordID;
+        // The row whose record changes, found when the answer arrives; null: none.
+        std::function<std::shared_ptr<YMTextData>()> row;
+        // Shows the changed row (`comments`: its comment lines, else its like
+        // line) and hides the wait overlay; called only after `row` found one.
+        std::function<void(bool comments)> redraw;
+        // The record detail screen's opener kind, naming what it posts and raises.
+        std::optional<unsigned> fromType;
+    };
+
+    // Likes the record after the applause over `applauseView` or, when it is
+    // `liked` already, takes the like back at once.
+    static void like(UIView* applauseView, const Target& target, bool liked);
+    // Comments `text`, as an answer to `answered` when set; `failed` runs
+    // when the service refuses, after the overlay is gone.
+    static void comment(const Target& target, const QString& text, const std::shared_ptr<WFReplyBody>& answered,
+                        std::function<void()> failed);
+    // Deletes `comment` under `waitText`; the row loses that comment, or the
+    // first one with its id (none: nothing changes).
+    static void deleteComment(const Target& target, const std::shared_ptr<WFReplyBody>& comment,
+                              const QString& waitText);
+    // Asks "确认删除该条记录吗？"; on "删除" deletes the record and runs `deleted`
+    // on success (before the overlay goes).
+    static void confirmRecordDeletion(const Target& target, std::function<void()> deleted);
+    // The comment input at the foot of `root`: "评论..." or, answering
+    // `answered`, "回复张三:"; `text` typed already (a failed send's).
+    static YMReplyInputView* openCommentInput(UIView* root, InputDelegate* delegate,
+                                              const std::shared_ptr<WFReplyBody>& answered,
+                                              const std::optional<IndexPath>& tag, const QString& text);
+    // Pushes the map of the record's place onto `navigation`.
+    static void showPlace(UINavigationController* navigation, const WFMessageBody& body);
+    // The sheet asking whether to delete one's own comment, acting on `index`.
+    static WFActionSheet* showCommentSheet(UIActionSheetDelegate* delegate, UIView* view, const IndexPath& index);
+    // The pictures of a row full screen over a black view in `root`; a tap
+    // fades both out and removes them.
+    static void showPictures(UIView* root, const ListPtr& pictures, int tag);
+    // Where the pop-out opens: beside `button` of a row of `table`.
+    static QRectF popOutRect(UITableView* table, const YMButton& button);
+};
 
 // The screen of one activity record, titled "记录详情": the record row, a
 // likes row while the record has likes and one row per comment. From it the
@@ -98,6 +156,9 @@ public:
 
     // The comment index of a table row that is neither the record nor the likes row.
     int commentIndexForRow(int row) const;
+    // The name tap of a row's `label` opening `userID`; a reused row's earlier tap goes.
+    static void replaceNameTap(UILabel* label, QObject* target, const QString& userID,
+                               const std::function<void(UIGestureRecognizer*)>& action);
 
     int numberOfSectionsInTableView(UITableView* tableView) override;
     int numberOfRowsInSection(UITableView* tableView, int section) override;
@@ -114,10 +175,8 @@ private:
     void openReplyBar(const std::shared_ptr<WFReplyBody>& target, int replyIndex, const QString& text = {});
     // The redraw after a change of the likes or of the comments.
     void redrawAfterChange(bool comments);
-    // Sends a like or unlike for the record of `data`; the screen, while it
-    // lives, takes the change into its views.
-    static void sendLike(const QPointer<ZQRecordDetailController>& self, const std::shared_ptr<YMTextData>& data,
-                         unsigned from, bool cancel);
+    // Where this screen's writes land: its record, and its views while it lives.
+    RecordActions::Target writeTarget();
 
     UITableView* mainTable_ = nullptr;
     QPointer<WFPopView> operationView_;
@@ -127,3 +186,4 @@ private:
     std::shared_ptr<WFReplyBody> replyTarget_;
     bool laidOut_ = false;
 };
+

@@ -100,6 +100,44 @@ protected:
         im.installWith(platform, backend);
         crm.install(backend);
     }
+    // Customer a7's timeline for the row scripts: a colleague's record with
+    // the salesperson's comment and the colleague's, then two of the
+    // salesperson's own; deal d9 stalled, with one record.
+    void useRowRecords()
+    {
+        const QString me = platform.user(kUser).muid;
+        auto person = [](const QString& id, const QString& name) {
+            return QJsonObject{{QStringLiteral("ID"), id}, {QStringLiteral("Name"), name}};
+        };
+        auto record = [&](const QString& id, const QString& date, const QString& text, const QJsonObject& owner) {
+            return QJsonObject{{QStringLiteral("ID"), id},
+                               {QStringLiteral("Content"), text},
+                               {QStringLiteral("OwnerID"), owner},
+                               {QStringLiteral("CanDel"),
+                                owner.value(QStringLiteral("ID")).toString() == me ? QStringLiteral("1") : QStringLiteral("0")},
+                               {QStringLiteral("Time"), QJsonObject{{QStringLiteral("Date"), date},
+                                                                    {QStringLiteral("Time"), QStringLiteral("10:00")},
+                                                                    {QStringLiteral("Week"), QStringLiteral("星期二")}}}};
+        };
+        const QJsonObject zhang = person(QStringLiteral("u2"), QStringLiteral("张三"));
+        const QJsonObject mine = person(me, QStringLiteral("孙销售"));
+        QJsonObject first = record(QStringLiteral("x1"), QStringLiteral("2016-03-08"), QStringLiteral("张三的拜访"), zhang);
+        first.insert(QStringLiteral("Like"), QJsonArray{zhang});
+        first.insert(QStringLiteral("Comment"),
+                     QJsonArray{QJsonObject{{QStringLiteral("ID"), QStringLiteral("xc1")},
+                                            {QStringLiteral("Content"), QStringLiteral("我的评论")},
+                                            {QStringLiteral("OwnerID"), mine}},
+                                QJsonObject{{QStringLiteral("ID"), QStringLiteral("xc2")},
+                                            {QStringLiteral("Content"), QStringLiteral("张三的评论")},
+                                            {QStringLiteral("OwnerID"), zhang}}});
+        crm.setObjectRecords(CrmModel::Customers, kCustomer,
+                             {first, record(QStringLiteral("x2"), QStringLiteral("2016-03-08"), QStringLiteral("我的拜访"), mine),
+                              record(QStringLiteral("x3"), QStringLiteral("2016-03-07"), QStringLiteral("我的旧记录"), mine)});
+        crm.setObjectRecords(CrmModel::Deals, kDeal,
+                             {record(QStringLiteral("x4"), QStringLiteral("2016-03-06"), QStringLiteral("停滞的跟进"), mine)});
+        crm.setSummaryFields(CrmModel::Deals, kDeal,
+                             QJsonObject{{QStringLiteral("Name"), QStringLiteral("大单0")}, {QStringLiteral("Status"), QStringLiteral("2")}});
+    }
     DriveRun runScript(const char* name)
     {
         return runner.run(DriveRunner::scriptPath(QStringLiteral("detail"), QString::fromLatin1(name)));
@@ -164,6 +202,73 @@ TEST_F(DetailDrive, contact_dynamics_map)
 {
     const DriveRun run = runScript("contact_dynamics_map");
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+}
+
+TEST_F(DetailDrive, rows_like)
+{
+    useRowRecords();
+    const DriveRun run = runScript("rows_like");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QList<RecordedRequest> likes = run.requestsTo(QString::fromLatin1(CrmModel::kRecordLikePath));
+    ASSERT_EQ(likes.size(), 1) << qPrintable(run.report());
+    EXPECT_EQ(CrmModel::paramOf(likes.first()).value(QStringLiteral("ID")).toString(), "x1");
+    EXPECT_EQ(CrmModel::paramOf(likes.first()).value(QStringLiteral("cancel")).toString(), "0");
+}
+
+TEST_F(DetailDrive, rows_comment)
+{
+    useRowRecords();
+    const DriveRun run = runScript("rows_comment");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QList<RecordedRequest> sent = run.requestsTo(QString::fromLatin1(CrmModel::kRecordCommentPath));
+    ASSERT_EQ(sent.size(), 1) << qPrintable(run.report());
+    EXPECT_FALSE(CrmModel::paramOf(sent.first()).contains(QStringLiteral("toComment")));
+}
+
+TEST_F(DetailDrive, rows_answer)
+{
+    useRowRecords();
+    const DriveRun run = runScript("rows_answer");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QList<RecordedRequest> sent = run.requestsTo(QString::fromLatin1(CrmModel::kRecordCommentPath));
+    ASSERT_EQ(sent.size(), 1) << qPrintable(run.report());
+    EXPECT_EQ(CrmModel::paramOf(sent.first()).value(QStringLiteral("toComment")).toString(), "xc2");
+}
+
+TEST_F(DetailDrive, rows_delete_comment)
+{
+    useRowRecords();
+    const DriveRun run = runScript("rows_delete_comment");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QList<RecordedRequest> sent = run.requestsTo(QString::fromLatin1(CrmModel::kRecordDeleteCommentPath));
+    ASSERT_EQ(sent.size(), 1) << qPrintable(run.report());
+    EXPECT_EQ(CrmModel::paramOf(sent.first()).value(QStringLiteral("ID")).toString(), "xc1");
+}
+
+TEST_F(DetailDrive, rows_delete_record)
+{
+    useRowRecords();
+    const DriveRun run = runScript("rows_delete_record");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QList<RecordedRequest> sent = run.requestsTo(QString::fromLatin1(CrmModel::kRecordDeletePath));
+    ASSERT_EQ(sent.size(), 1) << qPrintable(run.report());
+    EXPECT_EQ(CrmModel::paramOf(sent.first()).value(QStringLiteral("ID")).toString(), "x2");
+}
+
+TEST_F(DetailDrive, rows_record_detail_like)
+{
+    useRowRecords();
+    const DriveRun run = runScript("rows_record_detail_like");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    EXPECT_EQ(run.requestsTo(QString::fromLatin1(CrmModel::kRecordLikePath)).size(), 1) << qPrintable(run.report());
+}
+
+TEST_F(DetailDrive, rows_stalled_deal)
+{
+    useRowRecords();
+    const DriveRun run = runScript("rows_stalled_deal");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    EXPECT_TRUE(run.requestsTo(QString::fromLatin1(CrmModel::kRecordLikePath)).isEmpty());
 }
 
 } // namespace

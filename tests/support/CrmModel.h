@@ -135,6 +135,9 @@ public:
     // ("cancel" "0") adds the user to "Like" and "1" takes the user's like
     // out; a comment is appended to "Comment" with a new ID "cm<n>" and
     // answered; deleting a comment or a record removes it.
+    // An object's timeline records (setObjectRecords) change the same way
+    // (CrmModelDetailRecords.cpp); deleting another user's comment or a
+    // record whose "CanDel" is not "1" is refused with ScriptedError.
     static constexpr const char* kRecordGetPath = "/rest/tarnRecord/get";
     static constexpr const char* kRecordLikePath = "/rest/tarnRecord/saveLike";
     static constexpr const char* kRecordCommentPath = "/rest/tarnRecord/saveComment";
@@ -143,6 +146,10 @@ public:
     void setActivityRecord(const QJsonObject& record);
     QJsonObject activityRecord(const QString& id) const { return activityRecords_.value(id); }
     bool hasActivityRecord(const QString& id) const { return activityRecords_.contains(id); }
+    // Fields merged into the "obj" of the object's summary (a deal's "Status").
+    void setSummaryFields(int kind, const QString& id, const QJsonObject& fields);
+    // The record of `id` in an object's timeline or kept by ID; none: empty.
+    QJsonObject timelineRecord(const QString& id) const;
     // The JSON object of a request's "param" (form field or multipart part).
     static QJsonObject paramOf(const RecordedRequest& request);
     // Numbered customers "客户01".., with coordinates near (39.98, 116.31).
@@ -423,7 +430,14 @@ private:
     void installRecordDetail(FakeBackend& backend);
     Reply likeReply(const RecordedRequest& request, const QString& phone);
     Reply commentReply(const RecordedRequest& request, const QString& phone);
-    Reply deleteCommentReply(const RecordedRequest& request);
+    Reply deleteCommentReply(const RecordedRequest& request, const QString& phone);
+    // Records kept by ID and those of the objects' timelines (CrmModelDetailRecords.cpp).
+    std::optional<QJsonObject> findRecord(const QString& id) const;
+    void storeRecord(const QJsonObject& record);
+    bool removeRecord(const QString& id);
+    QList<QJsonObject> allRecords() const;
+    void mergeSummaryFields(int kind, const QString& id, QJsonObject& obj) const;
+    QHash<QString, QJsonObject> summaryFields_;
 
     // Keeping saved activity records (CrmModelRecordSave.cpp).
     void installRecordSave(FakeBackend& backend);

@@ -32,10 +32,15 @@ void CrmModel::installRecordDetail(FakeBackend& backend)
     route(backend, QString::fromLatin1(kRecordCommentPath),
           [this](const RecordedRequest& request, const QString& phone) { return commentReply(request, phone); });
     route(backend, QString::fromLatin1(kRecordDeleteCommentPath),
-          [this](const RecordedRequest& request, const QString&) { return deleteCommentReply(request); });
+          [this](const RecordedRequest& request, const QString& phone) { return deleteCommentReply(request, phone); });
     route(backend, QString::fromLatin1(kRecordDeletePath), [this](const RecordedRequest& request, const QString&) {
-        if (!activityRecords_.remove(paramOf(request).value(kId).toString()))
+        const QString id = paramOf(request).value(kId).toString();
+        const std::optional<QJsonObject> found = findRecord(id);
+        if (!found)
             return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("记录不存在"));
+        if (found->value(QStringLiteral("CanDel")).toString() != QLatin1String("1"))
+            return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("您没有权限"));
+        removeRecord(id);
         return FakeBackend::crmEnvelope(0, QString());
     });
 }
@@ -43,8 +48,8 @@ void CrmModel::installRecordDetail(FakeBackend& backend)
 CrmModel::Reply CrmModel::likeReply(const RecordedRequest& request, const QString& phone)
 {
     const QJsonObject param = paramOf(request);
-    const auto found = activityRecords_.find(param.value(kId).toString());
-    if (found == activityRecords_.end())
+    std::optional<QJsonObject> found = findRecord(param.value(kId).toString());
+    if (!found)
         return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("记录不存在"));
     const AccountPlatformModel::User& user = platform_.user(phone);
     QJsonArray likes;
@@ -56,14 +61,15 @@ CrmModel::Reply CrmModel::likeReply(const RecordedRequest& request, const QStrin
         likes.append(QJsonObject{{kId, user.muid}, {QStringLiteral("Name"), user.name}});
     found->insert(kLike, likes);
     found->insert(QStringLiteral("IsFavour"), liking ? QStringLiteral("1") : QStringLiteral("0"));
+    storeRecord(*found);
     return FakeBackend::crmEnvelope(0, QString());
 }
 
 CrmModel::Reply CrmModel::commentReply(const RecordedRequest& request, const QString& phone)
 {
     const QJsonObject param = paramOf(request);
-    const auto found = activityRecords_.find(param.value(kId).toString());
-    if (found == activityRecords_.end())
+    std::optional<QJsonObject> found = findRecord(param.value(kId).toString());
+    if (!found)
         return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("记录不存在"));
     const AccountPlatformModel::User& user = platform_.user(phone);
     QJsonObject comment{{kId, QStringLiteral("cm%1").arg(++savedComments_)},
@@ -78,20 +84,27 @@ CrmModel::Reply CrmModel::commentReply(const RecordedRequest& request, const QSt
             comment.insert(QStringLiteral("ToUser"), earlier.toObject().value(QStringLiteral("OwnerID")));
     comments.append(comment);
     found->insert(kComment, comments);
+    storeRecord(*found);
     return ok(comment);
 }
 
-CrmModel::Reply CrmModel::deleteCommentReply(const RecordedRequest& request)
+CrmModel::Reply CrmModel::deleteCommentReply(const RecordedRequest& request, const QString& phone)
 {
     const QString id = paramOf(request).value(kId).toString();
-    for (QJsonObject& record : activityRecords_) {
+    for (QJsonObject record : allRecords()) {
         QJsonArray comments = record.value(kComment).toArray();
-        for (qsizetype i = 0; i < comments.size(); ++i)
-            if (comments.at(i).toObject().value(kId).toString() == id) {
-                comments.removeAt(i);
-                record.insert(kComment, comments);
-                return FakeBackend::crmEnvelope(0, QString());
-            }
+        for (qsizetype i = 0; i < comments.size(); ++i) {
+            const QJsonObject comment = comments.at(i).toObject();
+            if (comment.value(kId).toString() != id)
+                continue;
+            // Only its author deletes a comment.
+            if (comment.value(QStringLiteral("OwnerID")).toObject().value(kId).toString() != platform_.user(phone).muid)
+                return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("您没有权限"));
+            comments.removeAt(i);
+            record.insert(kComment, comments);
+            storeRecord(record);
+            return FakeBackend::crmEnvelope(0, QString());
+        }
     }
     return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("评论不存在"));
 }

@@ -2,15 +2,21 @@
 //   tap segment 2                    segment 2 (counted from 1) of the front shown segment switch
 //   tap status bar                   what a tap on the status bar does: the shown table scrolls to the top
 //   tap span "大单0"                  the clickable span showing that text in a shown timeline text
+//   tap record delete                the delete button of the first shown record row that has one
+//   tap comment "text"               the shown comment line with that text, outside its names
 #include "DriveSteps.h"
 #include "ScreenDriver.h"
 
 #include "timeline/WFTextView.h"
+#include "timeline/YMButton.h"
+#include "timeline/YMTableViewCell.h"
 #include "ui/NSAttributedString.h"
 #include "ui/UIApplication.h"
 #include "ui/UIScrollView.h"
 #include "ui/UISegmentedControl.h"
 #include "ui/UIWindow.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -86,6 +92,79 @@ const DriveSteps::Registration kTapSpan(
             return false;
         }
         driver.tapAt(ScreenDriver::screenPointOf(view, rects.first().center()));
+        ScreenDriver::pump(50);
+        return true;
+    });
+
+// The shown record rows, top first.
+QList<YMTableViewCell*> shownRecordRows(ScreenDriver& driver)
+{
+    QList<YMTableViewCell*> rows;
+    for (UIView* view : driver.findAll([](UIView* v) { return qobject_cast<YMTableViewCell*>(v) && ScreenDriver::isShown(v); }))
+        rows.append(qobject_cast<YMTableViewCell*>(view));
+    std::sort(rows.begin(), rows.end(), [](YMTableViewCell* a, YMTableViewCell* b) {
+        return ScreenDriver::screenPointOf(a).y() < ScreenDriver::screenPointOf(b).y();
+    });
+    return rows;
+}
+
+const DriveSteps::Registration kTapRecordDelete(
+    QStringLiteral("tap record delete"), [](ScreenDriver& driver, const QStringList& w, QString* error) {
+        if (w.size() != 3) {
+            *error = QStringLiteral("use: tap record delete");
+            return false;
+        }
+        YMButton* button = nullptr;
+        ScreenDriver::pumpUntil(
+            [&] {
+                for (YMTableViewCell* row : shownRecordRows(driver))
+                    if (ScreenDriver::isShown(row->delButton()))
+                        return (button = row->delButton()) != nullptr;
+                return false;
+            },
+            DriveSteps::kWaitMs);
+        if (!button || !driver.tap(button)) {
+            *error = QStringLiteral("no shown record row has a delete button");
+            return false;
+        }
+        return true;
+    });
+
+const DriveSteps::Registration kTapComment(
+    QStringLiteral("tap comment"), [](ScreenDriver& driver, const QStringList& w, QString* error) {
+        if (w.size() != 3 || w.at(2).isEmpty()) {
+            *error = QStringLiteral("use: tap comment \"text\"");
+            return false;
+        }
+        const QString text = w.at(2);
+        WFTextView* line = nullptr;
+        QList<QRectF> rects;
+        ScreenDriver::pumpUntil(
+            [&] {
+                line = nullptr;
+                rects.clear();
+                for (YMTableViewCell* row : shownRecordRows(driver))
+                    for (WFTextView* comment : row->ymTextArray())
+                        if (!line && ScreenDriver::isShown(comment) && comment->newString().contains(text))
+                            line = comment;
+                if (!line)
+                    return false;
+                // A line reads "name: text" or "name回复name: text": the
+                // finger goes on the part of the match after the names.
+                const QString shown = line->newString();
+                const int at = int(shown.indexOf(text));
+                const int content = int(shown.indexOf(QStringLiteral(": "))) + 2;
+                const int first = content > 1 && content < at + int(text.size()) ? qMax(at, content)
+                                                                                   : at + int(text.size()) - 1;
+                rects = line->getSelectedCGRectWithClickRange(NSRange{first, 1});
+                return !rects.isEmpty();
+            },
+            DriveSteps::kWaitMs);
+        if (!line || rects.isEmpty()) {
+            *error = QStringLiteral("no shown comment line with \"%1\"").arg(text);
+            return false;
+        }
+        driver.tapAt(ScreenDriver::screenPointOf(line, rects.first().center()));
         ScreenDriver::pump(50);
         return true;
     });

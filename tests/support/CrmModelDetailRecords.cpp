@@ -1,0 +1,75 @@
+// The fake CRM service's activity records wherever it keeps them: by ID
+// (the record detail's and the saved ones) and in the objects' timelines,
+// so that a like, comment or deletion made on a timeline shows in the next
+// summary. And the extra fields of an object's summary.
+#include "CrmModel.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace {
+
+const QString kId = QStringLiteral("ID");
+
+} // namespace
+
+std::optional<QJsonObject> CrmModel::findRecord(const QString& id) const
+{
+    if (id.isEmpty())
+        return std::nullopt;
+    const auto kept = activityRecords_.constFind(id);
+    if (kept != activityRecords_.constEnd())
+        return *kept;
+    for (const QJsonArray& timeline : objectRecords_)
+        for (const QJsonValue& record : timeline)
+            if (record.toObject().value(kId).toString() == id)
+                return record.toObject();
+    return std::nullopt;
+}
+
+void CrmModel::storeRecord(const QJsonObject& record)
+{
+    const QString id = record.value(kId).toString();
+    if (activityRecords_.contains(id))
+        activityRecords_.insert(id, record);
+    // One record may stand in several timelines (a deal's and its customer's).
+    for (QJsonArray& timeline : objectRecords_)
+        for (qsizetype i = 0; i < timeline.size(); ++i)
+            if (timeline.at(i).toObject().value(kId).toString() == id)
+                timeline[i] = record;
+}
+
+bool CrmModel::removeRecord(const QString& id)
+{
+    bool removed = activityRecords_.remove(id) > 0;
+    for (QJsonArray& timeline : objectRecords_)
+        for (qsizetype i = timeline.size() - 1; i >= 0; --i)
+            if (timeline.at(i).toObject().value(kId).toString() == id) {
+                timeline.removeAt(i);
+                removed = true;
+            }
+    return removed;
+}
+
+QList<QJsonObject> CrmModel::allRecords() const
+{
+    QList<QJsonObject> records = activityRecords_.values();
+    for (const QJsonArray& timeline : objectRecords_)
+        for (const QJsonValue& record : timeline)
+            records.append(record.toObject());
+    return records;
+}
+
+QJsonObject CrmModel::timelineRecord(const QString& id) const { return findRecord(id).value_or(QJsonObject()); }
+
+void CrmModel::setSummaryFields(int kind, const QString& id, const QJsonObject& fields)
+{
+    summaryFields_.insert(teamKey(kind, id), fields);
+}
+
+void CrmModel::mergeSummaryFields(int kind, const QString& id, QJsonObject& obj) const
+{
+    const QJsonObject fields = summaryFields_.value(teamKey(kind, id));
+    for (auto it = fields.constBegin(); it != fields.constEnd(); ++it)
+        obj.insert(it.key(), it.value());
+}
