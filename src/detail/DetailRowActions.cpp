@@ -55,19 +55,8 @@ std::pair<QString, QVariant> entryOf(const Notification& notification)
 
 WFPopView* DetailFrame::operationView()
 {
-    if (!operationView_) {
-        auto* pop = WFPopView::initailzerWFOperationView();
-        QPointer<DetailFrame> self(this);
-        pop->setDidSelectedOperationCompletion([self](int tag) {
-            if (!self)
-                return;
-            if (tag == WFPopView::kReplyTag)
-                self->replyMessage();
-            else if (tag == WFPopView::kLikeTag)
-                self->addLike();
-        });
-        setOperationView(pop);
-    }
+    if (!operationView_)
+        setOperationView(RecordActions::newPopOut(this, [this] { replyMessage(); }, [this] { addLike(); }));
     return operationView_;
 }
 

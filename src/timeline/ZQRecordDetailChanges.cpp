@@ -374,6 +374,21 @@ void RecordActions::showPlace(UINavigationController* navigation, const WFMessag
     navigation->pushViewController(map, true);
 }
 
+WFPopView* RecordActions::newPopOut(QObject* owner, std::function<void()> comment, std::function<void()> like)
+{
+    auto* pop = WFPopView::initailzerWFOperationView();
+    QPointer<QObject> alive(owner);
+    pop->setDidSelectedOperationCompletion([alive, comment = std::move(comment), like = std::move(like)](int tag) {
+        if (!alive)
+            return;
+        if (tag == WFPopView::kReplyTag)
+            comment();
+        else if (tag == WFPopView::kLikeTag)
+            like();
+    });
+    return pop;
+}
+
 QRectF RecordActions::popOutRect(UITableView* table, const YMButton& button)
 {
     const QRectF row = button.appendIndexPath() ? table->rectForRowAtIndexPath(*button.appendIndexPath()) : QRectF();
@@ -431,18 +446,8 @@ void ZQRecordDetailController::redrawAfterChange(bool comments)
 
 WFPopView* ZQRecordDetailController::operationView()
 {
-    if (!operationView_) {
-        operationView_ = WFPopView::initailzerWFOperationView();
-        QPointer<ZQRecordDetailController> self(this);
-        operationView_->setDidSelectedOperationCompletion([self](int tag) {
-            if (!self)
-                return;
-            if (tag == WFPopView::kReplyTag)
-                self->replyMessage();
-            else if (tag == WFPopView::kLikeTag)
-                self->addLike();
-        });
-    }
+    if (!operationView_)
+        operationView_ = RecordActions::newPopOut(this, [this] { replyMessage(); }, [this] { addLike(); });
     return operationView_;
 }
 

@@ -73,6 +73,9 @@ public:
     // The pictures of a row full screen over a black view in `root`; a tap
     // fades both out and removes them.
     static void showPictures(UIView* root, const ListPtr& pictures, int tag);
+    // A new like and comment pop-out: its comment button runs `comment`, its
+    // like button `like`, while `owner` lives.
+    static WFPopView* newPopOut(QObject* owner, std::function<void()> comment, std::function<void()> like);
     // Where the pop-out opens: beside `button` of a row of `table`.
     static QRectF popOutRect(UITableView* table, const YMButton& button);
 };
