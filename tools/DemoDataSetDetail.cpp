@@ -56,6 +56,11 @@ void DemoDataSet::fillDetail(FakeBackend& backend)
                            {QStringLiteral("Time"), demoTime(day, 300 - (i % 3) * 90)},
                            {QStringLiteral("CanDel"), detailText(shape, "by") == me ? QStringLiteral("1") : QStringLiteral("0")},
                            {QStringLiteral("IsFavour"), QStringLiteral("0")}};
+        // Written on the customer: its timeline's source line names it.
+        record.insert(QStringLiteral("From"), QJsonObject{{QStringLiteral("Label"), QStringLiteral("客户")},
+                                                          {QStringLiteral("Name"), detailText(detail_, "customerName")},
+                                                          {QStringLiteral("ObjID"), detailText(detail_, "customer")},
+                                                          {QStringLiteral("ObjType"), QStringLiteral("1")}});
         QJsonArray pictures;
         for (int p = 0; p < shape.value(QStringLiteral("tiles")).toInt(); ++p) {
             const QString path = QStringLiteral("/tiles/detail-%1-%2").arg(i).arg(p);
