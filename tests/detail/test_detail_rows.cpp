@@ -230,6 +230,10 @@ TEST_F(DetailRowsTests, TheTextThePlaceThePosterAndTheSourceOpenTheirScreens)
         EXPECT_EQ(map->location->Address(), QString::fromUtf8(p.address));
         EXPECT_EQ(map->location->AddrName(), QString::fromUtf8(p.title) == QStringLiteral("位置") ? QString() : QString::fromUtf8(p.title));
         EXPECT_EQ(map->navigationItem()->title(), QString::fromUtf8(p.title));
+        if (QString::fromLatin1(p.id) == QStringLiteral("r1")) {
+            EXPECT_EQ(map->location->Lat(), "31.2");
+            EXPECT_EQ(map->location->Lng(), "121.5");
+        }
     }
     // The poster's name opens the profile of that user.
     DetailFrame* screen = openRows(1, QStringLiteral("n1"));
