@@ -204,15 +204,23 @@ TEST_F(DetailDrive, contact_dynamics_map)
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
 }
 
+// The params of the requests a row script sent to `path`, in order.
+QList<QJsonObject> paramsTo(const DriveRun& run, const char* path)
+{
+    QList<QJsonObject> params;
+    for (const RecordedRequest& request : run.requestsTo(QString::fromLatin1(path)))
+        params.append(CrmModel::paramOf(request));
+    return params;
+}
+
 TEST_F(DetailDrive, rows_like)
 {
     useRowRecords();
     const DriveRun run = runScript("rows_like");
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
-    const QList<RecordedRequest> likes = run.requestsTo(QString::fromLatin1(CrmModel::kRecordLikePath));
+    const QList<QJsonObject> likes = paramsTo(run, CrmModel::kRecordLikePath);
     ASSERT_EQ(likes.size(), 1) << qPrintable(run.report());
-    EXPECT_EQ(CrmModel::paramOf(likes.first()).value(QStringLiteral("ID")).toString(), "x1");
-    EXPECT_EQ(CrmModel::paramOf(likes.first()).value(QStringLiteral("cancel")).toString(), "0");
+    EXPECT_EQ(likes.first(), (QJsonObject{{QStringLiteral("ID"), QStringLiteral("x1")}, {QStringLiteral("cancel"), QStringLiteral("0")}}));
 }
 
 TEST_F(DetailDrive, rows_comment)
@@ -220,9 +228,9 @@ TEST_F(DetailDrive, rows_comment)
     useRowRecords();
     const DriveRun run = runScript("rows_comment");
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
-    const QList<RecordedRequest> sent = run.requestsTo(QString::fromLatin1(CrmModel::kRecordCommentPath));
+    const QList<QJsonObject> sent = paramsTo(run, CrmModel::kRecordCommentPath);
     ASSERT_EQ(sent.size(), 1) << qPrintable(run.report());
-    EXPECT_FALSE(CrmModel::paramOf(sent.first()).contains(QStringLiteral("toComment")));
+    EXPECT_EQ(sent.first(), (QJsonObject{{QStringLiteral("ID"), QStringLiteral("x1")}, {QStringLiteral("content"), QStringLiteral("好")}}));
 }
 
 TEST_F(DetailDrive, rows_answer)
@@ -230,9 +238,9 @@ TEST_F(DetailDrive, rows_answer)
     useRowRecords();
     const DriveRun run = runScript("rows_answer");
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
-    const QList<RecordedRequest> sent = run.requestsTo(QString::fromLatin1(CrmModel::kRecordCommentPath));
+    const QList<QJsonObject> sent = paramsTo(run, CrmModel::kRecordCommentPath);
     ASSERT_EQ(sent.size(), 1) << qPrintable(run.report());
-    EXPECT_EQ(CrmModel::paramOf(sent.first()).value(QStringLiteral("toComment")).toString(), "xc2");
+    EXPECT_EQ(sent.first().value(QStringLiteral("toComment")).toString(), "xc2");
 }
 
 TEST_F(DetailDrive, rows_delete_comment)
@@ -240,9 +248,8 @@ TEST_F(DetailDrive, rows_delete_comment)
     useRowRecords();
     const DriveRun run = runScript("rows_delete_comment");
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
-    const QList<RecordedRequest> sent = run.requestsTo(QString::fromLatin1(CrmModel::kRecordDeleteCommentPath));
-    ASSERT_EQ(sent.size(), 1) << qPrintable(run.report());
-    EXPECT_EQ(CrmModel::paramOf(sent.first()).value(QStringLiteral("ID")).toString(), "xc1");
+    const QList<QJsonObject> expected{QJsonObject{{QStringLiteral("ID"), QStringLiteral("xc1")}}};
+    EXPECT_EQ(paramsTo(run, CrmModel::kRecordDeleteCommentPath), expected);
 }
 
 TEST_F(DetailDrive, rows_delete_record)
@@ -250,9 +257,8 @@ TEST_F(DetailDrive, rows_delete_record)
     useRowRecords();
     const DriveRun run = runScript("rows_delete_record");
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
-    const QList<RecordedRequest> sent = run.requestsTo(QString::fromLatin1(CrmModel::kRecordDeletePath));
-    ASSERT_EQ(sent.size(), 1) << qPrintable(run.report());
-    EXPECT_EQ(CrmModel::paramOf(sent.first()).value(QStringLiteral("ID")).toString(), "x2");
+    const QList<QJsonObject> expected{QJsonObject{{QStringLiteral("ID"), QStringLiteral("x2")}}};
+    EXPECT_EQ(paramsTo(run, CrmModel::kRecordDeletePath), expected);
 }
 
 TEST_F(DetailDrive, rows_record_detail_like)
@@ -260,7 +266,7 @@ TEST_F(DetailDrive, rows_record_detail_like)
     useRowRecords();
     const DriveRun run = runScript("rows_record_detail_like");
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
-    EXPECT_EQ(run.requestsTo(QString::fromLatin1(CrmModel::kRecordLikePath)).size(), 1) << qPrintable(run.report());
+    EXPECT_EQ(paramsTo(run, CrmModel::kRecordLikePath).size(), 1) << qPrintable(run.report());
 }
 
 TEST_F(DetailDrive, rows_stalled_deal)
@@ -268,7 +274,7 @@ TEST_F(DetailDrive, rows_stalled_deal)
     useRowRecords();
     const DriveRun run = runScript("rows_stalled_deal");
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
-    EXPECT_TRUE(run.requestsTo(QString::fromLatin1(CrmModel::kRecordLikePath)).isEmpty());
+    EXPECT_TRUE(paramsTo(run, CrmModel::kRecordLikePath).isEmpty());
 }
 
 } // namespace
