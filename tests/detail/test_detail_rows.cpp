@@ -387,8 +387,13 @@ TEST_F(DetailRowsTests, CommentsFromThePopOutAndAnswersShowWithTheirAuthors)
         pump(50);
         EXPECT_EQ(sentTo(kComment), 0);
         ASSERT_NE(screen->replyView, nullptr);
+        // Both long rows open: the comment refolds its own only.
+        rowOf(screen, QStringLiteral("r2"))->setFoldOrNot(false);
+        rowOf(screen, QStringLiteral("r1"))->setFoldOrNot(false);
         ASSERT_TRUE(sendComment(screen, QStringLiteral("好")));
         ASSERT_TRUE(answered(kComment));
+        ASSERT_TRUE(pumpUntil([&] { return rowOf(screen, QStringLiteral("r2"))->foldOrNot(); }));
+        EXPECT_FALSE(rowOf(screen, QStringLiteral("r1"))->foldOrNot());
         EXPECT_EQ(param(kComment, "ID"), "r2");
         EXPECT_EQ(param(kComment, "content"), QStringLiteral("好"));
         EXPECT_FALSE(CrmModel::paramOf(backend.requestsTo(QString::fromLatin1(kComment)).last())
@@ -794,6 +799,26 @@ TEST_F(DetailRowsTests, ALikeWhoseScreenClosedDuringTheApplauseStillGoesOut)
     EXPECT_EQ(param(kLike, "ID"), "r1");
     ASSERT_TRUE(loaded());
     EXPECT_EQ(crm.timelineRecord(QStringLiteral("r1")).value(QStringLiteral("IsFavour")).toString(), "1");
+}
+
+TEST_F(DetailRowsTests, ACommentAnsweredAfterItsScreenClosedStillCountsAndTouchesNoView)
+{
+    DetailFrame* screen = openRows(2, QStringLiteral("cc"));
+    ASSERT_NE(screen, nullptr);
+    backend.clearLog();
+    QPointer<DetailFrame> watched(screen);
+    crm.setReplyDelay(QString::fromLatin1(kComment), 400);
+    ASSERT_TRUE(tapComment(screen, QStringLiteral("r1"), QStringLiteral("张三的评论")));
+    ASSERT_TRUE(sendComment(screen, QStringLiteral("走了也算")));
+    ASSERT_TRUE(pumpUntil([&] { return sentTo(kComment) == 1; }));
+    crmNavigation()->popViewController(false);
+    ASSERT_TRUE(pumpUntil([&] { return watched == nullptr; }));
+    pump(600);
+    ASSERT_TRUE(loaded());
+    crm.setReplyDelay(QString::fromLatin1(kComment), 0);
+    const QJsonArray comments = crm.timelineRecord(QStringLiteral("r1")).value(QStringLiteral("Comment")).toArray();
+    ASSERT_FALSE(comments.isEmpty());
+    EXPECT_EQ(comments.last().toObject().value(QStringLiteral("Content")).toString(), QStringLiteral("走了也算"));
 }
 
 } // namespace
