@@ -56,7 +56,8 @@ std::pair<QString, QVariant> entryOf(const Notification& notification)
 WFPopView* DetailFrame::operationView()
 {
     if (!operationView_)
-        setOperationView(RecordActions::newPopOut(this, [this] { replyMessage(); }, [this] { addLike(); }));
+        setOperationView(RecordActions::newPopOut(
+            this, [this] { replyMessage(); }, [this] { addLike(); }));
     return operationView_;
 }
 
@@ -66,20 +67,25 @@ void DetailFrame::wireRow(YMTableViewCell* cell, const IndexPath& indexPath)
     for (YMButton* button : {cell->replyBtn(), cell->delButton(), cell->locationLbl()})
         button->removeTarget(this);
     cell->replyBtn()->addTarget(
-        this, [this](UIControl* sender) { replyAction(qobject_cast<YMButton*>(sender)); }, UIControl::TouchUpInside);
+        this, [this](UIControl* sender) { replyAction(qobject_cast<YMButton*>(sender)); },
+        UIControl::TouchUpInside);
     cell->delButton()->addTarget(
-        this, [this](UIControl* sender) { deleteRecord(qobject_cast<YMButton*>(sender)); }, UIControl::TouchUpInside);
+        this, [this](UIControl* sender) { deleteRecord(qobject_cast<YMButton*>(sender)); },
+        UIControl::TouchUpInside);
     cell->locationLbl()->addTarget(
-        this, [this](UIControl* sender) { showMapLocation(qobject_cast<YMButton*>(sender)); }, UIControl::TouchUpInside);
+        this, [this](UIControl* sender) { showMapLocation(qobject_cast<YMButton*>(sender)); },
+        UIControl::TouchUpInside);
     const auto data = timeline_.rowAt(indexPath.section, indexPath.row);
     const auto body = data ? data->messageBody() : nullptr;
-    ZQRecordDetailController::replaceNameTap(cell->userNameLbl(), this, body ? body->posterUserID() : QString(),
-                                             [this](UIGestureRecognizer* tap) { showPersonInfo(tap); });
+    ZQRecordDetailController::replaceNameTap(
+        cell->userNameLbl(), this, body ? body->posterUserID() : QString(),
+        [this](UIGestureRecognizer* tap) { showPersonInfo(tap); });
     if (YMButton* origin = cell->fromButton(); origin && kind_ == DetailSummary::Kind::Customer) {
         origin->removeTarget(this);
         origin->setAppendIndexPath(indexPath);
         origin->addTarget(
-            this, [this](UIControl* sender) { showFormInfo(qobject_cast<YMButton*>(sender)); }, UIControl::TouchUpInside);
+            this, [this](UIControl* sender) { showFormInfo(qobject_cast<YMButton*>(sender)); },
+            UIControl::TouchUpInside);
     }
 }
 
@@ -105,8 +111,9 @@ void DetailFrame::jumpRecordDetail(const std::optional<IndexPath>& path)
 void DetailFrame::showMapLocation(YMButton* sender)
 {
     const auto data =
-        sender && sender->appendIndexPath() ? timeline_.rowAt(sender->appendIndexPath()->section, sender->appendIndexPath()->row)
-                                            : nullptr;
+        sender && sender->appendIndexPath()
+            ? timeline_.rowAt(sender->appendIndexPath()->section, sender->appendIndexPath()->row)
+            : nullptr;
     if (data && data->messageBody())
         RecordActions::showPlace(navigationController(), *data->messageBody());
 }
@@ -246,7 +253,8 @@ void DetailFrame::addLike()
     RecordActions::like(view(), writeTarget(popRecord_), data->messageBody()->isFavour());
 }
 
-void DetailFrame::openReplyInput(const QString& recordID, const std::shared_ptr<WFReplyBody>& answered, qint64 index,
+void DetailFrame::openReplyInput(const QString& recordID,
+                                 const std::shared_ptr<WFReplyBody>& answered, qint64 index,
                                  const std::optional<IndexPath>& tag, const QString& text)
 {
     replyView = RecordActions::openCommentInput(view(), this, answered, tag, text);
@@ -262,7 +270,8 @@ void DetailFrame::replyMessage()
     openReplyInput(popRecord_, nullptr, -1, selectedIndexPath);
 }
 
-void DetailFrame::YMReplyInputWithReply(const QString& text, const std::optional<IndexPath>& replyTag)
+void DetailFrame::YMReplyInputWithReply(const QString& text,
+                                        const std::optional<IndexPath>& replyTag)
 {
     if (text.isEmpty())
         return;
@@ -271,14 +280,16 @@ void DetailFrame::YMReplyInputWithReply(const QString& text, const std::optional
     const std::shared_ptr<WFReplyBody> answered = replyTarget_;
     const qint64 index = replyIndex;
     QPointer<DetailFrame> self(this);
-    RecordActions::comment(writeTarget(recordID), text, answered, [self, recordID, answered, index, replyTag, text] {
-        // Nothing typed is lost: the input comes back with it and its target.
-        if (!self)
-            return;
-        if (self->replyView)
-            self->destorySelf();
-        self->openReplyInput(recordID, answered, index, replyTag, text);
-    });
+    RecordActions::comment(writeTarget(recordID), text, answered,
+                           [self, recordID, answered, index, replyTag, text] {
+                               // Nothing typed is lost: the input comes back with it and its
+                               // target.
+                               if (!self)
+                                   return;
+                               if (self->replyView)
+                                   self->destorySelf();
+                               self->openReplyInput(recordID, answered, index, replyTag, text);
+                           });
 }
 
 void DetailFrame::destorySelf()
@@ -300,8 +311,10 @@ void DetailFrame::actionSheet(UIActionSheet* sheet, int buttonIndex)
     const auto comment = sheetComment_;
     sheetRecord_.clear();
     sheetComment_.reset();
-    if (buttonIndex == 0 && qobject_cast<WFActionSheet*>(sheet) && dealAllows(QStringLiteral("删除评论"))) {
-        const QString wait = kind_ == DetailSummary::Kind::Customer ? QStringLiteral("加载中…") : QStringLiteral("删除中");
+    if (buttonIndex == 0 && qobject_cast<WFActionSheet*>(sheet) &&
+        dealAllows(QStringLiteral("删除评论"))) {
+        const QString wait = kind_ == DetailSummary::Kind::Customer ? QStringLiteral("加载中…")
+                                                                    : QStringLiteral("删除中");
         RecordActions::deleteComment(writeTarget(recordID), comment, wait);
     }
     replyIndex = -1;
@@ -312,8 +325,9 @@ void DetailFrame::deleteRecord(YMButton* sender)
     if (!dealAllows(QStringLiteral("删除记录")))
         return;
     const auto data =
-        sender && sender->appendIndexPath() ? timeline_.rowAt(sender->appendIndexPath()->section, sender->appendIndexPath()->row)
-                                            : nullptr;
+        sender && sender->appendIndexPath()
+            ? timeline_.rowAt(sender->appendIndexPath()->section, sender->appendIndexPath()->row)
+            : nullptr;
     if (!data || !data->messageBody())
         return;
     const QString recordID = data->messageBody()->posterID();
@@ -322,7 +336,8 @@ void DetailFrame::deleteRecord(YMButton* sender)
         if (!self)
             return;
         DetailTimeline& timeline = self->timeline_;
-        timeline.contentDataSource.removeIf([&](const auto& body) { return body->posterID() == recordID; });
+        timeline.contentDataSource.removeIf(
+            [&](const auto& body) { return body->posterID() == recordID; });
         timeline.tableDataSource.removeIf([&](const auto& row) {
             return row->messageBody() && row->messageBody()->posterID() == recordID;
         });
@@ -341,8 +356,10 @@ void DetailFrame::observeRecordChanges()
     const auto name = [from](qint32 change) {
         return ZQRecordDetailController::notiTypeName(from, change).value_or(QString());
     };
-    centre.addObserver(this, name(ZQRecordDetailController::Like), [this](const Notification& n) { addRecordLike(n); });
-    centre.addObserver(this, name(ZQRecordDetailController::Unlike), [this](const Notification& n) { delRecordLike(n); });
+    centre.addObserver(this, name(ZQRecordDetailController::Like),
+                       [this](const Notification& n) { addRecordLike(n); });
+    centre.addObserver(this, name(ZQRecordDetailController::Unlike),
+                       [this](const Notification& n) { delRecordLike(n); });
     centre.addObserver(this, name(ZQRecordDetailController::Comment),
                        [this](const Notification& n) { addRecordComment(n); });
 }

@@ -53,37 +53,44 @@ protected:
     QJsonArray records() const
     {
         const QString longText = QString(29 * 9, QChar(u'长'));
-        QJsonObject r1{{QStringLiteral("ID"), QStringLiteral("r1")},
-                       {QStringLiteral("Content"), QStringLiteral("我的拜访")},
-                       {QStringLiteral("OwnerID"), mine()},
-                       {QStringLiteral("Time"), timeOf(QStringLiteral("2016-03-08"), QStringLiteral("星期二"))},
-                       {QStringLiteral("CanDel"), QStringLiteral("1")},
-                       {QStringLiteral("IsFavour"), QStringLiteral("0")},
-                       {QStringLiteral("Address"), QStringLiteral("上海市浦东新区世纪大道1号")},
-                       {QStringLiteral("AddrName"), QStringLiteral("星河大厦")},
-                       {QStringLiteral("Lat"), QStringLiteral("31.2")},
-                       {QStringLiteral("Lng"), QStringLiteral("121.5")},
-                       {QStringLiteral("From"), QJsonObject{{QStringLiteral("Label"), QStringLiteral("生意")},
-                                                            {QStringLiteral("Name"), QStringLiteral("大单")},
-                                                            {QStringLiteral("ObjID"), QStringLiteral("d5")},
-                                                            {QStringLiteral("ObjType"), QStringLiteral("4")}}},
-                       {QStringLiteral("Comment"),
-                        QJsonArray{comment(QStringLiteral("m1"), mine(), QStringLiteral("我的评论")),
-                                   comment(QStringLiteral("m2"), zhang(), QStringLiteral("张三的评论"))}}};
-        QJsonObject r2{{QStringLiteral("ID"), QStringLiteral("r2")},
-                       {QStringLiteral("Content"), longText},
-                       {QStringLiteral("OwnerID"), zhang()},
-                       {QStringLiteral("Time"), timeOf(QStringLiteral("2016-03-08"), QStringLiteral("星期二"))},
-                       {QStringLiteral("CanDel"), QStringLiteral("0")},
-                       {QStringLiteral("File"), QJsonArray{QJsonObject{{QStringLiteral("ImgPath"), QStringLiteral("/p/1.jpg")}},
-                                                           QJsonObject{{QStringLiteral("ImgPath"), QStringLiteral("/p/2.jpg")}}}},
-                       {QStringLiteral("Comment"),
-                        QJsonArray{comment(QStringLiteral("m3"), person(QStringLiteral("u3"), QStringLiteral("李四")),
-                                           QStringLiteral("李四的评论"))}}};
+        QJsonObject r1{
+            {QStringLiteral("ID"), QStringLiteral("r1")},
+            {QStringLiteral("Content"), QStringLiteral("我的拜访")},
+            {QStringLiteral("OwnerID"), mine()},
+            {QStringLiteral("Time"),
+             timeOf(QStringLiteral("2016-03-08"), QStringLiteral("星期二"))},
+            {QStringLiteral("CanDel"), QStringLiteral("1")},
+            {QStringLiteral("IsFavour"), QStringLiteral("0")},
+            {QStringLiteral("Address"), QStringLiteral("上海市浦东新区世纪大道1号")},
+            {QStringLiteral("AddrName"), QStringLiteral("星河大厦")},
+            {QStringLiteral("Lat"), QStringLiteral("31.2")},
+            {QStringLiteral("Lng"), QStringLiteral("121.5")},
+            {QStringLiteral("From"), QJsonObject{{QStringLiteral("Label"), QStringLiteral("生意")},
+                                                 {QStringLiteral("Name"), QStringLiteral("大单")},
+                                                 {QStringLiteral("ObjID"), QStringLiteral("d5")},
+                                                 {QStringLiteral("ObjType"), QStringLiteral("4")}}},
+            {QStringLiteral("Comment"),
+             QJsonArray{comment(QStringLiteral("m1"), mine(), QStringLiteral("我的评论")),
+                        comment(QStringLiteral("m2"), zhang(), QStringLiteral("张三的评论"))}}};
+        QJsonObject r2{
+            {QStringLiteral("ID"), QStringLiteral("r2")},
+            {QStringLiteral("Content"), longText},
+            {QStringLiteral("OwnerID"), zhang()},
+            {QStringLiteral("Time"),
+             timeOf(QStringLiteral("2016-03-08"), QStringLiteral("星期二"))},
+            {QStringLiteral("CanDel"), QStringLiteral("0")},
+            {QStringLiteral("File"),
+             QJsonArray{QJsonObject{{QStringLiteral("ImgPath"), QStringLiteral("/p/1.jpg")}},
+                        QJsonObject{{QStringLiteral("ImgPath"), QStringLiteral("/p/2.jpg")}}}},
+            {QStringLiteral("Comment"),
+             QJsonArray{comment(QStringLiteral("m3"),
+                                person(QStringLiteral("u3"), QStringLiteral("李四")),
+                                QStringLiteral("李四的评论"))}}};
         QJsonObject r3{{QStringLiteral("ID"), QStringLiteral("r3")},
                        {QStringLiteral("Content"), QStringLiteral("唯一的一条")},
                        {QStringLiteral("OwnerID"), mine()},
-                       {QStringLiteral("Time"), timeOf(QStringLiteral("2016-03-07"), QStringLiteral("星期一"))},
+                       {QStringLiteral("Time"),
+                        timeOf(QStringLiteral("2016-03-07"), QStringLiteral("星期一"))},
                        {QStringLiteral("CanDel"), QStringLiteral("1")},
                        {QStringLiteral("IsFavour"), QStringLiteral("1")},
                        {QStringLiteral("Address"), QStringLiteral("无名之地")},
@@ -105,9 +112,13 @@ protected:
     }
     bool settled(DetailFrame* screen)
     {
-        return pumpUntil([&] { return screen->headModel != nullptr && screen->timeline().tableDataSource.size() > 0; })
-            && loaded() && pumpUntil([&] {
-                   return !screen->tableView()->refreshHeader() || !screen->tableView()->refreshHeader()->isRefreshing();
+        return pumpUntil([&] {
+                   return screen->headModel != nullptr &&
+                          screen->timeline().tableDataSource.size() > 0;
+               }) &&
+               loaded() && pumpUntil([&] {
+                   return !screen->tableView()->refreshHeader() ||
+                          !screen->tableView()->refreshHeader()->isRefreshing();
                });
     }
     // Where the record `id` shows now; (-1, -1) when it does not.
@@ -145,7 +156,8 @@ protected:
     void reveal(DetailFrame* screen, UIView* view)
     {
         UITableView* table = screen->tableView();
-        table->setContentOffset(QPointF(0, table->contentOffset().y() + ScreenDriver::screenPointOf(view).y() - 300));
+        table->setContentOffset(
+            QPointF(0, table->contentOffset().y() + ScreenDriver::screenPointOf(view).y() - 300));
         pump(30);
     }
     // The comment line of the row that shows `text`.
@@ -170,8 +182,8 @@ protected:
                            part);
         if (!line)
             return false;
-        const QList<QRectF> rects =
-            line->getSelectedCGRectWithClickRange(NSRange{int(line->newString().indexOf(part)), int(part.size())});
+        const QList<QRectF> rects = line->getSelectedCGRectWithClickRange(
+            NSRange{int(line->newString().indexOf(part)), int(part.size())});
         if (rects.isEmpty())
             return false;
         driver.tapAt(ScreenDriver::screenPointOf(line, rects.first().center()));
@@ -203,7 +215,10 @@ protected:
             return QStringLiteral("<none>");
         return CrmModel::paramOf(sent.last()).value(QString::fromLatin1(key)).toString();
     }
-    qsizetype sentTo(const char* path) const { return backend.requestsTo(QString::fromLatin1(path)).size(); }
+    qsizetype sentTo(const char* path) const
+    {
+        return backend.requestsTo(QString::fromLatin1(path)).size();
+    }
     // Waits until `path` got `count` requests in all and their answers are in.
     bool answered(const char* path, qsizetype count = 1)
     {

@@ -40,7 +40,8 @@ protected:
     bool openPopOut(DetailFrame* screen, const QString& id)
     {
         YMTableViewCell* cell = cellOf(screen, id);
-        return cell && driver.tap(cell->replyBtn()) && pumpUntil([&] { return screen->operationView()->shouldShowed(); });
+        return cell && driver.tap(cell->replyBtn()) &&
+               pumpUntil([&] { return screen->operationView()->shouldShowed(); });
     }
     bool tapLike(DetailFrame* screen, const QString& id)
     {
@@ -56,19 +57,24 @@ protected:
         pump(20);
         return true;
     }
-    bool deleteRecordOf(DetailFrame* screen, const QString& id, const QString& button = QStringLiteral("删除"))
+    bool deleteRecordOf(DetailFrame* screen, const QString& id,
+                        const QString& button = QStringLiteral("删除"))
     {
         YMTableViewCell* cell = cellOf(screen, id);
-        return cell && driver.tap(cell->delButton()) && pumpUntil([&] { return driver.topAlert() != nullptr; })
-            && driver.answerAlert(button);
+        return cell && driver.tap(cell->delButton()) &&
+               pumpUntil([&] { return driver.topAlert() != nullptr; }) &&
+               driver.answerAlert(button);
     }
     // The request layer's alert of a refusal (it goes by itself).
     bool dismissError()
     {
-        return pumpUntil([&] { return driver.topAlert() != nullptr; })
-            && pumpUntil([&] { return driver.topAlert() == nullptr; }, 8000);
+        return pumpUntil([&] { return driver.topAlert() != nullptr; }) &&
+               pumpUntil([&] { return driver.topAlert() == nullptr; }, 8000);
     }
-    static int inputsOn(DetailFrame* screen) { return int(screen->view()->findChildren<YMReplyInputView*>().size()); }
+    static int inputsOn(DetailFrame* screen)
+    {
+        return int(screen->view()->findChildren<YMReplyInputView*>().size());
+    }
 };
 
 TEST_F(DetailRowsTests, AnOwnCommentAsksToDeleteAnotherOpensOneAnswerInput)
@@ -97,8 +103,10 @@ TEST_F(DetailRowsTests, AnOwnCommentAsksToDeleteAnotherOpensOneAnswerInput)
         ASSERT_NE(screen->replyView, nullptr);
         EXPECT_EQ(driver.topAlert(), nullptr);
         // Opened at the foot of the screen, it rides on the keyboard.
-        EXPECT_EQ(screen->replyView->frame(),
-                  QRectF(0, screen->view()->frame().height() - 44 - screen->replyView->keyboardHeight(), 320, 44));
+        EXPECT_EQ(
+            screen->replyView->frame(),
+            QRectF(0, screen->view()->frame().height() - 44 - screen->replyView->keyboardHeight(),
+                   320, 44));
         EXPECT_EQ(screen->replyView->lblPlaceholder()->text(), QStringLiteral("回复张三:"));
         EXPECT_EQ(screen->replyIndex, 1);
         if (kind == 0)
@@ -112,7 +120,8 @@ TEST_F(DetailRowsTests, AnOwnCommentAsksToDeleteAnotherOpensOneAnswerInput)
         EXPECT_EQ(screen->replyIndex, -1);
 
         // A long press does nothing.
-        ASSERT_TRUE(driver.longPress(commentLine(cellOf(screen, QStringLiteral("r1")), QStringLiteral("张三的评论"))));
+        ASSERT_TRUE(driver.longPress(
+            commentLine(cellOf(screen, QStringLiteral("r1")), QStringLiteral("张三的评论"))));
         pump(100);
         EXPECT_EQ(driver.topAlert(), nullptr);
         EXPECT_EQ(screen->replyView, nullptr);
@@ -131,18 +140,21 @@ TEST_F(DetailRowsTests, APictureOpensTheViewerAtItsPageAndATapFadesItOut)
     ASSERT_TRUE(driver.tap(cell->imageArray().at(1)));
     QPointer<YMShowImageView> viewer;
     ASSERT_TRUE(pumpUntil([&] {
-        viewer = qobject_cast<YMShowImageView*>(driver.findFirst([](UIView* v) { return qobject_cast<YMShowImageView*>(v); }));
+        viewer = qobject_cast<YMShowImageView*>(
+            driver.findFirst([](UIView* v) { return qobject_cast<YMShowImageView*>(v); }));
         return viewer != nullptr;
     }));
     EXPECT_EQ(viewer->page(), 1);
     QPointer<UIView> black;
     for (UIView* view : screen->view()->subviews())
-        if (view->frame() == screen->view()->bounds() && view->backgroundColor() == QColor(Qt::black))
+        if (view->frame() == screen->view()->bounds() &&
+            view->backgroundColor() == QColor(Qt::black))
             black = view;
     ASSERT_NE(black, nullptr);
     ScreenDriver::screenshot(QStringLiteral("detail-rows-picture-viewer.png"));
     ASSERT_TRUE(driver.tap(viewer));
-    ASSERT_TRUE(pumpUntil([&] { return (!viewer || !viewer->superview()) && (!black || !black->superview()); }));
+    ASSERT_TRUE(pumpUntil(
+        [&] { return (!viewer || !viewer->superview()) && (!black || !black->superview()); }));
 }
 
 TEST_F(DetailRowsTests, FoldingChangesOnlyThatRowsHeightAlsoAfterADeletion)
@@ -150,7 +162,8 @@ TEST_F(DetailRowsTests, FoldingChangesOnlyThatRowsHeightAlsoAfterADeletion)
     DetailFrame* screen = openRows(1, QStringLiteral("f1"));
     ASSERT_NE(screen, nullptr);
     auto height = [&](const char* id) {
-        return screen->heightForRowAtIndexPath(screen->tableView(), pathOf(screen, QString::fromLatin1(id)));
+        return screen->heightForRowAtIndexPath(screen->tableView(),
+                                               pathOf(screen, QString::fromLatin1(id)));
     };
     const double r1 = height("r1");
     const double r2 = height("r2");
@@ -162,7 +175,8 @@ TEST_F(DetailRowsTests, FoldingChangesOnlyThatRowsHeightAlsoAfterADeletion)
     const double unfolded = height("r2");
     EXPECT_GT(unfolded, r2);
     EXPECT_EQ(height("r1"), r1);
-    EXPECT_EQ(cellOf(screen, QStringLiteral("r2"))->foldButton()->currentTitle(), QStringLiteral("收起"));
+    EXPECT_EQ(cellOf(screen, QStringLiteral("r2"))->foldButton()->currentTitle(),
+              QStringLiteral("收起"));
     ScreenDriver::screenshot(QStringLiteral("detail-rows-unfolded.png"));
     // The deletion of another record rebuilds the days from the same rows.
     ASSERT_TRUE(deleteRecordOf(screen, QStringLiteral("r3")));
@@ -228,7 +242,9 @@ TEST_F(DetailRowsTests, TheTextThePlaceThePosterAndTheSourceOpenTheirScreens)
         auto* map = crmTopIs<ZQCustomerMapViewController>();
         ASSERT_NE(map, nullptr);
         EXPECT_EQ(map->location->Address(), QString::fromUtf8(p.address));
-        EXPECT_EQ(map->location->AddrName(), QString::fromUtf8(p.title) == QStringLiteral("位置") ? QString() : QString::fromUtf8(p.title));
+        EXPECT_EQ(map->location->AddrName(), QString::fromUtf8(p.title) == QStringLiteral("位置")
+                                                 ? QString()
+                                                 : QString::fromUtf8(p.title));
         EXPECT_EQ(map->navigationItem()->title(), QString::fromUtf8(p.title));
         if (QString::fromLatin1(p.id) == QStringLiteral("r1")) {
             EXPECT_EQ(map->location->Lat(), "31.2");
@@ -255,8 +271,11 @@ TEST_F(DetailRowsTests, TheTextThePlaceThePosterAndTheSourceOpenTheirScreens)
     const struct {
         const char* type;
         const char* opens;
-    } sources[] = {{"1", "ZQCustomerDetailViewController"}, {"2", "ZQContactDetailViewController"},
-                   {"4", "ZQBusinessDetailViewController"}, {"37", ""}, {"3", ""}};
+    } sources[] = {{"1", "ZQCustomerDetailViewController"},
+                   {"2", "ZQContactDetailViewController"},
+                   {"4", "ZQBusinessDetailViewController"},
+                   {"37", ""},
+                   {"3", ""}};
     for (const auto& s : sources) {
         SCOPED_TRACE(s.type);
         screen = openRows(0, QStringLiteral("s1"));
@@ -285,7 +304,8 @@ TEST_F(DetailRowsTests, ThePopOutOpensBesideTheReplyButtonAndASecondTapOnlyClose
     ASSERT_NE(cell, nullptr);
     ASSERT_TRUE(driver.tap(cell->replyBtn()));
     WFPopView* pop = screen->operationView();
-    ASSERT_TRUE(pumpUntil([&] { return pop->shouldShowed() && pop->frame().width() == WFPopView::kWidth; }));
+    ASSERT_TRUE(pumpUntil(
+        [&] { return pop->shouldShowed() && pop->frame().width() == WFPopView::kWidth; }));
     EXPECT_EQ(pop->superview(), screen->tableView());
     EXPECT_EQ(pop->frame().size(), QSizeF(156, 39));
     EXPECT_DOUBLE_EQ(pop->frame().right(), cell->replyBtn()->frame().x() + 8);
@@ -339,7 +359,9 @@ TEST_F(DetailRowsTests, ALikeAppearsAfterTheApplauseAndTheReplyATakeBackRemovesT
     ASSERT_TRUE(openPopOut(screen, QStringLiteral("r3")));
     ASSERT_TRUE(driver.tap(screen->operationView()->likeButton()));
     ASSERT_TRUE(answered(kLike, 3));
-    ASSERT_TRUE(pumpUntil([&] { return likers(screen, QStringLiteral("r3")) == QStringList{QStringLiteral("张三")}; }));
+    ASSERT_TRUE(pumpUntil([&] {
+        return likers(screen, QStringLiteral("r3")) == QStringList{QStringLiteral("张三")};
+    }));
     // Liked but without an own entry: the list stays, the row is not liked.
     const auto r3 = bodyOf(screen, QStringLiteral("r3"));
     r3->setIsFavour(true);
@@ -398,7 +420,8 @@ TEST_F(DetailRowsTests, CommentsFromThePopOutAndAnswersShowWithTheirAuthors)
         EXPECT_EQ(param(kComment, "content"), QStringLiteral("好"));
         EXPECT_FALSE(CrmModel::paramOf(backend.requestsTo(QString::fromLatin1(kComment)).last())
                          .contains(QStringLiteral("toComment")));
-        ASSERT_TRUE(pumpUntil([&] { return commentsShown(screen, QStringLiteral("r2")).size() == 2; }));
+        ASSERT_TRUE(
+            pumpUntil([&] { return commentsShown(screen, QStringLiteral("r2")).size() == 2; }));
         EXPECT_EQ(commentsShown(screen, QStringLiteral("r2")).last(), QStringLiteral("王经理: 好"));
         // An answer names the answered author.
         ASSERT_TRUE(tapComment(screen, QStringLiteral("r1"), QStringLiteral("张三的评论")));
@@ -406,12 +429,18 @@ TEST_F(DetailRowsTests, CommentsFromThePopOutAndAnswersShowWithTheirAuthors)
         ASSERT_TRUE(answered(kComment, 2));
         EXPECT_EQ(param(kComment, "toComment"), "m2");
         EXPECT_EQ(param(kComment, "ID"), "r1");
-        ASSERT_TRUE(pumpUntil([&] { return commentsShown(screen, QStringLiteral("r1")).size() == 3; }));
-        EXPECT_EQ(commentsShown(screen, QStringLiteral("r1")).last(), QStringLiteral("王经理回复张三: 好"));
+        ASSERT_TRUE(
+            pumpUntil([&] { return commentsShown(screen, QStringLiteral("r1")).size() == 3; }));
+        EXPECT_EQ(commentsShown(screen, QStringLiteral("r1")).last(),
+                  QStringLiteral("王经理回复张三: 好"));
         EXPECT_EQ(screen->replyIndex, -1);
         // The service keeps them: the next summary shows them.
         if (kind == 0)
-            EXPECT_EQ(crm.timelineRecord(QStringLiteral("r1")).value(QStringLiteral("Comment")).toArray().size(), 3);
+            EXPECT_EQ(crm.timelineRecord(QStringLiteral("r1"))
+                          .value(QStringLiteral("Comment"))
+                          .toArray()
+                          .size(),
+                      3);
     }
 }
 
@@ -454,9 +483,11 @@ TEST_F(DetailRowsTests, DeletingACommentAsksUnderTheScreensWaitText)
         ASSERT_TRUE(pumpUntil([&] { return sentTo(kDeleteComment) == 1; }));
         EXPECT_EQ(driver.toastText(), QString::fromUtf8(c.wait));
         EXPECT_EQ(param(kDeleteComment, "ID"), "m1");
-        ASSERT_TRUE(pumpUntil([&] { return commentsShown(screen, QStringLiteral("r1")).size() == 1; }));
+        ASSERT_TRUE(
+            pumpUntil([&] { return commentsShown(screen, QStringLiteral("r1")).size() == 1; }));
         ASSERT_TRUE(loaded());
-        EXPECT_EQ(commentsShown(screen, QStringLiteral("r1")), QStringList{QStringLiteral("张三: 张三的评论")});
+        EXPECT_EQ(commentsShown(screen, QStringLiteral("r1")),
+                  QStringList{QStringLiteral("张三: 张三的评论")});
         crm.setReplyDelay(QString::fromLatin1(kDeleteComment), 0);
     }
 }
@@ -511,7 +542,8 @@ TEST_F(DetailRowsTests, FailuresAndTheServicesRefusalsKeepTheRows)
     ASSERT_TRUE(deleteRecordOf(screen, QStringLiteral("r2")));
     ASSERT_TRUE(answered(kDelete));
     ASSERT_TRUE(dismissError());
-    const auto m2 = recordCast<WFReplyBody>(bodyOf(screen, QStringLiteral("r1"))->posterReplies()->at(1));
+    const auto m2 =
+        recordCast<WFReplyBody>(bodyOf(screen, QStringLiteral("r1"))->posterReplies()->at(1));
     m2->setReplyID(me);
     ASSERT_TRUE(tapComment(screen, QStringLiteral("r1"), QStringLiteral("张三的评论")));
     ASSERT_TRUE(pumpUntil([&] { return driver.topAlert() != nullptr; }));
@@ -596,15 +628,17 @@ TEST_F(DetailRowsTests, AnAnswerChangesTheCapturedRecordAfterARebuild)
             changed.prepend(first);
             crm.setObjectRecords(CrmModel::Customers, screen->ID, changed);
             screen->headerRefreshing();
-            ASSERT_TRUE(pumpUntil([&] { return screen->timeline().contentDataSource.size() == 4; }));
+            ASSERT_TRUE(
+                pumpUntil([&] { return screen->timeline().contentDataSource.size() == 4; }));
             break;
         }
         case LikeNotification: {
             auto like = std::make_shared<WXClickModel>();
             like->setID(QStringLiteral("u9"));
             like->setName(QStringLiteral("钱七"));
-            NotificationCenter::defaultCenter().post(QStringLiteral("addCustomLikeNoti"),
-                                                     QVariantMap{{QStringLiteral("r2"), recordVariant(like)}});
+            NotificationCenter::defaultCenter().post(
+                QStringLiteral("addCustomLikeNoti"),
+                QVariantMap{{QStringLiteral("r2"), recordVariant(like)}});
             break;
         }
         case NextPage:
@@ -741,7 +775,8 @@ TEST_F(DetailRowsTests, TheRecordDetailsNotificationsChangeTheirRecord)
             comment->setRepliedUser(QStringLiteral("李四"));
             entry = comment;
         }
-        NotificationCenter::defaultCenter().post(QString::fromLatin1(c.name), QVariantMap{{id, recordVariant(entry)}});
+        NotificationCenter::defaultCenter().post(QString::fromLatin1(c.name),
+                                                 QVariantMap{{id, recordVariant(entry)}});
         pump(20);
         if (!c.changes) {
             EXPECT_EQ(screen->timeline().tableDataSource, before);
@@ -798,7 +833,8 @@ TEST_F(DetailRowsTests, ALikeWhoseScreenClosedDuringTheApplauseStillGoesOut)
     ASSERT_TRUE(pumpUntil([&] { return sentTo(kLike) == 1; }));
     EXPECT_EQ(param(kLike, "ID"), "r1");
     ASSERT_TRUE(loaded());
-    EXPECT_EQ(crm.timelineRecord(QStringLiteral("r1")).value(QStringLiteral("IsFavour")).toString(), "1");
+    EXPECT_EQ(crm.timelineRecord(QStringLiteral("r1")).value(QStringLiteral("IsFavour")).toString(),
+              "1");
 }
 
 TEST_F(DetailRowsTests, ACommentAnsweredAfterItsScreenClosedStillCountsAndTouchesNoView)
@@ -816,9 +852,11 @@ TEST_F(DetailRowsTests, ACommentAnsweredAfterItsScreenClosedStillCountsAndTouche
     pump(600);
     ASSERT_TRUE(loaded());
     crm.setReplyDelay(QString::fromLatin1(kComment), 0);
-    const QJsonArray comments = crm.timelineRecord(QStringLiteral("r1")).value(QStringLiteral("Comment")).toArray();
+    const QJsonArray comments =
+        crm.timelineRecord(QStringLiteral("r1")).value(QStringLiteral("Comment")).toArray();
     ASSERT_FALSE(comments.isEmpty());
-    EXPECT_EQ(comments.last().toObject().value(QStringLiteral("Content")).toString(), QStringLiteral("走了也算"));
+    EXPECT_EQ(comments.last().toObject().value(QStringLiteral("Content")).toString(),
+              QStringLiteral("走了也算"));
 }
 
 } // namespace

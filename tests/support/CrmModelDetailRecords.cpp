@@ -60,7 +60,10 @@ QList<QJsonObject> CrmModel::allRecords() const
     return records;
 }
 
-QJsonObject CrmModel::timelineRecord(const QString& id) const { return findRecord(id).value_or(QJsonObject()); }
+QJsonObject CrmModel::timelineRecord(const QString& id) const
+{
+    return findRecord(id).value_or(QJsonObject());
+}
 
 void CrmModel::setSummaryFields(int kind, const QString& id, const QJsonObject& fields)
 {
