@@ -1,5 +1,6 @@
 #include "detail/DetailFrame.h"
 
+#include "contacts/ObjectActions.h"
 #include "deals/ZQCreatBusinessViewController.h"
 #include "foundation/DebugLog.h"
 #include "records/ZQCustomerModel.h"
@@ -141,12 +142,11 @@ void DetailFrame::tapGesture(UIGestureRecognizer*)
 bool DetailFrame::gestureRecognizerShouldReceiveTouch(UIGestureRecognizer*, const UITouch& touch)
 {
     // Taps on a row or on a record's text keep their own meaning.
-    for (UIView* view = touch.view; view && view != this->view(); view = view->superview()) {
+    if (!ObjectActions::closesMenu(touch))
+        return false;
+    for (UIView* view = touch.view; view && view != this->view(); view = view->superview())
         if (qobject_cast<WFTextView*>(view))
             return false;
-        if (auto* cell = qobject_cast<UITableViewCell*>(view->superview()); cell && cell->contentView() == view)
-            return false;
-    }
     return true;
 }
 
