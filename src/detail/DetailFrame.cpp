@@ -43,6 +43,7 @@ namespace {
 const QString kRecordCellIdentifier = QStringLiteral("ILTableViewCell");
 const QString kDynamicCellIdentifier = QStringLiteral("YMDynamicCell");
 constexpr double kFrameSwitchTitleSize = 15;
+constexpr double kBarsHeight = 64;
 
 void raiseReloadFlag(DetailSummary::Kind kind)
 {
@@ -115,6 +116,13 @@ void DetailFrame::viewDidLoad()
 {
     ZQListViewController::viewDidLoad();
     numberPerPage = kRowsPerPage;
+    // As under the phone's see-through bars, the content starts below them
+    // (set before any pull-down keeps and gives back the inset): at rest the
+    // offset is -64 and the header shows whole under the bar.
+    if (UITableView* table = tableView()) {
+        table->setContentInset(QMarginsF(0, kBarsHeight, 0, 0));
+        table->setContentOffset(QPointF(0, -kBarsHeight));
+    }
     if (kind_ == DetailSummary::Kind::Customer)
         setupHeaderRefresh(true, true);
     if (kind_ != DetailSummary::Kind::Contact)
