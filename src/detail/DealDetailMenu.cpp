@@ -195,9 +195,9 @@ void ZQBusinessDetailViewController::menuChosen(const QString& title)
         else if (stage == kDealLost)
             refuse(QStringLiteral("输单状态不能进行停滞操作"));
         else
-            suspendBusiness();
+            changeStatus(StatusChange::Stall);
     } else if (title == QStringLiteral("重启生意")) {
-        resumeBusiness();
+        changeStatus(StatusChange::Restart);
     } else if (title == QStringLiteral("作废")) {
         auto* alert = new UIAlertView(QStringLiteral("作废后将不能更改，确定要作废这笔生意么?"), QString(), this,
                                       QStringLiteral("取消"), {QStringLiteral("作废")});
@@ -221,7 +221,7 @@ void ZQBusinessDetailViewController::alertView(UIAlertView* alertView, int butto
 {
     if (!alertView || alertView->tag() != kVoidAlertTag || buttonIndex == alertView->cancelButtonIndex())
         return;
-    voidBusiness();
+    changeStatus(StatusChange::Void);
 }
 
 void ZQBusinessDetailViewController::disableBusiness(const QString& ID)
@@ -231,8 +231,10 @@ void ZQBusinessDetailViewController::disableBusiness(const QString& ID)
 }
 
 // A status change is the user's: its answer is applied once received, also
-// when the screen has closed meanwhile (then only to what outlives it).
-void ZQBusinessDetailViewController::suspendBusiness()
+// when the screen has closed meanwhile (then only to what outlives it: the
+// stored list, while no other deal summary was asked for since, and the
+// void's announcement).
+void ZQBusinessDetailViewController::changeStatus(StatusChange change)
 {
     if (!headModel)
         return;
@@ -242,88 +244,45 @@ void ZQBusinessDetailViewController::suspendBusiness()
     const quint64 latest = DetailSummary::latestRequest(DetailSummary::Kind::Deal);
     HudToast::showMessage(QStringLiteral("加载中…"));
     QPointer<ZQBusinessDetailViewController> self(this);
-    ZQCRMTool::suspendBuinessWithParam(
-        param,
-        [self, param, sent, latest](const QVariant&) {
-            const QVariantList stalled =
-                DetailHeads::stalledPrivileges(self && self->privileges ? *self->privileges : sent);
-            if (self) {
-                if (self->headModel)
-                    self->headModel->setBusiness_status(QStringLiteral("2"));
-                self->privileges = std::make_shared<QVariantList>(stalled);
-            }
-            storeIfLatest(latest, param->ID(), stalled);
-            if (self) {
-                self->rebuildMenu();
-                self->resetHeadInfo();
-            }
-            HudToast::hideHUD();
-            if (self)
-                self->resetBusinessImage(self->objStage());
-        },
-        [](const std::optional<Error>&) { HudToast::hideHUD(); });
-}
-
-void ZQBusinessDetailViewController::resumeBusiness()
-{
-    if (!headModel)
-        return;
-    auto param = std::make_shared<ZQModifyStageParamer>();
-    param->setID(headModel->business_ID());
-    const quint64 latest = DetailSummary::latestRequest(DetailSummary::Kind::Deal);
-    HudToast::showMessage(QStringLiteral("加载中…"));
-    QPointer<ZQBusinessDetailViewController> self(this);
-    ZQCRMTool::resumeBuinessWithParam(
-        param,
-        [self, param, latest](const QVariant& result) {
+    auto success = [self, change, param, sent, latest](const QVariant& result) {
+        ListPtr list;
+        if (change == StatusChange::Restart) {
             const auto reply = recordCast<ZQDRInfoResult>(result);
-            const ListPtr granted = reply ? ZQRecord::copyList(reply->privileges()) : nullptr;
-            if (self) {
-                if (self->headModel)
-                    self->headModel->setBusiness_status(QStringLiteral("1"));
-                self->privileges = granted;
-            }
-            storeIfLatest(latest, param->ID(), granted ? std::optional<QVariantList>(*granted) : std::nullopt);
-            if (self) {
-                self->rebuildMenu();
-                self->resetHeadInfo();
-            }
-            HudToast::hideHUD();
-            if (self)
-                self->resetBusinessImage(self->objStage());
-        },
-        [](const std::optional<Error>&) { HudToast::hideHUD(); });
-}
-
-void ZQBusinessDetailViewController::voidBusiness()
-{
-    if (!headModel)
-        return;
-    auto param = std::make_shared<ZQModifyStageParamer>();
-    param->setID(headModel->business_ID());
-    const QVariantList sent = privileges ? *privileges : QVariantList();
-    const quint64 latest = DetailSummary::latestRequest(DetailSummary::Kind::Deal);
-    HudToast::showMessage(QStringLiteral("加载中…"));
-    QPointer<ZQBusinessDetailViewController> self(this);
-    ZQCRMTool::disableBuinessWithParam(
-        param,
-        [self, param, sent, latest](const QVariant&) {
-            const QVariantList voided =
-                DetailHeads::voidedPrivileges(self && self->privileges ? *self->privileges : sent);
-            if (self) {
-                if (self->headModel)
-                    self->headModel->setBusiness_status(QStringLiteral("3"));
-                self->privileges = std::make_shared<QVariantList>(voided);
-            }
-            storeIfLatest(latest, param->ID(), voided);
-            if (self) {
-                self->rebuildMenu();
-                self->resetHeadInfo();
-            }
-            HudToast::hideHUD();
-            if (self)
-                self->resetBusinessImage(self->objStage());
+            list = reply ? ZQRecord::copyList(reply->privileges()) : nullptr;
+        } else {
+            const QVariantList current = self && self->privileges ? *self->privileges : sent;
+            list = std::make_shared<QVariantList>(change == StatusChange::Stall ? DetailHeads::stalledPrivileges(current)
+                                                                              : DetailHeads::voidedPrivileges(current));
+        }
+        const QString status = change == StatusChange::Stall ? QStringLiteral("2")
+                               : change == StatusChange::Void ? QStringLiteral("3")
+                                                               : QStringLiteral("1");
+        if (self) {
+            if (self->headModel)
+                self->headModel->setBusiness_status(status);
+            self->privileges = list;
+        }
+        storeIfLatest(latest, param->ID(), list ? std::optional<QVariantList>(*list) : std::nullopt);
+        if (self) {
+            self->rebuildMenu();
+            self->resetHeadInfo();
+        }
+        HudToast::hideHUD();
+        if (self)
+            self->resetBusinessImage(self->objStage());
+        if (change == StatusChange::Void)
             disableBusiness(param->ID());
-        },
-        [](const std::optional<Error>&) { HudToast::hideHUD(); });
+    };
+    auto failure = [](const std::optional<Error>&) { HudToast::hideHUD(); };
+    switch (change) {
+    case StatusChange::Stall:
+        ZQCRMTool::suspendBuinessWithParam(param, std::move(success), std::move(failure));
+        return;
+    case StatusChange::Restart:
+        ZQCRMTool::resumeBuinessWithParam(param, std::move(success), std::move(failure));
+        return;
+    case StatusChange::Void:
+        ZQCRMTool::disableBuinessWithParam(param, std::move(success), std::move(failure));
+        return;
+    }
 }

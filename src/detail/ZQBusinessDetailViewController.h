@@ -89,10 +89,9 @@ private:
     void pushContacts(quint64 customerType);
     void pushCustomer();
     void menuChosen(const QString& title);
-    // The menu's stall, restart and void requests.
-    void suspendBusiness();
-    void resumeBusiness();
-    void voidBusiness();
+    // The menu's stall, restart and void requests and what their answers change.
+    enum class StatusChange { Stall, Restart, Void };
+    void changeStatus(StatusChange change);
     // The menu rebuilt after a status change: no chooser stays open.
     void rebuildMenu();
     // The deal's stage as the menu reads it (obj's `Stage`).
