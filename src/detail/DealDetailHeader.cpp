@@ -25,6 +25,8 @@
 #include "ui/UITapGestureRecognizer.h"
 #include "ui/UITextField.h"
 
+#include <cmath>
+
 namespace {
 
 constexpr double kDealHeadHeight = 446;
@@ -34,6 +36,7 @@ constexpr double kInfoBlockHeight = 166;
 constexpr int kStageColumns = 6;
 constexpr int kWon = 5;
 constexpr int kLost = 6;
+constexpr double kNameMargins = 6;
 const QString kDealLineColour = QStringLiteral("#e5e5e5");
 
 struct DealTab {
@@ -239,7 +242,8 @@ void ZQBusinessDetailViewController::resetHeadInfo()
         return;
     const QString title = headModel->businessTitle();
     name->setText(title);
-    const double textWidth = NSStringSize::sizeWithText(title, Style::systemFont(16)).width();
+    // Fitted to its text, with room for the field's own inner margins.
+    const double textWidth = std::ceil(NSStringSize::sizeWithText(title, Style::systemFont(16)).width()) + kNameMargins;
     name->setFrame(QRectF(name->frame().x(), name->frame().y(), textWidth, 16));
     name->setCenter(QPointF(width / 2, name->center().y()));
     if (name->frame().x() < 16) {

@@ -552,6 +552,27 @@ TEST_F(DealHead, AttachingContactsPreselectsTheDealsContacts)
     EXPECT_EQ(picker->iObjId, QStringLiteral("da"));
     EXPECT_EQ(picker->iIdNameDic,
               (QVariantMap{{QStringLiteral("ID"), QStringLiteral("k1")}, {QStringLiteral("Name"), QStringLiteral("星河科技")}}));
+    // The deal's contact c1 comes preselected.
+    ASSERT_EQ(picker->comSeletedUsers().size(), 1);
+    const QVariant first = picker->comSeletedUsers().first();
+    const QVariantMap contact = variantRecord(first) ? ZQRecordMapper::keyValues(variantRecord(first)) : first.toMap();
+    EXPECT_EQ(contact.value(QStringLiteral("ID")).toString(), QStringLiteral("c1"));
+}
+
+TEST_F(DealHead, TheDetailsTabOpensTheReadOnlyFormAtEveryStage)
+{
+    for (const char* stage : {"0", "3", "5", "6"}) {
+        SCOPED_TRACE(stage);
+        ZQBusinessDetailViewController* screen =
+            openDeal(QStringLiteral("dd") + QLatin1String(stage), QString::fromLatin1(stage));
+        ASSERT_NE(screen, nullptr);
+        ASSERT_TRUE(driver.tap(button(screen, ZQBusinessDetailViewController::kTabTag + 4)));
+        auto* form = crmTopIs<ZQCreatBusiInputViewController>();
+        ASSERT_NE(form, nullptr);
+        EXPECT_TRUE(form->isEditor);
+        EXPECT_TRUE(form->isNotJumpNext);
+        EXPECT_EQ(form->ID, QStringLiteral("dd") + QLatin1String(stage));
+    }
 }
 
 } // namespace
