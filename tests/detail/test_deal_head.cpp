@@ -575,4 +575,34 @@ TEST_F(DealHead, TheDetailsTabOpensTheReadOnlyFormAtEveryStage)
     }
 }
 
+TEST_F(DealHead, BeforeAnySummaryTheStripTheTabsTheCustomerAndTheMenuDoNothing)
+{
+    ASSERT_TRUE(onCrmRoot());
+    crm.failNext(CrmModel::teamPath(1, QStringLiteral("summary")));
+    auto* screen = qobject_cast<ZQBusinessDetailViewController*>(openDetail(1, QStringLiteral("dx")));
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return !driver.alertMessage().isEmpty(); }));
+    UIPresenter::sharePresenter().dismissAllForTesting();
+    ASSERT_TRUE(loaded());
+    ASSERT_EQ(screen->headModel, nullptr);
+    ASSERT_NE(icon(screen, 3), nullptr);
+    for (int column = 1; column <= 6; ++column) {
+        screen->clickBusinessStatusTab(icon(screen, column));
+        screen->clickBusinessStatusTab(dot(screen, column));
+    }
+    for (int tab = 0; tab < 5; ++tab)
+        screen->clickBusinessTab(button(screen, ZQBusinessDetailViewController::kTabTag + tab));
+    screen->clickClientInfoView();
+    screen->setTabelViewHeaderDataWithDataModel(std::make_shared<WXTHModel>());
+    pump(200);
+    EXPECT_EQ(crmTop(), screen);
+    EXPECT_TRUE(driver.toastText().isEmpty());
+    EXPECT_TRUE(driver.alertMessage().isEmpty());
+    EXPECT_EQ(textOf(screen, ZQBusinessDetailViewController::kNameTag), QString());
+    // Without rights the menu button only goes.
+    ASSERT_TRUE(tapMenuButton(screen));
+    EXPECT_EQ(openMenu(), nullptr);
+    EXPECT_EQ(screen->navigationItem()->rightBarButtonItem(), nullptr);
+}
+
 } // namespace
