@@ -316,6 +316,16 @@ TEST_F(CustomerHead, TheMenuOffersWhatTheRightsGrant)
         ASSERT_TRUE(tapMenuButton(screen));
         pump(50);
         EXPECT_EQ(openMenu(), nullptr);
+        // Leaving the screen closes an open one.
+        ASSERT_TRUE(tapMenuButton(screen));
+        ASSERT_NE(openMenu(), nullptr);
+        crmNavigation()->pushViewController(new UIViewController, false);
+        pump(50);
+        EXPECT_EQ(openMenu(), nullptr);
+        crmNavigation()->popViewController(false);
+        ASSERT_TRUE(pumpUntil([&] { return crmTop() == screen; }));
+        ASSERT_TRUE(tapMenuButton(screen));
+        EXPECT_NE(openMenu(), nullptr);
     }
 }
 
