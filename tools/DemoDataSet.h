@@ -49,6 +49,7 @@ private:
     void fillColleagues(const FakeBackend& backend);
     // The records and dynamics of the detail screens (DemoDataSetDetail.cpp).
     void fillDetail(FakeBackend& backend);
+    void fillHeads();
     void journal(const QJsonObject& line);
     void noteRequest(const RecordedRequest& request);
     void noteToken();
@@ -66,6 +67,7 @@ private:
     QJsonObject records_;
     QJsonObject deals_;
     QJsonObject detail_;
+    QJsonObject heads_;
     QJsonObject messages_;
     QJsonObject briefings_;
     QJsonObject home_;

@@ -14,7 +14,9 @@
 // draws a row of bars whose heights rise and fall with the frame number
 // given as the text, 1 to 20), up (a small "^"), halves (a two-part switch: an outline in the
 // colour, the half named by the text, "left" or "right", filled with it and
-// the other with the text colour).
+// the other with the text colour), next (a ">" chevron), pin (a map pin,
+// its hole in the text colour), gradient (a diagonal gradient from the
+// colour to the text colour).
 // Colours are hex texts ("1cbf9b"); "none" leaves the background clear.
 #include <QColor>
 #include <QDir>
@@ -205,6 +207,26 @@ int main(int argc, char** argv)
         p.setPen(QPen(colour, line / 2));
         p.setBrush(Qt::NoBrush);
         p.drawPath(outline);
+    } else if (kind == QLatin1String("next")) {
+        // A ">" chevron: the arrow of a row that opens something.
+        p.setPen(QPen(colour, line, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPolyline(QPolygonF({QPointF(w * 0.38, h * 0.2), QPointF(w * 0.7, h * 0.5), QPointF(w * 0.38, h * 0.8)}));
+    } else if (kind == QLatin1String("pin")) {
+        // A map pin: a drop with a hole.
+        QPainterPath drop;
+        drop.moveTo(w * 0.5, h * 0.95);
+        drop.cubicTo(w * 0.1, h * 0.55, w * 0.1, h * 0.05, w * 0.5, h * 0.05);
+        drop.cubicTo(w * 0.9, h * 0.05, w * 0.9, h * 0.55, w * 0.5, h * 0.95);
+        p.fillPath(drop, colour);
+        p.setPen(Qt::NoPen);
+        p.setBrush(textColour);
+        p.drawEllipse(QPointF(w * 0.5, h * 0.38), w * 0.14, w * 0.14);
+    } else if (kind == QLatin1String("gradient")) {
+        // A header background: the colour at the top to the text colour at the bottom.
+        QLinearGradient gradient(0, 0, w, h);
+        gradient.setColorAt(0, colour);
+        gradient.setColorAt(1, textColour);
+        p.fillRect(all, gradient);
     } else {
         std::fprintf(stderr, "unknown kind %s\n", qPrintable(kind));
         return 2;

@@ -1,5 +1,6 @@
 #include "detail/DetailFrame.h"
 
+#include "contacts/ObjectActions.h"
 #include "deals/ZQCreatBusinessViewController.h"
 #include "foundation/DebugLog.h"
 #include "records/ZQCustomerModel.h"
@@ -42,6 +43,7 @@ namespace {
 const QString kRecordCellIdentifier = QStringLiteral("ILTableViewCell");
 const QString kDynamicCellIdentifier = QStringLiteral("YMDynamicCell");
 constexpr double kFrameSwitchTitleSize = 15;
+constexpr double kBarsHeight = 64;
 
 void raiseReloadFlag(DetailSummary::Kind kind)
 {
@@ -114,6 +116,13 @@ void DetailFrame::viewDidLoad()
 {
     ZQListViewController::viewDidLoad();
     numberPerPage = kRowsPerPage;
+    // As under the phone's see-through bars, the content starts below them
+    // (set before any pull-down keeps and gives back the inset): at rest the
+    // offset is -64 and the header shows whole under the bar.
+    if (UITableView* table = tableView()) {
+        table->setContentInset(QMarginsF(0, kBarsHeight, 0, 0));
+        table->setContentOffset(QPointF(0, -kBarsHeight));
+    }
     if (kind_ == DetailSummary::Kind::Customer)
         setupHeaderRefresh(true, true);
     if (kind_ != DetailSummary::Kind::Contact)
@@ -142,12 +151,11 @@ void DetailFrame::tapGesture(UIGestureRecognizer*)
 bool DetailFrame::gestureRecognizerShouldReceiveTouch(UIGestureRecognizer*, const UITouch& touch)
 {
     // Taps on a row or on a record's text keep their own meaning.
-    for (UIView* view = touch.view; view && view != this->view(); view = view->superview()) {
+    if (!ObjectActions::closesMenu(touch))
+        return false;
+    for (UIView* view = touch.view; view && view != this->view(); view = view->superview())
         if (qobject_cast<WFTextView*>(view))
             return false;
-        if (auto* cell = qobject_cast<UITableViewCell*>(view->superview()); cell && cell->contentView() == view)
-            return false;
-    }
     return true;
 }
 

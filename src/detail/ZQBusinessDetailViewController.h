@@ -1,11 +1,16 @@
 #pragma once
 
 #include "detail/DetailFrame.h"
+#include "ui/UIAlertView.h"
+
+#include <QPointer>
 
 struct Notification;
+class UIButton;
+class ZQNavChooseView;
 
 // The detail screen of one deal, opened with the deal's ID.
-class ZQBusinessDetailViewController final : public DetailFrame {
+class ZQBusinessDetailViewController final : public DetailFrame, public UIAlertViewDelegate {
     Q_OBJECT
 public:
     static constexpr const char* kResourceName = "ZQBusinessDetailViewController";
@@ -30,9 +35,68 @@ public:
     void refreshData(const Notification& notification);
     // The customer form saved this deal's customer: its name and picture.
     void refreshDataCustomer(const Notification& notification);
-    // The menu of the bar's right button (filled by the header's screens).
-    void showBusinessMenu() {}
+    // --- The header (446 high): the name, amount and stage strip on the
+    // status's picture, five tabs, and the customer with two dates.
+    static constexpr int kImportantTag = 399;
+    static constexpr int kNameTag = 400;
+    static constexpr int kAmountTag = 401;
+    static constexpr int kCustomerPictureTag = 402;
+    static constexpr int kCustomerNameTag = 403;
+    static constexpr int kFirstDateTag = 404;
+    static constexpr int kSecondDateTag = 405;
+    static constexpr int kBackgroundTag = 406;
+    static constexpr int kStageIconTag = 3000; // + column - 1
+    static constexpr int kStageDotTag = 4000;  // + column - 1
+    static constexpr int kTabTag = 4300;       // + tab index
+    static constexpr int kPaymentsTabTag = 4303;
+    static constexpr int kVoidAlertTag = 200;
+
+    // Builds a new, empty header (a voided deal loses its menu button).
+    void configTableHeader() override;
+    void configBusinessTableHeader() { configTableHeader(); }
+    // Fills the installed header; without a header record nothing changes.
+    void setTabelViewHeaderDataWithDataModel(const std::shared_ptr<WXTHModel>& model) override;
+    // The background, the name with its status and the important mark again.
+    void resetHeadInfo();
+    // The strip drawn for `stage` with the current right to change it.
+    void resetBusinessImage(int stage);
+    // A tap on a strip column: refusals, then the confirmation.
+    void clickBusinessStatusTab(UIButton* sender);
+    // Moves the deal to the tapped column's stage (1 to 4).
+    void modifyStage(UIButton* sender);
+    // The deal form: read-only (`isEdit`) or closing the deal at `stage`.
+    void pushCreatBusiInputVC(bool isEdit, qint64 stage);
+
+    // The tabs 4300 to 4304 and the customer block.
+    void clickBusinessTab(UIButton* sender);
+    void clickClientInfoView();
+    // The drop-down menu: "编辑生意", "停滞生意" / "重启生意", "作废",
+    // "创建联系人", "关联联系人" as entries 1, 11, 12, 8 and 9 grant;
+    // without any the menu button goes.
+    void showBusinessMenu();
+    // The void confirmation (tag 200): "作废" voids the deal.
+    void alertView(UIAlertView* alertView, int buttonIndex) override;
+    // Announces the voided deal `ID` ("changeBusinessDisable").
+    static void disableBusiness(const QString& ID);
+    // Creating a contact for the deal.
+    void addCustomer() {}
 
 protected:
     void observeChanges() override;
+
+private:
+    void modifyStageOfTag(int tag);
+    void pushContacts(quint64 customerType);
+    void pushCustomer();
+    void menuChosen(const QString& title);
+    // The menu's stall, restart and void requests and what their answers change.
+    enum class StatusChange { Stall, Restart, Void };
+    void changeStatus(StatusChange change);
+    // The menu rebuilt after a status change: no chooser stays open.
+    void rebuildMenu();
+    // The deal's stage as the menu reads it (obj's `Stage`).
+    int objStage() const;
+    QVariantMap customerPair() const;
+
+    QPointer<ZQNavChooseView> menu_;
 };

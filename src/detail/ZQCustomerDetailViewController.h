@@ -2,7 +2,13 @@
 
 #include "detail/DetailFrame.h"
 
+#include <QPointer>
+
 struct Notification;
+class UIButton;
+class ZQCheckTool;
+class ZQCustomerRequestModel;
+class ZQNavChooseView;
 
 // The detail screen of one customer, opened with the customer's ID.
 class ZQCustomerDetailViewController final : public DetailFrame {
@@ -27,9 +33,59 @@ public:
     void refreshCustomerData(const Notification& notification);
     // A deal was saved or changed its stage: the shown segment reloads.
     void refreshDataBusiness(const Notification& notification);
-    // The menu of the bar's right button (filled by the header's screens).
-    void showMenu() {}
+    // --- The header (329 high): the blurred picture with avatar, name and
+    // address, five tabs, and the deal row with the amounts and, when the
+    // customer has a deal, its stage badge.
+    static constexpr int kAvatarTag = 300;
+    static constexpr int kNameTag = 301;
+    static constexpr int kAddressTag = 302;
+    static constexpr int kAddressIconTag = 303;
+    static constexpr int kDealAmountTag = 304;
+    static constexpr int kPaymentAmountTag = 305;
+    static constexpr int kStageBadgeTag = 306;
+    static constexpr int kStageNameTag = 307;
+    static constexpr int kDealsTabTitleTag = 308;
+    static constexpr int kBackgroundTag = 309;
+    static constexpr int kStageBadgeBackgroundTag = 310;
+
+    // Builds a new header from `headModel` (empty before any summary).
+    void configTableHeader() override;
+    void configCustomTableHeader() { configTableHeader(); }
+    // Fills the installed header; without a header record nothing changes.
+    void setTabelViewHeaderDataWithDataModel(const std::shared_ptr<WXTHModel>& model) override;
+    // The avatar: nothing.
+    void clickCustomIcon() {}
+    // The amount area: the customer's portrait.
+    void showBusinessAccount();
+    // The stage badge: the customer's deal.
+    void showBusinessStage();
+    // The tabs 0 to 4: contacts, owner and participants, check-in, the
+    // full record, the deals. Before any summary nothing happens.
+    void clickCustomTab(UIButton* sender);
+    // The drop-down menu of "编辑客户", "创建生意" and "创建联系人" as
+    // entries 1, 9 and 8 grant; without any the menu button goes.
+    void showMenu();
+    // The customer form in edit mode.
+    void editCustomer();
+    // Creating a contact for the customer.
+    void addCustomer() {}
+
+    // The check-in running (replaced by the next check-in tap).
+    QPointer<ZQCheckTool> checkTool;
 
 protected:
     void observeChanges() override;
+
+private:
+    // The customer and deal tabs' own screens.
+    void pushContacts(quint64 customerType);
+    void checkIn();
+    void showFullRecord();
+    void menuChosen(const QString& title);
+    // The customer form of `mode` over `obj`; `saved` gets its saved record.
+    void pushCustomerForm(quint64 mode, std::function<void(const ZQCustomerRequestModel& saved)> saved);
+    // The id-name pair {"ID", "Name"} of the customer.
+    QVariantMap idNamePair() const;
+
+    QPointer<ZQNavChooseView> menu_;
 };

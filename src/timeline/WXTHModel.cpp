@@ -109,21 +109,47 @@ QString WXTHModel::stageText(const QString& code)
     return index < 0 || index >= int(kStages.size()) ? QString() : QString::fromUtf8(kStages[size_t(index)]);
 }
 
+namespace {
+
+// A code read as an integer: an absent, empty or non-numeric code reads 0.
+int integerOf(const QString& code)
+{
+    bool ok = false;
+    const int value = code.trimmed().toInt(&ok);
+    return ok ? value : 0;
+}
+
+} // namespace
+
 QString WXTHModel::stageBadgeImage() const
 {
-    const int stage = codeIndex(customer_opportunityStage(), 7);
-    const int flag = codeIndex(customer_stageFlag(), 4);
-    if (flag <= 0)
+    const int stage = integerOf(customer_opportunityStage());
+    switch (integerOf(customer_stageFlag())) {
+    case 0:
         return QStringLiteral("img_bs_1_n");
-    if (stage <= 0)
-        return QStringLiteral("img_bs_1_d");
-    return QStringLiteral("img_bs_%1_%2").arg(stage).arg(flag == 1 ? QStringLiteral("s") : QStringLiteral("d"));
+    case 1:
+        return stage == 0 ? QStringLiteral("img_bs_1_d") : QStringLiteral("img_bs_%1_s").arg(stage);
+    case 2:
+    case 3:
+        return stage == 0 ? QStringLiteral("img_bs_1_d") : QStringLiteral("img_bs_%1_d").arg(stage);
+    default:
+        // A status the client does not know shows no badge.
+        return QString();
+    }
 }
 
 QString WXTHModel::stageBadgeBackground() const
 {
-    const int flag = codeIndex(customer_stageFlag(), 4);
-    return flag == 2 || flag == 3 ? QStringLiteral("bg_img_13") : QStringLiteral("bg_img_14");
+    switch (integerOf(customer_stageFlag())) {
+    case 0:
+    case 1:
+        return QStringLiteral("bg_img_14");
+    case 2:
+    case 3:
+        return QStringLiteral("bg_img_13");
+    default:
+        return QString();
+    }
 }
 
 QString WXTHModel::opportunityCountText() const { return QStringLiteral("生意X") + opportunityCount(); }

@@ -72,7 +72,11 @@ public:
     // The text of a deal stage code "0" to "6"; an absent, empty or
     // non-numeric code reads as "0"; "" for any other number.
     static QString stageText(const QString& code);
-    // The customer's stage badge image and its background.
+    // The customer's stage badge image and its background, by the deal's
+    // status (`customer_stageFlag`) and stage read as integers (absent or
+    // non-numeric: 0): status 0 "img_bs_1_n"; 1 "img_bs_<stage>_s"; 2 and 3
+    // "img_bs_<stage>_d" ("img_bs_1_d" at stage 0), on "bg_img_14" (0, 1)
+    // or "bg_img_13" (2, 3); any other status "" for both.
     QString stageBadgeImage() const;
     QString stageBadgeBackground() const;
     // "生意X" with the count.

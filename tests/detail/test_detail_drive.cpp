@@ -143,6 +143,49 @@ protected:
         return runner.run(DriveRunner::scriptPath(QStringLiteral("detail"), QString::fromLatin1(name)));
     }
 
+    // The heads' scripts: customer a7 of the salesperson's own, with
+    // coordinates and one deal d9 ("大单", stage 2) on which he holds every
+    // right; the run succeeded, kept in `last`.
+    void runHeads(const char* name)
+    {
+        const QString owner = platform.user(kUser).muid;
+        CrmModel::Customer customer;
+        customer.id = kCustomer;
+        customer.name = QStringLiteral("星河科技");
+        customer.address = QStringLiteral("北京市海淀区中关村大街15号");
+        customer.lat = QStringLiteral("39.9834");
+        customer.lng = QStringLiteral("116.3153");
+        customer.ownerId = owner;
+        customer.ownerName = QStringLiteral("孙销售");
+        crm.setCustomers({customer});
+        crm.setCustomerRecord(QJsonObject{{QStringLiteral("ID"), kCustomer},
+                                          {QStringLiteral("Name"), customer.name},
+                                          {QStringLiteral("Address"), customer.address},
+                                          {QStringLiteral("Lat"), customer.lat},
+                                          {QStringLiteral("Lng"), customer.lng},
+                                          {QStringLiteral("OwnerID"), QJsonObject{{QStringLiteral("ID"), owner},
+                                                                                  {QStringLiteral("Name"), customer.ownerName}}}});
+        CrmModel::Deal deal;
+        deal.id = kDeal;
+        deal.name = QStringLiteral("大单");
+        deal.stage = QStringLiteral("2");
+        deal.accountId = kCustomer;
+        deal.accountName = customer.name;
+        deal.discoverDate = QStringLiteral("2026-11-02");
+        deal.expectedCloseDate = QStringLiteral("2027-01-15");
+        deal.amountPlan = QStringLiteral("80000");
+        deal.ownerId = owner;
+        crm.setDeals({deal});
+        crm.setPrivileges(CrmModel::Customers, grants(10, {1, 8, 9}));
+        QJsonArray all;
+        for (int i = 0; i < 14; ++i)
+            all.append(QStringLiteral("1"));
+        crm.setObjectPrivileges(CrmModel::Deals, kDeal, all);
+        last = runScript(name);
+        ASSERT_TRUE(last.succeeded()) << qPrintable(last.report());
+    }
+    DriveRun last;
+
     FakeBackend backend;
     AccountPlatformModel platform;
     CrmModel crm{platform};
@@ -276,5 +319,48 @@ TEST_F(DetailDrive, rows_stalled_deal)
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
     EXPECT_TRUE(paramsTo(run, CrmModel::kRecordLikePath).isEmpty());
 }
+TEST_F(DetailDrive, head_customer_tabs) { runHeads("head_customer_tabs"); }
+
+TEST_F(DetailDrive, head_customer_check_in)
+{
+    runHeads("head_customer_check_in");
+    const QList<RecordedRequest> signs = last.requestsTo(QString::fromLatin1(CrmModel::kSignPath));
+    ASSERT_EQ(signs.size(), 1) << qPrintable(last.report());
+    EXPECT_EQ(CrmModel::paramOf(signs.first()).value(QStringLiteral("ID")).toString(), kCustomer);
+}
+
+TEST_F(DetailDrive, head_customer_edit)
+{
+    runHeads("head_customer_edit");
+    EXPECT_EQ(crm.customerRecord(kCustomer).value(QStringLiteral("Name")).toString(), QStringLiteral("星河科技集团"));
+}
+
+TEST_F(DetailDrive, head_customer_badge_to_deal) { runHeads("head_customer_badge_to_deal"); }
+
+TEST_F(DetailDrive, head_deal_stage_change)
+{
+    runHeads("head_deal_stage_change");
+    const QList<RecordedRequest> changes = last.requestsTo(QString::fromLatin1(CrmModel::kModifyStagePath));
+    ASSERT_EQ(changes.size(), 1) << qPrintable(last.report());
+    EXPECT_EQ(CrmModel::paramOf(changes.first()).value(QStringLiteral("stage")).toString(), QStringLiteral("4"));
+    EXPECT_EQ(crm.deals().first().stage, QStringLiteral("4"));
+}
+
+TEST_F(DetailDrive, head_deal_won)
+{
+    runHeads("head_deal_won");
+    EXPECT_TRUE(last.requestsTo(QString::fromLatin1(CrmModel::kModifyStagePath)).isEmpty());
+}
+
+TEST_F(DetailDrive, head_deal_stall_restart_void)
+{
+    runHeads("head_deal_stall_restart_void");
+    EXPECT_EQ(last.requestsTo(QString::fromLatin1(CrmModel::kSuspendPath)).size(), 1);
+    EXPECT_EQ(last.requestsTo(QString::fromLatin1(CrmModel::kResumePath)).size(), 1);
+    EXPECT_EQ(last.requestsTo(QString::fromLatin1(CrmModel::kDisablePath)).size(), 1);
+    EXPECT_EQ(crm.dealStatus(kDeal), QStringLiteral("3"));
+}
+
+TEST_F(DetailDrive, head_deal_customer_back) { runHeads("head_deal_customer_back"); }
 
 } // namespace

@@ -822,8 +822,8 @@ TEST_F(DetailFrameTest, ATapOutsideTheRowsClosesTheMenu)
         }
         EXPECT_TRUE(screen->gestureRecognizerShouldReceiveTouch(nullptr, onHeader));
 
-        // A tap in the empty header.
-        driver.tapAt(QPointF(40, 200));
+        // A tap on the header where it shows only text.
+        driver.tapAt(ScreenDriver::screenPointOf(screen->tableView()->tableHeaderView(), QPointF(160, 164)));
         pump(500);
         EXPECT_EQ(crmTop(), screen);
         EXPECT_EQ(menu && menu->superview() != nullptr, kind == 2);

@@ -359,6 +359,17 @@ public:
     static QJsonObject homeSummaryJson(const QList<Period>& periods, const QStringList& noticeCounts,
                                        const QJsonValue& isMaster = QJsonValue::Undefined);
 
+    // The heads of the customer and deal detail screens (CrmModelDetailHeads.cpp). A customer's summary answers its record (or list entry: address, coordinates, owner) and, from its deals in list order, their count, the won amount, the payments and the first deal as current; a deal's its record with `Status` ("1" unless set) and its own privilege list when set. "modifyStage", "suspend", "resume" (answering the deal's privileges) and "disable" change the deal; each needs entry 13, 11, 11 and 12 of its list ("1" grants) and is refused with ScriptedError "您没有权限".
+    static constexpr const char* kModifyStagePath = "/rest/tarnOpportunity/modifyStage";
+    static constexpr const char* kSuspendPath = "/rest/tarnOpportunity/suspend";
+    static constexpr const char* kResumePath = "/rest/tarnOpportunity/resume";
+    static constexpr const char* kDisablePath = "/rest/tarnOpportunity/disable";
+    void setDealStatus(const QString& id, const QString& status) { dealStatus_.insert(id, status); }
+    QString dealStatus(const QString& id) const { return dealStatus_.value(id, QStringLiteral("1")); }
+    void setObjectPrivileges(int kind, const QString& id, const QJsonArray& list) { objectPrivileges_.insert(teamKey(kind, id), list); }
+    QJsonArray objectPrivileges(int kind, const QString& id) const;
+    void setCustomerFigures(const QString& id, const QJsonObject& figures) { customerFigures_.insert(id, figures); }
+
     explicit CrmModel(AccountPlatformModel& platform);
 
     // Routes every path of the model on `backend` (replacing earlier routes).
@@ -478,6 +489,10 @@ private:
     Reply objectContactsReply(int kind, const RecordedRequest& request) const;
     Reply dealContactChange(bool attach, const RecordedRequest& request);
 
+    void installDetailHeads(FakeBackend& backend);
+    void fillHeadOf(int kind, const QString& id, QJsonObject& data) const;
+    Reply dealStatusChange(const QString& operation, const RecordedRequest& request);
+    QHash<QString, QString> dealStatus_; QHash<QString, QJsonArray> objectPrivileges_; QHash<QString, QJsonArray> stalledFrom_; QHash<QString, QJsonObject> customerFigures_;
     AccountPlatformModel& platform_;
     QHash<int, ListCounts> counts_;
     QHash<QString, QList<QPair<int, QString>>> failures_; // path -> scripted refusals

@@ -146,6 +146,7 @@ CrmModel::Reply CrmModel::summaryReply(int kind, const RecordedRequest& request)
                                                              {QStringLiteral("timestamp"), QStringLiteral("ts0")}}}};
     if (privileges_.contains(kind))
         data.insert(QStringLiteral("privileges"), privileges_.value(kind));
+    fillHeadOf(kind, id, data);
     return ok(data);
 }
 

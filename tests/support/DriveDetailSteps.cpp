@@ -97,6 +97,23 @@ const DriveSteps::Registration kTapSpan(
     });
 
 // The shown record rows, top first.
+// Scrolls the nearest scroll view around `view` so that the view shows below
+// its content inset; true when it moved.
+bool revealInScrollView(UIView* view)
+{
+    for (UIView* up = view->superview(); up; up = up->superview()) {
+        auto* scrollView = qobject_cast<UIScrollView*>(up);
+        if (!scrollView) continue;
+        const QPointF before = scrollView->contentOffset();
+        const QRectF inContent(view->mapTo(scrollView, QPointF(0, 0)) + scrollView->bounds().topLeft(),
+                               view->frame().size());
+        scrollView->scrollRectToVisible(inContent, false);
+        scrollView->layoutIfNeeded();
+        return scrollView->contentOffset() != before;
+    }
+    return false;
+}
+
 QList<YMTableViewCell*> shownRecordRows(ScreenDriver& driver)
 {
     QList<YMTableViewCell*> rows;
@@ -139,27 +156,32 @@ const DriveSteps::Registration kTapComment(
         const QString text = w.at(2);
         WFTextView* line = nullptr;
         QList<QRectF> rects;
-        ScreenDriver::pumpUntil(
-            [&] {
-                line = nullptr;
-                rects.clear();
-                for (YMTableViewCell* row : shownRecordRows(driver))
-                    for (WFTextView* comment : row->ymTextArray())
-                        if (!line && ScreenDriver::isShown(comment) && comment->newString().contains(text))
-                            line = comment;
-                if (!line)
-                    return false;
-                // A line reads "name: text" or "name回复name: text": the
-                // finger goes on the part of the match after the names.
-                const QString shown = line->newString();
-                const int at = int(shown.indexOf(text));
-                const int content = int(shown.indexOf(QStringLiteral(": "))) + 2;
-                const int first = content > 1 && content < at + int(text.size()) ? qMax(at, content)
-                                                                                   : at + int(text.size()) - 1;
-                rects = line->getSelectedCGRectWithClickRange(NSRange{first, 1});
-                return !rects.isEmpty();
-            },
-            DriveSteps::kWaitMs);
+        const auto findLine = [&] {
+            line = nullptr;
+            rects.clear();
+            for (YMTableViewCell* row : shownRecordRows(driver))
+                for (WFTextView* comment : row->ymTextArray())
+                    if (!line && ScreenDriver::isShown(comment) && comment->newString().contains(text))
+                        line = comment;
+            if (!line)
+                return false;
+            // A line reads "name: text" or "name回复name: text": the
+            // finger goes on the part of the match after the names.
+            const QString shown = line->newString();
+            const int at = int(shown.indexOf(text));
+            const int content = int(shown.indexOf(QStringLiteral(": "))) + 2;
+            const int first = content > 1 && content < at + int(text.size()) ? qMax(at, content)
+                                                                               : at + int(text.size()) - 1;
+            rects = line->getSelectedCGRectWithClickRange(NSRange{first, 1});
+            return !rects.isEmpty();
+        };
+        ScreenDriver::pumpUntil(findLine, DriveSteps::kWaitMs);
+        // A line below the screen's edge (or under the bar) is scrolled into
+        // view first, as a person would, and looked up again.
+        if (line && revealInScrollView(line)) {
+            ScreenDriver::pump(50);
+            ScreenDriver::pumpUntil(findLine, DriveSteps::kWaitMs);
+        }
         if (!line || rects.isEmpty()) {
             *error = QStringLiteral("no shown comment line with \"%1\"").arg(text);
             return false;

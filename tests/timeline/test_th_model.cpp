@@ -98,6 +98,11 @@ TEST(WXTHModelTest, TheBadgeFollowsStageAndStatus)
         {"3", "2", "img_bs_3_d", "bg_img_13"}, {"4", "3", "img_bs_4_d", "bg_img_13"},
         {"0", "1", "img_bs_1_d", "bg_img_14"}, {"0", "3", "img_bs_1_d", "bg_img_13"},
         {"0", "0", "img_bs_1_n", "bg_img_14"},
+        // An absent or non-numeric status reads 0, a stage past 6 keeps its number.
+        {"4", "", "img_bs_1_n", "bg_img_14"}, {"4", "x", "img_bs_1_n", "bg_img_14"},
+        {"", "1", "img_bs_1_d", "bg_img_14"}, {"7", "1", "img_bs_7_s", "bg_img_14"},
+        // A status outside 0 to 3 shows nothing.
+        {"4", "4", "", ""}, {"4", "-1", "", ""},
     };
     for (const Case& c : cases) {
         WXTHModel model;

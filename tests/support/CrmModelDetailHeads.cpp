@@ -1,0 +1,146 @@
+// What the customer and deal detail screens' heads read from the fake CRM
+// service, and the deal's stage and status changes.
+#include "CrmModel.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLocale>
+
+namespace {
+
+FakeBackend::Reply headRefused() { return FakeBackend::crmEnvelope(CrmModel::ScriptedError, QStringLiteral("您没有权限")); }
+
+bool listGrants(const QJsonArray& list, int entry)
+{
+    if (entry >= list.size())
+        return false;
+    const QJsonValue value = list.at(entry);
+    return value.isString() ? value.toString().trimmed() == QLatin1String("1") : value.toInt() == 1;
+}
+
+double amountOf(const QString& text)
+{
+    QString digits = text;
+    digits.remove(QLatin1Char(',')).remove(QStringLiteral("￥"));
+    return digits.trimmed().toDouble();
+}
+
+QString yuan(double amount) { return QStringLiteral("￥") + QLocale(QLocale::English).toString(qint64(amount)); }
+
+} // namespace
+
+QJsonArray CrmModel::objectPrivileges(int kind, const QString& id) const
+{
+    return objectPrivileges_.value(teamKey(kind, id), privileges_.value(kind));
+}
+
+void CrmModel::fillHeadOf(int kind, const QString& id, QJsonObject& data) const
+{
+    QJsonObject obj = data.value(QStringLiteral("obj")).toObject();
+    if (kind == Customers) {
+        bool known = customerRecords_.contains(id);
+        const QJsonObject record = customerRecords_.value(id);
+        for (auto it = record.begin(); it != record.end(); ++it)
+            obj.insert(it.key(), it.value());
+        for (const Customer& c : customers_) {
+            if (c.id != id || customerRecords_.contains(id))
+                continue;
+            known = true;
+            obj.insert(QStringLiteral("Address"), c.address);
+            obj.insert(QStringLiteral("Lat"), c.lat);
+            obj.insert(QStringLiteral("Lng"), c.lng);
+            obj.insert(QStringLiteral("ThumbPath"), c.thumb);
+            obj.insert(QStringLiteral("OwnerID"), QJsonObject{{QStringLiteral("ID"), c.ownerId}, {QStringLiteral("Name"), c.ownerName}});
+        }
+        int count = 0;
+        double won = 0;
+        double paid = 0;
+        for (const Deal& d : deals_) {
+            if (d.accountId != id)
+                continue;
+            if (count++ == 0) {
+                data.insert(QStringLiteral("opportunityID"), d.id);
+                data.insert(QStringLiteral("opportunityStage"), d.stage.isEmpty() ? QStringLiteral("0") : d.stage);
+                data.insert(QStringLiteral("status"), dealStatus(d.id));
+            }
+            if (d.stage == QLatin1String("5"))
+                won += amountOf(d.amount);
+            paid += amountOf(d.paymentAmount);
+        }
+        if (known || count > 0) {
+            data.insert(QStringLiteral("opportunityCount"), QString::number(count));
+            data.insert(QStringLiteral("totalAmount"), yuan(won));
+            data.insert(QStringLiteral("paymentAmount"), yuan(paid));
+        }
+        const QJsonObject figures = customerFigures_.value(id);
+        for (auto it = figures.begin(); it != figures.end(); ++it)
+            data.insert(it.key(), it.value());
+    } else if (kind == Deals) {
+        for (const Deal& d : deals_) {
+            if (d.id != id)
+                continue;
+            const QJsonObject record = dealRecordJson(d);
+            for (auto it = record.begin(); it != record.end(); ++it)
+                obj.insert(it.key(), it.value());
+            obj.insert(QStringLiteral("Status"), dealStatus(id));
+        }
+        if (dealStatus_.contains(id))
+            obj.insert(QStringLiteral("Status"), dealStatus(id));
+        if (objectPrivileges_.contains(teamKey(kind, id)))
+            data.insert(QStringLiteral("privileges"), objectPrivileges(kind, id));
+    }
+    data.insert(QStringLiteral("obj"), obj);
+}
+
+void CrmModel::installDetailHeads(FakeBackend& backend)
+{
+    for (const char* operation : {"modifyStage", "suspend", "resume", "disable"})
+        route(backend, QStringLiteral("/rest/tarnOpportunity/") + QLatin1String(operation),
+              [this, operation](const RecordedRequest& request, const QString&) {
+                  return dealStatusChange(QString::fromLatin1(operation), request);
+              });
+}
+
+CrmModel::Reply CrmModel::dealStatusChange(const QString& operation, const RecordedRequest& request)
+{
+    const QJsonObject param = paramOf(request);
+    const QString id = param.value(QStringLiteral("ID")).toString();
+    const QString key = teamKey(Deals, id);
+    // Without any list set for deals every change is allowed.
+    const bool listed = objectPrivileges_.contains(key) || privileges_.contains(Deals);
+    const QJsonArray list = objectPrivileges(Deals, id);
+    const int entry = operation == QLatin1String("modifyStage") ? 13 : operation == QLatin1String("disable") ? 12 : 11;
+    if (listed && !listGrants(list, entry))
+        return headRefused();
+    if (operation == QLatin1String("modifyStage")) {
+        const QString stage = param.value(QStringLiteral("stage")).toString();
+        for (Deal& d : deals_)
+            if (d.id == id)
+                d.stage = stage;
+        return ok(QJsonValue::Undefined);
+    }
+    if (operation == QLatin1String("resume")) {
+        dealStatus_.insert(id, QStringLiteral("1"));
+        // The rights the deal had before its stall come back.
+        if (stalledFrom_.contains(id))
+            objectPrivileges_.insert(key, stalledFrom_.take(id));
+        QJsonObject reply;
+        if (listed)
+            reply.insert(QStringLiteral("privileges"), objectPrivileges(Deals, id));
+        return ok(reply);
+    }
+    QJsonArray left = list;
+    for (int i = 1; i < left.size(); ++i)
+        if (operation == QLatin1String("disable") || (i != 11 && i != 12))
+            left[i] = QStringLiteral("0");
+    if (operation == QLatin1String("suspend")) {
+        dealStatus_.insert(id, QStringLiteral("2"));
+        if (listed)
+            stalledFrom_.insert(id, list);
+    } else {
+        dealStatus_.insert(id, QStringLiteral("3"));
+    }
+    if (listed)
+        objectPrivileges_.insert(key, left);
+    return ok(QJsonValue::Undefined);
+}

@@ -1,0 +1,38 @@
+// The heads of the detail screens in the demo data set: the user's rights
+// on customers and deals, customers whose coordinates were never set, and
+// stalled and voided deals (with the rights such deals keep).
+#include "DemoDataSet.h"
+
+#include <QJsonArray>
+
+void DemoDataSet::fillHeads()
+{
+    const QJsonArray dealRights = heads_.value(QStringLiteral("dealPrivileges")).toArray();
+    crm_.setPrivileges(CrmModel::Customers, heads_.value(QStringLiteral("customerPrivileges")).toArray());
+    crm_.setPrivileges(CrmModel::Deals, dealRights);
+    for (const QJsonValue& id : heads_.value(QStringLiteral("withoutCoordinates")).toArray()) {
+        QJsonObject record = crm_.customerRecord(id.toString());
+        if (record.isEmpty())
+            continue;
+        record.insert(QStringLiteral("Lat"), QString());
+        record.insert(QStringLiteral("Lng"), QString());
+        record.insert(QStringLiteral("Address"), QString());
+        crm_.setCustomerRecord(record);
+    }
+    // What a stall (entries 0, 11 and 12) and a void (entry 0) leave of the rights.
+    const auto kept = [&dealRights](bool voided) {
+        QJsonArray list = dealRights;
+        for (int i = 1; i < list.size(); ++i)
+            if (voided || (i != 11 && i != 12))
+                list[i] = QStringLiteral("0");
+        return list;
+    };
+    for (const QJsonValue& id : heads_.value(QStringLiteral("stalledDeals")).toArray()) {
+        crm_.setDealStatus(id.toString(), QStringLiteral("2"));
+        crm_.setObjectPrivileges(CrmModel::Deals, id.toString(), kept(false));
+    }
+    for (const QJsonValue& id : heads_.value(QStringLiteral("voidedDeals")).toArray()) {
+        crm_.setDealStatus(id.toString(), QStringLiteral("3"));
+        crm_.setObjectPrivileges(CrmModel::Deals, id.toString(), kept(true));
+    }
+}
