@@ -359,7 +359,8 @@ void BriefingListController::clickRichText(const std::optional<IndexPath>& path,
         return;
     const auto row = iListArray.at(path->row);
     const auto comment = recordCast<WFReplyBody>(row->replyDataSource()->value(commentIndex));
-    if (!comment)
+    // An open bar keeps what it answers, and the screen its answer index.
+    if (!comment || replyView_)
         return;
     if (comment->replyID() == actingUser()->ID()) {
         // One's own comment is offered for deletion only.
@@ -377,9 +378,6 @@ void BriefingListController::clickRichText(const std::optional<IndexPath>& path,
                                   });
         return;
     }
-    // An open bar keeps what it answers.
-    if (replyView_)
-        return;
     replyIndex_ = commentIndex;
     openReplyBar(row, comment, path);
 }

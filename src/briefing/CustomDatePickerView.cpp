@@ -19,6 +19,7 @@ const char* const kPickerLineHex = "#adb0a7";
 constexpr double kPickerLabelWidth = 160;
 constexpr double kPickerLabelHeight = 32;
 constexpr double kPickerEdgeSpace = 20;
+constexpr double kPickerSegmentsWidth = 180;
 
 QColor pickerColor(const char* hex) { return Style::colorFromHex(QString::fromLatin1(hex)); }
 
@@ -45,26 +46,34 @@ CustomDatePickerView::CustomDatePickerView(const QRectF& frame, qint64 type, Can
     };
     if (showSegment_) {
         segCtrl_ = new UISegmentedControl(
+            QRectF(0, 0, kPickerSegmentsWidth, UISegmentedControl::kDefaultHeight),
             {QStringLiteral("日报"), QStringLiteral("周报"), QStringLiteral("月报"), QStringLiteral("年报")});
         segCtrl_->setSelectedSegmentIndex(0);
         segCtrl_->setTintColor(pickerColor(kPickerThemeHex));
         segCtrl_->addTarget(
             this, [this] { segmentAction(segCtrl_); }, UIControl::ValueChanged);
-        toolBar_->setItems({cancel, flexible(), new UIBarButtonItem(segCtrl_), flexible(), done});
+        // The middle of the bar: the bar lays out its buttons only, so the
+        // control lies on top of its spaces.
+        toolBar_->setItems({cancel, flexible(), flexible(), flexible(), done});
         selectDate = BriefingPeriod::todayLabel();
     } else {
         displayLabel_ = new UILabel(QRectF(0, 0, kPickerLabelWidth, kPickerLabelHeight));
         displayLabel_->setTextColor(pickerColor(kPickerThemeHex));
         displayLabel_->setTextAlignment(NSTextAlignment::Center);
-        toolBar_->setItems({fixed(), cancel, flexible(), new UIBarButtonItem(displayLabel_), flexible(), done, fixed()});
+        toolBar_->setItems({fixed(), cancel, flexible(), flexible(), flexible(), done, fixed()});
     }
     addSubview(toolBar_);
+    if (segCtrl_)
+        addSubview(segCtrl_);
+    if (displayLabel_)
+        addSubview(displayLabel_);
     lineView_ = new UIView(QRectF(0, kToolbarHeight, frame.width(), kLineHeight));
     lineView_->setBackgroundColor(pickerColor(kPickerLineHex));
     addSubview(lineView_);
     pickerRect_ = QRectF(0, lineView_->frame().bottom(), frame.width(), frame.height() - lineView_->frame().bottom());
     pickerType = type;
     buildWheel();
+    layoutSubviews();
 }
 
 CustomDatePickerView::~CustomDatePickerView() = default;
@@ -207,6 +216,9 @@ void CustomDatePickerView::layoutSubviews()
     UIView::layoutSubviews();
     const double w = bounds().width();
     toolBar_->setFrame(QRectF(0, 0, w, kToolbarHeight));
+    for (UIView* middle : {static_cast<UIView*>(segCtrl_), static_cast<UIView*>(displayLabel_)})
+        if (middle)
+            middle->setCenter(QPointF(w / 2, kToolbarHeight / 2));
     lineView_->setFrame(QRectF(0, kToolbarHeight, w, kLineHeight));
     pickerRect_ = QRectF(0, lineView_->frame().bottom(), w, bounds().height() - lineView_->frame().bottom());
     if (pickerView_)
