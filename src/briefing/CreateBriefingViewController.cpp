@@ -3,6 +3,7 @@
 #include "briefing/BriefingView.h"
 #include "briefing/NSDateBriefingExtension.h"
 #include "briefing/BriefingPeriod.h"
+#include "briefing/SizeUtil.h"
 #include "records/ZQBaseModel.h"
 #include "ui/Style.h"
 #include "ui/UILabel.h"
@@ -86,21 +87,24 @@ void CreateBriefingViewController::viewDidLoad()
 {
     ZQBaseViewController::viewDidLoad();
     view()->setBackgroundColor(Style::whiteColor());
-    const double top = Style::kTopBarsHeight;
+    // The view starts under the opaque navigation bar.
+    const double top = 0;
     if (selectedDateString_.isEmpty())
         selectedDateString_ = currentPeriodOf(briefingType_);
     editorLine(view(), top + 8, selectedDateString_, Style::themeColor());
     const QString text = contentType_ == 1 ? briefingPlanText_ : briefingSummaryText_;
     UILabel* body = editorLine(view(), top + 8 + kEditorLineHeight, text, Style::titleColor());
     body->setNumberOfLines(0);
-    body->setFrame(QRectF(body->frame().topLeft(), QSizeF(body->frame().width(), 120)));
+    const double bodyHeight =
+        SizeUtil::getTheSizeWithString(text, body->font(), QSizeF(body->frame().width(), 10000)).height();
+    body->setFrame(QRectF(body->frame().topLeft(), QSizeF(body->frame().width(), qMax(kEditorLineHeight, bodyHeight))));
     editorLine(view(), body->frame().bottom() + 4,
                selectedOptionLimitPersons_.isEmpty() ? QString() : QStringLiteral("可见范围：%1").arg(selectedOptionLimitPersons_),
                Style::grayColor());
     if (contentType_ == 0) {
         setUpBriefingView();
         if (briefingView_)
-            briefingView_->setFrame(QRectF(0, body->frame().bottom() + 8 + kEditorLineHeight,
+            briefingView_->setFrame(QRectF(0, body->frame().bottom() + 4 + kEditorLineHeight,
                                            view()->bounds().width(), briefingView_->frame().height()));
     }
 }
