@@ -109,16 +109,43 @@ qsizetype indexOfPerson(const ListPtr& list, const QString& id)
     });
 }
 
-// The single entry of a detail-screen notification: briefing id and item.
-std::optional<std::pair<QString, RecordPtr>> briefingChangeOf(const Notification& notification)
+// The single entry of a detail-screen notification: the shown row of its
+// briefing id and its item of kind T; nulls when either is missing.
+template <typename T, typename Find>
+std::pair<std::shared_ptr<ZQBriefingListResultModel>, std::shared_ptr<T>> briefingChangeOf(
+    const Notification& notification, Find rowWithID)
 {
     const QVariantMap entry = notification.object.toMap();
-    if (entry.size() != 1)
-        return std::nullopt;
-    const RecordPtr item = variantRecord(entry.first());
-    if (!item)
-        return std::nullopt;
-    return std::make_pair(entry.firstKey(), item);
+    const auto item = entry.size() == 1 ? recordCast<T>(entry.first()) : nullptr;
+    const auto row = item ? rowWithID(entry.firstKey()) : nullptr;
+    if (!row)
+        return {};
+    return {row, item};
+}
+
+// A liker joins the likes line and the likers, at the end of both.
+void appendLiker(ZQBriefingListResultModel& row, const QString& id, const QString& name, const QString& avatar)
+{
+    if (!row.favourArray())
+        row.setFavourArray(ZQRecord::newList());
+    row.favourArray()->append(recordVariant(likeItemOf(id, name, avatar)));
+    row.Like()->append(recordVariant(personOf(id, name, avatar)));
+    row.setHasFavour(true);
+    row.setIsFavour(QStringLiteral("1"));
+}
+
+// Removes the first entry of the person from the likes line and then from
+// the likers; false, and nothing removed, when the likes line has none.
+bool removeLiker(ZQBriefingListResultModel& row, const QString& id)
+{
+    const qsizetype shown = indexOfPerson(row.favourArray(), id);
+    if (shown < 0)
+        return false;
+    row.favourArray()->removeAt(shown);
+    const qsizetype liker = indexOfPerson(row.Like(), id);
+    if (liker >= 0)
+        row.Like()->removeAt(liker);
+    return true;
 }
 
 } // namespace
@@ -238,22 +265,12 @@ void BriefingListController::likeConfirmed(const QString& briefingID, bool cance
         return;
     const auto user = actingUser();
     if (cancel) {
+        // Without an entry of the user only the flags change.
+        removeLiker(*row, user->ID());
         row->setHasFavour(false);
         row->setIsFavour(QStringLiteral("0"));
-        const qsizetype shown = indexOfPerson(row->favourArray(), user->ID());
-        if (shown >= 0) {
-            row->favourArray()->removeAt(shown);
-            const qsizetype liker = indexOfPerson(row->Like(), user->ID());
-            if (liker >= 0)
-                row->Like()->removeAt(liker);
-        }
     } else {
-        row->setHasFavour(true);
-        row->setIsFavour(QStringLiteral("1"));
-        if (!row->favourArray())
-            row->setFavourArray(ZQRecord::newList());
-        row->favourArray()->append(recordVariant(likeItemOf(user->ID(), user->Name(), user->Avatar())));
-        row->Like()->append(recordVariant(personOf(user->ID(), user->Name(), user->Avatar())));
+        appendLiker(*row, user->ID(), user->Name(), user->Avatar());
     }
     relayoutRow(row, false);
 }
@@ -578,58 +595,33 @@ void BriefingListController::openCreateBriefingWithType(qint64 type)
 
 void BriefingListController::addBriefingLike(const Notification& notification)
 {
-    const auto change = briefingChangeOf(notification);
-    const auto person = change ? recordCast<ZQPersonModel>(change->second) : nullptr;
-    const auto row = change ? rowWithID(change->first) : nullptr;
-    if (!person || !row)
+    const auto [row, person] =
+        briefingChangeOf<ZQPersonModel>(notification, [this](const QString& id) { return rowWithID(id); });
+    if (!row)
         return;
-    if (!row->favourArray())
-        row->setFavourArray(ZQRecord::newList());
-    row->favourArray()->append(recordVariant(likeItemOf(person->ID(), person->Name(), person->Avatar())));
-    auto copy = std::make_shared<ZQPersonModel>();
-    ZQRecord::assignFields(*person, *copy);
-    row->Like()->append(recordVariant(copy));
-    row->setHasFavour(true);
-    row->setIsFavour(QStringLiteral("1"));
+    appendLiker(*row, person->ID(), person->Name(), person->Avatar());
     relayoutRow(row, false);
 }
 
 void BriefingListController::delBriefingLike(const Notification& notification)
 {
-    const auto change = briefingChangeOf(notification);
-    const auto person = change ? recordCast<ZQPersonModel>(change->second) : nullptr;
-    const auto row = change ? rowWithID(change->first) : nullptr;
-    if (!person || !row)
+    const auto [row, person] =
+        briefingChangeOf<ZQPersonModel>(notification, [this](const QString& id) { return rowWithID(id); });
+    if (!row || !removeLiker(*row, person->ID()))
         return;
-    const qsizetype shown = indexOfPerson(row->favourArray(), person->ID());
-    if (shown < 0)
-        return;
-    row->favourArray()->removeAt(shown);
     row->setHasFavour(false);
     row->setIsFavour(QStringLiteral("0"));
-    const qsizetype liker = indexOfPerson(row->Like(), person->ID());
-    if (liker >= 0)
-        row->Like()->removeAt(liker);
     relayoutRow(row, false);
 }
 
 void BriefingListController::addBriefingComment(const Notification& notification)
 {
-    const auto change = briefingChangeOf(notification);
-    const auto posted = change ? recordCast<WFReplyBody>(change->second) : nullptr;
-    const auto row = change ? rowWithID(change->first) : nullptr;
-    if (!posted || !row)
+    const auto [row, posted] =
+        briefingChangeOf<WFReplyBody>(notification, [this](const QString& id) { return rowWithID(id); });
+    if (!row)
         return;
     auto body = std::make_shared<WFReplyBody>();
-    body->setMessageID(posted->messageID());
-    body->setReplyID(posted->replyID());
-    body->setReplyUser(posted->replyUser());
-    body->setReplyUserImage(posted->replyUserImage());
-    body->setRepliedUserID(posted->repliedUserID());
-    body->setRepliedUser(posted->repliedUser());
-    body->setRepliedUserImage(posted->repliedUserImage());
-    body->setReplyInfo(posted->replyInfo());
-    body->setReplyDate(posted->replyDate());
+    ZQRecord::assignFields(*posted, *body);
     row->replyDataSource()->append(recordVariant(body));
     row->Comment()->append(recordVariant(commentRecordOf(*body)));
     relayoutRow(row, true);
