@@ -189,3 +189,100 @@ TEST(BriefingPeriodZones, TodayIsTheCalendarDayOfTheDevicesZone)
 }
 
 } // namespace
+
+// The period picker on its own: its lists, its refusal of periods after the
+// present one, and its two callbacks.
+#include "briefing/CustomDatePickerView.h"
+#include "ui/UIDatePicker.h"
+#include "ui/UILabel.h"
+#include "ui/UIPickerView.h"
+#include "ui/UISegmentedControl.h"
+
+namespace {
+
+class BriefingPicker : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QDateTime now(QDate(2016, 3, 9), QTime(10, 0));
+        BriefingPeriod::setClockForTesting([now] { return now; });
+        picker = std::make_unique<CustomDatePickerView>(
+            QRectF(0, 0, 320, 236), 0, [this] { ++cancels; },
+            [this](const QString& text, qint64 kind) { done.append(QStringLiteral("%1 %2").arg(text).arg(kind)); },
+            true);
+    }
+    void TearDown() override { BriefingPeriod::setClockForTesting(nullptr); }
+    void switchTo(int kind)
+    {
+        picker->segCtrl()->setSelectedSegmentIndex(kind);
+        picker->segmentAction(picker->segCtrl());
+    }
+    void choose(const QString& row)
+    {
+        const int at = int(picker->dateList.indexOf(row));
+        ASSERT_GE(at, 0) << qPrintable(row);
+        picker->didSelectRow(picker->pickerView(), at, 0);
+    }
+
+    std::unique_ptr<CustomDatePickerView> picker;
+    int cancels = 0;
+    QStringList done;
+};
+
+TEST_F(BriefingPicker, EachKindOpensOnThePresentPeriodAndRefusesLaterOnes)
+{
+    EXPECT_EQ(picker->segCtrl()->titleForSegmentAtIndex(3), QStringLiteral("年报"));
+    EXPECT_EQ(picker->selectionText(), QStringLiteral("2016-03-09"));
+    switchTo(0);
+    ASSERT_NE(picker->datePicker(), nullptr);
+    EXPECT_EQ(picker->datePicker()->maximumDate().date(), QDate(2016, 3, 9));
+    EXPECT_EQ(picker->selectionText(), QStringLiteral("2016-3-9"));
+
+    switchTo(2);
+    EXPECT_EQ(picker->datePicker(), nullptr);
+    ASSERT_NE(picker->pickerView(), nullptr);
+    EXPECT_EQ(picker->dateList.size(), 24);
+    EXPECT_EQ(picker->selectedRow, 14);
+    EXPECT_EQ(picker->selectionText(), QStringLiteral("2016.3"));
+    choose(QStringLiteral("2015年12月"));
+    EXPECT_EQ(picker->selectionText(), QStringLiteral("2015.12"));
+    choose(QStringLiteral("2016年5月"));
+    EXPECT_EQ(picker->selectionText(), QStringLiteral("2016.3"));
+    EXPECT_EQ(picker->pickerView()->selectedRowInComponent(0), 14);
+
+    switchTo(1);
+    EXPECT_EQ(picker->dateList.size(), 105);
+    EXPECT_EQ(picker->selectionText(), QStringLiteral("2016.03.07-2016.03.13"));
+    choose(QStringLiteral("2016.03.21-2016.03.27"));
+    EXPECT_EQ(picker->selectionText(), QStringLiteral("2016.03.07-2016.03.13"));
+    choose(QStringLiteral("2015.01.05-2015.01.11"));
+    EXPECT_EQ(picker->selectionText(), QStringLiteral("2015.01.05-2015.01.11"));
+
+    switchTo(3);
+    EXPECT_EQ(picker->dateList, QStringList({QStringLiteral("2015年"), QStringLiteral("2016年")}));
+    EXPECT_EQ(picker->selectionText(), QStringLiteral("2016年"));
+}
+
+TEST_F(BriefingPicker, DoneHandsTheChoiceAndKindAndNeitherButtonRemovesThePicker)
+{
+    UIView parent(QRectF(0, 0, 320, 568));
+    parent.addSubview(picker.get());
+    picker->setKeptByOwner(true);
+    switchTo(2);
+    choose(QStringLiteral("2015年12月"));
+    picker->clickedDoneItem();
+    EXPECT_EQ(done, QStringList({QStringLiteral("2015.12 2")}));
+    picker->clickedCancelItem();
+    EXPECT_EQ(cancels, 1);
+    EXPECT_EQ(picker->superview(), &parent);
+    picker->removeFromSuperview();
+
+    // Label mode shows the choice in its label.
+    CustomDatePickerView labelled(QRectF(0, 0, 320, 236), 3, nullptr, nullptr, false);
+    EXPECT_EQ(labelled.segCtrl(), nullptr);
+    labelled.reloadData();
+    EXPECT_EQ(labelled.displayLabel()->text(), QStringLiteral("2016年"));
+    labelled.clickedDoneItem();
+}
+
+} // namespace
