@@ -353,6 +353,13 @@ void BriefingListController::commentConfirmed(const QString& briefingID, const s
     const auto row = rowWithID(briefingID);
     if (!row)
         return;
+    // A reload that came in between may show the saved comment already.
+    const QString id = reply->messageID();
+    if (!id.isEmpty() && firstIndexOf(row->replyDataSource(), [&id](const QVariant& element) {
+            const auto shown = recordCast<WFReplyBody>(element);
+            return shown && shown->messageID() == id;
+        }) >= 0)
+        return;
     row->replyDataSource()->append(recordVariant(reply));
     row->Comment()->append(recordVariant(commentRecordOf(*reply)));
     relayoutRow(row, true);

@@ -34,6 +34,7 @@
 #include "ui/UITableView.h"
 #include "ui/UITextView.h"
 
+#include <QPointer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -185,6 +186,23 @@ TEST_F(BriefingActions, ALikeLeavesAfterTheApplauseAndAnUnlikeAtOnce)
     EXPECT_EQ(b1->favourHeight(), 0);
 }
 
+TEST_F(BriefingActions, ALikeWhoseApplauseEndsAfterTheFeedClosedIsStillSent)
+{
+    ManualTimerClock clock;
+    auto* feed = openSeeded();
+    ASSERT_NE(feed, nullptr);
+    WFPopView* pop = openPopOut(feed, "b1");
+    ASSERT_NE(pop, nullptr);
+    ASSERT_TRUE(driver.tap(pop->likeButton()));
+    QPointer<BriefingListController> alive(feed);
+    ASSERT_TRUE(driver.back());
+    ASSERT_TRUE(pumpUntil([&] { return alive.isNull(); }));
+    clock.advance(1);
+    ASSERT_TRUE(backend.waitForRequest(kLikePath));
+    EXPECT_EQ(lastParam(kLikePath), (QJsonObject{{"ID", "b1"}, {"cancel", "0"}}));
+    ASSERT_TRUE(pumpUntil([&] { return driver.toastText().isEmpty(); }));
+}
+
 TEST_F(BriefingActions, AnUnlikeWithoutTheUsersEntryOnlyTurnsTheFlagAndAFailureChangesNothing)
 {
     auto* feed = openSeeded();
@@ -296,6 +314,32 @@ TEST_F(BriefingActions, ACommentOfTwoHundredUnitsIsSentAndShownWithTheServicesId
         feed->destorySelf();
     }
     EXPECT_EQ(sent(kCommentPath), 1);
+}
+
+TEST_F(BriefingActions, ACommentAnsweredAfterAPullDownLandsOnItsBriefing)
+{
+    auto* feed = openSeeded(2);
+    ASSERT_NE(feed, nullptr);
+    crm.setReplyDelay(kCommentPath, 400);
+    WFPopView* pop = openPopOut(feed, "b3");
+    ASSERT_NE(pop, nullptr);
+    ASSERT_TRUE(driver.tap(pop->replyButton()));
+    ASSERT_TRUE(pumpUntil([&] { return feed->replyView() != nullptr; }));
+    ASSERT_TRUE(typeAndSend(feed, QStringLiteral("周五前给我")));
+    ASSERT_TRUE(backend.waitForRequest(kCommentPath));
+    QList<CrmModel::Briefing> reordered = crm.briefings();
+    std::reverse(reordered.begin(), reordered.end());
+    crm.setBriefings(reordered);
+    feed->iTableView()->refreshHeader()->beginRefreshing();
+    ASSERT_TRUE(pumpUntil([&] { return rowOf(feed, "b3") == 0; }));
+    const auto b3 = row(feed, "b3");
+    // The answer lands on the shown briefing, once, whether or not the reload brought the comment.
+    ASSERT_TRUE(pumpUntil([&] { return ids(b3->replyDataSource()).contains(QStringLiteral("bc1")); }));
+    ScreenDriver::pump(600);
+    EXPECT_EQ(ids(b3->replyDataSource()).count(QStringLiteral("bc1")), 1);
+    EXPECT_EQ(ids(b3->Comment()).count(QStringLiteral("bc1")), 1);
+    EXPECT_FALSE(ids(row(feed, "b1")->replyDataSource()).contains(QStringLiteral("bc1")));
+    EXPECT_FALSE(ids(row(feed, "b2")->replyDataSource()).contains(QStringLiteral("bc1")));
 }
 
 TEST_F(BriefingActions, AnAnswerToAColleaguesCommentCarriesTheAuthorAndKeepsItsTarget)
