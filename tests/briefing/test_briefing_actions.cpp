@@ -163,6 +163,7 @@ TEST_F(BriefingActions, ALikeLeavesAfterTheApplauseAndAnUnlikeAtOnce)
     ScreenDriver::pump(50);
     EXPECT_EQ(sent(kLikePath), 0);
     clock.advance(1);
+    EXPECT_EQ(driver.toastText(), QStringLiteral("加载中…"));
     ASSERT_TRUE(backend.waitForRequest(kLikePath));
     EXPECT_EQ(lastParam(kLikePath), (QJsonObject{{"ID", "b1"}, {"cancel", "0"}}));
     const auto b1 = row(feed, "b1");

@@ -142,6 +142,13 @@ TEST_F(BriefingPeriodBar, AWeekFromThePickerStepsByWeeksWithinItsLimits)
     ASSERT_TRUE(stepBack(feed));
     EXPECT_EQ(label(feed), QStringLiteral("2026.12.07-2026.12.13"));
     EXPECT_TRUE(forwardOn(feed));
+    // The picker opens again on the shown kind, at its present period.
+    CustomDatePickerView* again = openPicker(feed);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->segCtrl()->selectedSegmentIndex(), 1);
+    EXPECT_EQ(again->selectionText(), QStringLiteral("2026.12.14-2026.12.20"));
+    again->clickedCancelItem();
+    ASSERT_TRUE(pumpUntil([&] { return feed->datePickerView() == nullptr; }));
     // The first week of the range: the one that holds 1 January of last year.
     ASSERT_TRUE(choose(feed, 1, QStringLiteral("2024.12.30-2025.01.05")));
     EXPECT_EQ(label(feed), QStringLiteral("2024.12.30-2025.01.05"));
