@@ -410,6 +410,35 @@ TEST_F(BriefingActions, OnesOwnCommentIsOfferedForDeletionOnly)
     EXPECT_EQ(feed->replyIndex(), -1);
 }
 
+TEST_F(BriefingActions, AFailedCommentChangesNothingAndARefusedDeletionToastsTheServersText)
+{
+    auto* feed = openSeeded();
+    ASSERT_NE(feed, nullptr);
+    const auto b1 = row(feed, "b1");
+    crm.failNext(kCommentPath);
+    WFPopView* pop = openPopOut(feed, "b1");
+    ASSERT_NE(pop, nullptr);
+    ASSERT_TRUE(driver.tap(pop->replyButton()));
+    ASSERT_TRUE(pumpUntil([&] { return feed->replyView() != nullptr; }));
+    ASSERT_TRUE(typeAndSend(feed, QStringLiteral("收到")));
+    ASSERT_TRUE(backend.waitForRequest(kCommentPath));
+    ScreenDriver::pump(300);
+    EXPECT_EQ(ids(b1->replyDataSource()), QStringList({"c1", "c2"}));
+    EXPECT_EQ(ids(b1->Comment()), QStringList({"c1", "c2"}));
+    // The road tells of the refusal itself.
+    if (driver.topAlert())
+        driver.answerAlert(0);
+    ASSERT_TRUE(pumpUntil([&] { return !driver.topAlert() && driver.toastText().isEmpty(); }, 8000));
+    EXPECT_EQ(feed->replyView(), nullptr);
+
+    crm.failNext(kDeleteCommentPath, CrmModel::ScriptedError, QStringLiteral("评论已被删除"));
+    ASSERT_TRUE(tapComment(feed, "b1", 1));
+    ASSERT_TRUE(pumpUntil([&] { return driver.alertTitle() == QStringLiteral("删除评论？"); }));
+    ASSERT_TRUE(driver.answerAlert(QStringLiteral("确定")));
+    ASSERT_TRUE(pumpUntil([&] { return driver.toastText().contains(QStringLiteral("评论已被删除")); }));
+    EXPECT_EQ(ids(b1->replyDataSource()), QStringList({"c1", "c2"}));
+}
+
 TEST_F(BriefingActions, DeletingABriefingAsksFirstAndLeavesTheEmptyViewOrTheFooter)
 {
     auto* feed = openSeeded(2);
@@ -468,11 +497,9 @@ TEST_F(BriefingActions, ARefusedDeletionToastsTheServersTextAndOfflineNothing)
     ASSERT_TRUE(driver.answerAlert(QStringLiteral("删除")));
     ASSERT_TRUE(pumpUntil([&] { return driver.toastText().contains(QStringLiteral("您没有权限删除该简报")); }));
     EXPECT_NE(rowOf(feed, "b2"), -1);
-    ASSERT_TRUE(pumpUntil([&] { return driver.toastText().isEmpty(); }, 8000));
-    for (int i = 0; i < 3 && driver.topAlert(); ++i) {
+    if (driver.topAlert())
         driver.answerAlert(0);
-        ScreenDriver::pump(50);
-    }
+    ASSERT_TRUE(pumpUntil([&] { return !driver.topAlert() && driver.toastText().isEmpty(); }, 8000));
 
     Reachability::setForcedReachable(false);
     feed->deleteBrifing(QStringLiteral("b2"), IndexPath(0, rowOf(feed, "b2")));
