@@ -331,6 +331,17 @@ void DemoDataSet::fillBriefings(const FakeBackend& backend)
         record.insert(QStringLiteral("WorkPlan"), text(b, "plan"));
         record.insert(QStringLiteral("Intro"), text(b, "summary"));
         record.insert(QStringLiteral("CanDel"), text(b, "canDel"));
+        // The kind and the period label the editor opens an edited briefing with.
+        record.insert(QStringLiteral("SumType"), kind);
+        QString label = period;
+        if (kind == QLatin1String("week"))
+            label = first.toString(QStringLiteral("yyyy.MM.dd")) + QLatin1Char('-') +
+                    first.addDays(6).toString(QStringLiteral("yyyy.MM.dd"));
+        else if (kind == QLatin1String("month"))
+            label = QStringLiteral("%1.%2").arg(first.year()).arg(first.month());
+        else if (kind == QLatin1String("year"))
+            label = QStringLiteral("%1年").arg(first.year());
+        record.insert(QStringLiteral("Date"), label);
         const bool liked = list(b, "likes").contains(QJsonValue(accountId));
         record.insert(QStringLiteral("IsFavour"), liked ? QStringLiteral("1") : QStringLiteral("0"));
         record.insert(QStringLiteral("ScopeUser"), persons(list(b, "readers")));

@@ -1,6 +1,7 @@
 #include "briefing/BriefingListController.h"
 
 #include "briefing/BriefingPeriod.h"
+#include "briefing/CustomDatePickerView.h"
 #include "briefing/SizeUtil.h"
 #include "briefing/ZQBriefingRequest.h"
 #include "briefing/ZQSelectDateView.h"
@@ -12,6 +13,7 @@
 #include "server/TarnUserManager.h"
 #include "shell/ZQNothingView.h"
 #include "shell/ZQTitleButton.h"
+#include "timeline/WFPopView.h"
 #include "timeline/ZQBriefingListResultModel.h"
 #include "toolkit/HudToast.h"
 #include "ui/KeyboardAvoidanceManager.h"
@@ -62,6 +64,8 @@ BriefingListController::BriefingListController(QObject* parent) : ZQListViewCont
 BriefingListController::~BriefingListController()
 {
     NotificationCenter::defaultCenter().removeObserver(this);
+    // The pop-out is kept for the screen's life, on screen or not.
+    delete operationView_.data();
 }
 
 // --- Life cycle ------------------------------------------------------------------
@@ -140,6 +144,7 @@ void BriefingListController::viewDidLoad()
     briefType = 0;
     selectDate = BriefingPeriod::todayLabel();
     buildSelectDateView();
+    observeNotifications();
     iListArray.clear();
     hideExtraCellLineForTableView(tableView());
     layoutUnderBars();
@@ -278,10 +283,7 @@ void BriefingListController::applyFailure(const std::optional<Error>& error, boo
         if (RefreshFooter* footer = table->refreshFooter(); footer && !isRefresh)
             footer->endRefreshing();
     }
-    // The road has told of an offline network or a transport failure; only a
-    // refusal's own text is the screen's to show.
-    if (error && !error->userInfo.contains(QString::fromLatin1(Error::kDescriptionKey)))
-        HudToast::showError(error->domain, view());
+    showRefusal(error);
     if (isRefresh && reloadFollowsChange_) {
         // Rows of the previous scope or period must not stand under the new
         // one, nor take a later page of it.
@@ -290,6 +292,14 @@ void BriefingListController::applyFailure(const std::optional<Error>& error, boo
             table->reloadData();
         showEmptyState();
     }
+}
+
+void BriefingListController::showRefusal(const std::optional<Error>& error)
+{
+    // The road has told of an offline network or a transport failure; only a
+    // refusal's own text is the screen's to show.
+    if (error && !error->userInfo.contains(QString::fromLatin1(Error::kDescriptionKey)))
+        HudToast::showError(error->domain, view());
 }
 
 void BriefingListController::showEmptyState()
@@ -444,6 +454,10 @@ void BriefingListController::buildSelectDateView()
         if (self)
             self->getBriefListData(type, isBrforDay);
     };
+    bar->dateSelect = [self](const QString&) {
+        if (self)
+            self->showDatePicker();
+    };
     iDateView_->addSubview(bar);
 }
 
@@ -459,7 +473,74 @@ void BriefingListController::setButtonEnable(bool backEnabled, bool forwardEnabl
     forward->setAlpha(forwardEnabled ? 1.0 : kDisabledStepAlpha);
 }
 
-// Stepping the period and its limits come with the period picker.
-void BriefingListController::getBriefListData(qint64, bool) {}
+void BriefingListController::showPeriodLabel()
+{
+    if (!iSelectDateView_)
+        return;
+    UIButton* label = iSelectDateView_->iTimeBtn();
+    label->setTitle(selectDate);
+    label->setTitleColor(Style::colorFromHex(QString::fromLatin1(kPeriodLabelHex)), UIControl::StateNormal);
+}
 
-void BriefingListController::setButtonStatus(const QString&, qint64) {}
+void BriefingListController::getBriefListData(qint64 type, bool isBrforDay)
+{
+    const std::optional<QString> stepped = BriefingPeriod::stepLabel(selectDate, type, isBrforDay);
+    if (!stepped)
+        return;
+    selectDate = *stepped;
+    showPeriodLabel();
+    setButtonStatus(selectDate, type);
+}
+
+void BriefingListController::applyStepLimits(const QString& label, qint64 type)
+{
+    const BriefingPeriod::StepLimits limits = BriefingPeriod::stepLimits(label, type);
+    setButtonEnable(limits.back, limits.forward);
+}
+
+void BriefingListController::setButtonStatus(const QString& label, qint64 type)
+{
+    currentPage = 1;
+    timestamp.clear();
+    applyStepLimits(label, type);
+    reloadAfterChange();
+}
+
+CustomDatePickerView* BriefingListController::datePickerView()
+{
+    return isViewLoaded() ? qobject_cast<CustomDatePickerView*>(view()->viewWithTag(kDatePickerTag)) : nullptr;
+}
+
+void BriefingListController::showDatePicker()
+{
+    // One picker at a time: a second tap on the label leaves the open one.
+    if (!isViewLoaded() || view()->viewWithTag(kDatePickerTag))
+        return;
+    const QRectF bounds = view()->bounds();
+    QPointer<BriefingListController> self(this);
+    CustomDatePickerView* picker = CustomDatePickerView::initWithFrame(
+        QRectF(0, bounds.height() - kDatePickerHeight, bounds.width(), kDatePickerHeight), 0,
+        [self] {
+            if (self && self->isViewLoaded())
+                if (UIView* shown = self->view()->viewWithTag(kDatePickerTag))
+                    shown->removeFromSuperview();
+        },
+        [self](const QString& label, qint64 type) {
+            if (!self)
+                return;
+            self->selectDate = label;
+            self->briefType = type;
+            if (self->iSelectDateView_)
+                self->iSelectDateView_->setBtnText(type);
+            self->showPeriodLabel();
+            self->setButtonStatus(label, type);
+            if (self->isViewLoaded())
+                if (UIView* shown = self->view()->viewWithTag(kDatePickerTag))
+                    shown->removeFromSuperview();
+        },
+        true);
+    picker->segCtrl()->setSelectedSegmentIndex(int(briefType));
+    picker->segmentAction(picker->segCtrl());
+    picker->setTag(kDatePickerTag);
+    view()->addSubview(picker);
+}

@@ -5,7 +5,9 @@
 #include "shell/ZQListViewController.h"
 #include "shell/ZQTitleButton.h"
 #include "timeline/YMButton.h"
+#include "timeline/YMReplyInputView.h"
 #include "timeline/YMTableViewCell.h"
+#include "ui/UIActionSheet.h"
 
 #include <QList>
 #include <QPointer>
@@ -13,8 +15,12 @@
 #include <memory>
 #include <optional>
 
+class CustomDatePickerView;
 class UIGestureRecognizer;
 class UIView;
+class WFPopView;
+class WFReplyBody;
+struct Notification;
 class ZQBriefingListRequestModel;
 class ZQBriefingListResult;
 class ZQBriefingListResultModel;
@@ -30,9 +36,17 @@ class ZQContactModel;
 // `reloadBeiefingData` is raised before it shows again. Requests are
 // numbered: an answer that a later reload, scope or person change
 // superseded changes nothing.
+//
+// On a card the user likes, comments, answers and deletes; each change is
+// applied when the service confirms it, to the briefing it was made on
+// (found again by its id, so a reload in between cannot misplace it), and
+// is still sent when the feed closes before it leaves. The feed follows
+// the detail screen and the editor through four notifications.
 class BriefingListController final : public ZQListViewController,
                                      public ZQTypeChooseViewControllerDelegate,
-                                     public cellDelegate {
+                                     public cellDelegate,
+                                     public InputDelegate,
+                                     public UIActionSheetDelegate {
     Q_OBJECT
 public:
     static constexpr const char* kResourceName = "BriefingListController";
@@ -41,6 +55,9 @@ public:
     static constexpr int kDataButtonTag = 6101;
     static constexpr int kCreateItemTag = 6102;
     static constexpr double kRowTextWidthInset = 84;
+    static constexpr int kDatePickerTag = 4000;
+    static constexpr double kDatePickerHeight = 236;
+    static constexpr int kMaxCommentLength = 200;
 
     explicit BriefingListController(QObject* parent = nullptr);
     ~BriefingListController() override;
@@ -61,6 +78,9 @@ public:
     ZQTitleButton* titleButton() const { return titleButton_; }
     ZQTypeChooseViewController* typeChooseController() const { return typeChooseController_.data(); }
     bool isTypeChooseOpen() const;
+    YMReplyInputView* replyView() const { return replyView_.data(); }
+    // The picker while it shows.
+    CustomDatePickerView* datePickerView();
     // The number of the newest list request.
     quint64 latestRequest() const { return latestRequest_; }
 
@@ -90,6 +110,8 @@ public:
     void setButtonEnable(bool backEnabled, bool forwardEnabled);
     void getBriefListData(qint64 type, bool isBrforDay);
     void setButtonStatus(const QString& label, qint64 type);
+    // The period picker over the feed (a tap on the bar's label).
+    void showDatePicker();
 
     // --- Preparing pages.
     QList<std::shared_ptr<ZQBriefingListResultModel>>
@@ -103,13 +125,31 @@ public:
 
     // --- Card actions.
     void replyAction(YMButton* sender);
+    WFPopView* operationView();
+    void addLike();
+    void replyMessage();
+    void YMReplyInputWithReply(const QString& text, const std::optional<IndexPath>& replyTag) override;
+    void destorySelf() override;
+    void clickRichText(const std::optional<IndexPath>& path, qint64 replyIndex) override;
+    void deleteComments(const QString& commentID, const std::optional<IndexPath>& path, qint64 commentIndex);
     void selectVisible(qint64 position, const QString& userID);
     void deleteBrifing(const QString& briefingID, const std::optional<IndexPath>& path);
     void editBrifing(const QString& briefingID, const std::optional<IndexPath>& path);
-    void createBriefing();
     void dataAgregationBtn();
     void showPersonInfo(UIGestureRecognizer* recognizer);
-    void clickRichText(const std::optional<IndexPath>& path, qint64 replyIndex) override;
+
+    // --- The create menu.
+    void createBriefing();
+    void alertInIOS8AndLater();
+    void alertInIOS8Before();
+    void actionSheet(UIActionSheet* sheet, int buttonIndex) override;
+    void openCreateBriefingWithType(qint64 type);
+
+    // --- Notifications of the detail screen and the editor.
+    void addBriefingLike(const Notification& notification);
+    void delBriefingLike(const Notification& notification);
+    void addBriefingComment(const Notification& notification);
+    void saveBriefing(const Notification& notification);
 
     // --- Table.
     int numberOfRowsInSection(UITableView* tableView, int section) override;
@@ -132,6 +172,27 @@ private:
     void showEmptyState();
     void openProfile(const QString& userID);
     void chosePersons(const QList<std::shared_ptr<ZQContactModel>>& chosen);
+    void observeNotifications();
+    // Enables the step buttons for the shown period.
+    void applyStepLimits(const QString& label, qint64 type);
+    void showPeriodLabel();
+    // The error toast of a failed request: only a refusal carries a text of
+    // the service; the road has told of the network or the transport.
+    void showRefusal(const std::optional<Error>& error);
+    // The shown row of the briefing with that id; null when it has gone.
+    std::shared_ptr<ZQBriefingListResultModel> rowWithID(const QString& briefingID) const;
+    // Lays the likes line or the comment lines of `row` out again and redraws.
+    void relayoutRow(const std::shared_ptr<ZQBriefingListResultModel>& row, bool comments);
+    // Opens the comment bar on `briefing`, answering `target` (none: a new comment).
+    void openReplyBar(const std::shared_ptr<ZQBriefingListResultModel>& briefing,
+                      const std::shared_ptr<WFReplyBody>& target, const std::optional<IndexPath>& path);
+    // The service's answers, applied to the briefing by its id.
+    void likeConfirmed(const QString& briefingID, bool cancel);
+    void commentConfirmed(const QString& briefingID, const std::shared_ptr<WFReplyBody>& reply);
+    void commentDeleted(const QString& briefingID, const QString& commentID);
+    void briefingDeleted(const QString& briefingID);
+    static void sendLike(const QPointer<BriefingListController>& self, const QString& briefingID, bool cancel);
+    void deleteCommentOf(const QString& briefingID, const QString& commentID);
 
     QPointer<UIView> iDateView_;
     QPointer<ZQSelectDateView> iSelectDateView_;
@@ -139,6 +200,12 @@ private:
     QPointer<ZQTitleButton> titleButton_;
     QPointer<ZQTypeChooseViewController> typeChooseController_;
     qint64 replyIndex_ = -1;
+    QPointer<WFPopView> operationView_;
+    QPointer<YMReplyInputView> replyView_;
+    // What the pop-out was opened on, and what the open comment bar answers.
+    std::shared_ptr<ZQBriefingListResultModel> popBriefing_;
+    QString replyBriefingID_;
+    std::shared_ptr<WFReplyBody> replyTarget_;
     quint64 latestRequest_ = 0;
     // The reload under way follows a change of scope, persons or period.
     bool reloadFollowsChange_ = false;

@@ -241,21 +241,3 @@ void BriefingListController::openProfile(const QString& userID)
     profile->setProperty("user", QVariant::fromValue<RecordPtr>(user));
     navigation->pushViewController(profile, true);
 }
-
-// --- Card actions ---------------------------------------------------------------------
-// Likes, comments, deletions, editing, creating and the data summary come with
-// the feed's card actions; until then these answer nothing.
-
-void BriefingListController::replyAction(YMButton*) {}
-
-void BriefingListController::selectVisible(qint64, const QString&) {}
-
-void BriefingListController::deleteBrifing(const QString&, const std::optional<IndexPath>&) {}
-
-void BriefingListController::editBrifing(const QString&, const std::optional<IndexPath>&) {}
-
-void BriefingListController::createBriefing() {}
-
-void BriefingListController::dataAgregationBtn() {}
-
-void BriefingListController::clickRichText(const std::optional<IndexPath>&, qint64) {}

@@ -43,6 +43,15 @@ protected:
         const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
         QList<CrmModel::Briefing> briefings =
             CrmModel::numberedBriefings(12, today, QStringLiteral("m65"), QStringLiteral("孙经理"));
+        // The first card is the manager's own, deletable, with a colleague's
+        // comment and one of the manager's.
+        briefings.first().record.insert(QStringLiteral("CanDel"), QStringLiteral("1"));
+        const QJsonObject colleague{{"ID", "u61"}, {"Name", "周同事"}};
+        const QJsonObject self{{"ID", "m65"}, {"Name", "孙经理"}};
+        briefings.first().record.insert(
+            QStringLiteral("Comment"),
+            QJsonArray{QJsonObject{{"ID", "c61"}, {"OwnerID", colleague}, {"Content", "明天一起拜访星河科技的采购负责人"}, {"Time", "10:00"}},
+                       QJsonObject{{"ID", "c65"}, {"OwnerID", self}, {"Content", "好的，我来约时间"}, {"Time", "10:20"}}});
         briefings.first().record.insert(QStringLiteral("WorkPlan"),
                                         QStringLiteral("一、拜访星河科技，确认二期方案\n二、整理本周报价\n三、准备周五的客户培训\n"
                                                        "四、跟进回款\n五、和财务对账"));
@@ -55,6 +64,17 @@ protected:
             b.record.insert(QStringLiteral("RecordNum"), QStringLiteral("2"));
             briefings.append(b);
         }
+        // This week's own weekly briefing.
+        const QDate monday = QDate::currentDate().addDays(1 - QDate::currentDate().dayOfWeek());
+        CrmModel::Briefing weekly =
+            CrmModel::numberedBriefings(1, monday.toString(QStringLiteral("yyyy-MM-dd")), QStringLiteral("m65"),
+                                        QStringLiteral("孙经理"))
+                .first();
+        weekly.kind = QStringLiteral("week");
+        weekly.record.insert(QStringLiteral("ID"), QStringLiteral("week-1"));
+        weekly.record.insert(QStringLiteral("SumType"), QStringLiteral("week"));
+        weekly.record.insert(QStringLiteral("Intro"), QStringLiteral("本周的工作总结"));
+        briefings.append(weekly);
         crm.setBriefings(briefings);
         im.installWith(platform, backend);
         crm.install(backend);
@@ -96,6 +116,79 @@ TEST_F(BriefingDrive, by_persons)
 TEST_F(BriefingDrive, card_drill_down)
 {
     const DriveRun run = runScript("card_drill_down");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+}
+
+TEST_F(BriefingDrive, period_steps)
+{
+    const DriveRun run = runScript("period_steps");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    EXPECT_EQ(lastOption(run).value(QStringLiteral("TimePeriod")).toString(),
+              QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+TEST_F(BriefingDrive, period_picker)
+{
+    const DriveRun run = runScript("period_picker");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    EXPECT_EQ(lastOption(run).value(QStringLiteral("TimeType")).toString(), QStringLiteral("week"));
+}
+
+TEST_F(BriefingDrive, like_unlike)
+{
+    const DriveRun run = runScript("like_unlike");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QList<RecordedRequest> likes = run.requestsTo(QString::fromLatin1(CrmModel::kBriefingLikePath));
+    ASSERT_EQ(likes.size(), 2) << qPrintable(run.report());
+    EXPECT_EQ(CrmModel::paramOf(likes.at(0)), (QJsonObject{{"ID", "bf01"}, {"cancel", "0"}}));
+    EXPECT_EQ(CrmModel::paramOf(likes.at(1)), (QJsonObject{{"ID", "bf01"}, {"cancel", "1"}}));
+}
+
+TEST_F(BriefingDrive, comment)
+{
+    const DriveRun run = runScript("comment");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QList<RecordedRequest> sent = run.requestsTo(QString::fromLatin1(CrmModel::kBriefingCommentPath));
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(CrmModel::paramOf(sent.first()), (QJsonObject{{"ID", "bf01"}, {"content", "好的，明天见"}}));
+}
+
+TEST_F(BriefingDrive, answer)
+{
+    const DriveRun run = runScript("answer");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QList<RecordedRequest> sent = run.requestsTo(QString::fromLatin1(CrmModel::kBriefingCommentPath));
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(CrmModel::paramOf(sent.first()).value(QStringLiteral("toUser")).toString(), QStringLiteral("u61"));
+}
+
+TEST_F(BriefingDrive, delete_comment)
+{
+    const DriveRun run = runScript("delete_comment");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QList<RecordedRequest> sent = run.requestsTo(QString::fromLatin1(CrmModel::kBriefingDeleteCommentPath));
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(CrmModel::paramOf(sent.first()), (QJsonObject{{"ID", "c65"}}));
+}
+
+TEST_F(BriefingDrive, delete_briefing)
+{
+    const DriveRun run = runScript("delete_briefing");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QList<RecordedRequest> sent = run.requestsTo(QString::fromLatin1(CrmModel::kBriefingDeletePath));
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(CrmModel::paramOf(sent.first()), (QJsonObject{{"objID", "bf01"}}));
+}
+
+TEST_F(BriefingDrive, create_weekly)
+{
+    const DriveRun run = runScript("create_weekly");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+}
+
+TEST_F(BriefingDrive, edit)
+{
+    const DriveRun run = runScript("edit");
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
 }
 

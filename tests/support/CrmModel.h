@@ -327,6 +327,12 @@ public:
     };
     static constexpr const char* kBriefingListPath = "/rest/tarnBriefing/getBriefingList";
     static constexpr const char* kBriefingListAccountPath = "/rest/tarnBriefing/listAccount";
+    // Likes (`cancel` "1" withdraws the user's), comments (a new `ID` "bc<n>" and `Time`; `toUser` answers),
+    // deleting a comment (its author only) and a briefing (only where `CanDel` is "1").
+    static constexpr const char* kBriefingLikePath = "/rest/tarnBriefing/saveLike";
+    static constexpr const char* kBriefingCommentPath = "/rest/tarnBriefing/saveComment";
+    static constexpr const char* kBriefingDeleteCommentPath = "/rest/tarnBriefing/deleteComment";
+    static constexpr const char* kBriefingDeletePath = "/rest/tarnBriefing/deleteBriefing";
     static constexpr int kBriefingPage = 10;
     void setBriefings(const QList<Briefing>& briefings) { briefings_ = briefings; }
     QList<Briefing> briefings() const { return briefings_; }
@@ -476,6 +482,12 @@ private:
     // Briefings (CrmModelBriefing.cpp).
     void installBriefings(FakeBackend& backend);
     Reply briefingListReply(const RecordedRequest& request, const QString& phone);
+    Reply briefingLikeReply(const RecordedRequest& request, const QString& phone);
+    Reply briefingCommentReply(const RecordedRequest& request, const QString& phone);
+    Reply briefingDeleteCommentReply(const RecordedRequest& request, const QString& phone);
+    Reply briefingDeleteReply(const RecordedRequest& request);
+    QJsonObject briefingPerson(const QString& phone) const;
+    int briefingIndexOf(const QString& id) const;
 
     // Contacts and team of one object (CrmModelTeam.cpp).
     void installTeam(FakeBackend& backend);
@@ -529,6 +541,7 @@ private:
     int dealSaves_ = 0;
     QList<Briefing> briefings_;
     int briefingAnswers_ = 0;
+    int briefingComments_ = 0;
     QHash<QString, QJsonArray> objectRecords_;
     QHash<QString, QJsonArray> objectDynamics_;
     QHash<QString, QJsonObject> homeSummaries_; // phone|type|scope -> summary

@@ -3,6 +3,7 @@
 #include "AccountPlatformModel.h"
 #include "CrmModel.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -18,6 +19,14 @@ bool briefingReadBy(const CrmModel::Briefing& briefing, const QString& userId)
     const QJsonArray readers = briefing.record.value(QStringLiteral("ScopeUser")).toArray();
     for (const QJsonValue& reader : readers)
         if (reader.toObject().value(QStringLiteral("ID")).toString() == userId)
+            return true;
+    return false;
+}
+
+bool personListHolds(const QJsonArray& persons, const QString& id)
+{
+    for (const QJsonValue& person : persons)
+        if (person.toObject().value(QStringLiteral("ID")).toString() == id)
             return true;
     return false;
 }
@@ -54,6 +63,18 @@ void CrmModel::installBriefings(FakeBackend& backend)
 {
     route(backend, QString::fromLatin1(kBriefingListPath),
           [this](const RecordedRequest& request, const QString& phone) { return briefingListReply(request, phone); });
+    route(backend, QString::fromLatin1(kBriefingLikePath),
+          [this](const RecordedRequest& request, const QString& phone) { return briefingLikeReply(request, phone); });
+    route(backend, QString::fromLatin1(kBriefingCommentPath), [this](const RecordedRequest& request,
+                                                                    const QString& phone) {
+        return briefingCommentReply(request, phone);
+    });
+    route(backend, QString::fromLatin1(kBriefingDeleteCommentPath),
+          [this](const RecordedRequest& request, const QString& phone) {
+              return briefingDeleteCommentReply(request, phone);
+          });
+    route(backend, QString::fromLatin1(kBriefingDeletePath),
+          [this](const RecordedRequest& request, const QString&) { return briefingDeleteReply(request); });
     route(backend, QString::fromLatin1(kBriefingListAccountPath), [](const RecordedRequest&, const QString&) {
         return ok(QJsonObject{{QStringLiteral("count"), QStringLiteral("0")},
                               {QStringLiteral("list"), QJsonArray()},
@@ -80,8 +101,14 @@ CrmModel::Reply CrmModel::briefingListReply(const RecordedRequest& request, cons
         const bool inScope = (type == QLatin1String("1") && owner == userId) ||
                              (type == QLatin1String("2") && briefingReadBy(b, userId)) ||
                              (type == QLatin1String("3") && persons.contains(owner));
-        if (inScope)
-            found.append(b.record);
+        if (inScope) {
+            QJsonObject shown = b.record;
+            // The like flag is the asking user's own.
+            shown.insert(QStringLiteral("IsFavour"),
+                         personListHolds(b.record.value(QStringLiteral("Like")).toArray(), userId) ? QStringLiteral("1")
+                                                                                                   : QStringLiteral("0"));
+            found.append(shown);
+        }
     }
     const int page = qMax(1, option.value(QStringLiteral("PageNum")).toString().toInt());
     QJsonArray rows;
@@ -94,4 +121,103 @@ CrmModel::Reply CrmModel::briefingListReply(const RecordedRequest& request, cons
                           {QStringLiteral("count"), QString::number(found.size())},
                           {QStringLiteral("timestamp"), stamp},
                           {QStringLiteral("isMaster"), isMaster(phone) ? QStringLiteral("1") : QStringLiteral("0")}});
+}
+
+QJsonObject CrmModel::briefingPerson(const QString& phone) const
+{
+    if (!platform_.hasUser(phone))
+        return {};
+    const AccountPlatformModel::User& user = platform_.user(phone);
+    return QJsonObject{{QStringLiteral("ID"), user.muid}, {QStringLiteral("Name"), user.name}};
+}
+
+int CrmModel::briefingIndexOf(const QString& id) const
+{
+    for (int i = 0; i < briefings_.size(); ++i)
+        if (briefings_.at(i).record.value(QStringLiteral("ID")).toString() == id)
+            return i;
+    return -1;
+}
+
+CrmModel::Reply CrmModel::briefingLikeReply(const RecordedRequest& request, const QString& phone)
+{
+    const QJsonObject param = paramOf(request);
+    const int at = briefingIndexOf(param.value(QStringLiteral("ID")).toString());
+    if (at < 0)
+        return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("简报不存在"));
+    const QJsonObject liker = briefingPerson(phone);
+    const QString likerId = liker.value(QStringLiteral("ID")).toString();
+    QJsonObject& record = briefings_[at].record;
+    QJsonArray likes = record.value(QStringLiteral("Like")).toArray();
+    if (param.value(QStringLiteral("cancel")).toString() == QLatin1String("1")) {
+        for (qsizetype i = 0; i < likes.size(); ++i)
+            if (likes.at(i).toObject().value(QStringLiteral("ID")).toString() == likerId) {
+                likes.removeAt(i);
+                break;
+            }
+    } else if (!personListHolds(likes, likerId)) {
+        likes.append(liker);
+    }
+    record.insert(QStringLiteral("Like"), likes);
+    return ok(QJsonObject());
+}
+
+CrmModel::Reply CrmModel::briefingCommentReply(const RecordedRequest& request, const QString& phone)
+{
+    const QJsonObject param = paramOf(request);
+    const int at = briefingIndexOf(param.value(QStringLiteral("ID")).toString());
+    if (at < 0)
+        return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("简报不存在"));
+    QJsonObject& record = briefings_[at].record;
+    QJsonArray comments = record.value(QStringLiteral("Comment")).toArray();
+    QJsonObject comment{{QStringLiteral("ID"), QStringLiteral("bc%1").arg(++briefingComments_)},
+                        {QStringLiteral("OwnerID"), briefingPerson(phone)},
+                        {QStringLiteral("Content"), param.value(QStringLiteral("content")).toString()},
+                        {QStringLiteral("Time"), QDateTime::currentDateTime().toString(QStringLiteral("HH:mm"))},
+                        {QStringLiteral("CanDel"), QStringLiteral("1")}};
+    const QString toUser = param.value(QStringLiteral("toUser")).toString();
+    if (!toUser.isEmpty()) {
+        QJsonObject answered{{QStringLiteral("ID"), toUser}};
+        for (const QJsonValue& earlier : std::as_const(comments)) {
+            const QJsonObject owner = earlier.toObject().value(QStringLiteral("OwnerID")).toObject();
+            if (owner.value(QStringLiteral("ID")).toString() == toUser)
+                answered = owner;
+        }
+        comment.insert(QStringLiteral("ToUser"), answered);
+    }
+    comments.append(comment);
+    record.insert(QStringLiteral("Comment"), comments);
+    return ok(comment);
+}
+
+CrmModel::Reply CrmModel::briefingDeleteCommentReply(const RecordedRequest& request, const QString& phone)
+{
+    const QString id = paramOf(request).value(QStringLiteral("ID")).toString();
+    const QString userId = briefingPerson(phone).value(QStringLiteral("ID")).toString();
+    for (Briefing& b : briefings_) {
+        QJsonArray comments = b.record.value(QStringLiteral("Comment")).toArray();
+        for (qsizetype i = 0; i < comments.size(); ++i) {
+            const QJsonObject comment = comments.at(i).toObject();
+            if (comment.value(QStringLiteral("ID")).toString() != id)
+                continue;
+            // Only its author removes a comment.
+            if (comment.value(QStringLiteral("OwnerID")).toObject().value(QStringLiteral("ID")).toString() != userId)
+                return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("只能删除自己的评论"));
+            comments.removeAt(i);
+            b.record.insert(QStringLiteral("Comment"), comments);
+            return ok(QJsonObject());
+        }
+    }
+    return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("评论不存在"));
+}
+
+CrmModel::Reply CrmModel::briefingDeleteReply(const RecordedRequest& request)
+{
+    const int at = briefingIndexOf(paramOf(request).value(QStringLiteral("objID")).toString());
+    if (at < 0)
+        return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("简报不存在"));
+    if (briefings_.at(at).record.value(QStringLiteral("CanDel")).toString() != QLatin1String("1"))
+        return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("您没有权限删除该简报"));
+    briefings_.removeAt(at);
+    return ok(QJsonObject());
 }

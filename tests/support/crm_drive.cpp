@@ -59,6 +59,8 @@
 //   tap span "大单0"                  the clickable span with that text in a shown timeline text
 //   tap record delete                the delete button of the first shown record row that has one
 //   tap comment "张三: 好"            the shown comment line with that text, outside its names
+//   The briefing feed (DriveBriefingSteps.cpp):
+//   tap counter "记录" | tap briefing action|edit|delete   a card's counter, or a button of the first card
 //
 // A step that looks for something waits up to 10 s for it to show. Blank
 // lines and lines starting with '#' are skipped. Each step is printed; the

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+// One row of the briefing editor's figures table: its kind (0 money,
+// 1 customers, 2 deals, 3 contacts, 4 activity marks) and up to four
+// figure/caption pairs; a pair the kind does not show is "" and "".
+class DataAggregationModel final {
+public:
+    static std::shared_ptr<DataAggregationModel> initWithType(qint64 type, const QString& number1,
+                                                              const QString& text1, const QString& number2,
+                                                              const QString& text2, const QString& number3,
+                                                              const QString& text3, const QString& number4,
+                                                              const QString& text4);
+
+    qint64 type = 0;
+    QString number1;
+    QString text1;
+    QString number2;
+    QString text2;
+    QString number3;
+    QString text3;
+    QString number4;
+    QString text4;
+};
