@@ -527,3 +527,21 @@ TEST_F(UiViewTest, TransformTurnsTheDrawingAboutTheCentre)
     arrow->setTransform(QTransform());
     EXPECT_EQ(leftColour(), QColor(Qt::red));
 }
+
+// A moving transform places the view's widget away from its frame; the move
+// the widget reports when it is shown later is no new frame.
+TEST_F(UiViewTest, AMovingTransformStaysOutOfTheFrame)
+{
+    auto* bar = new UIView(QRectF(0, 500, 320, 44));
+    bar->setHidden(true);
+    rootView()->addSubview(bar);
+    bar->setTransform(QTransform::fromTranslate(0, -216));
+    bar->setHidden(false);
+    ScreenDriver::pump(20);
+    EXPECT_EQ(bar->frame(), QRectF(0, 500, 320, 44));
+    EXPECT_EQ(bar->geometry().y(), 284);
+    bar->setTransform(QTransform());
+    ScreenDriver::pump(20);
+    EXPECT_EQ(bar->frame(), QRectF(0, 500, 320, 44));
+    EXPECT_EQ(bar->geometry().y(), 500);
+}

@@ -983,6 +983,11 @@ void UIView::adoptGeometry()
     QRectF g = QRectF(geometry());
     if (auto* sv = superview())
         g.translate(sv->boundsOrigin_);
+    // The widget stands where a moving transform puts it (applyGeometry); the
+    // frame is where it stands without one. Taking the widget's place as the
+    // frame would move the view twice over.
+    if (presentedTransform_.type() == QTransform::TxTranslate)
+        g.translate(-presentedTransform_.dx(), -presentedTransform_.dy());
     if (pixelRect(presentedFrame_) == pixelRect(g))
         return;
     const QSizeF old = frame_.size();
