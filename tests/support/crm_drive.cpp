@@ -76,6 +76,7 @@
 #include "ui/UITabBarController.h"
 #include "ui/UIViewController.h"
 #include "ui/UIWindow.h"
+#include "ui/UIWebView.h"
 #include "shell/ZQNavigationController.h"
 
 #include <QApplication>
@@ -405,6 +406,7 @@ int main(int argc, char** argv)
     } else if (qEnvironmentVariableIsEmpty("CRM_DATA_DIR")) {
         qputenv("CRM_DATA_DIR", data.path().toLocal8Bit());
     }
+    UIWebView::prepareApplication();
     QApplication application(argc, argv);
     if (!app) {
         Keychain::shared().useBackend(Keychain::Backend::Memory);
