@@ -10,6 +10,7 @@
 #include "composition/AppDelegate.h"
 #include "ui/UIApplication.h"
 #include "ui/UIWindow.h"
+#include "ui/UIWebView.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -52,6 +53,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     PerformanceAgent::start(AppConfig::shared().perfAgentAppId());
+    UIWebView::prepareApplication();
     QApplication app(argc, argv);
 
     QCommandLineParser parser;

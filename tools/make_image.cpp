@@ -232,6 +232,21 @@ int main(int argc, char** argv)
         return 2;
     }
     p.end();
+    // A picture without a see-through pixel is written without alpha: it
+    // decodes faster and is drawn without blending (the guide pages are
+    // decoded on the way to the first frame).
+    bool opaque = true;
+    for (int y = 0; y < image.height() && opaque; ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(row[x]) != 255) {
+                opaque = false;
+                break;
+            }
+        }
+    }
+    if (opaque)
+        image = image.convertToFormat(QImage::Format_RGB32);
     QDir().mkpath(folder);
     const QString path = folder + QLatin1Char('/') + name + QStringLiteral("@2x.png");
     if (!image.save(path)) {

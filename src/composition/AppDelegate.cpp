@@ -297,7 +297,15 @@ void AppDelegate::applicationWillEnterForeground(UIApplication&)
 
 void AppDelegate::applicationDidBecomeActive(UIApplication& application)
 {
-    checkForVersionUpdate();
+    // The query sets up TLS, a good share of a cold start: it goes out right
+    // after the first frame, not before it.
+    if (window_)
+        window_->afterFirstFrame([self = QPointer<AppDelegate>(this)] {
+            if (self)
+                self->checkForVersionUpdate();
+        });
+    else
+        checkForVersionUpdate();
     MapView::didForeGround();
     application.setApplicationIconBadgeNumber(0);
     if (application.applicationState() == UIApplication::State::Active)

@@ -296,6 +296,10 @@ TEST_F(AppTest, BecomingActiveChecksTheVersionResetsTheBadgeAndResumesMaps)
     storeSeenBuild();
     storeMessengerAccount();
     launch();
+    // The first query waits for the first frame (it sets up TLS), then goes once.
+    EXPECT_EQ(queries, 0);
+    ASSERT_TRUE(pumpUntil([&queries] { return queries == 1; }));
+    pump(50);
     EXPECT_EQ(queries, 1);
     UIApplication& application = UIApplication::sharedApplication();
     application.setApplicationIconBadgeNumber(5);

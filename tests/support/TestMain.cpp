@@ -3,6 +3,7 @@
 // state at the start of every test.
 #include "CrmTest.h"
 #include "foundation/UserDefaults.h"
+#include "ui/UIWebView.h"
 
 #include <QApplication>
 #include <QByteArrayList>
@@ -78,6 +79,7 @@ int main(int argc, char** argv)
     makeTemporaryHome(home);
 
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    UIWebView::prepareApplication();
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
     QStandardPaths::setTestModeEnabled(true);

@@ -80,6 +80,7 @@
 #include "ui/UITabBarController.h"
 #include "ui/UIViewController.h"
 #include "ui/UIWindow.h"
+#include "ui/UIWebView.h"
 #include "shell/ZQNavigationController.h"
 
 #include <QApplication>
@@ -409,6 +410,7 @@ int main(int argc, char** argv)
     } else if (qEnvironmentVariableIsEmpty("CRM_DATA_DIR")) {
         qputenv("CRM_DATA_DIR", data.path().toLocal8Bit());
     }
+    UIWebView::prepareApplication();
     QApplication application(argc, argv);
     if (!app) {
         Keychain::shared().useBackend(Keychain::Backend::Memory);

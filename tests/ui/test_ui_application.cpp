@@ -212,6 +212,28 @@ TEST_F(UiApplicationTest, WindowsStackByLevelAndTheKeyWindow)
     EXPECT_EQ(alert.frame(), QRectF(0, 0, 320, 568));
 }
 
+// Work held for the first frame runs right after the window's first paint,
+// at once once it has painted, and at once for a window not on screen.
+TEST_F(UiApplicationTest, WorkAfterTheFirstFrameWaitsForTheFirstPaint)
+{
+    UIWindow hidden;
+    int ranHidden = 0;
+    hidden.afterFirstFrame([&ranHidden] { ++ranHidden; });
+    EXPECT_EQ(ranHidden, 1);
+
+    UIWindow shown;
+    shown.makeKeyAndVisible();
+    int ran = 0;
+    shown.afterFirstFrame([&ran] { ++ran; });
+    shown.afterFirstFrame([&ran] { ran += 10; });
+    EXPECT_EQ(ran, 0);
+    ASSERT_TRUE(ScreenDriver::pumpUntil([&ran] { return ran == 11; }));
+    shown.afterFirstFrame([&ran] { ++ran; });
+    EXPECT_EQ(ran, 12);
+    ScreenDriver::pump(50);
+    EXPECT_EQ(ran, 12);
+}
+
 TEST_F(UiApplicationTest, StatusBarState)
 {
     EXPECT_EQ(app().statusBarFrame(), QRectF(0, 0, 320, 20));

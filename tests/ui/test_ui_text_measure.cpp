@@ -9,7 +9,9 @@
 #include <QBuffer>
 #include <QFontMetricsF>
 #include <QImageReader>
+#include <QFuture>
 #include <QResource>
+#include <QtConcurrent>
 #include <QTextBoundaryFinder>
 #include <QtMath>
 
@@ -287,6 +289,28 @@ TEST_F(UiImageTest, NamedImagesPreferTheDoubleScale)
     EXPECT_EQ(plain.scale(), 1);
     EXPECT_EQ(plain.size(), QSizeF(10, 6));
     EXPECT_TRUE(UIImage::hasImageNamed(QStringLiteral("ui_test_plain")));
+}
+
+// A named picture's size comes from its file's header; its pixels are read
+// the first time they are needed (from several threads at once, and through
+// a copy made before), and equal a direct decode of the file.
+TEST_F(UiImageTest, NamedPicturesAreReadWhenTheirPixelsAreFirstNeeded)
+{
+    UIImage::clearNamedCache();
+    const UIImage star = UIImage::imageNamed(QStringLiteral("ui_test_star"));
+    const UIImage capped = star.stretchableImage(5, 5);
+    EXPECT_FALSE(star.isNull());
+    EXPECT_EQ(star.size(), QSizeF(20, 20));
+    EXPECT_EQ(capped.size(), QSizeF(20, 20));
+    const QImage direct = QImage(QStringLiteral(":/images/ui_test_star@2x.png")).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_FALSE(direct.isNull());
+    QList<QFuture<QImage>> readers;
+    for (int i = 0; i < 4; ++i)
+        readers.append(QtConcurrent::run([star] { return star.image().convertToFormat(QImage::Format_ARGB32); }));
+    for (QFuture<QImage>& reader : readers)
+        EXPECT_EQ(reader.result(), direct);
+    EXPECT_EQ(capped.image().convertToFormat(QImage::Format_ARGB32), direct);
+    EXPECT_EQ(UIImage::imageNamed(QStringLiteral("ui_test_star")).image().convertToFormat(QImage::Format_ARGB32), direct);
 }
 
 TEST_F(UiImageTest, DecodesBytesAndRefusesNonImages)

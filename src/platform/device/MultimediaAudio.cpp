@@ -1,97 +1,58 @@
 #include "device/MultimediaAudio.h"
 
-#include <QAudioDevice>
-#include <QAudioOutput>
-#include <QBuffer>
-#include <QCoreApplication>
-#include <QMediaDevices>
-#include <QMediaPlayer>
-#include <QPointer>
-#include <QUrl>
+#include "device/MediaModule.h"
+#include "foundation/LazyModule.h"
 
 namespace {
 
-// One clip played from memory. Without an audio output it cannot play; it
-// then reports a failed finish, so its owner does not wait for an end.
+// A clip of the media module, or none when the module is missing (then
+// nothing is prepared, as on a machine without an audio output).
 class MultimediaEngine final : public AVAudioPlayer::Engine {
 public:
-    MultimediaEngine(const QByteArray& data, AVAudioPlayer::Format format) : data_(data), format_(format) {}
-    ~MultimediaEngine() override
+    MultimediaEngine(const QByteArray& data, AVAudioPlayer::Format format)
     {
-        if (player_) {
-            QObject::disconnect(player_, nullptr, nullptr, nullptr);
-            player_->stop();
-            player_->deleteLater();
+        if (MediaModule* module = MediaModules::media()) {
+            clip_ = module->newClip(data, format == AVAudioPlayer::Format::Wav);
+            clip_->finished = [this](bool successfully) {
+                if (finished) finished(successfully);
+            };
+            clip_->decodeError = [this](const QString& reason) {
+                if (decodeError) decodeError(reason);
+            };
         }
     }
 
-    bool prepare() override
-    {
-        if (player_)
-            return true;
-        player_ = MultimediaAudio::newPlayerWithOutput(QCoreApplication::instance());
-        if (!player_)
-            return false;
-        auto* buffer = new QBuffer(player_);
-        buffer->setData(data_);
-        buffer->open(QIODevice::ReadOnly);
-        QObject::connect(player_, &QMediaPlayer::mediaStatusChanged, player_,
-                         [this](QMediaPlayer::MediaStatus status) {
-                             if (status == QMediaPlayer::EndOfMedia && finished)
-                                 finished(true);
-                             else if (status == QMediaPlayer::InvalidMedia && decodeError)
-                                 decodeError(QStringLiteral("The clip could not be decoded."));
-                         });
-        QObject::connect(player_, &QMediaPlayer::errorOccurred, player_,
-                         [this](QMediaPlayer::Error, const QString& text) {
-                             if (decodeError)
-                                 decodeError(text);
-                         });
-        // The address only names the kind for the decoder; nothing is read from it.
-        const QString name = format_ == AVAudioPlayer::Format::Wav ? QStringLiteral("clip.wav")
-                                                                    : QStringLiteral("clip.mp3");
-        player_->setSourceDevice(buffer, QUrl(name));
-        return true;
-    }
+    bool prepare() override { return clip_ && clip_->prepare(); }
 
     bool play() override
     {
-        if (!prepare()) {
-            if (finished)
-                finished(false);
-            return false;
-        }
-        player_->play();
-        return true;
+        if (clip_) return clip_->play();
+        if (finished) finished(false);
+        return false;
     }
 
     void pause() override
     {
-        if (player_)
-            player_->pause();
+        if (clip_) clip_->pause();
     }
 
     void stop() override
     {
-        if (player_)
-            player_->pause();
+        if (clip_) clip_->stop();
     }
 
-    double currentTime() const override { return player_ ? player_->position() / 1000.0 : position_; }
+    double currentTime() const override { return clip_ ? clip_->currentTime() : position_; }
 
     void setCurrentTime(double seconds) override
     {
         position_ = seconds;
-        if (player_)
-            player_->setPosition(qint64(seconds * 1000));
+        if (clip_) clip_->setCurrentTime(seconds);
     }
 
-    double duration() const override { return player_ ? player_->duration() / 1000.0 : 0; }
+    double duration() const override { return clip_ ? clip_->duration() : 0; }
 
 private:
-    QByteArray data_;
-    AVAudioPlayer::Format format_;
-    QPointer<QMediaPlayer> player_;
+    std::unique_ptr<MediaClip> clip_;
     double position_ = 0;
 };
 
@@ -105,13 +66,13 @@ public:
 
 } // namespace
 
-QMediaPlayer* MultimediaAudio::newPlayerWithOutput(QObject* parent)
+MediaModule* MediaModules::media()
 {
-    if (QMediaDevices::audioOutputs().isEmpty())
-        return nullptr;
-    auto* player = new QMediaPlayer(parent);
-    player->setAudioOutput(new QAudioOutput(player));
-    return player;
+    static MediaModule* module = [] {
+        auto entry = reinterpret_cast<MediaModuleEntry>(LazyModule::resolve("media", CRM_MEDIA_MODULE_ENTRY));
+        return entry ? entry() : nullptr;
+    }();
+    return module;
 }
 
 AVAudioPlayer::Backend& MultimediaAudio::backend()

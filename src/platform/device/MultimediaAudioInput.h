@@ -2,8 +2,8 @@
 
 class AudioInputBackend;
 
-// The QtMultimedia side of the audio input: the default input device through
-// QAudioSource, captured on a thread of its own.
+// The media module's side of the audio input: the default input device,
+// captured on a thread of its own.
 namespace MultimediaAudioInput {
 
 AudioInputBackend& backend();

@@ -1,17 +1,13 @@
 #include "device/SoundPlayer.h"
 
-#include "device/MultimediaAudio.h"
+#include "device/MediaModule.h"
 #include "foundation/DebugLog.h"
 
-#include <QCoreApplication>
 #include <QFile>
-#include <QMediaPlayer>
-#include <QUrl>
 
 namespace {
 
-// One player per request; it deletes itself (with its output and source
-// device) once the sound has ended or failed.
+// Hands the sound to the media module, which plays it once.
 class MultimediaBackend final : public SoundPlayer::Backend {
 public:
     void play(const QString& name, const QString& type) override
@@ -21,24 +17,7 @@ public:
             ZQLog(QStringLiteral("no sound resource %1").arg(path));
             return;
         }
-        auto* player = MultimediaAudio::newPlayerWithOutput(QCoreApplication::instance());
-        if (!player)
-            return;
-        auto* file = new QFile(path, player);
-        if (!file->open(QIODevice::ReadOnly)) {
-            player->deleteLater();
-            return;
-        }
-        QObject::connect(player, &QMediaPlayer::mediaStatusChanged, player,
-                         [player](QMediaPlayer::MediaStatus status) {
-                             if (status == QMediaPlayer::EndOfMedia ||
-                                 status == QMediaPlayer::InvalidMedia)
-                                 player->deleteLater();
-                         });
-        QObject::connect(player, &QMediaPlayer::errorOccurred, player,
-                         [player](QMediaPlayer::Error, const QString&) { player->deleteLater(); });
-        player->setSourceDevice(file, QUrl(QStringLiteral("qrc") + path));
-        player->play();
+        if (MediaModule* module = MediaModules::media()) module->playSound(path);
     }
 };
 

@@ -11,6 +11,7 @@
 #include <QMutexLocker>
 #include <QTransform>
 #include <QtMath>
+#include <atomic>
 
 namespace {
 
@@ -132,17 +133,63 @@ QList<QPair<QString, qreal>> candidatesFor(const QString& name)
     return out;
 }
 
-QImage decode(QIODevice* device)
+// `format` names the file's kind when it is known: the reader then goes to
+// that kind's handler at once instead of asking every image plugin whether
+// it reads the kind too (which loads them all).
+QImage decode(QIODevice* device, const QByteArray& format = {})
 {
-    QImageReader reader(device);
+    QImageReader reader(device, format);
+    if (!format.isEmpty()) reader.setAutoDetectImageFormat(false);
     reader.setAutoTransform(true);   // camera pictures come out upright
     return reader.read();
+}
+
+// A named PNG is read when its pixels are first needed: its size comes from
+// the file's header, so a screen can lay out pictures it never shows (pages
+// beside the one in view, icons of states not reached) without decoding them.
+QMutex& pendingMutex()
+{
+    static QMutex mutex;
+    return mutex;
 }
 
 } // namespace
 
 struct UIImage::Data : QSharedData {
-    QImage image;
+    Data() = default;
+    Data(const Data& other)
+        : QSharedData(other), scale(other.scale), orientation(other.orientation), capInsets(other.capInsets),
+          leftCap(other.leftCap), topCap(other.topCap), placeholder(other.placeholder), name(other.name)
+    {
+        QMutexLocker lock(&pendingMutex());
+        image = other.image;
+        pendingPath = other.pendingPath;
+        pendingSize = other.pendingSize;
+        pending.store(other.pending.load());
+    }
+
+    // The pixels, read from the pending file first if need be (a file that
+    // no longer decodes gives none).
+    const QImage& pixels() const
+    {
+        if (pending.load(std::memory_order_acquire)) {
+            QMutexLocker lock(&pendingMutex());
+            if (pending.load(std::memory_order_relaxed)) {
+                QFile file(pendingPath);
+                if (file.open(QIODevice::ReadOnly)) image = decode(&file, QByteArrayLiteral("png"));
+                pendingPath.clear();
+                pending.store(false, std::memory_order_release);
+            }
+        }
+        return image;
+    }
+
+    QSize pixelSize() const { return pending.load(std::memory_order_acquire) ? pendingSize : pixels().size(); }
+
+    mutable QImage image;
+    mutable QString pendingPath;
+    QSize pendingSize;
+    mutable std::atomic<bool> pending{false};
     qreal scale = 1;
     Orientation orientation = Orientation::Up;
     QMarginsF capInsets;
@@ -176,6 +223,18 @@ UIImage UIImage::imageNamed(const QString& name)
     UIImage result;
     for (const auto& [path, scale] : candidatesFor(name)) {
         if (name.isEmpty() || !QFile::exists(path)) continue;
+        if (path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive)) {
+            QImageReader header(path, QByteArrayLiteral("png"));
+            header.setAutoDetectImageFormat(false);
+            const QSize size = header.size();
+            if (header.canRead() && size.isValid() && !size.isEmpty()) {
+                result = UIImage(QImage(), scale);
+                result.d_->pendingPath = path;
+                result.d_->pendingSize = size;
+                result.d_->pending.store(true);
+                break;
+            }
+        }
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly)) continue;
         const QImage image = decode(&file);
@@ -260,17 +319,18 @@ UIImage UIImage::placeholder()
     return image;
 }
 
-bool UIImage::isNull() const { return d_->image.isNull(); }
+bool UIImage::isNull() const { return d_->pixelSize().isEmpty(); }
 bool UIImage::isPlaceholder() const { return d_->placeholder; }
 qreal UIImage::scale() const { return d_->scale; }
 UIImage::Orientation UIImage::orientation() const { return d_->orientation; }
-const QImage& UIImage::image() const { return d_->image; }
+const QImage& UIImage::image() const { return d_->pixels(); }
 QString UIImage::name() const { return d_->name; }
 
 QSizeF UIImage::size() const
 {
     if (isNull()) return QSizeF(0, 0);
-    QSizeF s(d_->image.width() / d_->scale, d_->image.height() / d_->scale);
+    const QSize pixels = d_->pixelSize();
+    QSizeF s(pixels.width() / d_->scale, pixels.height() / d_->scale);
     switch (d_->orientation) {
     case Orientation::Left:
     case Orientation::Right:
@@ -323,7 +383,7 @@ QByteArray UIImage::jpegData(qreal quality) const
 {
     if (isNull()) return {};
     const int q = qBound(0, qRound(quality * 100), 100);
-    QImage pixels = upright(d_->image, d_->orientation);
+    QImage pixels = upright(d_->pixels(), d_->orientation);
     if (pixels.hasAlphaChannel()) {
         // JPEG has no alpha: transparent areas come out black, as on the phone.
         QImage flat(pixels.size(), QImage::Format_RGB32);
@@ -339,7 +399,7 @@ QByteArray UIImage::jpegData(qreal quality) const
 QByteArray UIImage::pngData() const
 {
     if (isNull()) return {};
-    return encode(upright(d_->image, d_->orientation), "png", -1);
+    return encode(upright(d_->pixels(), d_->orientation), "png", -1);
 }
 
 UIImage UIImage::stretchableImage(int leftCapWidth, int topCapHeight) const
@@ -372,7 +432,7 @@ bool UIImage::isStretchable() const { return !d_->capInsets.isNull(); }
 void UIImage::draw(QPainter& painter, const QRectF& rect, qreal opacity) const
 {
     if (isNull() || rect.isEmpty()) return;
-    const QImage pixels = upright(d_->image, d_->orientation);
+    const QImage pixels = upright(d_->pixels(), d_->orientation);
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setOpacity(painter.opacity() * opacity);
@@ -431,7 +491,7 @@ UIImage UIImage::composited(const UIImage& overlay, const QRectF& rect,
 bool UIImage::operator==(const UIImage& other) const
 {
     return d_ == other.d_
-           || (d_->image == other.d_->image && d_->scale == other.d_->scale
+           || (d_->pixels() == other.d_->pixels() && d_->scale == other.d_->scale
                && d_->capInsets == other.d_->capInsets && d_->orientation == other.d_->orientation);
 }
 

@@ -1,44 +1,12 @@
 #include "ui/UIWebView.h"
 
+#include "foundation/LazyModule.h"
+#include "ui/WebEngineModule.h"
+
 #include <QCoreApplication>
 #include <QPointer>
-#include <QWebEngineCookieStore>
-#include <QWebEngineHistory>
-#include <QWebEngineLoadingInfo>
-#include <QWebEngineNewWindowRequest>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineSettings>
-#include <QWebEngineView>
-
-// --- The engine page: hands every navigation to its web view.
-class WebEnginePage final : public QWebEnginePage {
-public:
-    WebEnginePage(QWebEngineProfile* profile, UIWebView* owner, QObject* parent)
-        : QWebEnginePage(profile, parent), owner_(owner)
-    {
-    }
-
-protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override
-    {
-        return owner_ && owner_->decideNavigation(url, toNavigationType(type), isMainFrame);
-    }
-
-private:
-    static UIWebView::NavigationType toNavigationType(NavigationType type)
-    {
-        switch (type) {
-        case NavigationTypeLinkClicked: return UIWebView::NavigationType::LinkClicked;
-        case NavigationTypeFormSubmitted: return UIWebView::NavigationType::FormSubmitted;
-        case NavigationTypeBackForward: return UIWebView::NavigationType::BackForward;
-        case NavigationTypeReload: return UIWebView::NavigationType::Reload;
-        default: return UIWebView::NavigationType::Other;
-        }
-    }
-
-    QPointer<UIWebView> owner_;
-};
+#include <QTimer>
+#include <QWidget>
 
 namespace {
 
@@ -51,67 +19,39 @@ bool isLoadableScheme(const QUrl& url)
     return schemes.contains(url.scheme().toLower());
 }
 
-// True when a cookie of `domain` is sent to `host`.
-bool domainMatches(const QString& cookieDomain, const QString& host)
+// The engine module, loaded with the first page; null when it is missing.
+WebEngineModule* engine()
 {
-    QString domain = cookieDomain.toLower();
-    const QString h = host.toLower();
-    if (domain.startsWith(QLatin1Char('.'))) domain.remove(0, 1);
-    return !domain.isEmpty() && (h == domain || h.endsWith(QLatin1Char('.') + domain));
+    static WebEngineModule* module = [] {
+        auto entry = reinterpret_cast<WebEngineModuleEntry>(LazyModule::resolve("webengine", CRM_WEBENGINE_MODULE_ENTRY));
+        return entry ? entry() : nullptr;
+    }();
+    return module;
 }
 
-// The one profile of every web view, with the cookies it holds, known from
-// the store's signals (the store itself cannot be read synchronously).
-struct SharedProfile {
-    QWebEngineProfile* profile = nullptr;
-    QList<QNetworkCookie> cookies;
-
-    static SharedProfile& instance()
-    {
-        static SharedProfile shared;
-        if (!shared.profile) shared.create();
-        return shared;
-    }
-
-    void create()
-    {
-        // Parented to the application, so it outlives every page (pages are
-        // destroyed with their views before the application goes).
-        profile = new QWebEngineProfile(QCoreApplication::instance());
-        // No HTTP cache: every opening fetches its page anew, and nothing
-        // needs clearing (the engine's clearing holds up a page loading
-        // meanwhile, for as long as it pleases).
-        profile->setHttpCacheType(QWebEngineProfile::NoCache);
-        QWebEngineCookieStore* store = profile->cookieStore();
-        QObject::connect(store, &QWebEngineCookieStore::cookieAdded, profile, [this](const QNetworkCookie& cookie) {
-            removeMatching(cookie);
-            cookies.append(cookie);
-        });
-        QObject::connect(store, &QWebEngineCookieStore::cookieRemoved, profile,
-                         [this](const QNetworkCookie& cookie) { removeMatching(cookie); });
-        QObject::connect(profile, &QObject::destroyed, [this] {
-            profile = nullptr;
-            cookies.clear();
-        });
-        store->loadAllCookies();
-    }
-
-    void removeMatching(const QNetworkCookie& cookie)
-    {
-        cookies.removeIf([&cookie](const QNetworkCookie& known) { return known.hasSameIdentifier(cookie); });
-    }
-
-    QList<QNetworkCookie> cookiesFor(const QUrl& url) const
-    {
-        QList<QNetworkCookie> found;
-        for (const QNetworkCookie& cookie : cookies) {
-            if (domainMatches(cookie.domain(), url.host())) found.append(cookie);
-        }
-        return found;
-    }
-};
-
 } // namespace
+
+// The page's reports, handed to the view.
+class UIWebView::Host final : public WebEnginePageHost {
+public:
+    explicit Host(UIWebView* view) : view_(view) {}
+
+    bool acceptNavigation(const QUrl& url, Navigation type, bool mainFrame) override
+    {
+        return view_->decideNavigation(url, static_cast<NavigationType>(type), mainFrame);
+    }
+
+    void loadingChanged(const QUrl& url, LoadStatus status, int errorCode, const QString& errorString) override
+    {
+        view_->onLoadingChanged(url, int(status), errorCode, errorString);
+    }
+
+    void loadProgress(int percent) override { view_->onLoadProgress(percent); }
+    void newWindowRequested(const QUrl& url) override { view_->onNewWindowRequested(url); }
+
+private:
+    UIWebView* view_;
+};
 
 // --- Delegate defaults.
 bool UIWebViewDelegate::shouldStartLoadWithRequest(UIWebView*, const Request&, NavigationType) { return true; }
@@ -138,7 +78,7 @@ UIWebView::~UIWebView()
     // pending scripts at once).
     destroying_ = true;
     if (page_) {
-        page_->disconnect(this);
+        page_->detach();
         delete page_;
         page_ = nullptr;
     }
@@ -146,18 +86,27 @@ UIWebView::~UIWebView()
 
 void UIWebView::init()
 {
-    engineView_ = new QWebEngineView(this);
-    page_ = new WebEnginePage(SharedProfile::instance().profile, this, engineView_);
-    // Addresses of unknown schemes must reach acceptNavigationRequest (which
-    // never lets them through) instead of being dropped before it.
-    page_->settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::AllowAllUnknownUrlSchemes);
-    engineView_->setPage(page_);
-    engineView_->setGeometry(bounds().toAlignedRect());
-    engineView_->show();
+    host_ = std::make_unique<Host>(this);
+    WebEngineModule* module = engine();
+    if (!module) return;
+    page_ = module->newPage(host_.get(), this);
+    QWidget* shown = page_->widget();
+    shown->setGeometry(bounds().toAlignedRect());
+    shown->show();
+}
 
-    connect(page_, &QWebEnginePage::loadingChanged, this, &UIWebView::onLoadingChanged);
-    connect(page_, &QWebEnginePage::loadProgress, this, &UIWebView::onLoadProgress);
-    connect(page_, &QWebEnginePage::newWindowRequested, this, &UIWebView::onNewWindowRequested);
+// Without the engine a load fails at once, as an unreachable page would.
+void UIWebView::failWithoutEngine(const QUrl& url)
+{
+    QPointer<UIWebView> guard(this);
+    QTimer::singleShot(0, this, [guard, url] {
+        if (!guard) return;
+        const Error error(QString::fromLatin1(kErrorDomain), -1,
+                          {{QString::fromLatin1(Error::kDescriptionKey), QStringLiteral("No web engine")},
+                           {QStringLiteral("NSErrorFailingURLStringKey"), url.toString()}});
+        guard->reportProgress(1);
+        if (UIWebViewDelegate* d = guard->delegate_.get()) d->didFailLoadWithError(guard, error);
+    });
 }
 
 UIWebViewDelegate* UIWebView::delegate() const
@@ -173,6 +122,7 @@ void UIWebView::setDelegate(UIWebViewDelegate* delegate)
 void UIWebView::loadRequest(const QUrl& url)
 {
     htmlPending_ = false;
+    if (!page_) return failWithoutEngine(url);
     page_->load(url);
 }
 
@@ -180,45 +130,38 @@ void UIWebView::loadHTMLString(const QString& html, const QUrl& baseURL)
 {
     htmlBase_ = baseURL;
     htmlPending_ = true;
+    if (!page_) return failWithoutEngine(baseURL);
     page_->setHtml(html, baseURL);
 }
 
 void UIWebView::reload()
 {
-    page_->triggerAction(QWebEnginePage::Reload);
+    if (page_) page_->reload();
 }
 
 void UIWebView::stopLoading()
 {
-    page_->triggerAction(QWebEnginePage::Stop);
+    if (page_) page_->stop();
 }
 
-// Back and forward go to the neighbouring entry of the history. The engine's
-// own back skips an entry whose page moved on by script without a person's
-// gesture, and does nothing when every earlier entry is such a page, while
-// canGoBack stays true: the back button would then do nothing at all.
 void UIWebView::goBack()
 {
-    QWebEngineHistory* history = page_->history();
-    if (history->canGoBack())
-        history->goToItem(history->backItem());
+    if (page_) page_->goBack();
 }
 
 void UIWebView::goForward()
 {
-    QWebEngineHistory* history = page_->history();
-    if (history->canGoForward())
-        history->goToItem(history->forwardItem());
+    if (page_) page_->goForward();
 }
 
 bool UIWebView::canGoBack() const
 {
-    return page_->action(QWebEnginePage::Back)->isEnabled();
+    return page_ && page_->canGoBack();
 }
 
 bool UIWebView::canGoForward() const
 {
-    return page_->action(QWebEnginePage::Forward)->isEnabled();
+    return page_ && page_->canGoForward();
 }
 
 bool UIWebView::isLoading() const
@@ -228,12 +171,12 @@ bool UIWebView::isLoading() const
 
 QUrl UIWebView::request() const
 {
-    return page_->url();
+    return page_ ? page_->url() : QUrl();
 }
 
 QString UIWebView::pageTitle() const
 {
-    return page_->title();
+    return page_ ? page_->title() : QString();
 }
 
 double UIWebView::estimatedProgress() const
@@ -244,6 +187,10 @@ double UIWebView::estimatedProgress() const
 void UIWebView::evaluateJavaScript(const QString& script, const ScriptResult& result)
 {
     QPointer<UIWebView> guard(this);
+    if (!page_) {
+        if (result) QTimer::singleShot(0, this, [guard, result] { if (guard) result(QVariant()); });
+        return;
+    }
     page_->runJavaScript(script, [guard, result](const QVariant& value) {
         if (guard && !guard->destroying_ && result) result(value);
     });
@@ -261,43 +208,36 @@ void UIWebView::setScalesPageToFit(bool scales)
     scalesPageToFit_ = scales;
 }
 
+void UIWebView::prepareApplication()
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+}
+
 void UIWebView::deleteCookiesForURL(const QUrl& url)
 {
-    SharedProfile& shared = SharedProfile::instance();
-    QWebEngineCookieStore* store = shared.profile->cookieStore();
-    const QList<QNetworkCookie> matching = shared.cookiesFor(url);
-    for (const QNetworkCookie& cookie : matching) {
-        store->deleteCookie(cookie);
-        shared.removeMatching(cookie);
-    }
+    if (WebEngineModule* module = engine()) module->deleteCookiesForURL(url);
 }
 
 QList<QNetworkCookie> UIWebView::cookiesForURL(const QUrl& url)
 {
-    return SharedProfile::instance().cookiesFor(url);
+    WebEngineModule* module = engine();
+    return module ? module->cookiesForURL(url) : QList<QNetworkCookie>();
 }
 
 void UIWebView::setCookie(const QNetworkCookie& cookie, const QUrl& origin)
 {
-    SharedProfile::instance().profile->cookieStore()->setCookie(cookie, origin);
+    if (WebEngineModule* module = engine()) module->setCookie(cookie, origin);
 }
 
 void UIWebView::removeAllCachedResponses()
 {
-    QWebEngineProfile* profile = SharedProfile::instance().profile;
-    if (profile->httpCacheType() != QWebEngineProfile::NoCache)
-        profile->clearHttpCache();
-}
-
-QWebEnginePage* UIWebView::page() const
-{
-    return page_;
+    if (WebEngineModule* module = engine()) module->removeAllCachedResponses();
 }
 
 void UIWebView::layoutSubviews()
 {
     UIView::layoutSubviews();
-    engineView_->setGeometry(QRect(QPoint(0, 0), bounds().size().toSize()));
+    if (page_) page_->widget()->setGeometry(QRect(QPoint(0, 0), bounds().size().toSize()));
 }
 
 bool UIWebView::decideNavigation(const QUrl& url, NavigationType type, bool mainFrame)
@@ -312,7 +252,7 @@ bool UIWebView::decideNavigation(const QUrl& url, NavigationType type, bool main
     if (mainFrame && !approved_.isEmpty() && url == approved_) {
         approved_.clear();
     } else if (UIWebViewDelegate* d = delegate_.get()) {
-        allowed = d->shouldStartLoadWithRequest(this, Request{asked, page_->url(), mainFrame}, type);
+        allowed = d->shouldStartLoadWithRequest(this, Request{asked, request(), mainFrame}, type);
     }
     // An unknown scheme is reported, never opened outside the application.
     if (!isLoadableScheme(url)) allowed = false;
@@ -323,35 +263,36 @@ bool UIWebView::decideNavigation(const QUrl& url, NavigationType type, bool main
     return allowed;
 }
 
-void UIWebView::onLoadingChanged(const QWebEngineLoadingInfo& info)
+void UIWebView::onLoadingChanged(const QUrl& url, int statusCode, int errorCode, const QString& errorString)
 {
-    const QUrl url = info.url();
+    using Status = WebEnginePageHost::LoadStatus;
+    const auto status = static_cast<Status>(statusCode);
     // A refused navigation, or one that only reported an unknown scheme, is
     // no load for the delegate.
     if (refused_.contains(url) || !isLoadableScheme(url)) {
-        if (info.status() != QWebEngineLoadingInfo::LoadStartedStatus) refused_.remove(url);
+        if (status != Status::Started) refused_.remove(url);
         return;
     }
     UIWebViewDelegate* d = delegate_.get();
-    switch (info.status()) {
-    case QWebEngineLoadingInfo::LoadStartedStatus:
+    switch (status) {
+    case Status::Started:
         loading_ = true;
         reportProgress(0);
         if ((d = delegate_.get())) d->webViewDidStartLoad(this);
         break;
-    case QWebEngineLoadingInfo::LoadSucceededStatus:
+    case Status::Succeeded:
         if (!loading_) return;
         loading_ = false;
         reportProgress(1);
         if ((d = delegate_.get())) d->webViewDidFinishLoad(this);
         break;
-    case QWebEngineLoadingInfo::LoadStoppedStatus:
-    case QWebEngineLoadingInfo::LoadFailedStatus: {
+    case Status::Stopped:
+    case Status::Failed: {
         if (!loading_) return;
         loading_ = false;
-        const bool stopped = info.status() == QWebEngineLoadingInfo::LoadStoppedStatus;
-        const Error error(QString::fromLatin1(kErrorDomain), stopped ? kCancelledCode : info.errorCode(),
-                          {{QString::fromLatin1(Error::kDescriptionKey), info.errorString()},
+        const bool stopped = status == Status::Stopped;
+        const Error error(QString::fromLatin1(kErrorDomain), stopped ? kCancelledCode : errorCode,
+                          {{QString::fromLatin1(Error::kDescriptionKey), errorString},
                            {QStringLiteral("NSErrorFailingURLStringKey"), url.toString()}});
         reportProgress(1);
         if ((d = delegate_.get())) d->didFailLoadWithError(this, error);
@@ -365,12 +306,11 @@ void UIWebView::onLoadProgress(int percent)
     if (loading_ && percent > 0 && percent < 100) reportProgress(percent / 100.0);
 }
 
-void UIWebView::onNewWindowRequested(QWebEngineNewWindowRequest& request)
+void UIWebView::onNewWindowRequested(const QUrl& url)
 {
-    const QUrl url = request.requestedUrl();
     bool allowed = true;
     if (UIWebViewDelegate* d = delegate_.get())
-        allowed = d->shouldStartLoadWithRequest(this, Request{url, page_->url(), true}, NavigationType::NewWindow);
+        allowed = d->shouldStartLoadWithRequest(this, Request{url, request(), true}, NavigationType::NewWindow);
     // The request is left unanswered, so no window of its own opens.
     if (!allowed || url.isEmpty() || !isLoadableScheme(url)) return;
     approved_ = url;

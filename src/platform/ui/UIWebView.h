@@ -10,13 +10,11 @@
 #include <QUrl>
 #include <QVariant>
 #include <functional>
+#include <memory>
 
-class QWebEngineLoadingInfo;
-class QWebEngineNewWindowRequest;
-class QWebEnginePage;
-class QWebEngineView;
 class UIWebView;
 class WebEnginePage;
+class WebEnginePageHost;
 
 // Decides and observes the navigations of a web view. Every answer defaults to yes.
 class UIWebViewDelegate {
@@ -47,7 +45,8 @@ public:
     virtual void updateProgress(UIWebView* webView, double progress);
 };
 
-// A web page in a view, over Qt WebEngine. Every navigation asks the
+// A web page in a view, over Qt WebEngine (a module loaded with the first
+// page; without it a load fails at once). Every navigation asks the
 // delegate first; an address with a scheme web pages do not load ("tel:",
 // a command word of the page) reaches the delegate and then goes nowhere:
 // it is never handed to the desktop. A page's request for a new window is
@@ -100,6 +99,11 @@ public:
     bool scalesPageToFit() const;
     void setScalesPageToFit(bool scales);
 
+    // Call before the application object is made, in every program that may
+    // show a page: the web engine, loaded with the first page, draws through
+    // the GL contexts the application then shares with it.
+    static void prepareApplication();
+
     // --- The shared cookie store and cache of every web view.
     // Deletes the cookies that would be sent to the host of `url` (its
     // domain cookies included).
@@ -110,22 +114,20 @@ public:
     // Drops every cached response (the shared profile keeps none).
     static void removeAllCachedResponses();
 
-    // For tests and tools that need the engine's own view.
-    QWebEnginePage* page() const;
-
     void layoutSubviews() override;
 
 private:
-    friend class WebEnginePage;
+    class Host;
     void init();
     bool decideNavigation(const QUrl& url, NavigationType type, bool mainFrame);
-    void onLoadingChanged(const QWebEngineLoadingInfo& info);
+    void onLoadingChanged(const QUrl& url, int status, int errorCode, const QString& errorString);
     void onLoadProgress(int percent);
-    void onNewWindowRequested(QWebEngineNewWindowRequest& request);
+    void onNewWindowRequested(const QUrl& url);
     void reportProgress(double progress);
+    void failWithoutEngine(const QUrl& url);
 
-    QWebEngineView* engineView_ = nullptr;
-    WebEnginePage* page_ = nullptr;
+    std::unique_ptr<Host> host_;
+    WebEnginePage* page_ = nullptr; // null when the engine module is missing
     WeakDelegate<UIWebViewDelegate> delegate_;
     QSet<QUrl> refused_;
     QUrl approved_;            // a new window's address the delegate has already allowed

@@ -6,6 +6,7 @@
 #include "ui/UIViewController.h"
 
 #include <QShowEvent>
+#include <QTimer>
 
 UIWindow::UIWindow(QWidget* parent) : UIView(UIScreen::mainScreen().bounds(), parent) { init(); }
 
@@ -103,6 +104,33 @@ void UIWindow::showEvent(QShowEvent* event)
     if (root_ && !event->spontaneous()) {
         root_->beginAppearanceTransition(true, false);
         root_->endAppearanceTransition();
+    }
+}
+
+void UIWindow::afterFirstFrame(std::function<void()> fn)
+{
+    if (!fn)
+        return;
+    if (drawn_ || !isVisible()) {
+        fn();
+        return;
+    }
+    afterFirstFrame_.push_back(std::move(fn));
+}
+
+void UIWindow::paintEvent(QPaintEvent* event)
+{
+    UIView::paintEvent(event);
+    if (drawn_)
+        return;
+    drawn_ = true;
+    if (!afterFirstFrame_.empty()) {
+        QTimer::singleShot(0, this, [this] {
+            const auto waiting = std::move(afterFirstFrame_);
+            afterFirstFrame_.clear();
+            for (const auto& fn : waiting)
+                fn();
+        });
     }
 }
 

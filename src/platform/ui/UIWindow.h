@@ -3,6 +3,8 @@
 #include "ui/UIView.h"
 
 #include <QPointer>
+#include <functional>
+#include <vector>
 
 class UIViewController;
 
@@ -36,6 +38,12 @@ public:
     // The controller shown in front: the root's last presented screen.
     UIViewController* topViewController() const;
 
+    // Runs `fn` once the window has drawn its first frame, from the event loop
+    // right after it; at once when it has already, or when it is not on
+    // screen (nothing would draw it). For work that must not hold up the
+    // first frame.
+    void afterFirstFrame(std::function<void()> fn);
+
     void layoutSubviews() override;
     // The window's frame is in screen coordinates.
     void didMoveToSuperview() override;
@@ -43,9 +51,12 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void init();
     double level_ = kLevelNormal;
     QPointer<UIViewController> root_;
+    bool drawn_ = false;
+    std::vector<std::function<void()>> afterFirstFrame_;
 };
