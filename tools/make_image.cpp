@@ -14,7 +14,7 @@
 // draws a row of bars whose heights rise and fall with the frame number
 // given as the text, 1 to 20), up (a small "^"), halves (a two-part switch: an outline in the
 // colour, the half named by the text, "left" or "right", filled with it and
-// the other with the text colour).
+// the other with the text colour), next (a ">" chevron).
 // Colours are hex texts ("1cbf9b"); "none" leaves the background clear.
 #include <QColor>
 #include <QDir>
@@ -205,6 +205,10 @@ int main(int argc, char** argv)
         p.setPen(QPen(colour, line / 2));
         p.setBrush(Qt::NoBrush);
         p.drawPath(outline);
+    } else if (kind == QLatin1String("next")) {
+        // A ">" chevron, the disclosure arrow of a row.
+        p.setPen(QPen(colour, line, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPolyline(QPolygonF({QPointF(w * 0.38, h * 0.2), QPointF(w * 0.7, h * 0.5), QPointF(w * 0.38, h * 0.8)}));
     } else {
         std::fprintf(stderr, "unknown kind %s\n", qPrintable(kind));
         return 2;

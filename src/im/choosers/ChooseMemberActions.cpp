@@ -7,6 +7,7 @@
 #include "im/chat/UIMessageDialogViewController.h"
 #include "im/choosers/ChooseGroupController.h"
 #include "im/choosers/ChooseMemberDelegate.h"
+#include "im/choosers/ChooserOutcomes.h"
 #include "im/client/AImService.h"
 #include "im/client/CommandProcessor.h"
 #include "im/store/ErrorModel.h"
@@ -36,13 +37,7 @@ QString ownUserId()
 
 } // namespace
 
-QString ChooseMemberController::joinedIds(const QVariantList& list)
-{
-    QStringList ids;
-    for (const QVariant& member : list)
-        ids.append(NSMutableArrayAddMember::getMemberId(member.toMap()));
-    return ids.join(QLatin1Char(','));
-}
+QString ChooseMemberController::joinedIds(const QVariantList& list) { return ChooserOutcomes::joinedIds(list); }
 
 void ChooseMemberController::startButtonAction()
 {
@@ -58,14 +53,8 @@ void ChooseMemberController::startButtonAction()
             alertSelfChat();
             return;
         }
-        if (!chooseDelegate)
-            return;
-        // The chooser is gone once dismissed; the delegate gets the list then.
-        ChooseMemberDelegate* receiver = chooseDelegate;
-        const std::shared_ptr<QVariantList> chosen = members;
-        const int type = editType;
-        UIViewController* shown = navigationController() ? static_cast<UIViewController*>(navigationController()) : this;
-        shown->dismissViewController(true, [receiver, chosen, type] { receiver->chooseMemberAction(*chosen, type); });
+        if (chooseDelegate)
+            ChooserOutcomes::handToDelegate(this, chooseDelegate, members, editType);
         return;
     }
     case 9: addMemberForTeam(9); return;
@@ -81,9 +70,7 @@ void ChooseMemberController::startButtonAction()
         alertSelfChat();
         return;
     }
-    NotificationCenter::defaultCenter().post(
-        QString::fromLatin1(kMsgUpdateNotification), {},
-        {{QStringLiteral("type"), QStringLiteral("msg")}, {QStringLiteral("count"), 0}, {QStringLiteral("dialogid"), QStringLiteral("0")}});
+    ChooserOutcomes::postMessageUpdate();
     auto* chat = new UIMessageDialogViewController;
     chat->initUserDialog(NSMutableArrayAddMember::getMemberName(member), id);
     chat->setHidesBottomBarWhenPushed(true);
@@ -93,26 +80,7 @@ void ChooseMemberController::startButtonAction()
         delete chat;
 }
 
-void ChooseMemberController::setDiscussionGroup()
-{
-    const QString ids = joinedIds(*members);
-    if (ids.isEmpty())
-        return;
-    QPointer<ChooseMemberController> self(this);
-    AImService::setDiscussionGroup(
-        0, ids, QStringLiteral(""),
-        [self](const QVariant& value) {
-            // A group made after the chooser went opens no chat.
-            if (!self || !self->navigationController() || value.toMap().isEmpty())
-                return;
-            const auto group = BaseModel::withContent<IMDIscussionModel>(value);
-            auto* chat = new UIMessageDialogViewController;
-            chat->initDiscussionDialog(BaseModel::textValue(group->name()), BaseModel::textValue(group->discuzid()));
-            chat->setHidesBottomBarWhenPushed(true);
-            self->navigationController()->pushViewController(chat, true);
-        },
-        [](const std::shared_ptr<ErrorModel>&) {});
-}
+void ChooseMemberController::setDiscussionGroup() { ChooserOutcomes::createDiscussion(this, joinedIds(*members)); }
 
 void ChooseMemberController::modifyDiscussionGroup()
 {
@@ -123,20 +91,8 @@ void ChooseMemberController::modifyDiscussionGroup()
     AImService::addDiscussionGroupMember(
         gid.toLongLong(), joinedIds(*members),
         [self, chosen](const QVariant&) {
-            if (!self || !self->navigationController())
-                return;
-            UINavigationController* nav = self->navigationController();
-            auto* settings = nav->findViewController<MessageSettingViewController>();
-            if (settings) {
-                settings->setMembersArray(*chosen);
-                if (settings->tableView())
-                    settings->tableView()->reloadData();
-                if (settings->isViewLoaded())
-                    settings->view()->setNeedsLayout();
-                nav->popToViewController(settings, true);
-            } else {
-                nav->popToRootViewController(true);
-            }
+            if (self)
+                ChooserOutcomes::showJoinedMembers(self, *chosen);
         },
         [](const std::shared_ptr<ErrorModel>&) {});
 }
