@@ -11,6 +11,7 @@
 #include "im/store/MyCirclesModel.h"
 #include "ui/UIImage.h"
 #include "ui/UINavigationItem.h"
+#include "ui/UITextField.h"
 
 namespace {
 
@@ -469,4 +470,110 @@ TEST_F(MemberAdderTest, TheCallModesHandTheListToTheDelegateOnceDismissed)
         EXPECT_EQ(receiver.calls.first().second, mode);
         EXPECT_EQ(receiver.calls.first().first, *chosen);
     }
+}
+
+// The department search: a tinted bar, the server's matches page by page,
+// and the cancel key back to the browsed rows.
+class AdderSearchTest : public MemberAdderTest {
+protected:
+    UITextField* field(UIAddMemberSearchController* adder) const { return adder->searchBar()->searchField(); }
+    bool searchFor(UIAddMemberSearchController* adder, const QString& text)
+    {
+        if (!text.isEmpty() && !driver.type(field(adder), text))
+            return false;
+        if (text.isEmpty())
+            adder->searchBarTextDidBeginEditing(adder->searchBar());
+        const bool pressed = driver.pressReturn(field(adder));
+        settle();
+        return pressed;
+    }
+    bool cancel(UIAddMemberSearchController* adder)
+    {
+        const bool tapped = driver.tap(adder->searchBar()->cancelButton());
+        settle();
+        return tapped;
+    }
+};
+
+TEST_F(AdderSearchTest, OnlyADepartmentHasTheBar)
+{
+    EXPECT_EQ(openTeam(0)->topToolbarView(), nullptr);
+    navigation()->popViewController(false);
+    settle();
+    UIAddMemberSearchController* adder = openDepartment();
+    ASSERT_NE(adder->searchBar(), nullptr);
+    EXPECT_EQ(adder->topToolbarView(), adder->searchBar());
+    EXPECT_EQ(adder->searchBar()->tintColor(), QColor(0x1c, 0xbf, 0x9b));
+    EXPECT_EQ(adder->tableView()->frame().top(), 44);
+}
+
+TEST_F(AdderSearchTest, ASearchAsksTheServerAndCancelBringsTheDepartmentBack)
+{
+    UIAddMemberSearchController* adder = openDepartment();
+    const QStringList department{"李雷", "王芳", "张伟", "陈晓", "刘洋"};
+    ASSERT_TRUE(searchFor(adder, QStringLiteral("zhang")));
+    const RecordedRequest asked = sent("user/userListInQZ").last();
+    EXPECT_EQ(fieldOf(asked, "keywords"), QStringLiteral("zhang"));
+    EXPECT_EQ(fieldOf(asked, "page"), QStringLiteral("1"));
+    EXPECT_EQ(fieldOf(asked, "deptid"), QStringLiteral("20"));
+    EXPECT_EQ(rowTexts(adder->tableView()), QStringList{"张伟"});
+    EXPECT_EQ(adder->searchPage, 1);
+    ScreenDriver::screenshot(QStringLiteral("imchoose_adder_search.png"));
+
+    // A tick in the results shows in the browsed list after cancel.
+    ASSERT_TRUE(tapName(adder, QStringLiteral("张伟")));
+    ASSERT_TRUE(cancel(adder));
+    EXPECT_FALSE(adder->isSearching);
+    EXPECT_EQ(rowTexts(adder->tableView()), department);
+    EXPECT_EQ(checkImage(adder->tableView(), 2), QStringLiteral("选择联系人"));
+    EXPECT_EQ(adder->currentPage, 1);
+    EXPECT_EQ(adder->searchBar()->text(), QString());
+    EXPECT_EQ(chosenIds(), QStringList{"12"});
+}
+
+TEST_F(AdderSearchTest, AnEmptyBarSearchesWithoutKeywordsAndEmptyPagesKeepTheRows)
+{
+    UIAddMemberSearchController* adder = openDepartment();
+    ASSERT_TRUE(searchFor(adder, QString()));
+    EXPECT_EQ(fieldOf(sent("user/userListInQZ").last(), "keywords"), QStringLiteral("<none>"));
+    EXPECT_EQ(fieldOf(sent("user/userListInQZ").last(), "page"), QStringLiteral("1"));
+    EXPECT_EQ(adder->dataArray()->size(), 5);
+
+    // An empty later page: the counter stays, the rows stay.
+    adder->loadMoreData();
+    settle();
+    EXPECT_EQ(fieldOf(sent("user/userListInQZ").last(), "page"), QStringLiteral("2"));
+    EXPECT_EQ(adder->searchPage, 1);
+    EXPECT_EQ(adder->dataArray()->size(), 5);
+
+    // An empty first page: no rows.
+    driver.type(field(adder), QStringLiteral("nobody"));
+    driver.pressReturn(field(adder));
+    settle();
+    EXPECT_EQ(adder->tableView()->numberOfRowsInSection(0), 0);
+}
+
+// A search asked while one runs is ignored; a reply reaching the screen
+// after the cancel key changes nothing.
+TEST_F(AdderSearchTest, ARunningSearchIgnoresAnotherAndCancelDropsIt)
+{
+    UIAddMemberSearchController* adder = openDepartment();
+    im.setReplyDelay(300);
+    ASSERT_TRUE(driver.type(field(adder), QStringLiteral("wang")));
+    ASSERT_TRUE(driver.pressReturn(field(adder)));
+    adder->searchText = QStringLiteral("chen");
+    adder->loadData();
+    settle();
+    ASSERT_EQ(sent("user/userListInQZ").size(), 2);
+    EXPECT_EQ(rowTexts(adder->tableView()), QStringList{"王芳"});
+
+    ASSERT_TRUE(driver.type(field(adder), QStringLiteral("liu")));
+    ASSERT_TRUE(driver.pressReturn(field(adder)));
+    // The wait overlay covers the bar while the search runs, so the cancel
+    // comes straight from the bar here.
+    adder->searchBarCancelButtonClicked(adder->searchBar());
+    settle();
+    EXPECT_EQ(sent("user/userListInQZ").size(), 3);
+    EXPECT_EQ(rowTexts(adder->tableView()), (QStringList{"李雷", "王芳", "张伟", "陈晓", "刘洋"}));
+    EXPECT_FALSE(adder->isLoading);
 }

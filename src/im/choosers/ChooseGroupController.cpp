@@ -76,7 +76,7 @@ UITableViewCell* makeListRow(const QString& identifier)
     const double height = ChooseGroupController::kListRowHeight;
     UILabel* name = addNameLabel(cell, 15, height);
     name->setFrame(QRectF(15, 0, 180, height));
-    auto* marker = new UILabel(QRectF(Style::kScreenWidth - 110, (height - 20) / 2, 60, 20));
+    auto* marker = new UILabel(QRectF(Style::kScreenWidth - 114, (height - 20) / 2, 64, 20));
     marker->setTag(ChooseGroupController::kMarkerTag);
     marker->setText(QStringLiteral("我的部门"));
     marker->setFont(Style::systemFont(11));

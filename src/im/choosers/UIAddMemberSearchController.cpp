@@ -5,6 +5,7 @@
 #include "im/store/ErrorModel.h"
 #include "toolkit/WaitViewUtil.h"
 #include "ui/Style.h"
+#include "ui/UIButton.h"
 #include "ui/UIImage.h"
 #include "ui/UITableView.h"
 
@@ -29,7 +30,11 @@ void UIAddMemberSearchController::initTopToolbarView()
     if (type != 3)
         return;
     auto* bar = new UISearchBar(QRectF(0, 0, view()->frame().width(), UISearchBar::kDefaultHeight));
-    bar->setTintColor(Style::colorFromHex(QString::fromLatin1(kBarTint)));
+    const QColor tint = Style::colorFromHex(QString::fromLatin1(kBarTint));
+    bar->setTintColor(tint);
+    // The cancel key was drawn before the tint changed.
+    if (UIButton* cancel = bar->cancelButton())
+        cancel->setTitleColor(tint);
     bar->setDelegate(this);
     bar->setBackgroundColor(kSearchBarBackground);
     bar->setBackgroundImage(UIImage::imageNamed(QStringLiteral("bgimg")));
