@@ -52,18 +52,37 @@ TEST_F(GroupChooserTest, AnEmptyTeamListSaysSoAndGoesBack)
     EXPECT_EQ(top(), rootScreen);
 }
 
-// A refused list (teams, departments, follow groups) keeps the rows it had
-// and never says there are no teams.
+// A refused list (teams, departments, follow groups) keeps the rows it had,
+// shows the refusal by its tip level and never says there are no teams.
 TEST_F(GroupChooserTest, ARefusedListKeepsItsRows)
 {
-    for (const auto& [type, command] : QList<QPair<int, const char*>>{
-             {1, "user/getGroupListInQZ"}, {3, "dept/getDeptList"}, {4, "user/getUserFollowGroup"}}) {
-        SCOPED_TRACE(command);
-        im.setRefusal(QString::fromLatin1(command), QStringLiteral("没有权限"), 2);
-        ChooseGroupController* groups = openGroups(type);
+    im.addTeam({.id = "301", .name = "华北一队"});
+    im.addDepartment({.id = "10", .name = "华北销售部", .parentId = "0"});
+    im.addFollowGroup({.id = "81", .name = "同事组"});
+    const struct {
+        int type;
+        const char* command;
+        const char* shown;
+    } cases[] = {{1, "user/getGroupListInQZ", "华北一队"}, {3, "dept/getDeptList", "华北销售部"},
+                 {4, "user/getUserFollowGroup", "同事组"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        ChooseGroupController* groups = openGroups(c.type);
+        ASSERT_EQ(rowTexts(groups->tableView()), QStringList{QString::fromUtf8(c.shown)});
+        im.setRefusal(QString::fromLatin1(c.command), QStringLiteral("没有权限"), 2);
+        groups->loadData();
+        settle();
+        EXPECT_EQ(top(), groups);
+        EXPECT_EQ(rowTexts(groups->tableView()), QStringList{QString::fromUtf8(c.shown)});
+        EXPECT_EQ(driver.toastText(), QStringLiteral("没有权限"));
+        toastGone();
+        navigation()->popViewController(false);
+        settle();
+        // Refused from the start: no rows, and the chooser stays.
+        groups = openGroups(c.type);
         EXPECT_EQ(top(), groups);
         EXPECT_EQ(groups->tableView()->numberOfRowsInSection(0), 0);
-        EXPECT_EQ(driver.toastText(), QStringLiteral("没有权限"));
+        EXPECT_NE(driver.toastText(), QStringLiteral("当前Corvane营销无团队"));
         toastGone();
         navigation()->popViewController(false);
         settle();
