@@ -217,6 +217,7 @@ TEST_F(GroupChooserTest, FromTheContactsTabAGroupOpensItsChat)
     auto* chat = qobject_cast<UIMessageDialogViewController*>(top());
     ASSERT_NE(chat, nullptr);
     EXPECT_EQ(chat->navigationItem()->title(), QStringLiteral("华北一队"));
+    EXPECT_EQ(chat->dialogId(), QStringLiteral("g_301"));
     navigation()->popToRootViewController(false);
     settle();
 
@@ -225,6 +226,7 @@ TEST_F(GroupChooserTest, FromTheContactsTabAGroupOpensItsChat)
     chat = qobject_cast<UIMessageDialogViewController*>(top());
     ASSERT_NE(chat, nullptr);
     EXPECT_EQ(chat->navigationItem()->title(), QStringLiteral("项目组"));
+    EXPECT_EQ(chat->dialogId(), QStringLiteral("tg_5"));
     navigation()->popToRootViewController(false);
     settle();
 

@@ -193,6 +193,38 @@ TEST_F(MemberAdderTest, TicksFillTheTrayAndTheOkLabel)
     EXPECT_TRUE(chosen->isEmpty());
 }
 
+// Unticking slot 2 of 4 slides the later slots and the placeholder one
+// step left; coming back with the tray matching the list redraws nothing.
+TEST_F(MemberAdderTest, TheTrayFollowsTheListAndIsKeptWhenItMatches)
+{
+    AddMemberController* adder = openDepartment();
+    for (const char* name : {"王芳", "张伟", "陈晓", "刘洋"})
+        ASSERT_TRUE(tapName(adder, QString::fromUtf8(name)));
+    EXPECT_EQ(adder->defaultView()->frame().x(), 165);
+    ASSERT_TRUE(tapName(adder, QStringLiteral("张伟")));
+    EXPECT_EQ(tray(adder), (QList<QPair<int, double>>{{11, 5}, {13, 45}, {14, 85}}));
+    EXPECT_EQ(adder->defaultView()->frame().x(), 125);
+    EXPECT_EQ(adder->scrollView()->contentSize().width(), 160);
+
+    QList<UIView*> before = adder->scrollView()->subviews();
+    auto* chat = new UIViewController;
+    navigation()->pushViewController(chat, false);
+    settle();
+    navigation()->popViewController(false);
+    settle();
+    EXPECT_EQ(adder->scrollView()->subviews(), before);
+
+    // Changed elsewhere (as a chooser further down does): drawn again.
+    chosen->append(person("12", "张伟"));
+    navigation()->pushViewController(new UIViewController, false);
+    settle();
+    navigation()->popViewController(false);
+    settle();
+    EXPECT_EQ(tray(adder), (QList<QPair<int, double>>{{11, 5}, {13, 45}, {14, 85}, {12, 125}}));
+    EXPECT_EQ(okTitle(adder), QStringLiteral("(4)完成"));
+    EXPECT_EQ(checkImage(adder->tableView(), 2), QStringLiteral("选择联系人"));
+}
+
 // The call modes: the first label counts the chosen; a cap shows as
 // "n/cap 开始"; without one the count alone, also 0.
 TEST_F(MemberAdderTest, TheCallModesLabelTheCountAndTheCap)

@@ -36,11 +36,12 @@ public:
 
     // The path a command arrives at once installed (the fake's IM root + command).
     QString path(const char* command) const { return root_ + QLatin1String(command); }
-    // Whether a request path is one of the messenger's commands ("im/...", "talk/...", "user/...").
+    // Whether a request path is one of the messenger's commands ("im/...", "talk/...", "user/...", "dept/...").
     bool serves(const QString& requestPath) const
     {
         return requestPath.startsWith(root_ + QLatin1String("im/")) || requestPath.startsWith(root_ + QLatin1String("talk/"))
-               || requestPath.startsWith(root_ + QLatin1String("user/"));
+               || requestPath.startsWith(root_ + QLatin1String("user/"))
+               || requestPath.startsWith(root_ + QLatin1String("dept/"));
     }
 
     void addConversation(const QString& token, const QString& qzId, const QJsonObject& conversation);
