@@ -264,3 +264,23 @@ TEST_F(GroupChooserTest, ViewOnlyRowsAreInertButTheManageRow)
     ASSERT_TRUE(tapRowOf(follow->tableView(), QStringLiteral("无编号")));
     EXPECT_NE(qobject_cast<UIMyGroupViewController*>(top()), nullptr);
 }
+
+// A reply that is no list and no refusal: departments and follow groups
+// show none (the contacts tab's management row stays), teams say there are none.
+TEST_F(GroupChooserTest, AReplyWithoutAListShowsNoGroups)
+{
+    im.addDepartment({.id = "10", .name = "华北销售部", .parentId = "0"});
+    for (const char* command : {"dept/getDeptList", "user/getUserFollowGroup", "user/getGroupListInQZ"})
+        backend.onPost(im.path(command), FakeBackend::imReply(0, QString()));
+    ChooseGroupController* departments = openGroups(3);
+    EXPECT_EQ(departments->tableView()->numberOfRowsInSection(0), 0);
+    navigation()->popViewController(false);
+    settle();
+    ChooseGroupController* follow = openGroups(4, 1);
+    EXPECT_EQ(rowTexts(follow->tableView()), QStringList{"管理我的分组"});
+    navigation()->popViewController(false);
+    settle();
+    openGroups(1);
+    EXPECT_EQ(driver.toastText(), QStringLiteral("当前Corvane营销无团队"));
+    EXPECT_EQ(top(), rootScreen);
+}

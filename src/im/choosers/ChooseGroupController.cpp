@@ -178,6 +178,8 @@ void ChooseGroupController::requestList(const QString& path, const QVariantMap& 
                 rows(result.value(QStringLiteral("arr")).toList());
             else if (none)
                 none();
+            else
+                rows({});
         },
         [](const Error&, const QVariantMap&) {});
 }

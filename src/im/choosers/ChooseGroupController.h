@@ -68,9 +68,9 @@ public:
     void didSelectRowAtIndexPath(UITableView* tableView, const IndexPath& indexPath) override;
 
 private:
-    // The token-entry request of `path`; `rows` receives the reply's list,
-    // a refusal or a reply without a list keeps the rows (`none` runs then
-    // for a reply that is no refusal).
+    // The token-entry request of `path`; `rows` receives the reply's list
+    // (none for a reply without one, unless `none` is given); a refusal
+    // keeps the rows.
     void requestList(const QString& path, const QVariantMap& parameters,
                      std::function<void(const QVariantList& rows)> rows, std::function<void()> none = {});
     void openMembers(const QVariant& row);
