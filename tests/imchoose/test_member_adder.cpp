@@ -386,6 +386,25 @@ TEST_F(MemberAdderTest, AddingToADiscussionGroupAnnouncesTheFirst)
     EXPECT_EQ(im.discussion("66")->members, (QStringList{"7", "14", "12", "11", "13"}));
 }
 
+// The addition and its announcement go on when the adder has closed before
+// the reply.
+TEST_F(MemberAdderTest, TheNewcomerIsAnnouncedAfterTheAdderClosed)
+{
+    im.addDiscussion({.id = "66", .name = "项目组", .creator = "7", .members = {"7"}});
+    AddMemberController* adder = openTeam(1, 0, [](AddMemberController* a) { a->gid = QStringLiteral("66"); });
+    ASSERT_TRUE(tapName(adder, QStringLiteral("陈晓")));
+    im.setReplyDelay(200);
+    ASSERT_TRUE(driver.tap(adder->okButton()));
+    QPointer<AddMemberController> gone(adder);
+    navigation()->popViewController(false);
+    EXPECT_TRUE(pumpUntil([&gone] { return gone.isNull(); }));
+    ASSERT_TRUE(pumpUntil([this] { return !sent("im/sendmsg").isEmpty(); }));
+    EXPECT_EQ(fieldOf(sent("im/sendmsg").last(), "fid"), QStringLiteral("tg_66"));
+    EXPECT_TRUE(fieldOf(sent("im/sendmsg").last(), "v").contains(QStringLiteral("[陈晓]加入了")));
+    EXPECT_EQ(im.discussion("66")->members, (QStringList{"7", "13"}));
+    EXPECT_EQ(top(), rootScreen);
+}
+
 // A follow group gets only its new members; its members screen then shows
 // the whole chosen list.
 TEST_F(MemberAdderTest, AddingToAFollowGroupSendsOnlyTheNewcomers)
