@@ -22,17 +22,6 @@
 
 #include <QSet>
 
-namespace {
-
-QString ownUserId()
-{
-    AppContext* delegate = Utils::appDelegate();
-    const auto user = delegate ? delegate->userModel() : nullptr;
-    return user ? BaseModel::textValue(user->user_id()) : QString();
-}
-
-
-} // namespace
 
 void AddMemberController::startButtonAction()
 {
@@ -45,27 +34,9 @@ void AddMemberController::startButtonAction()
     ChooserOutcomes::postMessageUpdate();
     switch (editType) {
     case 1: modifyDiscussionGroup(); return;
-    case 0: {
-        if (members->size() != 1) {
-            setDiscussionGroup();
-            return;
-        }
-        const QVariantMap member = members->first().toMap();
-        const QString id = NSMutableArrayAddMember::getMemberId(member);
-        if (id == ownUserId()) {
-            WaitViewUtil::showTip(QStringLiteral("不能和自己聊哦！"));
-            return;
-        }
-        // Rows of the colleague list carry only "name"; the member name reads "uname" first, then "name".
-        auto* chat = new UIMessageDialogViewController;
-        chat->initUserDialog(NSMutableArrayAddMember::getMemberName(member), id);
-        chat->setHidesBottomBarWhenPushed(true);
-        if (navigationController())
-            navigationController()->pushViewController(chat, true);
-        else
-            delete chat;
+    case 0:
+        ChooserOutcomes::startChat(this, *members, [] { WaitViewUtil::showTip(QStringLiteral("不能和自己聊哦！")); });
         return;
-    }
     case 5:
     case 6: transpondReceiverMembersForMail(); return;
     case 7:

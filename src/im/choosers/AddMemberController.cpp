@@ -2,6 +2,7 @@
 #include "im/choosers/AddMemberController.h"
 
 #include "im/choosers/ChooseMemberDelegate.h"
+#include "im/choosers/ChooserOutcomes.h"
 #include "im/client/AImService.h"
 #include "im/client/AUserService.h"
 #include "im/store/BaseModel.h"
@@ -32,7 +33,6 @@ namespace {
 
 constexpr double kAdderOkRoom = 80;
 constexpr double kAdderBarWhite = 0.95;
-constexpr const char* kAdderTheme = "#1cbf9b";
 
 qint64 ownMemberId()
 {
@@ -115,18 +115,15 @@ void AddMemberController::initBottomToolbarView()
         if (self)
             self->editMember();
     });
-    auto* ok = UIButton::buttonWithType(UIButton::ButtonType::Custom);
-    ok->setFrame(QRectF(width - 75, 10, 70, 30));
-    ok->setTitleColor(Style::colorFromHex(QString::fromLatin1(kAdderTheme)));
+    auto* ok = ChooserOutcomes::makeOkButton(QRectF(width - 75, 10, 70, 30), this, [self] {
+        if (self)
+            self->startButtonAction();
+    });
     const qsizetype chosen = members ? members->size() : 0;
     if (!isCallMode())
         ok->setTitle(QStringLiteral("完成"));
     else if (chosen > 0)
         ok->setTitle(QStringLiteral("(%1)完成").arg(chosen));
-    ok->addTarget(this, [self] {
-        if (self)
-            self->startButtonAction();
-    }, UIControl::TouchUpInside);
     bar->addSubview(ok);
     okButton_ = ok;
     bottomToolbarView_ = bar;

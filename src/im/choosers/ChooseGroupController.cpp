@@ -3,6 +3,7 @@
 #include "foundation/AppConfig.h"
 #include "foundation/UserDefaults.h"
 #include "im/chat/UIMessageDialogViewController.h"
+#include "im/choosers/ChooserOutcomes.h"
 #include "im/choosers/UIAddMemberSearchController.h"
 #include "im/choosers/UIChooseMemberSearchController.h"
 #include "im/choosers/UIMyGroupViewController.h"
@@ -351,16 +352,14 @@ void ChooseGroupController::didSelectRowAtIndexPath(UITableView* table, const In
         const auto group = recordCast<GroupModel>(row);
         auto* chat = new UIMessageDialogViewController;
         chat->initGroupDialog(group ? text(group->group_name()) : QString(), group ? text(group->gid()) : QString());
-        chat->setHidesBottomBarWhenPushed(true);
-        navigation->pushViewController(chat, true);
+        ChooserOutcomes::pushChat(this, chat);
         return;
     }
     if (fromType == 1 && type == 2) {
         const auto group = recordCast<DissModel>(row);
         auto* chat = new UIMessageDialogViewController;
         chat->initDiscussionDialog(group ? text(group->name()) : QString(), group ? text(group->Id()) : QString());
-        chat->setHidesBottomBarWhenPushed(true);
-        navigation->pushViewController(chat, true);
+        ChooserOutcomes::pushChat(this, chat);
         return;
     }
     if (type == 3 && BaseModel::integerValue(textOr(row.toMap(), "have_sub", QStringLiteral("0"))) >= 1) {

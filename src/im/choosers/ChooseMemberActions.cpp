@@ -28,13 +28,6 @@ const QString kActionAlertTitle = QStringLiteral("操作提示");
 
 void alertSelfChat() { Utils::showAlart(kActionAlertTitle, QStringLiteral("不能和自己聊！")); }
 
-QString ownUserId()
-{
-    AppContext* delegate = Utils::appDelegate();
-    const auto user = delegate ? delegate->userModel() : nullptr;
-    return user ? BaseModel::textValue(user->user_id()) : QString();
-}
-
 } // namespace
 
 QString ChooseMemberController::joinedIds(const QVariantList& list) { return ChooserOutcomes::joinedIds(list); }
@@ -60,24 +53,7 @@ void ChooseMemberController::startButtonAction()
     case 9: addMemberForTeam(9); return;
     default: break;
     }
-    if (members->size() != 1) {
-        setDiscussionGroup();
-        return;
-    }
-    const QVariantMap member = members->first().toMap();
-    const QString id = NSMutableArrayAddMember::getMemberId(member);
-    if (id == ownUserId()) {
-        alertSelfChat();
-        return;
-    }
-    ChooserOutcomes::postMessageUpdate();
-    auto* chat = new UIMessageDialogViewController;
-    chat->initUserDialog(NSMutableArrayAddMember::getMemberName(member), id);
-    chat->setHidesBottomBarWhenPushed(true);
-    if (navigationController())
-        navigationController()->pushViewController(chat, true);
-    else
-        delete chat;
+    ChooserOutcomes::startChat(this, *members, alertSelfChat, ChooserOutcomes::postMessageUpdate);
 }
 
 void ChooseMemberController::setDiscussionGroup() { ChooserOutcomes::createDiscussion(this, joinedIds(*members)); }

@@ -4,6 +4,7 @@
 #include "foundation/AppConfig.h"
 #include "foundation/DebugLog.h"
 #include "im/choosers/ChooseMemberDelegate.h"
+#include "im/choosers/ChooserOutcomes.h"
 #include "im/choosers/UIMessageChooseToolBar.h"
 #include "im/client/AUserService.h"
 #include "im/store/DBUtil.h"
@@ -172,15 +173,13 @@ void ChooseMemberController::initBottomToolbarView()
         if (owner)
             owner->editMember();
     });
-    auto* ok = UIButton::buttonWithType(UIButton::ButtonType::Custom);
-    ok->setFrame(isCallMode() ? QRectF(width - 90, 10, 90, 30) : QRectF(width - 75, 10, 70, 30));
-    ok->setTitleColor(Style::colorFromHex(QString::fromLatin1(kChooserTheme)));
-    ok->setTitle(isCallMode() ? QStringLiteral("开始") : QStringLiteral("完成"));
     QPointer<ChooseMemberController> self(this);
-    ok->addTarget(this, [self] {
-        if (self)
-            self->startButtonAction();
-    }, UIControl::TouchUpInside);
+    auto* ok = ChooserOutcomes::makeOkButton(
+        isCallMode() ? QRectF(width - 90, 10, 90, 30) : QRectF(width - 75, 10, 70, 30), this, [self] {
+            if (self)
+                self->startButtonAction();
+        });
+    ok->setTitle(isCallMode() ? QStringLiteral("开始") : QStringLiteral("完成"));
     bar->addSubview(ok);
     okButton_ = ok;
 }

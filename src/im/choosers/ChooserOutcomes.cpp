@@ -9,6 +9,11 @@
 #include "im/store/ErrorModel.h"
 #include "im/store/IMMessageRecords.h"
 #include "im/store/NSMutableArrayAddMember.h"
+#include "im/store/UserModel.h"
+#include "toolkit/AppContext.h"
+#include "toolkit/Utils.h"
+#include "ui/Style.h"
+#include "ui/UIButton.h"
 #include "ui/UINavigationController.h"
 #include "ui/UITableView.h"
 #include "ui/UIView.h"
@@ -33,6 +38,53 @@ void postMessageUpdate()
         {{QStringLiteral("type"), QStringLiteral("msg")}, {QStringLiteral("count"), 0}, {QStringLiteral("dialogid"), QStringLiteral("0")}});
 }
 
+QString ownUserId()
+{
+    AppContext* delegate = Utils::appDelegate();
+    const auto user = delegate ? delegate->userModel() : nullptr;
+    return user ? BaseModel::textValue(user->user_id()) : QString();
+}
+
+UIButton* makeOkButton(const QRectF& frame, QObject* owner, std::function<void()> action)
+{
+    auto* ok = UIButton::buttonWithType(UIButton::ButtonType::Custom);
+    ok->setFrame(frame);
+    ok->setTitleColor(Style::colorFromHex(QStringLiteral("#1cbf9b")));
+    ok->addTarget(owner, std::move(action), UIControl::TouchUpInside);
+    return ok;
+}
+
+void pushChat(UIViewController* screen, UIMessageDialogViewController* chat)
+{
+    chat->setHidesBottomBarWhenPushed(true);
+    if (UINavigationController* navigation = screen ? screen->navigationController() : nullptr)
+        navigation->pushViewController(chat, true);
+    else
+        delete chat;
+}
+
+void startChat(UIViewController* screen, const QVariantList& members, const std::function<void()>& onSelf,
+               const std::function<void()>& beforeChat)
+{
+    if (members.size() != 1) {
+        createDiscussion(screen, joinedIds(members));
+        return;
+    }
+    const QVariantMap member = members.first().toMap();
+    const QString id = NSMutableArrayAddMember::getMemberId(member);
+    if (id == ownUserId()) {
+        if (onSelf)
+            onSelf();
+        return;
+    }
+    if (beforeChat)
+        beforeChat();
+    // Rows of the colleague list carry only "name"; the member name reads "uname" first, then "name".
+    auto* chat = new UIMessageDialogViewController;
+    chat->initUserDialog(NSMutableArrayAddMember::getMemberName(member), id);
+    pushChat(screen, chat);
+}
+
 void createDiscussion(UIViewController* screen, const QString& ids)
 {
     if (ids.isEmpty())
@@ -47,8 +99,7 @@ void createDiscussion(UIViewController* screen, const QString& ids)
             const auto group = BaseModel::withContent<IMDIscussionModel>(value);
             auto* chat = new UIMessageDialogViewController;
             chat->initDiscussionDialog(BaseModel::textValue(group->name()), BaseModel::textValue(group->discuzid()));
-            chat->setHidesBottomBarWhenPushed(true);
-            self->navigationController()->pushViewController(chat, true);
+            pushChat(self, chat);
         },
         [](const std::shared_ptr<ErrorModel>&) {});
 }
