@@ -76,7 +76,7 @@ QString DemoDataSet::load(const QString& folder)
         {"messages.json", &messages_, {QStringLiteral("conversations"), QStringLiteral("messages"), QStringLiteral("discussions"), QStringLiteral("talks")}},
         {"briefings.json", &briefings_, {QStringLiteral("briefings")}},
         {"home.json", &home_, {QStringLiteral("summaries")}},
-        {"choosers.json", &choosers_, {QStringLiteral("colleagues")}},
+        {"choosers.json", &choosers_, {QStringLiteral("colleagues"), QStringLiteral("departments"), QStringLiteral("teams"), QStringLiteral("followGroups")}},
         {"detail.json", &detail_, {QStringLiteral("records"), QStringLiteral("dynamics")}},
         {"heads.json", &heads_, {QStringLiteral("stalledDeals"), QStringLiteral("voidedDeals")}},
     };
@@ -130,6 +130,7 @@ void DemoDataSet::install(FakeBackend& backend)
     analyses_.install(backend);
     fillMessenger(backend);
     fillColleagues(backend);
+    fillGroups();
     discussions_.install(backend);
     // Every avatar of the data set is a tile drawn here, in its own colour.
     QStringList tiles;
@@ -369,6 +370,24 @@ void DemoDataSet::fillColleagues(const FakeBackend& backend)
                                        {"duty", text(c, "title")}, {"dept_id", text(c, "deptId")},
                                        {"avatar", DiscussionModel::tileAddress(backend, text(c, "tile"))}, {"status", 1}});
     }
+}
+
+void DemoDataSet::fillGroups()
+{
+    // The messenger's departments, teams and follow groups of choosers.json.
+    const auto group = [](const QJsonObject& g) {
+        QStringList members;
+        for (const QJsonValue& id : list(g, "members"))
+            members.append(id.toString());
+        return ImModel::Group{.id = text(g, "id"), .name = text(g, "name"), .memberIds = members,
+                              .parentId = text(g, "parentId")};
+    };
+    for (const QJsonValue& value : list(choosers_, "departments"))
+        im_.addDepartment(group(value.toObject()));
+    for (const QJsonValue& value : list(choosers_, "teams"))
+        im_.addTeam(group(value.toObject()));
+    for (const QJsonValue& value : list(choosers_, "followGroups"))
+        im_.addFollowGroup(group(value.toObject()));
 }
 
 void DemoDataSet::fillMessenger(FakeBackend& backend)

@@ -47,6 +47,7 @@ private:
     void fillBriefings(const FakeBackend& backend);
     void fillHome();
     void fillColleagues(const FakeBackend& backend);
+    void fillGroups();
     // The records and dynamics of the detail screens (DemoDataSetDetail.cpp).
     void fillDetail(FakeBackend& backend);
     void fillHeads();

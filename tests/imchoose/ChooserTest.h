@@ -143,8 +143,10 @@ protected:
             ids.append(m.toMap().value(QStringLiteral("mid"), m.toMap().value(QStringLiteral("member_id"))).toString());
         return ids;
     }
-    // The tray's avatars (not the placeholder), left to right: (tag, x).
-    static QList<QPair<int, double>> tray(ChooseMemberController* chooser)
+    // The tray's avatars (not the placeholder), left to right: (tag, x), of
+    // a colleague chooser or a member adder.
+    template <typename Chooser>
+    static QList<QPair<int, double>> tray(Chooser* chooser)
     {
         QList<QPair<int, double>> out;
         for (UIView* view : chooser->scrollView()->subviews())

@@ -2,6 +2,8 @@
 // source bar, driven through the window against the fake IM model.
 #include "ChooserTest.h"
 
+#include "DiscussionModel.h"
+
 #include "foundation/AppConfig.h"
 #include "im/chat/MessageSettingViewController.h"
 #include "im/chat/UIMessageDialogViewController.h"
@@ -394,6 +396,10 @@ TEST_F(ChooserTest, CancelDismissesAPresentedSearchChooserAndPopsAPushedOne)
 TEST_F(ChooserTest, TheSourceBarOpensTheGroupChooserOnTheSameList)
 {
     team();
+    // A team, so the teams chooser stays (an empty list goes back by itself).
+    im.addTeam({.id = "301", .name = "华北一队"});
+    DiscussionModel discussions;
+    discussions.install(backend);
     auto* chooser = open(0, [](ChooseMemberController* c) { c->gid = QStringLiteral("55"); });
     UIMessageChooseToolBar* bar = chooser->chooseBar();
     ASSERT_NE(bar, nullptr);

@@ -36,11 +36,12 @@ public:
 
     // The path a command arrives at once installed (the fake's IM root + command).
     QString path(const char* command) const { return root_ + QLatin1String(command); }
-    // Whether a request path is one of the messenger's commands ("im/...", "talk/...", "user/...").
+    // Whether a request path is one of the messenger's commands ("im/...", "talk/...", "user/...", "dept/...").
     bool serves(const QString& requestPath) const
     {
         return requestPath.startsWith(root_ + QLatin1String("im/")) || requestPath.startsWith(root_ + QLatin1String("talk/"))
-               || requestPath.startsWith(root_ + QLatin1String("user/"));
+               || requestPath.startsWith(root_ + QLatin1String("user/"))
+               || requestPath.startsWith(root_ + QLatin1String("dept/"));
     }
 
     void addConversation(const QString& token, const QString& qzId, const QJsonObject& conversation);
@@ -153,6 +154,31 @@ public:
     void addColleague(const QString& qzId, QJsonObject colleague);
     QJsonArray colleagues(const QString& qzId) const { return colleagues_.value(qzId); }
     void installChoosers(FakeBackend& backend);
+    // --- Groups (ImModelChoosers.cpp), installed by install(). Bare lists on
+    // the token entry: "dept/getDeptList" the departments under "parent_id"
+    // ({"id", "sub_name", "have_sub": the number of sub-departments as text}),
+    // "user/getGroupListInQZ" the teams ({"gid", "group_name", "group_logo"}),
+    // "user/getUserFollowGroup" the follow groups ({"id", "name", "userNum"
+    // when "getUserNum" is 1}); "user/addFollowGroupMembers" ("gid", "mids")
+    // adds and answers an IM object. IM replies with "data": a department's
+    // colleagues ("user/userListInQZ" by "deptid", "page", "count" and
+    // "keywords" in the name or pinyin), a team's ("user/userBaseInfoListInGroup"
+    // by "gid") and a follow group's ("user/userFollowGroupMembers" by
+    // "followid"), as the colleagues of the request's space with "mid" beside
+    // "member_id". Each refuses while setFailing (or setRefusal) names it.
+    struct Group {
+        QString id{};
+        QString name{};
+        QStringList memberIds{};
+        QString parentId{}; // departments: "0" at the top
+        QString logo{};     // teams
+    };
+    void addDepartment(const Group& department) { departments_.append(department); }
+    void addTeam(const Group& team) { teams_.append(team); }
+    void addFollowGroup(const Group& group) { followGroups_.append(group); }
+    std::optional<Group> followGroup(const QString& id) const;
+    // While set, `command` is refused with this description and tip level.
+    void setRefusal(const QString& command, const QString& description, int tipLevel) { refusals_[command] = {description, tipLevel}; }
 
 private:
     FakeReply reply(const QString& command, const RecordedRequest& request);
@@ -196,5 +222,8 @@ private:
     // Colleagues (ImModelChoosers.cpp).
     FakeReply chooserReply(const QString& command, const RecordedRequest& request) const;
     QMap<QString, QJsonArray> colleagues_;
+    FakeReply groupReply(const QString& command, const RecordedRequest& request);
+    QList<Group> departments_, teams_, followGroups_;
+    QMap<QString, QPair<QString, int>> refusals_;
     QMap<QString, int> seen_;
 };

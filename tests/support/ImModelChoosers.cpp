@@ -1,5 +1,5 @@
 // The fake messenger's colleagues: the full list, the server search and the
-// mail's added receivers.
+// mail's added receivers; departments, teams and follow groups with their members.
 #include "ImModel.h"
 
 #include "RecordedRequest.h"
@@ -35,6 +35,120 @@ void ImModel::installChoosers(FakeBackend& backend)
             return chooserReply(name, request).withDelay(delayMs_);
         });
     }
+    for (const char* command : {"dept/getDeptList", "user/getGroupListInQZ", "user/getUserFollowGroup",
+                                "user/addFollowGroupMembers", "user/userListInQZ", "user/userBaseInfoListInGroup",
+                                "user/userFollowGroupMembers"}) {
+        const QString name = QString::fromLatin1(command);
+        backend.onPost(path(command), [this, name](const RecordedRequest& request) {
+            return groupReply(name, request).withDelay(delayMs_);
+        });
+    }
+}
+
+std::optional<ImModel::Group> ImModel::followGroup(const QString& id) const
+{
+    for (const Group& group : followGroups_)
+        if (group.id == id)
+            return group;
+    return std::nullopt;
+}
+
+FakeReply ImModel::groupReply(const QString& command, const RecordedRequest& request)
+{
+    if (failing_.value(command))
+        return FakeBackend::imReply(1, QStringLiteral("失败"));
+    if (refusals_.contains(command)) {
+        const auto& [description, level] = refusals_.value(command);
+        return FakeBackend::imReply(1, description, QJsonValue::Undefined, {{QStringLiteral("tip_level"), level}});
+    }
+    // The members of a group as the space's colleagues, in the group's order.
+    const auto people = [this, &request](const QStringList& ids) {
+        QJsonArray out;
+        const QJsonArray all = colleagues_.value(chooserField(request, "qz_id"));
+        for (const QString& id : ids)
+            for (const QJsonValue& value : all)
+                if (value.toObject().value(QStringLiteral("member_id")).toString() == id) {
+                    QJsonObject person = value.toObject();
+                    person.insert(QStringLiteral("mid"), id);
+                    out.append(person);
+                }
+        return out;
+    };
+    const auto find = [](const QList<Group>& groups, const QString& id) -> const Group* {
+        for (const Group& group : groups)
+            if (group.id == id)
+                return &group;
+        return nullptr;
+    };
+    if (command == QLatin1String("dept/getDeptList")) {
+        const QString parent = chooserField(request, "parent_id");
+        QJsonArray list;
+        for (const Group& department : std::as_const(departments_)) {
+            if (department.parentId != parent)
+                continue;
+            int children = 0;
+            for (const Group& other : std::as_const(departments_))
+                children += other.parentId == department.id ? 1 : 0;
+            list.append(QJsonObject{{QStringLiteral("id"), department.id},
+                                    {QStringLiteral("sub_name"), department.name},
+                                    {QStringLiteral("have_sub"), QString::number(children)}});
+        }
+        return FakeBackend::jsonReply(list);
+    }
+    if (command == QLatin1String("user/getGroupListInQZ")) {
+        QJsonArray list;
+        for (const Group& team : std::as_const(teams_))
+            list.append(QJsonObject{{QStringLiteral("gid"), team.id},
+                                    {QStringLiteral("group_name"), team.name},
+                                    {QStringLiteral("group_logo"), team.logo}});
+        return FakeBackend::jsonReply(list);
+    }
+    if (command == QLatin1String("user/getUserFollowGroup")) {
+        const bool counted = chooserField(request, "getUserNum").toInt() == 1;
+        QJsonArray list;
+        for (const Group& group : std::as_const(followGroups_)) {
+            QJsonObject row{{QStringLiteral("id"), group.id}, {QStringLiteral("name"), group.name}};
+            if (counted)
+                row.insert(QStringLiteral("userNum"), QString::number(group.memberIds.size()));
+            list.append(row);
+        }
+        return FakeBackend::jsonReply(list);
+    }
+    if (command == QLatin1String("user/addFollowGroupMembers")) {
+        const QString id = chooserField(request, "gid");
+        for (Group& group : followGroups_)
+            if (group.id == id) {
+                for (const QString& member : chooserField(request, "mids").split(u',', Qt::SkipEmptyParts))
+                    if (!group.memberIds.contains(member))
+                        group.memberIds.append(member);
+                return FakeBackend::imReply(0, QStringLiteral("添加成功"));
+            }
+        return FakeBackend::imReply(1, QStringLiteral("分组不存在"), QJsonValue::Undefined, {{QStringLiteral("tip_level"), 2}});
+    }
+    if (command == QLatin1String("user/userBaseInfoListInGroup")) {
+        const Group* team = find(teams_, chooserField(request, "gid"));
+        return FakeBackend::imReply(0, QString(), people(team ? team->memberIds : QStringList()));
+    }
+    if (command == QLatin1String("user/userFollowGroupMembers")) {
+        const Group* group = find(followGroups_, chooserField(request, "followid"));
+        return FakeBackend::imReply(0, QString(), people(group ? group->memberIds : QStringList()));
+    }
+    // user/userListInQZ
+    const Group* department = find(departments_, chooserField(request, "deptid"));
+    const std::optional<QString> keywords = request.field(QStringLiteral("keywords"));
+    QJsonArray found;
+    for (const QJsonValue& value : people(department ? department->memberIds : QStringList())) {
+        const QJsonObject person = value.toObject();
+        if (!keywords || person.value(QStringLiteral("name")).toString().contains(*keywords)
+            || person.value(QStringLiteral("pinyin")).toString().contains(*keywords, Qt::CaseInsensitive))
+            found.append(person);
+    }
+    const qint64 page = qMax<qint64>(1, chooserField(request, "page").toLongLong());
+    const qint64 count = qMax<qint64>(1, chooserField(request, "count").toLongLong());
+    QJsonArray pageOf;
+    for (qint64 i = (page - 1) * count; i < found.size() && i < page * count; ++i)
+        pageOf.append(found.at(i));
+    return FakeBackend::imReply(0, QString(), pageOf);
 }
 
 FakeReply ImModel::chooserReply(const QString& command, const RecordedRequest& request) const

@@ -7,6 +7,7 @@
 #include "im/chat/UIMessageDialogViewController.h"
 #include "im/choosers/ChooseGroupController.h"
 #include "im/choosers/ChooseMemberDelegate.h"
+#include "im/choosers/ChooserOutcomes.h"
 #include "im/client/AImService.h"
 #include "im/client/CommandProcessor.h"
 #include "im/store/ErrorModel.h"
@@ -27,22 +28,9 @@ const QString kActionAlertTitle = QStringLiteral("操作提示");
 
 void alertSelfChat() { Utils::showAlart(kActionAlertTitle, QStringLiteral("不能和自己聊！")); }
 
-QString ownUserId()
-{
-    AppContext* delegate = Utils::appDelegate();
-    const auto user = delegate ? delegate->userModel() : nullptr;
-    return user ? BaseModel::textValue(user->user_id()) : QString();
-}
-
 } // namespace
 
-QString ChooseMemberController::joinedIds(const QVariantList& list)
-{
-    QStringList ids;
-    for (const QVariant& member : list)
-        ids.append(NSMutableArrayAddMember::getMemberId(member.toMap()));
-    return ids.join(QLatin1Char(','));
-}
+QString ChooseMemberController::joinedIds(const QVariantList& list) { return ChooserOutcomes::joinedIds(list); }
 
 void ChooseMemberController::startButtonAction()
 {
@@ -58,61 +46,17 @@ void ChooseMemberController::startButtonAction()
             alertSelfChat();
             return;
         }
-        if (!chooseDelegate)
-            return;
-        // The chooser is gone once dismissed; the delegate gets the list then.
-        ChooseMemberDelegate* receiver = chooseDelegate;
-        const std::shared_ptr<QVariantList> chosen = members;
-        const int type = editType;
-        UIViewController* shown = navigationController() ? static_cast<UIViewController*>(navigationController()) : this;
-        shown->dismissViewController(true, [receiver, chosen, type] { receiver->chooseMemberAction(*chosen, type); });
+        if (chooseDelegate)
+            ChooserOutcomes::handToDelegate(this, chooseDelegate, members, editType);
         return;
     }
     case 9: addMemberForTeam(9); return;
     default: break;
     }
-    if (members->size() != 1) {
-        setDiscussionGroup();
-        return;
-    }
-    const QVariantMap member = members->first().toMap();
-    const QString id = NSMutableArrayAddMember::getMemberId(member);
-    if (id == ownUserId()) {
-        alertSelfChat();
-        return;
-    }
-    NotificationCenter::defaultCenter().post(
-        QString::fromLatin1(kMsgUpdateNotification), {},
-        {{QStringLiteral("type"), QStringLiteral("msg")}, {QStringLiteral("count"), 0}, {QStringLiteral("dialogid"), QStringLiteral("0")}});
-    auto* chat = new UIMessageDialogViewController;
-    chat->initUserDialog(NSMutableArrayAddMember::getMemberName(member), id);
-    chat->setHidesBottomBarWhenPushed(true);
-    if (navigationController())
-        navigationController()->pushViewController(chat, true);
-    else
-        delete chat;
+    ChooserOutcomes::startChat(this, *members, alertSelfChat, ChooserOutcomes::postMessageUpdate);
 }
 
-void ChooseMemberController::setDiscussionGroup()
-{
-    const QString ids = joinedIds(*members);
-    if (ids.isEmpty())
-        return;
-    QPointer<ChooseMemberController> self(this);
-    AImService::setDiscussionGroup(
-        0, ids, QStringLiteral(""),
-        [self](const QVariant& value) {
-            // A group made after the chooser went opens no chat.
-            if (!self || !self->navigationController() || value.toMap().isEmpty())
-                return;
-            const auto group = BaseModel::withContent<IMDIscussionModel>(value);
-            auto* chat = new UIMessageDialogViewController;
-            chat->initDiscussionDialog(BaseModel::textValue(group->name()), BaseModel::textValue(group->discuzid()));
-            chat->setHidesBottomBarWhenPushed(true);
-            self->navigationController()->pushViewController(chat, true);
-        },
-        [](const std::shared_ptr<ErrorModel>&) {});
-}
+void ChooseMemberController::setDiscussionGroup() { ChooserOutcomes::createDiscussion(this, joinedIds(*members)); }
 
 void ChooseMemberController::modifyDiscussionGroup()
 {
@@ -123,20 +67,8 @@ void ChooseMemberController::modifyDiscussionGroup()
     AImService::addDiscussionGroupMember(
         gid.toLongLong(), joinedIds(*members),
         [self, chosen](const QVariant&) {
-            if (!self || !self->navigationController())
-                return;
-            UINavigationController* nav = self->navigationController();
-            auto* settings = nav->findViewController<MessageSettingViewController>();
-            if (settings) {
-                settings->setMembersArray(*chosen);
-                if (settings->tableView())
-                    settings->tableView()->reloadData();
-                if (settings->isViewLoaded())
-                    settings->view()->setNeedsLayout();
-                nav->popToViewController(settings, true);
-            } else {
-                nav->popToRootViewController(true);
-            }
+            if (self)
+                ChooserOutcomes::showJoinedMembers(self, *chosen);
         },
         [](const std::shared_ptr<ErrorModel>&) {});
 }

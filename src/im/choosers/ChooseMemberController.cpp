@@ -4,6 +4,7 @@
 #include "foundation/AppConfig.h"
 #include "foundation/DebugLog.h"
 #include "im/choosers/ChooseMemberDelegate.h"
+#include "im/choosers/ChooserOutcomes.h"
 #include "im/choosers/UIMessageChooseToolBar.h"
 #include "im/client/AUserService.h"
 #include "im/store/DBUtil.h"
@@ -31,10 +32,7 @@
 
 namespace {
 
-constexpr double kChooserTrayInset = 5;
 constexpr double kChooserOkRoom = 80;
-constexpr double kChooserAnimation = 0.1;
-constexpr int kChooserScrollFrom = 5;
 constexpr const char* kChooserTheme = "#1cbf9b";
 
 const QString kChooserRowId = QString::fromLatin1(ChooseMemberController::kRowIdentifier);
@@ -170,16 +168,18 @@ void ChooseMemberController::initBottomToolbarView()
     auto* tray = new UIScrollView(QRectF(0, 0, width - kChooserOkRoom, kBottomBarHeight));
     tray->setShowsHorizontalScrollIndicator(false);
     bar->addSubview(tray);
-    scrollView_ = tray;
-    auto* ok = UIButton::buttonWithType(UIButton::ButtonType::Custom);
-    ok->setFrame(isCallMode() ? QRectF(width - 90, 10, 90, 30) : QRectF(width - 75, 10, 70, 30));
-    ok->setTitleColor(Style::colorFromHex(QString::fromLatin1(kChooserTheme)));
-    ok->setTitle(isCallMode() ? QStringLiteral("开始") : QStringLiteral("完成"));
+    QPointer<ChooseMemberController> owner(this);
+    tray_ = std::make_unique<ChosenMembersTray>(tray, kBottomBarHeight, [owner] {
+        if (owner)
+            owner->editMember();
+    });
     QPointer<ChooseMemberController> self(this);
-    ok->addTarget(this, [self] {
-        if (self)
-            self->startButtonAction();
-    }, UIControl::TouchUpInside);
+    auto* ok = ChooserOutcomes::makeOkButton(
+        isCallMode() ? QRectF(width - 90, 10, 90, 30) : QRectF(width - 75, 10, 70, 30), this, [self] {
+            if (self)
+                self->startButtonAction();
+        });
+    ok->setTitle(isCallMode() ? QStringLiteral("开始") : QStringLiteral("完成"));
     bar->addSubview(ok);
     okButton_ = ok;
 }
@@ -418,24 +418,8 @@ void ChooseMemberController::setOkLabel()
 
 void ChooseMemberController::addMember()
 {
-    if (!scrollView_)
-        return;
-    if (!defaultView_) {
-        auto* placeholder = new UIImageView(QRectF(kChooserTrayInset, kChooserTrayInset, kTraySide, kTraySide));
-        placeholder->setCornerRadius(5);
-        placeholder->setClipsToBounds(true);
-        placeholder->setImage(UIImage::imageNamed(QString::fromUtf8(kPlaceholderImage)));
-        placeholder->setUserInteractionEnabled(true);
-        QPointer<ChooseMemberController> self(this);
-        placeholder->addGestureRecognizer(new UITapGestureRecognizer(placeholder, [self](UIGestureRecognizer*) {
-            if (self)
-                self->editMember();
-        }));
-        defaultView_ = placeholder;
-    }
-    defaultView_->setFrame(QRectF(kChooserTrayInset, kChooserTrayInset, kTraySide, kTraySide));
-    scrollView_->addSubview(defaultView_);
-    scrollView_->setContentSize(QSizeF(kTrayStep, kBottomBarHeight));
+    if (tray_)
+        tray_->showPlaceholder();
 }
 
 void ChooseMemberController::addMember(const QVariantMap& member)
@@ -445,90 +429,20 @@ void ChooseMemberController::addMember(const QVariantMap& member)
 
 void ChooseMemberController::addMember(const QVariantMap& member, int position)
 {
-    if (!scrollView_)
-        return;
-    auto* avatar = new UIAvatarImageView(QRectF(kTrayStep * position - 35, kChooserTrayInset, kTraySide, kTraySide));
-    avatar->setBackgroundColor(Style::lightGrayColor());
-    avatar->setTag(static_cast<int>(NSMutableArrayAddMember::getMemberId(member).toLongLong()));
-    avatar->loadAvatarWithURL(NSMutableArrayAddMember::getMemberAvatar(member));
-    scrollView_->addSubview(avatar);
-    scrollView_->setContentSize(QSizeF(kTrayStep * position + kTrayStep, kBottomBarHeight));
-    QPointer<UIImageView> placeholder = defaultView_;
-    UIView::animate(kChooserAnimation, [placeholder, position] {
-        if (placeholder)
-            placeholder->setFrame(QRectF(kTrayStep * position + kChooserTrayInset, kChooserTrayInset, kTraySide, kTraySide));
-    });
-    if (position > kChooserScrollFrom)
-        scrollView_->setContentOffset(QPointF(kTrayStep * position - 200, 0), true);
+    if (tray_)
+        tray_->add(member, position);
 }
 
 void ChooseMemberController::deleteMember(qint64 memberId)
 {
-    if (!scrollView_)
-        return;
-    scrollView_->setContentSize(QSizeF(kTrayStep * members->size() + kTrayStep, kBottomBarHeight));
-    const int tag = static_cast<int>(memberId);
-    UIView* gone = nullptr;
-    for (UIView* view : scrollView_->subviews())
-        if (qobject_cast<UIImageView*>(view) && view != defaultView_ && view->tag() == tag && view->alpha() > 0)
-            gone = view;
-    if (!gone)
-        return;
-    const double goneX = gone->frame().x();
-    QList<QPointer<UIView>> moved;
-    for (UIView* view : scrollView_->subviews())
-        if (qobject_cast<UIImageView*>(view) && view != gone && view->frame().x() > goneX)
-            moved.append(view);
-    QPointer<UIView> faded = gone;
-    UIView::animate(
-        kChooserAnimation,
-        [faded, moved] {
-            if (faded)
-                faded->setAlpha(0);
-            for (const QPointer<UIView>& view : moved)
-                if (view) {
-                    const QRectF f = view->frame();
-                    view->setFrame(QRectF(f.x() - kTrayStep, f.y(), f.width(), f.height()));
-                }
-        },
-        [faded](bool) {
-            if (faded)
-                faded->removeFromSuperview();
-        });
-}
-
-QList<int> ChooseMemberController::trayTags() const
-{
-    QList<int> tags;
-    if (!scrollView_)
-        return tags;
-    QList<UIView*> avatars;
-    for (UIView* view : scrollView_->subviews())
-        if (qobject_cast<UIImageView*>(view) && view != defaultView_ && view->alpha() > 0)
-            avatars.append(view);
-    std::sort(avatars.begin(), avatars.end(), [](UIView* a, UIView* b) { return a->frame().x() < b->frame().x(); });
-    for (UIView* view : avatars)
-        tags.append(view->tag());
-    return tags;
+    if (tray_)
+        tray_->remove(memberId, members->size());
 }
 
 void ChooseMemberController::reloadMember()
 {
-    if (!members || !scrollView_)
+    if (!members || !tray_ || !tray_->rebuild(*members, true))
         return;
-    // Compared by ids, not only by count, so a list changed elsewhere by as
-    // many additions as removals still shows as it is.
-    QList<int> ids;
-    for (const QVariant& member : *members)
-        ids.append(static_cast<int>(NSMutableArrayAddMember::getMemberId(member.toMap()).toLongLong()));
-    if (defaultView_ && trayTags() == ids)
-        return;
-    for (UIView* view : scrollView_->subviews())
-        if (qobject_cast<UIImageView*>(view) && view != defaultView_)
-            view->removeFromSuperview();
-    addMember();
-    for (int i = 0; i < members->size(); ++i)
-        addMember(members->at(i).toMap(), i + 1);
     setOkLabel();
     tableView()->reloadData();
 }

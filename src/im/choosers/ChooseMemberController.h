@@ -1,6 +1,7 @@
 #pragma once
 
 #include "im/centre/UIMainViewController.h"
+#include "im/choosers/ChosenMembersTray.h"
 #include "im/choosers/UIMessageChooseToolBar.h"
 #include "ui/UIButton.h"
 #include "ui/UIImageView.h"
@@ -61,9 +62,9 @@ public:
     int fromType = 0;
     QVariantMap parametersDictionary;
 
-    UIScrollView* scrollView() const { return scrollView_; }
+    UIScrollView* scrollView() const { return tray_ ? tray_->scrollView() : nullptr; }
     UIButton* okButton() const { return okButton_; }
-    UIImageView* defaultView() const { return defaultView_; }
+    UIImageView* defaultView() const { return tray_ ? tray_->placeholder() : nullptr; }
     UIMessageChooseToolBar* chooseBar() const { return chooseBar_; }
 
     // The user-defaults key of the colleague-list flag of the current user
@@ -134,12 +135,8 @@ protected:
     static QString joinedIds(const QVariantList& list);
 
 private:
-    // The member ids of the tray's avatars, left to right.
-    QList<int> trayTags() const;
-
-    QPointer<UIScrollView> scrollView_;
+    std::unique_ptr<ChosenMembersTray> tray_;
     QPointer<UIButton> okButton_;
-    QPointer<UIImageView> defaultView_;
     QPointer<UIMessageChooseToolBar> chooseBar_;
     int loadGeneration_ = 0;
 };

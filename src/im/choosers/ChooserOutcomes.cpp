@@ -1,0 +1,133 @@
+#include "im/choosers/ChooserOutcomes.h"
+
+#include "foundation/NotificationCenter.h"
+#include "im/chat/MessageSettingViewController.h"
+#include "im/chat/UIMessageDialogViewController.h"
+#include "im/choosers/ChooseMemberDelegate.h"
+#include "im/client/AImService.h"
+#include "im/store/BaseModel.h"
+#include "im/store/ErrorModel.h"
+#include "im/store/IMMessageRecords.h"
+#include "im/store/NSMutableArrayAddMember.h"
+#include "im/store/UserModel.h"
+#include "toolkit/AppContext.h"
+#include "toolkit/Utils.h"
+#include "ui/Style.h"
+#include "ui/UIButton.h"
+#include "ui/UINavigationController.h"
+#include "ui/UITableView.h"
+#include "ui/UIView.h"
+
+#include <QPointer>
+#include <QStringList>
+
+namespace ChooserOutcomes {
+
+QString joinedIds(const QVariantList& members)
+{
+    QStringList ids;
+    for (const QVariant& member : members)
+        ids.append(NSMutableArrayAddMember::getMemberId(member.toMap()));
+    return ids.join(QLatin1Char(','));
+}
+
+void postMessageUpdate()
+{
+    NotificationCenter::defaultCenter().post(
+        QStringLiteral("_notice_msg_update_"), {},
+        {{QStringLiteral("type"), QStringLiteral("msg")}, {QStringLiteral("count"), 0}, {QStringLiteral("dialogid"), QStringLiteral("0")}});
+}
+
+QString ownUserId()
+{
+    AppContext* delegate = Utils::appDelegate();
+    const auto user = delegate ? delegate->userModel() : nullptr;
+    return user ? BaseModel::textValue(user->user_id()) : QString();
+}
+
+UIButton* makeOkButton(const QRectF& frame, QObject* owner, std::function<void()> action)
+{
+    auto* ok = UIButton::buttonWithType(UIButton::ButtonType::Custom);
+    ok->setFrame(frame);
+    ok->setTitleColor(Style::colorFromHex(QStringLiteral("#1cbf9b")));
+    ok->addTarget(owner, std::move(action), UIControl::TouchUpInside);
+    return ok;
+}
+
+void pushChat(UIViewController* screen, UIMessageDialogViewController* chat)
+{
+    chat->setHidesBottomBarWhenPushed(true);
+    if (UINavigationController* navigation = screen ? screen->navigationController() : nullptr)
+        navigation->pushViewController(chat, true);
+    else
+        delete chat;
+}
+
+void startChat(UIViewController* screen, const QVariantList& members, const std::function<void()>& onSelf,
+               const std::function<void()>& beforeChat)
+{
+    if (members.size() != 1) {
+        createDiscussion(screen, joinedIds(members));
+        return;
+    }
+    const QVariantMap member = members.first().toMap();
+    const QString id = NSMutableArrayAddMember::getMemberId(member);
+    if (id == ownUserId()) {
+        if (onSelf)
+            onSelf();
+        return;
+    }
+    if (beforeChat)
+        beforeChat();
+    // Rows of the colleague list carry only "name"; the member name reads "uname" first, then "name".
+    auto* chat = new UIMessageDialogViewController;
+    chat->initUserDialog(NSMutableArrayAddMember::getMemberName(member), id);
+    pushChat(screen, chat);
+}
+
+void createDiscussion(UIViewController* screen, const QString& ids)
+{
+    if (ids.isEmpty())
+        return;
+    QPointer<UIViewController> self(screen);
+    AImService::setDiscussionGroup(
+        0, ids, QStringLiteral(""),
+        [self](const QVariant& value) {
+            // A group made after the screen went opens no chat.
+            if (!self || !self->navigationController() || value.toMap().isEmpty())
+                return;
+            const auto group = BaseModel::withContent<IMDIscussionModel>(value);
+            auto* chat = new UIMessageDialogViewController;
+            chat->initDiscussionDialog(BaseModel::textValue(group->name()), BaseModel::textValue(group->discuzid()));
+            pushChat(self, chat);
+        },
+        [](const std::shared_ptr<ErrorModel>&) {});
+}
+
+void showJoinedMembers(UIViewController* screen, const QVariantList& members)
+{
+    UINavigationController* navigation = screen ? screen->navigationController() : nullptr;
+    if (!navigation)
+        return;
+    if (auto* settings = navigation->findViewController<MessageSettingViewController>()) {
+        settings->setMembersArray(members);
+        if (settings->tableView())
+            settings->tableView()->reloadData();
+        if (settings->isViewLoaded())
+            settings->view()->setNeedsLayout();
+        navigation->popToViewController(settings, true);
+    } else {
+        navigation->popToRootViewController(true);
+    }
+}
+
+void handToDelegate(UIViewController* screen, ChooseMemberDelegate* receiver,
+                    const std::shared_ptr<QVariantList>& chosen, int mode)
+{
+    // The screen is gone once dismissed; the receiver gets the list then.
+    UIViewController* shown =
+        screen->navigationController() ? static_cast<UIViewController*>(screen->navigationController()) : screen;
+    shown->dismissViewController(true, [receiver, chosen, mode] { receiver->chooseMemberAction(*chosen, mode); });
+}
+
+} // namespace ChooserOutcomes
