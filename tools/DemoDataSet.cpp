@@ -78,6 +78,7 @@ QString DemoDataSet::load(const QString& folder)
         {"home.json", &home_, {QStringLiteral("summaries")}},
         {"choosers.json", &choosers_, {QStringLiteral("colleagues")}},
         {"detail.json", &detail_, {QStringLiteral("records"), QStringLiteral("dynamics")}},
+        {"fieldwork.json", &fieldwork_, {QStringLiteral("customers")}},
     };
     for (const File& file : files) {
         const QString path = QDir(folder).filePath(QLatin1String(file.name));
@@ -119,6 +120,7 @@ QString DemoDataSet::companyId() const
 void DemoDataSet::install(FakeBackend& backend)
 {
     fillAccounts();
+    fillFieldwork();
     fillCrm(backend);
     fillBriefings(backend);
     fillHome();

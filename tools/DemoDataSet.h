@@ -49,6 +49,8 @@ private:
     void fillColleagues(const FakeBackend& backend);
     // The records and dynamics of the detail screens (DemoDataSetDetail.cpp).
     void fillDetail(FakeBackend& backend);
+    // The work tab's links and the customers around the position (DemoDataSetFieldwork.cpp).
+    void fillFieldwork();
     void journal(const QJsonObject& line);
     void noteRequest(const RecordedRequest& request);
     void noteToken();
@@ -66,6 +68,7 @@ private:
     QJsonObject records_;
     QJsonObject deals_;
     QJsonObject detail_;
+    QJsonObject fieldwork_;
     QJsonObject messages_;
     QJsonObject briefings_;
     QJsonObject home_;

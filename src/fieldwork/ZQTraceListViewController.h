@@ -7,6 +7,8 @@
 class ZQTraceListViewController final : public ZQListViewController {
     Q_OBJECT
 public:
+    static constexpr const char* kResourceName = "ZQTraceListViewController";
+
     explicit ZQTraceListViewController(QObject* parent = nullptr);
     ~ZQTraceListViewController() override;
 

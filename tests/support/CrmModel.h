@@ -352,6 +352,12 @@ public:
     static QJsonObject homeSummaryJson(const QList<Period>& periods, const QStringList& noticeCounts,
                                        const QJsonValue& isMaster = QJsonValue::Undefined);
 
+    // Field work (CrmModelFieldwork.cpp): "/rest/tarnUser/getUserJumpUrl" answers the links set for the token's user ({} = no links, the default); a sign-in adds a trace of its user, which "/rest/tarnUser/getTrace" lists.
+    static constexpr const char* kWebLinksPath = "/rest/tarnUser/getUserJumpUrl";
+    static constexpr const char* kTracePath = "/rest/tarnUser/getTrace";
+    void setWebLinks(const QString& phone, const QJsonObject& links) { webLinks_.insert(phone, links); }
+    QList<QJsonObject> traces(const QString& phone) const { return traces_.value(phone); }
+    static void answerFieldworkByDefault(FakeBackend& backend);
     explicit CrmModel(AccountPlatformModel& platform);
 
     // Routes every path of the model on `backend` (replacing earlier routes).
@@ -504,4 +510,7 @@ private:
     QHash<QString, QJsonArray> objectDynamics_;
     QHash<QString, QJsonObject> homeSummaries_; // phone|type|scope -> summary
     QHash<QString, QJsonValue> noticeCounts_;   // phone -> count
+    void installFieldwork(FakeBackend& backend);
+    QHash<QString, QJsonObject> webLinks_;   // phone -> links
+    QHash<QString, QList<QJsonObject>> traces_; // phone -> traces, newest first
 };
