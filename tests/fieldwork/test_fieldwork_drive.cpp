@@ -43,6 +43,12 @@ protected:
         customers[0].scopes = {QStringLiteral("1")};
         customers[1].scopes = {QStringLiteral("1")};
         customers[1].deptId = QStringLiteral("21");
+        // Around the scripts' fix at 中关村广场 (39.9834, 116.3153), all in sight.
+        const char* around[3][2] = {{"39.984500", "116.316000"}, {"39.982500", "116.314500"}, {"39.985000", "116.314000"}};
+        for (int i = 0; i < 3; ++i) {
+            customers[i].lat = QString::fromLatin1(around[i][0]);
+            customers[i].lng = QString::fromLatin1(around[i][1]);
+        }
         crm.setCustomers(customers);
         crm.setPlaces({{QStringLiteral("海龙大厦"), QStringLiteral("中关村大街1号"), "39.981623", "116.316942"}});
         crm.setWebLinks(kUser, QJsonObject{{"MQRurl", "https://mqr.example.com/m"},

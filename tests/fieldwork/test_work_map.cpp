@@ -311,7 +311,7 @@ TEST_F(WorkMap, TheCardOpensDetailContactsAndDealsAndASecondTapWithinASecondIsIg
     ZQWorkViewController* map = openWorkMap();
     ASSERT_NE(map, nullptr);
     ASSERT_TRUE(pumpUntil([&] { return map->annotationArray.size() == 1; }));
-    ASSERT_TRUE(located(map, CLLocation(39.9860, 116.3153)));
+    ASSERT_TRUE(located(map, CLLocation(39.9840, 116.3110)));
     ZQCustomerDetailMenu* menu = openCard(map);
     ASSERT_NE(menu, nullptr);
     EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("work-map-card.png")).isEmpty());
