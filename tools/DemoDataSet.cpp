@@ -78,7 +78,7 @@ QString DemoDataSet::load(const QString& folder)
         {"home.json", &home_, {QStringLiteral("summaries")}},
         {"choosers.json", &choosers_, {QStringLiteral("colleagues")}},
         {"detail.json", &detail_, {QStringLiteral("records"), QStringLiteral("dynamics")}},
-        {"fieldwork.json", &fieldwork_, {QStringLiteral("customers")}},
+        {"fieldwork.json", &fieldwork_, {}},
     };
     for (const File& file : files) {
         const QString path = QDir(folder).filePath(QLatin1String(file.name));

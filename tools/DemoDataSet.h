@@ -49,7 +49,7 @@ private:
     void fillColleagues(const FakeBackend& backend);
     // The records and dynamics of the detail screens (DemoDataSetDetail.cpp).
     void fillDetail(FakeBackend& backend);
-    // The work tab's links and the customers around the position (DemoDataSetFieldwork.cpp).
+    // The work tab's links (DemoDataSetFieldwork.cpp).
     void fillFieldwork();
     void journal(const QJsonObject& line);
     void noteRequest(const RecordedRequest& request);

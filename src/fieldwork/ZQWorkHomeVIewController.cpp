@@ -118,11 +118,14 @@ void ZQWorkHomeVIewController::getData()
 {
     ++firstPageLoads_;
     const quint64 asked = ++linkRequest_;
-    sectionArray.clear();
     if (isDemoAccount()) {
         showMenu({});
         return;
     }
+    // What shows stays until the answer replaces it; the first time the
+    // fixed rows show at once rather than an empty table.
+    if (sectionArray.isEmpty())
+        showMenu({});
     auto param = std::make_shared<ZQGetWebURLListParam>();
     if (const auto user = TarnUserManager::shareUserManager().getLoginUser())
         param->setUser(user->ID());
