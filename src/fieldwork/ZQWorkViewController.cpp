@@ -1,6 +1,7 @@
 #include "fieldwork/ZQWorkViewController.h"
 
 #include "crm/CrmAnalysisLook.h"
+#include "crm/ZQScopeListViewController.h"
 #include "crm/ZQCRMTool.h"
 #include "customers/ZQCustomerViewController.h"
 #include "fieldwork/CustomerMapSteps.h"
@@ -39,22 +40,6 @@ constexpr qint64 kDepartmentRow = 4;
 const QString kDepartmentRowTitle = QStringLiteral("按部门查看");
 const QString kStartTitle = QStringLiteral("我负责的客户");
 const QString kOwnScope = QStringLiteral("1");
-
-QString scopeCodeOfRow(qint64 row)
-{
-    switch (row) {
-    case 0:
-        return QStringLiteral("7");
-    case 1:
-        return QStringLiteral("1");
-    case 2:
-        return QStringLiteral("4");
-    case 3:
-        return QStringLiteral("2");
-    default:
-        return QString();
-    }
-}
 
 } // namespace
 
@@ -363,7 +348,7 @@ void ZQWorkViewController::menu(ZQTypeChooseViewController*, qint64 didSelectedR
         chooseDepartment();
         return;
     }
-    const QString code = scopeCodeOfRow(didSelectedRowAtIndex);
+    const QString code = ZQScopeListViewController::scopeCodeOfRow(didSelectedRowAtIndex);
     if (!code.isEmpty())
         scope = code;
     selectSub.reset();

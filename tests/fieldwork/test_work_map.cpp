@@ -61,6 +61,15 @@ protected:
     {
         return chooseScopeRow(map->titleButton(), prefix);
     }
+    // The map of one customer some 300 m from the position, located.
+    ZQWorkViewController* mapNearOneCustomer()
+    {
+        crm.setCustomers(customersAround(1));
+        ZQWorkViewController* map = openWorkMap();
+        if (!map || !pumpUntil([&] { return map->annotationArray.size() == 1; }))
+            return nullptr;
+        return located(map, CLLocation(39.9840, 116.3110)) ? map : nullptr;
+    }
     ZQCustomerDetailMenu* openCard(ZQWorkViewController* map)
     {
         MapAnnotationView* pin = map->annotationArray.isEmpty()
@@ -307,16 +316,22 @@ TEST_F(WorkMap, OfflineAtAFixTheNoticeShowsAndTheNameStaysUntilAFixWithNetwork)
 
 TEST_F(WorkMap, TheCardOpensDetailContactsAndDealsAndASecondTapWithinASecondIsIgnored)
 {
-    crm.setCustomers(customersAround(1));
-    ZQWorkViewController* map = openWorkMap();
+    ZQWorkViewController* map = mapNearOneCustomer();
     ASSERT_NE(map, nullptr);
-    ASSERT_TRUE(pumpUntil([&] { return map->annotationArray.size() == 1; }));
-    ASSERT_TRUE(located(map, CLLocation(39.9840, 116.3110)));
     ZQCustomerDetailMenu* menu = openCard(map);
     ASSERT_NE(menu, nullptr);
     EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("work-map-card.png")).isEmpty());
+    // The card closed, a second tap on the pin within the second opens nothing.
     MapAnnotationView* pin = map->mapView()->viewForAnnotation(map->annotationArray.first());
     EXPECT_FALSE(pin->isUserInteractionEnabled());
+    menu->dismiss();
+    ASSERT_TRUE(pumpUntil([&] { return !map->customerMenu(); }));
+    driver.tap(pin);
+    pump(100);
+    EXPECT_EQ(map->customerMenu(), nullptr);
+    pump(1000);
+    menu = openCard(map);
+    ASSERT_NE(menu, nullptr);
     ASSERT_TRUE(driver.tap(QStringLiteral("查看详情")));
     auto* detail = workTopIs<ZQCustomerDetailViewController>();
     ASSERT_NE(detail, nullptr);
@@ -351,12 +366,9 @@ TEST_F(WorkMap, TheCardOpensDetailContactsAndDealsAndASecondTapWithinASecondIsIg
 
 TEST_F(WorkMap, TheCardsCheckInAndTheCheckInButtonSignOnceEachThenOpenTheTraces)
 {
-    crm.setCustomers(customersAround(1));
-    ZQWorkViewController* map = openWorkMap();
+    // Near enough to sign at the customer.
+    ZQWorkViewController* map = mapNearOneCustomer();
     ASSERT_NE(map, nullptr);
-    ASSERT_TRUE(pumpUntil([&] { return map->annotationArray.size() == 1; }));
-    // About 290 m from the customer: near enough.
-    ASSERT_TRUE(located(map, CLLocation(39.9840, 116.3110)));
     ZQCustomerDetailMenu* menu = openCard(map);
     ASSERT_NE(menu, nullptr);
     ASSERT_TRUE(driver.tap(menu->buttonWithTag(2)));
