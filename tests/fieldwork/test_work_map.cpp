@@ -281,6 +281,12 @@ TEST_F(WorkMap, NamesFollowTheirFixesAndALateAnswerOfAnEarlierFixIsIgnored)
     EXPECT_FALSE(own->isSelected());
     CLLocationManager::deliverToAll(CLLocation(39.95, 116.45));
     ASSERT_EQ(map->fixCount(), 2u);
+    // The first fix's name, while the second fix waits for its own: applied.
+    ZQMyLocationModel first;
+    first.name = QStringLiteral("甲地");
+    first.street = QStringLiteral("北京市甲地路");
+    map->applyReverseGeoCode(1, first);
+    EXPECT_EQ(map->myLocationAnnotation->name, QStringLiteral("甲地"));
     ASSERT_TRUE(pumpUntil([&] { return map->myLocationAnnotation->name == QStringLiteral("乙地"); }));
     EXPECT_EQ(map->myLocationAnnotation->street, QStringLiteral("北京市乙地路"));
     // The answer of the first fix, arriving after the second's: ignored.
