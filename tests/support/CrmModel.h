@@ -357,6 +357,7 @@ public:
     static constexpr const char* kTracePath = "/rest/tarnUser/getTrace";
     void setWebLinks(const QString& phone, const QJsonObject& links) { webLinks_.insert(phone, links); }
     QList<QJsonObject> traces(const QString& phone) const { return traces_.value(phone); }
+    void setTraces(const QString& who, const QList<QJsonObject>& list) { traces_.insert(who, list); } void setTraceCount(const QJsonValue& count) { traceCount_ = count; } void setTraceDeleteCode(const QJsonValue& code) { traceDeleteCode_ = code; } static constexpr const char* kTraceDeletePath = "/rest/tarnUser/deleteTrace"; // traces of a phone or (asked with `user`) of a user ID; `count` Undefined = the page's row count; the deletion's `error_code` (Undefined = none)
     static void answerFieldworkByDefault(FakeBackend& backend);
     explicit CrmModel(AccountPlatformModel& platform);
 
@@ -513,4 +514,5 @@ private:
     void installFieldwork(FakeBackend& backend);
     QHash<QString, QJsonObject> webLinks_;   // phone -> links
     QHash<QString, QList<QJsonObject>> traces_; // phone -> traces, newest first
+    QJsonValue traceCount_ = QJsonValue::Undefined; QJsonValue traceDeleteCode_{QStringLiteral("0")}; int traceSerial_ = 0;
 };
