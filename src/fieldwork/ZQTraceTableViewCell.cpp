@@ -33,9 +33,8 @@ ZQTraceTableViewCell::ZQTraceTableViewCell(QWidget* parent)
     : UITableViewCell(CellStyle::Default, QString::fromLatin1(kReuseIdentifier), parent)
 {
     setFrame(QRectF(0, 0, Style::kScreenWidth, kRowHeight));
-    // The layout's icon stands for a check-in at a customer.
     h_imgView = new UIImageView(contentView());
-    h_imgView->setImage(UIImage::imageNamed(QStringLiteral("list_img_13")));
+    h_imgView->setImage(UIImage::imageNamed(QString::fromLatin1(kCustomerIcon)));
     h_nameLable = new UILabel(contentView());
     h_nameLable->setFont(Style::systemFont(15));
     h_nameLable->setTextColor(bodyTextColor());
@@ -60,8 +59,9 @@ void ZQTraceTableViewCell::handleDataWithModel(const std::shared_ptr<ZQTraceMode
 {
     if (!model)
         return;
-    if (model->AccountID().isEmpty())
-        h_imgView->setImage(UIImage::imageNamed(QStringLiteral("list_img_14")));
+    // A reused cell must not keep the place icon of the trace it showed before.
+    h_imgView->setImage(UIImage::imageNamed(model->AccountID().isEmpty() ? QStringLiteral("list_img_14")
+                                                                         : QString::fromLatin1(kCustomerIcon)));
     h_nameLable->setText(model->AddrName());
     h_adressLable->setText(model->Address());
     h_timeLable->setText(model->Time() ? model->Time()->Time() : QString());

@@ -20,6 +20,8 @@ public:
     static constexpr const char* kResourceName = "ZQTraceTableViewCell";
     static constexpr const char* kReuseIdentifier = "CELL";
     static constexpr double kDeleteWidth = 70;
+    // The layout's icon: a check-in at a customer.
+    static constexpr const char* kCustomerIcon = "list_img_13";
 
     explicit ZQTraceTableViewCell(QWidget* parent = nullptr);
     ~ZQTraceTableViewCell() override;

@@ -8,7 +8,9 @@
 #include "FakeBackend.h"
 #include "ImModel.h"
 
+#include <QDate>
 #include <QJsonDocument>
+#include <QLocale>
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
@@ -129,6 +131,48 @@ TEST_F(FieldworkDrive, work_map_check_in)
     ASSERT_EQ(signs.size(), 1) << qPrintable(run.report());
     EXPECT_FALSE(paramOf(signs.first()).contains(QStringLiteral("ID")));
     EXPECT_EQ(paramOf(signs.first()).value(QStringLiteral("Lat")).toString(), QStringLiteral("39.983400"));
+}
+
+// Traces of the signed-in user, newest first, one a day.
+QList<QJsonObject> visits(int count)
+{
+    QList<QJsonObject> list;
+    for (int i = 1; i <= count; ++i) {
+        const QString date = QDate(2016, 3, 31).addDays(-i).toString(Qt::ISODate);
+        list.append(QJsonObject{{"ID", QStringLiteral("v%1").arg(i)},
+                                {"AddrName", QStringLiteral("客户拜访%1").arg(i)},
+                                {"Address", QStringLiteral("北京市海淀区中关村大街%1号").arg(i)},
+                                {"AccountID", "c01"},
+                                {"CanDel", 1},
+                                {"Time", QJsonObject{{"Date", date + QStringLiteral(" 10:00:00")},
+                                                     {"Time", "10:00"},
+                                                     {"Week", QLocale(QLocale::Chinese, QLocale::China).dayName(QDate::fromString(date, Qt::ISODate).dayOfWeek())}}}});
+    }
+    return list;
+}
+
+TEST_F(FieldworkDrive, trace_list_after_check_in)
+{
+    crm.setTraces(kUser, visits(30));
+    const DriveRun run = runScript("trace_list_after_check_in");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    QStringList pages;
+    for (const RecordedRequest& r : run.requestsTo(QString::fromLatin1(CrmModel::kTracePath)))
+        pages.append(paramOf(r).value(QStringLiteral("page")).toString());
+    EXPECT_EQ(pages, (QStringList{"1", "2"}));
+    const QList<RecordedRequest> deleted = run.requestsTo(QString::fromLatin1(CrmModel::kTraceDeletePath));
+    ASSERT_EQ(deleted.size(), 1) << qPrintable(run.report());
+    EXPECT_EQ(paramOf(deleted.first()).value(QStringLiteral("ID")).toString(), QStringLiteral("v2"));
+    EXPECT_EQ(crm.traces(kUser).size(), 30);
+}
+
+TEST_F(FieldworkDrive, trace_list_own_check_in)
+{
+    crm.setTraces(kUser, visits(3));
+    const DriveRun run = runScript("trace_list_own_check_in");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    EXPECT_EQ(run.requestsTo(QString::fromLatin1(CrmModel::kSignPath)).size(), 1);
+    EXPECT_EQ(run.requestsTo(QString::fromLatin1(CrmModel::kTracePath)).size(), 2);
 }
 
 } // namespace

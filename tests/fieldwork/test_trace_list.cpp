@@ -315,7 +315,14 @@ TEST_F(TraceList, ARowShowsItsPlaceAndTimeAPlaceIconWithoutCustomerAndGreensWhil
     EXPECT_EQ(atCustomer->h_timeLable->text(), "17:30");
     EXPECT_EQ(atPlace->h_adressLable->text(), QStringLiteral("北京市海淀区中关村大街b"));
     EXPECT_EQ(atPlace->h_imgView->image().name(), "list_img_14");
-    EXPECT_NE(atCustomer->h_imgView->image().name(), "list_img_14");
+    EXPECT_EQ(atCustomer->h_imgView->image().name(), ZQTraceTableViewCell::kCustomerIcon);
+    // A cell that showed a place and is reused for a customer's trace shows the customer icon again.
+    auto customerTrace = std::make_shared<ZQTraceModel>();
+    customerTrace->setAccountID(QStringLiteral("c02"));
+    atPlace->handleDataWithModel(customerTrace);
+    EXPECT_EQ(atPlace->h_imgView->image().name(), ZQTraceTableViewCell::kCustomerIcon);
+    list->tableView()->reloadData();
+    atCustomer = rowCell(list, 0, 0);
 
     const QPointF at = ScreenDriver::screenPointOf(atCustomer);
     driver.press(at);
