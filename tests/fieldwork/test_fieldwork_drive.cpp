@@ -175,4 +175,20 @@ TEST_F(FieldworkDrive, trace_list_own_check_in)
     EXPECT_EQ(run.requestsTo(QString::fromLatin1(CrmModel::kTracePath)).size(), 2);
 }
 
+TEST_F(FieldworkDrive, record_place_map)
+{
+    crm.setActivityRecord(QJsonObject{
+        {"ID", "R-1"},
+        {"Content", QStringLiteral("今天拜访了华东机械，对方对新报价很满意。")},
+        {"OwnerID", QJsonObject{{"ID", "U-9"}, {"Name", QStringLiteral("王经理")}}},
+        {"Time", QJsonObject{{"DetailTime", "2026-12-14 09:12"}}},
+        {"Address", QStringLiteral("上海市浦东新区")},
+        {"AddrName", QStringLiteral("华东机械大厦")},
+        {"Lat", "31.22345678"},
+        {"Lng", "121.54412345"},
+    });
+    const DriveRun run = runScript("record_place_map");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+}
+
 } // namespace
