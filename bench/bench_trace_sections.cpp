@@ -61,8 +61,9 @@ void BM_TraceBareCollatorSort(benchmark::State& state)
     QCollator collator{QLocale()};
     for (auto _ : state) {
         QStringList sorted = dates;
-        std::sort(sorted.begin(), sorted.end(),
-                  [&collator](const QString& a, const QString& b) { return collator.compare(b, a) < 0; });
+        std::sort(sorted.begin(), sorted.end(), [&collator](const QString& a, const QString& b) {
+            return collator.compare(b, a) < 0;
+        });
         benchmark::DoNotOptimize(sorted.size());
     }
 }

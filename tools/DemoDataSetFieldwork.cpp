@@ -19,11 +19,12 @@ void DemoDataSet::fillFieldwork()
         QJsonObject trace = value.toObject();
         const QDate day = today.addDays(-trace.take(QStringLiteral("daysAgo")).toInt());
         const QString time = trace.take(QStringLiteral("time")).toString();
-        trace.insert(QStringLiteral("Time"),
-                     QJsonObject{{QStringLiteral("Date"), day.toString(Qt::ISODate) + QLatin1Char(' ') + time +
-                                                              QStringLiteral(":00")},
-                                 {QStringLiteral("Time"), time},
-                                 {QStringLiteral("Week"), chinese.dayName(day.dayOfWeek())}});
+        trace.insert(
+            QStringLiteral("Time"),
+            QJsonObject{{QStringLiteral("Date"), day.toString(Qt::ISODate) + QLatin1Char(' ') +
+                                                     time + QStringLiteral(":00")},
+                        {QStringLiteral("Time"), time},
+                        {QStringLiteral("Week"), chinese.dayName(day.dayOfWeek())}});
         traces.append(trace);
     }
     crm_.setTraces(accountPhone(), traces);

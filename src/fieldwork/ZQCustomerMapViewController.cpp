@@ -8,7 +8,8 @@
 
 #include <cmath>
 
-ZQCustomerMapViewController::ZQCustomerMapViewController(QObject* parent) : ZQBaseViewController(parent)
+ZQCustomerMapViewController::ZQCustomerMapViewController(QObject* parent)
+    : ZQBaseViewController(parent)
 {
     setLeftBarButtonItemType(0);
 }
@@ -19,7 +20,8 @@ ZQCustomerMapViewController::~ZQCustomerMapViewController()
         mapView_->setDelegate(nullptr);
 }
 
-std::optional<MapCoordinate> ZQCustomerMapViewController::coordinateOf(const ZQLBSLocationModel* place)
+std::optional<MapCoordinate>
+ZQCustomerMapViewController::coordinateOf(const ZQLBSLocationModel* place)
 {
     if (!place)
         return std::nullopt;
@@ -76,7 +78,8 @@ void ZQCustomerMapViewController::viewWillDisappear(bool animated)
     mapView_->setDelegate(nullptr);
 }
 
-MapAnnotationView* ZQCustomerMapViewController::viewForAnnotation(MapView* map, const MapAnnotationPtr& annotation)
+MapAnnotationView*
+ZQCustomerMapViewController::viewForAnnotation(MapView* map, const MapAnnotationPtr& annotation)
 {
     if (auto place = std::dynamic_pointer_cast<ZQLocationAnnotation>(annotation))
         return ZQLocationAnnotationView::annotationViewWithMapView(map, place);

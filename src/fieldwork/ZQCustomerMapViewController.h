@@ -32,7 +32,8 @@ public:
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
 
-    MapAnnotationView* viewForAnnotation(MapView* mapView, const MapAnnotationPtr& annotation) override;
+    MapAnnotationView* viewForAnnotation(MapView* mapView,
+                                         const MapAnnotationPtr& annotation) override;
 
 private:
     QPointer<MapView> mapView_;

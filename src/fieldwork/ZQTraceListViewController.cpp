@@ -24,9 +24,9 @@
 
 namespace {
 
-const ResourceRegistry::ScreenRegistration kRegistration(
-    QString::fromLatin1(ZQTraceListViewController::kResourceName),
-    []() -> UIViewController* { return new ZQTraceListViewController; });
+const ResourceRegistry::ScreenRegistration
+kRegistration(QString::fromLatin1(ZQTraceListViewController::kResourceName),
+              []() -> UIViewController* { return new ZQTraceListViewController; });
 
 constexpr qint64 kFullPage = 25;
 constexpr double kBadgeWidth = 109;
@@ -39,7 +39,9 @@ QString dateOf(const ZQTraceListViewController::Trace& trace)
 
 } // namespace
 
-ZQTraceListViewController::ZQTraceListViewController(QObject* parent) : ZQListViewController(parent) {}
+ZQTraceListViewController::ZQTraceListViewController(QObject* parent) : ZQListViewController(parent)
+{
+}
 
 ZQTraceListViewController::~ZQTraceListViewController() = default;
 
@@ -95,9 +97,15 @@ void ZQTraceListViewController::rightButtonAction()
     });
 }
 
-void ZQTraceListViewController::headerRefreshing() { requestPage(1); }
+void ZQTraceListViewController::headerRefreshing()
+{
+    requestPage(1);
+}
 
-void ZQTraceListViewController::footerRefreshing() { requestPage(currentPage + 1); }
+void ZQTraceListViewController::footerRefreshing()
+{
+    requestPage(currentPage + 1);
+}
 
 void ZQTraceListViewController::scrollViewDidScrollToTop(UIScrollView*)
 {
@@ -116,7 +124,10 @@ void ZQTraceListViewController::setAllStateClear()
             footer->resetNoMoreData();
 }
 
-void ZQTraceListViewController::requestWorkPath() { requestPage(currentPage < 1 ? 1 : currentPage); }
+void ZQTraceListViewController::requestWorkPath()
+{
+    requestPage(currentPage < 1 ? 1 : currentPage);
+}
 
 void ZQTraceListViewController::requestPage(qint64 page)
 {
@@ -248,7 +259,8 @@ void ZQTraceListViewController::sortSection(const QVariantList& traces)
     DaySections::group(rows, dateOf, dataDict, sections);
 }
 
-QList<ZQTraceListViewController::Trace> ZQTraceListViewController::sortMyTraceByDate(const QList<Trace>& traces)
+QList<ZQTraceListViewController::Trace>
+ZQTraceListViewController::sortMyTraceByDate(const QList<Trace>& traces)
 {
     return DaySections::sortedByDate(traces, dateOf, DaySections::dateCollator());
 }
@@ -274,7 +286,10 @@ bool ZQTraceListViewController::canDelete(const ZQTraceModel& trace) const
     return MasterFlag::isOn(flag);
 }
 
-int ZQTraceListViewController::numberOfSectionsInTableView(UITableView*) { return int(dataDict.size()); }
+int ZQTraceListViewController::numberOfSectionsInTableView(UITableView*)
+{
+    return int(dataDict.size());
+}
 
 int ZQTraceListViewController::numberOfRowsInSection(UITableView*, int section)
 {
@@ -283,10 +298,11 @@ int ZQTraceListViewController::numberOfRowsInSection(UITableView*, int section)
     return int(dataDict.value(sections.at(section)).size());
 }
 
-UITableViewCell* ZQTraceListViewController::cellForRowAtIndexPath(UITableView* table, const IndexPath& indexPath)
+UITableViewCell* ZQTraceListViewController::cellForRowAtIndexPath(UITableView* table,
+                                                                  const IndexPath& indexPath)
 {
-    auto* cell = qobject_cast<ZQTraceTableViewCell*>(
-        table->dequeueReusableCellWithIdentifier(QString::fromLatin1(ZQTraceTableViewCell::kReuseIdentifier)));
+    auto* cell = qobject_cast<ZQTraceTableViewCell*>(table->dequeueReusableCellWithIdentifier(
+        QString::fromLatin1(ZQTraceTableViewCell::kReuseIdentifier)));
     if (!cell)
         cell = ZQTraceTableViewCell::fromResource();
     if (!cell)
@@ -295,9 +311,15 @@ UITableViewCell* ZQTraceListViewController::cellForRowAtIndexPath(UITableView* t
     return cell;
 }
 
-double ZQTraceListViewController::heightForRowAtIndexPath(UITableView*, const IndexPath&) { return kRowHeight; }
+double ZQTraceListViewController::heightForRowAtIndexPath(UITableView*, const IndexPath&)
+{
+    return kRowHeight;
+}
 
-double ZQTraceListViewController::heightForHeaderInSection(UITableView*, int) { return kHeaderHeight; }
+double ZQTraceListViewController::heightForHeaderInSection(UITableView*, int)
+{
+    return kHeaderHeight;
+}
 
 UIView* ZQTraceListViewController::viewForHeaderInSection(UITableView*, int section)
 {
@@ -307,7 +329,8 @@ UIView* ZQTraceListViewController::viewForHeaderInSection(UITableView*, int sect
     header->setBackgroundColor(Style::colorFromHex(QStringLiteral("#efeef4")));
     header->setBorderWidth(0.5);
     header->setBorderColor(Style::rgba(229, 229, 229, 1));
-    const QRectF badge((width - kBadgeWidth) / 2, (kHeaderHeight - kBadgeHeight) / 2, kBadgeWidth, kBadgeHeight);
+    const QRectF badge((width - kBadgeWidth) / 2, (kHeaderHeight - kBadgeHeight) / 2, kBadgeWidth,
+                       kBadgeHeight);
     auto* picture = new UIImageView(header);
     picture->setFrame(badge);
     picture->setImage(UIImage::imageNamed(QStringLiteral("bg_img_21")));
@@ -324,21 +347,27 @@ UIView* ZQTraceListViewController::viewForHeaderInSection(UITableView*, int sect
     return header;
 }
 
-bool ZQTraceListViewController::shouldHighlightRowAtIndexPath(UITableView*, const IndexPath&) { return true; }
+bool ZQTraceListViewController::shouldHighlightRowAtIndexPath(UITableView*, const IndexPath&)
+{
+    return true;
+}
 
-void ZQTraceListViewController::didHighlightRowAtIndexPath(UITableView* table, const IndexPath& indexPath)
+void ZQTraceListViewController::didHighlightRowAtIndexPath(UITableView* table,
+                                                           const IndexPath& indexPath)
 {
     if (UITableViewCell* cell = table->cellForRowAtIndexPath(indexPath))
         cell->setSelected(true);
 }
 
-void ZQTraceListViewController::didUnhighlightRowAtIndexPath(UITableView* table, const IndexPath& indexPath)
+void ZQTraceListViewController::didUnhighlightRowAtIndexPath(UITableView* table,
+                                                             const IndexPath& indexPath)
 {
     if (UITableViewCell* cell = table->cellForRowAtIndexPath(indexPath))
         cell->setSelected(false);
 }
 
-void ZQTraceListViewController::didSelectRowAtIndexPath(UITableView* table, const IndexPath& indexPath)
+void ZQTraceListViewController::didSelectRowAtIndexPath(UITableView* table,
+                                                        const IndexPath& indexPath)
 {
     table->deselectRowAtIndexPath(indexPath, false);
 }
@@ -349,14 +378,15 @@ bool ZQTraceListViewController::canEditRowAtIndexPath(UITableView*, const IndexP
     return trace && canDelete(*trace);
 }
 
-UITableViewCell::EditingStyle ZQTraceListViewController::editingStyleForRowAtIndexPath(UITableView*,
-                                                                                        const IndexPath&)
+UITableViewCell::EditingStyle
+ZQTraceListViewController::editingStyleForRowAtIndexPath(UITableView*, const IndexPath&)
 {
     return UITableViewCell::EditingStyle::Delete;
 }
 
-QString ZQTraceListViewController::titleForDeleteConfirmationButtonForRowAtIndexPath(UITableView*,
-                                                                                      const IndexPath&)
+QString
+ZQTraceListViewController::titleForDeleteConfirmationButtonForRowAtIndexPath(UITableView*,
+                                                                             const IndexPath&)
 {
     return QStringLiteral("删除");
 }
@@ -371,20 +401,20 @@ void ZQTraceListViewController::commitEditingStyle(UITableView*, UITableViewCell
     // move rows, and "确定" must still delete the one swiped.
     const QString traceID = trace->ID();
     QPointer<ZQTraceListViewController> self(this);
-    UIAlertView::showWithTitle(QString(), QStringLiteral("确认删除签到信息?"), QStringLiteral("取消"),
-                               {QStringLiteral("确定")}, [self, traceID, indexPath](int buttonIndex) {
-                                   if (!self)
-                                       return;
-                                   if (buttonIndex == 0) {
-                                       if (UITableView* table = self->tableView()) {
-                                           if (indexPath.section < table->numberOfSections() &&
-                                               indexPath.row < table->numberOfRowsInSection(indexPath.section))
-                                               table->reloadRowsAtIndexPaths({indexPath},
-                                                                             UITableView::RowAnimation::None);
-                                           table->hideDeleteConfirmation(false);
-                                       }
-                                       return;
-                                   }
-                                   self->deleteTrace(traceID);
-                               });
+    UIAlertView::showWithTitle(
+        QString(), QStringLiteral("确认删除签到信息?"), QStringLiteral("取消"),
+        {QStringLiteral("确定")}, [self, traceID, indexPath](int buttonIndex) {
+            if (!self)
+                return;
+            if (buttonIndex == 0) {
+                if (UITableView* table = self->tableView()) {
+                    if (indexPath.section < table->numberOfSections() &&
+                        indexPath.row < table->numberOfRowsInSection(indexPath.section))
+                        table->reloadRowsAtIndexPaths({indexPath}, UITableView::RowAnimation::None);
+                    table->hideDeleteConfirmation(false);
+                }
+                return;
+            }
+            self->deleteTrace(traceID);
+        });
 }

@@ -61,7 +61,8 @@ public:
 
     int numberOfSectionsInTableView(UITableView* tableView) override;
     int numberOfRowsInSection(UITableView* tableView, int section) override;
-    UITableViewCell* cellForRowAtIndexPath(UITableView* tableView, const IndexPath& indexPath) override;
+    UITableViewCell* cellForRowAtIndexPath(UITableView* tableView,
+                                           const IndexPath& indexPath) override;
     double heightForRowAtIndexPath(UITableView* tableView, const IndexPath& indexPath) override;
     double heightForHeaderInSection(UITableView* tableView, int section) override;
     UIView* viewForHeaderInSection(UITableView* tableView, int section) override;
@@ -70,8 +71,8 @@ public:
     void didUnhighlightRowAtIndexPath(UITableView* tableView, const IndexPath& indexPath) override;
     void didSelectRowAtIndexPath(UITableView* tableView, const IndexPath& indexPath) override;
     bool canEditRowAtIndexPath(UITableView* tableView, const IndexPath& indexPath) override;
-    UITableViewCell::EditingStyle editingStyleForRowAtIndexPath(UITableView* tableView,
-                                                                const IndexPath& indexPath) override;
+    UITableViewCell::EditingStyle
+    editingStyleForRowAtIndexPath(UITableView* tableView, const IndexPath& indexPath) override;
     QString titleForDeleteConfirmationButtonForRowAtIndexPath(UITableView* tableView,
                                                               const IndexPath& indexPath) override;
     void commitEditingStyle(UITableView* tableView, UITableViewCell::EditingStyle editingStyle,

@@ -13,8 +13,9 @@
 
 namespace {
 
-const ResourceRegistry::ViewRegistration kCellRegistration(QString::fromLatin1(ZQTraceTableViewCell::kResourceName),
-                                                           [](QObject*) -> UIView* { return new ZQTraceTableViewCell; });
+const ResourceRegistry::ViewRegistration
+kCellRegistration(QString::fromLatin1(ZQTraceTableViewCell::kResourceName),
+                  [](QObject*) -> UIView* { return new ZQTraceTableViewCell; });
 
 const QString kConfirmationView = QStringLiteral("UITableViewCellDeleteConfirmationView");
 const QString kConfirmationButton = QStringLiteral("UITableViewCellDeleteConfirmationButton");
@@ -25,7 +26,10 @@ constexpr double kMargin = 15;
 constexpr double kTextX = kMargin + kIconSize + 10;
 constexpr double kTimeWidth = 70;
 
-QColor bodyTextColor() { return Style::rgba(35, 24, 21); }
+QColor bodyTextColor()
+{
+    return Style::rgba(35, 24, 21);
+}
 
 } // namespace
 
@@ -60,8 +64,9 @@ void ZQTraceTableViewCell::handleDataWithModel(const std::shared_ptr<ZQTraceMode
     if (!model)
         return;
     // A reused cell must not keep the place icon of the trace it showed before.
-    h_imgView->setImage(UIImage::imageNamed(model->AccountID().isEmpty() ? QStringLiteral("list_img_14")
-                                                                         : QString::fromLatin1(kCustomerIcon)));
+    h_imgView->setImage(UIImage::imageNamed(model->AccountID().isEmpty()
+                                                ? QStringLiteral("list_img_14")
+                                                : QString::fromLatin1(kCustomerIcon)));
     h_nameLable->setText(model->AddrName());
     h_adressLable->setText(model->Address());
     h_timeLable->setText(model->Time() ? model->Time()->Time() : QString());
@@ -114,7 +119,8 @@ void ZQTraceTableViewCell::willTransitionToState(int state)
     });
 }
 
-void ZQTraceTableViewCell::recurseAndReplaceSubViewIfDeleteConfirmationControl(const QList<UIView*>& views)
+void ZQTraceTableViewCell::recurseAndReplaceSubViewIfDeleteConfirmationControl(
+    const QList<UIView*>& views)
 {
     for (UIView* view : views) {
         if (view->objectName() == kConfirmationButton) {

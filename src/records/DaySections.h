@@ -32,8 +32,9 @@ inline QCollator dateCollator()
 // The days, newest first.
 inline QStringList sortedKeys(QStringList keys, const QCollator& collator)
 {
-    std::stable_sort(keys.begin(), keys.end(),
-                     [&collator](const QString& a, const QString& b) { return collator.compare(b, a) < 0; });
+    std::stable_sort(keys.begin(), keys.end(), [&collator](const QString& a, const QString& b) {
+        return collator.compare(b, a) < 0;
+    });
     return keys;
 }
 
@@ -52,7 +53,8 @@ QList<Row> sortedByDate(QList<Row> rows, DateOf dateOf, const QCollator& collato
 // row's full date text. A day whose rows come apart (several pages) is one
 // section.
 template <typename Row, typename DateOf>
-void group(const QList<Row>& rows, DateOf dateOf, QHash<QString, QList<Row>>& dataDict, QStringList& sections)
+void group(const QList<Row>& rows, DateOf dateOf, QHash<QString, QList<Row>>& dataDict,
+           QStringList& sections)
 {
     dataDict.clear();
     const QCollator collator = dateCollator();

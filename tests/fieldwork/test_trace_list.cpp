@@ -1,6 +1,7 @@
 // The check-in history in the whole client against the fake back end: its
 // pages and day sections, the swipe-to-delete, the check-in from its bar
 // button, and the single-place map of a record's place.
+#include "ScreenDriverTables.h"
 #include "WorkAppTest.h"
 #include "fieldwork/ZQCheckTool.h"
 #include "fieldwork/ZQCustomerAnnotationView.h"
@@ -10,10 +11,10 @@
 #include "fieldwork/ZQTraceTableViewCell.h"
 #include "records/ZQDRInfoResult.h"
 #include "records/ZQFrontPageParamModel.h"
-#include "ui/RefreshHeader.h"
-#include "ui/UIBarButtonItem.h"
 #include "shell/ZQNothingView.h"
 #include "ui/RefreshFooter.h"
+#include "ui/RefreshHeader.h"
+#include "ui/UIBarButtonItem.h"
 #include "ui/UIButton.h"
 #include "ui/UIImageView.h"
 #include "ui/UILabel.h"
@@ -21,7 +22,6 @@
 #include "ui/UIPresenter.h"
 #include "ui/UITableView.h"
 #include "ui/UIWindow.h"
-#include "ScreenDriverTables.h"
 
 #include <QJsonArray>
 #include <gtest/gtest.h>
@@ -34,16 +34,16 @@ const QString kSign = QString::fromLatin1(CrmModel::kSignPath);
 const CLLocation kHere(39.9834, 116.3153);
 
 // A trace as the service sends it; `canDel` Undefined leaves `CanDel` out.
-QJsonObject trace(const QString& id, const QString& date, const QString& week = QStringLiteral("星期二"),
+QJsonObject trace(const QString& id, const QString& date,
+                  const QString& week = QStringLiteral("星期二"),
                   const QString& accountID = QStringLiteral("c01"), const QJsonValue& canDel = 1)
 {
     QJsonObject t{{QStringLiteral("ID"), id},
                   {QStringLiteral("AddrName"), QStringLiteral("地点") + id},
                   {QStringLiteral("Address"), QStringLiteral("北京市海淀区中关村大街") + id},
-                  {QStringLiteral("Time"),
-                   QJsonObject{{QStringLiteral("Date"), date},
-                               {QStringLiteral("Time"), date.mid(11, 5)},
-                               {QStringLiteral("Week"), week}}}};
+                  {QStringLiteral("Time"), QJsonObject{{QStringLiteral("Date"), date},
+                                                       {QStringLiteral("Time"), date.mid(11, 5)},
+                                                       {QStringLiteral("Week"), week}}}};
     if (!accountID.isEmpty())
         t.insert(QStringLiteral("AccountID"), accountID);
     if (!canDel.isUndefined())
@@ -58,7 +58,8 @@ QList<QJsonObject> traces(int count)
     for (int i = 0; i < count; ++i) {
         const QDate day = QDate(2016, 3, 20).addDays(-(i / 2));
         const QString time = i % 2 ? QStringLiteral("09:00:00") : QStringLiteral("17:30:00");
-        list.append(trace(QStringLiteral("t%1").arg(i + 1), day.toString(Qt::ISODate) + QLatin1Char(' ') + time));
+        list.append(trace(QStringLiteral("t%1").arg(i + 1),
+                          day.toString(Qt::ISODate) + QLatin1Char(' ') + time));
     }
     return list;
 }
@@ -84,8 +85,10 @@ protected:
     {
         if (!backend.waitForRequest(kTrace, 5000, n))
             return false;
-        return pumpUntil([&] { return !list->tableView()->refreshHeader()->isRefreshing() &&
-                                      !list->tableView()->refreshFooter()->isRefreshing(); });
+        return pumpUntil([&] {
+            return !list->tableView()->refreshHeader()->isRefreshing() &&
+                   !list->tableView()->refreshFooter()->isRefreshing();
+        });
     }
     QStringList pagesSent() const
     {
@@ -105,7 +108,8 @@ protected:
     static ZQTraceTableViewCell* rowCell(ZQTraceListViewController* list, int section, int row)
     {
         ScreenDriverTables::scrollToRow(list->tableView(), IndexPath(section, row));
-        return qobject_cast<ZQTraceTableViewCell*>(list->tableView()->cellForRowAtIndexPath(IndexPath(section, row)));
+        return qobject_cast<ZQTraceTableViewCell*>(
+            list->tableView()->cellForRowAtIndexPath(IndexPath(section, row)));
     }
     bool swipe(ZQTraceListViewController* list, int section, int row)
     {
@@ -116,7 +120,8 @@ protected:
     {
         if (!ScreenDriverTables::swipeToDelete(driver, list->tableView(), IndexPath(section, row)))
             return false;
-        return pumpUntil([&] { return driver.alertMessage() == QStringLiteral("确认删除签到信息?"); });
+        return pumpUntil(
+            [&] { return driver.alertMessage() == QStringLiteral("确认删除签到信息?"); });
     }
 };
 
@@ -131,10 +136,8 @@ TEST_F(TraceList, OnlyAFullCountKeepsThePagingAndAPullDownFreesTheFooterAgain)
         bool more;
     };
     const QList<Case> cases = {
-        {"full page", 25, 25, true},
-        {"count as text", 25, QStringLiteral("25"), true},
-        {"short page", 3, 3, false},
-        {"count 26", 25, 26, false},
+        {"full page", 25, 25, true},          {"count as text", 25, QStringLiteral("25"), true},
+        {"short page", 3, 3, false},          {"count 26", 25, 26, false},
         {"count 3 on 25 rows", 25, 3, false},
     };
     for (const Case& c : cases) {
@@ -281,6 +284,9 @@ TEST_F(TraceList, DaysRunNewestFirstAndADaySplitOverPagesIsOneSection)
     UIView* header = screen->viewForHeaderInSection(table, 12);
     EXPECT_EQ(header->frame().height(), 36);
     EXPECT_EQ(header->backgroundColor(), QColor("#efeef4"));
+    EXPECT_EQ(header->borderWidth(), 0.5);
+    EXPECT_EQ(header->borderColor(), QColor(229, 229, 229));
+    EXPECT_EQ(header->frame().width(), screen->view()->bounds().width());
     auto* badge = header->findChild<UIImageView*>();
     ASSERT_NE(badge, nullptr);
     EXPECT_EQ(badge->image().name(), "bg_img_21");
@@ -316,7 +322,8 @@ TEST_F(TraceList, ARowShowsItsPlaceAndTimeAPlaceIconWithoutCustomerAndGreensWhil
     EXPECT_EQ(atPlace->h_adressLable->text(), QStringLiteral("北京市海淀区中关村大街b"));
     EXPECT_EQ(atPlace->h_imgView->image().name(), "list_img_14");
     EXPECT_EQ(atCustomer->h_imgView->image().name(), ZQTraceTableViewCell::kCustomerIcon);
-    // A cell that showed a place and is reused for a customer's trace shows the customer icon again.
+    // A cell that showed a place and is reused for a customer's trace shows the customer icon
+    // again.
     auto customerTrace = std::make_shared<ZQTraceModel>();
     customerTrace->setAccountID(QStringLiteral("c02"));
     atPlace->handleDataWithModel(customerTrace);
@@ -328,6 +335,8 @@ TEST_F(TraceList, ARowShowsItsPlaceAndTimeAPlaceIconWithoutCustomerAndGreensWhil
     driver.press(at);
     pump(50);
     EXPECT_EQ(atCustomer->h_nameLable->textColor(), QColor(28, 191, 155));
+    ASSERT_NE(atCustomer->selectedBackgroundView(), nullptr);
+    EXPECT_EQ(atCustomer->selectedBackgroundView()->backgroundColor(), QColor("#f2f2f2"));
     driver.release(at);
     pump(50);
     EXPECT_EQ(atCustomer->h_nameLable->textColor(), QColor(35, 24, 21));
@@ -341,14 +350,16 @@ TEST_F(TraceList, TheOwnListIsTitledAndChecksInAColleaguesAsksForTheUserOnEveryP
     ZQTraceListViewController* own = openList();
     ASSERT_NE(own, nullptr);
     EXPECT_EQ(own->title(), QStringLiteral("我的轨迹"));
-    auto* button = qobject_cast<UIButton*>(own->navigationItem()->rightBarButtonItem()->customView());
+    auto* button =
+        qobject_cast<UIButton*>(own->navigationItem()->rightBarButtonItem()->customView());
     ASSERT_NE(button, nullptr);
     EXPECT_EQ(button->backgroundImageForState(UIControl::StateNormal).name(), "nav_img_21_n");
     ASSERT_TRUE(backTo(workNavigation()->viewControllers().first()));
 
     crm.setTraces(QStringLiteral("u77"), traces(30));
     crm.setTraceCount(25);
-    ZQTraceListViewController* colleague = openList(QStringLiteral("u77"), QStringLiteral("张三的轨迹"));
+    ZQTraceListViewController* colleague =
+        openList(QStringLiteral("u77"), QStringLiteral("张三的轨迹"));
     ASSERT_NE(colleague, nullptr);
     EXPECT_EQ(colleague->title(), QStringLiteral("张三的轨迹"));
     EXPECT_EQ(colleague->navigationItem()->rightBarButtonItem(), nullptr);
@@ -389,7 +400,8 @@ TEST_F(TraceList, TheSwipeShowsAThemeColouredDeleteAndCancelSendsNothing)
     EXPECT_EQ(button->backgroundColor(), QColor("#1cbf9b"));
     EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("trace-list-swipe.png")).isEmpty());
     ASSERT_TRUE(driver.tap(button));
-    ASSERT_TRUE(pumpUntil([&] { return driver.alertMessage() == QStringLiteral("确认删除签到信息?"); }));
+    ASSERT_TRUE(
+        pumpUntil([&] { return driver.alertMessage() == QStringLiteral("确认删除签到信息?"); }));
     EXPECT_EQ(driver.alertButtons(), (QStringList{QStringLiteral("取消"), QStringLiteral("确定")}));
     ASSERT_TRUE(driver.answerAlert(QStringLiteral("取消")));
     EXPECT_TRUE(pumpUntil([&] { return !list->tableView()->isShowingDeleteConfirmation(); }));
@@ -432,7 +444,8 @@ TEST_F(TraceList, OnlyAnErrorCodeZeroRemovesTheRow)
         {"another error_code", [this] { crm.setTraceDeleteCode(QStringLiteral("1")); }},
         {"no error_code", [this] { crm.setTraceDeleteCode(QJsonValue::Undefined); }},
         {"refused", [this] { crm.failNext(kDelete); }},
-        {"transport failure", [this] { backend.onPost(kDelete, FakeBackend::textReply("not json")); }},
+        {"transport failure",
+         [this] { backend.onPost(kDelete, FakeBackend::textReply("not json")); }},
     };
     crm.setTraces(kManager, traces(2));
     ZQTraceListViewController* list = openList();
@@ -492,8 +505,9 @@ TEST_F(TraceList, TheSwipeIsOfferedByCanDelOrWithoutItOnlyInTheOwnList)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        crm.setTraces(c.userID.isEmpty() ? kManager : c.userID,
-                      {trace("x", "2016-03-20 10:00:00", QStringLiteral("星期日"), "c01", c.canDel)});
+        crm.setTraces(
+            c.userID.isEmpty() ? kManager : c.userID,
+            {trace("x", "2016-03-20 10:00:00", QStringLiteral("星期日"), "c01", c.canDel)});
         ZQTraceListViewController* list = openList(c.userID, QStringLiteral("张三的轨迹"));
         ASSERT_NE(list, nullptr);
         ASSERT_EQ(ids(list), QStringList{"x"});
@@ -510,14 +524,16 @@ TEST_F(TraceList, TheBarButtonChecksInAndReloadsTheFirstPageWithTheNewTraceOnTop
     crm.setTraces(kManager, traces(3));
     ZQTraceListViewController* list = openList();
     ASSERT_NE(list, nullptr);
-    auto* button = qobject_cast<UIButton*>(list->navigationItem()->rightBarButtonItem()->customView());
+    auto* button =
+        qobject_cast<UIButton*>(list->navigationItem()->rightBarButtonItem()->customView());
     ASSERT_TRUE(driver.tap(button));
     ASSERT_TRUE(list->checkTool()->isChecking());
     // A second tap while it runs starts nothing.
     ASSERT_TRUE(driver.tap(button));
     CLLocationManager::deliverToAll(kHere);
     ASSERT_TRUE(backend.waitForRequest(kSign));
-    EXPECT_TRUE(pumpUntil([&] { return driver.alertMessage() == QStringLiteral("\n签到成功\n "); }));
+    EXPECT_TRUE(
+        pumpUntil([&] { return driver.alertMessage() == QStringLiteral("\n签到成功\n "); }));
     ASSERT_TRUE(backend.waitForRequest(kTrace, 5000, 2));
     ASSERT_TRUE(pumpUntil([&] { return ids(list).size() == 4; }));
     EXPECT_EQ(pagesSent(), (QStringList{"1", "1"}));
@@ -533,7 +549,8 @@ TEST_F(TraceList, ADeniedLocationRefusesTheCheckInWithoutReloading)
     ASSERT_NE(list, nullptr);
     CLLocationManager::setAuthorizationAnswer(CLAuthorizationStatus(2));
     list->rightButtonAction();
-    EXPECT_TRUE(pumpUntil([&] { return driver.toastText() == QStringLiteral("定位未开启,无法签到"); }));
+    EXPECT_TRUE(
+        pumpUntil([&] { return driver.toastText() == QStringLiteral("定位未开启,无法签到"); }));
     pump(200);
     EXPECT_TRUE(backend.requestsTo(kSign).isEmpty());
     EXPECT_EQ(backend.requestsTo(kTrace).size(), 1);
@@ -550,7 +567,8 @@ TEST_F(TraceList, AListClosedBeforeTheSignInAnswersDoesNothingMore)
     QPointer<ZQTraceListViewController> guarded(list);
     workNavigation()->popViewController(false);
     ASSERT_TRUE(pumpUntil([&] { return guarded.isNull(); }));
-    EXPECT_TRUE(pumpUntil([&] { return driver.alertMessage() == QStringLiteral("\n签到成功\n "); }));
+    EXPECT_TRUE(
+        pumpUntil([&] { return driver.alertMessage() == QStringLiteral("\n签到成功\n "); }));
     pump(200);
     EXPECT_EQ(backend.requestsTo(kTrace).size(), 1);
 }
@@ -559,7 +577,8 @@ TEST_F(TraceList, AListClosedBeforeTheSignInAnswersDoesNothingMore)
 
 class SinglePlaceMap : public WorkAppTest {
 protected:
-    ZQCustomerMapViewController* push(const QString& name, const QString& lat, const QString& lng, bool withName = true)
+    ZQCustomerMapViewController* push(const QString& name, const QString& lat, const QString& lng,
+                                      bool withName = true)
     {
         if (!mainScreen() && !openWorkTab())
             return nullptr;
@@ -589,13 +608,18 @@ TEST_F(SinglePlaceMap, PinsThePlaceExactlyAtZoomSeventeenOrNotAtAllWhenItsCoordi
         bool pinned;
     };
     const QList<Case> cases = {
-        {"precise", QStringLiteral("海龙大厦"), true, "39.98345678", "116.31234567", QStringLiteral("海龙大厦"), true},
+        {"precise", QStringLiteral("海龙大厦"), true, "39.98345678", "116.31234567",
+         QStringLiteral("海龙大厦"), true},
         {"empty name", QString(""), true, "39.98", "116.31", QStringLiteral("位置"), true},
         {"no name", QString(), false, "39.98", "116.31", QStringLiteral("位置"), true},
-        {"not a number", QStringLiteral("某处"), true, "abc", "116.31", QStringLiteral("某处"), false},
-        {"latitude 91", QStringLiteral("某处"), true, "91", "116.31", QStringLiteral("某处"), false},
-        {"longitude 181", QStringLiteral("某处"), true, "39.98", "181", QStringLiteral("某处"), false},
-        {"absent", QStringLiteral("某处"), true, QString(), QString(), QStringLiteral("某处"), false},
+        {"not a number", QStringLiteral("某处"), true, "abc", "116.31", QStringLiteral("某处"),
+         false},
+        {"latitude 91", QStringLiteral("某处"), true, "91", "116.31", QStringLiteral("某处"),
+         false},
+        {"longitude 181", QStringLiteral("某处"), true, "39.98", "181", QStringLiteral("某处"),
+         false},
+        {"absent", QStringLiteral("某处"), true, QString(), QString(), QStringLiteral("某处"),
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -611,9 +635,11 @@ TEST_F(SinglePlaceMap, PinsThePlaceExactlyAtZoomSeventeenOrNotAtAllWhenItsCoordi
             EXPECT_EQ(pin->coordinate, (MapCoordinate{c.lat.toDouble(), c.lng.toDouble()}));
             EXPECT_EQ(map->centerCoordinate(), pin->coordinate);
             EXPECT_EQ(map->zoomLevel(), ZQCustomerMapViewController::kZoomLevel);
-            EXPECT_NE(qobject_cast<ZQLocationAnnotationView*>(map->viewForAnnotation(pin)), nullptr);
+            EXPECT_NE(qobject_cast<ZQLocationAnnotationView*>(map->viewForAnnotation(pin)),
+                      nullptr);
             if (QByteArray(c.name) == "precise")
-                EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("single-place-map.png")).isEmpty());
+                EXPECT_FALSE(
+                    ScreenDriver::screenshot(QStringLiteral("single-place-map.png")).isEmpty());
         } else {
             EXPECT_TRUE(map->annotations().isEmpty());
             const MapView fresh(QRectF(0, 0, 320, 480));
@@ -626,7 +652,8 @@ TEST_F(SinglePlaceMap, PinsThePlaceExactlyAtZoomSeventeenOrNotAtAllWhenItsCoordi
 
 TEST_F(SinglePlaceMap, ComingBackFromAPushedScreenShowsOnePinAndOtherAnnotationsGetTheDefaultView)
 {
-    ZQCustomerMapViewController* screen = push(QStringLiteral("海龙大厦"), "39.98345678", "116.31234567");
+    ZQCustomerMapViewController* screen =
+        push(QStringLiteral("海龙大厦"), "39.98345678", "116.31234567");
     ASSERT_NE(screen, nullptr);
     auto* cover = new ZQTraceListViewController;
     workNavigation()->pushViewController(cover, false);
@@ -636,8 +663,11 @@ TEST_F(SinglePlaceMap, ComingBackFromAPushedScreenShowsOnePinAndOtherAnnotations
     ASSERT_TRUE(backTo(screen));
     EXPECT_TRUE(screen->mapView()->isAppeared());
     ASSERT_EQ(screen->mapView()->annotations().size(), 1);
-    EXPECT_EQ(screen->mapView()->annotations().first()->coordinate, (MapCoordinate{39.98345678, 116.31234567}));
-    EXPECT_EQ(screen->viewForAnnotation(screen->mapView(), ZQMyLocationAnnotation::myLocationAnnotation()), nullptr);
+    EXPECT_EQ(screen->mapView()->annotations().first()->coordinate,
+              (MapCoordinate{39.98345678, 116.31234567}));
+    EXPECT_EQ(screen->viewForAnnotation(screen->mapView(),
+                                        ZQMyLocationAnnotation::myLocationAnnotation()),
+              nullptr);
 }
 
 } // namespace
