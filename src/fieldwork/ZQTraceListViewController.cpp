@@ -85,6 +85,8 @@ void ZQTraceListViewController::initView()
     }
     // Starts the header at once: page 1 loads as the screen opens.
     setupHeaderRefresh(true, true);
+    // No page has come yet: should the first fail, a pull-up asks for page 1.
+    currentPage = 0;
 }
 
 void ZQTraceListViewController::rightButtonAction()

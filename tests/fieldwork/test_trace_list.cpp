@@ -9,6 +9,7 @@
 #include "fieldwork/ZQMyLocationAnnotation.h"
 #include "fieldwork/ZQTraceListViewController.h"
 #include "fieldwork/ZQTraceTableViewCell.h"
+#include "records/DaySections.h"
 #include "records/ZQDRInfoResult.h"
 #include "records/ZQFrontPageParamModel.h"
 #include "shell/ZQNothingView.h"
@@ -252,6 +253,56 @@ TEST_F(TraceList, APageAskedBeforeANewerPullDownIsDropped)
     ASSERT_TRUE(ScreenDriverTables::loadMore(driver, list->tableView()));
     ASSERT_TRUE(loaded(list, 4));
     EXPECT_EQ(pagesSent().last(), "2");
+}
+
+TEST_F(TraceList, AfterAFailedFirstPageAPullUpAsksForPageOne)
+{
+    crm.setTraces(kManager, traces(30));
+    crm.setTraceCount(25);
+    crm.failNext(kTrace);
+    ZQTraceListViewController* list = openList();
+    ASSERT_NE(list, nullptr);
+    UIPresenter::sharePresenter().dismissAllForTesting();
+    list->footerRefreshing();
+    ASSERT_TRUE(backend.waitForRequest(kTrace, 5000, 2));
+    EXPECT_TRUE(pumpUntil([&] { return ids(list).size() == 25; }));
+    EXPECT_EQ(pagesSent(), (QStringList{"1", "1"}));
+}
+
+TEST(DaySections, GroupsByTheFirstTenCharactersNewestDayAndTimeFirst)
+{
+    struct Case {
+        const char* name;
+        QStringList dates;
+        QStringList sections;
+        QStringList firstDay;
+    };
+    const QString none;
+    const QList<Case> cases = {
+        {"one day over two texts",
+         {"2016-03-01 09:00", "2016-03-01 17:30", "2016-03-02 08:00"},
+         {"2016-03-02", "2016-03-01"},
+         {"2016-03-02 08:00"}},
+        {"equal dates keep their order",
+         {"2016-03-01 09:00#a", "2016-03-01 09:00#b"},
+         {"2016-03-01"},
+         {"2016-03-01 09:00#b", "2016-03-01 09:00#a"}},
+        {"short and absent",
+         {"2016-3", none, "2016-03-01 09:00"},
+         {"2016-3", "2016-03-01", ""},
+         {"2016-3"}},
+        {"none", {}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QHash<QString, QList<QString>> dataDict;
+        QStringList sections;
+        DaySections::group(
+            c.dates, [](const QString& date) { return date; }, dataDict, sections);
+        EXPECT_EQ(sections, c.sections);
+        if (!c.sections.isEmpty())
+            EXPECT_EQ(QStringList(dataDict.value(sections.first())), c.firstDay);
+    }
 }
 
 // --- Sections and rows ----------------------------------------------------------
