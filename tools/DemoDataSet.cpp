@@ -79,6 +79,7 @@ QString DemoDataSet::load(const QString& folder)
         {"choosers.json", &choosers_, {QStringLiteral("colleagues"), QStringLiteral("departments"), QStringLiteral("teams"), QStringLiteral("followGroups")}},
         {"detail.json", &detail_, {QStringLiteral("records"), QStringLiteral("dynamics")}},
         {"heads.json", &heads_, {QStringLiteral("stalledDeals"), QStringLiteral("voidedDeals")}},
+        {"fieldwork.json", &fieldwork_, {}},
     };
     for (const File& file : files) {
         const QString path = QDir(folder).filePath(QLatin1String(file.name));
@@ -120,6 +121,7 @@ QString DemoDataSet::companyId() const
 void DemoDataSet::install(FakeBackend& backend)
 {
     fillAccounts();
+    fillFieldwork();
     fillCrm(backend);
     fillBriefings(backend);
     fillHome();

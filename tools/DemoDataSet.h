@@ -51,6 +51,8 @@ private:
     // The records and dynamics of the detail screens (DemoDataSetDetail.cpp).
     void fillDetail(FakeBackend& backend);
     void fillHeads();
+    // The work tab's links (DemoDataSetFieldwork.cpp).
+    void fillFieldwork();
     void journal(const QJsonObject& line);
     void noteRequest(const RecordedRequest& request);
     void noteToken();
@@ -69,6 +71,7 @@ private:
     QJsonObject deals_;
     QJsonObject detail_;
     QJsonObject heads_;
+    QJsonObject fieldwork_;
     QJsonObject messages_;
     QJsonObject briefings_;
     QJsonObject home_;

@@ -240,10 +240,15 @@ CRM_REQUEST_OPERATION(ZQCRMTool, getSiblingDeptsByDeptID, ZQDeptParamModel,
 void ZQCRMTool::getWebUrl(const std::shared_ptr<ZQGetWebURLListParam>& param, Success success,
                           Failure failure, QObject* context)
 {
+    // Only the latest request's links are kept: an answer from before a
+    // company switch must not enter the new company's cache.
+    static quint64 latest = 0;
+    const quint64 asked = ++latest;
     CrmRequestRoad::postCacheFirst<ZQWebURLListResult>(
         kWebUrlPath, param, &ZQDBTool::getCrmMenuData,
-        [](const std::shared_ptr<ZQWebURLListResult>& fresh) {
-            CrmRequestRoad::queueCacheWrite(fresh, &ZQDBTool::saveCrmMenuData);
+        [asked](const std::shared_ptr<ZQWebURLListResult>& fresh) {
+            if (asked == latest)
+                CrmRequestRoad::queueCacheWrite(fresh, &ZQDBTool::saveCrmMenuData);
         },
         std::move(success), std::move(failure), context);
 }

@@ -2,52 +2,26 @@
 // the user's position, the pop-out per customer and the check-ins.
 #include "customers/ZQCustomerListViewController.h"
 
-#include "contacts/ZQCustomerContactViewController.h"
 #include "crm/ZQCRMTool.h"
-#include "customers/ZQSurroundViewController.h"
-#include "deals/ZQCustomerBusinesViewController.h"
-#include "detail/ZQCustomerDetailViewController.h"
+#include "fieldwork/CustomerMapSteps.h"
 #include "fieldwork/ZQCheckTool.h"
-#include "fieldwork/ZQCustomerAnnotationView.h"
-#include "fieldwork/ZQMapTool.h"
 #include "fieldwork/ZQMyLocationAnnotation.h"
-#include "fieldwork/ZQMyLocationAnnotationView.h"
-#include "fieldwork/ZQTraceListViewController.h"
 #include "records/ZQCustomerParamer.h"
-#include "toolkit/CustomAlertView.h"
 #include "toolkit/HudToast.h"
 #include "ui/RefreshFooter.h"
 #include "ui/RefreshHeader.h"
-#include "ui/ResourceRegistry.h"
 #include "ui/UIButton.h"
-#include "ui/UIImage.h"
 #include "ui/UIImageView.h"
 #include "ui/UINavigationBar.h"
 #include "ui/UINavigationController.h"
 #include "ui/UISearchBar.h"
 #include "ui/UITableView.h"
 
-#include <QTimer>
-
 namespace {
 
-constexpr double kButtonMargin = 20;
 constexpr double kButtonBottom = 34;
-constexpr double kLocateSide = 38;
 constexpr double kFlipSeconds = 1.0;
 constexpr double kFixSpan = 0.005;
-constexpr int kLocatingFrames = 20;
-constexpr double kLocatingCycle = 3.0;
-
-// The coordinate of a customer with a numeric latitude and longitude.
-std::optional<MapCoordinate> coordinateOf(const ZQCustomerModel& customer)
-{
-    MapCoordinate at;
-    if (!MapGeometry::readDegrees(customer.Lat(), &at.latitude) ||
-        !MapGeometry::readDegrees(customer.Lng(), &at.longitude))
-        return std::nullopt;
-    return at;
-}
 
 } // namespace
 
@@ -67,62 +41,28 @@ void ZQCustomerListViewController::configMapUI()
     view()->insertSubview(map, 0);
     mapView_ = map;
 
-    auto* checkIn = new UIButton(UIButton::ButtonType::Custom);
-    const UIImage checkImage = UIImage::imageNamed(QStringLiteral("btn_img_25_bianhang_n"));
-    checkIn->setImage(checkImage, UIControl::StateNormal);
-    checkIn->setImage(UIImage::imageNamed(QStringLiteral("btn_img_25_n")), UIControl::StateHighlighted);
-    checkIn->setFrame(QRectF(area.width() - kButtonMargin - checkImage.size().width(),
-                             map->frame().bottom() - kButtonBottom - checkImage.size().height(),
-                             checkImage.size().width(), checkImage.size().height()));
-    checkIn->setAutoresizingMask(UIView::FlexibleLeftMargin | UIView::FlexibleTopMargin);
-    checkIn->addTarget(this, [this] { checkInBtnClicked(); }, UIControl::TouchUpInside);
-    checkIn->setTag(kCheckInTag);
-    checkIn->setHidden(true);
-    view()->addSubview(checkIn);
-    checkInBtn_ = checkIn;
-
-    auto* locate = new UIButton(UIButton::ButtonType::Custom);
-    locate->setImage(UIImage::imageNamed(QStringLiteral("btn_img_24_bianhang_n")), UIControl::StateNormal);
-    locate->setImage(UIImage::imageNamed(QStringLiteral("btn_img_24_n")), UIControl::StateHighlighted);
-    locate->setFrame(QRectF(kButtonMargin, map->frame().bottom() - kButtonBottom - kLocateSide, kLocateSide,
-                            kLocateSide));
-    locate->setAutoresizingMask(UIView::FlexibleRightMargin | UIView::FlexibleTopMargin);
-    locate->addTarget(this, [this] { locationBtnClicked(); }, UIControl::TouchUpInside);
-    locate->setTag(kLocateTag);
-    locate->setHidden(true);
-    view()->addSubview(locate);
-    locationBtn_ = locate;
-
-    QList<UIImage> frames;
-    for (int i = 0; i < kLocatingFrames; ++i)
-        frames.append(UIImage::imageNamed(QStringLiteral("btn_img_24_a00%1").arg(i, 2, 10, QLatin1Char('0'))));
-    auto* spinner = new UIImageView(QRectF(0, 0, kLocateSide, kLocateSide));
-    spinner->setAnimationImages(frames);
-    spinner->setAnimationDuration(kLocatingCycle);
-    spinner->setAnimationRepeatCount(0);
-    spinner->setUserInteractionEnabled(false);
-    spinner->setHidden(true);
-    locate->addSubview(spinner);
-    btnImageView_ = spinner;
+    const CustomerMapSteps::Buttons buttons = CustomerMapSteps::addButtons(
+        view(), area.width(), map->frame().bottom(), kButtonBottom, [this] { checkInBtnClicked(); },
+        [this] { locationBtnClicked(); });
+    buttons.checkIn->setTag(kCheckInTag);
+    buttons.checkIn->setHidden(true);
+    checkInBtn_ = buttons.checkIn;
+    buttons.locate->setTag(kLocateTag);
+    buttons.locate->setHidden(true);
+    locationBtn_ = buttons.locate;
+    // A tap while it turns is the button's.
+    buttons.locating->setUserInteractionEnabled(false);
+    btnImageView_ = buttons.locating;
 }
 
 void ZQCustomerListViewController::takeLocationService()
 {
-    locationService_ = ZQMapTool::getMPKLocationService();
-    if (!locationService_)
-        return;
-    locationService_->setDelegate(this);
-    locationService_->startUserLocationService();
+    locationService_ = CustomerMapSteps::takeLocationService(this);
 }
 
 void ZQCustomerListViewController::releaseLocationService()
 {
-    if (!locationService_)
-        return;
-    if (locationService_->delegate() == static_cast<LocationServiceDelegate*>(this)) {
-        locationService_->setDelegate(nullptr);
-        locationService_->stopUserLocationService();
-    }
+    CustomerMapSteps::releaseLocationService(locationService_, this);
     locationService_ = nullptr;
 }
 
@@ -212,7 +152,7 @@ void ZQCustomerListViewController::addCustomerAnnotation()
     for (const auto& pin : annotationArray)
         old.append(pin);
     if (dataArrayOnMap.isEmpty()) {
-        (new CustomAlertView(QString(), QStringLiteral("没有可以\n在地图上显示的客户")))->show();
+        CustomerMapSteps::showNoCustomersNotice();
         mapView_->removeAnnotations(old);
         annotationArray.clear();
         return;
@@ -234,33 +174,18 @@ void ZQCustomerListViewController::addCustomerAnnotation()
             table->scrollToRowAtIndexPath(IndexPath{0, 0}, UITableView::ScrollPosition::Top, true);
     }
     mapView_->removeAnnotations(old);
-    annotationArray.clear();
-    QList<MapAnnotationPtr> pins;
-    for (const QVariant& row : *shown) {
-        const auto customer = recordCast<ZQCustomerRequestModel>(row);
-        const std::optional<MapCoordinate> at = customer ? coordinateOf(*customer) : std::nullopt;
-        if (!at)
-            continue;
-        auto pin = std::make_shared<ZQCustomerAnnotation>();
-        pin->model = customer;
-        pin->coordinate = *at;
-        annotationArray.append(pin);
-        pins.append(pin);
-    }
-    mapView_->addAnnotations(pins);
+    annotationArray = CustomerMapSteps::pinsFor(*shown);
+    mapView_->addAnnotations(CustomerMapSteps::annotationsOf(annotationArray));
 }
 
 void ZQCustomerListViewController::addNewCustomer()
 {
     if (!mapView_ || !returnCustomer)
         return;
-    const std::optional<MapCoordinate> at = coordinateOf(*returnCustomer);
-    if (!at)
+    auto pin = CustomerMapSteps::pinFor(returnCustomer);
+    if (!pin)
         return;
     mapView_->setDelegate(this);
-    auto pin = std::make_shared<ZQCustomerAnnotation>();
-    pin->model = returnCustomer;
-    pin->coordinate = *at;
     annotationArray.append(pin);
     mapView_->addAnnotation(pin);
 }
@@ -269,10 +194,7 @@ void ZQCustomerListViewController::addNewCustomer()
 
 void ZQCustomerListViewController::locationBtnClicked()
 {
-    if (btnImageView_ && btnImageView_->isHidden()) {
-        btnImageView_->setHidden(false);
-        btnImageView_->startAnimating();
-    }
+    CustomerMapSteps::startLocating(btnImageView_);
     // The locate button takes the shared service back, whoever held it.
     takeLocationService();
     if (locationService_) {
@@ -282,13 +204,7 @@ void ZQCustomerListViewController::locationBtnClicked()
     canGeoCodeSearch = true;
 }
 
-void ZQCustomerListViewController::stopLocatingAnimation()
-{
-    if (!btnImageView_)
-        return;
-    btnImageView_->stopAnimating();
-    btnImageView_->setHidden(true);
-}
+void ZQCustomerListViewController::stopLocatingAnimation() { CustomerMapSteps::stopLocating(btnImageView_); }
 
 void ZQCustomerListViewController::didUpdateUserLocation(LocationService*, const CLLocation& userLocation)
 {
@@ -322,38 +238,13 @@ void ZQCustomerListViewController::geoToolDidGetReverseGeoCodeResult(const std::
 
 MapAnnotationView* ZQCustomerListViewController::viewForAnnotation(MapView* map, const MapAnnotationPtr& annotation)
 {
-    if (auto mine = std::dynamic_pointer_cast<ZQMyLocationAnnotation>(annotation)) {
-        auto* view = ZQMyLocationAnnotationView::annotationViewWithMapView(map, mine);
-        view->setAnnotation(mine);
-        QPointer<MapView> guardedMap(map);
-        if (!canGeoCodeSearch) {
-            // Opened once the pin is placed; closed again while it has no name.
-            QTimer::singleShot(0, this, [guardedMap, mine] {
-                if (!guardedMap)
-                    return;
-                guardedMap->selectAnnotation(mine, true);
-                if (mine->name.isEmpty())
-                    guardedMap->deselectAnnotation(mine, true);
-            });
-        }
-        return view;
-    }
-    if (auto customer = std::dynamic_pointer_cast<ZQCustomerAnnotation>(annotation))
-        return ZQCustomerAnnotationView::annotationViewWithMapView(map, customer);
-    return nullptr;
+    return CustomerMapSteps::viewForAnnotation(map, annotation, !canGeoCodeSearch, this);
 }
 
 void ZQCustomerListViewController::didSelectAnnotationView(MapView* map, MapAnnotationView* view)
 {
-    auto pin = std::dynamic_pointer_cast<ZQCustomerAnnotation>(view ? view->annotation() : MapAnnotationPtr());
-    if (!pin)
-        return;
-    ZQCustomerDetailMenu* menu = ZQCustomerDetailMenu::menu();
-    map->setCenterCoordinate(pin->coordinate, true);
-    menu->setDelegate(this);
-    menu->showWithCustomerModel(pin->model, this->view());
-    customerMenu_ = menu;
-    map->deselectAnnotation(pin, false);
+    if (ZQCustomerDetailMenu* menu = CustomerMapSteps::showCard(map, view, this, this->view()))
+        customerMenu_ = menu;
 }
 
 // --- Pop-out and check-ins -------------------------------------------------------------
@@ -367,76 +258,31 @@ void ZQCustomerListViewController::customerDetailMenu(ZQCustomerDetailMenu* menu
 void ZQCustomerListViewController::customerDetailMenu(ZQCustomerDetailMenu* menu, UIButton* didSelectBtn)
 {
     const auto customer = menu ? menu->customerModel() : nullptr;
-    UINavigationController* navigation = navigationController();
-    if (!customer || !didSelectBtn || !navigation)
+    if (!customer || !didSelectBtn || !navigationController())
         return;
-    ResourceRegistry& resources = ResourceRegistry::shared();
-    switch (didSelectBtn->tag()) {
-    case 0:
-        if (auto* contacts = qobject_cast<ZQCustomerContactViewController*>(resources.instantiateScreen(
-                QString::fromLatin1(ZQCustomerContactViewController::kResourceName)))) {
-            contacts->iObjId = customer->ID();
-            contacts->objName = customer->Name();
-            contacts->iTypeCusOrBus = 0;
-            contacts->iCustomerType = 0;
-            // New contacts made there belong to this customer.
-            contacts->iIdNameDic = {{QStringLiteral("ID"), customer->ID()}, {QStringLiteral("Name"), customer->Name()}};
-            navigation->pushViewController(contacts, true);
-        }
-        break;
-    case 1:
-        if (auto* deals = qobject_cast<ZQCustomerBusinesViewController*>(resources.instantiateScreen(
-                QString::fromLatin1(ZQCustomerBusinesViewController::kResourceName)))) {
-            deals->ID = customer->ID();
-            deals->iIdNameDic = {{QStringLiteral("ID"), customer->ID()}, {QStringLiteral("Name"), customer->Name()}};
-            navigation->pushViewController(deals, true);
-        }
-        break;
-    case 2:
+    if (didSelectBtn->tag() == 2)
         startCheckIn(customer);
-        break;
-    default:
-        break;
-    }
+    else
+        CustomerMapSteps::pushCardScreen(navigationController(), *customer, int(didSelectBtn->tag()));
 }
 
 void ZQCustomerListViewController::checkInBtnClicked() { startCheckIn(nullptr); }
 
 void ZQCustomerListViewController::startCheckIn(const std::shared_ptr<ZQCustomerModel>& customer)
 {
-    if (checkTool_ && checkTool_->isChecking())
-        return;
-    delete checkTool_.data();
-    auto* tool = new ZQCheckTool(this);
-    tool->customerModel = customer;
-    checkTool_ = tool;
     QPointer<ZQCustomerListViewController> self(this);
-    auto completion = [self] {
+    // Before the first fix the pin has no position: the check-in takes its own.
+    CustomerMapSteps::startCheckIn(this, checkTool_, customer, !canGeoCodeSearch, myLocationAnnotation, [self] {
         if (self)
             self->pushTraceList();
-    };
-    // Before the first fix the pin has no position: the check-in takes its own.
-    if (canGeoCodeSearch)
-        tool->checkCompleteSuccess(completion);
-    else
-        tool->checkWithMyLocation(myLocationAnnotation, completion);
+    });
 }
 
-void ZQCustomerListViewController::pushTraceList()
-{
-    if (UINavigationController* navigation = navigationController())
-        navigation->pushViewController(new ZQTraceListViewController, true);
-}
+void ZQCustomerListViewController::pushTraceList() { CustomerMapSteps::pushTraceList(navigationController()); }
 
 void ZQCustomerListViewController::showSurrondList()
 {
-    UINavigationController* navigation = navigationController();
-    if (!navigation)
-        return;
-    auto* nearby = new ZQSurroundViewController;
-    nearby->delegate = this;
-    nearby->myLocationAnnotation = myLocationAnnotation;
-    navigation->pushViewController(nearby, true);
+    CustomerMapSteps::pushNearby(navigationController(), this, myLocationAnnotation);
 }
 
 // --- Life cycle ------------------------------------------------------------------

@@ -5,7 +5,7 @@
 #include "customers/ZQCRMNothingCell.h"
 #include "customers/ZQCustomerViewController.h"
 #include "customers/ZQMyCustomerTableViewCell.h"
-#include "detail/ZQCustomerDetailViewController.h"
+#include "fieldwork/CustomerMapSteps.h"
 #include "fieldwork/ZQCalloutView.h"
 #include "fieldwork/ZQCheckTool.h"
 #include "fieldwork/ZQMyLocationAnnotation.h"
@@ -414,12 +414,7 @@ void ZQCustomerListViewController::didSelectRowAtIndexPath(UITableView* table, c
 
 void ZQCustomerListViewController::openDetail(const QString& customerID)
 {
-    UINavigationController* navigation = navigationController();
-    if (!navigation)
-        return;
-    auto* detail = new ZQCustomerDetailViewController;
-    detail->ID = customerID;
-    navigation->pushViewController(detail, true);
+    CustomerMapSteps::pushDetail(navigationController(), customerID);
 }
 
 // --- Creating a customer --------------------------------------------------------

@@ -3,9 +3,13 @@
 #include "fieldwork/ZQCustomerAnnotationView.h"
 #include "fieldwork/ZQMyLocationAnnotation.h"
 #include "records/ZQDRInfoResult.h"
+#include "sdk/MapGeometry.h"
 #include "ui/Style.h"
 
-ZQCustomerMapViewController::ZQCustomerMapViewController(QObject* parent) : ZQBaseViewController(parent)
+#include <cmath>
+
+ZQCustomerMapViewController::ZQCustomerMapViewController(QObject* parent)
+    : ZQBaseViewController(parent)
 {
     setLeftBarButtonItemType(0);
 }
@@ -16,12 +20,18 @@ ZQCustomerMapViewController::~ZQCustomerMapViewController()
         mapView_->setDelegate(nullptr);
 }
 
-MapCoordinate ZQCustomerMapViewController::coordinateOf(const ZQLBSLocationModel* place)
+std::optional<MapCoordinate>
+ZQCustomerMapViewController::coordinateOf(const ZQLBSLocationModel* place)
 {
     if (!place)
-        return {};
-    // A text that is not a number reads as 0.
-    return {double(place->Lat().trimmed().toFloat()), double(place->Lng().trimmed().toFloat())};
+        return std::nullopt;
+    MapCoordinate at;
+    // A missing or unreadable coordinate would pin the place off Africa.
+    if (!MapGeometry::readDegrees(place->Lat(), &at.latitude) ||
+        !MapGeometry::readDegrees(place->Lng(), &at.longitude) || std::abs(at.latitude) > 90 ||
+        std::abs(at.longitude) > 180)
+        return std::nullopt;
+    return at;
 }
 
 void ZQCustomerMapViewController::viewDidLoad()
@@ -43,11 +53,19 @@ void ZQCustomerMapViewController::viewWillAppear(bool animated)
         return;
     mapView_->viewWillAppear();
     mapView_->setDelegate(this);
-    auto pin = std::make_shared<ZQLocationAnnotation>();
-    pin->location = location;
-    pin->coordinate = coordinateOf(location.get());
-    mapView_->addAnnotation(pin);
-    mapView_->setCenterCoordinate(pin->coordinate, true);
+    // One place, one pin: coming back replaces the pin of the last appearance.
+    if (pin_) {
+        mapView_->removeAnnotation(pin_);
+        pin_.reset();
+    }
+    const std::optional<MapCoordinate> coordinate = coordinateOf(location.get());
+    if (!coordinate)
+        return;
+    pin_ = std::make_shared<ZQLocationAnnotation>();
+    pin_->location = location;
+    pin_->coordinate = *coordinate;
+    mapView_->addAnnotation(pin_);
+    mapView_->setCenterCoordinate(pin_->coordinate, true);
     mapView_->setZoomLevel(kZoomLevel);
 }
 
@@ -60,7 +78,8 @@ void ZQCustomerMapViewController::viewWillDisappear(bool animated)
     mapView_->setDelegate(nullptr);
 }
 
-MapAnnotationView* ZQCustomerMapViewController::viewForAnnotation(MapView* map, const MapAnnotationPtr& annotation)
+MapAnnotationView*
+ZQCustomerMapViewController::viewForAnnotation(MapView* map, const MapAnnotationPtr& annotation)
 {
     if (auto place = std::dynamic_pointer_cast<ZQLocationAnnotation>(annotation))
         return ZQLocationAnnotationView::annotationViewWithMapView(map, place);

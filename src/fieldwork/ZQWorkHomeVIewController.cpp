@@ -1,96 +1,276 @@
 #include "fieldwork/ZQWorkHomeVIewController.h"
 
+#include "crm/ZQCRMTool.h"
+#include "crm/ZQCrmHomeTableViewCell.h"
+#include "crm/ZQWebViewController.h"
+#include "fieldwork/ZQTraceListViewController.h"
+#include "fieldwork/ZQWorkViewController.h"
 #include "foundation/NotificationCenter.h"
+#include "foundation/UserDefaults.h"
+#include "records/ZQCustomerModel.h"
+#include "records/ZQSaleAnalysisParamer.h"
+#include "server/TarnUserManager.h"
 #include "shell/ZQBaseViewController.h"
+#include "ui/RefreshHeader.h"
 #include "ui/ResourceRegistry.h"
+#include "ui/Style.h"
+#include "ui/UIButton.h"
 #include "ui/UIImage.h"
 #include "ui/UIImageView.h"
 #include "ui/UILabel.h"
+#include "ui/UINavigationBar.h"
 #include "ui/UINavigationController.h"
+#include "ui/UIScreen.h"
 #include "ui/UITableView.h"
-#include "ui/UITableViewCell.h"
 
 namespace {
 
-struct WorkMenuRow {
-    const char16_t* title;
-    const char* image;
-};
+constexpr double kArrowResetSeconds = 1.0;
+const QString kTitle = QStringLiteral("工作");
+const QString kTappedHex = QStringLiteral("#f7f7f7");
+const QString kHeaderHex = QStringLiteral("#efeef4");
+const QString kFieldWork = QStringLiteral("外勤");
+const QString kTraces = QStringLiteral("轨迹");
+const QString kBriefings = QStringLiteral("简报");
+const QString kMqrTitle = QStringLiteral("微Corvane");
+const QString kHxTitle = QStringLiteral("Corvane红人");
+const QString kTtTitle = QStringLiteral("Corvane头条");
 
-// The fixed section; the other rows of the work tab join it later.
-constexpr WorkMenuRow kWorkFixedRows[] = {{u"简报", "img_6"}};
+QList<ZQWorkHomeVIewController::MenuRow> fixedSection()
+{
+    return {{kFieldWork, QStringLiteral("img_201")},
+            {kTraces, QStringLiteral("img_202")},
+            {kBriefings, QStringLiteral("img_6")}};
+}
+
+bool isDemoAccount()
+{
+    return UserDefaults::standard().integerForKey(QString::fromLatin1(TarnUserManager::kSimulateExperienceKey)) == 1;
+}
 
 } // namespace
 
 ZQWorkHomeVIewController::ZQWorkHomeVIewController(QObject* parent) : ZQListViewController(parent) {}
 
+// The arrows' pending resets go with the screen (steps_).
 ZQWorkHomeVIewController::~ZQWorkHomeVIewController() = default;
 
 void ZQWorkHomeVIewController::viewDidLoad()
 {
     ZQListViewController::viewDidLoad();
-    hideExtraCellLineForTableView(tableView());
-    setTitle(QStringLiteral("工作"));
+    UITableView* table = tableView();
+    QRectF frame = table->frame();
+    frame.setHeight(heightBelowTopBars());
+    table->setFrame(frame);
+    hideExtraCellLineForTableView(table);
+    sectionArray.clear();
+    setTitle(kTitle);
+    if (UINavigationController* navigation = navigationController())
+        navigation->setTitle(kTitle);
+    table->setSeparatorInset(QMarginsF());
+    table->setLayoutMargins(QMarginsF());
+    QPointer<ZQWorkHomeVIewController> self(this);
     NotificationCenter::defaultCenter().addMainThreadObserver(this, QStringLiteral("switchQzId"),
-                                                              [this](const Notification&) { headerRefreshing(); });
-    setupHeaderRefresh(true, false);
+                                                              [self](const Notification&) {
+                                                                  if (self)
+                                                                      self->headerRefreshing();
+                                                              });
+    setNeedHeaderRefresh(true);
+    // The menu loads at once, without the pull-down's animation.
+    headerRefreshing();
 }
 
-void ZQWorkHomeVIewController::headerRefreshing()
+void ZQWorkHomeVIewController::setNeedHeaderRefresh(bool need)
+{
+    // Installed without starting: the load asks for the menu itself, and a
+    // started header would ask a second time.
+    ZQBaseViewController::setNeedHeaderRefresh(need);
+    UITableView* table = tableView();
+    if (!table)
+        return;
+    if (!need) {
+        table->setRefreshHeader(nullptr);
+        return;
+    }
+    QPointer<ZQWorkHomeVIewController> self(this);
+    table->setRefreshHeader(new RefreshHeader(this, [self] {
+        if (self)
+            self->headerRefreshing();
+    }));
+}
+
+void ZQWorkHomeVIewController::headerRefreshing() { getData(); }
+
+void ZQWorkHomeVIewController::showMenu(const QList<MenuRow>& links)
+{
+    sectionArray.clear();
+    sectionArray.append(fixedSection());
+    if (!links.isEmpty())
+        sectionArray.append(links);
+    if (UITableView* table = tableView()) {
+        table->reloadData();
+        if (RefreshHeader* header = table->refreshHeader())
+            header->endRefreshing();
+    }
+}
+
+void ZQWorkHomeVIewController::getData()
 {
     ++firstPageLoads_;
-    // The menu is fixed: the first page brings no rows of its own.
-    setDataArray(std::make_shared<QVariantList>());
-    setTableViewWithResultArray({});
+    const quint64 asked = ++linkRequest_;
+    if (isDemoAccount()) {
+        showMenu({});
+        return;
+    }
+    // What shows stays until the answer replaces it; the first time the
+    // fixed rows show at once rather than an empty table.
+    if (sectionArray.isEmpty())
+        showMenu({});
+    auto param = std::make_shared<ZQGetWebURLListParam>();
+    if (const auto user = TarnUserManager::shareUserManager().getLoginUser())
+        param->setUser(user->ID());
+    QPointer<ZQWorkHomeVIewController> self(this);
+    ZQCRMTool::getWebUrl(
+        param,
+        [self, asked](const QVariant& result) {
+            // An answer to an earlier request (before a company switch, say) shows nothing.
+            if (!self || asked != self->linkRequest_)
+                return;
+            const auto reply = recordCast<ZQWebURLListResult>(result);
+            QList<MenuRow> links;
+            if (reply && !reply->MQRurl().isEmpty()) {
+                self->MQRurl = reply->MQRurl();
+                links.append({kMqrTitle, QStringLiteral("img_7")});
+            }
+            if (reply && !reply->HXurl().isEmpty()) {
+                self->HXurl = reply->HXurl();
+                links.append({kHxTitle, QStringLiteral("img_8")});
+            }
+            if (reply && !reply->TTurl().isEmpty()) {
+                self->TTurl = reply->TTurl();
+                links.append({kTtTitle, QStringLiteral("img_9")});
+            }
+            self->showMenu(links);
+        },
+        [self, asked](const std::optional<Error>&) {
+            if (self && asked == self->linkRequest_)
+                self->showMenu({});
+        },
+        this);
 }
 
 QStringList ZQWorkHomeVIewController::fixedRowTitles() const
 {
     QStringList titles;
-    for (const WorkMenuRow& row : kWorkFixedRows)
-        titles.append(QString::fromUtf16(row.title));
+    for (const MenuRow& row : fixedSection())
+        titles.append(row.first);
     return titles;
 }
 
-int ZQWorkHomeVIewController::numberOfSectionsInTableView(UITableView*) { return 1; }
+int ZQWorkHomeVIewController::numberOfSectionsInTableView(UITableView*) { return int(sectionArray.size()); }
 
 int ZQWorkHomeVIewController::numberOfRowsInSection(UITableView*, int section)
 {
-    return section == 0 ? int(std::size(kWorkFixedRows)) : 0;
+    return int(sectionArray.value(section).size());
 }
 
 double ZQWorkHomeVIewController::heightForRowAtIndexPath(UITableView*, const IndexPath&) { return kRowHeight; }
 
 double ZQWorkHomeVIewController::heightForHeaderInSection(UITableView*, int) { return kSectionHeaderHeight; }
 
-UITableViewCell* ZQWorkHomeVIewController::cellForRowAtIndexPath(UITableView*, const IndexPath& indexPath)
+UIView* ZQWorkHomeVIewController::viewForHeaderInSection(UITableView*, int)
 {
-    auto* cell = new UITableViewCell(UITableViewCell::CellStyle::Default, QStringLiteral("workMenuCell"));
-    if (indexPath.section == 0 && indexPath.row >= 0 && indexPath.row < int(std::size(kWorkFixedRows))) {
-        const WorkMenuRow& row = kWorkFixedRows[indexPath.row];
-        cell->textLabel()->setText(QString::fromUtf16(row.title));
-        cell->imageView()->setImage(UIImage::imageNamed(QString::fromLatin1(row.image)));
+    auto* header = new UIView(QRectF(0, 0, view()->frame().width(), kSectionHeaderHeight));
+    header->setBackgroundColor(Style::colorFromHex(kHeaderHex));
+    return header;
+}
+
+UITableViewCell* ZQWorkHomeVIewController::cellForRowAtIndexPath(UITableView* table, const IndexPath& indexPath)
+{
+    const QString identifier = QString::fromLatin1(kCellIdentifier);
+    auto* cell = qobject_cast<ZQCrmHomeTableViewCell*>(table->dequeueReusableCellWithIdentifier(identifier));
+    if (!cell) {
+        cell = qobject_cast<ZQCrmHomeTableViewCell*>(
+            ResourceRegistry::shared().loadView(QString::fromLatin1(ZQCrmHomeTableViewCell::kResourceName), this));
+        if (!cell)
+            return new UITableViewCell(UITableViewCell::CellStyle::Default, identifier);
+        auto* tapped = new UIView(cell->frame());
+        tapped->setBackgroundColor(Style::colorFromHex(kTappedHex));
+        cell->setSelectedBackgroundView(tapped);
     }
-    cell->setAccessoryType(UITableViewCell::AccessoryType::DisclosureIndicator);
+    if (indexPath.section >= 0 && indexPath.section < sectionArray.size()) {
+        const MenuRow row = sectionArray.at(indexPath.section).value(indexPath.row);
+        cell->headImageView()->setImage(UIImage::imageNamed(row.second));
+        cell->titleLabel()->setText(row.first);
+    }
     return cell;
+}
+
+UIViewController* ZQWorkHomeVIewController::screenForRow(const IndexPath& indexPath, const QString& title)
+{
+    ResourceRegistry& resources = ResourceRegistry::shared();
+    if (indexPath.section == 0) {
+        switch (indexPath.row) {
+        case 0:
+            return new ZQWorkViewController;
+        case 1: {
+            UIViewController* traces =
+                resources.instantiateScreen(QString::fromLatin1(ZQTraceListViewController::kResourceName));
+            if (traces)
+                if (UINavigationController* navigation = navigationController()) {
+                    navigation->navigationBar()->setTranslucent(false);
+                    navigation->setNavigationBarHidden(false);
+                }
+            return traces;
+        }
+        case 2: {
+            UIViewController* briefings = resources.instantiateScreen(QStringLiteral("BriefingListController"));
+            if (auto* screen = qobject_cast<ZQBaseViewController*>(briefings))
+                screen->setCanNotSlideToPop(true);
+            return briefings;
+        }
+        default:
+            return nullptr;
+        }
+    }
+    if (indexPath.section != 1)
+        return nullptr;
+    QString link;
+    if (title == kMqrTitle)
+        link = MQRurl;
+    else if (title == kHxTitle)
+        link = HXurl;
+    else if (title == kTtTitle)
+        link = TTurl;
+    else
+        return nullptr;
+    auto* page = qobject_cast<ZQWebViewController*>(
+        resources.instantiateScreen(QString::fromLatin1(ZQWebViewController::kResourceName)));
+    if (!page)
+        return nullptr;
+    page->setShowTitle(title);
+    page->setShowURL(link);
+    return page;
 }
 
 void ZQWorkHomeVIewController::didSelectRowAtIndexPath(UITableView* table, const IndexPath& indexPath)
 {
-    table->deselectRowAtIndexPath(indexPath, true);
-    if (indexPath.section == 0 && indexPath.row == 0)
-        openBriefings();
-}
-
-void ZQWorkHomeVIewController::openBriefings()
-{
-    UINavigationController* navigation = navigationController();
-    UIViewController* screen = ResourceRegistry::shared().instantiateScreen(QStringLiteral("BriefingListController"));
-    if (!screen || !navigation) {
-        delete screen;
-        return;
+    auto* cell = qobject_cast<ZQCrmHomeTableViewCell*>(table->cellForRowAtIndexPath(indexPath));
+    const QString title = cell && cell->titleLabel() ? cell->titleLabel()->text() : QString();
+    if (UIViewController* screen = screenForRow(indexPath, title)) {
+        if (UINavigationController* navigation = navigationController())
+            navigation->pushViewController(screen, true);
+        else
+            delete screen;
     }
-    if (auto* briefings = qobject_cast<ZQBaseViewController*>(screen))
-        briefings->setCanNotSlideToPop(true);
-    navigation->pushViewController(screen, true);
+    if (cell && cell->arrowBtn())
+        cell->arrowBtn()->setSelected(true);
+    QPointer<UITableView> guardedTable(table);
+    QPointer<ZQCrmHomeTableViewCell> guardedCell(cell);
+    steps_.after(kArrowResetSeconds, [guardedTable, guardedCell, indexPath] {
+        if (guardedCell && guardedCell->arrowBtn())
+            guardedCell->arrowBtn()->setSelected(false);
+        if (guardedTable)
+            guardedTable->deselectRowAtIndexPath(indexPath, true);
+    });
 }

@@ -39,6 +39,7 @@ void CrmModel::install(FakeBackend& backend)
     installBriefings(backend);
     installHome(backend);
     installDetailHeads(backend);
+    installFieldwork(backend);
 }
 
 void CrmModel::route(FakeBackend& backend, const QString& path, PathHandler handler)

@@ -376,6 +376,13 @@ public:
     QJsonArray objectPrivileges(int kind, const QString& id) const;
     void setCustomerFigures(const QString& id, const QJsonObject& figures) { customerFigures_.insert(id, figures); }
 
+    // Field work (CrmModelFieldwork.cpp): "/rest/tarnUser/getUserJumpUrl" answers the links set for the token's user ({} = no links, the default); a sign-in adds a trace of its user, which "/rest/tarnUser/getTrace" lists.
+    static constexpr const char* kWebLinksPath = "/rest/tarnUser/getUserJumpUrl";
+    static constexpr const char* kTracePath = "/rest/tarnUser/getTrace";
+    void setWebLinks(const QString& phone, const QJsonObject& links) { webLinks_.insert(phone, links); }
+    QList<QJsonObject> traces(const QString& phone) const { return traces_.value(phone); }
+    void setTraces(const QString& who, const QList<QJsonObject>& list) { traces_.insert(who, list); } void setTraceCount(const QJsonValue& count) { traceCount_ = count; } void setTraceDeleteCode(const QJsonValue& code) { traceDeleteCode_ = code; } static constexpr const char* kTraceDeletePath = "/rest/tarnUser/deleteTrace"; // traces of a phone or (asked with `user`) of a user ID; `count` Undefined = the page's row count; the deletion's `error_code` (Undefined = none)
+    static void answerFieldworkByDefault(FakeBackend& backend);
     explicit CrmModel(AccountPlatformModel& platform);
 
     // Routes every path of the model on `backend` (replacing earlier routes).
@@ -546,4 +553,8 @@ private:
     QHash<QString, QJsonArray> objectDynamics_;
     QHash<QString, QJsonObject> homeSummaries_; // phone|type|scope -> summary
     QHash<QString, QJsonValue> noticeCounts_;   // phone -> count
+    void installFieldwork(FakeBackend& backend);
+    QHash<QString, QJsonObject> webLinks_;   // phone -> links
+    QHash<QString, QList<QJsonObject>> traces_; // phone -> traces, newest first
+    QJsonValue traceCount_ = QJsonValue::Undefined; QJsonValue traceDeleteCode_{QStringLiteral("0")}; int traceSerial_ = 0;
 };

@@ -21,6 +21,7 @@ void CrmModel::answerHomeByDefault(FakeBackend& backend)
     backend.onPost(QString::fromLatin1(kHomeSummaryPath), [](const RecordedRequest&) { return homeOk(QJsonObject()); });
     backend.onPost(QString::fromLatin1(kNoticeCountPath),
                    [](const RecordedRequest&) { return homeOk(QJsonObject{{QStringLiteral("count"), 0}}); });
+    answerFieldworkByDefault(backend);
 }
 
 void CrmModel::setHomeSummary(const QString& type, const QJsonObject& summary, const QString& scopeId,

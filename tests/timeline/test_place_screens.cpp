@@ -421,10 +421,9 @@ TEST_F(PlaceScreens, TheSinglePlaceMapIsTitledByThePlaceAndPinsItAtZoomSeventeen
         EXPECT_EQ(map->zoomLevel(), ZQCustomerMapViewController::kZoomLevel);
         ASSERT_EQ(map->annotations().size(), 1);
         const MapAnnotationPtr pin = map->annotations().first();
-        // Read in single precision: a fraction of a metre off the given texts.
+        // Read in full precision: exactly at the given texts.
         const MapCoordinate given{c.location->Lat().toDouble(), c.location->Lng().toDouble()};
-        EXPECT_EQ(pin->coordinate.latitude, double(c.location->Lat().toFloat()));
-        EXPECT_LT(MapGeometry::metersBetweenCoordinates(pin->coordinate, given), 1.0);
+        EXPECT_EQ(pin->coordinate, given);
         EXPECT_EQ(map->centerCoordinate(), pin->coordinate);
         auto* view = qobject_cast<ZQLocationAnnotationView*>(map->viewForAnnotation(pin));
         ASSERT_NE(view, nullptr);
@@ -436,7 +435,7 @@ TEST_F(PlaceScreens, TheSinglePlaceMapIsTitledByThePlaceAndPinsItAtZoomSeventeen
     }
 }
 
-TEST_F(PlaceScreens, TheSinglePlaceMapPausesWhenCoveredAndPinsAgainOnItsReturn)
+TEST_F(PlaceScreens, TheSinglePlaceMapPausesWhenCoveredAndShowsOnePinOnItsReturn)
 {
     signIn(kSalesperson);
     ASSERT_TRUE(openCrmTab());
@@ -452,9 +451,8 @@ TEST_F(PlaceScreens, TheSinglePlaceMapPausesWhenCoveredAndPinsAgainOnItsReturn)
     crmNavigation()->popViewController(false);
     ASSERT_TRUE(pumpUntil([&] { return crmTop() == screen; }));
     EXPECT_TRUE(screen->mapView()->isAppeared());
-    // Each appearance adds its pin: the second stands on the first.
-    ASSERT_EQ(screen->mapView()->annotations().size(), 2);
-    EXPECT_EQ(screen->mapView()->annotations().at(0)->coordinate, screen->mapView()->annotations().at(1)->coordinate);
+    // Each appearance replaces its pin: one place, one pin.
+    ASSERT_EQ(screen->mapView()->annotations().size(), 1);
 }
 
 // --- The plain nearby list -------------------------------------------------------

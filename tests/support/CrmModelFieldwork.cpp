@@ -1,0 +1,67 @@
+// Field work on the fake CRM service: the work tab's links per user, the
+// sign-ins and the traces they leave.
+#include "CrmModel.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLocale>
+
+void CrmModel::answerFieldworkByDefault(FakeBackend& backend)
+{
+    // Every signed-in client asks for its links; none unless a test sets some.
+    backend.onPost(QString::fromLatin1(kWebLinksPath),
+                   [](const RecordedRequest&) { return FakeBackend::crmEnvelope(0, QString(), QJsonObject()); });
+}
+
+void CrmModel::installFieldwork(FakeBackend& backend)
+{
+    route(backend, QString::fromLatin1(kWebLinksPath), [this](const RecordedRequest&, const QString& phone) {
+        return ok(webLinks_.value(phone));
+    });
+    route(backend, QString::fromLatin1(kSignPath), [this](const RecordedRequest& request, const QString& phone) {
+        const QJsonObject param = paramOf(request);
+        const QDateTime now = QDateTime::currentDateTime();
+        const QString week = QLocale(QLocale::Chinese, QLocale::China).dayName(now.date().dayOfWeek());
+        QJsonObject trace{{QStringLiteral("ID"), QStringLiteral("tr%1").arg(++traceSerial_)},
+                          {QStringLiteral("Lat"), param.value(QStringLiteral("Lat"))},
+                          {QStringLiteral("Lng"), param.value(QStringLiteral("Lng"))},
+                          {QStringLiteral("Address"), param.value(QStringLiteral("Address"))},
+                          {QStringLiteral("AddrName"), param.value(QStringLiteral("AddrName"))},
+                          {QStringLiteral("CanDel"), 1},
+                          {QStringLiteral("CreateTime"), now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
+                          {QStringLiteral("Time"),
+                           QJsonObject{{QStringLiteral("Date"), now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
+                                       {QStringLiteral("Time"), now.toString(QStringLiteral("HH:mm"))},
+                                       {QStringLiteral("Week"), week}}}};
+        if (param.contains(QStringLiteral("ID")))
+            trace.insert(QStringLiteral("AccountID"), param.value(QStringLiteral("ID")));
+        traces_[phone].prepend(trace);
+        // A sign-in answers with the bare envelope.
+        return FakeBackend::crmEnvelope(0, QString());
+    });
+    // 25 a page, newest first; a colleague's list is asked with `user`.
+    route(backend, QString::fromLatin1(kTracePath), [this](const RecordedRequest& request, const QString& phone) {
+        const QJsonObject param = paramOf(request);
+        const QString user = param.value(QStringLiteral("user")).toString();
+        const QList<QJsonObject> all = traces_.value(user.isEmpty() ? phone : user);
+        const int page = qMax(1, param.value(QStringLiteral("page")).toString().toInt());
+        QJsonArray list;
+        for (qsizetype i = qsizetype(page - 1) * 25; i < all.size() && i < qsizetype(page) * 25; ++i)
+            list.append(all.at(i));
+        const QJsonValue count = traceCount_.isUndefined() ? QJsonValue(list.size()) : traceCount_;
+        return ok(QJsonObject{{QStringLiteral("list"), list}, {QStringLiteral("count"), count}});
+    });
+    // Deletes the trace with the `ID` from whoever holds it, unless the
+    // scripted `error_code` says otherwise.
+    route(backend, QString::fromLatin1(kTraceDeletePath), [this](const RecordedRequest& request, const QString&) {
+        const QString id = paramOf(request).value(QStringLiteral("ID")).toString();
+        QJsonObject data;
+        if (!traceDeleteCode_.isUndefined())
+            data.insert(QStringLiteral("error_code"), traceDeleteCode_);
+        if (traceDeleteCode_.toString() == QLatin1String("0"))
+            for (auto who = traces_.begin(); who != traces_.end(); ++who)
+                who->removeIf([&id](const QJsonObject& trace) { return trace.value(QStringLiteral("ID")).toString() == id; });
+        return ok(data);
+    });
+}
