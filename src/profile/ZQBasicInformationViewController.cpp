@@ -83,9 +83,13 @@ double ZQBasicInformationViewController::signatureRowHeight(const QString& signa
     if (signature.isEmpty())
         return kRowHeight;
     const double width = UIScreen::mainScreen().bounds().width() - kSignatureWidthLess;
-    const double height =
-        TextMeasure::boundingSize(signature, Style::systemFont(kSignatureFontSize), QSizeF(width, 1e6)).height();
-    return height > kOneLineHeight ? height + kSignatureExtra : kRowHeight;
+    const QFont font = Style::systemFont(kSignatureFontSize);
+    const double height = TextMeasure::boundingSize(signature, font, QSizeF(width, 1e6)).height();
+    // One line stays 47 high whatever this font's line measures (20 points
+    // on the phone, a little more with the CJK fonts here).
+    const double oneLine =
+        qMax(kOneLineHeight, TextMeasure::boundingSize(QStringLiteral("国"), font, QSizeF(width, 1e6)).height());
+    return height > oneLine + 0.5 ? height + kSignatureExtra : kRowHeight;
 }
 
 void ZQBasicInformationViewController::viewDidLoad()

@@ -240,6 +240,13 @@ void ZQProfileViewController::viewWillAppear(bool animated)
         iTableView_->reloadData();
     }
     applyBarAlpha(aAlpha == 0 ? 1.0 : aAlpha);
+    // The stack is known only now: whether this is its only screen.
+    if (iLookType_ != 0) {
+        if (aAlpha == 0 && iTableView_ && iTableView_->contentOffset().y() >= kFadeEnd)
+            writeNavigationItemBtn();
+        else
+            navigationItemBtn();
+    }
     if (isLoginUser()) {
         const std::shared_ptr<ZQCRMUserModel> login = TarnUserManager::shareUserManager().getLoginUser();
         setUser(login);
@@ -287,14 +294,18 @@ void ZQProfileViewController::scrollViewDidScroll(UIScrollView* scrollView)
     if (!scrollView)
         return;
     const double y = scrollView->contentOffset().y();
+    // Before the first look there are no items of the screen's own to swap.
+    const bool items = iLookType_ != 0;
     if (y >= kFadeEnd) {
         aAlpha = 0;
         applyBarAlpha(1);
-        writeNavigationItemBtn();
+        if (items)
+            writeNavigationItemBtn();
     } else {
         aAlpha = y / kFadeDivisor;
         applyBarAlpha(aAlpha);
-        navigationItemBtn();
+        if (items)
+            navigationItemBtn();
     }
 }
 
@@ -392,6 +403,8 @@ void ZQProfileViewController::navigationItemBtn()
                                 navigation->viewControllers().first() == this;
         if (onlyScreen && UserDefaults::standard().integerForKey(QStringLiteral("simulateExpeience")) != 1)
             setLeftBarItemWithImageName(QStringLiteral("nav_img_20_n"), QStringLiteral("nav_img_20_h"), [this] { setUp(); });
+        else if (onlyScreen)
+            navigationItem()->setLeftBarButtonItems({});
         setRightBarItemWithImageName(QStringLiteral("nav_img_15_nn"), QStringLiteral("nav_img_15_h"),
                                      [this] { notificationList(); });
     } else {
@@ -409,6 +422,8 @@ void ZQProfileViewController::writeNavigationItemBtn()
                                 navigation->viewControllers().first() == this;
         if (onlyScreen && UserDefaults::standard().integerForKey(QStringLiteral("simulateExpeience")) != 1)
             setLeftBarItemWithImageName(QStringLiteral("nav_img_20_h"), QStringLiteral("nav_img_20_n"), [this] { setUp(); });
+        else if (onlyScreen)
+            navigationItem()->setLeftBarButtonItems({});
         setRightBarItemWithImageName(QStringLiteral("nav_img_15_h"), QStringLiteral("nav_img_15_nn"),
                                      [this] { notificationList(); });
     } else {

@@ -58,7 +58,8 @@ void refresh(UIBarButtonItem* item)
     const double width = qMax(kMinSide, textWidth + kPadding);
     const double height = kMinSide;
     const QRectF bounds = host->frame();
-    label->setFrame(QRectF(bounds.width() - width / 2, style.originY, width, height));
+    // Over the view's top right corner, kept inside the bar.
+    label->setFrame(QRectF(bounds.width() - width * 0.75, style.originY, width, height));
     label->setCornerRadius(height / 2);
     label->setHidden(hidden);
     host->bringSubviewToFront(label);
