@@ -522,6 +522,12 @@ double ZQProfileViewController::heightForHeaderInSection(UITableView*, int)
     return kSectionHeaderHeight;
 }
 
+double ZQProfileViewController::heightForFooterInSection(UITableView*, int)
+{
+    // Sections meet at their grey headers: no gap shows the backdrop.
+    return 0.01;
+}
+
 UIView* ZQProfileViewController::viewForHeaderInSection(UITableView*, int)
 {
     auto* header = new UIView(QRectF(0, 0, UIScreen::mainScreen().bounds().width(), kSectionHeaderHeight));

@@ -100,6 +100,7 @@ public:
     double heightForRowAtIndexPath(UITableView* tableView, const IndexPath& indexPath) override;
     double heightForHeaderInSection(UITableView* tableView, int section) override;
     UIView* viewForHeaderInSection(UITableView* tableView, int section) override;
+    double heightForFooterInSection(UITableView* tableView, int section) override;
     bool shouldHighlightRowAtIndexPath(UITableView* tableView, const IndexPath& indexPath) override;
     void didHighlightRowAtIndexPath(UITableView* tableView, const IndexPath& indexPath) override;
     void didUnhighlightRowAtIndexPath(UITableView* tableView, const IndexPath& indexPath) override;

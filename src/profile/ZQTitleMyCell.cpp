@@ -90,7 +90,7 @@ ZQCollectionHeaderView::ZQCollectionHeaderView(QWidget* parent) : UICollectionRe
 {
     setBackgroundColor(Style::whiteColor());
     auto* field = new UITextField;
-    field->setEnabled(false);
+    field->setUserInteractionEnabled(false);
     field->setBackgroundColor(Style::themeColor());
     field->setTextColor(Style::whiteColor());
     field->setFont(Style::systemFont(kSmallFontSize + 1));

@@ -11,8 +11,8 @@ namespace {
 
 constexpr const char* kValueProperty = "crmBadgeValue";
 constexpr const char* kLabelName = "crmBarItemBadge";
-constexpr double kMinSide = 16;
-constexpr double kPadding = 8;
+constexpr double kMinSide = 14;
+constexpr double kPadding = 6;
 
 UIBarButtonItemBadge::Style styleOf(const UIBarButtonItem* item)
 {
@@ -58,8 +58,9 @@ void refresh(UIBarButtonItem* item)
     const double width = qMax(kMinSide, textWidth + kPadding);
     const double height = kMinSide;
     const QRectF bounds = host->frame();
-    // Over the view's top right corner, kept inside the bar.
-    label->setFrame(QRectF(bounds.width() - width * 0.75, style.originY, width, height));
+    // At the view's top right corner. A view clips what it holds, so the
+    // badge stays inside it: a negative origin counts as the top edge.
+    label->setFrame(QRectF(qMax(0.0, bounds.width() - width), qMax(0.0, style.originY), width, height));
     label->setCornerRadius(height / 2);
     label->setHidden(hidden);
     host->bringSubviewToFront(label);
