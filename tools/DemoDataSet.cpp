@@ -78,6 +78,7 @@ QString DemoDataSet::load(const QString& folder)
         {"home.json", &home_, {QStringLiteral("summaries")}},
         {"choosers.json", &choosers_, {QStringLiteral("colleagues")}},
         {"detail.json", &detail_, {QStringLiteral("records"), QStringLiteral("dynamics")}},
+        {"profile.json", &profileData_, {QStringLiteral("users"), QStringLiteral("honors")}},
     };
     for (const File& file : files) {
         const QString path = QDir(folder).filePath(QLatin1String(file.name));
@@ -125,6 +126,7 @@ void DemoDataSet::install(FakeBackend& backend)
     fillDetail(backend);
     im_.installWith(platform_, backend);
     crm_.install(backend);
+    fillProfile(backend);
     analyses_.install(backend);
     fillMessenger(backend);
     fillColleagues(backend);

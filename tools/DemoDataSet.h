@@ -3,6 +3,7 @@
 #include "AccountPlatformModel.h"
 #include "CrmAnalysesModel.h"
 #include "CrmModel.h"
+#include "CrmModelProfile.h"
 #include "DiscussionModel.h"
 #include "FakeBackend.h"
 #include "ImModel.h"
@@ -49,6 +50,7 @@ private:
     void fillColleagues(const FakeBackend& backend);
     // The records and dynamics of the detail screens (DemoDataSetDetail.cpp).
     void fillDetail(FakeBackend& backend);
+    void fillProfile(FakeBackend& backend); // profile.json (DemoDataSetProfile.cpp)
     void journal(const QJsonObject& line);
     void noteRequest(const RecordedRequest& request);
     void noteToken();
@@ -58,6 +60,7 @@ private:
 
     AccountPlatformModel platform_;
     CrmModel crm_{platform_};
+    CrmProfileModel profile_{platform_};
     CrmAnalysesModel analyses_;
     ImModel im_;
     DiscussionModel discussions_;
@@ -66,6 +69,7 @@ private:
     QJsonObject records_;
     QJsonObject deals_;
     QJsonObject detail_;
+    QJsonObject profileData_;
     QJsonObject messages_;
     QJsonObject briefings_;
     QJsonObject home_;

@@ -24,6 +24,7 @@ constexpr double kPictureSide = 52;
 constexpr double kFontSize = 15;
 constexpr double kValueFontSize = 14;
 constexpr double kValueTop = 13;
+constexpr double kMeasuredWidthLess = 112;
 const QString kArrowImage = QStringLiteral("customer_form_arrow");
 
 UIButton* makeArrowButton(int tag)
@@ -75,8 +76,8 @@ void ZQBasicInfoTableViewCell::layoutSubviews()
     if (arrow_)
         arrow_->setFrame(QRectF(arrowX, (b.height() - kArrowHeight) / 2, kArrowWidth, kArrowHeight));
     // Width screen - 112, as the signature's height is measured.
-    const double valueX = kMargin + kTitleWidth;
     const double valueRight = arrowX - 9;
+    const double valueX = valueRight - (b.width() - kMeasuredWidthLess);
     if (value_)
         value_->setFrame(QRectF(valueX, kValueTop, valueRight - valueX, b.height() - 2 * kValueTop));
 }
