@@ -37,29 +37,14 @@ void ProfileAppTest::SetUp()
     profile.setWebCard(kColleague, QStringLiteral("https://card.example/9001"));
 }
 
+void ProfileAppTest::installMoreServices()
+{
+    profile.install(backend);
+}
+
 void ProfileAppTest::signInProfile(const QString& phone)
 {
-    platform.install(backend);
-    crm.install(backend);
-    profile.install(backend);
-    restart();
-    ASSERT_TRUE(pumpUntil([this] { return driver.findByText(QStringLiteral("登录")) != nullptr; }));
-    ASSERT_TRUE(driver.tap(QStringLiteral("登录")));
-    ASSERT_TRUE(pumpUntil([this] { return driver.findByTag(LoginFieldCell::kPasswordFieldTag) != nullptr; }));
-    pump(50);
-    auto* phoneField = qobject_cast<UITextField*>(driver.findByTag(LoginFieldCell::kUserNameFieldTag));
-    ASSERT_NE(phoneField, nullptr);
-    phoneField->setText(QString());
-    ASSERT_TRUE(driver.type(phoneField, phone));
-    ASSERT_TRUE(driver.type(LoginFieldCell::kPasswordFieldTag, kPassword));
-    const QList<UIView*> buttons = driver.findAll([](UIView* view) {
-        return qobject_cast<UIButton*>(view) && ScreenDriver::textOf(view) == QStringLiteral("登录");
-    });
-    ASSERT_FALSE(buttons.isEmpty());
-    ASSERT_TRUE(driver.tap(buttons.last()));
-    ASSERT_TRUE(pumpUntil([this] { return mainScreen() != nullptr; }));
-    ASSERT_TRUE(backend.waitForRequest(im.path("im/im_init")).has_value());
-    ASSERT_TRUE(pumpUntil([] { return ImHttpClient::inFlight() == 0; }));
+    signIn(phone);
 }
 
 QString ProfileAppTest::ownId() const

@@ -27,6 +27,7 @@ protected:
 
     // Signs `phone` in with the profile model installed.
     void signInProfile(const QString& phone = kSalesperson);
+    void installMoreServices() override;
     // Taps the "me" tab and waits for its profile.
     ZQProfileViewController* openMeTab();
     UINavigationController* meNavigation() const;

@@ -277,4 +277,17 @@ TEST_F(ProfileScreen, OwnProfileScreenshot)
     ScreenDriver::screenshot(QStringLiteral("profile-own.png"));
 }
 
+TEST_F(ProfileScreen, TheDemoAccountsOwnProfileHasNoSettingsItem)
+{
+    // What the demo login stores.
+    UserDefaults::standard().setObject(QStringLiteral("simulateExpeience"), QStringLiteral("1"));
+    signInProfile();
+    ZQProfileViewController* me = openMeTab();
+    ASSERT_NE(me, nullptr);
+    ASSERT_TRUE(waitForSummaries(2));
+    EXPECT_EQ(me->iLookType(), 1u);
+    EXPECT_TRUE(me->navigationItem()->leftBarButtonItems().isEmpty());
+    EXPECT_EQ(itemImage(me->navigationItem()->rightBarButtonItems()), QStringLiteral("nav_img_15_nn"));
+}
+
 } // namespace
