@@ -57,6 +57,8 @@
 //   tap segment 2                    segment 2 (from 1) of the shown segment switch
 //   tap status bar                   the shown table scrolls to the top, as a status-bar tap does
 //   tap span "大单0"                  the clickable span with that text in a shown timeline text
+//   The profile screens (DriveProfileSteps.cpp):
+//   tap text segment 2               segment 2 (from 1) of the shown text segment bar
 //
 // A step that looks for something waits up to 10 s for it to show. Blank
 // lines and lines starting with '#' are skipped. Each step is printed; the

@@ -14,6 +14,8 @@
 #include "ui/UIActivityIndicatorView.h"
 #include "ui/UIImageViewWebCache.h"
 #include "ui/UINavigationController.h"
+#include "ui/UIPresenter.h"
+#include "device/Reachability.h"
 
 #include <QPointer>
 #include <memory>
@@ -29,6 +31,8 @@ protected:
     void SetUp() override
     {
         UiTest::SetUp();
+        // An opened profile asks the CRM service for its summary: offline here, nothing leaves.
+        Reachability::setForcedReachable(false);
         ASSERT_TRUE(backend_.isListening());
         ImageDownloader::sharedDownloader().cancelAll();
         ImageCache::sharedImageCache().clearMemory();
@@ -38,6 +42,9 @@ protected:
     }
     void TearDown() override
     {
+        // The offline toast of an opened profile would hold the next test's taps.
+        UIPresenter::sharePresenter().dismissAllForTesting();
+        Reachability::setForcedReachable(std::nullopt);
         UIShowModalView::hideContentView();
         ImageDownloader::sharedDownloader().cancelAll();
         ImageCache::sharedImageCache().clearMemory();
