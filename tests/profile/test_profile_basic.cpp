@@ -186,14 +186,22 @@ protected:
     }
 };
 
-TEST_F(ProfileAvatar, ACancelledSheetSendsNothing)
+TEST_F(ProfileAvatar, ACancelledSheetOrPickerSendsNothing)
 {
     ZQBasicInformationViewController* own = openOwn();
     ASSERT_NE(own, nullptr);
     tapRow(own, 0, 0);
     ASSERT_TRUE(driver.answerAlert(QStringLiteral("取消")));
     pump(300);
+    tapRow(own, 0, 0);
+    ASSERT_TRUE(driver.answerAlert(QStringLiteral("从相册选择")));
+    ASSERT_TRUE(pumpUntil([&] { return driver.findByTag(UIImagePickerController::kThumbnailTagBase) != nullptr; }));
+    ASSERT_NE(qobject_cast<UIImagePickerController*>(own->presentedViewController()), nullptr);
+    ASSERT_TRUE(driver.tap(QStringLiteral("取消")));
+    ASSERT_TRUE(pumpUntil([&] { return own->presentedViewController() == nullptr; }));
+    pump(300);
     EXPECT_TRUE(backend.requestsTo(kAvatarPath).isEmpty());
+    EXPECT_FALSE(own->avatarPicture().has_value());
 }
 
 TEST_F(ProfileAvatar, TheUploadCarriesThePictureAndTheMessengersTokenThenTheStoredAvatarFollows)
