@@ -110,6 +110,15 @@ TEST_F(ProfileBasic, RowsShowTheUserWithTheirHeightsAndArrows)
     EXPECT_EQ(value(screen, 0, 1), QStringLiteral("赵销售"));
     EXPECT_EQ(value(screen, 0, 2), QStringLiteral("女"));
     EXPECT_EQ(value(screen, 2, 0), kSalesperson);
+    // Read-only values in grey, the editable ones in black.
+    const auto colour = [&](int section, int r) {
+        auto* cell = qobject_cast<ZQBasicInfoTableViewCell*>(row(screen, section, r));
+        return cell ? cell->valueLabel()->textColor() : QColor();
+    };
+    EXPECT_EQ(colour(1, 0), QColor(153, 153, 153));
+    EXPECT_EQ(colour(2, 0), QColor(153, 153, 153));
+    EXPECT_EQ(colour(0, 1), QColor(Qt::black));
+    EXPECT_EQ(colour(2, 1), QColor(Qt::black));
     ScreenDriver::screenshot(QStringLiteral("profile-basic-information.png"));
 }
 

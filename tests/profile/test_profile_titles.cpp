@@ -143,6 +143,7 @@ TEST_F(ProfileTitles, OnlyTheLatestAnswerIsShown)
     profile.setReplyDelay(kHonorPath, 1200);
     titles->getHonorList();
     ASSERT_TRUE(pumpUntil([&] { return requests() == 2; }));
+    EXPECT_NE(driver.findByText(QStringLiteral("正在加载数据")), nullptr);
     profile.setReplyDelay(kHonorPath, 0);
     titles->iSegmentControl()->setSelectedSegmentIndex(1, false, true);
     ASSERT_TRUE(pumpUntil([&] { return requests() == 3; }));
