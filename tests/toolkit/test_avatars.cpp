@@ -16,6 +16,8 @@
 #include "ui/UINavigationController.h"
 #include "ui/UIPresenter.h"
 #include "device/Reachability.h"
+#include "CrmModel.h"
+#include "server/HttpExchange.h"
 
 #include <QPointer>
 #include <memory>
@@ -31,9 +33,11 @@ protected:
     void SetUp() override
     {
         UiTest::SetUp();
-        // An opened profile asks the CRM service for its summary: offline here, nothing leaves.
-        Reachability::setForcedReachable(false);
         ASSERT_TRUE(backend_.isListening());
+        // An opened profile asks the CRM service for its summary and unread count: answered here.
+        backend_.pointConfigAtSelf();
+        CrmModel::answerHomeByDefault(backend_);
+        Reachability::setForcedReachable(true);
         ImageDownloader::sharedDownloader().cancelAll();
         ImageCache::sharedImageCache().clearMemory();
         screen_ = new UIViewController;
@@ -42,7 +46,7 @@ protected:
     }
     void TearDown() override
     {
-        // The offline toast of an opened profile would hold the next test's taps.
+        pumpUntil([] { return HttpExchange::inFlight() == 0; });
         UIPresenter::sharePresenter().dismissAllForTesting();
         Reachability::setForcedReachable(std::nullopt);
         UIShowModalView::hideContentView();
