@@ -80,6 +80,7 @@ QString DemoDataSet::load(const QString& folder)
         {"detail.json", &detail_, {QStringLiteral("records"), QStringLiteral("dynamics")}},
         {"heads.json", &heads_, {QStringLiteral("stalledDeals"), QStringLiteral("voidedDeals")}},
         {"fieldwork.json", &fieldwork_, {}},
+        {"profile.json", &profileData_, {QStringLiteral("users"), QStringLiteral("honors")}},
     };
     for (const File& file : files) {
         const QString path = QDir(folder).filePath(QLatin1String(file.name));
@@ -129,6 +130,7 @@ void DemoDataSet::install(FakeBackend& backend)
     fillHeads();
     im_.installWith(platform_, backend);
     crm_.install(backend);
+    fillProfile(backend);
     analyses_.install(backend);
     fillMessenger(backend);
     fillColleagues(backend);

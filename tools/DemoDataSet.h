@@ -3,6 +3,7 @@
 #include "AccountPlatformModel.h"
 #include "CrmAnalysesModel.h"
 #include "CrmModel.h"
+#include "CrmModelProfile.h"
 #include "DiscussionModel.h"
 #include "FakeBackend.h"
 #include "ImModel.h"
@@ -53,6 +54,7 @@ private:
     void fillHeads();
     // The work tab's links (DemoDataSetFieldwork.cpp).
     void fillFieldwork();
+    void fillProfile(FakeBackend& backend); // profile.json (DemoDataSetProfile.cpp)
     void journal(const QJsonObject& line);
     void noteRequest(const RecordedRequest& request);
     void noteToken();
@@ -62,6 +64,7 @@ private:
 
     AccountPlatformModel platform_;
     CrmModel crm_{platform_};
+    CrmProfileModel profile_{platform_};
     CrmAnalysesModel analyses_;
     ImModel im_;
     DiscussionModel discussions_;
@@ -72,6 +75,7 @@ private:
     QJsonObject detail_;
     QJsonObject heads_;
     QJsonObject fieldwork_;
+    QJsonObject profileData_;
     QJsonObject messages_;
     QJsonObject briefings_;
     QJsonObject home_;

@@ -51,6 +51,7 @@ void CrmAppTest::signIn(const QString& phone)
 {
     platform.install(backend);
     crm.install(backend);
+    installMoreServices();
     restart();
     ASSERT_TRUE(pumpUntil([this] { return driver.findByText(QStringLiteral("登录")) != nullptr; }));
     ASSERT_TRUE(driver.tap(QStringLiteral("登录")));

@@ -29,6 +29,8 @@ protected:
 
     // Starts the client, signs `phone` in and waits for the main screen.
     void signIn(const QString& phone);
+    // Routes more services on the back end, after the CRM model's, before the client starts.
+    virtual void installMoreServices() {}
     // Taps the CRM tab; its home, once shown.
     ZQCrmViewController* openCrmTab();
     ZQMainViewController* mainScreen() const;

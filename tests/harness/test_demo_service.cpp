@@ -559,4 +559,23 @@ TEST_F(RunScript, SettingsOrNoDemoStartTheClientAlone)
     }
 }
 
+TEST_F(DemoService, ServesProfilesWebCardsAndHonourTitles)
+{
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    const QString token = signIn();
+    ASSERT_FALSE(token.isEmpty());
+    const QJsonObject own = crmData(crm("/rest/tarnUser/summary", token, {{"ID", "501"}})).toObject();
+    EXPECT_EQ(own.value(QStringLiteral("relation")).toInt(), 1);
+    EXPECT_EQ(own.value(QStringLiteral("obj")).toObject().value(QStringLiteral("Superior")).toString(), QStringLiteral("周总"));
+    const QJsonObject colleague = crmData(crm("/rest/tarnUser/summary", token, {{"ID", "502"}})).toObject();
+    EXPECT_EQ(colleague.value(QStringLiteral("relation")).toInt(), 2);
+    EXPECT_FALSE(colleague.value(QStringLiteral("wmpUrl")).toString().isEmpty());
+    const QJsonObject restricted = crmData(crm("/rest/tarnUser/summary", token, {{"ID", "506"}})).toObject();
+    EXPECT_EQ(restricted.value(QStringLiteral("relation")).toInt(), 3);
+    for (const char* type : {"1", "2"}) {
+        const QJsonObject titles = crmData(crm("/rest/tarnUser/getHonorList", token, {{"type", type}})).toObject();
+        EXPECT_FALSE(titles.value(QStringLiteral("list")).toArray().isEmpty()) << type;
+    }
+}
+
 } // namespace

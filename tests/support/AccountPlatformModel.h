@@ -179,6 +179,7 @@ public:
     // --- Tokens ---------------------------------------------------------------
     // The token of the user's last login ("" for none) and whether it is usable.
     QString tokenOf(const QString& phone) const;
+    QStringList phones() const { QStringList all; for (const auto& entry : accounts_) all.append(entry.first); return all; }
     bool isTokenActive(const QString& token) const;
     // Whether the token waits for its new-device confirmation.
     bool isTokenPending(const QString& token) const;

@@ -1,6 +1,7 @@
 #include "CrmModel.h"
 
 #include "AccountPlatformModel.h"
+#include "CrmModelProfile.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -10,6 +11,7 @@ CrmModel::CrmModel(AccountPlatformModel& platform) : platform_(platform) {}
 
 void CrmModel::install(FakeBackend& backend)
 {
+    CrmProfileModel::answerByDefault(backend); // until a profile model is installed after this one
     for (int objType : {Customers, Deals, Contacts})
         route(backend, countPath(objType),
               [this, objType](const RecordedRequest&, const QString& phone) { return listCountsReply(objType, phone); });

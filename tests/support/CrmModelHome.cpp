@@ -1,6 +1,7 @@
 #include "CrmModel.h"
 
 #include "AccountPlatformModel.h"
+#include "CrmModelProfile.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -18,6 +19,7 @@ FakeBackend::Reply homeOk(const QJsonValue& data) { return FakeBackend::crmEnvel
 
 void CrmModel::answerHomeByDefault(FakeBackend& backend)
 {
+    CrmProfileModel::answerByDefault(backend); // the "me" tab asks for its summary at start-up
     backend.onPost(QString::fromLatin1(kHomeSummaryPath), [](const RecordedRequest&) { return homeOk(QJsonObject()); });
     backend.onPost(QString::fromLatin1(kNoticeCountPath),
                    [](const RecordedRequest&) { return homeOk(QJsonObject{{QStringLiteral("count"), 0}}); });

@@ -14,6 +14,10 @@
 #include "ui/UIActivityIndicatorView.h"
 #include "ui/UIImageViewWebCache.h"
 #include "ui/UINavigationController.h"
+#include "ui/UIPresenter.h"
+#include "device/Reachability.h"
+#include "CrmModel.h"
+#include "server/HttpExchange.h"
 
 #include <QPointer>
 #include <memory>
@@ -30,6 +34,10 @@ protected:
     {
         UiTest::SetUp();
         ASSERT_TRUE(backend_.isListening());
+        // An opened profile asks the CRM service for its summary and unread count: answered here.
+        backend_.pointConfigAtSelf();
+        CrmModel::answerHomeByDefault(backend_);
+        Reachability::setForcedReachable(true);
         ImageDownloader::sharedDownloader().cancelAll();
         ImageCache::sharedImageCache().clearMemory();
         screen_ = new UIViewController;
@@ -38,6 +46,9 @@ protected:
     }
     void TearDown() override
     {
+        pumpUntil([] { return HttpExchange::inFlight() == 0; });
+        UIPresenter::sharePresenter().dismissAllForTesting();
+        Reachability::setForcedReachable(std::nullopt);
         UIShowModalView::hideContentView();
         ImageDownloader::sharedDownloader().cancelAll();
         ImageCache::sharedImageCache().clearMemory();

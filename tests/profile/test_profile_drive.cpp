@@ -1,0 +1,112 @@
+// The whole client driven by the scripts of tests/profile/drive against the
+// fake back end; each test checks what the client sent.
+#include "AccountPlatformModel.h"
+#include "CrmModel.h"
+#include "CrmModelProfile.h"
+#include "CrmTest.h"
+#include "DriveRunner.h"
+#include "FakeBackend.h"
+#include "ImModel.h"
+
+#include <QJsonObject>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kSalesperson = QStringLiteral("13800000082");
+const QString kPassword = QStringLiteral("Crm-Pass-8");
+const QString kOwnId = QStringLiteral("5082");
+const QString kColleague = QStringLiteral("9001");
+
+class ProfileDrive : public CrmTest {
+protected:
+    void SetUp() override
+    {
+        CrmTest::SetUp();
+        platform.addCompany(QStringLiteral("61"), QStringLiteral("青禾贸易"));
+        AccountPlatformModel::User user;
+        user.phone = kSalesperson;
+        user.password = kPassword;
+        user.name = QStringLiteral("赵销售");
+        user.muid = kOwnId;
+        user.signature = QStringLiteral("今天也要加油");
+        platform.addUser(user);
+        platform.addMembership(kSalesperson, QStringLiteral("61"));
+        im.installWith(platform, backend);
+        crm.setDepartments({{QStringLiteral("d1"), QStringLiteral("华东销售部"), QString()}});
+        crm.setColleagues({{kColleague, QStringLiteral("李四"), QStringLiteral("d1"), QString(),
+                            QStringLiteral("13900000001"), QStringLiteral("华东销售部"), 0}});
+        crm.setNoticeCount(3);
+        crm.install(backend);
+        profile.setUser({{"ID", kOwnId}, {"Company", "青禾贸易"}, {"Dept", "华东销售部"}, {"Superior", "王经理"},
+                         {"Honor", QJsonObject{{"TimeType", "2"}, {"Honor", "2"}}}});
+        profile.setUser({{"ID", kColleague}, {"Name", "李四"}, {"Mobile", "13900000001"}, {"Signature", "客户第一"},
+                         {"Gender", 1}, {"Honor", QJsonObject{{"TimeType", "1"}, {"Honor", "1"}}}});
+        profile.setHonors(kOwnId, "1", {CrmProfileModel::honorGroup("2016", {CrmProfileModel::honor("2", "2", "2016年3月", "华东销售部"),
+                                                                             CrmProfileModel::honor("1", "1", "2016年第9周", "华东销售部")})});
+        profile.setHonors(kOwnId, "2", {CrmProfileModel::honorGroup("2015", {CrmProfileModel::honor("3", "5", "2015年第4季度", "华东销售部")})});
+        profile.setHonors(kColleague, "1", {CrmProfileModel::honorGroup("2016", {CrmProfileModel::honor("1", "1", "2016年第2周", "华东销售部")})});
+        profile.install(backend);
+    }
+    DriveRun runScript(const char* name)
+    {
+        return runner.run(DriveRunner::scriptPath(QStringLiteral("profile"), QString::fromLatin1(name)));
+    }
+    QList<QJsonObject> params(const DriveRun& run, const char* path) const
+    {
+        QList<QJsonObject> sent;
+        for (const RecordedRequest& request : run.requestsTo(QString::fromLatin1(path)))
+            sent.append(CrmModel::paramOf(request));
+        return sent;
+    }
+
+    FakeBackend backend;
+    AccountPlatformModel platform;
+    ImModel im;
+    CrmModel crm{platform};
+    CrmProfileModel profile{platform};
+    DriveRunner runner{backend};
+};
+
+TEST_F(ProfileDrive, own_profile_scrolled)
+{
+    const DriveRun run = runScript("own_profile_scrolled");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QList<QJsonObject> sent = params(run, CrmProfileModel::kSummaryPath);
+    ASSERT_FALSE(sent.isEmpty()) << qPrintable(run.report());
+    EXPECT_EQ(sent.last().value("ID").toString(), kOwnId);
+}
+
+TEST_F(ProfileDrive, basic_information)
+{
+    const DriveRun run = runScript("basic_information");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QList<QJsonObject> saves = params(run, CrmProfileModel::kSavePath);
+    ASSERT_EQ(saves.size(), 2) << qPrintable(run.report());
+    EXPECT_EQ(saves.at(0), (QJsonObject{{"data", QJsonObject{{"Gender", 2}}}}));
+    EXPECT_EQ(saves.at(1), (QJsonObject{{"data", QJsonObject{{"Name", "赵销售二"}}}}));
+}
+
+TEST_F(ProfileDrive, honour_titles)
+{
+    const DriveRun run = runScript("honour_titles");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QList<QJsonObject> sent = params(run, CrmProfileModel::kHonorListPath);
+    ASSERT_EQ(sent.size(), 2) << qPrintable(run.report());
+    EXPECT_EQ(sent.at(0).value("type").toString(), QStringLiteral("1"));
+    EXPECT_EQ(sent.at(1).value("type").toString(), QStringLiteral("2"));
+}
+
+TEST_F(ProfileDrive, colleague_profile)
+{
+    const DriveRun run = runScript("colleague_profile");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    EXPECT_TRUE(run.output.contains(QStringLiteral("opened: tel://13900000001"))) << qPrintable(run.report());
+    const QList<QJsonObject> sent = params(run, CrmProfileModel::kSummaryPath);
+    bool asked = false;
+    for (const QJsonObject& param : sent)
+        asked = asked || param.value("ID").toString() == kColleague;
+    EXPECT_TRUE(asked) << qPrintable(run.report());
+}
+
+} // namespace

@@ -1,0 +1,293 @@
+// The profile screen's looks, its summary replies, the unread badge and the
+// bar's fade, in the whole client signed in.
+#include "ProfileAppTest.h"
+
+#include "composition/ZQMainViewController.h"
+#include "foundation/NotificationCenter.h"
+#include "foundation/UserDefaults.h"
+#include "profile/ZQProfileViewController.h"
+#include "profile/ZQUserInforView.h"
+#include "ui/UIBarButtonItem.h"
+#include "ui/UIBarButtonItemBadge.h"
+#include "ui/UIImageView.h"
+#include "ui/UILabel.h"
+#include "ui/UINavigationBar.h"
+#include "ui/UINavigationController.h"
+#include "ui/UINavigationItem.h"
+#include "ui/UITabBar.h"
+#include "ui/UITabBarItem.h"
+#include "ui/UITableView.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QStringList kOwnMenu{"我的动态", "我的记录", "我的轨迹", "我的客户", "我的生意", "我的回款",
+                           "我的联系人", "我的微名片", "企业通讯录", "我的称号", "邀请"};
+const QStringList kOtherMenu{"TA的动态", "TA的记录", "TA的轨迹", "TA的客户", "TA的生意",
+                             "TA的回款", "TA的联系人", "TA的微名片", "TA的称号"};
+
+// The image names shown anywhere under a view.
+QStringList imagesUnder(UIView* root)
+{
+    QStringList names;
+    if (!root)
+        return names;
+    for (UIImageView* image : root->findChildren<UIImageView*>())
+        names.append(image->image().name());
+    return names;
+}
+
+class ProfileScreen : public ProfileAppTest {
+protected:
+    double barAlpha() const
+    {
+        const std::optional<UIImage> picture = meNavigation()->navigationBar()->backgroundImage();
+        if (!picture || picture->isNull())
+            return 0;
+        return picture->image().pixelColor(0, 0).alphaF();
+    }
+    QString tabBadge() const { return mainScreen()->tabBar()->items().value(4)->badgeValue(); }
+    QString itemBadge(ZQProfileViewController* screen) const
+    {
+        return UIBarButtonItemBadge::badgeValue(screen->navigationItem()->rightBarButtonItems().value(0));
+    }
+};
+
+TEST_F(ProfileScreen, OwnProfileShowsItsMenuAndItemsBeforeAnyReply)
+{
+    profile.setReplyDelay(kSummaryPath, 1500);
+    signInProfile();
+    ZQProfileViewController* me = openMeTab();
+    ASSERT_NE(me, nullptr);
+    EXPECT_EQ(me->iLookType(), 1u);
+    EXPECT_EQ(menuTitles(me), kOwnMenu);
+    EXPECT_EQ(itemImage(me->navigationItem()->leftBarButtonItems()), QStringLiteral("nav_img_20_n"));
+    EXPECT_EQ(itemImage(me->navigationItem()->rightBarButtonItems()), QStringLiteral("nav_img_15_nn"));
+    // The login user's name at each own appearance, then the reply's.
+    EXPECT_EQ(me->navigationItem()->title(), QStringLiteral("赵销售"));
+    ASSERT_TRUE(pumpUntil([&] { return me->profileDetail() != nullptr; }, 4000));
+    EXPECT_EQ(me->navigationItem()->title(), QStringLiteral("赵销售"));
+    EXPECT_EQ(me->userInforView()->iInformationLabel()->text(), QStringLiteral("今天也要加油"));
+    EXPECT_EQ(driver.findByClass(QStringLiteral("ProgressHUD")), nullptr);
+}
+
+TEST_F(ProfileScreen, SettingsItemOnlyAsTheStacksOnlyScreenWithoutTheDemoMarker)
+{
+    signInProfile();
+    ZQProfileViewController* me = openMeTab();
+    ASSERT_NE(me, nullptr);
+    // Pushed again over the tab's root: the notices item, no settings item.
+    ZQProfileViewController* pushed = pushProfile(ownId());
+    ASSERT_NE(pushed, nullptr);
+    EXPECT_EQ(pushed->iLookType(), 1u);
+    EXPECT_NE(itemImage(pushed->navigationItem()->leftBarButtonItems()), QStringLiteral("nav_img_20_n"));
+    EXPECT_EQ(itemImage(pushed->navigationItem()->rightBarButtonItems()), QStringLiteral("nav_img_15_nn"));
+    // The demo account's root: no settings item.
+    meNavigation()->popToRootViewController(false);
+    pump(50);
+    UserDefaults::standard().setObject(QStringLiteral("simulateExpeience"), QStringLiteral("1"));
+    me->navigationItemBtn();
+    EXPECT_TRUE(me->navigationItem()->leftBarButtonItems().isEmpty() ||
+                itemImage(me->navigationItem()->leftBarButtonItems()) != QStringLiteral("nav_img_20_n"));
+}
+
+TEST_F(ProfileScreen, TheRelationDecidesTheLook)
+{
+    signInProfile();
+    ASSERT_NE(openMeTab(), nullptr);
+    struct Case {
+        QString id;
+        quint64 look;
+        QStringList menu;
+        bool bounces;
+        bool panel;
+    };
+    const QList<Case> cases{
+        {kColleague, 2, kOtherMenu, true, false},
+        {kNoMenu, 3, {}, false, true},
+        {kOtherLook, 5, {}, true, false},
+    };
+    for (const Case& c : cases) {
+        ZQProfileViewController* screen = pushProfile(c.id);
+        ASSERT_NE(screen, nullptr) << qPrintable(c.id);
+        EXPECT_EQ(screen->iLookType(), c.look) << qPrintable(c.id);
+        EXPECT_EQ(menuTitles(screen), c.menu) << qPrintable(c.id);
+        EXPECT_EQ(screen->iTableView()->bounces(), c.bounces) << qPrintable(c.id);
+        EXPECT_EQ(imagesUnder(screen->iTableView()->backgroundView()).contains(QStringLiteral("img_83")), c.panel)
+            << qPrintable(c.id);
+        // Every look but the own: the back item, no notices item; the header is built.
+        EXPECT_EQ(itemImage(screen->navigationItem()->leftBarButtonItems()), QStringLiteral("nav_img_1_nn"));
+        EXPECT_TRUE(screen->navigationItem()->rightBarButtonItems().isEmpty());
+        EXPECT_NE(screen->userInforView(), nullptr);
+        EXPECT_FALSE(screen->userInforView()->iMessageBtn()->superview()->isHidden()) << qPrintable(c.id);
+        if (c.look == 3)
+            ScreenDriver::screenshot(QStringLiteral("profile-colleague-relation3.png"));
+        if (c.look == 2)
+            ScreenDriver::screenshot(QStringLiteral("profile-colleague-relation2.png"));
+        meNavigation()->popViewController(false);
+        pump(50);
+    }
+}
+
+TEST_F(ProfileScreen, AFailedSummaryLeavesAColleaguesProfileEmpty)
+{
+    signInProfile();
+    ASSERT_NE(openMeTab(), nullptr);
+    ASSERT_TRUE(waitForSummaries(2));
+    pump(100);
+    profile.failNext(kSummaryPath);
+    ZQProfileViewController* screen = pushProfile(kColleague);
+    ASSERT_NE(screen, nullptr);
+    pumpUntil([&] { return driver.alertMessage().contains(QStringLiteral("操作失败")); }, 2000);
+    EXPECT_EQ(screen->iLookType(), 0u);
+    EXPECT_TRUE(menuTitles(screen).isEmpty());
+    EXPECT_EQ(screen->userInforView(), nullptr);
+    EXPECT_EQ(screen->iTableView()->tableHeaderView(), nullptr);
+}
+
+TEST_F(ProfileScreen, AReplyBeforeTheViewExistsIsShownWhenItLoads)
+{
+    signInProfile();
+    ASSERT_NE(openMeTab(), nullptr);
+    auto* screen = qobject_cast<ZQProfileViewController*>(
+        ResourceRegistry::shared().instantiateScreen(QString::fromLatin1(ZQProfileViewController::kResourceName)));
+    auto user = std::make_shared<ZQCRMUserModel>();
+    user->setID(kColleague);
+    const int before = summaryCount();
+    screen->setUser(user);
+    ASSERT_TRUE(waitForSummaries(before + 1));
+    ASSERT_TRUE(pumpUntil([&] { return screen->profileDetail() != nullptr; }));
+    EXPECT_FALSE(screen->isViewLoaded());
+    meNavigation()->pushViewController(screen, false);
+    pump(50);
+    EXPECT_EQ(screen->iLookType(), 2u);
+    EXPECT_EQ(screen->navigationItem()->title(), QStringLiteral("李四"));
+    EXPECT_EQ(menuTitles(screen), kOtherMenu);
+    EXPECT_EQ(screen->userInforView()->iInformationLabel()->text(), QStringLiteral("客户第一"));
+}
+
+TEST_F(ProfileScreen, OnlyTheLatestSummaryIsShown)
+{
+    signInProfile();
+    ASSERT_NE(openMeTab(), nullptr);
+    // The first answer is slow and says 2; the company switch's answer says 3 and comes first.
+    profile.setReplyDelay(kSummaryPath, 1500);
+    ZQProfileViewController* screen = pushProfile(kColleague, false);
+    ASSERT_TRUE(pumpUntil([&] { return summaryCount() >= 1; }));
+    const int before = summaryCount();
+    pump(100);
+    profile.setReplyDelay(kSummaryPath, 0);
+    profile.setRelation(kColleague, 3);
+    NotificationCenter::defaultCenter().post(QStringLiteral("switchQzId"));
+    ASSERT_TRUE(pumpUntil([&] { return summaryCount() > before; }));
+    ASSERT_TRUE(pumpUntil([&] { return screen->iLookType() == 3; }));
+    pump(1800);
+    EXPECT_EQ(screen->iLookType(), 3u);
+}
+
+TEST_F(ProfileScreen, ACompanySwitchAsksForTheSummaryOnceMore)
+{
+    signInProfile();
+    ZQProfileViewController* screen = pushProfile(kColleague);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(waitForSummaries(1));
+    pump(100);
+    const int before = summaryCount();
+    NotificationCenter::defaultCenter().post(QStringLiteral("switchQzId"));
+    ASSERT_TRUE(waitForSummaries(before + 1));
+    pump(200);
+    // The tab's own profile and the pushed one each ask once.
+    EXPECT_GE(summaryCount(), before + 1);
+    EXPECT_LE(summaryCount(), before + 2);
+}
+
+TEST_F(ProfileScreen, TheUnreadBadgeFollowsTheCount)
+{
+    struct Case {
+        QJsonValue count;
+        QString text;
+    };
+    const QList<Case> cases{{0, ""}, {98, "98"}, {99, "..."}, {-1, "..."}, {1, "1"}};
+    signInProfile();
+    ZQProfileViewController* me = openMeTab();
+    ASSERT_NE(me, nullptr);
+    for (const Case& c : cases) {
+        mainScreen()->tabBar()->items().value(4)->setBadgeValue(QStringLiteral("7"));
+        crm.setNoticeCount(c.count);
+        const int asked = static_cast<int>(backend.requestsTo(QString::fromLatin1(CrmModel::kNoticeCountPath)).size());
+        me->getNewsCount();
+        ASSERT_TRUE(pumpUntil([&] {
+            return backend.requestsTo(QString::fromLatin1(CrmModel::kNoticeCountPath)).size() > asked &&
+                   HttpExchange::inFlight() == 0;
+        }));
+        pump(50);
+        EXPECT_EQ(itemBadge(me), c.text) << c.count.toInteger();
+        EXPECT_EQ(tabBadge(), c.text) << c.count.toInteger();
+    }
+    // A colleague's profile has no notices item: only the tab's badge changes.
+    ZQProfileViewController* other = pushProfile(kColleague);
+    crm.setNoticeCount(5);
+    other->getNewsCount();
+    ASSERT_TRUE(pumpUntil([&] { return tabBadge() == QStringLiteral("5"); }));
+    EXPECT_TRUE(other->navigationItem()->rightBarButtonItems().isEmpty());
+}
+
+TEST_F(ProfileScreen, TheBarFadesWithTheMenuAndIsOpaqueOnReturn)
+{
+    signInProfile();
+    ZQProfileViewController* me = openMeTab();
+    ASSERT_NE(me, nullptr);
+    ASSERT_TRUE(waitForSummaries(2));
+    UITableView* table = me->iTableView();
+    table->setContentOffset(QPointF(0, 199));
+    pump(20);
+    EXPECT_NEAR(me->aAlpha, 199.0 / 265.0, 1e-9);
+    EXPECT_NEAR(barAlpha(), 199.0 / 265.0, 0.01);
+    EXPECT_EQ(itemImage(me->navigationItem()->rightBarButtonItems()), QStringLiteral("nav_img_15_nn"));
+    table->setContentOffset(QPointF(0, 200));
+    pump(20);
+    EXPECT_EQ(me->aAlpha, 0);
+    EXPECT_NEAR(barAlpha(), 1.0, 0.01);
+    EXPECT_EQ(itemImage(me->navigationItem()->rightBarButtonItems()), QStringLiteral("nav_img_15_h"));
+    EXPECT_EQ(itemImage(me->navigationItem()->leftBarButtonItems()), QStringLiteral("nav_img_20_h"));
+    ScreenDriver::screenshot(QStringLiteral("profile-own-scrolled.png"));
+    // Another screen over it, then back: the bar is opaque again.
+    ZQProfileViewController* other = pushProfile(kColleague);
+    ASSERT_NE(other, nullptr);
+    meNavigation()->popViewController(false);
+    pump(100);
+    EXPECT_NEAR(barAlpha(), 1.0, 0.01);
+    EXPECT_TRUE(meNavigation()->navigationBar()->isTranslucent());
+}
+
+TEST_F(ProfileScreen, OwnProfileScreenshot)
+{
+    platform.user(kSalesperson).muid = QStringLiteral("5082");
+    profile.setUser({{"ID", "5082"}, {"Honor", QJsonObject{{"TimeType", "2"}, {"Honor", "2"}}}});
+    crm.setNoticeCount(3);
+    signInProfile();
+    ZQProfileViewController* me = openMeTab();
+    ASSERT_NE(me, nullptr);
+    ASSERT_TRUE(waitForSummaries(2));
+    pump(300);
+    EXPECT_EQ(itemBadge(me), QStringLiteral("3"));
+    EXPECT_FALSE(me->userInforView()->iSalesBtn()->isHidden());
+    EXPECT_TRUE(me->userInforView()->iMessageBtn()->superview()->isHidden());
+    ScreenDriver::screenshot(QStringLiteral("profile-own.png"));
+}
+
+TEST_F(ProfileScreen, TheDemoAccountsOwnProfileHasNoSettingsItem)
+{
+    // What the demo login stores.
+    UserDefaults::standard().setObject(QStringLiteral("simulateExpeience"), QStringLiteral("1"));
+    signInProfile();
+    ZQProfileViewController* me = openMeTab();
+    ASSERT_NE(me, nullptr);
+    ASSERT_TRUE(waitForSummaries(2));
+    EXPECT_EQ(me->iLookType(), 1u);
+    EXPECT_TRUE(me->navigationItem()->leftBarButtonItems().isEmpty());
+    EXPECT_EQ(itemImage(me->navigationItem()->rightBarButtonItems()), QStringLiteral("nav_img_15_nn"));
+}
+
+} // namespace

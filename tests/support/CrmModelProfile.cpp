@@ -1,0 +1,205 @@
+#include "CrmModelProfile.h"
+
+#include "AccountPlatformModel.h"
+#include "CrmModel.h"
+
+#include <QJsonDocument>
+
+namespace {
+
+QString formField(const RecordedRequest& request, const char* name)
+{
+    return request.field(QString::fromLatin1(name)).value_or(QString());
+}
+
+FakeBackend::Reply crmOk(const QJsonValue& data) { return FakeBackend::crmEnvelope(0, QString(), data); }
+
+} // namespace
+
+CrmProfileModel::CrmProfileModel(AccountPlatformModel& platform) : platform_(platform) {}
+
+void CrmProfileModel::answerByDefault(FakeBackend& backend)
+{
+    backend.onPost(QString::fromLatin1(kSummaryPath), [](const RecordedRequest& request) {
+        const QString id = CrmModel::paramOf(request).value(QStringLiteral("ID")).toString();
+        return crmOk(QJsonObject{{QStringLiteral("obj"), QJsonObject{{QStringLiteral("ID"), id}}},
+                                 {QStringLiteral("relation"), 1}});
+    });
+}
+
+QJsonObject CrmProfileModel::honorGroup(const QString& year, const QJsonArray& titles)
+{
+    return {{QStringLiteral("year"), year}, {QStringLiteral("list"), titles}};
+}
+
+QJsonObject CrmProfileModel::honor(const QString& timeType, const QString& honor, const QString& term,
+                                   const QString& dept)
+{
+    return {{QStringLiteral("TimeType"), timeType}, {QStringLiteral("Honor"), honor},
+            {QStringLiteral("HonorTerm"), term},     {QStringLiteral("Year"), term.left(4)},
+            {QStringLiteral("Dept"), dept}};
+}
+
+void CrmProfileModel::setUser(const QJsonObject& record)
+{
+    const QString id = record.value(QStringLiteral("ID")).toString();
+    QJsonObject stored = users_.value(id);
+    for (auto it = record.begin(); it != record.end(); ++it)
+        stored.insert(it.key(), it.value());
+    users_.insert(id, stored);
+}
+
+QString CrmProfileModel::muidOf(const QString& phone) const
+{
+    return platform_.hasUser(phone) ? platform_.user(phone).muid : QString();
+}
+
+QJsonObject CrmProfileModel::user(const QString& id) const
+{
+    QJsonObject record;
+    const QString own = [&] {
+        for (const QString& phone : platform_.phones())
+            if (platform_.user(phone).muid == id)
+                return phone;
+        return QString();
+    }();
+    if (!own.isEmpty()) {
+        const AccountPlatformModel::User& u = platform_.user(own);
+        record = QJsonObject{{QStringLiteral("ID"), u.muid},
+                             {QStringLiteral("Name"), u.name},
+                             {QStringLiteral("Mobile"), u.mobile.isEmpty() ? u.phone : u.mobile},
+                             {QStringLiteral("Gender"), u.gender},
+                             {QStringLiteral("Signature"), u.signature},
+                             {QStringLiteral("Avatar"), u.avatar},
+                             {QStringLiteral("Title"), u.title},
+                             {QStringLiteral("Dept"), u.dept}};
+    } else if (!users_.contains(id)) {
+        return {};
+    }
+    const QJsonObject stored = users_.value(id);
+    for (auto it = stored.begin(); it != stored.end(); ++it)
+        record.insert(it.key(), it.value());
+    return record;
+}
+
+QString CrmProfileModel::phoneOfCrm(const RecordedRequest& request) const
+{
+    const QString token = request.queryValue(QStringLiteral("access_token"));
+    if (token.isEmpty() || !platform_.isTokenActive(token) || platform_.isTokenPending(token))
+        return QString();
+    return platform_.phoneOfToken(token);
+}
+
+bool CrmProfileModel::takeFailure(const QString& path)
+{
+    auto found = failures_.find(path);
+    if (found == failures_.end() || *found <= 0)
+        return false;
+    --*found;
+    return true;
+}
+
+void CrmProfileModel::setHonors(const QString& id, const QString& type, const QJsonArray& groups)
+{
+    honors_.insert(id + QLatin1Char('|') + type, groups);
+}
+
+void CrmProfileModel::install(FakeBackend& backend)
+{
+    const auto crmRoute = [this, &backend](const char* rawPath, auto handler) {
+        const QString path = QString::fromLatin1(rawPath);
+        backend.onPost(path, [this, path, handler](const RecordedRequest& request) {
+            const int delay = delays_.value(path);
+            const QString phone = phoneOfCrm(request);
+            if (phone.isEmpty())
+                return FakeBackend::crmEnvelope(CrmModel::InvalidToken, QStringLiteral("登录已失效，请重新登录"))
+                    .withDelay(delay);
+            if (takeFailure(path))
+                return FakeBackend::crmEnvelope(kRefused, QStringLiteral("操作失败")).withDelay(delay);
+            return handler(request, phone).withDelay(delay);
+        });
+    };
+    crmRoute(kSummaryPath, [this](const RecordedRequest& r, const QString& phone) { return summaryReply(r, phone); });
+    crmRoute(kGetPath, [this](const RecordedRequest& r, const QString&) { return getReply(r); });
+    crmRoute(kSavePath, [this](const RecordedRequest& r, const QString& phone) { return saveReply(r, phone); });
+    crmRoute(kHonorListPath, [this](const RecordedRequest& r, const QString& phone) { return honorReply(r, phone); });
+    const QString avatarPath = QString::fromLatin1(kAvatarPath);
+    backend.onPost(avatarPath, [this, &backend, avatarPath](const RecordedRequest& request) {
+        return avatarReply(backend, request).withDelay(delays_.value(avatarPath));
+    });
+}
+
+CrmProfileModel::Reply CrmProfileModel::summaryReply(const RecordedRequest& request, const QString& phone) const
+{
+    const QString id = CrmModel::paramOf(request).value(QStringLiteral("ID")).toString();
+    QJsonObject obj = user(id);
+    if (obj.isEmpty())
+        obj = QJsonObject{{QStringLiteral("ID"), id}};
+    const int relation = id == muidOf(phone) ? 1 : relations_.value(id, 2);
+    QJsonObject summary{{QStringLiteral("obj"), obj}, {QStringLiteral("relation"), relation},
+                        {QStringLiteral("noticeCount"), 0}};
+    if (webCards_.contains(id))
+        summary.insert(QStringLiteral("wmpUrl"), webCards_.value(id));
+    return crmOk(summary);
+}
+
+CrmProfileModel::Reply CrmProfileModel::getReply(const RecordedRequest& request) const
+{
+    const QJsonObject record = user(CrmModel::paramOf(request).value(QStringLiteral("ID")).toString());
+    if (record.isEmpty())
+        return FakeBackend::crmEnvelope(kRefused, QStringLiteral("用户不存在"));
+    return crmOk(record);
+}
+
+CrmProfileModel::Reply CrmProfileModel::saveReply(const RecordedRequest& request, const QString& phone)
+{
+    const QJsonObject data = CrmModel::paramOf(request).value(QStringLiteral("data")).toObject();
+    const QString id = muidOf(phone);
+    if (data.isEmpty() || id.isEmpty())
+        return FakeBackend::crmEnvelope(kRefused, QStringLiteral("没有要保存的内容"));
+    QJsonObject change = data;
+    change.insert(QStringLiteral("ID"), id);
+    setUser(change);
+    return crmOk(user(id));
+}
+
+CrmProfileModel::Reply CrmProfileModel::honorReply(const RecordedRequest& request, const QString& phone) const
+{
+    const QJsonObject param = CrmModel::paramOf(request);
+    QString id = param.value(QStringLiteral("user")).toString();
+    if (id.isEmpty())
+        id = muidOf(phone);
+    const QString type = param.value(QStringLiteral("type")).toString();
+    return crmOk(QJsonObject{{QStringLiteral("list"), honors_.value(id + QLatin1Char('|') + type)}});
+}
+
+CrmProfileModel::Reply CrmProfileModel::avatarReply(FakeBackend& backend, const RecordedRequest& request)
+{
+    const QString token = formField(request, "access_token");
+    QString phone;
+    for (auto it = imTokens_.constBegin(); it != imTokens_.constEnd(); ++it)
+        if (!token.isEmpty() && it.value() == token)
+            phone = it.key();
+    if (phone.isEmpty() && !token.isEmpty() && platform_.isTokenActive(token) && !imTokens_.contains(platform_.phoneOfToken(token)))
+        phone = platform_.phoneOfToken(token);
+    if (phone.isEmpty())
+        return FakeBackend::imReply(10001, QStringLiteral("登录已失效"));
+    if (takeFailure(QString::fromLatin1(kAvatarPath)))
+        return FakeBackend::imReply(1, QStringLiteral("上传失败"));
+    const QList<MultipartPart> files = [&] {
+        QList<MultipartPart> found;
+        for (const MultipartPart& part : request.multipartParts())
+            if (part.hasFileName)
+                found.append(part);
+        return found;
+    }();
+    if (files.size() != 1 || files.first().name != QLatin1String("avatar") ||
+        files.first().fileName != QLatin1String("attachment0.jpg") || files.first().contentType != "image/jpeg" ||
+        files.first().bytes.isEmpty())
+        return FakeBackend::imReply(1, QStringLiteral("头像格式不对"));
+    const QString path = QStringLiteral("/avatars/%1-%2.jpg").arg(muidOf(phone)).arg(++uploads_);
+    backend.on("GET", path, FakeBackend::textReply(files.first().bytes, "image/jpeg"));
+    const QString address = backend.httpRoot() + path;
+    setUser(QJsonObject{{QStringLiteral("ID"), muidOf(phone)}, {QStringLiteral("Avatar"), address}});
+    return FakeBackend::imReply(0, QStringLiteral("修改头像成功"), QJsonObject{{QStringLiteral("avatar"), address}});
+}

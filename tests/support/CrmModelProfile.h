@@ -1,0 +1,85 @@
+#pragma once
+
+#include "FakeBackend.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+
+class AccountPlatformModel;
+
+// The profile part of the CRM service, and the messenger's avatar upload,
+// for the FakeBackend. The users are the account platform's (a CRM user's
+// `ID` is the platform user's muid) and the colleagues set here:
+//
+//   "/rest/tarnUser/summary"       {"obj": the user of "ID", "relation", "wmpUrl"}: relation 1 for the
+//                                  requester's own ID, else the one set for the ID (2 unless set)
+//   "/rest/tarnUser/get"           the user of "ID" (an unknown ID is refused)
+//   "/rest/tarnUser/save"          merges "data" into the requester's own user and answers it
+//   "/rest/tarnUser/getHonorList"  {"list": year groups} of "user" ("" the requester) and "type"
+//   IM "user/selfinfo"             one part "avatar" "attachment0.jpg" "image/jpeg" with the
+//                                  requester's IM token: the picture is served and becomes the
+//                                  user's Avatar; anything else is refused
+//
+// CRM requests carry the CRM token as the query's "access_token"; the upload
+// carries the messenger's token as its form field, and a CRM token there is
+// refused. Main thread, with the backend; both models outlive the requests.
+class CrmProfileModel final {
+public:
+    static constexpr const char* kSummaryPath = "/rest/tarnUser/summary";
+    static constexpr const char* kGetPath = "/rest/tarnUser/get";
+    static constexpr const char* kSavePath = "/rest/tarnUser/save";
+    static constexpr const char* kHonorListPath = "/rest/tarnUser/getHonorList";
+    static constexpr const char* kAvatarPath = "/rest/user/selfinfo";
+    static constexpr int kRefused = 50000;
+
+    explicit CrmProfileModel(AccountPlatformModel& platform);
+
+    void install(FakeBackend& backend);
+    // A summary {"obj": {"ID"}, "relation": 1} for anyone: what a signed-in
+    // client gets from a back end that scripts no profile.
+    static void answerByDefault(FakeBackend& backend);
+
+    // A colleague's (or, with a platform user's muid, the user's own) CRM
+    // record; its fields override what the platform gives.
+    void setUser(const QJsonObject& record);
+    // The stored record of an ID ({} when unknown).
+    QJsonObject user(const QString& id) const;
+    void setRelation(const QString& id, int relation) { relations_.insert(id, relation); }
+    void setWebCard(const QString& id, const QString& url) { webCards_.insert(id, url); }
+    // The year groups {"year", "list": [{TimeType, Honor, HonorTerm, Year, Dept}]} of a user's
+    // titles of a kind ("1" praising, "2" teasing).
+    void setHonors(const QString& id, const QString& type, const QJsonArray& groups);
+    // The next request to `path` is refused (CRM or IM envelope).
+    void failNext(const QString& path) { failures_[path] += 1; }
+    // Replies to `path` come this much later.
+    void setReplyDelay(const QString& path, int ms) { delays_.insert(path, ms); }
+    // The messenger's token the client holds is the platform's token here;
+    // a test may name another one the upload must carry.
+    void setMessengerToken(const QString& phone, const QString& token) { imTokens_.insert(phone, token); }
+
+    static QJsonObject honorGroup(const QString& year, const QJsonArray& titles);
+    static QJsonObject honor(const QString& timeType, const QString& honor, const QString& term, const QString& dept);
+
+private:
+    using Reply = FakeBackend::Reply;
+    QString phoneOfCrm(const RecordedRequest& request) const;
+    QString muidOf(const QString& phone) const;
+    bool takeFailure(const QString& path);
+    Reply summaryReply(const RecordedRequest& request, const QString& phone) const;
+    Reply getReply(const RecordedRequest& request) const;
+    Reply saveReply(const RecordedRequest& request, const QString& phone);
+    Reply honorReply(const RecordedRequest& request, const QString& phone) const;
+    Reply avatarReply(FakeBackend& backend, const RecordedRequest& request);
+
+    AccountPlatformModel& platform_;
+    QHash<QString, QJsonObject> users_;
+    QHash<QString, int> relations_;
+    QHash<QString, QString> webCards_;
+    QHash<QString, QJsonArray> honors_; // id|type -> groups
+    QHash<QString, int> failures_;
+    QHash<QString, int> delays_;
+    QHash<QString, QString> imTokens_;
+    int uploads_ = 0;
+};

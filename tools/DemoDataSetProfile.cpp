@@ -1,0 +1,32 @@
+// The profile part of the demo data set: the users' profile fields (the
+// signed-in user's company, superior, signature and honour; colleagues'
+// numbers, signatures, honours and web cards), how each colleague relates
+// to the user, and the honour titles of both kinds.
+#include "DemoDataSet.h"
+
+#include <QJsonArray>
+
+void DemoDataSet::fillProfile(FakeBackend& backend)
+{
+    const QString root = backend.httpRoot();
+    for (const QJsonValue& value : profileData_.value(QStringLiteral("users")).toArray()) {
+        QJsonObject user = value.toObject();
+        const QString avatar = user.value(QStringLiteral("Avatar")).toString();
+        if (avatar.startsWith(QLatin1Char('/')))
+            user.insert(QStringLiteral("Avatar"), root + avatar);
+        const QString id = user.value(QStringLiteral("ID")).toString();
+        const QJsonValue relation = user.take(QStringLiteral("relation"));
+        const QString card = user.take(QStringLiteral("wmpUrl")).toString();
+        profile_.setUser(user);
+        if (relation.isDouble())
+            profile_.setRelation(id, relation.toInt());
+        if (!card.isEmpty())
+            profile_.setWebCard(id, card);
+    }
+    for (const QJsonValue& value : profileData_.value(QStringLiteral("honors")).toArray()) {
+        const QJsonObject entry = value.toObject();
+        profile_.setHonors(entry.value(QStringLiteral("user")).toString(), entry.value(QStringLiteral("type")).toString(),
+                           entry.value(QStringLiteral("groups")).toArray());
+    }
+    profile_.install(backend);
+}
