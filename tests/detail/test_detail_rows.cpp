@@ -102,11 +102,12 @@ TEST_F(DetailRowsTests, AnOwnCommentAsksToDeleteAnotherOpensOneAnswerInput)
         ASSERT_TRUE(tapComment(screen, QStringLiteral("r1"), QStringLiteral("张三的评论")));
         ASSERT_NE(screen->replyView, nullptr);
         EXPECT_EQ(driver.topAlert(), nullptr);
-        // Opened at the foot of the screen, it rides on the keyboard.
-        EXPECT_EQ(
-            screen->replyView->frame(),
-            QRectF(0, screen->view()->frame().height() - 44 - screen->replyView->keyboardHeight(),
-                   320, 44));
+        // Opened at the foot of the screen, it rides on the keyboard: lifted
+        // by the keyboard's height once, its frame staying at the foot.
+        const double foot = screen->view()->frame().height() - 44;
+        EXPECT_EQ(screen->replyView->frame(), QRectF(0, foot, 320, 44));
+        EXPECT_EQ(screen->replyView->transform().dy(), -screen->replyView->keyboardHeight());
+        EXPECT_EQ(screen->replyView->geometry().y(), int(foot - screen->replyView->keyboardHeight()));
         EXPECT_EQ(screen->replyView->lblPlaceholder()->text(), QStringLiteral("回复张三:"));
         EXPECT_EQ(screen->replyIndex, 1);
         if (kind == 0)
