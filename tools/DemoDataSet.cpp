@@ -78,6 +78,7 @@ QString DemoDataSet::load(const QString& folder)
         {"home.json", &home_, {QStringLiteral("summaries")}},
         {"choosers.json", &choosers_, {QStringLiteral("colleagues")}},
         {"detail.json", &detail_, {QStringLiteral("records"), QStringLiteral("dynamics")}},
+        {"payments.json", &payments_, {QStringLiteral("payments")}},
     };
     for (const File& file : files) {
         const QString path = QDir(folder).filePath(QLatin1String(file.name));
@@ -123,6 +124,7 @@ void DemoDataSet::install(FakeBackend& backend)
     fillBriefings(backend);
     fillHome();
     fillDetail(backend);
+    fillPayments();
     im_.installWith(platform_, backend);
     crm_.install(backend);
     analyses_.install(backend);

@@ -49,6 +49,8 @@ private:
     void fillColleagues(const FakeBackend& backend);
     // The records and dynamics of the detail screens (DemoDataSetDetail.cpp).
     void fillDetail(FakeBackend& backend);
+    // The payments of payments.json (DemoDataSetPayments.cpp).
+    void fillPayments();
     void journal(const QJsonObject& line);
     void noteRequest(const RecordedRequest& request);
     void noteToken();
@@ -70,6 +72,7 @@ private:
     QJsonObject briefings_;
     QJsonObject home_;
     QJsonObject choosers_;
+    QJsonObject payments_;
     QFile journal_;
     QString lastToken_;
     bool welcomed_ = false;

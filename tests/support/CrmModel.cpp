@@ -38,6 +38,7 @@ void CrmModel::install(FakeBackend& backend)
     installDeals(backend);
     installBriefings(backend);
     installHome(backend);
+    installPayments(backend);
 }
 
 void CrmModel::route(FakeBackend& backend, const QString& path, PathHandler handler)

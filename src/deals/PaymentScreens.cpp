@@ -1,0 +1,95 @@
+#include "deals/PaymentScreens.h"
+
+#include "deals/ZQPaymentInfoViewController.h"
+#include "records/ZQPaymentModel.h"
+#include "ui/NSAttributedString.h"
+#include "ui/ResourceRegistry.h"
+#include "ui/Style.h"
+#include "ui/UIImage.h"
+#include "ui/UIImageView.h"
+#include "ui/UINavigationBar.h"
+#include "ui/UINavigationBarColor.h"
+#include "ui/UINavigationController.h"
+#include "ui/UIScreen.h"
+#include "ui/UIViewController.h"
+
+namespace {
+
+constexpr double kTitleSize = 17;
+
+UINavigationBar* barOf(UIViewController* screen)
+{
+    UINavigationController* navigation = screen ? screen->navigationController() : nullptr;
+    return navigation ? navigation->navigationBar() : nullptr;
+}
+
+void setTitleColour(UINavigationBar* bar, const QColor& colour)
+{
+    bar->setTitleTextAttributes({{QString::fromLatin1(kFontAttributeName), Style::boldSystemFont(kTitleSize)},
+                                 {QString::fromLatin1(kForegroundColorAttributeName), colour}});
+}
+
+} // namespace
+
+namespace PaymentScreens {
+
+void enterClearBar(UIViewController* screen)
+{
+    UINavigationBar* bar = barOf(screen);
+    if (!bar)
+        return;
+    bar->setTranslucent(true);
+    UINavigationBarColor::setBackgroundColor(bar, Style::clearColor());
+    setTitleColour(bar, Style::whiteColor());
+}
+
+void leaveClearBar(UIViewController* screen)
+{
+    UINavigationBar* bar = barOf(screen);
+    if (!bar)
+        return;
+    setTitleColour(bar, Style::blackColor());
+    UINavigationBarColor::reset(bar);
+    bar->setTranslucent(false);
+}
+
+double panelHeight() { return UIScreen::mainScreen().bounds().height() - kPanelTop; }
+
+UIView* addPanel(UIViewController* screen)
+{
+    const QRectF bounds = UIScreen::mainScreen().bounds();
+    auto* picture = new UIImageView(QRectF(0, 0, bounds.width(), bounds.height()));
+    picture->setImage(UIImage::imageNamed(QStringLiteral("bg_img_8")));
+    picture->setContentMode(UIView::ContentMode::ScaleToFill);
+    screen->view()->insertSubview(picture, 0);
+    // Only the top corners are rounded: the panel reaches a radius below
+    // the screen, where its lower corners are never seen.
+    auto* panel = new UIView(QRectF(kPanelMargin, kPanelTop, bounds.width() - 2 * kPanelMargin,
+                                    panelHeight() + kPanelRadius));
+    panel->setBackgroundColor(Style::whiteColor());
+    panel->setCornerRadius(kPanelRadius);
+    screen->view()->addSubview(panel);
+    return panel;
+}
+
+bool morePagesAfter(const QString& count) { return count.toLongLong() >= kRowsPerPage; }
+
+void openDetail(UIViewController* opener, const std::shared_ptr<ZQAddPaymentResultDataModel>& payment,
+                RemovePayment removed)
+{
+    UINavigationController* navigation = opener ? opener->navigationController() : nullptr;
+    if (!navigation || !payment)
+        return;
+    auto* detail = qobject_cast<ZQPaymentInfoViewController*>(ResourceRegistry::shared().instantiateScreen(
+        QString::fromLatin1(ZQPaymentInfoViewController::kResourceName)));
+    if (!detail)
+        return;
+    detail->setPaymentId(payment->ID());
+    const auto deal = payment->OpportunityID();
+    detail->setOpportunityID(deal ? deal->ID() : QString());
+    detail->setTitleStr(payment->PaymentTime());
+    detail->removePayment(std::move(removed));
+    navigation->pushViewController(detail, true);
+}
+
+} // namespace PaymentScreens
