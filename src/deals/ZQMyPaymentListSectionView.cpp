@@ -49,5 +49,6 @@ void ZQMyPaymentListSectionView::layoutSubviews()
     const double moneyRight = arrow_->frame().x() - 8;
     moneyLable_->setFrame(QRectF(moneyRight - kMoneyWidth, 0, kMoneyWidth, b.height()));
     nameLable_->setFrame(QRectF(kLeft, 0, moneyRight - kMoneyWidth - kLeft - 8, b.height()));
-    line_->setFrame(QRectF(kLeft, b.height() - 0.5, b.width() - kLeft, 0.5));
+    // Views stand on whole points: the line takes the last one, where it shows.
+    line_->setFrame(QRectF(kLeft, b.height() - 1, b.width() - kLeft, 0.5));
 }

@@ -27,7 +27,9 @@ const ResourceRegistry::ScreenRegistration kMyPaymentListRegistration(
 
 const QString kRefreshMyPaymentList = QStringLiteral("refreshMyPaymentList");
 constexpr double kLineX = 10;
-constexpr double kLineY = 64.5;
+// The row's last half point; views stand on whole points here, so the line
+// starts on the point above, where it shows.
+constexpr double kLineY = 64;
 
 std::shared_ptr<ZQAddPaymentResultOpportunityModel> sectionAt(const std::shared_ptr<QVariantList>& sections,
                                                               qsizetype index)

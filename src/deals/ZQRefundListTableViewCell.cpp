@@ -88,8 +88,9 @@ void ZQRefundListTableViewCell::layoutSubviews()
     UITableViewCell::layoutSubviews();
     const QRectF bounds = contentView()->bounds();
     backGroundViewImg_->setFrame(bounds);
-    // The line between rows: at the top of each row, from the text's left edge.
-    rowLine_->setFrame(QRectF(kMargin, 0, bounds.width() - kMargin, kLineHeight));
+    // The line between rows: at the top of each row, from the text's left
+    // edge to as far from the right, clear of the panel's rounded corner.
+    rowLine_->setFrame(QRectF(kMargin, 0, bounds.width() - 2 * kMargin, kLineHeight));
     const double textWidth = bounds.width() - 2 * kMargin - kMoneyWidth - 5;
     h_titleLable_->setFrame(QRectF(kMargin, 12, textWidth, 22));
     h_contentLable_->setFrame(QRectF(kMargin, 36, textWidth, 18));

@@ -93,7 +93,8 @@ TEST_F(UserPayments, RunsOfOneDealFormTheSectionsWithTheirHeads)
     EXPECT_EQ(first->moneyLable()->text(), QStringLiteral("已回款3,000.00"));
     EXPECT_EQ(header(list, 1)->nameLable()->text(), QStringLiteral("设备采购"));
     EXPECT_EQ(header(list, 2)->nameLable()->text(), QStringLiteral("年度大单"));
-    // Rows: no background picture, the line at (10, 64.5), 65 high.
+    // Rows: no background picture, the line at (10, 64) (the half point
+    // above 64.5, as views stand on whole points), 65 high.
     auto* row = qobject_cast<ZQRefundListTableViewCell*>(cell(list->tableView(), 1, 0));
     ASSERT_NE(row, nullptr);
     EXPECT_TRUE(row->backGroundViewImg()->isHidden());
@@ -102,7 +103,7 @@ TEST_F(UserPayments, RunsOfOneDealFormTheSectionsWithTheirHeads)
     bool line = false;
     for (QObject* child : row->children())
         if (auto* v = qobject_cast<UIView*>(child))
-            line = line || v->frame() == QRectF(10, 64.5, UIScreen::mainScreen().bounds().width() - 10, 0.5);
+            line = line || v->frame() == QRectF(10, 64, UIScreen::mainScreen().bounds().width() - 10, 0.5);
     EXPECT_TRUE(line);
     EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("my-payments.png")).isEmpty());
 }
