@@ -2,6 +2,8 @@
 
 #include "deals/ZQPaymentInfoViewController.h"
 #include "records/ZQPaymentModel.h"
+#include "shell/ZQListViewController.h"
+#include "ui/RefreshFooter.h"
 #include "ui/NSAttributedString.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/Style.h"
@@ -11,7 +13,10 @@
 #include "ui/UINavigationBarColor.h"
 #include "ui/UINavigationController.h"
 #include "ui/UIScreen.h"
+#include "ui/UITableView.h"
 #include "ui/UIViewController.h"
+
+#include <QPointer>
 
 namespace {
 
@@ -73,6 +78,53 @@ UIView* addPanel(UIViewController* screen)
 }
 
 bool morePagesAfter(const QString& count) { return count.toLongLong() >= kRowsPerPage; }
+
+void fillPage(ZQPaymentModel& param, const Pages& pages, qint64 number)
+{
+    param.setRowsPerPage(QString::number(kRowsPerPage));
+    param.setPage(QString::number(number));
+    if (number > 1 && !pages.timestamp.isEmpty())
+        param.setTimestamp(pages.timestamp);
+}
+
+PageHandlers pageHandlers(ZQListViewController* screen, Pages* pages, qint64 number,
+                          std::function<void(const QVariant& result)> arrived)
+{
+    const quint64 request = pages->begin(number);
+    QPointer<ZQListViewController> self(screen);
+    PageHandlers handlers;
+    handlers.success = [self, pages, request, arrived = std::move(arrived)](const QVariant& result) {
+        if (self && pages->isNewest(request))
+            arrived(result);
+    };
+    handlers.failure = [self, pages, request](const std::optional<Error>&) {
+        if (!self || !pages->isNewest(request))
+            return;
+        pages->failed();
+        self->endRefresh();
+    };
+    return handlers;
+}
+
+bool holdFooterWhileReloading(ZQListViewController* screen, const Pages& pages)
+{
+    if (!pages.reloading)
+        return false;
+    if (RefreshFooter* footer = screen->tableView() ? screen->tableView()->refreshFooter() : nullptr)
+        footer->endRefreshing();
+    return true;
+}
+
+void showFooterState(UITableView* table, const QString& count)
+{
+    RefreshFooter* footer = table ? table->refreshFooter() : nullptr;
+    if (!footer)
+        return;
+    if (morePagesAfter(count))
+        footer->resetNoMoreData();
+    else
+        footer->noticeNoMoreData();
+}
 
 void openDetail(UIViewController* opener, const std::shared_ptr<ZQAddPaymentResultDataModel>& payment,
                 RemovePayment removed)

@@ -1,13 +1,20 @@
 #pragma once
 
+#include "foundation/Error.h"
+
 #include <QString>
+#include <QVariant>
 #include <QtGlobal>
 #include <functional>
 #include <memory>
+#include <optional>
 
+class UITableView;
 class UIView;
 class UIViewController;
 class ZQAddPaymentResultDataModel;
+class ZQListViewController;
+class ZQPaymentModel;
 
 // What the payment screens share: the clear bar over their background
 // picture, the rounded panel they lay their table on, the page state of
@@ -64,6 +71,27 @@ struct Pages {
     }
     void failed() { reloading = false; }
 };
+
+// The paging keys of a request of page `number`: "25" rows, the page, and
+// from page 2 on the anchor of the last page.
+void fillPage(ZQPaymentModel& param, const Pages& pages, qint64 number);
+
+// The callbacks of the request of page `number` of `screen`, whose page
+// state is `pages`: the answer reaches `arrived` only while the screen lives
+// and no later request left; such a failure ends the indicators.
+struct PageHandlers {
+    std::function<void(const QVariant& result)> success;
+    std::function<void(const std::optional<Error>& error)> failure;
+};
+PageHandlers pageHandlers(ZQListViewController* screen, Pages* pages, qint64 number,
+                          std::function<void(const QVariant& result)> arrived);
+
+// A pull of the footer while the first page reloads ends at once; whether
+// it did (no page is asked then).
+bool holdFooterWhileReloading(ZQListViewController* screen, const Pages& pages);
+
+// The footer after a page: no more data below 25, more from 25 on.
+void showFooterState(UITableView* table, const QString& count);
 
 using RemovePayment = std::function<void(const std::shared_ptr<ZQAddPaymentResultDataModel>& payment)>;
 // Pushes the detail of `payment` over `opener`: its `ID`, the `ID` of its

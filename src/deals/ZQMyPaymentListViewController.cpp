@@ -88,12 +88,8 @@ void ZQMyPaymentListViewController::headerRefreshing() { requestPage(1); }
 void ZQMyPaymentListViewController::footerRefreshing()
 {
     // A page asked while the first is reloading would follow the old list.
-    if (pages_.reloading) {
-        if (RefreshFooter* footer = tableView() ? tableView()->refreshFooter() : nullptr)
-            footer->endRefreshing();
-        return;
-    }
-    requestMyPaymentList();
+    if (!PaymentScreens::holdFooterWhileReloading(this, pages_))
+        requestMyPaymentList();
 }
 
 void ZQMyPaymentListViewController::requestMyPaymentList() { requestPage(pages_.page + 1); }
@@ -103,25 +99,10 @@ void ZQMyPaymentListViewController::requestPage(qint64 number)
     auto param = std::make_shared<ZQPaymentListParamsModel>();
     if (paymentList == 1)
         param->setUser(user);
-    param->setRowsPerPage(QString::number(PaymentScreens::kRowsPerPage));
-    param->setPage(QString::number(number));
-    if (number > 1 && !pages_.timestamp.isEmpty())
-        param->setTimestamp(pages_.timestamp);
-    const quint64 request = pages_.begin(number);
-    QPointer<ZQMyPaymentListViewController> self(this);
-    ZQPaymentRequest::getPaymentListByUser(
-        param,
-        [self, request, number](const QVariant& result) {
-            if (self && self->pages_.isNewest(request))
-                self->applyPage(number, result);
-        },
-        [self, request](const std::optional<Error>&) {
-            if (!self || !self->pages_.isNewest(request))
-                return;
-            self->pages_.failed();
-            self->endRefresh();
-        },
-        this);
+    PaymentScreens::fillPage(*param, pages_, number);
+    auto handlers = PaymentScreens::pageHandlers(this, &pages_, number,
+                                                 [this, number](const QVariant& result) { applyPage(number, result); });
+    ZQPaymentRequest::getPaymentListByUser(param, std::move(handlers.success), std::move(handlers.failure), this);
 }
 
 void ZQMyPaymentListViewController::applyPage(qint64 number, const QVariant& result)
@@ -135,12 +116,7 @@ void ZQMyPaymentListViewController::applyPage(qint64 number, const QVariant& res
     pages_.arrived(number, reply->timestamp());
     if (number == 1)
         setDataArray(std::make_shared<QVariantList>());
-    if (RefreshFooter* footer = tableView()->refreshFooter()) {
-        if (PaymentScreens::morePagesAfter(reply->opportunityCount()))
-            footer->resetNoMoreData();
-        else
-            footer->noticeNoMoreData();
-    }
+    PaymentScreens::showFooterState(tableView(), reply->opportunityCount());
     resortedData(reply);
 }
 

@@ -128,12 +128,8 @@ void ZQPaymentListViewController::headerRefreshing() { requestPage(1); }
 void ZQPaymentListViewController::footerRefreshing()
 {
     // A page asked while the first is reloading would follow the old list.
-    if (pages_.reloading) {
-        if (RefreshFooter* footer = tableView() ? tableView()->refreshFooter() : nullptr)
-            footer->endRefreshing();
-        return;
-    }
-    requestPaymentList();
+    if (!PaymentScreens::holdFooterWhileReloading(this, pages_))
+        requestPaymentList();
 }
 
 void ZQPaymentListViewController::requestPaymentList() { requestPage(pages_.page + 1); }
@@ -142,25 +138,10 @@ void ZQPaymentListViewController::requestPage(qint64 number)
 {
     auto param = std::make_shared<ZQListParamsModel>();
     param->setOpportunityID(opportunityID_);
-    param->setRowsPerPage(QString::number(PaymentScreens::kRowsPerPage));
-    param->setPage(QString::number(number));
-    if (number > 1 && !pages_.timestamp.isEmpty())
-        param->setTimestamp(pages_.timestamp);
-    const quint64 request = pages_.begin(number);
-    QPointer<ZQPaymentListViewController> self(this);
-    ZQPaymentRequest::getPaymentLis(
-        param,
-        [self, request, number](const QVariant& result) {
-            if (self && self->pages_.isNewest(request))
-                self->applyPage(number, result);
-        },
-        [self, request](const std::optional<Error>&) {
-            if (!self || !self->pages_.isNewest(request))
-                return;
-            self->pages_.failed();
-            self->endRefresh();
-        },
-        this);
+    PaymentScreens::fillPage(*param, pages_, number);
+    auto handlers = PaymentScreens::pageHandlers(this, &pages_, number,
+                                                 [this, number](const QVariant& result) { applyPage(number, result); });
+    ZQPaymentRequest::getPaymentLis(param, std::move(handlers.success), std::move(handlers.failure), this);
 }
 
 void ZQPaymentListViewController::applyPage(qint64 number, const QVariant& result)
@@ -177,19 +158,12 @@ void ZQPaymentListViewController::applyPage(qint64 number, const QVariant& resul
         h_totalMoney_->setText(reply->amountDisplay());
         h_paymentMoney_->setText(reply->paymentAmountDisplay());
     }
-    if (const ListPtr list = reply->list())
-        for (const QVariant& row : *list)
-            if (recordCast<ZQAddPaymentResultDataModel>(row))
-                rows->append(row);
+    for (const auto& payment : recordsOf<ZQAddPaymentResultDataModel>(reply->list()))
+        rows->append(recordVariant(payment));
     setDataArray(rows);
     tableView()->reloadData();
     showEmptyState(rows->isEmpty());
-    if (RefreshFooter* footer = tableView()->refreshFooter()) {
-        if (PaymentScreens::morePagesAfter(reply->count()))
-            footer->resetNoMoreData();
-        else
-            footer->noticeNoMoreData();
-    }
+    PaymentScreens::showFooterState(tableView(), reply->count());
 }
 
 void ZQPaymentListViewController::showEmptyState(bool empty)

@@ -214,6 +214,8 @@ TEST_F(UserPayments, ADeletionInADetailOpenedHereReloadsTheList)
     ASSERT_TRUE(pumpUntil([&] { return crmTop() == list; }));
     ASSERT_TRUE(backend.waitForRequest(kUserListPath, 5000, before + 1).has_value());
     ASSERT_TRUE(pumpUntil([&] { return list->tableView()->numberOfSections() == 1; }));
+    // The toast comes half a second later; it is this test's own.
+    ASSERT_TRUE(pumpUntil([&] { return driver.toastText() == QStringLiteral("删除成功"); }));
 }
 
 } // namespace

@@ -301,6 +301,7 @@ TEST_F(PaymentDetail, ADeletionAnsweredAfterTheScreenClosedStillReportsIt)
     ASSERT_TRUE(refresh.wait(1));
     EXPECT_EQ(removed.size(), 1);
     EXPECT_EQ(crm.payments().size(), 1);
+    ASSERT_TRUE(pumpUntil([&] { return driver.toastText() == QStringLiteral("删除成功"); }));
 }
 
 TEST_F(PaymentDetail, BackLeavesOutAPaymentFormBelowTheDetail)
