@@ -3,6 +3,7 @@
 #include "PaymentAppTest.h"
 #include "deals/ZQPaymentInfoTableViewCell.h"
 #include "deals/ZQPaymentPersonTableViewCell.h"
+#include "deals/ZQPaymentRequest.h"
 #include "records/ZQRecordMapper.h"
 #include "shell/ZQNavChooseView.h"
 #include "ui/NSAttributedString.h"
@@ -14,6 +15,7 @@
 #include "ui/UILabel.h"
 #include "ui/UINavigationBar.h"
 #include "ui/UINavigationItem.h"
+#include "ui/UIPresenter.h"
 #include "ui/UIScreen.h"
 
 #include <gtest/gtest.h>
@@ -365,6 +367,49 @@ TEST_F(PaymentDetail, EditingHandsTheFormACopyAndTakesOnlyTheSavedPaymentBack)
     EXPECT_EQ(textOfRow(detail, 2), QStringLiteral("800"));
     EXPECT_EQ(menuButton(), nullptr);
     EXPECT_EQ(sent(CrmModel::kPaymentGetPath), loads);
+}
+
+// The fake numbers new payments, keeps what is saved and refuses an edit by
+// anyone but the payment's owner.
+TEST_F(PaymentDetail, TheFakeNumbersNewPaymentsAndRefusesAnotherUsersEdit)
+{
+    ASSERT_NE(openDetail(QStringLiteral("b01p1")), nullptr);
+    struct Answer {
+        QVariant result;
+        std::optional<Error> error;
+        bool done = false;
+    };
+    const auto save = [&](const QString& id, const QString& amount) {
+        auto data = std::make_shared<ZQAddPaymentDataParamsModel>();
+        if (!id.isEmpty())
+            data->setID(id);
+        data->setAmount(amount);
+        data->setOwnerID(managerId());
+        data->setType(QStringLiteral("2"));
+        auto param = std::make_shared<ZQAddPaymentParamsModel>();
+        param->setOpportunityID(kWonDeal);
+        param->setData(data);
+        auto answer = std::make_shared<Answer>();
+        ZQPaymentRequest::addPayment(
+            param, [answer](const QVariant& r) { answer->result = r, answer->done = true; },
+            [answer](const std::optional<Error>& e) { answer->error = e, answer->done = true; });
+        pumpUntil([answer] { return answer->done; });
+        return *answer;
+    };
+    const Answer created = save(QString(), QStringLiteral("5,000.5"));
+    const auto payment = recordCast<ZQAddPaymentResultDataModel>(created.result);
+    ASSERT_TRUE(payment);
+    EXPECT_EQ(payment->ID(), QStringLiteral("pm1"));
+    // After instalments 3 (b01p1) and 2 (b01p2).
+    EXPECT_EQ(payment->Stage(), QStringLiteral("4"));
+    EXPECT_EQ(payment->Amount(), QStringLiteral("5000.5"));
+    EXPECT_EQ(payment->OwnerID()->ID(), managerId());
+
+    const Answer refused = save(QStringLiteral("b01p2"), QStringLiteral("1"));
+    ASSERT_TRUE(refused.error.has_value());
+    EXPECT_EQ(refused.error->code, CrmModel::ScriptedError);
+    EXPECT_EQ(crm.payments().at(1).amount, QStringLiteral("2000"));
+    UIPresenter::sharePresenter().dismissAllForTesting();
 }
 
 } // namespace
