@@ -20,18 +20,18 @@
 
 namespace {
 
-constexpr double kTitleSize = 17;
-
 UINavigationBar* barOf(UIViewController* screen)
 {
     UINavigationController* navigation = screen ? screen->navigationController() : nullptr;
     return navigation ? navigation->navigationBar() : nullptr;
 }
 
+// Only the title's colour changes; its font stays the application's.
 void setTitleColour(UINavigationBar* bar, const QColor& colour)
 {
-    bar->setTitleTextAttributes({{QString::fromLatin1(kFontAttributeName), Style::boldSystemFont(kTitleSize)},
-                                 {QString::fromLatin1(kForegroundColorAttributeName), colour}});
+    UINavigationBar::Attributes attributes = bar->titleTextAttributes();
+    attributes.insert(QString::fromLatin1(kForegroundColorAttributeName), colour);
+    bar->setTitleTextAttributes(attributes);
 }
 
 } // namespace
