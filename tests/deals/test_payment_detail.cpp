@@ -412,4 +412,28 @@ TEST_F(PaymentDetail, TheFakeNumbersNewPaymentsAndRefusesAnotherUsersEdit)
     UIPresenter::sharePresenter().dismissAllForTesting();
 }
 
+// A text row sets nothing without a payment, for the owner's row 4 or for
+// an index past the last row; the method row reads the code as a number.
+TEST(PaymentInfoCell, SetsNothingOutsideItsRows)
+{
+    auto payment = std::make_shared<ZQAddPaymentResultDataModel>();
+    payment->setType(QStringLiteral("9"));
+    payment->setStage(QStringLiteral("2"));
+    struct Case {
+        bool withPayment;
+        qint64 index;
+        QString text;
+    };
+    for (const Case& c : {Case{false, 0, QString()}, Case{true, 4, QString()}, Case{true, 6, QString()},
+                          Case{true, -1, QString()}, Case{true, 0, QStringLiteral("第2期")},
+                          Case{true, 3, QStringLiteral("")}}) {
+        SCOPED_TRACE(c.index);
+        std::unique_ptr<ZQPaymentInfoTableViewCell> cell(ZQPaymentInfoTableViewCell::load());
+        ASSERT_TRUE(cell);
+        cell->showData(c.withPayment ? payment : nullptr, c.index);
+        EXPECT_EQ(cell->h_lable()->text(), c.text);
+        EXPECT_EQ(cell->h_imgview()->image().image().isNull(), c.text.isNull());
+    }
+}
+
 } // namespace
