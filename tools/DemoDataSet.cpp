@@ -81,6 +81,7 @@ QString DemoDataSet::load(const QString& folder)
         {"heads.json", &heads_, {QStringLiteral("stalledDeals"), QStringLiteral("voidedDeals")}},
         {"fieldwork.json", &fieldwork_, {}},
         {"profile.json", &profileData_, {QStringLiteral("users"), QStringLiteral("honors")}},
+        {"payments.json", &payments_, {QStringLiteral("payments")}},
     };
     for (const File& file : files) {
         const QString path = QDir(folder).filePath(QLatin1String(file.name));
@@ -128,6 +129,7 @@ void DemoDataSet::install(FakeBackend& backend)
     fillHome();
     fillDetail(backend);
     fillHeads();
+    fillPayments();
     im_.installWith(platform_, backend);
     crm_.install(backend);
     fillProfile(backend);

@@ -55,6 +55,8 @@ private:
     // The work tab's links (DemoDataSetFieldwork.cpp).
     void fillFieldwork();
     void fillProfile(FakeBackend& backend); // profile.json (DemoDataSetProfile.cpp)
+    // The payments of payments.json (DemoDataSetPayments.cpp).
+    void fillPayments();
     void journal(const QJsonObject& line);
     void noteRequest(const RecordedRequest& request);
     void noteToken();
@@ -80,6 +82,7 @@ private:
     QJsonObject briefings_;
     QJsonObject home_;
     QJsonObject choosers_;
+    QJsonObject payments_;
     QFile journal_;
     QString lastToken_;
     bool welcomed_ = false;

@@ -1,15 +1,5 @@
 #pragma once
 
-#include "records/ZQCustomerModel.h"
-
-// The deal a payment is recorded against, as the payment screens take it
-// from their opener: its id, owner, participants, closing date, amount and name.
-class ZQAddPaymentResultOpportunityModel final : public ZQRecord {
-    Q_OBJECT
-    ZQ_TEXT(ID, ID)
-    ZQ_RECORD(ZQContactModel, OwnerID, OwnerID)
-    ZQ_LIST(RelUsers, RelUsers)
-    ZQ_TEXT(EndDate, EndDate)
-    ZQ_TEXT(Amount, Amount)
-    ZQ_TEXT(Name, Name)
-};
+// The deal a payment belongs to is one of the payment records; this name
+// is kept for the screens that only build the deal to open its payments.
+#include "records/ZQPaymentModel.h"

@@ -17,3 +17,4 @@ void registerTimelineRecords();
 void registerBriefingRowRecords();
 void registerProfileRecords();
 void registerHomeRecords();
+void registerPaymentRecords();

@@ -49,6 +49,7 @@ void ensureBuiltins()
         registerBriefingRowRecords();
         registerProfileRecords();
         registerHomeRecords();
+        registerPaymentRecords();
     });
 }
 

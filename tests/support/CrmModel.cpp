@@ -42,6 +42,7 @@ void CrmModel::install(FakeBackend& backend)
     installHome(backend);
     installDetailHeads(backend);
     installFieldwork(backend);
+    installPayments(backend);
 }
 
 void CrmModel::route(FakeBackend& backend, const QString& path, PathHandler handler)

@@ -383,6 +383,49 @@ public:
     QList<QJsonObject> traces(const QString& phone) const { return traces_.value(phone); }
     void setTraces(const QString& who, const QList<QJsonObject>& list) { traces_.insert(who, list); } void setTraceCount(const QJsonValue& count) { traceCount_ = count; } void setTraceDeleteCode(const QJsonValue& code) { traceDeleteCode_ = code; } static constexpr const char* kTraceDeletePath = "/rest/tarnUser/deleteTrace"; // traces of a phone or (asked with `user`) of a user ID; `count` Undefined = the page's row count; the deletion's `error_code` (Undefined = none)
     static void answerFieldworkByDefault(FakeBackend& backend);
+    // Payments (CrmModelPayments.cpp). "/rest/tarnPayment/getList" answers 25
+    // a page of the payments of `opportunityID` in the order set, with
+    // `count` the number on the page and the deal's `amountDisplay` (its
+    // `amount`) and `paymentAmountDisplay` (the sum paid); "getListByUser"
+    // 25 a page of the payments owned by `user` (the asking user without
+    // it), `opportunityCount` the number on the page. Both echo the
+    // `timestamp` sent, or give a new one "pts<n>". "getAvailStage" answers
+    // the deal's next instalment; "save" keeps `data` (a new payment gets the
+    // ID "pm<n>" and the next instalment) and answers it; "get" answers one
+    // payment (an unknown one is refused); "delete" removes one and answers
+    // the bare envelope. An edit or deletion by anyone but the payment's
+    // owner is refused with ScriptedError "您没有权限".
+    struct Payment {
+        QString id;
+        QString dealId;
+        QString amount;      // a number text, "12000.5"
+        QString invoiceType; // "0" / "1"; "" leaves it out
+        QString paymentTime; // "yyyy-MM-dd"
+        QString type;        // the method code
+        QString stage;       // "" leaves it out
+        QString description; // a null text leaves it out
+        QString ownerId;     // the owner's member id
+        QString ownerName;
+    };
+    static constexpr const char* kPaymentListPath = "/rest/tarnPayment/getList";
+    static constexpr const char* kUserPaymentListPath = "/rest/tarnPayment/getListByUser";
+    static constexpr const char* kPaymentSavePath = "/rest/tarnPayment/save";
+    static constexpr const char* kPaymentStagePath = "/rest/tarnPayment/getAvailStage";
+    static constexpr const char* kPaymentGetPath = "/rest/tarnPayment/get";
+    static constexpr const char* kPaymentDeletePath = "/rest/tarnPayment/delete";
+    static constexpr int kPaymentPage = 25;
+    void setPayments(const QList<Payment>& payments) { payments_ = payments; }
+    QList<Payment> payments() const { return payments_; }
+    // `count` payments of deal `dealId` owned by the person, instalments 1..,
+    // a day apart from 2026-11-01, amounts 1000, 2000, .., every other one
+    // invoiced, methods going round 1..7; IDs "<dealId>p<n>".
+    static QList<Payment> numberedPayments(int count, const QString& dealId, const QString& ownerId,
+                                           const QString& ownerName);
+    // A payment as the service sends it (the owner and the deal as objects).
+    QJsonObject paymentJson(const Payment& payment) const;
+    // An amount as the service shows it: "12,000.50".
+    static QString amountDisplay(double amount);
+
     explicit CrmModel(AccountPlatformModel& platform);
 
     // Routes every path of the model on `backend` (replacing earlier routes).
@@ -496,6 +539,14 @@ private:
     QJsonObject briefingPerson(const QString& phone) const;
     int briefingIndexOf(const QString& id) const;
 
+    // Payments (CrmModelPayments.cpp).
+    void installPayments(FakeBackend& backend);
+    Reply paymentListReply(const RecordedRequest& request);
+    Reply userPaymentListReply(const RecordedRequest& request, const QString& phone);
+    Reply paymentSaveReply(const RecordedRequest& request, const QString& phone);
+    Reply paymentDeleteReply(const RecordedRequest& request, const QString& phone);
+    QJsonObject paymentDealJson(const QString& dealId) const;
+
     // Contacts and team of one object (CrmModelTeam.cpp).
     void installTeam(FakeBackend& backend);
     static QString teamKey(int kind, const QString& id) { return QString::number(kind) + QLatin1Char(':') + id; }
@@ -547,6 +598,9 @@ private:
     int dealAnswers_ = 0;
     int dealSaves_ = 0;
     QList<Briefing> briefings_;
+    QList<Payment> payments_;
+    int paymentAnswers_ = 0;
+    int savedPayments_ = 0;
     int briefingAnswers_ = 0;
     int briefingComments_ = 0;
     QHash<QString, QJsonArray> objectRecords_;

@@ -1,1 +1,0 @@
-#include "records/ZQAddPaymentResultOpportunityModel.h"

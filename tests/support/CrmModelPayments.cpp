@@ -1,0 +1,236 @@
+// The payments of the CRM model: the lists of a deal and of a user, the next
+// instalment, the save, one payment and its deletion.
+#include "AccountPlatformModel.h"
+#include "CrmModel.h"
+
+#include <QDate>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QLocale>
+
+namespace {
+
+QString textOf(const QJsonObject& object, const char* key)
+{
+    const QJsonValue value = object.value(QLatin1String(key));
+    return value.isDouble() ? QString::number(value.toDouble(), 'g', 15) : value.toString();
+}
+
+// The payments from `(page - 1) * size` on, at most `size`.
+template <typename T>
+QList<T> pageOf(const QList<T>& all, int page)
+{
+    const qsizetype from = qsizetype(qMax(page, 1) - 1) * CrmModel::kPaymentPage;
+    return from < all.size() ? all.mid(from, CrmModel::kPaymentPage) : QList<T>();
+}
+
+} // namespace
+
+QString CrmModel::amountDisplay(double amount)
+{
+    QLocale english(QLocale::English, QLocale::UnitedStates);
+    return english.toString(amount, 'f', 2);
+}
+
+QList<CrmModel::Payment> CrmModel::numberedPayments(int count, const QString& dealId, const QString& ownerId,
+                                                     const QString& ownerName)
+{
+    QList<Payment> payments;
+    const QDate first(2026, 11, 1);
+    for (int i = 1; i <= count; ++i) {
+        Payment p;
+        p.id = QStringLiteral("%1p%2").arg(dealId).arg(i);
+        p.dealId = dealId;
+        p.amount = QString::number(i * 1000);
+        p.invoiceType = i % 2 == 0 ? QStringLiteral("1") : QStringLiteral("0");
+        p.paymentTime = first.addDays(i - 1).toString(QStringLiteral("yyyy-MM-dd"));
+        p.type = QString::number((i - 1) % 7 + 1);
+        p.stage = QString::number(i);
+        p.ownerId = ownerId;
+        p.ownerName = ownerName;
+        payments.append(p);
+    }
+    return payments;
+}
+
+QJsonObject CrmModel::paymentDealJson(const QString& dealId) const
+{
+    QJsonObject deal{{QStringLiteral("ID"), dealId}};
+    double paid = 0;
+    for (const Payment& p : payments_)
+        if (p.dealId == dealId)
+            paid += p.amount.toDouble();
+    for (const Deal& d : deals_) {
+        if (d.id != dealId)
+            continue;
+        deal.insert(QStringLiteral("Name"), d.name);
+        deal.insert(QStringLiteral("Amount"), d.amount);
+        deal.insert(QStringLiteral("EndDate"), d.endDate);
+        if (!d.ownerId.isEmpty())
+            deal.insert(QStringLiteral("OwnerID"), personJson(d.ownerId));
+        QJsonArray rel;
+        for (const QString& user : d.relUserIds)
+            rel.append(personJson(user));
+        deal.insert(QStringLiteral("RelUsers"), rel);
+    }
+    deal.insert(QStringLiteral("PaymentAmountDisplay"), amountDisplay(paid));
+    return deal;
+}
+
+QJsonObject CrmModel::paymentJson(const Payment& p) const
+{
+    QJsonObject owner = personJson(p.ownerId);
+    if (!p.ownerName.isEmpty())
+        owner.insert(QStringLiteral("Name"), p.ownerName);
+    QJsonObject o{{QStringLiteral("ID"), p.id},
+                  {QStringLiteral("Amount"), p.amount},
+                  {QStringLiteral("AmountDisplay"), amountDisplay(p.amount.toDouble())},
+                  {QStringLiteral("PaymentTime"), p.paymentTime},
+                  {QStringLiteral("Type"), p.type},
+                  {QStringLiteral("OwnerID"), owner},
+                  {QStringLiteral("OpportunityID"), paymentDealJson(p.dealId)}};
+    if (!p.invoiceType.isEmpty())
+        o.insert(QStringLiteral("InvoiceType"), p.invoiceType);
+    if (!p.stage.isEmpty())
+        o.insert(QStringLiteral("Stage"), p.stage);
+    if (!p.description.isNull())
+        o.insert(QStringLiteral("Description"), p.description);
+    return o;
+}
+
+void CrmModel::installPayments(FakeBackend& backend)
+{
+    route(backend, QString::fromLatin1(kPaymentListPath),
+          [this](const RecordedRequest& request, const QString&) { return paymentListReply(request); });
+    route(backend, QString::fromLatin1(kUserPaymentListPath),
+          [this](const RecordedRequest& request, const QString& phone) { return userPaymentListReply(request, phone); });
+    route(backend, QString::fromLatin1(kPaymentSavePath),
+          [this](const RecordedRequest& request, const QString& phone) { return paymentSaveReply(request, phone); });
+    route(backend, QString::fromLatin1(kPaymentDeletePath),
+          [this](const RecordedRequest& request, const QString& phone) { return paymentDeleteReply(request, phone); });
+    route(backend, QString::fromLatin1(kPaymentStagePath), [this](const RecordedRequest& request, const QString&) {
+        const QString dealId = textOf(paramOf(request), "opportunityID");
+        int last = 0;
+        for (const Payment& p : payments_)
+            if (p.dealId == dealId)
+                last = qMax(last, p.stage.toInt());
+        return ok(QJsonObject{{QStringLiteral("stage"), QString::number(last + 1)}});
+    });
+    route(backend, QString::fromLatin1(kPaymentGetPath), [this](const RecordedRequest& request, const QString&) {
+        const QString id = textOf(paramOf(request), "ID");
+        for (const Payment& p : payments_)
+            if (p.id == id)
+                return ok(paymentJson(p));
+        return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("该回款不存在"));
+    });
+}
+
+CrmModel::Reply CrmModel::paymentListReply(const RecordedRequest& request)
+{
+    const QJsonObject param = paramOf(request);
+    const QString dealId = textOf(param, "opportunityID");
+    QList<Payment> ofDeal;
+    for (const Payment& p : payments_)
+        if (p.dealId == dealId)
+            ofDeal.append(p);
+    QJsonArray list;
+    for (const Payment& p : pageOf(ofDeal, textOf(param, "page").toInt()))
+        list.append(paymentJson(p));
+    QString amount;
+    for (const Deal& d : deals_)
+        if (d.id == dealId)
+            amount = d.amount;
+    QString timestamp = textOf(param, "timestamp");
+    if (timestamp.isEmpty())
+        timestamp = QStringLiteral("pts%1").arg(++paymentAnswers_);
+    return ok(QJsonObject{{QStringLiteral("count"), QString::number(list.size())},
+                          {QStringLiteral("list"), list},
+                          {QStringLiteral("paymentCount"), QString::number(ofDeal.size())},
+                          {QStringLiteral("amountDisplay"), amount},
+                          {QStringLiteral("paymentAmountDisplay"),
+                           paymentDealJson(dealId).value(QStringLiteral("PaymentAmountDisplay"))},
+                          {QStringLiteral("timestamp"), timestamp}});
+}
+
+CrmModel::Reply CrmModel::userPaymentListReply(const RecordedRequest& request, const QString& phone)
+{
+    const QJsonObject param = paramOf(request);
+    QString user = textOf(param, "user");
+    if (user.isEmpty())
+        user = platform_.user(phone).muid;
+    QList<Payment> owned;
+    for (const Payment& p : payments_)
+        if (p.ownerId == user)
+            owned.append(p);
+    QJsonArray list;
+    for (const Payment& p : pageOf(owned, textOf(param, "page").toInt()))
+        list.append(paymentJson(p));
+    QString timestamp = textOf(param, "timestamp");
+    if (timestamp.isEmpty())
+        timestamp = QStringLiteral("pts%1").arg(++paymentAnswers_);
+    return ok(QJsonObject{{QStringLiteral("list"), list},
+                          {QStringLiteral("opportunityCount"), QString::number(list.size())},
+                          {QStringLiteral("paymentCount"), QString::number(owned.size())},
+                          {QStringLiteral("timestamp"), timestamp}});
+}
+
+CrmModel::Reply CrmModel::paymentSaveReply(const RecordedRequest& request, const QString& phone)
+{
+    const QJsonObject param = paramOf(request);
+    const QJsonObject data = param.value(QStringLiteral("data")).toObject();
+    const QString dealId = textOf(param, "opportunityID");
+    const AccountPlatformModel::User& saver = platform_.user(phone);
+    const QString id = textOf(data, "ID");
+    Payment* kept = nullptr;
+    if (!id.isEmpty()) {
+        for (Payment& p : payments_)
+            if (p.id == id)
+                kept = &p;
+        if (!kept)
+            return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("该回款不存在"));
+        if (kept->ownerId != saver.muid)
+            return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("您没有权限"));
+    } else {
+        if (dealId.isEmpty())
+            return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("请选择生意"));
+        int last = 0;
+        for (const Payment& p : payments_)
+            if (p.dealId == dealId)
+                last = qMax(last, p.stage.toInt());
+        Payment fresh;
+        fresh.id = QStringLiteral("pm%1").arg(++savedPayments_);
+        fresh.dealId = dealId;
+        fresh.stage = QString::number(last + 1);
+        payments_.append(fresh);
+        kept = &payments_.last();
+    }
+    const auto take = [&data](const char* key, QString& into) {
+        if (data.contains(QLatin1String(key)))
+            into = textOf(data, key);
+    };
+    take("Amount", kept->amount);
+    kept->amount.remove(QLatin1Char(','));
+    take("InvoiceType", kept->invoiceType);
+    take("PaymentTime", kept->paymentTime);
+    take("Type", kept->type);
+    take("Description", kept->description);
+    if (data.contains(QStringLiteral("OwnerID"))) {
+        kept->ownerId = textOf(data, "OwnerID");
+        kept->ownerName = kept->ownerId == saver.muid ? saver.name : QString();
+    }
+    return ok(paymentJson(*kept));
+}
+
+CrmModel::Reply CrmModel::paymentDeleteReply(const RecordedRequest& request, const QString& phone)
+{
+    const QString id = textOf(paramOf(request), "ID");
+    for (qsizetype i = 0; i < payments_.size(); ++i) {
+        if (payments_.at(i).id != id)
+            continue;
+        if (payments_.at(i).ownerId != platform_.user(phone).muid)
+            return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("您没有权限"));
+        payments_.removeAt(i);
+        return FakeBackend::crmEnvelope(0, QString());
+    }
+    return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("该回款不存在"));
+}

@@ -1,0 +1,27 @@
+// The payments of the demo data set: instalments on won deals, more than a
+// page on one of them, most of them the demo user's own.
+#include "DemoDataSet.h"
+
+#include <QJsonArray>
+
+void DemoDataSet::fillPayments()
+{
+    QList<CrmModel::Payment> payments;
+    for (const QJsonValue& value : payments_.value(QStringLiteral("payments")).toArray()) {
+        const QJsonObject p = value.toObject();
+        const auto text = [&p](const char* key) { return p.value(QLatin1String(key)).toString(); };
+        CrmModel::Payment payment;
+        payment.id = text("id");
+        payment.dealId = text("dealId");
+        payment.amount = text("amount");
+        payment.invoiceType = text("invoiceType");
+        payment.paymentTime = text("paymentTime");
+        payment.type = text("type");
+        payment.stage = text("stage");
+        payment.ownerId = text("ownerId");
+        if (p.contains(QStringLiteral("description")))
+            payment.description = text("description");
+        payments.append(payment);
+    }
+    crm_.setPayments(payments);
+}
