@@ -16,6 +16,8 @@
 #include "toolkit/HudToast.h"
 #include "toolkit/UITextViewPlaceholderLimit.h"
 #include "ui/ResourceRegistry.h"
+#include "ui/Style.h"
+#include "ui/UIScreen.h"
 #include "ui/UIBarButtonItem.h"
 #include "ui/UIControl.h"
 #include "ui/UINavigationBar.h"
@@ -48,6 +50,9 @@ void ZQCreateRefundViewController::viewDidLoad()
 {
     ZQListViewController::viewDidLoad();
     navigationItem()->setTitle(refund == 1 ? QStringLiteral("编辑回款") : QStringLiteral("创建回款"));
+    // The bar is see-through while the form shows: the rows start below it.
+    const QRectF screen = UIScreen::mainScreen().bounds();
+    tableView()->setFrame(QRectF(0, Style::kTopBarsHeight, screen.width(), screen.height() - Style::kTopBarsHeight));
     hideExtraCellLineForTableView(tableView());
     QPointer<ZQCreateRefundViewController> self(this);
     setleftBarItemWithTitle(QStringLiteral("取消"), [self] {

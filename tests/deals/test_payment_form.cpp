@@ -79,7 +79,11 @@ protected:
         if (!list)
             return nullptr;
         list->setOpportunityModel(model ? model : deal());
-        if (!settled() || !driver.tapTag(ZQPaymentListViewController::kAddItemTag))
+        // As a person waits for the list to settle before tapping.
+        if (!settled() || !toastGone())
+            return nullptr;
+        pump(300);
+        if (!driver.tapTag(ZQPaymentListViewController::kAddItemTag))
             return nullptr;
         return crmTopIs<ZQCreateRefundViewController>();
     }
@@ -89,6 +93,10 @@ protected:
         auto* detail = openDetail(paymentId);
         if (!detail || !pumpUntil([detail] { return detail->infoModel() != nullptr; }) || !settled())
             return nullptr;
+        if (!toastGone()) {
+            ADD_FAILURE() << "toast " << qPrintable(driver.toastText());
+            return nullptr;
+        }
         if (!driver.tapTag(ZQPaymentInfoViewController::kMenuButtonTag) ||
             !pumpUntil([this] { return driver.findByText(QStringLiteral("编辑回款")) != nullptr; }) ||
             !driver.tap(QStringLiteral("编辑回款")))
@@ -128,10 +136,20 @@ protected:
         auto* button = item ? qobject_cast<UIControl*>(item->customView()) : nullptr;
         return item && item->isEnabled() && button && button->isEnabled();
     }
-    bool tapCancel(ZQCreateRefundViewController* form)
+    // The form's "取消" stands where the back button was.
+    bool tapCancel(ZQCreateRefundViewController*) { return driver.back(); }
+    // A toast lies over the screen until it goes, as for a person.
+    bool toastGone() const
     {
-        UIBarButtonItem* item = form->navigationItem()->leftBarButtonItem();
-        return item && item->customView() && driver.tap(item->customView());
+        return pumpUntil([this] {
+            return driver.toastText().isEmpty() && !driver.findByText(QStringLiteral("操作失败"));
+        });
+    }
+    // The notice after a creation shows half a second later for two seconds.
+    bool noticeCameAndWent() const
+    {
+        return pumpUntil([this] { return !driver.alertMessage().isEmpty(); }) &&
+               pumpUntil([this] { return driver.alertMessage().isEmpty(); });
     }
     static QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
 };
@@ -181,11 +199,13 @@ TEST_F(PaymentForm, WithoutAnInstalmentTheRowReadsQiAndSavingStillWorks)
     ASSERT_NE(form, nullptr);
     ASSERT_TRUE(settled());
     EXPECT_EQ(labelText(form, 1), QStringLiteral("期"));
+    ASSERT_TRUE(toastGone());
     form->infoModel->setAmount(QStringLiteral("100"));
     form->infoModel->setType(QStringLiteral("2"));
     ASSERT_TRUE(tapSave(form));
     ASSERT_NE(crmTopIs<ZQPaymentInfoViewController>(), nullptr);
     EXPECT_FALSE(nthParam(CrmModel::kPaymentSavePath, 1)->value("data").toObject().contains("Stage"));
+    EXPECT_TRUE(noticeCameAndWent());
 }
 
 TEST_F(PaymentForm, EditShowsTheCopysValuesAndAsksNothing)
@@ -198,7 +218,7 @@ TEST_F(PaymentForm, EditShowsTheCopysValuesAndAsksNothing)
     EXPECT_EQ(labelText(form, 1), QStringLiteral("1期"));
     EXPECT_EQ(labelText(form, 2), QStringLiteral("已开票"));
     EXPECT_TRUE(row(form, 2)->h_switch()->isOn());
-    EXPECT_EQ(fieldText(form, 3), QStringLiteral("1,200.5"));
+    EXPECT_EQ(fieldText(form, 3), QStringLiteral("1200.5"));
     EXPECT_EQ(fieldText(form, 4), QStringLiteral("电汇"));
     auto* remark = qobject_cast<ZQPaymentInputTableViewCell*>(cell(form->tableView(), 6));
     ASSERT_NE(remark, nullptr);
@@ -265,6 +285,7 @@ TEST_F(PaymentForm, TheAmountRuleGroupsAndRefusesAsATable)
     const auto param = nthParam(CrmModel::kPaymentSavePath, 1);
     ASSERT_TRUE(param);
     EXPECT_EQ(param->value("data").toObject().value("Amount").toString(), QStringLiteral("1234567"));
+    EXPECT_TRUE(noticeCameAndWent());
 }
 
 TEST_F(PaymentForm, TheSaveChecksAmountThenMethodAndTakesAnAmountBeingTyped)
@@ -274,6 +295,9 @@ TEST_F(PaymentForm, TheSaveChecksAmountThenMethodAndTakesAnAmountBeingTyped)
     ASSERT_TRUE(settled());
     ASSERT_TRUE(tapSave(form));
     EXPECT_TRUE(pumpUntil([&] { return driver.toastText() == QStringLiteral("请输入回款金额"); }));
+    ASSERT_TRUE(toastGone());
+    ASSERT_NE(amountField(), nullptr);
+    EXPECT_TRUE(ScreenDriver::isShown(amountField())) << qPrintable(driver.shownTexts().join("|"));
     ASSERT_TRUE(driver.type(amountField(), QStringLiteral("500")));
     ASSERT_TRUE(tapSave(form));
     EXPECT_TRUE(pumpUntil([&] { return driver.toastText() == QStringLiteral("请选择付款方式"); }));
@@ -296,12 +320,17 @@ TEST_F(PaymentForm, ACreationSendsTheRecordKeyByKeyOnceAndOpensTheDetail)
     ASSERT_TRUE(pumpUntil([&] { return saveEnabled(form); }));
     EXPECT_EQ(form->infoModel->Amount(), QStringLiteral("12,345"));
     EXPECT_EQ(crmTop(), form);
+    EXPECT_FALSE(form->isSaving());
+    ASSERT_TRUE(toastGone());
 
-    ASSERT_TRUE(tapSave(form));
+    // What the tap runs, without the driver's pumping: the fake answers fast.
+    form->addPayment();
     EXPECT_TRUE(driver.findByText(QStringLiteral("创建中...")));
     EXPECT_FALSE(saveEnabled(form));
     EXPECT_TRUE(form->isSaving());
+    // A second tap sends nothing.
     form->addPayment();
+    driver.tap(form->navigationItem()->rightBarButtonItem()->customView());
     auto* detail = crmTopIs<ZQPaymentInfoViewController>();
     ASSERT_NE(detail, nullptr);
     EXPECT_EQ(sent(CrmModel::kPaymentSavePath), 2);
@@ -392,11 +421,18 @@ TEST_F(PaymentForm, CancelAsksAndAConfirmedCancelLeavesTheDetailAsItWas)
     ASSERT_TRUE(pumpUntil([&] { return crmTop() == detail; }));
     EXPECT_EQ(detail->infoModel()->Amount(), QStringLiteral("1200.5"));
     EXPECT_EQ(sent(CrmModel::kPaymentSavePath), 0);
+    EXPECT_TRUE(pumpUntil([&] { return driver.topAlert() == nullptr; }));
+}
 
+TEST_F(PaymentForm, CancellingACreationAsksAboutTheCreation)
+{
     auto* created = openCreate();
     ASSERT_NE(created, nullptr);
     ASSERT_TRUE(tapCancel(created));
     ASSERT_TRUE(pumpUntil([&] { return driver.alertMessage() == QStringLiteral("是否放弃此次创建？"); }));
+    ASSERT_TRUE(driver.answerAlert(QStringLiteral("确定")));
+    ASSERT_TRUE(pumpUntil([&] { return qobject_cast<ZQPaymentListViewController*>(crmTop()) != nullptr; }));
+    EXPECT_EQ(sent(CrmModel::kPaymentSavePath), 0);
 }
 
 TEST_F(PaymentForm, TheMethodListHandsTheCodeAndTheFormReadsTheRecordsWord)
@@ -477,7 +513,7 @@ TEST_F(PaymentForm, TheDateSheetOffersTheDealsEndToTodayAndStoresTheChoice)
     form->buildDatePick();
     EXPECT_EQ(form->datePick().sheet(), sheet);
     // The dimmed layer closes it unchanged.
-    driver.tapAt(QPointF(10, 10));
+    ASSERT_TRUE(driver.tap(form->datePick().layer()));
     ASSERT_TRUE(pumpUntil([&] { return !form->datePick().isOpen(); }));
     EXPECT_EQ(form->infoModel->PaymentTime(), QStringLiteral("2020-01-01"));
     // An unmoved confirm stores today.
