@@ -136,6 +136,8 @@ UITableViewCell* ZQCreateRefundViewController::cellForRowAtIndexPath(UITableView
     if (indexPath.row == kRemarkRow) {
         ZQPaymentInputTableViewCell* cell = ZQPaymentInputTableViewCell::load();
         cell->rechTextView()->setText(infoModel ? infoModel->Description() : QString());
+        // Tagged like the other rows' inputs (100 + row), so it can be found.
+        cell->rechTextView()->setTag(ZQCreateRefundTableViewCell::kFieldTagBase + kRemarkRow);
         cell->returnTextViewText([self](const QString& text) {
             if (!self || !self->infoModel)
                 return;
