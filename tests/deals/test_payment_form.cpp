@@ -151,6 +151,12 @@ protected:
         return pumpUntil([this] { return !driver.alertMessage().isEmpty(); }) &&
                pumpUntil([this] { return driver.alertMessage().isEmpty(); });
     }
+    // "修改成功" shows half a second after an edit's save, then goes.
+    bool successCameAndWent() const
+    {
+        return pumpUntil([this] { return driver.toastText() == QStringLiteral("修改成功"); }) &&
+               pumpUntil([this] { return driver.toastText().isEmpty(); });
+    }
     static QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
 };
 
@@ -373,7 +379,7 @@ TEST_F(PaymentForm, AnEditSendsItsIdAndTheStoredRemarkPostsBothListsAndPops)
     EXPECT_EQ(data.value("Description").toString(), QStringLiteral("首付款"));
     EXPECT_EQ(payments.count(), 1);
     EXPECT_EQ(mine.count(), 1);
-    EXPECT_TRUE(pumpUntil([&] { return driver.toastText() == QStringLiteral("修改成功"); }));
+    EXPECT_TRUE(successCameAndWent());
     EXPECT_EQ(detail->infoModel()->Amount(), QStringLiteral("2000"));
 }
 
@@ -385,6 +391,7 @@ TEST_F(PaymentForm, TheDescriptionGoesAsTheRecordHoldsIt)
     ASSERT_TRUE(tapSave(form));
     ASSERT_TRUE(settled());
     EXPECT_FALSE(nthParam(CrmModel::kPaymentSavePath, 1)->value("data").toObject().contains("Description"));
+    ASSERT_TRUE(successCameAndWent());
     form = openEdit(QStringLiteral("b01p1"));
     ASSERT_NE(form, nullptr);
     auto* remark = qobject_cast<ZQPaymentInputTableViewCell*>(cell(form->tableView(), 6));
@@ -397,6 +404,7 @@ TEST_F(PaymentForm, TheDescriptionGoesAsTheRecordHoldsIt)
     const QJsonObject data = nthParam(CrmModel::kPaymentSavePath, 2)->value("data").toObject();
     ASSERT_TRUE(data.contains("Description"));
     EXPECT_EQ(data.value("Description").toString(), QString());
+    EXPECT_TRUE(successCameAndWent());
 }
 
 TEST_F(PaymentForm, CancelAsksAndAConfirmedCancelLeavesTheDetailAsItWas)
