@@ -1,5 +1,6 @@
 // The payments of the demo data set: instalments on won deals, more than a
-// page on one of them, most of them the demo user's own.
+// page on one of them, most of them the demo user's own; the won deals
+// the demo user owns get participants.
 #include "DemoDataSet.h"
 
 #include <QJsonArray>
@@ -24,4 +25,13 @@ void DemoDataSet::fillPayments()
         payments.append(payment);
     }
     crm_.setPayments(payments);
+    // Won deals the demo user owns get participants too, so the payment
+    // form offers both of its owner pickers.
+    const QJsonObject participants = payments_.value(QStringLiteral("participants")).toObject();
+    QList<CrmModel::Deal> deals = crm_.deals();
+    for (CrmModel::Deal& deal : deals)
+        for (const QJsonValue& user : participants.value(deal.id).toArray())
+            if (!deal.relUserIds.contains(user.toString()))
+                deal.relUserIds.append(user.toString());
+    crm_.setDeals(deals);
 }

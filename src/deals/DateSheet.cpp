@@ -21,7 +21,7 @@ UIDatePicker* DateSheet::wheels() const { return wheels_.data(); }
 UIView* DateSheet::layer() const { return layer_.data(); }
 
 ZQDatePick* DateSheet::show(UIViewController* owner, const QDateTime& latest,
-                            std::function<void(const QString& text)> done)
+                            std::function<void(const QString& text)> done, const QDateTime& earliest)
 {
     if (isOpen() || !owner)
         return nullptr;
@@ -47,6 +47,8 @@ ZQDatePick* DateSheet::show(UIViewController* owner, const QDateTime& latest,
     wheels->setDatePickerMode(UIDatePicker::Mode::Date);
     if (latest.isValid())
         wheels->setMaximumDate(latest);
+    if (earliest.isValid())
+        wheels->setMinimumDate(earliest);
     wheels->setDate(QDateTime::currentDateTime());
     QPointer<ZQDatePick> weakSheet(sheet);
     wheels->addTarget(sheet, [weakSheet, wheels] {

@@ -34,7 +34,9 @@ public:
     UIView* layer() const;
 
     // Null when a sheet is already open or none could be made.
-    ZQDatePick* show(UIViewController* owner, const QDateTime& latest, std::function<void(const QString& text)> done);
+    // `earliest`, when valid, is the first date the wheels offer.
+    ZQDatePick* show(UIViewController* owner, const QDateTime& latest, std::function<void(const QString& text)> done,
+                     const QDateTime& earliest = QDateTime());
     void close();
 
 private:

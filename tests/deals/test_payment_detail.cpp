@@ -342,6 +342,8 @@ TEST_F(PaymentDetail, EditingHandsTheFormACopyAndTakesOnlyTheSavedPaymentBack)
     // The form's changes stay in its copy when it is left without saving.
     form->infoModel->setAmount(QStringLiteral("9"));
     ASSERT_TRUE(driver.back());
+    ASSERT_TRUE(pumpUntil([&] { return driver.alertMessage() == QStringLiteral("确定放弃此次编辑？"); }));
+    ASSERT_TRUE(driver.answerAlert(QStringLiteral("确定")));
     ASSERT_TRUE(pumpUntil([&] { return crmTop() == detail; }));
     EXPECT_EQ(detail->infoModel(), shown);
     EXPECT_EQ(ZQRecordMapper::keyValues(*detail->infoModel()), before);

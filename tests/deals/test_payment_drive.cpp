@@ -108,4 +108,38 @@ TEST_F(PaymentDrive, user_payments_sections)
     EXPECT_EQ(CrmModel::paramOf(deals.first()).value("ID").toString(), QStringLiteral("b06"));
 }
 
+// The form: a payment recorded, one edited, and an edit given up.
+TEST_F(PaymentDrive, payment_create)
+{
+    const DriveRun run = runScript("payment_create");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QList<RecordedRequest> saves = run.requestsTo(QString::fromLatin1(CrmModel::kPaymentSavePath));
+    ASSERT_EQ(saves.size(), 1) << qPrintable(run.report());
+    const QJsonObject data = CrmModel::paramOf(saves.first()).value("data").toObject();
+    EXPECT_FALSE(data.contains("ID"));
+    EXPECT_EQ(data.value("Amount").toString(), QStringLiteral("12345"));
+    EXPECT_EQ(data.value("Type").toString(), QStringLiteral("4"));
+    EXPECT_EQ(data.value("OwnerID").toString(), kManagerId);
+    EXPECT_EQ(data.value("Description").toString(), QStringLiteral("第一笔尾款"));
+    EXPECT_EQ(crm.payments().size(), 33);
+}
+
+TEST_F(PaymentDrive, payment_edit)
+{
+    const DriveRun run = runScript("payment_edit");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QList<RecordedRequest> saves = run.requestsTo(QString::fromLatin1(CrmModel::kPaymentSavePath));
+    ASSERT_EQ(saves.size(), 1) << qPrintable(run.report());
+    const QJsonObject data = CrmModel::paramOf(saves.first()).value("data").toObject();
+    EXPECT_EQ(data.value("ID").toString(), QStringLiteral("b05p1"));
+    EXPECT_EQ(data.value("Amount").toString(), QStringLiteral("10005"));
+}
+
+TEST_F(PaymentDrive, payment_edit_cancelled)
+{
+    const DriveRun run = runScript("payment_edit_cancelled");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    EXPECT_TRUE(run.requestsTo(QString::fromLatin1(CrmModel::kPaymentSavePath)).isEmpty());
+}
+
 } // namespace
