@@ -57,6 +57,7 @@
 //   tap segment 2                    segment 2 (from 1) of the shown segment switch
 //   tap status bar                   the shown table scrolls to the top, as a status-bar tap does
 //   tap span "大单0"                  the clickable span with that text in a shown timeline text
+//   erase text view                  the shown text view emptied key by key (DriveFollowGroupSteps.cpp)
 //
 // A step that looks for something waits up to 10 s for it to show. Blank
 // lines and lines starting with '#' are skipped. Each step is printed; the
