@@ -381,7 +381,6 @@ TEST_F(FollowGroupTest, TheFormChecksTheDisplayLength)
     ASSERT_NE(form->navigationItem()->rightBarButtonItem(), nullptr);
     EXPECT_EQ(form->navigationItem()->rightBarButtonItem()->title(), QStringLiteral("完成"));
     ASSERT_NE(form->groupNameTextView, nullptr);
-    ScreenDriver::screenshot(QStringLiteral("imchoose_follow_form.png"));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
         EXPECT_EQ(UIMyGroupAddViewController::isValidName(c.name), c.valid);
@@ -413,6 +412,7 @@ TEST_F(FollowGroupTest, CreatingReturnsToTheReloadedList)
     auto* form = qobject_cast<UIMyGroupAddViewController*>(top());
     ASSERT_NE(form, nullptr);
     driver.type(form->groupNameTextView, QStringLiteral("大客户组"));
+    ScreenDriver::screenshot(QStringLiteral("imchoose_follow_form.png"));
     ASSERT_TRUE(driver.tap(QStringLiteral("完成")));
     settle();
     EXPECT_EQ(driver.toastText(), QStringLiteral("创建成功！"));
