@@ -79,6 +79,15 @@ UIViewController* screenOf(const char* identifier)
     return Utils::nextViewController(QString::fromLatin1(identifier), QStringLiteral("IOS8"));
 }
 
+// Pushed over `opener`; dropped when the opener is on no navigation stack.
+void pushFrom(UIViewController* opener, UIViewController* screen)
+{
+    if (UINavigationController* navigation = opener->navigationController())
+        navigation->pushViewController(screen, true);
+    else
+        delete screen;
+}
+
 } // namespace
 
 // --- The list of follow groups ---------------------------------------------------------------
@@ -166,10 +175,7 @@ void UIMyGroupViewController::addGroup()
     if (!form)
         return;
     form->groupEditDelegate.set(this);
-    if (UINavigationController* navigation = navigationController())
-        navigation->pushViewController(form, true);
-    else
-        delete form;
+    pushFrom(this, form);
 }
 
 void UIMyGroupViewController::dataUpdate()
@@ -221,10 +227,7 @@ void UIMyGroupViewController::didSelectRowAtIndexPath(UITableView* table, const 
     members->canRemoveMembers = own;
     members->canAddMembers = own;
     members->showTitle = textOr(row, "name", QStringLiteral("未命名"));
-    if (UINavigationController* navigation = navigationController())
-        navigation->pushViewController(members, true);
-    else
-        delete members;
+    pushFrom(this, members);
 }
 
 // --- One group's members ---------------------------------------------------------------------
@@ -358,10 +361,7 @@ void UIMyGroupMembersViewController::didSelectRowAtIndexPath(UITableView* table,
     form->groupEditDelegate.set(this);
     form->groupName = textOr(dataDic, "name", QString());
     form->groupId = groupId(dataDic);
-    if (UINavigationController* navigation = navigationController())
-        navigation->pushViewController(form, true);
-    else
-        delete form;
+    pushFrom(this, form);
 }
 
 int UIMyGroupMembersViewController::numberOfItemsInSection(UICollectionView*, int) { return memberCount() + actionTiles(); }
@@ -434,10 +434,7 @@ void UIMyGroupMembersViewController::openAdder()
     chooser->editType = 2;
     chooser->gid = textOr(dataDic, "id", QStringLiteral("0"));
     chooser->showTitle = QStringLiteral("关注分组");
-    if (UINavigationController* navigation = navigationController())
-        navigation->pushViewController(chooser, true);
-    else
-        delete chooser;
+    pushFrom(this, chooser);
 }
 
 void UIMyGroupMembersViewController::buttonAction(int index)
