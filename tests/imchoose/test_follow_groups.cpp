@@ -494,3 +494,30 @@ TEST_F(FollowGroupTest, FailedRequestsAlertAndTheFormStays)
         settle();
     }
 }
+
+// A creation answered after its form closed still reloads the list; a
+// members screen opened without a title calls itself "成员管理".
+TEST_F(FollowGroupTest, ALateCreationStillReloadsTheListAndTheDefaultTitle)
+{
+    UIMyGroupViewController* list = openList();
+    list->addGroup();
+    settle();
+    auto* form = qobject_cast<UIMyGroupAddViewController*>(top());
+    ASSERT_NE(form, nullptr);
+    driver.type(form->groupNameTextView, QStringLiteral("晚到组"));
+    im.setReplyDelay(200);
+    form->addGroup();
+    QPointer<UIMyGroupAddViewController> gone(form);
+    navigation()->popViewController(false);
+    ASSERT_TRUE(pumpUntil([&gone] { return gone.isNull(); }));
+    im.setReplyDelay(0);
+    settle();
+    EXPECT_EQ(top(), list);
+    EXPECT_EQ(listTexts(list->tableView()), QStringList{"晚到组 (0)"});
+
+    auto* members = qobject_cast<UIMyGroupMembersViewController*>(
+        Utils::nextViewController(QStringLiteral("UIMyGroupMembersViewController"), QStringLiteral("IOS8")));
+    navigation()->pushViewController(members, false);
+    settle();
+    EXPECT_EQ(title(), QStringLiteral("成员管理"));
+}
