@@ -195,6 +195,12 @@ TEST_F(FollowGroupTest, TheGridHeightCountsFiveColumnsAndIsCapped)
     }
     UIScreen::mainScreen().setCurrentModeSize({});
     EXPECT_EQ(s->sizeForItemAtIndexPath(nullptr, nullptr, IndexPath(0, 0)), QSizeF(50, 60));
+    // A view without a width yet still counts one column: 3 tiles, 3 rows.
+    s->dataArray = std::make_shared<QVariantList>(QVariantList{person("11", "王芳")});
+    const QRectF frame = s->view()->frame();
+    s->view()->setFrame(QRectF(0, 0, 0, frame.height()));
+    EXPECT_EQ(s->gridHeight(), 210);
+    s->view()->setFrame(frame);
 }
 
 // Outside delete mode only the avatar opens the profile; in it the avatar
