@@ -579,3 +579,27 @@ TEST_F(DemoService, ServesProfilesWebCardsAndHonourTitles)
 }
 
 } // namespace
+
+// The follow groups the messenger manages: listed with their counts, and one
+// group's members, kept after a removal.
+TEST_F(DemoService, ServesFollowGroupsWithMembers)
+{
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    const QString token = signIn();
+    const auto groups = [&] {
+        const RawAnswer answer = service.send("POST", "/rest/user/getUserFollowGroup",
+                                              form({{"access_token", token}, {"getUserNum", "1"}}));
+        QStringList rows;
+        for (const QJsonValue& value : QJsonDocument::fromJson(answer.body).array())
+            rows.append(value.toObject().value("name").toString() + u' ' + value.toObject().value("userNum").toString());
+        return rows;
+    };
+    EXPECT_EQ(groups(), (QStringList{"重点同事 3", "项目伙伴 2"}));
+    const RawAnswer members = service.send("POST", "/rest/user/getUserFollowGroupMembers",
+                                           form({{"access_token", token}, {"followid", "81"}}));
+    EXPECT_EQ(QJsonDocument::fromJson(members.body).array().size(), 3) << members.body.constData();
+    const RawAnswer removed = service.send("POST", "/rest/user/removeFollowGroupMember",
+                                           form({{"access_token", token}, {"gid", "81"}, {"mid", "506"}}));
+    EXPECT_EQ(removed.code(), 0) << removed.body.constData();
+    EXPECT_EQ(groups(), (QStringList{"重点同事 2", "项目伙伴 2"}));
+}

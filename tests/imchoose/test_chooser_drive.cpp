@@ -133,6 +133,22 @@ TEST_F(ChooserDrive, groups_manage_follow)
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
 }
 
+TEST_F(ChooserDrive, follow_groups_manage)
+{
+    groups();
+    const DriveRun run = runScript("follow_groups_manage");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QList<RecordedRequest> created = run.requestsTo(im.path("user/addFollowGroup"));
+    ASSERT_EQ(created.size(), 1);
+    EXPECT_EQ(created.first().field(QStringLiteral("name")).value_or(QString()), QStringLiteral("大客户组"));
+    const QList<RecordedRequest> removed = run.requestsTo(im.path("user/removeFollowGroupMember"));
+    ASSERT_EQ(removed.size(), 1);
+    EXPECT_EQ(removed.first().field(QStringLiteral("mid")).value_or(QString()), QStringLiteral("32"));
+    const QList<RecordedRequest> renamed = run.requestsTo(im.path("user/editFollowGroup"));
+    ASSERT_EQ(renamed.size(), 1);
+    EXPECT_EQ(renamed.first().field(QStringLiteral("name")).value_or(QString()), QStringLiteral("重点客户"));
+}
+
 TEST_F(ChooserDrive, groups_new_discussion)
 {
     groups();

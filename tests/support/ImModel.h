@@ -166,6 +166,10 @@ public:
     // by "gid") and a follow group's ("user/userFollowGroupMembers" by
     // "followid"), as the colleagues of the request's space with "mid" beside
     // "member_id". Each refuses while setFailing (or setRefusal) names it.
+    // Follow groups also: "user/getUserFollowGroupMembers" by "followid" (a
+    // bare list), "user/addFollowGroup" ("name"; answers the new "id"),
+    // "user/editFollowGroup" ("gid", "name") and "user/removeFollowGroupMember"
+    // ("gid", "mid"), each answering an IM object.
     struct Group {
         QString id{};
         QString name{};
@@ -179,6 +183,7 @@ public:
     std::optional<Group> followGroup(const QString& id) const;
     // While set, `command` is refused with this description and tip level.
     void setRefusal(const QString& command, const QString& description, int tipLevel) { refusals_[command] = {description, tipLevel}; }
+    void clearRefusal(const QString& command) { refusals_.remove(command); }
 
 private:
     FakeReply reply(const QString& command, const RecordedRequest& request);

@@ -37,7 +37,8 @@ void ImModel::installChoosers(FakeBackend& backend)
     }
     for (const char* command : {"dept/getDeptList", "user/getGroupListInQZ", "user/getUserFollowGroup",
                                 "user/addFollowGroupMembers", "user/userListInQZ", "user/userBaseInfoListInGroup",
-                                "user/userFollowGroupMembers"}) {
+                                "user/userFollowGroupMembers", "user/getUserFollowGroupMembers", "user/addFollowGroup",
+                                "user/editFollowGroup", "user/removeFollowGroupMember"}) {
         const QString name = QString::fromLatin1(command);
         backend.onPost(path(command), [this, name](const RecordedRequest& request) {
             return groupReply(name, request).withDelay(delayMs_);
@@ -64,13 +65,20 @@ FakeReply ImModel::groupReply(const QString& command, const RecordedRequest& req
     // The members of a group as the space's colleagues, in the group's order.
     const auto people = [this, &request](const QStringList& ids) {
         QJsonArray out;
-        const QJsonArray all = colleagues_.value(chooserField(request, "qz_id"));
+        // A request without a space (the token entry sends none) looks in every space.
+        const QString qz = chooserField(request, "qz_id");
+        QJsonArray all = colleagues_.value(qz);
+        if (qz.isEmpty())
+            for (const QJsonArray& space : colleagues_)
+                for (const QJsonValue& value : space)
+                    all.append(value);
         for (const QString& id : ids)
             for (const QJsonValue& value : all)
                 if (value.toObject().value(QStringLiteral("member_id")).toString() == id) {
                     QJsonObject person = value.toObject();
                     person.insert(QStringLiteral("mid"), id);
                     out.append(person);
+                    break;
                 }
         return out;
     };
@@ -122,6 +130,27 @@ FakeReply ImModel::groupReply(const QString& command, const RecordedRequest& req
                     if (!group.memberIds.contains(member))
                         group.memberIds.append(member);
                 return FakeBackend::imReply(0, QStringLiteral("添加成功"));
+            }
+        return FakeBackend::imReply(1, QStringLiteral("分组不存在"), QJsonValue::Undefined, {{QStringLiteral("tip_level"), 2}});
+    }
+    if (command == QLatin1String("user/getUserFollowGroupMembers")) {
+        const Group* group = find(followGroups_, chooserField(request, "followid"));
+        return FakeBackend::jsonReply(people(group ? group->memberIds : QStringList()));
+    }
+    if (command == QLatin1String("user/addFollowGroup")) {
+        const QString id = QString::number(nextGroupId_++);
+        followGroups_.append(Group{id, chooserField(request, "name")});
+        return FakeBackend::imReply(0, QStringLiteral("创建成功"), QJsonObject{{QStringLiteral("id"), id}});
+    }
+    if (command == QLatin1String("user/editFollowGroup") || command == QLatin1String("user/removeFollowGroupMember")) {
+        const QString id = chooserField(request, "gid");
+        for (Group& group : followGroups_)
+            if (group.id == id) {
+                if (command == QLatin1String("user/editFollowGroup"))
+                    group.name = chooserField(request, "name");
+                else
+                    group.memberIds.removeAll(chooserField(request, "mid"));
+                return FakeBackend::imReply(0, QStringLiteral("操作成功"), QJsonObject{});
             }
         return FakeBackend::imReply(1, QStringLiteral("分组不存在"), QJsonValue::Undefined, {{QStringLiteral("tip_level"), 2}});
     }

@@ -63,6 +63,7 @@
 //   tap counter "记录" | tap briefing action|edit|delete   a card's counter, or a button of the first card
 //   The profile screens (DriveProfileSteps.cpp):
 //   tap text segment 2               segment 2 (from 1) of the shown text segment bar
+//   erase text view                  the shown text view emptied key by key (DriveFollowGroupSteps.cpp)
 //
 // A step that looks for something waits up to 10 s for it to show. Blank
 // lines and lines starting with '#' are skipped. Each step is printed; the
