@@ -149,16 +149,8 @@ CrmModel::Reply CrmModel::dealStatusChange(const QString& operation, const Recor
 
 void CrmModel::fillContactHead(const QString& id, QJsonObject& obj, QJsonObject& data) const
 {
-    for (const Contact& c : contacts_) {
-        if (c.id != id)
-            continue;
-        obj.insert(QStringLiteral("Phone"), c.phone);
-        obj.insert(QStringLiteral("Mobile"), c.mobile);
-        obj.insert(QStringLiteral("ThumbPath"), c.imgPath);
-        if (!obj.contains(QStringLiteral("AccountID")))
-            obj.insert(QStringLiteral("AccountID"), QJsonObject{{QStringLiteral("Name"), c.accountName}});
-    }
-    // A saved or set record says more than the list's row.
+    // The full record (set, or saved through the form) gives the numbers,
+    // relation and customer.
     const QJsonObject record = contactRecords_.value(id);
     for (auto it = record.begin(); it != record.end(); ++it)
         obj.insert(it.key(), it.value());
