@@ -125,6 +125,7 @@ void DemoDataSet::install(FakeBackend& backend)
     fillHome();
     fillDetail(backend);
     fillHeads();
+    fillContactHeads();
     im_.installWith(platform_, backend);
     crm_.install(backend);
     analyses_.install(backend);
