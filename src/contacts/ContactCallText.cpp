@@ -54,7 +54,8 @@ QStringList ContactCallText::callEntries(const Person& person, Rules rules)
     return entries;
 }
 
-void ContactCallText::makePhoneOrMessage(UIViewController* screen, bool isPhone, const Person& person, Rules rules)
+void ContactCallText::makePhoneOrMessage(UIViewController* screen, bool isPhone,
+                                         const Person& person, Rules rules)
 {
     if (!isPhone) {
         if (!MFMessageComposeViewController::canSendText()) {
@@ -69,8 +70,9 @@ void ContactCallText::makePhoneOrMessage(UIViewController* screen, bool isPhone,
         composer->setRecipients(numbersOf(person.mobiles));
         composers_.insert(composer, Pending{person, rules});
         // A composer that goes without reporting leaves nothing behind.
-        connect(composer, &QObject::destroyed, this,
-                [this, composer] { composers_.remove(static_cast<MFMessageComposeViewController*>(composer)); });
+        connect(composer, &QObject::destroyed, this, [this, composer] {
+            composers_.remove(static_cast<MFMessageComposeViewController*>(composer));
+        });
         screen->presentViewController(composer, true);
         return;
     }
@@ -83,22 +85,25 @@ void ContactCallText::makePhoneOrMessage(UIViewController* screen, bool isPhone,
         return;
     QPointer<ContactCallText> self(this);
     QPointer<UIViewController> presenter(screen);
-    UIActionSheet::showInView(screen->view(), QString(), kCancel, QString(), entries,
-                              [self, presenter, person, rules, entries](int buttonIndex) {
-                                  if (!self || !presenter || buttonIndex < 0 || buttonIndex >= entries.size())
-                                      return;
-                                  self->chooseCallEntry(presenter, entries.at(buttonIndex), person, rules);
-                              });
+    UIActionSheet::showInView(
+        screen->view(), QString(), kCancel, QString(), entries,
+        [self, presenter, person, rules, entries](int buttonIndex) {
+            if (!self || !presenter || buttonIndex < 0 || buttonIndex >= entries.size())
+                return;
+            self->chooseCallEntry(presenter, entries.at(buttonIndex), person, rules);
+        });
 }
 
-void ContactCallText::chooseCallEntry(UIViewController* screen, const QString& title, const Person& person, Rules rules)
+void ContactCallText::chooseCallEntry(UIViewController* screen, const QString& title,
+                                      const Person& person, Rules rules)
 {
     if (title == kCancel)
         return;
     const QString number = numberOfEntry(title);
     if (!title.startsWith(QLatin1String("Tootle"))) {
         // Logged only when the dialer really opened.
-        if (UIApplication::sharedApplication().openURL(dialerAddress(number), UIApplication::URLKind::Phone))
+        if (UIApplication::sharedApplication().openURL(dialerAddress(number),
+                                                       UIApplication::URLKind::Phone))
             logCallOrText(true, person, rules);
         return;
     }
@@ -120,7 +125,8 @@ void ContactCallText::chooseCallEntry(UIViewController* screen, const QString& t
                              {QStringLiteral("type"), 0},
                              {QStringLiteral("mobile"), number}};
     auto* call = new UIAppTootlePhoneViewController;
-    call->setLinker({BaseModel::withContent<TalkModel>(caller), BaseModel::withContent<TalkModel>(callee)});
+    call->setLinker(
+        {BaseModel::withContent<TalkModel>(caller), BaseModel::withContent<TalkModel>(callee)});
     call->setOpenType(UIAppTootlePhoneViewController::kNewCall);
     screen->presentViewController(new UIPopNavigationViewController(call), false, [] {});
     logCallOrText(true, person, rules);
@@ -157,12 +163,13 @@ void ContactCallText::messageComposeViewController(MFMessageComposeViewControlle
 QVariantMap ContactCallText::callerEntry(const ProfileModel& profile)
 {
     const QStringList avatars = BaseModel::addressList(profile.avatar());
-    QVariantMap caller{{QStringLiteral("member_id"), BaseModel::textValue(profile.muid())},
-                       {QStringLiteral("linker_type"), QStringLiteral("member")},
-                       {QStringLiteral("is_caller"), 1},
-                       {QStringLiteral("name"), BaseModel::textValue(profile.uname())},
-                       {QStringLiteral("type"), 0},
-                       {QStringLiteral("mobile"), proccessPhone(BaseModel::textValue(profile.mobile()))}};
+    QVariantMap caller{
+        {QStringLiteral("member_id"), BaseModel::textValue(profile.muid())},
+        {QStringLiteral("linker_type"), QStringLiteral("member")},
+        {QStringLiteral("is_caller"), 1},
+        {QStringLiteral("name"), BaseModel::textValue(profile.uname())},
+        {QStringLiteral("type"), 0},
+        {QStringLiteral("mobile"), proccessPhone(BaseModel::textValue(profile.mobile()))}};
     if (!avatars.isEmpty())
         caller.insert(QStringLiteral("avatar"), avatars.first());
     return caller;
@@ -170,7 +177,8 @@ QVariantMap ContactCallText::callerEntry(const ProfileModel& profile)
 
 QString ContactCallText::proccessPhone(const QString& text)
 {
-    static const QRegularExpression digits(QStringLiteral("([0-9]+)"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression digits(QStringLiteral("([0-9]+)"),
+                                           QRegularExpression::CaseInsensitiveOption);
     QString out;
     for (auto it = digits.globalMatch(text); it.hasNext();)
         out += it.next().captured(1);
@@ -181,8 +189,8 @@ QString ContactCallText::dialableNumber(const QString& number)
 {
     QString out;
     for (const QChar c : number)
-        if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('+') || c == QLatin1Char('*') ||
-            c == QLatin1Char('#') || c == QLatin1Char(','))
+        if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('+') ||
+            c == QLatin1Char('*') || c == QLatin1Char('#') || c == QLatin1Char(','))
             out.append(c);
     return out;
 }

@@ -47,11 +47,13 @@ public:
     ~ContactCallText() override;
 
     // The call sheet (isPhone) or the composer over `screen` for `person`.
-    void makePhoneOrMessage(UIViewController* screen, bool isPhone, const Person& person, Rules rules);
+    void makePhoneOrMessage(UIViewController* screen, bool isPhone, const Person& person,
+                            Rules rules);
     // The sheet's entries for `person`, in order, without "取消".
     static QStringList callEntries(const Person& person, Rules rules);
     // One entry of the sheet chosen, by its title.
-    void chooseCallEntry(UIViewController* screen, const QString& title, const Person& person, Rules rules);
+    void chooseCallEntry(UIViewController* screen, const QString& title, const Person& person,
+                         Rules rules);
     // Posts the log of a call (isCall) or a text when the rules log.
     static void logCallOrText(bool isCall, const Person& person, Rules rules);
 

@@ -62,7 +62,10 @@ UILabel* separator(double x, double centerY)
 }
 
 // A number text counts when it holds at least one number (";" alone holds none).
-bool hasNumber(const QString& numbers) { return !ContactCallText::numbersOf(numbers).isEmpty(); }
+bool hasNumber(const QString& numbers)
+{
+    return !ContactCallText::numbersOf(numbers).isEmpty();
+}
 
 } // namespace
 
@@ -98,7 +101,8 @@ void ZQContactDetailViewController::configTableHeader()
     avatar->setBorderWidth(1);
     avatar->setBorderColor(Style::whiteColor());
     avatar->setBackgroundColor(Style::redColor());
-    avatar->addGestureRecognizer(new UITapGestureRecognizer(this, [this](UIGestureRecognizer*) { clickContactIcon(); }));
+    avatar->addGestureRecognizer(
+        new UITapGestureRecognizer(this, [this](UIGestureRecognizer*) { clickContactIcon(); }));
     avatar->setUserInteractionEnabled(false);
     header->addSubview(avatar);
 
@@ -116,8 +120,10 @@ void ZQContactDetailViewController::configTableHeader()
     message->setFrame(QRectF(2, 11, 18, 18));
     message->setTag(kMessageButtonTag);
     message->setImage(UIImage::imageNamed(QStringLiteral("btn_img_100_n")), UIControl::StateNormal);
-    message->setImage(UIImage::imageNamed(QStringLiteral("btn_img_100_h")), UIControl::StateHighlighted);
-    message->addTarget(this, [this](UIControl*) { clickMessage(); }, UIControl::TouchUpInside);
+    message->setImage(UIImage::imageNamed(QStringLiteral("btn_img_100_h")),
+                      UIControl::StateHighlighted);
+    message->addTarget(
+        this, [this](UIControl*) { clickMessage(); }, UIControl::TouchUpInside);
     actions->addSubview(message);
     const double middle = message->center().y();
     UILabel* first = separator(message->frame().right() + 15, middle);
@@ -126,8 +132,10 @@ void ZQContactDetailViewController::configTableHeader()
     call->setFrame(QRectF(first->frame().right() + 15, 11, 18, 18));
     call->setTag(kCallButtonTag);
     call->setImage(UIImage::imageNamed(QStringLiteral("btn_img_101_n")), UIControl::StateNormal);
-    call->setImage(UIImage::imageNamed(QStringLiteral("btn_img_101_h")), UIControl::StateHighlighted);
-    call->addTarget(this, [this](UIControl*) { clickPhone(); }, UIControl::TouchUpInside);
+    call->setImage(UIImage::imageNamed(QStringLiteral("btn_img_101_h")),
+                   UIControl::StateHighlighted);
+    call->addTarget(
+        this, [this](UIControl*) { clickPhone(); }, UIControl::TouchUpInside);
     actions->addSubview(call);
     UILabel* second = separator(call->frame().right() + 15, middle);
     actions->addSubview(second);
@@ -144,13 +152,15 @@ void ZQContactDetailViewController::configTableHeader()
     actions->addSubview(relationWord);
     header->addSubview(actions);
 
-    auto* tabs = new UIView(QRectF(0, background->frame().bottom(), screenWidth, kContactTabRowHeight));
+    auto* tabs =
+        new UIView(QRectF(0, background->frame().bottom(), screenWidth, kContactTabRowHeight));
     const double gap = (width - 44 - 80) / 3;
     for (int i = 0; i < 4; ++i) {
         const ContactTabLook& tab = kContactTabs[i];
-        UIButton* button = DetailHeads::addTab(tabs, 22 + i * (20 + gap), i, QString::fromUtf8(tab.title),
-                                               QString::fromLatin1(tab.normal), QString::fromLatin1(tab.highlighted),
-                                               Style::grayColor(), i == kDealsTab ? kDealsTabTitleTag : 0, 10);
+        UIButton* button = DetailHeads::addTab(
+            tabs, 22 + i * (20 + gap), i, QString::fromUtf8(tab.title),
+            QString::fromLatin1(tab.normal), QString::fromLatin1(tab.highlighted),
+            Style::grayColor(), i == kDealsTab ? kDealsTabTitleTag : 0, 10);
         button->addTarget(
             this, [this](UIControl* sender) { clickContactTab(qobject_cast<UIButton*>(sender)); },
             UIControl::TouchUpInside);
@@ -158,11 +168,13 @@ void ZQContactDetailViewController::configTableHeader()
     tabs->addSubview(lineView(QRectF(0, kContactTabRowHeight - 0.7, width, 0.7), kLineColour));
     header->addSubview(tabs);
 
-    auto* strip = new UIView(QRectF(0, kContactHeadHeight - kCustomerStripHeight, width, kCustomerStripHeight));
+    auto* strip = new UIView(
+        QRectF(0, kContactHeadHeight - kCustomerStripHeight, width, kCustomerStripHeight));
     UIView* band = lineView(QRectF(0, 0, width, 10), QStringLiteral("#efeef4"));
     strip->addSubview(band);
     auto* tapArea = new UIView(QRectF(65, band->frame().bottom(), width - 95, 60));
-    tapArea->addGestureRecognizer(new UITapGestureRecognizer(this, [this](UIGestureRecognizer*) { clickClientInfoView(); }));
+    tapArea->addGestureRecognizer(
+        new UITapGestureRecognizer(this, [this](UIGestureRecognizer*) { clickClientInfoView(); }));
     strip->addSubview(tapArea);
     auto* customerPicture = new UIImageView(QRectF(15, band->frame().y() + 20, 40, 40));
     customerPicture->setTag(kCustomerPictureTag);
@@ -182,7 +194,8 @@ void ZQContactDetailViewController::configTableHeader()
     table->setTableHeaderView(header);
 }
 
-void ZQContactDetailViewController::setTabelViewHeaderDataWithDataModel(const std::shared_ptr<WXTHModel>& model)
+void ZQContactDetailViewController::setTabelViewHeaderDataWithDataModel(
+    const std::shared_ptr<WXTHModel>& model)
 {
     UIView* header = tableView() ? tableView()->tableHeaderView() : nullptr;
     // Before any summary there is nothing to show, and nothing to tap.
@@ -196,15 +209,19 @@ void ZQContactDetailViewController::setTabelViewHeaderDataWithDataModel(const st
     const bool mobile = hasNumber(model->contact_mobilePhone());
     const bool anyNumber = mobile || hasNumber(model->contact_phone());
     if (auto* message = qobject_cast<UIButton*>(header->viewWithTag(kMessageButtonTag))) {
-        message->setImage(UIImage::imageNamed(mobile ? QStringLiteral("btn_img_100_n") : QStringLiteral("btn_img_100_d")),
+        message->setImage(UIImage::imageNamed(mobile ? QStringLiteral("btn_img_100_n")
+                                                     : QStringLiteral("btn_img_100_d")),
                           UIControl::StateNormal);
-        message->setImage(UIImage::imageNamed(QStringLiteral("btn_img_100_h")), UIControl::StateHighlighted);
+        message->setImage(UIImage::imageNamed(QStringLiteral("btn_img_100_h")),
+                          UIControl::StateHighlighted);
         message->setUserInteractionEnabled(mobile);
     }
     if (auto* call = qobject_cast<UIButton*>(header->viewWithTag(kCallButtonTag))) {
-        call->setImage(UIImage::imageNamed(anyNumber ? QStringLiteral("btn_img_101_n") : QStringLiteral("btn_img_101_d")),
+        call->setImage(UIImage::imageNamed(anyNumber ? QStringLiteral("btn_img_101_n")
+                                                     : QStringLiteral("btn_img_101_d")),
                        UIControl::StateNormal);
-        call->setImage(UIImage::imageNamed(QStringLiteral("btn_img_101_h")), UIControl::StateHighlighted);
+        call->setImage(UIImage::imageNamed(QStringLiteral("btn_img_101_h")),
+                       UIControl::StateHighlighted);
         call->setUserInteractionEnabled(anyNumber);
     }
     if (auto* picture = qobject_cast<UIImageView*>(header->viewWithTag(kRelationPictureTag)))
@@ -262,7 +279,10 @@ void ZQContactDetailViewController::clickContactTab(UIButton* sender)
     }
 }
 
-void ZQContactDetailViewController::clickClientInfoView() { pushCustomer(); }
+void ZQContactDetailViewController::clickClientInfoView()
+{
+    pushCustomer();
+}
 
 void ZQContactDetailViewController::pushCustomer()
 {
@@ -274,7 +294,10 @@ void ZQContactDetailViewController::pushCustomer()
     navigation->pushViewController(customer, true);
 }
 
-void ZQContactDetailViewController::editContact() { pushContactForm(false); }
+void ZQContactDetailViewController::editContact()
+{
+    pushContactForm(false);
+}
 
 void ZQContactDetailViewController::pushContactForm(bool isEditor)
 {

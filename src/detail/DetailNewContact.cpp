@@ -25,49 +25,58 @@ ContactCreationMenu* menuOf(Screen* screen, QPointer<ContactCreationMenu>& menu)
 {
     if (!menu) {
         QPointer<Screen> self(screen);
-        menu = new ContactCreationMenu(screen, [self](const std::shared_ptr<ZQNewContactGetResult>& record,
-                                                      bool isAddressBook) {
-            if (self)
-                self->pushNewContact(record, isAddressBook);
-        });
+        menu = new ContactCreationMenu(
+            screen,
+            [self](const std::shared_ptr<ZQNewContactGetResult>& record, bool isAddressBook) {
+                if (self)
+                    self->pushNewContact(record, isAddressBook);
+            });
     }
     return menu;
 }
 
 } // namespace
 
-void ZQCustomerDetailViewController::addCustomer() { menuOf(this, creationMenu_)->show(); }
+void ZQCustomerDetailViewController::addCustomer()
+{
+    menuOf(this, creationMenu_)->show();
+}
 
 ZQGetPicTool* ZQCustomerDetailViewController::iPicTool() const
 {
     return creationMenu_ ? creationMenu_->iPicTool() : nullptr;
 }
 
-void ZQCustomerDetailViewController::pushNewContact(const std::shared_ptr<ZQNewContactGetResult>& contact,
-                                                    bool isAddressBook)
+void ZQCustomerDetailViewController::pushNewContact(
+    const std::shared_ptr<ZQNewContactGetResult>& contact, bool isAddressBook)
 {
     ContactCreationMenu::FormSettings settings;
     settings.creatType = 2;
     if (headModel)
-        settings.iCustomerDic = customerOf(headModel->customer_userID(), headModel->customer_userName());
+        settings.iCustomerDic =
+            customerOf(headModel->customer_userID(), headModel->customer_userName());
     ContactCreationMenu::pushNewContact(this, contact, isAddressBook, settings);
 }
 
-void ZQBusinessDetailViewController::addCustomer() { menuOf(this, creationMenu_)->show(); }
+void ZQBusinessDetailViewController::addCustomer()
+{
+    menuOf(this, creationMenu_)->show();
+}
 
 ZQGetPicTool* ZQBusinessDetailViewController::iPicTool() const
 {
     return creationMenu_ ? creationMenu_->iPicTool() : nullptr;
 }
 
-void ZQBusinessDetailViewController::pushNewContact(const std::shared_ptr<ZQNewContactGetResult>& contact,
-                                                    bool isAddressBook)
+void ZQBusinessDetailViewController::pushNewContact(
+    const std::shared_ptr<ZQNewContactGetResult>& contact, bool isAddressBook)
 {
     ContactCreationMenu::FormSettings settings;
     settings.creatType = 3;
     if (headModel) {
         settings.ID = headModel->business_ID();
-        settings.iCustomerDic = customerOf(headModel->business_userID(), headModel->business_userName());
+        settings.iCustomerDic =
+            customerOf(headModel->business_userID(), headModel->business_userName());
     }
     ContactCreationMenu::pushNewContact(this, contact, isAddressBook, settings);
 }

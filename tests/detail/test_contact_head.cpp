@@ -12,8 +12,8 @@
 #include "im/store/TalkModel.h"
 #include "records/ZQCustomerModel.h"
 #include "records/ZQRecordMapper.h"
-#include "toolkit/UIAvatarImageView.h"
 #include "toolkit/AppContext.h"
+#include "toolkit/UIAvatarImageView.h"
 #include "ui/MFMessageComposeViewController.h"
 #include "ui/UIApplication.h"
 #include "ui/UIPresenter.h"
@@ -40,24 +40,29 @@ protected:
     }
     // A contact of the customer "星河科技" (k1) with these numbers and relation.
     void addContact(const QString& id, const QString& mobile, const QString& phone,
-                    const QString& relation = QStringLiteral("3"), const QString& name = QStringLiteral("张三"))
+                    const QString& relation = QStringLiteral("3"),
+                    const QString& name = QStringLiteral("张三"))
     {
         // The same contact for the form, which reads it on its own.
-        crm.setContactRecord(QJsonObject{{QStringLiteral("ID"), id},
-                                         {QStringLiteral("Name"), name},
-                                         {QStringLiteral("Mobile"), mobile},
-                                         {QStringLiteral("Phone"), phone},
-                                         {QStringLiteral("Relation"), relation},
-                                         {QStringLiteral("AccountID"), QJsonObject{{QStringLiteral("ID"), QStringLiteral("k1")},
-                                                                                   {QStringLiteral("Name"), QStringLiteral("星河科技")}}}});
-        crm.setSummaryFields(CrmModel::Contacts, id,
-                             QJsonObject{{QStringLiteral("Name"), name},
-                                         {QStringLiteral("Mobile"), mobile},
-                                         {QStringLiteral("Phone"), phone},
-                                         {QStringLiteral("Relation"), relation},
-                                         {QStringLiteral("ThumbPath"), QStringLiteral("http://127.0.0.1/z.png")},
-                                         {QStringLiteral("AccountID"), QJsonObject{{QStringLiteral("ID"), QStringLiteral("k1")},
-                                                                                   {QStringLiteral("Name"), QStringLiteral("星河科技")}}}});
+        crm.setContactRecord(
+            QJsonObject{{QStringLiteral("ID"), id},
+                        {QStringLiteral("Name"), name},
+                        {QStringLiteral("Mobile"), mobile},
+                        {QStringLiteral("Phone"), phone},
+                        {QStringLiteral("Relation"), relation},
+                        {QStringLiteral("AccountID"),
+                         QJsonObject{{QStringLiteral("ID"), QStringLiteral("k1")},
+                                     {QStringLiteral("Name"), QStringLiteral("星河科技")}}}});
+        crm.setSummaryFields(
+            CrmModel::Contacts, id,
+            QJsonObject{{QStringLiteral("Name"), name},
+                        {QStringLiteral("Mobile"), mobile},
+                        {QStringLiteral("Phone"), phone},
+                        {QStringLiteral("Relation"), relation},
+                        {QStringLiteral("ThumbPath"), QStringLiteral("http://127.0.0.1/z.png")},
+                        {QStringLiteral("AccountID"),
+                         QJsonObject{{QStringLiteral("ID"), QStringLiteral("k1")},
+                                     {QStringLiteral("Name"), QStringLiteral("星河科技")}}}});
     }
     // The contact's screen pushed on the CRM tab, from a deal's contacts when `deal` is set.
     ZQContactDetailViewController* open(const QString& id, const QString& deal = {})
@@ -68,26 +73,34 @@ protected:
         screen->ID = id;
         screen->iBusinessID = deal;
         crmNavigation()->pushViewController(screen, false);
-        if (!pumpUntil([&] { return crmTop() == screen && screen->headModel != nullptr; }) || !loaded())
+        if (!pumpUntil([&] { return crmTop() == screen && screen->headModel != nullptr; }) ||
+            !loaded())
             return nullptr;
         pump(100);
         return loaded() ? screen : nullptr;
     }
-    ZQContactDetailViewController* openWith(const QString& id, const QString& mobile, const QString& phone,
-                                            const QString& deal = {})
+    ZQContactDetailViewController* openWith(const QString& id, const QString& mobile,
+                                            const QString& phone, const QString& deal = {})
     {
         addContact(id, mobile, phone);
         return open(id, deal);
     }
-    static UIButton* messageButton(DetailFrame* s) { return tagged<UIButton>(s, ZQContactDetailViewController::kMessageButtonTag); }
-    static UIButton* callButton(DetailFrame* s) { return tagged<UIButton>(s, ZQContactDetailViewController::kCallButtonTag); }
+    static UIButton* messageButton(DetailFrame* s)
+    {
+        return tagged<UIButton>(s, ZQContactDetailViewController::kMessageButtonTag);
+    }
+    static UIButton* callButton(DetailFrame* s)
+    {
+        return tagged<UIButton>(s, ZQContactDetailViewController::kCallButtonTag);
+    }
     template <class Screen>
     Screen* tapTab(ZQContactDetailViewController* screen, int tab, const QPointF& offset = {})
     {
         UIButton* b = button(screen, tab);
         if (!b)
             return nullptr;
-        driver.tapAt(ScreenDriver::screenPointOf(b, QRectF(QPointF(), b->frame().size()).center() + offset));
+        driver.tapAt(
+            ScreenDriver::screenPointOf(b, QRectF(QPointF(), b->frame().size()).center() + offset));
         return crmTopIs<Screen>(2000);
     }
     bool backTo(UIViewController* screen)
@@ -95,7 +108,8 @@ protected:
         crmNavigation()->popToViewController(screen, false);
         return pumpUntil([&] { return crmTop() == screen; }) && loaded();
     }
-    void bindOwnMobile(const QString& mobile, const QVariantList& avatars = {QStringLiteral("http://127.0.0.1/me.png")})
+    void bindOwnMobile(const QString& mobile,
+                       const QVariantList& avatars = {QStringLiteral("http://127.0.0.1/me.png")})
     {
         auto profile = std::make_shared<ProfileModel>();
         profile->setMuid(QStringLiteral("m81"));
@@ -104,7 +118,10 @@ protected:
         profile->setMobile(mobile);
         delegate->setProfileModel(profile);
     }
-    UIViewController* presented() const { return root() ? root()->presentedViewController() : nullptr; }
+    UIViewController* presented() const
+    {
+        return root() ? root()->presentedViewController() : nullptr;
+    }
     QJsonObject logOf(const QString& path, int n = 1)
     {
         const std::optional<RecordedRequest> request = backend.waitForRequest(path, 5000, n);
@@ -141,19 +158,26 @@ TEST_F(ContactHead, TheButtonsFollowTheNumbers)
         ASSERT_NE(screen, nullptr);
         EXPECT_EQ(header(screen)->frame().height(), 318);
         EXPECT_EQ(textOf(screen, ZQContactDetailViewController::kNameTag), QStringLiteral("张三"));
-        EXPECT_EQ(textOf(screen, ZQContactDetailViewController::kCustomerNameTag), QStringLiteral("星河科技"));
+        EXPECT_EQ(textOf(screen, ZQContactDetailViewController::kCustomerNameTag),
+                  QStringLiteral("星河科技"));
         EXPECT_EQ(imageOf(messageButton(screen)), c.messageImage);
-        EXPECT_EQ(imageOf(messageButton(screen), UIControl::StateHighlighted), QStringLiteral("btn_img_100_h"));
+        EXPECT_EQ(imageOf(messageButton(screen), UIControl::StateHighlighted),
+                  QStringLiteral("btn_img_100_h"));
         EXPECT_EQ(imageOf(callButton(screen)), c.callImage);
-        EXPECT_EQ(imageOf(callButton(screen), UIControl::StateHighlighted), QStringLiteral("btn_img_101_h"));
+        EXPECT_EQ(imageOf(callButton(screen), UIControl::StateHighlighted),
+                  QStringLiteral("btn_img_101_h"));
         EXPECT_EQ(messageButton(screen)->isUserInteractionEnabled(), c.messageLive);
         EXPECT_EQ(callButton(screen)->isUserInteractionEnabled(), c.callLive);
         // The pictures' addresses do not load here: the placeholders stay.
-        EXPECT_EQ(imageOf(tagged<UIImageView>(screen, ZQContactDetailViewController::kAvatarTag)), QStringLiteral("bg_img_43"));
-        EXPECT_EQ(imageOf(tagged<UIImageView>(screen, ZQContactDetailViewController::kCustomerPictureTag)),
+        EXPECT_EQ(imageOf(tagged<UIImageView>(screen, ZQContactDetailViewController::kAvatarTag)),
+                  QStringLiteral("bg_img_43"));
+        EXPECT_EQ(imageOf(tagged<UIImageView>(screen,
+                                              ZQContactDetailViewController::kCustomerPictureTag)),
                   QStringLiteral("bg_img_42"));
-        EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("detail-contact-head-%1.png").arg(QString::fromLatin1(c.what)))
-                         .isEmpty());
+        EXPECT_FALSE(
+            ScreenDriver::screenshot(
+                QStringLiteral("detail-contact-head-%1.png").arg(QString::fromLatin1(c.what)))
+                .isEmpty());
         // A dead button opens nothing.
         if (!c.messageLive)
             driver.tap(messageButton(screen));
@@ -172,8 +196,9 @@ TEST_F(ContactHead, TheRelationAndTheDealCountShowWhatTheSummarySays)
         QString picture;
         QString word;
     } relations[] = {
-        {"3", "pic_img_17", "普通关系"}, {"5", "pic_img_19", "密友关系"}, {"1", "pic_img_15", "无"},
-        {"", "list_img_37", "亲密程度"}, {"x", "list_img_37", "亲密程度"}, {"9", "list_img_37", "亲密程度"},
+        {"3", "pic_img_17", "普通关系"},  {"5", "pic_img_19", "密友关系"},
+        {"1", "pic_img_15", "无"},        {"", "list_img_37", "亲密程度"},
+        {"x", "list_img_37", "亲密程度"}, {"9", "list_img_37", "亲密程度"},
     };
     for (const auto& r : relations) {
         SCOPED_TRACE(r.relation.toStdString());
@@ -181,7 +206,9 @@ TEST_F(ContactHead, TheRelationAndTheDealCountShowWhatTheSummarySays)
         addContact(id, QStringLiteral("13800000001"), QString(), r.relation);
         ZQContactDetailViewController* screen = open(id);
         ASSERT_NE(screen, nullptr);
-        EXPECT_EQ(imageOf(tagged<UIImageView>(screen, ZQContactDetailViewController::kRelationPictureTag)), r.picture);
+        EXPECT_EQ(imageOf(tagged<UIImageView>(screen,
+                                              ZQContactDetailViewController::kRelationPictureTag)),
+                  r.picture);
         EXPECT_EQ(textOf(screen, ZQContactDetailViewController::kRelationWordTag), r.word);
     }
     const struct {
@@ -212,12 +239,16 @@ TEST_F(ContactHead, TheEditButtonComesOnlyWithEntryOneAtOne)
     const struct {
         QVariantList privileges;
         bool edit;
-    } cases[] = {{grants(10, {1}), true}, {grants(10, {0, 2}), false}, {QVariantList{"1"}, false}, {grants(10, {1}, "x"), true}};
+    } cases[] = {{grants(10, {1}), true},
+                 {grants(10, {0, 2}), false},
+                 {QVariantList{"1"}, false},
+                 {grants(10, {1}, "x"), true}};
     for (const auto& c : cases) {
         const QString id = QStringLiteral("ce%1").arg(&c - cases);
         SCOPED_TRACE(id.toStdString());
         crm.setPrivileges(CrmModel::Contacts, QJsonArray::fromVariantList(c.privileges));
-        ZQContactDetailViewController* screen = openWith(id, QStringLiteral("13800000001"), QString());
+        ZQContactDetailViewController* screen =
+            openWith(id, QStringLiteral("13800000001"), QString());
         ASSERT_NE(screen, nullptr);
         EXPECT_EQ(editImage(screen), c.edit ? QStringLiteral("nav_img_12_nn") : QString());
     }
@@ -226,7 +257,8 @@ TEST_F(ContactHead, TheEditButtonComesOnlyWithEntryOneAtOne)
 TEST_F(ContactHead, TheTabsTheStripAndTheEditButtonOpenTheContactsScreens)
 {
     crm.setPrivileges(CrmModel::Contacts, QJsonArray::fromVariantList(grants(10, {1})));
-    ZQContactDetailViewController* screen = openWith(QStringLiteral("ct"), QStringLiteral("13800000001"), QString());
+    ZQContactDetailViewController* screen =
+        openWith(QStringLiteral("ct"), QStringLiteral("13800000001"), QString());
     ASSERT_NE(screen, nullptr);
     // The strip: the customer's name, and anywhere right of the picture.
     auto* name = tagged<UILabel>(screen, ZQContactDetailViewController::kCustomerNameTag);
@@ -264,8 +296,9 @@ TEST_F(ContactHead, TheTabsTheStripAndTheEditButtonOpenTheContactsScreens)
     ASSERT_NE(deals, nullptr);
     EXPECT_EQ(deals->ID, QStringLiteral("ct"));
     EXPECT_EQ(deals->iBusinesType, 2u);
-    EXPECT_EQ(deals->iIdNameDic, (QVariantMap{{QStringLiteral("ID"), QStringLiteral("k1")},
-                                              {QStringLiteral("Name"), QStringLiteral("星河科技")}}));
+    EXPECT_EQ(deals->iIdNameDic,
+              (QVariantMap{{QStringLiteral("ID"), QStringLiteral("k1")},
+                           {QStringLiteral("Name"), QStringLiteral("星河科技")}}));
     ASSERT_TRUE(backTo(screen));
 
     ASSERT_TRUE(tapMenuButton(screen));
@@ -282,15 +315,19 @@ TEST_F(ContactHead, ASavedContactChangesTheHeader)
 {
     ZQContactDetailViewController* screen = openWith(QStringLiteral("cs"), QString(), QString());
     ASSERT_NE(screen, nullptr);
-    const QVariantMap fields{{"ID", "cs"}, {"Name", "张三丰"}, {"Mobile", "13800000009"}, {"Relation", "4"}};
+    const QVariantMap fields{
+        {"ID", "cs"}, {"Name", "张三丰"}, {"Mobile", "13800000009"}, {"Relation", "4"}};
     const RecordPtr saved = ZQRecordMapper::recordFromKeyValues<ZQCustomDataModel>(fields);
     NotificationCenter::defaultCenter().post(QStringLiteral("changeContact"), recordVariant(saved),
                                              {{QStringLiteral("model"), recordVariant(saved)}});
-    ASSERT_TRUE(pumpUntil([&] { return textOf(screen, ZQContactDetailViewController::kNameTag) == QStringLiteral("张三丰"); }));
+    ASSERT_TRUE(pumpUntil([&] {
+        return textOf(screen, ZQContactDetailViewController::kNameTag) == QStringLiteral("张三丰");
+    }));
     EXPECT_EQ(imageOf(messageButton(screen)), QStringLiteral("btn_img_100_n"));
     EXPECT_TRUE(messageButton(screen)->isUserInteractionEnabled());
     EXPECT_TRUE(callButton(screen)->isUserInteractionEnabled());
-    EXPECT_EQ(textOf(screen, ZQContactDetailViewController::kRelationWordTag), QStringLiteral("朋友关系"));
+    EXPECT_EQ(textOf(screen, ZQContactDetailViewController::kRelationWordTag),
+              QStringLiteral("朋友关系"));
 }
 
 TEST_F(ContactHead, AfterAFailedFirstSummaryNothingInTheHeaderActs)
@@ -299,7 +336,8 @@ TEST_F(ContactHead, AfterAFailedFirstSummaryNothingInTheHeaderActs)
     addContact(QStringLiteral("cx"), QStringLiteral("13800000001"), QStringLiteral("010-1"));
     ASSERT_TRUE(onCrmRoot());
     crm.failNext(CrmModel::teamPath(2, QStringLiteral("summary")));
-    auto* screen = qobject_cast<ZQContactDetailViewController*>(openDetail(2, QStringLiteral("cx")));
+    auto* screen =
+        qobject_cast<ZQContactDetailViewController*>(openDetail(2, QStringLiteral("cx")));
     ASSERT_NE(screen, nullptr);
     ASSERT_TRUE(pumpUntil([&] { return header(screen) && button(screen, 3) != nullptr; }));
     UIPresenter::sharePresenter().dismissAllForTesting();
@@ -328,11 +366,16 @@ TEST_F(ContactHead, TheCallSheetOffersEveryNumber)
         QString phone;
         QStringList entries;
     } cases[] = {
-        {"two mobiles and a landline", "13800000001;13900000002", "010-12345678",
+        {"two mobiles and a landline",
+         "13800000001;13900000002",
+         "010-12345678",
          {"自带拨号拨打:13800000001", "自带拨号拨打:13900000002", "自带拨号拨打:010-12345678",
           "Tootle拨打:13800000001", "Tootle拨打:13900000002", "取消"}},
         {"landline only", "", "010-12345678", {"自带拨号拨打:010-12345678", "取消"}},
-        {"trailing semicolon", "13800000001;", "", {"自带拨号拨打:13800000001", "Tootle拨打:13800000001", "取消"}},
+        {"trailing semicolon",
+         "13800000001;",
+         "",
+         {"自带拨号拨打:13800000001", "Tootle拨打:13800000001", "取消"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -343,7 +386,8 @@ TEST_F(ContactHead, TheCallSheetOffersEveryNumber)
         ASSERT_TRUE(pumpUntil([&] { return driver.topAlert() != nullptr; }));
         EXPECT_EQ(driver.alertButtons(), c.entries);
         if (&c == cases)
-            EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("detail-contact-call-sheet.png")).isEmpty());
+            EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("detail-contact-call-sheet.png"))
+                             .isEmpty());
         ASSERT_TRUE(driver.answerAlert(QStringLiteral("取消")));
         ASSERT_TRUE(pumpUntil([&] { return driver.topAlert() == nullptr; }));
     }
@@ -351,7 +395,8 @@ TEST_F(ContactHead, TheCallSheetOffersEveryNumber)
     ZQContactDetailViewController* none = openWith(QStringLiteral("cp-none"), QString(), QString());
     ASSERT_NE(none, nullptr);
     none->clickPhone();
-    EXPECT_TRUE(pumpUntil([&] { return driver.toastText().contains(QStringLiteral("没有可拨打的电话")); }));
+    EXPECT_TRUE(
+        pumpUntil([&] { return driver.toastText().contains(QStringLiteral("没有可拨打的电话")); }));
     EXPECT_EQ(driver.topAlert(), nullptr);
     pump(200);
     EXPECT_TRUE(UIApplication::sharedApplication().openedURLs().isEmpty());
@@ -371,13 +416,16 @@ TEST_F(ContactHead, TheDialerGetsTheDigitsAndTheCallIsLoggedWithTheDealItCameFro
     for (const auto& c : cases) {
         SCOPED_TRACE(c.deal.toStdString());
         UIApplication::sharedApplication().clearOpenedURLs();
-        ZQContactDetailViewController* screen = openWith(QStringLiteral("cd"), QString(), QStringLiteral("010-12345678"), c.deal);
+        ZQContactDetailViewController* screen =
+            openWith(QStringLiteral("cd"), QString(), QStringLiteral("010-12345678"), c.deal);
         ASSERT_NE(screen, nullptr);
         ASSERT_TRUE(driver.tap(callButton(screen)));
         ASSERT_TRUE(pumpUntil([&] { return driver.topAlert() != nullptr; }));
         ASSERT_TRUE(driver.answerAlert(QStringLiteral("自带拨号拨打:010-12345678")));
-        ASSERT_TRUE(pumpUntil([] { return !UIApplication::sharedApplication().openedURLs().isEmpty(); }));
-        EXPECT_EQ(UIApplication::sharedApplication().openedURLs().first().toString(), QStringLiteral("tel://01012345678"));
+        ASSERT_TRUE(
+            pumpUntil([] { return !UIApplication::sharedApplication().openedURLs().isEmpty(); }));
+        EXPECT_EQ(UIApplication::sharedApplication().openedURLs().first().toString(),
+                  QStringLiteral("tel://01012345678"));
         EXPECT_EQ(logOf(kCall, ++n), c.log);
     }
     pump(200);
@@ -386,14 +434,15 @@ TEST_F(ContactHead, TheDialerGetsTheDigitsAndTheCallIsLoggedWithTheDealItCameFro
 
 TEST_F(ContactHead, TheCallServiceNeedsABoundMobileAndCallsTheUserThenTheContact)
 {
-    ZQContactDetailViewController* screen = openWith(QStringLiteral("cm"), QStringLiteral("138 0000 0001"), QString(),
-                                                     QStringLiteral("b9"));
+    ZQContactDetailViewController* screen = openWith(
+        QStringLiteral("cm"), QStringLiteral("138 0000 0001"), QString(), QStringLiteral("b9"));
     ASSERT_NE(screen, nullptr);
     bindOwnMobile(QString());
     ASSERT_TRUE(driver.tap(callButton(screen)));
     ASSERT_TRUE(pumpUntil([&] { return driver.topAlert() != nullptr; }));
     ASSERT_TRUE(driver.answerAlert(QStringLiteral("Tootle拨打:138 0000 0001")));
-    EXPECT_TRUE(pumpUntil([&] { return driver.toastText().contains(QStringLiteral("您未绑定手机")); }));
+    EXPECT_TRUE(
+        pumpUntil([&] { return driver.toastText().contains(QStringLiteral("您未绑定手机")); }));
     pump(200);
     EXPECT_EQ(presented(), nullptr);
     EXPECT_TRUE(backend.requestsTo(kCall).isEmpty());
@@ -406,7 +455,9 @@ TEST_F(ContactHead, TheCallServiceNeedsABoundMobileAndCallsTheUserThenTheContact
     UIAppTootlePhoneViewController* call = nullptr;
     ASSERT_TRUE(pumpUntil([&] {
         auto* container = qobject_cast<UIPopNavigationViewController*>(presented());
-        call = container ? qobject_cast<UIAppTootlePhoneViewController*>(container->topViewController()) : nullptr;
+        call = container
+                   ? qobject_cast<UIAppTootlePhoneViewController*>(container->topViewController())
+                   : nullptr;
         return call != nullptr;
     }));
     EXPECT_EQ(call->openType, 0);
@@ -434,10 +485,13 @@ TEST_F(ContactHead, TheCallServiceNeedsABoundMobileAndCallsTheUserThenTheContact
 
 TEST_F(ContactHead, ATextGoesToTheMobilesAndIsLoggedOnlyWhenSent)
 {
-    ZQContactDetailViewController* screen = openWith(QStringLiteral("cm2"), QStringLiteral("13800000001;"),
-                                                     QStringLiteral("010-1"), QStringLiteral("b3"));
+    ZQContactDetailViewController* screen =
+        openWith(QStringLiteral("cm2"), QStringLiteral("13800000001;"), QStringLiteral("010-1"),
+                 QStringLiteral("b3"));
     ASSERT_NE(screen, nullptr);
-    const auto composer = [&] { return qobject_cast<MFMessageComposeViewController*>(presented()); };
+    const auto composer = [&] {
+        return qobject_cast<MFMessageComposeViewController*>(presented());
+    };
     for (const QString& button : {QStringLiteral("取消"), QStringLiteral("发送")}) {
         ASSERT_TRUE(driver.tap(messageButton(screen)));
         ASSERT_TRUE(pumpUntil([&] { return composer() != nullptr; }));
@@ -452,7 +506,8 @@ TEST_F(ContactHead, ATextGoesToTheMobilesAndIsLoggedOnlyWhenSent)
     // A device that cannot text says so.
     MFMessageComposeViewController::setCanSendTextForTesting(false);
     ASSERT_TRUE(driver.tap(messageButton(screen)));
-    EXPECT_TRUE(pumpUntil([&] { return driver.toastText().contains(QStringLiteral("该设备不可以发信息")); }));
+    EXPECT_TRUE(pumpUntil(
+        [&] { return driver.toastText().contains(QStringLiteral("该设备不可以发信息")); }));
     EXPECT_EQ(composer(), nullptr);
 }
 
@@ -462,13 +517,15 @@ TEST(ContactCallText, TheRulesDecideLandlinesAndTheSheetSkipsEmptyNumbers)
     person.mobiles = QStringLiteral(";A;;B;");
     person.phones = QStringLiteral("C;");
     EXPECT_EQ(ContactCallText::callEntries(person, {true, true}),
-              (QStringList{"自带拨号拨打:A", "自带拨号拨打:B", "自带拨号拨打:C", "Tootle拨打:A", "Tootle拨打:B"}));
+              (QStringList{"自带拨号拨打:A", "自带拨号拨打:B", "自带拨号拨打:C", "Tootle拨打:A",
+                           "Tootle拨打:B"}));
     EXPECT_EQ(ContactCallText::callEntries(person, {false, false}),
               (QStringList{"自带拨号拨打:A", "自带拨号拨打:B", "Tootle拨打:A", "Tootle拨打:B"}));
     person.mobiles = QStringLiteral(";");
     person.phones.clear();
     EXPECT_TRUE(ContactCallText::callEntries(person, {}).isEmpty());
-    EXPECT_EQ(ContactCallText::dialerAddress(QStringLiteral("010-12345678")).toString(), QStringLiteral("tel://01012345678"));
+    EXPECT_EQ(ContactCallText::dialerAddress(QStringLiteral("010-12345678")).toString(),
+              QStringLiteral("tel://01012345678"));
     EXPECT_FALSE(ContactCallText::dialerAddress(QStringLiteral("无")).isValid());
 }
 

@@ -35,18 +35,22 @@ protected:
     {
         if (!onCrmRoot())
             return nullptr;
-        addCustomer(QStringLiteral("k1"), QStringLiteral("星河科技"), QStringLiteral("39.9"), managerId());
+        addCustomer(QStringLiteral("k1"), QStringLiteral("星河科技"), QStringLiteral("39.9"),
+                    managerId());
         DetailFrame* screen = nullptr;
         if (kind == 0) {
             crm.setPrivileges(CrmModel::Customers, QJsonArray::fromVariantList(grants(10, {8})));
             screen = openHead<ZQCustomerDetailViewController>(0, QStringLiteral("k1"));
         } else {
             crm.setDeals({deal(QStringLiteral("b5"), QStringLiteral("2"), QStringLiteral("k1"))});
-            crm.setObjectPrivileges(CrmModel::Deals, QStringLiteral("b5"), QJsonArray::fromVariantList(grants(14, {8})));
+            crm.setObjectPrivileges(CrmModel::Deals, QStringLiteral("b5"),
+                                    QJsonArray::fromVariantList(grants(14, {8})));
             screen = openHead<ZQBusinessDetailViewController>(1, QStringLiteral("b5"));
         }
-        if (!screen || !tapMenuButton(screen) || !pumpUntil([&] { return openMenu() != nullptr; }) ||
-            !driver.tap(QStringLiteral("创建联系人")) || !pumpUntil([&] { return driver.topAlert() != nullptr; }))
+        if (!screen || !tapMenuButton(screen) ||
+            !pumpUntil([&] { return openMenu() != nullptr; }) ||
+            !driver.tap(QStringLiteral("创建联系人")) ||
+            !pumpUntil([&] { return driver.topAlert() != nullptr; }))
             return nullptr;
         return screen;
     }
@@ -54,13 +58,16 @@ protected:
     ZQNewContactViewController* formOf(int kind)
     {
         auto* form = crmTopIs<ZQNewContactViewController>();
-        if (!form || !pumpUntil([&] { return form->iTableView() && form->iTableView()->numberOfSections() == 3; }) ||
+        if (!form || !pumpUntil([&] {
+                return form->iTableView() && form->iTableView()->numberOfSections() == 3;
+            }) ||
             !loaded())
             return nullptr;
         EXPECT_EQ(form->iCreatType, kind == 0 ? 2u : 3u);
         EXPECT_EQ(form->ID, kind == 0 ? QString() : QStringLiteral("b5"));
-        EXPECT_EQ(form->iCustomerDic, (QVariantMap{{QStringLiteral("ID"), QStringLiteral("k1")},
-                                                   {QStringLiteral("Name"), QStringLiteral("星河科技")}}));
+        EXPECT_EQ(form->iCustomerDic,
+                  (QVariantMap{{QStringLiteral("ID"), QStringLiteral("k1")},
+                               {QStringLiteral("Name"), QStringLiteral("星河科技")}}));
         EXPECT_TRUE(form->canNotSlideToPop());
         return form;
     }
@@ -86,11 +93,15 @@ protected:
     }
     bool shootCard()
     {
-        return driver.answerAlert(QStringLiteral("扫名片创建")) &&
-               pumpUntil([&] { return driver.findControlByText(QStringLiteral("拍照")) != nullptr; }) &&
+        return driver.answerAlert(QStringLiteral("扫名片创建")) && pumpUntil([&] {
+                   return driver.findControlByText(QStringLiteral("拍照")) != nullptr;
+               }) &&
                driver.tap(QStringLiteral("拍照")) && driver.tap(QStringLiteral("使用照片"));
     }
-    UIViewController* presented() const { return root() ? root()->presentedViewController() : nullptr; }
+    UIViewController* presented() const
+    {
+        return root() ? root()->presentedViewController() : nullptr;
+    }
 };
 
 TEST_F(DetailNewContact, ByHandTheFormAsksAboutTheAddressBookAndSavesToTheCustomerOrTheDeal)
@@ -102,9 +113,11 @@ TEST_F(DetailNewContact, ByHandTheFormAsksAboutTheAddressBookAndSavesToTheCustom
     for (const auto& c : cases) {
         SCOPED_TRACE(c.kind);
         ASSERT_NE(openSheet(c.kind), nullptr);
-        EXPECT_EQ(driver.alertButtons(), (QStringList{"手动创建", "通讯录创建", "扫名片创建", "取消"}));
+        EXPECT_EQ(driver.alertButtons(),
+                  (QStringList{"手动创建", "通讯录创建", "扫名片创建", "取消"}));
         if (c.kind == 0)
-            EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("detail-new-contact-sheet.png")).isEmpty());
+            EXPECT_FALSE(
+                ScreenDriver::screenshot(QStringLiteral("detail-new-contact-sheet.png")).isEmpty());
         ASSERT_TRUE(driver.answerAlert(QStringLiteral("手动创建")));
         ZQNewContactViewController* form = formOf(c.kind);
         ASSERT_NE(form, nullptr);
@@ -127,7 +140,8 @@ TEST_F(DetailNewContact, ByHandTheFormAsksAboutTheAddressBookAndSavesToTheCustom
         auto* contact = crmTopIs<ZQContactDetailViewController>();
         ASSERT_NE(contact, nullptr);
         EXPECT_TRUE(pumpUntil([&] {
-            return contact->headModel && contact->headModel->contact_name() == QStringLiteral("新联系人%1").arg(c.kind);
+            return contact->headModel &&
+                   contact->headModel->contact_name() == QStringLiteral("新联系人%1").arg(c.kind);
         }));
     }
 }
@@ -137,7 +151,8 @@ TEST_F(DetailNewContact, APickedPersonFillsTheFormWhichThenDoesNotAsk)
     storePerson();
     ASSERT_NE(openSheet(1), nullptr);
     ASSERT_TRUE(driver.answerAlert(QStringLiteral("通讯录创建")));
-    ASSERT_TRUE(pumpUntil([&] { return qobject_cast<ABPeoplePickerNavigationController*>(presented()) != nullptr; }));
+    ASSERT_TRUE(pumpUntil(
+        [&] { return qobject_cast<ABPeoplePickerNavigationController*>(presented()) != nullptr; }));
     ASSERT_TRUE(driver.tap(QStringLiteral("赵六")));
     ZQNewContactViewController* form = formOf(1);
     ASSERT_NE(form, nullptr);
@@ -160,7 +175,8 @@ TEST_F(DetailNewContact, ACardIsReadOnlyWithTheScanQuota)
     auto* customer = qobject_cast<ZQCustomerDetailViewController*>(openSheet(0));
     ASSERT_NE(customer, nullptr);
     ASSERT_TRUE(shootCard());
-    ASSERT_TRUE(pumpUntil([&] { return driver.alertMessage() == QStringLiteral("不可以扫描名片"); }));
+    ASSERT_TRUE(
+        pumpUntil([&] { return driver.alertMessage() == QStringLiteral("不可以扫描名片"); }));
     ASSERT_TRUE(driver.answerAlert(QStringLiteral("知道了")));
     EXPECT_NE(customer->iPicTool(), nullptr);
     pump(200);
