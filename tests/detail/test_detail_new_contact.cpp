@@ -197,3 +197,23 @@ TEST_F(DetailNewContact, ACardIsReadOnlyWithTheScanQuota)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DetailNewContact, AnUnknownCustomerNameLeavesItsKeyOut)
+{
+    auto* customer = qobject_cast<ZQCustomerDetailViewController*>(openSheet(0));
+    ASSERT_NE(customer, nullptr);
+    ASSERT_TRUE(driver.answerAlert(QStringLiteral("取消")));
+    ASSERT_TRUE(pumpUntil([&] { return driver.topAlert() == nullptr; }));
+    customer->headModel->setCustomer_userName(QString());
+    customer->addCustomer();
+    ASSERT_TRUE(pumpUntil([&] { return driver.topAlert() != nullptr; }));
+    ASSERT_TRUE(driver.answerAlert(QStringLiteral("手动创建")));
+    auto* form = crmTopIs<ZQNewContactViewController>();
+    ASSERT_NE(form, nullptr);
+    EXPECT_EQ(form->iCustomerDic, (QVariantMap{{QStringLiteral("ID"), QStringLiteral("k1")}}));
+    EXPECT_EQ(form->iCreatType, 2u);
+}
+
+} // namespace
