@@ -130,6 +130,7 @@ void DemoDataSet::install(FakeBackend& backend)
     fillDetail(backend);
     fillHeads();
     fillPayments();
+    fillContactHeads();
     im_.installWith(platform_, backend);
     crm_.install(backend);
     fillProfile(backend);

@@ -57,6 +57,7 @@ private:
     void fillProfile(FakeBackend& backend); // profile.json (DemoDataSetProfile.cpp)
     // The payments of payments.json (DemoDataSetPayments.cpp).
     void fillPayments();
+    void fillContactHeads();
     void journal(const QJsonObject& line);
     void noteRequest(const RecordedRequest& request);
     void noteToken();

@@ -1,6 +1,7 @@
 // The heads of the detail screens in the demo data set: the user's rights
 // on customers and deals, customers whose coordinates were never set, and
-// stalled and voided deals (with the rights such deals keep).
+// stalled and voided deals (with the rights such deals keep), and contacts
+// with every kind of number and at every relation level.
 #include "DemoDataSet.h"
 
 #include <QJsonArray>
@@ -35,4 +36,31 @@ void DemoDataSet::fillHeads()
         crm_.setDealStatus(id.toString(), QStringLiteral("3"));
         crm_.setObjectPrivileges(CrmModel::Deals, id.toString(), kept(true));
     }
+}
+
+void DemoDataSet::fillContactHeads()
+{
+    crm_.setPrivileges(CrmModel::Contacts, heads_.value(QStringLiteral("contactPrivileges")).toArray());
+    QList<CrmModel::Contact> contacts = crm_.contacts();
+    for (const QJsonValue& value : heads_.value(QStringLiteral("contacts")).toArray()) {
+        const QJsonObject change = value.toObject();
+        const QString id = change.value(QStringLiteral("id")).toString();
+        QJsonObject record = crm_.contactRecord(id);
+        if (record.isEmpty())
+            continue;
+        record.insert(QStringLiteral("Relation"), change.value(QStringLiteral("relation")).toString());
+        for (CrmModel::Contact& c : contacts) {
+            if (c.id != id)
+                continue;
+            // Numbers not named stay as the contact list has them.
+            if (change.contains(QStringLiteral("mobile")))
+                c.mobile = change.value(QStringLiteral("mobile")).toString();
+            if (change.contains(QStringLiteral("phone")))
+                c.phone = change.value(QStringLiteral("phone")).toString();
+            record.insert(QStringLiteral("Mobile"), c.mobile);
+            record.insert(QStringLiteral("Phone"), c.phone);
+        }
+        crm_.setContactRecord(record);
+    }
+    crm_.setContacts(contacts);
 }

@@ -40,24 +40,6 @@ constexpr double kMargin = 15;
 constexpr double kAvatarSide = 40;
 constexpr double kButtonSide = 30;
 constexpr double kButtonGap = 10;
-const QString kDialerPrefix = QStringLiteral("自带拨号拨打:");
-const QString kCallServicePrefix = QStringLiteral("Tootle拨打:");
-const QString kCancel = QStringLiteral("取消");
-
-QStringList numbersOf(const QString& joined)
-{
-    QStringList numbers;
-    for (const QString& number : joined.split(QLatin1Char(';'), Qt::SkipEmptyParts))
-        numbers.append(number);
-    return numbers;
-}
-
-// The number of a sheet entry: what follows its last ":".
-QString numberOfEntry(const QString& title)
-{
-    const qsizetype colon = title.lastIndexOf(QLatin1Char(':'));
-    return colon < 0 ? title : title.mid(colon + 1);
-}
 
 QString masterOf(const ZQPersonModel& person)
 {
@@ -69,6 +51,7 @@ QString masterOf(const ZQPersonModel& person)
 ZQContactListCell::ZQContactListCell(const QString& reuseIdentifier, QWidget* parent)
     : UITableViewCell(CellStyle::Default, reuseIdentifier, parent)
 {
+    callText_ = new ContactCallText(this);
     auto* selected = new UIView;
     selected->setBackgroundColor(Style::colorFromHex(QStringLiteral("#f2f2f2")));
     setSelectedBackgroundView(selected);
@@ -196,53 +179,6 @@ void ZQContactListCell::changeLabel(const QString& name, const QString& appenStr
     nameLabel_->setAttributedText(styled);
 }
 
-QVariantMap ZQContactListCell::callerEntry(const ProfileModel& profile)
-{
-    const QStringList avatars = BaseModel::addressList(profile.avatar());
-    QVariantMap caller{{QStringLiteral("member_id"), BaseModel::textValue(profile.muid())},
-                       {QStringLiteral("linker_type"), QStringLiteral("member")},
-                       {QStringLiteral("is_caller"), 1},
-                       {QStringLiteral("name"), BaseModel::textValue(profile.uname())},
-                       {QStringLiteral("type"), 0},
-                       {QStringLiteral("mobile"), proccessPhone(BaseModel::textValue(profile.mobile()))}};
-    if (!avatars.isEmpty())
-        caller.insert(QStringLiteral("avatar"), avatars.first());
-    return caller;
-}
-
-QString ZQContactListCell::proccessPhone(const QString& text)
-{
-    static const QRegularExpression digits(QStringLiteral("([0-9]+)"), QRegularExpression::CaseInsensitiveOption);
-    QString out;
-    for (auto it = digits.globalMatch(text); it.hasNext();)
-        out += it.next().captured(1);
-    return out;
-}
-
-QString ZQContactListCell::dialableNumber(const QString& number)
-{
-    QString out;
-    for (const QChar c : number)
-        if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('+') || c == QLatin1Char('*') ||
-            c == QLatin1Char('#') || c == QLatin1Char(','))
-            out.append(c);
-    return out;
-}
-
-QUrl ZQContactListCell::dialerAddress(const QString& number)
-{
-    const QString dialable = dialableNumber(number);
-    if (dialable.isEmpty())
-        return QUrl();
-    if (dialable == proccessPhone(dialable))
-        return QUrl(QStringLiteral("tel://") + dialable);
-    // "+", "*", "#" and "," cannot stand in an address's host part.
-    QUrl url;
-    url.setScheme(QStringLiteral("tel"));
-    url.setPath(dialable);
-    return url;
-}
-
 UIViewController* ZQContactListCell::hostScreen() const
 {
     if (UIViewController* screen = ZQUtilities::viewControllerForView(const_cast<ZQContactListCell*>(this)))
@@ -268,114 +204,39 @@ void ZQContactListCell::sendMessage()
     makePhoneOrMessage(false, iContactModel_);
 }
 
+ContactCallText::Person ZQContactListCell::callPerson(const ZQPersonModel& model) const
+{
+    ContactCallText::Person person;
+    person.ID = model.ID();
+    person.name = model.Name();
+    person.picture = model.Avatar();
+    person.mobiles = model.Mobile();
+    person.phones = model.Phone();
+    if (iContactListType_ == kObjectContacts)
+        person.dealID = iBusinessID_;
+    return person;
+}
+
+ContactCallText::Rules ZQContactListCell::callRules() const
+{
+    // Colleagues are called without landlines and without a log.
+    const bool contact = iContactListType_ == kContactList || iContactListType_ == kObjectContacts;
+    return ContactCallText::Rules{contact, contact};
+}
+
 void ZQContactListCell::makePhoneOrMessage(bool isPhone, const std::shared_ptr<ZQPersonModel>& model)
 {
     if (!model)
         return;
-    UIViewController* screen = hostScreen();
-    if (!isPhone) {
-        if (!MFMessageComposeViewController::canSendText()) {
-            HudToast::showError(QStringLiteral("该设备不可以发信息"));
-            return;
-        }
-        if (!screen)
-            return;
-        auto* composer = new MFMessageComposeViewController;
-        composer->setMessageComposeDelegate(this);
-        composer->setBody(QString());
-        composer->setRecipients(numbersOf(model->Mobile()));
-        screen->presentViewController(composer, true);
-        return;
-    }
-    QStringList entries;
-    const QStringList mobiles = numbersOf(model->Mobile());
-    for (const QString& number : mobiles)
-        entries.append(kDialerPrefix + number);
-    if (iContactListType_ == kContactList || iContactListType_ == kObjectContacts)
-        for (const QString& number : numbersOf(model->Phone()))
-            entries.append(kDialerPrefix + number);
-    for (const QString& number : mobiles)
-        entries.append(kCallServicePrefix + number);
-    if (entries.isEmpty()) {
-        HudToast::showError(QStringLiteral("没有可拨打的电话"));
-        return;
-    }
-    if (!screen)
-        return;
-    QPointer<ZQContactListCell> self(this);
-    const std::shared_ptr<ZQPersonModel> person = model;
-    UIActionSheet::showInView(screen->view(), QString(), kCancel, QString(), entries,
-                              [self, person, entries](int buttonIndex) {
-                                  if (!self || buttonIndex < 0 || buttonIndex >= entries.size())
-                                      return;
-                                  // The sheet's person, even if the row shows another by now.
-                                  const auto shown = self->iContactModel_;
-                                  self->iContactModel_ = person;
-                                  self->chooseCallEntry(entries.at(buttonIndex));
-                                  if (self)
-                                      self->iContactModel_ = shown;
-                              });
+    callText_->makePhoneOrMessage(hostScreen(), isPhone, callPerson(*model), callRules());
 }
 
 void ZQContactListCell::chooseCallEntry(const QString& title)
 {
-    if (title == kCancel || !iContactModel_)
-        return;
-    const QString number = numberOfEntry(title);
-    if (!title.startsWith(QLatin1String("Tootle"))) {
-        // Logged only when the dialer really opened.
-        if (UIApplication::sharedApplication().openURL(dialerAddress(number), UIApplication::URLKind::Phone))
-            logCallOrText(true);
-        return;
-    }
-    AppContext* delegate = Utils::appDelegate();
-    const std::shared_ptr<ProfileModel> profile = delegate ? delegate->profileModel() : nullptr;
-    const QString ownMobile = profile ? BaseModel::textValue(profile->mobile()) : QString();
-    if (ownMobile.isEmpty()) {
-        HudToast::showError(QStringLiteral("您未绑定手机"));
-        return;
-    }
-    const QVariantMap caller = callerEntry(*profile);
-    const QVariantMap callee{{QStringLiteral("id"), 0},
-                             {QStringLiteral("linker_type"), QStringLiteral("phone")},
-                             {QStringLiteral("is_caller"), 0},
-                             {QStringLiteral("name"), iContactModel_->Name()},
-                             {QStringLiteral("image"), iContactModel_->Avatar()},
-                             {QStringLiteral("type"), 0},
-                             {QStringLiteral("mobile"), number}};
-    UIViewController* presenter = iViewController_ ? iViewController_.data() : hostScreen();
-    if (!presenter)
-        return;
-    auto* call = new UIAppTootlePhoneViewController;
-    call->setLinker({BaseModel::withContent<TalkModel>(caller), BaseModel::withContent<TalkModel>(callee)});
-    call->setOpenType(UIAppTootlePhoneViewController::kNewCall);
-    presenter->presentViewController(new UIPopNavigationViewController(call), false, [] {});
-    logCallOrText(true);
-}
-
-void ZQContactListCell::logCallOrText(bool isCall)
-{
-    if (iContactListType_ != kContactList && iContactListType_ != kObjectContacts)
-        return;
     if (!iContactModel_)
         return;
-    auto param = std::make_shared<ZQTarnContactCallTextModel>();
-    param->setID(iContactModel_->ID());
-    if (iContactListType_ == kObjectContacts && !iBusinessID_.isEmpty())
-        param->setOpportunityID(iBusinessID_);
-    // A log is written even when the row goes meanwhile; only the overlay is touched.
-    ZQContactRequest::getTarnContactCallWithParam(
-        param, isCall, [](const QVariant&) { HudToast::hideHUD(); },
-        [](const std::optional<Error>&) { HudToast::hideHUD(); });
-}
-
-void ZQContactListCell::messageComposeViewController(MFMessageComposeViewController* controller,
-                                                     MessageComposeResult didFinishWithResult)
-{
-    if (didFinishWithResult == MessageComposeResult::Sent)
-        logCallOrText(false);
-    if (controller)
-        controller->dismissViewController(true);
+    UIViewController* presenter = iViewController_ ? iViewController_.data() : hostScreen();
+    callText_->chooseCallEntry(presenter, title, callPerson(*iContactModel_), callRules());
 }
 
 void ZQContactListCell::setupIMcontroller()

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "contacts/ContactCallText.h"
 #include "records/ZQRecord.h"
-#include "ui/MFMessageComposeViewController.h"
 #include "ui/UITableViewCell.h"
 
 #include <QPointer>
@@ -9,7 +9,6 @@
 #include <memory>
 
 class ProfileModel;
-class QUrl;
 class UIButton;
 class UIImageView;
 class UILabel;
@@ -28,7 +27,7 @@ class ZQPersonModel;
 // the dialer is logged only when the dialer opened, a call through the call
 // service when its screen was presented, a text only when the composer
 // reports it sent. Main thread.
-class ZQContactListCell final : public UITableViewCell, public MFMessageComposeViewControllerDelegate {
+class ZQContactListCell final : public UITableViewCell {
     Q_OBJECT
 public:
     static constexpr const char* kResourceName = "ZQContactListCell";
@@ -79,28 +78,21 @@ public:
     // One entry of the call sheet chosen, by its title.
     void chooseCallEntry(const QString& title);
 
-    // The user as the caller of a new call: member id, name, first avatar
-    // (none when the profile has none) and the digits of the mobile number.
-    static QVariantMap callerEntry(const ProfileModel& profile);
-    // The digits of `text`, in order.
-    static QString proccessPhone(const QString& text);
-    // What the dialer is given for `number`: its digits, "+", "*", "#" and
-    // ","; empty when none is left.
-    static QString dialableNumber(const QString& number);
-    // "tel://<number>" (digits only) or "tel:<number>"; invalid when nothing dials.
-    static QUrl dialerAddress(const QString& number);
+    // The call helper's rules, named as the row's other screens know them.
+    static QVariantMap callerEntry(const ProfileModel& profile) { return ContactCallText::callerEntry(profile); }
+    static QString proccessPhone(const QString& text) { return ContactCallText::proccessPhone(text); }
+    static QString dialableNumber(const QString& number) { return ContactCallText::dialableNumber(number); }
     // The first line of list type 0: the name, then department|title in grey.
     void changeLabel(const QString& name, const QString& appenStr, const QString& appenString);
     // "a|b", or the one that is not empty.
     static QString string(const QString& first, const QString& appenString);
 
-    void messageComposeViewController(MFMessageComposeViewController* controller,
-                                      MessageComposeResult didFinishWithResult) override;
-
     void layoutSubviews() override;
 
 private:
-    void logCallOrText(bool isCall);
+    // The shown person as the call helper takes it, and the list kind's rules.
+    ContactCallText::Person callPerson(const ZQPersonModel& model) const;
+    ContactCallText::Rules callRules() const;
     void fillButtons();
     UIViewController* hostScreen() const;
 
@@ -115,4 +107,5 @@ private:
     QPointer<UILabel> detailLabel_;
     QPointer<UIButton> phoneButton_;
     QPointer<UIButton> messageButton_;
+    QPointer<ContactCallText> callText_;
 };

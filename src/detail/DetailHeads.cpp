@@ -140,7 +140,7 @@ NSAttributedString amountText(const QString& text)
 }
 
 UIButton* addTab(UIView* row, double x, int tag, const QString& title, const QString& normal,
-                 const QString& highlighted, const QColor& titleColor, int titleTag)
+                 const QString& highlighted, const QColor& titleColor, int titleTag, double titleSize)
 {
     auto* button = new UIButton(UIButton::ButtonType::Custom);
     button->setFrame(QRectF(x, 6, kTabSide, kTabSide));
@@ -152,7 +152,7 @@ UIButton* addTab(UIView* row, double x, int tag, const QString& title, const QSt
                                                kTabTouchMargin);
     auto* label = new UILabel(QRectF(0, 28, 50, 20));
     label->setTextAlignment(NSTextAlignment::Center);
-    label->setFont(Style::systemFont(11));
+    label->setFont(Style::systemFont(titleSize));
     label->setTextColor(titleColor);
     label->setCenter(QPointF(button->center().x(), label->center().y()));
     label->setText(title);

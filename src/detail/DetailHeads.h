@@ -52,9 +52,9 @@ NSAttributedString amountText(const QString& text);
 
 // A tab button of a header: a 20 x 20 custom button at (x, 6) with its
 // normal and highlighted pictures, its touch area 20 points larger on each
-// side, and its title label under it in 11-point type.
+// side, and its title label under it in 11-point type (or `titleSize`).
 UIButton* addTab(UIView* row, double x, int tag, const QString& title, const QString& normal,
-                 const QString& highlighted, const QColor& titleColor, int titleTag = 0);
+                 const QString& highlighted, const QColor& titleColor, int titleTag = 0, double titleSize = 11);
 
 // A screen made from its registered resource as its openers make it; null
 // when it is not registered.

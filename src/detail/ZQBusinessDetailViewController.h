@@ -1,11 +1,13 @@
 #pragma once
 
+#include "contacts/ContactCreationMenu.h"
 #include "detail/DetailFrame.h"
 #include "ui/UIAlertView.h"
 
 #include <QPointer>
 
 struct Notification;
+class ZQNewContactGetResult;
 class UIButton;
 class ZQNavChooseView;
 
@@ -78,8 +80,14 @@ public:
     void alertView(UIAlertView* alertView, int buttonIndex) override;
     // Announces the voided deal `ID` ("changeBusinessDisable").
     static void disableBusiness(const QString& ID);
-    // Creating a contact for the deal.
-    void addCustomer() {}
+    // Creating a contact of the deal and its customer: by hand, from the address
+    // book or from a business card, each ending in the contact form.
+    void addCustomer();
+    // The form of a new contact of the deal and its customer, prefilled with `contact`.
+    void pushNewContact(const std::shared_ptr<ZQNewContactGetResult>& contact, bool isAddressBook);
+    // The creation sheet's ways (made on the first "创建联系人") and its card picture tool.
+    ContactCreationMenu* creationMenu() const { return creationMenu_; }
+    ZQGetPicTool* iPicTool() const;
 
 protected:
     void observeChanges() override;
@@ -99,4 +107,5 @@ private:
     QVariantMap customerPair() const;
 
     QPointer<ZQNavChooseView> menu_;
+    QPointer<ContactCreationMenu> creationMenu_;
 };

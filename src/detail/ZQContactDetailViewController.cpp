@@ -13,7 +13,10 @@ const ResourceRegistry::ScreenRegistration
 
 } // namespace
 
-ZQContactDetailViewController::ZQContactDetailViewController(QObject* parent) : DetailFrame(DetailSummary::Kind::Contact, parent) {}
+ZQContactDetailViewController::ZQContactDetailViewController(QObject* parent)
+    : DetailFrame(DetailSummary::Kind::Contact, parent), callText_(new ContactCallText(this))
+{
+}
 
 ZQContactDetailViewController::~ZQContactDetailViewController() = default;
 

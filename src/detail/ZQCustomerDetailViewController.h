@@ -1,10 +1,12 @@
 #pragma once
 
+#include "contacts/ContactCreationMenu.h"
 #include "detail/DetailFrame.h"
 
 #include <QPointer>
 
 struct Notification;
+class ZQNewContactGetResult;
 class UIButton;
 class ZQCheckTool;
 class ZQCustomerRequestModel;
@@ -67,8 +69,14 @@ public:
     void showMenu();
     // The customer form in edit mode.
     void editCustomer();
-    // Creating a contact for the customer.
-    void addCustomer() {}
+    // Creating a contact of the customer: by hand, from the address
+    // book or from a business card, each ending in the contact form.
+    void addCustomer();
+    // The form of a new contact of the customer, prefilled with `contact`.
+    void pushNewContact(const std::shared_ptr<ZQNewContactGetResult>& contact, bool isAddressBook);
+    // The creation sheet's ways (made on the first "创建联系人") and its card picture tool.
+    ContactCreationMenu* creationMenu() const { return creationMenu_; }
+    ZQGetPicTool* iPicTool() const;
 
     // The check-in running (replaced by the next check-in tap).
     QPointer<ZQCheckTool> checkTool;
@@ -88,4 +96,5 @@ private:
     QVariantMap idNamePair() const;
 
     QPointer<ZQNavChooseView> menu_;
+    QPointer<ContactCreationMenu> creationMenu_;
 };

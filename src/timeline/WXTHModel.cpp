@@ -193,14 +193,15 @@ QString WXTHModel::businessEndLine() const
 QString WXTHModel::relationLabel(const QString& code)
 {
     static const std::array<const char*, 6> kLabels{"亲密程度", "无", "浅表相识", "普通关系", "朋友关系", "密友关系"};
-    const int index = codeIndex(code, int(kLabels.size()));
-    return index < 0 ? QString() : QString::fromUtf8(kLabels[size_t(index)]);
+    // Row 0 ("no level chosen") stands for anything not a level.
+    const int index = qMax(0, codeIndex(code, int(kLabels.size())));
+    return QString::fromUtf8(kLabels[size_t(index)]);
 }
 
 QString WXTHModel::relationIcon(const QString& code)
 {
     static const std::array<const char*, 6> kIcons{"list_img_37", "pic_img_15", "pic_img_16",
                                                    "pic_img_17",  "pic_img_18", "pic_img_19"};
-    const int index = codeIndex(code, int(kIcons.size()));
-    return index < 0 ? QString() : QString::fromLatin1(kIcons[size_t(index)]);
+    const int index = qMax(0, codeIndex(code, int(kIcons.size())));
+    return QString::fromLatin1(kIcons[size_t(index)]);
 }

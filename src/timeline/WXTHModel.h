@@ -94,7 +94,8 @@ public:
     QString businessExpectedLine() const;
     QString businessEndLine() const;
 
-    // The relation's label and icon for codes "0" to "5"; "" otherwise.
+    // The relation's label and icon for codes "0" to "5"; those of "0" (no
+    // level chosen) for an empty, non-numeric or unknown code.
     static QString relationLabel(const QString& code);
     static QString relationIcon(const QString& code);
 };

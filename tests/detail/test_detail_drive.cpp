@@ -7,6 +7,8 @@
 #include "FakeBackend.h"
 #include "ImModel.h"
 
+#include <QDir>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <gtest/gtest.h>
@@ -186,6 +188,38 @@ protected:
     }
     DriveRun last;
 
+    // The contact scripts: 张三 (c1) of customer a7 as the heads' scripts
+    // have it, at relation "3", editable by the salesperson; a camera that
+    // sees a card.
+    void runContact(const char* name)
+    {
+        crm.setContactRecord(QJsonObject{
+            {QStringLiteral("ID"), QStringLiteral("c1")},
+            {QStringLiteral("Name"), QStringLiteral("张三")},
+            {QStringLiteral("Mobile"), QStringLiteral("13800000001;13900000002")},
+            {QStringLiteral("Phone"), QStringLiteral("010-12345678")},
+            {QStringLiteral("Relation"), QStringLiteral("3")},
+            {QStringLiteral("OwnerID"), QJsonObject{{QStringLiteral("ID"), platform.user(kUser).muid}, {QStringLiteral("Name"), QStringLiteral("孙销售")}}},
+            {QStringLiteral("AccountID"), QJsonObject{{QStringLiteral("ID"), kCustomer}, {QStringLiteral("Name"), QStringLiteral("星河科技")}}}});
+        crm.setPrivileges(CrmModel::Contacts, grants(10, {1}));
+        crm.setCanScan(QStringLiteral("1"));
+        const QString folder = CrmTest::dataFolder() + QStringLiteral("/camera");
+        QDir().mkpath(folder);
+        QImage card(600, 360, QImage::Format_RGB32);
+        card.fill(QColor(QStringLiteral("#dde8f5")));
+        ASSERT_TRUE(card.save(folder + QStringLiteral("/card.png")));
+        runner.setCameraFolder(folder);
+        runner.setEnvironment(QStringLiteral("CRM_CAN_SEND_TEXT"), QStringLiteral("1"));
+        runHeads(name);
+    }
+    QList<QJsonObject> logs(const char* path) const
+    {
+        QList<QJsonObject> params;
+        for (const RecordedRequest& request : last.requestsTo(QString::fromLatin1(path)))
+            params.append(CrmModel::paramOf(request));
+        return params;
+    }
+
     FakeBackend backend;
     AccountPlatformModel platform;
     CrmModel crm{platform};
@@ -362,5 +396,50 @@ TEST_F(DetailDrive, head_deal_stall_restart_void)
 }
 
 TEST_F(DetailDrive, head_deal_customer_back) { runHeads("head_deal_customer_back"); }
+
+TEST_F(DetailDrive, contact_call_dialer)
+{
+    runContact("contact_call_dialer");
+    EXPECT_TRUE(last.output.contains(QStringLiteral("opened: tel://01012345678"))) << qPrintable(last.output);
+    EXPECT_EQ(logs(CrmModel::kContactCallPath), (QList<QJsonObject>{QJsonObject{{"ID", "c1"}}}));
+}
+
+TEST_F(DetailDrive, contact_call_tootle)
+{
+    runContact("contact_call_tootle");
+    EXPECT_EQ(logs(CrmModel::kContactCallPath), (QList<QJsonObject>{QJsonObject{{"ID", "c1"}}}));
+}
+
+TEST_F(DetailDrive, contact_text_sent)
+{
+    runContact("contact_text_sent");
+    EXPECT_EQ(logs(CrmModel::kContactTextPath), (QList<QJsonObject>{QJsonObject{{"ID", "c1"}}}));
+}
+
+TEST_F(DetailDrive, contact_edit_save)
+{
+    runContact("contact_edit_save");
+    EXPECT_EQ(crm.contactRecord(QStringLiteral("c1")).value(QStringLiteral("Name")).toString(), QStringLiteral("张三丰"));
+}
+
+TEST_F(DetailDrive, contact_customer_new_contact)
+{
+    runContact("contact_customer_new_contact");
+    const QList<QJsonObject> saves = logs(CrmModel::kContactSavePath);
+    ASSERT_EQ(saves.size(), 1) << qPrintable(last.report());
+    EXPECT_EQ(saves.first().value("data").toObject().value("AccountID").toString(), kCustomer);
+}
+
+TEST_F(DetailDrive, deal_card_new_contact)
+{
+    runContact("deal_card_new_contact");
+    EXPECT_EQ(last.requestsTo(QString::fromLatin1(CrmModel::kCardScanPath)).size(), 1);
+}
+
+TEST_F(DetailDrive, deal_contact_call)
+{
+    runContact("deal_contact_call");
+    EXPECT_EQ(logs(CrmModel::kContactCallPath), (QList<QJsonObject>{QJsonObject{{"ID", "c1"}, {"opportunityID", kDeal}}}));
+}
 
 } // namespace

@@ -375,6 +375,9 @@ public:
     void setObjectPrivileges(int kind, const QString& id, const QJsonArray& list) { objectPrivileges_.insert(teamKey(kind, id), list); }
     QJsonArray objectPrivileges(int kind, const QString& id) const;
     void setCustomerFigures(const QString& id, const QJsonObject& figures) { customerFigures_.insert(id, figures); }
+    // What a contact's summary sends beside "obj" (its deal count) and how it fills the contact's head.
+    void setContactFigures(const QString& id, const QJsonObject& figures) { customerFigures_.insert(QStringLiteral("contact:") + id, figures); }
+    void fillContactHead(const QString& id, QJsonObject& obj, QJsonObject& data) const;
 
     // Field work (CrmModelFieldwork.cpp): "/rest/tarnUser/getUserJumpUrl" answers the links set for the token's user ({} = no links, the default); a sign-in adds a trace of its user, which "/rest/tarnUser/getTrace" lists.
     static constexpr const char* kWebLinksPath = "/rest/tarnUser/getUserJumpUrl";

@@ -88,6 +88,8 @@ void CrmModel::fillHeadOf(int kind, const QString& id, QJsonObject& data) const
             obj.insert(QStringLiteral("Status"), dealStatus(id));
         if (objectPrivileges_.contains(teamKey(kind, id)))
             data.insert(QStringLiteral("privileges"), objectPrivileges(kind, id));
+    } else if (kind == Contacts) {
+        fillContactHead(id, obj, data);
     }
     data.insert(QStringLiteral("obj"), obj);
 }
@@ -143,4 +145,23 @@ CrmModel::Reply CrmModel::dealStatusChange(const QString& operation, const Recor
     if (listed)
         objectPrivileges_.insert(key, left);
     return ok(QJsonValue::Undefined);
+}
+
+void CrmModel::fillContactHead(const QString& id, QJsonObject& obj, QJsonObject& data) const
+{
+    // The full record (set, or saved through the form) gives the numbers,
+    // relation and customer.
+    const QJsonObject record = contactRecords_.value(id);
+    for (auto it = record.begin(); it != record.end(); ++it)
+        obj.insert(it.key(), it.value());
+    mergeSummaryFields(Contacts, id, obj);
+    int count = 0;
+    for (const Deal& d : deals_)
+        if (d.contactIds.contains(id))
+            ++count;
+    if (count > 0)
+        data.insert(QStringLiteral("opportunityCount"), QString::number(count));
+    const QJsonObject figures = customerFigures_.value(QStringLiteral("contact:") + id);
+    for (auto it = figures.begin(); it != figures.end(); ++it)
+        data.insert(it.key(), it.value());
 }

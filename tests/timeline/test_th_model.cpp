@@ -183,7 +183,10 @@ TEST(WXTHModelTest, AContactTakesItsCustomerAndCountsNoDealsAsZero)
     EXPECT_EQ(WXTHModel::relationIcon(model->contact_relation()), "pic_img_18");
     EXPECT_EQ(WXTHModel::relationLabel(QStringLiteral("0")), QStringLiteral("亲密程度"));
     EXPECT_EQ(WXTHModel::relationIcon(QStringLiteral("0")), "list_img_37");
-    EXPECT_EQ(WXTHModel::relationLabel(QStringLiteral("6")), QString());
+    for (const char* code : {"", "x", "6", "-1", "9"}) {
+        EXPECT_EQ(WXTHModel::relationLabel(QString::fromLatin1(code)), QStringLiteral("亲密程度")) << code;
+        EXPECT_EQ(WXTHModel::relationIcon(QString::fromLatin1(code)), "list_img_37") << code;
+    }
 }
 
 } // namespace
