@@ -370,72 +370,23 @@ void DetailFrame::rebuildRows()
     tableView()->reloadData();
 }
 
-namespace {
-
-std::shared_ptr<WFMessageBody> recordIn(const DetailTimeline& timeline, const QString& recordID)
-{
-    if (recordID.isEmpty())
-        return nullptr;
-    for (const auto& body : timeline.contentDataSource)
-        if (body->posterID() == recordID)
-            return body;
-    return nullptr;
-}
-
-} // namespace
-
 void DetailFrame::addRecordLike(const Notification& notification)
 {
     const auto [recordID, value] = entryOf(notification);
-    const auto body = recordIn(timeline_, recordID);
-    const auto like = recordCast<WXClickModel>(value);
-    if (!body || !like)
-        return;
-    auto entry = std::make_shared<WXClickModel>();
-    entry->setID(like->ID());
-    entry->setName(like->Name());
-    entry->setImagePath(like->imagePath());
-    body->posterFavour()->append(recordVariant(entry));
-    body->setIsFavour(true);
-    rebuildRows();
+    if (timeline_.addLiker(recordID, value))
+        rebuildRows();
 }
 
 void DetailFrame::delRecordLike(const Notification& notification)
 {
     const auto [recordID, value] = entryOf(notification);
-    const auto body = recordIn(timeline_, recordID);
-    const auto like = recordCast<WXClickModel>(value);
-    if (!body || !like)
-        return;
-    const ListPtr likes = body->posterFavour();
-    for (qsizetype i = 0; i < likes->size(); ++i) {
-        const auto entry = recordCast<WXClickModel>(likes->at(i));
-        if (entry && entry->ID() == like->ID()) {
-            body->setIsFavour(false);
-            likes->removeAt(i);
-            rebuildRows();
-            return;
-        }
-    }
+    if (timeline_.removeLiker(recordID, value))
+        rebuildRows();
 }
 
 void DetailFrame::addRecordComment(const Notification& notification)
 {
     const auto [recordID, value] = entryOf(notification);
-    const auto body = recordIn(timeline_, recordID);
-    const auto comment = recordCast<WFReplyBody>(value);
-    if (!body || !comment)
-        return;
-    auto entry = std::make_shared<WFReplyBody>();
-    entry->setMessageID(comment->messageID());
-    entry->setReplyID(comment->replyID());
-    entry->setReplyUser(comment->replyUser());
-    entry->setReplyUserImage(comment->replyUserImage());
-    entry->setReplyInfo(comment->replyInfo());
-    entry->setReplyDate(comment->replyDate());
-    entry->setRepliedUserID(comment->repliedUserID());
-    entry->setRepliedUser(comment->repliedUser());
-    entry->setRepliedUserImage(comment->repliedUserImage());
-    body->posterReplies()->append(recordVariant(entry));
-    rebuildRows();
+    if (timeline_.addComment(recordID, value))
+        rebuildRows();
 }

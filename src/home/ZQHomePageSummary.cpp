@@ -35,9 +35,10 @@ void ZQHomePageViewController::headerRefreshing()
 
 void ZQHomePageViewController::footerRefreshing()
 {
-    // Further pages come with the feed's rows; nothing more to load yet.
-    if (RefreshFooter* footer = tableView()->refreshFooter())
-        footer->endRefreshingWithNoMoreData();
+    if (segIndex == 0)
+        getHomePageMoreRecordData();
+    else
+        getHomePageMoreDynamicData();
 }
 
 void ZQHomePageViewController::getHomePageRecordData() { loadFirstPage(true); }
@@ -86,7 +87,14 @@ void ZQHomePageViewController::loadFirstPage(bool records)
             const auto summary = recordCast<ZQHomeDRInfoResult>(reply);
             self->setResult(summary);
             const auto page = summary ? summary->records() : nullptr;
+            // A cached first page is replaced whole by the fresh one.
+            self->feed_.clear();
             self->timestamp = page ? page->timestamp() : QString();
+            if (records)
+                self->transformRecordDataModelWithArray(page ? page->list() : nullptr);
+            else
+                self->transformDynamicDataModelWithArray(page ? page->list() : nullptr);
+            self->loadTextData();
             if (records) {
                 RefreshFlagTool::instance().setReloadHomePageRecordData(false);
                 self->setAllStateClear();

@@ -13,3 +13,10 @@ const ResourceRegistry::ScreenRegistration kTitleMyRegistration(
 ZQTitleMyViewController::ZQTitleMyViewController(QObject* parent) : ZQBaseViewController(parent) {}
 
 ZQTitleMyViewController::~ZQTitleMyViewController() = default;
+
+void ZQTitleMyViewController::viewDidLoad()
+{
+    ZQBaseViewController::viewDidLoad();
+    if (ID.isEmpty())
+        setTitle(QStringLiteral("我的称号"));
+}

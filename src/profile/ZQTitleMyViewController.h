@@ -15,4 +15,7 @@ public:
 
     QString ID;
     qint64 iSelectIndex = 0;
+
+    // A title set before showing stays; the own titles (no `ID`) read "我的称号".
+    void viewDidLoad() override;
 };

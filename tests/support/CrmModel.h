@@ -347,6 +347,13 @@ public:
     // An empty summary and a count of 0 for anyone: what a signed-in client
     // gets from a back end that scripts neither (replaced by install()).
     static void answerHomeByDefault(FakeBackend& backend);
+    // The home feed's further pages (CrmModelHome.cpp): kRecordPagePath and
+    // kDynamicPagePath asked with `type` "1" answer page `page` of the scope
+    // (`sub`'s ID, "" for the own view) as set, with the request's `timestamp`
+    // sent back; a page not set is an empty one of count "0".
+    void setHomeFeedPage(bool dynamics, int page, const QJsonArray& list, const QString& count,
+                         const QString& scopeId = {});
+    FakeBackend::Reply homeFeedPageReply(bool dynamics, const RecordedRequest& request) const;
     // A home summary as the CRM service sends it: the three periods'
     // target, paid amount and count, completion rate; the four boxes'
     // counts; `isMaster` only when given.
@@ -533,4 +540,5 @@ private:
     QHash<QString, QJsonArray> objectDynamics_;
     QHash<QString, QJsonObject> homeSummaries_; // phone|type|scope -> summary
     QHash<QString, QJsonValue> noticeCounts_;   // phone -> count
+    QHash<QString, QJsonObject> homeFeedPages_; // records|dynamics|scope|page -> {list, count}
 };

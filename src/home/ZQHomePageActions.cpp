@@ -1,0 +1,252 @@
+// What a record row of the home feed starts: the like and comment pop-out,
+// likes, comments and answers, deleting one's own comment or record, and
+// the likes and comments made in a record's detail opened from the feed.
+// Each action keeps the record and comment its first tap showed; only the
+// record of that ID changes when the service has answered.
+#include "home/ZQHomePageViewController.h"
+
+#include "foundation/NotificationCenter.h"
+#include "records/ZQCustomerModel.h"
+#include "server/TarnUserManager.h"
+#include "timeline/WFActionSheet.h"
+#include "timeline/WFMessageBody.h"
+#include "timeline/WFPopView.h"
+#include "timeline/WFReplyBody.h"
+#include "timeline/YMTextData.h"
+#include "toolkit/HudToast.h"
+#include "ui/UITableView.h"
+
+namespace {
+
+// The record detail opened from the feed reports as the home page.
+constexpr unsigned kFromHome = 0;
+
+QString loginUserID()
+{
+    const auto user = TarnUserManager::shareUserManager().getLoginUser();
+    return user ? user->ID() : QString();
+}
+
+// The one entry of a record notification: {record id: what changed}.
+std::pair<QString, QVariant> entryOf(const Notification& notification)
+{
+    const QVariantMap map = notification.object.toMap();
+    if (map.isEmpty())
+        return {};
+    return {map.constBegin().key(), map.constBegin().value()};
+}
+
+} // namespace
+
+WFPopView* ZQHomePageViewController::operationView()
+{
+    if (!operationView_)
+        operationView_ = RecordActions::newPopOut(this, [this] { replyMessage(); }, [this] { addLike(); });
+    return operationView_;
+}
+
+void ZQHomePageViewController::dismissPopOut()
+{
+    if (operationView_)
+        operationView_->dismiss();
+}
+
+std::shared_ptr<YMTextData> ZQHomePageViewController::rowOfRecord(const QString& recordID) const
+{
+    if (recordID.isEmpty())
+        return nullptr;
+    for (const auto& data : feed_.tableDataSource)
+        if (const auto body = data->messageBody(); body && body->posterID() == recordID)
+            return data;
+    return nullptr;
+}
+
+RecordActions::Target ZQHomePageViewController::writeTarget(const QString& recordID)
+{
+    QPointer<ZQHomePageViewController> self(this);
+    RecordActions::Target target;
+    target.recordID = recordID;
+    target.row = [self, recordID] { return self ? self->rowOfRecord(recordID) : nullptr; };
+    target.redraw = [self, recordID](bool comments) {
+        const auto data = self ? self->rowOfRecord(recordID) : nullptr;
+        if (data) {
+            const float width = float(self->view()->frame().width());
+            if (comments) {
+                if (data->completionReplySource())
+                    data->completionReplySource()->clear();
+                if (data->attributedDataReply())
+                    data->attributedDataReply()->clear();
+                data->setReplyHeight(data->calculateReplyHeightWithWidth(width));
+            } else {
+                if (data->attributedDataFavour())
+                    data->attributedDataFavour()->clear();
+                data->setFavourHeight(data->calculateFavourHeightWithWidth(width));
+            }
+            self->tableView()->reloadData();
+        }
+        HudToast::hideHUD();
+    };
+    return target;
+}
+
+void ZQHomePageViewController::replyAction(YMButton* sender)
+{
+    if (!sender || !sender->appendIndexPath())
+        return;
+    const QRectF target = RecordActions::popOutRect(tableView(), *sender);
+    WFPopView* pop = operationView();
+    if (pop->shouldShowed()) {
+        pop->dismiss();
+        return;
+    }
+    selectedIndexPath = *sender->appendIndexPath();
+    const auto data = feed_.rowAt(selectedIndexPath.section, selectedIndexPath.row);
+    if (!data || !data->messageBody())
+        return;
+    popRecord_ = data->messageBody()->posterID();
+    popRow_ = data;
+    pop->showAtView(tableView(), target, data->hasFavour());
+}
+
+void ZQHomePageViewController::addLike()
+{
+    const auto shown = rowOfRecord(popRecord_);
+    const auto data = shown ? shown : popRow_;
+    if (!data || !data->messageBody())
+        return;
+    RecordActions::like(view(), writeTarget(popRecord_), data->messageBody()->isFavour());
+}
+
+void ZQHomePageViewController::openReplyInput(const QString& recordID, const std::shared_ptr<WFReplyBody>& answered,
+                                              qint64 index, const std::optional<IndexPath>& tag)
+{
+    replyView = RecordActions::openCommentInput(view(), this, answered, tag, QString());
+    replyRecord_ = recordID;
+    replyTarget_ = answered;
+    replyIndex = answered ? index : -1;
+}
+
+void ZQHomePageViewController::replyMessage()
+{
+    if (replyView)
+        destorySelf();
+    openReplyInput(popRecord_, nullptr, -1, selectedIndexPath);
+}
+
+void ZQHomePageViewController::clickRichText(const std::optional<IndexPath>& path, qint64 index)
+{
+    dismissPopOut();
+    replyIndex = index;
+    const auto data = path ? feed_.rowAt(path->section, path->row) : nullptr;
+    const auto body = data ? data->messageBody() : nullptr;
+    if (!body || !body->posterReplies() || index < 0 || index >= body->posterReplies()->size())
+        return;
+    const auto comment = recordCast<WFReplyBody>(body->posterReplies()->at(index));
+    if (!comment)
+        return;
+    if (!comment->replyID().isEmpty() && comment->replyID() == loginUserID()) {
+        sheetRecord_ = body->posterID();
+        sheetComment_ = comment;
+        RecordActions::showCommentSheet(this, view(), *path);
+        return;
+    }
+    if (replyView)
+        return;
+    openReplyInput(body->posterID(), comment, index, path);
+}
+
+void ZQHomePageViewController::YMReplyInputWithReply(const QString& text, const std::optional<IndexPath>&)
+{
+    if (text.isEmpty())
+        return;
+    // What the bar was opened for, not what its row shows now.
+    RecordActions::comment(writeTarget(replyRecord_), text, replyTarget_, [] {});
+}
+
+void ZQHomePageViewController::destorySelf()
+{
+    if (replyView) {
+        replyView->removeFromSuperview();
+        replyView = nullptr;
+    }
+    replyIndex = -1;
+    replyRecord_.clear();
+    replyTarget_.reset();
+}
+
+void ZQHomePageViewController::actionSheet(UIActionSheet* sheet, int buttonIndex)
+{
+    const QString recordID = sheetRecord_;
+    const auto comment = sheetComment_;
+    sheetRecord_.clear();
+    sheetComment_.reset();
+    if (buttonIndex == 0 && qobject_cast<WFActionSheet*>(sheet))
+        RecordActions::deleteComment(writeTarget(recordID), comment, QStringLiteral("删除中"));
+    replyIndex = -1;
+}
+
+void ZQHomePageViewController::deleteRecord(YMButton* sender)
+{
+    const auto data = sender && sender->appendIndexPath()
+                          ? feed_.rowAt(sender->appendIndexPath()->section, sender->appendIndexPath()->row)
+                          : nullptr;
+    if (!data || !data->messageBody())
+        return;
+    const QString recordID = data->messageBody()->posterID();
+    QPointer<ZQHomePageViewController> self(this);
+    RecordActions::confirmRecordDeletion(writeTarget(recordID), [self, recordID] {
+        if (!self)
+            return;
+        DetailTimeline& feed = self->feed_;
+        feed.contentDataSource.removeIf([&](const auto& body) { return body->posterID() == recordID; });
+        feed.tableDataSource.removeIf(
+            [&](const auto& row) { return row->messageBody() && row->messageBody()->posterID() == recordID; });
+        // A day left without records goes with its header.
+        feed.sortSection();
+        self->tableView()->reloadData();
+    });
+}
+
+// --- What the record detail opened from the feed reports.
+
+void ZQHomePageViewController::observeRecordChanges()
+{
+    NotificationCenter& centre = NotificationCenter::defaultCenter();
+    const auto name = [](qint32 change) {
+        return ZQRecordDetailController::notiTypeName(kFromHome, change).value_or(QString());
+    };
+    centre.addObserver(this, name(ZQRecordDetailController::Like),
+                       [this](const Notification& n) { addHomepageLike(n); });
+    centre.addObserver(this, name(ZQRecordDetailController::Unlike),
+                       [this](const Notification& n) { delHomepageLike(n); });
+    centre.addObserver(this, name(ZQRecordDetailController::Comment),
+                       [this](const Notification& n) { addHomepageComment(n); });
+}
+
+void ZQHomePageViewController::addHomepageLike(const Notification& notification)
+{
+    const auto [recordID, value] = entryOf(notification);
+    if (!feed_.addLiker(recordID, value))
+        return;
+    // Shown at once: the liker is on the row when the detail is left.
+    loadTextData();
+    tableView()->reloadData();
+}
+
+void ZQHomePageViewController::delHomepageLike(const Notification& notification)
+{
+    const auto [recordID, value] = entryOf(notification);
+    if (!feed_.removeLiker(recordID, value))
+        return;
+    loadTextData();
+    tableView()->reloadData();
+}
+
+void ZQHomePageViewController::addHomepageComment(const Notification& notification)
+{
+    const auto [recordID, value] = entryOf(notification);
+    if (!feed_.addComment(recordID, value))
+        return;
+    loadTextData();
+    tableView()->reloadData();
+}
