@@ -206,12 +206,7 @@ void DetailFrame::replyAction(YMButton* sender)
 
 std::shared_ptr<YMTextData> DetailFrame::rowOfRecord(const QString& recordID) const
 {
-    if (recordID.isEmpty())
-        return nullptr;
-    for (const auto& data : timeline_.tableDataSource)
-        if (const auto body = data->messageBody(); body && body->posterID() == recordID)
-            return data;
-    return nullptr;
+    return timeline_.rowOfRecord(recordID);
 }
 
 RecordActions::Target DetailFrame::writeTarget(const QString& recordID)
@@ -224,18 +219,7 @@ RecordActions::Target DetailFrame::writeTarget(const QString& recordID)
     target.redraw = [self, recordID](bool comments) {
         const auto data = self ? self->rowOfRecord(recordID) : nullptr;
         if (data) {
-            const float width = float(self->view()->frame().width());
-            if (comments) {
-                if (data->completionReplySource())
-                    data->completionReplySource()->clear();
-                if (data->attributedDataReply())
-                    data->attributedDataReply()->clear();
-                data->setReplyHeight(data->calculateReplyHeightWithWidth(width));
-            } else {
-                if (data->attributedDataFavour())
-                    data->attributedDataFavour()->clear();
-                data->setFavourHeight(data->calculateFavourHeightWithWidth(width));
-            }
+            DetailTimeline::remeasure(*data, comments, float(self->view()->frame().width()));
             self->tableView()->reloadData();
         }
         HudToast::hideHUD();
@@ -335,14 +319,7 @@ void DetailFrame::deleteRecord(YMButton* sender)
     RecordActions::confirmRecordDeletion(writeTarget(recordID), [self, recordID] {
         if (!self)
             return;
-        DetailTimeline& timeline = self->timeline_;
-        timeline.contentDataSource.removeIf(
-            [&](const auto& body) { return body->posterID() == recordID; });
-        timeline.tableDataSource.removeIf([&](const auto& row) {
-            return row->messageBody() && row->messageBody()->posterID() == recordID;
-        });
-        // A day left without rows goes with its header.
-        timeline.sortSection();
+        self->timeline_.removeRecord(recordID);
         self->tableView()->reloadData();
     });
 }

@@ -282,3 +282,36 @@ bool DetailTimeline::addComment(const QString& recordID, const QVariant& value)
     body->posterReplies()->append(recordVariant(entry));
     return true;
 }
+
+std::shared_ptr<YMTextData> DetailTimeline::rowOfRecord(const QString& recordID) const
+{
+    if (recordID.isEmpty())
+        return nullptr;
+    for (const auto& data : tableDataSource)
+        if (const auto body = data->messageBody(); body && body->posterID() == recordID)
+            return data;
+    return nullptr;
+}
+
+void DetailTimeline::removeRecord(const QString& recordID)
+{
+    contentDataSource.removeIf([&](const auto& body) { return body->posterID() == recordID; });
+    tableDataSource.removeIf(
+        [&](const auto& row) { return row->messageBody() && row->messageBody()->posterID() == recordID; });
+    sortSection();
+}
+
+void DetailTimeline::remeasure(YMTextData& data, bool comments, float width)
+{
+    if (comments) {
+        if (data.completionReplySource())
+            data.completionReplySource()->clear();
+        if (data.attributedDataReply())
+            data.attributedDataReply()->clear();
+        data.setReplyHeight(data.calculateReplyHeightWithWidth(width));
+    } else {
+        if (data.attributedDataFavour())
+            data.attributedDataFavour()->clear();
+        data.setFavourHeight(data.calculateFavourHeightWithWidth(width));
+    }
+}

@@ -82,6 +82,14 @@ public:
     bool addLiker(const QString& recordID, const QVariant& liker);
     bool removeLiker(const QString& recordID, const QVariant& liker);
     bool addComment(const QString& recordID, const QVariant& comment);
+    // The row of the record `recordID` among the rows built; null: none.
+    std::shared_ptr<YMTextData> rowOfRecord(const QString& recordID) const;
+    // Takes the record `recordID` and its row out and regroups the days (a
+    // day left without rows goes with its header).
+    void removeRecord(const QString& recordID);
+    // Measures the comment lines (`comments`) or the like line of `data`
+    // again in `width`, from emptied caches.
+    static void remeasure(YMTextData& data, bool comments, float width);
     // The record `recordID` among the loaded ones; null: none.
     std::shared_ptr<WFMessageBody> recordOf(const QString& recordID) const;
 

@@ -53,12 +53,7 @@ void ZQHomePageViewController::dismissPopOut()
 
 std::shared_ptr<YMTextData> ZQHomePageViewController::rowOfRecord(const QString& recordID) const
 {
-    if (recordID.isEmpty())
-        return nullptr;
-    for (const auto& data : feed_.tableDataSource)
-        if (const auto body = data->messageBody(); body && body->posterID() == recordID)
-            return data;
-    return nullptr;
+    return feed_.rowOfRecord(recordID);
 }
 
 RecordActions::Target ZQHomePageViewController::writeTarget(const QString& recordID)
@@ -70,18 +65,7 @@ RecordActions::Target ZQHomePageViewController::writeTarget(const QString& recor
     target.redraw = [self, recordID](bool comments) {
         const auto data = self ? self->rowOfRecord(recordID) : nullptr;
         if (data) {
-            const float width = float(self->view()->frame().width());
-            if (comments) {
-                if (data->completionReplySource())
-                    data->completionReplySource()->clear();
-                if (data->attributedDataReply())
-                    data->attributedDataReply()->clear();
-                data->setReplyHeight(data->calculateReplyHeightWithWidth(width));
-            } else {
-                if (data->attributedDataFavour())
-                    data->attributedDataFavour()->clear();
-                data->setFavourHeight(data->calculateFavourHeightWithWidth(width));
-            }
+            DetailTimeline::remeasure(*data, comments, float(self->view()->frame().width()));
             self->tableView()->reloadData();
         }
         HudToast::hideHUD();
@@ -197,12 +181,7 @@ void ZQHomePageViewController::deleteRecord(YMButton* sender)
     RecordActions::confirmRecordDeletion(writeTarget(recordID), [self, recordID] {
         if (!self)
             return;
-        DetailTimeline& feed = self->feed_;
-        feed.contentDataSource.removeIf([&](const auto& body) { return body->posterID() == recordID; });
-        feed.tableDataSource.removeIf(
-            [&](const auto& row) { return row->messageBody() && row->messageBody()->posterID() == recordID; });
-        // A day left without records goes with its header.
-        feed.sortSection();
+        self->feed_.removeRecord(recordID);
         self->tableView()->reloadData();
     });
 }

@@ -8,6 +8,7 @@
 #include "FakeBackend.h"
 #include "ImModel.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
@@ -115,6 +116,42 @@ TEST_F(HomeDrive, restart_shows_cached_dashboard)
     const DriveRun run = runScript("restart_shows_cached_dashboard");
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
     EXPECT_EQ(summaries(run).size(), 2) << qPrintable(run.report());
+}
+
+TEST_F(HomeDrive, feed_like_comment)
+{
+    const auto timeOf = [](const QString& date, const QString& week) {
+        return QJsonObject{{"Date", date}, {"Time", date.mid(11)}, {"DetailTime", date}, {"Week", week}};
+    };
+    const QJsonObject zhang{{"ID", "u2"}, {"Name", "张三"}};
+    const QJsonArray records{
+        QJsonObject{{"ID", "f1"}, {"Content", "早上的拜访"}, {"OwnerID", zhang},
+                    {"Time", timeOf("2016-03-02 08:00", "星期三")}},
+        QJsonObject{{"ID", "f2"}, {"Content", "前一天的电话"}, {"OwnerID", zhang},
+                    {"Time", timeOf("2016-03-01 17:30", "星期二")}}};
+    for (const QJsonValue& record : records)
+        crm.setActivityRecord(record.toObject());
+    QJsonObject own = dashboard("200000", "120000", "15笔", "60%", "900000");
+    own.insert("isMaster", 1);
+    own.insert("records", QJsonObject{{"count", "2"}, {"timestamp", "t1"}, {"list", records}});
+    crm.setHomeSummary(QStringLiteral("1"), own, QString(), kManager);
+    own.insert("records",
+               QJsonObject{{"count", "1"},
+                           {"timestamp", "t2"},
+                           {"list", QJsonArray{QJsonObject{
+                                        {"Ico", "1"},
+                                        {"Time", timeOf("2016-03-02 09:00", "星期三")},
+                                        {"Detail", QJsonArray{QJsonObject{{"ID", "u2"}, {"Name", "张三"}, {"ObjType", "99"}},
+                                                              QJsonObject{{"Content", "新建了客户"}}}}}}}});
+    crm.setHomeSummary(QStringLiteral("2"), own, QString(), kManager);
+    const DriveRun run = runScript("feed_like_comment");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QList<RecordedRequest> likes = run.requestsTo(QString::fromLatin1(CrmModel::kRecordLikePath));
+    ASSERT_EQ(likes.size(), 1) << qPrintable(run.report());
+    EXPECT_EQ(CrmModel::paramOf(likes.first()), (QJsonObject{{"ID", "f1"}, {"cancel", "0"}}));
+    const QList<RecordedRequest> comments = run.requestsTo(QString::fromLatin1(CrmModel::kRecordCommentPath));
+    ASSERT_EQ(comments.size(), 1) << qPrintable(run.report());
+    EXPECT_EQ(CrmModel::paramOf(comments.first()), (QJsonObject{{"ID", "f1"}, {"content", "收到"}}));
 }
 
 } // namespace
