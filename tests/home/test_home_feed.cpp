@@ -481,3 +481,4 @@ TEST_F(HomeFeedTest, TapsOpenTheRecordTheObjectAndTheTitles)
               DetailTimeline::dynamicRowHeight(*home()->feed().rowAt(0, 0)));
     ScreenDriver::screenshot(QStringLiteral("home-feed-dynamics.png"));
 }
+
