@@ -36,20 +36,6 @@ unsigned fromTypeOf(DetailSummary::Kind kind)
     return 1;
 }
 
-QString loginUserID()
-{
-    const auto user = TarnUserManager::shareUserManager().getLoginUser();
-    return user ? user->ID() : QString();
-}
-
-// The one entry of a record notification: {record id: what changed}.
-std::pair<QString, QVariant> entryOf(const Notification& notification)
-{
-    const QVariantMap map = notification.object.toMap();
-    if (map.isEmpty())
-        return {};
-    return {map.constBegin().key(), map.constBegin().value()};
-}
 
 } // namespace
 
@@ -153,7 +139,7 @@ void DetailFrame::clickRichText(const std::optional<IndexPath>& path, qint64 ind
     const auto comment = recordCast<WFReplyBody>(body->posterReplies()->at(index));
     if (!comment)
         return;
-    if (!comment->replyID().isEmpty() && comment->replyID() == loginUserID()) {
+    if (DetailTimeline::byLoginUser(*comment)) {
         sheetRecord_ = body->posterID();
         sheetComment_ = comment;
         RecordActions::showCommentSheet(this, view(), *path);
@@ -349,21 +335,21 @@ void DetailFrame::rebuildRows()
 
 void DetailFrame::addRecordLike(const Notification& notification)
 {
-    const auto [recordID, value] = entryOf(notification);
+    const auto [recordID, value] = DetailTimeline::changeOf(notification.object);
     if (timeline_.addLiker(recordID, value))
         rebuildRows();
 }
 
 void DetailFrame::delRecordLike(const Notification& notification)
 {
-    const auto [recordID, value] = entryOf(notification);
+    const auto [recordID, value] = DetailTimeline::changeOf(notification.object);
     if (timeline_.removeLiker(recordID, value))
         rebuildRows();
 }
 
 void DetailFrame::addRecordComment(const Notification& notification)
 {
-    const auto [recordID, value] = entryOf(notification);
+    const auto [recordID, value] = DetailTimeline::changeOf(notification.object);
     if (timeline_.addComment(recordID, value))
         rebuildRows();
 }

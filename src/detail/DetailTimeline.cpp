@@ -5,6 +5,8 @@
 #include "timeline/YMTextData.h"
 #include "timeline/ZQRecordDetailController.h"
 #include "records/WXClickModel.h"
+#include "records/ZQCustomerModel.h"
+#include "server/TarnUserManager.h"
 #include "timeline/WFReplyBody.h"
 #include "ui/Style.h"
 #include "ui/UIImage.h"
@@ -314,4 +316,18 @@ void DetailTimeline::remeasure(YMTextData& data, bool comments, float width)
             data.attributedDataFavour()->clear();
         data.setFavourHeight(data.calculateFavourHeightWithWidth(width));
     }
+}
+
+std::pair<QString, QVariant> DetailTimeline::changeOf(const QVariant& reported)
+{
+    const QVariantMap map = reported.toMap();
+    if (map.isEmpty())
+        return {};
+    return {map.constBegin().key(), map.constBegin().value()};
+}
+
+bool DetailTimeline::byLoginUser(const WFReplyBody& comment)
+{
+    const auto user = TarnUserManager::shareUserManager().getLoginUser();
+    return user && !comment.replyID().isEmpty() && comment.replyID() == user->ID();
 }

@@ -11,6 +11,7 @@
 class WFMessageBody;
 class YMTextData;
 class UIView;
+class WFReplyBody;
 
 // The timeline under a detail screen's header: the rows of the shown
 // segment in the order received (the summary's page, then each further
@@ -90,6 +91,10 @@ public:
     // Measures the comment lines (`comments`) or the like line of `data`
     // again in `width`, from emptied caches.
     static void remeasure(YMTextData& data, bool comments, float width);
+    // The one entry of what the record detail reports: {record id: change}.
+    static std::pair<QString, QVariant> changeOf(const QVariant& reported);
+    // True for a comment the signed-in user wrote.
+    static bool byLoginUser(const WFReplyBody& comment);
     // The record `recordID` among the loaded ones; null: none.
     std::shared_ptr<WFMessageBody> recordOf(const QString& recordID) const;
 

@@ -6,8 +6,6 @@
 #include "home/ZQHomePageViewController.h"
 
 #include "foundation/NotificationCenter.h"
-#include "records/ZQCustomerModel.h"
-#include "server/TarnUserManager.h"
 #include "timeline/WFActionSheet.h"
 #include "timeline/WFMessageBody.h"
 #include "timeline/WFPopView.h"
@@ -21,20 +19,6 @@ namespace {
 // The record detail opened from the feed reports as the home page.
 constexpr unsigned kFromHome = 0;
 
-QString loginUserID()
-{
-    const auto user = TarnUserManager::shareUserManager().getLoginUser();
-    return user ? user->ID() : QString();
-}
-
-// The one entry of a record notification: {record id: what changed}.
-std::pair<QString, QVariant> entryOf(const Notification& notification)
-{
-    const QVariantMap map = notification.object.toMap();
-    if (map.isEmpty())
-        return {};
-    return {map.constBegin().key(), map.constBegin().value()};
-}
 
 } // namespace
 
@@ -128,7 +112,7 @@ void ZQHomePageViewController::clickRichText(const std::optional<IndexPath>& pat
     const auto comment = recordCast<WFReplyBody>(body->posterReplies()->at(index));
     if (!comment)
         return;
-    if (!comment->replyID().isEmpty() && comment->replyID() == loginUserID()) {
+    if (DetailTimeline::byLoginUser(*comment)) {
         sheetRecord_ = body->posterID();
         sheetComment_ = comment;
         RecordActions::showCommentSheet(this, view(), *path);
@@ -204,7 +188,7 @@ void ZQHomePageViewController::observeRecordChanges()
 
 void ZQHomePageViewController::addHomepageLike(const Notification& notification)
 {
-    const auto [recordID, value] = entryOf(notification);
+    const auto [recordID, value] = DetailTimeline::changeOf(notification.object);
     if (!feed_.addLiker(recordID, value))
         return;
     // Shown at once: the liker is on the row when the detail is left.
@@ -214,7 +198,7 @@ void ZQHomePageViewController::addHomepageLike(const Notification& notification)
 
 void ZQHomePageViewController::delHomepageLike(const Notification& notification)
 {
-    const auto [recordID, value] = entryOf(notification);
+    const auto [recordID, value] = DetailTimeline::changeOf(notification.object);
     if (!feed_.removeLiker(recordID, value))
         return;
     loadTextData();
@@ -223,7 +207,7 @@ void ZQHomePageViewController::delHomepageLike(const Notification& notification)
 
 void ZQHomePageViewController::addHomepageComment(const Notification& notification)
 {
-    const auto [recordID, value] = entryOf(notification);
+    const auto [recordID, value] = DetailTimeline::changeOf(notification.object);
     if (!feed_.addComment(recordID, value))
         return;
     loadTextData();

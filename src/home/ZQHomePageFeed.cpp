@@ -80,11 +80,7 @@ void ZQHomePageViewController::loadMore(bool dynamics)
             footer->endRefreshing();
         self->currentPage += 1;
         // The server's count decides, not the rows received.
-        RefreshFooter* footer = self->tableView()->refreshFooter();
-        if (footer && (!page || page->count().toLongLong() < kRowsPerPage))
-            footer->endRefreshingWithNoMoreData();
-        else if (footer)
-            footer->resetNoMoreData();
+        self->settleFooter(page ? page->count() : QString());
         self->tableView()->reloadData();
         HudToast::hideHUD();
     };

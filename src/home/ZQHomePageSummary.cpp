@@ -100,11 +100,7 @@ void ZQHomePageViewController::loadFirstPage(bool records)
                 self->setAllStateClear();
             } else {
                 self->currentPage = kNextPage;
-                RefreshFooter* footer = self->tableView()->refreshFooter();
-                if (footer && (!page || page->count().toLongLong() < kRowsPerPage))
-                    footer->endRefreshingWithNoMoreData();
-                else if (footer)
-                    footer->resetNoMoreData();
+                self->settleFooter(page ? page->count() : QString());
             }
             self->tableView()->reloadData();
             self->hideToast();
@@ -146,4 +142,15 @@ void ZQHomePageViewController::setResult(const std::shared_ptr<ZQHomeDRInfoResul
     headerView_->setH_HomePageResultModel(result);
     // Set again each time, so the feed follows a changed height.
     tableView()->setTableHeaderView(headerView_->h_tableView());
+}
+
+void ZQHomePageViewController::settleFooter(const QString& count)
+{
+    RefreshFooter* footer = tableView()->refreshFooter();
+    if (!footer)
+        return;
+    if (count.toLongLong() < kRowsPerPage)
+        footer->endRefreshingWithNoMoreData();
+    else
+        footer->resetNoMoreData();
 }

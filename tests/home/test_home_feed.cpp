@@ -482,3 +482,53 @@ TEST_F(HomeFeedTest, TapsOpenTheRecordTheObjectAndTheTitles)
     ScreenDriver::screenshot(QStringLiteral("home-feed-dynamics.png"));
 }
 
+
+TEST_F(HomeFeedTest, ScrollingAndTheDynamicsCloseThePopOut)
+{
+    signInHome(kManager);
+    ASSERT_TRUE(feedShown(4));
+    ASSERT_TRUE(openPopOut(QStringLiteral("a2")));
+    home()->scrollViewDidScroll(home()->tableView());
+    EXPECT_TRUE(pumpUntil([&] { return !home()->operationView()->shouldShowed(); }));
+    ASSERT_TRUE(openPopOut(QStringLiteral("a2")));
+    ASSERT_TRUE(driver.tap(QStringLiteral("动态")));
+    EXPECT_TRUE(pumpUntil([&] { return !home()->operationView()->shouldShowed(); }));
+    ASSERT_TRUE(feedShown(2));
+}
+
+TEST_F(HomeFeedTest, AFailedFurtherPageKeepsRowsPageAndTimestamp)
+{
+    signInHome(kManager);
+    ASSERT_TRUE(feedShown(4));
+    crm.failNext(QString::fromLatin1(kRecordPage));
+    home()->footerRefreshing();
+    ASSERT_TRUE(pumpUntil([&] { return sentTo(kRecordPage) == 1; }));
+    // The request layer's alert of the failure goes by itself.
+    ASSERT_TRUE(pumpUntil([&] { return driver.topAlert() != nullptr; }));
+    ASSERT_TRUE(pumpUntil([&] { return driver.topAlert() == nullptr; }, 8000));
+    ASSERT_TRUE(pumpUntil([this] { return driver.toastText().isEmpty(); }));
+    EXPECT_EQ(home()->feed().tableDataSource.size(), 4);
+    EXPECT_EQ(home()->currentPage, 2);
+    EXPECT_EQ(home()->timestamp, QStringLiteral("hts1"));
+}
+
+TEST_F(HomeFeedTest, AnAnswerAfterAFreshFirstPageGoesToTheCommentItWasOpenedFor)
+{
+    signInHome(kManager);
+    ASSERT_TRUE(feedShown(4));
+    backend.clearLog();
+    home()->clickRichText(pathOf(QStringLiteral("a1")), 1);
+    ASSERT_NE(home()->replyView, nullptr);
+    // The rows are built anew meanwhile: the bar keeps its record and comment.
+    home()->headerRefreshing();
+    ASSERT_TRUE(pumpUntil([&] { return sentTo(CrmModel::kHomeSummaryPath) >= 1; }));
+    ASSERT_TRUE(feedShown(4));
+    ASSERT_NE(home()->replyView, nullptr);
+    home()->replyView->setText(QStringLiteral("稍后回复"));
+    home()->replyView->sendButtonPressed();
+    ASSERT_TRUE(answered(kComment));
+    EXPECT_EQ(lastParam(kComment).value(QStringLiteral("ID")).toString(), QStringLiteral("a1"));
+    EXPECT_EQ(lastParam(kComment).value(QStringLiteral("toComment")).toString(), QStringLiteral("m2"));
+    ASSERT_TRUE(pumpUntil([&] { return bodyOf(QStringLiteral("a1"))->posterReplies()->size() == 4; }));
+    EXPECT_EQ(bodyOf(QStringLiteral("a2"))->posterReplies()->size(), 0);
+}
