@@ -154,4 +154,45 @@ TEST_F(HomeDrive, feed_like_comment)
     EXPECT_EQ(CrmModel::paramOf(comments.first()), (QJsonObject{{"ID", "f1"}, {"content", "收到"}}));
 }
 
+TEST_F(HomeDrive, feed_reply_delete_span)
+{
+    const auto timeOf = [](const QString& date, const QString& week) {
+        return QJsonObject{{"Date", date}, {"Time", date.mid(11)}, {"DetailTime", date}, {"Week", week}};
+    };
+    const QJsonObject zhang{{"ID", "u2"}, {"Name", "张三"}};
+    const QJsonObject mine{{"ID", platform.user(kManager).muid}, {"Name", "王经理"}};
+    const auto comment = [](const char* id, const QJsonObject& owner, const char* text) {
+        return QJsonObject{{"ID", id}, {"Content", text}, {"Time", "2016-03-02 18:00"}, {"OwnerID", owner}};
+    };
+    const QJsonArray records{
+        QJsonObject{{"ID", "f1"}, {"Content", "早上的拜访"}, {"OwnerID", zhang},
+                    {"Time", timeOf("2016-03-02 08:00", "星期三")},
+                    {"Comment", QJsonArray{comment("m1", mine, "我的评论"), comment("m2", zhang, "请跟进报价")}}},
+        QJsonObject{{"ID", "f2"}, {"Content", "自己的记录"}, {"OwnerID", mine}, {"CanDel", "1"},
+                    {"Time", timeOf("2016-03-01 17:30", "星期二")}}};
+    for (const QJsonValue& record : records)
+        crm.setActivityRecord(record.toObject());
+    QJsonObject own = dashboard("200000", "120000", "15笔", "60%", "900000");
+    own.insert("isMaster", 1);
+    own.insert("records", QJsonObject{{"count", "2"}, {"timestamp", "t1"}, {"list", records}});
+    crm.setHomeSummary(QStringLiteral("1"), own, QString(), kManager);
+    own.insert("records",
+               QJsonObject{{"count", "1"},
+                           {"timestamp", "t2"},
+                           {"list", QJsonArray{QJsonObject{
+                                        {"Ico", "1"},
+                                        {"Time", timeOf("2016-03-02 09:00", "星期三")},
+                                        {"Detail", QJsonArray{QJsonObject{{"Content", "新建了客户"}},
+                                                              QJsonObject{{"ID", "c1"}, {"Name", "客户A"}, {"ObjType", "1"}}}}}}}});
+    crm.setHomeSummary(QStringLiteral("2"), own, QString(), kManager);
+    const DriveRun run = runScript("feed_reply_delete_span");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QList<RecordedRequest> comments = run.requestsTo(QString::fromLatin1(CrmModel::kRecordCommentPath));
+    ASSERT_EQ(comments.size(), 1) << qPrintable(run.report());
+    EXPECT_EQ(CrmModel::paramOf(comments.first()), (QJsonObject{{"ID", "f1"}, {"content", "明白"}, {"toComment", "m2"}}));
+    const QList<RecordedRequest> deleted = run.requestsTo(QString::fromLatin1(CrmModel::kRecordDeletePath));
+    ASSERT_EQ(deleted.size(), 1) << qPrintable(run.report());
+    EXPECT_EQ(CrmModel::paramOf(deleted.first()), (QJsonObject{{"ID", "f2"}}));
+}
+
 } // namespace
