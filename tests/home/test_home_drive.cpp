@@ -64,6 +64,24 @@ protected:
     {
         return runner.run(DriveRunner::scriptPath(QStringLiteral("home"), QString::fromLatin1(name)));
     }
+    // The manager's own first pages: `records`, known to the service, and
+    // one dynamic of `detail`.
+    void setManagerFeed(const QJsonArray& records, const QJsonArray& detail)
+    {
+        for (const QJsonValue& record : records)
+            crm.setActivityRecord(record.toObject());
+        QJsonObject own = dashboard("200000", "120000", "15笔", "60%", "900000");
+        own.insert("isMaster", 1);
+        own.insert("records", QJsonObject{{"count", "2"}, {"timestamp", "t1"}, {"list", records}});
+        crm.setHomeSummary(QStringLiteral("1"), own, QString(), kManager);
+        const QJsonObject dynamic{{"Ico", "1"}, {"Time", timeOf("2016-03-02 09:00", "星期三")}, {"Detail", detail}};
+        own.insert("records", QJsonObject{{"count", "1"}, {"timestamp", "t2"}, {"list", QJsonArray{dynamic}}});
+        crm.setHomeSummary(QStringLiteral("2"), own, QString(), kManager);
+    }
+    static QJsonObject timeOf(const QString& date, const QString& week)
+    {
+        return QJsonObject{{"Date", date}, {"Time", date.mid(11)}, {"DetailTime", date}, {"Week", week}};
+    }
     QList<QJsonObject> summaries(const DriveRun& run) const
     {
         QList<QJsonObject> params;
@@ -120,30 +138,13 @@ TEST_F(HomeDrive, restart_shows_cached_dashboard)
 
 TEST_F(HomeDrive, feed_like_comment)
 {
-    const auto timeOf = [](const QString& date, const QString& week) {
-        return QJsonObject{{"Date", date}, {"Time", date.mid(11)}, {"DetailTime", date}, {"Week", week}};
-    };
     const QJsonObject zhang{{"ID", "u2"}, {"Name", "张三"}};
-    const QJsonArray records{
-        QJsonObject{{"ID", "f1"}, {"Content", "早上的拜访"}, {"OwnerID", zhang},
-                    {"Time", timeOf("2016-03-02 08:00", "星期三")}},
-        QJsonObject{{"ID", "f2"}, {"Content", "前一天的电话"}, {"OwnerID", zhang},
-                    {"Time", timeOf("2016-03-01 17:30", "星期二")}}};
-    for (const QJsonValue& record : records)
-        crm.setActivityRecord(record.toObject());
-    QJsonObject own = dashboard("200000", "120000", "15笔", "60%", "900000");
-    own.insert("isMaster", 1);
-    own.insert("records", QJsonObject{{"count", "2"}, {"timestamp", "t1"}, {"list", records}});
-    crm.setHomeSummary(QStringLiteral("1"), own, QString(), kManager);
-    own.insert("records",
-               QJsonObject{{"count", "1"},
-                           {"timestamp", "t2"},
-                           {"list", QJsonArray{QJsonObject{
-                                        {"Ico", "1"},
-                                        {"Time", timeOf("2016-03-02 09:00", "星期三")},
-                                        {"Detail", QJsonArray{QJsonObject{{"ID", "u2"}, {"Name", "张三"}, {"ObjType", "99"}},
-                                                              QJsonObject{{"Content", "新建了客户"}}}}}}}});
-    crm.setHomeSummary(QStringLiteral("2"), own, QString(), kManager);
+    setManagerFeed(QJsonArray{QJsonObject{{"ID", "f1"}, {"Content", "早上的拜访"}, {"OwnerID", zhang},
+                                          {"Time", timeOf("2016-03-02 08:00", "星期三")}},
+                              QJsonObject{{"ID", "f2"}, {"Content", "前一天的电话"}, {"OwnerID", zhang},
+                                          {"Time", timeOf("2016-03-01 17:30", "星期二")}}},
+                   QJsonArray{QJsonObject{{"ID", "u2"}, {"Name", "张三"}, {"ObjType", "99"}},
+                              QJsonObject{{"Content", "新建了客户"}}});
     const DriveRun run = runScript("feed_like_comment");
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
     const QList<RecordedRequest> likes = run.requestsTo(QString::fromLatin1(CrmModel::kRecordLikePath));
@@ -156,35 +157,19 @@ TEST_F(HomeDrive, feed_like_comment)
 
 TEST_F(HomeDrive, feed_reply_delete_span)
 {
-    const auto timeOf = [](const QString& date, const QString& week) {
-        return QJsonObject{{"Date", date}, {"Time", date.mid(11)}, {"DetailTime", date}, {"Week", week}};
-    };
     const QJsonObject zhang{{"ID", "u2"}, {"Name", "张三"}};
     const QJsonObject mine{{"ID", platform.user(kManager).muid}, {"Name", "王经理"}};
     const auto comment = [](const char* id, const QJsonObject& owner, const char* text) {
         return QJsonObject{{"ID", id}, {"Content", text}, {"Time", "2016-03-02 18:00"}, {"OwnerID", owner}};
     };
-    const QJsonArray records{
-        QJsonObject{{"ID", "f1"}, {"Content", "早上的拜访"}, {"OwnerID", zhang},
-                    {"Time", timeOf("2016-03-02 08:00", "星期三")},
-                    {"Comment", QJsonArray{comment("m1", mine, "我的评论"), comment("m2", zhang, "请跟进报价")}}},
-        QJsonObject{{"ID", "f2"}, {"Content", "自己的记录"}, {"OwnerID", mine}, {"CanDel", "1"},
-                    {"Time", timeOf("2016-03-01 17:30", "星期二")}}};
-    for (const QJsonValue& record : records)
-        crm.setActivityRecord(record.toObject());
-    QJsonObject own = dashboard("200000", "120000", "15笔", "60%", "900000");
-    own.insert("isMaster", 1);
-    own.insert("records", QJsonObject{{"count", "2"}, {"timestamp", "t1"}, {"list", records}});
-    crm.setHomeSummary(QStringLiteral("1"), own, QString(), kManager);
-    own.insert("records",
-               QJsonObject{{"count", "1"},
-                           {"timestamp", "t2"},
-                           {"list", QJsonArray{QJsonObject{
-                                        {"Ico", "1"},
-                                        {"Time", timeOf("2016-03-02 09:00", "星期三")},
-                                        {"Detail", QJsonArray{QJsonObject{{"Content", "新建了客户"}},
-                                                              QJsonObject{{"ID", "c1"}, {"Name", "客户A"}, {"ObjType", "1"}}}}}}}});
-    crm.setHomeSummary(QStringLiteral("2"), own, QString(), kManager);
+    setManagerFeed(
+        QJsonArray{QJsonObject{{"ID", "f1"}, {"Content", "早上的拜访"}, {"OwnerID", zhang},
+                               {"Time", timeOf("2016-03-02 08:00", "星期三")},
+                               {"Comment", QJsonArray{comment("m1", mine, "我的评论"), comment("m2", zhang, "请跟进报价")}}},
+                   QJsonObject{{"ID", "f2"}, {"Content", "自己的记录"}, {"OwnerID", mine}, {"CanDel", "1"},
+                               {"Time", timeOf("2016-03-01 17:30", "星期二")}}},
+        QJsonArray{QJsonObject{{"Content", "新建了客户"}},
+                   QJsonObject{{"ID", "c1"}, {"Name", "客户A"}, {"ObjType", "1"}}});
     const DriveRun run = runScript("feed_reply_delete_span");
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
     const QList<RecordedRequest> comments = run.requestsTo(QString::fromLatin1(CrmModel::kRecordCommentPath));
