@@ -490,6 +490,12 @@ TEST_F(HomeFeedTest, ScrollingAndTheDynamicsCloseThePopOut)
     ASSERT_TRUE(openPopOut(QStringLiteral("a2")));
     home()->scrollViewDidScroll(home()->tableView());
     EXPECT_TRUE(pumpUntil([&] { return !home()->operationView()->shouldShowed(); }));
+    // Leaving the tab closes it too.
+    ASSERT_TRUE(openPopOut(QStringLiteral("a2")));
+    ASSERT_TRUE(driver.tap(QStringLiteral("沟通")));
+    EXPECT_TRUE(pumpUntil([&] { return !home()->operationView()->shouldShowed(); }));
+    ASSERT_TRUE(driver.tap(QStringLiteral("首页")));
+    ASSERT_TRUE(pumpUntil([&] { return homeTop() == home() && HttpExchange::inFlight() == 0; }));
     ASSERT_TRUE(openPopOut(QStringLiteral("a2")));
     ASSERT_TRUE(driver.tap(QStringLiteral("动态")));
     EXPECT_TRUE(pumpUntil([&] { return !home()->operationView()->shouldShowed(); }));
