@@ -180,4 +180,19 @@ TEST_F(HomeDrive, feed_reply_delete_span)
     EXPECT_EQ(CrmModel::paramOf(deleted.first()), (QJsonObject{{"ID", "f2"}}));
 }
 
+TEST_F(HomeDrive, feed_detail_like_place)
+{
+    const QJsonObject zhang{{"ID", "u2"}, {"Name", "张三"}};
+    setManagerFeed(QJsonArray{QJsonObject{{"ID", "f1"}, {"Content", "早上的拜访"}, {"OwnerID", zhang},
+                                          {"Time", timeOf("2016-03-02 08:00", "星期三")},
+                                          {"Address", "上海市世纪大道1号"}, {"AddrName", "星河大厦"},
+                                          {"Lat", "31.2"}, {"Lng", "121.5"}}},
+                   QJsonArray{});
+    const DriveRun run = runScript("feed_detail_like_place");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QList<RecordedRequest> likes = run.requestsTo(QString::fromLatin1(CrmModel::kRecordLikePath));
+    ASSERT_EQ(likes.size(), 1) << qPrintable(run.report());
+    EXPECT_EQ(CrmModel::paramOf(likes.first()), (QJsonObject{{"ID", "f1"}, {"cancel", "0"}}));
+}
+
 } // namespace
