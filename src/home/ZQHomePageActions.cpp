@@ -86,9 +86,10 @@ void ZQHomePageViewController::addLike()
 }
 
 void ZQHomePageViewController::openReplyInput(const QString& recordID, const std::shared_ptr<WFReplyBody>& answered,
-                                              qint64 index, const std::optional<IndexPath>& tag)
+                                              qint64 index, const std::optional<IndexPath>& tag,
+                                              const QString& text)
 {
-    replyView = RecordActions::openCommentInput(view(), this, answered, tag, QString());
+    replyView = RecordActions::openCommentInput(view(), this, answered, tag, text);
     replyRecord_ = recordID;
     replyTarget_ = answered;
     replyIndex = answered ? index : -1;
@@ -123,12 +124,23 @@ void ZQHomePageViewController::clickRichText(const std::optional<IndexPath>& pat
     openReplyInput(body->posterID(), comment, index, path);
 }
 
-void ZQHomePageViewController::YMReplyInputWithReply(const QString& text, const std::optional<IndexPath>&)
+void ZQHomePageViewController::YMReplyInputWithReply(const QString& text, const std::optional<IndexPath>& replyTag)
 {
     if (text.isEmpty())
         return;
     // What the bar was opened for, not what its row shows now.
-    RecordActions::comment(writeTarget(replyRecord_), text, replyTarget_, [] {});
+    const QString recordID = replyRecord_;
+    const std::shared_ptr<WFReplyBody> answered = replyTarget_;
+    const qint64 index = replyIndex;
+    QPointer<ZQHomePageViewController> self(this);
+    RecordActions::comment(writeTarget(recordID), text, answered, [self, recordID, answered, index, replyTag, text] {
+        // Nothing typed is lost: the bar comes back with it and its target.
+        if (!self)
+            return;
+        if (self->replyView)
+            self->destorySelf();
+        self->openReplyInput(recordID, answered, index, replyTag, text);
+    });
 }
 
 void ZQHomePageViewController::destorySelf()

@@ -161,7 +161,7 @@ private:
     RecordActions::Target writeTarget(const QString& recordID);
     std::shared_ptr<YMTextData> rowOfRecord(const QString& recordID) const;
     void openReplyInput(const QString& recordID, const std::shared_ptr<WFReplyBody>& answered, qint64 index,
-                        const std::optional<IndexPath>& tag);
+                        const std::optional<IndexPath>& tag, const QString& text = {});
     // The footer from a reply's `count`: no more data below a full page.
     void settleFooter(const QString& count);
     // Ends a further page's wait: toast and footer indicator.

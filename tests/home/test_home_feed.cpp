@@ -538,3 +538,23 @@ TEST_F(HomeFeedTest, AnAnswerAfterAFreshFirstPageGoesToTheCommentItWasOpenedFor)
     ASSERT_TRUE(pumpUntil([&] { return bodyOf(QStringLiteral("a1"))->posterReplies()->size() == 4; }));
     EXPECT_EQ(bodyOf(QStringLiteral("a2"))->posterReplies()->size(), 0);
 }
+
+TEST_F(HomeFeedTest, AFailedCommentComesBackInTheBarWithItsText)
+{
+    signInHome(kManager);
+    ASSERT_TRUE(feedShown(4));
+    backend.clearLog();
+    crm.failNext(QString::fromLatin1(kComment));
+    home()->clickRichText(pathOf(QStringLiteral("a1")), 1);
+    ASSERT_NE(home()->replyView, nullptr);
+    home()->replyView->setText(QStringLiteral("没发出去"));
+    home()->replyView->sendButtonPressed();
+    ASSERT_TRUE(pumpUntil([&] { return sentTo(kComment) == 1; }));
+    ASSERT_TRUE(pumpUntil([&] { return driver.topAlert() != nullptr; }));
+    ASSERT_TRUE(pumpUntil([&] { return driver.topAlert() == nullptr; }, 8000));
+    ASSERT_TRUE(pumpUntil([&] { return home()->replyView != nullptr; }));
+    EXPECT_EQ(home()->replyView->text(), QStringLiteral("没发出去"));
+    EXPECT_EQ(bodyOf(QStringLiteral("a1"))->posterReplies()->size(), 3);
+    EXPECT_EQ(home()->replyIndex, 1);
+    EXPECT_TRUE(driver.toastText().isEmpty());
+}
