@@ -15,6 +15,7 @@
 #include "timeline/WFReplyBody.h"
 #include "timeline/WFTextView.h"
 #include "timeline/YMReplyInputView.h"
+#include "timeline/YMShowImageView.h"
 #include "timeline/YMTableViewCell.h"
 #include "timeline/YMTextData.h"
 #include "timeline/ZQRecordDetailController.h"
@@ -120,6 +121,9 @@ protected:
         a3.insert(QStringLiteral("Address"), QStringLiteral("上海市世纪大道1号"));
         a3.insert(QStringLiteral("AddrName"), QStringLiteral("星河大厦"));
         a3.insert(QStringLiteral("IsFavour"), QStringLiteral("1"));
+        a3.insert(QStringLiteral("File"),
+                  QJsonArray{QJsonObject{{QStringLiteral("ImgPath"), QStringLiteral("/p/1.jpg")}},
+                             QJsonObject{{QStringLiteral("ImgPath"), QStringLiteral("/p/2.jpg")}}});
         a3.insert(QStringLiteral("Like"), QJsonArray{mine()});
         QJsonObject a4 = record(QStringLiteral("a4"), mine(), QStringLiteral("2016-02-28 10:00"),
                                 QStringLiteral("星期日"), QStringLiteral("周末的记录"));
@@ -557,4 +561,24 @@ TEST_F(HomeFeedTest, AFailedCommentComesBackInTheBarWithItsText)
     EXPECT_EQ(bodyOf(QStringLiteral("a1"))->posterReplies()->size(), 3);
     EXPECT_EQ(home()->replyIndex, 1);
     EXPECT_TRUE(driver.toastText().isEmpty());
+}
+
+TEST_F(HomeFeedTest, APictureOpensTheViewerAndATapFadesItOut)
+{
+    signInHome(kManager);
+    ASSERT_TRUE(feedShown(4));
+    YMTableViewCell* cell = cellOf(QStringLiteral("a3"));
+    ASSERT_NE(cell, nullptr);
+    ASSERT_EQ(cell->imageArray().size(), 2);
+    ASSERT_TRUE(driver.tap(cell->imageArray().at(1)));
+    QPointer<YMShowImageView> viewer;
+    ASSERT_TRUE(pumpUntil([&] {
+        viewer = qobject_cast<YMShowImageView*>(
+            driver.findFirst([](UIView* v) { return qobject_cast<YMShowImageView*>(v); }));
+        return viewer != nullptr;
+    }));
+    EXPECT_EQ(viewer->page(), 1);
+    ScreenDriver::screenshot(QStringLiteral("home-feed-viewer.png"));
+    ASSERT_TRUE(driver.tap(viewer));
+    EXPECT_TRUE(pumpUntil([&] { return !viewer || !viewer->superview(); }));
 }
