@@ -582,3 +582,23 @@ TEST_F(HomeFeedTest, APictureOpensTheViewerAndATapFadesItOut)
     ASSERT_TRUE(driver.tap(viewer));
     EXPECT_TRUE(pumpUntil([&] { return !viewer || !viewer->superview(); }));
 }
+
+TEST_F(HomeFeedTest, TwoLikesBeforeTheirAnswersLeaveOneLiker)
+{
+    signInHome(kManager);
+    ASSERT_TRUE(feedShown(4));
+    backend.clearLog();
+    crm.setReplyDelay(QString::fromLatin1(kLike), 400);
+    ASSERT_TRUE(openPopOut(QStringLiteral("a2")));
+    ASSERT_TRUE(driver.tap(home()->operationView()->likeButton()));
+    ASSERT_TRUE(pumpUntil([&] { return sentTo(kLike) == 1; }));
+    // The wait panel holds the screen's touches: a second like from the
+    // same pop-out, as a double tap would start it.
+    home()->addLike();
+    ASSERT_TRUE(pumpUntil([&] { return sentTo(kLike) == 2; }));
+    EXPECT_EQ(lastParam(kLike).value(QStringLiteral("cancel")).toString(), QStringLiteral("0"));
+    ASSERT_TRUE(answered(kLike, 2));
+    pump(100);
+    EXPECT_EQ(likers(QStringLiteral("a2")), QStringList{QStringLiteral("王经理")});
+    crm.setReplyDelay(QString::fromLatin1(kLike), 0);
+}
