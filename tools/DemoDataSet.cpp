@@ -575,9 +575,18 @@ void DemoDataSet::fillHome()
         QStringList notices;
         for (const QJsonValue& count : list(entry, "notices"))
             notices.append(count.toString());
-        const QJsonObject summary = CrmModel::homeSummaryJson(periods, notices, entry.value(QStringLiteral("isMaster")));
-        for (const QString& type : {QStringLiteral("1"), QStringLiteral("2")})
+        QJsonObject summary = CrmModel::homeSummaryJson(periods, notices, entry.value(QStringLiteral("isMaster")));
+        for (const QString& type : {QStringLiteral("1"), QStringLiteral("2")}) {
+            // The feed's first page: records or dynamics over two days.
+            const QJsonArray feed = list(home_, type == QLatin1String("1") ? "feedRecords" : "feedDynamics");
+            summary.insert(QStringLiteral("records"),
+                           QJsonObject{{QStringLiteral("count"), QString::number(feed.size())},
+                                       {QStringLiteral("timestamp"), QStringLiteral("demo")},
+                                       {QStringLiteral("list"), feed}});
             crm_.setHomeSummary(type, summary, text(entry, "scope"));
+        }
     }
+    for (const QJsonValue& record : list(home_, "feedRecords"))
+        crm_.setActivityRecord(record.toObject());
     crm_.setNoticeCount(home_.value(QStringLiteral("noticeCount")).toInt());
 }

@@ -437,21 +437,7 @@ double DetailFrame::heightForHeaderInSection(UITableView*, int) { return DetailT
 
 UIView* DetailFrame::viewForHeaderInSection(UITableView*, int section)
 {
-    const double width = view()->frame().width();
-    auto* header = new UIView(QRectF(0, 0, width, DetailTimeline::kDayHeaderHeight));
-    header->setBackgroundColor(Style::colorFromHex(QStringLiteral("#efeef4")));
-    const QRectF badge((width - 109) / 2, 10, 109, 16);
-    auto* picture = new UIImageView(UIImage::imageNamed(QStringLiteral("bg_img_21")));
-    picture->setFrame(badge);
-    header->addSubview(picture);
-    auto* label = new UILabel;
-    label->setFrame(badge);
-    label->setTextAlignment(NSTextAlignment::Center);
-    label->setFont(Style::systemFont(10));
-    label->setTextColor(Qt::white);
-    label->setText(timeline_.dayTitle(section));
-    header->addSubview(label);
-    return header;
+    return timeline_.dayHeader(section, view()->frame().width());
 }
 
 UITableViewCell* DetailFrame::cellForRowAtIndexPath(UITableView* table, const IndexPath& indexPath)

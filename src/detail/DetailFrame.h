@@ -113,6 +113,11 @@ public:
     // dynamic's item names (nothing without an ID or for another type).
     void showPersonOfItem(const std::shared_ptr<WXClickModel>& item);
     void openDynamicItem(const std::shared_ptr<WXClickModel>& item);
+    // The same onto `navigation`; the titles screen of "41" and "42" takes
+    // `titlesTitle` as its title when one is given.
+    static void showPerson(UINavigationController* navigation, const std::shared_ptr<WXClickModel>& item);
+    static void openItem(UINavigationController* navigation, const std::shared_ptr<WXClickModel>& item,
+                         const QString& titlesTitle = {});
 
     int numberOfSectionsInTableView(UITableView* tableView) override;
     int numberOfRowsInSection(UITableView* tableView, int section) override;

@@ -145,7 +145,11 @@ void DetailFrame::scrollViewDidScroll(UIScrollView* scrollView)
 
 void DetailFrame::showPersonOfItem(const std::shared_ptr<WXClickModel>& item)
 {
-    UINavigationController* navigation = navigationController();
+    showPerson(navigationController(), item);
+}
+
+void DetailFrame::showPerson(UINavigationController* navigation, const std::shared_ptr<WXClickModel>& item)
+{
     if (!item || item->ID().isEmpty() || !navigation)
         return;
     auto user = std::make_shared<ZQCRMUserModel>();
@@ -157,7 +161,12 @@ void DetailFrame::showPersonOfItem(const std::shared_ptr<WXClickModel>& item)
 
 void DetailFrame::openDynamicItem(const std::shared_ptr<WXClickModel>& item)
 {
-    UINavigationController* navigation = navigationController();
+    openItem(navigationController(), item);
+}
+
+void DetailFrame::openItem(UINavigationController* navigation, const std::shared_ptr<WXClickModel>& item,
+                           const QString& titlesTitle)
+{
     if (!item || item->ID().isEmpty() || !navigation)
         return;
     const QString type = item->ObjType();
@@ -182,6 +191,8 @@ void DetailFrame::openDynamicItem(const std::shared_ptr<WXClickModel>& item)
         auto* titles = new ZQTitleMyViewController;
         titles->ID = item->ID();
         titles->iSelectIndex = type == QLatin1String("41") ? 0 : 1;
+        if (!titlesTitle.isEmpty())
+            titles->setTitle(titlesTitle);
         screen = titles;
     } else if (type == QLatin1String("43")) {
         auto* map = new ZQCustomerMapViewController;
@@ -193,7 +204,7 @@ void DetailFrame::openDynamicItem(const std::shared_ptr<WXClickModel>& item)
         map->location = place;
         screen = map;
     } else if (type == QLatin1String("99")) {
-        showPersonOfItem(item);
+        showPerson(navigation, item);
         return;
     }
     if (screen)

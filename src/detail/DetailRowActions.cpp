@@ -36,20 +36,6 @@ unsigned fromTypeOf(DetailSummary::Kind kind)
     return 1;
 }
 
-QString loginUserID()
-{
-    const auto user = TarnUserManager::shareUserManager().getLoginUser();
-    return user ? user->ID() : QString();
-}
-
-// The one entry of a record notification: {record id: what changed}.
-std::pair<QString, QVariant> entryOf(const Notification& notification)
-{
-    const QVariantMap map = notification.object.toMap();
-    if (map.isEmpty())
-        return {};
-    return {map.constBegin().key(), map.constBegin().value()};
-}
 
 } // namespace
 
@@ -153,7 +139,7 @@ void DetailFrame::clickRichText(const std::optional<IndexPath>& path, qint64 ind
     const auto comment = recordCast<WFReplyBody>(body->posterReplies()->at(index));
     if (!comment)
         return;
-    if (!comment->replyID().isEmpty() && comment->replyID() == loginUserID()) {
+    if (DetailTimeline::byLoginUser(*comment)) {
         sheetRecord_ = body->posterID();
         sheetComment_ = comment;
         RecordActions::showCommentSheet(this, view(), *path);
@@ -206,12 +192,7 @@ void DetailFrame::replyAction(YMButton* sender)
 
 std::shared_ptr<YMTextData> DetailFrame::rowOfRecord(const QString& recordID) const
 {
-    if (recordID.isEmpty())
-        return nullptr;
-    for (const auto& data : timeline_.tableDataSource)
-        if (const auto body = data->messageBody(); body && body->posterID() == recordID)
-            return data;
-    return nullptr;
+    return timeline_.rowOfRecord(recordID);
 }
 
 RecordActions::Target DetailFrame::writeTarget(const QString& recordID)
@@ -224,18 +205,7 @@ RecordActions::Target DetailFrame::writeTarget(const QString& recordID)
     target.redraw = [self, recordID](bool comments) {
         const auto data = self ? self->rowOfRecord(recordID) : nullptr;
         if (data) {
-            const float width = float(self->view()->frame().width());
-            if (comments) {
-                if (data->completionReplySource())
-                    data->completionReplySource()->clear();
-                if (data->attributedDataReply())
-                    data->attributedDataReply()->clear();
-                data->setReplyHeight(data->calculateReplyHeightWithWidth(width));
-            } else {
-                if (data->attributedDataFavour())
-                    data->attributedDataFavour()->clear();
-                data->setFavourHeight(data->calculateFavourHeightWithWidth(width));
-            }
+            DetailTimeline::remeasure(*data, comments, float(self->view()->frame().width()));
             self->tableView()->reloadData();
         }
         HudToast::hideHUD();
@@ -335,14 +305,7 @@ void DetailFrame::deleteRecord(YMButton* sender)
     RecordActions::confirmRecordDeletion(writeTarget(recordID), [self, recordID] {
         if (!self)
             return;
-        DetailTimeline& timeline = self->timeline_;
-        timeline.contentDataSource.removeIf(
-            [&](const auto& body) { return body->posterID() == recordID; });
-        timeline.tableDataSource.removeIf([&](const auto& row) {
-            return row->messageBody() && row->messageBody()->posterID() == recordID;
-        });
-        // A day left without rows goes with its header.
-        timeline.sortSection();
+        self->timeline_.removeRecord(recordID);
         self->tableView()->reloadData();
     });
 }
@@ -370,72 +333,23 @@ void DetailFrame::rebuildRows()
     tableView()->reloadData();
 }
 
-namespace {
-
-std::shared_ptr<WFMessageBody> recordIn(const DetailTimeline& timeline, const QString& recordID)
-{
-    if (recordID.isEmpty())
-        return nullptr;
-    for (const auto& body : timeline.contentDataSource)
-        if (body->posterID() == recordID)
-            return body;
-    return nullptr;
-}
-
-} // namespace
-
 void DetailFrame::addRecordLike(const Notification& notification)
 {
-    const auto [recordID, value] = entryOf(notification);
-    const auto body = recordIn(timeline_, recordID);
-    const auto like = recordCast<WXClickModel>(value);
-    if (!body || !like)
-        return;
-    auto entry = std::make_shared<WXClickModel>();
-    entry->setID(like->ID());
-    entry->setName(like->Name());
-    entry->setImagePath(like->imagePath());
-    body->posterFavour()->append(recordVariant(entry));
-    body->setIsFavour(true);
-    rebuildRows();
+    const auto [recordID, value] = DetailTimeline::changeOf(notification.object);
+    if (timeline_.addLiker(recordID, value))
+        rebuildRows();
 }
 
 void DetailFrame::delRecordLike(const Notification& notification)
 {
-    const auto [recordID, value] = entryOf(notification);
-    const auto body = recordIn(timeline_, recordID);
-    const auto like = recordCast<WXClickModel>(value);
-    if (!body || !like)
-        return;
-    const ListPtr likes = body->posterFavour();
-    for (qsizetype i = 0; i < likes->size(); ++i) {
-        const auto entry = recordCast<WXClickModel>(likes->at(i));
-        if (entry && entry->ID() == like->ID()) {
-            body->setIsFavour(false);
-            likes->removeAt(i);
-            rebuildRows();
-            return;
-        }
-    }
+    const auto [recordID, value] = DetailTimeline::changeOf(notification.object);
+    if (timeline_.removeLiker(recordID, value))
+        rebuildRows();
 }
 
 void DetailFrame::addRecordComment(const Notification& notification)
 {
-    const auto [recordID, value] = entryOf(notification);
-    const auto body = recordIn(timeline_, recordID);
-    const auto comment = recordCast<WFReplyBody>(value);
-    if (!body || !comment)
-        return;
-    auto entry = std::make_shared<WFReplyBody>();
-    entry->setMessageID(comment->messageID());
-    entry->setReplyID(comment->replyID());
-    entry->setReplyUser(comment->replyUser());
-    entry->setReplyUserImage(comment->replyUserImage());
-    entry->setReplyInfo(comment->replyInfo());
-    entry->setReplyDate(comment->replyDate());
-    entry->setRepliedUserID(comment->repliedUserID());
-    entry->setRepliedUser(comment->repliedUser());
-    entry->setRepliedUserImage(comment->repliedUserImage());
-    body->posterReplies()->append(recordVariant(entry));
-    rebuildRows();
+    const auto [recordID, value] = DetailTimeline::changeOf(notification.object);
+    if (timeline_.addComment(recordID, value))
+        rebuildRows();
 }

@@ -10,6 +10,8 @@
 
 class WFMessageBody;
 class YMTextData;
+class UIView;
+class WFReplyBody;
 
 // The timeline under a detail screen's header: the rows of the shown
 // segment in the order received (the summary's page, then each further
@@ -18,8 +20,10 @@ class YMTextData;
 class DetailTimeline final {
 public:
     // The screen the timeline belongs to: the customer's record rows are
-    // taller (they carry a line naming the record's source object).
-    enum class Screen { Customer, Deal, Contact };
+    // taller (they carry a line naming the record's source object), and so
+    // are the home feed's, whose days are the first ten characters of a
+    // record's date with a day's rows newest first.
+    enum class Screen { Customer, Deal, Contact, Home };
 
     explicit DetailTimeline(Screen screen) : screen_(screen) {}
 
@@ -70,6 +74,29 @@ public:
 
     // A day header's text: the day and the week of its first row.
     QString dayTitle(int section) const;
+    // The day header of `section`, `width` wide.
+    UIView* dayHeader(int section, double width) const;
+
+    // What the record detail screen reports back, applied to the record
+    // `recordID` (once: a liker already there, or a comment whose id is, is
+    // not added twice). False when nothing changed; the caller rebuilds.
+    bool addLiker(const QString& recordID, const QVariant& liker);
+    bool removeLiker(const QString& recordID, const QVariant& liker);
+    bool addComment(const QString& recordID, const QVariant& comment);
+    // The row of the record `recordID` among the rows built; null: none.
+    std::shared_ptr<YMTextData> rowOfRecord(const QString& recordID) const;
+    // Takes the record `recordID` and its row out and regroups the days (a
+    // day left without rows goes with its header).
+    void removeRecord(const QString& recordID);
+    // Measures the comment lines (`comments`) or the like line of `data`
+    // again in `width`, from emptied caches.
+    static void remeasure(YMTextData& data, bool comments, float width);
+    // The one entry of what the record detail reports: {record id: change}.
+    static std::pair<QString, QVariant> changeOf(const QVariant& reported);
+    // True for a comment the signed-in user wrote.
+    static bool byLoginUser(const WFReplyBody& comment);
+    // The record `recordID` among the loaded ones; null: none.
+    std::shared_ptr<WFMessageBody> recordOf(const QString& recordID) const;
 
     static constexpr float kDayHeaderHeight = 36;
 

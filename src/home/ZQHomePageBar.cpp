@@ -70,6 +70,8 @@ void ZQHomePageViewController::buildRightItems(bool master)
 void ZQHomePageViewController::refreshData(int tag)
 {
     segIndex = tag == ZQHomeRecorderTitleView::kRecordsTag ? 0 : 1;
+    if (segIndex != 0)
+        dismissPopOut();
     loadFirstPage(segIndex == 0);
 }
 

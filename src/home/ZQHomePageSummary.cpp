@@ -35,9 +35,10 @@ void ZQHomePageViewController::headerRefreshing()
 
 void ZQHomePageViewController::footerRefreshing()
 {
-    // Further pages come with the feed's rows; nothing more to load yet.
-    if (RefreshFooter* footer = tableView()->refreshFooter())
-        footer->endRefreshingWithNoMoreData();
+    if (segIndex == 0)
+        getHomePageMoreRecordData();
+    else
+        getHomePageMoreDynamicData();
 }
 
 void ZQHomePageViewController::getHomePageRecordData() { loadFirstPage(true); }
@@ -86,17 +87,20 @@ void ZQHomePageViewController::loadFirstPage(bool records)
             const auto summary = recordCast<ZQHomeDRInfoResult>(reply);
             self->setResult(summary);
             const auto page = summary ? summary->records() : nullptr;
+            // A cached first page is replaced whole by the fresh one.
+            self->feed_.clear();
             self->timestamp = page ? page->timestamp() : QString();
+            if (records)
+                self->transformRecordDataModelWithArray(page ? page->list() : nullptr);
+            else
+                self->transformDynamicDataModelWithArray(page ? page->list() : nullptr);
+            self->loadTextData();
             if (records) {
                 RefreshFlagTool::instance().setReloadHomePageRecordData(false);
                 self->setAllStateClear();
             } else {
                 self->currentPage = kNextPage;
-                RefreshFooter* footer = self->tableView()->refreshFooter();
-                if (footer && (!page || page->count().toLongLong() < kRowsPerPage))
-                    footer->endRefreshingWithNoMoreData();
-                else if (footer)
-                    footer->resetNoMoreData();
+                self->settleFooter(page ? page->count() : QString());
             }
             self->tableView()->reloadData();
             self->hideToast();
@@ -138,4 +142,15 @@ void ZQHomePageViewController::setResult(const std::shared_ptr<ZQHomeDRInfoResul
     headerView_->setH_HomePageResultModel(result);
     // Set again each time, so the feed follows a changed height.
     tableView()->setTableHeaderView(headerView_->h_tableView());
+}
+
+void ZQHomePageViewController::settleFooter(const QString& count)
+{
+    RefreshFooter* footer = tableView()->refreshFooter();
+    if (!footer)
+        return;
+    if (count.toLongLong() < kRowsPerPage)
+        footer->endRefreshingWithNoMoreData();
+    else
+        footer->resetNoMoreData();
 }

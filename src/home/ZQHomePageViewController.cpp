@@ -7,6 +7,8 @@
 #include "home/ZQHomeRecorderView.h"
 #include "home/ZQHomeRequest.h"
 #include "records/ZQFrontPageParamModel.h"
+#include "timeline/WFPopView.h"
+#include "timeline/BZVoiceBubble.h"
 #include "server/RefreshFlagTool.h"
 #include "ui/KeyboardAvoidanceManager.h"
 #include "ui/ProgressHUD.h"
@@ -36,6 +38,8 @@ ZQHomePageViewController::~ZQHomePageViewController()
 {
     NotificationCenter::defaultCenter().removeObserver(this);
     hideToast();
+    // The pop-out is kept out of any view while hidden: it goes with the screen.
+    delete operationView_.data();
 }
 
 void ZQHomePageViewController::viewDidLoad()
@@ -46,6 +50,7 @@ void ZQHomePageViewController::viewDidLoad()
         centre.addMainThreadObserver(this, QString::fromLatin1(name), [this](const Notification&) { headerRefreshing(); });
     centre.addMainThreadObserver(this, QStringLiteral("modifyNotiNum"),
                                  [this](const Notification& note) { modifyNotiNum(note.object); });
+    observeRecordChanges();
     param_ = std::make_shared<ZQFrontPageParamModel>();
     param_->setType(QStringLiteral("1"));
     segIndex = 0;
@@ -75,6 +80,9 @@ void ZQHomePageViewController::viewWillAppear(bool animated)
 void ZQHomePageViewController::viewWillDisappear(bool animated)
 {
     ZQListViewController::viewWillDisappear(animated);
+    // Leaving the tab stops the clip and closes the pop-out.
+    stopVoice();
+    dismissPopOut();
     KeyboardAvoidanceManager::sharedManager().setEnable(true);
     KeyboardAvoidanceManager::sharedManager().setEnableAutoToolbar(true);
     if (UINavigationController* navigation = navigationController())

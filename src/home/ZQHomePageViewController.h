@@ -1,7 +1,14 @@
 #pragma once
 
+#include "detail/DetailTimeline.h"
 #include "home/ZQHomeRecorderTitleView.h"
+#include "records/ZQRecord.h"
 #include "shell/ZQListViewController.h"
+#include "timeline/YMButton.h"
+#include "timeline/YMReplyInputView.h"
+#include "timeline/YMTableViewCell.h"
+#include "timeline/ZQRecordDetailController.h"
+#include "ui/UIActionSheet.h"
 
 #include <QPointer>
 #include <QVariant>
@@ -15,6 +22,11 @@ class ZQFrontPageParamModel;
 class ZQFrontPageParamSubModel;
 class ZQHomeDRInfoResult;
 class ZQHomeRecorderView;
+class BZVoiceBubble;
+class WFPopView;
+class WFReplyBody;
+class WXClickModel;
+struct Notification;
 
 // The home tab's screen: the dashboard (ZQHomeRecorderView) as the header of
 // its feed, the records/dynamics toggle as its title, the company item on
@@ -25,8 +37,14 @@ class ZQHomeRecorderView;
 //
 // Split by area: the screen's life and counts here; the bar, the toggle and
 // the scope in ZQHomePageBar.cpp; the first-page loads and the summary in
-// ZQHomePageSummary.cpp.
-class ZQHomePageViewController final : public ZQListViewController, public ZQHomeRecorderTitleViewDelegate {
+// ZQHomePageSummary.cpp; the feed's pages and days in ZQHomePageFeed.cpp;
+// its rows and taps in ZQHomePageRows.cpp; likes, comments and deletions
+// in ZQHomePageActions.cpp.
+class ZQHomePageViewController final : public ZQListViewController,
+                                       public ZQHomeRecorderTitleViewDelegate,
+                                       public cellDelegate,
+                                       public InputDelegate,
+                                       public UIActionSheetDelegate {
     Q_OBJECT
 public:
     static constexpr int kMeTabIndex = 4;
@@ -82,7 +100,74 @@ public:
     void pushToSelectMyDeptContact();
     void chooseScope(const std::shared_ptr<ZQFrontPageParamSubModel>& scope);
 
+    // --- The feed's pages and days (ZQHomePageFeed.cpp).
+    DetailTimeline& feed() { return feed_; }
+    const DetailTimeline& feed() const { return feed_; }
+    void getHomePageMoreRecordData();
+    void getHomePageMoreDynamicData();
+    // One row per record (or dynamic) of `list`, appended.
+    void transformRecordDataModelWithArray(const ListPtr& list);
+    void transformDynamicDataModelWithArray(const ListPtr& list);
+    // Rows, heights and days built again from every loaded record.
+    void loadTextData();
+    void sortSection();
+
+    // --- Rows and taps (ZQHomePageRows.cpp).
+    // The comment being answered or deleted (-1: none) and the open bar.
+    qint64 replyIndex = -1;
+    QPointer<YMReplyInputView> replyView;
+    IndexPath selectedIndexPath;
+    QPointer<BZVoiceBubble> iVoiceBubble;
+    WFPopView* operationView();
+
+    int numberOfSectionsInTableView(UITableView* tableView) override;
+    int numberOfRowsInSection(UITableView* tableView, int section) override;
+    UITableViewCell* cellForRowAtIndexPath(UITableView* tableView, const IndexPath& indexPath) override;
+    double heightForRowAtIndexPath(UITableView* tableView, const IndexPath& indexPath) override;
+    double heightForHeaderInSection(UITableView* tableView, int section) override;
+    UIView* viewForHeaderInSection(UITableView* tableView, int section) override;
+    void didSelectRowAtIndexPath(UITableView* tableView, const IndexPath& indexPath) override;
+    void scrollViewDidScroll(UIScrollView* scrollView) override;
+    void scrollViewDidScrollToTop(UIScrollView* scrollView) override;
+    void stop(BZVoiceBubble* bubble) override;
+    void showImageViewWithImageViews(const ListPtr& pictures, int tag) override;
+    void changeFoldState(const std::shared_ptr<YMTextData>& data, int row) override;
+    void jumpRecordDetail(const std::optional<IndexPath>& path) override;
+    void showMapLocation(YMButton* sender);
+    void showPersonInfo(UIGestureRecognizer* recognizer);
+    void showFormInfo(YMButton* sender);
+
+    // --- Likes, comments, deletions (ZQHomePageActions.cpp). Each keeps the
+    // record (and comment) its first tap showed; the answer changes the
+    // record of that ID among the rows shown then, once.
+    void replyAction(YMButton* sender);
+    void addLike();
+    void replyMessage();
+    void clickRichText(const std::optional<IndexPath>& path, qint64 replyIndex) override;
+    void YMReplyInputWithReply(const QString& text, const std::optional<IndexPath>& replyTag) override;
+    void destorySelf() override;
+    void actionSheet(UIActionSheet* sheet, int buttonIndex) override;
+    void deleteRecord(YMButton* sender);
+    void addHomepageLike(const Notification& notification);
+    void delHomepageLike(const Notification& notification);
+    void addHomepageComment(const Notification& notification);
+
 private:
+    void observeRecordChanges();
+    void dismissPopOut();
+    void stopVoice();
+    void openRecordDetail(const IndexPath& indexPath);
+    void wireRow(YMTableViewCell* cell, const IndexPath& indexPath);
+    RecordActions::Target writeTarget(const QString& recordID);
+    std::shared_ptr<YMTextData> rowOfRecord(const QString& recordID) const;
+    void openReplyInput(const QString& recordID, const std::shared_ptr<WFReplyBody>& answered, qint64 index,
+                        const std::optional<IndexPath>& tag, const QString& text = {});
+    // The footer from a reply's `count`: no more data below a full page.
+    void settleFooter(const QString& count);
+    // Ends a further page's wait: toast and footer indicator.
+    void endMoreWait();
+    void loadMore(bool dynamics);
+
     void buildNavigationBar();
     // Rebuilt only when the flag changes; the plus button stays one object.
     void buildRightItems(bool master);
@@ -101,4 +186,13 @@ private:
     QPointer<ProgressHUD> toast_;
     quint64 loadNumber_ = 0;
     int firstPageLoads_ = 0;
+
+    DetailTimeline feed_{DetailTimeline::Screen::Home};
+    QPointer<WFPopView> operationView_;
+    QString popRecord_;
+    std::shared_ptr<YMTextData> popRow_;
+    QString replyRecord_;
+    std::shared_ptr<WFReplyBody> replyTarget_;
+    QString sheetRecord_;
+    std::shared_ptr<WFReplyBody> sheetComment_;
 };

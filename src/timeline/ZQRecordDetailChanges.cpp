@@ -142,7 +142,13 @@ void RecordActions::like(UIView* applauseView, const Target& target, bool liked)
                     if (body) {
                         data->setHasFavour(true);
                         body->setIsFavour(true);
-                        body->posterFavour()->append(recordVariant(like));
+                        // Applied once: a second like's answer adds no second entry.
+                        const bool present = indexOfRecord(*body->posterFavour(), [&user](const QVariant& element) {
+                                                 const auto entry = recordCast<WXClickModel>(element);
+                                                 return entry && entry->ID() == user->ID();
+                                             }) >= 0;
+                        if (!present)
+                            body->posterFavour()->append(recordVariant(like));
                         data->setMessageBody(body);
                     }
                     if (target.fromType)
@@ -216,7 +222,15 @@ void RecordActions::comment(const Target& target, const QString& text, const std
             const auto data = target.row ? target.row() : nullptr;
             const auto body = data ? data->messageBody() : nullptr;
             if (body) {
-                body->posterReplies()->append(recordVariant(reply));
+                // Applied once: an answer whose comment is there already adds nothing.
+                const bool present =
+                    !reply->messageID().isEmpty() &&
+                    indexOfRecord(*body->posterReplies(), [&reply](const QVariant& element) {
+                        const auto entry = recordCast<WFReplyBody>(element);
+                        return entry && entry->messageID() == reply->messageID();
+                    }) >= 0;
+                if (!present)
+                    body->posterReplies()->append(recordVariant(reply));
                 data->setMessageBody(body);
             }
             if (target.fromType)

@@ -8,6 +8,7 @@
 #include "FakeBackend.h"
 #include "ImModel.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
@@ -63,6 +64,24 @@ protected:
     {
         return runner.run(DriveRunner::scriptPath(QStringLiteral("home"), QString::fromLatin1(name)));
     }
+    // The manager's own first pages: `records`, known to the service, and
+    // one dynamic of `detail`.
+    void setManagerFeed(const QJsonArray& records, const QJsonArray& detail)
+    {
+        for (const QJsonValue& record : records)
+            crm.setActivityRecord(record.toObject());
+        QJsonObject own = dashboard("200000", "120000", "15笔", "60%", "900000");
+        own.insert("isMaster", 1);
+        own.insert("records", QJsonObject{{"count", "2"}, {"timestamp", "t1"}, {"list", records}});
+        crm.setHomeSummary(QStringLiteral("1"), own, QString(), kManager);
+        const QJsonObject dynamic{{"Ico", "1"}, {"Time", timeOf("2016-03-02 09:00", "星期三")}, {"Detail", detail}};
+        own.insert("records", QJsonObject{{"count", "1"}, {"timestamp", "t2"}, {"list", QJsonArray{dynamic}}});
+        crm.setHomeSummary(QStringLiteral("2"), own, QString(), kManager);
+    }
+    static QJsonObject timeOf(const QString& date, const QString& week)
+    {
+        return QJsonObject{{"Date", date}, {"Time", date.mid(11)}, {"DetailTime", date}, {"Week", week}};
+    }
     QList<QJsonObject> summaries(const DriveRun& run) const
     {
         QList<QJsonObject> params;
@@ -115,6 +134,65 @@ TEST_F(HomeDrive, restart_shows_cached_dashboard)
     const DriveRun run = runScript("restart_shows_cached_dashboard");
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
     EXPECT_EQ(summaries(run).size(), 2) << qPrintable(run.report());
+}
+
+TEST_F(HomeDrive, feed_like_comment)
+{
+    const QJsonObject zhang{{"ID", "u2"}, {"Name", "张三"}};
+    setManagerFeed(QJsonArray{QJsonObject{{"ID", "f1"}, {"Content", "早上的拜访"}, {"OwnerID", zhang},
+                                          {"Time", timeOf("2016-03-02 08:00", "星期三")}},
+                              QJsonObject{{"ID", "f2"}, {"Content", "前一天的电话"}, {"OwnerID", zhang},
+                                          {"Time", timeOf("2016-03-01 17:30", "星期二")}}},
+                   QJsonArray{QJsonObject{{"ID", "u2"}, {"Name", "张三"}, {"ObjType", "99"}},
+                              QJsonObject{{"Content", "新建了客户"}}});
+    const DriveRun run = runScript("feed_like_comment");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QList<RecordedRequest> likes = run.requestsTo(QString::fromLatin1(CrmModel::kRecordLikePath));
+    ASSERT_EQ(likes.size(), 1) << qPrintable(run.report());
+    EXPECT_EQ(CrmModel::paramOf(likes.first()), (QJsonObject{{"ID", "f1"}, {"cancel", "0"}}));
+    const QList<RecordedRequest> comments = run.requestsTo(QString::fromLatin1(CrmModel::kRecordCommentPath));
+    ASSERT_EQ(comments.size(), 1) << qPrintable(run.report());
+    EXPECT_EQ(CrmModel::paramOf(comments.first()), (QJsonObject{{"ID", "f1"}, {"content", "收到"}}));
+}
+
+TEST_F(HomeDrive, feed_reply_delete_span)
+{
+    const QJsonObject zhang{{"ID", "u2"}, {"Name", "张三"}};
+    const QJsonObject mine{{"ID", platform.user(kManager).muid}, {"Name", "王经理"}};
+    const auto comment = [](const char* id, const QJsonObject& owner, const char* text) {
+        return QJsonObject{{"ID", id}, {"Content", text}, {"Time", "2016-03-02 18:00"}, {"OwnerID", owner}};
+    };
+    setManagerFeed(
+        QJsonArray{QJsonObject{{"ID", "f1"}, {"Content", "早上的拜访"}, {"OwnerID", zhang},
+                               {"Time", timeOf("2016-03-02 08:00", "星期三")},
+                               {"Comment", QJsonArray{comment("m1", mine, "我的评论"), comment("m2", zhang, "请跟进报价")}}},
+                   QJsonObject{{"ID", "f2"}, {"Content", "自己的记录"}, {"OwnerID", mine}, {"CanDel", "1"},
+                               {"Time", timeOf("2016-03-01 17:30", "星期二")}}},
+        QJsonArray{QJsonObject{{"Content", "新建了客户"}},
+                   QJsonObject{{"ID", "c1"}, {"Name", "客户A"}, {"ObjType", "1"}}});
+    const DriveRun run = runScript("feed_reply_delete_span");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QList<RecordedRequest> comments = run.requestsTo(QString::fromLatin1(CrmModel::kRecordCommentPath));
+    ASSERT_EQ(comments.size(), 1) << qPrintable(run.report());
+    EXPECT_EQ(CrmModel::paramOf(comments.first()), (QJsonObject{{"ID", "f1"}, {"content", "明白"}, {"toComment", "m2"}}));
+    const QList<RecordedRequest> deleted = run.requestsTo(QString::fromLatin1(CrmModel::kRecordDeletePath));
+    ASSERT_EQ(deleted.size(), 1) << qPrintable(run.report());
+    EXPECT_EQ(CrmModel::paramOf(deleted.first()), (QJsonObject{{"ID", "f2"}}));
+}
+
+TEST_F(HomeDrive, feed_detail_like_place)
+{
+    const QJsonObject zhang{{"ID", "u2"}, {"Name", "张三"}};
+    setManagerFeed(QJsonArray{QJsonObject{{"ID", "f1"}, {"Content", "早上的拜访"}, {"OwnerID", zhang},
+                                          {"Time", timeOf("2016-03-02 08:00", "星期三")},
+                                          {"Address", "上海市世纪大道1号"}, {"AddrName", "星河大厦"},
+                                          {"Lat", "31.2"}, {"Lng", "121.5"}}},
+                   QJsonArray{});
+    const DriveRun run = runScript("feed_detail_like_place");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QList<RecordedRequest> likes = run.requestsTo(QString::fromLatin1(CrmModel::kRecordLikePath));
+    ASSERT_EQ(likes.size(), 1) << qPrintable(run.report());
+    EXPECT_EQ(CrmModel::paramOf(likes.first()), (QJsonObject{{"ID", "f1"}, {"cancel", "0"}}));
 }
 
 } // namespace

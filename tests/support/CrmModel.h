@@ -353,6 +353,13 @@ public:
     // An empty summary and a count of 0 for anyone: what a signed-in client
     // gets from a back end that scripts neither (replaced by install()).
     static void answerHomeByDefault(FakeBackend& backend);
+    // The home feed's further pages (CrmModelHome.cpp): kRecordPagePath and
+    // kDynamicPagePath asked with `type` "1" answer page `page` of the scope
+    // (`sub`'s ID, "" for the own view) as set, with the request's `timestamp`
+    // sent back; a page not set is an empty one of count "0".
+    void setHomeFeedPage(bool dynamics, int page, const QJsonArray& list, const QString& count,
+                         const QString& scopeId = {});
+    FakeBackend::Reply homeFeedPageReply(bool dynamics, const RecordedRequest& request) const;
     // A home summary as the CRM service sends it: the three periods'
     // target, paid amount and count, completion rate; the four boxes'
     // counts; `isMaster` only when given.
@@ -614,4 +621,5 @@ private:
     QHash<QString, QJsonObject> webLinks_;   // phone -> links
     QHash<QString, QList<QJsonObject>> traces_; // phone -> traces, newest first
     QJsonValue traceCount_ = QJsonValue::Undefined; QJsonValue traceDeleteCode_{QStringLiteral("0")}; int traceSerial_ = 0;
+    QHash<QString, QJsonObject> homeFeedPages_; // records|dynamics|scope|page -> {list, count}
 };

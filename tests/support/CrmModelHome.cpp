@@ -85,3 +85,31 @@ CrmModel::Reply CrmModel::homeSummaryReply(const RecordedRequest& request, const
     }
     return ok(QJsonObject());
 }
+
+namespace {
+
+QString homeFeedKey(bool dynamics, const QString& scopeId, int page)
+{
+    return QStringLiteral("%1|%2|%3").arg(dynamics ? 2 : 1).arg(scopeId).arg(page);
+}
+
+} // namespace
+
+void CrmModel::setHomeFeedPage(bool dynamics, int page, const QJsonArray& list, const QString& count,
+                               const QString& scopeId)
+{
+    homeFeedPages_.insert(homeFeedKey(dynamics, scopeId, page),
+                          QJsonObject{{QStringLiteral("list"), list}, {QStringLiteral("count"), count}});
+}
+
+CrmModel::Reply CrmModel::homeFeedPageReply(bool dynamics, const RecordedRequest& request) const
+{
+    const QJsonObject param = paramOf(request);
+    const QString scopeId = param.value(QStringLiteral("sub")).toObject().value(QStringLiteral("ID")).toString();
+    const int page = param.value(QStringLiteral("page")).toString().toInt();
+    QJsonObject reply = homeFeedPages_.value(homeFeedKey(dynamics, scopeId, page),
+                                             QJsonObject{{QStringLiteral("list"), QJsonArray()},
+                                                         {QStringLiteral("count"), QStringLiteral("0")}});
+    reply.insert(QStringLiteral("timestamp"), param.value(QStringLiteral("timestamp")).toString());
+    return ok(reply);
+}

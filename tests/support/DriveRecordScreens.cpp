@@ -15,6 +15,7 @@
 #include "timeline/ZQRecordDetailController.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/UIButton.h"
+#include "ui/UIScreen.h"
 
 namespace {
 
@@ -33,8 +34,23 @@ const DriveSteps::Registration kTapRecordAction(QStringLiteral("tap record"), []
         *error = QStringLiteral("use: tap record action");
         return false;
     }
+    // The topmost row whose button shows above the tab bar: a reused row
+    // further down may come first among the views.
     YMTableViewCell* row = nullptr;
-    ScreenDriver::pumpUntil([&] { return (row = driver.find<YMTableViewCell>()) != nullptr; }, DriveSteps::kWaitMs);
+    ScreenDriver::pumpUntil(
+        [&] {
+            row = nullptr;
+            for (UIView* view : driver.findAll([](UIView* v) { return qobject_cast<YMTableViewCell*>(v) != nullptr; })) {
+                auto* cell = static_cast<YMTableViewCell*>(view);
+                const QPointF at = ScreenDriver::screenPointOf(cell->replyBtn());
+                if (!ScreenDriver::isShown(cell->replyBtn()) || at.y() > UIScreen::mainScreen().bounds().height() - 49)
+                    continue;
+                if (!row || at.y() < ScreenDriver::screenPointOf(row->replyBtn()).y())
+                    row = cell;
+            }
+            return row != nullptr;
+        },
+        DriveSteps::kWaitMs);
     if (!row || !driver.tap(row->replyBtn())) {
         *error = QStringLiteral("no record row shows its action button");
         return false;

@@ -1,0 +1,135 @@
+// The home feed with 500 records loaded (20 pages of 25): the feed's own
+// like or comment lays out one row again (one setMessageBody, one height),
+// while a like or comment reported back from a record's detail rebuilds
+// every row (loadTextData); each beside bare QTextLayout line breaking of
+// the same texts.
+#include "BareTextLayout.h"
+
+#include "detail/DetailTimeline.h"
+#include "records/WXClickModel.h"
+#include "records/ZQCustomRecordModel.h"
+#include "records/ZQRecordMapper.h"
+#include "timeline/TimelineTextLayout.h"
+#include "timeline/WFMessageBody.h"
+#include "timeline/YMTextData.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kHomeRecords = 500;
+constexpr float kHomeWidth = 320;
+
+QString homeRecordText(int i)
+{
+    return QStringLiteral("第%1条记录 [em:3:] 拜访客户，确认了报价和交付时间 [em:8:] ").arg(i).repeated(1 + i % 4);
+}
+
+QString homeCommentText(int i, int c) { return QStringLiteral("好的 [em:5:] 跟进%1-%2").arg(i).arg(c); }
+
+DetailTimeline loadedFeed()
+{
+    auto list = ZQRecord::newList();
+    for (int i = 0; i < kHomeRecords; ++i) {
+        QJsonArray comments;
+        for (int c = 0; c < i % 3; ++c)
+            comments.append(QJsonObject{{QStringLiteral("ID"), QStringLiteral("m%1-%2").arg(i).arg(c)},
+                                        {QStringLiteral("Content"), homeCommentText(i, c)},
+                                        {QStringLiteral("OwnerID"), QJsonObject{{QStringLiteral("ID"), QStringLiteral("u2")},
+                                                                                {QStringLiteral("Name"), QStringLiteral("李四")}}}});
+        const QJsonObject json{
+            {QStringLiteral("ID"), QStringLiteral("h%1").arg(i)},
+            {QStringLiteral("Content"), homeRecordText(i)},
+            {QStringLiteral("OwnerID"), QJsonObject{{QStringLiteral("ID"), QStringLiteral("u1")}, {QStringLiteral("Name"), QStringLiteral("张三")}}},
+            {QStringLiteral("Time"), QJsonObject{{QStringLiteral("Date"), QStringLiteral("2016-03-%1 10:00").arg(28 - i / 20, 2, 10, QLatin1Char('0'))},
+                                                 {QStringLiteral("Week"), QStringLiteral("星期一")}}},
+            {QStringLiteral("Like"), QJsonArray{QJsonObject{{QStringLiteral("ID"), QStringLiteral("u3")}, {QStringLiteral("Name"), QStringLiteral("王五")}}}},
+            {QStringLiteral("Comment"), comments}};
+        list->append(recordVariant(ZQRecordMapper::recordFromKeyValues<ZQCustomRecordModel>(json.toVariantMap())));
+    }
+    DetailTimeline feed(DetailTimeline::Screen::Home);
+    feed.appendRecords(list, true);
+    feed.loadTextData(false, kHomeWidth);
+    return feed;
+}
+
+void BM_HomeFeedOwnLikeOneRow(benchmark::State& state)
+{
+    DetailTimeline feed = loadedFeed();
+    const auto row = feed.rowOfRecord(QStringLiteral("h250"));
+    for (auto _ : state) {
+        row->setMessageBody(row->messageBody());
+        DetailTimeline::remeasure(*row, false, kHomeWidth);
+        benchmark::DoNotOptimize(row->favourHeight());
+    }
+}
+BENCHMARK(BM_HomeFeedOwnLikeOneRow)->Unit(benchmark::kMicrosecond);
+
+void BM_HomeFeedOwnCommentOneRow(benchmark::State& state)
+{
+    DetailTimeline feed = loadedFeed();
+    const auto row = feed.rowOfRecord(QStringLiteral("h250"));
+    for (auto _ : state) {
+        row->setMessageBody(row->messageBody());
+        DetailTimeline::remeasure(*row, true, kHomeWidth);
+        benchmark::DoNotOptimize(row->replyHeight());
+    }
+}
+BENCHMARK(BM_HomeFeedOwnCommentOneRow)->Unit(benchmark::kMicrosecond);
+
+void BM_HomeFeedBareOneRow(benchmark::State& state)
+{
+    const QFont font = TimelineTextLayout::helvetica(15);
+    const QStringList texts{QStringLiteral("王五,张三"), QStringLiteral("李四：") + homeCommentText(250, 0)};
+    for (auto _ : state) {
+        double height = 0;
+        for (const QString& text : texts) {
+            QTextLayout layout(text, font);
+            height += layOutBare(layout, kHomeWidth - 30);
+        }
+        benchmark::DoNotOptimize(height);
+    }
+}
+BENCHMARK(BM_HomeFeedBareOneRow)->Unit(benchmark::kMicrosecond);
+
+void BM_HomeFeedNotificationRebuild(benchmark::State& state)
+{
+    DetailTimeline feed = loadedFeed();
+    auto liker = std::make_shared<WXClickModel>();
+    liker->setID(QStringLiteral("u9"));
+    liker->setName(QStringLiteral("赵六"));
+    const QVariantMap like{{QStringLiteral("h250"), recordVariant(liker)}};
+    for (auto _ : state) {
+        feed.addLiker(QStringLiteral("h250"), like.value(QStringLiteral("h250")));
+        feed.loadTextData(false, kHomeWidth);
+        feed.removeLiker(QStringLiteral("h250"), like.value(QStringLiteral("h250")));
+        benchmark::DoNotOptimize(feed.sections.size());
+    }
+    state.SetItemsProcessed(state.iterations() * kHomeRecords);
+}
+BENCHMARK(BM_HomeFeedNotificationRebuild)->Unit(benchmark::kMillisecond);
+
+void BM_HomeFeedBareRebuild(benchmark::State& state)
+{
+    QStringList texts;
+    for (int i = 0; i < kHomeRecords; ++i) {
+        texts.append(homeRecordText(i));
+        for (int c = 0; c < i % 3; ++c)
+            texts.append(QStringLiteral("李四：") + homeCommentText(i, c));
+    }
+    const QFont font = TimelineTextLayout::helvetica(15);
+    for (auto _ : state) {
+        double height = 0;
+        for (const QString& text : texts) {
+            QTextLayout layout(text, font);
+            height += layOutBare(layout, kHomeWidth - 30);
+        }
+        benchmark::DoNotOptimize(height);
+    }
+    state.SetItemsProcessed(state.iterations() * kHomeRecords);
+}
+BENCHMARK(BM_HomeFeedBareRebuild)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,604 @@
+// The home feed in the whole client signed in as the manager: records and
+// dynamics by day, further pages, taps, likes, comments and deletions.
+#include "HomeAppTest.h"
+
+#include "NotificationSpy.h"
+#include "crm/ZQCRMTool.h"
+#include "detail/DetailFrame.h"
+#include "foundation/NotificationCenter.h"
+#include "home/ZQHomePageViewController.h"
+#include "home/ZQHomeRecorderTitleView.h"
+#include "profile/ZQTitleMyViewController.h"
+#include "records/WXClickModel.h"
+#include "timeline/WFMessageBody.h"
+#include "timeline/WFPopView.h"
+#include "timeline/WFReplyBody.h"
+#include "timeline/WFTextView.h"
+#include "timeline/YMReplyInputView.h"
+#include "timeline/YMShowImageView.h"
+#include "timeline/YMTableViewCell.h"
+#include "timeline/YMTextData.h"
+#include "timeline/ZQRecordDetailController.h"
+#include "ui/RefreshFooter.h"
+#include "ui/UILabel.h"
+#include "ui/UINavigationController.h"
+#include "ui/UITableView.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+namespace {
+
+const char* const kLike = CrmModel::kRecordLikePath;
+const char* const kComment = CrmModel::kRecordCommentPath;
+const char* const kDelete = CrmModel::kRecordDeletePath;
+const char* const kRecordPage = CrmModel::kRecordPagePath;
+const char* const kDynamicPage = CrmModel::kDynamicPagePath;
+
+QJsonObject person(const QString& id, const QString& name)
+{
+    return QJsonObject{{QStringLiteral("ID"), id}, {QStringLiteral("Name"), name}};
+}
+
+QJsonObject timeOf(const QString& date, const QString& week)
+{
+    return QJsonObject{{QStringLiteral("Date"), date},
+                       {QStringLiteral("Time"), date.mid(11)},
+                       {QStringLiteral("DetailTime"), date},
+                       {QStringLiteral("Week"), week}};
+}
+
+QJsonObject record(const QString& id, const QJsonObject& owner, const QString& date, const QString& week,
+                   const QString& text)
+{
+    return QJsonObject{{QStringLiteral("ID"), id},
+                       {QStringLiteral("Content"), text},
+                       {QStringLiteral("OwnerID"), owner},
+                       {QStringLiteral("Time"), timeOf(date, week)}};
+}
+
+} // namespace
+
+// The manager's feed: four records on three days.
+//   a1 (2016-03-02) 张三's, with the manager's comment m1, 张三's m2 and
+//      李四's m3 answering 张三;
+//   a2 (2016-03-01 09:00) the manager's own, deletable, from 客户A of 星河公司;
+//   a3 (2016-03-01 17:30) 张三's, with an empty voice address, at 星河大厦;
+//   a4 (2016-02-28) the manager's own, deletable: its day's only record.
+class HomeFeedTest : public HomeAppTest {
+protected:
+    void SetUp() override
+    {
+        HomeAppTest::SetUp();
+        me = platform.user(kManager).muid;
+        QJsonObject summary = managerSummary();
+        summary.insert(QStringLiteral("records"), QJsonObject{{QStringLiteral("count"), QStringLiteral("4")},
+                                                              {QStringLiteral("timestamp"), QStringLiteral("hts1")},
+                                                              {QStringLiteral("list"), records()}});
+        crm.setHomeSummary(QStringLiteral("1"), summary, QString(), kManager);
+        // The service knows the records it likes, comments and deletes.
+        for (const QJsonValue& each : records())
+            crm.setActivityRecord(each.toObject());
+        QJsonObject dynamics = managerSummary();
+        dynamics.insert(QStringLiteral("records"), QJsonObject{{QStringLiteral("count"), QStringLiteral("2")},
+                                                               {QStringLiteral("timestamp"), QStringLiteral("hts2")},
+                                                               {QStringLiteral("list"), dynamicList()}});
+        crm.setHomeSummary(QStringLiteral("2"), dynamics, QString(), kManager);
+    }
+
+    QJsonObject mine() const { return person(me, QStringLiteral("王经理")); }
+
+    QJsonArray records() const
+    {
+        const QJsonObject zhang = person(QStringLiteral("u2"), QStringLiteral("张三"));
+        auto comment = [](const QString& id, const QJsonObject& owner, const QString& text) {
+            return QJsonObject{{QStringLiteral("ID"), id},
+                               {QStringLiteral("Content"), text},
+                               {QStringLiteral("Time"), QStringLiteral("2016-03-02 18:00")},
+                               {QStringLiteral("OwnerID"), owner}};
+        };
+        QJsonObject a1 = record(QStringLiteral("a1"), zhang, QStringLiteral("2016-03-02 08:00"),
+                                QStringLiteral("星期三"), QStringLiteral("早上的拜访"));
+        QJsonObject answer = comment(QStringLiteral("m3"), person(QStringLiteral("u3"), QStringLiteral("李四")),
+                                     QStringLiteral("李四的回复"));
+        answer.insert(QStringLiteral("ToUser"), zhang);
+        a1.insert(QStringLiteral("Comment"),
+                  QJsonArray{comment(QStringLiteral("m1"), mine(), QStringLiteral("我的评论")),
+                             comment(QStringLiteral("m2"), zhang, QStringLiteral("张三的评论")), answer});
+        QJsonObject a2 = record(QStringLiteral("a2"), mine(), QStringLiteral("2016-03-01 09:00"),
+                                QStringLiteral("星期二"), QStringLiteral("上午的电话"));
+        a2.insert(QStringLiteral("CanDel"), QStringLiteral("1"));
+        a2.insert(QStringLiteral("IsFavour"), QStringLiteral("0"));
+        a2.insert(QStringLiteral("From"), QJsonObject{{QStringLiteral("Label"), QStringLiteral("客户")},
+                                                      {QStringLiteral("Name"), QStringLiteral("客户A")},
+                                                      {QStringLiteral("ObjID"), QStringLiteral("c1")},
+                                                      {QStringLiteral("ObjType"), QStringLiteral("1")},
+                                                      {QStringLiteral("Account"), QStringLiteral("星河公司")}});
+        QJsonObject a3 = record(QStringLiteral("a3"), zhang, QStringLiteral("2016-03-01 17:30"),
+                                QStringLiteral("星期二"), QStringLiteral("下午的拜访"));
+        a3.insert(QStringLiteral("Sound"), QJsonObject{{QStringLiteral("URL"), QString()},
+                                                       {QStringLiteral("Length"), QStringLiteral("3")}});
+        a3.insert(QStringLiteral("Address"), QStringLiteral("上海市世纪大道1号"));
+        a3.insert(QStringLiteral("AddrName"), QStringLiteral("星河大厦"));
+        a3.insert(QStringLiteral("IsFavour"), QStringLiteral("1"));
+        a3.insert(QStringLiteral("File"),
+                  QJsonArray{QJsonObject{{QStringLiteral("ImgPath"), QStringLiteral("/p/1.jpg")}},
+                             QJsonObject{{QStringLiteral("ImgPath"), QStringLiteral("/p/2.jpg")}}});
+        a3.insert(QStringLiteral("Like"), QJsonArray{mine()});
+        QJsonObject a4 = record(QStringLiteral("a4"), mine(), QStringLiteral("2016-02-28 10:00"),
+                                QStringLiteral("星期日"), QStringLiteral("周末的记录"));
+        a4.insert(QStringLiteral("CanDel"), QStringLiteral("1"));
+        return QJsonArray{a1, a2, a3, a4};
+    }
+
+    static QJsonArray dynamicList()
+    {
+        QJsonObject d1{{QStringLiteral("Ico"), QStringLiteral("1")},
+                       {QStringLiteral("Time"), timeOf(QStringLiteral("2016-03-02 10:00"), QStringLiteral("星期三"))},
+                       {QStringLiteral("Detail"),
+                        QJsonArray{QJsonObject{{QStringLiteral("ID"), QStringLiteral("u2")},
+                                               {QStringLiteral("Name"), QStringLiteral("张三")},
+                                               {QStringLiteral("ObjType"), QStringLiteral("99")}},
+                                   QJsonObject{{QStringLiteral("Content"), QStringLiteral("新建了客户")}},
+                                   QJsonObject{{QStringLiteral("ID"), QStringLiteral("c1")},
+                                               {QStringLiteral("Name"), QStringLiteral("客户A")},
+                                               {QStringLiteral("ObjType"), QStringLiteral("1")}}}}};
+        QJsonObject d2{{QStringLiteral("Ico"), QStringLiteral("2")},
+                       {QStringLiteral("Time"), timeOf(QStringLiteral("2016-03-01 10:00"), QStringLiteral("星期二"))},
+                       {QStringLiteral("Detail"), QJsonArray{}}};
+        return QJsonArray{d1, d2};
+    }
+
+    bool feedShown(qsizetype rows)
+    {
+        return pumpUntil([&] { return home() && home()->feed().tableDataSource.size() == rows; }) &&
+               pumpUntil([] { return HttpExchange::inFlight() == 0; });
+    }
+    IndexPath pathOf(const QString& id) const
+    {
+        const DetailTimeline& feed = home()->feed();
+        for (int s = 0; s < feed.sections.size(); ++s)
+            for (int r = 0; r < feed.rowCount(s); ++r)
+                if (feed.rowAt(s, r)->messageBody()->posterID() == id)
+                    return IndexPath{s, r};
+        return IndexPath{-1, -1};
+    }
+    std::shared_ptr<WFMessageBody> bodyOf(const QString& id) const
+    {
+        const IndexPath path = pathOf(id);
+        const auto row = home()->feed().rowAt(path.section, path.row);
+        return row ? row->messageBody() : nullptr;
+    }
+    YMTableViewCell* cellOf(const QString& id)
+    {
+        const IndexPath path = pathOf(id);
+        if (path.section < 0)
+            return nullptr;
+        UITableView* table = home()->tableView();
+        table->setContentOffset(QPointF(0, table->rectForRowAtIndexPath(path).y() - 164));
+        pump(30);
+        return qobject_cast<YMTableViewCell*>(table->cellForRowAtIndexPath(path));
+    }
+    QStringList likers(const QString& id) const
+    {
+        QStringList names;
+        if (const auto body = bodyOf(id))
+            for (const QVariant& like : *body->posterFavour())
+                names.append(recordCast<WXClickModel>(like)->Name());
+        return names;
+    }
+    qsizetype sentTo(const char* path) const { return backend.requestsTo(QString::fromLatin1(path)).size(); }
+    QJsonObject lastParam(const char* path) const
+    {
+        const QList<RecordedRequest> sent = backend.requestsTo(QString::fromLatin1(path));
+        return sent.isEmpty() ? QJsonObject() : CrmModel::paramOf(sent.last());
+    }
+    bool answered(const char* path, qsizetype count = 1)
+    {
+        return pumpUntil([&] { return sentTo(path) >= count; }) &&
+               pumpUntil([] { return HttpExchange::inFlight() == 0; }) && pumpUntil([this] {
+                   return driver.toastText().isEmpty();
+               });
+    }
+    bool openPopOut(const QString& id)
+    {
+        YMTableViewCell* cell = cellOf(id);
+        return cell && driver.tap(cell->replyBtn()) &&
+               pumpUntil([&] { return home()->operationView()->shouldShowed(); });
+    }
+
+    QString me;
+};
+
+TEST_F(HomeFeedTest, RecordsShowByDayNewestFirstWithTheirFields)
+{
+    signInHome(kManager);
+    ASSERT_TRUE(feedShown(4));
+    const DetailTimeline& feed = home()->feed();
+    EXPECT_EQ(feed.sections, (QStringList{"2016-03-02", "2016-03-01", "2016-02-28"}));
+    // 17:30 before 09:00 within their day.
+    EXPECT_EQ(pathOf(QStringLiteral("a3")), (IndexPath{1, 0}));
+    EXPECT_EQ(pathOf(QStringLiteral("a2")), (IndexPath{1, 1}));
+    EXPECT_EQ(feed.dayTitle(1), QStringLiteral("2016-03-01  星期二"));
+    EXPECT_EQ(home()->numberOfSectionsInTableView(home()->tableView()), 3);
+    EXPECT_EQ(home()->heightForHeaderInSection(home()->tableView(), 0), 36);
+
+    const auto a1 = bodyOf(QStringLiteral("a1"));
+    ASSERT_NE(a1, nullptr);
+    ASSERT_EQ(a1->posterReplies()->size(), 3);
+    const auto plain = recordCast<WFReplyBody>(a1->posterReplies()->at(0));
+    const auto answer = recordCast<WFReplyBody>(a1->posterReplies()->at(2));
+    EXPECT_TRUE(plain->repliedUserID().isEmpty());
+    EXPECT_TRUE(plain->repliedUser().isEmpty());
+    EXPECT_EQ(answer->repliedUserID(), QStringLiteral("u2"));
+    EXPECT_EQ(answer->repliedUser(), QStringLiteral("张三"));
+    EXPECT_EQ(answer->messageID(), QStringLiteral("m3"));
+    const auto a2 = bodyOf(QStringLiteral("a2"));
+    EXPECT_TRUE(a2->canDel());
+    EXPECT_FALSE(a2->isFavour());
+    EXPECT_EQ(a2->fromAccount(), QStringLiteral("星河公司"));
+    EXPECT_EQ(a2->fromObjType(), QStringLiteral("1"));
+    const auto a3 = bodyOf(QStringLiteral("a3"));
+    EXPECT_FALSE(a3->isVoice());
+    EXPECT_TRUE(a3->isFavour());
+    EXPECT_FALSE(bodyOf(QStringLiteral("a1"))->canDel());
+    ScreenDriver::screenshot(QStringLiteral("home-feed-records.png"));
+}
+
+TEST_F(HomeFeedTest, RowHeightsFollowTheirParts)
+{
+    DetailTimeline empty(DetailTimeline::Screen::Home);
+    EXPECT_EQ(empty.rowHeight(0, 0, false), 0);
+    EXPECT_EQ(empty.rowHeight(0, 0, true), 0);
+    struct Case {
+        float dynamic;
+        float height;
+    };
+    for (const Case& c : {Case{30, 44}, Case{44, 44}, Case{60, 64}}) {
+        YMTextData data;
+        data.setDynamicHeight(c.dynamic);
+        EXPECT_EQ(DetailTimeline::dynamicRowHeight(data), c.height) << c.dynamic;
+    }
+    YMTextData bare;
+    bare.setMessageBody(std::make_shared<WFMessageBody>());
+    bare.setIslessLimit(true);
+    EXPECT_EQ(empty.recordRowHeight(bare), 135);
+}
+
+TEST_F(HomeFeedTest, DaysKeyOnTheFirstTenCharactersShorterDatesAreTheirOwnDay)
+{
+    DetailTimeline feed(DetailTimeline::Screen::Home);
+    for (const QString& date : {QStringLiteral("2016-03-01 09:00"), QStringLiteral("2016-03-01 17:30"),
+                                QStringLiteral("2016-03-02 08:00"), QStringLiteral("2016-3"), QString()}) {
+        auto body = std::make_shared<WFMessageBody>();
+        body->setPosterDate(date);
+        auto data = std::make_shared<YMTextData>();
+        data->setMessageBody(body);
+        feed.tableDataSource.append(data);
+    }
+    feed.sortSection();
+    EXPECT_EQ(feed.sections, (QStringList{"2016-3", "2016-03-02", "2016-03-01", ""}));
+    EXPECT_EQ(feed.rowAt(2, 0)->messageBody()->posterDate(), QStringLiteral("2016-03-01 17:30"));
+    EXPECT_EQ(feed.rowAt(2, 1)->messageBody()->posterDate(), QStringLiteral("2016-03-01 09:00"));
+}
+
+TEST_F(HomeFeedTest, FurtherPagesSendTheirPageAndTimestampAndFollowTheCount)
+{
+    signInHome(kManager);
+    ASSERT_TRUE(feedShown(4));
+    RefreshFooter* footer = home()->tableView()->refreshFooter();
+    ASSERT_NE(footer, nullptr);
+    // A records first page of 4 still allows a pull-up.
+    EXPECT_FALSE(footer->isNoMoreData());
+    QJsonArray more;
+    for (int i = 0; i < 25; ++i)
+        more.append(record(QStringLiteral("p%1").arg(i), mine(), QStringLiteral("2016-02-20 10:00"),
+                           QStringLiteral("星期六"), QStringLiteral("第二页")));
+    crm.setHomeFeedPage(false, 2, more, QStringLiteral("25"));
+    backend.clearLog();
+    home()->footerRefreshing();
+    ASSERT_TRUE(feedShown(29));
+    QJsonObject sent = lastParam(kRecordPage);
+    EXPECT_EQ(sent.value(QStringLiteral("type")).toString(), QStringLiteral("1"));
+    EXPECT_EQ(sent.value(QStringLiteral("page")).toString(), QStringLiteral("2"));
+    EXPECT_EQ(sent.value(QStringLiteral("timestamp")).toString(), QStringLiteral("hts1"));
+    EXPECT_FALSE(sent.contains(QStringLiteral("rowsPerPage")));
+    EXPECT_FALSE(sent.contains(QStringLiteral("sub")));
+    EXPECT_EQ(home()->currentPage, 3);
+    EXPECT_FALSE(footer->isNoMoreData());
+    EXPECT_EQ(home()->feed().sections.size(), 4);
+    // An empty page: the page still advances, no rows change, the count ends it.
+    home()->footerRefreshing();
+    ASSERT_TRUE(pumpUntil([&] { return home()->currentPage == 4; }));
+    EXPECT_EQ(home()->feed().tableDataSource.size(), 29);
+    EXPECT_TRUE(footer->isNoMoreData());
+    EXPECT_EQ(lastParam(kRecordPage).value(QStringLiteral("page")).toString(), QStringLiteral("3"));
+    // 动态: its first page of 2 ends the footer; a pull-up asks for its page 2.
+    ASSERT_TRUE(driver.tap(QStringLiteral("动态")));
+    ASSERT_TRUE(feedShown(2));
+    EXPECT_TRUE(footer->isNoMoreData());
+    EXPECT_EQ(home()->currentPage, 2);
+    home()->footerRefreshing();
+    ASSERT_TRUE(pumpUntil([&] { return sentTo(kDynamicPage) == 1; }));
+    EXPECT_EQ(lastParam(kDynamicPage).value(QStringLiteral("page")).toString(), QStringLiteral("2"));
+    EXPECT_EQ(lastParam(kDynamicPage).value(QStringLiteral("type")).toString(), QStringLiteral("1"));
+    ASSERT_TRUE(pumpUntil([] { return HttpExchange::inFlight() == 0; }));
+}
+
+TEST_F(HomeFeedTest, APageAnsweredAfterANewerFirstPageIsDropped)
+{
+    signInHome(kManager);
+    ASSERT_TRUE(feedShown(4));
+    crm.setHomeFeedPage(false, 2, QJsonArray{record(QStringLiteral("late"), mine(), QStringLiteral("2016-02-20 10:00"),
+                                                    QStringLiteral("星期六"), QStringLiteral("迟到"))},
+                        QStringLiteral("25"));
+    crm.setReplyDelay(QString::fromLatin1(kRecordPage), 300);
+    home()->footerRefreshing();
+    home()->headerRefreshing();
+    ASSERT_TRUE(pumpUntil([&] { return sentTo(kRecordPage) == 1; }));
+    pump(600);
+    ASSERT_TRUE(pumpUntil([] { return HttpExchange::inFlight() == 0; }));
+    pump(50);
+    EXPECT_EQ(home()->feed().tableDataSource.size(), 4);
+    EXPECT_EQ(pathOf(QStringLiteral("late")).section, -1);
+    EXPECT_EQ(home()->currentPage, 2);
+    EXPECT_TRUE(driver.toastText().isEmpty());
+    crm.setReplyDelay(QString::fromLatin1(kRecordPage), 0);
+}
+
+TEST_F(HomeFeedTest, ALikeFollowsItsApplauseAnUnlikeRemovesTheOwnEntry)
+{
+    signInHome(kManager);
+    ASSERT_TRUE(feedShown(4));
+    backend.clearLog();
+    ASSERT_TRUE(openPopOut(QStringLiteral("a2")));
+    ScreenDriver::screenshot(QStringLiteral("home-feed-pop-out.png"));
+    // A second tap on the reply button closes it.
+    ASSERT_TRUE(driver.tap(cellOf(QStringLiteral("a2"))->replyBtn()));
+    ASSERT_TRUE(pumpUntil([&] { return !home()->operationView()->shouldShowed(); }));
+    ASSERT_TRUE(openPopOut(QStringLiteral("a2")));
+    ASSERT_TRUE(driver.tap(home()->operationView()->likeButton()));
+    EXPECT_NE(home()->view()->viewWithTag(ZQCRMTool::kApplaudTag), nullptr);
+    EXPECT_EQ(sentTo(kLike), 0);
+    ASSERT_TRUE(answered(kLike));
+    EXPECT_EQ(lastParam(kLike).value(QStringLiteral("ID")).toString(), QStringLiteral("a2"));
+    EXPECT_EQ(lastParam(kLike).value(QStringLiteral("cancel")).toString(), QStringLiteral("0"));
+    ASSERT_TRUE(pumpUntil([&] { return likers(QStringLiteral("a2")) == QStringList{QStringLiteral("王经理")}; }));
+    // a3 is liked by the manager: no applause, "cancel" "1", the entry gone.
+    ASSERT_TRUE(openPopOut(QStringLiteral("a3")));
+    ASSERT_TRUE(driver.tap(home()->operationView()->likeButton()));
+    EXPECT_EQ(home()->view()->viewWithTag(ZQCRMTool::kApplaudTag), nullptr);
+    ASSERT_TRUE(answered(kLike, 2));
+    EXPECT_EQ(lastParam(kLike).value(QStringLiteral("cancel")).toString(), QStringLiteral("1"));
+    ASSERT_TRUE(pumpUntil([&] { return likers(QStringLiteral("a3")).isEmpty(); }));
+    EXPECT_FALSE(bodyOf(QStringLiteral("a3"))->isFavour());
+}
+
+TEST_F(HomeFeedTest, CommentsAnswersAndDeletionsChangeTheirRecordOnly)
+{
+    signInHome(kManager);
+    ASSERT_TRUE(feedShown(4));
+    backend.clearLog();
+    // Another's comment: the bar answers its author.
+    home()->clickRichText(pathOf(QStringLiteral("a1")), 1);
+    ASSERT_NE(home()->replyView, nullptr);
+    EXPECT_EQ(home()->replyView->lblPlaceholder()->text(), QStringLiteral("回复张三:"));
+    // Opened at the foot of the screen's view; the keyboard may lift it since.
+    EXPECT_EQ(home()->replyView->frame().size(), QSizeF(320, 44));
+    EXPECT_EQ(home()->replyView->superview(), home()->view());
+    ScreenDriver::screenshot(QStringLiteral("home-feed-reply-bar.png"));
+    home()->replyView->setText(QStringLiteral("收到"));
+    home()->replyView->sendButtonPressed();
+    ASSERT_TRUE(answered(kComment));
+    EXPECT_EQ(lastParam(kComment).value(QStringLiteral("ID")).toString(), QStringLiteral("a1"));
+    EXPECT_EQ(lastParam(kComment).value(QStringLiteral("toComment")).toString(), QStringLiteral("m2"));
+    ASSERT_TRUE(pumpUntil([&] { return bodyOf(QStringLiteral("a1"))->posterReplies()->size() == 4; }));
+    const auto added = recordCast<WFReplyBody>(bodyOf(QStringLiteral("a1"))->posterReplies()->last());
+    EXPECT_EQ(added->repliedUserID(), QStringLiteral("u2"));
+    EXPECT_EQ(added->repliedUser(), QStringLiteral("张三"));
+    EXPECT_EQ(added->replyInfo(), QStringLiteral("收到"));
+    EXPECT_EQ(home()->replyIndex, -1);
+    // The own record deleted: its day's header goes with it.
+    YMTableViewCell* cell = cellOf(QStringLiteral("a4"));
+    ASSERT_NE(cell, nullptr);
+    home()->deleteRecord(cell->delButton());
+    ASSERT_TRUE(pumpUntil([&] { return driver.topAlert() != nullptr; }));
+    EXPECT_EQ(driver.alertTitle(), QStringLiteral("提示"));
+    ASSERT_TRUE(driver.answerAlert(QStringLiteral("删除")));
+    ASSERT_TRUE(answered(kDelete));
+    EXPECT_EQ(lastParam(kDelete).value(QStringLiteral("ID")).toString(), QStringLiteral("a4"));
+    ASSERT_TRUE(pumpUntil([&] { return home()->feed().sections.size() == 2; }));
+    EXPECT_EQ(home()->feed().contentDataSource.size(), 3);
+}
+
+TEST_F(HomeFeedTest, TheRecordDetailsChangesComeBackOnce)
+{
+    signInHome(kManager);
+    ASSERT_TRUE(feedShown(4));
+    const auto name = [](qint32 kind) { return ZQRecordDetailController::notiTypeName(0, kind).value_or(QString()); };
+    auto liker = std::make_shared<WXClickModel>();
+    liker->setID(QStringLiteral("u9"));
+    liker->setName(QStringLiteral("赵六"));
+    auto comment = std::make_shared<WFReplyBody>();
+    comment->setMessageID(QStringLiteral("m9"));
+    comment->setReplyInfo(QStringLiteral("详情里的评论"));
+    comment->setRepliedUserImage(QStringLiteral("/a.png"));
+    NotificationCenter& centre = NotificationCenter::defaultCenter();
+    struct Case {
+        qint32 kind;
+        QVariant object;
+        QStringList likers;
+        qsizetype comments;
+    };
+    const QVariantMap like{{QStringLiteral("a1"), recordVariant(liker)}};
+    const QVariantMap said{{QStringLiteral("a1"), recordVariant(comment)}};
+    const QVariantMap unknown{{QStringLiteral("zz"), recordVariant(liker)}};
+    for (const Case& c : {Case{ZQRecordDetailController::Like, like, {QStringLiteral("赵六")}, 3},
+                          Case{ZQRecordDetailController::Like, like, {QStringLiteral("赵六")}, 3},
+                          Case{ZQRecordDetailController::Like, unknown, {QStringLiteral("赵六")}, 3},
+                          Case{ZQRecordDetailController::Like, QVariantMap(), {QStringLiteral("赵六")}, 3},
+                          Case{ZQRecordDetailController::Comment, said, {QStringLiteral("赵六")}, 4},
+                          Case{ZQRecordDetailController::Comment, said, {QStringLiteral("赵六")}, 4},
+                          Case{ZQRecordDetailController::Unlike, like, {}, 4}}) {
+        centre.post(name(c.kind), c.object);
+        pump(10);
+        EXPECT_EQ(likers(QStringLiteral("a1")), c.likers) << c.kind;
+        EXPECT_EQ(bodyOf(QStringLiteral("a1"))->posterReplies()->size(), c.comments) << c.kind;
+    }
+    const auto copied = recordCast<WFReplyBody>(bodyOf(QStringLiteral("a1"))->posterReplies()->last());
+    EXPECT_EQ(copied->repliedUserImage(), QStringLiteral("/a.png"));
+}
+
+TEST_F(HomeFeedTest, TapsOpenTheRecordTheObjectAndTheTitles)
+{
+    signInHome(kManager);
+    ASSERT_TRUE(feedShown(4));
+    home()->didSelectRowAtIndexPath(home()->tableView(), pathOf(QStringLiteral("a2")));
+    ASSERT_TRUE(pumpUntil([&] { return qobject_cast<ZQRecordDetailController*>(homeTop()) != nullptr; }));
+    auto* detail = qobject_cast<ZQRecordDetailController*>(homeTop());
+    EXPECT_EQ(detail->fromType, 0u);
+    EXPECT_NE(detail->messageData->messageBody(), bodyOf(QStringLiteral("a2")));
+    EXPECT_EQ(detail->messageData->messageBody()->posterID(), QStringLiteral("a2"));
+    homeNavigation()->popViewController(false);
+    pump(50);
+    // The titles screen: the first item's name, segment by the span's type.
+    for (const auto& [type, segment] : {std::pair{QStringLiteral("41"), 0}, std::pair{QStringLiteral("42"), 1}}) {
+        auto item = std::make_shared<WXClickModel>();
+        item->setID(QStringLiteral("u2"));
+        item->setObjType(type);
+        DetailFrame::openItem(homeNavigation(), item, QStringLiteral("张三的称号"));
+        ASSERT_TRUE(pumpUntil([&] { return qobject_cast<ZQTitleMyViewController*>(homeTop()) != nullptr; }));
+        auto* titles = qobject_cast<ZQTitleMyViewController*>(homeTop());
+        EXPECT_EQ(titles->iSelectIndex, segment);
+        EXPECT_EQ(titles->title(), QStringLiteral("张三的称号"));
+        homeNavigation()->popViewController(false);
+        pump(50);
+    }
+    // 动态: the rows carry no likes, comments or pictures.
+    ASSERT_TRUE(driver.tap(QStringLiteral("动态")));
+    ASSERT_TRUE(feedShown(2));
+    for (const auto& data : home()->feed().tableDataSource) {
+        EXPECT_TRUE(data->messageBody()->posterFavour()->isEmpty());
+        EXPECT_TRUE(data->messageBody()->posterPostImage()->isEmpty());
+    }
+    EXPECT_EQ(home()->heightForRowAtIndexPath(home()->tableView(), IndexPath{0, 0}),
+              DetailTimeline::dynamicRowHeight(*home()->feed().rowAt(0, 0)));
+    ScreenDriver::screenshot(QStringLiteral("home-feed-dynamics.png"));
+}
+
+
+TEST_F(HomeFeedTest, ScrollingAndTheDynamicsCloseThePopOut)
+{
+    signInHome(kManager);
+    ASSERT_TRUE(feedShown(4));
+    ASSERT_TRUE(openPopOut(QStringLiteral("a2")));
+    home()->scrollViewDidScroll(home()->tableView());
+    EXPECT_TRUE(pumpUntil([&] { return !home()->operationView()->shouldShowed(); }));
+    // Leaving the tab closes it too.
+    ASSERT_TRUE(openPopOut(QStringLiteral("a2")));
+    ASSERT_TRUE(driver.tap(QStringLiteral("沟通")));
+    EXPECT_TRUE(pumpUntil([&] { return !home()->operationView()->shouldShowed(); }));
+    ASSERT_TRUE(driver.tap(QStringLiteral("首页")));
+    ASSERT_TRUE(pumpUntil([&] { return homeTop() == home() && HttpExchange::inFlight() == 0; }));
+    ASSERT_TRUE(openPopOut(QStringLiteral("a2")));
+    ASSERT_TRUE(driver.tap(QStringLiteral("动态")));
+    EXPECT_TRUE(pumpUntil([&] { return !home()->operationView()->shouldShowed(); }));
+    ASSERT_TRUE(feedShown(2));
+}
+
+TEST_F(HomeFeedTest, AFailedFurtherPageKeepsRowsPageAndTimestamp)
+{
+    signInHome(kManager);
+    ASSERT_TRUE(feedShown(4));
+    crm.failNext(QString::fromLatin1(kRecordPage));
+    home()->footerRefreshing();
+    ASSERT_TRUE(pumpUntil([&] { return sentTo(kRecordPage) == 1; }));
+    // The request layer's alert of the failure goes by itself.
+    ASSERT_TRUE(pumpUntil([&] { return driver.topAlert() != nullptr; }));
+    ASSERT_TRUE(pumpUntil([&] { return driver.topAlert() == nullptr; }, 8000));
+    ASSERT_TRUE(pumpUntil([this] { return driver.toastText().isEmpty(); }));
+    EXPECT_EQ(home()->feed().tableDataSource.size(), 4);
+    EXPECT_EQ(home()->currentPage, 2);
+    EXPECT_EQ(home()->timestamp, QStringLiteral("hts1"));
+}
+
+TEST_F(HomeFeedTest, AnAnswerAfterAFreshFirstPageGoesToTheCommentItWasOpenedFor)
+{
+    signInHome(kManager);
+    ASSERT_TRUE(feedShown(4));
+    backend.clearLog();
+    home()->clickRichText(pathOf(QStringLiteral("a1")), 1);
+    ASSERT_NE(home()->replyView, nullptr);
+    // The rows are built anew meanwhile: the bar keeps its record and comment.
+    home()->headerRefreshing();
+    ASSERT_TRUE(pumpUntil([&] { return sentTo(CrmModel::kHomeSummaryPath) >= 1; }));
+    ASSERT_TRUE(feedShown(4));
+    ASSERT_NE(home()->replyView, nullptr);
+    home()->replyView->setText(QStringLiteral("稍后回复"));
+    home()->replyView->sendButtonPressed();
+    ASSERT_TRUE(answered(kComment));
+    EXPECT_EQ(lastParam(kComment).value(QStringLiteral("ID")).toString(), QStringLiteral("a1"));
+    EXPECT_EQ(lastParam(kComment).value(QStringLiteral("toComment")).toString(), QStringLiteral("m2"));
+    ASSERT_TRUE(pumpUntil([&] { return bodyOf(QStringLiteral("a1"))->posterReplies()->size() == 4; }));
+    EXPECT_EQ(bodyOf(QStringLiteral("a2"))->posterReplies()->size(), 0);
+}
+
+TEST_F(HomeFeedTest, AFailedCommentComesBackInTheBarWithItsText)
+{
+    signInHome(kManager);
+    ASSERT_TRUE(feedShown(4));
+    backend.clearLog();
+    crm.failNext(QString::fromLatin1(kComment));
+    home()->clickRichText(pathOf(QStringLiteral("a1")), 1);
+    ASSERT_NE(home()->replyView, nullptr);
+    home()->replyView->setText(QStringLiteral("没发出去"));
+    home()->replyView->sendButtonPressed();
+    ASSERT_TRUE(pumpUntil([&] { return sentTo(kComment) == 1; }));
+    ASSERT_TRUE(pumpUntil([&] { return driver.topAlert() != nullptr; }));
+    ASSERT_TRUE(pumpUntil([&] { return driver.topAlert() == nullptr; }, 8000));
+    ASSERT_TRUE(pumpUntil([&] { return home()->replyView != nullptr; }));
+    EXPECT_EQ(home()->replyView->text(), QStringLiteral("没发出去"));
+    EXPECT_EQ(bodyOf(QStringLiteral("a1"))->posterReplies()->size(), 3);
+    EXPECT_EQ(home()->replyIndex, 1);
+    EXPECT_TRUE(driver.toastText().isEmpty());
+}
+
+TEST_F(HomeFeedTest, APictureOpensTheViewerAndATapFadesItOut)
+{
+    signInHome(kManager);
+    ASSERT_TRUE(feedShown(4));
+    YMTableViewCell* cell = cellOf(QStringLiteral("a3"));
+    ASSERT_NE(cell, nullptr);
+    ASSERT_EQ(cell->imageArray().size(), 2);
+    ASSERT_TRUE(driver.tap(cell->imageArray().at(1)));
+    QPointer<YMShowImageView> viewer;
+    ASSERT_TRUE(pumpUntil([&] {
+        viewer = qobject_cast<YMShowImageView*>(
+            driver.findFirst([](UIView* v) { return qobject_cast<YMShowImageView*>(v); }));
+        return viewer != nullptr;
+    }));
+    EXPECT_EQ(viewer->page(), 1);
+    ScreenDriver::screenshot(QStringLiteral("home-feed-viewer.png"));
+    ASSERT_TRUE(driver.tap(viewer));
+    EXPECT_TRUE(pumpUntil([&] { return !viewer || !viewer->superview(); }));
+}
+
+TEST_F(HomeFeedTest, TwoLikesBeforeTheirAnswersLeaveOneLiker)
+{
+    signInHome(kManager);
+    ASSERT_TRUE(feedShown(4));
+    backend.clearLog();
+    crm.setReplyDelay(QString::fromLatin1(kLike), 400);
+    ASSERT_TRUE(openPopOut(QStringLiteral("a2")));
+    ASSERT_TRUE(driver.tap(home()->operationView()->likeButton()));
+    ASSERT_TRUE(pumpUntil([&] { return sentTo(kLike) == 1; }));
+    // The wait panel holds the screen's touches: a second like from the
+    // same pop-out, as a double tap would start it.
+    home()->addLike();
+    ASSERT_TRUE(pumpUntil([&] { return sentTo(kLike) == 2; }));
+    EXPECT_EQ(lastParam(kLike).value(QStringLiteral("cancel")).toString(), QStringLiteral("0"));
+    ASSERT_TRUE(answered(kLike, 2));
+    pump(100);
+    EXPECT_EQ(likers(QStringLiteral("a2")), QStringList{QStringLiteral("王经理")});
+    crm.setReplyDelay(QString::fromLatin1(kLike), 0);
+}
