@@ -3,6 +3,7 @@
 #include "profile/ZQProfileViewController.h"
 
 #include "calls/UIAppTootlePhoneViewController.h"
+#include "contacts/ContactCallText.h"
 #include "contacts/ZQContactListCell.h"
 #include "contacts/ZQContactListViewController.h"
 #include "crm/ZQWebViewController.h"
@@ -280,7 +281,7 @@ void ZQProfileViewController::chooseCallEntry(const QString& title, const QStrin
         return;
     }
     // Only digits, "+", "*", "#" and ","; nothing dials when none is left.
-    const QUrl address = ZQContactListCell::dialerAddress(number);
+    const QUrl address = ContactCallText::dialerAddress(number);
     if (address.isValid())
         UIApplication::sharedApplication().openURL(address, UIApplication::URLKind::Phone);
 }
