@@ -2,6 +2,7 @@
 // wiring, and the taps that open other screens.
 #include "briefing/BriefingListController.h"
 #include "briefing/SizeUtil.h"
+#include "briefing/BriefingActions.h"
 #include "briefing/ZQBriefingDetailViewController.h"
 #include "briefing/ZQTheBriefingCell.h"
 #include "records/WXClickModel.h"
@@ -30,25 +31,6 @@ float measuredFeedText(const QString& text)
     return float(SizeUtil::getTheSizeWithString(text, Style::systemFont(13), QSizeF(width, 10000)).height());
 }
 
-std::shared_ptr<WFReplyBody> replyBodyOf(const ZQCommentModel& comment)
-{
-    auto body = std::make_shared<WFReplyBody>();
-    body->setMessageID(comment.ID());
-    if (const auto owner = comment.OwnerID()) {
-        body->setReplyID(owner->ID());
-        body->setReplyUser(owner->Name());
-        body->setReplyUserImage(owner->Avatar());
-    }
-    if (const auto answered = comment.ToUser()) {
-        body->setRepliedUserID(answered->ID());
-        body->setRepliedUser(answered->Name());
-        body->setRepliedUserImage(answered->Avatar());
-    }
-    body->setReplyInfo(comment.Content());
-    body->setReplyDate(comment.Time());
-    return body;
-}
-
 } // namespace
 
 // --- Preparing pages --------------------------------------------------------------
@@ -59,19 +41,7 @@ BriefingListController::changeData(const QList<std::shared_ptr<ZQBriefingListRes
     QList<std::shared_ptr<ZQBriefingListResultModel>> prepared;
     for (const auto& row : page) {
         row->setIsFavour(row->IsFavour() == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0"));
-        auto replies = ZQRecord::newList();
-        for (const auto& comment : recordsOf<ZQCommentModel>(row->Comment()))
-            replies->append(recordVariant(replyBodyOf(*comment)));
-        row->setReplyDataSource(replies);
-        auto likers = ZQRecord::newList();
-        for (const auto& person : recordsOf<ZQPersonModel>(row->Like())) {
-            auto item = std::make_shared<WXClickModel>();
-            item->setID(person->ID());
-            item->setName(person->Name());
-            item->setImagePath(person->Avatar());
-            likers->append(recordVariant(item));
-        }
-        row->setFavourArray(likers);
+        BriefingActions::rebuildShownLists(*row);
         prepared.append(row);
     }
     return calculateHeight(prepared);

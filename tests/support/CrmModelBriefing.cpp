@@ -75,6 +75,8 @@ void CrmModel::installBriefings(FakeBackend& backend)
           });
     route(backend, QString::fromLatin1(kBriefingDeletePath),
           [this](const RecordedRequest& request, const QString&) { return briefingDeleteReply(request); });
+    route(backend, QString::fromLatin1(kBriefingDetailPath),
+          [this](const RecordedRequest& request, const QString& phone) { return briefingDetailReply(request, phone); });
     route(backend, QString::fromLatin1(kBriefingListAccountPath), [](const RecordedRequest&, const QString&) {
         return ok(QJsonObject{{QStringLiteral("count"), QStringLiteral("0")},
                               {QStringLiteral("list"), QJsonArray()},
@@ -220,4 +222,19 @@ CrmModel::Reply CrmModel::briefingDeleteReply(const RecordedRequest& request)
         return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("您没有权限删除该简报"));
     briefings_.removeAt(at);
     return ok(QJsonObject());
+}
+
+// One stored briefing by its id, its like flag the asking user's own; an
+// unknown or deleted one is -7101.
+CrmModel::Reply CrmModel::briefingDetailReply(const RecordedRequest& request, const QString& phone)
+{
+    const int at = briefingIndexOf(paramOf(request).value(QStringLiteral("objID")).toString());
+    if (at < 0)
+        return FakeBackend::crmEnvelope(-7101, QStringLiteral("该简报已被删除"));
+    QJsonObject shown = briefings_.at(at).record;
+    const QString userId = briefingPerson(phone).value(QStringLiteral("ID")).toString();
+    shown.insert(QStringLiteral("IsFavour"), personListHolds(shown.value(QStringLiteral("Like")).toArray(), userId)
+                                                 ? QStringLiteral("1")
+                                                 : QStringLiteral("0"));
+    return ok(shown);
 }
