@@ -43,6 +43,8 @@ QList<CrmModel::Briefing> CrmModel::numberedBriefings(int count, const QString& 
         b.period = period;
         b.record = QJsonObject{
             {QStringLiteral("ID"), QStringLiteral("bf%1").arg(number)},
+            {QStringLiteral("Date"), period},
+            {QStringLiteral("SumType"), QStringLiteral("day")},
             {QStringLiteral("OwnerID"), QJsonObject{{QStringLiteral("ID"), ownerId}, {QStringLiteral("Name"), ownerName}}},
             {QStringLiteral("CreateTime"), QStringLiteral("%1 09:%2").arg(period, number)},
             {QStringLiteral("Intro"), QStringLiteral("简报%1的总结").arg(number)},
