@@ -16,6 +16,7 @@
 #include "server/TarnUserManager.h"
 #include "timeline/WFReplyBody.h"
 #include "timeline/ZQBriefingListResultModel.h"
+#include "timeline/ZQRecordDetailController.h"
 #include "toolkit/HudToast.h"
 #include "ui/UIAlertView.h"
 
@@ -242,18 +243,9 @@ void BriefingActions::comment(const QString& briefingID, const QString& text,
         param,
         [author, text, answered, landed = std::move(landed)](const QVariant& result) {
             const auto saved = recordCast<ZQBriefingResultModel>(result);
-            auto reply = std::make_shared<WFReplyBody>();
-            reply->setMessageID(saved ? saved->ID() : QString());
-            reply->setReplyID(author->ID());
-            reply->setReplyUser(author->Name());
-            reply->setReplyUserImage(author->Avatar());
-            reply->setReplyInfo(text);
-            reply->setReplyDate(saved ? saved->Time() : QString());
-            if (answered) {
-                reply->setRepliedUserID(answered->replyID());
-                reply->setRepliedUser(answered->replyUser());
-                reply->setRepliedUserImage(answered->replyUserImage());
-            }
+            const auto reply =
+                RecordActions::newReply(saved ? saved->ID() : QString(), saved ? saved->Time() : QString(), author->ID(),
+                                        author->Name(), author->Avatar(), text, answered);
             if (landed)
                 landed(reply);
             HudToast::hideHUD();

@@ -3,6 +3,7 @@
 #include "briefing/BriefingListController.h"
 #include "briefing/SizeUtil.h"
 #include "briefing/BriefingActions.h"
+#include "briefing/BriefingCardHooks.h"
 #include "briefing/ZQBriefingDetailViewController.h"
 #include "briefing/ZQTheBriefingCell.h"
 #include "records/WXClickModel.h"
@@ -134,45 +135,7 @@ UITableViewCell* BriefingListController::cellForRowAtIndexPath(UITableView* tabl
         if (UITableView* shown = self->tableView())
             shown->reloadRowsAtIndexPaths({indexPath}, UITableView::RowAnimation::None);
     };
-    card->replyBtn()->setAppendIndexPath(indexPath);
-    card->selYMCellBlock = [self](const std::shared_ptr<WXClickModel>& item) {
-        if (self && item && !item->ID().isEmpty())
-            self->openProfile(item->ID());
-    };
-    card->selectVisileTag = [self](qint64 position, const QString& userID) {
-        if (self)
-            self->selectVisible(position, userID);
-    };
-    card->deleteBrifing = [self](const QString& id, const std::optional<IndexPath>& path) {
-        if (self)
-            self->deleteBrifing(id, path);
-    };
-    card->editBrifing = [self](const QString& id, const std::optional<IndexPath>& path) {
-        if (self)
-            self->editBrifing(id, path);
-    };
-    YMButton* reply = card->replyBtn();
-    reply->removeTarget(this);
-    reply->addTarget(
-        this,
-        [self, reply] {
-            if (self)
-                self->replyAction(reply);
-        },
-        UIControl::TouchUpInside);
-    UILabel* name = card->iNameLabel();
-    for (UIGestureRecognizer* old : name->gestureRecognizers())
-        if (qobject_cast<YMTapGestureRecongnizer*>(old))
-            name->removeGestureRecognizer(old);
-    auto* tap = new YMTapGestureRecongnizer(this, [self](UIGestureRecognizer* recognizer) {
-        if (self)
-            self->showPersonInfo(recognizer);
-    });
-    const auto owner = model->OwnerID();
-    tap->setUserID(owner ? owner->ID() : QString());
-    name->addGestureRecognizer(tap);
-    name->setUserInteractionEnabled(true);
-    card->setSelectionStyle(UITableViewCell::SelectionStyle::None);
+    hookBriefingCard(card, this, *model, indexPath);
     return card;
 }
 

@@ -3,6 +3,7 @@
 #include "briefing/ZQBriefingDetailViewController.h"
 
 #include "briefing/BriefingActions.h"
+#include "briefing/BriefingCardHooks.h"
 #include "briefing/BriefingView.h"
 #include "briefing/CreateBriefingViewController.h"
 #include "briefing/SizeUtil.h"
@@ -228,23 +229,12 @@ UITableViewCell* ZQBriefingDetailViewController::cellForRowAtIndexPath(UITableVi
         if (!card)
             return nullptr;
         card->iBriefingType = SizeUtil::setBriefingTypeStr(iDateType_);
-        const auto owner = iBriefingModel->OwnerID();
-        ZQRecordDetailController::replaceNameTap(card->iNameLabel(), this, owner ? owner->ID() : QString(), tapName);
         card->stampPath = indexPath;
         card->setDelegate(this);
         card->setController(this);
         iBriefingModel->setMessagePath(indexPath);
         card->cellForDataDetailSource(iBriefingModel);
-        YMButton* reply = card->replyBtn();
-        reply->setAppendIndexPath(indexPath);
-        reply->removeTarget(this);
-        reply->addTarget(
-            this,
-            [self, reply] {
-                if (self)
-                    self->replyAction(reply);
-            },
-            UIControl::TouchUpInside);
+        hookBriefingCard(card, this, *iBriefingModel, indexPath);
         card->backRelodate = [self, indexPath](bool introLaunched, bool planLaunched) {
             if (!self || !self->iBriefingModel)
                 return;
@@ -252,23 +242,6 @@ UITableViewCell* ZQBriefingDetailViewController::cellForRowAtIndexPath(UITableVi
             self->iBriefingModel->setIsJiHua(planLaunched);
             self->iTableView_->reloadRowsAtIndexPaths({indexPath}, UITableView::RowAnimation::None);
         };
-        card->selYMCellBlock = [self](const std::shared_ptr<WXClickModel>& item) {
-            if (self && item && !item->ID().isEmpty())
-                self->openProfile(item->ID());
-        };
-        card->selectVisileTag = [self](qint64 position, const QString& userID) {
-            if (self)
-                self->selectVisible(position, userID);
-        };
-        card->editBrifing = [self](const QString& id, const std::optional<IndexPath>& path) {
-            if (self)
-                self->editBrifing(id, path);
-        };
-        card->deleteBrifing = [self](const QString& id, const std::optional<IndexPath>& path) {
-            if (self)
-                self->deleteBrifing(id, path);
-        };
-        card->setSelectionStyle(UITableViewCell::SelectionStyle::None);
         return card;
     }
     if (indexPath.row == 1 && hasLikes()) {
