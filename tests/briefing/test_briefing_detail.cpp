@@ -8,6 +8,9 @@
 #include "briefing/CreateBriefingViewController.h"
 #include "briefing/SizeUtil.h"
 #include "briefing/ZQBriefingDetailViewController.h"
+#include "briefing/ZQBriefingRequest.h"
+#include "records/ZQBaseModel.h"
+#include "records/ZQBriefingListRequestModel.h"
 #include "briefing/ZQTheBriefingCell.h"
 #include "crm/ZQCRMTool.h"
 #include "foundation/NotificationCenter.h"
@@ -431,6 +434,85 @@ TEST_F(BriefingDetail, WithoutCanDelTheCardHasNoEditOrDeleteButton)
     ASSERT_NE(card, nullptr);
     EXPECT_FALSE(ScreenDriver::isShown(card->iEditBtn()));
     EXPECT_FALSE(ScreenDriver::isShown(card->iDeleteBtn()));
+}
+
+TEST_F(BriefingDetail, TheFacadeSendsOnlyWhatIsSetAsTextsAndMapsTheReplies)
+{
+    seed();
+    ASSERT_NE(openFeed(kManager), nullptr);
+    // One briefing by id: the full record, no "option".
+    auto one = std::make_shared<ZQBriefingDetailRequestModel>();
+    one->setObjID(QStringLiteral("b1"));
+    QVariant got;
+    ZQBriefingRequest::getMyBriefing(one, [&](const QVariant& r) { got = r; }, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return got.isValid(); }));
+    EXPECT_EQ(lastParam(kDetailPath), (QJsonObject{{"objID", "b1"}}));
+    ASSERT_NE(recordCast<ZQBriefingListResultModel>(got), nullptr);
+    EXPECT_EQ(recordCast<ZQBriefingListResultModel>(got)->Comment()->size(), 3);
+
+    // The figures of a period: "objID" "" and only the kind and period.
+    auto figures = std::make_shared<ZQBriefingDetailRequestModel>();
+    figures->setObjID(QStringLiteral(""));
+    auto option = std::make_shared<ZQBriefingListRequestTimeModel>();
+    option->setTimeType(QStringLiteral("week"));
+    option->setTimePeriod(QStringLiteral("2016-02-29"));
+    figures->setOption(option);
+    ZQBriefingRequest::getMyBriefingData(figures, nullptr, nullptr);
+    ASSERT_TRUE(backend.waitForRequest(kDetailPath, 5000, 2));
+    EXPECT_EQ(lastParam(kDetailPath),
+              (QJsonObject{{"objID", ""}, {"option", QJsonObject{{"TimeType", "week"}, {"TimePeriod", "2016-02-29"}}}}));
+
+    // A save carries "ID" only for an edit.
+    const QString savePath = QStringLiteral("/rest/tarnBriefing/saveBriefing");
+    for (const QString& id : {QString(), QStringLiteral("b1")}) {
+        auto data = std::make_shared<ZQSaveBriefingDataModel>();
+        data->setTimeType(QStringLiteral("day"));
+        data->setTimePeriod(kToday);
+        data->setWorkPlan(QStringLiteral("计划"));
+        data->setIntro(QStringLiteral("总结"));
+        data->setScopeUser(ZQRecord::newList());
+        data->ScopeUser()->append(QStringLiteral("u1"));
+        if (!id.isEmpty())
+            data->setID(id);
+        auto save = std::make_shared<ZQSaveBriefingRequestParam>();
+        save->setData(data);
+        const int before = sent(savePath);
+        ZQBriefingRequest::saveBriefing(save, nullptr, nullptr);
+        ASSERT_TRUE(backend.waitForRequest(savePath, 5000, before + 1));
+        QJsonObject expected{{"TimeType", "day"}, {"TimePeriod", kToday}, {"WorkPlan", "计划"}, {"Intro", "总结"},
+                             {"ScopeUser", QJsonArray{"u1"}}};
+        if (!id.isEmpty())
+            expected.insert("ID", id);
+        EXPECT_EQ(lastParam(savePath), (QJsonObject{{"data", expected}}));
+    }
+
+    // A deletion's reply is a plain result; an absent block is not called.
+    auto gone = std::make_shared<ZQBriefingDeleteRequestModel>();
+    gone->setObjID(QStringLiteral("b1"));
+    QVariant deleted;
+    ZQBriefingRequest::getDeleteBriefingPayment(gone, [&](const QVariant& r) { deleted = r; }, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return deleted.isValid(); }));
+    EXPECT_NE(recordCast<ZQBaseResult>(deleted), nullptr);
+    ZQBriefingRequest::getMyBriefing(one, nullptr, nullptr);
+    ASSERT_TRUE(backend.waitForRequest(kDetailPath, 5000, 3));
+    ScreenDriver::pump(200);
+}
+
+TEST_F(BriefingDetail, ACommentWhoseScreenClosedFirstStillLandsAndIsPosted)
+{
+    auto* detail = openFromFeed("b1");
+    ASSERT_NE(detail, nullptr);
+    Posted posted;
+    detail->replyMessage();
+    ASSERT_NE(detail->replyView(), nullptr);
+    detail->YMReplyInputWithReply(QStringLiteral("稍后再看"), std::nullopt);
+    workNavigation()->popViewController(false);
+    ASSERT_TRUE(backend.waitForRequest(kCommentPath));
+    ASSERT_TRUE(pumpUntil([&] { return posted.all.size() == 1; }));
+    EXPECT_EQ(posted.all.at(0).name, QStringLiteral("addBriefingCommentNoti"));
+    for (const auto& r : feed->iListArray)
+        if (r->ID() == "b1")
+            EXPECT_EQ(r->replyDataSource()->size(), 4);
 }
 
 // --- The tools beneath.
