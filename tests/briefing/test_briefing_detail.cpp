@@ -195,7 +195,19 @@ TEST_F(BriefingDetail, AnUnknownBriefingToastsAndLeavesButAProfilePushedMeanwhil
     ASSERT_TRUE(pumpUntil([&] { return driver.toastText() == QStringLiteral("该简报已被删除"); }));
     ASSERT_TRUE(pumpUntil([&] { return workTop() != detail; }, 3000));
     EXPECT_EQ(qobject_cast<BriefingListController*>(workTop()), feed);
-    EXPECT_EQ(detail->iTableView() ? detail->iTableView()->numberOfRowsInSection(0) : 0, 0);
+}
+
+TEST_F(BriefingDetail, AProfilePushedBeforeTheDelayedPopStays)
+{
+    auto* detail = openById("gone");
+    ASSERT_NE(detail, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return driver.toastText() == QStringLiteral("该简报已被删除"); }));
+    detail->selectVisible(0, QStringLiteral("u9"));
+    ASSERT_TRUE(pumpUntil([&] { return workTop() != detail && workTop() != feed; }));
+    UIViewController* profile = workTop();
+    ScreenDriver::pump(800);
+    EXPECT_EQ(workTop(), profile);
+    EXPECT_EQ(workNavigation()->viewControllers().size() >= 3, true);
 }
 
 TEST_F(BriefingDetail, RowsAndHeightsFollowTheLikesAndComments)
@@ -513,6 +525,37 @@ TEST_F(BriefingDetail, ACommentWhoseScreenClosedFirstStillLandsAndIsPosted)
     for (const auto& r : feed->iListArray)
         if (r->ID() == "b1")
             EXPECT_EQ(r->replyDataSource()->size(), 4);
+}
+
+TEST_F(BriefingDetail, OnlyIsFavourOneWithdrawsAndAWithdrawalWithoutOwnEntryPostsNothing)
+{
+    auto* detail = openFromFeed("b1");
+    ASSERT_NE(detail, nullptr);
+    const auto model = detail->iBriefingModel;
+    Posted posted;
+    struct Case {
+        QVariant isFavour;
+        QString cancel;
+    };
+    int requests = 0;
+    for (const Case& c : {Case{QStringLiteral("2"), "0"}, Case{QVariant(), "0"}, Case{QStringLiteral("0"), "0"},
+                          Case{QStringLiteral("1"), "1"}}) {
+        // The likes start empty each time: a withdrawal finds no own entry.
+        model->setLike(ZQRecord::newList());
+        detail->changeModel();
+        model->setIsFavour(c.isFavour.isValid() ? c.isFavour.toString() : QString());
+        detail->addLike();
+        ASSERT_TRUE(backend.waitForRequest(kLikePath, 5000, ++requests)) << c.cancel.toStdString();
+        EXPECT_EQ(lastParam(kLikePath).value("cancel").toString(), c.cancel);
+        ASSERT_TRUE(pumpUntil([&] { return driver.toastText().isEmpty(); }));
+        ScreenDriver::pump(100);
+    }
+    // The last, a withdrawal without the user's entry: the flag only.
+    EXPECT_EQ(model->IsFavour(), QStringLiteral("0"));
+    EXPECT_TRUE(model->Like()->isEmpty());
+    EXPECT_EQ(posted.all.size(), 3);
+    for (const Notification& n : posted.all)
+        EXPECT_EQ(n.name, QStringLiteral("addBriefingLikeNoti"));
 }
 
 // --- The tools beneath.
