@@ -558,6 +558,34 @@ TEST_F(BriefingDetail, OnlyIsFavourOneWithdrawsAndAWithdrawalWithoutOwnEntryPost
         EXPECT_EQ(n.name, QStringLiteral("addBriefingLikeNoti"));
 }
 
+TEST_F(BriefingDetail, TheBarKeepsItsTargetAcrossADeletionAndComesBackAfterARefusal)
+{
+    auto* detail = openFromFeed("b1");
+    ASSERT_NE(detail, nullptr);
+    const auto model = detail->iBriefingModel;
+    // Answer the third comment, then the own second one goes before sending.
+    ASSERT_TRUE(tapRow(detail, 3));
+    ASSERT_NE(detail->replyView(), nullptr);
+    detail->deleteComments(QStringLiteral("c2"), 1);
+    ASSERT_TRUE(pumpUntil([&] { return model->replyDataSource()->size() == 2; }));
+    ASSERT_NE(detail->replyView(), nullptr);
+    ASSERT_TRUE(sendText(detail, QStringLiteral("明白")));
+    ASSERT_TRUE(backend.waitForRequest(kCommentPath));
+    EXPECT_EQ(lastParam(kCommentPath).value("toUser").toString(), colleague);
+    ASSERT_TRUE(pumpUntil([&] { return model->replyDataSource()->size() == 3; }));
+    EXPECT_EQ(recordCast<WFReplyBody>(model->replyDataSource()->last())->repliedUser(), colleagueName);
+
+    // A refused comment: the service's text, and the bar back with the text.
+    model->setID(QStringLiteral("nope"));
+    detail->replyMessage();
+    ASSERT_TRUE(sendText(detail, QStringLiteral("再试一次")));
+    ASSERT_TRUE(pumpUntil([&] { return driver.toastText() == QStringLiteral("简报不存在"); }));
+    ASSERT_TRUE(pumpUntil([&] { return detail->replyView() != nullptr; }));
+    EXPECT_EQ(detail->replyView()->textView()->text(), QStringLiteral("再试一次"));
+    EXPECT_EQ(detail->replyIndex(), -1);
+    EXPECT_EQ(model->replyDataSource()->size(), 3);
+}
+
 // --- The tools beneath.
 
 TEST(BriefingTools, KindsBetweenNumbersAndTexts)
