@@ -18,7 +18,9 @@
 #include "timeline/ZQBriefingListResultModel.h"
 #include "timeline/ZQRecordDetailController.h"
 #include "toolkit/HudToast.h"
+#include "ui/ResourceRegistry.h"
 #include "ui/UIAlertView.h"
+#include "ui/UINavigationController.h"
 
 #include <QSet>
 
@@ -307,6 +309,19 @@ void BriefingActions::showRefusal(const std::optional<Error>& error, UIView* vie
 {
     if (error && !error->userInfo.contains(QString::fromLatin1(Error::kDescriptionKey)))
         HudToast::showError(error->domain, view);
+}
+
+void BriefingActions::openProfile(UINavigationController* navigation, const QString& userID)
+{
+    UIViewController* profile = ResourceRegistry::shared().instantiateScreen(QStringLiteral("ZQProfileViewController"));
+    if (!profile || !navigation) {
+        delete profile;
+        return;
+    }
+    auto user = std::make_shared<ZQCRMUserModel>();
+    user->setID(userID);
+    profile->setProperty("user", QVariant::fromValue<RecordPtr>(user));
+    navigation->pushViewController(profile, true);
 }
 
 CreateBriefingViewController* BriefingActions::newEditor(const ZQBriefingListResultModel& row, bool fromDetail)

@@ -8,6 +8,7 @@
 #include <optional>
 
 class CreateBriefingViewController;
+class UINavigationController;
 class UIView;
 class WFReplyBody;
 class ZQBriefingListResultModel;
@@ -65,6 +66,9 @@ public:
     // A refusal's own text as an error toast in `view`; the request road has
     // told of an offline network or a transport failure itself.
     static void showRefusal(const std::optional<Error>& error, UIView* view);
+
+    // Pushes the profile of the user `userID` (the profile gets only the id).
+    static void openProfile(UINavigationController* navigation, const QString& userID);
 
     // The editor set up to edit `briefing`.
     static CreateBriefingViewController* newEditor(const ZQBriefingListResultModel& briefing, bool fromDetail);

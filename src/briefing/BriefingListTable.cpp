@@ -161,16 +161,4 @@ void BriefingListController::showPersonInfo(UIGestureRecognizer* recognizer)
         openProfile(tap->userID());
 }
 
-void BriefingListController::openProfile(const QString& userID)
-{
-    UINavigationController* navigation = navigationController();
-    UIViewController* profile = ResourceRegistry::shared().instantiateScreen(QStringLiteral("ZQProfileViewController"));
-    if (!profile || !navigation) {
-        delete profile;
-        return;
-    }
-    auto user = std::make_shared<ZQCRMUserModel>();
-    user->setID(userID);
-    profile->setProperty("user", QVariant::fromValue<RecordPtr>(user));
-    navigation->pushViewController(profile, true);
-}
+void BriefingListController::openProfile(const QString& userID) { BriefingActions::openProfile(navigationController(), userID); }

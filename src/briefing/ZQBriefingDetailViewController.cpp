@@ -288,19 +288,7 @@ void ZQBriefingDetailViewController::scrollViewDidScroll(UIScrollView*)
 
 // --- Profiles.
 
-void ZQBriefingDetailViewController::openProfile(const QString& userID)
-{
-    UINavigationController* navigation = navigationController();
-    UIViewController* profile = ResourceRegistry::shared().instantiateScreen(QStringLiteral("ZQProfileViewController"));
-    if (!profile || !navigation) {
-        delete profile;
-        return;
-    }
-    auto user = std::make_shared<ZQCRMUserModel>();
-    user->setID(userID);
-    profile->setProperty("user", QVariant::fromValue<RecordPtr>(user));
-    navigation->pushViewController(profile, true);
-}
+void ZQBriefingDetailViewController::openProfile(const QString& userID) { BriefingActions::openProfile(navigationController(), userID); }
 
 void ZQBriefingDetailViewController::showPersonInfo(UIGestureRecognizer* recognizer)
 {

@@ -133,22 +133,6 @@ protected:
         WFPopView* pop = detail->operationView();
         return pumpUntil([&] { return pop->shouldShowed(); }) ? pop : nullptr;
     }
-    static QStringList ids(const ListPtr& list)
-    {
-        QStringList out;
-        for (const QVariant& v : *list) {
-            const RecordPtr r = variantRecord(v);
-            if (auto item = recordCast<WXClickModel>(r))
-                out.append(item->ID());
-            else if (auto p = recordCast<ZQPersonModel>(r))
-                out.append(p->ID());
-            else if (auto body = recordCast<WFReplyBody>(r))
-                out.append(body->messageID());
-            else if (auto comment = recordCast<ZQCommentModel>(r))
-                out.append(comment->ID());
-        }
-        return out;
-    }
     // Collects the briefing notifications posted while it lives.
     struct Posted {
         QList<Notification> all;
