@@ -11,9 +11,10 @@
 // end after it); only the feed's own views are then left alone.
 #include "briefing/BriefingListController.h"
 
+#include "briefing/BriefingActions.h"
 #include "briefing/BriefingView.h"
+
 #include "briefing/CreateBriefingViewController.h"
-#include "briefing/DataAggregationModel.h"
 #include "briefing/SizeUtil.h"
 #include "briefing/ZQBriefingRequest.h"
 #include "briefing/ZQDataSummaryViewController.h"
@@ -27,6 +28,7 @@
 #include "server/RefreshFlagTool.h"
 #include "server/TarnUserManager.h"
 #include "timeline/WFPopView.h"
+#include "timeline/ZQRecordDetailController.h"
 #include "timeline/WFReplyBody.h"
 #include "timeline/ZQBriefingListResultModel.h"
 #include "toolkit/HudToast.h"
@@ -40,10 +42,10 @@
 #include "ui/UIScreen.h"
 #include "ui/UITableView.h"
 
+#include <algorithm>
+
 namespace {
 
-const QString kActionLoading = QStringLiteral("加载中…");
-const QString kActionDeleting = QStringLiteral("删除中...");
 const QStringList kCreateMenuTitles{QStringLiteral("发日报"), QStringLiteral("发周报"), QStringLiteral("发月报"),
                                     QStringLiteral("发年报")};
 constexpr double kCommentBarHeight = 44;
@@ -52,61 +54,6 @@ std::shared_ptr<ZQCRMUserModel> actingUser()
 {
     auto user = TarnUserManager::shareUserManager().getLoginUser();
     return user ? user : std::make_shared<ZQCRMUserModel>();
-}
-
-std::shared_ptr<WXClickModel> likeItemOf(const QString& id, const QString& name, const QString& avatar)
-{
-    auto item = std::make_shared<WXClickModel>();
-    item->setID(id);
-    item->setName(name);
-    item->setImagePath(avatar);
-    return item;
-}
-
-std::shared_ptr<ZQPersonModel> personOf(const QString& id, const QString& name, const QString& avatar)
-{
-    auto person = std::make_shared<ZQPersonModel>();
-    person->setID(id);
-    person->setName(name);
-    person->setAvatar(avatar);
-    return person;
-}
-
-// The comment record a shown comment stands for; `ToUser` for an answer only.
-std::shared_ptr<ZQCommentModel> commentRecordOf(const WFReplyBody& body)
-{
-    auto comment = std::make_shared<ZQCommentModel>();
-    comment->setID(body.messageID());
-    comment->setOwnerID(personOf(body.replyID(), body.replyUser(), body.replyUserImage()));
-    comment->setTime(body.replyDate());
-    comment->setContent(body.replyInfo());
-    if (!body.repliedUserID().isEmpty())
-        comment->setToUser(personOf(body.repliedUserID(), body.repliedUser(), body.repliedUserImage()));
-    return comment;
-}
-
-// The position of the first element `match` accepts; -1 for none.
-template <typename Match>
-qsizetype firstIndexOf(const ListPtr& list, Match match)
-{
-    if (!list)
-        return -1;
-    for (qsizetype i = 0; i < list->size(); ++i)
-        if (match(list->at(i)))
-            return i;
-    return -1;
-}
-
-qsizetype indexOfPerson(const ListPtr& list, const QString& id)
-{
-    return firstIndexOf(list, [&id](const QVariant& element) {
-        const RecordPtr record = variantRecord(element);
-        if (const auto item = recordCast<WXClickModel>(record))
-            return item->ID() == id;
-        if (const auto person = recordCast<ZQPersonModel>(record))
-            return person->ID() == id;
-        return false;
-    });
 }
 
 // The single entry of a detail-screen notification: the shown row of its
@@ -121,31 +68,6 @@ std::pair<std::shared_ptr<ZQBriefingListResultModel>, std::shared_ptr<T>> briefi
     if (!row)
         return {};
     return {row, item};
-}
-
-// A liker joins the likes line and the likers, at the end of both.
-void appendLiker(ZQBriefingListResultModel& row, const QString& id, const QString& name, const QString& avatar)
-{
-    if (!row.favourArray())
-        row.setFavourArray(ZQRecord::newList());
-    row.favourArray()->append(recordVariant(likeItemOf(id, name, avatar)));
-    row.Like()->append(recordVariant(personOf(id, name, avatar)));
-    row.setHasFavour(true);
-    row.setIsFavour(QStringLiteral("1"));
-}
-
-// Removes the first entry of the person from the likes line and then from
-// the likers; false, and nothing removed, when the likes line has none.
-bool removeLiker(ZQBriefingListResultModel& row, const QString& id)
-{
-    const qsizetype shown = indexOfPerson(row.favourArray(), id);
-    if (shown < 0)
-        return false;
-    row.favourArray()->removeAt(shown);
-    const qsizetype liker = indexOfPerson(row.Like(), id);
-    if (liker >= 0)
-        row.Like()->removeAt(liker);
-    return true;
 }
 
 } // namespace
@@ -189,18 +111,8 @@ void BriefingListController::observeNotifications()
 
 WFPopView* BriefingListController::operationView()
 {
-    if (!operationView_) {
-        operationView_ = WFPopView::initailzerWFOperationView();
-        QPointer<BriefingListController> self(this);
-        operationView_->setDidSelectedOperationCompletion([self](int tag) {
-            if (!self)
-                return;
-            if (tag == WFPopView::kReplyTag)
-                self->replyMessage();
-            else if (tag == WFPopView::kLikeTag)
-                self->addLike();
-        });
-    }
+    if (!operationView_)
+        operationView_ = RecordActions::newPopOut(this, [this] { replyMessage(); }, [this] { addLike(); });
     return operationView_;
 }
 
@@ -210,9 +122,6 @@ void BriefingListController::replyAction(YMButton* sender)
     if (!sender || !sender->appendIndexPath() || !table)
         return;
     const IndexPath path = *sender->appendIndexPath();
-    const QRectF row = table->rectForRowAtIndexPath(path);
-    const QRectF anchor(sender->frame().x() + 8, row.y() + sender->frame().y() - 4, sender->bounds().width(),
-                        sender->bounds().height());
     WFPopView* pop = operationView();
     if (pop->shouldShowed()) {
         pop->dismiss();
@@ -222,7 +131,7 @@ void BriefingListController::replyAction(YMButton* sender)
         return;
     selectedIndexPath = path;
     popBriefing_ = iListArray.at(path.row);
-    pop->showAtView(table, anchor, popBriefing_->IsFavour().toInt() != 0);
+    pop->showAtView(table, RecordActions::popOutRect(table, *sender), BriefingActions::isLiked(*popBriefing_));
 }
 
 void BriefingListController::addLike()
@@ -231,31 +140,12 @@ void BriefingListController::addLike()
     if (!briefing)
         return;
     const QString id = briefing->ID();
+    const bool withdraw = BriefingActions::isLiked(*briefing);
     QPointer<BriefingListController> self(this);
-    if (briefing->IsFavour().toInt() == 1) {
-        sendLike(self, id, true);
-        return;
-    }
-    // The like leaves when the applause ends, whether or not the feed is
-    // still there by then.
-    ZQCRMTool::showApplaudWithSuperView(view(), [self, id](const QString&) { sendLike(self, id, false); });
-}
-
-void BriefingListController::sendLike(const QPointer<BriefingListController>& self, const QString& briefingID,
-                                      bool cancel)
-{
-    auto param = std::make_shared<ZQBriefingApplauseRequestModel>();
-    param->setID(briefingID);
-    param->setCancel(cancel ? QStringLiteral("1") : QStringLiteral("0"));
-    HudToast::showMessage(kActionLoading);
-    ZQBriefingRequest::getTarnBriefingApplause(
-        param,
-        [self, briefingID, cancel](const QVariant&) {
-            if (self)
-                self->likeConfirmed(briefingID, cancel);
-            HudToast::hideHUD();
-        },
-        [](const std::optional<Error>&) { HudToast::hideHUD(); });
+    BriefingActions::like(view(), id, withdraw, [self, id, withdraw] {
+        if (self)
+            self->likeConfirmed(id, withdraw);
+    });
 }
 
 void BriefingListController::likeConfirmed(const QString& briefingID, bool cancel)
@@ -263,15 +153,10 @@ void BriefingListController::likeConfirmed(const QString& briefingID, bool cance
     const auto row = rowWithID(briefingID);
     if (!row)
         return;
-    const auto user = actingUser();
-    if (cancel) {
-        // Without an entry of the user only the flags change.
-        removeLiker(*row, user->ID());
-        row->setHasFavour(false);
-        row->setIsFavour(QStringLiteral("0"));
-    } else {
-        appendLiker(*row, user->ID(), user->Name(), user->Avatar());
-    }
+    if (cancel)
+        BriefingActions::removeLiker(*row, actingUser()->ID());
+    else
+        BriefingActions::appendLiker(*row, *BriefingActions::loginPerson());
     relayoutRow(row, false);
 }
 
@@ -308,44 +193,16 @@ void BriefingListController::YMReplyInputWithReply(const QString& text, const st
     // right after this call.
     const QString briefingID = replyBriefingID_;
     const std::shared_ptr<WFReplyBody> target = replyTarget_;
-    if (text.size() > kMaxCommentLength) {
-        UIAlertView::showWithTitle(QStringLiteral("提示"),
-                                   target ? QStringLiteral("回复文字不可超过200字！")
-                                          : QStringLiteral("评论文字不可超过200字！"),
-                                   QStringLiteral("确定"), {}, nullptr);
+    if (!BriefingActions::acceptsCommentText(text, target != nullptr) || briefingID.isEmpty())
         return;
-    }
-    if (briefingID.isEmpty())
-        return;
-    auto param = std::make_shared<ZQBriefingRequestParam>();
-    param->setID(briefingID);
-    param->setContent(text);
-    if (target)
-        param->setToUser(target->replyID());
-    HudToast::showMessage(kActionLoading);
     QPointer<BriefingListController> self(this);
-    ZQBriefingRequest::getTarnBriefingSaveComment(
-        param,
-        [self, briefingID, target](const QVariant& result) {
-            const auto saved = recordCast<ZQBriefingResultModel>(result);
-            const auto user = actingUser();
-            auto reply = std::make_shared<WFReplyBody>();
-            reply->setMessageID(saved ? saved->ID() : QString());
-            reply->setReplyID(user->ID());
-            reply->setReplyUser(user->Name());
-            reply->setReplyUserImage(user->Avatar());
-            reply->setReplyInfo(saved ? saved->Content() : QString());
-            reply->setReplyDate(saved ? saved->Time() : QString());
-            if (target) {
-                reply->setRepliedUserID(target->replyID());
-                reply->setRepliedUser(target->replyUser());
-                reply->setRepliedUserImage(target->replyUserImage());
-            }
+    BriefingActions::comment(
+        briefingID, text, target,
+        [self, briefingID](const std::shared_ptr<WFReplyBody>& reply) {
             if (self)
                 self->commentConfirmed(briefingID, reply);
-            HudToast::hideHUD();
         },
-        [](const std::optional<Error>&) { HudToast::hideHUD(); });
+        nullptr);
 }
 
 void BriefingListController::commentConfirmed(const QString& briefingID, const std::shared_ptr<WFReplyBody>& reply)
@@ -355,13 +212,12 @@ void BriefingListController::commentConfirmed(const QString& briefingID, const s
         return;
     // A reload that came in between may show the saved comment already.
     const QString id = reply->messageID();
-    if (!id.isEmpty() && firstIndexOf(row->replyDataSource(), [&id](const QVariant& element) {
+    if (!id.isEmpty() && std::any_of(row->replyDataSource()->cbegin(), row->replyDataSource()->cend(), [&id](const QVariant& element) {
             const auto shown = recordCast<WFReplyBody>(element);
             return shown && shown->messageID() == id;
-        }) >= 0)
+        }))
         return;
-    row->replyDataSource()->append(recordVariant(reply));
-    row->Comment()->append(recordVariant(commentRecordOf(*reply)));
+    BriefingActions::appendComment(*row, reply);
     relayoutRow(row, true);
 }
 
@@ -419,19 +275,14 @@ void BriefingListController::deleteComments(const QString& commentID, const std:
 
 void BriefingListController::deleteCommentOf(const QString& briefingID, const QString& commentID)
 {
-    auto param = std::make_shared<ZQBriefingRequestParam>();
-    param->setID(commentID);
-    HudToast::showMessage(kActionDeleting);
     QPointer<BriefingListController> self(this);
-    ZQBriefingRequest::getTarnBriefingDeleteComment(
-        param,
-        [self, briefingID, commentID](const QVariant&) {
+    BriefingActions::deleteComment(
+        commentID,
+        [self, briefingID, commentID] {
             if (self)
                 self->commentDeleted(briefingID, commentID);
-            HudToast::hideHUD();
         },
         [self](const std::optional<Error>& error) {
-            HudToast::hideHUD();
             if (self)
                 self->showRefusal(error);
         });
@@ -440,22 +291,8 @@ void BriefingListController::deleteCommentOf(const QString& briefingID, const QS
 void BriefingListController::commentDeleted(const QString& briefingID, const QString& commentID)
 {
     const auto row = rowWithID(briefingID);
-    if (!row)
-        return;
-    const qsizetype shown = firstIndexOf(row->replyDataSource(), [&commentID](const QVariant& element) {
-        const auto body = recordCast<WFReplyBody>(element);
-        return body && body->messageID() == commentID;
-    });
-    if (shown < 0)
-        return;
-    row->replyDataSource()->removeAt(shown);
-    const qsizetype stored = firstIndexOf(row->Comment(), [&commentID](const QVariant& element) {
-        const auto comment = recordCast<ZQCommentModel>(element);
-        return comment && comment->ID() == commentID;
-    });
-    if (stored >= 0)
-        row->Comment()->removeAt(stored);
-    relayoutRow(row, true);
+    if (row && BriefingActions::removeComment(*row, commentID))
+        relayoutRow(row, true);
 }
 
 // --- Deleting and editing a briefing -------------------------------------------------
@@ -463,26 +300,15 @@ void BriefingListController::commentDeleted(const QString& briefingID, const QSt
 void BriefingListController::deleteBrifing(const QString& briefingID, const std::optional<IndexPath>&)
 {
     QPointer<BriefingListController> self(this);
-    UIAlertView::showWithTitle(
-        QStringLiteral("提示"), QStringLiteral("确认删除该条简报吗？"), QStringLiteral("算了"), {QStringLiteral("删除")},
-        [self, briefingID](int index) {
-            if (index != 1)
-                return;
-            auto param = std::make_shared<ZQBriefingDeleteRequestModel>();
-            param->setObjID(briefingID);
-            HudToast::showMessage(kActionDeleting);
-            ZQBriefingRequest::getDeleteBriefingPayment(
-                param,
-                [self, briefingID](const QVariant&) {
-                    if (self)
-                        self->briefingDeleted(briefingID);
-                    HudToast::hideHUD();
-                },
-                [self](const std::optional<Error>& error) {
-                    HudToast::hideHUD();
-                    if (self)
-                        self->showRefusal(error);
-                });
+    BriefingActions::confirmDeletion(
+        briefingID,
+        [self, briefingID] {
+            if (self)
+                self->briefingDeleted(briefingID);
+        },
+        [self](const std::optional<Error>& error) {
+            if (self)
+                self->showRefusal(error);
         });
 }
 
@@ -507,36 +333,7 @@ void BriefingListController::editBrifing(const QString& briefingID, const std::o
     UINavigationController* navigation = navigationController();
     if (!row || !navigation)
         return;
-    // A kind the feed does not know opens as a daily briefing.
-    CreateBriefingViewController* editor =
-        CreateBriefingViewController::initWithType(SizeUtil::setBriefingTypeStr(row->SumType()));
-    editor->setBriefingPlanText(row->WorkPlan());
-    editor->setBriefingSummaryText(row->Intro());
-    const QList<std::shared_ptr<ZQPersonModel>> readers = recordsOf<ZQPersonModel>(row->ScopeUser());
-    editor->setArrayOptionLimitPersons(readers);
-    editor->setSelectedDateString(row->Date());
-    editor->setIsEdit(true);
-    QStringList names;
-    for (const auto& reader : readers)
-        names.append(reader->Name());
-    editor->setSelectedOptionLimitPersons(names.join(QLatin1Char(',')));
-    editor->setUpBriefingView();
-    const QString empty;
-    const BriefingView::Rows figures{
-        DataAggregationModel::initWithType(0, row->AmountDeal(), QStringLiteral("成交"), row->AmountRtn(),
-                                           QStringLiteral("回款"), empty, empty, empty, empty),
-        DataAggregationModel::initWithType(1, row->AccountInc(), QStringLiteral("新增客户"), row->AccountVisit(),
-                                           QStringLiteral("拜访客户"), empty, empty, empty, empty),
-        DataAggregationModel::initWithType(2, row->OpportunityInc(), QStringLiteral("新增生意"),
-                                           row->OpportunityProcess(), QStringLiteral("进展生意"), row->OpportunityWin(),
-                                           QStringLiteral("赢单生意"), row->OpportunityLose(), QStringLiteral("输单生意")),
-        DataAggregationModel::initWithType(3, row->ContactInc(), QStringLiteral("新增联系人"), row->ContactRe(),
-                                           QStringLiteral("联络联系人"), empty, empty, empty, empty),
-        DataAggregationModel::initWithType(4, row->RecordNum(), QStringLiteral("记录"), row->TrendsNum(),
-                                           QStringLiteral("动态"), row->TrackNum(), QStringLiteral("轨迹"), empty, empty)};
-    if (BriefingView* table = editor->briefingView())
-        table->updateBriefData([figures] { return figures; });
-    editor->setBriefingID(row->ID());
+    CreateBriefingViewController* editor = BriefingActions::newEditor(*row, false);
     navigation->pushViewController(editor, true);
 }
 
@@ -606,7 +403,7 @@ void BriefingListController::addBriefingLike(const Notification& notification)
         briefingChangeOf<ZQPersonModel>(notification, [this](const QString& id) { return rowWithID(id); });
     if (!row)
         return;
-    appendLiker(*row, person->ID(), person->Name(), person->Avatar());
+    BriefingActions::appendLiker(*row, *person);
     relayoutRow(row, false);
 }
 
@@ -614,10 +411,8 @@ void BriefingListController::delBriefingLike(const Notification& notification)
 {
     const auto [row, person] =
         briefingChangeOf<ZQPersonModel>(notification, [this](const QString& id) { return rowWithID(id); });
-    if (!row || !removeLiker(*row, person->ID()))
+    if (!row || !BriefingActions::removeLiker(*row, person->ID()))
         return;
-    row->setHasFavour(false);
-    row->setIsFavour(QStringLiteral("0"));
     relayoutRow(row, false);
 }
 
@@ -629,8 +424,7 @@ void BriefingListController::addBriefingComment(const Notification& notification
         return;
     auto body = std::make_shared<WFReplyBody>();
     ZQRecord::assignFields(*posted, *body);
-    row->replyDataSource()->append(recordVariant(body));
-    row->Comment()->append(recordVariant(commentRecordOf(*body)));
+    BriefingActions::appendComment(*row, body);
     relayoutRow(row, true);
 }
 

@@ -30,6 +30,8 @@
 #include "ui/UINavigationItem.h"
 #include "ui/UIScreen.h"
 #include "ui/UITableView.h"
+#include "ui/UILabel.h"
+#include "ui/UISegmentedControl.h"
 
 namespace {
 

@@ -191,7 +191,6 @@ private:
     void commentConfirmed(const QString& briefingID, const std::shared_ptr<WFReplyBody>& reply);
     void commentDeleted(const QString& briefingID, const QString& commentID);
     void briefingDeleted(const QString& briefingID);
-    static void sendLike(const QPointer<BriefingListController>& self, const QString& briefingID, bool cancel);
     void deleteCommentOf(const QString& briefingID, const QString& commentID);
 
     QPointer<UIView> iDateView_;

@@ -2,6 +2,8 @@
 // wiring, and the taps that open other screens.
 #include "briefing/BriefingListController.h"
 #include "briefing/SizeUtil.h"
+#include "briefing/BriefingActions.h"
+#include "briefing/BriefingCardHooks.h"
 #include "briefing/ZQBriefingDetailViewController.h"
 #include "briefing/ZQTheBriefingCell.h"
 #include "records/WXClickModel.h"
@@ -30,25 +32,6 @@ float measuredFeedText(const QString& text)
     return float(SizeUtil::getTheSizeWithString(text, Style::systemFont(13), QSizeF(width, 10000)).height());
 }
 
-std::shared_ptr<WFReplyBody> replyBodyOf(const ZQCommentModel& comment)
-{
-    auto body = std::make_shared<WFReplyBody>();
-    body->setMessageID(comment.ID());
-    if (const auto owner = comment.OwnerID()) {
-        body->setReplyID(owner->ID());
-        body->setReplyUser(owner->Name());
-        body->setReplyUserImage(owner->Avatar());
-    }
-    if (const auto answered = comment.ToUser()) {
-        body->setRepliedUserID(answered->ID());
-        body->setRepliedUser(answered->Name());
-        body->setRepliedUserImage(answered->Avatar());
-    }
-    body->setReplyInfo(comment.Content());
-    body->setReplyDate(comment.Time());
-    return body;
-}
-
 } // namespace
 
 // --- Preparing pages --------------------------------------------------------------
@@ -59,19 +42,7 @@ BriefingListController::changeData(const QList<std::shared_ptr<ZQBriefingListRes
     QList<std::shared_ptr<ZQBriefingListResultModel>> prepared;
     for (const auto& row : page) {
         row->setIsFavour(row->IsFavour() == QLatin1String("1") ? QStringLiteral("1") : QStringLiteral("0"));
-        auto replies = ZQRecord::newList();
-        for (const auto& comment : recordsOf<ZQCommentModel>(row->Comment()))
-            replies->append(recordVariant(replyBodyOf(*comment)));
-        row->setReplyDataSource(replies);
-        auto likers = ZQRecord::newList();
-        for (const auto& person : recordsOf<ZQPersonModel>(row->Like())) {
-            auto item = std::make_shared<WXClickModel>();
-            item->setID(person->ID());
-            item->setName(person->Name());
-            item->setImagePath(person->Avatar());
-            likers->append(recordVariant(item));
-        }
-        row->setFavourArray(likers);
+        BriefingActions::rebuildShownLists(*row);
         prepared.append(row);
     }
     return calculateHeight(prepared);
@@ -164,45 +135,7 @@ UITableViewCell* BriefingListController::cellForRowAtIndexPath(UITableView* tabl
         if (UITableView* shown = self->tableView())
             shown->reloadRowsAtIndexPaths({indexPath}, UITableView::RowAnimation::None);
     };
-    card->replyBtn()->setAppendIndexPath(indexPath);
-    card->selYMCellBlock = [self](const std::shared_ptr<WXClickModel>& item) {
-        if (self && item && !item->ID().isEmpty())
-            self->openProfile(item->ID());
-    };
-    card->selectVisileTag = [self](qint64 position, const QString& userID) {
-        if (self)
-            self->selectVisible(position, userID);
-    };
-    card->deleteBrifing = [self](const QString& id, const std::optional<IndexPath>& path) {
-        if (self)
-            self->deleteBrifing(id, path);
-    };
-    card->editBrifing = [self](const QString& id, const std::optional<IndexPath>& path) {
-        if (self)
-            self->editBrifing(id, path);
-    };
-    YMButton* reply = card->replyBtn();
-    reply->removeTarget(this);
-    reply->addTarget(
-        this,
-        [self, reply] {
-            if (self)
-                self->replyAction(reply);
-        },
-        UIControl::TouchUpInside);
-    UILabel* name = card->iNameLabel();
-    for (UIGestureRecognizer* old : name->gestureRecognizers())
-        if (qobject_cast<YMTapGestureRecongnizer*>(old))
-            name->removeGestureRecognizer(old);
-    auto* tap = new YMTapGestureRecongnizer(this, [self](UIGestureRecognizer* recognizer) {
-        if (self)
-            self->showPersonInfo(recognizer);
-    });
-    const auto owner = model->OwnerID();
-    tap->setUserID(owner ? owner->ID() : QString());
-    name->addGestureRecognizer(tap);
-    name->setUserInteractionEnabled(true);
-    card->setSelectionStyle(UITableViewCell::SelectionStyle::None);
+    hookBriefingCard(card, this, *model, indexPath);
     return card;
 }
 
@@ -228,16 +161,4 @@ void BriefingListController::showPersonInfo(UIGestureRecognizer* recognizer)
         openProfile(tap->userID());
 }
 
-void BriefingListController::openProfile(const QString& userID)
-{
-    UINavigationController* navigation = navigationController();
-    UIViewController* profile = ResourceRegistry::shared().instantiateScreen(QStringLiteral("ZQProfileViewController"));
-    if (!profile || !navigation) {
-        delete profile;
-        return;
-    }
-    auto user = std::make_shared<ZQCRMUserModel>();
-    user->setID(userID);
-    profile->setProperty("user", QVariant::fromValue<RecordPtr>(user));
-    navigation->pushViewController(profile, true);
-}
+void BriefingListController::openProfile(const QString& userID) { BriefingActions::openProfile(navigationController(), userID); }

@@ -42,6 +42,9 @@ public:
     void setSelectedDateString(const QString& text) { selectedDateString_ = text; }
     bool isEdit() const { return isEdit_; }
     void setIsEdit(bool edit) { isEdit_ = edit; }
+    // An edit opened from the briefing detail screen returns there.
+    bool isFromBriefDetail() const { return isFromBriefDetail_; }
+    void setIsFromBriefDetail(bool fromDetail) { isFromBriefDetail_ = fromDetail; }
     QString selectedOptionLimitPersons() const { return selectedOptionLimitPersons_; }
     void setSelectedOptionLimitPersons(const QString& names) { selectedOptionLimitPersons_ = names; }
     QString briefingID() const { return briefingID_; }
@@ -61,6 +64,7 @@ private:
     QList<std::shared_ptr<ZQPersonModel>> arrayOptionLimitPersons_;
     QString selectedDateString_;
     bool isEdit_ = false;
+    bool isFromBriefDetail_ = false;
     QString selectedOptionLimitPersons_;
     QString briefingID_;
     QPointer<BriefingView> briefingView_;

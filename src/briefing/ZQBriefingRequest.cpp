@@ -4,6 +4,7 @@
 #include "records/ZQBaseModel.h"
 #include "records/ZQBriefingListRequestModel.h"
 #include "records/ZQCustomerParamer.h"
+#include "timeline/ZQBriefingListResultModel.h"
 
 CRM_REQUEST_OPERATION(ZQBriefingRequest, getMyBriefingList, ZQBriefingListRequestModel,
                       "/rest/tarnBriefing/getBriefingList", ZQBriefingListResult, Plain)
@@ -17,3 +18,11 @@ CRM_REQUEST_OPERATION(ZQBriefingRequest, getDeleteBriefingPayment, ZQBriefingDel
                       "/rest/tarnBriefing/deleteBriefing", ZQBaseResult, Plain)
 CRM_REQUEST_OPERATION(ZQBriefingRequest, getTarnBriefingListAccount, ZQTarnBriefingListAccountParam,
                       "/rest/tarnBriefing/listAccount", ZQCustomerResult, Plain)
+CRM_REQUEST_OPERATION(ZQBriefingRequest, getMyBriefing, ZQBriefingDetailRequestModel,
+                      "/rest/tarnBriefing/getMyBriefing", ZQBriefingListResultModel, Plain)
+CRM_REQUEST_OPERATION(ZQBriefingRequest, getMyBriefingData, ZQBriefingDetailRequestModel,
+                      "/rest/tarnBriefing/getMyBriefing", ZQGetMyBriefingDataRequestResult, Plain)
+CRM_REQUEST_OPERATION(ZQBriefingRequest, saveBriefing, ZQSaveBriefingRequestParam,
+                      "/rest/tarnBriefing/saveBriefing", ZQSaveBriefingRequestResult, Plain)
+CRM_REQUEST_OPERATION(ZQBriefingRequest, getTarnBriefingSumBriefing, ZQDataSummaryRequestParam,
+                      "/rest/tarnBriefing/sumBriefing", ZQDataSummaryResultModel, Plain)

@@ -10,6 +10,9 @@
 
 class ZQBriefingApplauseRequestModel;
 class ZQBriefingDeleteRequestModel;
+class ZQBriefingDetailRequestModel;
+class ZQDataSummaryRequestParam;
+class ZQSaveBriefingRequestParam;
 class ZQBriefingListRequestModel;
 class ZQBriefingRequestParam;
 class ZQTarnBriefingListAccountParam;
@@ -28,6 +31,18 @@ public:
     // A page of the feed: a ZQBriefingListResult.
     static void getMyBriefingList(const std::shared_ptr<ZQBriefingListRequestModel>& param, Success success,
                                   Failure failure, QObject* context = nullptr);
+    // One stored briefing by its `objID`: a ZQBriefingListResultModel.
+    static void getMyBriefing(const std::shared_ptr<ZQBriefingDetailRequestModel>& param, Success success,
+                              Failure failure, QObject* context = nullptr);
+    // The logged-in user's counters of a period (`objID` ""): a ZQGetMyBriefingDataRequestResult.
+    static void getMyBriefingData(const std::shared_ptr<ZQBriefingDetailRequestModel>& param, Success success,
+                                  Failure failure, QObject* context = nullptr);
+    // A new briefing, or an edit when `data` holds its `ID`: a ZQSaveBriefingRequestResult.
+    static void saveBriefing(const std::shared_ptr<ZQSaveBriefingRequestParam>& param, Success success,
+                             Failure failure, QObject* context = nullptr);
+    // The summed counters of a department: a ZQDataSummaryResultModel.
+    static void getTarnBriefingSumBriefing(const std::shared_ptr<ZQDataSummaryRequestParam>& param, Success success,
+                                           Failure failure, QObject* context = nullptr);
     // A like, or its withdrawal: a ZQBaseResult.
     static void getTarnBriefingApplause(const std::shared_ptr<ZQBriefingApplauseRequestModel>& param,
                                         Success success, Failure failure, QObject* context = nullptr);

@@ -207,18 +207,8 @@ void RecordActions::comment(const Target& target, const QString& text, const std
                 ZQRecordDetailController::raiseRefreshFlag(*target.fromType);
             const auto saved = recordCast<ZQCommentModel>(result);
             const auto user = loginUser();
-            auto reply = std::make_shared<WFReplyBody>();
-            reply->setMessageID(saved ? saved->ID() : QString());
-            reply->setReplyID(user->ID());
-            reply->setReplyUser(user->Name());
-            reply->setReplyUserImage(user->Avatar());
-            reply->setReplyInfo(text);
-            reply->setReplyDate(saved ? saved->Time() : QString());
-            if (answered) {
-                reply->setRepliedUserID(answered->replyID());
-                reply->setRepliedUser(answered->replyUser());
-                reply->setRepliedUserImage(answered->replyUserImage());
-            }
+            const auto reply = RecordActions::newReply(saved ? saved->ID() : QString(), saved ? saved->Time() : QString(),
+                                                       user->ID(), user->Name(), user->Avatar(), text, answered);
             const auto data = target.row ? target.row() : nullptr;
             const auto body = data ? data->messageBody() : nullptr;
             if (body) {
@@ -408,6 +398,26 @@ QRectF RecordActions::popOutRect(UITableView* table, const YMButton& button)
     const QRectF row = button.appendIndexPath() ? table->rectForRowAtIndexPath(*button.appendIndexPath()) : QRectF();
     return QRectF(button.frame().x() + 8, row.y() + button.frame().y() - 4, button.bounds().width(),
                   button.bounds().height());
+}
+
+std::shared_ptr<WFReplyBody> RecordActions::newReply(const QString& messageID, const QString& date,
+                                                     const QString& authorID, const QString& authorName,
+                                                     const QString& authorAvatar, const QString& text,
+                                                     const std::shared_ptr<WFReplyBody>& answered)
+{
+    auto reply = std::make_shared<WFReplyBody>();
+    reply->setMessageID(messageID);
+    reply->setReplyID(authorID);
+    reply->setReplyUser(authorName);
+    reply->setReplyUserImage(authorAvatar);
+    reply->setReplyInfo(text);
+    reply->setReplyDate(date);
+    if (answered) {
+        reply->setRepliedUserID(answered->replyID());
+        reply->setRepliedUser(answered->replyUser());
+        reply->setRepliedUserImage(answered->replyUserImage());
+    }
+    return reply;
 }
 
 // --- The record detail screen.

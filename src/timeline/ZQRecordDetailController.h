@@ -78,6 +78,12 @@ public:
     static WFPopView* newPopOut(QObject* owner, std::function<void()> comment, std::function<void()> like);
     // Where the pop-out opens: beside `button` of a row of `table`.
     static QRectF popOutRect(UITableView* table, const YMButton& button);
+    // The shown row of a saved comment: its id and time, its author, the
+    // sent text and, for an answer, the answered comment's author.
+    static std::shared_ptr<WFReplyBody> newReply(const QString& messageID, const QString& date,
+                                                 const QString& authorID, const QString& authorName,
+                                                 const QString& authorAvatar, const QString& text,
+                                                 const std::shared_ptr<WFReplyBody>& answered);
 };
 
 // The screen of one activity record, titled "记录详情": the record row, a

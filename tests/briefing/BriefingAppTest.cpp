@@ -3,6 +3,10 @@
 #include "briefing/BriefingListController.h"
 #include "briefing/BriefingPeriod.h"
 #include "briefing/ZQTheBriefingCell.h"
+#include "records/WXClickModel.h"
+#include "records/ZQCustomRecordModel.h"
+#include "records/ZQCustomerModel.h"
+#include "timeline/WFReplyBody.h"
 #include "composition/ZQMainViewController.h"
 #include "ui/UINavigationController.h"
 #include "ui/UITabBar.h"
@@ -84,4 +88,21 @@ ZQTheBriefingCell* BriefingAppTest::card(BriefingListController* feed, int row)
     UITableView* table = feed->iTableView();
     table->scrollToRowAtIndexPath(IndexPath(0, row), UITableView::ScrollPosition::Top, false);
     return qobject_cast<ZQTheBriefingCell*>(table->cellForRowAtIndexPath(IndexPath(0, row)));
+}
+
+QStringList BriefingAppTest::ids(const ListPtr& list)
+{
+    QStringList out;
+    for (const QVariant& v : *list) {
+        const RecordPtr r = variantRecord(v);
+        if (auto item = recordCast<WXClickModel>(r))
+            out.append(item->ID());
+        else if (auto p = recordCast<ZQPersonModel>(r))
+            out.append(p->ID());
+        else if (auto body = recordCast<WFReplyBody>(r))
+            out.append(body->messageID());
+        else if (auto comment = recordCast<ZQCommentModel>(r))
+            out.append(comment->ID());
+    }
+    return out;
 }

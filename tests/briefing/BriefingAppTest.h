@@ -2,6 +2,8 @@
 
 #include "CrmAppTest.h"
 
+#include "records/ZQRecord.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
@@ -41,4 +43,6 @@ protected:
     std::optional<QJsonObject> nthFeedParam(int n);
     int feedRequests() const;
     ZQTheBriefingCell* card(BriefingListController* feed, int row);
+    // The ids of a list of likers, persons, shown comments or comments.
+    static QStringList ids(const ListPtr& list);
 };

@@ -124,22 +124,6 @@ protected:
         YMReplyInputView* bar = feed->replyView();
         return bar && driver.type(bar->textView(), text) && driver.pressReturn(bar->textView());
     }
-    static QStringList ids(const ListPtr& list)
-    {
-        QStringList out;
-        for (const QVariant& v : *list) {
-            const RecordPtr r = variantRecord(v);
-            if (auto item = recordCast<WXClickModel>(r))
-                out.append(item->ID());
-            else if (auto p = recordCast<ZQPersonModel>(r))
-                out.append(p->ID());
-            else if (auto body = recordCast<WFReplyBody>(r))
-                out.append(body->messageID());
-            else if (auto comment = recordCast<ZQCommentModel>(r))
-                out.append(comment->ID());
-        }
-        return out;
-    }
 
     QString colleague;
     QString colleagueName;

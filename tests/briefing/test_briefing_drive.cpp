@@ -193,3 +193,31 @@ TEST_F(BriefingDrive, edit)
 }
 
 } // namespace
+
+TEST_F(BriefingDrive, detail_actions)
+{
+    const DriveRun run = runScript("detail_actions");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    EXPECT_EQ(run.requestsTo(QString::fromLatin1(CrmModel::kBriefingLikePath)).size(), 1);
+    const QList<RecordedRequest> comments = run.requestsTo(QString::fromLatin1(CrmModel::kBriefingCommentPath));
+    ASSERT_EQ(comments.size(), 2);
+    EXPECT_EQ(CrmModel::paramOf(comments.at(1)), (QJsonObject{{"ID", "bf01"}, {"content", "收到"}, {"toUser", "u61"}}));
+    const QList<RecordedRequest> deleted = run.requestsTo(QString::fromLatin1(CrmModel::kBriefingDeleteCommentPath));
+    ASSERT_EQ(deleted.size(), 1);
+    EXPECT_EQ(CrmModel::paramOf(deleted.first()), (QJsonObject{{"ID", "c65"}}));
+}
+
+TEST_F(BriefingDrive, detail_delete)
+{
+    const DriveRun run = runScript("detail_delete");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QList<RecordedRequest> sent = run.requestsTo(QString::fromLatin1(CrmModel::kBriefingDeletePath));
+    ASSERT_EQ(sent.size(), 1);
+    EXPECT_EQ(CrmModel::paramOf(sent.first()), (QJsonObject{{"objID", "bf01"}}));
+}
+
+TEST_F(BriefingDrive, detail_edit)
+{
+    const DriveRun run = runScript("detail_edit");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+}

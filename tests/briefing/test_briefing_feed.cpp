@@ -150,9 +150,10 @@ TEST_F(BriefingFeed, LaterAppearancesReloadOnlyWithTheFlagAndLeavingRestoresTheK
     ASSERT_NE(detail->iBriefingModel, nullptr);
     EXPECT_NE(detail->iBriefingModel, feed->iListArray.at(1));
     EXPECT_EQ(detail->iBriefingModel->ID(), QStringLiteral("bf02"));
-    EXPECT_TRUE(KeyboardAvoidanceManager::sharedManager().enable());
-    EXPECT_TRUE(KeyboardAvoidanceManager::sharedManager().enableAutoToolbar());
-    EXPECT_FALSE(workNavigation()->navigationBar()->isTranslucent());
+    // The detail keeps the feed's translucent bar and its keyboard manager off.
+    EXPECT_FALSE(KeyboardAvoidanceManager::sharedManager().enable());
+    EXPECT_FALSE(KeyboardAvoidanceManager::sharedManager().enableAutoToolbar());
+    EXPECT_TRUE(workNavigation()->navigationBar()->isTranslucent());
 
     workNavigation()->popViewController(false);
     ASSERT_TRUE(pumpUntil([&] { return workTop() == feed; }));

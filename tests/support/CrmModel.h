@@ -333,6 +333,7 @@ public:
     static constexpr const char* kBriefingCommentPath = "/rest/tarnBriefing/saveComment";
     static constexpr const char* kBriefingDeleteCommentPath = "/rest/tarnBriefing/deleteComment";
     static constexpr const char* kBriefingDeletePath = "/rest/tarnBriefing/deleteBriefing";
+    static constexpr const char* kBriefingDetailPath = "/rest/tarnBriefing/getMyBriefing";
     static constexpr int kBriefingPage = 10;
     void setBriefings(const QList<Briefing>& briefings) { briefings_ = briefings; }
     QList<Briefing> briefings() const { return briefings_; }
@@ -541,6 +542,7 @@ private:
 
     // Briefings (CrmModelBriefing.cpp).
     void installBriefings(FakeBackend& backend);
+    Reply briefingDetailReply(const RecordedRequest& request, const QString& phone);
     Reply briefingListReply(const RecordedRequest& request, const QString& phone);
     Reply briefingLikeReply(const RecordedRequest& request, const QString& phone);
     Reply briefingCommentReply(const RecordedRequest& request, const QString& phone);

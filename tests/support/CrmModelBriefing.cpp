@@ -43,6 +43,8 @@ QList<CrmModel::Briefing> CrmModel::numberedBriefings(int count, const QString& 
         b.period = period;
         b.record = QJsonObject{
             {QStringLiteral("ID"), QStringLiteral("bf%1").arg(number)},
+            {QStringLiteral("Date"), period},
+            {QStringLiteral("SumType"), QStringLiteral("day")},
             {QStringLiteral("OwnerID"), QJsonObject{{QStringLiteral("ID"), ownerId}, {QStringLiteral("Name"), ownerName}}},
             {QStringLiteral("CreateTime"), QStringLiteral("%1 09:%2").arg(period, number)},
             {QStringLiteral("Intro"), QStringLiteral("简报%1的总结").arg(number)},
@@ -75,6 +77,8 @@ void CrmModel::installBriefings(FakeBackend& backend)
           });
     route(backend, QString::fromLatin1(kBriefingDeletePath),
           [this](const RecordedRequest& request, const QString&) { return briefingDeleteReply(request); });
+    route(backend, QString::fromLatin1(kBriefingDetailPath),
+          [this](const RecordedRequest& request, const QString& phone) { return briefingDetailReply(request, phone); });
     route(backend, QString::fromLatin1(kBriefingListAccountPath), [](const RecordedRequest&, const QString&) {
         return ok(QJsonObject{{QStringLiteral("count"), QStringLiteral("0")},
                               {QStringLiteral("list"), QJsonArray()},
@@ -220,4 +224,19 @@ CrmModel::Reply CrmModel::briefingDeleteReply(const RecordedRequest& request)
         return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("您没有权限删除该简报"));
     briefings_.removeAt(at);
     return ok(QJsonObject());
+}
+
+// One stored briefing by its id, its like flag the asking user's own; an
+// unknown or deleted one is -7101.
+CrmModel::Reply CrmModel::briefingDetailReply(const RecordedRequest& request, const QString& phone)
+{
+    const int at = briefingIndexOf(paramOf(request).value(QStringLiteral("objID")).toString());
+    if (at < 0)
+        return FakeBackend::crmEnvelope(-7101, QStringLiteral("该简报已被删除"));
+    QJsonObject shown = briefings_.at(at).record;
+    const QString userId = briefingPerson(phone).value(QStringLiteral("ID")).toString();
+    shown.insert(QStringLiteral("IsFavour"), personListHolds(shown.value(QStringLiteral("Like")).toArray(), userId)
+                                                 ? QStringLiteral("1")
+                                                 : QStringLiteral("0"));
+    return ok(shown);
 }

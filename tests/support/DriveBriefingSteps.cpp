@@ -2,12 +2,16 @@
 // first shown counter of a briefing card with that caption (its caption and
 // value are labels of one control, so a text alone may name either);
 // "tap briefing action|edit|delete" taps that button of the first card that
-// shows it (the like/comment button, the edit or the delete button).
+// shows it (the like/comment button, the edit or the delete button);
+// "tap briefing card" taps that card's time line, opening its briefing;
+// "tap reply row N" taps the N-th (from 1) comment row of the briefing
+// detail on its free right end, away from the names.
 #include "DriveSteps.h"
 #include "ScreenDriver.h"
 
 #include "briefing/ZQBriefingDataView.h"
 #include "briefing/ZQTheBriefingCell.h"
+#include "timeline/YMReplyCell.h"
 #include "ui/UIButton.h"
 #include "ui/UILabel.h"
 #include "ui/UITableView.h"
@@ -38,8 +42,8 @@ const DriveSteps::Registration kTapBriefingButton(
     QStringLiteral("tap briefing"), [](ScreenDriver& driver, const QStringList& w, QString* error) {
         const QString which = w.value(2);
         if (w.size() != 3 || (which != QLatin1String("action") && which != QLatin1String("edit") &&
-                              which != QLatin1String("delete"))) {
-            *error = QStringLiteral("use: tap briefing action|edit|delete");
+                              which != QLatin1String("delete") && which != QLatin1String("card"))) {
+            *error = QStringLiteral("use: tap briefing action|edit|delete|card");
             return false;
         }
         const auto buttonOf = [&which](ZQTheBriefingCell* card) -> UIView* {
@@ -47,6 +51,8 @@ const DriveSteps::Registration kTapBriefingButton(
                 return card->iEditBtn();
             if (which == QLatin1String("delete"))
                 return card->iDeleteBtn();
+            if (which == QLatin1String("card"))
+                return card->iTimeLabel();
             return card->replyBtn();
         };
         // The button of the card of the lowest row among those on screen.
@@ -83,6 +89,37 @@ const DriveSteps::Registration kTapBriefingButton(
         if (button && driver.tap(button))
             return true;
         *error = QStringLiteral("no briefing card shows its %1 button").arg(which);
+        return false;
+    });
+
+const DriveSteps::Registration kTapReplyRow(
+    QStringLiteral("tap reply"), [](ScreenDriver& driver, const QStringList& w, QString* error) {
+        bool number = false;
+        const int n = w.value(3).toInt(&number);
+        if (w.size() != 4 || w[2] != QLatin1String("row") || !number || n < 1) {
+            *error = QStringLiteral("use: tap reply row N");
+            return false;
+        }
+        // The N-th comment row of the table that shows comment rows.
+        UITableView* table = nullptr;
+        ScreenDriver::pumpUntil([&] {
+            UIView* reply = driver.findFirst(
+                [](UIView* v) { return qobject_cast<YMReplyCell*>(v) != nullptr && ScreenDriver::isShown(v); });
+            for (QWidget* up = reply; up && !table; up = up->parentWidget())
+                table = qobject_cast<UITableView*>(up);
+            return table != nullptr;
+        }, DriveSteps::kWaitMs);
+        int seen = 0;
+        for (int row = 1; table && row < table->numberOfRowsInSection(0); ++row) {
+            table->scrollToRowAtIndexPath(IndexPath(0, row), UITableView::ScrollPosition::Middle, false);
+            ScreenDriver::pump(50);
+            auto* cell = qobject_cast<YMReplyCell*>(table->cellForRowAtIndexPath(IndexPath(0, row)));
+            if (!cell || ++seen != n)
+                continue;
+            driver.tapAt(ScreenDriver::screenPointOf(cell, QPointF(cell->bounds().width() - 20, cell->bounds().height() - 8)));
+            return true;
+        }
+        *error = QStringLiteral("no reply row %1 shows").arg(n);
         return false;
     });
 
