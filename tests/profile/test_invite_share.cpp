@@ -4,9 +4,11 @@
 
 #include "device/Reachability.h"
 #include "foundation/AppConfig.h"
+#include "foundation/DebugLog.h"
 #include "profile/ZQInviteColleagueViewController.h"
 #include "profile/ZQInviteMainTableViewCell.h"
 #include "profile/ZQInviteMainViewController.h"
+#include "profile/ZQInviteRegisterViewController.h"
 #include "profile/ZQInviteRequest.h"
 #include "profile/ZQProfileViewController.h"
 #include "profile/ZQQQShareMgt.h"
@@ -22,6 +24,8 @@
 #include "ui/UIImageView.h"
 #include "ui/UILabel.h"
 #include "ui/UINavigationController.h"
+#include "ui/UIButton.h"
+#include "ui/UIScreen.h"
 #include "ui/UITableView.h"
 
 #include <QJsonArray>
@@ -352,6 +356,147 @@ TEST_F(InviteShare, TheEntryListsTwoWaysAndEachTapPushesANewScreen)
         meNavigation()->popViewController(false);
         pump(300);
     }
+}
+
+// --- The register invitation -----------------------------------------------------------------
+
+class InviteRegister : public InviteShare {
+protected:
+    ZQInviteRegisterViewController* openRegister(bool waitForLink = true)
+    {
+        ZQProfileViewController* me = openMeTab();
+        if (!me || !waitForSummaries(2))
+            return nullptr;
+        me->didSelectRowAtIndexPath(me->iTableView(), IndexPath(3, 1));
+        auto* entry = meTopIs<ZQInviteMainViewController>();
+        if (!entry)
+            return nullptr;
+        pump(300);
+        driver.tap(cell(entry->tableView(), 0));
+        auto* screen = meTopIs<ZQInviteRegisterViewController>();
+        if (screen && waitForLink)
+            pumpUntil([&] { return !screen->registerURL().isEmpty(); });
+        pump(100);
+        return screen;
+    }
+    static double H() { return UIScreen::mainScreen().bounds().height(); }
+};
+
+TEST_F(InviteRegister, TheCardIsFetchedWithTheTokenAtEachOpeningAndShownOnceLoaded)
+{
+    ZQInviteRegisterViewController* screen = openRegister();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->title(), QStringLiteral("邀请注册"));
+    EXPECT_TRUE(screen->tableView()->isHidden());
+    EXPECT_EQ(screen->registerURL(), invite.registerURL());
+    EXPECT_TRUE(pumpUntil([&] { return !screen->QRCodeImage()->image().isNull(); }));
+    const auto images = backend.requestsTo(QString::fromLatin1(CrmInviteModel::kRegisterImagePath));
+    ASSERT_EQ(images.size(), 1);
+    EXPECT_EQ(images.first().method, QByteArray("GET"));
+    EXPECT_FALSE(images.first().queryValue(QStringLiteral("access_token")).isEmpty());
+    EXPECT_EQ(images.first().queryValue(QStringLiteral("vercode")), QStringLiteral("2-2.1.0-2-2"));
+    EXPECT_EQ(images.first().queryValue(QStringLiteral("v")), AppConfig::shared().shortVersion());
+    for (const QString& line : DebugLog::capturedLines())
+        EXPECT_FALSE(line.contains(images.first().queryValue(QStringLiteral("access_token")))) << line.toStdString();
+
+    meNavigation()->popViewController(false);
+    pump(200);
+    auto* entry = meTopIs<ZQInviteMainViewController>();
+    ASSERT_NE(entry, nullptr);
+    driver.tap(cell(entry->tableView(), 0));
+    auto* again = meTopIs<ZQInviteRegisterViewController>();
+    ASSERT_NE(again, nullptr);
+    EXPECT_TRUE(pumpUntil([&] { return !again->QRCodeImage()->image().isNull(); }));
+    EXPECT_EQ(backend.requestsTo(QString::fromLatin1(CrmInviteModel::kRegisterImagePath)).size(), 2);
+}
+
+TEST_F(InviteRegister, TheArrowSlidesThePickerUpAndDownAndATapElsewhereHidesIt)
+{
+    ZQInviteRegisterViewController* screen = openRegister();
+    ASSERT_NE(screen, nullptr);
+    UIButton* arrow = screen->rightButton();
+    ASSERT_NE(arrow, nullptr);
+    EXPECT_EQ(itemImage(screen->navigationItem()->rightBarButtonItems()), QStringLiteral("箭头_01"));
+
+    // Hidden: a tap on the view only unselects the button.
+    driver.tapAt(QPointF(20, 300));
+    pump(100);
+    EXPECT_EQ(screen->shareView(), nullptr);
+
+    ASSERT_TRUE(driver.tap(arrow));
+    pump(400);
+    ZQInviteShareView* picker = screen->shareView();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_TRUE(arrow->isSelected());
+    EXPECT_EQ(picker->frame(), QRectF(0, H() - 64 - 150, UIScreen::mainScreen().bounds().width(), 150));
+    driver.screenshot(QStringLiteral("invite-register-picker.png"));
+
+    const double W = UIScreen::mainScreen().bounds().width();
+    const double g = (W - 25 - 25 - 4 * 42) / 3;
+    for (int i = 0; i < 5; ++i) {
+        UIView* icon = picker->viewWithTag(i + 1);
+        ASSERT_NE(icon, nullptr) << i;
+        EXPECT_EQ(icon->frame(), QRectF(25 + (i % 4) * (42 + g), 23 + (i / 4) * 62, 42, 42)) << i;
+    }
+
+    ASSERT_TRUE(driver.tap(arrow));
+    pump(400);
+    EXPECT_FALSE(arrow->isSelected());
+    EXPECT_EQ(picker->frame().top(), H() - 64);
+
+    ASSERT_TRUE(driver.tap(arrow));
+    pump(400);
+    driver.tapAt(QPointF(20, 300));
+    pump(400);
+    EXPECT_FALSE(arrow->isSelected());
+    EXPECT_EQ(picker->frame().top(), H() - 64);
+}
+
+TEST_F(InviteRegister, AnIconSharesTheLinkAndThePickerStays)
+{
+    WeChatApi::setWXAppInstalled(true);
+    ZQInviteRegisterViewController* screen = openRegister();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(driver.tap(screen->rightButton()));
+    pump(400);
+    ASSERT_TRUE(driver.tap(screen->shareView()->viewWithTag(1)));
+    pump(100);
+    ASSERT_EQ(WeChatApi::messageRequests().size(), 1);
+    const SendMessageToWXReq request = WeChatApi::messageRequests().first();
+    EXPECT_EQ(request.scene, 0);
+    EXPECT_EQ(request.message.webpageUrl, invite.registerURL());
+    EXPECT_EQ(request.message.title, QStringLiteral("赵销售邀请您加入【Corvane营销】"));
+    EXPECT_EQ(request.message.description, QStringLiteral("Corvane营销，连接我的客户！"));
+    EXPECT_EQ(request.message.mediaTagName, QStringLiteral("Corvane营销"));
+    EXPECT_FALSE(request.message.thumbImage.isNull());
+    EXPECT_EQ(shareType(), 4);
+    EXPECT_TRUE(screen->rightButton()->isSelected());
+    EXPECT_EQ(screen->shareView()->frame().top(), H() - 64 - 150);
+
+    QQApi::setQQInstalled(true);
+    EXPECT_EQ(toastOf([&] { driver.tap(screen->shareView()->viewWithTag(5)); }), QStringLiteral("分享成功"));
+    ASSERT_EQ(QQApi::sentMessages().size(), 1);
+    EXPECT_TRUE(QQApi::sentMessages().first().message.previewImageUrl.isEmpty());
+    EXPECT_FALSE(QQApi::sentMessages().first().message.url.contains(QStringLiteral("access_token")));
+
+    const QList<std::pair<int, qint64>> tags{{1, 4}, {2, 5}, {3, 2}, {4, 3}, {5, 1}, {0, 0}, {6, 0}, {-1, 0}};
+    for (const auto& [tag, type] : tags)
+        EXPECT_EQ(ZQInviteRegisterViewController::shareTypeOfTag(tag), type) << tag;
+}
+
+TEST_F(InviteRegister, WithoutTheLinkNothingIsSent)
+{
+    WeChatApi::setWXAppInstalled(true);
+    invite.failNext(QString::fromLatin1(CrmInviteModel::kRegisterUrlPath));
+    ZQInviteRegisterViewController* screen = openRegister(false);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return !driver.alertMessage().isEmpty(); }));
+    driver.answerAlert(0);
+    pump(100);
+    EXPECT_TRUE(screen->registerURL().isEmpty());
+    EXPECT_EQ(toastOf([&] { screen->shareTo(1); }), QStringLiteral("分享失败，请稍后重试"));
+    EXPECT_TRUE(WeChatApi::messageRequests().isEmpty());
+    EXPECT_EQ(shareType(), 0);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QColor>
+#include <QHash>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -20,16 +21,38 @@ bool CrmInviteModel::tokenActive(const RecordedRequest& request) const
 
 QByteArray CrmInviteModel::cardImage(const QString& text)
 {
-    QImage image(240, 240, QImage::Format_RGB32);
+    // A code-like picture: 25 modules with three finder squares, the pattern
+    // seeded by the text so both cards differ.
+    constexpr int kModules = 25;
+    constexpr int kModule = 9;
+    constexpr int kMargin = 12;
+    QImage image(kModules * kModule + 2 * kMargin, kModules * kModule + 2 * kMargin, QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
-    // A QR-like grid of squares, so the card reads as a code.
-    for (int y = 0; y < 12; ++y)
-        for (int x = 0; x < 12; ++x)
-            if ((x * 7 + y * 3 + x * y) % 3 == 0 || (x < 3 && y < 3) || (x > 8 && y < 3) || (x < 3 && y > 8))
-                painter.fillRect(12 + x * 18, 12 + y * 18, 18, 18, QColor(30, 30, 30));
-    painter.setPen(QColor(200, 30, 30));
-    painter.drawText(image.rect().adjusted(0, 0, 0, -2), Qt::AlignBottom | Qt::AlignHCenter, text);
+    const QColor dark(30, 30, 30);
+    const uint seed = qHash(text);
+    const auto finder = [](int x, int y, int ox, int oy) {
+        const int dx = x - ox;
+        const int dy = y - oy;
+        if (dx < 0 || dy < 0 || dx > 6 || dy > 6)
+            return -1;
+        const bool ring = dx == 0 || dy == 0 || dx == 6 || dy == 6;
+        const bool core = dx >= 2 && dx <= 4 && dy >= 2 && dy <= 4;
+        return ring || core ? 1 : 0;
+    };
+    for (int y = 0; y < kModules; ++y) {
+        for (int x = 0; x < kModules; ++x) {
+            int on = finder(x, y, 0, 0);
+            if (on < 0)
+                on = finder(x, y, kModules - 7, 0);
+            if (on < 0)
+                on = finder(x, y, 0, kModules - 7);
+            if (on < 0)
+                on = ((uint(x * 73 + y * 151 + x * y * 7) ^ seed) >> 3) % 2;
+            if (on > 0)
+                painter.fillRect(kMargin + x * kModule, kMargin + y * kModule, kModule, kModule, dark);
+        }
+    }
     painter.end();
     QByteArray bytes;
     QBuffer buffer(&bytes);
