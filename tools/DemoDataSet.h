@@ -3,6 +3,7 @@
 #include "AccountPlatformModel.h"
 #include "CrmAnalysesModel.h"
 #include "CrmModel.h"
+#include "CrmModelInvite.h"
 #include "CrmModelProfile.h"
 #include "DiscussionModel.h"
 #include "FakeBackend.h"
@@ -68,6 +69,7 @@ private:
     AccountPlatformModel platform_;
     CrmModel crm_{platform_};
     CrmProfileModel profile_{platform_};
+    CrmInviteModel invite_{platform_};
     CrmAnalysesModel analyses_;
     ImModel im_;
     DiscussionModel discussions_;

@@ -29,4 +29,9 @@ void DemoDataSet::fillProfile(FakeBackend& backend)
                            entry.value(QStringLiteral("groups")).toArray());
     }
     profile_.install(backend);
+    // The invitation: the registration link; both card images are drawn by the model.
+    const QString link = profileData_.value(QStringLiteral("invitation")).toObject().value(QStringLiteral("registerURL")).toString();
+    if (!link.isEmpty())
+        invite_.setRegisterURL(link);
+    invite_.install(backend);
 }

@@ -1,19 +1,73 @@
 #include "profile/ZQShareFacadeMgt.h"
 
+#include "foundation/AppConfig.h"
 #include "profile/ZQQQShareMgt.h"
+#include "profile/ZQShareModel.h"
 #include "profile/ZQWeiboShareMgt.h"
 #include "profile/ZQWeixinShareMgt.h"
 #include "toolkit/AppContext.h"
 #include "toolkit/HudToast.h"
 #include "toolkit/Utils.h"
 
-ZQShareFacadeMgt::ZQShareFacadeMgt() = default;
+#include <QBuffer>
+#include <QUrl>
+
+namespace {
+
+const QString kRefused = QStringLiteral("分享失败，请稍后重试");
+
+// Percent escapes as a link needs them: characters a link may hold stay.
+QString escaped(const QString& text)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(text, "!*'();:@&=+$,/?#[]~%"));
+}
+
+QByteArray thumbnailData(const QImage& image)
+{
+    QByteArray bytes;
+    if (image.isNull())
+        return bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!image.save(&buffer, "PNG")) {
+        bytes.clear();
+        buffer.seek(0);
+        image.save(&buffer, "JPEG", 100);
+    }
+    return bytes;
+}
+
+} // namespace
+
+ZQShareFacadeMgt::ZQShareFacadeMgt()
+{
+    registerDefaults();
+}
+
 ZQShareFacadeMgt::~ZQShareFacadeMgt() = default;
 
 ZQShareFacadeMgt& ZQShareFacadeMgt::shareInstance()
 {
     static ZQShareFacadeMgt facade;
     return facade;
+}
+
+void ZQShareFacadeMgt::registerDefaults()
+{
+    dicHandler_.clear();
+    registHandler(QQShareMgt(), 1);
+    registHandler(QQShareMgt(), 2);
+    registHandler(WeixinShareMgt(), 5);
+    registHandler(WeixinShareMgt(), 4);
+    registHandler(WeiboShareMgt(), 3);
+}
+
+void ZQShareFacadeMgt::resetForTesting()
+{
+    qq_.reset();
+    weibo_.reset();
+    weixin_.reset();
+    registerDefaults();
 }
 
 ZQQQShareMgt* ZQShareFacadeMgt::QQShareMgt()
@@ -37,16 +91,86 @@ ZQWeixinShareMgt* ZQShareFacadeMgt::WeixinShareMgt()
     return weixin_.get();
 }
 
-void ZQShareFacadeMgt::finishShare(bool succeeded, bool cancelled)
+void ZQShareFacadeMgt::registHandler(ZQShareHandler* handler, qint64 shareType)
+{
+    if (handler)
+        dicHandler_.insert(shareType, handler);
+}
+
+void ZQShareFacadeMgt::removeHandler(ZQShareHandler* handler)
+{
+    for (auto it = dicHandler_.begin(); it != dicHandler_.end(); ++it) {
+        if (it.value() == handler) {
+            dicHandler_.erase(it);
+            return;
+        }
+    }
+}
+
+void ZQShareFacadeMgt::shareWithModel(const ZQShareModel& model)
+{
+    if (ZQShareHandler* handler = dicHandler_.value(model.shareType))
+        handler->shareWithModel(model);
+}
+
+void ZQShareFacadeMgt::noteShareType(qint64 shareType)
 {
     if (AppContext* delegate = Utils::appDelegate())
-        delegate->setShareType(0);
+        delegate->setShareType(shareType);
+}
+
+void ZQShareFacadeMgt::finishShare(bool succeeded, bool cancelled)
+{
+    noteShareType(0);
     if (succeeded)
         HudToast::showSuccess(QStringLiteral("分享成功"));
     else if (cancelled)
         HudToast::showError(QStringLiteral("分享取消"));
     else
         HudToast::showError(QStringLiteral("分享失败"));
+}
+
+// --- QQ ------------------------------------------------------------------------------------
+
+ZQQQShareMgt::ZQQQShareMgt() : tOAuth_(std::make_unique<QQOAuth>(AppConfig::shared().qqAppId(), this)) {}
+
+ZQQQShareMgt::~ZQQQShareMgt() = default;
+
+void ZQQQShareMgt::shareWithModel(const ZQShareModel& model)
+{
+    if (!QQApi::isQQInstalled()) {
+        HudToast::showError(QStringLiteral("QQ未安装"));
+        return;
+    }
+    ZQShareFacadeMgt::noteShareType(model.shareType);
+    QQNewsMessage message;
+    message.url = escaped(model.content);
+    message.title = model.title;
+    message.description = model.desc;
+    if (!model.arrayImageUrlString.isEmpty())
+        message.previewImageUrl = escaped(model.arrayImageUrlString.first());
+    const int code = model.shareType == 2 ? QQApi::sendToQZone(message) : QQApi::sendToQQ(message);
+    handleSendResult(code);
+}
+
+void ZQQQShareMgt::handleSendResult(int code)
+{
+    switch (code) {
+    case 0:
+        HudToast::showSuccess(QStringLiteral("分享成功"));
+        break;
+    case 1:
+        HudToast::showError(QStringLiteral("QQ未安装"));
+        break;
+    case 3:
+    case 4:
+    case 5:
+    case 6:
+        HudToast::showError(QStringLiteral("分享失败"));
+        break;
+    default:
+        break;
+    }
 }
 
 void ZQQQShareMgt::onReq(const QQRequest&) {}
@@ -59,11 +183,50 @@ void ZQQQShareMgt::onResp(const QQResponse& response)
     ZQShareFacadeMgt::finishShare(isNumber && result == 0, isNumber && result == -4);
 }
 
+// --- WeChat --------------------------------------------------------------------------------
+
+void ZQWeixinShareMgt::shareWithModel(const ZQShareModel& model)
+{
+    if (!WeChatApi::isWXAppInstalled()) {
+        HudToast::showError(QStringLiteral("微信未安装"));
+        return;
+    }
+    ZQShareFacadeMgt::noteShareType(model.shareType);
+    SendMessageToWXReq request;
+    request.message.webpageUrl = model.content;
+    request.message.title = model.title;
+    request.message.description = model.desc;
+    request.message.thumbImage = model.thumbImage;
+    request.message.mediaTagName = model.tagName;
+    request.scene = model.shareType == 5 ? 1 : 0;
+    if (!WeChatApi::sendReq(request))
+        HudToast::showError(kRefused);
+}
+
 void ZQWeixinShareMgt::onReq(const WeChatRequest&) {}
 
 void ZQWeixinShareMgt::onResp(const WeChatResponse& response)
 {
     ZQShareFacadeMgt::finishShare(response.errCode == 0, response.errCode == -2);
+}
+
+// --- Weibo ---------------------------------------------------------------------------------
+
+void ZQWeiboShareMgt::shareWithModel(const ZQShareModel& model)
+{
+    if (!WeiboApi::isWeiboAppInstalled()) {
+        HudToast::showError(QStringLiteral("新浪微博未安装"));
+        return;
+    }
+    ZQShareFacadeMgt::noteShareType(model.shareType);
+    WBSendMessageToWeiboRequest request;
+    request.mediaObject.objectID = QStringLiteral("ovelio");
+    request.mediaObject.title = model.title;
+    request.mediaObject.description = model.desc;
+    request.mediaObject.thumbnailData = thumbnailData(model.thumbImage);
+    request.mediaObject.webpageUrl = model.content;
+    if (!WeiboApi::sendRequest(request))
+        HudToast::showError(kRefused);
 }
 
 void ZQWeiboShareMgt::didReceiveWeiboRequest(const WeiboRequest&) {}

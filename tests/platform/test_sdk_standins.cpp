@@ -404,3 +404,38 @@ TEST_F(SdkStandInTest, NoKeyOrTokenReachesTheLog)
 }
 
 } // namespace
+
+namespace {
+
+// The share sends: recorded whether the app is there or not, QQ answering
+// the code a test set, Weibo refusing when told; no id or key is logged.
+TEST_F(SdkStandInTest, ChatServicesRecordTheirShareSends)
+{
+    DebugLog::clearCaptured();
+    const QQOAuth auth(kQQId, nullptr);
+    EXPECT_EQ(QQApi::record().registeredAppId(), kQQId);
+    EXPECT_FALSE(QQApi::isQQInstalled());
+    EXPECT_EQ(QQApi::sendToQQ({QStringLiteral("https://a.example/r"), QStringLiteral("t"), QStringLiteral("d"), QString()}), 0);
+    QQApi::setQQInstalled(true);
+    QQApi::setSendCode(4);
+    EXPECT_EQ(QQApi::sendToQZone({}), 4);
+    ASSERT_EQ(QQApi::sentMessages().size(), 2);
+    EXPECT_EQ(QQApi::sentMessages().at(0).target, QQTarget::QQ);
+    EXPECT_EQ(QQApi::sentMessages().at(0).message.url, QStringLiteral("https://a.example/r"));
+    EXPECT_EQ(QQApi::sentMessages().at(1).target, QQTarget::QZone);
+
+    WeiboApi::registerApp(kWeiboKey);
+    EXPECT_FALSE(WeiboApi::sendRequest({}));
+    WeiboApi::setWeiboAppInstalled(true);
+    EXPECT_TRUE(WeiboApi::sendRequest({}));
+    WeiboApi::setRefusesRequests(true);
+    EXPECT_FALSE(WeiboApi::sendRequest({}));
+    EXPECT_EQ(WeiboApi::sentRequests().size(), 3);
+
+    for (const QString& line : DebugLog::capturedLines()) {
+        EXPECT_FALSE(line.contains(kQQId)) << line.toStdString();
+        EXPECT_FALSE(line.contains(kWeiboKey)) << line.toStdString();
+    }
+}
+
+} // namespace

@@ -40,6 +40,7 @@ void ProfileAppTest::SetUp()
 void ProfileAppTest::installMoreServices()
 {
     profile.install(backend);
+    invite.install(backend);
 }
 
 void ProfileAppTest::signInProfile(const QString& phone)

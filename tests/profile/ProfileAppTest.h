@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CrmAppTest.h"
+#include "CrmModelInvite.h"
 #include "CrmModelProfile.h"
 #include "records/ZQCustomerModel.h"
 #include "server/HttpExchange.h"
@@ -50,4 +51,5 @@ protected:
     bool waitForSummaries(int count);
 
     CrmProfileModel profile{platform};
+    CrmInviteModel invite{platform};
 };

@@ -2,6 +2,7 @@
 // fake back end; each test checks what the client sent.
 #include "AccountPlatformModel.h"
 #include "CrmModel.h"
+#include "CrmModelInvite.h"
 #include "CrmModelProfile.h"
 #include "CrmTest.h"
 #include "DriveRunner.h"
@@ -47,6 +48,7 @@ protected:
         profile.setHonors(kOwnId, "2", {CrmProfileModel::honorGroup("2015", {CrmProfileModel::honor("3", "5", "2015年第4季度", "华东销售部")})});
         profile.setHonors(kColleague, "1", {CrmProfileModel::honorGroup("2016", {CrmProfileModel::honor("1", "1", "2016年第2周", "华东销售部")})});
         profile.install(backend);
+        invite.install(backend);
     }
     DriveRun runScript(const char* name)
     {
@@ -65,6 +67,7 @@ protected:
     ImModel im;
     CrmModel crm{platform};
     CrmProfileModel profile{platform};
+    CrmInviteModel invite{platform};
     DriveRunner runner{backend};
 };
 
@@ -107,6 +110,23 @@ TEST_F(ProfileDrive, colleague_profile)
     for (const QJsonObject& param : sent)
         asked = asked || param.value("ID").toString() == kColleague;
     EXPECT_TRUE(asked) << qPrintable(run.report());
+}
+
+TEST_F(ProfileDrive, invite_register_share)
+{
+    const DriveRun run = runScript("invite_register_share");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    EXPECT_EQ(run.requestsTo(QString::fromLatin1(CrmInviteModel::kRegisterUrlPath)).size(), 1) << qPrintable(run.report());
+    const auto images = run.requestsTo(QString::fromLatin1(CrmInviteModel::kRegisterImagePath));
+    ASSERT_EQ(images.size(), 1) << qPrintable(run.report());
+    EXPECT_EQ(images.first().method, QByteArray("GET"));
+    EXPECT_FALSE(run.output.contains(images.first().queryValue(QStringLiteral("access_token"))));
+}
+
+TEST_F(ProfileDrive, invite_colleagues_entry)
+{
+    const DriveRun run = runScript("invite_colleagues_entry");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
 }
 
 } // namespace

@@ -64,6 +64,8 @@
 //   The profile screens (DriveProfileSteps.cpp):
 //   tap text segment 2               segment 2 (from 1) of the shown text segment bar
 //   erase text view                  the shown text view emptied key by key (DriveFollowGroupSteps.cpp)
+//   qq installed | qq send 0 | qq answer -4   the QQ app: installed, its send code, its answer
+//   weibo installed | weibo answer 0 the Weibo app: installed, its answer
 //
 // A step that looks for something waits up to 10 s for it to show. Blank
 // lines and lines starting with '#' are skipped. Each step is printed; the

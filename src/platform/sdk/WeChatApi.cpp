@@ -18,6 +18,7 @@ namespace {
 // What was asked of the WeChat app since the last reset.
 struct WeChatAppRecord {
     bool installed = false;
+    bool refusesMessages = false;
     int opened = 0;
     QList<SendAuthReq> auths;
     QList<SendMessageToWXReq> messages;
@@ -59,12 +60,17 @@ bool WeChatApi::sendReq(const SendAuthReq& request)
 bool WeChatApi::sendReq(const SendMessageToWXReq& request)
 {
     app().messages.append(request);
-    return app().installed;
+    return app().installed && !app().refusesMessages;
 }
 
 void WeChatApi::setWXAppInstalled(bool installed)
 {
     app().installed = installed;
+}
+
+void WeChatApi::setRefusesMessages(bool refuses)
+{
+    app().refusesMessages = refuses;
 }
 
 int WeChatApi::openCount()

@@ -40,6 +40,7 @@ struct WXWebpageMessage {
     QString title;
     QString description;
     QImage thumbImage;   // null: none
+    QString mediaTagName;
 };
 
 // A message request; `scene` 0 a chat, 1 the timeline, 2 favourites.
@@ -80,6 +81,8 @@ public:
 
     // --- Tests.
     static void setWXAppInstalled(bool installed);
+    // An installed app that still refuses message requests.
+    static void setRefusesMessages(bool refuses);
     static int openCount();
     static QList<SendAuthReq> authRequests();
     static QList<SendMessageToWXReq> messageRequests();

@@ -17,3 +17,51 @@ void WeiboApi::injectRequest(const WeiboRequest& request)
 {
     state().enqueue([request](WeiboApiDelegate& receiver) { receiver.didReceiveWeiboRequest(request); });
 }
+
+namespace {
+
+struct WeiboAppRecord {
+    bool installed = false;
+    bool refuses = false;
+    QList<WBSendMessageToWeiboRequest> sent;
+};
+
+WeiboAppRecord& app()
+{
+    static WeiboAppRecord record;
+    return record;
+}
+
+} // namespace
+
+bool WeiboApi::isWeiboAppInstalled()
+{
+    return app().installed;
+}
+
+bool WeiboApi::sendRequest(const WBSendMessageToWeiboRequest& request)
+{
+    app().sent.append(request);
+    return app().installed && !app().refuses;
+}
+
+void WeiboApi::setWeiboAppInstalled(bool installed)
+{
+    app().installed = installed;
+}
+
+void WeiboApi::setRefusesRequests(bool refuses)
+{
+    app().refuses = refuses;
+}
+
+QList<WBSendMessageToWeiboRequest> WeiboApi::sentRequests()
+{
+    return app().sent;
+}
+
+void WeiboApi::resetForTesting()
+{
+    ChatServiceApi::resetForTesting();
+    app() = WeiboAppRecord();
+}

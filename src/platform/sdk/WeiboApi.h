@@ -2,6 +2,8 @@
 
 #include "sdk/ChatServiceApi.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QUrl>
 #include <QVariantMap>
@@ -15,6 +17,21 @@ struct WeiboRequest {
 struct WeiboResponse {
     int statusCode = 0;
     QVariantMap userInfo;
+};
+
+// A web page to share: the Weibo object id, title, description, thumbnail
+// bytes and the page address.
+struct WBWebpageObject {
+    QString objectID;
+    QString title;
+    QString description;
+    QByteArray thumbnailData;
+    QString webpageUrl;
+};
+
+// A send-message request (no authorisation, no access token).
+struct WBSendMessageToWeiboRequest {
+    WBWebpageObject mediaObject;
 };
 
 // Receives what the Weibo app sends back; defaults do nothing.
@@ -35,6 +52,17 @@ public:
     static constexpr const char* kSchemePrefix = "wb";
 
     static void enableDebugMode(bool enabled);
+
+    static bool isWeiboAppInstalled();
+    // Hands the request to the app; false when refused (recorded either way).
+    static bool sendRequest(const WBSendMessageToWeiboRequest& request);
+
+    // --- Tests. The app is not installed and accepts requests unless set.
+    static void setWeiboAppInstalled(bool installed);
+    static void setRefusesRequests(bool refuses);
+    static QList<WBSendMessageToWeiboRequest> sentRequests();
+    // Clears the registration, the queued answers and the records above.
+    static void resetForTesting();
 
     // --- Tests: what the app sends back with the next accepted address.
     static void injectResponse(const WeiboResponse& response);
