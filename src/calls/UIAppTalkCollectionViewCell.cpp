@@ -48,8 +48,9 @@ UIAppTalkCollectionViewCell::UIAppTalkCollectionViewCell(QWidget* parent)
     subText->setTextColor(QColor(255, 255, 255, 160));
     subText->setText(QStringLiteral("请稍候"));
     contentView()->addSubview(subText);
-    title = new UILabel(QRectF(-10, kCircle + 8, kWidth + 20, 20));
-    title->setFont(Style::systemFont(14));
+    // Wider than the tile: "name(主叫)" needs the room of the gaps beside it.
+    title = new UILabel(QRectF(-20, kCircle + 8, kWidth + 40, 20));
+    title->setFont(Style::systemFont(13));
     title->setTextAlignment(NSTextAlignment::Center);
     contentView()->addSubview(title);
 }

@@ -38,6 +38,10 @@ const ResourceRegistry::ScreenRegistration kRegistration(QString::fromLatin1(UIA
 const QString kTileId = QStringLiteral("UIAppTalkCollectionViewCell");
 constexpr double kTipHeight = 130;
 constexpr double kActionBarHeight = 200;
+// What of the action bar shows on the phone's smallest screen: its insets
+// and one line of tiles (the grid and the log need the rest).
+constexpr double kActionBarVisible = 110;
+constexpr double kTopOffset = 64;
 constexpr double kLogRowHeight = 69;
 constexpr int kLogLines = 3;
 constexpr double kFade = 1.0;
@@ -154,8 +158,9 @@ void UIAppTootlePhoneViewController::viewDidLoad()
         table->setScrollEnabled(false);
         table->setClipsToBounds(false);
     }
+    // The panel covers the action bar while it shows (it is see-through).
     if (UIView* bar = bottomToolbarView())
-        bar->setHidden(false);
+        bar->setHidden(true);
 
     NotificationCenter& centre = NotificationCenter::defaultCenter();
     centre.addObserver(this, name(kTalkStateNotification), [this](const Notification& n) { newTalkState(n); });
@@ -217,8 +222,18 @@ void UIAppTootlePhoneViewController::initBottomToolbarView()
 void UIAppTootlePhoneViewController::relayout()
 {
     UIMainViewController::relayout();
-    if (actionBar_ && bottomToolbarView())
-        actionBar_->setFrame(QRectF(QPointF(0, 0), bottomToolbarView()->frame().size()));
+    UITableView* table = tableView();
+    UIView* bar = bottomToolbarView();
+    if (!table || !bar)
+        return;
+    // The bar above is see-through, so the rows start below it; the action
+    // bar's one line of buttons sits at the bottom, under the log.
+    const QRectF bounds = view()->bounds();
+    const double barTop = bounds.height() - kActionBarVisible;
+    table->setFrame(QRectF(0, kTopOffset, bounds.width(), barTop - kTopOffset));
+    bar->setFrame(QRectF(0, barTop, bounds.width(), kActionBarVisible));
+    if (actionBar_)
+        actionBar_->setFrame(QRectF(QPointF(0, 0), bar->frame().size()));
 }
 
 // --- Tick --------------------------------------------------------------------------------------
@@ -319,8 +334,7 @@ void UIAppTootlePhoneViewController::talk()
 
 void UIAppTootlePhoneViewController::reopenTalk()
 {
-    if (tipView_)
-        tipView_->setHidden(false);
+    showTip();
     QPointer<UIAppTootlePhoneViewController> self(this);
     ATalkService::reDialByTalkId(
         talk_id,
@@ -498,6 +512,14 @@ void UIAppTootlePhoneViewController::dissmisTip()
     });
 }
 
+void UIAppTootlePhoneViewController::showTip()
+{
+    if (tipView_)
+        tipView_->setHidden(false);
+    if (UIView* bar = bottomToolbarView())
+        bar->setHidden(true);
+}
+
 void UIAppTootlePhoneViewController::hideTip()
 {
     if (!tipView_)
@@ -534,8 +556,8 @@ int UIAppTootlePhoneViewController::processTalkLogResultDic(const QVariantMap& d
     }
     if (!linker_.isEmpty()) {
         const int first = stateOf(linker_.first());
-        if (first == 0 && tipView_)
-            tipView_->setHidden(false);
+        if (first == 0)
+            showTip();
         else if (first == 1)
             dissmisTip();
     }

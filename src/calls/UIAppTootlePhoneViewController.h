@@ -133,6 +133,7 @@ private:
     void back1();
     void cleanSame();
     void hideTip();
+    void showTip();
     void redrawLog();
     void closeScreen(bool animated, bool postUpdate);
     void addTalkUsers(const QList<std::shared_ptr<TalkModel>>& people, bool again);
