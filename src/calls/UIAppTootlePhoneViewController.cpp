@@ -683,6 +683,16 @@ void UIAppTootlePhoneViewController::redrawLog()
     }
 }
 
+std::shared_ptr<TalkModel> UIAppTootlePhoneViewController::participantOf(const QString& number,
+                                                                        const std::shared_ptr<TalkModel>& fallback) const
+{
+    std::shared_ptr<TalkModel> found = fallback;
+    for (const auto& person : linker_)
+        if (mobileOf(person) == number)
+            found = person;
+    return found;
+}
+
 void UIAppTootlePhoneViewController::disconnectUser(const std::shared_ptr<TalkModel>& participant)
 {
     const int state = stateOf(participant);
@@ -695,10 +705,7 @@ void UIAppTootlePhoneViewController::disconnectUser(const std::shared_ptr<TalkMo
                                   [self, participant, number](int index) {
                                       if (!self || index != 0)
                                           return;
-                                      std::shared_ptr<TalkModel> current = participant;
-                                      for (const auto& person : std::as_const(self->linker_))
-                                          if (mobileOf(person) == number)
-                                              current = person;
+                                      const auto current = self->participantOf(number, participant);
                                       ATalkService::deleteTalkUsersBySession_id(
                                           self->session_id, {number},
                                           [self, current](const QVariant&) {
@@ -719,10 +726,7 @@ void UIAppTootlePhoneViewController::disconnectUser(const std::shared_ptr<TalkMo
                                   [self, participant, number](int index) {
                                       if (!self || index != 0)
                                           return;
-                                      std::shared_ptr<TalkModel> current = participant;
-                                      for (const auto& person : std::as_const(self->linker_))
-                                          if (mobileOf(person) == number)
-                                              current = person;
+                                      const auto current = self->participantOf(number, participant);
                                       self->retTalk({current});
                                   });
     }

@@ -132,6 +132,9 @@ private:
     void stopTimer();
     void back1();
     void cleanSame();
+    // The participant of that number in the list as it is now (the last
+    // one), else `fallback`.
+    std::shared_ptr<TalkModel> participantOf(const QString& number, const std::shared_ptr<TalkModel>& fallback) const;
     void hideTip();
     void showTip();
     void redrawLog();

@@ -132,7 +132,12 @@ protected:
         return out;
     }
     static QString clock(qint64 seconds) { return QDateTime::fromSecsSinceEpoch(seconds).toString("HH:mm"); }
-    static QString nowClock() { return clock(QDateTime::currentSecsSinceEpoch()); }
+    // A log line made within the last minute (the minute may have turned since).
+    static bool madeNow(const QString& line, const QString& text)
+    {
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        return line == clock(now) + text || line == clock(now - 60) + text;
+    }
 
     ManualTimerClock timers;
     QPointer<UIAppTootlePhoneViewController> screen;

@@ -27,7 +27,7 @@ TEST_F(CallScreen, StartSendsEachNumberOnceAndStoresTheSession)
     EXPECT_EQ(screen->session_id, QStringLiteral("s1"));
     EXPECT_EQ(ATalkService::checkTalkSession(), QStringLiteral("s1"));
     ASSERT_FALSE(screen->record.isEmpty());
-    EXPECT_EQ(screen->record.first(), nowClock() + QStringLiteral(" 请注意接听来电"));
+    EXPECT_TRUE(madeNow(screen->record.first(), QStringLiteral(" 请注意接听来电")));
     EXPECT_EQ(tiles(), (QStringList{"张三(主叫)/拨通中", "李四/拨通中", "王五/拨通中", "添加人员"}));
     ScreenDriver::screenshot(QStringLiteral("call_screen_dialling.png"));
 }
@@ -195,7 +195,7 @@ TEST_F(Pushes, TheCallerJoiningShowsTheCallAtOnce)
     pushState("13800000000", 1);
     ASSERT_FALSE(screen.isNull());
     EXPECT_EQ(screen->callerType, 1);
-    EXPECT_EQ(screen->record.first(), nowClock() + QStringLiteral(" 张三加入通话"));
+    EXPECT_TRUE(madeNow(screen->record.first(), QStringLiteral(" 张三加入通话")));
     EXPECT_EQ(screen->navigationItem()->title(), QStringLiteral("通话中..."));
     EXPECT_GT(screen->taklingTime, 0);
 }
@@ -223,7 +223,7 @@ TEST_F(Pushes, AParticipantHangingUpWhileTheCallerIsRungAddsALineAndOneLogReques
         QString::fromLatin1(UIAppTootlePhoneViewController::kTalkStateNotification), {},
         {{"data", QVariantMap{{"mobile", "13700000000"}, {"type", 2}}}});
     ASSERT_FALSE(screen.isNull());
-    EXPECT_EQ(screen->record.first(), nowClock() + QStringLiteral(" 王五挂断通话"));
+    EXPECT_TRUE(madeNow(screen->record.first(), QStringLiteral(" 王五挂断通话")));
     settle();
     EXPECT_EQ(requestsTo("talk/getTalkLog"), logs + 1);
 }
@@ -232,7 +232,7 @@ TEST_F(Pushes, AnUnknownNumberOnlyAddsItsLineAndACoveredScreenIgnoresPushes)
 {
     open(1);
     pushState("13100000000", 1);
-    EXPECT_EQ(screen->record.first(), nowClock() + QStringLiteral(" 13100000000加入通话"));
+    EXPECT_TRUE(madeNow(screen->record.first(), QStringLiteral(" 13100000000加入通话")));
     EXPECT_EQ(screen->linker().size(), 2);
     // Something presented over the call covers it.
     auto* cover = new UIViewController;
