@@ -2,6 +2,10 @@
 
 #include "shell/ZQBaseViewController.h"
 
+#include <QPointer>
+
+class UIAppTootlePhoneViewController;
+
 // The chooser of a new multi-party call's participants.
 class UIAPPTootleChooseViewController final : public ZQBaseViewController {
     Q_OBJECT
@@ -12,4 +16,7 @@ public:
     ~UIAPPTootleChooseViewController() override;
 
     void viewDidLoad() override;
+
+    // The call screen that opened this chooser to add people; not owned.
+    QPointer<UIAppTootlePhoneViewController> tootleVC;
 };

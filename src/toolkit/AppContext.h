@@ -29,6 +29,8 @@ public:
     // The messenger's session.
     virtual void imStart() = 0;
     virtual void imStop() = 0;
+    // Whether the messenger's channel runs (a context without one says yes).
+    virtual bool isRun() const { return true; }
     virtual KPLWebSocketOperation* websocket() const = 0;
 
     virtual LocationService* locationService() const = 0;

@@ -594,10 +594,12 @@ TEST_F(ObjectContacts, AMeetingOfSeveralGoesThroughTheChooserWithDigitsOnly)
     ASSERT_TRUE(driver.tapTag(ZQAssociatContactViewController::kConfirmTag));
     UIAppTootlePhoneViewController* call = callScreen();
     ASSERT_NE(call, nullptr);
-    ASSERT_EQ(call->linker().size(), 3);
+    // The own row chosen beside the caller's record carries the caller's
+    // number: the call screen drops that second entry when it places the call.
+    ASSERT_EQ(call->linker().size(), 2);
     EXPECT_EQ(call->linker().at(0)->mobile().toString(), QStringLiteral("13800000081"));
-    EXPECT_EQ(call->linker().at(2)->mobile().toString(), QStringLiteral("8613900000202"));
-    EXPECT_EQ(call->linker().at(2)->linker_type().toString(), QStringLiteral("phone"));
+    EXPECT_EQ(call->linker().at(1)->mobile().toString(), QStringLiteral("8613900000202"));
+    EXPECT_EQ(call->linker().at(1)->linker_type().toString(), QStringLiteral("phone"));
 }
 
 } // namespace

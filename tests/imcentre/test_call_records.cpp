@@ -195,6 +195,8 @@ TEST_F(CallRecords, CallingAgainNeedsAValidTalkId)
         QVariant talkId;
         bool opens;
     };
+    // The redialled call's log, so the call screen stays open.
+    im.setTalkLog("s1", {{"linker", QJsonArray{QJsonObject{{"name", "李雷"}, {"mobile", "13800138000"}, {"is_caller", 1}}}}});
     for (const Case& c : QList<Case>{{0, false}, {QVariant(), false}, {"x", false}, {5, true}}) {
         SCOPED_TRACE(c.talkId.toString().toStdString());
         show();

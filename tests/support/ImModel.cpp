@@ -56,6 +56,7 @@ void ImModel::install(FakeBackend& backend)
     // A conversation opened anywhere in the client asks for its window and history.
     installChat(backend);
     installChoosers(backend);
+    installCalls(backend);
 }
 
 void ImModel::installWith(AccountPlatformModel& platform, FakeBackend& backend)

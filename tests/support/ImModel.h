@@ -185,6 +185,20 @@ public:
     void setRefusal(const QString& command, const QString& description, int tipLevel) { refusals_[command] = {description, tipLevel}; }
     void clearRefusal(const QString& command) { refusals_.remove(command); }
 
+    // --- Running calls (ImModelCalls.cpp), installed by install():
+    // "talk/talk" and "talk/reDial" start a session "s<n>" (running), whose
+    // log "talk/getTalkLog" answers (an unknown session: 27012);
+    // "talk/addTalkUsers", "talk/deleteTalkUsers" answer success.
+    // setTalkRefusal makes a command answer that code until cleared (0);
+    // setTalkData replaces a command's reply data (e.g. without "session_id").
+    void installCalls(FakeBackend& backend);
+    void setTalkLog(const QString& sessionId, const QJsonObject& log) { talkLogs_[sessionId] = log; }
+    void setTalkRefusal(const QString& command, int code) { talkRefusals_[command] = code; }
+    void setTalkData(const QString& command, const QJsonObject& data) { talkData_[command] = data; }
+    // The command's connection closes without an answer while set.
+    void setTalkDropped(const QString& command, bool dropped) { talkDrops_[command] = dropped; }
+    QStringList runningSessions() const { return sessions_; }
+
 private:
     FakeReply reply(const QString& command, const RecordedRequest& request);
     QString key(const RecordedRequest& request) const;
@@ -231,4 +245,11 @@ private:
     QList<Group> departments_, teams_, followGroups_;
     QMap<QString, QPair<QString, int>> refusals_;
     QMap<QString, int> seen_;
+    // Calls (ImModelCalls.cpp).
+    FakeReply callReply(const QString& command, const RecordedRequest& request);
+    QMap<QString, QJsonObject> talkLogs_;
+    QMap<QString, int> talkRefusals_;
+    QMap<QString, QJsonObject> talkData_;
+    QMap<QString, bool> talkDrops_;
+    int nextSession_ = 1;
 };

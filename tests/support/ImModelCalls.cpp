@@ -1,0 +1,46 @@
+#include "ImModel.h"
+
+#include "RecordedRequest.h"
+
+namespace {
+
+QString field(const RecordedRequest& request, const char* name)
+{
+    return request.field(QString::fromLatin1(name)).value_or(QString());
+}
+
+} // namespace
+
+void ImModel::installCalls(FakeBackend& backend)
+{
+    for (const char* command :
+         {"talk/talk", "talk/reDial", "talk/getTalkLog", "talk/addTalkUsers", "talk/deleteTalkUsers"}) {
+        const QString name = QString::fromLatin1(command);
+        backend.onPost(path(command), [this, name](const RecordedRequest& request) {
+            return callReply(name, request).withDelay(delayMs_);
+        });
+    }
+}
+
+FakeReply ImModel::callReply(const QString& command, const RecordedRequest& request)
+{
+    if (talkDrops_.value(command))
+        return FakeBackend::imReply(0, QString()).dropped();
+    if (const int code = talkRefusals_.value(command))
+        return FakeBackend::imReply(code, QStringLiteral("无法通话(%1)").arg(code));
+    if (talkData_.contains(command))
+        return FakeBackend::imReply(0, QString(), talkData_.value(command));
+    if (command == QLatin1String("talk/talk") || command == QLatin1String("talk/reDial")) {
+        const QString session = QStringLiteral("s") + QString::number(nextSession_++);
+        sessions_.append(session);
+        return FakeBackend::imReply(0, QString(), QJsonObject{{QStringLiteral("session_id"), session}});
+    }
+    if (command == QLatin1String("talk/getTalkLog")) {
+        const QString session = field(request, "session_id");
+        if (!sessions_.contains(session) && !talkLogs_.contains(session))
+            return FakeBackend::imReply(kTalkEndedCode, QStringLiteral("会议已经结束"));
+        return FakeBackend::imReply(0, QString(), talkLogs_.value(session));
+    }
+    // talk/addTalkUsers, talk/deleteTalkUsers
+    return FakeBackend::imReply(0, QString());
+}
