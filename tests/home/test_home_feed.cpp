@@ -461,6 +461,15 @@ TEST_F(HomeFeedTest, TapsOpenTheRecordTheObjectAndTheTitles)
     EXPECT_EQ(detail->messageData->messageBody()->posterID(), QStringLiteral("a2"));
     homeNavigation()->popViewController(false);
     pump(50);
+    // 动态: the rows carry no likes, comments or pictures.
+    ASSERT_TRUE(driver.tap(QStringLiteral("动态")));
+    ASSERT_TRUE(feedShown(2));
+    for (const auto& data : home()->feed().tableDataSource) {
+        EXPECT_TRUE(data->messageBody()->posterFavour()->isEmpty());
+        EXPECT_TRUE(data->messageBody()->posterPostImage()->isEmpty());
+    }
+    EXPECT_EQ(home()->heightForRowAtIndexPath(home()->tableView(), IndexPath{0, 0}),
+              DetailTimeline::dynamicRowHeight(*home()->feed().rowAt(0, 0)));
     // The titles screen: the first item's name, segment by the span's type.
     for (const auto& [type, segment] : {std::pair{QStringLiteral("41"), 0}, std::pair{QStringLiteral("42"), 1}}) {
         auto item = std::make_shared<WXClickModel>();
@@ -474,15 +483,6 @@ TEST_F(HomeFeedTest, TapsOpenTheRecordTheObjectAndTheTitles)
         homeNavigation()->popViewController(false);
         pump(50);
     }
-    // 动态: the rows carry no likes, comments or pictures.
-    ASSERT_TRUE(driver.tap(QStringLiteral("动态")));
-    ASSERT_TRUE(feedShown(2));
-    for (const auto& data : home()->feed().tableDataSource) {
-        EXPECT_TRUE(data->messageBody()->posterFavour()->isEmpty());
-        EXPECT_TRUE(data->messageBody()->posterPostImage()->isEmpty());
-    }
-    EXPECT_EQ(home()->heightForRowAtIndexPath(home()->tableView(), IndexPath{0, 0}),
-              DetailTimeline::dynamicRowHeight(*home()->feed().rowAt(0, 0)));
     ScreenDriver::screenshot(QStringLiteral("home-feed-dynamics.png"));
 }
 
