@@ -214,10 +214,9 @@ void ZQProfileViewController::viewDidLoad()
     table->registerClass(kCellIdentifier, [](const QString& identifier) -> UITableViewCell* {
         return new ZQProfileCell(identifier);
     });
-    // The bar is see-through over the header: the menu starts below it, and
-    // above the tab bar when the screen is a tab's root.
-    const bool tabRoot = tabBarController() && (!navigationController() || navigationController()->viewControllers().value(0) == this);
-    table->setContentInset(QMarginsF(0, kBarHeight, 0, tabRoot ? kTabBarHeight : 0));
+    // The bar is see-through over the header: the menu starts below it (and
+    // ends above the tab bar, set once the screen knows its place).
+    table->setContentInset(QMarginsF(0, kBarHeight, 0, 0));
     table->setContentOffset(QPointF(0, -kBarHeight));
     view()->addSubview(table);
     iTableView_ = table;
@@ -237,6 +236,13 @@ void ZQProfileViewController::viewWillAppear(bool animated)
     styleBar(true);
     if (iTableView_) {
         iTableView_->setDelegate(this);
+        // The menu ends above the tab bar when the screen is a tab's root,
+        // known only once it is placed (its view may load before it is).
+        const bool tabRoot = tabBarController()
+            && (!navigationController() || navigationController()->viewControllers().value(0) == this);
+        QMarginsF inset = iTableView_->contentInset();
+        inset.setBottom(tabRoot ? kTabBarHeight : 0);
+        iTableView_->setContentInset(inset);
         iTableView_->reloadData();
     }
     applyBarAlpha(aAlpha == 0 ? 1.0 : aAlpha);

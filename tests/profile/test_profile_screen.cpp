@@ -291,3 +291,23 @@ TEST_F(ProfileScreen, TheDemoAccountsOwnProfileHasNoSettingsItem)
 }
 
 } // namespace
+
+// On the tab the menu's last row can be scrolled clear of the tab bar.
+TEST_F(ProfileScreen, TheLastMenuRowScrollsClearOfTheTabBar)
+{
+    signInProfile();
+    ZQProfileViewController* me = openMeTab();
+    ASSERT_NE(me, nullptr);
+    UITableView* table = me->iTableView();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->contentInset().bottom(), 49);
+    const double lowest = table->contentSize().height() + table->contentInset().bottom() - table->bounds().height();
+    table->setContentOffset(QPointF(0, std::max(lowest, -table->contentInset().top())));
+    pump(50);
+    const int sections = table->numberOfSections();
+    ASSERT_GT(sections, 0);
+    const IndexPath last(sections - 1, table->numberOfRowsInSection(sections - 1) - 1);
+    const QRectF row = table->rectForRowAtIndexPath(last);
+    const double bottomOnScreen = table->mapTo(me->view(), row.bottomLeft().toPoint() - table->bounds().topLeft().toPoint()).y();
+    EXPECT_LE(bottomOnScreen, me->view()->bounds().height() - 49 + 0.5);
+}
