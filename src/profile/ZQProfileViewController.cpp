@@ -465,6 +465,7 @@ void ZQProfileViewController::getNewsCount()
             if (!reply)
                 return;
             self->unReadCount_ = reply->count();
+            self->unReadCountKnown_ = true;
             self->showUnReadCount();
         },
         {}, this);
@@ -483,6 +484,10 @@ void ZQProfileViewController::showUnReadCount()
         UIBarButtonItemBadge::setBadgeStyle(item, style);
         UIBarButtonItemBadge::setBadgeValue(item, text);
     }
+    // The tab's badge is the home page's too: only a count of our own
+    // replaces it (the bar items are rebuilt, with a count of 0, long before).
+    if (!unReadCountKnown_)
+        return;
     if (UITabBarController* tabs = tabBarController())
         if (UITabBarItem* me = tabs->tabBar()->items().value(kMeTabIndex))
             me->setBadgeValue(text);

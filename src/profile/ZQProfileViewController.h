@@ -135,6 +135,7 @@ private:
     quint64 iLookType_ = 0;
     QPointer<UIView> itabBackView_;
     qint64 unReadCount_ = 0;
+    bool unReadCountKnown_ = false; // a count of our own has arrived
     quint64 summarySerial_ = 0;
     quint64 countSerial_ = 0;
     // A reply that came while the view did not exist yet.
