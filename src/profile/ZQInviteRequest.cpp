@@ -2,11 +2,21 @@
 
 namespace {
 
-void post(const char* path, const std::optional<QVariantMap>& params, ZQInviteRequest::Success succeed,
-          ZQInviteRequest::Failure failure, QObject* context)
+// A phone number as the log shows it: its first three and last four digits.
+QString maskedNumber(const QString& number)
+{
+    if (number.size() < 8)
+        return QStringLiteral("****");
+    return number.left(3) + QString(number.size() - 7, QLatin1Char('*')) + number.right(4);
+}
+
+// `shown` is what the debug log writes in place of `params`: the requests
+// carry phone numbers, which never reach the log.
+void post(const char* path, const std::optional<QVariantMap>& params, const QVariantMap& shown,
+          ZQInviteRequest::Success succeed, ZQInviteRequest::Failure failure, QObject* context)
 {
     ZQHttpTool::postTarnRequestWithPath(
-        QString::fromLatin1(path), params,
+        QString::fromLatin1(path), params, params ? shown : QVariantMap(),
         [succeed](const QVariant& value) {
             if (succeed)
                 succeed(value);
@@ -24,24 +34,26 @@ void ZQInviteRequest::getContactsStateWithPhoneArray(const QStringList& phoneArr
                                                      Failure failure, QObject* context)
 {
     post("/rest/tarnInvitation/getContactState", QVariantMap{{QStringLiteral("contacts"), phoneArray}},
+         QVariantMap{{QStringLiteral("contacts"), int(phoneArray.size())}},
          std::move(succeed), std::move(failure), context);
 }
 
 void ZQInviteRequest::joinCompanyWithUserId(const QString& userId, Success succeed, Failure failure,
                                             QObject* context)
 {
-    post("/rest/tarnInvitation/joinByInvitation", QVariantMap{{QStringLiteral("invitorToken"), userId}},
-         std::move(succeed), std::move(failure), context);
+    const QVariantMap params{{QStringLiteral("invitorToken"), userId}};
+    post("/rest/tarnInvitation/joinByInvitation", params, params, std::move(succeed), std::move(failure), context);
 }
 
 void ZQInviteRequest::getRegisterH5URLSucceed(Success succeed, Failure failure, QObject* context)
 {
-    post("/rest/tarnInvitation/getRegisterURL", std::nullopt, std::move(succeed), std::move(failure), context);
+    post("/rest/tarnInvitation/getRegisterURL", std::nullopt, {}, std::move(succeed), std::move(failure), context);
 }
 
 void ZQInviteRequest::inviteRegisterWithMobile(const QString& mobile, Success succeed, Failure failure,
                                                QObject* context)
 {
-    post("/rest/tarnInvitation/invite", QVariantMap{{QStringLiteral("mobile"), mobile}}, std::move(succeed),
-         std::move(failure), context);
+    post("/rest/tarnInvitation/invite", QVariantMap{{QStringLiteral("mobile"), mobile}},
+         QVariantMap{{QStringLiteral("mobile"), maskedNumber(mobile)}}, std::move(succeed), std::move(failure),
+         context);
 }

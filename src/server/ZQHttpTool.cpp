@@ -426,6 +426,21 @@ bool ZQHttpTool::isExistenceNetwork()
 void ZQHttpTool::postTarnRequestWithPath(const QString& path, const std::optional<QVariantMap>& params,
                                          Success success, Failure failure, QObject* context)
 {
+    postTarnRequest(path, params, params, std::move(success), std::move(failure), context);
+}
+
+void ZQHttpTool::postTarnRequestWithPath(const QString& path, const std::optional<QVariantMap>& params,
+                                         const QVariantMap& shown, Success success, Failure failure,
+                                         QObject* context)
+{
+    postTarnRequest(path, params, params ? std::optional<QVariantMap>(shown) : std::nullopt, std::move(success),
+                    std::move(failure), context);
+}
+
+void ZQHttpTool::postTarnRequest(const QString& path, const std::optional<QVariantMap>& params,
+                                 const std::optional<QVariantMap>& shown, Success success, Failure failure,
+                                 QObject* context)
+{
     if (!started(context, success, failure))
         return;
 
@@ -433,11 +448,11 @@ void ZQHttpTool::postTarnRequestWithPath(const QString& path, const std::optiona
     const QString param = params ? QString::fromUtf8(jsonText(*params, QJsonDocument::Compact))
                                  : QStringLiteral("null");
     const QList<QPair<QString, QString>> fields{{QStringLiteral("param"), param}};
-    const QString shownParam = params ? QString::fromUtf8(jsonText(DebugLog::redact(*params),
-                                                                   QJsonDocument::Compact))
-                                      : param;
+    const QString shownParam = shown ? QString::fromUtf8(jsonText(DebugLog::redact(*shown),
+                                                                  QJsonDocument::Compact))
+                                     : param;
     ZQLog(DebugLog::describe(QVariantMap{{QStringLiteral("param"), shownParam}}));
-    logRequest(url, params ? QVariant(*params) : QVariant());
+    logRequest(url, shown ? QVariant(*shown) : QVariant());
 
     HttpExchange::Request request = formRequest(url, "POST", fields);
     request.acceptedTypes = kCrmContentTypes;

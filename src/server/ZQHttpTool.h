@@ -40,6 +40,11 @@ public:
     // Success receives the decoded "data", or the whole envelope without it.
     static void postTarnRequestWithPath(const QString& path, const std::optional<QVariantMap>& params,
                                         Success success, Failure failure, QObject* context = nullptr);
+    // The same, logging `shown` in place of `params`: for parameters that
+    // hold personal data (phone numbers) the debug log must not show.
+    static void postTarnRequestWithPath(const QString& path, const std::optional<QVariantMap>& params,
+                                        const QVariantMap& shown, Success success, Failure failure,
+                                        QObject* context = nullptr);
 
     // The account platform: root + path + "?vercode=", the entries of
     // `params` as plain form fields, Accept "application/json". Success
@@ -81,4 +86,9 @@ public:
     // The tag of the forced-update alert; the application delegate opens the
     // update page when it is tapped.
     static constexpr int kForcedUpdateAlertTag = 10010;
+
+private:
+    static void postTarnRequest(const QString& path, const std::optional<QVariantMap>& params,
+                                const std::optional<QVariantMap>& shown, Success success, Failure failure,
+                                QObject* context);
 };

@@ -500,3 +500,26 @@ TEST_F(InviteRegister, WithoutTheLinkNothingIsSent)
 }
 
 } // namespace
+
+// The requests carry phone numbers; the debug log shows the contacts as
+// their count and the mobile masked, while the service gets them whole.
+TEST_F(InviteShare, NoPhoneNumberReachesTheDebugLog)
+{
+    QVariant reply;
+    const auto succeed = [&](const QVariant& value) { reply = value; };
+    DebugLog::clearCaptured();
+    ZQInviteRequest::getContactsStateWithPhoneArray({QStringLiteral("13912345678"), QStringLiteral("13787654321")},
+                                                    succeed, {});
+    ASSERT_TRUE(pumpUntil([&] { return reply.isValid(); }));
+    EXPECT_EQ(paramText(CrmInviteModel::kContactStatePath),
+              QStringLiteral(R"({"contacts":["13912345678","13787654321"]})"));
+    reply = {};
+    ZQInviteRequest::inviteRegisterWithMobile(QStringLiteral("13655551234"), succeed, {});
+    ASSERT_TRUE(pumpUntil([&] { return reply.isValid(); }));
+    EXPECT_EQ(paramText(CrmInviteModel::kInvitePath), QStringLiteral(R"({"mobile":"13655551234"})"));
+    const QString lines = DebugLog::capturedLines().join(u'\n');
+    EXPECT_TRUE(lines.contains(QStringLiteral("getContactState")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("136****1234")));
+    for (const char* number : {"13912345678", "13787654321", "13655551234"})
+        EXPECT_FALSE(lines.contains(QLatin1String(number))) << number;
+}

@@ -273,7 +273,7 @@ TEST_F(RecordDetailTest, RowZeroHasTheGapOnlyWithTextAndPicturesAndRoomForVoice)
 
 TEST_F(RecordDetailTest, OpenedWithAnIdItWaitsForTheRecordUnderTheLoadingPanel)
 {
-    crm.setReplyDelay(QString::fromLatin1(CrmModel::kRecordGetPath), 300);
+    crm.setReplyDelay(QString::fromLatin1(CrmModel::kRecordGetPath), 1500);
     Shape shape;
     shape.comments = {comment(QStringLiteral("c1"), person(QStringLiteral("U-5"), QStringLiteral("李雷")),
                               QStringLiteral("收到"))};
@@ -282,8 +282,8 @@ TEST_F(RecordDetailTest, OpenedWithAnIdItWaitsForTheRecordUnderTheLoadingPanel)
     screen->recordID = kRecord;
     crmNavigation()->pushViewController(screen, false);
     screen_ = screen;
-    pump(30);
-    EXPECT_EQ(driver.toastText(), QStringLiteral("加载中…"));
+    // The panel shows while the record is awaited (however busy the machine).
+    EXPECT_TRUE(pumpUntil([this] { return driver.toastText() == QStringLiteral("加载中…"); }, 1000));
     EXPECT_EQ(rows(), 0);
     ASSERT_TRUE(pumpUntil([screen] { return screen->isLaidOut(); }));
     pump(30);
