@@ -254,7 +254,9 @@ TEST_F(WorkMap, TheFirstFixOfEachAppearanceAndOfEachLocateTapCentresLaterOnesOnl
     ASSERT_TRUE(driver.tap(map->locationBtn()));
     EXPECT_FALSE(frames->isHidden());
     service()->deliverFailure(Error(QStringLiteral("kCLErrorDomain"), 0));
-    EXPECT_TRUE(pumpUntil([&] { return driver.findByText(QStringLiteral("定位失败")) != nullptr; }));
+    // Read at once: the toast goes after a moment, which a busy machine can
+    // spend before the next look.
+    EXPECT_EQ(driver.toastText(), QStringLiteral("定位失败"));
     EXPECT_TRUE(frames->isHidden());
 }
 
