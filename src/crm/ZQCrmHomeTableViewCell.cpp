@@ -1,10 +1,15 @@
 #include "crm/ZQCrmHomeTableViewCell.h"
 
+#include "crm/DelayedSteps.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/Style.h"
 #include "ui/UIButton.h"
+#include "ui/UIImage.h"
 #include "ui/UIImageView.h"
 #include "ui/UILabel.h"
+#include "ui/UITableView.h"
+
+#include <QPointer>
 
 namespace {
 
@@ -19,6 +24,9 @@ constexpr double kArrowHeight = 30;
 constexpr double kTitleFontSize = 16;
 constexpr double kArrowFontSize = 24;
 const QString kArrowText = QStringLiteral("›");
+const QString kTappedHex = QStringLiteral("#f7f7f7");
+const QString kGapHex = QStringLiteral("#efeef4");
+constexpr double kArrowResetSeconds = 1.0;
 
 } // namespace
 
@@ -67,4 +75,44 @@ void ZQCrmHomeTableViewCell::layoutSubviews()
     const double titleX = kMargin + kIconSide + kIconGap;
     if (titleLabel_)
         titleLabel_->setFrame(QRectF(titleX, 0, arrowX - titleX, bounds.height()));
+}
+
+UITableViewCell* ZQCrmHomeTableViewCell::menuRow(UITableView* table, QObject* owner, const QString& title,
+                                                 const QString& imageName)
+{
+    const QString identifier = QString::fromLatin1(kResourceName);
+    auto* cell = qobject_cast<ZQCrmHomeTableViewCell*>(table->dequeueReusableCellWithIdentifier(identifier));
+    if (!cell) {
+        cell = qobject_cast<ZQCrmHomeTableViewCell*>(ResourceRegistry::shared().loadView(identifier, owner));
+        if (!cell)
+            return new UITableViewCell(UITableViewCell::CellStyle::Default, identifier);
+        auto* tapped = new UIView(cell->frame());
+        tapped->setBackgroundColor(Style::colorFromHex(kTappedHex));
+        cell->setSelectedBackgroundView(tapped);
+    }
+    cell->headImageView()->setImage(UIImage::imageNamed(imageName));
+    cell->titleLabel()->setText(title);
+    return cell;
+}
+
+UIView* ZQCrmHomeTableViewCell::sectionGap(double width, double height)
+{
+    auto* gap = new UIView(QRectF(0, 0, width, height));
+    gap->setBackgroundColor(Style::colorFromHex(kGapHex));
+    return gap;
+}
+
+void ZQCrmHomeTableViewCell::markTapped(UITableView* table, const IndexPath& indexPath, DelayedSteps& steps)
+{
+    auto* cell = qobject_cast<ZQCrmHomeTableViewCell*>(table->cellForRowAtIndexPath(indexPath));
+    if (cell && cell->arrowBtn())
+        cell->arrowBtn()->setSelected(true);
+    QPointer<UITableView> guardedTable(table);
+    QPointer<ZQCrmHomeTableViewCell> guardedCell(cell);
+    steps.after(kArrowResetSeconds, [guardedTable, guardedCell, indexPath] {
+        if (guardedCell && guardedCell->arrowBtn())
+            guardedCell->arrowBtn()->setSelected(false);
+        if (guardedTable)
+            guardedTable->deselectRowAtIndexPath(indexPath, true);
+    });
 }

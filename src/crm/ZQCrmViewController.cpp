@@ -17,10 +17,7 @@
 
 namespace {
 
-constexpr double kArrowResetSeconds = 1.0;
 const QString kTitle = QStringLiteral("CRM");
-const QString kTappedHex = QStringLiteral("#f7f7f7");
-const QString kHeaderHex = QStringLiteral("#efeef4");
 
 // The analyses are screens of their own resources.
 const QString kSaleRank = QStringLiteral("ZQSaleRankViewController");
@@ -85,30 +82,13 @@ double ZQCrmViewController::heightForHeaderInSection(UITableView*, int) { return
 
 UIView* ZQCrmViewController::viewForHeaderInSection(UITableView*, int)
 {
-    auto* header = new UIView(QRectF(0, 0, view()->frame().width(), kHeaderHeight));
-    header->setBackgroundColor(Style::colorFromHex(kHeaderHex));
-    return header;
+    return ZQCrmHomeTableViewCell::sectionGap(view()->frame().width(), kHeaderHeight);
 }
 
 UITableViewCell* ZQCrmViewController::cellForRowAtIndexPath(UITableView* table, const IndexPath& indexPath)
 {
-    const QString identifier = QString::fromLatin1(kCellIdentifier);
-    auto* cell = qobject_cast<ZQCrmHomeTableViewCell*>(table->dequeueReusableCellWithIdentifier(identifier));
-    if (!cell) {
-        cell = qobject_cast<ZQCrmHomeTableViewCell*>(
-            ResourceRegistry::shared().loadView(QString::fromLatin1(ZQCrmHomeTableViewCell::kResourceName), this));
-        if (!cell)
-            return new UITableViewCell(UITableViewCell::CellStyle::Default, identifier);
-        auto* tapped = new UIView(cell->frame());
-        tapped->setBackgroundColor(Style::colorFromHex(kTappedHex));
-        cell->setSelectedBackgroundView(tapped);
-    }
-    if (indexPath.section < sectionArray.size()) {
-        const MenuRow row = sectionArray.at(indexPath.section).value(indexPath.row);
-        cell->headImageView()->setImage(UIImage::imageNamed(row.second));
-        cell->titleLabel()->setText(row.first);
-    }
-    return cell;
+    const MenuRow row = sectionArray.value(indexPath.section).value(indexPath.row);
+    return ZQCrmHomeTableViewCell::menuRow(table, this, row.first, row.second);
 }
 
 UIViewController* ZQCrmViewController::screenForRow(const IndexPath& indexPath)
@@ -166,15 +146,5 @@ void ZQCrmViewController::didSelectRowAtIndexPath(UITableView* table, const Inde
         else
             delete screen;
     }
-    auto* cell = qobject_cast<ZQCrmHomeTableViewCell*>(table->cellForRowAtIndexPath(indexPath));
-    if (cell && cell->arrowBtn())
-        cell->arrowBtn()->setSelected(true);
-    QPointer<UITableView> guardedTable(table);
-    QPointer<ZQCrmHomeTableViewCell> guardedCell(cell);
-    steps_.after(kArrowResetSeconds, [guardedTable, guardedCell, indexPath] {
-        if (guardedCell && guardedCell->arrowBtn())
-            guardedCell->arrowBtn()->setSelected(false);
-        if (guardedTable)
-            guardedTable->deselectRowAtIndexPath(indexPath, true);
-    });
+    ZQCrmHomeTableViewCell::markTapped(table, indexPath, steps_);
 }

@@ -19,8 +19,6 @@ namespace {
 constexpr double kTitleFontSize = 17;
 constexpr double kTitleButtonHeight = 30;
 constexpr double kTitleArrowGap = 4;
-const QString kDepartmentRowTitle = QStringLiteral("按部门查看");
-constexpr qint64 kDepartmentRow = 4;
 constexpr double kSegmentHeight = 40;
 
 } // namespace
@@ -98,71 +96,28 @@ void ZQScopeListViewController::setTitleText(const QString& text)
     titleButton_->setImageEdgeInsets(QMarginsF(titleWidth + kTitleArrowGap, 0, -(titleWidth + kTitleArrowGap), 0));
 }
 
-bool ZQScopeListViewController::isTypeChooseOpen() const
-{
-    return typeChooseController_ && typeChooseController_->isViewLoaded() &&
-           typeChooseController_->viewIfLoaded()->superview() != nullptr;
-}
+bool ZQScopeListViewController::isTypeChooseOpen() const { return scopeMenu_.isOpen(); }
 
 void ZQScopeListViewController::typeChooseButtonTapped()
 {
-    if (isTypeChooseOpen())
-        closeTypeChoose();
-    else
-        openTypeChoose();
+    scopeMenu_.toggle(this, typeChooseObjType(), titleButton_, this);
 }
 
-void ZQScopeListViewController::discardTypeChoose()
-{
-    ZQTypeChooseViewController* old = typeChooseController_.data();
-    if (!old)
-        return;
-    typeChooseController_ = nullptr;
-    if (UIView* oldView = old->viewIfLoaded())
-        oldView->removeFromSuperview();
-    old->removeFromParentViewController();
-    // The old filter may be the one calling us; it goes once this event is done.
-    old->deleteLater();
-}
+void ZQScopeListViewController::openTypeChoose() { scopeMenu_.open(this, typeChooseObjType(), titleButton_, this); }
 
-void ZQScopeListViewController::openTypeChoose()
-{
-    if (!titleButton_)
-        return;
-    discardTypeChoose();
-    typeChooseController_ =
-        ZQTypeChooseViewController::showIn(this, typeChooseObjType(), titleButton_->currentTitle(), this);
-    titleButton_->setSelected(true);
-}
-
-void ZQScopeListViewController::closeTypeChoose()
-{
-    if (typeChooseController_)
-        if (UIView* chooserView = typeChooseController_->viewIfLoaded())
-            chooserView->removeFromSuperview();
-    if (titleButton_)
-        titleButton_->setSelected(false);
-}
+void ZQScopeListViewController::closeTypeChoose() { scopeMenu_.close(titleButton_); }
 
 void ZQScopeListViewController::menu(ZQTypeChooseViewController*, qint64 didSelectedRowAtIndex, const QString& title)
 {
-    const QString text = ZQTypeChooseViewController::scopeOfRowText(title);
-    const QString shown = titleButton_ ? titleButton_->currentTitle() : QString();
-    if (text == shown && text != kDepartmentRowTitle) {
-        closeTypeChoose();
-        return;
-    }
-    if (text != kDepartmentRowTitle)
-        setTitleText(text);
-    closeTypeChoose();
-    if (didSelectedRowAtIndex == kDepartmentRow) {
+    const ScopeMenu::Chosen chosen = scopeMenu_.choose(didSelectedRowAtIndex, title, titleButton_,
+                                                       [this](const QString& text) { setTitleText(text); });
+    if (chosen.choice == ScopeMenu::Choice::Department) {
         chooseDepartmentScope();
         return;
     }
-    const QString code = scopeCodeOfRow(didSelectedRowAtIndex);
-    if (code.isEmpty())
+    if (chosen.choice != ScopeMenu::Choice::Scope || chosen.code.isEmpty())
         return;
-    scope = code;
+    scope = chosen.code;
     selectSub.reset();
     reloadFromFirstPage();
 }

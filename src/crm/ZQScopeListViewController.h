@@ -1,5 +1,6 @@
 #pragma once
 
+#include "crm/ScopeMenu.h"
 #include "crm/ZQTypeChooseViewController.h"
 #include "shell/ZQSearchListViewController.h"
 
@@ -34,7 +35,7 @@ public:
     // The department or person scope; null for none.
     std::shared_ptr<ZQFrontPageParamSubModel> selectSub;
 
-    ZQTypeChooseViewController* typeChooseController() const { return typeChooseController_.data(); }
+    ZQTypeChooseViewController* typeChooseController() const { return scopeMenu_.controller(); }
     // The title button; null when the list shows no filter.
     UIButton* titleButton() const;
     bool isTypeChooseOpen() const;
@@ -85,9 +86,7 @@ protected:
     void pickDepartmentScope();
 
 private:
-    void discardTypeChoose();
-
     QPointer<UIButton> titleButton_;
-    QPointer<ZQTypeChooseViewController> typeChooseController_;
+    ScopeMenu scopeMenu_;
     QPointer<WJSegmentedControl> ownershipSegments_;
 };

@@ -25,10 +25,7 @@
 
 namespace {
 
-constexpr double kArrowResetSeconds = 1.0;
 const QString kTitle = QStringLiteral("工作");
-const QString kTappedHex = QStringLiteral("#f7f7f7");
-const QString kHeaderHex = QStringLiteral("#efeef4");
 const QString kFieldWork = QStringLiteral("外勤");
 const QString kTraces = QStringLiteral("轨迹");
 const QString kBriefings = QStringLiteral("简报");
@@ -180,30 +177,13 @@ double ZQWorkHomeVIewController::heightForHeaderInSection(UITableView*, int) { r
 
 UIView* ZQWorkHomeVIewController::viewForHeaderInSection(UITableView*, int)
 {
-    auto* header = new UIView(QRectF(0, 0, view()->frame().width(), kSectionHeaderHeight));
-    header->setBackgroundColor(Style::colorFromHex(kHeaderHex));
-    return header;
+    return ZQCrmHomeTableViewCell::sectionGap(view()->frame().width(), kSectionHeaderHeight);
 }
 
 UITableViewCell* ZQWorkHomeVIewController::cellForRowAtIndexPath(UITableView* table, const IndexPath& indexPath)
 {
-    const QString identifier = QString::fromLatin1(kCellIdentifier);
-    auto* cell = qobject_cast<ZQCrmHomeTableViewCell*>(table->dequeueReusableCellWithIdentifier(identifier));
-    if (!cell) {
-        cell = qobject_cast<ZQCrmHomeTableViewCell*>(
-            ResourceRegistry::shared().loadView(QString::fromLatin1(ZQCrmHomeTableViewCell::kResourceName), this));
-        if (!cell)
-            return new UITableViewCell(UITableViewCell::CellStyle::Default, identifier);
-        auto* tapped = new UIView(cell->frame());
-        tapped->setBackgroundColor(Style::colorFromHex(kTappedHex));
-        cell->setSelectedBackgroundView(tapped);
-    }
-    if (indexPath.section >= 0 && indexPath.section < sectionArray.size()) {
-        const MenuRow row = sectionArray.at(indexPath.section).value(indexPath.row);
-        cell->headImageView()->setImage(UIImage::imageNamed(row.second));
-        cell->titleLabel()->setText(row.first);
-    }
-    return cell;
+    const MenuRow row = sectionArray.value(indexPath.section).value(indexPath.row);
+    return ZQCrmHomeTableViewCell::menuRow(table, this, row.first, row.second);
 }
 
 UIViewController* ZQWorkHomeVIewController::screenForRow(const IndexPath& indexPath, const QString& title)
@@ -263,14 +243,5 @@ void ZQWorkHomeVIewController::didSelectRowAtIndexPath(UITableView* table, const
         else
             delete screen;
     }
-    if (cell && cell->arrowBtn())
-        cell->arrowBtn()->setSelected(true);
-    QPointer<UITableView> guardedTable(table);
-    QPointer<ZQCrmHomeTableViewCell> guardedCell(cell);
-    steps_.after(kArrowResetSeconds, [guardedTable, guardedCell, indexPath] {
-        if (guardedCell && guardedCell->arrowBtn())
-            guardedCell->arrowBtn()->setSelected(false);
-        if (guardedTable)
-            guardedTable->deselectRowAtIndexPath(indexPath, true);
-    });
+    ZQCrmHomeTableViewCell::markTapped(table, indexPath, steps_);
 }

@@ -36,8 +36,6 @@ constexpr double kButtonBottom = 30;
 constexpr double kPinTapGuardSeconds = 1.0;
 constexpr float kCreateTouchMargin = 20;
 constexpr double kTitleFontSize = 17;
-constexpr qint64 kDepartmentRow = 4;
-const QString kDepartmentRowTitle = QStringLiteral("按部门查看");
 const QString kStartTitle = QStringLiteral("我负责的客户");
 const QString kOwnScope = QStringLiteral("1");
 
@@ -59,7 +57,7 @@ ZQWorkViewController::~ZQWorkViewController()
 
 MapView* ZQWorkViewController::mapView() const { return mapView_.data(); }
 ZQGeoTool* ZQWorkViewController::geoTool() const { return geoTool_.data(); }
-ZQTypeChooseViewController* ZQWorkViewController::typeChooseController() const { return typeChooseController_.data(); }
+ZQTypeChooseViewController* ZQWorkViewController::typeChooseController() const { return scopeMenu_.controller(); }
 ZQCustomerDetailMenu* ZQWorkViewController::customerMenu() const { return customerMenu_.data(); }
 ZQCheckTool* ZQWorkViewController::checkTool() const { return checkTool_.data(); }
 UIButton* ZQWorkViewController::checkInBtn() const { return checkInBtn_.data(); }
@@ -295,62 +293,26 @@ void ZQWorkViewController::createBtnClicked()
 
 // --- Scope menu ------------------------------------------------------------------
 
-void ZQWorkViewController::discardTypeChoose()
-{
-    ZQTypeChooseViewController* old = typeChooseController_.data();
-    if (!old)
-        return;
-    typeChooseController_ = nullptr;
-    if (UIView* oldView = old->viewIfLoaded())
-        oldView->removeFromSuperview();
-    old->removeFromParentViewController();
-    // The old menu may be the one calling us; it goes once this event is done.
-    old->deleteLater();
-}
-
-void ZQWorkViewController::closeTypeChoose()
-{
-    if (typeChooseController_)
-        if (UIView* menuView = typeChooseController_->viewIfLoaded())
-            menuView->removeFromSuperview();
-    if (titleButton_)
-        titleButton_->setSelected(false);
-}
+void ZQWorkViewController::closeTypeChoose() { scopeMenu_.close(titleButton_); }
 
 void ZQWorkViewController::popTypeView()
 {
-    if (!titleButton_)
-        return;
-    const bool open = typeChooseController_ && typeChooseController_->viewIfLoaded() &&
-                      typeChooseController_->viewIfLoaded()->superview();
-    if (open) {
-        closeTypeChoose();
-        return;
-    }
-    discardTypeChoose();
-    typeChooseController_ = ZQTypeChooseViewController::showIn(this, 0, titleButton_->currentTitle(), this);
-    titleButton_->setSelected(true);
+    if (titleButton_)
+        scopeMenu_.toggle(this, 0, titleButton_, this);
 }
 
 void ZQWorkViewController::menu(ZQTypeChooseViewController*, qint64 didSelectedRowAtIndex, const QString& title)
 {
-    const QString text = ZQTypeChooseViewController::scopeOfRowText(title);
-    const QString shown = titleButton_ ? titleButton_->currentTitle() : QString();
-    // The row already shown only closes the menu (its arrow with it).
-    if (text == shown && text != kDepartmentRowTitle) {
-        closeTypeChoose();
+    const ScopeMenu::Chosen chosen = scopeMenu_.choose(didSelectedRowAtIndex, title, titleButton_,
+                                                       [this](const QString& text) { setTitleText(text); });
+    if (chosen.choice == ScopeMenu::Choice::Unchanged)
         return;
-    }
-    if (text != kDepartmentRowTitle)
-        setTitleText(text);
-    closeTypeChoose();
-    if (didSelectedRowAtIndex == kDepartmentRow) {
+    if (chosen.choice == ScopeMenu::Choice::Department) {
         chooseDepartment();
         return;
     }
-    const QString code = ZQScopeListViewController::scopeCodeOfRow(didSelectedRowAtIndex);
-    if (!code.isEmpty())
-        scope = code;
+    if (!chosen.code.isEmpty())
+        scope = chosen.code;
     selectSub.reset();
     getAllCustomerList();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "crm/DelayedSteps.h"
+#include "crm/ScopeMenu.h"
 #include "crm/ZQTypeChooseViewController.h"
 #include "fieldwork/ZQCustomerDetailMenu.h"
 #include "fieldwork/ZQGeoTool.h"
@@ -121,7 +122,6 @@ private:
     void uiConfig();
     void setTitleText(const QString& text);
     void closeTypeChoose();
-    void discardTypeChoose();
     void chooseDepartment();
     void startCheckIn(const std::shared_ptr<class ZQCustomerModel>& customer);
     void replacePin();
@@ -136,7 +136,7 @@ private:
     QPointer<UIButton> createBtn_;
     QPointer<ZQTitleButton> titleButton_;
     QPointer<ZQGeoTool> geoTool_;
-    QPointer<ZQTypeChooseViewController> typeChooseController_;
+    ScopeMenu scopeMenu_;
     QPointer<ZQCustomerDetailMenu> customerMenu_;
     QPointer<ZQCheckTool> checkTool_;
     QPointer<ZQNetErrorView> netError_;

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <functional>
+
+class UIButton;
+class UIViewController;
+class ZQTypeChooseViewController;
+class ZQTypeChooseViewControllerDelegate;
+
+// The scope menu that drops from a screen's title button ("全部…", "我负责…",
+// …, "按部门查看"), as the CRM lists and the work map show it. It holds the
+// open menu; the next opening discards the old one after the current event,
+// since the old menu may be the one calling.
+class ScopeMenu final {
+public:
+    enum class Choice {
+        Unchanged,  // the row already shown: the menu only closes
+        Department, // the department row: the screen opens its picker
+        Scope,      // another row: `code` is its scope code (empty if it has none)
+    };
+    struct Chosen {
+        Choice choice = Choice::Unchanged;
+        QString code;
+    };
+
+    ZQTypeChooseViewController* controller() const { return controller_.data(); }
+    bool isOpen() const;
+
+    // Opens a new menu of `objType` under `titleButton`, or closes the open one.
+    void toggle(UIViewController* host, quint64 objType, UIButton* titleButton,
+                ZQTypeChooseViewControllerDelegate* delegate);
+    void open(UIViewController* host, quint64 objType, UIButton* titleButton,
+              ZQTypeChooseViewControllerDelegate* delegate);
+    void close(UIButton* titleButton);
+
+    // A tapped row: closes the menu and, but for the department row (whose
+    // title the pick decides), puts the row's scope on the title by `setTitle`.
+    Chosen choose(qint64 row, const QString& title, UIButton* titleButton,
+                  const std::function<void(const QString&)>& setTitle);
+
+private:
+    void discard();
+
+    QPointer<ZQTypeChooseViewController> controller_;
+};
