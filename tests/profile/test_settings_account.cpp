@@ -137,6 +137,7 @@ TEST_F(SettingsAccount, SwitchingOnIsSentWithTheDeviceAndReadsProtectedOnReturn)
     EXPECT_TRUE(switchOn(protection));
     EXPECT_TRUE(platform.user(kSalesperson).protection);
     ScreenDriver::screenshot(QStringLiteral("settings-protection-on.png"));
+    ASSERT_TRUE(pumpUntil([&] { return driver.toastText().isEmpty(); }, 8000));
     ASSERT_TRUE(driver.back());
     auto* account = meTopIs<ZQAccountInfoViewController>();
     ASSERT_NE(account, nullptr) << (meTop() ? meTop()->metaObject()->className() : "none");
@@ -150,12 +151,13 @@ TEST_F(SettingsAccount, ARefusedOpenOffersTheBindingAfterThePlatformsText)
     ZQAccountSaveViewController* protection = openProtection();
     ASSERT_NE(protection, nullptr);
     flip(protection);
-    // The platform's own text under the screen's question.
-    EXPECT_NE(driver.findByText(QStringLiteral("您尚未绑定手机号")), nullptr);
     EXPECT_EQ(driver.alertMessage(), kNotBound);
     EXPECT_EQ(driver.alertButtons(), (QStringList{"取消", "去绑定"}));
     EXPECT_FALSE(switchOn(protection));
     ASSERT_TRUE(driver.answerAlert(QStringLiteral("去绑定")));
+    // The platform's own notice lies under the screen's question.
+    EXPECT_EQ(driver.alertTitle(), QStringLiteral("提示"));
+    EXPECT_EQ(driver.alertMessage(), QStringLiteral("您尚未绑定手机号"));
     EXPECT_NE(meTopIs<ZQBandingPhoneViewController>(), nullptr);
     EXPECT_FALSE(switchOn(protection));
 }
