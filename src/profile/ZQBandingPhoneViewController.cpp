@@ -40,6 +40,7 @@ BandingPhoneCell::BandingPhoneCell(const QString& reuseIdentifier, QWidget* pare
     : UITableViewCell(CellStyle::Default, reuseIdentifier, parent)
 {
     phoneText_ = makeField(QStringLiteral("请输入手机号"), UITextField::KeyboardType::PhonePad);
+    phoneText_->setTag(kPhoneTag);
     contentView()->addSubview(phoneText_);
 }
 
@@ -62,6 +63,7 @@ BandingVerifyCodeCell::BandingVerifyCodeCell(const QString& reuseIdentifier, QWi
     : UITableViewCell(CellStyle::Default, reuseIdentifier, parent)
 {
     verifyCodeText_ = makeField(QStringLiteral("请输入验证码"), UITextField::KeyboardType::NumberPad);
+    verifyCodeText_->setTag(kCodeTag);
     contentView()->addSubview(verifyCodeText_);
     auto* button = new UIButton(UIButton::ButtonType::Custom);
     button->setTitle(kSendTitle, UIControl::StateNormal);

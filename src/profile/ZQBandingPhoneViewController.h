@@ -16,6 +16,7 @@ class BandingPhoneCell final : public UITableViewCell {
     Q_OBJECT
 public:
     static constexpr const char* kResourceName = "BandingPhoneCell";
+    static constexpr int kPhoneTag = 2151;
 
     explicit BandingPhoneCell(const QString& reuseIdentifier = QString::fromLatin1(kResourceName),
                               QWidget* parent = nullptr);
@@ -34,6 +35,7 @@ class BandingVerifyCodeCell final : public UITableViewCell {
     Q_OBJECT
 public:
     static constexpr const char* kResourceName = "BandingVerifyCodeCell";
+    static constexpr int kCodeTag = 2152;
 
     explicit BandingVerifyCodeCell(const QString& reuseIdentifier = QString::fromLatin1(kResourceName),
                                    QWidget* parent = nullptr);
