@@ -123,6 +123,7 @@ QString DemoDataSet::companyId() const
 void DemoDataSet::install(FakeBackend& backend)
 {
     fillAccounts();
+    fillSettings(backend);
     fillFieldwork();
     fillCrm(backend);
     fillBriefings(backend);

@@ -5,6 +5,7 @@
 #include "CrmModel.h"
 #include "CrmModelInvite.h"
 #include "CrmModelProfile.h"
+#include "CrmModelSettings.h"
 #include "DiscussionModel.h"
 #include "FakeBackend.h"
 #include "ImModel.h"
@@ -59,6 +60,8 @@ private:
     // The payments of payments.json (DemoDataSetPayments.cpp).
     void fillPayments();
     void fillContactHeads();
+    // The account's security fields and the version service (DemoDataSetSettings.cpp).
+    void fillSettings(FakeBackend& backend);
     void journal(const QJsonObject& line);
     void noteRequest(const RecordedRequest& request);
     void noteToken();
@@ -71,6 +74,7 @@ private:
     CrmProfileModel profile_{platform_};
     CrmInviteModel invite_{platform_};
     CrmAnalysesModel analyses_;
+    VersionServiceModel versions_;
     ImModel im_;
     DiscussionModel discussions_;
     QJsonObject company_;

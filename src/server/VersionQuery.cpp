@@ -88,7 +88,16 @@ void VersionQuery::ask(QObject* context, std::function<void(bool newer)> done)
         });
         return;
     }
+    // The update message is stored even when the context has gone: no context here.
+    fetchInfo(nullptr, [guard, hadContext, done = std::move(done)](const std::optional<QVariantList>& info) {
+        answer(guard, hadContext, done, info);
+    });
+}
 
+void VersionQuery::fetchInfo(QObject* context, std::function<void(const std::optional<QVariantList>& info)> done)
+{
+    const QPointer<QObject> guard(context);
+    const bool hadContext = context != nullptr;
     HttpExchange::Request request;
     request.url = QUrl(AppConfig::shared().versionQueryRoot() + QLatin1String(kPath));
     // What the platform sends for a body of no declared type.
@@ -104,7 +113,10 @@ void VersionQuery::ask(QObject* context, std::function<void(bool newer)> done)
         auto info = std::make_shared<std::optional<QVariantList>>();
         HttpExchange::offMainThread(
             [info, body = error ? QByteArray() : body] { *info = infoOfReply(body); },
-            [guard, hadContext, done, info] { answer(guard, hadContext, done, *info); });
+            [guard, hadContext, done, info] {
+                if (done && (!hadContext || guard))
+                    done(*info);
+            });
     });
 }
 

@@ -27,6 +27,13 @@ public:
     // update message is still stored). Any thread.
     static void ask(QObject* context, std::function<void(bool newer)> done);
 
+    // Posts the query on the main thread and hands `done` (main thread) what
+    // the reply says, as infoOfReply does: nothing for a time-out, a transport
+    // error or a body it cannot read. Stores nothing. With a context, `done`
+    // is dropped once the context has been destroyed.
+    static void fetchInfo(QObject* context,
+                          std::function<void(const std::optional<QVariantList>& info)> done);
+
     // The request body: gzip of the pretty-printed JSON {"appkey", "client_type": "10"}.
     static QByteArray requestBody();
 

@@ -4,6 +4,7 @@
 #include "CrmModel.h"
 #include "CrmModelInvite.h"
 #include "CrmModelProfile.h"
+#include "CrmModelSettings.h"
 #include "CrmTest.h"
 #include "DriveRunner.h"
 #include "FakeBackend.h"
@@ -49,6 +50,7 @@ protected:
         profile.setHonors(kColleague, "1", {CrmProfileModel::honorGroup("2016", {CrmProfileModel::honor("1", "1", "2016年第2周", "华东销售部")})});
         profile.install(backend);
         invite.install(backend);
+        versions.install(backend);
     }
     DriveRun runScript(const char* name)
     {
@@ -68,6 +70,7 @@ protected:
     CrmModel crm{platform};
     CrmProfileModel profile{platform};
     CrmInviteModel invite{platform};
+    VersionServiceModel versions;
     DriveRunner runner{backend};
 };
 
@@ -126,6 +129,52 @@ TEST_F(ProfileDrive, invite_register_share)
 TEST_F(ProfileDrive, invite_colleagues_entry)
 {
     const DriveRun run = runScript("invite_colleagues_entry");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+}
+
+TEST_F(ProfileDrive, settings_protection_binding)
+{
+    platform.user(kSalesperson).mobile = QString();
+    platform.setFixedSmsCode(QStringLiteral("2468"));
+    const DriveRun run = runScript("settings_protection_binding");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const auto binds = run.requestsTo(QString::fromLatin1(AccountPlatformModel::kBindVerifyPath));
+    ASSERT_EQ(binds.size(), 1) << qPrintable(run.report());
+    EXPECT_EQ(binds.first().field(QStringLiteral("code")).value_or(QString()), QStringLiteral("2468"));
+    const auto switches = run.requestsTo(QString::fromLatin1(AccountPlatformModel::kProtectionPath));
+    ASSERT_EQ(switches.size(), 2) << qPrintable(run.report());
+    EXPECT_TRUE(platform.user(kSalesperson).protection);
+    EXPECT_EQ(platform.user(kSalesperson).mobile, QStringLiteral("13912345678"));
+}
+
+TEST_F(ProfileDrive, settings_contact_guide)
+{
+    const DriveRun run = runScript("settings_contact_guide");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+}
+
+TEST_F(ProfileDrive, settings_versions)
+{
+    runner.onSignal(QStringLiteral("newer"), [this] {
+        versions.publish(QStringLiteral("2.2.0"), QStringLiteral("https://update.example/corvane-2.2.0"));
+    });
+    const DriveRun run = runScript("settings_versions");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    EXPECT_TRUE(run.output.contains(QStringLiteral("opened: https://update.example/corvane-2.2.0")))
+        << qPrintable(run.report());
+}
+
+TEST_F(ProfileDrive, settings_change_company)
+{
+    platform.addCompany(QStringLiteral("62"), QStringLiteral("远山物流"));
+    platform.addMembership(kSalesperson, QStringLiteral("62"));
+    const DriveRun run = runScript("settings_change_company");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+}
+
+TEST_F(ProfileDrive, settings_logout)
+{
+    const DriveRun run = runScript("settings_logout");
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
 }
 

@@ -534,7 +534,9 @@ AccountPlatformModel::Reply AccountPlatformModel::loginReply(const QString& phon
 
 AccountPlatformModel::Reply AccountPlatformModel::sendCode(const QString& phone, int purpose)
 {
-    const QString code = QString::number(QRandomGenerator::global()->bounded(1000, 10000));
+    const QString code = fixedSmsCode_.isEmpty()
+                             ? QString::number(QRandomGenerator::global()->bounded(1000, 10000))
+                             : fixedSmsCode_;
     sms_.append({phone, purpose, code});
     return ok();
 }

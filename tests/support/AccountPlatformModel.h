@@ -172,6 +172,9 @@ public:
     // The last code sent to `phone` (for `purpose`, or any purpose with 0); "" for none.
     QString lastSmsCode(const QString& phone, int purpose = 0) const;
     QList<Sms> smsLog() const;
+    // Every code sent from now on is `code` (a drive script types it); an
+    // empty text goes back to random codes.
+    void setFixedSmsCode(const QString& code) { fixedSmsCode_ = code; }
     // Marks a number as checked for a purpose, as a successful code check does.
     void markVerified(const QString& phone, int purpose);
     bool isVerified(const QString& phone, int purpose) const;
@@ -313,6 +316,7 @@ private:
     QHash<QString, QString> demoUsers_;     // userType -> phone
     QHash<QString, QList<QPair<int, QString>>> failures_; // path -> scripted refusals
     bool switchIssuesToken_ = false;
+    QString fixedSmsCode_;
     int serial_ = 0;
     Account dummy_;
     Company dummyCompany_;

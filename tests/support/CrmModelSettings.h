@@ -1,0 +1,44 @@
+#pragma once
+
+#include "FakeBackend.h"
+
+#include <QJsonArray>
+#include <QString>
+
+// The version-query service for the FakeBackend: "/clientapi/ver/query"
+// answers the compressed Base64 text of {"result": [status], "info": [version,
+// title, notes, address]}. By default it publishes the running version, so
+// no client meets an update alert; a test or scenario scripts another
+// answer. Main thread, with the backend; the model outlives its requests.
+class VersionServiceModel final {
+public:
+    static constexpr const char* kPath = "/clientapi/ver/query";
+    static constexpr const char* kDefaultAddress = "https://update.example/corvane";
+
+    // "E000" with `version` and the download address.
+    void publish(const QString& version, const QString& address = QString::fromLatin1(kDefaultAddress));
+    // The answer's "info" as given, with "E000".
+    void publishInfo(const QJsonArray& info);
+    // Another result code ("E001"), with a newer version beside it.
+    void answerStatus(const QString& status);
+    // A body that is no gzip: the Base64 text itself.
+    void answerUncompressed();
+    // The default answer, `ms` late.
+    void answerLate(int ms);
+    // Back to the running version, on time.
+    void reset();
+
+    void install(FakeBackend& backend);
+
+    // The service's reply for a JSON answer (gzip unless said otherwise).
+    static FakeReply reply(const QJsonValue& json,
+                           TestCompression::Compression compression = TestCompression::Compression::Gzip);
+
+private:
+    FakeReply current() const;
+
+    QString status_ = QStringLiteral("E000");
+    QJsonArray info_;  // empty: the running version
+    bool compressed_ = true;
+    int delayMs_ = 0;
+};
