@@ -1,0 +1,81 @@
+#pragma once
+
+#include "profile/ZQInviteHandleContact.h"
+#include "shell/ZQListViewController.h"
+#include "ui/UISearchBar.h"
+#include "ui/UISearchDisplayController.h"
+
+#include <QPointer>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+class UIButton;
+
+// Blanks every label lying directly in a results table: its caption must
+// not say that nothing was found over the empty-state view.
+void ZQInviteBlankResultsCaption(UITableView* results);
+
+// "手机通讯录": the hub's phone contacts in A-Z sections with an index, a
+// search over them, and an invitation button on each row. Made from its
+// resource "ZQInviteAddressBookViewController"; the hub sets sourceArray.
+class ZQInviteAddressBookViewController final : public ZQListViewController,
+                                                public UISearchBarDelegate,
+                                                public UISearchDisplayDelegate {
+    Q_OBJECT
+public:
+    static constexpr const char* kResourceName = "ZQInviteAddressBookViewController";
+    static constexpr const char* kNoOpenAlertName = "ZQInviteNoOpenAlert";
+    static constexpr double kRowHeight = 50;
+    static constexpr double kSearchBarHeight = 45;
+    static constexpr double kHeaderHeight = 20;
+
+    explicit ZQInviteAddressBookViewController(QObject* parent = nullptr);
+    ~ZQInviteAddressBookViewController() override;
+
+    // Unset: the hub had no access when it opened the list.
+    std::optional<ZQInviteContactList> sourceArray;
+    void setSourceArray(const ZQInviteContactList& records) { sourceArray = records; }
+    void returnContactList(std::function<void(const ZQInviteContactList&)> contactList)
+    {
+        contactList_ = std::move(contactList);
+    }
+
+    void viewDidLoad() override;
+    void getAddressBook();
+
+    ZQInviteContactSections sourceDic() const { return sourceDic_; }
+    QStringList sectionTitleArray() const { return sectionTitleArray_; }
+    ZQInviteContactList searchArray() const { return searchArray_; }
+    UISearchBar* searchBar() const { return searchBar_; }
+    UISearchDisplayController* mySearchDisplayController() const { return display_; }
+    UIView* noOpenAlert() const { return noOpenAlert_; }
+
+    void inviteAction(UIButton* sender);
+
+    // Tables: the list and the search results.
+    int numberOfSectionsInTableView(UITableView* tableView) override;
+    int numberOfRowsInSection(UITableView* tableView, int section) override;
+    UITableViewCell* cellForRowAtIndexPath(UITableView* tableView, const IndexPath& indexPath) override;
+    QString titleForHeaderInSection(UITableView* tableView, int section) override;
+    QStringList sectionIndexTitlesForTableView(UITableView* tableView) override;
+    double heightForRowAtIndexPath(UITableView* tableView, const IndexPath& indexPath) override;
+    double heightForHeaderInSection(UITableView* tableView, int section) override;
+    void didSelectRowAtIndexPath(UITableView* tableView, const IndexPath& indexPath) override;
+
+    bool searchBarShouldBeginEditing(UISearchBar* searchBar) override;
+    void textDidChange(UISearchBar* searchBar, const QString& searchText) override;
+    bool shouldReloadTableForSearchString(UISearchDisplayController* controller, const QString& searchString) override;
+
+private:
+    bool isResults(UITableView* tableView) const;
+    ZQInviteContactPersonPtr recordAt(UITableView* tableView, const IndexPath& indexPath) const;
+
+    ZQInviteContactSections sourceDic_;
+    QStringList sectionTitleArray_;
+    ZQInviteContactList searchArray_;
+    QPointer<UISearchBar> searchBar_;
+    QPointer<UISearchDisplayController> display_;
+    QPointer<UIView> noOpenAlert_;
+    std::function<void(const ZQInviteContactList&)> contactList_;
+};
