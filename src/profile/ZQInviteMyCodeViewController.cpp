@@ -40,7 +40,7 @@ QString encoded(const QString& value)
 
 QString shown(const QString& text)
 {
-    return text == QLatin1String("未设置部门") ? QString() : text;
+    return text == QStringLiteral("未设置部门") ? QString() : text;
 }
 
 UILabel* cardLabel(UIView* card, const QRectF& frame, double size, const QColor& colour)

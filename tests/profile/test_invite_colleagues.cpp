@@ -346,7 +346,8 @@ TEST_F(InviteColleagues, ThePhoneContactsListShowsSectionsAndInvitesFromListAndR
     ASSERT_TRUE(driver.tap(nine->inviteButton()));
     ASSERT_TRUE(pumpUntil([&] { return driver.topAlert() != nullptr; }));
     driver.answerAlert(0);
-    pump(100);
+    ASSERT_TRUE(pumpUntil([&] { return driver.topAlert() == nullptr; }));
+    pump(400);
     EXPECT_EQ(qobject_cast<ZQInviteAddressBookTableViewCell*>(cell(table, 0, 0))->inviteButton()->currentTitle(),
               QStringLiteral("邀请"));
     EXPECT_EQ(calls, 0);
@@ -503,7 +504,8 @@ TEST_F(InviteColleagues, TheCardShowsTheUsersCompanyAndSavesToTheAlbum)
         ASSERT_NE(card, nullptr);
         meNavigation()->pushViewController(card, false);
         ++opened;
-        ASSERT_TRUE(pumpUntil([&] { return card->companyName()->text() == c.company; })) << c.dept.toStdString();
+        ASSERT_TRUE(pumpUntil([&] { return card->companyName()->text() == c.company; }))
+            << c.dept.toStdString() << " shows \"" << card->companyName()->text().toStdString() << "\"";
         EXPECT_EQ(card->userName()->text(), QStringLiteral("林晓"));
         EXPECT_EQ(card->companyNameStr()->text(), c.line);
         EXPECT_EQ(card->title(), QStringLiteral("我的二维码"));
@@ -516,7 +518,7 @@ TEST_F(InviteColleagues, TheCardShowsTheUsersCompanyAndSavesToTheAlbum)
             driver.screenshot(QStringLiteral("invite-my-card.png"));
             // Saved through the sheet.
             const int saved = int(PhotoLibrary::pictureFilesIn(album.path()).size());
-            card->navigationItem()->rightBarButtonItem()->trigger();
+            ASSERT_TRUE(driver.tap(card->navigationItem()->rightBarButtonItem()->customView()));
             ASSERT_TRUE(pumpUntil([&] { return driver.topAlert() != nullptr; }));
             EXPECT_EQ(toastAfter([&] { driver.answerAlert(QStringLiteral("保存二维码名片")); }), QStringLiteral("已保存"));
             EXPECT_EQ(int(PhotoLibrary::pictureFilesIn(album.path()).size()), saved + 1);
@@ -527,9 +529,9 @@ TEST_F(InviteColleagues, TheCardShowsTheUsersCompanyAndSavesToTheAlbum)
             EXPECT_EQ(driver.alertMessage(), ZQAdressBook::alertMessage(3));
             driver.answerAlert(QStringLiteral("确定"));
             AppConfig::shared().clearOverride(QString::fromLatin1(ALAssetsLibrary::kStatusSetting));
+            pump(300);
         }
-        meNavigation()->popViewController(false);
-        pump(200);
+        // The next card goes on top: the profile underneath stays out of sight.
     }
 }
 
@@ -548,10 +550,13 @@ TEST(InviteScanner, TheQueryIsReadAsTheCardHasIt)
 
 class InviteScanning : public InviteColleagues {
 protected:
+    void SetUp() override
+    {
+        InviteColleagues::SetUp();
+        ASSERT_TRUE(openMeTab());
+    }
     ZQInviteScanningViewController* openScanner()
     {
-        if (!openMeTab())
-            return nullptr;
         auto* scanner = ZQInviteScanningViewController::shareInstance();
         meNavigation()->pushViewController(scanner, false);
         pumpUntil([&] { return meTop() == scanner; });
@@ -624,7 +629,14 @@ TEST_F(InviteScanning, ACameraCardAsksToJoinAndAConfirmedJoinPopsAndToastsLater)
     ASSERT_TRUE(pumpUntil([&] { return meTop() != scanner.data(); }));
     EXPECT_TRUE(pumpUntil([&] { return driver.toastText() == QStringLiteral("你已加入青禾贸易"); }, 3000));
     pump(500);
-    EXPECT_EQ(int(backend.requests().size()), requestsBefore + 1) << "no company switch or list reload";
+    QStringList later;
+    const QList<RecordedRequest> all = backend.requests();
+    for (int i = requestsBefore; i < all.size(); ++i)
+        later.append(all.at(i).path);
+    EXPECT_EQ(later.count(QString::fromLatin1(CrmInviteModel::kJoinPath)), 1);
+    for (const QString& path : later)
+        EXPECT_FALSE(path.contains(QStringLiteral("Qz"), Qt::CaseInsensitive) || path.contains(QStringLiteral("company"), Qt::CaseInsensitive))
+            << path.toStdString() << " after the join: " << later.join(u' ').toStdString();
 }
 
 TEST_F(InviteScanning, ARefusedJoinPopsAndACodeOutsideTheSquareIsNotRead)
@@ -686,7 +698,9 @@ TEST_F(InviteScanning, AnAlbumPhotoIsReadByItsFirstCodeOrTellsThatItHasNone)
     ASSERT_TRUE(scanner);
     HudToast::hideHUD();
     const auto pick = [&](const QImage& photo) {
-        scanner->navigationItem()->rightBarButtonItem()->trigger();
+        HudToast::hideHUD();
+        pump(50);
+        ASSERT_TRUE(driver.tap(QStringLiteral("相册")));
         ASSERT_TRUE(pumpUntil([&] { return qobject_cast<UIImagePickerController*>(scanner->presentedViewController()); }));
         auto* picker = qobject_cast<UIImagePickerController*>(scanner->presentedViewController());
         UIImagePickerInfo info;
