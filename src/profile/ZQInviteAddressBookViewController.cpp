@@ -30,7 +30,7 @@ UIView* makeNoOpenAlert(QObject*)
     title->setTextColor(Style::titleColor());
     title->setAutoresizingMask(UIView::FlexibleWidth);
     notice->addSubview(title);
-    auto* text = new UILabel(QRectF(30, 156, 260, 90));
+    auto* text = new UILabel(QRectF(20, 156, 280, 90));
     text->setText(ZQAdressBook::alertMessage(2));
     text->setNumberOfLines(0);
     text->setTextAlignment(NSTextAlignment::Center);
