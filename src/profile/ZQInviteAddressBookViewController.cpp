@@ -48,9 +48,13 @@ const QColor kTheme(28, 191, 155);
 
 } // namespace
 
-void ZQInviteBlankResultsCaption(UITableView* results)
+void ZQInviteShowSearchResults(UITableView* results, bool hasResults, UIView* emptyView)
 {
     if (!results)
+        return;
+    results->reloadData();
+    results->setBackgroundView(hasResults ? nullptr : emptyView);
+    if (hasResults)
         return;
     for (UIView* child : results->subviews())
         if (auto* label = qobject_cast<UILabel*>(child))
@@ -199,16 +203,8 @@ bool ZQInviteAddressBookViewController::searchBarShouldBeginEditing(UISearchBar*
 void ZQInviteAddressBookViewController::textDidChange(UISearchBar*, const QString& searchText)
 {
     searchArray_ = ZQInviteHandleContact::filterContentForSearchText(searchText, sourceArray.value_or(ZQInviteContactList{}));
-    UITableView* results = display_ ? display_->searchResultsTableView() : nullptr;
-    if (!results)
-        return;
-    results->reloadData();
-    if (!searchArray_.isEmpty()) {
-        results->setBackgroundView(nullptr);
-        return;
-    }
-    results->setBackgroundView(nothingView());
-    ZQInviteBlankResultsCaption(results);
+    ZQInviteShowSearchResults(display_ ? display_->searchResultsTableView() : nullptr, !searchArray_.isEmpty(),
+                              nothingView());
 }
 
 bool ZQInviteAddressBookViewController::shouldReloadTableForSearchString(UISearchDisplayController*, const QString&)

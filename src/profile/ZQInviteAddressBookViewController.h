@@ -12,9 +12,10 @@
 
 class UIButton;
 
-// Blanks every label lying directly in a results table: its caption must
-// not say that nothing was found over the empty-state view.
-void ZQInviteBlankResultsCaption(UITableView* results);
+// Reloads a results table; without results it shows `emptyView` as its
+// background and blanks every label lying directly in the table, so the
+// caption does not say that nothing was found over the empty-state view.
+void ZQInviteShowSearchResults(UITableView* results, bool hasResults, UIView* emptyView);
 
 // "手机通讯录": the hub's phone contacts in A-Z sections with an index, a
 // search over them, and an invitation button on each row. Made from its

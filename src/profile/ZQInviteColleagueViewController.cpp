@@ -294,16 +294,8 @@ void ZQInviteColleagueViewController::inviteWeChat()
 void ZQInviteColleagueViewController::textDidChange(UISearchBar*, const QString& searchText)
 {
     searchArray_ = ZQInviteHandleContact::filterContentForSearchText(searchText, sourceArray.value_or(ZQInviteContactList{}));
-    UITableView* results = display_ ? display_->searchResultsTableView() : nullptr;
-    if (!results)
-        return;
-    results->reloadData();
-    if (!searchArray_.isEmpty()) {
-        results->setBackgroundView(nullptr);
-        return;
-    }
-    results->setBackgroundView(nothingView());
-    ZQInviteBlankResultsCaption(results);
+    ZQInviteShowSearchResults(display_ ? display_->searchResultsTableView() : nullptr, !searchArray_.isEmpty(),
+                              nothingView());
 }
 
 bool ZQInviteColleagueViewController::shouldReloadTableForSearchString(UISearchDisplayController*, const QString&)

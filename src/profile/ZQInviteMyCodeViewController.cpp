@@ -2,6 +2,7 @@
 
 #include "contacts/ZQAdressBook.h"
 #include "crm/ZQContactRequest.h"
+#include "profile/ZQInviteRequest.h"
 #include "device/ALAssetsLibrary.h"
 #include "foundation/AppConfig.h"
 #include "foundation/DebugLog.h"
@@ -32,11 +33,6 @@ constexpr double kCardMargin = 20;
 constexpr double kCardTop = 30;
 constexpr double kCardHeight = 400;
 constexpr double kQRSide = 200;
-
-QString encoded(const QString& value)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(value));
-}
 
 QString shown(const QString& text)
 {
@@ -111,25 +107,11 @@ void ZQInviteMyCodeViewController::requestData()
 
 void ZQInviteMyCodeViewController::getQRCodeImage()
 {
-    const AppConfig& config = AppConfig::shared();
-    // The server's contract puts the token in the query: its values are
-    // encoded and the address is logged without its query.
-    const QUrl url(QStringLiteral("%1%2?access_token=%3&vercode=%4&v=%5")
-                       .arg(config.crmRoot(), QString::fromLatin1(kImagePath),
-                            encoded(TarnUserManager::shareUserManager().loginUserToken()),
-                            encoded(config.versionTag()), encoded(config.shortVersion())));
-    ZQLog(QStringLiteral("invitation card %1").arg(url.adjusted(QUrl::RemoveQuery).toString()));
     QPointer<ZQInviteMyCodeViewController> self(this);
-    ImageDownloader::sharedDownloader().loadImage(
-        url, this,
-        [self](const UIImage& image, const std::optional<Error>&, ImageCacheType cacheType, bool finished,
-               const QUrl& imageURL) {
-            // Never kept: each opening shows the server's current card.
-            ImageDownloader::sharedDownloader().imageCache().removeImageForKey(
-                ImageDownloader::cacheKeyForURL(imageURL));
-            if (self && self->QRCodeImage_ && !image.isNull() && cacheType == ImageCacheType::None && finished)
-                self->QRCodeImage_->setImage(image);
-        });
+    ZQInviteRequest::loadCardImage(QString::fromLatin1(kImagePath), this, [self](const UIImage& image) {
+        if (self && self->QRCodeImage_)
+            self->QRCodeImage_->setImage(image);
+    });
 }
 
 void ZQInviteMyCodeViewController::seveQRCode()

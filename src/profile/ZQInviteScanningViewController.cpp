@@ -2,6 +2,7 @@
 
 #include "crm/ZQWebViewController.h"
 #include "device/CameraDevice.h"
+#include "im/centre/UIQRViewController.h"
 #include "device/CaptureSession.h"
 #include "device/CompanyQrDecoder.h"
 #include "foundation/Dispatch.h"
@@ -181,17 +182,8 @@ void ZQInviteScanningViewController::captureOutput(const QStringList& texts)
 
 QVariantMap ZQInviteScanningViewController::getInfoDic(const QString& text)
 {
-    QVariantMap pairs;
-    const qsizetype mark = text.indexOf(QLatin1Char('?'));
-    if (mark < 0)
-        return pairs;
-    for (const QString& pair : text.mid(mark + 1).split(QLatin1Char('&'))) {
-        const QStringList parts = pair.split(QLatin1Char('='));
-        if (parts.size() < 2)
-            continue;
-        pairs.insert(parts.at(0), parts.at(1));
-    }
-    return pairs;
+    // The join scanner's cards split their query the same way.
+    return UIQRViewController::joinQuery(text);
 }
 
 void ZQInviteScanningViewController::handleResultString(const QString& text, UIViewController* controller)
@@ -291,10 +283,8 @@ void ZQInviteScanningViewController::alertView(UIAlertView* alertView, int butto
     if (alertView->tag() != UIAlterUtil::kPermissionAlertTag)
         return;
     if (buttonIndex == 1) {
-        UIApplication& application = UIApplication::sharedApplication();
-        const QUrl settings(QString::fromLatin1(UIApplication::kOpenSettingsURLString));
-        if (application.canOpenURL(settings, UIApplication::URLKind::Settings))
-            application.openURL(settings, UIApplication::URLKind::Settings);
+        // "去设置": the shared permission alerts' answer opens the settings.
+        UIAlterUtil::sharedManager().alertView(alertView, buttonIndex);
         return;
     }
     if (UINavigationController* navigation = navigationController())
