@@ -275,20 +275,7 @@ void ZQInviteColleagueViewController::openScanner()
 
 void ZQInviteColleagueViewController::inviteWeChat()
 {
-    // Without the link a message would open nothing yet read as shared.
-    if (registerURL_.isEmpty()) {
-        HudToast::showError(QStringLiteral("分享失败，请稍后重试"));
-        return;
-    }
-    const auto user = TarnUserManager::shareUserManager().getLoginUser();
-    // No image address: the server's preview address would carry the session token.
-    ZQShareModel model = ZQShareModel::initWithContent(
-        registerURL_, {}, QStringLiteral("%1邀请您加入【Corvane营销】").arg(user ? user->Name() : QString()),
-        QStringLiteral("Corvane营销，连接我的客户！"), 4);
-    model.thumbImage = UIImage::imageNamed(QStringLiteral("shareImg")).image();
-    model.tagName = QStringLiteral("Corvane营销");
-    model.shareType = 4;
-    ZQShareFacadeMgt::shareInstance().shareWithModel(model);
+    ZQShareFacadeMgt::shareInstance().shareInvitation(registerURL_, 4);
 }
 
 void ZQInviteColleagueViewController::textDidChange(UISearchBar*, const QString& searchText)

@@ -170,19 +170,5 @@ qint64 ZQInviteRegisterViewController::shareTypeOfTag(int tag)
 
 void ZQInviteRegisterViewController::shareTo(int tag)
 {
-    // Without the link a message would open nothing yet read as shared.
-    if (registerURL_.isEmpty()) {
-        HudToast::showError(QStringLiteral("分享失败，请稍后重试"));
-        return;
-    }
-    const auto user = TarnUserManager::shareUserManager().getLoginUser();
-    const QString name = user ? user->Name() : QString();
-    // No image address: the server's preview address would carry the session token.
-    ZQShareModel model = ZQShareModel::initWithContent(registerURL_, {},
-                                                       QStringLiteral("%1邀请您加入【Corvane营销】").arg(name),
-                                                       QStringLiteral("Corvane营销，连接我的客户！"), 4);
-    model.thumbImage = UIImage::imageNamed(QStringLiteral("shareImg")).image();
-    model.tagName = QStringLiteral("Corvane营销");
-    model.shareType = shareTypeOfTag(tag);
-    ZQShareFacadeMgt::shareInstance().shareWithModel(model);
+    ZQShareFacadeMgt::shareInstance().shareInvitation(registerURL_, shareTypeOfTag(tag));
 }
