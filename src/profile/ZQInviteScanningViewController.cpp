@@ -80,9 +80,10 @@ void ZQInviteScanningViewController::startSession()
         HudToast::showError(QStringLiteral("该设备不支持二维码扫描"));
         return;
     }
-    const QRectF screen = UIScreen::mainScreen().bounds();
-    const double width = screen.width();
-    const double height = screen.height();
+    // The picture fills the view, which starts below the bars here: the
+    // region follows the view's height, so it is the square that is drawn.
+    const double width = UIScreen::mainScreen().bounds().width();
+    const double height = heightBelowTopBars();
     session_ = new CaptureSession(this);
     // Normalised as the capture has it: first axis down the portrait screen, second across.
     session_->setRectOfInterest(

@@ -283,6 +283,56 @@ TEST_F(InviteColleagues, JoinedNumbersShowInTheResultsOnlyWhenTheTextIsTheSame)
     EXPECT_EQ(display->noResultsLabel()->text().trimmed(), QString());
 }
 
+// The platform's search display as the hub uses it: editing makes it
+// active, text lays the results over the list, "取消" ends the search.
+TEST_F(InviteColleagues, TheSearchDisplayLaysItsResultsOverTheListWhileSearching)
+{
+    ZQInviteColleagueViewController* hub = openHub();
+    ASSERT_NE(hub, nullptr);
+    UISearchDisplayController* display = hub->mySearchDisplayController();
+    UITableView* results = display->searchResultsTableView();
+    EXPECT_FALSE(display->isActive());
+    ASSERT_TRUE(driver.tap(hub->searchBar()->searchField()));
+    pump(100);
+    EXPECT_TRUE(display->isActive());
+    EXPECT_TRUE(hub->searchBar()->showsCancelButton());
+    EXPECT_TRUE(results->isHidden()) << "no text, no results yet";
+    search(hub->searchBar(), QStringLiteral("Zo"));
+    EXPECT_FALSE(results->isHidden());
+    EXPECT_EQ(results->superview(), hub->view());
+    EXPECT_EQ(results->frame().top(), hub->searchBar()->frame().bottom());
+    EXPECT_TRUE(display->noResultsLabel()->isHidden());
+    EXPECT_EQ(results->numberOfSections(), 1);
+    EXPECT_EQ(hub->heightForHeaderInSection(results, 0), 0);
+    ASSERT_TRUE(driver.tap(hub->searchBar()->cancelButton()));
+    pump(100);
+    EXPECT_FALSE(display->isActive());
+    EXPECT_TRUE(results->isHidden());
+    EXPECT_EQ(hub->searchBar()->text(), QString());
+    UITableView* results2 = display->searchResultsTableView();
+    EXPECT_EQ(results2, results) << "built once";
+}
+
+TEST(InviteSearchDisplay, AnEmptyResultsTableShowsItsCaptionUntilAScreenChangesIt)
+{
+    UIViewController screen;
+    auto* bar = new UISearchBar(QRectF(0, 0, 320, 45));
+    screen.view()->addSubview(bar);
+    UISearchDisplayController display(bar, &screen);
+    UITableViewDataSource none;
+    display.setSearchResultsDataSource(&none);
+    display.setActive(true);
+    bar->setText(QStringLiteral("x"));
+    static_cast<UISearchBarDelegate&>(display).textDidChange(bar, QStringLiteral("x"));
+    EXPECT_FALSE(display.noResultsLabel()->isHidden());
+    EXPECT_EQ(display.noResultsLabel()->text(), QStringLiteral("无结果"));
+    EXPECT_EQ(display.noResultsLabel()->superview(), display.searchResultsTableView());
+    display.noResultsLabel()->setText(QString(9, u' '));
+    static_cast<UISearchBarDelegate&>(display).textDidChange(bar, QStringLiteral("xy"));
+    EXPECT_EQ(display.noResultsLabel()->text(), QString(9, u' '));
+    display.setSearchResultsDataSource(nullptr);
+}
+
 TEST_F(InviteColleagues, AResultsInvitationSendsOnceAndTheListShowsItInvited)
 {
     ZQInviteColleagueViewController* hub = openHub();
@@ -603,7 +653,7 @@ TEST_F(InviteScanning, ACameraCardAsksToJoinAndAConfirmedJoinPopsAndToastsLater)
 {
     const QString card = QStringLiteral("https://crm.example/i?invitorToken=tok-7&qzName=星河科技&deptName=华北销售部&tarnQRCodeType=invite");
     const QRectF square = ZQInviteScanningViewController::scanSquare();
-    cameraShows(cameraShot({{card, square.topLeft() + QPointF(64 + 20, 20)}}));
+    cameraShows(cameraShot({{card, square.topLeft() + QPointF(84, 50)}}));
     QPointer<ZQInviteScanningViewController> scanner = openScanner();
     ASSERT_TRUE(scanner);
     EXPECT_EQ(scanner->title(), QStringLiteral("扫描"));
@@ -617,7 +667,7 @@ TEST_F(InviteScanning, ACameraCardAsksToJoinAndAConfirmedJoinPopsAndToastsLater)
 
     // "取消" scans again; a second card replaces the first.
     const QString second = QStringLiteral("https://crm.example/i?invitorToken=tok-9&qzName=青禾贸易&tarnQRCodeType=invite");
-    cameraShows(cameraShot({{second, square.topLeft() + QPointF(64 + 20, 20)}}));
+    cameraShows(cameraShot({{second, square.topLeft() + QPointF(84, 50)}}));
     driver.answerAlert(QStringLiteral("取消"));
     ASSERT_TRUE(pumpUntil([&] { return driver.topAlert() != nullptr && driver.alertMessage() == QStringLiteral("青禾贸易"); }));
     EXPECT_EQ(scanner->invitorToken(), QStringLiteral("tok-9"));
@@ -739,7 +789,8 @@ TEST_F(InviteScanning, TheOverlayHintsAndTheLineSweepsTheSquare)
     const QRectF square = ZQInviteScanningViewController::scanSquare();
     EXPECT_EQ(square.top(), 100);
     const QRectF interest = scanner->session()->rectOfInterest();
-    const QSizeF screen = UIScreen::mainScreen().bounds().size();
+    // Over the view the picture fills, which starts below the bars.
+    const QSizeF screen(UIScreen::mainScreen().bounds().width(), ZQBaseViewController::heightBelowTopBars());
     EXPECT_DOUBLE_EQ(interest.x(), 100 / screen.height());
     EXPECT_DOUBLE_EQ(interest.y(), ((screen.width() - 220) / 2) / screen.width());
     EXPECT_DOUBLE_EQ(interest.width(), 220 / screen.height());

@@ -176,7 +176,7 @@ TEST_F(ProfileDrive, invite_scan_join)
 {
     QTemporaryDir camera;
     const QString card = QStringLiteral("https://crm.example/i?invitorToken=tok-5&qzName=星河科技&deptName=华北销售部&tarnQRCodeType=invite");
-    ASSERT_TRUE(cameraShot({{card, QPointF(120, 130)}}).save(QDir(camera.path()).filePath(QStringLiteral("card.png"))));
+    ASSERT_TRUE(cameraShot({{card, QPointF(120, 160)}}).save(QDir(camera.path()).filePath(QStringLiteral("card.png"))));
     runner.setCameraFolder(camera.path());
     const DriveRun run = runScript("invite_scan_join");
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
