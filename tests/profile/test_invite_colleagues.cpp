@@ -333,6 +333,25 @@ TEST(InviteSearchDisplay, AnEmptyResultsTableShowsItsCaptionUntilAScreenChangesI
     display.setSearchResultsDataSource(nullptr);
 }
 
+TEST_F(InviteColleagues, EachOpeningReadsTheBookAgainAndAReplyWithoutJoinedChangesNothing)
+{
+    ZQInviteColleagueViewController* hub = openHub();
+    ASSERT_NE(hub, nullptr);
+    meNavigation()->popViewController(false);
+    pump(300);
+    ABAddressBook book;
+    book.addRecord(person(QStringLiteral("李"), QStringLiteral("雷"), {QStringLiteral("13600001234")}));
+    ASSERT_TRUE(book.save());
+    backend.onPost(QString::fromLatin1(CrmInviteModel::kContactStatePath),
+                   FakeBackend::crmEnvelope(0, QString(), QJsonObject{{QStringLiteral("other"), QJsonArray{QStringLiteral("13912345678")}}}));
+    hub = openHub();
+    ASSERT_NE(hub, nullptr);
+    ASSERT_TRUE(hub->sourceArray.has_value());
+    EXPECT_EQ(hub->sourceArray->size(), 6);
+    for (const auto& record : *hub->sourceArray)
+        EXPECT_EQ(record->state, ZQInviteContactPerson::NotInvited) << record->phone.toStdString();
+}
+
 TEST_F(InviteColleagues, AResultsInvitationSendsOnceAndTheListShowsItInvited)
 {
     ZQInviteColleagueViewController* hub = openHub();
