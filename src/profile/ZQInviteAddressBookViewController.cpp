@@ -73,30 +73,14 @@ void ZQInviteAddressBookViewController::viewDidLoad()
     ZQListViewController::viewDidLoad();
     setTitle(QStringLiteral("手机通讯录"));
     searchArray_.clear();
-    UITableView* table = tableView();
-    const double width = UIScreen::mainScreen().bounds().width();
-    auto* bar = new UISearchBar(QRectF(0, 0, width, kSearchBarHeight));
-    bar->setPlaceholder(QStringLiteral("搜索"));
-    bar->setDelegate(this);
-    searchBar_ = bar;
-    auto* display = new UISearchDisplayController(bar, this);
-    display->setDelegate(this);
-    display->setSearchResultsDataSource(this);
-    display->setSearchResultsDelegate(this);
+    auto* display = ZQInviteInstallSearch(this, QStringLiteral("搜索"));
+    searchBar_ = display->searchBar();
     display_ = display;
-    if (table) {
-        table->setTableHeaderView(bar);
-        hideExtraCellLineForTableView(table);
-        table->setBackgroundColor(QColor(247, 247, 247));
+    if (UITableView* table = tableView()) {
         table->setSeparatorColor(QColor(232, 232, 232));
         table->setSectionIndexColor(kTheme);
         table->setSectionIndexBackgroundColor(Qt::transparent);
-        table->setFrame(QRectF(0, 0, width, UIScreen::mainScreen().bounds().height() - 64));
-    }
-    if (UITableView* results = display->searchResultsTableView()) {
-        hideExtraCellLineForTableView(results);
-        results->setBackgroundColor(QColor(247, 247, 247));
-        results->setSeparatorColor(QColor(232, 232, 232));
+        table->setFrame(QRectF(0, 0, UIScreen::mainScreen().bounds().width(), UIScreen::mainScreen().bounds().height() - 64));
     }
     getAddressBook();
 }

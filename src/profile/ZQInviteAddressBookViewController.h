@@ -4,6 +4,8 @@
 #include "shell/ZQListViewController.h"
 #include "ui/UISearchBar.h"
 #include "ui/UISearchDisplayController.h"
+#include "ui/UIScreen.h"
+#include "ui/UITableView.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -16,6 +18,11 @@ class UIButton;
 // background and blanks every label lying directly in the table, so the
 // caption does not say that nothing was found over the empty-state view.
 void ZQInviteShowSearchResults(UITableView* results, bool hasResults, UIView* emptyView);
+// The search of an invitation list: a bar 45 points high with `placeholder`
+// as the list's header, and the display over it; `screen` feeds its results
+// and hears the bar and the display.
+template <class Screen>
+UISearchDisplayController* ZQInviteInstallSearch(Screen* screen, const QString& placeholder);
 
 // "手机通讯录": the hub's phone contacts in A-Z sections with an index, a
 // search over them, and an invitation button on each row. Made from its
@@ -80,3 +87,26 @@ private:
     QPointer<UIView> noOpenAlert_;
     std::function<void(const ZQInviteContactList&)> contactList_;
 };
+
+template <class Screen>
+UISearchDisplayController* ZQInviteInstallSearch(Screen* screen, const QString& placeholder)
+{
+    auto* bar = new UISearchBar(QRectF(0, 0, UIScreen::mainScreen().bounds().width(), 45));
+    bar->setPlaceholder(placeholder);
+    bar->setDelegate(screen);
+    auto* display = new UISearchDisplayController(bar, screen);
+    display->setDelegate(screen);
+    display->setSearchResultsDataSource(screen);
+    display->setSearchResultsDelegate(screen);
+    if (UITableView* table = screen->tableView()) {
+        table->setTableHeaderView(bar);
+        screen->hideExtraCellLineForTableView(table);
+        table->setBackgroundColor(QColor(247, 247, 247));
+    }
+    if (UITableView* results = display->searchResultsTableView()) {
+        screen->hideExtraCellLineForTableView(results);
+        results->setBackgroundColor(QColor(247, 247, 247));
+        results->setSeparatorColor(QColor(232, 232, 232));
+    }
+    return display;
+}

@@ -61,15 +61,8 @@ void ZQInviteColleagueViewController::viewDidLoad()
     ZQListViewController::viewDidLoad();
     setTitle(QStringLiteral("邀请同事"));
     searchArray_.clear();
-    const QRectF screen = UIScreen::mainScreen().bounds();
-    auto* bar = new UISearchBar(QRectF(0, 0, screen.width(), kSearchBarHeight));
-    bar->setPlaceholder(QStringLiteral("搜索手机号"));
-    bar->setDelegate(this);
-    searchBar_ = bar;
-    auto* display = new UISearchDisplayController(bar, this);
-    display->setDelegate(this);
-    display->setSearchResultsDataSource(this);
-    display->setSearchResultsDelegate(this);
+    auto* display = ZQInviteInstallSearch(this, QStringLiteral("搜索手机号"));
+    searchBar_ = display->searchBar();
     display_ = display;
     auto menu = std::make_shared<QVariantList>();
     for (const MenuEntry& entry : kMenu)
@@ -78,17 +71,9 @@ void ZQInviteColleagueViewController::viewDidLoad()
                                  {QStringLiteral("content"), QString::fromUtf8(entry.content)}});
     setDataArray(menu);
     if (UITableView* table = tableView()) {
-        table->setTableHeaderView(bar);
-        hideExtraCellLineForTableView(table);
-        table->setBackgroundColor(QColor(247, 247, 247));
         table->setSeparatorColor(Qt::transparent);
-        table->setFrame(QRectF(0, 0, screen.width(), view()->bounds().height()));
+        table->setFrame(QRectF(0, 0, UIScreen::mainScreen().bounds().width(), view()->bounds().height()));
         table->reloadData();
-    }
-    if (UITableView* results = display->searchResultsTableView()) {
-        hideExtraCellLineForTableView(results);
-        results->setBackgroundColor(QColor(247, 247, 247));
-        results->setSeparatorColor(QColor(232, 232, 232));
     }
     getContactsState();
     requestData();
