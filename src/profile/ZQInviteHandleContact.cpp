@@ -23,6 +23,18 @@ QList<Waiter>& waiters()
     return list;
 }
 
+// Whether `text`, case and diacritics ignored, holds `wanted` (folded). ASCII
+// and ideographs fold to themselves but for case: they skip the
+// normalisation, which is most of a search's time.
+bool holds(const QString& text, const QString& wanted)
+{
+    const bool plain = std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+        const char16_t unit = c.unicode();
+        return unit < 0x80 || (unit >= 0x4E00 && unit <= 0x9FFF);
+    });
+    return plain ? text.contains(wanted, Qt::CaseInsensitive) : AddressBookHelper::folded(text).contains(wanted);
+}
+
 } // namespace
 
 void ZQInviteHandleContact::contactIsOpen(QObject* context, std::function<void(bool granted)> completion)
@@ -117,8 +129,8 @@ ZQInviteContactList ZQInviteHandleContact::filterContentForSearchText(const QStr
     for (const ZQInviteContactPersonPtr& person : sourceArray) {
         if (!person)
             continue;
-        if (AddressBookHelper::folded(person->name).contains(wanted)
-            || (AddressBookHelper::folded(person->phone).contains(wanted) && !result.contains(person)))
+        // The phone holds ASCII digits only: folding leaves it as it is.
+        if (holds(person->name, wanted) || person->phone.contains(wanted))
             result.append(person);
     }
     return result;
