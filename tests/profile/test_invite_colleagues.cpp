@@ -466,6 +466,7 @@ TEST_F(InviteColleagues, AListOpenedBeforeTheAnswerDrawsTheHubsRecordsAndAClosed
 {
     ASSERT_TRUE(openMeTab());
     {
+        const int asked = ABAddressBook::accessRequestCount();
         auto* hub = new ZQInviteColleagueViewController;
         meNavigation()->pushViewController(hub, false);
         // The same turn: neither question has its answer yet.
@@ -475,6 +476,7 @@ TEST_F(InviteColleagues, AListOpenedBeforeTheAnswerDrawsTheHubsRecordsAndAClosed
         EXPECT_FALSE(list->sourceArray.has_value());
         ASSERT_TRUE(pumpUntil([&] { return list->sectionTitleArray().size() == 3; }));
         EXPECT_EQ(list->sourceArray->size(), 5);
+        EXPECT_EQ(ABAddressBook::accessRequestCount(), asked + 1) << "both questions share one prompt";
         meNavigation()->popToRootViewController(false);
         pump(300);
     }
