@@ -33,5 +33,10 @@ void DemoDataSet::fillProfile(FakeBackend& backend)
     const QString link = profileData_.value(QStringLiteral("invitation")).toObject().value(QStringLiteral("registerURL")).toString();
     if (!link.isEmpty())
         invite_.setRegisterURL(link);
+    // Colleagues' numbers that already joined, as the address book may hold them.
+    QStringList joined;
+    for (const QJsonValue& number : profileData_.value(QStringLiteral("invitation")).toObject().value(QStringLiteral("joined")).toArray())
+        joined.append(number.toString());
+    invite_.setJoined(joined);
     invite_.install(backend);
 }

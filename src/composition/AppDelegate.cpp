@@ -331,9 +331,40 @@ bool AppDelegate::openURL(UIApplication& application, const QUrl& url, const QSt
     return handleOpenURL(application, url);
 }
 
+namespace {
+
+// The WeChat app answers both a share and the binding's authorisation with
+// the same callback scheme. An answer carrying an authorisation code is the
+// binding's whatever share type is left from a share nobody answered; the
+// rest goes to the WeChat share when one is under way, else to the binding.
+class WeChatAnswerRouter final : public WeChatApiDelegate {
+public:
+    WeChatAnswerRouter(WeChatApiDelegate* binding, WeChatApiDelegate* share) : binding_(binding), share_(share) {}
+    void onReq(const WeChatRequest& request) override { binding_->onReq(request); }
+    void onResp(const WeChatResponse& response) override
+    {
+        if (share_ && response.code.isEmpty())
+            share_->onResp(response);
+        else
+            binding_->onResp(response);
+    }
+
+private:
+    WeChatApiDelegate* binding_;
+    WeChatApiDelegate* share_;
+};
+
+} // namespace
+
 bool AppDelegate::handleOpenURL(UIApplication&, const QUrl& url)
 {
     ZQShareFacadeMgt& facade = ZQShareFacadeMgt::shareInstance();
+    const QString weChatScheme = WeChatApi::callbackScheme();
+    if (!weChatScheme.isEmpty() && url.scheme().compare(weChatScheme, Qt::CaseInsensitive) == 0) {
+        WeChatAnswerRouter router(this, shareType_ == 4 || shareType_ == 5 ? facade.WeixinShareMgt() : nullptr);
+        WeChatApi::handleOpenURL(url, &router);
+        return true;
+    }
     switch (shareType_) {
     case 1:
     case 2:

@@ -104,7 +104,8 @@ public:
     void applicationDidBecomeActive(UIApplication& application) override;
     void applicationWillTerminate(UIApplication& application) override;
     void applicationDidReceiveMemoryWarning(UIApplication& application) override;
-    // Callback addresses of the chat apps, routed by shareType(); always true.
+    // Callback addresses of the chat apps, routed by shareType() (a WeChat
+    // authorisation answer always reaches the binding); always true.
     bool openURL(UIApplication& application, const QUrl& url, const QString& sourceApplication,
                  const QVariant& annotation) override;
     bool handleOpenURL(UIApplication& application, const QUrl& url);

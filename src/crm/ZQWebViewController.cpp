@@ -301,7 +301,10 @@ void ZQWebViewController::shareInfo(const QString& payload)
             if (!finished)
                 return;
             SendMessageToWXReq request;
-            request.message = {info.pageURL, info.title, info.description, image.isNull() ? QImage() : image.image()};
+            request.message.webpageUrl = info.pageURL;
+            request.message.title = info.title;
+            request.message.description = info.description;
+            request.message.thumbImage = image.isNull() ? QImage() : image.image();
             request.scene = 1;
             // The share awaits its answer in place of an earlier request;
             // a binding started while the thumbnail loaded keeps its place.

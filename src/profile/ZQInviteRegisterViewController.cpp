@@ -33,11 +33,6 @@ constexpr const char* kIcons[] = {"微信_01", "朋友圈_01", "qq空间_01", "�
 constexpr double kQRSide = 220;
 constexpr double kQRTop = 40;
 
-QString encoded(const QString& value)
-{
-    return QString::fromLatin1(QUrl::toPercentEncoding(value));
-}
-
 } // namespace
 
 // --- The picker --------------------------------------------------------------------------------
@@ -95,25 +90,11 @@ UIButton* ZQInviteRegisterViewController::rightButton()
 
 void ZQInviteRegisterViewController::loadQRCodeImage()
 {
-    const AppConfig& config = AppConfig::shared();
-    // The server's contract puts the token in the query; the values are
-    // encoded, and the address is logged without its query.
-    const QUrl url(QStringLiteral("%1%2?access_token=%3&vercode=%4&v=%5")
-                       .arg(config.crmRoot(), QString::fromLatin1(kImagePath),
-                            encoded(TarnUserManager::shareUserManager().loginUserToken()),
-                            encoded(config.versionTag()), encoded(config.shortVersion())));
-    ZQLog(QStringLiteral("register card %1").arg(url.adjusted(QUrl::RemoveQuery).toString()));
     QPointer<ZQInviteRegisterViewController> self(this);
-    ImageDownloader::sharedDownloader().loadImage(
-        url, this,
-        [self](const UIImage& image, const std::optional<Error>&, ImageCacheType cacheType, bool finished,
-               const QUrl& imageURL) {
-            // Each opening fetches the card again: the cached copy goes.
-            ImageDownloader::sharedDownloader().imageCache().removeImageForKey(
-                ImageDownloader::cacheKeyForURL(imageURL));
-            if (self && self->QRCodeImage_ && !image.isNull() && cacheType == ImageCacheType::None && finished)
-                self->QRCodeImage_->setImage(image);
-        });
+    ZQInviteRequest::loadCardImage(QString::fromLatin1(kImagePath), this, [self](const UIImage& image) {
+        if (self && self->QRCodeImage_)
+            self->QRCodeImage_->setImage(image);
+    });
 }
 
 void ZQInviteRegisterViewController::requestData()
@@ -189,19 +170,5 @@ qint64 ZQInviteRegisterViewController::shareTypeOfTag(int tag)
 
 void ZQInviteRegisterViewController::shareTo(int tag)
 {
-    // Without the link a message would open nothing yet read as shared.
-    if (registerURL_.isEmpty()) {
-        HudToast::showError(QStringLiteral("分享失败，请稍后重试"));
-        return;
-    }
-    const auto user = TarnUserManager::shareUserManager().getLoginUser();
-    const QString name = user ? user->Name() : QString();
-    // No image address: the server's preview address would carry the session token.
-    ZQShareModel model = ZQShareModel::initWithContent(registerURL_, {},
-                                                       QStringLiteral("%1邀请您加入【Corvane营销】").arg(name),
-                                                       QStringLiteral("Corvane营销，连接我的客户！"), 4);
-    model.thumbImage = UIImage::imageNamed(QStringLiteral("shareImg")).image();
-    model.tagName = QStringLiteral("Corvane营销");
-    model.shareType = shareTypeOfTag(tag);
-    ZQShareFacadeMgt::shareInstance().shareWithModel(model);
+    ZQShareFacadeMgt::shareInstance().shareInvitation(registerURL_, shareTypeOfTag(tag));
 }

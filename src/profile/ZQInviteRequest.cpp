@@ -1,5 +1,15 @@
 #include "profile/ZQInviteRequest.h"
 
+#include "foundation/AppConfig.h"
+#include "foundation/DebugLog.h"
+#include "server/TarnUserManager.h"
+#include "ui/ImageCache.h"
+#include "ui/ImageDownloader.h"
+#include "ui/UIImage.h"
+
+#include <QPointer>
+#include <QUrl>
+
 namespace {
 
 // A phone number as the log shows it: its first three and last four digits.
@@ -56,4 +66,27 @@ void ZQInviteRequest::inviteRegisterWithMobile(const QString& mobile, Success su
     post("/rest/tarnInvitation/invite", QVariantMap{{QStringLiteral("mobile"), mobile}},
          QVariantMap{{QStringLiteral("mobile"), maskedNumber(mobile)}}, std::move(succeed), std::move(failure),
          context);
+}
+
+void ZQInviteRequest::loadCardImage(const QString& path, QObject* context,
+                                    std::function<void(const UIImage& image)> loaded)
+{
+    const AppConfig& config = AppConfig::shared();
+    const auto encoded = [](const QString& value) { return QString::fromLatin1(QUrl::toPercentEncoding(value)); };
+    // The server's contract puts the token in the query: its values are
+    // encoded and the address is logged without its query.
+    const QUrl url(QStringLiteral("%1%2?access_token=%3&vercode=%4&v=%5")
+                       .arg(config.crmRoot(), path, encoded(TarnUserManager::shareUserManager().loginUserToken()),
+                            encoded(config.versionTag()), encoded(config.shortVersion())));
+    ZQLog(QStringLiteral("card image %1").arg(url.adjusted(QUrl::RemoveQuery).toString()));
+    QPointer<QObject> guard(context);
+    ImageDownloader::sharedDownloader().loadImage(
+        url, context,
+        [guard, loaded](const UIImage& image, const std::optional<Error>&, ImageCacheType cacheType, bool finished,
+                        const QUrl& imageURL) {
+            ImageDownloader::sharedDownloader().imageCache().removeImageForKey(
+                ImageDownloader::cacheKeyForURL(imageURL));
+            if (guard && loaded && !image.isNull() && cacheType == ImageCacheType::None && finished)
+                loaded(image);
+        });
 }

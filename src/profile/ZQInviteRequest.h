@@ -4,6 +4,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
+
+class UIImage;
 
 // The invitation requests to the CRM service. Replies and errors reach the
 // caller as the HTTP tool delivers them. Class operations only.
@@ -25,4 +28,9 @@ public:
     // Has the server invite one number to register.
     static void inviteRegisterWithMobile(const QString& mobile, Success succeed, Failure failure,
                                          QObject* context = nullptr);
+    // A card image the server draws for the user ("getRegisterImage",
+    // "getInviteImage"), fetched by GET with the CRM query and never kept:
+    // each call downloads it again. `loaded` gets a freshly downloaded image
+    // only; dropped with `context`.
+    static void loadCardImage(const QString& path, QObject* context, std::function<void(const UIImage& image)> loaded);
 };

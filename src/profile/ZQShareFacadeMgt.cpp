@@ -5,9 +5,12 @@
 #include "profile/ZQShareModel.h"
 #include "profile/ZQWeiboShareMgt.h"
 #include "profile/ZQWeixinShareMgt.h"
+#include "records/ZQCustomerModel.h"
+#include "server/TarnUserManager.h"
 #include "toolkit/AppContext.h"
 #include "toolkit/HudToast.h"
 #include "toolkit/Utils.h"
+#include "ui/UIImage.h"
 
 #include <QBuffer>
 #include <QUrl>
@@ -234,4 +237,21 @@ void ZQWeiboShareMgt::didReceiveWeiboRequest(const WeiboRequest&) {}
 void ZQWeiboShareMgt::didReceiveWeiboResponse(const WeiboResponse& response)
 {
     ZQShareFacadeMgt::finishShare(response.statusCode == 0, response.statusCode == -1);
+}
+
+void ZQShareFacadeMgt::shareInvitation(const QString& registerURL, qint64 shareType)
+{
+    // Without the link a message would open nothing yet read as shared.
+    if (registerURL.isEmpty()) {
+        HudToast::showError(QStringLiteral("分享失败，请稍后重试"));
+        return;
+    }
+    const auto user = TarnUserManager::shareUserManager().getLoginUser();
+    ZQShareModel model = ZQShareModel::initWithContent(
+        registerURL, {}, QStringLiteral("%1邀请您加入【Corvane营销】").arg(user ? user->Name() : QString()),
+        QStringLiteral("Corvane营销，连接我的客户！"), 4);
+    model.thumbImage = UIImage::imageNamed(QStringLiteral("shareImg")).image();
+    model.tagName = QStringLiteral("Corvane营销");
+    model.shareType = shareType;
+    shareWithModel(model);
 }

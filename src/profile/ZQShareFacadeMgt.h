@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QMap>
+#include <QString>
 #include <memory>
 
 class ZQQQShareMgt;
@@ -28,6 +29,11 @@ public:
     // Hands the share to the handler of its type; no handler, nothing happens.
     void shareWithModel(const ZQShareModel& model);
     const QMap<qint64, ZQShareHandler*>& dicHandler() const { return dicHandler_; }
+    // The invitation to register: the user's invitation line, the link and
+    // the "shareImg" thumbnail to `shareType`. No image address goes with
+    // it (the server's preview address would carry the session token), and
+    // without the link nothing is sent: "分享失败，请稍后重试".
+    void shareInvitation(const QString& registerURL, qint64 shareType);
 
     // Notes the share type on the application delegate before a send.
     static void noteShareType(qint64 shareType);

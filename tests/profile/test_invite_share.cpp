@@ -5,6 +5,7 @@
 #include "device/Reachability.h"
 #include "foundation/AppConfig.h"
 #include "foundation/DebugLog.h"
+#include "foundation/NotificationCenter.h"
 #include "profile/ZQInviteColleagueViewController.h"
 #include "profile/ZQInviteMainTableViewCell.h"
 #include "profile/ZQInviteMainViewController.h"
@@ -288,6 +289,45 @@ TEST_F(InviteShare, WeChatSharesTheLinkUnchangedToChatOrMoments)
             << code;
         EXPECT_EQ(shareType(), 0);
     }
+}
+
+TEST_F(InviteShare, AnAuthorisationAnswerReachesTheBindingWhateverShareIsLeftUnanswered)
+{
+    QQApi::setQQInstalled(true);
+    WeChatApi::setWXAppInstalled(true);
+    QStringList codes;
+    const auto token = NotificationCenter::defaultCenter().addObserver(
+        QStringLiteral("wxBound"), [&](const Notification& note) {
+            codes.append(note.userInfo.value(QStringLiteral("resp")).value<WeChatResponse>().code);
+        });
+    for (const qint64 stale : {1, 4, 0}) {
+        codes.clear();
+        if (stale != 0)
+            share(stale);
+        ASSERT_EQ(shareType(), stale);
+        WeChatResponse response;
+        response.code = QStringLiteral("auth-%1").arg(stale);
+        WeChatApi::injectResponse(response);
+        EXPECT_EQ(toastOf([&] {
+                      UIApplication::sharedApplication().handleOpenURL(
+                          QUrl(WeChatApi::callbackScheme() + QStringLiteral("://oauth?code=auth&state=bind")));
+                  }),
+                  QString())
+            << stale;
+        EXPECT_EQ(codes, QStringList{response.code}) << stale;
+        ZQShareFacadeMgt::shareInstance().resetForTesting();
+        delegate->setShareType(0);
+    }
+    // A share answer without a code still ends the WeChat share.
+    codes.clear();
+    share(4);
+    WeChatApi::injectResponse(WeChatResponse());
+    EXPECT_EQ(toastOf([&] {
+                  UIApplication::sharedApplication().handleOpenURL(QUrl(WeChatApi::callbackScheme() + QStringLiteral("://platformId=wechat")));
+              }),
+              QStringLiteral("分享成功"));
+    EXPECT_TRUE(codes.isEmpty());
+    NotificationCenter::defaultCenter().removeObserver(token);
 }
 
 TEST_F(InviteShare, WeiboSendsAPageObjectWithAPngThumbnail)

@@ -9,8 +9,15 @@
 #include "DriveRunner.h"
 #include "FakeBackend.h"
 #include "ImModel.h"
+#include "../imcentre/QrPictures.h"
 
+#include "device/ABAddressBook.h"
+#include "device/PhotoLibrary.h"
+
+#include <QDir>
+#include <QJsonArray>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -176,6 +183,76 @@ TEST_F(ProfileDrive, settings_logout)
 {
     const DriveRun run = runScript("settings_logout");
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+}
+
+// --- Inviting colleagues ---------------------------------------------------------------------
+
+TEST_F(ProfileDrive, invite_search_contact)
+{
+    invite.setJoined({QStringLiteral("13900000502")});
+    const DriveRun run = runScript("invite_search_contact");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QList<QJsonObject> states = params(run, CrmInviteModel::kContactStatePath);
+    ASSERT_EQ(states.size(), 1) << qPrintable(run.report());
+    EXPECT_EQ(states.first().value("contacts").toArray(),
+              (QJsonArray{QStringLiteral("13800138000"), QStringLiteral("13900000502")}));
+    const QList<QJsonObject> invited = params(run, CrmInviteModel::kInvitePath);
+    ASSERT_EQ(invited.size(), 1) << qPrintable(run.report());
+    EXPECT_EQ(invited.first().value("mobile").toString(), QStringLiteral("13800138000"));
+    EXPECT_FALSE(run.output.contains(QStringLiteral("13800138000")));
+}
+
+TEST_F(ProfileDrive, invite_my_card)
+{
+    QTemporaryDir album;
+    runner.setEnvironment(QString::fromLatin1(PhotoLibrary::kFolderSetting), album.path());
+    const DriveRun run = runScript("invite_my_card");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const auto images = run.requestsTo(QString::fromLatin1(CrmInviteModel::kInviteImagePath));
+    ASSERT_EQ(images.size(), 1) << qPrintable(run.report());
+    EXPECT_EQ(images.first().method, QByteArray("GET"));
+    EXPECT_EQ(PhotoLibrary::pictureFilesIn(album.path()).size(), 1);
+}
+
+TEST_F(ProfileDrive, invite_wechat)
+{
+    const DriveRun run = runScript("invite_wechat");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    EXPECT_EQ(run.requestsTo(QString::fromLatin1(CrmInviteModel::kRegisterUrlPath)).size(), 1);
+}
+
+TEST_F(ProfileDrive, invite_scan_join)
+{
+    QTemporaryDir camera;
+    const QString card = QStringLiteral("https://crm.example/i?invitorToken=tok-5&qzName=星河科技&deptName=华北销售部&tarnQRCodeType=invite");
+    ASSERT_TRUE(cameraShot({{card, QPointF(120, 160)}}).save(QDir(camera.path()).filePath(QStringLiteral("card.png"))));
+    runner.setCameraFolder(camera.path());
+    const DriveRun run = runScript("invite_scan_join");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QList<QJsonObject> joins = params(run, CrmInviteModel::kJoinPath);
+    ASSERT_EQ(joins.size(), 1) << qPrintable(run.report());
+    EXPECT_EQ(joins.first().value("invitorToken").toString(), QStringLiteral("tok-5"));
+}
+
+TEST_F(ProfileDrive, invite_album_no_code)
+{
+    QTemporaryDir camera;
+    QTemporaryDir album;
+    ASSERT_TRUE(cameraShot({}).save(QDir(camera.path()).filePath(QStringLiteral("view.png"))));
+    ASSERT_TRUE(cameraShot({}).save(QDir(album.path()).filePath(QStringLiteral("photo.png"))));
+    runner.setCameraFolder(camera.path());
+    runner.setEnvironment(QString::fromLatin1(PhotoLibrary::kFolderSetting), album.path());
+    const DriveRun run = runScript("invite_album_no_code");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    EXPECT_TRUE(run.requestsTo(QString::fromLatin1(CrmInviteModel::kJoinPath)).isEmpty());
+}
+
+TEST_F(ProfileDrive, invite_no_access)
+{
+    runner.setEnvironment(QString::fromLatin1(ABAddressBook::kAccessSetting), QStringLiteral("denied"));
+    const DriveRun run = runScript("invite_no_access");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    EXPECT_TRUE(run.requestsTo(QString::fromLatin1(CrmInviteModel::kContactStatePath)).isEmpty());
 }
 
 } // namespace

@@ -16,6 +16,7 @@ namespace {
 
 // -1 follows the setting, 0 refused, 1 granted.
 std::atomic<int> accessOverride{-1};
+std::atomic<int> accessRequests{0};
 
 QJsonArray labelledJson(const QList<ABLabeledValue>& values)
 {
@@ -149,6 +150,7 @@ void ABAddressBook::requestAccess(QObject* context, std::function<void(bool gran
 {
     if (!completion)
         return;
+    ++accessRequests;
     QPointer<QObject> guard(context);
     const bool hadContext = context != nullptr;
     Dispatch::async([guard, hadContext, completion = std::move(completion)] {
@@ -190,3 +192,5 @@ bool ABAddressBook::save()
     stored_ = people;
     return true;
 }
+
+int ABAddressBook::accessRequestCount() { return accessRequests.load(); }

@@ -96,6 +96,8 @@ public:
     static void setAccessGranted(std::optional<bool> granted);
     // The people stored in the file now.
     static QList<ABPerson> storedPeople();
+    // Tests: how many access questions were asked since the start.
+    static int accessRequestCount();
 
     static constexpr const char* kAccessSetting = "CRM_ADDRESS_BOOK_ACCESS";
 
