@@ -49,7 +49,7 @@ TEST_F(WeChatApp, RecordsRequestsAndAnswersWhetherTheyReachedTheApp)
     QImage thumbnail(4, 4, QImage::Format_RGB32);
     thumbnail.fill(Qt::green);
     SendMessageToWXReq message;
-    message.message = {QStringLiteral("https://h/p"), QStringLiteral("标题"), QStringLiteral("描述"), thumbnail};
+    message.message = {QStringLiteral("https://h/p"), QStringLiteral("标题"), QStringLiteral("描述"), thumbnail, {}};
     message.scene = 1;
     EXPECT_TRUE(WeChatApi::sendReq(message));
 
