@@ -5,6 +5,7 @@
 #include "CrmModel.h"
 #include "CrmModelInvite.h"
 #include "CrmModelProfile.h"
+#include "CrmModelNotices.h"
 #include "DiscussionModel.h"
 #include "FakeBackend.h"
 #include "ImModel.h"
@@ -70,6 +71,7 @@ private:
     CrmModel crm_{platform_};
     CrmProfileModel profile_{platform_};
     CrmInviteModel invite_{platform_};
+    CrmNoticeModel notices_{platform_};
     CrmAnalysesModel analyses_;
     ImModel im_;
     DiscussionModel discussions_;

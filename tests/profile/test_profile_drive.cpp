@@ -3,6 +3,7 @@
 #include "AccountPlatformModel.h"
 #include "CrmModel.h"
 #include "CrmModelInvite.h"
+#include "CrmModelNotices.h"
 #include "CrmModelProfile.h"
 #include "CrmTest.h"
 #include "DriveRunner.h"
@@ -49,6 +50,7 @@ protected:
         profile.setHonors(kColleague, "1", {CrmProfileModel::honorGroup("2016", {CrmProfileModel::honor("1", "1", "2016年第2周", "华东销售部")})});
         profile.install(backend);
         invite.install(backend);
+        notices.install(backend);
     }
     DriveRun runScript(const char* name)
     {
@@ -68,6 +70,7 @@ protected:
     CrmModel crm{platform};
     CrmProfileModel profile{platform};
     CrmInviteModel invite{platform};
+    CrmNoticeModel notices{platform};
     DriveRunner runner{backend};
 };
 
@@ -121,6 +124,50 @@ TEST_F(ProfileDrive, invite_register_share)
     ASSERT_EQ(images.size(), 1) << qPrintable(run.report());
     EXPECT_EQ(images.first().method, QByteArray("GET"));
     EXPECT_FALSE(run.output.contains(images.first().queryValue(QStringLiteral("access_token"))));
+}
+
+// The demo signs in as the salesperson: the script types the code the fake
+// made up for the visitor's number, which this process hands it.
+TEST_F(ProfileDrive, demo_sign_in)
+{
+    const QString visitor = QStringLiteral("13600000031");
+    platform.setDemoUser(QStringLiteral("1"), kSalesperson);
+    QStringList asked;
+    runner.onAsk(QStringLiteral("sms"), [&](const QString& phone) {
+        asked.append(phone);
+        return platform.lastSmsCode(phone, AccountPlatformModel::Demo);
+    });
+    const DriveRun run = runScript("demo_sign_in");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    ASSERT_FALSE(asked.isEmpty());
+    EXPECT_EQ(asked.last(), visitor);
+    EXPECT_EQ(run.requestsTo(QString::fromLatin1(AccountPlatformModel::kDemoLoginPath)).size(), 1) << qPrintable(run.report());
+    // The own profile was asked for, and the settings item's place opened nothing.
+    EXPECT_FALSE(params(run, CrmProfileModel::kSummaryPath).isEmpty()) << qPrintable(run.report());
+    EXPECT_FALSE(run.output.contains(QStringLiteral("ZQSettingViewController"))) << qPrintable(run.report());
+}
+
+TEST_F(ProfileDrive, notices)
+{
+    crm.setCustomers({{QStringLiteral("cu9"), QStringLiteral("远山贸易"), QStringLiteral("上海市浦东新区")}});
+    QJsonObject read = CrmNoticeModel::notice(1, "3", "1", QStringLiteral("李四新建了客户“远山贸易”"), 1, "1", 3);
+    read.insert("ObjID", "cu9");
+    QJsonObject unread = CrmNoticeModel::notice(2, "3", "1", QStringLiteral("李四把客户“远山贸易”转给了你"), 0, "1", 3);
+    unread.insert("ObjID", "cu9");
+    notices.addNotice(read);
+    notices.addNotice(CrmNoticeModel::notice(3, "3", "7", QStringLiteral("李四关注了客户“远山贸易”"), 0, "1", 3));
+    notices.addNotice(unread);
+    notices.addNotice(CrmNoticeModel::notice(4, "4", "0", QStringLiteral("新版本说明见 www.a.cn"), 0, "1", 11));
+    const DriveRun run = runScript("notices");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    EXPECT_TRUE(run.output.contains(QStringLiteral("opened: http://www.a.cn"))) << qPrintable(run.report());
+    const QList<QJsonObject> lists = params(run, CrmNoticeModel::kListPath);
+    ASSERT_GE(lists.size(), 3) << qPrintable(run.report());
+    EXPECT_EQ(lists.first().value("box").toString(), QStringLiteral("3"));
+    const QList<QJsonObject> readAll = params(run, CrmNoticeModel::kReadAllPath);
+    ASSERT_EQ(readAll.size(), 1) << qPrintable(run.report());
+    EXPECT_FALSE(readAll.first().value("timestamp").toString().isEmpty());
+    EXPECT_FALSE(readAll.first().contains("box"));
 }
 
 TEST_F(ProfileDrive, invite_colleagues_entry)
