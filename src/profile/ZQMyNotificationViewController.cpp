@@ -3,20 +3,16 @@
 #include "briefing/ZQBriefingDetailViewController.h"
 #include "deals/ZQCreatBusiInputViewController.h"
 #include "deals/ZQPaymentListViewController.h"
-#include "detail/ZQBusinessDetailViewController.h"
-#include "detail/ZQContactDetailViewController.h"
-#include "detail/ZQCustomerDetailViewController.h"
+#include "detail/DetailFrame.h"
 #include "foundation/DebugLog.h"
 #include "foundation/NotificationCenter.h"
 #include "home/ZQHomeModel.h"
 #include "home/ZQHomePageNotiView.h"
 #include "home/ZQHomeRequest.h"
 #include "profile/ZQMyNotiTableViewCell.h"
-#include "profile/ZQProfileViewController.h"
 #include "profile/ZQTitleMyViewController.h"
-#include "records/ZQCustomerModel.h"
+#include "records/WXClickModel.h"
 #include "records/ZQPaymentModel.h"
-#include "timeline/ZQRecordDetailController.h"
 #include "shell/ZQNothingView.h"
 #include "ui/RefreshAutoFooter.h"
 #include "ui/RefreshHeader.h"
@@ -370,18 +366,22 @@ void ZQMyNotificationViewController::route(const ZQTarnNoticeListModel& notice)
 {
     const QString type = notice.ObjType();
     const QString id = notice.ObjID();
+    UINavigationController* navigation = navigationController();
+    if (!navigation)
+        return;
+    const bool closing = notice.NoticeType() == QLatin1String("12") || notice.NoticeType() == QLatin1String("13");
+    // A customer, a contact, a deal, a record or a person opens as a name in
+    // a timeline opens it.
+    if (type == QLatin1String("1") || type == QLatin1String("2") || (type == QLatin1String("4") && !closing) ||
+        type == QLatin1String("37") || type == QLatin1String("99")) {
+        auto item = std::make_shared<WXClickModel>();
+        item->setID(id);
+        item->setObjType(type);
+        DetailFrame::openItem(navigation, item);
+        return;
+    }
     UIViewController* next = nullptr;
-    if (type == QLatin1String("1")) {
-        auto* screen = new ZQCustomerDetailViewController;
-        screen->ID = id;
-        next = screen;
-    } else if (type == QLatin1String("2")) {
-        if (auto* screen = qobject_cast<ZQContactDetailViewController*>(screenNamed(ZQContactDetailViewController::kResourceName))) {
-            screen->ID = id;
-            next = screen;
-        }
-    } else if (type == QLatin1String("4") &&
-               (notice.NoticeType() == QLatin1String("12") || notice.NoticeType() == QLatin1String("13"))) {
+    if (type == QLatin1String("4")) {
         if (auto* screen = qobject_cast<ZQCreatBusiInputViewController*>(screenNamed(ZQCreatBusiInputViewController::kResourceName))) {
             screen->setCanNotSlideToPop(true);
             screen->ID = id;
@@ -389,11 +389,6 @@ void ZQMyNotificationViewController::route(const ZQTarnNoticeListModel& notice)
             screen->isEditor = true;
             screen->iBusinessStage = notice.NoticeType() == QLatin1String("12") ? 5 : 6;
             screen->iNotificationTime = notice.Time();
-            next = screen;
-        }
-    } else if (type == QLatin1String("4")) {
-        if (auto* screen = qobject_cast<ZQBusinessDetailViewController*>(screenNamed(ZQBusinessDetailViewController::kResourceName))) {
-            screen->ID = id;
             next = screen;
         }
     } else if (type == QLatin1String("35")) {
@@ -407,20 +402,10 @@ void ZQMyNotificationViewController::route(const ZQTarnNoticeListModel& notice)
             screen->setOpportunityModel(deal);
             next = screen;
         }
-    } else if (type == QLatin1String("37")) {
-        auto* screen = new ZQRecordDetailController;
-        screen->recordID = id;
-        next = screen;
     } else if (type == QLatin1String("41") || type == QLatin1String("42")) {
+        // The user's own titles: no `ID`.
         if (auto* screen = qobject_cast<ZQTitleMyViewController*>(screenNamed(ZQTitleMyViewController::kResourceName))) {
             screen->iSelectIndex = type == QLatin1String("41") ? 0 : 1;
-            next = screen;
-        }
-    } else if (type == QLatin1String("99")) {
-        if (auto* screen = qobject_cast<ZQProfileViewController*>(screenNamed(ZQProfileViewController::kResourceName))) {
-            auto user = std::make_shared<ZQCRMUserModel>();
-            user->setID(id);
-            screen->setUser(user);
             next = screen;
         }
     } else if (type == QLatin1String("210")) {
@@ -429,10 +414,6 @@ void ZQMyNotificationViewController::route(const ZQTarnNoticeListModel& notice)
             next = screen;
         }
     }
-    if (!next)
-        return;
-    if (UINavigationController* navigation = navigationController())
+    if (next)
         navigation->pushViewController(next, true);
-    else
-        delete next;
 }

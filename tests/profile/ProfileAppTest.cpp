@@ -41,6 +41,7 @@ void ProfileAppTest::installMoreServices()
 {
     profile.install(backend);
     invite.install(backend);
+    notices.install(backend);
 }
 
 void ProfileAppTest::signInProfile(const QString& phone)

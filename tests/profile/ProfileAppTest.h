@@ -2,6 +2,7 @@
 
 #include "CrmAppTest.h"
 #include "CrmModelInvite.h"
+#include "CrmModelNotices.h"
 #include "CrmModelProfile.h"
 #include "records/ZQCustomerModel.h"
 #include "server/HttpExchange.h"
@@ -52,4 +53,6 @@ protected:
 
     CrmProfileModel profile{platform};
     CrmInviteModel invite{platform};
+    // The notice list asks its first page as soon as it shows.
+    CrmNoticeModel notices{platform};
 };

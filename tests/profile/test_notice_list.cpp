@@ -40,12 +40,6 @@ using Cell = ZQMyNotiTableViewCell;
 
 class NoticeList : public ProfileAppTest {
 protected:
-    void installMoreServices() override
-    {
-        ProfileAppTest::installMoreServices();
-        notices.install(backend);
-    }
-
     // Opens the list of `box` on the "me" tab as the home page's tiles do,
     // and waits for its first page.
     Screen* open(qint64 box, bool withBlock = true, bool waitForPage = true)
@@ -97,7 +91,6 @@ protected:
     }
     int rows(Screen* screen) const { return screen->tableView()->numberOfRowsInSection(0); }
 
-    CrmNoticeModel notices{platform};
     QList<QVariantList> handedBack;
     bool signedIn_ = false;
 };
