@@ -405,3 +405,56 @@ TEST_F(PersonalFeed, AColleaguesTitleNameOpensTheirTitles)
 }
 
 } // namespace
+
+namespace {
+
+// A record's row height is the sum of its parts as the layout record
+// measured them; a voice clip adds 18, likes their line and 8.
+TEST_F(PersonalFeed, ARowsHeightIsTheSumOfItsParts)
+{
+    QJsonObject voiced = record(QStringLiteral("v1"), person(ownId(), QStringLiteral("赵销售")), QStringLiteral("2016-02-20 10:00"),
+                                QStringLiteral("带语音的记录"));
+    voiced.insert(QStringLiteral("Sound"), QJsonObject{{QStringLiteral("URL"), QStringLiteral("/v/1.amr")},
+                                                       {QStringLiteral("Length"), QStringLiteral("3")}});
+    voiced.insert(QStringLiteral("Like"), QJsonArray{person(kColleague, QStringLiteral("李四"))});
+    crm.setActivityRecord(voiced);
+    Screen* screen = open(0);
+    ASSERT_NE(screen, nullptr);
+    for (const QString& id : {QStringLiteral("r2"), QStringLiteral("v1")}) {
+        SCOPED_TRACE(id.toStdString());
+        const IndexPath path = pathOf(screen, id);
+        const auto data = screen->feed().rowAt(path.section, path.row);
+        ASSERT_NE(data, nullptr);
+        const bool pictures = data->showImageArray() && !data->showImageArray()->isEmpty();
+        double expected = 105 + data->replyHeight() + data->showImageHeight() +
+                          (!data->showShuoShuo().isEmpty() && pictures ? 5 : 0) + (data->islessLimit() ? 0 : 30) +
+                          (data->foldOrNot() ? data->shuoshuoHeight() : data->unFoldShuoHeight()) + 30 +
+                          data->favourHeight() + (data->favourHeight() != 0 ? 8 : 0) +
+                          (data->messageBody()->isVoice() ? 18 : 0) - 2.0 * data->replyDataSource()->size();
+        EXPECT_NEAR(screen->heightForRowAtIndexPath(screen->tableView(), path), expected, 0.01);
+    }
+    const auto voicedRow = screen->feed().rowAt(pathOf(screen, QStringLiteral("v1")).section, pathOf(screen, QStringLiteral("v1")).row);
+    EXPECT_TRUE(voicedRow->messageBody()->isVoice());
+    EXPECT_GT(voicedRow->favourHeight(), 0);
+    // A record without a clip keeps no voice view, also in a reused row.
+    YMTableViewCell* plain = cellOf(screen, QStringLiteral("r1"));
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->viewWithTag(YMTableViewCell::kVoiceTag), nullptr);
+}
+
+// The like's applause ends after the feed has gone: the like still goes out.
+TEST_F(PersonalFeed, ALikeTappedAsTheFeedClosesStillReachesTheService)
+{
+    Screen* screen = open(0);
+    ASSERT_NE(screen, nullptr);
+    YMTableViewCell* cell = cellOf(screen, QStringLiteral("r1"));
+    ASSERT_NE(cell, nullptr);
+    ASSERT_TRUE(driver.tap(cell->replyBtn()));
+    ASSERT_TRUE(pumpUntil([&] { return screen->operationView()->shouldShowed(); }));
+    ASSERT_TRUE(driver.tap(screen->operationView()->likeButton()));
+    meNavigation()->popViewController(false);
+    ASSERT_TRUE(pumpUntil([&] { return sentTo(kLike) == 1; }));
+    EXPECT_EQ(lastParam(kLike).value("ID").toString(), QStringLiteral("r1"));
+}
+
+} // namespace
