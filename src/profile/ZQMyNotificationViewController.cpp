@@ -265,9 +265,8 @@ void ZQMyNotificationViewController::haveAllRead()
     ZQHomeRequest::setNoticeAllReadWithParam(
         param,
         [self](const QVariant&) {
-            if (self && self->tableView())
-                if (RefreshHeader* header = self->tableView()->refreshHeader())
-                    header->beginRefreshing();
+            if (self)
+                self->reloadFirstPage();
             NotificationCenter::defaultCenter().post(QStringLiteral("modifyNotiNum"),
                                                      QVariantMap{{QString::fromLatin1(kAllBoxes), QStringLiteral("0")}});
         },
@@ -290,9 +289,14 @@ void ZQMyNotificationViewController::tileTapped(UIControl* tile)
             line->setFrame(frame);
         }
     });
-    // A header already turning (the previous box still loading) would take
-    // no second start: the new box is asked at once, overtaking it.
-    RefreshHeader* header = tableView()->refreshHeader();
+    reloadFirstPage();
+}
+
+void ZQMyNotificationViewController::reloadFirstPage()
+{
+    // A header already turning (a page still loading) would take no second
+    // start: the first page is asked at once, overtaking it.
+    RefreshHeader* header = tableView() ? tableView()->refreshHeader() : nullptr;
     if (header && !header->isRefreshing())
         header->beginRefreshing();
     else

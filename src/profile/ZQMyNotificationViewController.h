@@ -76,6 +76,8 @@ public:
 private:
     std::shared_ptr<ZQTarnNoticeListModel> noticeAt(int row);
     void takeReply(const QVariant& result, qint64 page);
+    // The pull-down's load, shown by its header.
+    void reloadFirstPage();
     // Opens the screen the notice speaks of, if any.
     void route(const ZQTarnNoticeListModel& notice);
     // The count of a box (1 to 4) as text: "0" where the reply had none.

@@ -155,7 +155,9 @@ void ZQPersonalDynamicRecordController::scrollViewDidScroll(UIScrollView*) { dis
 
 void ZQPersonalDynamicRecordController::scrollViewDidScrollToTop(UIScrollView*)
 {
-    if (RefreshHeader* header = tableView() ? tableView()->refreshHeader() : nullptr)
+    // A header already turning takes no second start: the page is asked again.
+    RefreshHeader* header = tableView() ? tableView()->refreshHeader() : nullptr;
+    if (header && !header->isRefreshing())
         header->beginRefreshing();
     else
         headerRefreshing();
