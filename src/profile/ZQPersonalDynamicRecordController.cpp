@@ -34,6 +34,10 @@ ZQPersonalDynamicRecordController::ZQPersonalDynamicRecordController(QObject* pa
 ZQPersonalDynamicRecordController::~ZQPersonalDynamicRecordController()
 {
     NotificationCenter::defaultCenter().removeObserver(this);
+    // A page still on its way is dropped with the screen: its wait panel
+    // would otherwise stay and hold every touch.
+    if (loading_)
+        HudToast::hideHUD();
 }
 
 void ZQPersonalDynamicRecordController::viewDidLoad()
@@ -104,6 +108,7 @@ void ZQPersonalDynamicRecordController::requestPage(bool isFirstPage)
     if (!user.isEmpty())
         param->setUser(user);
     HudToast::showMessage(QStringLiteral("加载中…"));
+    loading_ = true;
     const quint64 number = ++lastRequest_;
     QPointer<ZQPersonalDynamicRecordController> self(this);
     auto success = [self, number, isFirstPage, page](const QVariant& result) {
@@ -114,11 +119,15 @@ void ZQPersonalDynamicRecordController::requestPage(bool isFirstPage)
             self->endWait(isFirstPage);
             return;
         }
+        self->loading_ = false;
         self->takePage(result, isFirstPage, page);
     };
-    auto failure = [self, isFirstPage](const std::optional<Error>&) {
-        if (self)
-            self->endWait(isFirstPage);
+    auto failure = [self, number, isFirstPage](const std::optional<Error>&) {
+        if (!self)
+            return;
+        if (number == self->lastRequest_)
+            self->loading_ = false;
+        self->endWait(isFirstPage);
     };
     if (dynamics())
         ZQCRMTool::getDynamicListWithParam(param, success, failure, this);

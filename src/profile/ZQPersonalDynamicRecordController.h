@@ -134,6 +134,7 @@ private:
     qint64 nextPage_ = 1;
     QString timestamp_;
     quint64 lastRequest_ = 0;
+    bool loading_ = false;
     QPointer<WFPopView> operationView_;
     QString popRecord_;
     std::shared_ptr<YMTextData> popRow_;

@@ -9,7 +9,9 @@
 #include "detail/DetailTimeline.h"
 #include "foundation/NotificationCenter.h"
 #include "profile/ZQPersonalDynamicRecordController.h"
+#include "profile/ZQProfileViewController.h"
 #include "profile/ZQTitleMyViewController.h"
+#include "profile/ZQUserInforView.h"
 #include "records/WXClickModel.h"
 #include "server/RefreshFlagTool.h"
 #include "shell/ZQNothingView.h"
@@ -90,7 +92,8 @@ protected:
             crm.setActivityRecord(each);
     }
 
-    Screen* open(qint64 dataType, const QString& user = {}, const QString& title = QStringLiteral("我的记录"))
+    Screen* open(qint64 dataType, const QString& user = {}, const QString& title = QStringLiteral("我的记录"),
+                 bool waitForPage = true)
     {
         if (!signedIn_) {
             signInProfile();
@@ -108,7 +111,8 @@ protected:
         backend.clearLog();
         meNavigation()->pushViewController(screen, true);
         pumpUntil([&] { return meTop() == screen && !meNavigation()->isTransitioning(); });
-        settle();
+        if (waitForPage)
+            settle();
         return screen;
     }
     bool settle()
@@ -455,6 +459,28 @@ TEST_F(PersonalFeed, ALikeTappedAsTheFeedClosesStillReachesTheService)
     meNavigation()->popViewController(false);
     ASSERT_TRUE(pumpUntil([&] { return sentTo(kLike) == 1; }));
     EXPECT_EQ(lastParam(kLike).value("ID").toString(), QStringLiteral("r1"));
+}
+
+} // namespace
+
+namespace {
+
+// Left before its page arrives, the feed takes its wait panel with it: the
+// screen below takes touches again.
+TEST_F(PersonalFeed, LeftWhileLoadingItLeavesNoWaitPanel)
+{
+    crm.setReplyDelay(QString::fromLatin1(kRecords), 800);
+    Screen* screen = open(0, {}, QStringLiteral("我的记录"), false);
+    ASSERT_NE(screen, nullptr);
+    crm.setReplyDelay(QString::fromLatin1(kRecords), 0);
+    ASSERT_FALSE(driver.toastText().isEmpty());
+    meNavigation()->popViewController(false);
+    pump(1200);
+    EXPECT_TRUE(driver.toastText().isEmpty());
+    ZQProfileViewController* me = qobject_cast<ZQProfileViewController*>(meTop());
+    ASSERT_NE(me, nullptr);
+    ASSERT_TRUE(driver.tap(me->userInforView()->iHeadBtn()));
+    EXPECT_TRUE(pumpUntil([&] { return meTop() != me; }));
 }
 
 } // namespace
