@@ -10,7 +10,8 @@
 //                                    whose text or address holds that text
 //   type sms code tag:101 "136..."   types the SMS code the fake back end last sent to that
 //                                    number, asked of the test running the script
-//                                    (DriveRunner::onAsk "sms"); waits for one to be sent
+//                                    (DriveRunner::onAsk "sms"); waits for one to be sent.
+//                                    Run by hand, crm-drive reads the code from its input
 #include "DriveSteps.h"
 #include "ScreenDriver.h"
 
