@@ -522,7 +522,7 @@ TEST_F(DetailFrameTest, LeavingOrScrollingDismissesThePopOutAndTheCommentBarClos
     ASSERT_TRUE(settled(customer));
     auto showPop = [&] {
         auto* pop = customer->operationView() ? customer->operationView() : WFPopView::initailzerWFOperationView();
-        customer->setOperationView(pop);
+        customer->rowActions().setOperationView(pop);
         pop->showAtView(customer->view(), QRectF(200, 200, 30, 20), false);
         return pop->shouldShowed();
     };
@@ -543,7 +543,7 @@ TEST_F(DetailFrameTest, LeavingOrScrollingDismissesThePopOutAndTheCommentBarClos
     customer->view()->addSubview(input);
     customer->replyView = input;
     customer->replyIndex = 3;
-    customer->destorySelf();
+    customer->rowActions().destorySelf();
     EXPECT_EQ(customer->replyIndex, -1);
     EXPECT_EQ(customer->replyView, nullptr);
     EXPECT_TRUE(pumpUntil([&] { return customer->view()->findChildren<YMReplyInputView*>().isEmpty(); }));
@@ -578,7 +578,7 @@ TEST_F(DetailFrameTest, ADynamicsItemOpensWhatItNames)
         DetailFrame* screen = open(2, QStringLiteral("c1"));
         ASSERT_NE(screen, nullptr);
         ASSERT_TRUE(settled(screen));
-        screen->openDynamicItem(item(c.id, c.type));
+        screen->rowActions().openDynamicItem(item(c.id, c.type));
         pump(300);
         UIViewController* top = crmTop();
         if (!*c.opens) {
