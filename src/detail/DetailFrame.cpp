@@ -220,6 +220,7 @@ void DetailFrame::viewWillAppear(bool animated)
     if (reloadFlagOf(kind_))
         setupHeaderRefresh(true, true);
     paintBar(aAlpha == 0 ? 1 : aAlpha);
+    barPainted_ = true;
 }
 
 void DetailFrame::viewWillDisappear(bool animated)

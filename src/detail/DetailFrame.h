@@ -126,4 +126,6 @@ private:
     DetailSummary::Kind kind_;
     DetailTimeline timeline_;
     quint64 summaryRequests_ = 0;
+    // The first appearance has painted the bar: scrolls fade it from then on.
+    bool barPainted_ = false;
 };

@@ -106,7 +106,10 @@ void DetailFrame::handBackBar()
 void DetailFrame::scrollViewDidScroll(UIScrollView* scrollView)
 {
     rowActions_.dismissPopOut();
-    if (!scrollView)
+    // The offsets the table takes before its first appearance is painted
+    // (its inset, the opening pull-down) are no scroll of the user's: the
+    // bar comes up fully white and fades from the first scroll after.
+    if (!scrollView || !barPainted_)
         return;
     const double y = scrollView->contentOffset().y();
     const bool contact = kind_ == DetailSummary::Kind::Contact;

@@ -758,6 +758,35 @@ TEST_F(DetailBarTest, TheBarTurnsWhiteAsTheHeaderScrollsAway)
     }
 }
 
+TEST_F(DetailBarTest, TheFirstAppearanceIsFullyWhiteUntilTheFirstScroll)
+{
+    for (int kind : {0, 1, 2}) {
+        SCOPED_TRACE(kind);
+        ASSERT_TRUE(onCrmRoot());
+        const QString id = QStringLiteral("w%1").arg(kind);
+        crm.setObjectRecords(kind, id, recordsOn(20));
+        auto* screen = qobject_cast<DetailFrame*>(makeDetail(kind, id));
+        ASSERT_NE(screen, nullptr);
+        crmNavigation()->pushViewController(screen, false);
+        // The pull-down opened with the screen and moved the table before
+        // the bar was painted: that is no scroll of the user's.
+        ASSERT_NE(screen->tableView()->refreshHeader(), nullptr);
+        EXPECT_TRUE(screen->tableView()->refreshHeader()->isRefreshing());
+        EXPECT_EQ(screen->aAlpha, 0);
+        EXPECT_EQ(barColour().rgba(), QColor(Qt::white).rgba());
+        EXPECT_EQ(left(screen), QStringLiteral("nav_img_1_nn"));
+        if (kind == 0)
+            EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("detail-bar-first-appearance.png")).isEmpty());
+        ASSERT_TRUE(settled(screen));
+        // From the first scroll on, the offset decides.
+        screen->tableView()->setContentOffset(QPointF(0, 53));
+        EXPECT_NEAR(screen->aAlpha, 0.2, 1e-6);
+        EXPECT_NEAR(barColour().alphaF(), 0.2, 0.01);
+        screen->tableView()->setContentOffset(QPointF(0, -30));
+        EXPECT_EQ(barColour().alpha(), 0);
+    }
+}
+
 TEST_F(DetailBarTest, AnAppearanceWithoutFadePaintsWhiteAndAVoidedDealLosesItsMenu)
 {
     DetailFrame* deal = open(1, QStringLiteral("v1"));
