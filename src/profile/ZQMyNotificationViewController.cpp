@@ -3,7 +3,7 @@
 #include "briefing/ZQBriefingDetailViewController.h"
 #include "deals/ZQCreatBusiInputViewController.h"
 #include "deals/ZQPaymentListViewController.h"
-#include "detail/DetailFrame.h"
+#include "detail/TimelineRowActions.h"
 #include "foundation/DebugLog.h"
 #include "foundation/NotificationCenter.h"
 #include "home/ZQHomeModel.h"
@@ -381,7 +381,7 @@ void ZQMyNotificationViewController::route(const ZQTarnNoticeListModel& notice)
         auto item = std::make_shared<WXClickModel>();
         item->setID(id);
         item->setObjType(type);
-        DetailFrame::openItem(navigation, item);
+        TimelineRowActions::openItem(navigation, item);
         return;
     }
     UIViewController* next = nullptr;

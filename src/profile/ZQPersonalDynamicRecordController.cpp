@@ -6,8 +6,6 @@
 #include "records/ZQFrontPageParamModel.h"
 #include "server/RefreshFlagTool.h"
 #include "shell/ZQNothingView.h"
-#include "timeline/BZVoiceBubble.h"
-#include "timeline/WFPopView.h"
 #include "toolkit/HudToast.h"
 #include "ui/KeyboardAvoidanceManager.h"
 #include "ui/RefreshAutoFooter.h"
@@ -29,7 +27,11 @@ constexpr const char* kOwnFeedType = "2";
 
 } // namespace
 
-ZQPersonalDynamicRecordController::ZQPersonalDynamicRecordController(QObject* parent) : ZQListViewController(parent) {}
+ZQPersonalDynamicRecordController::ZQPersonalDynamicRecordController(QObject* parent)
+    : ZQListViewController(parent), TimelineRowsHost(this, feed_)
+{
+    rowActions_.setRules(rowRules());
+}
 
 ZQPersonalDynamicRecordController::~ZQPersonalDynamicRecordController()
 {
@@ -53,7 +55,7 @@ void ZQPersonalDynamicRecordController::viewDidLoad()
     hideExtraCellLineForTableView(table);
     replyIndex = -1;
     RefreshFlagTool::instance().setReloadMyRecordData(true);
-    observeRecordChanges();
+    rowActions_.observeRecordChanges();
 }
 
 void ZQPersonalDynamicRecordController::viewWillAppear(bool animated)
@@ -70,8 +72,8 @@ void ZQPersonalDynamicRecordController::viewWillDisappear(bool animated)
     ZQListViewController::viewWillDisappear(animated);
     KeyboardAvoidanceManager::sharedManager().setEnable(true);
     KeyboardAvoidanceManager::sharedManager().setEnableAutoToolbar(true);
-    stopVoice();
-    dismissPopOut();
+    rowActions_.stopVoice();
+    rowActions_.dismissPopOut();
 }
 
 // --- Pages -------------------------------------------------------------------------------

@@ -1,22 +1,12 @@
 #pragma once
 
 #include "detail/DetailTimeline.h"
+#include "detail/TimelineRowActions.h"
 #include "shell/ZQListViewController.h"
-#include "timeline/YMButton.h"
-#include "timeline/YMReplyInputView.h"
-#include "timeline/YMTableViewCell.h"
-#include "timeline/ZQRecordDetailController.h"
-#include "ui/UIActionSheet.h"
 
-#include <QPointer>
 #include <QString>
 #include <memory>
-#include <optional>
 
-class BZVoiceBubble;
-class UIGestureRecognizer;
-class WFPopView;
-class WFReplyBody;
 struct Notification;
 
 // A user's records (dataType 0) or dynamics (1) feed, titled `showTitle`,
@@ -24,23 +14,18 @@ struct Notification;
 // by day, newest first. Made by its registered name
 // "ZQPersonalDynamicRecordController".
 //
-// Its rows, days and heights are the home feed's timeline; a record row
-// offers likes, comments and answers, deleting one's own comment and, where
-// the service allows it, the record; names, places and objects open their
-// screens. Each write keeps the record (and comment) its first tap showed;
-// only the record of that ID changes when the service has answered.
+// Its rows, days and heights are the home feed's timeline, and its rows'
+// taps and writes the shared row actions (`rowActions()`): likes, comments
+// and answers, deleting one's own comment and, where the service allows it,
+// the record; names, places and objects open their screens; the record
+// detail opened from a row reports as "addMyLikeNoti", "delMyLikeNoti" and
+// "addMyCommentNoti".
 //
 // Paging: every list request is numbered and only the latest one's reply
 // is taken (an overtaken page only ends its refresh control). The next page
 // and the timestamp change only with a reply: a pull-down asks page 1
 // without timestamp, a pull-up the next page with the last timestamp.
-//
-// Split: life and pages here; rows, taps and writes in
-// ZQPersonalDynamicRecordRows.cpp.
-class ZQPersonalDynamicRecordController final : public ZQListViewController,
-                                                public cellDelegate,
-                                                public InputDelegate,
-                                                public UIActionSheetDelegate {
+class ZQPersonalDynamicRecordController final : public ZQListViewController, public TimelineRowsHost {
     Q_OBJECT
     Q_PROPERTY(qint64 dataType MEMBER dataType)
     Q_PROPERTY(QString showTitle MEMBER showTitle)
@@ -76,14 +61,7 @@ public:
     void loadTextData();
     void sortSection();
 
-    // --- Rows and taps (ZQPersonalDynamicRecordRows.cpp).
-    // The comment being answered or deleted (-1: none) and the open bar.
-    qint64 replyIndex = -1;
-    QPointer<YMReplyInputView> replyView;
-    IndexPath selectedIndexPath;
-    QPointer<BZVoiceBubble> iVoiceBubble;
-    WFPopView* operationView();
-
+    // --- Rows (ZQPersonalDynamicRecordRows.cpp).
     int numberOfSectionsInTableView(UITableView* tableView) override;
     int numberOfRowsInSection(UITableView* tableView, int section) override;
     UITableViewCell* cellForRowAtIndexPath(UITableView* tableView, const IndexPath& indexPath) override;
@@ -93,53 +71,24 @@ public:
     void didSelectRowAtIndexPath(UITableView* tableView, const IndexPath& indexPath) override;
     void scrollViewDidScroll(UIScrollView* scrollView) override;
     void scrollViewDidScrollToTop(UIScrollView* scrollView) override;
-    void stop(BZVoiceBubble* bubble) override;
-    void showImageViewWithImageViews(const ListPtr& pictures, int tag) override;
-    void changeFoldState(const std::shared_ptr<YMTextData>& data, int row) override;
-    void jumpRecordDetail(const std::optional<IndexPath>& path) override;
-    void showMapLocation(YMButton* sender);
-    void showPersonInfo(UIGestureRecognizer* recognizer);
-    void showFormInfo(YMButton* sender);
-
-    // --- Likes, comments, deletions.
-    void replyAction(YMButton* sender);
-    void addLike();
-    void replyMessage();
-    void clickRichText(const std::optional<IndexPath>& path, qint64 replyIndex) override;
-    void YMReplyInputWithReply(const QString& text, const std::optional<IndexPath>& replyTag) override;
-    void destorySelf() override;
-    void actionSheet(UIActionSheet* sheet, int buttonIndex) override;
-    void deleteRecord(YMButton* sender);
-    void addMyLike(const Notification& notification);
-    void delMyLike(const Notification& notification);
-    void addMyComment(const Notification& notification);
+    // What the record detail opened from here reports.
+    void addMyLike(const Notification& notification) { rowActions_.addRecordLike(notification); }
+    void delMyLike(const Notification& notification) { rowActions_.delRecordLike(notification); }
+    void addMyComment(const Notification& notification) { rowActions_.addRecordComment(notification); }
 
 private:
     bool dynamics() const { return dataType != 0; }
+    // The feed's rows: records with their source line, opening the record
+    // detail as the personal feed (4).
+    TimelineRowActions::Rules rowRules();
     void requestPage(bool isFirstPage);
     void takePage(const QVariant& result, bool isFirstPage, qint64 page);
     void endWait(bool isFirstPage);
     void showEmptyState();
-    void observeRecordChanges();
-    void dismissPopOut();
-    void stopVoice();
-    void openRecordDetail(const IndexPath& indexPath);
-    void wireRow(YMTableViewCell* cell, const IndexPath& indexPath);
-    RecordActions::Target writeTarget(const QString& recordID);
-    std::shared_ptr<YMTextData> rowOfRecord(const QString& recordID) const;
-    void openReplyInput(const QString& recordID, const std::shared_ptr<WFReplyBody>& answered, qint64 index,
-                        const std::optional<IndexPath>& tag, const QString& text = {});
 
     DetailTimeline feed_{DetailTimeline::Screen::Home};
     qint64 nextPage_ = 1;
     QString timestamp_;
     quint64 lastRequest_ = 0;
     bool loading_ = false;
-    QPointer<WFPopView> operationView_;
-    QString popRecord_;
-    std::shared_ptr<YMTextData> popRow_;
-    QString replyRecord_;
-    std::shared_ptr<WFReplyBody> replyTarget_;
-    QString sheetRecord_;
-    std::shared_ptr<WFReplyBody> sheetComment_;
 };

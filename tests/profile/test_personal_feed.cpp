@@ -20,6 +20,7 @@
 #include "timeline/WFReplyBody.h"
 #include "timeline/WFTextView.h"
 #include "ui/NSAttributedString.h"
+#include "timeline/YMDynamicCell.h"
 #include "timeline/YMTextData.h"
 #include "ui/RefreshAutoFooter.h"
 #include "ui/RefreshHeader.h"
@@ -306,14 +307,14 @@ TEST_F(PersonalFeed, CommentsAnswersAndDeletionsChangeTheirRecord)
     Screen* screen = open(0);
     ASSERT_NE(screen, nullptr);
     // The own comment asks before it is deleted; "取消" leaves a plain comment next.
-    screen->clickRichText(pathOf(screen, QStringLiteral("r2")), 0);
+    screen->rowActions().clickRichText(pathOf(screen, QStringLiteral("r2")), 0);
     ASSERT_TRUE(pumpUntil([&] { return driver.topAlert() != nullptr; }));
     EXPECT_EQ(driver.alertTitle(), QStringLiteral("删除评论？"));
     ASSERT_TRUE(driver.answerAlert(QStringLiteral("取消")));
     pump(50);
     EXPECT_EQ(screen->replyIndex, -1);
     // Another's comment: the bar answers its author.
-    screen->clickRichText(pathOf(screen, QStringLiteral("r2")), 1);
+    screen->rowActions().clickRichText(pathOf(screen, QStringLiteral("r2")), 1);
     ASSERT_NE(screen->replyView, nullptr);
     EXPECT_EQ(screen->replyView->lblPlaceholder()->text(), QStringLiteral("回复李四:"));
     ScreenDriver::screenshot(QStringLiteral("personal-feed-comment-bar.png"));
@@ -325,7 +326,7 @@ TEST_F(PersonalFeed, CommentsAnswersAndDeletionsChangeTheirRecord)
     EXPECT_EQ(lastParam(kComment).value("toComment").toString(), QStringLiteral("c2"));
     ASSERT_TRUE(pumpUntil([&] { return bodyOf(screen, QStringLiteral("r2"))->posterReplies()->size() == 3; }));
     // The own comment deleted.
-    screen->clickRichText(pathOf(screen, QStringLiteral("r2")), 0);
+    screen->rowActions().clickRichText(pathOf(screen, QStringLiteral("r2")), 0);
     ASSERT_TRUE(pumpUntil([&] { return driver.topAlert() != nullptr; }));
     ASSERT_TRUE(driver.answerAlert(QStringLiteral("确定")));
     ASSERT_TRUE(pumpUntil([&] { return sentTo(kDeleteComment) == 1; }));
@@ -335,7 +336,7 @@ TEST_F(PersonalFeed, CommentsAnswersAndDeletionsChangeTheirRecord)
     // The day's only record deleted: its day goes with it.
     YMTableViewCell* cell = cellOf(screen, QStringLiteral("r3"));
     ASSERT_NE(cell, nullptr);
-    screen->deleteRecord(cell->delButton());
+    screen->rowActions().deleteRecord(cell->delButton());
     ASSERT_TRUE(pumpUntil([&] { return driver.topAlert() != nullptr; }));
     EXPECT_EQ(driver.alertTitle(), QStringLiteral("提示"));
     ASSERT_TRUE(driver.answerAlert(QStringLiteral("删除")));
