@@ -74,6 +74,12 @@ ZQProfileViewController* ProfileAppTest::openMeTab()
     return meTopIs<ZQProfileViewController>();
 }
 
+void ProfileAppTest::pushOnMeTab(UIViewController* screen)
+{
+    meNavigation()->pushViewController(screen, true);
+    pumpUntil([&] { return meTop() == screen && !meNavigation()->isTransitioning(); });
+}
+
 bool ProfileAppTest::waitForSummaries(int count)
 {
     return pumpUntil([&] { return summaryCount() >= count && HttpExchange::inFlight() == 0; });

@@ -44,22 +44,14 @@ protected:
     // and waits for its first page.
     Screen* open(qint64 box, bool withBlock = true, bool waitForPage = true)
     {
-        if (!signedIn_) {
-            signInProfile();
-            signedIn_ = true;
-        }
-        if (!openMeTab())
-            return nullptr;
-        auto* screen = qobject_cast<Screen*>(
-            ResourceRegistry::shared().instantiateScreen(QString::fromLatin1(Screen::kResourceName)));
+        auto* screen = makeForMeTab<Screen>(Screen::kResourceName);
         if (!screen)
             return nullptr;
         screen->notiType = box;
         if (withBlock)
             screen->returnNotiArray([this](const QVariantList& unread) { handedBack.append(unread); });
         const qsizetype before = listRequests().size();
-        meNavigation()->pushViewController(screen, true);
-        pumpUntil([&] { return meTop() == screen && !meNavigation()->isTransitioning(); });
+        pushOnMeTab(screen);
         if (waitForPage)
             pumpUntil([&] { return listRequests().size() > before && HttpExchange::inFlight() == 0; });
         pump(50);
@@ -92,7 +84,6 @@ protected:
     int rows(Screen* screen) const { return screen->tableView()->numberOfRowsInSection(0); }
 
     QList<QVariantList> handedBack;
-    bool signedIn_ = false;
 };
 
 TEST_F(NoticeList, ItShowsFourBoxesAndAsksTheFirstPageOfItsBox)

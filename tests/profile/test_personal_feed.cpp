@@ -96,22 +96,14 @@ protected:
     Screen* open(qint64 dataType, const QString& user = {}, const QString& title = QStringLiteral("我的记录"),
                  bool waitForPage = true)
     {
-        if (!signedIn_) {
-            signInProfile();
-            signedIn_ = true;
-        }
-        if (!openMeTab())
-            return nullptr;
-        auto* screen = qobject_cast<Screen*>(
-            ResourceRegistry::shared().instantiateScreen(QString::fromLatin1(Screen::kResourceName)));
+        auto* screen = makeForMeTab<Screen>(Screen::kResourceName);
         if (!screen)
             return nullptr;
         screen->dataType = dataType;
         screen->user = user;
         screen->showTitle = title;
         backend.clearLog();
-        meNavigation()->pushViewController(screen, true);
-        pumpUntil([&] { return meTop() == screen && !meNavigation()->isTransitioning(); });
+        pushOnMeTab(screen);
         if (waitForPage)
             settle();
         return screen;
@@ -163,7 +155,6 @@ protected:
     }
 
     QString me;
-    bool signedIn_ = false;
 };
 
 TEST_F(PersonalFeed, EachFeedAsksItsListOfTheUserItShows)
