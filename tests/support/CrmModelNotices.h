@@ -31,6 +31,9 @@ public:
     explicit CrmNoticeModel(AccountPlatformModel& platform);
 
     void install(FakeBackend& backend);
+    // An empty box without counts and an accepted read-all for anyone: what a
+    // signed-in client gets from a back end that scripts no notices.
+    static void answerByDefault(FakeBackend& backend);
 
     // A notice {ID, NoticeType, Ico, Content, IsRead, ObjType, Time, ObjID, Box, ...}; added last.
     void addNotice(const QJsonObject& notice);
