@@ -476,3 +476,27 @@ TEST_F(PersonalFeed, LeftWhileLoadingItLeavesNoWaitPanel)
 }
 
 } // namespace
+
+namespace {
+
+// A comment or a deletion made in the record detail raises the feed's flag:
+// back on the feed the first page loads again; without it the feed stays.
+TEST_F(PersonalFeed, TheReloadFlagDecidesWhetherTheFeedLoadsWhenShownAgain)
+{
+    Screen* screen = open(0);
+    ASSERT_NE(screen, nullptr);
+    for (const bool raised : {false, true}) {
+        SCOPED_TRACE(raised);
+        const qsizetype lists = sentTo(kRecords);
+        auto* above = new UIViewController;
+        pushOnMeTab(above);
+        RefreshFlagTool::instance().setReloadMyRecordData(raised);
+        meNavigation()->popViewController(false);
+        pumpUntil([&] { return meTop() == screen; });
+        settle();
+        EXPECT_EQ(sentTo(kRecords), lists + (raised ? 1 : 0));
+        EXPECT_FALSE(RefreshFlagTool::instance().reloadMyRecordData());
+    }
+}
+
+} // namespace
