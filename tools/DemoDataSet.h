@@ -6,6 +6,7 @@
 #include "CrmModelInvite.h"
 #include "CrmModelProfile.h"
 #include "CrmModelSettings.h"
+#include "CrmModelNotices.h"
 #include "DiscussionModel.h"
 #include "FakeBackend.h"
 #include "ImModel.h"
@@ -73,6 +74,7 @@ private:
     CrmModel crm_{platform_};
     CrmProfileModel profile_{platform_};
     CrmInviteModel invite_{platform_};
+    CrmNoticeModel notices_{platform_};
     CrmAnalysesModel analyses_;
     VersionServiceModel versions_;
     ImModel im_;

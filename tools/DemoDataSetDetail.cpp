@@ -106,6 +106,8 @@ void DemoDataSet::fillDetail(FakeBackend& backend)
         crm_.setObjectRecords(object.kind, detailText(detail_, object.key), records);
         crm_.setObjectDynamics(object.kind, detailText(detail_, object.key), dynamics);
     }
+    // The same events as the signed-in user's own dynamics ("我的动态").
+    crm_.setUserDynamics(company_.value(QStringLiteral("account")).toObject().value(QStringLiteral("muid")).toString(), dynamics);
     // The stalled deal: its own copies of the first records (its own IDs, so
     // a change there stays there).
     const QString stalled = detailText(detail_, "stalledDeal");

@@ -1,7 +1,7 @@
 // The profile part of the demo data set: the users' profile fields (the
 // signed-in user's company, superior, signature and honour; colleagues'
 // numbers, signatures, honours and web cards), how each colleague relates
-// to the user, and the honour titles of both kinds.
+// to the user, the honour titles of both kinds, and the notices.
 #include "DemoDataSet.h"
 
 #include <QJsonArray>
@@ -39,4 +39,8 @@ void DemoDataSet::fillProfile(FakeBackend& backend)
         joined.append(number.toString());
     invite_.setJoined(joined);
     invite_.install(backend);
+    // The notices of the four boxes, read and unread, of every kind a notice opens.
+    for (const QJsonValue& value : profileData_.value(QStringLiteral("notices")).toArray())
+        notices_.addNotice(value.toObject());
+    notices_.install(backend);
 }

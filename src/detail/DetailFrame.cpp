@@ -7,16 +7,8 @@
 #include "records/ZQDRInfoResult.h"
 #include "records/ZQRecordMapper.h"
 #include "server/RefreshFlagTool.h"
-#include "timeline/BZVoiceBubble.h"
-#include "timeline/WFMessageBody.h"
-#include "timeline/WFPopView.h"
 #include "timeline/WXRecordWriteController.h"
 #include "timeline/WXTHModel.h"
-#include "timeline/YMButton.h"
-#include "timeline/YMDynamicCell.h"
-#include "timeline/YMTableViewCell.h"
-#include "timeline/YMTextData.h"
-#include "timeline/ZQRecordDetailController.h"
 #include "toolkit/HudToast.h"
 #include "ui/KeyboardAvoidanceManager.h"
 #include "ui/RefreshFooter.h"
@@ -40,8 +32,6 @@
 
 namespace {
 
-const QString kRecordCellIdentifier = QStringLiteral("ILTableViewCell");
-const QString kDynamicCellIdentifier = QStringLiteral("YMDynamicCell");
 constexpr double kFrameSwitchTitleSize = 15;
 constexpr double kBarsHeight = 64;
 
@@ -78,26 +68,16 @@ bool reloadFlagOf(DetailSummary::Kind kind)
 } // namespace
 
 DetailFrame::DetailFrame(DetailSummary::Kind kind, QObject* parent)
-    : ZQListViewController(parent), kind_(kind),
+    : ZQListViewController(parent), TimelineRowsHost(this, timeline_), kind_(kind),
       timeline_(kind == DetailSummary::Kind::Customer ? DetailTimeline::Screen::Customer
                 : kind == DetailSummary::Kind::Deal   ? DetailTimeline::Screen::Deal
                                                       : DetailTimeline::Screen::Contact)
 {
+    rowActions_.setRules(rowRules());
     numberPerPage = kRowsPerPage;
 }
 
-DetailFrame::~DetailFrame()
-{
-    // The pop-out is kept out of any view while hidden: it goes with the screen.
-    delete operationView_.data();
-}
-
-void DetailFrame::setOperationView(WFPopView* view)
-{
-    if (operationView_ && operationView_ != view)
-        delete operationView_.data();
-    operationView_ = view;
-}
+DetailFrame::~DetailFrame() = default;
 
 double DetailFrame::headerHeight() const
 {
@@ -133,7 +113,7 @@ void DetailFrame::viewDidLoad()
     initSubviews();
     raiseReloadFlag(kind_);
     observeChanges();
-    observeRecordChanges();
+    rowActions_.observeRecordChanges();
     if (kind_ != DetailSummary::Kind::Contact) {
         auto* tap = new UITapGestureRecognizer(this, [this](UIGestureRecognizer* recognizer) { tapGesture(recognizer); });
         tap->setDelegate(this);
@@ -240,6 +220,7 @@ void DetailFrame::viewWillAppear(bool animated)
     if (reloadFlagOf(kind_))
         setupHeaderRefresh(true, true);
     paintBar(aAlpha == 0 ? 1 : aAlpha);
+    barPainted_ = true;
 }
 
 void DetailFrame::viewWillDisappear(bool animated)
@@ -254,9 +235,8 @@ void DetailFrame::viewWillDisappear(bool animated)
         handBackBar();
         removeMenu();
     }
-    if (iVoiceBubble)
-        iVoiceBubble->stop();
-    dismissPopOut();
+    rowActions_.stopVoice();
+    rowActions_.dismissPopOut();
 }
 
 void DetailFrame::loadSummary(bool dynamics, DetailSummary::Fields extra)
@@ -322,7 +302,7 @@ void DetailFrame::segmentAction(UISegmentedControl* sender)
             bar->setHidden(true);
         frame.setHeight(frame.height() + kWriteBarHeight);
         segIndex = kDynamicsSegment;
-        dismissPopOut();
+        rowActions_.dismissPopOut();
     }
     table->setFrame(frame);
 }
@@ -393,12 +373,6 @@ void DetailFrame::clickBack()
     navigation->popViewController(true);
 }
 
-void DetailFrame::dismissPopOut()
-{
-    if (operationView_)
-        operationView_->dismiss();
-}
-
 void DetailFrame::configTableHeader()
 {
     auto* header = new UIView(QRectF(0, 0, UIScreen::mainScreen().bounds().width(), headerHeight()));
@@ -412,14 +386,6 @@ QVariantMap DetailFrame::savedModel(const QVariant& model)
 {
     const RecordPtr record = variantRecord(model);
     return record ? ZQRecordMapper::keyValues(record) : model.toMap();
-}
-
-void DetailFrame::stop(BZVoiceBubble* bubble)
-{
-    // One clip plays at a time.
-    if (iVoiceBubble && iVoiceBubble != bubble)
-        iVoiceBubble->stop();
-    iVoiceBubble = bubble;
 }
 
 // --- The table ------------------------------------------------------------------
@@ -442,102 +408,12 @@ UIView* DetailFrame::viewForHeaderInSection(UITableView*, int section)
 
 UITableViewCell* DetailFrame::cellForRowAtIndexPath(UITableView* table, const IndexPath& indexPath)
 {
-    if (segIndex != kRecordsSegment) {
-        auto* cell = qobject_cast<YMDynamicCell*>(table->dequeueReusableCellWithIdentifier(kDynamicCellIdentifier));
-        if (!cell)
-            cell = new YMDynamicCell(UITableViewCell::CellStyle::Default, kDynamicCellIdentifier);
-        const auto data = timeline_.tableDataSource.isEmpty() ? nullptr
-                                                              : timeline_.rowAt(indexPath.section, indexPath.row);
-        if (data) {
-            const double height = DetailTimeline::dynamicRowHeight(*data);
-            const QRectF frame(0, 0, UIScreen::mainScreen().bounds().width(), height);
-            cell->setFrame(frame);
-            cell->contentView()->setFrame(frame);
-            cell->setDynamicViewWith(data);
-        }
-        QPointer<DetailFrame> self(this);
-        cell->setSelDynamicBlock([self](const std::shared_ptr<WXClickModel>& item) {
-            if (self)
-                self->openDynamicItem(item);
-        });
-        return cell;
-    }
-    auto* cell = qobject_cast<YMTableViewCell*>(table->dequeueReusableCellWithIdentifier(kRecordCellIdentifier));
-    if (!cell)
-        cell = new YMTableViewCell(UITableViewCell::CellStyle::Default, kRecordCellIdentifier);
-    cell->setStampPath(indexPath);
-    for (YMButton* button : {cell->replyBtn(), cell->delButton(), cell->locationLbl()})
-        if (button)
-            button->setAppendIndexPath(indexPath);
-    cell->setDelegate(this);
-    QPointer<DetailFrame> self(this);
-    cell->setSelYMCellBlock([self](const std::shared_ptr<WXClickModel>& item) {
-        if (self)
-            self->showPersonOfItem(item);
-    });
-    const auto data = timeline_.sections.isEmpty() ? nullptr : timeline_.rowAt(indexPath.section, indexPath.row);
-    if (!data)
-        return cell;
-    data->setMessagePath(indexPath);
-    if (kind_ == DetailSummary::Kind::Customer)
-        cell->setHomePageYMViewWith(data);
-    else
-        cell->setYMViewWith(data);
-    wireRow(cell, indexPath);
-    const auto body = data->messageBody();
-    if (!body || !body->isVoice()) {
-        if (UIView* voice = cell->viewWithTag(YMTableViewCell::kVoiceTag))
-            voice->removeFromSuperview();
-    }
-    return cell;
+    return rowActions_.cellForRowAtIndexPath(table, indexPath);
 }
 
 void DetailFrame::didSelectRowAtIndexPath(UITableView*, const IndexPath& indexPath)
 {
-    if (segIndex == kRecordsSegment)
-        openRecordDetail(indexPath);
-}
-
-void DetailFrame::openRecordDetail(const IndexPath& indexPath)
-{
-    const auto data = timeline_.rowAt(indexPath.section, indexPath.row);
-    const auto body = data ? data->messageBody() : nullptr;
-    if (!body)
-        return;
-    unsigned fromType = 1;
-    const std::shared_ptr<WXTHModel> head = headModel ? headModel : std::make_shared<WXTHModel>();
-    switch (kind_) {
-    case DetailSummary::Kind::Customer:
-        body->setFromLabel(QStringLiteral("客户"));
-        body->setFromName(head->customer_userName());
-        body->setFromObjID(head->customer_userID());
-        body->setFromObjType(QStringLiteral("1"));
-        fromType = 1;
-        break;
-    case DetailSummary::Kind::Deal:
-        body->setFromLabel(QStringLiteral("生意"));
-        body->setFromName(head->business_name());
-        body->setFromObjID(head->business_ID());
-        body->setFromObjType(QStringLiteral("4"));
-        fromType = 2;
-        break;
-    case DetailSummary::Kind::Contact:
-        body->setFromLabel(QStringLiteral("联系人"));
-        body->setFromName(head->contact_name());
-        body->setFromObjID(head->contact_id());
-        body->setFromObjType(QStringLiteral("2"));
-        fromType = 3;
-        break;
-    }
-    auto* detail = new ZQRecordDetailController;
-    // The detail works on copies; the row keeps the source it was given.
-    detail->messageData = data->copy();
-    detail->messageData->setMessageBody(body->copy());
-    detail->fromType = fromType;
-    if (UINavigationController* navigation = navigationController())
-        navigation->pushViewController(detail, true);
-    else
-        delete detail;
+    rowActions_.didSelectRowAtIndexPath(indexPath);
 }
 
 void DetailFrame::scrollViewDidScrollToTop(UIScrollView*)

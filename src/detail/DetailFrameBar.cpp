@@ -1,20 +1,12 @@
 // The bar of the detail screens, which lies see-through over the header and
-// turns white as the header scrolls away, and what a row's taps open.
+// turns white as the header scrolls away.
 #include "detail/DetailFrame.h"
 
-#include "detail/ZQBusinessDetailViewController.h"
-#include "detail/ZQContactDetailViewController.h"
-#include "detail/ZQCustomerDetailViewController.h"
-#include "fieldwork/ZQCustomerMapViewController.h"
-#include "profile/ZQProfileViewController.h"
-#include "profile/ZQTitleMyViewController.h"
-#include "records/WXClickModel.h"
 #include "records/ZQCustomerModel.h"
 #include "records/ZQDRInfoResult.h"
 #include "shell/UIBarButtonItemExtension.h"
 #include "timeline/WFPopView.h"
 #include "timeline/WXTHModel.h"
-#include "timeline/ZQRecordDetailController.h"
 #include "ui/NSAttributedString.h"
 #include "ui/Style.h"
 #include "ui/UINavigationBar.h"
@@ -113,8 +105,11 @@ void DetailFrame::handBackBar()
 
 void DetailFrame::scrollViewDidScroll(UIScrollView* scrollView)
 {
-    dismissPopOut();
-    if (!scrollView)
+    rowActions_.dismissPopOut();
+    // The offsets the table takes before its first appearance is painted
+    // (its inset, the opening pull-down) are no scroll of the user's: the
+    // bar comes up fully white and fades from the first scroll after.
+    if (!scrollView || !barPainted_)
         return;
     const double y = scrollView->contentOffset().y();
     const bool contact = kind_ == DetailSummary::Kind::Contact;
@@ -141,72 +136,4 @@ void DetailFrame::scrollViewDidScroll(UIScrollView* scrollView)
             setRightBarButton(false);
     }
     setSwitchStyle(false);
-}
-
-void DetailFrame::showPersonOfItem(const std::shared_ptr<WXClickModel>& item)
-{
-    showPerson(navigationController(), item);
-}
-
-void DetailFrame::showPerson(UINavigationController* navigation, const std::shared_ptr<WXClickModel>& item)
-{
-    if (!item || item->ID().isEmpty() || !navigation)
-        return;
-    auto user = std::make_shared<ZQCRMUserModel>();
-    user->setID(item->ID());
-    auto* profile = new ZQProfileViewController;
-    profile->setUser(user);
-    navigation->pushViewController(profile, true);
-}
-
-void DetailFrame::openDynamicItem(const std::shared_ptr<WXClickModel>& item)
-{
-    openItem(navigationController(), item);
-}
-
-void DetailFrame::openItem(UINavigationController* navigation, const std::shared_ptr<WXClickModel>& item,
-                           const QString& titlesTitle)
-{
-    if (!item || item->ID().isEmpty() || !navigation)
-        return;
-    const QString type = item->ObjType();
-    UIViewController* screen = nullptr;
-    if (type == QLatin1String("1")) {
-        auto* customer = new ZQCustomerDetailViewController;
-        customer->ID = item->ID();
-        screen = customer;
-    } else if (type == QLatin1String("2")) {
-        auto* contact = new ZQContactDetailViewController;
-        contact->ID = item->ID();
-        screen = contact;
-    } else if (type == QLatin1String("4")) {
-        auto* deal = new ZQBusinessDetailViewController;
-        deal->ID = item->ID();
-        screen = deal;
-    } else if (type == QLatin1String("37")) {
-        auto* record = new ZQRecordDetailController;
-        record->recordID = item->ID();
-        screen = record;
-    } else if (type == QLatin1String("41") || type == QLatin1String("42")) {
-        auto* titles = new ZQTitleMyViewController;
-        titles->ID = item->ID();
-        titles->iSelectIndex = type == QLatin1String("41") ? 0 : 1;
-        if (!titlesTitle.isEmpty())
-            titles->setTitle(titlesTitle);
-        screen = titles;
-    } else if (type == QLatin1String("43")) {
-        auto* map = new ZQCustomerMapViewController;
-        auto place = std::make_shared<ZQLBSLocationModel>();
-        place->setAddrName(item->Name());
-        place->setAddress(item->Address());
-        place->setLng(item->Lng());
-        place->setLat(item->Lat());
-        map->location = place;
-        screen = map;
-    } else if (type == QLatin1String("99")) {
-        showPerson(navigation, item);
-        return;
-    }
-    if (screen)
-        navigation->pushViewController(screen, true);
 }

@@ -7,8 +7,6 @@
 #include "home/ZQHomeRecorderView.h"
 #include "home/ZQHomeRequest.h"
 #include "records/ZQFrontPageParamModel.h"
-#include "timeline/WFPopView.h"
-#include "timeline/BZVoiceBubble.h"
 #include "server/RefreshFlagTool.h"
 #include "ui/KeyboardAvoidanceManager.h"
 #include "ui/ProgressHUD.h"
@@ -28,7 +26,11 @@ const QString kAllBoxes = QStringLiteral("5");
 
 } // namespace
 
-ZQHomePageViewController::ZQHomePageViewController(QObject* parent) : ZQListViewController(parent) {}
+ZQHomePageViewController::ZQHomePageViewController(QObject* parent)
+    : ZQListViewController(parent), TimelineRowsHost(this, feed_)
+{
+    rowActions_.setRules(rowRules());
+}
 
 ZQHomeRecorderView* ZQHomePageViewController::headerView() const { return headerView_; }
 
@@ -38,8 +40,6 @@ ZQHomePageViewController::~ZQHomePageViewController()
 {
     NotificationCenter::defaultCenter().removeObserver(this);
     hideToast();
-    // The pop-out is kept out of any view while hidden: it goes with the screen.
-    delete operationView_.data();
 }
 
 void ZQHomePageViewController::viewDidLoad()
@@ -50,7 +50,7 @@ void ZQHomePageViewController::viewDidLoad()
         centre.addMainThreadObserver(this, QString::fromLatin1(name), [this](const Notification&) { headerRefreshing(); });
     centre.addMainThreadObserver(this, QStringLiteral("modifyNotiNum"),
                                  [this](const Notification& note) { modifyNotiNum(note.object); });
-    observeRecordChanges();
+    rowActions_.observeRecordChanges();
     param_ = std::make_shared<ZQFrontPageParamModel>();
     param_->setType(QStringLiteral("1"));
     segIndex = 0;
@@ -81,7 +81,7 @@ void ZQHomePageViewController::viewWillDisappear(bool animated)
 {
     ZQListViewController::viewWillDisappear(animated);
     // Leaving the tab stops the clip and closes the pop-out.
-    stopVoice();
+    rowActions_.stopVoice();
     dismissPopOut();
     KeyboardAvoidanceManager::sharedManager().setEnable(true);
     KeyboardAvoidanceManager::sharedManager().setEnableAutoToolbar(true);

@@ -1,14 +1,10 @@
 #pragma once
 
 #include "detail/DetailTimeline.h"
+#include "detail/TimelineRowActions.h"
 #include "home/ZQHomeRecorderTitleView.h"
 #include "records/ZQRecord.h"
 #include "shell/ZQListViewController.h"
-#include "timeline/YMButton.h"
-#include "timeline/YMReplyInputView.h"
-#include "timeline/YMTableViewCell.h"
-#include "timeline/ZQRecordDetailController.h"
-#include "ui/UIActionSheet.h"
 
 #include <QPointer>
 #include <QVariant>
@@ -22,11 +18,6 @@ class ZQFrontPageParamModel;
 class ZQFrontPageParamSubModel;
 class ZQHomeDRInfoResult;
 class ZQHomeRecorderView;
-class BZVoiceBubble;
-class WFPopView;
-class WFReplyBody;
-class WXClickModel;
-struct Notification;
 
 // The home tab's screen: the dashboard (ZQHomeRecorderView) as the header of
 // its feed, the records/dynamics toggle as its title, the company item on
@@ -38,13 +29,12 @@ struct Notification;
 // Split by area: the screen's life and counts here; the bar, the toggle and
 // the scope in ZQHomePageBar.cpp; the first-page loads and the summary in
 // ZQHomePageSummary.cpp; the feed's pages and days in ZQHomePageFeed.cpp;
-// its rows and taps in ZQHomePageRows.cpp; likes, comments and deletions
-// in ZQHomePageActions.cpp.
+// its table in ZQHomePageRows.cpp; what its record rows start (likes,
+// comments, deletions, taps) is the shared `TimelineRowActions`, with the
+// feed's rules in ZQHomePageActions.cpp.
 class ZQHomePageViewController final : public ZQListViewController,
                                        public ZQHomeRecorderTitleViewDelegate,
-                                       public cellDelegate,
-                                       public InputDelegate,
-                                       public UIActionSheetDelegate {
+                                       public TimelineRowsHost {
     Q_OBJECT
 public:
     static constexpr int kMeTabIndex = 4;
@@ -112,13 +102,8 @@ public:
     void loadTextData();
     void sortSection();
 
-    // --- Rows and taps (ZQHomePageRows.cpp).
-    // The comment being answered or deleted (-1: none) and the open bar.
-    qint64 replyIndex = -1;
-    QPointer<YMReplyInputView> replyView;
-    IndexPath selectedIndexPath;
-    QPointer<BZVoiceBubble> iVoiceBubble;
-    WFPopView* operationView();
+    // --- Rows (ZQHomePageRows.cpp); their actions are `rowActions()`, with
+    // the feed's rules in ZQHomePageActions.cpp.
 
     int numberOfSectionsInTableView(UITableView* tableView) override;
     int numberOfRowsInSection(UITableView* tableView, int section) override;
@@ -129,39 +114,12 @@ public:
     void didSelectRowAtIndexPath(UITableView* tableView, const IndexPath& indexPath) override;
     void scrollViewDidScroll(UIScrollView* scrollView) override;
     void scrollViewDidScrollToTop(UIScrollView* scrollView) override;
-    void stop(BZVoiceBubble* bubble) override;
-    void showImageViewWithImageViews(const ListPtr& pictures, int tag) override;
-    void changeFoldState(const std::shared_ptr<YMTextData>& data, int row) override;
-    void jumpRecordDetail(const std::optional<IndexPath>& path) override;
-    void showMapLocation(YMButton* sender);
-    void showPersonInfo(UIGestureRecognizer* recognizer);
-    void showFormInfo(YMButton* sender);
-
-    // --- Likes, comments, deletions (ZQHomePageActions.cpp). Each keeps the
-    // record (and comment) its first tap showed; the answer changes the
-    // record of that ID among the rows shown then, once.
-    void replyAction(YMButton* sender);
-    void addLike();
-    void replyMessage();
-    void clickRichText(const std::optional<IndexPath>& path, qint64 replyIndex) override;
-    void YMReplyInputWithReply(const QString& text, const std::optional<IndexPath>& replyTag) override;
-    void destorySelf() override;
-    void actionSheet(UIActionSheet* sheet, int buttonIndex) override;
-    void deleteRecord(YMButton* sender);
-    void addHomepageLike(const Notification& notification);
-    void delHomepageLike(const Notification& notification);
-    void addHomepageComment(const Notification& notification);
 
 private:
-    void observeRecordChanges();
-    void dismissPopOut();
-    void stopVoice();
-    void openRecordDetail(const IndexPath& indexPath);
-    void wireRow(YMTableViewCell* cell, const IndexPath& indexPath);
-    RecordActions::Target writeTarget(const QString& recordID);
-    std::shared_ptr<YMTextData> rowOfRecord(const QString& recordID) const;
-    void openReplyInput(const QString& recordID, const std::shared_ptr<WFReplyBody>& answered, qint64 index,
-                        const std::optional<IndexPath>& tag, const QString& text = {});
+    // The feed's rows: records with their source line, opening the record
+    // detail as the home page (0), honour titles named after the row.
+    TimelineRowActions::Rules rowRules();
+    void dismissPopOut() { rowActions_.dismissPopOut(); }
     // The footer from a reply's `count`: no more data below a full page.
     void settleFooter(const QString& count);
     // Ends a further page's wait: toast and footer indicator.
@@ -186,13 +144,5 @@ private:
     QPointer<ProgressHUD> toast_;
     quint64 loadNumber_ = 0;
     int firstPageLoads_ = 0;
-
     DetailTimeline feed_{DetailTimeline::Screen::Home};
-    QPointer<WFPopView> operationView_;
-    QString popRecord_;
-    std::shared_ptr<YMTextData> popRow_;
-    QString replyRecord_;
-    std::shared_ptr<WFReplyBody> replyTarget_;
-    QString sheetRecord_;
-    std::shared_ptr<WFReplyBody> sheetComment_;
 };

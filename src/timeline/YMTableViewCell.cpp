@@ -170,7 +170,11 @@ void YMTableViewCell::layOut(const std::shared_ptr<YMTextData>& data, Layout lay
     }
     // Avatar.
     UIImageViewLoading::loadImageWithURL(userHeaderImage_, QUrl(body.posterImgstr()), named("bg_img_44"));
-    userHeaderImage_->setController(detail ? controller_.data() : dynamic_cast<UIViewController*>(delegate_.get()));
+    // The screen the avatar opens the profile from: the one set, else a delegate that is a screen.
+    UIViewController* owner = controller_.data();
+    if (!owner && !detail)
+        owner = dynamic_cast<UIViewController*>(delegate_.get());
+    userHeaderImage_->setController(owner);
     userHeaderImage_->setUser_id(body.posterUserID());
     // Name and date, sized to their texts.
     userNameLbl_->setText(body.posterName());

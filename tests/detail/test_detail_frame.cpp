@@ -522,7 +522,7 @@ TEST_F(DetailFrameTest, LeavingOrScrollingDismissesThePopOutAndTheCommentBarClos
     ASSERT_TRUE(settled(customer));
     auto showPop = [&] {
         auto* pop = customer->operationView() ? customer->operationView() : WFPopView::initailzerWFOperationView();
-        customer->setOperationView(pop);
+        customer->rowActions().setOperationView(pop);
         pop->showAtView(customer->view(), QRectF(200, 200, 30, 20), false);
         return pop->shouldShowed();
     };
@@ -543,7 +543,7 @@ TEST_F(DetailFrameTest, LeavingOrScrollingDismissesThePopOutAndTheCommentBarClos
     customer->view()->addSubview(input);
     customer->replyView = input;
     customer->replyIndex = 3;
-    customer->destorySelf();
+    customer->rowActions().destorySelf();
     EXPECT_EQ(customer->replyIndex, -1);
     EXPECT_EQ(customer->replyView, nullptr);
     EXPECT_TRUE(pumpUntil([&] { return customer->view()->findChildren<YMReplyInputView*>().isEmpty(); }));
@@ -578,7 +578,7 @@ TEST_F(DetailFrameTest, ADynamicsItemOpensWhatItNames)
         DetailFrame* screen = open(2, QStringLiteral("c1"));
         ASSERT_NE(screen, nullptr);
         ASSERT_TRUE(settled(screen));
-        screen->openDynamicItem(item(c.id, c.type));
+        screen->rowActions().openDynamicItem(item(c.id, c.type));
         pump(300);
         UIViewController* top = crmTop();
         if (!*c.opens) {
@@ -755,6 +755,35 @@ TEST_F(DetailBarTest, TheBarTurnsWhiteAsTheHeaderScrollsAway)
         EXPECT_NEAR(barColour().alphaF(), 100.0 / 265, 0.01);
         table->setContentOffset(QPointF(0, s.threshold));
         EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("detail-bar-%1-white.png").arg(s.kind)).isEmpty());
+    }
+}
+
+TEST_F(DetailBarTest, TheFirstAppearanceIsFullyWhiteUntilTheFirstScroll)
+{
+    for (int kind : {0, 1, 2}) {
+        SCOPED_TRACE(kind);
+        ASSERT_TRUE(onCrmRoot());
+        const QString id = QStringLiteral("w%1").arg(kind);
+        crm.setObjectRecords(kind, id, recordsOn(20));
+        auto* screen = qobject_cast<DetailFrame*>(makeDetail(kind, id));
+        ASSERT_NE(screen, nullptr);
+        crmNavigation()->pushViewController(screen, false);
+        // The pull-down opened with the screen and moved the table before
+        // the bar was painted: that is no scroll of the user's.
+        ASSERT_NE(screen->tableView()->refreshHeader(), nullptr);
+        EXPECT_TRUE(screen->tableView()->refreshHeader()->isRefreshing());
+        EXPECT_EQ(screen->aAlpha, 0);
+        EXPECT_EQ(barColour().rgba(), QColor(Qt::white).rgba());
+        EXPECT_EQ(left(screen), QStringLiteral("nav_img_1_nn"));
+        if (kind == 0)
+            EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("detail-bar-first-appearance.png")).isEmpty());
+        ASSERT_TRUE(settled(screen));
+        // From the first scroll on, the offset decides.
+        screen->tableView()->setContentOffset(QPointF(0, 53));
+        EXPECT_NEAR(screen->aAlpha, 0.2, 1e-6);
+        EXPECT_NEAR(barColour().alphaF(), 0.2, 0.01);
+        screen->tableView()->setContentOffset(QPointF(0, -30));
+        EXPECT_EQ(barColour().alpha(), 0);
     }
 }
 

@@ -113,7 +113,7 @@ TEST_F(DetailRowsTests, AnOwnCommentAsksToDeleteAnotherOpensOneAnswerInput)
         if (kind == 0)
             ScreenDriver::screenshot(QStringLiteral("detail-rows-answer-input.png"));
         // Another colleague's comment while it is open: still the one input.
-        screen->clickRichText(pathOf(screen, QStringLiteral("r2")), 0);
+        screen->rowActions().clickRichText(pathOf(screen, QStringLiteral("r2")), 0);
         EXPECT_EQ(inputsOn(screen), 1);
         EXPECT_EQ(screen->replyView->lblPlaceholder()->text(), QStringLiteral("回复张三:"));
         ASSERT_TRUE(driver.tap(screen->replyView->tapView()));
@@ -196,11 +196,11 @@ TEST_F(DetailRowsTests, ASecondVoiceClipStopsTheFirstTheSameOneNothing)
     screen->view()->addSubview(first);
     screen->view()->addSubview(second);
     first->setBackgroundColor(Qt::red);
-    screen->stop(first);
-    screen->stop(first);
+    screen->rowActions().stop(first);
+    screen->rowActions().stop(first);
     EXPECT_EQ(first->backgroundColor(), QColor(Qt::red));
     EXPECT_EQ(screen->iVoiceBubble, first);
-    screen->stop(second);
+    screen->rowActions().stop(second);
     EXPECT_EQ(first->backgroundColor(), idle);
     EXPECT_EQ(screen->iVoiceBubble, second);
 }
@@ -284,7 +284,7 @@ TEST_F(DetailRowsTests, TheTextThePlaceThePosterAndTheSourceOpenTheirScreens)
         YMButton button;
         button.setObjID(QStringLiteral("o7"));
         button.setObjType(QString::fromLatin1(s.type));
-        screen->showFormInfo(&button);
+        screen->rowActions().showFormInfo(&button);
         pump(100);
         if (!*s.opens) {
             EXPECT_EQ(crmTop(), screen);
@@ -718,7 +718,7 @@ TEST_F(DetailRowsTests, AStalledOrVoidedDealRefusesCommentsAndDeletions)
         // A colleague's comment still opens the answer input.
         ASSERT_TRUE(tapComment(screen, QStringLiteral("r1"), QStringLiteral("张三的评论")));
         ASSERT_NE(screen->replyView, nullptr);
-        screen->destorySelf();
+        screen->rowActions().destorySelf();
         pump(200);
         EXPECT_EQ(sentTo(kLike) + sentTo(kComment) + sentTo(kDelete) + sentTo(kDeleteComment), 0);
     }

@@ -380,7 +380,7 @@ TEST_F(HomeFeedTest, CommentsAnswersAndDeletionsChangeTheirRecordOnly)
     ASSERT_TRUE(feedShown(4));
     backend.clearLog();
     // Another's comment: the bar answers its author.
-    home()->clickRichText(pathOf(QStringLiteral("a1")), 1);
+    home()->rowActions().clickRichText(pathOf(QStringLiteral("a1")), 1);
     ASSERT_NE(home()->replyView, nullptr);
     EXPECT_EQ(home()->replyView->lblPlaceholder()->text(), QStringLiteral("回复张三:"));
     // Opened at the foot of the screen's view; the keyboard may lift it since.
@@ -401,7 +401,7 @@ TEST_F(HomeFeedTest, CommentsAnswersAndDeletionsChangeTheirRecordOnly)
     // The own record deleted: its day's header goes with it.
     YMTableViewCell* cell = cellOf(QStringLiteral("a4"));
     ASSERT_NE(cell, nullptr);
-    home()->deleteRecord(cell->delButton());
+    home()->rowActions().deleteRecord(cell->delButton());
     ASSERT_TRUE(pumpUntil([&] { return driver.topAlert() != nullptr; }));
     EXPECT_EQ(driver.alertTitle(), QStringLiteral("提示"));
     ASSERT_TRUE(driver.answerAlert(QStringLiteral("删除")));
@@ -475,7 +475,7 @@ TEST_F(HomeFeedTest, TapsOpenTheRecordTheObjectAndTheTitles)
         auto item = std::make_shared<WXClickModel>();
         item->setID(QStringLiteral("u2"));
         item->setObjType(type);
-        DetailFrame::openItem(homeNavigation(), item, QStringLiteral("张三的称号"));
+        TimelineRowActions::openItem(homeNavigation(), item, QStringLiteral("张三的称号"));
         ASSERT_TRUE(pumpUntil([&] { return qobject_cast<ZQTitleMyViewController*>(homeTop()) != nullptr; }));
         auto* titles = qobject_cast<ZQTitleMyViewController*>(homeTop());
         EXPECT_EQ(titles->iSelectIndex, segment);
@@ -527,7 +527,7 @@ TEST_F(HomeFeedTest, AnAnswerAfterAFreshFirstPageGoesToTheCommentItWasOpenedFor)
     signInHome(kManager);
     ASSERT_TRUE(feedShown(4));
     backend.clearLog();
-    home()->clickRichText(pathOf(QStringLiteral("a1")), 1);
+    home()->rowActions().clickRichText(pathOf(QStringLiteral("a1")), 1);
     ASSERT_NE(home()->replyView, nullptr);
     // The rows are built anew meanwhile: the bar keeps its record and comment.
     home()->headerRefreshing();
@@ -549,7 +549,7 @@ TEST_F(HomeFeedTest, AFailedCommentComesBackInTheBarWithItsText)
     ASSERT_TRUE(feedShown(4));
     backend.clearLog();
     crm.failNext(QString::fromLatin1(kComment));
-    home()->clickRichText(pathOf(QStringLiteral("a1")), 1);
+    home()->rowActions().clickRichText(pathOf(QStringLiteral("a1")), 1);
     ASSERT_NE(home()->replyView, nullptr);
     home()->replyView->setText(QStringLiteral("没发出去"));
     home()->replyView->sendButtonPressed();
@@ -594,7 +594,7 @@ TEST_F(HomeFeedTest, TwoLikesBeforeTheirAnswersLeaveOneLiker)
     ASSERT_TRUE(pumpUntil([&] { return sentTo(kLike) == 1; }));
     // The wait panel holds the screen's touches: a second like from the
     // same pop-out, as a double tap would start it.
-    home()->addLike();
+    home()->rowActions().addLike();
     ASSERT_TRUE(pumpUntil([&] { return sentTo(kLike) == 2; }));
     EXPECT_EQ(lastParam(kLike).value(QStringLiteral("cancel")).toString(), QStringLiteral("0"));
     ASSERT_TRUE(answered(kLike, 2));

@@ -41,6 +41,7 @@ void ProfileAppTest::installMoreServices()
 {
     profile.install(backend);
     invite.install(backend);
+    notices.install(backend);
 }
 
 void ProfileAppTest::signInProfile(const QString& phone)
@@ -71,6 +72,12 @@ ZQProfileViewController* ProfileAppTest::openMeTab()
     if (!main || !driver.tap(main->tabBar()->itemViews().value(kMeTab)))
         return nullptr;
     return meTopIs<ZQProfileViewController>();
+}
+
+void ProfileAppTest::pushOnMeTab(UIViewController* screen)
+{
+    meNavigation()->pushViewController(screen, true);
+    pumpUntil([&] { return meTop() == screen && !meNavigation()->isTransitioning(); });
 }
 
 bool ProfileAppTest::waitForSummaries(int count)

@@ -2,6 +2,7 @@
 
 #include "CrmAppTest.h"
 #include "CrmModelInvite.h"
+#include "CrmModelNotices.h"
 #include "CrmModelProfile.h"
 #include "records/ZQCustomerModel.h"
 #include "server/HttpExchange.h"
@@ -31,6 +32,21 @@ protected:
     void installMoreServices() override;
     // Taps the "me" tab and waits for its profile.
     ZQProfileViewController* openMeTab();
+    // The screen registered as `name`, made for pushing on the "me" tab, the
+    // salesperson signed in (once) and the tab shown; null when any fails.
+    template <typename T>
+    T* makeForMeTab(const char* name)
+    {
+        if (!signedInOnce_) {
+            signInProfile();
+            signedInOnce_ = true;
+        }
+        if (!openMeTab())
+            return nullptr;
+        return qobject_cast<T*>(ResourceRegistry::shared().instantiateScreen(QString::fromLatin1(name)));
+    }
+    // Pushes `screen` on the "me" tab and waits until it shows.
+    void pushOnMeTab(UIViewController* screen);
     UINavigationController* meNavigation() const;
     UIViewController* meTop() const;
     template <typename T>
@@ -52,4 +68,9 @@ protected:
 
     CrmProfileModel profile{platform};
     CrmInviteModel invite{platform};
+    // The notice list asks its first page as soon as it shows.
+    CrmNoticeModel notices{platform};
+
+private:
+    bool signedInOnce_ = false;
 };

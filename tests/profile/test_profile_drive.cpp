@@ -3,6 +3,7 @@
 #include "AccountPlatformModel.h"
 #include "CrmModel.h"
 #include "CrmModelInvite.h"
+#include "CrmModelNotices.h"
 #include "CrmModelProfile.h"
 #include "CrmModelSettings.h"
 #include "CrmTest.h"
@@ -58,6 +59,7 @@ protected:
         profile.install(backend);
         invite.install(backend);
         versions.install(backend);
+        notices.install(backend);
     }
     DriveRun runScript(const char* name)
     {
@@ -78,6 +80,7 @@ protected:
     CrmProfileModel profile{platform};
     CrmInviteModel invite{platform};
     VersionServiceModel versions;
+    CrmNoticeModel notices{platform};
     DriveRunner runner{backend};
 };
 
@@ -131,6 +134,124 @@ TEST_F(ProfileDrive, invite_register_share)
     ASSERT_EQ(images.size(), 1) << qPrintable(run.report());
     EXPECT_EQ(images.first().method, QByteArray("GET"));
     EXPECT_FALSE(run.output.contains(images.first().queryValue(QStringLiteral("access_token"))));
+}
+
+// The demo signs in as the salesperson: the script types the code the fake
+// made up for the visitor's number, which this process hands it.
+TEST_F(ProfileDrive, demo_sign_in)
+{
+    const QString visitor = QStringLiteral("13600000031");
+    platform.setDemoUser(QStringLiteral("1"), kSalesperson);
+    QStringList asked;
+    runner.onAsk(QStringLiteral("sms"), [&](const QString& phone) {
+        asked.append(phone);
+        return platform.lastSmsCode(phone, AccountPlatformModel::Demo);
+    });
+    const DriveRun run = runScript("demo_sign_in");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    ASSERT_FALSE(asked.isEmpty());
+    EXPECT_EQ(asked.last(), visitor);
+    EXPECT_EQ(run.requestsTo(QString::fromLatin1(AccountPlatformModel::kDemoLoginPath)).size(), 1) << qPrintable(run.report());
+    // The own profile was asked for, and the settings item's place opened nothing.
+    EXPECT_FALSE(params(run, CrmProfileModel::kSummaryPath).isEmpty()) << qPrintable(run.report());
+    EXPECT_FALSE(run.output.contains(QStringLiteral("ZQSettingViewController"))) << qPrintable(run.report());
+}
+
+TEST_F(ProfileDrive, notices)
+{
+    crm.setCustomers({{QStringLiteral("cu9"), QStringLiteral("远山贸易"), QStringLiteral("上海市浦东新区")}});
+    QJsonObject read = CrmNoticeModel::notice(1, "3", "1", QStringLiteral("李四新建了客户“远山贸易”"), 1, "1", 3);
+    read.insert("ObjID", "cu9");
+    QJsonObject unread = CrmNoticeModel::notice(2, "3", "1", QStringLiteral("李四把客户“远山贸易”转给了你"), 0, "1", 3);
+    unread.insert("ObjID", "cu9");
+    notices.addNotice(read);
+    notices.addNotice(CrmNoticeModel::notice(3, "3", "7", QStringLiteral("李四关注了客户“远山贸易”"), 0, "1", 3));
+    notices.addNotice(unread);
+    notices.addNotice(CrmNoticeModel::notice(4, "4", "7", QStringLiteral("新版本说明见 www.a.cn"), 0, "1", 11));
+    const DriveRun run = runScript("notices");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    EXPECT_TRUE(run.output.contains(QStringLiteral("opened: http://www.a.cn"))) << qPrintable(run.report());
+    const QList<QJsonObject> lists = params(run, CrmNoticeModel::kListPath);
+    ASSERT_GE(lists.size(), 3) << qPrintable(run.report());
+    EXPECT_EQ(lists.first().value("box").toString(), QStringLiteral("3"));
+    const QList<QJsonObject> readAll = params(run, CrmNoticeModel::kReadAllPath);
+    ASSERT_EQ(readAll.size(), 1) << qPrintable(run.report());
+    EXPECT_FALSE(readAll.first().value("timestamp").toString().isEmpty());
+    EXPECT_FALSE(readAll.first().contains("box"));
+}
+
+// The salesperson's records: r2 (newest, deletable, with the own comment
+// c1 and 李四's c2) and r1 on one day, 李四's l1.
+void addOwnRecords(CrmModel& crm)
+{
+    const auto person = [](const QString& id, const QString& name) {
+        return QJsonObject{{"ID", id}, {"Name", name}};
+    };
+    const auto record = [](const QString& id, const QJsonObject& owner, const QString& date, const QString& text) {
+        return QJsonObject{{"ID", id},
+                           {"Content", text},
+                           {"OwnerID", owner},
+                           {"Time", QJsonObject{{"Date", date}, {"Time", date.mid(11)}, {"DetailTime", date}, {"Week", "星期三"}}}};
+    };
+    const QJsonObject mine = person(kOwnId, QStringLiteral("赵销售"));
+    QJsonObject r2 = record("r2", mine, "2016-03-02 17:00", QStringLiteral("下午的拜访"));
+    r2.insert("CanDel", "1");
+    r2.insert("Comment", QJsonArray{QJsonObject{{"ID", "c1"}, {"Content", "我的补充"}, {"Time", "2016-03-02 18:00"}, {"OwnerID", mine}},
+                                    QJsonObject{{"ID", "c2"}, {"Content", "李四的评论"}, {"Time", "2016-03-02 18:10"},
+                                                {"OwnerID", person(kColleague, QStringLiteral("李四"))}}});
+    crm.setActivityRecord(r2);
+    crm.setActivityRecord(record("r1", mine, "2016-03-02 08:00", QStringLiteral("早上的拜访")));
+    crm.setActivityRecord(record("l1", person(kColleague, QStringLiteral("李四")), "2016-03-03 08:00", QStringLiteral("李四的记录")));
+}
+
+TEST_F(ProfileDrive, personal_records)
+{
+    addOwnRecords(crm);
+    const DriveRun run = runScript("personal_records");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QList<QJsonObject> pages = params(run, CrmModel::kRecordPagePath);
+    ASSERT_FALSE(pages.isEmpty()) << qPrintable(run.report());
+    EXPECT_EQ(pages.first().value("type").toString(), QStringLiteral("2"));
+    EXPECT_FALSE(pages.first().contains("user"));
+    EXPECT_EQ(params(run, CrmModel::kRecordLikePath).size(), 1) << qPrintable(run.report());
+    const QList<QJsonObject> comments = params(run, CrmModel::kRecordCommentPath);
+    ASSERT_EQ(comments.size(), 2) << qPrintable(run.report());
+    EXPECT_FALSE(comments.at(0).contains("toComment"));
+    EXPECT_EQ(comments.at(1).value("toComment").toString(), QStringLiteral("c2"));
+    const QList<QJsonObject> deleted = params(run, CrmModel::kRecordDeleteCommentPath);
+    ASSERT_EQ(deleted.size(), 1) << qPrintable(run.report());
+    EXPECT_EQ(deleted.first().value("ID").toString(), QStringLiteral("c1"));
+    const QList<QJsonObject> gone = params(run, CrmModel::kRecordDeletePath);
+    ASSERT_EQ(gone.size(), 1) << qPrintable(run.report());
+    EXPECT_EQ(gone.first().value("ID").toString(), QStringLiteral("r2"));
+}
+
+TEST_F(ProfileDrive, personal_record_detail)
+{
+    addOwnRecords(crm);
+    const DriveRun run = runScript("personal_record_detail");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QList<QJsonObject> likes = params(run, CrmModel::kRecordLikePath);
+    ASSERT_EQ(likes.size(), 1) << qPrintable(run.report());
+    EXPECT_EQ(likes.first().value("ID").toString(), QStringLiteral("r1"));
+    // The like came back by notification: the feed was not asked again.
+    EXPECT_EQ(params(run, CrmModel::kRecordPagePath).size(), 1) << qPrintable(run.report());
+}
+
+TEST_F(ProfileDrive, personal_dynamics)
+{
+    crm.setCustomers({{QStringLiteral("cu9"), QStringLiteral("远山贸易"), QStringLiteral("上海市浦东新区")}});
+    const QJsonObject time{{"Date", "2016-03-02 10:00"}, {"Time", "10:00"}, {"DetailTime", "2016-03-02 10:00"}, {"Week", "星期三"}};
+    crm.setUserDynamics(kOwnId, QJsonArray{QJsonObject{
+                                    {"Ico", "1"},
+                                    {"Time", time},
+                                    {"Detail", QJsonArray{QJsonObject{{"Content", "新建了客户"}},
+                                                          QJsonObject{{"ID", "cu9"}, {"Name", "远山贸易"}, {"ObjType", "1"}}}}}});
+    const DriveRun run = runScript("personal_dynamics");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QList<QJsonObject> pages = params(run, CrmModel::kDynamicPagePath);
+    ASSERT_FALSE(pages.isEmpty()) << qPrintable(run.report());
+    EXPECT_EQ(pages.first().value("type").toString(), QStringLiteral("2"));
 }
 
 TEST_F(ProfileDrive, invite_colleagues_entry)

@@ -2,6 +2,7 @@
 
 #include "AccountPlatformModel.h"
 #include "CrmModelProfile.h"
+#include "CrmModelNotices.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -12,6 +13,7 @@ CrmModel::CrmModel(AccountPlatformModel& platform) : platform_(platform) {}
 void CrmModel::install(FakeBackend& backend)
 {
     CrmProfileModel::answerByDefault(backend); // until a profile model is installed after this one
+    CrmNoticeModel::answerByDefault(backend);  // likewise a notice model
     for (int objType : {Customers, Deals, Contacts})
         route(backend, countPath(objType),
               [this, objType](const RecordedRequest&, const QString& phone) { return listCountsReply(objType, phone); });

@@ -361,6 +361,10 @@ public:
     void setHomeFeedPage(bool dynamics, int page, const QJsonArray& list, const QString& count,
                          const QString& scopeId = {});
     FakeBackend::Reply homeFeedPageReply(bool dynamics, const RecordedRequest& request) const;
+    // A user's own feed (`type` "2", CrmModelNotices.cpp): the records owned by `user` (the
+    // requester when absent), newest first, or the dynamics set here, paged.
+    void setUserDynamics(const QString& userId, const QJsonArray& dynamics) { userDynamics_.insert(userId, dynamics); }
+    FakeBackend::Reply personalPageReply(bool dynamics, const RecordedRequest& request) const;
     // A home summary as the CRM service sends it: the three periods'
     // target, paid amount and count, completion rate; the four boxes'
     // counts; `isMaster` only when given.
@@ -617,6 +621,7 @@ private:
     int briefingComments_ = 0;
     QHash<QString, QJsonArray> objectRecords_;
     QHash<QString, QJsonArray> objectDynamics_;
+    QHash<QString, QJsonArray> userDynamics_;
     QHash<QString, QJsonObject> homeSummaries_; // phone|type|scope -> summary
     QHash<QString, QJsonValue> noticeCounts_;   // phone -> count
     void installFieldwork(FakeBackend& backend);

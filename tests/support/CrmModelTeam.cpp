@@ -156,6 +156,7 @@ CrmModel::Reply CrmModel::timelinePageReply(bool dynamics, const RecordedRequest
     const QString objType = param.value(QStringLiteral("objType")).toString();
     if (objType.isEmpty() && param.value(QStringLiteral("type")).toString() == QLatin1String("1"))
         return homeFeedPageReply(dynamics, request);
+    if (objType.isEmpty() && param.value(QStringLiteral("type")).toString() == QLatin1String("2")) return personalPageReply(dynamics, request);
     const int kind = objType == QStringLiteral("4") ? Deals : objType == QStringLiteral("2") ? Contacts : Customers;
     const int rows = param.value(QStringLiteral("rowsPerPage")).toString().toInt();
     const QString id = param.value(QStringLiteral("ID")).toString();

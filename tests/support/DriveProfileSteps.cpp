@@ -6,15 +6,102 @@
 //   qq answer CODE                   the QQ app answers the share with that result and returns
 //   weibo installed                  the Weibo app counts as installed from now on
 //   weibo answer CODE                the Weibo app answers the share with that status and returns
+//   tap run "www.a.cn"               the run (a link, a mention, a topic) of a shown rich text
+//                                    whose text or address holds that text
+//   type sms code tag:101 "136..."   types the SMS code the fake back end last sent to that
+//                                    number, asked of the test running the script
+//                                    (DriveRunner::onAsk "sms"); waits for one to be sent.
+//                                    Run by hand, crm-drive reads the code from its input
 #include "DriveSteps.h"
 #include "ScreenDriver.h"
 
 #include "sdk/QQApi.h"
 #include "sdk/WeiboApi.h"
+#include "toolkit/VKRichTextView.h"
 #include "toolkit/WJSegmentedControl.h"
 #include "ui/UIApplication.h"
 
+#include <cstdio>
+
 namespace {
+
+// Asks the test running the script one question ("ask: NAME ARG" on the
+// output) and reads its one-line answer from the input. The codes the fake
+// makes up stay random: only the process that holds the fake knows them.
+QString askRunner(const QString& name, const QString& arg)
+{
+    printf("ask: %s %s\n", qPrintable(name), qPrintable(arg));
+    fflush(stdout);
+    char line[512];
+    if (!fgets(line, sizeof line, stdin))
+        return {};
+    return QString::fromUtf8(line).trimmed();
+}
+
+const DriveSteps::Registration kTapRun(
+    QStringLiteral("tap run"), [](ScreenDriver& driver, const QStringList& w, QString* error) {
+        if (w.size() != 3 || w[2].isEmpty()) {
+            *error = QStringLiteral("use: tap run \"text\"");
+            return false;
+        }
+        const auto holds = [&](const VKRichTextRunPtr& run) {
+            return run && (run->text().contains(w[2]) || run->url().contains(w[2]));
+        };
+        VKRichTextView* label = nullptr;
+        QRectF rect;
+        ScreenDriver::pumpUntil(
+            [&] {
+                for (UIView* v : driver.findAll([](UIView* v) { return qobject_cast<VKRichTextView*>(v) && ScreenDriver::isShown(v); })) {
+                    auto* rich = static_cast<VKRichTextView*>(v);
+                    rich->repaint();
+                    for (const auto& [box, run] : rich->runRects()) {
+                        if (holds(run)) {
+                            label = rich;
+                            rect = box;
+                            return true;
+                        }
+                    }
+                }
+                return false;
+            },
+            DriveSteps::kWaitMs);
+        if (!label) {
+            *error = QStringLiteral("no shown rich text has a run with \"%1\"").arg(w[2]);
+            return false;
+        }
+        driver.tapAt(ScreenDriver::screenPointOf(label, rect.center()));
+        ScreenDriver::pump(50);
+        return true;
+    });
+
+const DriveSteps::Registration kTypeSmsCode(
+    QStringLiteral("type sms code"), [](ScreenDriver& driver, const QStringList& w, QString* error) {
+        bool ok = false;
+        const int tag = w.value(3).startsWith(QLatin1String("tag:")) ? w.value(3).mid(4).toInt(&ok) : 0;
+        if (w.size() != 5 || !ok || w[4].isEmpty()) {
+            *error = QStringLiteral("use: type sms code tag:N \"PHONE\"");
+            return false;
+        }
+        QString code;
+        ScreenDriver::pumpUntil(
+            [&] {
+                code = askRunner(QStringLiteral("sms"), w[4]);
+                if (code.isEmpty())
+                    ScreenDriver::pump(100);
+                return !code.isEmpty();
+            },
+            DriveSteps::kWaitMs);
+        if (code.isEmpty()) {
+            *error = QStringLiteral("no SMS code was sent to %1").arg(w[4]);
+            return false;
+        }
+        ScreenDriver::pumpUntil([&] { return driver.findByTag(tag) != nullptr; }, DriveSteps::kWaitMs);
+        if (!driver.type(tag, code)) {
+            *error = QStringLiteral("tag:%1 does not take the code").arg(tag);
+            return false;
+        }
+        return true;
+    });
 
 const DriveSteps::Registration kTapTextSegment(
     QStringLiteral("tap text segment"), [](ScreenDriver& driver, const QStringList& w, QString* error) {

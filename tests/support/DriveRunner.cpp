@@ -124,6 +124,15 @@ DriveRun DriveRunner::run(const QString& scriptPath)
                 for (const auto& [signal, action] : signalActions_)
                     if (signal == name && action)
                         action();
+            } else if (line.startsWith(QLatin1String("ask: "))) {
+                const QString question = line.mid(5);
+                const QString name = question.section(QLatin1Char(' '), 0, 0);
+                const QString arg = question.section(QLatin1Char(' '), 1);
+                QString answer;
+                for (const auto& [asked, answerFor] : askAnswers_)
+                    if (asked == name && answerFor)
+                        answer = answerFor(arg);
+                child.write(answer.toUtf8() + '\n');
             }
             end = out.indexOf('\n', scanned);
         }
@@ -165,6 +174,17 @@ DriveRun DriveRunner::run(const QString& scriptPath)
     if (backend_)
         result.requests = backend_->requests().mid(logged);
     return result;
+}
+
+void DriveRunner::onAsk(const QString& name, std::function<QString(const QString& arg)> answer)
+{
+    for (auto& entry : askAnswers_) {
+        if (entry.first == name) {
+            entry.second = std::move(answer);
+            return;
+        }
+    }
+    askAnswers_.append({name, std::move(answer)});
 }
 
 void DriveRunner::onSignal(const QString& name, std::function<void()> action)

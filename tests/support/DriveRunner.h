@@ -57,6 +57,10 @@ public:
     // The script's step `signal "NAME"` runs `action` in this process while
     // the child goes on (a socket push, a changed reply); one action per name.
     void onSignal(const QString& name, std::function<void()> action);
+    // The script's step that asks this process a question (`ask: NAME ARG`
+    // on its output, one line) gets `answer(ARG)` back on its input, one line;
+    // "" when no answer is set for NAME. The child waits for it.
+    void onAsk(const QString& name, std::function<QString(const QString& arg)> answer);
     // The names of the signals the last run gave, in order.
     QStringList signalsSeen() const { return signalsSeen_; }
     // The child's camera shows the pictures of `folder`.
@@ -84,5 +88,6 @@ private:
     int timeLimitMs_ = kTimeLimitMs;
     QString root_;
     QList<QPair<QString, std::function<void()>>> signalActions_;
+    QList<QPair<QString, std::function<QString(const QString&)>>> askAnswers_;
     QStringList signalsSeen_;
 };

@@ -66,6 +66,9 @@
 //   erase text view                  the shown text view emptied key by key (DriveFollowGroupSteps.cpp)
 //   qq installed | qq send 0 | qq answer -4   the QQ app: installed, its send code, its answer
 //   weibo installed | weibo answer 0 the Weibo app: installed, its answer
+//   tap run "www.a.cn"               the run of a shown rich text holding that text (a link...)
+//   type sms code tag:101 "13600000031"  the SMS code the fake sent to that number (the
+//                                    test running the script answers, DriveRunner::onAsk)
 //
 // A step that looks for something waits up to 10 s for it to show. Blank
 // lines and lines starting with '#' are skipped. Each step is printed; the

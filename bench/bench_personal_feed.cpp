@@ -1,0 +1,90 @@
+// The own records feed with 250 records (ten pages) when the next page of
+// 25 arrives: the page's rows are appended and every row is built, measured
+// and grouped into days again (loadTextData), as a reply does; beside bare
+// QTextLayout line breaking of the same 275 texts.
+#include "BareTextLayout.h"
+
+#include "detail/DetailTimeline.h"
+#include "records/ZQCustomRecordModel.h"
+#include "records/ZQRecordMapper.h"
+#include "timeline/TimelineTextLayout.h"
+
+#include <QDate>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int kLoaded = 250;
+constexpr int kPage = 25;
+constexpr float kFeedWidth = 320;
+
+QString ownText(int i)
+{
+    return QStringLiteral("今天第%1次拜访 [em:2:] 客户说下周给答复，先把样品寄过去").arg(i).repeated(1 + i % 3);
+}
+
+// Records `first` to `first + count - 1`, a day holding ten, one comment on every other.
+ListPtr ownPage(int first, int count)
+{
+    auto list = ZQRecord::newList();
+    const QJsonObject me{{QStringLiteral("ID"), QStringLiteral("u1")}, {QStringLiteral("Name"), QStringLiteral("赵销售")}};
+    for (int i = first; i < first + count; ++i) {
+        QJsonArray comments;
+        if (i % 2 == 0)
+            comments.append(QJsonObject{{QStringLiteral("ID"), QStringLiteral("c%1").arg(i)},
+                                        {QStringLiteral("Content"), QStringLiteral("收到，明天跟进 [em:5:]")},
+                                        {QStringLiteral("OwnerID"), me}});
+        const QString day = QDate(2016, 3, 1).addDays(-i / 10).toString(Qt::ISODate);
+        const QJsonObject json{{QStringLiteral("ID"), QStringLiteral("p%1").arg(i)},
+                               {QStringLiteral("Content"), ownText(i)},
+                               {QStringLiteral("OwnerID"), me},
+                               {QStringLiteral("Time"), QJsonObject{{QStringLiteral("Date"), day + QStringLiteral(" 10:00")},
+                                                                    {QStringLiteral("Week"), QStringLiteral("星期二")}}},
+                               {QStringLiteral("Comment"), comments}};
+        list->append(recordVariant(ZQRecordMapper::recordFromKeyValues<ZQCustomRecordModel>(json.toVariantMap())));
+    }
+    return list;
+}
+
+void BM_PersonalFeedNextPage(benchmark::State& state)
+{
+    DetailTimeline loaded(DetailTimeline::Screen::Home);
+    loaded.appendRecords(ownPage(0, kLoaded), true);
+    loaded.loadTextData(false, kFeedWidth);
+    const ListPtr next = ownPage(kLoaded, kPage);
+    for (auto _ : state) {
+        state.PauseTiming();
+        DetailTimeline feed = loaded;
+        state.ResumeTiming();
+        feed.appendRecords(next, true);
+        feed.loadTextData(false, kFeedWidth);
+        benchmark::DoNotOptimize(feed.sections.size());
+    }
+    state.SetItemsProcessed(state.iterations() * (kLoaded + kPage));
+}
+BENCHMARK(BM_PersonalFeedNextPage)->Unit(benchmark::kMillisecond);
+
+void BM_PersonalFeedNextPageBare(benchmark::State& state)
+{
+    QStringList texts;
+    for (int i = 0; i < kLoaded + kPage; ++i) {
+        texts.append(ownText(i));
+        if (i % 2 == 0)
+            texts.append(QStringLiteral("赵销售：收到，明天跟进 [em:5:]"));
+    }
+    const QFont font = TimelineTextLayout::helvetica(15);
+    for (auto _ : state) {
+        double height = 0;
+        for (const QString& text : texts) {
+            QTextLayout layout(text, font);
+            height += layOutBare(layout, kFeedWidth - 30);
+        }
+        benchmark::DoNotOptimize(height);
+    }
+    state.SetItemsProcessed(state.iterations() * (kLoaded + kPage));
+}
+BENCHMARK(BM_PersonalFeedNextPageBare)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,166 @@
+#include "CrmModelNotices.h"
+
+#include "AccountPlatformModel.h"
+#include "CrmModel.h"
+
+#include <algorithm>
+
+namespace {
+
+FakeBackend::Reply crmOk(const QJsonValue& data) { return FakeBackend::crmEnvelope(0, QString(), data); }
+
+int integerOf(const QJsonValue& value)
+{
+    return value.isString() ? value.toString().toInt() : value.toInt();
+}
+
+} // namespace
+
+CrmNoticeModel::CrmNoticeModel(AccountPlatformModel& platform) : platform_(platform) {}
+
+QJsonObject CrmNoticeModel::notice(int id, const QString& box, const QString& objType, const QString& content,
+                                   int isRead, const QString& noticeType, int ico)
+{
+    return {{QStringLiteral("ID"), id},
+            {QStringLiteral("Box"), box},
+            {QStringLiteral("ObjType"), objType},
+            {QStringLiteral("ObjID"), QString::number(1000 + id)},
+            {QStringLiteral("Content"), content},
+            {QStringLiteral("IsRead"), isRead},
+            {QStringLiteral("NoticeType"), noticeType},
+            {QStringLiteral("Ico"), ico},
+            {QStringLiteral("Time"), QStringLiteral("2016-03-%1 09:30").arg(1 + id % 28, 2, 10, QLatin1Char('0'))}};
+}
+
+void CrmNoticeModel::addNotice(const QJsonObject& notice) { notices_.append(notice); }
+
+void CrmNoticeModel::addNotices(const QString& box, int count, int firstId, const QString& objType)
+{
+    for (int i = 0; i < count; ++i)
+        addNotice(notice(firstId + i, box, objType, QStringLiteral("通知%1").arg(firstId + i)));
+}
+
+void CrmNoticeModel::answerByDefault(FakeBackend& backend)
+{
+    backend.onPost(QString::fromLatin1(kListPath), [](const RecordedRequest& request) {
+        return crmOk(QJsonObject{{QStringLiteral("count"), 0},
+                                 {QStringLiteral("box"), CrmModel::paramOf(request).value(QStringLiteral("box"))},
+                                 {QStringLiteral("list"), QJsonArray()}});
+    });
+    backend.onPost(QString::fromLatin1(kReadAllPath), [](const RecordedRequest&) { return crmOk(QJsonObject{}); });
+}
+
+QString CrmNoticeModel::phoneOfCrm(const RecordedRequest& request) const
+{
+    const QString token = request.queryValue(QStringLiteral("access_token"));
+    if (token.isEmpty() || !platform_.isTokenActive(token) || platform_.isTokenPending(token))
+        return QString();
+    return platform_.phoneOfToken(token);
+}
+
+void CrmNoticeModel::install(FakeBackend& backend)
+{
+    const auto route = [this, &backend](const char* rawPath, auto handler) {
+        const QString path = QString::fromLatin1(rawPath);
+        backend.onPost(path, [this, path, handler](const RecordedRequest& request) {
+            const int delay = delays_.value(path);
+            if (phoneOfCrm(request).isEmpty())
+                return FakeBackend::crmEnvelope(CrmModel::InvalidToken, QStringLiteral("登录已失效，请重新登录"))
+                    .withDelay(delay);
+            auto failure = failures_.find(path);
+            if (failure != failures_.end() && *failure > 0) {
+                --*failure;
+                return FakeBackend::crmEnvelope(kRefused, QStringLiteral("操作失败")).withDelay(delay);
+            }
+            return handler(request).withDelay(delay);
+        });
+    };
+    route(kListPath, [this](const RecordedRequest& r) { return listReply(r); });
+    route(kReadAllPath, [this](const RecordedRequest& r) { return readAllReply(r); });
+}
+
+CrmNoticeModel::Reply CrmNoticeModel::listReply(const RecordedRequest& request)
+{
+    const QJsonObject param = CrmModel::paramOf(request);
+    const QString box = param.value(QStringLiteral("box")).toString();
+    const int page = qMax(1, integerOf(param.value(QStringLiteral("page"))));
+    const int rows = qMax(1, integerOf(param.value(QStringLiteral("rowsPerPage"))));
+    QString timestamp = param.value(QStringLiteral("timestamp")).toString();
+    if (timestamp.isEmpty())
+        timestamp = QStringLiteral("14580000%1").arg(++listings_, 2, 10, QLatin1Char('0'));
+    QJsonArray unread = unread_;
+    if (!hasUnread_) {
+        int counts[4] = {0, 0, 0, 0};
+        for (const QJsonObject& n : notices_) {
+            const int b = integerOf(n.value(QStringLiteral("Box")));
+            if (b >= 1 && b <= 4 && integerOf(n.value(QStringLiteral("IsRead"))) == 0)
+                ++counts[b - 1];
+        }
+        for (int count : counts)
+            unread.append(count);
+    }
+    QList<QJsonObject> ofBox;
+    for (auto it = notices_.crbegin(); it != notices_.crend(); ++it)
+        if (it->value(QStringLiteral("Box")).toString() == box)
+            ofBox.append(*it);
+    QJsonArray list;
+    for (int i = (page - 1) * rows; i < ofBox.size() && i < page * rows; ++i)
+        list.append(ofBox.at(i));
+    return crmOk(QJsonObject{{QStringLiteral("count"), list.size()},
+                             {QStringLiteral("timestamp"), timestamp},
+                             {QStringLiteral("box"), box},
+                             {QStringLiteral("unread"), unread},
+                             {QStringLiteral("list"), list}});
+}
+
+CrmNoticeModel::Reply CrmNoticeModel::readAllReply(const RecordedRequest& request)
+{
+    if (CrmModel::paramOf(request).value(QStringLiteral("timestamp")).toString().isEmpty())
+        return FakeBackend::crmEnvelope(kRefused, QStringLiteral("缺少时间戳"));
+    for (QJsonObject& n : notices_)
+        n.insert(QStringLiteral("IsRead"), 1);
+    if (hasUnread_) {
+        unread_ = QJsonArray{0, 0, 0, 0};
+    }
+    return crmOk(QJsonObject{});
+}
+
+// --- A user's own feed, on the CRM model's record and dynamics pages. ------------------
+
+FakeBackend::Reply CrmModel::personalPageReply(bool dynamics, const RecordedRequest& request) const
+{
+    const QJsonObject param = paramOf(request);
+    QString user = param.value(QStringLiteral("user")).toString();
+    if (user.isEmpty()) {
+        const QString token = request.queryValue(QStringLiteral("access_token"));
+        const QString phone = platform_.phoneOfToken(token);
+        user = platform_.hasUser(phone) ? platform_.user(phone).muid : QString();
+    }
+    QList<QJsonObject> items;
+    if (dynamics) {
+        for (const QJsonValue& value : userDynamics_.value(user))
+            items.append(value.toObject());
+    } else {
+        for (const QJsonObject& record : allRecords())
+            if (record.value(QStringLiteral("OwnerID")).toObject().value(QStringLiteral("ID")).toString() == user)
+                items.append(record);
+        const auto when = [](const QJsonObject& record) {
+            const QJsonObject time = record.value(QStringLiteral("Time")).toObject();
+            const QString detail = time.value(QStringLiteral("DetailTime")).toString();
+            return detail.isEmpty() ? time.value(QStringLiteral("Date")).toString() : detail;
+        };
+        std::stable_sort(items.begin(), items.end(),
+                         [&](const QJsonObject& a, const QJsonObject& b) { return when(a) > when(b); });
+    }
+    const int page = qMax(1, param.value(QStringLiteral("page")).toString().toInt());
+    const int rows = qMax(1, param.value(QStringLiteral("rowsPerPage")).toString().toInt());
+    QJsonArray list;
+    for (int i = (page - 1) * rows; i < items.size() && i < page * rows; ++i)
+        list.append(items.at(i));
+    QString timestamp = param.value(QStringLiteral("timestamp")).toString();
+    if (timestamp.isEmpty())
+        timestamp = QStringLiteral("1458000000");
+    return ok(QJsonObject{{QStringLiteral("list"), list},
+                          {QStringLiteral("count"), QString::number(list.size())},
+                          {QStringLiteral("timestamp"), timestamp}});
+}

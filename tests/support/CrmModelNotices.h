@@ -1,0 +1,66 @@
+#pragma once
+
+#include "FakeBackend.h"
+
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+
+class AccountPlatformModel;
+
+// The notices of the CRM service for the FakeBackend, one list for every
+// signed-in user:
+//
+//   "/rest/tarnNotice/getList"  {"page", "rowsPerPage", "box", "timestamp"?} -> {"count": rows of
+//                               the page, "timestamp", "box", "unread": the four boxes' unread
+//                               counts (as numbers), "list": the page of the box, newest first}.
+//                               Page 1 without timestamp starts a new listing (a new timestamp);
+//                               a later page answers with the timestamp it was given.
+//   "/rest/tarnNotice/readAll"  {"timestamp"}: every notice is read; refused without a timestamp.
+//
+// A request without a valid CRM token is refused as the CRM service does.
+// Main thread, with the backend; the model outlives the requests.
+class CrmNoticeModel final {
+public:
+    static constexpr const char* kListPath = "/rest/tarnNotice/getList";
+    static constexpr const char* kReadAllPath = "/rest/tarnNotice/readAll";
+    static constexpr int kRefused = 50000;
+
+    explicit CrmNoticeModel(AccountPlatformModel& platform);
+
+    void install(FakeBackend& backend);
+    // An empty box without counts and an accepted read-all for anyone: what a
+    // signed-in client gets from a back end that scripts no notices.
+    static void answerByDefault(FakeBackend& backend);
+
+    // A notice {ID, NoticeType, Ico, Content, IsRead, ObjType, Time, ObjID, Box, ...}; added last.
+    void addNotice(const QJsonObject& notice);
+    // `count` notices of a box, unread, numbered from `firstId`, of an object type.
+    void addNotices(const QString& box, int count, int firstId = 1, const QString& objType = QStringLiteral("7"));
+    QList<QJsonObject> notices() const { return notices_; }
+    // The unread list replies carry instead of the counted one.
+    void setUnread(const QJsonArray& unread) { unread_ = unread; hasUnread_ = true; }
+    // The next request to `path` is refused.
+    void failNext(const QString& path) { failures_[path] += 1; }
+    // Replies to `path` come this much later.
+    void setReplyDelay(const QString& path, int ms) { delays_.insert(path, ms); }
+
+    static QJsonObject notice(int id, const QString& box, const QString& objType, const QString& content,
+                              int isRead = 0, const QString& noticeType = QStringLiteral("1"), int ico = 1);
+
+private:
+    using Reply = FakeBackend::Reply;
+    QString phoneOfCrm(const RecordedRequest& request) const;
+    Reply listReply(const RecordedRequest& request);
+    Reply readAllReply(const RecordedRequest& request);
+
+    AccountPlatformModel& platform_;
+    QList<QJsonObject> notices_;
+    QJsonArray unread_;
+    bool hasUnread_ = false;
+    QHash<QString, int> failures_;
+    QHash<QString, int> delays_;
+    int listings_ = 0;
+};
