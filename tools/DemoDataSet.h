@@ -58,6 +58,7 @@ private:
     void fillProfile(FakeBackend& backend); // profile.json (DemoDataSetProfile.cpp)
     // The payments of payments.json (DemoDataSetPayments.cpp).
     void fillPayments();
+    void fillCalls(FakeBackend& backend); // a placed call's joins pushed (DemoDataSetCalls.cpp)
     void fillContactHeads();
     void journal(const QJsonObject& line);
     void noteRequest(const RecordedRequest& request);

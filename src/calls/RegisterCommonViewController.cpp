@@ -45,8 +45,11 @@ void RegisterCommonViewController::viewDidAppear(bool animated) { UIMainViewCont
 
 QRectF RegisterCommonViewController::formFrame() const
 {
+    // Under an opaque bar the view already starts below it.
+    UINavigationController* nav = navigationController();
     const double viewTop = const_cast<RegisterCommonViewController*>(this)->view()->frame().top();
-    const double y = kStatusBar + (qFuzzyCompare(viewTop, kBarTop) ? 0 : kBarTop);
+    const bool belowBar = qFuzzyCompare(viewTop, kBarTop) || (nav && !nav->navigationBar()->isTranslucent());
+    const double y = kStatusBar + (belowBar ? 0 : kBarTop);
     return QRectF(0, y, Style::kScreenWidth, kFormHeight);
 }
 

@@ -457,6 +457,9 @@ TEST_F(CallBinding, TheFormBaseKeepsItsPlaceAndLeavesTheFlowOnBack)
     pump(100);
     const QRectF form = third->tableView()->frame();
     const QRectF button = third->nextStepButton->frame();
+    // Under the opaque bar the form starts 20 points down, the button 15 under the row.
+    EXPECT_EQ(form.top(), 20);
+    EXPECT_EQ(button.top(), form.bottom() + 15);
     // The keyboard moves nothing.
     ASSERT_TRUE(driver.tap(third->phoneTextField));
     pump(300);

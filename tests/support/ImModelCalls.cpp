@@ -36,6 +36,8 @@ FakeReply ImModel::callReply(const QString& command, const RecordedRequest& requ
     if (command == QLatin1String("talk/talk") || command == QLatin1String("talk/reDial")) {
         const QString session = QStringLiteral("s") + QString::number(nextSession_++);
         sessions_.append(session);
+        if (onTalkPlaced && command == QLatin1String("talk/talk"))
+            onTalkPlaced(session, request);
         return FakeBackend::imReply(0, QString(), QJsonObject{{QStringLiteral("session_id"), session}});
     }
     if (command == QLatin1String("talk/getTalkLog")) {
