@@ -963,6 +963,7 @@ UICollectionViewCell* UIAppTootlePhoneViewController::cellForItemAtIndexPath(UIC
         tile->updateDataTalkModel(person);
         if (BaseModel::integerValue(person->is_caller()) == 1)
             tile->title->setText(QStringLiteral("%1(主叫)").arg(person->getUname()));
+            tile->fitTitle();
     } else {
         tile->updateDataTalkModel(nullptr);
     }
