@@ -126,4 +126,27 @@ TEST_F(CallsDrive, calls_binding_country)
     EXPECT_TRUE(run.requestsTo(im.path("user/requestVerifyCode")).isEmpty());
 }
 
+TEST_F(CallsDrive, calls_records_restore)
+{
+    im.addTalkRecord({{"id", 1}, {"talk_id", 301}, {"created", "2026-12-12 09:30"},
+                      {"linker", QJsonArray{QJsonObject{{"name", "郑红"}}, QJsonObject{{"name", "王芳"}}}}});
+    im.setTalkLog(QStringLiteral("s1"),
+                  QJsonObject{{"talkStatus", 0},
+                              {"linker", QJsonArray{person(QStringLiteral("钱经理"), kManager, 1, 1),
+                                                    person(QStringLiteral("郑红"), QStringLiteral("13700000001"), 1, 0),
+                                                    person(QStringLiteral("王芳"), QStringLiteral("13700000002"), 0, 0)}},
+                              {"record", QJsonArray()}});
+    im.setTalkDropped("talk/getTalkLog", true);
+    runner.onSignal(QStringLiteral("log-back"), [this] { im.setTalkDropped("talk/getTalkLog", false); });
+    const DriveRun run = runScript("calls_records_restore");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QList<RecordedRequest> redials = run.requestsTo(im.path("talk/reDial"));
+    ASSERT_EQ(redials.size(), 1);
+    // The lost log kept the session, and the restore asked for its log again.
+    const QList<RecordedRequest> logs = run.requestsTo(im.path("talk/getTalkLog"));
+    ASSERT_GE(logs.size(), 2);
+    EXPECT_EQ(logs.last().field(QStringLiteral("session_id")).value_or(QString()), QStringLiteral("s1"));
+    EXPECT_TRUE(run.requestsTo(im.path("talk/talk")).isEmpty());
+}
+
 } // namespace
