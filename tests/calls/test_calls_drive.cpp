@@ -7,10 +7,12 @@
 #include "DriveRunner.h"
 #include "FakeBackend.h"
 #include "ImModel.h"
+#include "ServiceProcess.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -147,6 +149,19 @@ TEST_F(CallsDrive, calls_records_restore)
     ASSERT_GE(logs.size(), 2);
     EXPECT_EQ(logs.last().field(QStringLiteral("session_id")).value_or(QString()), QStringLiteral("s1"));
     EXPECT_TRUE(run.requestsTo(im.path("talk/talk")).isEmpty());
+}
+
+// The demo service answers a placed call with the joins of its people.
+TEST_F(CallsDrive, calls_demo_meeting)
+{
+    QTemporaryDir data;
+    ServiceProcess service;
+    ASSERT_TRUE(service.start(QStringLiteral(CRM_DEMO_SERVICE_PATH),
+                              {QStringLiteral("--data"), data.path(), QStringLiteral("--push-delay"), QStringLiteral("60000")}))
+        << qPrintable(service.errors());
+    DriveRunner demo(service.settings());
+    const DriveRun run = demo.run(DriveRunner::scriptPath(QStringLiteral("calls"), QStringLiteral("calls_demo_meeting")));
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
 }
 
 } // namespace
