@@ -162,35 +162,18 @@ void BindPhoneNumberViewController::viewDidAppear(bool animated)
     BindPhoneNumberViewControllerDelegate* receiver = reported_ ? nullptr : bindDelegate();
     QPointer<QObject> guard = bindDelegateObject_;
     reported_ = true;
-    QPointer<BindPhoneNumberViewController> self(this);
-    UIViewController* host = navigationController() ? static_cast<UIViewController*>(navigationController()) : this;
-    if (!host->presentingViewController())
-        return;
-    host->dismissViewController(true, [receiver, guard, self] {
+    closeFlow([receiver, guard] {
         if (receiver && guard)
-            receiver->onBind(self, true);
+            receiver->onBind(nullptr, true);
     });
-}
-
-void BindPhoneNumberViewController::backBarButton()
-{
-    UIBarButtonItem* cancel = UIBarButtonItemNav::initWithTitle(QStringLiteral("取消"), this, [this] { didsMiss(); });
-    cancel->setTintColor(QColor(Qt::black));
-    navigationItem()->setLeftBarButtonItem(cancel);
 }
 
 void BindPhoneNumberViewController::didsMiss()
 {
     BindPhoneNumberViewControllerDelegate* receiver = bindDelegate();
     QPointer<QObject> guard = bindDelegateObject_;
-    UIViewController* host = navigationController() ? static_cast<UIViewController*>(navigationController()) : this;
-    if (!host->presentingViewController()) {
-        if (receiver && guard)
-            receiver->onBind(this, false);
-        return;
-    }
     // The screen is gone when the receiver hears of it.
-    host->dismissViewController(true, [receiver, guard] {
+    closeFlow([receiver, guard] {
         if (receiver && guard)
             receiver->onBind(nullptr, false);
     });
@@ -226,10 +209,7 @@ void BindPhoneNumberViewController::changeNumberAction(UIButton*)
 void BindPhoneNumberViewController::verifyAction(UIButton*)
 {
     const bool mobile = ChooseBindType == kMobile;
-    QString token;
-    if (AppContext* app = Utils::appDelegate())
-        if (const auto user = app->userModel())
-            token = BaseModel::textValue(user->access_token());
+    const QString token = accessToken();
     // Each value that is there is sent on its own.
     QVariantMap parameters{{QStringLiteral("type"), QStringLiteral("2")}};
     if (!token.isEmpty())
@@ -259,18 +239,8 @@ void BindPhoneNumberViewController::verifyAction(UIButton*)
 
 void BindPhoneNumberViewController::pushToVerifyViewCOntroller()
 {
-    auto* verify = qobject_cast<VerifyCodeViewController*>(Utils::nextViewController(
-        QString::fromLatin1(VerifyCodeViewController::kIdentifier), QString::fromLatin1(kStoryboard)));
-    if (!verify)
-        return;
-    verify->hasRequestCode = true;
-    verify->countryCode = countryCode;
-    verify->phoneNumber = phoneNumber;
-    verify->bindType = bindType;
-    if (UINavigationController* nav = navigationController())
-        nav->pushViewController(verify, false);
-    else
-        delete verify;
+    // The code screen gets this screen's number and mode as the form's does.
+    RegisterViewController::pushToVerifyViewCOntroller();
 }
 
 QString BindPhoneNumberViewController::removeSpaceAndNewline(const QString& text)

@@ -45,9 +45,8 @@ public:
     void initNavBar() override;
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
-    void backBarButton() override;
 
-    void didsMiss();
+    void didsMiss() override;
     void updateUserInfo();
     void changeNumberAction(UIButton* sender);
     void verifyAction(UIButton* sender);

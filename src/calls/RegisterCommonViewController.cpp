@@ -1,6 +1,9 @@
 #include "calls/RegisterCommonViewController.h"
 
 #include "im/centre/UIBarButtonItemNav.h"
+#include "im/store/UserModel.h"
+#include "toolkit/AppContext.h"
+#include "toolkit/Utils.h"
 #include "ui/Style.h"
 #include "ui/UIButton.h"
 #include "ui/UILabel.h"
@@ -95,6 +98,25 @@ void RegisterCommonViewController::back()
     }
     if (UINavigationController* nav = navigationController())
         nav->popToRootViewController(true);
+}
+
+QString RegisterCommonViewController::accessToken()
+{
+    if (AppContext* app = Utils::appDelegate())
+        if (const auto user = app->userModel())
+            return BaseModel::textValue(user->access_token());
+    return {};
+}
+
+void RegisterCommonViewController::closeFlow(const std::function<void()>& after)
+{
+    UIViewController* host = navigationController() ? static_cast<UIViewController*>(navigationController()) : this;
+    if (!host->presentingViewController()) {
+        if (after)
+            after();
+        return;
+    }
+    host->dismissViewController(true, after);
 }
 
 void RegisterCommonViewController::tapAction(UIGestureRecognizer*)

@@ -64,6 +64,11 @@ public:
     UITableViewCell* cellForRowAtIndexPath(UITableView* tableView, const IndexPath& indexPath) override;
 
 protected:
+    // The account's access token; empty without one.
+    static QString accessToken();
+    // Closes the flow's container (or this screen) and runs `after` once it
+    // has gone; at once when nothing presents it.
+    void closeFlow(const std::function<void()>& after);
     // The form's frame: under the status bar and the navigation bar, unless
     // the view already starts below them.
     QRectF formFrame() const;

@@ -8,8 +8,6 @@
 #include "im/centre/UIBarButtonItemNav.h"
 #include "im/centre/UIMainNavigationViewController.h"
 #include "im/client/CommandProcessor.h"
-#include "im/store/UserModel.h"
-#include "toolkit/AppContext.h"
 #include "toolkit/Utils.h"
 #include "toolkit/WaitViewUtil.h"
 #include "ui/ResourceRegistry.h"
@@ -242,10 +240,7 @@ void RegisterViewController::nextStepAction(UIButton*)
         path = QStringLiteral("RQUser/requestVerifyCode");
         type = bindType == kRegister ? QStringLiteral("1") : QStringLiteral("3");
     }
-    QString token;
-    if (AppContext* app = Utils::appDelegate())
-        if (const auto user = app->userModel())
-            token = BaseModel::textValue(user->access_token());
+    const QString token = accessToken();
     QVariantMap parameters{{QStringLiteral("phone"), number}, {QStringLiteral("type"), type}};
     if (!token.isEmpty())
         parameters.insert(QStringLiteral("access_token"), token);
@@ -289,12 +284,5 @@ void RegisterViewController::pushToVerifyViewCOntroller()
 
 void RegisterViewController::didsMiss()
 {
-    UIViewController* host = navigationController() ? static_cast<UIViewController*>(navigationController()) : this;
-    if (!host->presentingViewController()) {
-        NotificationCenter::defaultCenter().post(QString::fromLatin1(kDismissNotification));
-        return;
-    }
-    host->dismissViewController(true, [] {
-        NotificationCenter::defaultCenter().post(QString::fromLatin1(RegisterViewController::kDismissNotification));
-    });
+    closeFlow([] { NotificationCenter::defaultCenter().post(QString::fromLatin1(RegisterViewController::kDismissNotification)); });
 }

@@ -48,7 +48,7 @@ public:
     void chooseCountryAndCode();
     void getCountryAndMobilePrefix(const QString& country, const QString& mobilePrefix) override;
     // "取消": closes the flow's container, then "dismissTootle".
-    void didsMiss();
+    virtual void didsMiss();
 
     int numberOfRowsInSection(UITableView* tableView, int section) override;
     double heightForRowAtIndexPath(UITableView* tableView, const IndexPath& indexPath) override;

@@ -32,14 +32,6 @@ bool isBindingMode(qint64 mode)
     return mode != RegisterCommonViewController::kRegister && mode != RegisterCommonViewController::kRecoverPassword;
 }
 
-QString accessToken()
-{
-    if (AppContext* app = Utils::appDelegate())
-        if (const auto user = app->userModel())
-            return BaseModel::textValue(user->access_token());
-    return {};
-}
-
 } // namespace
 
 VerifyCodeViewController::VerifyCodeViewController(QObject* parent) : RegisterCommonViewController(parent) {}
