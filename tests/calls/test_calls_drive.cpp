@@ -130,7 +130,7 @@ TEST_F(CallsDrive, calls_binding_country)
 
 TEST_F(CallsDrive, calls_records_restore)
 {
-    im.addTalkRecord({{"id", 1}, {"talk_id", 301}, {"created", "2026-12-12 09:30"},
+    im.addTalkRecord({{"id", 1}, {"talk_id", 301}, {"created", 1797067800},
                       {"linker", QJsonArray{QJsonObject{{"name", "郑红"}}, QJsonObject{{"name", "王芳"}}}}});
     im.setTalkLog(QStringLiteral("s1"),
                   QJsonObject{{"talkStatus", 0},
