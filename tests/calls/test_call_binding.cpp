@@ -402,8 +402,7 @@ TEST_F(CallBinding, WithoutATokenTheCodeRequestCarriesTheNumberAndTheTypeOnly)
     delegate->userModel()->setAccess_token(QVariant());
     LoginService::saveUserInfo({{"qz_id", "42"}, {"user_id", "7"}});
     BindPhoneNumberViewController* bind = presentBinding(1, 5, QStringLiteral("13800000000"));
-    if (!BaseModel::textValue(delegate->userModel()->access_token()).isEmpty())
-        GTEST_SKIP() << "the account keeps its token in the keychain";
+    ASSERT_TRUE(BaseModel::textValue(delegate->userModel()->access_token()).isEmpty());
     ASSERT_TRUE(driver.tap(bind->verifyBindButton));
     pumpUntil([this] { return !sent("user/requestVerifyCode").isEmpty(); });
     const RecordedRequest ask = sent("user/requestVerifyCode").first();
