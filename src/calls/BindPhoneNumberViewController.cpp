@@ -59,6 +59,9 @@ void BindPhoneNumberViewController::viewDidLoad()
         button->setCornerRadius(8);
     }
     applyDisplayState();
+    // Without the verify button the change button takes its place.
+    if (verifyBindButton->isHidden())
+        addOrChangePhoneButton->setFrame(verifyBindButton->frame());
     if (ChooseBindType == kMobile)
         NotificationCenter::defaultCenter().addObserver(this,
                                                         QString::fromLatin1(VerifyCodeViewController::kUserInfoNotification),
