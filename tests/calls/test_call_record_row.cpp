@@ -1,6 +1,8 @@
 // A call record's row in the message centre's list: names, picture, caller
 // mark and relative time as the record gives them.
 #include "calls/UIAppContactRecordCell.h"
+#include "calls/UIAppProTootleInfoViewController.h"
+#include "ui/ResourceRegistry.h"
 #include "toolkit/UIGroupAvatarImageView.h"
 #include "ui/UIImageView.h"
 #include "ui/UILabel.h"
@@ -97,6 +99,15 @@ TEST_F(CallRecordRow, OnePictureAloneSeveralComposedNoneTheDefault)
     one.setDataDic({{"linker", QVariantList{person("张三")}}});
     ScreenDriver::pumpUntil([&] { return !one.contactImage()->image().isNull(); }, 1000);
     EXPECT_EQ(one.contactImage()->image().name(), QStringLiteral("avatar_default"));
+}
+
+TEST_F(CallRecordRow, TheMinutesScreenIsRegisteredUnderItsTitle)
+{
+    std::unique_ptr<UIViewController> minutes(ResourceRegistry::shared().instantiateScreen(
+        QString::fromLatin1(UIAppProTootleInfoViewController::kResourceName)));
+    ASSERT_NE(qobject_cast<UIAppProTootleInfoViewController*>(minutes.get()), nullptr);
+    minutes->view();
+    EXPECT_EQ(minutes->title(), QStringLiteral("剩余时间"));
 }
 
 } // namespace
