@@ -137,6 +137,7 @@ void DemoDataSet::install(FakeBackend& backend)
     fillProfile(backend);
     analyses_.install(backend);
     fillMessenger(backend);
+    fillCalls(backend);
     fillColleagues(backend);
     fillGroups();
     discussions_.install(backend);

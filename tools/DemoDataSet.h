@@ -60,6 +60,7 @@ private:
     void fillProfile(FakeBackend& backend); // profile.json (DemoDataSetProfile.cpp)
     // The payments of payments.json (DemoDataSetPayments.cpp).
     void fillPayments();
+    void fillCalls(FakeBackend& backend); // a placed call's joins pushed (DemoDataSetCalls.cpp)
     void fillContactHeads();
     // The account's security fields and the version service (DemoDataSetSettings.cpp).
     void fillSettings(FakeBackend& backend);

@@ -48,14 +48,26 @@ UIAppTalkCollectionViewCell::UIAppTalkCollectionViewCell(QWidget* parent)
     subText->setTextColor(QColor(255, 255, 255, 160));
     subText->setText(QStringLiteral("请稍候"));
     contentView()->addSubview(subText);
-    // Wider than the tile: "name(主叫)" needs the room of the gaps beside it.
-    title = new UILabel(QRectF(-20, kCircle + 8, kWidth + 40, 20));
+    // A tile draws nothing outside itself: a longer name gets a smaller font (fitTitle).
+    title = new UILabel(QRectF(0, kCircle + 8, kWidth, 20));
     title->setFont(Style::systemFont(13));
     title->setTextAlignment(NSTextAlignment::Center);
     contentView()->addSubview(title);
 }
 
 UIAppTalkCollectionViewCell::~UIAppTalkCollectionViewCell() = default;
+
+void UIAppTalkCollectionViewCell::fitTitle()
+{
+    constexpr double kLargest = 13;
+    constexpr double kSmallest = 9;
+    double size = kLargest;
+    title->setFont(Style::systemFont(size));
+    while (size > kSmallest && title->sizeThatFits(QSizeF(1000, 20)).width() > kWidth) {
+        size -= 1;
+        title->setFont(Style::systemFont(size));
+    }
+}
 
 void UIAppTalkCollectionViewCell::awakeFromNib()
 {
@@ -87,6 +99,7 @@ void UIAppTalkCollectionViewCell::updateDataTalkModel(const std::shared_ptr<Talk
     avatar->enableCorner(radius, 1, kBorder);
     const QString name = model->getUname();
     title->setText(name.isEmpty() ? QStringLiteral("...") : name);
+    fitTitle();
     switch (stateOf(model)) {
     case 0:
         text->setText(QStringLiteral("拨通中"));

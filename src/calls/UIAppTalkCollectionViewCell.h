@@ -33,6 +33,8 @@ public:
     UILabel* subText = nullptr;
 
     void awakeFromNib();
+    // The title in the largest font (13 down to 9 points) that fits the tile.
+    void fitTitle();
     void updateDataTalkModel(const std::shared_ptr<TalkModel>& model);
     // `dic` is not read; `type` below 0 picks an action-bar kind.
     void updateDataDic(const QVariantMap& dic, int type);

@@ -1,5 +1,6 @@
 #include "calls/UIAppTootlePhoneViewController.h"
 
+#include "calls/RegisterViewController.h"
 #include "calls/UIAPPTootleChooseViewController.h"
 #include "calls/UIAppTalkCollectionViewCell.h"
 #include "foundation/NotificationCenter.h"
@@ -478,12 +479,14 @@ void UIAppTootlePhoneViewController::closeScreen(bool animated, bool postUpdate)
     stopTimer();
     NotificationCenter::defaultCenter().removeObserver(this, name(kTalkStateNotification));
     UIViewController* host = navigationController() ? static_cast<UIViewController*>(navigationController()) : this;
-    if (!host->presentingViewController()) {
+    UIViewController* presenter = host->presentingViewController();
+    if (!presenter) {
         if (postUpdate)
             postTalkUpdate();
         return;
     }
-    host->dismissViewController(animated, [postUpdate] {
+    // From the presenter, so a binding shown over the call closes with it.
+    presenter->dismissViewController(animated, [postUpdate] {
         if (postUpdate)
             postTalkUpdate();
     });
@@ -491,8 +494,45 @@ void UIAppTootlePhoneViewController::closeScreen(bool animated, bool postUpdate)
 
 void UIAppTootlePhoneViewController::hasNoBindPhoneAndBack()
 {
-    // The binding screens are not part of this client yet: the call stays
-    // "not placed" and the user is told why.
+    QString mobile;
+    if (AppContext* app = Utils::appDelegate())
+        if (const auto profile = app->profileModel())
+            mobile = BaseModel::textValue(profile->mobile());
+    const QString storyboard = QString::fromLatin1(RegisterViewController::kStoryboard);
+    if (!mobile.isEmpty()) {
+        auto* bind = qobject_cast<BindPhoneNumberViewController*>(
+            Utils::nextViewController(QString::fromLatin1(BindPhoneNumberViewController::kIdentifier), storyboard));
+        if (!bind)
+            return;
+        bind->ChooseBindType = BindPhoneNumberViewController::kMobile;
+        bind->bindType = RegisterCommonViewController::kMobileNotVerified;
+        bind->phoneNumber = mobile;
+        bind->setBindDelegate(this);
+        auto* container = new UIPopNavigationViewController(bind);
+        binding_ = container;
+        presentViewController(container, true);
+        return;
+    }
+    // Without a number the registration flow binds one; its "取消" closes this screen too.
+    auto* flow = qobject_cast<UINavigationController*>(
+        Utils::nextViewController(QString::fromLatin1(RegisterViewController::kFlowIdentifier), storyboard));
+    if (!flow)
+        return;
+    const QList<UIViewController*> screens = flow->viewControllers();
+    if (auto* form = screens.isEmpty() ? nullptr : qobject_cast<RegisterViewController*>(screens.first())) {
+        form->showTitle = QStringLiteral("绑定手机号");
+        form->bindType = RegisterCommonViewController::kBindMobile;
+    }
+    binding_ = flow;
+    presentViewController(flow, true);
+}
+
+void UIAppTootlePhoneViewController::onBind(BindPhoneNumberViewController*, bool)
+{
+    // Only the binding this screen presented is closed, never the screen itself.
+    UIViewController* host = navigationController() ? static_cast<UIViewController*>(navigationController()) : this;
+    if (binding_ && host->presentedViewController() == binding_)
+        host->dismissViewController(true);
 }
 
 void UIAppTootlePhoneViewController::dissmisTip()
@@ -923,6 +963,7 @@ UICollectionViewCell* UIAppTootlePhoneViewController::cellForItemAtIndexPath(UIC
         tile->updateDataTalkModel(person);
         if (BaseModel::integerValue(person->is_caller()) == 1)
             tile->title->setText(QStringLiteral("%1(主叫)").arg(person->getUname()));
+            tile->fitTitle();
     } else {
         tile->updateDataTalkModel(nullptr);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calls/BindPhoneNumberViewController.h"
 #include "im/centre/UIMainViewController.h"
 #include "im/choosers/ChooseMemberDelegate.h"
 #include "ui/UICollectionViewDataSource.h"
@@ -28,7 +29,8 @@ struct Notification;
 class UIAppTootlePhoneViewController final : public UIMainViewController,
                                              public UICollectionViewDataSource,
                                              public UICollectionViewDelegateFlowLayout,
-                                             public ChooseMemberDelegate {
+                                             public ChooseMemberDelegate,
+                                             public BindPhoneNumberViewControllerDelegate {
     Q_OBJECT
 public:
     static constexpr const char* kResourceName = "UIAppTootlePhoneViewController";
@@ -91,6 +93,8 @@ public:
     void refreshTitle();
     void dissmisTip();
     void hasNoBindPhoneAndBack();
+    // The binding's end, either way: the binding closes, the call is not placed again.
+    void onBind(BindPhoneNumberViewController* controller, bool finished) override;
 
     // --- The participants.
     int processTalkLogResultDic(const QVariantMap& data);
@@ -151,4 +155,6 @@ private:
     bool logInFlight_ = false;
     bool logAgain_ = false;
     bool closing_ = false;
+    // The container of the binding this screen presented.
+    QPointer<UIViewController> binding_;
 };

@@ -27,7 +27,7 @@ QJsonObject record(int id, int talkId)
 {
     return {{"id", id},
             {"talk_id", talkId},
-            {"created", "2026-12-13 10:00"},
+            {"created", 1797156000},
             {"linker", QJsonArray{QJsonObject{{"name", "李一"}}, QJsonObject{{"name", "王五"}}}}};
 }
 

@@ -59,9 +59,9 @@ protected:
         im.addConversation(QStringLiteral("*"), kCompany,
                            {{"id", 7}, {"obj_type", 2}, {"name", "季度冲刺讨论组"}, {"msg", "方案已发"},
                             {"sendtime", "1700000000"}, {"newMsgCount", 2}, {"isNoRemindWin", "0"}});
-        im.addTalkRecord({{"id", 1}, {"talk_id", 301}, {"created", "2026-12-12 09:30"},
+        im.addTalkRecord({{"id", 1}, {"talk_id", 301}, {"created", 1797067800},
                           {"linker", QJsonArray{QJsonObject{{"name", "郑红"}}, QJsonObject{{"name", "王芳"}}}}});
-        im.addTalkRecord({{"id", 2}, {"talk_id", 302}, {"created", "2026-12-13 15:10"},
+        im.addTalkRecord({{"id", 2}, {"talk_id", 302}, {"created", 1797174600},
                           {"linker", QJsonArray{QJsonObject{{"name", "周一鸣"}}, QJsonObject{{"name", "吴海"}}}}});
         crm.setColleagues({{.id = QStringLiteral("31"), .name = QStringLiteral("陈晓"), .mobile = QStringLiteral("13900000031")},
                            {.id = QStringLiteral("32"), .name = QStringLiteral("林涛"), .mobile = QStringLiteral("13900000032")},

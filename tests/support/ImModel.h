@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QSet>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <QString>
 
@@ -198,6 +199,7 @@ public:
     // The command's connection closes without an answer while set.
     void setTalkDropped(const QString& command, bool dropped) { talkDrops_[command] = dropped; }
     QStringList runningSessions() const { return sessions_; }
+    std::function<void(const QString& session, const RecordedRequest& request)> onTalkPlaced; // after a "talk/talk" start
 
 private:
     FakeReply reply(const QString& command, const RecordedRequest& request);

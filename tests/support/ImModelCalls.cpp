@@ -13,8 +13,11 @@ QString field(const RecordedRequest& request, const char* name)
 
 void ImModel::installCalls(FakeBackend& backend)
 {
-    for (const char* command :
-         {"talk/talk", "talk/reDial", "talk/getTalkLog", "talk/addTalkUsers", "talk/deleteTalkUsers"}) {
+    // The binding of the caller's number answers through the same switches
+    // (setTalkRefusal, setTalkDropped, setTalkData) as the talk commands.
+    for (const char* command : {"talk/talk", "talk/reDial", "talk/getTalkLog", "talk/addTalkUsers",
+                                "talk/deleteTalkUsers", "user/requestVerifyCode", "user/verifyCode",
+                                "user/updateUserEmail"}) {
         const QString name = QString::fromLatin1(command);
         backend.onPost(path(command), [this, name](const RecordedRequest& request) {
             return callReply(name, request).withDelay(delayMs_);
@@ -33,6 +36,8 @@ FakeReply ImModel::callReply(const QString& command, const RecordedRequest& requ
     if (command == QLatin1String("talk/talk") || command == QLatin1String("talk/reDial")) {
         const QString session = QStringLiteral("s") + QString::number(nextSession_++);
         sessions_.append(session);
+        if (onTalkPlaced && command == QLatin1String("talk/talk"))
+            onTalkPlaced(session, request);
         return FakeBackend::imReply(0, QString(), QJsonObject{{QStringLiteral("session_id"), session}});
     }
     if (command == QLatin1String("talk/getTalkLog")) {
@@ -41,6 +46,8 @@ FakeReply ImModel::callReply(const QString& command, const RecordedRequest& requ
             return FakeBackend::imReply(kTalkEndedCode, QStringLiteral("会议已经结束"));
         return FakeBackend::imReply(0, QString(), talkLogs_.value(session));
     }
-    // talk/addTalkUsers, talk/deleteTalkUsers
+    if (command == QLatin1String("user/verifyCode") && field(request, "code").isEmpty())
+        return FakeBackend::imReply(1, QStringLiteral("验证码错误"));
+    // talk/addTalkUsers, talk/deleteTalkUsers, the code request and the mail
     return FakeBackend::imReply(0, QString());
 }

@@ -48,6 +48,8 @@
 //   The contact screens (DriveContactSteps.cpp):
 //   rights "businessPrivileges" 10 9 stores a rights list as the lists keep it
 //   profile mobile "13800000091"     the user's held profile gets that mobile
+//   The call screens (DriveCallSteps.cpp):
+//   forget mobile                    the held profile loses its mobile at once
 //   The chat's media (DriveChatMediaSteps.cpp):
 //   tap bubble picture | tap bubble voice | tap bubble position   the newest shown bubble of that kind
 //   The record screens (DriveRecordScreens.cpp; host screens "CrmDriveRecordWriter", "CrmDriveRecordDetail"):

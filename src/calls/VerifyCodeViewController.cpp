@@ -1,0 +1,157 @@
+#include "calls/VerifyCodeViewController.h"
+
+#include "calls/BindPhoneNumberViewController.h"
+#include "calls/RegisterViewController.h"
+#include "foundation/AppConfig.h"
+#include "foundation/NotificationCenter.h"
+#include "im/client/CommandProcessor.h"
+#include "im/store/ProfileModel.h"
+#include "im/store/UserModel.h"
+#include "toolkit/AppContext.h"
+#include "toolkit/Utils.h"
+#include "toolkit/WaitViewUtil.h"
+#include "ui/ResourceRegistry.h"
+#include "ui/Style.h"
+#include "ui/UIButton.h"
+#include "ui/UILabel.h"
+#include "ui/UINavigationController.h"
+#include "ui/UITableView.h"
+#include "ui/UITableViewCell.h"
+
+namespace {
+
+const ResourceRegistry::StoryboardRegistration kScreen(QString::fromLatin1(RegisterViewController::kStoryboard),
+                                                       QString::fromLatin1(VerifyCodeViewController::kIdentifier),
+                                                       [] { return new VerifyCodeViewController; });
+
+constexpr double kSide = 15;
+constexpr double kHintHeight = 30;
+
+bool isBindingMode(qint64 mode)
+{
+    return mode != RegisterCommonViewController::kRegister && mode != RegisterCommonViewController::kRecoverPassword;
+}
+
+} // namespace
+
+VerifyCodeViewController::VerifyCodeViewController(QObject* parent) : RegisterCommonViewController(parent) {}
+
+VerifyCodeViewController::~VerifyCodeViewController() = default;
+
+void VerifyCodeViewController::viewDidLoad()
+{
+    RegisterCommonViewController::viewDidLoad();
+    UITableView* table = tableView();
+    table->setDelegate(this);
+    table->setDataSource(this);
+    const QRectF form = formFrame();
+    auto* hint = new UILabel(QRectF(kSide, form.top(), Style::kScreenWidth - 2 * kSide, kHintHeight));
+    hint->setFont(Style::systemFont(14));
+    hint->setTextColor(QColor(145, 145, 145));
+    hint->setText(QStringLiteral("已向你手机%1发送了一条验证短信").arg(phoneNumber));
+    view()->addSubview(hint);
+    hintLabel = hint;
+    table->setFrame(QRectF(0, form.top() + kHintHeight + 10, Style::kScreenWidth, kFormRowHeight));
+    if (nextStepButton) {
+        const QRectF button = nextStepButton->frame();
+        nextStepButton->setFrame(QRectF(button.left(), table->frame().bottom() + 20, button.width(), button.height()));
+    }
+}
+
+void VerifyCodeViewController::initNavBar()
+{
+    showTitle = QStringLiteral("验证码");
+    RegisterCommonViewController::initNavBar();
+}
+
+void VerifyCodeViewController::back()
+{
+    // Back returns to the form of the number, whose "取消" closes the flow.
+    if (UINavigationController* nav = navigationController())
+        nav->popViewController(true);
+}
+
+int VerifyCodeViewController::numberOfRowsInSection(UITableView*, int) { return 1; }
+
+double VerifyCodeViewController::heightForRowAtIndexPath(UITableView*, const IndexPath&) { return kFormRowHeight; }
+
+UITableViewCell* VerifyCodeViewController::cellForRowAtIndexPath(UITableView* table, const IndexPath&)
+{
+    const QString id = QStringLiteral("VerifyCell");
+    UITableViewCell* cell = table->dequeueReusableCellWithIdentifier(id);
+    if (!cell) {
+        cell = new UITableViewCell(UITableViewCell::CellStyle::Default, id);
+        cell->setSelectionStyle(UITableViewCell::SelectionStyle::None);
+        auto* field = new UITextField(QRectF(kSide, 0, Style::kScreenWidth - 2 * kSide, kFormRowHeight));
+        field->setTag(kFieldTag);
+        field->setPlaceholder(QStringLiteral("请输入验证码"));
+        field->setKeyboardType(UITextField::KeyboardType::NumberPad);
+        field->setTextColor(QColor(Qt::black));
+        field->setDelegate(this);
+        cell->contentView()->addSubview(field);
+    }
+    codeTextField = ResourceRegistry::control<UITextField>(cell, kFieldTag);
+    return cell;
+}
+
+void VerifyCodeViewController::nextStepAction(UIButton*)
+{
+    if (checking_)
+        return;
+    const QString code = codeTextField ? codeTextField->text().trimmed() : QString();
+    if (code.isEmpty()) {
+        WaitViewUtil::showTip(QStringLiteral("请输入验证码"));
+        return;
+    }
+    view()->endEditing(true);
+    const qint64 mode = bindType;
+    QVariantMap parameters{{QStringLiteral("phone"), phoneNumber}, {QStringLiteral("code"), code}};
+    QString path = QStringLiteral("RQUser/verifyCode");
+    if (isBindingMode(mode)) {
+        path = QStringLiteral("user/verifyCode");
+        parameters.insert(QStringLiteral("type"), QStringLiteral("2"));
+        const QString token = accessToken();
+        if (!token.isEmpty())
+            parameters.insert(QStringLiteral("access_token"), token);
+    }
+    checking_ = true;
+    QPointer<VerifyCodeViewController> self(this);
+    CommandProcessor::postJSONRequestQueue(
+        CommandProcessor::makeRequestUrl(AppConfig::shared().imRoot(), path, parameters),
+        [self, mode](const QVariantMap& result, const QVariantMap&) {
+            if (self)
+                self->checking_ = false;
+            const QVariantMap reply = result.value(QStringLiteral("di")).toMap();
+            if (BaseModel::integerValue(reply.value(QStringLiteral("error_code"))) != 0 || !isBindingMode(mode)) {
+                CommandProcessor::showTipDes(result);
+                return;
+            }
+            checked(self, mode);
+        },
+        [self](const Error&, const QVariantMap&) {
+            if (self)
+                self->checking_ = false;
+        });
+}
+
+void VerifyCodeViewController::checked(QPointer<VerifyCodeViewController> self, qint64 mode)
+{
+    WaitViewUtil::showTip(mode == kMobileNotVerified ? QStringLiteral("更换手机号成功") : QStringLiteral("绑定成功"));
+    if (AppContext* app = Utils::appDelegate()) {
+        if (const auto user = app->userModel())
+            user->setMobile_bind(QStringLiteral("1"));
+        if (const auto profile = app->profileModel())
+            profile->setMobile_bind(QStringLiteral("1"));
+    }
+    if (self) {
+        if (UINavigationController* nav = self->navigationController()) {
+            for (UIViewController* screen : nav->viewControllers())
+                if (auto* bind = qobject_cast<BindPhoneNumberViewController*>(screen)) {
+                    bind->bindPhoneForTootle = true;
+                    break;
+                }
+            nav->popToRootViewController(true);
+        }
+    }
+    NotificationCenter::defaultCenter().post(QString::fromLatin1(kUserInfoNotification));
+}

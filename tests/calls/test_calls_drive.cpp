@@ -1,0 +1,167 @@
+// The whole client driven by the scripts of tests/calls/drive against the
+// fake back end: calls placed from a contact, the states the service pushes
+// over the messenger's channel, and the binding a refused call leads to.
+#include "AccountPlatformModel.h"
+#include "CrmModel.h"
+#include "CrmTest.h"
+#include "DriveRunner.h"
+#include "FakeBackend.h"
+#include "ImModel.h"
+#include "ServiceProcess.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kManager = QStringLiteral("13800000091");
+const QString kPassword = QStringLiteral("Crm-Pass-9");
+const QString kCompany = QStringLiteral("52");
+const QString kContact = QStringLiteral("13800000001");
+
+class CallsDrive : public CrmTest {
+protected:
+    void SetUp() override
+    {
+        CrmTest::SetUp();
+        platform.addCompany(kCompany, QStringLiteral("远航商贸"));
+        AccountPlatformModel::User manager;
+        manager.phone = kManager;
+        manager.password = kPassword;
+        manager.name = QStringLiteral("钱经理");
+        manager.isMaster = true;
+        platform.addUser(manager);
+        platform.addMembership(kManager, kCompany);
+        platform.install(backend);
+        crm.setContacts(CrmModel::sampleContacts());
+        crm.install(backend);
+        im.installWith(platform, backend);
+    }
+    DriveRun runScript(const char* name)
+    {
+        return runner.run(DriveRunner::scriptPath(QStringLiteral("calls"), QString::fromLatin1(name)));
+    }
+    // The service's state of one participant, pushed over the channel.
+    void pushState(const QString& mobile, int state)
+    {
+        const QJsonObject frame{{"type", "notice"},
+                                {"data", QJsonObject{{"type_detail", "talk_state"}, {"mobile", mobile}, {"type", state}}}};
+        // The client's channel is up and logged in first.
+        backend.waitForSocketClient(1, 5000);
+        backend.pushFrame(QStringLiteral(R"({"type":"login","success":1})"));
+        backend.pushFrame(QString::fromUtf8(QJsonDocument(frame).toJson(QJsonDocument::Compact)));
+    }
+    static QJsonObject person(const QString& name, const QString& mobile, int state, int caller)
+    {
+        return {{"name", name},
+                {"mobile", mobile},
+                {"type", QString::number(state)},
+                {"is_caller", caller},
+                {"linker_type", caller ? "member" : "phone"}};
+    }
+    // The log of the first session as the service would give it.
+    void logOf(int callerState, int contactState)
+    {
+        im.setTalkLog(QStringLiteral("s1"),
+                      QJsonObject{{"talkStatus", 0},
+                                  {"linker", QJsonArray{person(QStringLiteral("钱经理"), kManager, callerState, 1),
+                                                        person(QStringLiteral("张三"), kContact, contactState, 0)}},
+                                  {"record", QJsonArray()}});
+    }
+
+    FakeBackend backend;
+    AccountPlatformModel platform;
+    CrmModel crm{platform};
+    ImModel im;
+    DriveRunner runner{backend};
+};
+
+TEST_F(CallsDrive, calls_contact_meeting)
+{
+    logOf(0, 0);
+    runner.onSignal(QStringLiteral("caller-joins"), [this] {
+        logOf(1, 0);
+        pushState(kManager, 1);
+    });
+    runner.onSignal(QStringLiteral("contact-joins"), [this] {
+        logOf(1, 1);
+        pushState(kContact, 1);
+    });
+    runner.onSignal(QStringLiteral("contact-hung-up"), [this] {
+        logOf(1, 2);
+        pushState(kContact, 2);
+    });
+    const DriveRun run = runScript("calls_contact_meeting");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QList<RecordedRequest> starts = run.requestsTo(im.path("talk/talk"));
+    ASSERT_EQ(starts.size(), 1);
+    EXPECT_EQ(starts.first().field(QStringLiteral("phones[张三]")).value_or(QString()), kContact);
+    const QList<RecordedRequest> hangUps = run.requestsTo(im.path("talk/deleteTalkUsers"));
+    ASSERT_EQ(hangUps.size(), 1);
+    EXPECT_EQ(hangUps.first().field(QStringLiteral("tel[]")).value_or(QString()), kContact);
+    EXPECT_EQ(run.requestsTo(im.path("talk/closeTalk")).size(), 1);
+}
+
+TEST_F(CallsDrive, calls_binding_verify)
+{
+    im.setTalkRefusal("talk/talk", 27002);
+    const DriveRun run = runScript("calls_binding_verify");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QList<RecordedRequest> asks = run.requestsTo(im.path("user/requestVerifyCode"));
+    ASSERT_EQ(asks.size(), 1);
+    EXPECT_EQ(asks.first().field(QStringLiteral("phone")).value_or(QString()), kManager);
+    EXPECT_EQ(asks.first().field(QStringLiteral("type")).value_or(QString()), QStringLiteral("2"));
+    EXPECT_TRUE(asks.first().field(QStringLiteral("access_token")).has_value());
+    EXPECT_EQ(run.requestsTo(im.path("talk/talk")).size(), 1);
+}
+
+TEST_F(CallsDrive, calls_binding_country)
+{
+    im.setTalkRefusal("talk/talk", 27002);
+    // The refusal comes once the profile has lost its number.
+    runner.onSignal(QStringLiteral("slow-calls"), [this] { im.setReplyDelay(1500); });
+    const DriveRun run = runScript("calls_binding_country");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    EXPECT_TRUE(run.requestsTo(im.path("user/requestVerifyCode")).isEmpty());
+}
+
+TEST_F(CallsDrive, calls_records_restore)
+{
+    im.addTalkRecord({{"id", 1}, {"talk_id", 301}, {"created", 1797067800},
+                      {"linker", QJsonArray{QJsonObject{{"name", "郑红"}}, QJsonObject{{"name", "王芳"}}}}});
+    im.setTalkLog(QStringLiteral("s1"),
+                  QJsonObject{{"talkStatus", 0},
+                              {"linker", QJsonArray{person(QStringLiteral("钱经理"), kManager, 1, 1),
+                                                    person(QStringLiteral("郑红"), QStringLiteral("13700000001"), 1, 0),
+                                                    person(QStringLiteral("王芳"), QStringLiteral("13700000002"), 0, 0)}},
+                              {"record", QJsonArray()}});
+    im.setTalkDropped("talk/getTalkLog", true);
+    runner.onSignal(QStringLiteral("log-back"), [this] { im.setTalkDropped("talk/getTalkLog", false); });
+    const DriveRun run = runScript("calls_records_restore");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QList<RecordedRequest> redials = run.requestsTo(im.path("talk/reDial"));
+    ASSERT_EQ(redials.size(), 1);
+    // The lost log kept the session, and the restore asked for its log again.
+    const QList<RecordedRequest> logs = run.requestsTo(im.path("talk/getTalkLog"));
+    ASSERT_GE(logs.size(), 2);
+    EXPECT_EQ(logs.last().field(QStringLiteral("session_id")).value_or(QString()), QStringLiteral("s1"));
+    EXPECT_TRUE(run.requestsTo(im.path("talk/talk")).isEmpty());
+}
+
+// The demo service answers a placed call with the joins of its people.
+TEST_F(CallsDrive, calls_demo_meeting)
+{
+    QTemporaryDir data;
+    ServiceProcess service;
+    ASSERT_TRUE(service.start(QStringLiteral(CRM_DEMO_SERVICE_PATH),
+                              {QStringLiteral("--data"), data.path(), QStringLiteral("--push-delay"), QStringLiteral("60000")}))
+        << qPrintable(service.errors());
+    DriveRunner demo(service.settings());
+    const DriveRun run = demo.run(DriveRunner::scriptPath(QStringLiteral("calls"), QStringLiteral("calls_demo_meeting")));
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+}
+
+} // namespace
