@@ -13,10 +13,12 @@
 #include "ui/RefreshHeader.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/UIBarButtonItem.h"
+#include "ui/Style.h"
 #include "ui/UIButton.h"
 #include "ui/UIImage.h"
 #include "ui/UIImageView.h"
 #include "ui/UILabel.h"
+#include "ui/UINavigationBar.h"
 #include "ui/UINavigationController.h"
 #include "ui/UINavigationItem.h"
 #include "ui/UISearchBar.h"
@@ -58,10 +60,45 @@ void ZQBusinessListViewController::viewDidLoad()
     totalPage = 1;
     animateList = false;
     scope = iBusinessType == 2 ? QStringLiteral("2") : QStringLiteral("7");
+    // The platform does not inset a table under the translucent bar: the
+    // rows start below it. Set before the pull-down starts, which adds its
+    // own height to the inset and gives back only that.
+    if (UITableView* table = tableView()) {
+        table->setContentInset(QMarginsF(0, Style::kTopBarsHeight, 0, 0));
+        table->setScrollIndicatorInsets(QMarginsF(0, Style::kTopBarsHeight, 0, 0));
+        table->setContentOffset(QPointF(0, -Style::kTopBarsHeight));
+    }
     uiConfig();
     NotificationCenter& centre = NotificationCenter::defaultCenter();
     centre.addObserver(this, kChangeBusiness, [this](const Notification& n) { refreshData(n); });
     centre.addObserver(this, kChangeBusinessStage, [this](const Notification& n) { refreshData(n); });
+}
+
+void ZQBusinessListViewController::viewWillAppear(bool animated)
+{
+    ZQScopeListViewController::viewWillAppear(animated);
+    if (UINavigationController* navigation = navigationController())
+        navigation->navigationBar()->setTranslucent(true);
+    if (UITableView* table = tableView()) {
+        QRectF frame = table->frame();
+        frame.setHeight(listAreaHeight());
+        table->setFrame(frame);
+    }
+}
+
+void ZQBusinessListViewController::viewWillDisappear(bool animated)
+{
+    ZQScopeListViewController::viewWillDisappear(animated);
+    if (UINavigationController* navigation = navigationController())
+        navigation->navigationBar()->setTranslucent(false);
+}
+
+double ZQBusinessListViewController::listAreaHeight() const
+{
+    UINavigationController* navigation = navigationController();
+    if (!navigation || !navigation->navigationBar()->isTranslucent() || navigation->topViewController() != this)
+        return ZQScopeListViewController::listAreaHeight();
+    return navigation->view()->bounds().height();
 }
 
 void ZQBusinessListViewController::uiConfig()
