@@ -126,6 +126,7 @@ void DemoDataSet::install(FakeBackend& backend)
     fillFieldwork();
     fillCrm(backend);
     fillBriefings(backend);
+    fillHomeFeed(backend);
     fillHome();
     fillDetail(backend);
     fillHeads();
