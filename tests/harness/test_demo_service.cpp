@@ -473,6 +473,14 @@ TEST_F(DemoService, TheHomeFeedHasPicturesVoiceAndANextPage)
     EXPECT_EQ(next.value("timestamp").toString(), QStringLiteral("demo"));
 }
 
+TEST_F(DemoService, TheHomeFeedShowsPicturesAndPages)
+{
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    DriveRunner runner(service.settings());
+    const DriveRun home = runner.run(DriveRunner::scriptPath(QStringLiteral("harness"), QStringLiteral("demo_service_home")));
+    ASSERT_TRUE(home.succeeded()) << qPrintable(home.report());
+}
+
 // scripts/run with the client and the service already built: the fake
 // client records its environment and whether the service answered.
 class RunScript : public CrmTest {
