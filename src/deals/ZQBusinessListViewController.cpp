@@ -13,7 +13,6 @@
 #include "ui/RefreshHeader.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/UIBarButtonItem.h"
-#include "ui/Style.h"
 #include "ui/UIButton.h"
 #include "ui/UIImage.h"
 #include "ui/UIImageView.h"
@@ -60,14 +59,7 @@ void ZQBusinessListViewController::viewDidLoad()
     totalPage = 1;
     animateList = false;
     scope = iBusinessType == 2 ? QStringLiteral("2") : QStringLiteral("7");
-    // The platform does not inset a table under the translucent bar: the
-    // rows start below it. Set before the pull-down starts, which adds its
-    // own height to the inset and gives back only that.
-    if (UITableView* table = tableView()) {
-        table->setContentInset(QMarginsF(0, Style::kTopBarsHeight, 0, 0));
-        table->setScrollIndicatorInsets(QMarginsF(0, Style::kTopBarsHeight, 0, 0));
-        table->setContentOffset(QPointF(0, -Style::kTopBarsHeight));
-    }
+    DealRows::startBelowBars(tableView());
     uiConfig();
     NotificationCenter& centre = NotificationCenter::defaultCenter();
     centre.addObserver(this, kChangeBusiness, [this](const Notification& n) { refreshData(n); });
@@ -77,8 +69,7 @@ void ZQBusinessListViewController::viewDidLoad()
 void ZQBusinessListViewController::viewWillAppear(bool animated)
 {
     ZQScopeListViewController::viewWillAppear(animated);
-    if (UINavigationController* navigation = navigationController())
-        navigation->navigationBar()->setTranslucent(true);
+    DealRows::setBarTranslucent(navigationController(), true);
     if (UITableView* table = tableView()) {
         QRectF frame = table->frame();
         frame.setHeight(listAreaHeight());
@@ -89,8 +80,7 @@ void ZQBusinessListViewController::viewWillAppear(bool animated)
 void ZQBusinessListViewController::viewWillDisappear(bool animated)
 {
     ZQScopeListViewController::viewWillDisappear(animated);
-    if (UINavigationController* navigation = navigationController())
-        navigation->navigationBar()->setTranslucent(false);
+    DealRows::setBarTranslucent(navigationController(), false);
 }
 
 double ZQBusinessListViewController::listAreaHeight() const

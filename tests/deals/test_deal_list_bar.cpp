@@ -4,6 +4,8 @@
 #include "CrmAppTest.h"
 #include "ScreenDriver.h"
 #include "deals/ZQBusinessListViewController.h"
+#include "deals/ZQCustomerBusinesViewController.h"
+#include "ui/ResourceRegistry.h"
 #include "ui/RefreshHeader.h"
 #include "ui/UINavigationBar.h"
 #include "ui/UINavigationController.h"
@@ -24,7 +26,7 @@ protected:
         return crmTopIs<ZQBusinessListViewController>();
     }
     // The top of row `row` and the bar's bottom, both on the screen.
-    double rowTop(ZQBusinessListViewController* list, int row = 0) const
+    double rowTop(ZQListViewController* list, int row = 0) const
     {
         UITableViewCell* shown = cell(list->tableView(), row);
         return shown ? ScreenDriver::screenPointOf(shown, QPointF(0, 0)).y() : -1000;
@@ -73,6 +75,30 @@ TEST_F(DealListBar, TheFirstRowShowsWholeBelowTheTranslucentBarAlsoWhileAPullDow
     pump(400);
     EXPECT_TRUE(crmNavigation()->navigationBar()->isTranslucent());
     EXPECT_DOUBLE_EQ(rowTop(list), barBottom());
+}
+
+// The deals of a customer: the same bar and the same place for the first row.
+TEST_F(DealListBar, ACustomersDealsStartBelowTheTranslucentBar)
+{
+    crm.setDeals(CrmModel::numberedDeals(3));
+    signIn(kManager);
+    ASSERT_TRUE(openCrmTab());
+    auto* screen = qobject_cast<ZQCustomerBusinesViewController*>(ResourceRegistry::shared().instantiateScreen(
+        QString::fromLatin1(ZQCustomerBusinesViewController::kResourceName)));
+    ASSERT_NE(screen, nullptr);
+    screen->ID = QStringLiteral("c01");
+    screen->iIdNameDic = {{"ID", "c01"}, {"Name", QStringLiteral("客户01")}};
+    crmNavigation()->pushViewController(screen, false);
+    ASSERT_TRUE(pumpUntil([&] { return screen->tableView()->numberOfRowsInSection(0) == 3; }));
+    ASSERT_TRUE(pumpUntil([&] { return !screen->tableView()->refreshHeader()->isRefreshing(); }));
+    pump(400);
+    EXPECT_TRUE(crmNavigation()->navigationBar()->isTranslucent());
+    EXPECT_DOUBLE_EQ(rowTop(screen), barBottom());
+    EXPECT_DOUBLE_EQ(screen->tableView()->contentInset().top(), 64);
+    ScreenDriver::screenshot(QStringLiteral("deals-of-a-customer-under-bar.png"));
+    crmNavigation()->popViewController(false);
+    ASSERT_TRUE(pumpUntil([&] { return crmTop() != screen; }));
+    EXPECT_FALSE(crmNavigation()->navigationBar()->isTranslucent());
 }
 
 } // namespace
