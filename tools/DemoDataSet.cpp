@@ -127,6 +127,7 @@ void DemoDataSet::install(FakeBackend& backend)
     fillFieldwork();
     fillCrm(backend);
     fillBriefings(backend);
+    fillHomeFeed(backend);
     fillHome();
     fillDetail(backend);
     fillHeads();

@@ -50,6 +50,7 @@ private:
     // The briefings of briefings.json, their periods counted back from today.
     void fillBriefings(const FakeBackend& backend);
     void fillHome();
+    void fillHomeFeed(FakeBackend& backend); // home.json's pictures, voice, pages (DemoDataSetHome.cpp)
     void fillColleagues(const FakeBackend& backend);
     void fillGroups();
     // The records and dynamics of the detail screens (DemoDataSetDetail.cpp).

@@ -9,6 +9,10 @@
 #include "shell/ZQListViewController.h"
 #include "toolkit/HudToast.h"
 #include "ui/ResourceRegistry.h"
+#include "ui/Style.h"
+#include "ui/UINavigationBar.h"
+#include "ui/UINavigationController.h"
+#include "ui/UITableView.h"
 #include "ui/UILabel.h"
 #include "ui/UINavigationController.h"
 #include "ui/UITableView.h"
@@ -122,6 +126,21 @@ void pushNewDealForm(UIViewController* opener, const QVariantMap& customer)
     form->setCanNotSlideToPop(true);
     form->iCustomerDic = customer;
     navigation->pushViewController(form, true);
+}
+
+void startBelowBars(UITableView* table)
+{
+    if (!table)
+        return;
+    table->setContentInset(QMarginsF(0, Style::kTopBarsHeight, 0, 0));
+    table->setScrollIndicatorInsets(QMarginsF(0, Style::kTopBarsHeight, 0, 0));
+    table->setContentOffset(QPointF(0, -Style::kTopBarsHeight));
+}
+
+void setBarTranslucent(UINavigationController* navigation, bool translucent)
+{
+    if (navigation)
+        navigation->navigationBar()->setTranslucent(translucent);
 }
 
 } // namespace DealRows

@@ -9,6 +9,7 @@
 #include <optional>
 
 struct IndexPath;
+class UINavigationController;
 class UITableView;
 class UIViewController;
 class ZQBuinessListModel;
@@ -35,6 +36,14 @@ void openDeal(UIViewController* list, UITableView* table, const IndexPath& index
 // Pushes a new deal form on `opener`'s stack, the swipe back off, with
 // `customer` ({"ID", "Name"}) as the deal's customer when it has entries.
 void pushNewDealForm(UIViewController* opener, const QVariantMap& customer = {});
+
+// The deal lists show under a translucent bar, which the platform does not
+// inset a table for: `table`'s rows start below the bars. Set before a
+// pull-down starts, which adds its own height to the inset and gives back
+// only that.
+void startBelowBars(UITableView* table);
+// The bar of `navigation` translucent (the list coming into view) or opaque again.
+void setBarTranslucent(UINavigationController* navigation, bool translucent);
 
 // The handlers of a numbered request of `screen`: `counter` (a member of
 // the screen) is raised, and the handlers act only while no later request

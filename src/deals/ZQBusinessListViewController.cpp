@@ -17,6 +17,7 @@
 #include "ui/UIImage.h"
 #include "ui/UIImageView.h"
 #include "ui/UILabel.h"
+#include "ui/UINavigationBar.h"
 #include "ui/UINavigationController.h"
 #include "ui/UINavigationItem.h"
 #include "ui/UISearchBar.h"
@@ -58,10 +59,36 @@ void ZQBusinessListViewController::viewDidLoad()
     totalPage = 1;
     animateList = false;
     scope = iBusinessType == 2 ? QStringLiteral("2") : QStringLiteral("7");
+    DealRows::startBelowBars(tableView());
     uiConfig();
     NotificationCenter& centre = NotificationCenter::defaultCenter();
     centre.addObserver(this, kChangeBusiness, [this](const Notification& n) { refreshData(n); });
     centre.addObserver(this, kChangeBusinessStage, [this](const Notification& n) { refreshData(n); });
+}
+
+void ZQBusinessListViewController::viewWillAppear(bool animated)
+{
+    ZQScopeListViewController::viewWillAppear(animated);
+    DealRows::setBarTranslucent(navigationController(), true);
+    if (UITableView* table = tableView()) {
+        QRectF frame = table->frame();
+        frame.setHeight(listAreaHeight());
+        table->setFrame(frame);
+    }
+}
+
+void ZQBusinessListViewController::viewWillDisappear(bool animated)
+{
+    ZQScopeListViewController::viewWillDisappear(animated);
+    DealRows::setBarTranslucent(navigationController(), false);
+}
+
+double ZQBusinessListViewController::listAreaHeight() const
+{
+    UINavigationController* navigation = navigationController();
+    if (!navigation || !navigation->navigationBar()->isTranslucent() || navigation->topViewController() != this)
+        return ZQScopeListViewController::listAreaHeight();
+    return navigation->view()->bounds().height();
 }
 
 void ZQBusinessListViewController::uiConfig()

@@ -38,6 +38,11 @@ public:
     QString ID;
 
     void viewDidLoad() override;
+    // The bar is translucent while the list shows, opaque again when it goes.
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
+    // Under the translucent bar the list reaches down the whole content area.
+    double listAreaHeight() const override;
     void uiConfig();
     void rightItem() override;
     void setTableViewHeaderAndFooter() override;

@@ -38,6 +38,8 @@ void ZQCustomerBusinesViewController::viewDidLoad()
     currentPage = 1;
     totalPage = 1;
     uiConfig();
+    // Under the translucent bar (while shown) the rows start below it.
+    DealRows::startBelowBars(tableView());
     setupHeaderRefresh(true, true);
     hideExtraCellLineForTableView(tableView());
     NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("changeBusiness"),
@@ -48,12 +50,14 @@ void ZQCustomerBusinesViewController::viewWillAppear(bool animated)
 {
     ZQListViewController::viewWillAppear(animated);
     isShow_ = true;
+    DealRows::setBarTranslucent(navigationController(), true);
 }
 
 void ZQCustomerBusinesViewController::viewWillDisappear(bool animated)
 {
     ZQListViewController::viewWillDisappear(animated);
     isShow_ = false;
+    DealRows::setBarTranslucent(navigationController(), false);
 }
 
 void ZQCustomerBusinesViewController::uiConfig()

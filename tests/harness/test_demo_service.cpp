@@ -10,6 +10,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QUrl>
 #include <QFileInfo>
 #include <QDate>
 #include <QJsonArray>
@@ -435,6 +437,48 @@ TEST_F(DemoService, ACustomerShowsItsRecordsAndDynamics)
     const DriveRun detail =
         runner.run(DriveRunner::scriptPath(QStringLiteral("harness"), QStringLiteral("demo_service_detail")));
     ASSERT_TRUE(detail.succeeded()) << qPrintable(detail.report());
+}
+
+// The home feed of the demo account: pictures the service serves, a voice
+// clip, and a next page of records whose count ends the feed.
+TEST_F(DemoService, TheHomeFeedHasPicturesVoiceAndANextPage)
+{
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    const QString token = signIn();
+    ASSERT_FALSE(token.isEmpty());
+    const QJsonObject summary = crmData(crm("/rest/tarnFrontPage/summary", token, {{"type", "1"}})).toObject();
+    const QJsonArray first = summary.value("records").toObject().value("list").toArray();
+    ASSERT_FALSE(first.isEmpty());
+    QString picture;
+    bool voice = false;
+    for (const QJsonValue& record : first) {
+        const QJsonArray files = record.toObject().value("File").toArray();
+        if (!files.isEmpty() && picture.isEmpty())
+            picture = files.first().toObject().value("ImgPath").toString();
+        voice = voice || !record.toObject().value("Sound").toObject().value("URL").toString().isEmpty();
+        EXPECT_FALSE(record.toObject().contains("tiles"));
+    }
+    EXPECT_TRUE(voice);
+    ASSERT_FALSE(picture.isEmpty());
+    const RawAnswer image = service.send("GET", QUrl(picture).path().toUtf8());
+    EXPECT_EQ(image.status, 200);
+    EXPECT_FALSE(QImage::fromData(image.body).isNull());
+
+    const QJsonObject next = crmData(crm("/rest/tarnRecord/getList", token,
+                                         {{"type", "1"}, {"page", "2"}, {"timestamp", "demo"}}))
+                                 .toObject();
+    const QJsonArray rows = next.value("list").toArray();
+    EXPECT_EQ(rows.size(), 3);
+    EXPECT_EQ(next.value("count").toString(), QString::number(rows.size()));
+    EXPECT_EQ(next.value("timestamp").toString(), QStringLiteral("demo"));
+}
+
+TEST_F(DemoService, TheHomeFeedShowsPicturesAndPages)
+{
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    DriveRunner runner(service.settings());
+    const DriveRun home = runner.run(DriveRunner::scriptPath(QStringLiteral("harness"), QStringLiteral("demo_service_home")));
+    ASSERT_TRUE(home.succeeded()) << qPrintable(home.report());
 }
 
 // scripts/run with the client and the service already built: the fake

@@ -7,6 +7,9 @@
 #include "DriveRunner.h"
 #include "FakeBackend.h"
 #include "ImModel.h"
+#include "WeChatModel.h"
+
+#include <QColor>
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -193,6 +196,47 @@ TEST_F(HomeDrive, feed_detail_like_place)
     const QList<RecordedRequest> likes = run.requestsTo(QString::fromLatin1(CrmModel::kRecordLikePath));
     ASSERT_EQ(likes.size(), 1) << qPrintable(run.report());
     EXPECT_EQ(CrmModel::paramOf(likes.first()), (QJsonObject{{"ID", "f1"}, {"cancel", "0"}}));
+}
+
+TEST_F(HomeDrive, feed_more_pages)
+{
+    const QJsonObject zhang{{"ID", "u2"}, {"Name", "张三"}};
+    setManagerFeed(QJsonArray{QJsonObject{{"ID", "f1"}, {"Content", "早上的拜访"}, {"OwnerID", zhang},
+                                          {"Time", timeOf("2016-03-02 08:00", "星期三")}},
+                              QJsonObject{{"ID", "f2"}, {"Content", "前一天的电话"}, {"OwnerID", zhang},
+                                          {"Time", timeOf("2016-03-01 17:30", "星期二")}}},
+                   QJsonArray{});
+    // The next page: two older days, and the last page by its count.
+    crm.setHomeFeedPage(false, 2,
+                        QJsonArray{QJsonObject{{"ID", "f3"}, {"Content", "上周的周报"}, {"OwnerID", zhang},
+                                               {"Time", timeOf("2016-02-26 18:00", "星期五")}},
+                                   QJsonObject{{"ID", "f4"}, {"Content", "月底的合同"}, {"OwnerID", zhang},
+                                               {"Time", timeOf("2016-02-25 10:00", "星期四")}}},
+                        QStringLiteral("2"));
+    const DriveRun run = runScript("feed_more_pages");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QList<RecordedRequest> pages = run.requestsTo(QString::fromLatin1(CrmModel::kRecordPagePath));
+    ASSERT_EQ(pages.size(), 1) << qPrintable(run.report());
+    EXPECT_EQ(CrmModel::paramOf(pages.first()),
+              (QJsonObject{{"type", "1"}, {"page", "2"}, {"timestamp", "t1"}}));
+}
+
+TEST_F(HomeDrive, feed_picture_viewer)
+{
+    const QJsonObject zhang{{"ID", "u2"}, {"Name", "张三"}};
+    QJsonArray pictures;
+    for (int p = 0; p < 2; ++p) {
+        const QString path = QStringLiteral("/tiles/home-feed-%1").arg(p);
+        backend.on("GET", path, WeChatModel::picture(QColor::fromHsv(40 + p * 140, 90, 220), 64));
+        pictures.append(QJsonObject{{"ImgPath", backend.httpRoot() + path}, {"ThumbPath", backend.httpRoot() + path}});
+    }
+    setManagerFeed(QJsonArray{QJsonObject{{"ID", "f1"}, {"Content", "带图的拜访"}, {"OwnerID", zhang},
+                                          {"Time", timeOf("2016-03-02 08:00", "星期三")}, {"File", pictures}}},
+                   QJsonArray{});
+    const DriveRun run = runScript("feed_picture_viewer");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    // Looking at pictures sends nothing to the CRM service.
+    EXPECT_TRUE(run.requestsTo(QString::fromLatin1(CrmModel::kRecordLikePath)).isEmpty());
 }
 
 } // namespace

@@ -8,8 +8,11 @@
 #include "foundation/NotificationCenter.h"
 #include "home/ZQHomePageViewController.h"
 #include "home/ZQHomeRecorderTitleView.h"
+#include "profile/ZQProfileViewController.h"
 #include "profile/ZQTitleMyViewController.h"
 #include "records/WXClickModel.h"
+#include "records/ZQCustomerModel.h"
+#include "shell/UIImageViewEx.h"
 #include "timeline/WFMessageBody.h"
 #include "timeline/WFPopView.h"
 #include "timeline/WFReplyBody.h"
@@ -486,6 +489,29 @@ TEST_F(HomeFeedTest, TapsOpenTheRecordTheObjectAndTheTitles)
     ScreenDriver::screenshot(QStringLiteral("home-feed-dynamics.png"));
 }
 
+
+// The screen owns the rows' actions, not the rows: the avatar and the name
+// still open the poster's profile from it.
+TEST_F(HomeFeedTest, ThePostersAvatarAndNameOpenTheProfile)
+{
+    signInHome(kManager);
+    ASSERT_TRUE(feedShown(4));
+    const QString poster = bodyOf(QStringLiteral("a2"))->posterUserID();
+    ASSERT_FALSE(poster.isEmpty());
+    for (bool avatar : {true, false}) {
+        SCOPED_TRACE(avatar);
+        YMTableViewCell* cell = cellOf(QStringLiteral("a2"));
+        ASSERT_NE(cell, nullptr);
+        ASSERT_TRUE(driver.tap(avatar ? static_cast<UIView*>(cell->userHeaderImage()) : cell->userNameLbl()));
+        ASSERT_TRUE(pumpUntil([&] { return qobject_cast<ZQProfileViewController*>(homeTop()) != nullptr; }));
+        auto* profile = qobject_cast<ZQProfileViewController*>(homeTop());
+        const auto user = recordCast<ZQCRMUserModel>(profile->user());
+        ASSERT_NE(user, nullptr);
+        EXPECT_EQ(user->ID(), poster);
+        homeNavigation()->popViewController(false);
+        ASSERT_TRUE(pumpUntil([&] { return homeTop() == home(); }));
+    }
+}
 
 TEST_F(HomeFeedTest, ScrollingAndTheDynamicsCloseThePopOut)
 {

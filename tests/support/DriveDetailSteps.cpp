@@ -3,6 +3,7 @@
 //   tap status bar                   what a tap on the status bar does: the shown table scrolls to the top
 //   tap span "大单0"                  the clickable span showing that text in a shown timeline text
 //   tap record delete                the delete button of the first shown record row that has one
+//   tap record picture 2             picture 2 (from 1) of the first shown record row with pictures
 //   tap comment "text"               the shown comment line with that text, outside its names
 #include "DriveSteps.h"
 #include "ScreenDriver.h"
@@ -142,6 +143,36 @@ const DriveSteps::Registration kTapRecordDelete(
             DriveSteps::kWaitMs);
         if (!button || !driver.tap(button)) {
             *error = QStringLiteral("no shown record row has a delete button");
+            return false;
+        }
+        return true;
+    });
+
+const DriveSteps::Registration kTapRecordPicture(
+    QStringLiteral("tap record picture"), [](ScreenDriver& driver, const QStringList& w, QString* error) {
+        bool number = false;
+        const int index = w.value(3).toInt(&number) - 1;
+        if (w.size() != 4 || !number || index < 0) {
+            *error = QStringLiteral("use: tap record picture N (from 1)");
+            return false;
+        }
+        UIView* picture = nullptr;
+        ScreenDriver::pumpUntil(
+            [&] {
+                for (YMTableViewCell* row : shownRecordRows(driver))
+                    if (!row->imageArray().isEmpty())
+                        return (picture = row->imageArray().value(index)) != nullptr;
+                return false;
+            },
+            DriveSteps::kWaitMs);
+        if (!picture) {
+            *error = QStringLiteral("no shown record row has picture %1").arg(index + 1);
+            return false;
+        }
+        // A picture further down is scrolled up into view first, as a finger would.
+        revealInScrollView(picture);
+        if (!driver.tap(picture)) {
+            *error = QStringLiteral("picture %1 does not take a tap").arg(index + 1);
             return false;
         }
         return true;

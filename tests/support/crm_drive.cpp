@@ -60,6 +60,7 @@
 //   tap status bar                   the shown table scrolls to the top, as a status-bar tap does
 //   tap span "大单0"                  the clickable span with that text in a shown timeline text
 //   tap record delete                the delete button of the first shown record row that has one
+//   tap record picture 2             picture 2 (from 1) of the first shown record row with pictures
 //   tap comment "张三: 好"            the shown comment line with that text, outside its names
 //   The briefing feed (DriveBriefingSteps.cpp):
 //   tap counter "记录" | tap briefing action|edit|delete   a card's counter, or a button of the first card
