@@ -195,4 +195,49 @@ TEST_F(HomeDrive, feed_detail_like_place)
     EXPECT_EQ(CrmModel::paramOf(likes.first()), (QJsonObject{{"ID", "f1"}, {"cancel", "0"}}));
 }
 
+TEST_F(HomeDrive, paid_deals_totals)
+{
+    crm.setDeals(CrmModel::numberedDeals(30));
+    const DriveRun run = runScript("paid_deals_totals");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QList<RecordedRequest> pages = run.requestsTo(QString::fromLatin1(CrmModel::kDealListPath));
+    ASSERT_EQ(pages.size(), 2) << qPrintable(run.report());
+    const QJsonObject first = CrmModel::paramOf(pages.first());
+    EXPECT_EQ(first.value("timeType").toString(), "1");
+    EXPECT_EQ(first.value("stageType").toString(), "3");
+    EXPECT_EQ(CrmModel::paramOf(pages.last()).value("page").toString(), "2");
+}
+
+TEST_F(HomeDrive, analysis_deals)
+{
+    const DriveRun run = runScript("analysis_deals");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QList<RecordedRequest> asked = run.requestsTo(QString::fromLatin1(CrmAnalysesModel::kDealsPath));
+    ASSERT_EQ(asked.size(), 2) << qPrintable(run.report());
+    const QJsonObject won = CrmModel::paramOf(asked.last());
+    EXPECT_EQ(won.value("stage"), QJsonValue(5));
+    EXPECT_EQ(won.value("status"), QJsonValue("1,2"));
+}
+
+TEST_F(HomeDrive, life_cycle_customers)
+{
+    QList<CrmModel::Customer> customers;
+    for (int i = 1; i <= 5; ++i) {
+        CrmModel::Customer c;
+        c.id = QStringLiteral("s%1").arg(i);
+        c.name = QStringLiteral("沉默客户%1").arg(i, 2, 10, QLatin1Char('0'));
+        c.address = QStringLiteral("杭州市西湖区%1号").arg(i);
+        c.cycleType = QStringLiteral("5");
+        customers.append(c);
+    }
+    crm.setCustomers(customers);
+    const DriveRun run = runScript("life_cycle_customers");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QList<RecordedRequest> asked = run.requestsTo(QString::fromLatin1(CrmModel::kCustomerListPath));
+    ASSERT_FALSE(asked.isEmpty());
+    const QJsonObject param = CrmModel::paramOf(asked.last());
+    EXPECT_EQ(param.value("cycleType").toString(), "5");
+    EXPECT_EQ(param.value("scope").toString(), "7");
+}
+
 } // namespace

@@ -301,7 +301,10 @@ TEST_F(HomeLists, TheScopeStripInAHostSetsTheScopeAndReloads)
     ASSERT_TRUE(settle());
     auto* strip = new ZQHomeBusiDetailHeaderView(QRectF(0, 64, 320, 40));
     strip->delegate = list;
+    strip->setBackgroundColor(Style::whiteColor());
     list->view()->addSubview(strip);
+    // The host keeps its list below the strip.
+    list->tableView()->setFrame(list->tableView()->frame().adjusted(0, 40, 0, 0));
     QStringList titles;
     for (int tag = 10; tag <= 13; ++tag)
         titles.append(ResourceRegistry::control<UIButton>(strip, tag)->titleForState(UIControl::StateNormal));
