@@ -24,7 +24,8 @@ bool isHomeList(const QJsonObject& param)
 }
 
 // "1" all deals, "2" won ones; "3" the lost ones for the kind list (which
-// sends no order) and the paid ones for the dashboard's list.
+// sends no order) and those with a payment for the dashboard's list. The
+// period is the service's matter: every period lists the same deals.
 bool ofKind(const CrmModel::Deal& d, const QString& kind, bool dashboard)
 {
     if (kind == QLatin1String("2"))
@@ -33,7 +34,7 @@ bool ofKind(const CrmModel::Deal& d, const QString& kind, bool dashboard)
         return d.stage == QLatin1String("6");
     if (kind == QLatin1String("1") || kind.isEmpty())
         return true;
-    return !d.paymentAmount.isEmpty();
+    return amountOf(d.paymentAmount) > 0;
 }
 
 void putScripted(QJsonObject& data, const QString& key, const QJsonValue& scripted, const QJsonValue& found)
