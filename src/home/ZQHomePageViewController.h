@@ -1,6 +1,8 @@
 #pragma once
 
+#include "crm/DelayedSteps.h"
 #include "detail/DetailTimeline.h"
+#include "home/ZQHomeRecorderLeftAndRightView.h"
 #include "home/ZQHomeRecorderTitleView.h"
 #include "records/ZQRecord.h"
 #include "shell/ZQListViewController.h"
@@ -15,7 +17,9 @@
 #include <memory>
 #include <optional>
 
+class ContactCreationMenu;
 class ProgressHUD;
+class ZQCheckTool;
 class UIBarButtonItem;
 class UIButton;
 class ZQFrontPageParamModel;
@@ -44,7 +48,8 @@ class ZQHomePageViewController final : public ZQListViewController,
                                        public ZQHomeRecorderTitleViewDelegate,
                                        public cellDelegate,
                                        public InputDelegate,
-                                       public UIActionSheetDelegate {
+                                       public UIActionSheetDelegate,
+                                       public ZQHomeRecorderLeftAndRightViewDelegate {
     Q_OBJECT
 public:
     static constexpr int kMeTabIndex = 4;
@@ -91,7 +96,7 @@ public:
 
     // --- Bar, toggle and scope (ZQHomePageBar.cpp).
     void refreshData(int tag) override;
-    void nextPageOnClick(UIViewController* screen);
+    void nextPageOnClick(UIViewController* screen) override;
     void headerViewNextPageOnClick(UIViewController* screen);
     // The managers' scope item.
     void showNewsList();
@@ -152,6 +157,24 @@ public:
     void delHomepageLike(const Notification& notification);
     void addHomepageComment(const Notification& notification);
 
+    // --- Side panels and quick actions (ZQHomePageQuick.cpp).
+    // The company panel (kept once made) and the quick-action panel (while
+    // open or closing).
+    QPointer<ZQHomeRecorderLeftAndRightView> h_RecorderLeftView;
+    QPointer<ZQHomeRecorderLeftAndRightView> h_RecorderRightView;
+    void leftBarButtonClicked();
+    void rightViewShow(UIButton* plus);
+    void hidenRightViewTapAction();
+    void rightViewHiden(UIButton* plus);
+    void presentView(UIViewController* screen) override;
+    void check() override;
+    void selectNewContactVC() override;
+    void selectNewContactVCPic() override;
+    void createBriefing() override;
+    void openCreateBriefingWithType(qint64 kind);
+    ZQCheckTool* checkTool();
+    ContactCreationMenu* contactMenu();
+
 private:
     void observeRecordChanges();
     void dismissPopOut();
@@ -195,4 +218,7 @@ private:
     std::shared_ptr<WFReplyBody> replyTarget_;
     QString sheetRecord_;
     std::shared_ptr<WFReplyBody> sheetComment_;
+    QPointer<ZQCheckTool> checkTool_;
+    QPointer<ContactCreationMenu> contactMenu_;
+    DelayedSteps panelSteps_;
 };
