@@ -240,4 +240,45 @@ TEST_F(HomeDrive, life_cycle_customers)
     EXPECT_EQ(param.value("scope").toString(), "7");
 }
 
+// The salesperson also belongs to an open and a closed company and waits
+// for another.
+void addCompanies(AccountPlatformModel& platform)
+{
+    platform.addCompany(QStringLiteral("62"), QStringLiteral("青禾物流"));
+    platform.addCompany(QStringLiteral("63"), QStringLiteral("青禾咨询")).crmOpened = false;
+    platform.addCompany(QStringLiteral("64"), QStringLiteral("远山建材")).adminName = QStringLiteral("刘主管");
+    platform.addMembership(kSalesperson, QStringLiteral("62"));
+    platform.addMembership(kSalesperson, QStringLiteral("63"));
+    platform.addApplication(kSalesperson, QStringLiteral("64"));
+}
+
+TEST_F(HomeDrive, company_panel)
+{
+    addCompanies(platform);
+    const DriveRun run = runScript("company_panel");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QList<RecordedRequest> revoked = run.requestsTo(QString::fromLatin1(AccountPlatformModel::kRevokeJoinPath));
+    ASSERT_EQ(revoked.size(), 1) << qPrintable(run.report());
+    EXPECT_EQ(revoked.first().field(QStringLiteral("qzId")).value_or(QString()), QStringLiteral("64"));
+    const QList<RecordedRequest> switched = run.requestsTo(QString::fromLatin1(AccountPlatformModel::kSwitchSpacePath));
+    ASSERT_EQ(switched.size(), 1) << qPrintable(run.report());
+    EXPECT_EQ(switched.first().field(QStringLiteral("qzid")).value_or(QString()), QStringLiteral("62"));
+    EXPECT_GE(summaries(run).size(), 2);
+}
+
+TEST_F(HomeDrive, quick_actions)
+{
+    addCompanies(platform);
+    const DriveRun run = runScript("quick_actions");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+}
+
+TEST_F(HomeDrive, quick_check_in)
+{
+    addCompanies(platform);
+    const DriveRun run = runScript("quick_check_in");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    EXPECT_EQ(run.requestsTo(QString::fromLatin1(CrmModel::kSignPath)).size(), 1);
+}
+
 } // namespace
