@@ -6,7 +6,13 @@
 #include "ScreenDriverTables.h"
 #include "briefing/BriefingView.h"
 #include "briefing/CreateBriefingViewController.h"
+#include "contacts/ZQAdressBook.h"
 #include "contacts/ZQNewContactViewController.h"
+#include "device/ABAddressBook.h"
+#include "device/ABAddressBookPicker.h"
+#include "device/CameraDevice.h"
+#include "foundation/AppConfig.h"
+#include "records/ZQCustomerParamer.h"
 #include "customers/ZQCustomerViewController.h"
 #include "deals/ZQCreatBusiInputViewController.h"
 #include "home/ZQHomePageViewController.h"
@@ -22,6 +28,8 @@
 #include "ui/UINavigationItem.h"
 #include "ui/UIWindow.h"
 
+#include <QDir>
+#include <QImage>
 #include <gtest/gtest.h>
 
 namespace {
@@ -353,6 +361,89 @@ TEST_F(HomePanels, APresentedScreenSitsInANavigationController)
     auto* navigation = qobject_cast<ZQNavigationController*>(home()->presentedViewController());
     ASSERT_NE(navigation, nullptr);
     EXPECT_EQ(navigation->topViewController(), screen);
+}
+
+class HomeContactWays : public HomePanels {
+protected:
+    void TearDown() override
+    {
+        ABAddressBook::setAccessGranted(std::nullopt);
+        HomePanels::TearDown();
+    }
+    bool openContactSheet()
+    {
+        if (!tapPlus() || !driver.tap(menuButton(home()->h_RecorderRightView, 1113)))
+            return false;
+        return pumpUntil([this] { return driver.alertButtons().contains(QStringLiteral("通讯录创建")); });
+    }
+    bool openCard()
+    {
+        pumpUntil([this] { return !home()->h_RecorderRightView; });
+        return tapPlus() && driver.tap(menuButton(home()->h_RecorderRightView, 1114));
+    }
+    void provideCamera()
+    {
+        const QString folder = dataFolder() + QStringLiteral("/camera");
+        QDir().mkpath(folder);
+        QImage card(600, 360, QImage::Format_RGB32);
+        card.fill(Qt::white);
+        ASSERT_TRUE(card.save(folder + QStringLiteral("/card.png")));
+        AppConfig::shared().setOverride(QString::fromLatin1(CameraDevice::kFolderSetting), folder);
+    }
+    UIViewController* presented() const { return home()->presentedViewController(); }
+};
+
+TEST_F(HomeContactWays, TheAddressBookIsAskedHalfASecondLaterAndAPickedPersonPrefillsTheForm)
+{
+    signInHome(kSalesperson);
+    ABAddressBook::setAccessGranted(false);
+    ASSERT_TRUE(openContactSheet());
+    ASSERT_TRUE(driver.answerAlert(QStringLiteral("通讯录创建")));
+    ASSERT_TRUE(pumpUntil([this] { return driver.alertMessage() == ZQAdressBook::alertMessage(2); }));
+    ASSERT_TRUE(driver.answerAlert(QStringLiteral("确定")));
+    ASSERT_TRUE(pumpUntil([this] { return driver.topAlert() == nullptr; }));
+
+    ABAddressBook::setAccessGranted(true);
+    ABAddressBook book;
+    ABPerson person;
+    person.lastName = QStringLiteral("张");
+    person.firstName = QStringLiteral("三");
+    person.phones = {{"mobile", "+8613800000000"}};
+    book.addRecord(person);
+    ASSERT_TRUE(book.save());
+    ASSERT_TRUE(pumpUntil([this] { return !home()->h_RecorderRightView; }));
+    ASSERT_TRUE(openContactSheet());
+    ASSERT_TRUE(driver.answerAlert(QStringLiteral("通讯录创建")));
+    pump(300);
+    EXPECT_EQ(presented(), nullptr);
+    ASSERT_TRUE(pumpUntil([this] { return qobject_cast<ABPeoplePickerNavigationController*>(presented()) != nullptr; }));
+    ASSERT_TRUE(driver.tap(QStringLiteral("张三")));
+    ZQNewContactViewController* form = nullptr;
+    ASSERT_TRUE(pumpUntil([&] { return (form = qobject_cast<ZQNewContactViewController*>(homeTop())) != nullptr; }));
+    EXPECT_TRUE(form->isAddressBook);
+    ASSERT_NE(form->paramer, nullptr);
+    EXPECT_EQ(form->paramer->Name(), QStringLiteral("张三"));
+    EXPECT_EQ(form->iCreatType, 0u);
+    EXPECT_TRUE(form->canNotSlideToPop());
+}
+
+TEST_F(HomeContactWays, TheCardWayChecksTheCameraAndTheQuota)
+{
+    signInHome(kSalesperson);
+    ASSERT_TRUE(openCard());
+    EXPECT_TRUE(pumpUntil([this] { return driver.toastText().contains(QStringLiteral("该设备不支持拍照")); }));
+    ASSERT_TRUE(pumpUntil([this] { return driver.toastText().isEmpty(); }));
+    provideCamera();
+    crm.setCanScan(QStringLiteral("2"));
+    ASSERT_TRUE(openCard());
+    ASSERT_TRUE(pumpUntil([this] { return driver.findControlByText(QStringLiteral("拍照")) != nullptr; }));
+    ASSERT_TRUE(driver.tap(QStringLiteral("拍照")));
+    ASSERT_TRUE(driver.tap(QStringLiteral("使用照片")));
+    ASSERT_TRUE(pumpUntil([this] { return driver.alertMessage() == QStringLiteral("不可以扫描名片"); }));
+    EXPECT_EQ(driver.alertButtons(), QStringList{QStringLiteral("知道了")});
+    ASSERT_TRUE(driver.answerAlert(QStringLiteral("知道了")));
+    EXPECT_EQ(homeTop(), home());
+    EXPECT_TRUE(backend.requestsTo(QString::fromLatin1(CrmModel::kCardScanPath)).isEmpty());
 }
 
 } // namespace
