@@ -47,7 +47,10 @@ qint64 countOf(const QVariant& result)
 
 } // namespace
 
-ZQHomeBusiDetailViewController::ZQHomeBusiDetailViewController(QObject* parent) : ZQListViewController(parent) {}
+ZQHomeBusiDetailViewController::ZQHomeBusiDetailViewController(QObject* parent)
+    : ZQHomeDealListController(ZQHomeBusinessRows::Filling::List, parent)
+{
+}
 
 ZQHomeBusiDetailViewController::~ZQHomeBusiDetailViewController() = default;
 
@@ -76,7 +79,7 @@ QString ZQHomeBusiDetailViewController::failureToast(const std::optional<Error>&
 
 void ZQHomeBusiDetailViewController::viewDidLoad()
 {
-    ZQListViewController::viewDidLoad();
+    ZQHomeDealListController::viewDidLoad();
     const bool paged = topTen_ != kAnalysisList && topTen_ != kTopTenList;
     const QString title = topTen_ == kTopTenList      ? QStringLiteral("最有价值的生意")
                           : topTen_ == kAnalysisList ? QStringLiteral("生意列表")
@@ -98,14 +101,14 @@ void ZQHomeBusiDetailViewController::viewDidLoad()
 
 void ZQHomeBusiDetailViewController::viewWillAppear(bool animated)
 {
-    ZQListViewController::viewWillAppear(animated);
+    ZQHomeDealListController::viewWillAppear(animated);
     if (UINavigationController* navigation = navigationController())
         navigation->navigationBar()->setTranslucent(true);
 }
 
 void ZQHomeBusiDetailViewController::viewWillDisappear(bool animated)
 {
-    ZQListViewController::viewWillDisappear(animated);
+    ZQHomeDealListController::viewWillDisappear(animated);
     if (UINavigationController* navigation = navigationController())
         navigation->navigationBar()->setTranslucent(false);
 }
@@ -141,13 +144,8 @@ void ZQHomeBusiDetailViewController::requestAnalysisList()
     ZQCRMTool::getAnalysisListWithParam(
         param,
         [self, number](const QVariant& result) {
-            if (!self || self->listNumber_ != number)
-                return;
-            HudToast::hideHUD();
-            const std::shared_ptr<QVariantList> rows = self->dataArray();
-            *rows = rowsOf(result);
-            self->tableView()->setBackgroundView(rows->isEmpty() ? self->iNothingView() : nullptr);
-            self->endRefresh();
+            if (self && self->listNumber_ == number)
+                self->takeRows(rowsOf(result), false);
         },
         [self, number](const std::optional<Error>& error) {
             if (!self || self->listNumber_ != number)
@@ -182,17 +180,9 @@ void ZQHomeBusiDetailViewController::topTenRefresh()
         [self, number](const QVariant& result) {
             if (!self || self->listNumber_ != number)
                 return;
-            HudToast::hideHUD();
-            const std::shared_ptr<QVariantList> rows = self->dataArray();
-            rows->append(rowsOf(result));
-            self->endRefresh();
-            if (rows->isEmpty()) {
-                self->tableView()->setBackgroundView(self->iNothingView());
-            } else {
-                self->tableView()->setBackgroundView(nullptr);
-                // The ten are final: no more pulling down.
+            // The ten are final once they came: no more pulling down.
+            if (!self->takeRows(rowsOf(result), true))
                 self->setNeedHeaderRefresh(false);
-            }
         },
         [self, number](const std::optional<Error>&) {
             if (!self || self->listNumber_ != number)
@@ -201,6 +191,18 @@ void ZQHomeBusiDetailViewController::topTenRefresh()
             self->endRefresh();
         },
         this);
+}
+
+bool ZQHomeBusiDetailViewController::takeRows(const QVariantList& page, bool append)
+{
+    HudToast::hideHUD();
+    const std::shared_ptr<QVariantList> rows = dataArray();
+    if (!append)
+        rows->clear();
+    rows->append(page);
+    tableView()->setBackgroundView(rows->isEmpty() ? iNothingView() : nullptr);
+    endRefresh();
+    return rows->isEmpty();
 }
 
 void ZQHomeBusiDetailViewController::requestKind(bool firstPage)
@@ -250,26 +252,4 @@ void ZQHomeBusiDetailViewController::requestKind(bool firstPage)
             self->endRefresh();
         },
         this);
-}
-
-int ZQHomeBusiDetailViewController::numberOfRowsInSection(UITableView*, int)
-{
-    return static_cast<int>(dataArray()->size());
-}
-
-double ZQHomeBusiDetailViewController::heightForRowAtIndexPath(UITableView*, const IndexPath&)
-{
-    return ZQBusinessListCell::kRowHeight;
-}
-
-UITableViewCell* ZQHomeBusiDetailViewController::cellForRowAtIndexPath(UITableView* table, const IndexPath& indexPath)
-{
-    return ZQHomeBusinessRows::cellFor(table, recordCast<ZQBuinessListModel>(dataArray()->value(indexPath.row)),
-                                       ZQHomeBusinessRows::Filling::List);
-}
-
-void ZQHomeBusiDetailViewController::didSelectRowAtIndexPath(UITableView* table, const IndexPath& indexPath)
-{
-    ZQHomeBusinessRows::openDeal(this, table, indexPath, recordCast<ZQBuinessListModel>(dataArray()->value(indexPath.row)),
-                                 steps_);
 }

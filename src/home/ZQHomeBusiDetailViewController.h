@@ -1,7 +1,6 @@
 #pragma once
 
-#include "crm/DelayedSteps.h"
-#include "shell/ZQListViewController.h"
+#include "home/ZQHomeBusinessRows.h"
 
 #include <memory>
 #include <optional>
@@ -21,7 +20,7 @@ struct Error;
 //   "3" lost) and period, paged 25 a page, titled by `configTitle`.
 // A deal opens its detail screen. Requests are numbered: a page asked
 // before the latest first page is dropped when it comes.
-class ZQHomeBusiDetailViewController final : public ZQListViewController {
+class ZQHomeBusiDetailViewController final : public ZQHomeDealListController {
     Q_OBJECT
 public:
     static constexpr const char* kResourceName = "ZQHomeBusiDetailViewController";
@@ -58,13 +57,12 @@ public:
     void footerRefreshing() override;
     void topTenRefresh();
     void requestAnalysisList();
-    int numberOfRowsInSection(UITableView* tableView, int section) override;
-    UITableViewCell* cellForRowAtIndexPath(UITableView* tableView, const IndexPath& indexPath) override;
-    double heightForRowAtIndexPath(UITableView* tableView, const IndexPath& indexPath) override;
-    void didSelectRowAtIndexPath(UITableView* tableView, const IndexPath& indexPath) override;
 
 private:
     void requestKind(bool firstPage);
+    // Shows a page in place of (or after) the rows, with the empty view
+    // when there are none; whether the list is empty.
+    bool takeRows(const QVariantList& page, bool append);
 
     QString timeType_;
     qint64 topTen_ = 0;
@@ -74,5 +72,4 @@ private:
     QString stageType_;
     // Raised by every first page; an older reply is dropped.
     quint64 listNumber_ = 0;
-    DelayedSteps steps_;
 };

@@ -74,3 +74,28 @@ void openDeal(UIViewController* list, UITableView* table, const IndexPath& index
 }
 
 } // namespace ZQHomeBusinessRows
+
+ZQHomeDealListController::ZQHomeDealListController(ZQHomeBusinessRows::Filling filling, QObject* parent)
+    : ZQListViewController(parent), filling_(filling)
+{
+}
+
+ZQHomeDealListController::~ZQHomeDealListController() = default;
+
+int ZQHomeDealListController::numberOfRowsInSection(UITableView*, int) { return int(dataArray()->size()); }
+
+double ZQHomeDealListController::heightForRowAtIndexPath(UITableView*, const IndexPath&)
+{
+    return ZQBusinessListCell::kRowHeight;
+}
+
+UITableViewCell* ZQHomeDealListController::cellForRowAtIndexPath(UITableView* table, const IndexPath& indexPath)
+{
+    return ZQHomeBusinessRows::cellFor(table, recordCast<ZQBuinessListModel>(dataArray()->value(indexPath.row)), filling_);
+}
+
+void ZQHomeDealListController::didSelectRowAtIndexPath(UITableView* table, const IndexPath& indexPath)
+{
+    ZQHomeBusinessRows::openDeal(this, table, indexPath, recordCast<ZQBuinessListModel>(dataArray()->value(indexPath.row)),
+                                 steps_);
+}

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "crm/DelayedSteps.h"
+#include "shell/ZQListViewController.h"
+
 #include <QString>
 #include <memory>
 
@@ -28,3 +31,22 @@ void openDeal(UIViewController* list, UITableView* table, const IndexPath& index
               const std::shared_ptr<ZQBuinessListModel>& deal, DelayedSteps& steps);
 
 } // namespace ZQHomeBusinessRows
+
+// The base of the home page's deal lists: one section of the rows in
+// dataArray, 61 high, filled as `filling` says; a tap opens the deal.
+class ZQHomeDealListController : public ZQListViewController {
+    Q_OBJECT
+public:
+    explicit ZQHomeDealListController(ZQHomeBusinessRows::Filling filling, QObject* parent = nullptr);
+    ~ZQHomeDealListController() override;
+
+    int numberOfRowsInSection(UITableView* tableView, int section) override;
+    UITableViewCell* cellForRowAtIndexPath(UITableView* tableView, const IndexPath& indexPath) override;
+    double heightForRowAtIndexPath(UITableView* tableView, const IndexPath& indexPath) override;
+    void didSelectRowAtIndexPath(UITableView* tableView, const IndexPath& indexPath) override;
+
+private:
+    ZQHomeBusinessRows::Filling filling_;
+    // The tap feedback ends with the list.
+    DelayedSteps steps_;
+};

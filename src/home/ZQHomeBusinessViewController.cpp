@@ -43,7 +43,10 @@ void setBarTranslucent(UIViewController* screen, bool translucent)
 
 } // namespace
 
-ZQHomeBusinessViewController::ZQHomeBusinessViewController(QObject* parent) : ZQListViewController(parent) {}
+ZQHomeBusinessViewController::ZQHomeBusinessViewController(QObject* parent)
+    : ZQHomeDealListController(ZQHomeBusinessRows::Filling::HomePage, parent)
+{
+}
 
 ZQHomeBusinessViewController::~ZQHomeBusinessViewController() = default;
 
@@ -75,7 +78,7 @@ QString ZQHomeBusinessViewController::changeStr(const QString& amount)
 
 void ZQHomeBusinessViewController::viewDidLoad()
 {
-    ZQListViewController::viewDidLoad();
+    ZQHomeDealListController::viewDidLoad();
     scope = QStringLiteral("7");
     const QString title = titleOf(timeType_, stageType_);
     setTitle(title);
@@ -108,13 +111,13 @@ void ZQHomeBusinessViewController::viewDidLoad()
 
 void ZQHomeBusinessViewController::viewWillAppear(bool animated)
 {
-    ZQListViewController::viewWillAppear(animated);
+    ZQHomeDealListController::viewWillAppear(animated);
     setBarTranslucent(this, true);
 }
 
 void ZQHomeBusinessViewController::viewWillDisappear(bool animated)
 {
-    ZQListViewController::viewWillDisappear(animated);
+    ZQHomeDealListController::viewWillDisappear(animated);
     setBarTranslucent(this, false);
 }
 
@@ -202,23 +205,4 @@ void ZQHomeBusinessViewController::changeIndex(int tag)
     if (index >= 0 && index < scopes.size())
         scope = scopes.at(index);
     startPullDown();
-}
-
-int ZQHomeBusinessViewController::numberOfRowsInSection(UITableView*, int) { return int(dataArray()->size()); }
-
-double ZQHomeBusinessViewController::heightForRowAtIndexPath(UITableView*, const IndexPath&)
-{
-    return ZQBusinessListCell::kRowHeight;
-}
-
-UITableViewCell* ZQHomeBusinessViewController::cellForRowAtIndexPath(UITableView* table, const IndexPath& indexPath)
-{
-    return ZQHomeBusinessRows::cellFor(table, recordCast<ZQBuinessListModel>(dataArray()->value(indexPath.row)),
-                                       ZQHomeBusinessRows::Filling::HomePage);
-}
-
-void ZQHomeBusinessViewController::didSelectRowAtIndexPath(UITableView* table, const IndexPath& indexPath)
-{
-    ZQHomeBusinessRows::openDeal(this, table, indexPath, recordCast<ZQBuinessListModel>(dataArray()->value(indexPath.row)),
-                                 steps_);
 }

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "crm/DelayedSteps.h"
+#include "home/ZQHomeBusinessRows.h"
 #include "home/ZQHomeBusiDetailHeaderView.h"
-#include "shell/ZQListViewController.h"
 #include "ui/UILabel.h"
 
 #include <QPointer>
@@ -22,7 +21,7 @@ class ZQFrontPageParamSubModel;
 // Requests are numbered: a reply to a request older than the latest first
 // page (or scope change) is dropped, so an old page never lands under a
 // newer list. The page counter grows only when its page arrives.
-class ZQHomeBusinessViewController final : public ZQListViewController, public ZQHomeBusiDetailHeaderViewDelegate {
+class ZQHomeBusinessViewController final : public ZQHomeDealListController, public ZQHomeBusiDetailHeaderViewDelegate {
     Q_OBJECT
 public:
     static constexpr const char* kResourceName = "ZQHomeBusinessViewController";
@@ -57,10 +56,6 @@ public:
     void viewWillDisappear(bool animated) override;
     void headerRefreshing() override;
     void footerRefreshing() override;
-    int numberOfRowsInSection(UITableView* tableView, int section) override;
-    UITableViewCell* cellForRowAtIndexPath(UITableView* tableView, const IndexPath& indexPath) override;
-    double heightForRowAtIndexPath(UITableView* tableView, const IndexPath& indexPath) override;
-    void didSelectRowAtIndexPath(UITableView* tableView, const IndexPath& indexPath) override;
 
 private:
     void request(qint64 page, bool firstPage);
@@ -77,5 +72,4 @@ private:
     QPointer<UILabel> totalCount_;
     QPointer<UILabel> totalBusinessCount_;
     QPointer<UIView> bottomView_;
-    DelayedSteps steps_;
 };
