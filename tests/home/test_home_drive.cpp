@@ -8,6 +8,8 @@
 #include "FakeBackend.h"
 #include "ImModel.h"
 
+#include <QDir>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <gtest/gtest.h>
@@ -279,6 +281,20 @@ TEST_F(HomeDrive, quick_check_in)
     const DriveRun run = runScript("quick_check_in");
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
     EXPECT_EQ(run.requestsTo(QString::fromLatin1(CrmModel::kSignPath)).size(), 1);
+}
+
+TEST_F(HomeDrive, quick_contacts)
+{
+    const QString folder = dataFolder() + QStringLiteral("/camera");
+    QDir().mkpath(folder);
+    QImage card(600, 360, QImage::Format_RGB32);
+    card.fill(QColor(QStringLiteral("#dde8f5")));
+    ASSERT_TRUE(card.save(folder + QStringLiteral("/card.png")));
+    runner.setCameraFolder(folder);
+    const DriveRun run = runScript("quick_contacts");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    EXPECT_EQ(run.requestsTo(QString::fromLatin1(CrmModel::kCanScanPath)).size(), 1);
+    EXPECT_EQ(run.requestsTo(QString::fromLatin1(CrmModel::kCardScanPath)).size(), 1);
 }
 
 } // namespace
