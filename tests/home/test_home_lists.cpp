@@ -322,9 +322,10 @@ TEST_F(HomeLists, TheScopeStripInAHostSetsTheScopeAndReloads)
         ASSERT_TRUE(settle());
         EXPECT_TRUE(tab->isSelected());
         EXPECT_FALSE(tab->isUserInteractionEnabled());
-        for (int other = 10; other <= 13; ++other)
+        for (int other = 10; other <= 13; ++other) {
             if (other != tag)
                 EXPECT_TRUE(ResourceRegistry::control<UIButton>(strip, other)->isUserInteractionEnabled()) << other;
+        }
         EXPECT_EQ(strip->viewWithTag(100)->frame().x(), (tag - 10) * 80);
     }
     ScreenDriver::screenshot(QStringLiteral("home-deals-scope-strip.png"));

@@ -10,7 +10,9 @@
 #include "contacts/ZQNewContactViewController.h"
 #include "device/ABAddressBook.h"
 #include "device/ABAddressBookPicker.h"
+#include "device/CLLocationManager.h"
 #include "device/CameraDevice.h"
+#include "fieldwork/ZQTraceListViewController.h"
 #include "foundation/AppConfig.h"
 #include "records/ZQCustomerParamer.h"
 #include "customers/ZQCustomerViewController.h"
@@ -85,6 +87,8 @@ protected:
     }
     static UIButton* menuButton(ZQHomeRecorderLeftAndRightView* panel, int tag)
     {
+        if (!panel)
+            return nullptr;
         for (UIButton* button : panel->upMenuView()->buttons())
             if (button->tag() == tag)
                 return button;
@@ -444,6 +448,58 @@ TEST_F(HomeContactWays, TheCardWayChecksTheCameraAndTheQuota)
     ASSERT_TRUE(driver.answerAlert(QStringLiteral("知道了")));
     EXPECT_EQ(homeTop(), home());
     EXPECT_TRUE(backend.requestsTo(QString::fromLatin1(CrmModel::kCardScanPath)).isEmpty());
+}
+
+class HomeCheckIn : public HomePanels {
+protected:
+    void TearDown() override
+    {
+        CLLocationManager::setAuthorizationAnswer(std::nullopt);
+        HomePanels::TearDown();
+    }
+    bool checkIn()
+    {
+        pumpUntil([this] { return !home()->h_RecorderRightView; });
+        if (!tapPlus() || !home()->h_RecorderRightView)
+            return false;
+        return driver.tap(menuButton(home()->h_RecorderRightView, 1116));
+    }
+    const QString kSign = QString::fromLatin1(CrmModel::kSignPath);
+};
+
+TEST_F(HomeCheckIn, OnlyASuccessfulCheckInOpensTheHistory)
+{
+    signInHome(kSalesperson);
+    // Location refused: the tool's message, nothing sent, no history.
+    CLLocationManager::setAuthorizationAnswer(CLAuthorizationStatus(2));
+    ASSERT_TRUE(checkIn());
+    EXPECT_TRUE(pumpUntil([this] { return driver.toastText() == QStringLiteral("定位未开启,无法签到"); }));
+    pump(200);
+    EXPECT_TRUE(backend.requestsTo(kSign).isEmpty());
+    EXPECT_EQ(homeTop(), home());
+    CLLocationManager::setAuthorizationAnswer(std::nullopt);
+    ASSERT_TRUE(pumpUntil([this] { return driver.toastText().isEmpty(); }));
+
+    // A refused sign-in opens nothing either.
+    crm.failNext(kSign, CrmModel::ScriptedError, QStringLiteral("签到失败"));
+    ASSERT_TRUE(checkIn());
+    CLLocationManager::deliverToAll(CLLocation(39.9834, 116.3153));
+    ASSERT_TRUE(backend.waitForRequest(kSign));
+    pumpUntil([] { return HttpExchange::inFlight() == 0; });
+    pump(200);
+    EXPECT_EQ(homeTop(), home());
+    // The road's notice leaves by itself.
+    ASSERT_TRUE(pumpUntil([this] { return driver.topAlert() == nullptr; }, 8000));
+
+    // A tap while a check-in runs starts nothing; the success ends on 我的轨迹.
+    ASSERT_TRUE(checkIn());
+    home()->check();
+    CLLocationManager::deliverToAll(CLLocation(39.9834, 116.3153));
+    ASSERT_TRUE(backend.waitForRequest(kSign, 5000, 2));
+    ASSERT_TRUE(pumpUntil([this] { return qobject_cast<ZQTraceListViewController*>(homeTop()) != nullptr; }));
+    EXPECT_TRUE(pumpUntil([this] { return driver.findByText(QStringLiteral("我的轨迹")) != nullptr; }));
+    pump(200);
+    EXPECT_EQ(backend.requestsTo(kSign).size(), 2);
 }
 
 } // namespace
