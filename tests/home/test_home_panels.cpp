@@ -21,6 +21,7 @@
 #include "home/ZQHomeRecorderLeftAndRightView.h"
 #include "home/ZQHomeUpMenuView.h"
 #include "records/CRMUser.h"
+#include "records/ZQFrontPageParamModel.h"
 #include "server/TarnUserManager.h"
 #include "shell/ZQNavigationController.h"
 #include "ui/UIBarButtonItem.h"
@@ -500,6 +501,39 @@ TEST_F(HomeCheckIn, OnlyASuccessfulCheckInOpensTheHistory)
     EXPECT_TRUE(pumpUntil([this] { return driver.findByText(QStringLiteral("我的轨迹")) != nullptr; }));
     pump(200);
     EXPECT_EQ(backend.requestsTo(kSign).size(), 2);
+}
+
+TEST_F(HomePanels, AManagerFlagArrivingWhileTheQuickPanelIsOpenKeepsThePlusButtonClosingIt)
+{
+    signInHome(kManager);
+    ASSERT_TRUE(tapPlus());
+    QPointer<ZQHomeRecorderLeftAndRightView> panel = home()->h_RecorderRightView.data();
+    ASSERT_NE(panel, nullptr);
+    // The summary is shown again (its manager flag included) while the panel is open.
+    home()->setResult(home()->result());
+    ASSERT_TRUE(tapPlus());
+    ASSERT_TRUE(pumpUntil([this] { return !home()->h_RecorderRightView; }));
+    EXPECT_TRUE(!panel || !panel->superview());
+    EXPECT_FALSE(home()->plusButton()->isSelected());
+}
+
+TEST_F(HomePanels, AScopePickedWhileTheDynamicsShowReloadsThemWithTheScope)
+{
+    signInHome(kManager);
+    home()->refreshData(ZQHomeRecorderTitleView::kDynamicsTag);
+    ASSERT_TRUE(waitForSummaries(2));
+    const int asked = int(backend.requestsTo(kSummaryPath).size());
+    auto scope = std::make_shared<ZQFrontPageParamSubModel>();
+    scope->setType(QStringLiteral("3"));
+    scope->setID(kDepartmentId);
+    scope->setName(QStringLiteral("华东销售部"));
+    home()->chooseScope(scope);
+    ASSERT_TRUE(waitForSummaries(asked + 1));
+    const QJsonObject sent = summaryParams().last();
+    EXPECT_EQ(sent.value("type").toString(), QStringLiteral("2"));
+    EXPECT_EQ(sent.value("sub").toObject().value("ID").toString(), kDepartmentId);
+    EXPECT_EQ(home()->sub(), scope);
+    EXPECT_EQ(home()->param()->sub(), scope);
 }
 
 } // namespace
