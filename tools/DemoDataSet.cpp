@@ -164,7 +164,9 @@ void DemoDataSet::fillAccounts()
     for (const QJsonValue& value : list(company_, "companies")) {
         const QJsonObject company = value.toObject();
         platform_.addCompany({.qzId = text(company, "qzId"), .name = text(company, "name"),
-                              .shortName = text(company, "shortName"), .adminUserId = text(account, "userId"),
+                              .shortName = text(company, "shortName"),
+                              .crmOpened = company.value(QStringLiteral("crmOpened")).toBool(true),
+                              .adminUserId = text(account, "userId"),
                               .adminName = text(account, "name"), .adminEmail = text(account, "email"),
                               .adminMobile = text(account, "phone")});
     }

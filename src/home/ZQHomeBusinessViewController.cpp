@@ -1,8 +1,24 @@
 #include "home/ZQHomeBusinessViewController.h"
 
+#include "crm/ZQContactRequest.h"
+#include "deals/ZQBusinessListCell.h"
+#include "home/ZQHomeBusinessRows.h"
+#include "records/ZQCustomerModel.h"
 #include "records/ZQCustomerParamer.h"
+#include "shell/ZQNothingView.h"
+#include "toolkit/HudToast.h"
+#include "ui/RefreshFooter.h"
+#include "ui/RefreshHeader.h"
 #include "ui/ResourceRegistry.h"
+#include "ui/Style.h"
+#include "ui/UILabel.h"
+#include "ui/UINavigationBar.h"
+#include "ui/UINavigationController.h"
 #include "ui/UINavigationItem.h"
+#include "ui/UIScreen.h"
+#include "ui/UITableView.h"
+
+#include <QLocale>
 
 namespace {
 
@@ -10,9 +26,27 @@ const ResourceRegistry::ScreenRegistration kHomeBusinessRegistration(
     QString::fromLatin1(ZQHomeBusinessViewController::kResourceName),
     [] { return new ZQHomeBusinessViewController; });
 
+UILabel* stripLabel(const QRectF& frame, double size, const QColor& color, const QString& text = {})
+{
+    auto* label = new UILabel(frame);
+    label->setFont(Style::systemFont(size));
+    label->setTextColor(color);
+    label->setText(text);
+    return label;
+}
+
+void setBarTranslucent(UIViewController* screen, bool translucent)
+{
+    if (UINavigationController* navigation = screen->navigationController())
+        navigation->navigationBar()->setTranslucent(translucent);
+}
+
 } // namespace
 
-ZQHomeBusinessViewController::ZQHomeBusinessViewController(QObject* parent) : ZQListViewController(parent) {}
+ZQHomeBusinessViewController::ZQHomeBusinessViewController(QObject* parent)
+    : ZQHomeDealListController(ZQHomeBusinessRows::Filling::HomePage, parent)
+{
+}
 
 ZQHomeBusinessViewController::~ZQHomeBusinessViewController() = default;
 
@@ -27,11 +61,148 @@ QString ZQHomeBusinessViewController::titleOf(const QString& timeType, const QSt
     return period + kind;
 }
 
+QString ZQHomeBusinessViewController::changeStr(const QString& amount)
+{
+    QString digits = amount;
+    digits.remove(QLatin1Char(','));
+    QString whole = digits;
+    QString fraction;
+    if (const qsizetype dot = digits.indexOf(QLatin1Char('.')); dot >= 0) {
+        whole = digits.left(dot);
+        fraction = digits.mid(dot);
+    }
+    if (!whole.isEmpty())
+        whole = QLocale().toString(whole.toDouble(), 'f', 0);
+    return QStringLiteral("￥%1").arg(whole + fraction);
+}
+
 void ZQHomeBusinessViewController::viewDidLoad()
 {
-    ZQListViewController::viewDidLoad();
+    ZQHomeDealListController::viewDidLoad();
     scope = QStringLiteral("7");
-    setTitle(titleOf(timeType_, stageType_));
-    navigationItem()->setTitle(titleOf(timeType_, stageType_));
-    hideExtraCellLineForTableView(tableView());
+    const QString title = titleOf(timeType_, stageType_);
+    setTitle(title);
+    navigationItem()->setTitle(title);
+
+    const QRectF screen = UIScreen::mainScreen().bounds();
+    UITableView* table = tableView();
+    table->setFrame(QRectF(0, Style::kTopBarsHeight, screen.width(),
+                           screen.height() - Style::kTopBarsHeight - kStripHeight));
+    auto* strip = new UIView(QRectF(0, screen.height() - kStripHeight, screen.width(), kStripHeight));
+    strip->setBackgroundColor(Style::colorFromHex(QStringLiteral("#f2f2f2"), 0.9));
+    strip->setBorderWidth(1);
+    strip->setBorderColor(Style::colorFromHex(QStringLiteral("#e8e8e8")));
+    const double half = screen.width() / 2;
+    strip->addSubview(stripLabel(QRectF(15, 0, 45, kStripHeight), 13, Style::rgba(153, 153, 153), QStringLiteral("总金额")));
+    totalCount_ = stripLabel(QRectF(60, 0, half - 65, kStripHeight), 15, Style::themeColor(), changeStr(QString()));
+    strip->addSubview(totalCount_);
+    strip->addSubview(stripLabel(QRectF(half + 15, 0, 45, kStripHeight), 13, Style::rgba(153, 153, 153), QStringLiteral("总笔数")));
+    totalBusinessCount_ = stripLabel(QRectF(half + 60, 0, half - 75, kStripHeight), 15, Style::themeColor(),
+                                     QStringLiteral("0"));
+    strip->addSubview(totalBusinessCount_);
+    view()->addSubview(strip);
+    bottomView_ = strip;
+
+    hideExtraCellLineForTableView(table);
+    iNothingView()->setKeptByOwner(true);
+    // Installing the pull-down starts it: the first page.
+    setupHeaderRefresh(true, true);
+}
+
+void ZQHomeBusinessViewController::viewWillAppear(bool animated)
+{
+    ZQHomeDealListController::viewWillAppear(animated);
+    setBarTranslucent(this, true);
+}
+
+void ZQHomeBusinessViewController::viewWillDisappear(bool animated)
+{
+    ZQHomeDealListController::viewWillDisappear(animated);
+    setBarTranslucent(this, false);
+}
+
+void ZQHomeBusinessViewController::headerRefreshing()
+{
+    page_ = 1;
+    timeStamp_.clear();
+    request(1, true);
+}
+
+void ZQHomeBusinessViewController::footerRefreshing() { request(page_ + 1, false); }
+
+void ZQHomeBusinessViewController::request(qint64 page, bool firstPage)
+{
+    if (firstPage)
+        ++listNumber_;
+    const quint64 number = listNumber_;
+    auto param = std::make_shared<ZQBusinessListParamer>();
+    if (!timeStamp_.isEmpty())
+        param->setTimestamp(timeStamp_);
+    param->setPage(QString::number(page));
+    param->setScope(scope);
+    param->setSortAttr(QStringLiteral("DiscoverDate"));
+    param->setSortDir(QStringLiteral("desc"));
+    param->setTimeType(timeType_);
+    param->setStageType(stageType_);
+    param->setSub(subModel_);
+    QPointer<ZQHomeBusinessViewController> self(this);
+    ZQContactRequest::getCustomerListWithParam(
+        param,
+        [self, number, page, firstPage](const QVariant& result) {
+            if (self && self->listNumber_ == number)
+                self->answered(result, page, firstPage);
+        },
+        [self, number](const std::optional<Error>&) {
+            if (!self || self->listNumber_ != number)
+                return;
+            HudToast::hideHUD();
+            self->endRefresh();
+        },
+        this);
+}
+
+void ZQHomeBusinessViewController::answered(const QVariant& result, qint64 page, bool firstPage)
+{
+    HudToast::hideHUD();
+    const auto reply = recordCast<ZQBuinessListResult>(result);
+    const QVariantList list = reply && reply->list() ? *reply->list() : QVariantList();
+    const std::shared_ptr<QVariantList> rows = dataArray();
+    if (firstPage)
+        rows->clear();
+    rows->append(list);
+    page_ = page;
+    timeStamp_ = reply ? reply->timestamp() : QString();
+    totalCount_->setText(changeStr(reply ? reply->totalAmount() : QString()));
+    totalBusinessCount_->setText(reply ? reply->totalCount() : QStringLiteral("0"));
+    UITableView* table = tableView();
+    RefreshFooter* footer = table->refreshFooter();
+    // Paging follows the reply's count, not the rows it happens to hold.
+    setTableViewWithResultCount(reply ? reply->count().toLongLong() : 0);
+    if (rows->isEmpty()) {
+        table->setBackgroundView(iNothingView());
+        if (footer)
+            footer->setHidden(true);
+    } else {
+        table->setBackgroundView(nullptr);
+        if (footer)
+            footer->setHidden(false);
+    }
+}
+
+void ZQHomeBusinessViewController::startPullDown()
+{
+    RefreshHeader* header = tableView() ? tableView()->refreshHeader() : nullptr;
+    if (header && !header->isRefreshing())
+        header->beginRefreshing();
+    else
+        headerRefreshing();
+}
+
+void ZQHomeBusinessViewController::changeIndex(int tag)
+{
+    static const QStringList scopes{QStringLiteral("7"), QStringLiteral("1"), QStringLiteral("4"), QStringLiteral("2")};
+    const int index = tag - ZQHomeBusiDetailHeaderView::kFirstTabTag;
+    if (index >= 0 && index < scopes.size())
+        scope = scopes.at(index);
+    startPullDown();
 }

@@ -44,8 +44,12 @@ void ZQHomePageViewController::buildNavigationBar()
 {
     // The company panel and the quick actions open from these items.
     if (companyCount() >= 2)
-        setLeftBarItemWithImageName(QStringLiteral("nav_img_18_n"), QStringLiteral("nav_img_18_h"), [] {});
+        setLeftBarItemWithImageName(QStringLiteral("nav_img_18_n"), QStringLiteral("nav_img_18_h"),
+                                    [this] { leftBarButtonClicked(); });
     plusButton_ = homeBarButton(QStringLiteral("nav_img_16_n"), QStringLiteral("nav_img_16_h"));
+    // Selected while the quick-action panel is open.
+    plusButton_->setBackgroundImage(UIImage::imageNamed(QStringLiteral("nav_img_16_h")), UIControl::StateSelected);
+    plusButton_->addTarget(this, [this] { rightViewShow(plusButton_.data()); }, UIControl::TouchUpInside);
     plusItem_ = new UIBarButtonItem(plusButton_.data());
     buildRightItems(MasterFlag::loginUserIsMaster());
     titleView_ = new ZQHomeRecorderTitleView(QRectF(0, 0, kToggleWidth, kToggleHeight));
@@ -85,7 +89,11 @@ void ZQHomePageViewController::nextPageOnClick(UIViewController* screen)
 
 void ZQHomePageViewController::headerViewNextPageOnClick(UIViewController* screen) { nextPageOnClick(screen); }
 
-void ZQHomePageViewController::showNewsList() { pushToSelectMyDeptContact(); }
+void ZQHomePageViewController::showNewsList()
+{
+    rightViewHiden(plusButton());
+    pushToSelectMyDeptContact();
+}
 
 void ZQHomePageViewController::pushToSelectMyDeptContact()
 {

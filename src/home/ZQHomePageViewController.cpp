@@ -80,6 +80,8 @@ void ZQHomePageViewController::viewWillAppear(bool animated)
 void ZQHomePageViewController::viewWillDisappear(bool animated)
 {
     ZQListViewController::viewWillDisappear(animated);
+    // The quick-action panel closes under a pushed screen.
+    rightViewHiden(plusButton());
     // Leaving the tab stops the clip and closes the pop-out.
     rowActions_.stopVoice();
     dismissPopOut();

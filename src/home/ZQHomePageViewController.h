@@ -1,7 +1,9 @@
 #pragma once
 
+#include "crm/DelayedSteps.h"
 #include "detail/DetailTimeline.h"
 #include "detail/TimelineRowActions.h"
+#include "home/ZQHomeRecorderLeftAndRightView.h"
 #include "home/ZQHomeRecorderTitleView.h"
 #include "records/ZQRecord.h"
 #include "shell/ZQListViewController.h"
@@ -11,7 +13,9 @@
 #include <memory>
 #include <optional>
 
+class ContactCreationMenu;
 class ProgressHUD;
+class ZQCheckTool;
 class UIBarButtonItem;
 class UIButton;
 class ZQFrontPageParamModel;
@@ -34,7 +38,8 @@ class ZQHomeRecorderView;
 // feed's rules in ZQHomePageActions.cpp.
 class ZQHomePageViewController final : public ZQListViewController,
                                        public ZQHomeRecorderTitleViewDelegate,
-                                       public TimelineRowsHost {
+                                       public TimelineRowsHost,
+                                       public ZQHomeRecorderLeftAndRightViewDelegate {
     Q_OBJECT
 public:
     static constexpr int kMeTabIndex = 4;
@@ -81,7 +86,7 @@ public:
 
     // --- Bar, toggle and scope (ZQHomePageBar.cpp).
     void refreshData(int tag) override;
-    void nextPageOnClick(UIViewController* screen);
+    void nextPageOnClick(UIViewController* screen) override;
     void headerViewNextPageOnClick(UIViewController* screen);
     // The managers' scope item.
     void showNewsList();
@@ -115,6 +120,24 @@ public:
     void scrollViewDidScroll(UIScrollView* scrollView) override;
     void scrollViewDidScrollToTop(UIScrollView* scrollView) override;
 
+    // --- Side panels and quick actions (ZQHomePageQuick.cpp).
+    // The company panel (kept once made) and the quick-action panel (while
+    // open or closing).
+    QPointer<ZQHomeRecorderLeftAndRightView> h_RecorderLeftView;
+    QPointer<ZQHomeRecorderLeftAndRightView> h_RecorderRightView;
+    void leftBarButtonClicked();
+    void rightViewShow(UIButton* plus);
+    void hidenRightViewTapAction();
+    void rightViewHiden(UIButton* plus);
+    void presentView(UIViewController* screen) override;
+    void check() override;
+    void selectNewContactVC() override;
+    void selectNewContactVCPic() override;
+    void createBriefing() override;
+    void openCreateBriefingWithType(qint64 kind);
+    ZQCheckTool* checkTool();
+    ContactCreationMenu* contactMenu();
+
 private:
     // The feed's rows: records with their source line, opening the record
     // detail as the home page (0), honour titles named after the row.
@@ -145,4 +168,7 @@ private:
     quint64 loadNumber_ = 0;
     int firstPageLoads_ = 0;
     DetailTimeline feed_{DetailTimeline::Screen::Home};
+    QPointer<ZQCheckTool> checkTool_;
+    QPointer<ContactCreationMenu> contactMenu_;
+    DelayedSteps panelSteps_;
 };

@@ -1,6 +1,7 @@
 #include "home/ZQHomeRecorderView.h"
 
 #include "crm/ZQLifecycleViewController.h"
+#include "home/ZQCustomAnalysisViewController.h"
 #include "home/ZQHomeBusinessViewController.h"
 #include "home/ZQHomeNotiTableViewCell.h"
 #include "home/ZQHomePageNotiView.h"
@@ -213,6 +214,13 @@ void ZQHomeRecorderView::secondTableIntoNextPage(UIViewController* screen)
 {
     if (auto* deals = qobject_cast<ZQHomeBusinessViewController*>(screen))
         deals->setSubModel(scopeOf(controller_));
+    push(screen);
+}
+
+void ZQHomeRecorderView::thirdTableIntoNextPage(UIViewController* screen)
+{
+    if (auto* customers = qobject_cast<ZQCustomAnalysisViewController*>(screen))
+        customers->setSubModel(scopeOf(controller_));
     push(screen);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "home/ZQHomeRecorderSecondTableViewCell.h"
+#include "home/ZQHomeRecorderThirdTableViewCell.h"
 #include "ui/UITableViewDataSource.h"
 #include "ui/UITableViewDelegate.h"
 #include "ui/UIView.h"
@@ -22,7 +23,8 @@ class ZQHomePageViewController;
 class ZQHomeRecorderView final : public UIView,
                                  public UITableViewDataSource,
                                  public UITableViewDelegate,
-                                 public ZQHomeRecorderSecondTableViewCellDelegate {
+                                 public ZQHomeRecorderSecondTableViewCellDelegate,
+                                 public ZQHomeRecorderThirdTableViewCellDelegate {
     Q_OBJECT
 public:
     static constexpr double kOwnViewHeight = 265;
@@ -48,6 +50,8 @@ public:
     // `tile` tagged 1111 to 1114 opens the notice list of box 1 to 4.
     void lookForNotification(UIControl* tile);
     void secondTableIntoNextPage(UIViewController* screen) override;
+    // A life-cycle list gets the current scope; any screen is pushed.
+    void thirdTableIntoNextPage(UIViewController* screen) override;
     // The life-cycle analysis in the current scope.
     void pushToLifecycleView();
 

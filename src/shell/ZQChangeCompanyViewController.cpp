@@ -5,6 +5,7 @@
 #include "foundation/NotificationCenter.h"
 #include "records/CRMUser.h"
 #include "server/TarnUserManager.h"
+#include "shell/ZQChangeCompanySteps.h"
 #include "shell/ZQChangeCompanyTableViewCell.h"
 #include "toolkit/HudToast.h"
 #include "ui/ResourceRegistry.h"
@@ -26,12 +27,6 @@ QString currentCompanyId()
 {
     const std::shared_ptr<CRMUser> login = TarnUserManager::shareUserManager().getLoginData();
     return login ? login->qz_id() : QString();
-}
-
-QString currentUserId()
-{
-    const std::shared_ptr<CRMUser> login = TarnUserManager::shareUserManager().getLoginData();
-    return login ? login->muid() : QString();
 }
 
 } // namespace
@@ -105,44 +100,20 @@ void ZQChangeCompanyViewController::didSelectRowAtIndexPath(UITableView* table, 
 
 void ZQChangeCompanyViewController::changeCompany(const std::shared_ptr<QZInModel>& company)
 {
-    if (!company)
-        return;
     QPointer<ZQChangeCompanyViewController> self(this);
-    TarnUserManager::shareUserManager().switchSpaceWithQzId(
-        company->qz_id(),
-        [self](const QVariant&) {
-            // The session works in the new company whether or not this screen
-            // is still there, so the screens showing company data reload.
-            if (self)
-                self->tableView()->reloadData();
-            NotificationCenter::defaultCenter().post(QString::fromLatin1(kSwitchQzIdNotification));
-            if (!self)
-                return;
-            Dispatch::after(kPopDelayMs, self.data(), [self] {
-                UINavigationController* navigation = self ? self->navigationController() : nullptr;
-                if (navigation && navigation->topViewController() == self)
-                    navigation->popViewController(true);
-            });
-        },
-        [](const std::optional<Error>&) {});
+    ZQChangeCompanySteps::switchTo(company, this, [self] {
+        self->tableView()->reloadData();
+        Dispatch::after(kPopDelayMs, self.data(), [self] {
+            UINavigationController* navigation = self ? self->navigationController() : nullptr;
+            if (navigation && navigation->topViewController() == self)
+                navigation->popViewController(true);
+        });
+    });
 }
 
 void ZQChangeCompanyViewController::showAlertView(int kind)
 {
-    UIAlertView* alert = nullptr;
-    if (kind == NoCrmAccess) {
-        alert = new UIAlertView(text("提示"),
-                                text("您所在的企业暂未为您开通Corvane营销使用权限，请联系企业管理员为您开通。"), this,
-                                text("好吧"));
-        alert->setTag(kNoCrmAccessTag);
-    } else if (kind == PendingApplication) {
-        const QString admin = h_currentModel_ ? h_currentModel_->admin_name() : QString();
-        alert = new UIAlertView(text("提示"), text("您正在申请加入该企业，请等待管理员%1审核或取消申请。").arg(admin),
-                                this, text("等待审核"), {text("取消申请")});
-        alert->setTag(kPendingApplicationTag);
-    }
-    if (alert)
-        alert->show();
+    ZQChangeCompanySteps::showAlert(kind, h_currentModel_, this);
 }
 
 void ZQChangeCompanyViewController::alertView(UIAlertView* alertView, int buttonIndex)
@@ -153,23 +124,6 @@ void ZQChangeCompanyViewController::alertView(UIAlertView* alertView, int button
 
 void ZQChangeCompanyViewController::revokeJoinCompany()
 {
-    const std::shared_ptr<QZApplyModel> application = h_currentModel_;
-    if (!application)
-        return;
-    // The withdrawal is the user's write: its outcome reaches the shared
-    // rows even when this screen has been closed meanwhile.
-    const std::shared_ptr<QVariantList> rows = dataArray();
     QPointer<ZQChangeCompanyViewController> self(this);
-    TarnUserManager::shareUserManager().revokeJoinCompany(
-        application->qz_id(), currentUserId(),
-        [self, rows, application](const QVariant&) {
-            rows->removeIf([&application](const QVariant& entry) { return variantRecord(entry).get() == application.get(); });
-            if (self)
-                self->tableView()->reloadData();
-            HudToast::showSuccess(text("取消成功"));
-        },
-        [](const std::optional<Error>& error) {
-            const QString message = error ? error->localizedDescription() : QString();
-            HudToast::showError(message.isEmpty() ? text("取消失败") : message);
-        });
+    ZQChangeCompanySteps::withdraw(h_currentModel_, dataArray(), this, [self] { self->tableView()->reloadData(); });
 }

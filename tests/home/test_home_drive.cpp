@@ -11,6 +11,8 @@
 
 #include <QColor>
 
+#include <QDir>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <gtest/gtest.h>
@@ -237,6 +239,106 @@ TEST_F(HomeDrive, feed_picture_viewer)
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
     // Looking at pictures sends nothing to the CRM service.
     EXPECT_TRUE(run.requestsTo(QString::fromLatin1(CrmModel::kRecordLikePath)).isEmpty());
+}
+
+TEST_F(HomeDrive, paid_deals_totals)
+{
+    crm.setDeals(CrmModel::numberedDeals(30));
+    const DriveRun run = runScript("paid_deals_totals");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QList<RecordedRequest> pages = run.requestsTo(QString::fromLatin1(CrmModel::kDealListPath));
+    ASSERT_EQ(pages.size(), 2) << qPrintable(run.report());
+    const QJsonObject first = CrmModel::paramOf(pages.first());
+    EXPECT_EQ(first.value("timeType").toString(), "1");
+    EXPECT_EQ(first.value("stageType").toString(), "3");
+    EXPECT_EQ(CrmModel::paramOf(pages.last()).value("page").toString(), "2");
+}
+
+TEST_F(HomeDrive, analysis_deals)
+{
+    const DriveRun run = runScript("analysis_deals");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QList<RecordedRequest> asked = run.requestsTo(QString::fromLatin1(CrmAnalysesModel::kDealsPath));
+    ASSERT_EQ(asked.size(), 2) << qPrintable(run.report());
+    const QJsonObject won = CrmModel::paramOf(asked.last());
+    EXPECT_EQ(won.value("stage"), QJsonValue(5));
+    EXPECT_EQ(won.value("status"), QJsonValue("1,2"));
+}
+
+TEST_F(HomeDrive, life_cycle_customers)
+{
+    QList<CrmModel::Customer> customers;
+    for (int i = 1; i <= 5; ++i) {
+        CrmModel::Customer c;
+        c.id = QStringLiteral("s%1").arg(i);
+        c.name = QStringLiteral("沉默客户%1").arg(i, 2, 10, QLatin1Char('0'));
+        c.address = QStringLiteral("杭州市西湖区%1号").arg(i);
+        c.cycleType = QStringLiteral("5");
+        customers.append(c);
+    }
+    crm.setCustomers(customers);
+    const DriveRun run = runScript("life_cycle_customers");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QList<RecordedRequest> asked = run.requestsTo(QString::fromLatin1(CrmModel::kCustomerListPath));
+    ASSERT_FALSE(asked.isEmpty());
+    const QJsonObject param = CrmModel::paramOf(asked.last());
+    EXPECT_EQ(param.value("cycleType").toString(), "5");
+    EXPECT_EQ(param.value("scope").toString(), "7");
+}
+
+// The salesperson also belongs to an open and a closed company and waits
+// for another.
+void addCompanies(AccountPlatformModel& platform)
+{
+    platform.addCompany(QStringLiteral("62"), QStringLiteral("青禾物流"));
+    platform.addCompany(QStringLiteral("63"), QStringLiteral("青禾咨询")).crmOpened = false;
+    platform.addCompany(QStringLiteral("64"), QStringLiteral("远山建材")).adminName = QStringLiteral("刘主管");
+    platform.addMembership(kSalesperson, QStringLiteral("62"));
+    platform.addMembership(kSalesperson, QStringLiteral("63"));
+    platform.addApplication(kSalesperson, QStringLiteral("64"));
+}
+
+TEST_F(HomeDrive, company_panel)
+{
+    addCompanies(platform);
+    const DriveRun run = runScript("company_panel");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QList<RecordedRequest> revoked = run.requestsTo(QString::fromLatin1(AccountPlatformModel::kRevokeJoinPath));
+    ASSERT_EQ(revoked.size(), 1) << qPrintable(run.report());
+    EXPECT_EQ(revoked.first().field(QStringLiteral("qzId")).value_or(QString()), QStringLiteral("64"));
+    const QList<RecordedRequest> switched = run.requestsTo(QString::fromLatin1(AccountPlatformModel::kSwitchSpacePath));
+    ASSERT_EQ(switched.size(), 1) << qPrintable(run.report());
+    EXPECT_EQ(switched.first().field(QStringLiteral("qzid")).value_or(QString()), QStringLiteral("62"));
+    EXPECT_GE(summaries(run).size(), 2);
+}
+
+TEST_F(HomeDrive, quick_actions)
+{
+    addCompanies(platform);
+    const DriveRun run = runScript("quick_actions");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+}
+
+TEST_F(HomeDrive, quick_check_in)
+{
+    addCompanies(platform);
+    const DriveRun run = runScript("quick_check_in");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    EXPECT_EQ(run.requestsTo(QString::fromLatin1(CrmModel::kSignPath)).size(), 1);
+}
+
+TEST_F(HomeDrive, quick_contacts)
+{
+    const QString folder = dataFolder() + QStringLiteral("/camera");
+    QDir().mkpath(folder);
+    QImage card(600, 360, QImage::Format_RGB32);
+    card.fill(QColor(QStringLiteral("#dde8f5")));
+    ASSERT_TRUE(card.save(folder + QStringLiteral("/card.png")));
+    runner.setCameraFolder(folder);
+    const DriveRun run = runScript("quick_contacts");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    EXPECT_EQ(run.requestsTo(QString::fromLatin1(CrmModel::kCanScanPath)).size(), 1);
+    EXPECT_EQ(run.requestsTo(QString::fromLatin1(CrmModel::kCardScanPath)).size(), 1);
 }
 
 } // namespace

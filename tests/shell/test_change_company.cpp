@@ -210,7 +210,7 @@ TEST_F(ChangeCompany, AnApplicationOffersToWaitOrToWithdraw)
     EXPECT_EQ(rows->size(), 4);
 }
 
-TEST_F(ChangeCompany, WithdrawingRemovesTheRowFromTheSharedList)
+TEST_F(ChangeCompany, WithdrawingRemovesTheRowFromTheSharedListAndRefreshesTheStoredOne)
 {
     ZQChangeCompanyViewController* screen = open();
     ASSERT_NE(screen, nullptr);
@@ -227,8 +227,15 @@ TEST_F(ChangeCompany, WithdrawingRemovesTheRowFromTheSharedList)
     EXPECT_EQ(rows->size(), 3) << "the opener's rows lose it too";
     EXPECT_EQ(screen->dataArray(), rows);
     EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), 3);
-    EXPECT_EQ(UserDefaults::standard().dictionaryForKey(QStringLiteral("qz_list")), storedList)
-        << "the stored list waits for the next refresh";
+    // The stored list is refreshed after the withdrawal and lacks it.
+    ASSERT_TRUE(ScreenDriver::pumpUntil([&] {
+        return UserDefaults::standard().dictionaryForKey(QStringLiteral("qz_list")) != storedList;
+    }));
+    settle();
+    const QVariantList pending =
+        UserDefaults::standard().dictionaryForKey(QStringLiteral("qz_list")).value(QStringLiteral("applyList")).toList();
+    for (const QVariant& application : pending)
+        EXPECT_NE(application.toMap().value(QStringLiteral("qz_id")).toString(), QString::fromLatin1(kAppliedQzId));
 }
 
 TEST_F(ChangeCompany, AFailedWithdrawalKeepsTheRow)

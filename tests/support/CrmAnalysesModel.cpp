@@ -260,7 +260,9 @@ QJsonValue CrmAnalysesModel::deals(const QJsonObject& param) const
     for (int i = 0; i < 3; ++i)
         list.append(QJsonObject{{QStringLiteral("ID"), QStringLiteral("o%1-%2").arg(stage).arg(i + 1)},
                                 {QStringLiteral("Name"), text("第%1阶段生意%2").arg(stage).arg(i + 1)},
-                                {QStringLiteral("AmountPlanDisplay"), QStringLiteral("￥%1").arg((i + 1) * 10000)}});
+                                {QStringLiteral("AmountPlanDisplay"), QStringLiteral("￥%1").arg((i + 1) * 10000)},
+                                {QStringLiteral("AmountDisplay"), QStringLiteral("￥%1").arg((i + 1) * 12000)},
+                                {QStringLiteral("Stage"), QString::number(stage)}});
     return QJsonObject{{QStringLiteral("count"), list.size()}, {QStringLiteral("list"), list}};
 }
 

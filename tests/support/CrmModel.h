@@ -294,6 +294,8 @@ public:
     static constexpr const char* kContactDealsPath = "/rest/tarnContact/getOpportunities";
     static constexpr int kDealPage = 25;
     void setDeals(const QList<Deal>& deals) { deals_ = deals; }
+    // The home lists' deal pages (CrmModelHomeLists.cpp): `count`, `totalCount` and `totalAmount` as scripted (Undefined = as found, Null = left out).
+    void setHomeDealAnswer(const QJsonValue& count, const QJsonValue& totalCount = QJsonValue::Undefined, const QJsonValue& totalAmount = QJsonValue::Undefined) { homeDealCount_ = count; homeDealTotalCount_ = totalCount; homeDealTotalAmount_ = totalAmount; }
     QList<Deal> deals() const { return deals_; }
     void setDealPagesCount(const std::optional<QString>& count) { dealPagesCount_ = count; }
     // Numbered deals "生意01".. of 客户01 (c01), a day apart, newest first,
@@ -535,6 +537,7 @@ private:
     // The home summary and the unread count (CrmModelHome.cpp).
     void installHome(FakeBackend& backend);
     Reply homeSummaryReply(const RecordedRequest& request, const QString& phone) const;
+    void installHomeLists(FakeBackend& backend); Reply homeDealListReply(const RecordedRequest& request); // CrmModelHomeLists.cpp
 
     // Deal lists (CrmModelDeals.cpp).
     void installDeals(FakeBackend& backend);
@@ -624,6 +627,7 @@ private:
     QHash<QString, QJsonArray> userDynamics_;
     QHash<QString, QJsonObject> homeSummaries_; // phone|type|scope -> summary
     QHash<QString, QJsonValue> noticeCounts_;   // phone -> count
+    QJsonValue homeDealCount_ = QJsonValue::Undefined, homeDealTotalCount_ = QJsonValue::Undefined, homeDealTotalAmount_ = QJsonValue::Undefined; // scripted, Undefined = as found
     void installFieldwork(FakeBackend& backend);
     QHash<QString, QJsonObject> webLinks_;   // phone -> links
     QHash<QString, QList<QJsonObject>> traces_; // phone -> traces, newest first

@@ -64,6 +64,7 @@ QJsonObject CrmModel::homeSummaryJson(const QList<Period>& periods, const QStrin
 
 void CrmModel::installHome(FakeBackend& backend)
 {
+    installHomeLists(backend);
     route(backend, QString::fromLatin1(kHomeSummaryPath), [this](const RecordedRequest& request, const QString& phone) {
         return homeSummaryReply(request, phone);
     });
