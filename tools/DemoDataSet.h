@@ -47,6 +47,7 @@ private:
     void fillMessenger(FakeBackend& backend);
     // The briefings of briefings.json, their periods counted back from today.
     void fillBriefings(const FakeBackend& backend);
+    void fillBriefingSums(); // briefingSums.json (DemoDataSetBriefing.cpp)
     void fillHome();
     void fillColleagues(const FakeBackend& backend);
     void fillGroups();
@@ -83,6 +84,7 @@ private:
     QJsonObject profileData_;
     QJsonObject messages_;
     QJsonObject briefings_;
+    QJsonObject briefingSums_;
     QJsonObject home_;
     QJsonObject choosers_;
     QJsonObject payments_;
