@@ -440,17 +440,7 @@ void BriefingListController::chosePersons(const QList<std::shared_ptr<ZQContactM
 
 void BriefingListController::buildSelectDateView()
 {
-    QPointer<BriefingListController> self(this);
-    iSelectDateView_ = BriefingPeriodBar::build(
-        iDateView_, selectDate,
-        [self](bool isBrforDay, qint64 type) {
-            if (self)
-                self->getBriefListData(type, isBrforDay);
-        },
-        [self] {
-            if (self)
-                self->showDatePicker();
-        });
+    iSelectDateView_ = BriefingPeriodBar::buildFor(this, iDateView_);
 }
 
 void BriefingListController::setButtonEnable(bool backEnabled, bool forwardEnabled)
@@ -490,18 +480,7 @@ CustomDatePickerView* BriefingListController::datePickerView()
 
 void BriefingListController::showDatePicker()
 {
-    if (!isViewLoaded())
-        return;
-    QPointer<BriefingListController> self(this);
-    BriefingPeriodBar::showPicker(view(), BriefingPeriodBar::kPickerHeight, briefType,
-                                  [self](const QString& label, qint64 type) {
-                                      if (!self)
-                                          return;
-                                      self->selectDate = label;
-                                      self->briefType = type;
-                                      if (self->iSelectDateView_)
-                                          self->iSelectDateView_->setBtnText(type);
-                                      self->showPeriodLabel();
-                                      self->setButtonStatus(label, type);
-                                  });
+    if (isViewLoaded())
+        BriefingPeriodBar::showPickerFor(this, view(), BriefingPeriodBar::kPickerHeight,
+                                         &BriefingListController::setButtonStatus);
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "briefing/ZQSelectDateView.h"
+
+#include <QPointer>
 #include <QString>
 #include <functional>
 
@@ -40,5 +43,43 @@ CustomDatePickerView* showPicker(UIView* host, double bottomOffset, qint64 kind,
                                  std::function<void(const QString& label, qint64 kind)> done);
 // The picker shown in `host`, or null.
 CustomDatePickerView* shownPicker(UIView* host);
+
+// The wiring both screens share. `Owner` keeps `selectDate` and
+// `briefType`, shows iSelectDateView(), steps with getBriefListData(kind, back) and opens
+// the picker with showDatePicker().
+template <class Owner>
+ZQSelectDateView* buildFor(Owner* owner, UIView* container)
+{
+    QPointer<Owner> self(owner);
+    return build(
+        container, owner->selectDate,
+        [self](bool back, qint64 kind) {
+            if (self)
+                self->getBriefListData(kind, back);
+        },
+        [self] {
+            if (self)
+                self->showDatePicker();
+        });
+}
+
+// The picker for `owner` (see buildFor): Done takes the label and kind,
+// titles the bar for the kind and shows the label, then runs `picked`.
+template <class Owner>
+CustomDatePickerView* showPickerFor(Owner* owner, UIView* host, double bottomOffset,
+                                    void (Owner::*picked)(const QString& label, qint64 kind))
+{
+    QPointer<Owner> self(owner);
+    return showPicker(host, bottomOffset, owner->briefType, [self, picked](const QString& label, qint64 kind) {
+        if (!self)
+            return;
+        self->selectDate = label;
+        self->briefType = kind;
+        if (ZQSelectDateView* bar = self->iSelectDateView())
+            bar->setBtnText(kind);
+        showLabel(self->iSelectDateView(), label);
+        (self.data()->*picked)(label, kind);
+    });
+}
 
 } // namespace BriefingPeriodBar

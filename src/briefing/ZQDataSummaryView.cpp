@@ -1,5 +1,7 @@
 #include "briefing/ZQDataSummaryView.h"
 
+#include "briefing/ZQBriefingDataView.h"
+
 #include "ui/Style.h"
 #include "ui/UIImage.h"
 #include "ui/UIImageView.h"
@@ -93,21 +95,9 @@ ZQDataSummaryView::~ZQDataSummaryView() = default;
 
 QStringList ZQDataSummaryView::titleArray(qint64 group)
 {
-    switch (group) {
-    case 0:
-        return {QStringLiteral("成交"), QStringLiteral("回款")};
-    case 1:
-        return {QStringLiteral("新增客户"), QStringLiteral("拜访客户")};
-    case 2:
-        return {QStringLiteral("新增生意"), QStringLiteral("进展生意"), QStringLiteral("赢单生意"),
-                QStringLiteral("输单生意")};
-    case 3:
-        return {QStringLiteral("新增联系人"), QStringLiteral("联络联系人")};
-    case 4:
+    if (group == 4)
         return {QStringLiteral("新增记录"), QStringLiteral("新增动态"), QStringLiteral("新增轨迹")};
-    default:
-        return {};
-    }
+    return ZQBriefingDataView::titleArray(group);
 }
 
 QList<QColor> ZQDataSummaryView::colorArray(qint64 group)

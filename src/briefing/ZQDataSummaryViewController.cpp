@@ -63,14 +63,17 @@ void ZQDataSummaryViewController::viewDidLoad()
     view()->setBackgroundColor(Style::whiteColor());
     setLeftBarItemWithImageName(QStringLiteral("nav_120_n"), QStringLiteral("nav_img_16_h"), [this] { back(); });
 
+    // Below an opaque bar (set on appearing), the view starts under it; the
+    // bar and the table follow the view's size.
     const QSizeF screen = view()->bounds().size();
-    // Under the translucent bar the view starts at the window's top.
-    auto* dateView = new UIView(QRectF(0, Style::kTopBarsHeight, screen.width(), ZQSelectDateView::kHeight));
+    auto* dateView = new UIView(QRectF(0, 0, screen.width(), ZQSelectDateView::kHeight));
+    dateView->setAutoresizingMask(UIView::FlexibleWidth);
     view()->addSubview(dateView);
     iDateView_ = dateView;
     const double tableTop = dateView->frame().bottom();
     auto* table = new UITableView(QRectF(0, tableTop, screen.width(), screen.height() - tableTop),
                                   UITableView::Style::Plain);
+    table->setAutoresizingMask(UIView::FlexibleWidth | UIView::FlexibleHeight);
     table->setSectionHeaderHeight(kSectionHeaderHeight);
     table->setSeparatorStyle(UITableView::SeparatorStyle::None);
     table->setRefreshHeader(new RefreshHeader(this, [this] { headerRefreshing(); }));
@@ -92,7 +95,7 @@ void ZQDataSummaryViewController::viewWillAppear(bool animated)
 {
     ZQBaseViewController::viewWillAppear(animated);
     if (UINavigationController* navigation = navigationController())
-        navigation->navigationBar()->setTranslucent(true);
+        navigation->navigationBar()->setTranslucent(false);
 }
 
 ZQDataSumSelectDeptView* ZQDataSummaryViewController::deptView() const
@@ -119,17 +122,7 @@ void ZQDataSummaryViewController::headerRefreshing()
 
 void ZQDataSummaryViewController::buildSelectDateView()
 {
-    QPointer<ZQDataSummaryViewController> self(this);
-    iSelectDateView_ = BriefingPeriodBar::build(
-        iDateView_, selectDate,
-        [self](bool isBrforDay, qint64 type) {
-            if (self)
-                self->getBriefListData(type, isBrforDay);
-        },
-        [self] {
-            if (self)
-                self->showDatePicker();
-        });
+    iSelectDateView_ = BriefingPeriodBar::buildFor(this, iDateView_);
 }
 
 void ZQDataSummaryViewController::getBriefListData(qint64 type, bool isBrforDay)
@@ -149,6 +142,12 @@ void ZQDataSummaryViewController::setButtonStatus(const QString& label, qint64 t
     BriefingPeriodBar::applyLimits(iSelectDateView_, label, type);
 }
 
+void ZQDataSummaryViewController::periodPicked(const QString& label, qint64 type)
+{
+    setButtonStatus(label, type);
+    requestSumBriefingWithBriefType(briefType, selectDate, chooseSub);
+}
+
 void ZQDataSummaryViewController::setButtonEnable(bool back, bool forward)
 {
     BriefingPeriodBar::setEnabled(iSelectDateView_, back, forward);
@@ -156,20 +155,8 @@ void ZQDataSummaryViewController::setButtonEnable(bool back, bool forward)
 
 void ZQDataSummaryViewController::showDatePicker()
 {
-    if (!isViewLoaded())
-        return;
-    QPointer<ZQDataSummaryViewController> self(this);
-    BriefingPeriodBar::showPicker(view(), kPickerOffset, briefType, [self](const QString& label, qint64 type) {
-        if (!self)
-            return;
-        self->selectDate = label;
-        self->briefType = type;
-        if (self->iSelectDateView_)
-            self->iSelectDateView_->setBtnText(type);
-        BriefingPeriodBar::showLabel(self->iSelectDateView_, label);
-        self->setButtonStatus(label, type);
-        self->requestSumBriefingWithBriefType(self->briefType, self->selectDate, self->chooseSub);
-    });
+    if (isViewLoaded())
+        BriefingPeriodBar::showPickerFor(this, view(), kPickerOffset, &ZQDataSummaryViewController::periodPicked);
 }
 
 std::optional<QString> ZQDataSummaryViewController::formartSelectedDateString(const QString& label, qint64 type)

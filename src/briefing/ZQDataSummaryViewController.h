@@ -76,6 +76,8 @@ public:
 private:
     // The scope row's text and picture for a department `name`.
     void fillScopeRow(const QString& name);
+    // The picker's choice: the side buttons, then the request.
+    void periodPicked(const QString& label, qint64 type);
     void endRefreshing();
 
     QPointer<UITableView> iTableView_;
