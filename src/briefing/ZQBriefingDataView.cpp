@@ -106,9 +106,13 @@ QList<ZQBrienfingSummaryView*> ZQBriefingDataView::counters() const
 
 void ZQBriefingDataView::setDataView(const QStringList& values, const QList<QColor>& colorArray)
 {
+    // Only the five groups have columns to fill (also when a block of
+    // another group was given captions).
+    if (iBriefDataType < 0 || iBriefDataType > 4)
+        return;
     const int base = int((iBriefDataType + 1) * 10);
     for (ZQBrienfingSummaryView* counter : counters()) {
-        const int column = base > 0 ? counter->tag() % base : 0;
+        const int column = counter->tag() % base;
         const QString value = values.value(column);
         counter->numberLabel()->setText(value);
         QColor colour;

@@ -5,6 +5,7 @@
 #include "briefing/BriefingListController.h"
 #include "briefing/BriefingPeriodBar.h"
 #include "briefing/CustomDatePickerView.h"
+#include "briefing/ZQBriefingDataView.h"
 #include "briefing/ZQDataSumSelectDeptView.h"
 #include "briefing/ZQDataSummaryView.h"
 #include "briefing/ZQDataSummaryViewController.h"
@@ -367,6 +368,12 @@ TEST(DataSummaryBlocks, TapsFillsAndOtherGroups)
         EXPECT_TRUE(other.counters().isEmpty()) << group;
         other.setDataView({QStringLiteral("1")});
         EXPECT_EQ(ZQDataSummaryView::image(group), QStringList({"pic_109"}));
+        // A feed block of such a group, given captions, still fills nothing.
+        ZQBriefingDataView feedBlock(QRectF(0, 0, 320, 45), group, {QStringLiteral("甲"), QStringLiteral("乙")});
+        ASSERT_EQ(feedBlock.counters().size(), 2) << group;
+        feedBlock.setDataView({QStringLiteral("1"), QStringLiteral("2")}, {});
+        for (ZQBrienfingSummaryView* counter : feedBlock.counters())
+            EXPECT_EQ(counter->numberLabel()->text(), QString()) << group;
     }
 
     // A reused row holds one block; a long number shrinks to 9 points.
