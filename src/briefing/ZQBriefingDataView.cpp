@@ -15,7 +15,8 @@ const char* const kDataGreenHex = "#1cbf9b";
 
 } // namespace
 
-ZQBrienfingSummaryView::ZQBrienfingSummaryView(const QRectF& frame, QWidget* parent) : UIControl(frame, parent)
+ZQBrienfingSummaryView::ZQBrienfingSummaryView(const QRectF& frame, QWidget* parent)
+    : BriefingCounterControl(frame, parent)
 {
     const double w = frame.width();
     const double h = frame.height();

@@ -1,6 +1,5 @@
 #include "briefing/ZQDataSummaryView.h"
 
-#include "briefing/ZQBriefingDataView.h"
 
 #include "ui/Style.h"
 #include "ui/UIImage.h"
@@ -23,7 +22,8 @@ QColor hex(const char* text) { return Style::colorFromHex(QString::fromLatin1(te
 
 } // namespace
 
-ZQDataSummarySubView::ZQDataSummarySubView(const QRectF& frame, QWidget* parent) : UIControl(frame, parent)
+ZQDataSummarySubView::ZQDataSummarySubView(const QRectF& frame, QWidget* parent)
+    : BriefingCounterControl(frame, parent)
 {
     const double w = frame.width();
     const double h = frame.height();

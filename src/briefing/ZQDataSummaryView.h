@@ -1,5 +1,6 @@
 #pragma once
 
+#include "briefing/ZQBriefingDataView.h"
 #include "ui/UIControl.h"
 #include "ui/UITableViewCell.h"
 #include "ui/UIView.h"
@@ -12,7 +13,7 @@
 class UILabel;
 
 // One counter of a data-summary block: a large number over its caption.
-class ZQDataSummarySubView final : public UIControl {
+class ZQDataSummarySubView final : public BriefingCounterControl {
     Q_OBJECT
 public:
     static constexpr double kNumberFontSize = 21;
@@ -23,14 +24,7 @@ public:
     explicit ZQDataSummarySubView(const QRectF& frame, QWidget* parent = nullptr);
     ~ZQDataSummarySubView() override;
 
-    UILabel* textLabel() const { return textLabel_; }
-    UILabel* numberLabel() const { return numberLabel_; }
-
     static UILabel* labelWithTextColor(const QColor& color, double fontSize, const QRectF& frame);
-
-private:
-    UILabel* textLabel_ = nullptr;
-    UILabel* numberLabel_ = nullptr;
 };
 
 // The counters of one group as the data summary shows them: the group's
