@@ -2,6 +2,8 @@
 // from the feed's data button, its period bar, picker, scope row, counter
 // blocks and the replies.
 #include "BriefingAppTest.h"
+#include "ZoneForTest.h"
+#include "briefing/BriefingPeriod.h"
 #include "briefing/BriefingListController.h"
 #include "briefing/BriefingPeriodBar.h"
 #include "briefing/CustomDatePickerView.h"
@@ -280,6 +282,36 @@ TEST_F(BriefingSummary, TheDepartmentPickerSetsTheScopeAndARefusalRestoresThePla
     summary->headerRefreshing();
     ASSERT_TRUE(backend.waitForRequest(kSumPath, 5000, before + 1));
     EXPECT_EQ(lastOption().value("DeptID").toString(), QStringLiteral("d9"));
+}
+
+// Periods are calendar dates of the device's zone: late on New Year's Eve
+// in Los Angeles (already 2016 in UTC) the summary opens on 31 December,
+// and a day back and forward returns there with next off.
+TEST_F(BriefingSummary, PeriodsFollowTheDevicesZoneNotUtc)
+{
+    ZoneForTest zone("America/Los_Angeles");
+    BriefingPeriod::setClockForTesting(
+        [] { return QDateTime(QDate(2015, 12, 31), QTime(20, 0), QTimeZone("America/Los_Angeles")); });
+    auto* summary = openSummary();
+    ASSERT_NE(summary, nullptr);
+    ASSERT_TRUE(answered(summary, 1));
+    ZQSelectDateView* bar = summary->iSelectDateView();
+    EXPECT_EQ(bar->iTimeBtn()->currentTitle(), QStringLiteral("2015-12-31"));
+    EXPECT_EQ(lastOption().value("TimePeriod").toString(), QStringLiteral("2015-12-31"));
+    EXPECT_FALSE(bar->iAfterDayBtn()->isEnabled());
+    summary->getBriefListData(0, true);
+    ASSERT_TRUE(answered(summary, 2));
+    EXPECT_EQ(bar->iTimeBtn()->currentTitle(), QStringLiteral("2015-12-30"));
+    EXPECT_TRUE(bar->iAfterDayBtn()->isEnabled());
+    summary->getBriefListData(0, false);
+    ASSERT_TRUE(answered(summary, 3));
+    EXPECT_EQ(bar->iTimeBtn()->currentTitle(), QStringLiteral("2015-12-31"));
+    EXPECT_FALSE(bar->iAfterDayBtn()->isEnabled());
+    // The year: 2015 is the present one, so next is off.
+    summary->selectDate = QStringLiteral("2015年");
+    summary->setButtonStatus(summary->selectDate, 3);
+    EXPECT_FALSE(bar->iAfterDayBtn()->isEnabled());
+    EXPECT_TRUE(bar->iBrforDayBtn()->isEnabled());
 }
 
 // --- The blocks on their own.
