@@ -82,6 +82,7 @@ QString DemoDataSet::load(const QString& folder)
         {"fieldwork.json", &fieldwork_, {}},
         {"profile.json", &profileData_, {QStringLiteral("users"), QStringLiteral("honors")}},
         {"payments.json", &payments_, {QStringLiteral("payments")}},
+        {"briefingSums.json", &briefingSums_, {QStringLiteral("sums")}},
     };
     for (const File& file : files) {
         const QString path = QDir(folder).filePath(QLatin1String(file.name));
@@ -128,6 +129,7 @@ void DemoDataSet::install(FakeBackend& backend)
     fillCrm(backend);
     fillBriefings(backend);
     fillHomeFeed(backend);
+    fillBriefingSums();
     fillHome();
     fillDetail(backend);
     fillHeads();

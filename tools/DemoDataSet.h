@@ -49,6 +49,7 @@ private:
     void fillMessenger(FakeBackend& backend);
     // The briefings of briefings.json, their periods counted back from today.
     void fillBriefings(const FakeBackend& backend);
+    void fillBriefingSums(); // briefingSums.json (DemoDataSetBriefing.cpp)
     void fillHome();
     void fillHomeFeed(FakeBackend& backend); // home.json's pictures, voice, pages (DemoDataSetHome.cpp)
     void fillColleagues(const FakeBackend& backend);
@@ -91,6 +92,7 @@ private:
     QJsonObject profileData_;
     QJsonObject messages_;
     QJsonObject briefings_;
+    QJsonObject briefingSums_;
     QJsonObject home_;
     QJsonObject choosers_;
     QJsonObject payments_;

@@ -1,6 +1,7 @@
 #include "briefing/BriefingListController.h"
 
 #include "briefing/BriefingPeriod.h"
+#include "briefing/BriefingPeriodBar.h"
 #include "briefing/CustomDatePickerView.h"
 #include "briefing/SizeUtil.h"
 #include "briefing/ZQBriefingRequest.h"
@@ -41,8 +42,6 @@ const ResourceRegistry::ScreenRegistration kBriefingListRegistration(
 
 const QString kMyBriefings = QStringLiteral("我的简报");
 const QString kByPersons = QStringLiteral("按人员查看");
-const char* const kPeriodLabelHex = "#1cbf9b";
-constexpr double kDisabledStepAlpha = 0.4;
 
 // The feed's root view: it lays the period bar and the table out again
 // whenever the navigation bar's translucency moves or resizes it.
@@ -441,48 +440,15 @@ void BriefingListController::chosePersons(const QList<std::shared_ptr<ZQContactM
 
 void BriefingListController::buildSelectDateView()
 {
-    ZQSelectDateView* bar = ZQSelectDateView::selectDateView();
-    if (!bar || !iDateView_)
-        return;
-    bar->setBackgroundColor(Style::clearColor());
-    bar->setFrame(iDateView_->bounds());
-    bar->setBtnText(0);
-    bar->iTimeBtn()->setTitle(selectDate);
-    bar->iTimeBtn()->setTitleColor(Style::colorFromHex(QString::fromLatin1(kPeriodLabelHex)), UIControl::StateNormal);
-    iSelectDateView_ = bar;
-    setButtonEnable(true, false);
-    QPointer<BriefingListController> self(this);
-    bar->backSelectDay = [self](bool isBrforDay, qint64 type) {
-        if (self)
-            self->getBriefListData(type, isBrforDay);
-    };
-    bar->dateSelect = [self](const QString&) {
-        if (self)
-            self->showDatePicker();
-    };
-    iDateView_->addSubview(bar);
+    iSelectDateView_ = BriefingPeriodBar::buildFor(this, iDateView_);
 }
 
 void BriefingListController::setButtonEnable(bool backEnabled, bool forwardEnabled)
 {
-    if (!iSelectDateView_)
-        return;
-    UIButton* back = iSelectDateView_->iBrforDayBtn();
-    UIButton* forward = iSelectDateView_->iAfterDayBtn();
-    back->setEnabled(backEnabled);
-    back->setAlpha(backEnabled ? 1.0 : kDisabledStepAlpha);
-    forward->setEnabled(forwardEnabled);
-    forward->setAlpha(forwardEnabled ? 1.0 : kDisabledStepAlpha);
+    BriefingPeriodBar::setEnabled(iSelectDateView_, backEnabled, forwardEnabled);
 }
 
-void BriefingListController::showPeriodLabel()
-{
-    if (!iSelectDateView_)
-        return;
-    UIButton* label = iSelectDateView_->iTimeBtn();
-    label->setTitle(selectDate);
-    label->setTitleColor(Style::colorFromHex(QString::fromLatin1(kPeriodLabelHex)), UIControl::StateNormal);
-}
+void BriefingListController::showPeriodLabel() { BriefingPeriodBar::showLabel(iSelectDateView_, selectDate); }
 
 void BriefingListController::getBriefListData(qint64 type, bool isBrforDay)
 {
@@ -496,8 +462,7 @@ void BriefingListController::getBriefListData(qint64 type, bool isBrforDay)
 
 void BriefingListController::applyStepLimits(const QString& label, qint64 type)
 {
-    const BriefingPeriod::StepLimits limits = BriefingPeriod::stepLimits(label, type);
-    setButtonEnable(limits.back, limits.forward);
+    BriefingPeriodBar::applyLimits(iSelectDateView_, label, type);
 }
 
 void BriefingListController::setButtonStatus(const QString& label, qint64 type)
@@ -510,39 +475,12 @@ void BriefingListController::setButtonStatus(const QString& label, qint64 type)
 
 CustomDatePickerView* BriefingListController::datePickerView()
 {
-    return isViewLoaded() ? qobject_cast<CustomDatePickerView*>(view()->viewWithTag(kDatePickerTag)) : nullptr;
+    return isViewLoaded() ? BriefingPeriodBar::shownPicker(view()) : nullptr;
 }
 
 void BriefingListController::showDatePicker()
 {
-    // One picker at a time: a second tap on the label leaves the open one.
-    if (!isViewLoaded() || view()->viewWithTag(kDatePickerTag))
-        return;
-    const QRectF bounds = view()->bounds();
-    QPointer<BriefingListController> self(this);
-    CustomDatePickerView* picker = CustomDatePickerView::initWithFrame(
-        QRectF(0, bounds.height() - kDatePickerHeight, bounds.width(), kDatePickerHeight), 0,
-        [self] {
-            if (self && self->isViewLoaded())
-                if (UIView* shown = self->view()->viewWithTag(kDatePickerTag))
-                    shown->removeFromSuperview();
-        },
-        [self](const QString& label, qint64 type) {
-            if (!self)
-                return;
-            self->selectDate = label;
-            self->briefType = type;
-            if (self->iSelectDateView_)
-                self->iSelectDateView_->setBtnText(type);
-            self->showPeriodLabel();
-            self->setButtonStatus(label, type);
-            if (self->isViewLoaded())
-                if (UIView* shown = self->view()->viewWithTag(kDatePickerTag))
-                    shown->removeFromSuperview();
-        },
-        true);
-    picker->segCtrl()->setSelectedSegmentIndex(int(briefType));
-    picker->segmentAction(picker->segCtrl());
-    picker->setTag(kDatePickerTag);
-    view()->addSubview(picker);
+    if (isViewLoaded())
+        BriefingPeriodBar::showPickerFor(this, view(), BriefingPeriodBar::kPickerHeight,
+                                         &BriefingListController::setButtonStatus);
 }

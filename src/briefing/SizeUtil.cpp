@@ -81,3 +81,12 @@ QTextDocument* AttributeStringUtil::attributedStringWithMultiArrayString(const Q
         cursor.insertText(strings.at(i), i < arrayAttribute.size() ? arrayAttribute.at(i) : QTextCharFormat());
     return joined;
 }
+
+NSAttributedString AttributeStringUtil::attributedStringWithMultiArrayString(
+    const QStringList& strings, const QList<NSAttributedString::Attributes>& arrayAttribute)
+{
+    NSAttributedString joined;
+    for (qsizetype i = 0; i < strings.size(); ++i)
+        joined.append(NSAttributedString(strings.at(i), arrayAttribute.value(i)));
+    return joined;
+}

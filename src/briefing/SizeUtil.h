@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/NSAttributedString.h"
+
 #include <QFont>
 #include <QSizeF>
 #include <QDateTime>
@@ -43,4 +45,7 @@ public:
     static QTextDocument* attributedStringWithMultiArrayString(const QStringList& strings,
                                                                const QList<QTextCharFormat>& arrayAttribute,
                                                                QObject* parent = nullptr);
+    // The same joining for a label's text: one attribute entry per text.
+    static NSAttributedString attributedStringWithMultiArrayString(const QStringList& strings,
+                                                                   const QList<NSAttributedString::Attributes>& arrayAttribute);
 };

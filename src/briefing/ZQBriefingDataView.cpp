@@ -15,7 +15,8 @@ const char* const kDataGreenHex = "#1cbf9b";
 
 } // namespace
 
-ZQBrienfingSummaryView::ZQBrienfingSummaryView(const QRectF& frame, QWidget* parent) : UIControl(frame, parent)
+ZQBrienfingSummaryView::ZQBrienfingSummaryView(const QRectF& frame, QWidget* parent)
+    : BriefingCounterControl(frame, parent)
 {
     const double w = frame.width();
     const double h = frame.height();
@@ -106,9 +107,13 @@ QList<ZQBrienfingSummaryView*> ZQBriefingDataView::counters() const
 
 void ZQBriefingDataView::setDataView(const QStringList& values, const QList<QColor>& colorArray)
 {
+    // Only the five groups have columns to fill (also when a block of
+    // another group was given captions).
+    if (iBriefDataType < 0 || iBriefDataType > 4)
+        return;
     const int base = int((iBriefDataType + 1) * 10);
     for (ZQBrienfingSummaryView* counter : counters()) {
-        const int column = base > 0 ? counter->tag() % base : 0;
+        const int column = counter->tag() % base;
         const QString value = values.value(column);
         counter->numberLabel()->setText(value);
         QColor colour;

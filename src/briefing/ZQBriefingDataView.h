@@ -10,21 +10,29 @@
 
 class UILabel;
 
+// A counter of the briefing blocks: a control with its caption label and
+// its number label; each block's counter places and styles them.
+class BriefingCounterControl : public UIControl {
+    Q_OBJECT
+public:
+    UILabel* textLabel() const { return textLabel_; }
+    UILabel* numberLabel() const { return numberLabel_; }
+
+protected:
+    explicit BriefingCounterControl(const QRectF& frame, QWidget* parent = nullptr) : UIControl(frame, parent) {}
+
+    UILabel* textLabel_ = nullptr;
+    UILabel* numberLabel_ = nullptr;
+};
+
 // One counter of a briefing's counter row: its caption above its value.
-class ZQBrienfingSummaryView final : public UIControl {
+class ZQBrienfingSummaryView final : public BriefingCounterControl {
     Q_OBJECT
 public:
     explicit ZQBrienfingSummaryView(const QRectF& frame, QWidget* parent = nullptr);
     ~ZQBrienfingSummaryView() override;
 
-    UILabel* textLabel() const { return textLabel_; }
-    UILabel* numberLabel() const { return numberLabel_; }
-
     static UILabel* labelWithTextColor(const QColor& color, double fontSize, const QRectF& frame);
-
-private:
-    UILabel* textLabel_ = nullptr;
-    UILabel* numberLabel_ = nullptr;
 };
 
 // One counter row of a briefing card: the group's icon, then one counter per

@@ -217,10 +217,6 @@ UITableViewCell* ZQBriefingDetailViewController::cellForRowAtIndexPath(UITableVi
                                                                        const IndexPath& indexPath)
 {
     QPointer<ZQBriefingDetailViewController> self(this);
-    const auto tapName = [self](UIGestureRecognizer* recognizer) {
-        if (self)
-            self->showPersonInfo(recognizer);
-    };
     if (indexPath.row == 0) {
         auto* card = qobject_cast<ZQTheBriefingCell*>(
             tableView->dequeueReusableCellWithIdentifier(QString::fromLatin1(ZQTheBriefingCell::kReuseIdentifier)));
@@ -245,30 +241,18 @@ UITableViewCell* ZQBriefingDetailViewController::cellForRowAtIndexPath(UITableVi
         return card;
     }
     if (indexPath.row == 1 && hasLikes()) {
-        auto* cell = qobject_cast<YMFavourCell*>(
-            tableView->dequeueReusableCellWithIdentifier(QString::fromLatin1(kFavourCellId)));
-        if (!cell)
-            cell = new YMFavourCell(UITableViewCell::CellStyle::Default, QString::fromLatin1(kFavourCellId));
-        cell->setController(this);
-        cell->setBriefingFavourViewWith(iBriefingModel);
-        return cell;
+        return ZQRecordDetailController::likesRow(
+            tableView, this, [this](YMFavourCell* cell) { cell->setBriefingFavourViewWith(iBriefingModel); });
     }
-    auto* cell =
-        qobject_cast<YMReplyCell*>(tableView->dequeueReusableCellWithIdentifier(QString::fromLatin1(kReplyCellId)));
-    if (!cell)
-        cell = new YMReplyCell(UITableViewCell::CellStyle::Default, QString::fromLatin1(kReplyCellId));
     const int k = commentIndexForRow(indexPath.row);
-    cell->setSelectionStyle(UITableViewCell::SelectionStyle::Gray);
-    cell->setController(this);
-    cell->setBriefingReplyViewWith(iBriefingModel, k, indexPath.section);
-    cell->replyIcon()->setHidden(k > 0);
     const auto reply = commentAt(k);
-    ZQRecordDetailController::replaceNameTap(cell->userNameLbl(), this, reply ? reply->replyID() : QString(), tapName);
-    cell->setSelReplyBlock([self](const std::shared_ptr<WXClickModel>& item) {
-        if (self && item)
-            self->openProfile(item->ID());
-    });
-    return cell;
+    return ZQRecordDetailController::commentRow(
+        tableView, this, k, reply ? reply->replyID() : QString(),
+        [this, k, &indexPath](YMReplyCell* cell) { cell->setBriefingReplyViewWith(iBriefingModel, k, indexPath.section); },
+        [self](const QString& userID) {
+            if (self)
+                self->openProfile(userID);
+        });
 }
 
 void ZQBriefingDetailViewController::didSelectRowAtIndexPath(UITableView* tableView, const IndexPath& indexPath)
@@ -425,10 +409,16 @@ void ZQBriefingDetailViewController::YMReplyInputWithReply(const QString& text, 
             if (!self)
                 return;
             self->showRefusal(error);
-            // Nothing typed is lost: the bar comes back with the text and its target.
-            if (self->replyView_)
-                self->destorySelf();
-            self->openReplyBar(target, position, tag, text);
+            // Nothing typed is lost: the bar comes back with the text and its
+            // target, after the sent bar has gone (offline the refusal comes
+            // before the send returns).
+            Dispatch::async(self.data(), [self, target, position, tag, text] {
+                if (!self)
+                    return;
+                if (self->replyView_)
+                    self->destorySelf();
+                self->openReplyBar(target, position, tag, text);
+            });
         });
 }
 

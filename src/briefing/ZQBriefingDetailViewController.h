@@ -34,8 +34,6 @@ class ZQBriefingDetailViewController final : public ZQBaseViewController,
     Q_OBJECT
 public:
     static constexpr const char* kResourceName = "ZQBriefingDetailViewController";
-    static constexpr const char* kFavourCellId = "ILTableViewFavourCell";
-    static constexpr const char* kReplyCellId = "ILTableViewReplyCell";
     static constexpr double kLikesRowHeight = 45;
     static constexpr double kReplyExtraHeight = 45;
     static constexpr int kPopDelayMs = 300;

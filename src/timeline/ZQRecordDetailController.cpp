@@ -78,6 +78,42 @@ void ZQRecordDetailController::replaceNameTap(UILabel* label, QObject* target, c
     label->setUserInteractionEnabled(true);
 }
 
+YMFavourCell* ZQRecordDetailController::likesRow(UITableView* tableView, UIViewController* owner,
+                                                 const std::function<void(YMFavourCell*)>& fill)
+{
+    auto* cell =
+        qobject_cast<YMFavourCell*>(tableView->dequeueReusableCellWithIdentifier(QString::fromLatin1(kFavourCellId)));
+    if (!cell)
+        cell = new YMFavourCell(UITableViewCell::CellStyle::Default, QString::fromLatin1(kFavourCellId));
+    cell->setController(owner);
+    fill(cell);
+    return cell;
+}
+
+YMReplyCell* ZQRecordDetailController::commentRow(UITableView* tableView, UIViewController* owner, int k,
+                                                  const QString& authorID,
+                                                  const std::function<void(YMReplyCell*)>& fill,
+                                                  const std::function<void(const QString&)>& openProfile)
+{
+    auto* cell =
+        qobject_cast<YMReplyCell*>(tableView->dequeueReusableCellWithIdentifier(QString::fromLatin1(kReplyCellId)));
+    if (!cell)
+        cell = new YMReplyCell(UITableViewCell::CellStyle::Default, QString::fromLatin1(kReplyCellId));
+    cell->setSelectionStyle(UITableViewCell::SelectionStyle::Gray);
+    cell->setController(owner);
+    fill(cell);
+    cell->replyIcon()->setHidden(k > 0);
+    replaceNameTap(cell->userNameLbl(), owner, authorID, [openProfile](UIGestureRecognizer* recognizer) {
+        if (auto* tap = qobject_cast<YMTapGestureRecongnizer*>(recognizer))
+            openProfile(tap->userID());
+    });
+    cell->setSelReplyBlock([openProfile](const std::shared_ptr<WXClickModel>& item) {
+        if (item)
+            openProfile(item->ID());
+    });
+    return cell;
+}
+
 ZQRecordDetailController::ZQRecordDetailController(QObject* parent) : ZQBaseViewController(parent) {}
 
 ZQRecordDetailController::~ZQRecordDetailController()
@@ -316,33 +352,18 @@ UITableViewCell* ZQRecordDetailController::cellForRowAtIndexPath(UITableView* ta
                 stale->removeFromSuperview();
         return cell;
     }
-    if (indexPath.row == 1 && hasLikes()) {
-        auto* cell = qobject_cast<YMFavourCell*>(
-            tableView->dequeueReusableCellWithIdentifier(QString::fromLatin1(kFavourCellId)));
-        if (!cell)
-            cell = new YMFavourCell(UITableViewCell::CellStyle::Default, QString::fromLatin1(kFavourCellId));
-        cell->setController(this);
-        cell->setFavourViewWith(messageData);
-        return cell;
-    }
-    auto* cell =
-        qobject_cast<YMReplyCell*>(tableView->dequeueReusableCellWithIdentifier(QString::fromLatin1(kReplyCellId)));
-    if (!cell)
-        cell = new YMReplyCell(UITableViewCell::CellStyle::Default, QString::fromLatin1(kReplyCellId));
+    if (indexPath.row == 1 && hasLikes())
+        return likesRow(tableView, this, [this](YMFavourCell* cell) { cell->setFavourViewWith(messageData); });
     const int k = commentIndexForRow(indexPath.row);
-    cell->setSelectionStyle(UITableViewCell::SelectionStyle::Gray);
-    cell->setController(this);
-    cell->setReplyViewWith(messageData, k, indexPath.section);
-    cell->replyIcon()->setHidden(k > 0);
     const auto reply = recordCast<WFReplyBody>(messageData->replyDataSource()->value(k));
-    replaceNameTap(cell->userNameLbl(), this, reply ? reply->replyID() : QString(),
-                   [this](UIGestureRecognizer* tap) { showPersonInfo(tap); });
     QPointer<ZQRecordDetailController> self(this);
-    cell->setSelReplyBlock([self](const std::shared_ptr<WXClickModel>& item) {
-        if (self && item)
-            self->pushProfile(item->ID());
-    });
-    return cell;
+    return commentRow(
+        tableView, this, k, reply ? reply->replyID() : QString(),
+        [this, k, &indexPath](YMReplyCell* cell) { cell->setReplyViewWith(messageData, k, indexPath.section); },
+        [self](const QString& userID) {
+            if (self)
+                self->pushProfile(userID);
+        });
 }
 
 void ZQRecordDetailController::willDisplayCell(UITableView*, UITableViewCell* cell, const IndexPath& indexPath)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/ZQBaseViewController.h"
+#include "timeline/YMButton.h"
 #include "timeline/YMReplyInputView.h"
 #include "timeline/YMTableViewCell.h"
 #include "ui/UIActionSheet.h"
@@ -21,6 +22,8 @@ class WFActionSheet;
 class WFMessageBody;
 class WFPopView;
 class WFReplyBody;
+class YMFavourCell;
+class YMReplyCell;
 class YMButton;
 class YMTextData;
 
@@ -168,6 +171,15 @@ public:
     // The name tap of a row's `label` opening `userID`; a reused row's earlier tap goes.
     static void replaceNameTap(UILabel* label, QObject* target, const QString& userID,
                                const std::function<void(UIGestureRecognizer*)>& action);
+    // The likes row of a detail table, reused or made, on `owner`, filled by `fill`.
+    static YMFavourCell* likesRow(UITableView* tableView, UIViewController* owner,
+                                  const std::function<void(YMFavourCell*)>& fill);
+    // The row of comment `k` by `authorID`, reused or made, on `owner`,
+    // filled by `fill`: only the first comment shows the comment icon; the
+    // author's name and an answered name open `openProfile` with the user's id.
+    static YMReplyCell* commentRow(UITableView* tableView, UIViewController* owner, int k, const QString& authorID,
+                                   const std::function<void(YMReplyCell*)>& fill,
+                                   const std::function<void(const QString&)>& openProfile);
 
     int numberOfSectionsInTableView(UITableView* tableView) override;
     int numberOfRowsInSection(UITableView* tableView, int section) override;

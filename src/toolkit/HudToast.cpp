@@ -71,6 +71,17 @@ void HudToast::hideHUD()
 void HudToast::hideHUDForView(UIView* view)
 {
     UIView* target = view ? view : lastWindow();
-    if (target)
-        ProgressHUD::hideHUDForView(target, true);
+    if (!target)
+        return;
+    // Only the progress spinner is hidden: a request's reply block may just
+    // have shown its result toast, which has to stay for its second.
+    const QList<ProgressHUD*> huds = ProgressHUD::allHUDsForView(target);
+    for (auto it = huds.rbegin(); it != huds.rend(); ++it) {
+        ProgressHUD* hud = *it;
+        if (hud->mode() == ProgressHUD::Mode::Indeterminate && hud->isShowing()) {
+            hud->setRemoveFromSuperViewOnHide(true);
+            hud->hide(true);
+            return;
+        }
+    }
 }

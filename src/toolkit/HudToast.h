@@ -21,8 +21,9 @@ public:
     static void showError(const QString& error, UIView* toView = nullptr);
     // A one-second toast with the icon "HudToast.bundle/<icon>".
     static void show(const QString& text, const QString& icon, UIView* view);
-    // Hides, animated, the most recent panel of the application's last
-    // window at the time of the call; nothing when none is shown.
+    // Hides, animated, the most recent spinner panel still shown on the
+    // application's last window (or `view`); toasts keep their own second.
+    // Nothing when no spinner is shown.
     static void hideHUD();
     static void hideHUDForView(UIView* view);
 };

@@ -13,6 +13,7 @@
 #include "records/ZQBriefingListRequestModel.h"
 #include "briefing/ZQTheBriefingCell.h"
 #include "crm/ZQCRMTool.h"
+#include "device/Reachability.h"
 #include "foundation/NotificationCenter.h"
 #include "records/WXClickModel.h"
 #include "records/ZQCustomRecordModel.h"
@@ -568,6 +569,154 @@ TEST_F(BriefingDetail, TheBarKeepsItsTargetAcrossADeletionAndComesBackAfterARefu
     EXPECT_EQ(detail->replyView()->textView()->text(), QStringLiteral("再试一次"));
     EXPECT_EQ(detail->replyIndex(), -1);
     EXPECT_EQ(model->replyDataSource()->size(), 3);
+}
+
+// A detail whose reply is no briefing, or that never got one: the road's
+// alert alone (none for a reply that is merely not one briefing), no toast,
+// the indicator gone, no rows, and the screen stays.
+TEST_F(BriefingDetail, NoBriefingInTheReplyShowsNoRowsNoToastAndStays)
+{
+    enum class Answer { Offline, TransportFailure, NotOneBriefing };
+    for (const Answer answer : {Answer::Offline, Answer::TransportFailure, Answer::NotOneBriefing}) {
+        SCOPED_TRACE(int(answer));
+        if (!feed) {
+            seed();
+            feed = openFeed(kManager);
+            ASSERT_NE(feed, nullptr);
+        }
+        switch (answer) {
+        case Answer::Offline:
+            Reachability::setForcedReachable(false);
+            break;
+        case Answer::TransportFailure:
+            backend.onPost(kDetailPath, FakeBackend::textReply("oops", "text/html", 500));
+            break;
+        case Answer::NotOneBriefing:
+            backend.onPost(kDetailPath, FakeBackend::crmEnvelope(0, QString(), QJsonArray{QJsonObject{{"ID", "b1"}}}));
+            break;
+        }
+        const int before = sent(kDetailPath);
+        auto* detail = new ZQBriefingDetailViewController;
+        detail->iBriefingID = QStringLiteral("b1");
+        workNavigation()->pushViewController(detail, false);
+        if (answer == Answer::Offline) {
+            ASSERT_TRUE(pumpUntil([&] { return driver.alertMessage() == QStringLiteral("网络连接中断，请检查网络"); }));
+            EXPECT_EQ(sent(kDetailPath), before);
+        } else {
+            ASSERT_TRUE(backend.waitForRequest(kDetailPath, 5000, before + 1));
+        }
+        if (answer == Answer::TransportFailure)
+            ASSERT_TRUE(pumpUntil([&] { return driver.alertMessage().endsWith(u':' + kDetailPath); }));
+        ASSERT_TRUE(pumpUntil([&] { return driver.toastText().isEmpty(); }));
+        ScreenDriver::pump(600);
+        EXPECT_EQ(driver.toastText(), QString());
+        EXPECT_EQ(detail->iTableView()->numberOfRowsInSection(0), 0);
+        EXPECT_EQ(workTop(), detail);
+        if (answer == Answer::NotOneBriefing)
+            EXPECT_EQ(driver.topAlert(), nullptr);
+        if (driver.topAlert())
+            driver.answerAlert(0);
+        // The road's notice closes by itself.
+        ASSERT_TRUE(pumpUntil([&] { return driver.topAlert() == nullptr; }, 5000));
+        Reachability::setForcedReachable(true);
+        crm.install(backend);
+        workNavigation()->popViewController(false);
+        ScreenDriver::pump(50);
+    }
+}
+
+TEST_F(BriefingDetail, OfflineALikeOrACommentChangesNothingAndOnlyTheRoadAlerts)
+{
+    auto* detail = openFromFeed("b1");
+    ASSERT_NE(detail, nullptr);
+    const auto model = detail->iBriefingModel;
+    Posted posted;
+    Reachability::setForcedReachable(false);
+    detail->addLike();
+    ASSERT_TRUE(pumpUntil([&] { return driver.alertMessage() == QStringLiteral("网络连接中断，请检查网络"); }, 3000));
+    ScreenDriver::pump(200);
+    EXPECT_EQ(driver.toastText(), QString());
+    EXPECT_NE(model->IsFavour(), QStringLiteral("1"));
+    EXPECT_TRUE(ids(model->Like()).isEmpty());
+    if (driver.topAlert())
+        driver.answerAlert(0);
+    ASSERT_TRUE(pumpUntil([&] { return driver.topAlert() == nullptr; }, 5000));
+
+    detail->replyMessage();
+    ASSERT_TRUE(sendText(detail, QStringLiteral("离线评论")));
+    ASSERT_TRUE(pumpUntil([&] { return driver.alertMessage() == QStringLiteral("网络连接中断，请检查网络"); }));
+    ScreenDriver::pump(200);
+    EXPECT_EQ(driver.toastText(), QString());
+    EXPECT_EQ(model->replyDataSource()->size(), 3);
+    // The typed text is not lost: the bar is back with it.
+    ASSERT_NE(detail->replyView(), nullptr);
+    EXPECT_EQ(detail->replyView()->textView()->text(), QStringLiteral("离线评论"));
+    Reachability::setForcedReachable(true);
+    EXPECT_EQ(sent(kLikePath), 0);
+    EXPECT_EQ(sent(kCommentPath), 0);
+    EXPECT_TRUE(posted.all.isEmpty());
+}
+
+TEST_F(BriefingDetail, ALikeWhoseScreenClosedDuringTheApplauseStillLandsAndIsPosted)
+{
+    auto* detail = openFromFeed("b1");
+    ASSERT_NE(detail, nullptr);
+    const auto model = detail->iBriefingModel;
+    Posted posted;
+    crm.setReplyDelay(kLikePath, 300);
+    detail->addLike();
+    workNavigation()->popViewController(false);
+    ASSERT_TRUE(backend.waitForRequest(kLikePath));
+    EXPECT_EQ(lastParam(kLikePath), (QJsonObject{{"ID", "b1"}, {"cancel", "0"}}));
+    ASSERT_TRUE(pumpUntil([&] { return posted.all.size() == 1; }));
+    EXPECT_EQ(posted.all.at(0).name, QStringLiteral("addBriefingLikeNoti"));
+    EXPECT_EQ(model->IsFavour(), QStringLiteral("1"));
+    for (const auto& r : feed->iListArray)
+        if (r->ID() == "b1")
+            EXPECT_EQ(ids(r->Like()), QStringList({me}));
+    EXPECT_EQ(workTop(), feed);
+    EXPECT_TRUE(pumpUntil([&] { return driver.toastText().isEmpty(); }));
+}
+
+TEST_F(BriefingDetail, DeletionsAnsweredAfterTheScreenClosedStillLandAndNothingIsPopped)
+{
+    auto* detail = openFromFeed("b1");
+    ASSERT_NE(detail, nullptr);
+    const auto model = detail->iBriefingModel;
+    Posted posted;
+    // A comment's deletion.
+    RefreshFlagTool::instance().setReloadBeiefingData(false);
+    crm.setReplyDelay(kDeleteCommentPath, 300);
+    detail->deleteComments(QStringLiteral("c2"), 1);
+    ASSERT_TRUE(backend.waitForRequest(kDeleteCommentPath));
+    workNavigation()->popViewController(false);
+    ASSERT_TRUE(pumpUntil([&] { return RefreshFlagTool::instance().reloadBeiefingData(); }));
+    EXPECT_EQ(ids(model->replyDataSource()), QStringList({"c1", "c3"}));
+    EXPECT_TRUE(posted.all.isEmpty());
+    ASSERT_TRUE(pumpUntil([&] { return driver.toastText().isEmpty(); }));
+
+    // The briefing's deletion: the feed stays where it is.
+    ASSERT_EQ(workTop(), feed);
+    int at = -1;
+    for (int i = 0; i < feed->iListArray.size(); ++i)
+        if (feed->iListArray.at(i)->ID() == "b1")
+            at = i;
+    ASSERT_NE(at, -1);
+    feed->didSelectRowAtIndexPath(feed->iTableView(), IndexPath(0, at));
+    detail = workTopIs<ZQBriefingDetailViewController>();
+    ASSERT_NE(detail, nullptr);
+    ScreenDriver::pump(400);
+    RefreshFlagTool::instance().setReloadBeiefingData(false);
+    crm.setReplyDelay(kDeletePath, 300);
+    detail->deleteBrifing(QStringLiteral("b1"), IndexPath(0, 0));
+    ASSERT_TRUE(pumpUntil([&] { return driver.topAlert() != nullptr; }));
+    ASSERT_TRUE(driver.answerAlert(QStringLiteral("删除")));
+    ASSERT_TRUE(backend.waitForRequest(kDeletePath));
+    workNavigation()->popViewController(false);
+    ASSERT_TRUE(pumpUntil([&] { return RefreshFlagTool::instance().reloadBeiefingData(); }));
+    ScreenDriver::pump(600);
+    EXPECT_EQ(workTop(), feed);
+    EXPECT_TRUE(posted.all.isEmpty());
 }
 
 // --- The tools beneath.

@@ -76,6 +76,14 @@ protected:
         weekly.record.insert(QStringLiteral("Intro"), QStringLiteral("本周的工作总结"));
         briefings.append(weekly);
         crm.setBriefings(briefings);
+        // The data summary: the manager's department, one under it, and sums of the present periods.
+        crm.setDepartments({{"d61", "华北销售部", ""}, {"d62", "华北二组", "d61"}});
+        crm.setUserDepartment(kUser, "d61");
+        const QString yesterday = QDate::currentDate().addDays(-1).toString(QStringLiteral("yyyy-MM-dd"));
+        crm.setBriefingSums({{"0", "day", today, "", QJsonObject{{"AmountDeal", "86000"}}},
+                             {"0", "day", yesterday, "", QJsonObject{{"AmountDeal", "4200"}}},
+                             {"0", "week", monday.toString(QStringLiteral("yyyy-MM-dd")), "", QJsonObject{{"AmountDeal", "26800"}}},
+                             {"d62", "week", monday.toString(QStringLiteral("yyyy-MM-dd")), "0", QJsonObject{{"AmountDeal", "1200"}}}});
         im.installWith(platform, backend);
         crm.install(backend);
     }
@@ -220,4 +228,16 @@ TEST_F(BriefingDrive, detail_edit)
 {
     const DriveRun run = runScript("detail_edit");
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+}
+
+TEST_F(BriefingDrive, data_summary)
+{
+    const DriveRun run = runScript("data_summary");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QList<RecordedRequest> sent = run.requestsTo(QString::fromLatin1(CrmModel::kBriefingSumPath));
+    ASSERT_GE(sent.size(), 5) << qPrintable(run.report());
+    const QJsonObject last = CrmModel::paramOf(sent.last()).value(QStringLiteral("option")).toObject();
+    EXPECT_EQ(last.value(QStringLiteral("DeptID")).toString(), QStringLiteral("d62"));
+    EXPECT_EQ(last.value(QStringLiteral("IncSub")).toString(), QStringLiteral("0"));
+    EXPECT_EQ(last.value(QStringLiteral("TimeType")).toString(), QStringLiteral("week"));
 }

@@ -614,6 +614,9 @@ TEST_F(DealForm, TheChecksComeInOrderAndSendNothing)
             EXPECT_TRUE(form->iSaveParamer()->EndDate().isEmpty());
         }
         leaveTop();
+        // Hiding the progress panel leaves a toast its second: the next
+        // check's toast must not be read under this one.
+        ASSERT_TRUE(pumpUntil([&] { return driver.toastText().isEmpty(); }, 3000));
     }
     pump(200);
     EXPECT_TRUE(backend.requestsTo(kSave).isEmpty());

@@ -21,7 +21,9 @@
 #include "sdk/WeiboApi.h"
 #include "toolkit/HudToast.h"
 #include "ui/UIApplication.h"
+#include "ui/ProgressHUD.h"
 #include "ui/UIImage.h"
+#include "ui/UIWindow.h"
 #include "ui/UIImageView.h"
 #include "ui/UILabel.h"
 #include "ui/UINavigationController.h"
@@ -52,7 +54,9 @@ protected:
     // The toast `action` leaves ("" when none).
     QString toastOf(const std::function<void()>& action)
     {
-        HudToast::hideHUD();
+        // The last case's toast goes at once (hideHUD leaves toasts alone).
+        for (UIWindow* window : UIApplication::sharedApplication().contentWindows())
+            ProgressHUD::hideAllHUDsForView(window, false);
         pump(20);
         action();
         pump(50);

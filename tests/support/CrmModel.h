@@ -337,6 +337,10 @@ public:
     static constexpr const char* kBriefingDeletePath = "/rest/tarnBriefing/deleteBriefing";
     static constexpr const char* kBriefingDetailPath = "/rest/tarnBriefing/getMyBriefing";
     static constexpr int kBriefingPage = 10;
+    // "/rest/tarnBriefing/sumBriefing": the sum set for the department ("0": the user's), kind, period key and `IncSub` ("" for both), else zeros; `DeptName` the department's; a department outside the user's own and those under it is refused with ScriptedError.
+    struct BriefingSum { QString deptId, kind, period, incSub; QJsonObject counters; };
+    static constexpr const char* kBriefingSumPath = "/rest/tarnBriefing/sumBriefing";
+    void setBriefingSums(const QList<BriefingSum>& sums) { briefingSums_ = sums; }
     void setBriefings(const QList<Briefing>& briefings) { briefings_ = briefings; }
     QList<Briefing> briefings() const { return briefings_; }
     // `count` day briefings of `period`, "简报01".., owned by the person.
@@ -555,6 +559,7 @@ private:
     Reply briefingCommentReply(const RecordedRequest& request, const QString& phone);
     Reply briefingDeleteCommentReply(const RecordedRequest& request, const QString& phone);
     Reply briefingDeleteReply(const RecordedRequest& request);
+    Reply briefingSumReply(const RecordedRequest& request, const QString& phone) const;
     QJsonObject briefingPerson(const QString& phone) const;
     int briefingIndexOf(const QString& id) const;
 
@@ -617,6 +622,7 @@ private:
     int dealAnswers_ = 0;
     int dealSaves_ = 0;
     QList<Briefing> briefings_;
+    QList<BriefingSum> briefingSums_;
     QList<Payment> payments_;
     int paymentAnswers_ = 0;
     int savedPayments_ = 0;

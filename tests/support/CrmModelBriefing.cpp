@@ -79,6 +79,9 @@ void CrmModel::installBriefings(FakeBackend& backend)
           [this](const RecordedRequest& request, const QString&) { return briefingDeleteReply(request); });
     route(backend, QString::fromLatin1(kBriefingDetailPath),
           [this](const RecordedRequest& request, const QString& phone) { return briefingDetailReply(request, phone); });
+    route(backend, QString::fromLatin1(kBriefingSumPath), [this](const RecordedRequest& request, const QString& phone) {
+        return briefingSumReply(request, phone);
+    });
     route(backend, QString::fromLatin1(kBriefingListAccountPath), [](const RecordedRequest&, const QString&) {
         return ok(QJsonObject{{QStringLiteral("count"), QStringLiteral("0")},
                               {QStringLiteral("list"), QJsonArray()},

@@ -104,9 +104,18 @@ protected:
         const auto part = request.part(QStringLiteral("param"));
         return part ? QJsonDocument::fromJson(part->bytes).object() : QJsonObject();
     }
+    // An earlier save's "上传成功" holds the touches for its second.
+    void letToastsGo()
+    {
+        if (driver.toastText().isEmpty())
+            return;
+        clock_.advance(2);
+        pumpUntil([&] { return driver.toastText().isEmpty(); });
+    }
     RecordedRequest publishAndWait()
     {
         const int before = int(backend.requestsTo(QString::fromLatin1(CrmModel::kRecordSavePath)).size());
+        letToastsGo();
         EXPECT_TRUE(driver.tap(publish()));
         pumpUntil([&] {
             return backend.requestsTo(QString::fromLatin1(CrmModel::kRecordSavePath)).size() > before;
@@ -258,6 +267,7 @@ TEST_F(RecordWriterTest, PublishingSendsTheCurrentModesContent)
         crmNavigation()->pushViewController(writer, false);
         writer_ = writer;
         pump(20);
+        letToastsGo();
         if (*c.text)
             ASSERT_TRUE(driver.type(textView(), QString::fromUtf8(c.text)));
         for (int i = 0; i < c.pictures; ++i)
@@ -365,6 +375,7 @@ TEST_F(RecordWriterTest, TheVisitFlagFollowsTheChosenPlace)
                       ->image()
                       .name(),
                   icon);
+        letToastsGo();
         ASSERT_TRUE(driver.type(textView(), QStringLiteral("到访")));
         const QJsonObject data = savedParam(publishAndWait()).value(QStringLiteral("data")).toObject();
         EXPECT_EQ(data.value(QStringLiteral("IsVisit")).toString(), QString::fromLatin1(c.visit)) << c.name;

@@ -1,5 +1,7 @@
 #include "ui/UILabel.h"
 
+#include <QFontMetricsF>
+
 #include "ui/Style.h"
 
 #include <QPainter>
@@ -151,12 +153,63 @@ void UILabel::drawRect(QPainter& painter, const QRectF& rect)
     drawTextInRect(painter, bounds());
 }
 
+void UILabel::setAdjustsFontSizeToFitWidth(bool adjusts)
+{
+    adjustsFontSize_ = adjusts;
+    update();
+}
+
+void UILabel::setMinimumScaleFactor(qreal factor)
+{
+    minimumScaleFactor_ = factor;
+    update();
+}
+
+void UILabel::setMinimumFontSize(qreal size)
+{
+    minimumFontSize_ = size;
+    update();
+}
+
+QFont UILabel::displayFont() const
+{
+    const qreal width = bounds().width();
+    if (!adjustsFontSize_ || attributed_ || numberOfLines_ != 1 || width <= 0 || text_.isEmpty())
+        return font_;
+    // Fonts are sized in whole pixels (a point is a pixel here) or in points.
+    const bool pixels = font_.pixelSize() > 0;
+    const qreal size = pixels ? font_.pixelSize() : font_.pointSizeF();
+    qreal lowest = size;
+    if (minimumScaleFactor_ > 0 && minimumScaleFactor_ < 1)
+        lowest = size * minimumScaleFactor_;
+    else if (minimumFontSize_ > 0)
+        lowest = qMin(size, minimumFontSize_);
+    if (pixels)
+        lowest = qMax<qreal>(1, qRound(lowest));
+    QFont fitted = font_;
+    const auto resize = [&fitted, pixels](qreal to) {
+        if (pixels)
+            fitted.setPixelSize(qRound(to));
+        else
+            fitted.setPointSizeF(to);
+    };
+    // Down to the floor; the floor itself when nothing fits.
+    const qreal step = pixels ? 1 : 0.5;
+    for (qreal candidate = size; candidate > lowest; candidate -= step) {
+        resize(candidate);
+        if (QFontMetricsF(fitted).horizontalAdvance(text_) <= width)
+            return fitted;
+    }
+    resize(lowest);
+    return fitted;
+}
+
 void UILabel::drawTextInRect(QPainter& painter, const QRectF& rect)
 {
     const NSAttributedString text = content();
     if (text.isEmpty() || rect.width() <= 0 || rect.height() <= 0) return;
     const TextMeasure::Layout layout
-        = TextMeasure::layout(text, font_, layoutOptions(rect.width(), rect.height(), numberOfLines_));
+        = TextMeasure::layout(text, displayFont(), layoutOptions(rect.width(), rect.height(), numberOfLines_));
     // Centred vertically, also a line taller than the bounds (a 17-point
     // Chinese line in a 20-point label): it overflows evenly above and
     // below, so its glyphs stay inside and only the empty line space is cut.

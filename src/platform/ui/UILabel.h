@@ -46,6 +46,18 @@ public:
     NSLineBreakMode lineBreakMode() const;  // truncating the tail by default
     void setLineBreakMode(NSLineBreakMode mode);
 
+    // Shrink-to-fit of a one-line plain text: when it is wider than the
+    // label it is drawn in a smaller font, down to the point size times the
+    // minimum scale factor (when between 0 and 1) or else the minimum font
+    // size, and shortened only when even that does not fit.
+    bool adjustsFontSizeToFitWidth() const { return adjustsFontSize_; }
+    void setAdjustsFontSizeToFitWidth(bool adjusts);
+    qreal minimumScaleFactor() const { return minimumScaleFactor_; }
+    void setMinimumScaleFactor(qreal factor);
+    qreal minimumFontSize() const { return minimumFontSize_; }
+    void setMinimumFontSize(qreal size);
+    // The font the text is drawn with in the present bounds.
+    QFont displayFont() const;
     // The size the text needs within `size`'s width (<= 0: no limit), with
     // the label's number of lines; the height limit is not applied.
     QSizeF sizeThatFits(const QSizeF& size) const override;
@@ -72,4 +84,7 @@ private:
     NSTextAlignment alignment_ = NSTextAlignment::Left;
     int numberOfLines_ = 1;
     NSLineBreakMode lineBreakMode_ = NSLineBreakMode::TruncatingTail;
+    bool adjustsFontSize_ = false;
+    qreal minimumScaleFactor_ = 0;
+    qreal minimumFontSize_ = 0;
 };

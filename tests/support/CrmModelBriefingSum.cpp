@@ -1,0 +1,56 @@
+// The data summary of the CRM model: a department's summed briefing
+// counters for a kind and period.
+#include "CrmModel.h"
+
+#include <QJsonObject>
+#include <QSet>
+
+CrmModel::Reply CrmModel::briefingSumReply(const RecordedRequest& request, const QString& phone) const
+{
+    const QJsonObject option = paramOf(request).value(QStringLiteral("option")).toObject();
+    const QString asked = option.value(QStringLiteral("DeptID")).toString();
+    const QString kind = option.value(QStringLiteral("TimeType")).toString();
+    const QString period = option.value(QStringLiteral("TimePeriod")).toString();
+    const QString incSub = option.value(QStringLiteral("IncSub")).toString();
+    const QString own = userDepts_.value(phone);
+    const QString deptId = asked == QLatin1String("0") ? own : asked;
+
+    // The user's reach: the own department and every one under it; a user
+    // without a department reaches them all.
+    QSet<QString> reach;
+    if (own.isEmpty()) {
+        for (const Department& department : departments_)
+            reach.insert(department.id);
+    } else {
+        reach.insert(own);
+        for (bool grew = true; grew;) {
+            grew = false;
+            for (const Department& department : departments_)
+                if (reach.contains(department.parentId) && !reach.contains(department.id)) {
+                    reach.insert(department.id);
+                    grew = true;
+                }
+        }
+    }
+    if (asked != QLatin1String("0") && !reach.contains(deptId))
+        return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("您没有权限查看该部门"));
+
+    QJsonObject data;
+    for (const char* key : {"AmountDeal", "AmountRtn", "AccountInc", "AccountVisit", "OpportunityInc",
+                            "OpportunityProcess", "OpportunityWin", "OpportunityLose", "ContactInc", "ContactRe",
+                            "RecordNum", "TrendsNum", "TrackNum"})
+        data.insert(QLatin1String(key), QStringLiteral("0"));
+    for (const BriefingSum& sum : briefingSums_) {
+        const QString sumDept = sum.deptId == QLatin1String("0") ? own : sum.deptId;
+        if (sumDept == deptId && sum.kind == kind && sum.period == period && (sum.incSub.isEmpty() || sum.incSub == incSub)) {
+            for (auto it = sum.counters.begin(); it != sum.counters.end(); ++it)
+                data.insert(it.key(), it.value());
+            break;
+        }
+    }
+    for (const Department& department : departments_)
+        if (department.id == deptId)
+            data.insert(QStringLiteral("DeptName"), department.name);
+    data.insert(QStringLiteral("Date"), period);
+    return ok(data);
+}
