@@ -164,4 +164,23 @@ TEST_F(CallsDrive, calls_demo_meeting)
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
 }
 
+TEST_F(CallsDrive, calls_chooser_directory)
+{
+    QList<CrmModel::Colleague> colleagues;
+    for (int i = 1; i <= 3; ++i) {
+        CrmModel::Colleague colleague;
+        colleague.id = QStringLiteral("u%1").arg(i + 20);
+        colleague.name = QStringLiteral("同事%1").arg(i, 2, 10, QLatin1Char('0'));
+        colleague.mobile = QStringLiteral("1370000%1").arg(i + 1000);
+        colleagues.append(colleague);
+    }
+    crm.setColleagues(colleagues);
+    const DriveRun run = runScript("calls_chooser_directory");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QList<RecordedRequest> starts = run.requestsTo(im.path("talk/talk"));
+    ASSERT_EQ(starts.size(), 1);
+    EXPECT_EQ(starts.first().field(QStringLiteral("phones[同事01]")).value_or(QString()), QStringLiteral("13700001001"));
+    EXPECT_EQ(starts.first().field(QStringLiteral("phones[同事02]")).value_or(QString()), QStringLiteral("13700001002"));
+}
+
 } // namespace
