@@ -183,4 +183,13 @@ TEST_F(CallsDrive, calls_chooser_directory)
     EXPECT_EQ(starts.first().field(QStringLiteral("phones[同事02]")).value_or(QString()), QStringLiteral("13700001002"));
 }
 
+TEST_F(CallsDrive, calls_chooser_contacts)
+{
+    const DriveRun run = runScript("calls_chooser_contacts");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QList<RecordedRequest> starts = run.requestsTo(im.path("talk/talk"));
+    ASSERT_EQ(starts.size(), 1);
+    EXPECT_EQ(starts.first().field(QStringLiteral("phones[张三]")).value_or(QString()), kContact);
+}
+
 } // namespace
