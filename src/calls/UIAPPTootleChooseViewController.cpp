@@ -249,9 +249,27 @@ void UIAPPTootleChooseViewController::gotoCompanyContactSingleSelect(bool single
         delete picker;
 }
 
+QVariantList UIAPPTootleChooseViewController::phoneBookPreselection() const
+{
+    QVariantList preselection;
+    for (const QVariantMap& m : callPeople())
+        preselection.append(QVariantMap{{"mobile", m.value("mobile")},
+                                        {"name", m.value("name")},
+                                        {"image", m.value("name").toString().left(1)}});
+    if (!tootleVC || tootleVC->linker().isEmpty()) {
+        const auto me = profile();
+        const QString name = me ? BaseModel::textValue(me->uname()) : QString();
+        preselection = {QVariantMap{{"mobile", me ? BaseModel::textValue(me->mobile()) : QString()},
+                                    {"name", name},
+                                    {"image", name.left(1)},
+                                    {"selected", "1"}}};
+    }
+    return preselection;
+}
+
 void UIAPPTootleChooseViewController::openPhoneBook()
 {
-    // The phone-book chooser is not part of the client yet.
+    // The phone-book chooser is not part of the client yet; its row opens nothing.
 }
 
 void UIAPPTootleChooseViewController::cancelChoose()

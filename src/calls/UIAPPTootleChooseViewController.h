@@ -48,6 +48,9 @@ public:
     static QVariantMap callerEntry();
     static QVariantMap contactEntry(const QVariant& contact);
     static QVariantMap phoneBookEntry(const QVariantMap& entry);
+    // What the phone book starts with: the running call's people that have
+    // a mobile, or the user's own entry, ticked, when the call has nobody.
+    QVariantList phoneBookPreselection() const;
 
     int numberOfRowsInSection(UITableView* tableView, int section) override;
     UITableViewCell* cellForRowAtIndexPath(UITableView* tableView, const IndexPath& indexPath) override;

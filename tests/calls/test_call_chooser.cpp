@@ -229,6 +229,15 @@ TEST_F(CallChooser, CrmContactsOfANewCallAreOpenedForTheMessenger)
     EXPECT_TRUE(picker->canNotSlideToPop());
 }
 
+TEST_F(CallChooser, ThePhoneBookOfANewCallStartsWithTheUserTicked)
+{
+    UIAPPTootleChooseViewController* chooser = pushChooser();
+    const QVariantList preselection = chooser->phoneBookPreselection();
+    ASSERT_EQ(preselection.size(), 1);
+    EXPECT_EQ(lines(preselection.first().toMap()),
+              lines(QVariantMap{{"mobile", "138-0000-0000"}, {"name", "张三"}, {"image", "张"}, {"selected", "1"}}));
+}
+
 class RunningCallChooser : public CallChooser {
 protected:
     void SetUp() override
@@ -287,6 +296,18 @@ TEST_F(RunningCallChooser, TheDirectoryShowsTheCallsPeopleFixedAndItsAnswerJoins
     EXPECT_EQ(frontChooser(), nullptr);
     ASSERT_FALSE(screen.isNull());
     EXPECT_EQ(screen->linker().size(), 3);
+}
+
+TEST_F(RunningCallChooser, ThePhoneBookStartsWithTheCallsPeopleUnticked)
+{
+    ASSERT_FALSE(screen.isNull());
+    UIAPPTootleChooseViewController* chooser = openFromAddTile();
+    ASSERT_TRUE(chooser);
+    const QVariantList preselection = chooser->phoneBookPreselection();
+    ASSERT_EQ(preselection.size(), 2);
+    EXPECT_EQ(lines(preselection.at(1).toMap()),
+              lines(QVariantMap{{"mobile", "13700000000"}, {"name", "Tuut"}, {"image", "T"}}));
+    EXPECT_FALSE(preselection.first().toMap().contains(QStringLiteral("selected")));
 }
 
 TEST_F(RunningCallChooser, CrmContactsStartFromTheCallsPeople)
