@@ -58,6 +58,38 @@ QVariantMap contactValues(const QVariant& contact)
     return contact.toMap();
 }
 
+// A source row: the icon, a hairline between icon and name, the name, and a
+// hairline along the lower edge, both in the table's separator colour.
+class SourceCell final : public UITableViewCell {
+public:
+    SourceCell(CellStyle style, const QString& identifier) : UITableViewCell(style, identifier)
+    {
+        divider_ = new UIView(QRectF(0, 0, 0.5, 38));
+        bottom_ = new UIView(QRectF(0, 43, 0, 0.5));
+        contentView()->addSubview(divider_);
+        contentView()->addSubview(bottom_);
+    }
+    void setLineColour(const QColor& colour, double width)
+    {
+        divider_->setBackgroundColor(colour);
+        bottom_->setBackgroundColor(colour);
+        width_ = width;
+    }
+    void layoutSubviews() override
+    {
+        UITableViewCell::layoutSubviews();
+        // The divider keeps 6 pt before the name (it cannot sit inside the
+        // label, which clips what lies outside it).
+        divider_->setFrame(QRectF(textLabel()->frame().x() - 6, 2, 0.5, 38));
+        bottom_->setFrame(QRectF(0, 43, width_, 0.5));
+    }
+
+private:
+    UIView* divider_ = nullptr;
+    UIView* bottom_ = nullptr;
+    double width_ = 0;
+};
+
 std::shared_ptr<ZQContactModel> contactModel(const QString& mobile, const QString& name, const QString& avatar)
 {
     auto contact = std::make_shared<ZQContactModel>();
@@ -85,7 +117,7 @@ void UIAPPTootleChooseViewController::viewDidLoad()
         UIBarButtonItemNav::initWithImageName(QStringLiteral("icon_more_48x48"), this, [this] { rightAction(); });
     more->setTintColor(Qt::black);
     navigationItem()->setRightBarButtonItem(more);
-    tableView()->registerClass<UITableViewCell>(kCell);
+    tableView()->registerClass<SourceCell>(kCell);
     tableView()->setSeparatorStyle(UITableView::SeparatorStyle::None);
     auto rows = std::make_shared<QVariantList>();
     rows->append(QVariantMap{{"index", "1"}, {"name", "客户联系人"}, {"icon", "list_img_75"}});
@@ -110,16 +142,8 @@ UITableViewCell* UIAPPTootleChooseViewController::cellForRowAtIndexPath(UITableV
     const QVariantMap row = dataArray()->value(indexPath.row).toMap();
     cell->imageView()->setImage(UIImage::imageNamed(BaseModel::textValue(row.value(QStringLiteral("icon")))));
     cell->textLabel()->setText(BaseModel::textValue(row.value(QStringLiteral("name"))));
-    // The two hairlines are drawn once per cell; a reused cell keeps them.
-    if (!cell->property("hairlines").toBool()) {
-        cell->setProperty("hairlines", true);
-        auto* divider = new UIView(QRectF(-6, 2, 0.5, 38));
-        divider->setBackgroundColor(table->separatorColor());
-        cell->textLabel()->addSubview(divider);
-        auto* bottom = new UIView(QRectF(0, 43, table->frame().width(), 0.5));
-        bottom->setBackgroundColor(table->separatorColor());
-        cell->contentView()->addSubview(bottom);
-    }
+    if (auto* source = dynamic_cast<SourceCell*>(cell))
+        source->setLineColour(table->separatorColor(), table->frame().width());
     return cell;
 }
 
