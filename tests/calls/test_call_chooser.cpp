@@ -24,28 +24,24 @@ RecordPtr contact(const QString& id, const QString& name, const QString& mobile,
     return c;
 }
 
-// A participant's fields as "key=value" lines (readable when a test fails).
-QStringList entryOf(const std::shared_ptr<TalkModel>& m)
-{
-    const QVariantMap fields{{"member_id", BaseModel::textValue(m->member_id())},
-            {"linker_type", BaseModel::textValue(m->linker_type())},
-            {"is_caller", BaseModel::textValue(m->is_caller())},
-            {"name", BaseModel::textValue(m->uname())},
-            {"avatar", BaseModel::textValue(m->avatar())},
-            {"image", BaseModel::textValue(m->image())},
-            {"mobile", BaseModel::textValue(m->mobile())}};
-    QStringList out;
-    for (auto it = fields.begin(); it != fields.end(); ++it)
-        out.append(it.key() + QLatin1Char('=') + it.value().toString());
-    return out;
-}
-
+// Fields as "key=value" lines (readable when a test fails).
 QStringList lines(const QVariantMap& fields)
 {
     QStringList out;
     for (auto it = fields.begin(); it != fields.end(); ++it)
         out.append(it.key() + QLatin1Char('=') + it.value().toString());
     return out;
+}
+
+QStringList entryOf(const std::shared_ptr<TalkModel>& m)
+{
+    return lines({{"member_id", BaseModel::textValue(m->member_id())},
+                  {"linker_type", BaseModel::textValue(m->linker_type())},
+                  {"is_caller", BaseModel::textValue(m->is_caller())},
+                  {"name", BaseModel::textValue(m->uname())},
+                  {"avatar", BaseModel::textValue(m->avatar())},
+                  {"image", BaseModel::textValue(m->image())},
+                  {"mobile", BaseModel::textValue(m->mobile())}});
 }
 
 } // namespace
@@ -99,6 +95,19 @@ protected:
         pumpUntil([this] { return frontChooser() != nullptr; });
         pump(30);
         return frontChooser();
+    }
+    // The source picker a tap on the chooser's row pushes, once shown.
+    template <typename Picker>
+    Picker* openSource(UIAPPTootleChooseViewController* chooser, const char* row)
+    {
+        if (!driver.tap(QString::fromUtf8(row)))
+            return nullptr;
+        const auto shown = [chooser] {
+            UINavigationController* nav = chooser->navigationController();
+            return nav ? qobject_cast<Picker*>(nav->topViewController()) : nullptr;
+        };
+        pumpUntil([&] { return shown() != nullptr; });
+        return shown();
     }
     UIAPPTootleChooseViewController* frontChooser() const
     {
@@ -272,10 +281,7 @@ TEST_F(RunningCallChooser, TheDirectoryShowsTheCallsPeopleFixedAndItsAnswerJoins
     ASSERT_FALSE(screen.isNull());
     UIAPPTootleChooseViewController* chooser = openFromAddTile();
     ASSERT_TRUE(chooser);
-    ASSERT_TRUE(driver.tap(QStringLiteral("企业通讯录")));
-    pumpUntil([&] { return chooser->navigationController() &&
-                           qobject_cast<ZQCompanyContactListController*>(chooser->navigationController()->topViewController()); });
-    auto* directory = qobject_cast<ZQCompanyContactListController*>(chooser->navigationController()->topViewController());
+    auto* directory = openSource<ZQCompanyContactListController>(chooser, "企业通讯录");
     ASSERT_TRUE(directory);
     EXPECT_TRUE(directory->selectedUsers().isEmpty());
     ASSERT_EQ(directory->cannotReSelectUsers().size(), 2);
@@ -315,10 +321,7 @@ TEST_F(RunningCallChooser, CrmContactsStartFromTheCallsPeople)
     ASSERT_FALSE(screen.isNull());
     UIAPPTootleChooseViewController* chooser = openFromAddTile();
     ASSERT_TRUE(chooser);
-    ASSERT_TRUE(driver.tap(QStringLiteral("客户联系人")));
-    pumpUntil([&] { return chooser->navigationController() &&
-                           qobject_cast<ZQAssociatContactViewController*>(chooser->navigationController()->topViewController()); });
-    auto* picker = qobject_cast<ZQAssociatContactViewController*>(chooser->navigationController()->topViewController());
+    auto* picker = openSource<ZQAssociatContactViewController>(chooser, "客户联系人");
     ASSERT_TRUE(picker);
     EXPECT_TRUE(picker->isInCall);
     QStringList names;

@@ -166,15 +166,9 @@ TEST_F(CallsDrive, calls_demo_meeting)
 
 TEST_F(CallsDrive, calls_chooser_directory)
 {
-    QList<CrmModel::Colleague> colleagues;
-    for (int i = 1; i <= 3; ++i) {
-        CrmModel::Colleague colleague;
-        colleague.id = QStringLiteral("u%1").arg(i + 20);
-        colleague.name = QStringLiteral("同事%1").arg(i, 2, 10, QLatin1Char('0'));
-        colleague.mobile = QStringLiteral("1370000%1").arg(i + 1000);
-        colleagues.append(colleague);
-    }
-    crm.setColleagues(colleagues);
+    crm.setColleagues({{QStringLiteral("u21"), QStringLiteral("同事01"), {}, {}, QStringLiteral("13700001001")},
+                       {QStringLiteral("u22"), QStringLiteral("同事02"), {}, {}, QStringLiteral("13700001002")},
+                       {QStringLiteral("u23"), QStringLiteral("同事03"), {}, {}, QStringLiteral("13700001003")}});
     const DriveRun run = runScript("calls_chooser_directory");
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
     const QList<RecordedRequest> starts = run.requestsTo(im.path("talk/talk"));
