@@ -207,14 +207,10 @@ void UIAPPTootleChooseViewController::openContacts()
     picker->setIsSingleSeleted(false, preselection, [self, weakPicker](const std::optional<QVariantList>& users) {
         if (!self || !users)
             return;
-        if (UINavigationController* nav = self->navigationController()) {
-            if (self->tootleVC) {
-                nav->popToViewController(self, false);
-                nav->dismissViewController(true);
-            } else {
-                nav->popToViewController(self, true);
-            }
-        }
+        // In a running call the container closes once, when the call has
+        // the people (chooseMemberAction), not a second time here.
+        if (UINavigationController* nav = self->navigationController())
+            nav->popToViewController(self, !self->tootleVC);
         self->chooseMemberAction(*users, kContactRecords);
     });
     if (UINavigationController* nav = navigationController())
