@@ -1,20 +1,380 @@
 #include "calls/UIAPPTootleChooseViewController.h"
 
+#include "calls/UIAppProTootleInfoViewController.h"
+#include "calls/UIAppTootlePhoneViewController.h"
+#include "contacts/ZQAssociatContactViewController.h"
+#include "im/centre/UIBarButtonItemNav.h"
+#include "im/centre/UIMainNavigationViewController.h"
+#include "im/store/NSMutableArrayAddMember.h"
+#include "im/store/ProfileModel.h"
+#include "im/store/TalkModel.h"
+#include "pickers/ZQCompanyContactListController.h"
+#include "records/ZQBaseModel.h"
+#include "records/ZQCustomerModel.h"
+#include "records/ZQRecordMapper.h"
+#include "toolkit/AppContext.h"
+#include "toolkit/Utils.h"
 #include "ui/ResourceRegistry.h"
+#include "ui/UIImage.h"
+#include "ui/UIImageView.h"
+#include "ui/UILabel.h"
+#include "ui/UINavigationBar.h"
+#include "ui/UINavigationController.h"
+#include "ui/UINavigationItem.h"
+#include "ui/UITableView.h"
+#include "ui/UITableViewCell.h"
 
 namespace {
 
 const ResourceRegistry::ScreenRegistration kRegistration(QString::fromLatin1(UIAPPTootleChooseViewController::kResourceName),
                                                          [] { return new UIAPPTootleChooseViewController; });
 
+const QString kCell = QStringLiteral("cell");
+
+std::shared_ptr<ProfileModel> profile()
+{
+    if (AppContext* app = Utils::appDelegate())
+        return app->profileModel();
+    return nullptr;
+}
+
+// The first picture of a profile's or participant's avatar, whether a list or one text.
+QString firstAvatar(const QVariant& avatar)
+{
+    if (avatar.metaType().id() == QMetaType::QVariantList || avatar.metaType().id() == QMetaType::QStringList) {
+        const QVariantList list = avatar.toList();
+        return list.isEmpty() ? QString() : BaseModel::textValue(list.first());
+    }
+    return BaseModel::textValue(avatar);
+}
+
+// A contact of a source's answer as key/values, a record or a dictionary alike.
+QVariantMap contactValues(const QVariant& contact)
+{
+    if (contact.canConvert<RecordPtr>()) {
+        if (const RecordPtr record = contact.value<RecordPtr>())
+            return ZQRecordMapper::keyValues(record);
+    }
+    return contact.toMap();
+}
+
+// A source row: the icon, a hairline between icon and name, the name, and a
+// hairline along the lower edge, both in the table's separator colour.
+class SourceCell final : public UITableViewCell {
+public:
+    SourceCell(CellStyle style, const QString& identifier) : UITableViewCell(style, identifier)
+    {
+        divider_ = new UIView(QRectF(0, 0, 0.5, 38));
+        bottom_ = new UIView(QRectF(0, 43, 0, 0.5));
+        contentView()->addSubview(divider_);
+        contentView()->addSubview(bottom_);
+    }
+    void setLineColour(const QColor& colour, double width)
+    {
+        divider_->setBackgroundColor(colour);
+        bottom_->setBackgroundColor(colour);
+        width_ = width;
+    }
+    void layoutSubviews() override
+    {
+        UITableViewCell::layoutSubviews();
+        // The divider keeps 6 pt before the name (it cannot sit inside the
+        // label, which clips what lies outside it).
+        divider_->setFrame(QRectF(textLabel()->frame().x() - 6, 2, 0.5, 38));
+        bottom_->setFrame(QRectF(0, 43, width_, 0.5));
+    }
+
+private:
+    UIView* divider_ = nullptr;
+    UIView* bottom_ = nullptr;
+    double width_ = 0;
+};
+
+std::shared_ptr<ZQContactModel> contactModel(const QString& mobile, const QString& name, const QString& avatar)
+{
+    auto contact = std::make_shared<ZQContactModel>();
+    contact->setMobile(mobile);
+    contact->setName(name);
+    contact->setAvatar(avatar);
+    return contact;
+}
+
 } // namespace
 
-UIAPPTootleChooseViewController::UIAPPTootleChooseViewController(QObject* parent) : ZQBaseViewController(parent) {}
+UIAPPTootleChooseViewController::UIAPPTootleChooseViewController(QObject* parent) : ZQListViewController(parent) {}
 
 UIAPPTootleChooseViewController::~UIAPPTootleChooseViewController() = default;
 
 void UIAPPTootleChooseViewController::viewDidLoad()
 {
-    ZQBaseViewController::viewDidLoad();
-    setTitle(QStringLiteral("选择通话人"));
+    ZQListViewController::viewDidLoad();
+    view()->setBackgroundColor(Qt::white);
+    // The messenger's bars are opaque, so the first row is not under the bar
+    // (also in the running call's new container).
+    if (UINavigationController* nav = navigationController())
+        nav->navigationBar()->setTranslucent(false);
+    UIBarButtonItem* more =
+        UIBarButtonItemNav::initWithImageName(QStringLiteral("icon_more_48x48"), this, [this] { rightAction(); });
+    more->setTintColor(Qt::black);
+    navigationItem()->setRightBarButtonItem(more);
+    tableView()->registerClass<SourceCell>(kCell);
+    tableView()->setSeparatorStyle(UITableView::SeparatorStyle::None);
+    auto rows = std::make_shared<QVariantList>();
+    rows->append(QVariantMap{{"index", "1"}, {"name", "客户联系人"}, {"icon", "list_img_75"}});
+    rows->append(QVariantMap{{"index", "2"}, {"name", "企业通讯录"}, {"icon", "list_img_76"}});
+    rows->append(QVariantMap{{"index", "3"}, {"name", "手机通讯录"}, {"icon", "list_img_76_a"}});
+    setDataArray(rows);
+    if (tootleVC)
+        navigationItem()->setLeftBarButtonItem(
+            UIBarButtonItemNav::initWithTitle(QStringLiteral("取消"), this, [this] { cancelChoose(); }));
+    setTitle(QStringLiteral("发起会议"));
+    tableView()->reloadData();
+}
+
+int UIAPPTootleChooseViewController::numberOfRowsInSection(UITableView*, int)
+{
+    return dataArray() ? static_cast<int>(dataArray()->size()) : 0;
+}
+
+UITableViewCell* UIAPPTootleChooseViewController::cellForRowAtIndexPath(UITableView* table, const IndexPath& indexPath)
+{
+    UITableViewCell* cell = table->dequeueReusableCellWithIdentifier(kCell, indexPath);
+    const QVariantMap row = dataArray()->value(indexPath.row).toMap();
+    cell->imageView()->setImage(UIImage::imageNamed(BaseModel::textValue(row.value(QStringLiteral("icon")))));
+    cell->textLabel()->setText(BaseModel::textValue(row.value(QStringLiteral("name"))));
+    if (auto* source = dynamic_cast<SourceCell*>(cell))
+        source->setLineColour(table->separatorColor(), table->frame().width());
+    return cell;
+}
+
+void UIAPPTootleChooseViewController::didSelectRowAtIndexPath(UITableView* table, const IndexPath& indexPath)
+{
+    table->deselectRowAtIndexPath(indexPath, true);
+    if (!dataArray() || dataArray()->isEmpty())
+        return;
+    switch (dataArray()->value(indexPath.row).toMap().value(QStringLiteral("index")).toString().toInt()) {
+    case 1:
+        openContacts();
+        break;
+    case 2:
+        openDirectory();
+        break;
+    case 3:
+        openPhoneBook();
+        break;
+    default:
+        break;
+    }
+}
+
+QList<QVariantMap> UIAPPTootleChooseViewController::callPeople() const
+{
+    QList<QVariantMap> out;
+    if (!tootleVC)
+        return out;
+    for (const std::shared_ptr<TalkModel>& m : tootleVC->linker()) {
+        if (!m || BaseModel::textValue(m->mobile()).isEmpty())
+            continue;
+        if (BaseModel::textValue(m->uname()).isEmpty())
+            m->setUname(QString::fromLatin1(kDefaultName));
+        out.append({{"mobile", BaseModel::textValue(m->mobile())},
+                    {"name", BaseModel::textValue(m->uname())},
+                    {"avatar", firstAvatar(m->avatar())},
+                    {"member_id", BaseModel::textValue(m->member_id())}});
+    }
+    return out;
+}
+
+void UIAPPTootleChooseViewController::openContacts()
+{
+    auto* picker = qobject_cast<ZQAssociatContactViewController*>(ResourceRegistry::shared().instantiateScreen(
+        QString::fromLatin1(ZQAssociatContactViewController::kResourceName)));
+    if (!picker)
+        return;
+    picker->isIM = true;
+    picker->setCanNotSlideToPop(true);
+    QVariantList preselection;
+    if (tootleVC) {
+        picker->isInCall = true;
+        for (const QVariantMap& m : callPeople()) {
+            const auto contact = contactModel(m.value("mobile").toString(), m.value("name").toString(),
+                                              m.value("avatar").toString());
+            preselection.append(QVariant::fromValue<RecordPtr>(contact));
+        }
+    }
+    QPointer<UIAPPTootleChooseViewController> self(this);
+    QPointer<ZQAssociatContactViewController> weakPicker(picker);
+    picker->setIsSingleSeleted(false, preselection, [self, weakPicker](const std::optional<QVariantList>& users) {
+        if (!self || !users)
+            return;
+        // In a running call the container closes once, when the call has
+        // the people (chooseMemberAction), not a second time here.
+        if (UINavigationController* nav = self->navigationController())
+            nav->popToViewController(self, !self->tootleVC);
+        self->chooseMemberAction(*users, kContactRecords);
+    });
+    if (UINavigationController* nav = navigationController())
+        nav->pushViewController(picker, true);
+    else
+        delete picker;
+}
+
+void UIAPPTootleChooseViewController::openDirectory()
+{
+    QList<RecordPtr> fixed;
+    QList<RecordPtr> chosen;
+    if (tootleVC) {
+        for (const QVariantMap& m : callPeople()) {
+            auto contact = contactModel(m.value("mobile").toString(), m.value("name").toString(),
+                                        m.value("avatar").toString());
+            contact->setID(m.value("member_id").toString().isNull() ? QStringLiteral("")
+                                                                   : m.value("member_id").toString());
+            fixed.append(contact);
+        }
+    } else {
+        const auto me = profile();
+        auto user = contactModel(me ? BaseModel::textValue(me->mobile()) : QString(),
+                                 me ? BaseModel::textValue(me->uname()) : QString(),
+                                 me ? firstAvatar(me->avatar()) : QString());
+        user->setID(me ? BaseModel::textValue(me->muid()) : QString());
+        fixed.append(user);
+        chosen.append(user);
+    }
+    gotoCompanyContactSingleSelect(false, fixed, chosen);
+}
+
+void UIAPPTootleChooseViewController::gotoCompanyContactSingleSelect(bool single,
+                                                                     const QList<RecordPtr>& cannotReSelectUsers,
+                                                                     const QList<RecordPtr>& selectedUsers)
+{
+    auto* picker = new ZQCompanyContactListController;
+    picker->setIsIM(true);
+    picker->setIsForSelect(true);
+    picker->setIsSingleSelect(single);
+    picker->setCannotReSelectUsers(cannotReSelectUsers);
+    picker->setSelectedUsers(selectedUsers);
+    picker->setAmountLimit(true);
+    QPointer<UIAPPTootleChooseViewController> self(this);
+    picker->setSelectUsersBlock([self](const QList<RecordPtr>& users) {
+        if (!self)
+            return;
+        QVariantList list;
+        for (const RecordPtr& user : users)
+            list.append(QVariant::fromValue(user));
+        self->chooseMemberAction(list, kContactRecords);
+    });
+    if (UINavigationController* nav = navigationController())
+        nav->pushViewController(picker, true);
+    else
+        delete picker;
+}
+
+QVariantList UIAPPTootleChooseViewController::phoneBookPreselection() const
+{
+    QVariantList preselection;
+    for (const QVariantMap& m : callPeople())
+        preselection.append(QVariantMap{{"mobile", m.value("mobile")},
+                                        {"name", m.value("name")},
+                                        {"image", m.value("name").toString().left(1)}});
+    if (!tootleVC || tootleVC->linker().isEmpty()) {
+        const auto me = profile();
+        const QString name = me ? BaseModel::textValue(me->uname()) : QString();
+        preselection = {QVariantMap{{"mobile", me ? BaseModel::textValue(me->mobile()) : QString()},
+                                    {"name", name},
+                                    {"image", name.left(1)},
+                                    {"selected", "1"}}};
+    }
+    return preselection;
+}
+
+void UIAPPTootleChooseViewController::openPhoneBook()
+{
+    // The phone-book chooser is not part of the client yet; its row opens nothing.
+}
+
+void UIAPPTootleChooseViewController::cancelChoose()
+{
+    if (UINavigationController* nav = navigationController())
+        nav->dismissViewController(true);
+    else
+        dismissViewController(true);
+}
+
+void UIAPPTootleChooseViewController::rightAction()
+{
+    if (UINavigationController* nav = navigationController())
+        nav->pushViewController(new UIAppProTootleInfoViewController, true);
+}
+
+QString UIAPPTootleChooseViewController::proccessPhone(const QString& text)
+{
+    return Utils::proccessPhone(text);
+}
+
+QVariantMap UIAPPTootleChooseViewController::callerEntry()
+{
+    const auto me = profile();
+    return {{"member_id", me ? BaseModel::textValue(me->muid()) : QString()},
+            {"linker_type", "member"},
+            {"is_caller", 1},
+            {"name", me ? BaseModel::textValue(me->uname()) : QString()},
+            {"avatar", me ? firstAvatar(me->avatar()) : QString()},
+            {"type", 0},
+            {"mobile", proccessPhone(me ? BaseModel::textValue(me->mobile()) : QString())}};
+}
+
+QVariantMap UIAPPTootleChooseViewController::contactEntry(const QVariant& contact)
+{
+    const QVariantMap c = contactValues(contact);
+    return {{"member_id", BaseModel::textValue(c.value(QStringLiteral("ID")))},
+            {"linker_type", "phone"},
+            {"is_caller", 0},
+            {"name", BaseModel::textValue(c.value(QStringLiteral("Name")))},
+            {"avatar", BaseModel::textValue(c.value(QStringLiteral("Avatar")))},
+            {"type", 0},
+            {"mobile", proccessPhone(BaseModel::textValue(c.value(QStringLiteral("Mobile"))))}};
+}
+
+QVariantMap UIAPPTootleChooseViewController::phoneBookEntry(const QVariantMap& entry)
+{
+    return {{"id", 0},
+            {"linker_type", "phone"},
+            {"is_caller", 0},
+            {"name", NSMutableArrayAddMember::getMemberName(entry)},
+            {"image", entry.value(QStringLiteral("image"))},
+            {"type", 0},
+            {"mobile", proccessPhone(NSMutableArrayAddMember::getMobile(entry))}};
+}
+
+void UIAPPTootleChooseViewController::chooseMemberAction(const QVariantList& members, int type)
+{
+    if (tootleVC) {
+        // The call screen reads dictionaries; records become their key/values.
+        QVariantList handed;
+        for (const QVariant& member : members)
+            handed.append(type == kContactRecords ? QVariant(contactValues(member)) : member);
+        tootleVC->chooseMemberAction(handed, type);
+        if (UINavigationController* nav = navigationController())
+            nav->dismissViewController(true);
+        return;
+    }
+    QList<std::shared_ptr<TalkModel>> linker;
+    linker.append(BaseModel::withContent<TalkModel>(callerEntry()));
+    for (const QVariant& member : members) {
+        if (type == kPhoneBookEntries)
+            linker.append(BaseModel::withContent<TalkModel>(phoneBookEntry(member.toMap())));
+        else if (type == kContactRecords)
+            linker.append(BaseModel::withContent<TalkModel>(contactEntry(member)));
+    }
+    auto* call = new UIAppTootlePhoneViewController;
+    call->setOpenType(UIAppTootlePhoneViewController::kNewCall);
+    call->setLinker(linker);
+    // Presented from the navigation controller, which outlives this chooser
+    // once the stack returns to the message centre underneath the call.
+    if (UINavigationController* nav = navigationController()) {
+        nav->presentViewController(new UIPopNavigationViewController(call), false);
+        nav->popToRootViewController(true);
+    } else {
+        presentViewController(new UIPopNavigationViewController(call), false);
+    }
 }

@@ -164,4 +164,26 @@ TEST_F(CallsDrive, calls_demo_meeting)
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
 }
 
+TEST_F(CallsDrive, calls_chooser_directory)
+{
+    crm.setColleagues({{QStringLiteral("u21"), QStringLiteral("同事01"), {}, {}, QStringLiteral("13700001001")},
+                       {QStringLiteral("u22"), QStringLiteral("同事02"), {}, {}, QStringLiteral("13700001002")},
+                       {QStringLiteral("u23"), QStringLiteral("同事03"), {}, {}, QStringLiteral("13700001003")}});
+    const DriveRun run = runScript("calls_chooser_directory");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QList<RecordedRequest> starts = run.requestsTo(im.path("talk/talk"));
+    ASSERT_EQ(starts.size(), 1);
+    EXPECT_EQ(starts.first().field(QStringLiteral("phones[同事01]")).value_or(QString()), QStringLiteral("13700001001"));
+    EXPECT_EQ(starts.first().field(QStringLiteral("phones[同事02]")).value_or(QString()), QStringLiteral("13700001002"));
+}
+
+TEST_F(CallsDrive, calls_chooser_contacts)
+{
+    const DriveRun run = runScript("calls_chooser_contacts");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QList<RecordedRequest> starts = run.requestsTo(im.path("talk/talk"));
+    ASSERT_EQ(starts.size(), 1);
+    EXPECT_EQ(starts.first().field(QStringLiteral("phones[张三]")).value_or(QString()), kContact);
+}
+
 } // namespace

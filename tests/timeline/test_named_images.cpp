@@ -46,6 +46,8 @@ const QHash<QString, std::function<QStringList()>>& builtNames()
         {QStringLiteral("HudToast.bundle/%1"),
          [] { return QStringList{QStringLiteral("HudToast.bundle/success.png"), QStringLiteral("HudToast.bundle/error.png")}; }},
         {QStringLiteral("icon-message%1%2"), [] { return toolbarIcons(); }},
+        {QStringLiteral("btn_23%1_n"), [] { return numbered(QStringLiteral("btn_23%1_n"), 1, 6); }},
+        {QStringLiteral("btn_23%1_h"), [] { return numbered(QStringLiteral("btn_23%1_h"), 1, 6); }},
     };
     return table;
 }

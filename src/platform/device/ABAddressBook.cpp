@@ -11,12 +11,24 @@
 #include <QPointer>
 #include <algorithm>
 #include <atomic>
+#include <utility>
 
 namespace {
 
 // -1 follows the setting, 0 refused, 1 granted.
 std::atomic<int> accessOverride{-1};
 std::atomic<int> accessRequests{0};
+
+// Access questions waiting for their answer while answers are held (main thread).
+struct HeldAccess {
+    bool holding = false;
+    QList<std::function<void()>> waiting;
+};
+HeldAccess& heldAccess()
+{
+    static HeldAccess held;
+    return held;
+}
 
 QJsonArray labelledJson(const QList<ABLabeledValue>& values)
 {
@@ -97,6 +109,8 @@ QJsonObject toJson(const ABPerson& person)
                        {QStringLiteral("phones"), labelledJson(person.phones)},
                        {QStringLiteral("modified"), person.modified.toString(Qt::ISODate)}};
     putDetails(object, person);
+    if (!person.isPerson)
+        object.insert(QStringLiteral("isPerson"), false);
     return object;
 }
 
@@ -110,6 +124,7 @@ ABPerson fromJson(const QJsonObject& object)
     person.nickname = object.value(QStringLiteral("nickname")).toString();
     person.phones = labelledFrom(object.value(QStringLiteral("phones")));
     person.modified = QDateTime::fromString(object.value(QStringLiteral("modified")).toString(), Qt::ISODate);
+    person.isPerson = object.value(QStringLiteral("isPerson")).toBool(true);
     takeDetails(object, person);
     return person;
 }
@@ -153,12 +168,31 @@ void ABAddressBook::requestAccess(QObject* context, std::function<void(bool gran
     ++accessRequests;
     QPointer<QObject> guard(context);
     const bool hadContext = context != nullptr;
-    Dispatch::async([guard, hadContext, completion = std::move(completion)] {
+    auto answer = [guard, hadContext, completion = std::move(completion)] {
         if (hadContext && !guard)
             return;
         completion(accessGranted());
-    });
+    };
+    if (heldAccess().holding) {
+        heldAccess().waiting.append(std::move(answer));
+        return;
+    }
+    Dispatch::async(std::move(answer));
 }
+
+void ABAddressBook::holdAccessAnswers() { heldAccess().holding = true; }
+
+void ABAddressBook::releaseAccessAnswers(bool granted)
+{
+    setAccessGranted(granted);
+    HeldAccess& held = heldAccess();
+    held.holding = false;
+    const QList<std::function<void()>> waiting = std::exchange(held.waiting, {});
+    for (const std::function<void()>& answer : waiting)
+        Dispatch::async(answer);
+}
+
+int ABAddressBook::waitingAccessQuestions() { return static_cast<int>(heldAccess().waiting.size()); }
 
 QList<ABPerson> ABAddressBook::people() const { return stored_ + added_; }
 

@@ -55,6 +55,8 @@ struct ABPerson {
     QList<ABPostalAddress> addresses;
     QList<ABInstantMessage> instantMessages;
     QByteArray imageData;
+    // No for an entry of the book that is no person (a company's card).
+    bool isPerson = true;
 };
 
 // The labels of a person's values.
@@ -94,6 +96,12 @@ public:
     static bool accessGranted();
     // Overrides the setting; nothing restores it.
     static void setAccessGranted(std::optional<bool> granted);
+    // While held, access questions wait for an answer, as when the person
+    // has not answered the system's question yet; releasing gives the
+    // waiting ones (and the later ones) that answer.
+    static void holdAccessAnswers();
+    static void releaseAccessAnswers(bool granted);
+    static int waitingAccessQuestions();
     // The people stored in the file now.
     static QList<ABPerson> storedPeople();
     // Tests: how many access questions were asked since the start.
