@@ -26,7 +26,6 @@
 #include "profile/ZQInviteScanningViewController.h"
 #include "profile/ZQShareFacadeMgt.h"
 #include "sdk/WeChatApi.h"
-#include "toolkit/HudToast.h"
 #include "ui/UIAlertView.h"
 #include "ui/UIApplication.h"
 #include "ui/UIBarButtonItem.h"
@@ -212,7 +211,7 @@ protected:
     void noCamera() { QFile::remove(QDir(camera.path()).filePath(QStringLiteral("shot.png"))); }
     QString toastAfter(const std::function<void()>& action)
     {
-        HudToast::hideHUD();
+        driver.dismissToasts();
         pump(20);
         action();
         pumpUntil([&] { return !driver.toastText().isEmpty(); }, 2000);
@@ -694,7 +693,7 @@ TEST_F(InviteScanning, ACameraCardAsksToJoinAndAConfirmedJoinPopsAndToastsLater)
     EXPECT_EQ(scanner->invitorToken(), QStringLiteral("tok-9"));
 
     const int requestsBefore = int(backend.requests().size());
-    HudToast::hideHUD();
+    driver.dismissToasts();
     driver.answerAlert(QStringLiteral("确定加入"));
     ASSERT_TRUE(pumpUntil([&] { return invite.joins() == QStringList{QStringLiteral("tok-9")}; }));
     ASSERT_TRUE(pumpUntil([&] { return meTop() != scanner.data(); }));
@@ -767,9 +766,9 @@ TEST_F(InviteScanning, AnAlbumPhotoIsReadByItsFirstCodeOrTellsThatItHasNone)
     noCamera();
     QPointer<ZQInviteScanningViewController> scanner = openScanner();
     ASSERT_TRUE(scanner);
-    HudToast::hideHUD();
+    driver.dismissToasts();
     const auto pick = [&](const QImage& photo) {
-        HudToast::hideHUD();
+        driver.dismissToasts();
         pump(50);
         ASSERT_TRUE(driver.tap(QStringLiteral("相册")));
         ASSERT_TRUE(pumpUntil([&] { return qobject_cast<UIImagePickerController*>(scanner->presentedViewController()); }));

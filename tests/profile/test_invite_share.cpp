@@ -19,11 +19,8 @@
 #include "sdk/QQApi.h"
 #include "sdk/WeChatApi.h"
 #include "sdk/WeiboApi.h"
-#include "toolkit/HudToast.h"
 #include "ui/UIApplication.h"
-#include "ui/ProgressHUD.h"
 #include "ui/UIImage.h"
-#include "ui/UIWindow.h"
 #include "ui/UIImageView.h"
 #include "ui/UILabel.h"
 #include "ui/UINavigationController.h"
@@ -55,8 +52,7 @@ protected:
     QString toastOf(const std::function<void()>& action)
     {
         // The last case's toast goes at once (hideHUD leaves toasts alone).
-        for (UIWindow* window : UIApplication::sharedApplication().contentWindows())
-            ProgressHUD::hideAllHUDsForView(window, false);
+        driver.dismissToasts();
         pump(20);
         action();
         pump(50);

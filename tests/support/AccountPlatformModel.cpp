@@ -75,14 +75,16 @@ void AccountPlatformModel::install(FakeBackend& backend)
 void AccountPlatformModel::route(FakeBackend& backend, const char* path, PathHandler handler, bool crm)
 {
     const QString key = QString::fromLatin1(path);
-    backend.on("POST", key, [this, key, handler = std::move(handler), crm](const RecordedRequest& request) {
+    FakeBackend::Handler served = [this, key, handler = std::move(handler), crm](const RecordedRequest& request) {
         auto scripted = failures_.find(key);
         if (scripted != failures_.end() && !scripted->isEmpty()) {
             const auto [code, text] = scripted->takeFirst();
             return crm ? FakeBackend::crmEnvelope(code, text) : refuse(code, text);
         }
         return handler(request);
-    });
+    };
+    handlers_.insert(key, served);
+    backend.on("POST", key, std::move(served));
 }
 
 void AccountPlatformModel::failNext(const QString& path, int code, const QString& description)

@@ -209,6 +209,10 @@ public:
     // --- Scripted failures ----------------------------------------------------
     // The next request to `path` is refused with this code and text instead of
     // being answered by the model (which then changes nothing).
+    // The handler installed for `path` (null for none). The messenger's own
+    // number binding uses the paths of the account binding, and one fake
+    // serves both: the messenger's model hands the account's requests on.
+    FakeBackend::Handler handlerOf(const QString& path) const { return handlers_.value(path); }
     void failNext(const QString& path, int code = ScriptedError,
                   const QString& description = QStringLiteral("操作失败"));
 
@@ -317,6 +321,7 @@ private:
     QHash<QString, QList<QPair<int, QString>>> failures_; // path -> scripted refusals
     bool switchIssuesToken_ = false;
     QString fixedSmsCode_;
+    QHash<QString, FakeBackend::Handler> handlers_;
     int serial_ = 0;
     Account dummy_;
     Company dummyCompany_;

@@ -66,6 +66,19 @@ void ImModel::installWith(AccountPlatformModel& platform, FakeBackend& backend)
     backend.onPost(path("user/getUserInfoInQZ"), [this, &platform](const RecordedRequest& request) {
         return profileReply(platform, request).withDelay(delayMs_);
     });
+    // The account platform's number binding shares these paths with the
+    // messenger's: its requests carry "fromType", the messenger's do not.
+    for (const char* command : {"user/requestVerifyCode", "user/verifyCode"}) {
+        const FakeBackend::Handler account = platform.handlerOf(path(command));
+        if (!account)
+            continue;
+        const QString name = QString::fromLatin1(command);
+        backend.onPost(path(command), [this, name, account](const RecordedRequest& request) {
+            if (request.field(QStringLiteral("fromType")))
+                return account(request);
+            return callReply(name, request).withDelay(delayMs_);
+        });
+    }
 }
 
 FakeReply ImModel::profileReply(AccountPlatformModel& platform, const RecordedRequest& request) const

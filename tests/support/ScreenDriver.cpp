@@ -5,6 +5,8 @@
 #include "timeline/WFTextView.h"
 #include "ui/Keyboard.h"
 #include "ui/ScreenDisplay.h"
+#include "ui/ProgressHUD.h"
+#include "ui/UIApplication.h"
 #include "ui/UIButton.h"
 #include "ui/UIImage.h"
 #include "ui/UILabel.h"
@@ -409,6 +411,12 @@ QString ScreenDriver::toastText() const
     QStringList parts{item->presentedTitle(), item->presentedMessage()};
     parts.removeAll(QString());
     return parts.join(QLatin1Char('\n'));
+}
+
+void ScreenDriver::dismissToasts()
+{
+    for (UIWindow* window : UIApplication::sharedApplication().contentWindows())
+        ProgressHUD::hideAllHUDsForView(window, false);
 }
 
 // --- Navigation ------------------------------------------------------------------

@@ -97,6 +97,9 @@ public:
     bool answerAlert(int buttonIndex);
     // The texts of the front toast or HUD ("" when none).
     QString toastText() const;
+    // Takes every toast and HUD off the windows at once, as their timers
+    // would (a test that starts a new case does not wait for them).
+    void dismissToasts();
 
     // --- Navigation.
     // Taps the back button of the front navigation bar, or its outermost
