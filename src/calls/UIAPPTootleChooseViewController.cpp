@@ -3,6 +3,7 @@
 #include "calls/UIAppProTootleInfoViewController.h"
 #include "calls/UIAppTootlePhoneViewController.h"
 #include "contacts/ZQAssociatContactViewController.h"
+#include "im/choosers/UIABContactsViewController.h"
 #include "im/centre/UIBarButtonItemNav.h"
 #include "im/centre/UIMainNavigationViewController.h"
 #include "im/store/NSMutableArrayAddMember.h"
@@ -289,7 +290,29 @@ QVariantList UIAPPTootleChooseViewController::phoneBookPreselection() const
 
 void UIAPPTootleChooseViewController::openPhoneBook()
 {
-    // The phone-book chooser is not part of the client yet; its row opens nothing.
+    UINavigationController* nav = navigationController();
+    if (!nav)
+        return;
+    auto* book = new UIABContactsSearchViewController;
+    book->setTalkLinker(1);
+    book->setSelectedMembers(phoneBookPreselection());
+    QPointer<UIAPPTootleChooseViewController> self(this);
+    QPointer<UIABContactsSearchViewController> weakBook(book);
+    book->setOnChoose([self, weakBook](const QVariantList& members) {
+        if (!self)
+            return;
+        const auto handOver = [self, members] {
+            // A running call's container closes once, in chooseMemberAction.
+            if (self)
+                self->chooseMemberAction(members, kPhoneBookEntries);
+        };
+        UIViewController* shown = weakBook ? weakBook->navigationController() : nullptr;
+        if (shown)
+            shown->dismissViewController(true, handOver);
+        else
+            handOver();
+    });
+    nav->presentViewController(new UINavigationController(book), true);
 }
 
 void UIAPPTootleChooseViewController::cancelChoose()
