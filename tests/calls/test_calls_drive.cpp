@@ -186,4 +186,14 @@ TEST_F(CallsDrive, calls_chooser_contacts)
     EXPECT_EQ(starts.first().field(QStringLiteral("phones[张三]")).value_or(QString()), kContact);
 }
 
+TEST_F(CallsDrive, calls_chooser_phone_book)
+{
+    const DriveRun run = runScript("calls_chooser_phone_book");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QList<RecordedRequest> starts = run.requestsTo(im.path("talk/talk"));
+    ASSERT_EQ(starts.size(), 1);
+    EXPECT_EQ(starts.first().field(QStringLiteral("phones[李四]")).value_or(QString()), QStringLiteral("13900000001"));
+    EXPECT_EQ(starts.first().field(QStringLiteral("phones[王五]")).value_or(QString()), QStringLiteral("13700000003"));
+}
+
 } // namespace

@@ -145,7 +145,8 @@ UIMemberChooseToolbar::UIMemberChooseToolbar(const QRectF& frame) : UIView(frame
     const double w = frame.width();
     const double h = frame.height();
     chooseButton = UIButton::buttonWithType(UIButton::ButtonType::Custom);
-    chooseButton->setFrame(QRectF(w - 75, 10, 65, 30));
+    // 70 wide rather than 65: the tick image behind the 40-point inset fits whole.
+    chooseButton->setFrame(QRectF(w - 75, 10, 70, 30));
     chooseButton->setContentHorizontalAlignment(UIControl::ContentHorizontalAlignment::Left);
     chooseButton->setTitleColor(theme(), UIControl::StateNormal);
     chooseButton->setTitleColor(QColor(170, 170, 170), UIControl::StateDisabled);
