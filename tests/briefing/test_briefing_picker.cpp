@@ -276,4 +276,51 @@ TEST_F(PickerOnADay, APickerKeptOpenIntoANewYearKeepsItsListsAndRefusesNoMonth)
     EXPECT_EQ(picker->selectionText(), QStringLiteral("2015.12"));
 }
 
+// The steps and step limits of the bar the picker's choice lands on.
+TEST_F(PickerOnADay, StepsAndTheirLimitsOnTheSameDay)
+{
+    const struct {
+        const char* label;
+        qint64 kind;
+        bool back;
+        const char* stepped;
+    } steps[] = {
+        {"2015.1", 2, true, "2014.12"},
+        {"2014.12", 2, false, "2015.1"},
+        {"2015-3-7", 0, true, "2015-03-06"},
+        {"2015-03-07", 0, true, "2015-03-06"},
+        {"2015.03.02-2015.03.08", 1, true, "2015.02.23-2015.03.01"},
+        {"2015年", 3, true, "2014年"},
+    };
+    for (const auto& c : steps)
+        EXPECT_EQ(BriefingPeriod::stepLabel(QString::fromUtf8(c.label), c.kind, c.back),
+                  std::optional<QString>(QString::fromUtf8(c.stepped)))
+            << c.label << (c.back ? " back" : " forward");
+
+    using L = BriefingPeriod::StepLimits;
+    const struct {
+        const char* label;
+        qint64 kind;
+        L limits;
+    } limits[] = {
+        {"2015-03-07", 0, {true, false}},
+        {"2015-3-6", 0, {true, true}},
+        {"2015.03.02-2015.03.08", 1, {true, false}},
+        {"2015.02.23-2015.03.01", 1, {true, true}},
+        {"2013.12.30-2014.01.05", 1, {false, true}},
+        {"2014.1", 2, {false, true}},
+        {"2015.1", 2, {true, true}},
+        {"2015.3", 2, {true, false}},
+        {"2014年", 3, {false, true}},
+        {"2015年", 3, {true, false}},
+    };
+    for (const auto& c : limits)
+        EXPECT_EQ(BriefingPeriod::stepLimits(QString::fromUtf8(c.label), c.kind), c.limits) << c.label;
+
+    // In 2019 the range starts with the week of 1 January 2018, a Monday.
+    setNow(QDateTime(QDate(2019, 5, 15), QTime(10, 0)));
+    EXPECT_EQ(BriefingPeriod::stepLimits(QStringLiteral("2018.01.01-2018.01.07"), 1), (L{false, true}));
+    EXPECT_EQ(BriefingPeriod::stepLimits(QStringLiteral("2018.01.08-2018.01.14"), 1), (L{true, true}));
+}
+
 } // namespace
