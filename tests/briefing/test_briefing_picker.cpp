@@ -1,6 +1,7 @@
 // The period picker on 7 March 2015: its lists by kind, what Done hands back,
 // the kind switch, the toolbar's middle, and a picker kept open across
 // midnight into a new year.
+#include "CrmTest.h"
 #include "briefing/BriefingPeriod.h"
 #include "briefing/CustomDatePickerView.h"
 #include "ui/UIBarButtonItem.h"
@@ -240,6 +241,10 @@ TEST_F(PickerOnADay, TheToolbarCentresTheLabelOrTheKindSwitchBetweenItsButtons)
         EXPECT_NEAR(middle->frame().center().x(), 160, 0.5 + std::abs(doneButton->frame().width() - cancel->frame().width()) / 2);
         EXPECT_EQ(picker->lineView()->frame(), QRectF(0, 44, 320, 0.5));
         EXPECT_EQ(picker->pickerRect(), QRectF(0, 44.5, 320, 191.5));
+        picker->reloadData();
+        const QString shot = CrmTest::artifactPath(c.segments ? QStringLiteral("briefing-picker-segments.png")
+                                                              : QStringLiteral("briefing-picker-label.png"));
+        EXPECT_TRUE(picker->snapshot(2).save(shot)) << qPrintable(shot);
     }
 }
 
