@@ -2,6 +2,7 @@
 
 #include "briefing/BriefingPeriod.h"
 #include "briefing/NSDateBriefingExtension.h"
+#include "toolkit/UIImageBriefingExtension.h"
 #include "ui/Style.h"
 #include "ui/UIBarButtonItem.h"
 #include "ui/UIDatePicker.h"
@@ -14,6 +15,7 @@ namespace {
 
 const char* const kPickerThemeHex = "#1cbf9b";
 const char* const kPickerBarTintHex = "#f7f7f7";
+const char* const kPickerBarImageHex = "#fbfbfb";
 const char* const kPickerTintHex = "#2c221f";
 const char* const kPickerLineHex = "#adb0a7";
 constexpr double kPickerLabelWidth = 160;
@@ -33,6 +35,8 @@ CustomDatePickerView::CustomDatePickerView(const QRectF& frame, qint64 type, Can
     setBackgroundColor(Style::whiteColor());
     toolBar_ = new UIToolbar(QRectF(0, 0, frame.width(), kToolbarHeight));
     toolBar_->setBarTintColor(pickerColor(kPickerBarTintHex));
+    toolBar_->setBackgroundImage(
+        UIImageBriefingExtension::customImageWithColor(pickerColor(kPickerBarImageHex), QSizeF(1, 1)));
     toolBar_->setTintColor(pickerColor(kPickerTintHex));
     auto* cancel = new UIBarButtonItem(UIImage::imageNamed(QStringLiteral("btn_img_6_n")),
                                        UIBarButtonItem::ItemStyle::Plain, this, [this] { clickedCancelItem(); });
@@ -52,21 +56,16 @@ CustomDatePickerView::CustomDatePickerView(const QRectF& frame, qint64 type, Can
         segCtrl_->setTintColor(pickerColor(kPickerThemeHex));
         segCtrl_->addTarget(
             this, [this] { segmentAction(segCtrl_); }, UIControl::ValueChanged);
-        // The middle of the bar: the bar lays out its buttons only, so the
-        // control lies on top of its spaces.
-        toolBar_->setItems({cancel, flexible(), flexible(), flexible(), done});
+        toolBar_->setItems({cancel, flexible(), new UIBarButtonItem(segCtrl_), flexible(), done});
         selectDate = BriefingPeriod::todayLabel();
     } else {
         displayLabel_ = new UILabel(QRectF(0, 0, kPickerLabelWidth, kPickerLabelHeight));
         displayLabel_->setTextColor(pickerColor(kPickerThemeHex));
         displayLabel_->setTextAlignment(NSTextAlignment::Center);
-        toolBar_->setItems({fixed(), cancel, flexible(), flexible(), flexible(), done, fixed()});
+        toolBar_->setItems(
+            {fixed(), cancel, flexible(), new UIBarButtonItem(displayLabel_), flexible(), done, fixed()});
     }
     addSubview(toolBar_);
-    if (segCtrl_)
-        addSubview(segCtrl_);
-    if (displayLabel_)
-        addSubview(displayLabel_);
     lineView_ = new UIView(QRectF(0, kToolbarHeight, frame.width(), kLineHeight));
     lineView_->setBackgroundColor(pickerColor(kPickerLineHex));
     addSubview(lineView_);
@@ -216,9 +215,6 @@ void CustomDatePickerView::layoutSubviews()
     UIView::layoutSubviews();
     const double w = bounds().width();
     toolBar_->setFrame(QRectF(0, 0, w, kToolbarHeight));
-    for (UIView* middle : {static_cast<UIView*>(segCtrl_), static_cast<UIView*>(displayLabel_)})
-        if (middle)
-            middle->setCenter(QPointF(w / 2, kToolbarHeight / 2));
     lineView_->setFrame(QRectF(0, kToolbarHeight, w, kLineHeight));
     pickerRect_ = QRectF(0, lineView_->frame().bottom(), w, bounds().height() - lineView_->frame().bottom());
     if (pickerView_)

@@ -314,6 +314,76 @@ TEST_F(BriefingSummary, PeriodsFollowTheDevicesZoneNotUtc)
     EXPECT_TRUE(bar->iBrforDayBtn()->isEnabled());
 }
 
+// Just after midnight in Shanghai (still the day before in UTC) the summary
+// opens on the new day, and a day back and forward returns there.
+TEST_F(BriefingSummary, JustAfterMidnightInShanghaiTheDayIsTheNewOne)
+{
+    ZoneForTest zone("Asia/Shanghai");
+    BriefingPeriod::setClockForTesting(
+        [] { return QDateTime(QDate(2016, 3, 5), QTime(0, 30), QTimeZone("Asia/Shanghai")); });
+    auto* summary = openSummary();
+    ASSERT_NE(summary, nullptr);
+    ASSERT_TRUE(answered(summary, 1));
+    ZQSelectDateView* bar = summary->iSelectDateView();
+    EXPECT_EQ(bar->iTimeBtn()->currentTitle(), QStringLiteral("2016-03-05"));
+    EXPECT_EQ(lastOption().value("TimePeriod").toString(), QStringLiteral("2016-03-05"));
+    EXPECT_FALSE(bar->iAfterDayBtn()->isEnabled());
+    ASSERT_TRUE(driver.tap(bar->iBrforDayBtn()));
+    ASSERT_TRUE(answered(summary, 2));
+    EXPECT_EQ(bar->iTimeBtn()->currentTitle(), QStringLiteral("2016-03-04"));
+    EXPECT_TRUE(bar->iAfterDayBtn()->isEnabled());
+    ASSERT_TRUE(driver.tap(bar->iAfterDayBtn()));
+    ASSERT_TRUE(answered(summary, 3));
+    EXPECT_EQ(bar->iTimeBtn()->currentTitle(), QStringLiteral("2016-03-05"));
+    EXPECT_EQ(lastOption().value("TimePeriod").toString(), QStringLiteral("2016-03-05"));
+    EXPECT_FALSE(bar->iAfterDayBtn()->isEnabled());
+}
+
+// The side buttons of each kind at the edges of days, weeks and years, in
+// zones on both sides of UTC: the present period has next off, the week that
+// holds 1 January of last year previous off.
+TEST_F(BriefingSummary, TheSideButtonsFollowTheDevicesZoneForEveryKind)
+{
+    auto* summary = openSummary();
+    ASSERT_NE(summary, nullptr);
+    ASSERT_TRUE(answered(summary, 1));
+    ZQSelectDateView* bar = summary->iSelectDateView();
+    const QDateTime shanghaiMonday(QDate(2016, 3, 7), QTime(0, 30), QTimeZone("Asia/Shanghai"));
+    const QDateTime shanghaiSaturday(QDate(2016, 3, 5), QTime(0, 30), QTimeZone("Asia/Shanghai"));
+    const QDateTime losAngelesEve(QDate(2015, 12, 31), QTime(20, 0), QTimeZone("America/Los_Angeles"));
+    const struct {
+        const char* zone;
+        QDateTime now;
+        const char* label;
+        qint64 kind;
+        bool previous;
+        bool next;
+    } cases[] = {
+        {"Asia/Shanghai", shanghaiSaturday, "2016-03-05", 0, true, false},
+        {"Asia/Shanghai", shanghaiSaturday, "2016-03-04", 0, true, true},
+        {"Asia/Shanghai", shanghaiMonday, "2016.03.07-2016.03.13", 1, true, false},
+        {"Asia/Shanghai", shanghaiMonday, "2016.02.29-2016.03.06", 1, true, true},
+        {"Asia/Shanghai", shanghaiMonday, "2016.3", 2, true, false},
+        {"Asia/Shanghai", shanghaiMonday, "2014.12.29-2015.01.04", 1, false, true},
+        {"America/Los_Angeles", losAngelesEve, "2015-12-31", 0, true, false},
+        {"America/Los_Angeles", losAngelesEve, "2015.12.28-2016.01.03", 1, true, false},
+        {"America/Los_Angeles", losAngelesEve, "2015.12", 2, true, false},
+        {"America/Los_Angeles", losAngelesEve, "2015年", 3, true, false},
+        {"America/Los_Angeles", losAngelesEve, "2014年", 3, false, true},
+        {"America/Los_Angeles", losAngelesEve, "2013.12.30-2014.01.05", 1, false, true},
+        {"America/Los_Angeles", losAngelesEve, "2014.1", 2, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.zone << " " << c.label);
+        ZoneForTest zone(c.zone);
+        const QDateTime now = c.now;
+        BriefingPeriod::setClockForTesting([now] { return now; });
+        summary->setButtonStatus(QString::fromUtf8(c.label), c.kind);
+        EXPECT_EQ(bar->iBrforDayBtn()->isEnabled(), c.previous);
+        EXPECT_EQ(bar->iAfterDayBtn()->isEnabled(), c.next);
+    }
+}
+
 // --- The blocks on their own.
 
 TEST(DataSummaryBlocks, CaptionsFontsAndIdentifiers)

@@ -4,9 +4,14 @@
 #include "ui/UIBarButtonItem.h"
 #include "ui/UIButton.h"
 
+#include <QPainter>
 #include <QSet>
 
 namespace {
+
+// Room on each side of a button's content when items take their own widths.
+constexpr double kButtonPadding = 8;
+constexpr double kButtonMinWidth = 30;
 
 QColor& appearanceTint()
 {
@@ -66,6 +71,30 @@ UIButton* UIToolbar::buttonForItem(const UIBarButtonItem* item) const
     return nullptr;
 }
 
+UIView* UIToolbar::viewForItem(const UIBarButtonItem* item) const
+{
+    for (int i = 0; i < items_.size() && i < views_.size(); ++i)
+        if (items_.at(i) == item)
+            return views_.at(i);
+    return nullptr;
+}
+
+UIImage UIToolbar::backgroundImage() const { return background_; }
+
+void UIToolbar::setBackgroundImage(const UIImage& image)
+{
+    background_ = image;
+    update();
+}
+
+void UIToolbar::drawRect(QPainter& painter, const QRectF& rect)
+{
+    UIView::drawRect(painter, rect);
+    if (background_.isNull())
+        return;
+    painter.drawImage(QRectF(QPointF(0, 0), bounds().size()), background_.image());
+}
+
 QColor UIToolbar::tintColor() const { return tint_; }
 
 void UIToolbar::setTintColor(const QColor& color)
@@ -102,13 +131,21 @@ void UIToolbar::setAppearanceTintColor(const QColor& color)
 
 void UIToolbar::rebuild()
 {
-    for (const QPointer<UIButton>& button : buttons_)
-        if (button)
-            button->removeFromSuperview();
+    for (const QPointer<UIView>& view : views_)
+        if (view && view->superview() == this)
+            view->removeFromSuperview();   // our buttons go; item-owned views are kept
     buttons_.clear();
+    views_.clear();
     for (const QPointer<UIBarButtonItem>& item : items_) {
         if (!item || item->isSpace()) {
             buttons_.append(nullptr);
+            views_.append(nullptr);
+            continue;
+        }
+        if (UIView* custom = item->customView()) {
+            addSubview(custom);
+            buttons_.append(nullptr);
+            views_.append(custom);
             continue;
         }
         auto* button = new UIButton(UIButton::ButtonType::Custom);
@@ -119,6 +156,7 @@ void UIToolbar::rebuild()
         }, UIControl::TouchUpInside);
         addSubview(button);
         buttons_.append(button);
+        views_.append(button);
     }
     syncButtons();
     setNeedsLayout();
@@ -143,11 +181,56 @@ void UIToolbar::syncButtons()
 void UIToolbar::layoutSubviews()
 {
     UIView::layoutSubviews();
-    const int slots = static_cast<int>(buttons_.size());
+    const int slots = static_cast<int>(views_.size());
     if (slots == 0)
         return;
-    const double slot = bounds().width() / slots;
-    for (int i = 0; i < slots; ++i)
-        if (UIButton* button = buttons_.at(i))
-            button->setFrame(QRectF(i * slot, 0, slot, bounds().height()));
+    const double height = bounds().height();
+    bool ownWidths = false;
+    for (const QPointer<UIBarButtonItem>& item : items_)
+        if (item && (item->isSpace() || item->customView()))
+            ownWidths = true;
+    if (!ownWidths) {
+        const double slot = bounds().width() / slots;
+        for (int i = 0; i < slots; ++i)
+            if (UIButton* button = buttons_.at(i))
+                button->setFrame(QRectF(i * slot, 0, slot, height));
+        return;
+    }
+    // Each item's own width; flexible spaces get theirs from what is left.
+    QList<double> widths(slots, 0);
+    int flexible = 0;
+    double taken = 0;
+    for (int i = 0; i < slots && i < items_.size(); ++i) {
+        UIBarButtonItem* item = items_.at(i);
+        if (!item)
+            continue;
+        if (item->isSpace()) {
+            if (item->isSystemItem() && item->systemItem() == UIBarButtonItem::SystemItem::FlexibleSpace)
+                ++flexible;
+            else
+                widths[i] = item->width();
+        } else if (UIView* custom = views_.at(i); custom && custom == item->customView()) {
+            widths[i] = custom->frame().width();
+        } else if (UIButton* button = buttons_.at(i)) {
+            widths[i] = item->width() > 0
+                ? item->width()
+                : qMax(kButtonMinWidth, button->sizeThatFits(QSizeF()).width() + 2 * kButtonPadding);
+        }
+        taken += widths[i];
+    }
+    const double share = flexible > 0 ? qMax(0.0, bounds().width() - taken) / flexible : 0;
+    double x = 0;
+    for (int i = 0; i < slots && i < items_.size(); ++i) {
+        UIBarButtonItem* item = items_.at(i);
+        const bool isFlexible = item && item->isSpace() && item->isSystemItem()
+            && item->systemItem() == UIBarButtonItem::SystemItem::FlexibleSpace;
+        const double w = isFlexible ? share : widths.at(i);
+        if (UIView* view = views_.at(i)) {
+            if (view == buttons_.at(i))
+                view->setFrame(QRectF(x, 0, w, height));
+            else
+                view->setFrame(QRectF(x, (height - view->frame().height()) / 2, w, view->frame().height()));
+        }
+        x += w;
+    }
 }
