@@ -4,10 +4,12 @@
 #include "calls/RegisterViewController.h"
 #include "foundation/AppConfig.h"
 #include "foundation/NotificationCenter.h"
+#include "im/client/CmdBase.h"
 #include "im/client/CommandProcessor.h"
 #include "im/store/ProfileModel.h"
 #include "im/store/UserModel.h"
 #include "toolkit/AppContext.h"
+#include "toolkit/NSDictionaryGetValue.h"
 #include "toolkit/Utils.h"
 #include "toolkit/WaitViewUtil.h"
 #include "ui/ResourceRegistry.h"
@@ -26,6 +28,11 @@ const ResourceRegistry::StoryboardRegistration kScreen(QString::fromLatin1(Regis
 
 constexpr double kSide = 15;
 constexpr double kHintHeight = 30;
+constexpr double kResendHeight = 30;
+constexpr double kResendWidth = 100;
+const char* const kResendTitle = "重新发送";
+// Refusals of the code request above this code carry a text meant for the user.
+constexpr int kUserFacingCodeFloor = 65000;
 
 bool isBindingMode(qint64 mode)
 {
@@ -52,10 +59,71 @@ void VerifyCodeViewController::viewDidLoad()
     view()->addSubview(hint);
     hintLabel = hint;
     table->setFrame(QRectF(0, form.top() + kHintHeight + 10, Style::kScreenWidth, kFormRowHeight));
+    auto* resend = UIButton::buttonWithType(UIButton::ButtonType::Custom);
+    resend->setFrame(QRectF(Style::kScreenWidth - kSide - kResendWidth, table->frame().bottom() + 8, kResendWidth,
+                            kResendHeight));
+    resend->setTitle(QString::fromUtf8(kResendTitle));
+    resend->setTitleColor(Style::colorFromHex(QStringLiteral("#1cbf9b")));
+    resend->titleLabel()->setFont(Style::systemFont(14));
+    resend->setContentHorizontalAlignment(UIControl::ContentHorizontalAlignment::Right);
+    resend->addTarget(this, [this] { getCodeAgain(); }, UIControl::TouchUpInside);
+    view()->addSubview(resend);
+    resendButton = resend;
     if (nextStepButton) {
-        const QRectF button = nextStepButton->frame();
-        nextStepButton->setFrame(QRectF(button.left(), table->frame().bottom() + 20, button.width(), button.height()));
+        // Right below the resend control, 15 points in from each side, 44 high.
+        nextStepButton->setFrame(
+            QRectF(kSide, resend->frame().bottom() + 8, Style::kScreenWidth - 2 * kSide, kFormRowHeight));
     }
+}
+
+void VerifyCodeViewController::viewWillAppear(bool animated)
+{
+    RegisterCommonViewController::viewWillAppear(animated);
+    // Shown again while counting (after a covering screen), it counts on.
+    if (hasRequestCode && !countdown_.isRunning())
+        startCountdown();
+}
+
+void VerifyCodeViewController::startCountdown()
+{
+    countdown_.start();
+}
+
+void VerifyCodeViewController::showCountdown(int left)
+{
+    if (left == 0)
+        hasRequestCode = false;
+    if (!resendButton)
+        return;
+    resendButton->setUserInteractionEnabled(left == 0);
+    resendButton->setTitle(left == 0 ? QString::fromUtf8(kResendTitle) : QStringLiteral("%1秒").arg(left));
+}
+
+void VerifyCodeViewController::getCodeAgain()
+{
+    if (countdown_.isRunning())
+        return;
+    WaitViewUtil::showTip(QStringLiteral("正在发送短信"));
+    const QVariantMap parameters{{QStringLiteral("countryCode"), countryCode},
+                                 {QStringLiteral("phone"), phoneNumber},
+                                 {QStringLiteral("type"), QStringLiteral("1")}};
+    CmdBase::postJSONRequestQueue(
+        CommandProcessor::makeRequestUrl(AppConfig::shared().imRoot(), QStringLiteral("RQUser/requestVerifyCode"),
+                                         parameters),
+        accessToken(), [](const QVariantMap& result, const QVariantMap&) { CommandProcessor::showTipDes(result); },
+        [](const Error& error, const QVariantMap&) {
+            if (NSDictionaryGetValue::intValue(error.userInfo, 0, QStringLiteral("error_code")) <= kUserFacingCodeFloor)
+                return;
+            // The envelope keeps a missing text as an empty one.
+            const QString text = NSDictionaryGetValue::stringValueDefault(error.userInfo, QString(),
+                                                                          QStringLiteral("error_description"));
+            WaitViewUtil::showTip(text.isEmpty() ? QStringLiteral("执行失败") : text);
+        });
+    // The countdown does not wait for the answer: a refusal keeps it running.
+    WaitViewUtil::endLoading();
+    hasRequestCode = true;
+    startCountdown();
+    showCountdown(kCountdownSeconds);
 }
 
 void VerifyCodeViewController::initNavBar()
@@ -105,22 +173,25 @@ void VerifyCodeViewController::nextStepAction(UIButton*)
     }
     view()->endEditing(true);
     const qint64 mode = bindType;
-    QVariantMap parameters{{QStringLiteral("phone"), phoneNumber}, {QStringLiteral("code"), code}};
-    QString path = QStringLiteral("RQUser/verifyCode");
-    if (isBindingMode(mode)) {
-        path = QStringLiteral("user/verifyCode");
-        parameters.insert(QStringLiteral("type"), QStringLiteral("2"));
-        const QString token = accessToken();
-        if (!token.isEmpty())
-            parameters.insert(QStringLiteral("access_token"), token);
-    }
+    // Registration (1) and password recovery (9) check on the account road with their own type.
+    const QString path = isBindingMode(mode) ? QStringLiteral("user/verifyCode") : QStringLiteral("RQUser/verifyCode");
+    const QString type = mode == kRegister ? QStringLiteral("1")
+                         : mode == kRecoverPassword ? QStringLiteral("3")
+                                                    : QStringLiteral("2");
+    QVariantMap parameters{
+        {QStringLiteral("phone"), phoneNumber}, {QStringLiteral("code"), code}, {QStringLiteral("type"), type}};
+    const QString token = accessToken();
+    if (!token.isEmpty())
+        parameters.insert(QStringLiteral("access_token"), token);
     checking_ = true;
+    if (nextStepButton)
+        nextStepButton->setUserInteractionEnabled(false);
     QPointer<VerifyCodeViewController> self(this);
     CommandProcessor::postJSONRequestQueue(
         CommandProcessor::makeRequestUrl(AppConfig::shared().imRoot(), path, parameters),
         [self, mode](const QVariantMap& result, const QVariantMap&) {
             if (self)
-                self->checking_ = false;
+                self->checkEnded();
             const QVariantMap reply = result.value(QStringLiteral("di")).toMap();
             if (BaseModel::integerValue(reply.value(QStringLiteral("error_code"))) != 0 || !isBindingMode(mode)) {
                 CommandProcessor::showTipDes(result);
@@ -130,8 +201,15 @@ void VerifyCodeViewController::nextStepAction(UIButton*)
         },
         [self](const Error&, const QVariantMap&) {
             if (self)
-                self->checking_ = false;
+                self->checkEnded();
         });
+}
+
+void VerifyCodeViewController::checkEnded()
+{
+    checking_ = false;
+    if (nextStepButton)
+        nextStepButton->setUserInteractionEnabled(true);
 }
 
 void VerifyCodeViewController::checked(QPointer<VerifyCodeViewController> self, qint64 mode)

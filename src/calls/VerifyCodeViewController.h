@@ -2,6 +2,8 @@
 
 #include "calls/RegisterCommonViewController.h"
 
+#include "toolkit/SecondTicker.h"
+
 #include <QPointer>
 
 class UILabel;
@@ -16,6 +18,7 @@ public:
     static constexpr const char* kIdentifier = "VerifyCodeViewController";
     static constexpr const char* kUserInfoNotification = "_notice_user_info_update";
     static constexpr int kFieldTag = 2;
+    static constexpr int kCountdownSeconds = 60;
 
     explicit VerifyCodeViewController(QObject* parent = nullptr);
     ~VerifyCodeViewController() override;
@@ -24,10 +27,17 @@ public:
     QString countryCode;
     QPointer<UILabel> hintLabel;
     QPointer<UITextField> codeTextField;
+    // The resend control, which also shows the countdown.
+    QPointer<UIButton> resendButton;
 
     void viewDidLoad() override;
     void initNavBar() override;
+    void viewWillAppear(bool animated) override;
     void back() override;
+    // The resend control's action: asks for a new code and restarts the countdown at once.
+    void getCodeAgain();
+    int runLoopTimes() const { return countdown_.elapsed(); }
+    bool isCountingDown() const { return countdown_.isRunning(); }
     void nextStepAction(UIButton* sender) override;
 
     int numberOfRowsInSection(UITableView* tableView, int section) override;
@@ -38,5 +48,11 @@ private:
     // What a successful check does; the screen may have gone by then.
     static void checked(QPointer<VerifyCodeViewController> self, qint64 mode);
 
+    void startCountdown();
+    void checkEnded();
+    void showCountdown(int left);
+
     bool checking_ = false;
+    // Runs on while the screen is covered; ends with the screen.
+    SecondCountdown countdown_{this, kCountdownSeconds, [this](int left) { showCountdown(left); }};
 };

@@ -48,3 +48,36 @@ void SecondTicker::scheduleNext()
         tick_();
     });
 }
+
+SecondCountdown::SecondCountdown(QObject* owner, int seconds, std::function<void(int left)> show)
+    : seconds_(seconds), show_(std::move(show)), ticker_(owner, [this] { tick(); })
+{
+}
+
+void SecondCountdown::start()
+{
+    elapsed_ = 0;
+    ticker_.start();
+}
+
+void SecondCountdown::stop()
+{
+    elapsed_ = 0;
+    ticker_.stop();
+}
+
+bool SecondCountdown::isRunning() const { return ticker_.isRunning(); }
+
+int SecondCountdown::elapsed() const { return elapsed_; }
+
+void SecondCountdown::tick()
+{
+    ++elapsed_;
+    const int left = seconds_ - elapsed_;
+    if (left <= 0) {
+        elapsed_ = 0;
+        ticker_.stop();
+    }
+    if (show_)
+        show_(left > 0 ? left : 0);
+}

@@ -38,3 +38,27 @@ private:
     quint64 generation_ = 0;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
+
+// The resend countdown of the code-request screens: `seconds` ticks of a
+// SecondTicker, each reporting the seconds left (seconds - 1 on the first),
+// the last reporting 0 and stopping. A start while one runs restarts it.
+class SecondCountdown final {
+public:
+    SecondCountdown(QObject* owner, int seconds, std::function<void(int left)> show);
+    SecondCountdown(const SecondCountdown&) = delete;
+    SecondCountdown& operator=(const SecondCountdown&) = delete;
+
+    void start();
+    void stop();
+    bool isRunning() const;
+    // Ticks of the running countdown; 0 when none runs.
+    int elapsed() const;
+
+private:
+    void tick();
+
+    int seconds_;
+    int elapsed_ = 0;
+    std::function<void(int)> show_;
+    SecondTicker ticker_;
+};

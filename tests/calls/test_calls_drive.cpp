@@ -9,6 +9,7 @@
 #include "ImModel.h"
 #include "ServiceProcess.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -194,6 +195,47 @@ TEST_F(CallsDrive, calls_chooser_phone_book)
     ASSERT_EQ(starts.size(), 1);
     EXPECT_EQ(starts.first().field(QStringLiteral("phones[李四]")).value_or(QString()), QStringLiteral("13900000001"));
     EXPECT_EQ(starts.first().field(QStringLiteral("phones[王五]")).value_or(QString()), QStringLiteral("13700000003"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CallsDrive, calls_binding_code)
+{
+    im.setTalkRefusal("talk/talk", 27002);
+    runner.onSignal(QStringLiteral("slow-calls"), [this] { im.setReplyDelay(1500); });
+    runner.onSignal(QStringLiteral("quick-calls"), [this] { im.setReplyDelay(0); });
+    const DriveRun run = runScript("calls_binding_code");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QList<RecordedRequest> asks = run.requestsTo(im.path("user/requestVerifyCode"));
+    ASSERT_EQ(asks.size(), 1);
+    EXPECT_EQ(asks.first().field(QStringLiteral("phone")).value_or(QString()), QStringLiteral("13800000092"));
+    const QList<RecordedRequest> checks = run.requestsTo(im.path("user/verifyCode"));
+    ASSERT_EQ(checks.size(), 1);
+    EXPECT_EQ(checks.first().field(QStringLiteral("code")).value_or(QString()), QStringLiteral("4321"));
+    EXPECT_EQ(checks.first().field(QStringLiteral("phone")).value_or(QString()), QStringLiteral("13800000092"));
+    EXPECT_EQ(run.requestsTo(im.path("talk/talk")).size(), 1);
+}
+
+TEST_F(CallsDrive, calls_record_history)
+{
+    const qint64 dayA = QDateTime(QDate(2016, 3, 5), QTime(9, 5)).toSecsSinceEpoch();
+    const qint64 dayB = QDateTime(QDate(2016, 3, 7), QTime(14, 30)).toSecsSinceEpoch();
+    im.addTalkRecord({{"id", 1}, {"talk_id", 301}, {"tel_val", "13700000001"}, {"created", dayB},
+                      {"linker", QJsonArray{QJsonObject{{"name", "郑红"}}, QJsonObject{{"name", "王芳"}}}}});
+    im.setTalkData("talk/getTalkRecordInfo",
+                   QJsonObject{{"linker", QJsonArray{QJsonObject{{"name", "郑红"}, {"avatar", ""}},
+                                                     QJsonObject{{"name", "王芳"}, {"avatar", ""}}}},
+                               {"log", QJsonArray{QJsonObject{{"created", dayA}, {"is_caller", 1}, {"total_time", 60}},
+                                                  QJsonObject{{"created", dayB}, {"is_caller", 0}, {"total_time", 125}},
+                                                  QJsonObject{{"created", dayA + 3600}, {"total_time", 5}}}}});
+    const DriveRun run = runScript("calls_record_history");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QList<RecordedRequest> asks = run.requestsTo(im.path("talk/getTalkRecordInfo"));
+    ASSERT_GE(asks.size(), 1);
+    EXPECT_EQ(asks.first().field(QStringLiteral("talk_id")).value_or(QString()), QStringLiteral("301"));
+    EXPECT_EQ(asks.first().field(QStringLiteral("tel_val")).value_or(QString()), QStringLiteral("13700000001"));
 }
 
 } // namespace

@@ -17,7 +17,7 @@ void ImModel::installCalls(FakeBackend& backend)
     // (setTalkRefusal, setTalkDropped, setTalkData) as the talk commands.
     for (const char* command : {"talk/talk", "talk/reDial", "talk/getTalkLog", "talk/addTalkUsers",
                                 "talk/deleteTalkUsers", "user/requestVerifyCode", "user/verifyCode",
-                                "user/updateUserEmail"}) {
+                                "user/updateUserEmail", "talk/getTalkRecordInfo", "talk/getAccountInfo"}) {
         const QString name = QString::fromLatin1(command);
         backend.onPost(path(command), [this, name](const RecordedRequest& request) {
             return callReply(name, request).withDelay(delayMs_);
@@ -48,6 +48,7 @@ FakeReply ImModel::callReply(const QString& command, const RecordedRequest& requ
     }
     if (command == QLatin1String("user/verifyCode") && field(request, "code").isEmpty())
         return FakeBackend::imReply(1, QStringLiteral("验证码错误"));
-    // talk/addTalkUsers, talk/deleteTalkUsers, the code request and the mail
+    // talk/addTalkUsers, talk/deleteTalkUsers, the code request, the mail, and
+    // a record's history and the minutes (empty unless setTalkData gives them)
     return FakeBackend::imReply(0, QString());
 }
