@@ -96,7 +96,7 @@ ZQBandingPhoneViewController::ZQBandingPhoneViewController(QObject* parent) : ZQ
 
 ZQBandingPhoneViewController::~ZQBandingPhoneViewController()
 {
-    unregisteredTimer_.stop();
+    countdown_.stop();
 }
 
 void ZQBandingPhoneViewController::viewDidLoad()
@@ -182,8 +182,7 @@ void ZQBandingPhoneViewController::sendVerifyCode()
             if (!self)
                 return;
             self->hasRequestCode_ = true;
-            self->runLoopTimes_ = 0;
-            self->unregisteredTimer_.start();
+            self->countdown_.start();
             (new UIAlertView(QString(), QStringLiteral("验证码已发送，注意查收！"), nullptr, QStringLiteral("确定")))
                 ->show();
         },
@@ -194,20 +193,15 @@ void ZQBandingPhoneViewController::sendVerifyCode()
         this);
 }
 
-void ZQBandingPhoneViewController::runLoop()
+void ZQBandingPhoneViewController::showCountdown(int left)
 {
-    ++runLoopTimes_;
-    const bool finished = runLoopTimes_ >= kCountdownTicks;
+    const bool finished = left <= 0;
     if (UIButton* button = cellCode_ ? cellCode_->sendVerifyCodeButton() : nullptr) {
         button->setUserInteractionEnabled(finished);
-        button->setTitle(finished ? kResendTitle : QStringLiteral("%1秒").arg(kCountdownTicks - runLoopTimes_),
-                         UIControl::StateNormal);
+        button->setTitle(finished ? kResendTitle : QStringLiteral("%1秒").arg(left), UIControl::StateNormal);
     }
-    if (finished) {
-        runLoopTimes_ = 0;
+    if (finished)
         hasRequestCode_ = false;
-        unregisteredTimer_.stop();
-    }
 }
 
 void ZQBandingPhoneViewController::banding()

@@ -70,15 +70,13 @@ public:
     BandingPhoneCell* cellPhone() const { return cellPhone_; }
     BandingVerifyCodeCell* cellCode() const { return cellCode_; }
     UITableView* bandingTable() const { return table_; }
-    int runLoopTimes() const { return runLoopTimes_; }
+    int runLoopTimes() const { return countdown_.elapsed(); }
     bool hasRequestCode() const { return hasRequestCode_; }
-    bool isCountingDown() const { return unregisteredTimer_.isRunning(); }
+    bool isCountingDown() const { return countdown_.isRunning(); }
 
     void sendVerifyCode();
     void banding();
     void cancel();
-    // One countdown tick.
-    void runLoop();
 
     void viewDidLoad() override;
 
@@ -90,11 +88,13 @@ public:
 
 private:
     void setSendEnabled(bool enabled);
+    // The send button during the countdown: "N秒" while `left` runs, then
+    // "重新发送" and tappable again.
+    void showCountdown(int left);
 
     QPointer<UITableView> table_;
     QPointer<BandingPhoneCell> cellPhone_;
     QPointer<BandingVerifyCodeCell> cellCode_;
-    SecondTicker unregisteredTimer_{this, [this] { runLoop(); }};
-    int runLoopTimes_ = 0;
+    SecondCountdown countdown_{this, kCountdownTicks, [this](int left) { showCountdown(left); }};
     bool hasRequestCode_ = false;
 };
