@@ -29,12 +29,7 @@ protected:
     {
         CrmTest::SetUp();
         platform.addCompany(kCompany, QStringLiteral("远航商贸"));
-        AccountPlatformModel::User manager;
-        manager.phone = kManager;
-        manager.password = kPassword;
-        manager.name = QStringLiteral("钱经理");
-        manager.isMaster = true;
-        platform.addUser(manager);
+        platform.addUser(kManager, kPassword, QStringLiteral("钱经理")).isMaster = true;
         platform.addMembership(kManager, kCompany);
         platform.install(backend);
         crm.setContacts(CrmModel::sampleContacts());
