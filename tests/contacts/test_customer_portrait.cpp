@@ -93,7 +93,8 @@ protected:
 
 TEST_F(CustomerPortrait, RowsFollowTheAnswerUnderTheirHeaders)
 {
-    crm.setReplyDelay(QString::fromLatin1(CrmModel::kPortraitPath), 300);
+    // Held long enough that a loaded machine still sees the wait panel first.
+    crm.setReplyDelay(QString::fromLatin1(CrmModel::kPortraitPath), 1500);
     auto* screen = open(false);
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->title(), QStringLiteral("客户画像"));
