@@ -169,8 +169,12 @@ TEST_F(ObjectContacts, OpenedAsTheMapOpensItTheScreenAsksForTheCustomersRightsAn
         auto* screen = open(0, 0, kCustomer);
         ASSERT_NE(screen, nullptr);
         ASSERT_TRUE(pumpUntil([&] { return backend.requestsTo(summary).size() > asked; }));
-        EXPECT_EQ(pumpUntil([&] { return addButton() != nullptr; }, c.add ? 5000 : 300), c.add);
-        EXPECT_EQ(ObjectActions::storedPrivilegesOf(0, kCustomer), c.customerRights);
+        // The rights are stored and the button set in the same handling of the
+        // answer, so once they are stored the button shows what they grant; a
+        // fixed wait for a refused button let the next case start while this
+        // answer was still on its way.
+        ASSERT_TRUE(pumpUntil([&] { return ObjectActions::storedPrivilegesOf(0, kCustomer) == c.customerRights; }));
+        EXPECT_EQ(addButton() != nullptr, c.add);
         EXPECT_EQ(ObjectActions::storedPrivilegesOf(0, QStringLiteral("a99")), std::nullopt);
         if (c.add)
             EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("contacts-customer-add-after-summary.png")).isEmpty());
