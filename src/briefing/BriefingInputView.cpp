@@ -75,6 +75,19 @@ void BriefingInputView::setActivated(bool activated)
         removeForKeyboardNotifications();
 }
 
+bool BriefingInputView::isItemView(const UIView* view) const
+{
+    if (!view || !toolBar_)
+        return false;
+    const QList<UIBarButtonItem*> items = toolBar_->items();
+    for (const UIBarButtonItem* item : items) {
+        const UIView* shown = toolBar_->viewForItem(item);
+        if (shown && (view == shown || view->isDescendantOfView(shown)))
+            return true;
+    }
+    return false;
+}
+
 double BriefingInputView::heightForToolBar() const
 {
     return toolBar_ ? toolBar_->frame().height() : 0;

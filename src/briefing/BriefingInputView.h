@@ -50,6 +50,10 @@ public:
     // activations are not counted), no stops every observation.
     void setActivated(bool activated);
 
+    // True when `view` shows one of the toolbar's items (or lies inside one):
+    // an owner's tap-to-close filter lets such touches through to the item.
+    bool isItemView(const UIView* view) const;
+
     // The toolbar's height: 0 before the first layout pass, 44 after it.
     double heightForToolBar() const;
 

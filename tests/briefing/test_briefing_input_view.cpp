@@ -183,6 +183,26 @@ TEST_F(BriefingInputViewTest, TheTextFlagIsLoggedAndOnlyItsOwnOperationsChangeIt
     EXPECT_EQ(period, 1);
 }
 
+TEST_F(BriefingInputViewTest, TouchesOnAnyItemAreTellableFromTouchesElsewhere)
+{
+    BriefingInputView* bar = makeBar(0);
+    bar->layoutIfNeeded();
+    UIToolbar* toolBar = bar->toolBar();
+    for (int index : {0, 2, 4}) {
+        SCOPED_TRACE(index);
+        UIView* shown = toolBar->viewForItem(toolBar->items().at(index));
+        ASSERT_NE(shown, nullptr);
+        EXPECT_TRUE(bar->isItemView(shown));
+        // What hit testing finds at the item's centre counts too.
+        const QPointF centre = shown->convertPointToView(shown->bounds().center(), toolBar);
+        EXPECT_TRUE(bar->isItemView(toolBar->hitTest(centre)));
+    }
+    EXPECT_FALSE(bar->isItemView(toolBar));
+    EXPECT_FALSE(bar->isItemView(bar));
+    EXPECT_FALSE(bar->isItemView(rootView()));
+    EXPECT_FALSE(bar->isItemView(nullptr));
+}
+
 TEST_F(BriefingInputViewTest, TheToolbarHeightIsZeroUntilTheFirstLayout)
 {
     BriefingInputView* bar = makeBar(0);
