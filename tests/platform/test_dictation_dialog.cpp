@@ -5,6 +5,7 @@
 
 #include "foundation/AppConfig.h"
 #include "sdk/DictationDialog.h"
+#include "ui/UIButton.h"
 #include "ui/UILabel.h"
 
 #include <QDirIterator>
@@ -130,6 +131,26 @@ TEST_F(DictationDialogTest, ScriptedPiecesArriveInOrderOnLaterTurnsAndThePanelGo
     EXPECT_FALSE(dialog.isRunning());
     EXPECT_EQ(dialog.panel(), nullptr);
     EXPECT_EQ(DictationDialog::startsForTesting(), 1);
+}
+
+TEST_F(DictationDialogTest, WhileItRunsThePanelKeepsTapsFromTheHost)
+{
+    int taps = 0;
+    auto* button = new UIButton(QRectF(20, 400, 120, 44));
+    button->setTitle(QStringLiteral("按钮"));
+    button->addTarget(nullptr, [&] { ++taps; }, UIControl::TouchUpInside);
+    rootView()->addSubview(button);
+    DictationDialog::Step late = pieces({QStringLiteral("好")}, true);
+    late.delayMs = 50;
+    DictationDialog::scriptNext({late});
+    DictationDialog dialog(QPointF(160, 252), rootView());
+    ASSERT_TRUE(dialog.start());
+    driver().tapAt(ScreenDriver::screenPointOf(button));
+    EXPECT_EQ(taps, 0);
+    ASSERT_TRUE(pumpUntil([&] { return !dialog.isRunning(); }));
+    flushDeletes();
+    ASSERT_TRUE(driver().tap(button));
+    EXPECT_EQ(taps, 1);
 }
 
 TEST_F(DictationDialogTest, TheConfiguredTextIsOneLastResultAndNoTextIsAnErrorShownForAMoment)
