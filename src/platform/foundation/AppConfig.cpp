@@ -137,6 +137,8 @@ const Setting kSettings[] = {
      "folder whose pictures form the photo library; empty: the user's pictures folder"},
     {"CRM_FIXED_LOCATION", "", false,
      "\"latitude,longitude\" in degrees given as the position after each start; empty: the system's source"},
+    {"CRM_DICTATION_TEXT", "", false,
+     "the text a dictation recognises (delivered as one last result); empty: dictation is unavailable"},
     // Switches
     {"CRM_REQUEST_TIMEOUT_MS", "60000", false, "transfer time-out of every HTTP request, in milliseconds"},
     {"CRM_MAX_BODY_BYTES", "33554432", false,
@@ -341,3 +343,5 @@ QStringList AppConfig::webCommandHosts() const
         host = host.toLower();
     return hosts;
 }
+
+QString AppConfig::dictationText() const { return value(QStringLiteral("CRM_DICTATION_TEXT")); }

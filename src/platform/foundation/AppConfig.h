@@ -85,6 +85,7 @@ public:
     // --- Device ---
     QString wifiInterfaceName() const;    // network interface read as the Wi-Fi one ("en0")
     QString cellInterfaceName() const;    // network interface read as the cellular one ("pdp_ip0")
+    QString dictationText() const;        // what the dictation stand-in recognises; empty: unavailable
 
     // --- Switches ---
     int requestTimeoutMs() const;         // 60000
