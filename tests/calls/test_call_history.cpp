@@ -155,4 +155,24 @@ TEST_F(CallHistory, EveryParticipantsNameFollowsOneSpaceAndNoneShowsTheDefaultPi
     EXPECT_EQ(history->namesLabel->text(), QString());
 }
 
+TEST_F(CallHistory, OneParticipantShowsOwnPictureAndThreeTheComposedOne)
+{
+    const auto tile = [this](const char* name) { return backend.httpRoot() + QStringLiteral("/tiles/") + QLatin1String(name); };
+    im.setTalkData("talk/getTalkRecordInfo",
+                   QJsonObject{{"linker", QJsonArray{QJsonObject{{"name", "郑红"}, {"avatar", tile("h1")}}}}});
+    auto* history = open({{"id", 1}});
+    EXPECT_TRUE(pumpUntil([this] { return !backend.requestsTo(QStringLiteral("/tiles/h1")).isEmpty(); }));
+    EXPECT_EQ(history->avatarsView->imageCount(), 0);
+
+    im.setTalkData("talk/getTalkRecordInfo",
+                   QJsonObject{{"linker", QJsonArray{QJsonObject{{"name", "甲"}, {"avatar", tile("h2")}},
+                                                     QJsonObject{{"name", "乙"}, {"avatar", tile("h3")}},
+                                                     QJsonObject{{"name", "丙"}, {"avatar", tile("h4")}}}}});
+    history->headerRefreshing();
+    settle();
+    EXPECT_EQ(history->namesLabel->text(), QStringLiteral(" 甲 乙 丙"));
+    EXPECT_EQ(history->avatarsView->imageCount(), 3);
+    EXPECT_TRUE(pumpUntil([this] { return !backend.requestsTo(QStringLiteral("/tiles/h4")).isEmpty(); }));
+}
+
 } // namespace

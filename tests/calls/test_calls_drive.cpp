@@ -234,3 +234,31 @@ TEST_F(CallsDrive, calls_record_history)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CallsDrive, calls_minutes)
+{
+    im.setTalkData("talk/getAccountInfo", QJsonObject{{"total_time", 600}, {"rest_time", 150}});
+    const DriveRun run = runScript("calls_minutes");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QList<RecordedRequest> asks = run.requestsTo(im.path("talk/getAccountInfo"));
+    ASSERT_EQ(asks.size(), 1);
+    EXPECT_EQ(asks.first().field(QStringLiteral("qz_id")).value_or(QString()), kCompany);
+}
+
+// The demo data gives every call record its history and the company its minutes.
+TEST_F(CallsDrive, calls_demo_history_minutes)
+{
+    QTemporaryDir data;
+    ServiceProcess service;
+    ASSERT_TRUE(service.start(QStringLiteral(CRM_DEMO_SERVICE_PATH),
+                              {QStringLiteral("--data"), data.path(), QStringLiteral("--push-delay"), QStringLiteral("60000")}))
+        << qPrintable(service.errors());
+    DriveRunner demo(service.settings());
+    const DriveRun run =
+        demo.run(DriveRunner::scriptPath(QStringLiteral("calls"), QStringLiteral("calls_demo_history_minutes")));
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+}
+
+} // namespace
