@@ -5,6 +5,7 @@
 
 #include "calls/UIAppProTootleRecordInfoViewController.h"
 #include "toolkit/UIGroupAvatarImageView.h"
+#include "ui/Style.h"
 #include "ui/UIImageView.h"
 #include "ui/UINavigationItem.h"
 #include "ui/UITableView.h"
@@ -108,6 +109,14 @@ TEST_F(CallHistory, TheRecordsCallsStandInDayGroupsInTheOrderOfTheReply)
     EXPECT_TRUE(driver.findByText(QStringLiteral("09:05    通话1分0秒")));
     EXPECT_TRUE(driver.findByText(QStringLiteral("    2016年03月05日 周六")));
     EXPECT_GE(table->frame().top(), UIAppProTootleRecordInfoViewController::kHeaderHeight);
+    // A row: the direction icon, and the time and length in black at 12 points, not selectable.
+    auto* row = qobject_cast<UIAPPTalkDetailTableViewCell*>(table->cellForRowAtIndexPath(IndexPath(0, 0)));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->contactState->image().name(), QStringLiteral("pic_img_61"));
+    EXPECT_EQ(row->timeLabel->text(), QStringLiteral("09:05    通话1分0秒"));
+    EXPECT_EQ(row->timeLabel->textColor(), QColor(0, 0, 0));
+    EXPECT_EQ(row->timeLabel->font(), Style::systemFont(12));
+    EXPECT_EQ(row->selectionStyle(), UITableViewCell::SelectionStyle::None);
     ScreenDriver::screenshot(QStringLiteral("call_history.png"));
 
     // A second load rebuilds the same groups from nothing.
