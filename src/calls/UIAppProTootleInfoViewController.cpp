@@ -1,5 +1,7 @@
 #include "calls/UIAppProTootleInfoViewController.h"
 
+#include "calls/UIAppProTootleRecordInfoViewController.h"
+
 #include "im/client/ATalkService.h"
 #include "toolkit/NSDictionaryGetValue.h"
 #include "toolkit/WaitViewUtil.h"
@@ -64,11 +66,7 @@ void UIAppProTootleInfoViewController::initTitle(const QString& title)
 void UIAppProTootleInfoViewController::viewDidLoad()
 {
     UIMainViewController::viewDidLoad();
-    view()->setBackgroundColor(Qt::white);
-    initView();
-    headerRefreshing();
-    if (UITableView* table = tableView())
-        table->setBackgroundColor(Qt::transparent);
+    showCallScreenAndLoad(*this);
 }
 
 void UIAppProTootleInfoViewController::initTopToolbarView()

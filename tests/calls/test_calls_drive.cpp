@@ -40,6 +40,19 @@ protected:
     {
         return runner.run(DriveRunner::scriptPath(QStringLiteral("calls"), QString::fromLatin1(name)));
     }
+    // A script run against crm-demo-service, as a person trying the client does.
+    static DriveRun runOnDemoService(const char* name)
+    {
+        QTemporaryDir data;
+        ServiceProcess service;
+        if (!service.start(QStringLiteral(CRM_DEMO_SERVICE_PATH),
+                           {QStringLiteral("--data"), data.path(), QStringLiteral("--push-delay"), QStringLiteral("60000")})) {
+            ADD_FAILURE() << qPrintable(service.errors());
+            return {};
+        }
+        DriveRunner demo(service.settings());
+        return demo.run(DriveRunner::scriptPath(QStringLiteral("calls"), QString::fromLatin1(name)));
+    }
     // The service's state of one participant, pushed over the channel.
     void pushState(const QString& mobile, int state)
     {
@@ -150,13 +163,7 @@ TEST_F(CallsDrive, calls_records_restore)
 // The demo service answers a placed call with the joins of its people.
 TEST_F(CallsDrive, calls_demo_meeting)
 {
-    QTemporaryDir data;
-    ServiceProcess service;
-    ASSERT_TRUE(service.start(QStringLiteral(CRM_DEMO_SERVICE_PATH),
-                              {QStringLiteral("--data"), data.path(), QStringLiteral("--push-delay"), QStringLiteral("60000")}))
-        << qPrintable(service.errors());
-    DriveRunner demo(service.settings());
-    const DriveRun run = demo.run(DriveRunner::scriptPath(QStringLiteral("calls"), QStringLiteral("calls_demo_meeting")));
+    const DriveRun run = runOnDemoService("calls_demo_meeting");
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
 }
 
@@ -250,14 +257,7 @@ TEST_F(CallsDrive, calls_minutes)
 // The demo data gives every call record its history and the company its minutes.
 TEST_F(CallsDrive, calls_demo_history_minutes)
 {
-    QTemporaryDir data;
-    ServiceProcess service;
-    ASSERT_TRUE(service.start(QStringLiteral(CRM_DEMO_SERVICE_PATH),
-                              {QStringLiteral("--data"), data.path(), QStringLiteral("--push-delay"), QStringLiteral("60000")}))
-        << qPrintable(service.errors());
-    DriveRunner demo(service.settings());
-    const DriveRun run =
-        demo.run(DriveRunner::scriptPath(QStringLiteral("calls"), QStringLiteral("calls_demo_history_minutes")));
+    const DriveRun run = runOnDemoService("calls_demo_history_minutes");
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
 }
 
