@@ -247,11 +247,15 @@ namespace {
 TEST_F(CallsDrive, calls_minutes)
 {
     im.setTalkData("talk/getAccountInfo", QJsonObject{{"total_time", 600}, {"rest_time", 150}});
+    runner.onSignal(QStringLiteral("minutes-used"), [this] {
+        im.setTalkData("talk/getAccountInfo", QJsonObject{{"total_time", 600}, {"rest_time", 0}});
+    });
     const DriveRun run = runScript("calls_minutes");
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
     const QList<RecordedRequest> asks = run.requestsTo(im.path("talk/getAccountInfo"));
-    ASSERT_EQ(asks.size(), 1);
-    EXPECT_EQ(asks.first().field(QStringLiteral("qz_id")).value_or(QString()), kCompany);
+    ASSERT_EQ(asks.size(), 2);
+    for (const RecordedRequest& ask : asks)
+        EXPECT_EQ(ask.field(QStringLiteral("qz_id")).value_or(QString()), kCompany);
 }
 
 // The demo data gives every call record its history and the company its minutes.
