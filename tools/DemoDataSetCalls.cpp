@@ -36,6 +36,11 @@ bool splitPart(const QString& name, QString* kind, QString* key)
 
 void DemoDataSet::fillCalls(FakeBackend& backend)
 {
+    // This month's minutes of the company; each call record keeps the calls
+    // with its people under "history", which the record's detail answers.
+    const QJsonValue minutes = messages_.value(QStringLiteral("callMinutes"));
+    if (minutes.isObject())
+        im_.setTalkData(QStringLiteral("talk/getAccountInfo"), minutes.toObject());
     im_.onTalkPlaced = [this, &backend](const QString& session, const RecordedRequest& request) {
         QHash<QString, QString> colleagues;
         for (const QJsonValue& value : company_.value(QStringLiteral("colleagues")).toArray())

@@ -60,14 +60,19 @@ bool UIAppProTootleRecordInfoViewController::prevInit()
     return UIMainViewController::prevInit();
 }
 
+void showCallScreenAndLoad(UIMainViewController& screen)
+{
+    screen.view()->setBackgroundColor(Qt::white);
+    screen.initView();
+    screen.headerRefreshing();
+    if (UITableView* table = screen.tableView())
+        table->setBackgroundColor(Qt::transparent);
+}
+
 void UIAppProTootleRecordInfoViewController::viewDidLoad()
 {
     UIMainViewController::viewDidLoad();
-    view()->setBackgroundColor(Qt::white);
-    initView();
-    headerRefreshing();
-    if (UITableView* table = tableView())
-        table->setBackgroundColor(Qt::transparent);
+    showCallScreenAndLoad(*this);
 }
 
 void UIAppProTootleRecordInfoViewController::initTopToolbarView()

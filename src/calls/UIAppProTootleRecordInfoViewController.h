@@ -11,6 +11,10 @@ class UIGroupAvatarImageView;
 class UIImageView;
 class UILabel;
 
+// What the history and the minutes screens do once the base has loaded:
+// a white view, the card or header over a clear table, the first load at once.
+void showCallScreenAndLoad(UIMainViewController& screen);
+
 // One row of a call history: the direction icon and "time    duration".
 class UIAPPTalkDetailTableViewCell final : public UITableViewCell {
     Q_OBJECT

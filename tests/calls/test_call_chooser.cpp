@@ -8,6 +8,7 @@
 #include "im/store/ProfileModel.h"
 #include "pickers/ZQCompanyContactListController.h"
 #include "records/ZQCustomerModel.h"
+#include "toolkit/WaitViewUtil.h"
 #include "ui/UITableView.h"
 
 namespace {
@@ -133,6 +134,8 @@ TEST_F(CallChooser, ANewCallOffersTheThreeSourcesAndTheMinutesButNoCancel)
     pumpUntil([this] { return settled() && qobject_cast<UIAppProTootleInfoViewController*>(top()) != nullptr; });
     ASSERT_TRUE(qobject_cast<UIAppProTootleInfoViewController*>(top()));
     EXPECT_EQ(top()->title(), QStringLiteral("剩余时间"));
+    // The minutes load under the wait overlay, which takes the touches until they came.
+    pumpUntil([] { return !WaitViewUtil::sharedWaitView()->isShowing(); });
     ASSERT_TRUE(driver.back());
     pumpUntil([this, chooser] { return settled() && top() == chooser; });
     EXPECT_EQ(top(), chooser);

@@ -5,6 +5,7 @@
 
 #include "calls/UIAppProTootleRecordInfoViewController.h"
 #include "toolkit/UIGroupAvatarImageView.h"
+#include "ui/Style.h"
 #include "ui/UIImageView.h"
 #include "ui/UINavigationItem.h"
 #include "ui/UITableView.h"
@@ -108,6 +109,14 @@ TEST_F(CallHistory, TheRecordsCallsStandInDayGroupsInTheOrderOfTheReply)
     EXPECT_TRUE(driver.findByText(QStringLiteral("09:05    通话1分0秒")));
     EXPECT_TRUE(driver.findByText(QStringLiteral("    2016年03月05日 周六")));
     EXPECT_GE(table->frame().top(), UIAppProTootleRecordInfoViewController::kHeaderHeight);
+    // A row: the direction icon, and the time and length in black at 12 points, not selectable.
+    auto* row = qobject_cast<UIAPPTalkDetailTableViewCell*>(table->cellForRowAtIndexPath(IndexPath(0, 0)));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->contactState->image().name(), QStringLiteral("pic_img_61"));
+    EXPECT_EQ(row->timeLabel->text(), QStringLiteral("09:05    通话1分0秒"));
+    EXPECT_EQ(row->timeLabel->textColor(), QColor(0, 0, 0));
+    EXPECT_EQ(row->timeLabel->font(), Style::systemFont(12));
+    EXPECT_EQ(row->selectionStyle(), UITableViewCell::SelectionStyle::None);
     ScreenDriver::screenshot(QStringLiteral("call_history.png"));
 
     // A second load rebuilds the same groups from nothing.
@@ -153,6 +162,26 @@ TEST_F(CallHistory, EveryParticipantsNameFollowsOneSpaceAndNoneShowsTheDefaultPi
     history->processHeader({});
     EXPECT_EQ(history->avatarsView->image().name(), QStringLiteral("avatar_default"));
     EXPECT_EQ(history->namesLabel->text(), QString());
+}
+
+TEST_F(CallHistory, OneParticipantShowsOwnPictureAndThreeTheComposedOne)
+{
+    const auto tile = [this](const char* name) { return backend.httpRoot() + QStringLiteral("/tiles/") + QLatin1String(name); };
+    im.setTalkData("talk/getTalkRecordInfo",
+                   QJsonObject{{"linker", QJsonArray{QJsonObject{{"name", "郑红"}, {"avatar", tile("h1")}}}}});
+    auto* history = open({{"id", 1}});
+    EXPECT_TRUE(pumpUntil([this] { return !backend.requestsTo(QStringLiteral("/tiles/h1")).isEmpty(); }));
+    EXPECT_EQ(history->avatarsView->imageCount(), 0);
+
+    im.setTalkData("talk/getTalkRecordInfo",
+                   QJsonObject{{"linker", QJsonArray{QJsonObject{{"name", "甲"}, {"avatar", tile("h2")}},
+                                                     QJsonObject{{"name", "乙"}, {"avatar", tile("h3")}},
+                                                     QJsonObject{{"name", "丙"}, {"avatar", tile("h4")}}}}});
+    history->headerRefreshing();
+    settle();
+    EXPECT_EQ(history->namesLabel->text(), QStringLiteral(" 甲 乙 丙"));
+    EXPECT_EQ(history->avatarsView->imageCount(), 3);
+    EXPECT_TRUE(pumpUntil([this] { return !backend.requestsTo(QStringLiteral("/tiles/h4")).isEmpty(); }));
 }
 
 } // namespace

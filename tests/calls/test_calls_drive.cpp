@@ -40,6 +40,19 @@ protected:
     {
         return runner.run(DriveRunner::scriptPath(QStringLiteral("calls"), QString::fromLatin1(name)));
     }
+    // A script run against crm-demo-service, as a person trying the client does.
+    static DriveRun runOnDemoService(const char* name)
+    {
+        QTemporaryDir data;
+        ServiceProcess service;
+        if (!service.start(QStringLiteral(CRM_DEMO_SERVICE_PATH),
+                           {QStringLiteral("--data"), data.path(), QStringLiteral("--push-delay"), QStringLiteral("60000")})) {
+            ADD_FAILURE() << qPrintable(service.errors());
+            return {};
+        }
+        DriveRunner demo(service.settings());
+        return demo.run(DriveRunner::scriptPath(QStringLiteral("calls"), QString::fromLatin1(name)));
+    }
     // The service's state of one participant, pushed over the channel.
     void pushState(const QString& mobile, int state)
     {
@@ -150,13 +163,7 @@ TEST_F(CallsDrive, calls_records_restore)
 // The demo service answers a placed call with the joins of its people.
 TEST_F(CallsDrive, calls_demo_meeting)
 {
-    QTemporaryDir data;
-    ServiceProcess service;
-    ASSERT_TRUE(service.start(QStringLiteral(CRM_DEMO_SERVICE_PATH),
-                              {QStringLiteral("--data"), data.path(), QStringLiteral("--push-delay"), QStringLiteral("60000")}))
-        << qPrintable(service.errors());
-    DriveRunner demo(service.settings());
-    const DriveRun run = demo.run(DriveRunner::scriptPath(QStringLiteral("calls"), QStringLiteral("calls_demo_meeting")));
+    const DriveRun run = runOnDemoService("calls_demo_meeting");
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
 }
 
@@ -231,6 +238,31 @@ TEST_F(CallsDrive, calls_record_history)
     ASSERT_GE(asks.size(), 1);
     EXPECT_EQ(asks.first().field(QStringLiteral("talk_id")).value_or(QString()), QStringLiteral("301"));
     EXPECT_EQ(asks.first().field(QStringLiteral("tel_val")).value_or(QString()), QStringLiteral("13700000001"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(CallsDrive, calls_minutes)
+{
+    im.setTalkData("talk/getAccountInfo", QJsonObject{{"total_time", 600}, {"rest_time", 150}});
+    runner.onSignal(QStringLiteral("minutes-used"), [this] {
+        im.setTalkData("talk/getAccountInfo", QJsonObject{{"total_time", 600}, {"rest_time", 0}});
+    });
+    const DriveRun run = runScript("calls_minutes");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QList<RecordedRequest> asks = run.requestsTo(im.path("talk/getAccountInfo"));
+    ASSERT_EQ(asks.size(), 2);
+    for (const RecordedRequest& ask : asks)
+        EXPECT_EQ(ask.field(QStringLiteral("qz_id")).value_or(QString()), kCompany);
+}
+
+// The demo data gives every call record its history and the company its minutes.
+TEST_F(CallsDrive, calls_demo_history_minutes)
+{
+    const DriveRun run = runOnDemoService("calls_demo_history_minutes");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
 }
 
 } // namespace

@@ -3,11 +3,17 @@
 //                                    once, without waiting for the messenger's
 //                                    requests (a call's start still under way
 //                                    then meets a profile without a number)
+//   tap bar image "NAME"             taps the shown navigation bar's item (right
+//                                    items first, then left) drawn with the image
+//                                    NAME, as a person taps an icon in the bar
 #include "DriveSteps.h"
 
 #include "im/store/ProfileModel.h"
 #include "toolkit/AppContext.h"
 #include "toolkit/Utils.h"
+#include "ui/UIBarButtonItem.h"
+#include "ui/UINavigationBar.h"
+#include "ui/UINavigationItem.h"
 
 namespace {
 
@@ -20,6 +26,43 @@ const DriveSteps::Registration kForgetMobile(
             return false;
         }
         profile->setMobile(QString());
+        return true;
+    });
+
+// The view of the bar item drawn with `image` on a shown bar, or null.
+UIView* barItemView(ScreenDriver& driver, const QString& image)
+{
+    for (UIView* view : driver.findAll([](UIView* v) { return qobject_cast<UINavigationBar*>(v) != nullptr; })) {
+        auto* bar = static_cast<UINavigationBar*>(view);
+        UINavigationItem* item = bar->topItem();
+        if (!item || !ScreenDriver::isShown(bar))
+            continue;
+        const QList<QPair<QList<UIBarButtonItem*>, QList<UIView*>>> sides{
+            {item->rightBarButtonItems(), bar->rightItemViews()}, {item->leftBarButtonItems(), bar->leftItemViews()}};
+        for (const auto& [items, views] : sides)
+            for (qsizetype i = 0; i < items.size() && i < views.size(); ++i)
+                if (items.at(i) && items.at(i)->image().name() == image && ScreenDriver::isShown(views.at(i)))
+                    return views.at(i);
+    }
+    return nullptr;
+}
+
+const DriveSteps::Registration kTapBarImage(
+    QStringLiteral("tap bar image"), [](ScreenDriver& driver, const QStringList& w, QString* error) {
+        if (w.size() != 4) {
+            *error = QStringLiteral("use: tap bar image \"NAME\"");
+            return false;
+        }
+        UIView* target = nullptr;
+        ScreenDriver::pumpUntil([&] { return (target = barItemView(driver, w[3])) != nullptr; }, DriveSteps::kWaitMs);
+        if (!target) {
+            *error = QStringLiteral("no shown bar item is drawn with \"%1\"").arg(w[3]);
+            return false;
+        }
+        if (!driver.tap(target)) {
+            *error = QStringLiteral("the bar item \"%1\" cannot be tapped").arg(w[3]);
+            return false;
+        }
         return true;
     });
 

@@ -9,6 +9,24 @@ QString field(const RecordedRequest& request, const char* name)
     return request.field(QString::fromLatin1(name)).value_or(QString());
 }
 
+// The history of one call record: the people of the record the request names
+// (by "id") and the calls with them the record keeps under "history"; an
+// unknown record has neither.
+FakeReply recordHistoryReply(const QJsonArray& records, const RecordedRequest& request)
+{
+    const QString id = field(request, "id");
+    for (const QJsonValue& value : records) {
+        const QJsonObject record = value.toObject();
+        const QJsonValue own = record.value(QStringLiteral("id"));
+        if ((own.isDouble() ? QString::number(own.toInteger()) : own.toString()) != id)
+            continue;
+        return FakeBackend::imReply(0, QString(),
+                                    QJsonObject{{QStringLiteral("linker"), record.value(QStringLiteral("linker"))},
+                                                {QStringLiteral("log"), record.value(QStringLiteral("history")).toArray()}});
+    }
+    return FakeBackend::imReply(0, QString(), QJsonObject());
+}
+
 } // namespace
 
 void ImModel::installCalls(FakeBackend& backend)
@@ -46,9 +64,11 @@ FakeReply ImModel::callReply(const QString& command, const RecordedRequest& requ
             return FakeBackend::imReply(kTalkEndedCode, QStringLiteral("会议已经结束"));
         return FakeBackend::imReply(0, QString(), talkLogs_.value(session));
     }
+    if (command == QLatin1String("talk/getTalkRecordInfo"))
+        return recordHistoryReply(talks_, request);
     if (command == QLatin1String("user/verifyCode") && field(request, "code").isEmpty())
         return FakeBackend::imReply(1, QStringLiteral("验证码错误"));
     // talk/addTalkUsers, talk/deleteTalkUsers, the code request, the mail, and
-    // a record's history and the minutes (empty unless setTalkData gives them)
+    // and the minutes (empty unless setTalkData gives them)
     return FakeBackend::imReply(0, QString());
 }

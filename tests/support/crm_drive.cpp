@@ -50,6 +50,7 @@
 //   profile mobile "13800000091"     the user's held profile gets that mobile
 //   The call screens (DriveCallSteps.cpp):
 //   forget mobile                    the held profile loses its mobile at once
+//   tap bar image "icon_more_48x48" the shown bar's item drawn with that image
 //   The chat's media (DriveChatMediaSteps.cpp):
 //   tap bubble picture | tap bubble voice | tap bubble position   the newest shown bubble of that kind
 //   The record screens (DriveRecordScreens.cpp; host screens "CrmDriveRecordWriter", "CrmDriveRecordDetail"):
