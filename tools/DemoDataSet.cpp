@@ -445,8 +445,21 @@ void DemoDataSet::fillMessenger(FakeBackend& backend)
         im_.addDiscussion({.id = text(d, "id"), .name = text(d, "name"), .creator = text(d, "creator"), .members = memberIds});
         discussions_.addGroup({.id = text(d, "id"), .name = text(d, "name"), .members = members});
     }
-    for (const QJsonValue& value : list(messages_, "talks"))
-        im_.addTalkRecord(value.toObject());
+    // A call record names its people's pictures by the service's own paths;
+    // the client loads only whole addresses.
+    for (const QJsonValue& value : list(messages_, "talks")) {
+        QJsonObject talk = value.toObject();
+        QJsonArray linker = talk.value(QStringLiteral("linker")).toArray();
+        for (qsizetype i = 0; i < linker.size(); ++i) {
+            QJsonObject person = linker.at(i).toObject();
+            const QString avatar = person.value(QStringLiteral("avatar")).toString();
+            if (avatar.startsWith(QLatin1Char('/')))
+                person.insert(QStringLiteral("avatar"), backend.httpRoot() + avatar);
+            linker.replace(i, person);
+        }
+        talk.insert(QStringLiteral("linker"), linker);
+        im_.addTalkRecord(talk);
+    }
 }
 
 void DemoDataSet::socketFrame(FakeBackend& backend, const QString& message)
