@@ -192,14 +192,35 @@ void UIMemberChooseToolbar::removeMember(const QVariantMap& record)
     scrollView->setContentSize(QSizeF(40.0 * cells.size(), 35));
     const QString key = digits(record);
     for (UIMemberChooseCollectionViewCell* cell : cells) {
-        if (digits(cell->dataDic) != key)
+        // An avatar already fading out has left the choice.
+        if (cell->alpha() == 0 || digits(cell->dataDic) != key)
             continue;
         const double x = cell->frame().x();
+        QList<QPointer<UIView>> after;
         for (UIView* view : scrollView->subviews())
             if (view != cell && view->frame().x() > x)
-                view->setFrame(QRectF(view->frame().x() - 40, view->frame().y(), 35, 35));
-        cell->removeFromSuperview();
-        cell->deleteLater();
+                after.append(view);
+        QPointer<UIMemberChooseCollectionViewCell> gone(cell);
+        QPointer<UIScrollView> strip(scrollView);
+        UIView::animate(
+            0.1,
+            [gone, after] {
+                if (gone)
+                    gone->setAlpha(0);
+                for (const QPointer<UIView>& view : after)
+                    if (view)
+                        view->setFrame(QRectF(view->frame().x() - 40, view->frame().y(), 35, 35));
+            },
+            [strip](bool) {
+                // The faded avatars leave once the fade has shown.
+                if (!strip)
+                    return;
+                for (UIView* view : strip->subviews())
+                    if (qobject_cast<UIMemberChooseCollectionViewCell*>(view) && view->alpha() == 0) {
+                        view->removeFromSuperview();
+                        view->deleteLater();
+                    }
+            });
         return;
     }
 }
@@ -208,7 +229,7 @@ QStringList UIMemberChooseToolbar::shownMobiles() const
 {
     QList<std::pair<double, QString>> shown;
     for (UIView* view : scrollView->subviews())
-        if (auto* cell = qobject_cast<UIMemberChooseCollectionViewCell*>(view))
+        if (auto* cell = qobject_cast<UIMemberChooseCollectionViewCell*>(view); cell && cell->alpha() > 0)
             shown.append({cell->frame().x(), digits(cell->dataDic)});
     std::sort(shown.begin(), shown.end());
     QStringList out;
