@@ -4,6 +4,7 @@
 #include "device/ABAddressBook.h"
 #include "foundation/DebugLog.h"
 #include "im/centre/UIBarButtonItemNav.h"
+#include "im/choosers/SectionListSearch.h"
 #include "im/store/DBUtil.h"
 #include "im/store/NSMutableArrayAddMember.h"
 #include "im/store/BaseModel.h"
@@ -552,17 +553,7 @@ UIABContactsSearchViewController::UIABContactsSearchViewController(QObject* pare
 
 void UIABContactsSearchViewController::initTopToolbarView()
 {
-    const double width = view()->bounds().width();
-    auto* search = new UISearchBar(QRectF(0, 0, width, 44));
-    search->setDelegate(this);
-    search->setPlaceholder(QStringLiteral("搜索"));
-    search->setTintColor(theme());
-    search->setBackgroundColor(Qt::transparent);
-    search->setBackgroundImage(UIImage::imageNamed(QStringLiteral("bgimg")));
-    searchBar = search;
-    auto* top = new UIView(QRectF(0, 0, width, 44));
-    top->addSubview(search);
-    setTopToolbarView(top);
+    setTopToolbarView(SectionListSearch::makeToolbar(view()->bounds().width(), this, searchBar, theme()));
 }
 
 void UIABContactsSearchViewController::loadData()
@@ -573,17 +564,15 @@ void UIABContactsSearchViewController::loadData()
     UIABContactsViewController::loadData();
 }
 
+SectionListSearch::State UIABContactsSearchViewController::searchState()
+{
+    return {isSearching, searchText, searchDataArray, oldDataArray};
+}
+
 void UIABContactsSearchViewController::searchBarTextDidBeginEditing(UISearchBar* bar)
 {
-    if (isSearching)
-        return;
-    isSearching = true;
-    bar->setShowsCancelButton(true, true);
-    oldDataArray = dataArray();
-    oldCharacters = arrayOfCharacters;
-    searchDataArray = oldDataArray ? *oldDataArray : QVariantList();
-    removeRefresh();
-    setupRefresh();
+    if (SectionListSearch::begin(this, bar, searchState()))
+        oldCharacters = arrayOfCharacters;
 }
 
 void UIABContactsSearchViewController::textDidChange(UISearchBar*, const QString& typed)
@@ -594,9 +583,7 @@ void UIABContactsSearchViewController::textDidChange(UISearchBar*, const QString
     if (!typed.isEmpty()) {
         const auto db = DBUtil::sharedDB();
         searchDataArray = db ? db->loadContactsBySearchKey(typed) : QVariantList();
-        QVariantList sorted = searchDataArray;
-        PinyinSections::sortByPinyin(sorted);
-        setDataArray(std::make_shared<QVariantList>(QVariantList{QVariant(sorted)}));
+        SectionListSearch::show(this, searchDataArray);
     }
     tableView()->reloadData();
 }
@@ -610,20 +597,10 @@ void UIABContactsSearchViewController::searchBarSearchButtonClicked(UISearchBar*
 
 void UIABContactsSearchViewController::searchBarCancelButtonClicked(UISearchBar* bar)
 {
-    isSearching = false;
-    searchText.clear();
-    bar->setText(QString());
-    bar->setShowsCancelButton(false, true);
-    if (oldDataArray) {
-        setDataArray(oldDataArray);
+    // The titles go back with the sections they were kept with.
+    if (oldDataArray)
         arrayOfCharacters = oldCharacters;
-    }
-    oldDataArray.reset();
-    searchDataArray.clear();
-    removeRefresh();
-    setupRefresh();
-    tableView()->reloadData();
-    bar->resignFirstResponder();
+    SectionListSearch::cancel(this, bar, searchState());
 }
 
 double UIABContactsSearchViewController::heightForHeaderInSection(UITableView*, int)

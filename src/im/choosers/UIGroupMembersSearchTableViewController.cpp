@@ -3,8 +3,6 @@
 
 #include "foundation/DebugLog.h"
 #include "im/store/DBUtil.h"
-#include "toolkit/PinyinSections.h"
-#include "ui/UIImage.h"
 #include "ui/UITableView.h"
 
 UIGroupMembersSearchTableViewController::UIGroupMembersSearchTableViewController(QObject* parent)
@@ -16,16 +14,7 @@ UIGroupMembersSearchTableViewController::~UIGroupMembersSearchTableViewControlle
 
 void UIGroupMembersSearchTableViewController::initTopToolbarView()
 {
-    const double width = view()->bounds().width();
-    auto* search = new UISearchBar(QRectF(0, 0, width, 44));
-    search->setDelegate(this);
-    search->setPlaceholder(QStringLiteral("搜索"));
-    search->setBackgroundColor(Qt::transparent);
-    search->setBackgroundImage(UIImage::imageNamed(QStringLiteral("bgimg")));
-    searchBar = search;
-    auto* top = new UIView(QRectF(0, 0, width, 44));
-    top->addSubview(search);
-    setTopToolbarView(top);
+    setTopToolbarView(SectionListSearch::makeToolbar(view()->bounds().width(), this, searchBar));
 }
 
 void UIGroupMembersSearchTableViewController::loadData()
@@ -43,16 +32,14 @@ void UIGroupMembersSearchTableViewController::loadMoreData()
     UIGroupMembersTableViewController::loadMoreData();
 }
 
+SectionListSearch::State UIGroupMembersSearchTableViewController::searchState()
+{
+    return {isSearching, searchText, searchDataArray, oldDataArray};
+}
+
 void UIGroupMembersSearchTableViewController::searchBarTextDidBeginEditing(UISearchBar* bar)
 {
-    if (isSearching)
-        return;
-    isSearching = true;
-    bar->setShowsCancelButton(true, true);
-    oldDataArray = dataArray();
-    searchDataArray = oldDataArray ? *oldDataArray : QVariantList();
-    removeRefresh();
-    setupRefresh();
+    SectionListSearch::begin(this, bar, searchState());
 }
 
 void UIGroupMembersSearchTableViewController::textDidChange(UISearchBar* bar, const QString& typed)
@@ -61,16 +48,9 @@ void UIGroupMembersSearchTableViewController::textDidChange(UISearchBar* bar, co
     if (!typed.isEmpty()) {
         const auto db = DBUtil::sharedDB();
         searchDataArray = db ? db->loadUsersByType(kTeamType, groupId, typed) : QVariantList();
-        processSearchDatas();
+        SectionListSearch::show(this, searchDataArray);
     }
     tableView()->reloadData();
-}
-
-void UIGroupMembersSearchTableViewController::processSearchDatas()
-{
-    QVariantList sorted = searchDataArray;
-    PinyinSections::sortByPinyin(sorted);
-    setDataArray(std::make_shared<QVariantList>(QVariantList{QVariant(sorted)}));
 }
 
 void UIGroupMembersSearchTableViewController::searchBarSearchButtonClicked(UISearchBar* bar)
@@ -82,18 +62,7 @@ void UIGroupMembersSearchTableViewController::searchBarSearchButtonClicked(UISea
 
 void UIGroupMembersSearchTableViewController::searchBarCancelButtonClicked(UISearchBar* bar)
 {
-    isSearching = false;
-    searchText.clear();
-    bar->setText(QString());
-    bar->setShowsCancelButton(false, true);
-    if (oldDataArray)
-        setDataArray(oldDataArray);
-    oldDataArray.reset();
-    searchDataArray.clear();
-    removeRefresh();
-    setupRefresh();
-    tableView()->reloadData();
-    bar->resignFirstResponder();
+    SectionListSearch::cancel(this, bar, searchState());
 }
 
 double UIGroupMembersSearchTableViewController::heightForHeaderInSection(UITableView*, int)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "im/choosers/SectionListSearch.h"
 #include "im/choosers/UIGroupMembersTableViewController.h"
 #include "ui/UISearchBar.h"
 
@@ -41,5 +42,5 @@ public:
     int sectionForSectionIndexTitle(UITableView* tableView, const QString& title, int index) override;
 
 private:
-    void processSearchDatas();
+    SectionListSearch::State searchState();
 };
