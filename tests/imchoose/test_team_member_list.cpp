@@ -9,6 +9,7 @@
 #include "im/choosers/UIABContactsViewController.h"
 #include "im/choosers/UIGroupMembersSearchTableViewController.h"
 #include "server/ZQUtilities.h"
+#include "toolkit/WaitViewUtil.h"
 #include "ui/UISearchBar.h"
 
 namespace {
@@ -300,6 +301,22 @@ TEST_F(TeamMemberList, TheSearchReadsTheStoredMembersAndCancelRestoresTheSection
     ASSERT_TRUE(ScreenDriverTables::tapRow(driver, list->tableView(), QStringLiteral("张三")));
     ASSERT_TRUE(pumpUntil([this] { return !answers.isEmpty(); }));
     EXPECT_EQ(answers.first().toList().value(0).toMap().value("name").toString(), QStringLiteral("张三"));
+}
+
+// A list closed before its members came: they are still stored, and the
+// wait overlay does not outlive it.
+TEST_F(TeamMemberList, MembersArrivingAfterTheListClosedAreStoredAndTheOverlayGoes)
+{
+    im.setReplyDelay(300);
+    auto* list = new UIGroupMembersSearchTableViewController;
+    list->groupId = 301;
+    navigation()->presentViewController(new UIPopNavigationViewController(list), false);
+    ASSERT_TRUE(pumpUntil([] { return WaitViewUtil::sharedWaitView()->isShowing(); }, 2000));
+    list->cancelChoose();
+    ASSERT_TRUE(pumpUntil([this] { return !rootPresented(); }));
+    ASSERT_TRUE(pumpUntil([this] { return requestsTo("user/userBaseInfoListInGroup") == 1 && storedOf(301).size() == 3; }, 3000));
+    settle();
+    EXPECT_FALSE(WaitViewUtil::sharedWaitView()->isShowing());
 }
 
 } // namespace

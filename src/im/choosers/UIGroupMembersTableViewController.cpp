@@ -131,10 +131,13 @@ void UIGroupMembersTableViewController::loadDataInner()
             // Stored even when the list has gone: the members are the team's.
             if (const auto db = DBUtil::sharedDB(); db && !list.isEmpty())
                 db->saveTypeUsers(list);
-            if (!self || generation != self->loadGeneration_)
+            if (self && generation != self->loadGeneration_)
+                return;
+            // The overlay is the whole window's: it goes also when the list has gone.
+            WaitViewUtil::endLoading();
+            if (!self)
                 return;
             self->processDatas(list);
-            WaitViewUtil::endLoading();
             self->endLoading(false);
             self->tableView()->reloadData();
         },
@@ -144,10 +147,9 @@ void UIGroupMembersTableViewController::loadDataInner()
             // Cleared, so the next opening asks again instead of reading
             // lists that never came.
             ZQUtilities::setInteger(0, key);
-            if (!self)
-                return;
             WaitViewUtil::endLoading();
-            self->endLoading(false);
+            if (self)
+                self->endLoading(false);
         });
 }
 
