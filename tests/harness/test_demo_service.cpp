@@ -674,3 +674,12 @@ TEST_F(DemoService, ServesTeamMembersAndCallRecords)
             EXPECT_FALSE(linker.toObject().value("avatar").toString().isEmpty()) << talks.body.constData();
     }
 }
+
+// The whole client against the demo service: a mention in a team chat.
+TEST_F(DemoService, ATeamChatMentionsAMember)
+{
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    DriveRunner runner(service.settings());
+    const DriveRun mention = runner.run(DriveRunner::scriptPath(QStringLiteral("harness"), QStringLiteral("demo_service_mention")));
+    ASSERT_TRUE(mention.succeeded()) << qPrintable(mention.report());
+}
