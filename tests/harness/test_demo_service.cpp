@@ -647,3 +647,39 @@ TEST_F(DemoService, ServesFollowGroupsWithMembers)
     EXPECT_EQ(removed.code(), 0) << removed.body.constData();
     EXPECT_EQ(groups(), (QStringList{"重点同事 2", "项目伙伴 2"}));
 }
+
+// A team's members for the mention list, one of them nameless as the
+// service sends a member whose account is gone; the call records.
+TEST_F(DemoService, ServesTeamMembersAndCallRecords)
+{
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    const QString token = signIn();
+    const RawAnswer answer = service.send("POST", "/rest/user/userBaseInfoListInGroup",
+                                          form({{"access_token", token}, {"gid", "301"}}));
+    const QJsonArray members = QJsonDocument::fromJson(answer.body).object().value("data").toArray();
+    QStringList names;
+    for (const QJsonValue& member : members)
+        names.append(member.toObject().value("name").toString());
+    EXPECT_EQ(names.size(), 5) << answer.body.constData();
+    EXPECT_EQ(names.count(QString()), 1) << answer.body.constData();
+    EXPECT_TRUE(names.contains(QStringLiteral("周一鸣"))) << answer.body.constData();
+    const RawAnswer talks = service.send("POST", "/rest/talk/getRecentTalkRecord",
+                                         form({{"access_token", token}, {"max_id", "999999"}}));
+    const QJsonArray records = QJsonDocument::fromJson(talks.body).object().value("data").toArray();
+    ASSERT_EQ(records.size(), 3) << talks.body.constData();
+    for (const QJsonValue& record : records) {
+        // "created" in seconds; every participant with a picture.
+        EXPECT_LT(record.toObject().value("created").toDouble(), 1e11) << talks.body.constData();
+        for (const QJsonValue& linker : record.toObject().value("linker").toArray())
+            EXPECT_FALSE(linker.toObject().value("avatar").toString().isEmpty()) << talks.body.constData();
+    }
+}
+
+// The whole client against the demo service: a mention in a team chat.
+TEST_F(DemoService, ATeamChatMentionsAMember)
+{
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    DriveRunner runner(service.settings());
+    const DriveRun mention = runner.run(DriveRunner::scriptPath(QStringLiteral("harness"), QStringLiteral("demo_service_mention")));
+    ASSERT_TRUE(mention.succeeded()) << qPrintable(mention.report());
+}

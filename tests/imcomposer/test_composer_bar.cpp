@@ -2,6 +2,7 @@
 // sending text, emoji tokens and mentions.
 #include "ComposerTest.h"
 
+#include "ScreenDriverTables.h"
 #include "im/choosers/UIGroupMembersSearchTableViewController.h"
 #include "toolkit/UIMoreCollectionView.h"
 #include "im/composer/UIVoiceToolbarView.h"
@@ -11,6 +12,7 @@
 #include "ui/UINavigationController.h"
 #include "ui/UINavigationItem.h"
 #include "ui/UIScreen.h"
+#include "ui/UISearchBar.h"
 
 #include <gtest/gtest.h>
 
@@ -251,11 +253,26 @@ protected:
         auto* nav = qobject_cast<UINavigationController*>(host->presentedViewController());
         return nav ? qobject_cast<UIGroupMembersSearchTableViewController*>(nav->topViewController()) : nullptr;
     }
-    bool chooseRow(int row)
+    // The names the chooser shows, section by section.
+    QList<QStringList> shownNames() const
     {
-        if (!pumpUntil([this] { return chooser() && chooser()->members().size() == 2; }))
+        QList<QStringList> out;
+        if (!chooser() || !chooser()->dataArray())
+            return out;
+        for (const QVariant& section : *chooser()->dataArray()) {
+            QStringList names;
+            for (const QVariant& member : section.toList())
+                names.append(member.toMap().value("name").toString());
+            out.append(names);
+        }
+        return out;
+    }
+    bool choose(const QString& name)
+    {
+        if (!pumpUntil([this] { return shownNames() == QList<QStringList>{{"李四"}, {"王五"}}; }))
             return false;
-        chooser()->didSelectRowAtIndexPath(chooser()->tableView(), IndexPath(0, row));
+        if (!ScreenDriverTables::tapRow(driver, chooser()->tableView(), name))
+            return false;
         return pumpUntil([this] { return !host->presentedViewController(); });
     }
 };
@@ -278,16 +295,37 @@ TEST_F(ComposerMentions, ChoosingAMemberAppendsTheNameAndRemembersHimOnce)
     EXPECT_EQ(chooser()->navigationItem()->title(), QStringLiteral("@用户"));
     ASSERT_TRUE(pumpUntil([this] { return requestsTo("user/userBaseInfoListInGroup") == 1; }));
     EXPECT_EQ(lastField("user/userBaseInfoListInGroup", "gid"), QStringLiteral("42"));
+    ASSERT_TRUE(pumpUntil([this] { return shownNames().size() == 2; }));
+    pump(30);
     ScreenDriver::screenshot(QStringLiteral("composer_mention_chooser.png"));
-    ASSERT_TRUE(chooseRow(0));
+    ASSERT_TRUE(choose(QStringLiteral("李四")));
     EXPECT_EQ(input()->text(), QStringLiteral("@李四"));
     ASSERT_EQ(bar()->atUsers.size(), 1);
     EXPECT_EQ(bar()->atUsers.first().toMap().value("member_id").toString(), QStringLiteral("21"));
 
     ASSERT_TRUE(driver.type(input(), QStringLiteral(" @")));
-    ASSERT_TRUE(chooseRow(0));
+    ASSERT_TRUE(choose(QStringLiteral("李四")));
     EXPECT_EQ(input()->text(), QStringLiteral("@李四 @李四"));
     EXPECT_EQ(bar()->atUsers.size(), 1);
+    // The second list came from the database.
+    EXPECT_EQ(requestsTo("user/userBaseInfoListInGroup"), 1);
+}
+
+TEST_F(ComposerMentions, TheListsSearchPicksAMemberByPinyin)
+{
+    host->groupId = 42;
+    ASSERT_TRUE(driver.type(input(), QStringLiteral("@")));
+    ASSERT_TRUE(pumpUntil([this] { return shownNames() == QList<QStringList>{{"李四"}, {"王五"}}; }));
+    ASSERT_TRUE(chooser()->searchBar);
+    ASSERT_TRUE(driver.type(chooser()->searchBar->searchField(), QStringLiteral("wang")));
+    pump(30);
+    EXPECT_EQ(shownNames(), QList<QStringList>{{"王五"}});
+    ScreenDriver::screenshot(QStringLiteral("composer_mention_search.png"));
+    ASSERT_TRUE(ScreenDriverTables::tapRow(driver, chooser()->tableView(), QStringLiteral("王五")));
+    ASSERT_TRUE(pumpUntil([this] { return !host->presentedViewController(); }));
+    EXPECT_EQ(input()->text(), QStringLiteral("@王五"));
+    ASSERT_EQ(bar()->atUsers.size(), 1);
+    EXPECT_EQ(bar()->atUsers.first().toMap().value("member_id").toString(), QStringLiteral("22"));
 }
 
 TEST_F(ComposerMentions, CancelChangesNothingAndAnEmptiedTextForgetsTheMentions)

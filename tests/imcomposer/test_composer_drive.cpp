@@ -87,6 +87,25 @@ TEST_F(ComposerDrive, text)
     EXPECT_EQ(sentTexts(run), QStringList{"下午三点见"});
 }
 
+TEST_F(ComposerDrive, team_mention)
+{
+    // The team 华北一队: three colleagues and one the space no longer names.
+    for (const auto& [id, name] : {std::pair{"7203", "张三"}, std::pair{"7204", "李四"}, std::pair{"7205", "王五"}})
+        im.addColleague(kCompany, {{"member_id", id}, {"name", QString::fromUtf8(name)}, {"mobile", QStringLiteral("1390000") + id},
+                                   {"avatar", ""}, {"status", 1}});
+    im.addTeam({.id = "401", .name = "华北一队", .memberIds = {"7203", "7204", "7299", "7205"}});
+    im.addConversation(QStringLiteral("*"), kCompany,
+                       {{"id", 401}, {"obj_type", 1}, {"name", "华北一队"}, {"msg", "周报已经发群文件了"},
+                        {"sendtime", QString::number(QDateTime::currentSecsSinceEpoch() - 300)},
+                        {"newMsgCount", 0}, {"isNoRemindWin", "0"}});
+    const DriveRun run = runScript("team_mention");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QList<RecordedRequest> asked = run.requestsTo(im.path("user/userBaseInfoListInGroup"));
+    ASSERT_EQ(asked.size(), 1) << qPrintable(run.report());
+    EXPECT_EQ(asked.first().field(QStringLiteral("gid")).value_or(QString()), QStringLiteral("401"));
+    EXPECT_EQ(sentTexts(run), QStringList{"@7204@@李四  下午三点开会"}) << qPrintable(run.report());
+}
+
 TEST_F(ComposerDrive, emoji)
 {
     const DriveRun run = runScript("emoji");

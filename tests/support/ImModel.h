@@ -164,7 +164,8 @@ public:
     // adds and answers an IM object. IM replies with "data": a department's
     // colleagues ("user/userListInQZ" by "deptid", "page", "count" and
     // "keywords" in the name or pinyin), a team's ("user/userBaseInfoListInGroup"
-    // by "gid") and a follow group's ("user/userFollowGroupMembers" by
+    // by "gid"; a member id the space has no colleague for comes back
+    // nameless) and a follow group's ("user/userFollowGroupMembers" by
     // "followid"), as the colleagues of the request's space with "mid" beside
     // "member_id". Each refuses while setFailing (or setRefusal) names it.
     // Follow groups also: "user/getUserFollowGroupMembers" by "followid" (a

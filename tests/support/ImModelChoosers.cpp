@@ -156,7 +156,19 @@ FakeReply ImModel::groupReply(const QString& command, const RecordedRequest& req
     }
     if (command == QLatin1String("user/userBaseInfoListInGroup")) {
         const Group* team = find(teams_, chooserField(request, "gid"));
-        return FakeBackend::imReply(0, QString(), people(team ? team->memberIds : QStringList()));
+        const QStringList ids = team ? team->memberIds : QStringList();
+        QJsonArray members = people(ids);
+        // A member the space lists no colleague for comes without a name,
+        // as the service sends one whose account is gone.
+        for (const QString& id : ids) {
+            bool known = false;
+            for (const QJsonValue& value : std::as_const(members))
+                known = known || value.toObject().value(QStringLiteral("member_id")).toString() == id;
+            if (!known)
+                members.append(QJsonObject{{QStringLiteral("member_id"), id}, {QStringLiteral("mid"), id},
+                                           {QStringLiteral("name"), QString()}, {QStringLiteral("mobile"), QString()}});
+        }
+        return FakeBackend::imReply(0, QString(), members);
     }
     if (command == QLatin1String("user/userFollowGroupMembers")) {
         const Group* group = find(followGroups_, chooserField(request, "followid"));

@@ -4,6 +4,7 @@
 #include "device/ABAddressBook.h"
 #include "foundation/DebugLog.h"
 #include "im/centre/UIBarButtonItemNav.h"
+#include "im/choosers/SectionListSearch.h"
 #include "im/store/DBUtil.h"
 #include "im/store/NSMutableArrayAddMember.h"
 #include "im/store/BaseModel.h"
@@ -192,14 +193,35 @@ void UIMemberChooseToolbar::removeMember(const QVariantMap& record)
     scrollView->setContentSize(QSizeF(40.0 * cells.size(), 35));
     const QString key = digits(record);
     for (UIMemberChooseCollectionViewCell* cell : cells) {
-        if (digits(cell->dataDic) != key)
+        // An avatar already fading out has left the choice.
+        if (cell->alpha() == 0 || digits(cell->dataDic) != key)
             continue;
         const double x = cell->frame().x();
+        QList<QPointer<UIView>> after;
         for (UIView* view : scrollView->subviews())
             if (view != cell && view->frame().x() > x)
-                view->setFrame(QRectF(view->frame().x() - 40, view->frame().y(), 35, 35));
-        cell->removeFromSuperview();
-        cell->deleteLater();
+                after.append(view);
+        QPointer<UIMemberChooseCollectionViewCell> gone(cell);
+        QPointer<UIScrollView> strip(scrollView);
+        UIView::animate(
+            0.1,
+            [gone, after] {
+                if (gone)
+                    gone->setAlpha(0);
+                for (const QPointer<UIView>& view : after)
+                    if (view)
+                        view->setFrame(QRectF(view->frame().x() - 40, view->frame().y(), 35, 35));
+            },
+            [strip](bool) {
+                // The faded avatars leave once the fade has shown.
+                if (!strip)
+                    return;
+                for (UIView* view : strip->subviews())
+                    if (qobject_cast<UIMemberChooseCollectionViewCell*>(view) && view->alpha() == 0) {
+                        view->removeFromSuperview();
+                        view->deleteLater();
+                    }
+            });
         return;
     }
 }
@@ -208,7 +230,7 @@ QStringList UIMemberChooseToolbar::shownMobiles() const
 {
     QList<std::pair<double, QString>> shown;
     for (UIView* view : scrollView->subviews())
-        if (auto* cell = qobject_cast<UIMemberChooseCollectionViewCell*>(view))
+        if (auto* cell = qobject_cast<UIMemberChooseCollectionViewCell*>(view); cell && cell->alpha() > 0)
             shown.append({cell->frame().x(), digits(cell->dataDic)});
     std::sort(shown.begin(), shown.end());
     QStringList out;
@@ -531,17 +553,7 @@ UIABContactsSearchViewController::UIABContactsSearchViewController(QObject* pare
 
 void UIABContactsSearchViewController::initTopToolbarView()
 {
-    const double width = view()->bounds().width();
-    auto* search = new UISearchBar(QRectF(0, 0, width, 44));
-    search->setDelegate(this);
-    search->setPlaceholder(QStringLiteral("搜索"));
-    search->setTintColor(theme());
-    search->setBackgroundColor(Qt::transparent);
-    search->setBackgroundImage(UIImage::imageNamed(QStringLiteral("bgimg")));
-    searchBar = search;
-    auto* top = new UIView(QRectF(0, 0, width, 44));
-    top->addSubview(search);
-    setTopToolbarView(top);
+    setTopToolbarView(SectionListSearch::makeToolbar(view()->bounds().width(), this, searchBar, theme()));
 }
 
 void UIABContactsSearchViewController::loadData()
@@ -552,17 +564,15 @@ void UIABContactsSearchViewController::loadData()
     UIABContactsViewController::loadData();
 }
 
+SectionListSearch::State UIABContactsSearchViewController::searchState()
+{
+    return {isSearching, searchText, searchDataArray, oldDataArray};
+}
+
 void UIABContactsSearchViewController::searchBarTextDidBeginEditing(UISearchBar* bar)
 {
-    if (isSearching)
-        return;
-    isSearching = true;
-    bar->setShowsCancelButton(true, true);
-    oldDataArray = dataArray();
-    oldCharacters = arrayOfCharacters;
-    searchDataArray = oldDataArray ? *oldDataArray : QVariantList();
-    removeRefresh();
-    setupRefresh();
+    if (SectionListSearch::begin(this, bar, searchState()))
+        oldCharacters = arrayOfCharacters;
 }
 
 void UIABContactsSearchViewController::textDidChange(UISearchBar*, const QString& typed)
@@ -573,9 +583,7 @@ void UIABContactsSearchViewController::textDidChange(UISearchBar*, const QString
     if (!typed.isEmpty()) {
         const auto db = DBUtil::sharedDB();
         searchDataArray = db ? db->loadContactsBySearchKey(typed) : QVariantList();
-        QVariantList sorted = searchDataArray;
-        PinyinSections::sortByPinyin(sorted);
-        setDataArray(std::make_shared<QVariantList>(QVariantList{QVariant(sorted)}));
+        SectionListSearch::show(this, searchDataArray);
     }
     tableView()->reloadData();
 }
@@ -589,20 +597,10 @@ void UIABContactsSearchViewController::searchBarSearchButtonClicked(UISearchBar*
 
 void UIABContactsSearchViewController::searchBarCancelButtonClicked(UISearchBar* bar)
 {
-    isSearching = false;
-    searchText.clear();
-    bar->setText(QString());
-    bar->setShowsCancelButton(false, true);
-    if (oldDataArray) {
-        setDataArray(oldDataArray);
+    // The titles go back with the sections they were kept with.
+    if (oldDataArray)
         arrayOfCharacters = oldCharacters;
-    }
-    oldDataArray.reset();
-    searchDataArray.clear();
-    removeRefresh();
-    setupRefresh();
-    tableView()->reloadData();
-    bar->resignFirstResponder();
+    SectionListSearch::cancel(this, bar, searchState());
 }
 
 double UIABContactsSearchViewController::heightForHeaderInSection(UITableView*, int)

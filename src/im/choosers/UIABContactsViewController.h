@@ -1,6 +1,7 @@
 #pragma once
 
 #include "im/centre/UIMainViewController.h"
+#include "im/choosers/SectionListSearch.h"
 #include "ui/UIButton.h"
 #include "ui/UILabel.h"
 #include "ui/UIScrollView.h"
@@ -164,4 +165,7 @@ public:
     double heightForHeaderInSection(UITableView* tableView, int section) override;
     QString titleForHeaderInSection(UITableView* tableView, int section) override;
     QStringList sectionIndexTitlesForTableView(UITableView* tableView) override;
+
+private:
+    SectionListSearch::State searchState();
 };

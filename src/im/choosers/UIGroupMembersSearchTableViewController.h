@@ -1,36 +1,46 @@
 #pragma once
 
-#include "ui/UITableViewController.h"
+#include "im/choosers/SectionListSearch.h"
+#include "im/choosers/UIGroupMembersTableViewController.h"
+#include "ui/UISearchBar.h"
 
-#include <QVariantList>
-#include <functional>
+#include <QPointer>
 
-// The members of one team, by name, to pick one from (a mention in a team
-// chat). A tap dismisses the chooser and then hands that member over; "取消"
-// dismisses it and then hands over an empty list. Shown modally inside a
-// navigation container.
-class UIGroupMembersSearchTableViewController final : public UITableViewController {
+// The team member list with a search field on top (the mention picker of a
+// team chat). Typed text is looked up in the team's members the database
+// holds (name, short pinyin, pinyin or e-mail) and shown as one section;
+// emptying the field keeps the last result, cancel brings the sections back.
+// While searching there is no pull-down, no header and no index.
+class UIGroupMembersSearchTableViewController final : public UIGroupMembersTableViewController,
+                                                      public UISearchBarDelegate {
     Q_OBJECT
 public:
+    static constexpr double kSearchHeaderHeight = 26;
+
     explicit UIGroupMembersSearchTableViewController(QObject* parent = nullptr);
     ~UIGroupMembersSearchTableViewController() override;
 
-    qint64 groupId = 0;
-    QString showTitle;
-    std::function<void(const QVariantList& members)> onChoose;
+    QPointer<UISearchBar> searchBar;
+    bool isSearching = false;
+    QString searchText;
+    QVariantList searchDataArray;
+    std::shared_ptr<QVariantList> oldDataArray;
 
-    QVariantList members() const { return members_; }
+    void initTopToolbarView() override;
+    bool needHeaderRefreshing() override { return !isSearching; }
+    void loadData() override;
+    void loadMoreData() override;
 
-    void viewDidLoad() override;
-    int numberOfRowsInSection(UITableView* tableView, int section) override;
-    UITableViewCell* cellForRowAtIndexPath(UITableView* tableView, const IndexPath& indexPath) override;
-    double heightForRowAtIndexPath(UITableView* tableView, const IndexPath& indexPath) override;
-    void didSelectRowAtIndexPath(UITableView* tableView, const IndexPath& indexPath) override;
+    void searchBarTextDidBeginEditing(UISearchBar* bar) override;
+    void textDidChange(UISearchBar* bar, const QString& text) override;
+    void searchBarSearchButtonClicked(UISearchBar* bar) override;
+    void searchBarCancelButtonClicked(UISearchBar* bar) override;
+
+    double heightForHeaderInSection(UITableView* tableView, int section) override;
+    QString titleForHeaderInSection(UITableView* tableView, int section) override;
+    QStringList sectionIndexTitlesForTableView(UITableView* tableView) override;
+    int sectionForSectionIndexTitle(UITableView* tableView, const QString& title, int index) override;
 
 private:
-    void loadMembers();
-    void finish(const QVariantList& chosen);
-
-    QVariantList members_;
-    bool finished_ = false;
+    SectionListSearch::State searchState();
 };
