@@ -49,11 +49,10 @@ BriefingSummaryRowView::~BriefingSummaryRowView() = default;
 
 void BriefingSummaryRowView::showFigures(const DataAggregationModel& row)
 {
-    const std::pair<const QString*, const QString*> pairs[] = {
-        {&row.text1, &row.number1}, {&row.text2, &row.number2}, {&row.text3, &row.number3}, {&row.text4, &row.number4}};
-    for (int i = 0; i < columns_.size() && i < 4; ++i) {
-        columns_.at(i)->textLabel()->setText(*pairs[i].first);
-        columns_.at(i)->numberLabel()->setText(*pairs[i].second);
+    const auto pairs = captionsAndNumbers(row);
+    for (int i = 0; i < columns_.size() && i < pairs.size(); ++i) {
+        columns_.at(i)->textLabel()->setText(pairs.at(i).first);
+        columns_.at(i)->numberLabel()->setText(pairs.at(i).second);
     }
 }
 
