@@ -1,35 +1,59 @@
 #include "briefing/BriefingView.h"
 
+#include "briefing/BriefingTableViewCell.h"
 #include "briefing/DataAggregationModel.h"
+#include "briefing/LaunchedView.h"
+#include "briefing/LineView.h"
 #include "ui/Style.h"
-#include "ui/UILabel.h"
+#include "ui/UITableView.h"
 
-namespace {
-
-const char* const kFiguresLineHex = "#adb0a7";
-constexpr double kFiguresInset = 12;
-
-QString figuresLineOf(const DataAggregationModel& row)
+BriefingView::BriefingView(const QRectF& frame, Launched launched, const Data& data, QWidget* parent)
+    : UIView(frame, parent)
 {
-    QStringList parts;
-    const QList<std::pair<QString, QString>> pairs{
-        {row.text1, row.number1}, {row.text2, row.number2}, {row.text3, row.number3}, {row.text4, row.number4}};
-    for (const auto& [caption, number] : pairs)
-        if (!caption.isEmpty())
-            parts.append(QStringLiteral("%1 %2").arg(caption, number));
-    return parts.join(QStringLiteral("    "));
+    auto* table = new UITableView(bounds(), UITableView::Style::Plain);
+    table->setAutoresizingMask(FlexibleWidth | FlexibleHeight);
+    table->setDelegate(this);
+    table->setDataSource(this);
+    const QColor line = LineView::briefingSummaryColor();
+    table->setSeparatorStyle(UITableView::SeparatorStyle::SingleLine);
+    table->setSeparatorColor(line);
+    table->setSeparatorInset(QMarginsF());
+    table->setLayoutMargins(QMarginsF());
+    table->setBorderWidth(1);
+    table->setBorderColor(line);
+    table->setScrollEnabled(false);
+    addSubview(table);
+    tableView_ = table;
+    if (data)
+        dataList = data();
+    launchedBriefing = std::move(launched);
+    table->reloadData();
 }
 
-} // namespace
-
-BriefingView::BriefingView(const QRectF& frame, QWidget* parent) : UIView(frame, parent)
+BriefingView::BriefingView(const QRectF& frame, QWidget* parent) : BriefingView(frame, {}, {}, parent)
 {
-    setBackgroundColor(Style::whiteColor());
 }
 
-BriefingView::~BriefingView() = default;
+BriefingView::~BriefingView()
+{
+    if (tableView_) {
+        tableView_->setDelegate(nullptr);
+        tableView_->setDataSource(nullptr);
+        delete tableView_.data();
+    }
+}
 
-void BriefingView::updateBriefData(const std::function<Rows()>& data)
+BriefingView* BriefingView::initWithFrame(const QRectF& frame, Launched launchedBriefing, const Data& data)
+{
+    return new BriefingView(frame, std::move(launchedBriefing), data);
+}
+
+BriefingView* BriefingView::initWithFrame(const QRectF& frame, const Data& data)
+{
+    return new BriefingView(frame, {}, data);
+}
+
+void BriefingView::updateBriefData(const Data& data)
 {
     dataList.clear();
     if (data)
@@ -39,21 +63,67 @@ void BriefingView::updateBriefData(const std::function<Rows()>& data)
 
 void BriefingView::reloadData()
 {
-    qDeleteAll(rowLabels_);
-    rowLabels_.clear();
-    const double w = bounds().width();
-    double y = 0;
-    for (const auto& row : std::as_const(dataList)) {
-        auto* label = new UILabel(QRectF(kFiguresInset, y, w - 2 * kFiguresInset, kRowHeight));
-        label->setFont(Style::systemFont(13));
-        label->setTextColor(Style::titleColor());
-        label->setText(row ? figuresLineOf(*row) : QString());
-        addSubview(label);
-        rowLabels_.append(label);
-        auto* line = new UIView(QRectF(0, kRowHeight - 0.5, w, 0.5));
-        label->addSubview(line);
-        line->setBackgroundColor(Style::colorFromHex(QString::fromLatin1(kFiguresLineHex)));
-        y += kRowHeight;
-    }
-    setFrame(QRectF(frame().topLeft(), QSizeF(w, y)));
+    if (tableView_)
+        tableView_->reloadData();
+}
+
+void BriefingView::clickedLaunched()
+{
+    isLaunched = !isLaunched;
+    if (launchedBriefing)
+        launchedBriefing(isLaunched);
+}
+
+int BriefingView::numberOfRowsInSection(UITableView*, int)
+{
+    // Folded: the first two rows, or fewer when there are fewer, so no
+    // position asks for a row that is not there.
+    const int rows = int(dataList.size());
+    return isLaunched ? rows : qMin(int(kFoldedRows), rows);
+}
+
+UITableViewCell* BriefingView::cellForRowAtIndexPath(UITableView* tableView, const IndexPath& indexPath)
+{
+    const auto model = dataList.value(indexPath.row);
+    const QString identifier = BriefingTableViewCell::cellIdentifierForDataAggregationModel(model);
+    auto* cell = qobject_cast<BriefingTableViewCell*>(tableView->dequeueReusableCellWithIdentifier(identifier));
+    if (!cell)
+        cell = new BriefingTableViewCell(UITableViewCell::CellStyle::Default, identifier, model);
+    cell->updateDisplayData(model);
+    QPointer<BriefingView> self(this);
+    cell->selectAggregationType = [self](const QString& caption) {
+        if (self && self->selectAggregationType)
+            self->selectAggregationType(caption);
+    };
+    return cell;
+}
+
+double BriefingView::heightForRowAtIndexPath(UITableView*, const IndexPath&)
+{
+    return dataList.isEmpty() ? 0 : frame().height() / double(dataList.size());
+}
+
+double BriefingView::heightForHeaderInSection(UITableView*, int) { return kNoHeight; }
+
+double BriefingView::heightForFooterInSection(UITableView*, int) { return isLaunched ? kNoHeight : kFooterHeight; }
+
+UIView* BriefingView::viewForHeaderInSection(UITableView* tableView, int)
+{
+    return new UIView(QRectF(0, 0, tableView->bounds().width(), kNoHeight));
+}
+
+UIView* BriefingView::viewForFooterInSection(UITableView* tableView, int)
+{
+    if (isLaunched)
+        return nullptr;
+    auto* footer = new LaunchedView(QRectF(0, 0, tableView->bounds().width(), kFooterHeight));
+    footer->setBackgroundColor(Style::brownColor());
+    footer->addTarget(this, [this] { clickedLaunched(); }, UIControl::TouchUpInside);
+    return footer;
+}
+
+void BriefingView::willDisplayCell(UITableView*, UITableViewCell* cell, const IndexPath&)
+{
+    cell->setSeparatorInset(QMarginsF());
+    cell->setLayoutMargins(QMarginsF());
 }

@@ -18,3 +18,8 @@ std::shared_ptr<DataAggregationModel> DataAggregationModel::initWithType(qint64 
     row->text4 = text4;
     return row;
 }
+
+QList<std::pair<QString, QString>> captionsAndNumbers(const DataAggregationModel& row)
+{
+    return {{row.text1, row.number1}, {row.text2, row.number2}, {row.text3, row.number3}, {row.text4, row.number4}};
+}

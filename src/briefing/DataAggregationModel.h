@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <memory>
+#include <utility>
 
 // One row of the briefing editor's figures table: its kind (0 money,
 // 1 customers, 2 deals, 3 contacts, 4 activity marks) and up to four
@@ -24,3 +26,7 @@ public:
     QString number4;
     QString text4;
 };
+
+// The row's four (caption, number) pairs in column order: (text1, number1)
+// to (text4, number4). Every view of a row shows pair i in its column i.
+QList<std::pair<QString, QString>> captionsAndNumbers(const DataAggregationModel& row);
