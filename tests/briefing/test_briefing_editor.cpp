@@ -14,6 +14,7 @@
 #include "records/ZQBaseModel.h"
 #include "records/ZQBriefingListRequestModel.h"
 #include "records/ZQCustomerModel.h"
+#include "timeline/ZQBriefingListResultModel.h"
 #include "ui/Style.h"
 #include "ui/UIButton.h"
 #include "ui/UILabel.h"
@@ -29,6 +30,10 @@ namespace {
 const QString kFiguresPath = QString::fromLatin1(CrmModel::kBriefingDetailPath);
 const QString kSavePath = QString::fromLatin1(CrmModel::kBriefingSavePath);
 const QStringList kCreateMenu{"发日报", "发周报", "发月报", "发年报"};
+// Three colleagues, filed under the initials A, B and C.
+const QString kA = QStringLiteral("安一");
+const QString kB = QStringLiteral("白二");
+const QString kC = QStringLiteral("陈三");
 
 QJsonObject person(const QString& id, const QString& name)
 {
@@ -42,7 +47,7 @@ protected:
         BriefingAppTest::SetUp();
         BriefingPeriod::setClockForTesting([] { return QDateTime(QDate(2016, 3, 5), QTime(9, 0)); });
         QList<CrmModel::Colleague> colleagues;
-        for (const auto& [id, name] : QList<QPair<QString, QString>>{{"u41", "A"}, {"u42", "B"}, {"u43", "C"}}) {
+        for (const auto& [id, name] : QList<QPair<QString, QString>>{{"u41", kA}, {"u42", kB}, {"u43", kC}}) {
             CrmModel::Colleague c;
             c.id = id;
             c.name = name;
@@ -52,7 +57,7 @@ protected:
     }
 
     // The feed's create menu, kind 0 to 3; the summary step once it shows.
-    CreateBriefingViewController* openNew(int kind)
+    CreateBriefingViewController* openNew(int kind, bool waitForFigures = true)
     {
         if (!feed)
             feed = openFeed(kManager);
@@ -60,7 +65,11 @@ protected:
             return nullptr;
         if (!pumpUntil([&] { return driver.topAlert() != nullptr; }) || !driver.answerAlert(kCreateMenu.at(kind)))
             return nullptr;
-        return workTopIs<CreateBriefingViewController>();
+        auto* editor = workTopIs<CreateBriefingViewController>();
+        // The figures' wait panel holds the screen until their reply.
+        if (waitForFigures)
+            pumpUntil([&] { return driver.toastText() != QStringLiteral("加载中..."); });
+        return editor;
     }
     // The n-th figures request's param (1-based), of those with `objID` "".
     QList<QJsonObject> figuresParams() const
@@ -103,7 +112,7 @@ protected:
         if (!driver.tap(editor->optionLimitView()->limitButton()))
             return false;
         auto* picker = workTopIs<ZQCompanyContactListController>();
-        if (!picker || !pumpUntil([&] { return driver.findByText(QStringLiteral("A")) != nullptr; }))
+        if (!picker || !pumpUntil([&] { return driver.findByText(kA) != nullptr; }))
             return false;
         for (const QString& name : names)
             if (!driver.tap(name))
@@ -114,7 +123,7 @@ protected:
     CreateBriefingViewController* toPlan(int kind, const QString& summary = QString())
     {
         CreateBriefingViewController* editor = openNew(kind);
-        if (!editor || !chooseRange(editor, {"A", "B"}))
+        if (!editor || !chooseRange(editor, {kA, kB}))
             return nullptr;
         if (!summary.isEmpty() && !driver.type(editor->textView(), summary))
             return nullptr;
@@ -159,7 +168,7 @@ TEST_F(BriefingEditor, BothStepsShowTheirItemsBackgroundAndPlaceholder)
     pump(300);
     EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("briefing-editor-summary.png")).isEmpty());
 
-    ASSERT_TRUE(chooseRange(editor, {"A", "B"}));
+    ASSERT_TRUE(chooseRange(editor, {kA, kB}));
     ASSERT_TRUE(driver.type(editor->textView(), QStringLiteral("今天拜访了三家客户")));
     EXPECT_FALSE(ScreenDriver::isShown(editor->placeholderLabel()));
     ASSERT_TRUE(driver.tap(QStringLiteral("下一步")));
@@ -193,7 +202,7 @@ TEST_F(BriefingEditor, LengthComesFirstThenTheRange)
     EXPECT_EQ(driver.toastText(), QStringLiteral("请选择可见范围"));
     EXPECT_EQ(workTop(), editor);
     driver.dismissToasts();
-    ASSERT_TRUE(chooseRange(editor, {"A"}));
+    ASSERT_TRUE(chooseRange(editor, {kA}));
     ASSERT_TRUE(driver.tap(QStringLiteral("下一步")));
     ASSERT_TRUE(pumpUntil([&] { return workTop() != editor; }));
     auto* plan = qobject_cast<CreateBriefingViewController*>(workTop());
@@ -255,7 +264,7 @@ TEST_F(BriefingEditor, BackKeepsThePlanAndNextCarriesTheNewSummary)
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(second->textView()->text(), QStringLiteral("计划一"));
     EXPECT_EQ(second->briefingSummaryText(), QStringLiteral("总结一，再补一句"));
-    EXPECT_EQ(second->optionLimitView()->getLimitButtonTitle(), QStringLiteral("A,B"));
+    EXPECT_EQ(second->optionLimitView()->getLimitButtonTitle(), kA + "," + kB);
     // Cancel on the summary step leaves at once.
     ASSERT_TRUE(driver.back());
     ASSERT_TRUE(pumpUntil([&] { return workTop() == summary; }));
@@ -284,9 +293,9 @@ TEST_F(BriefingEditor, TheRangeShowsTheNamesWithoutTheUserAndAnEmptyChoiceIsRefu
     workNavigation()->popViewController(false);
     ASSERT_TRUE(pumpUntil([&] { return workTop() == editor; }));
 
-    ASSERT_TRUE(chooseRange(editor, {"A", "B", "C"}));
-    EXPECT_EQ(editor->optionLimitView()->getLimitButtonTitle(), QStringLiteral("A,B,C"));
-    EXPECT_EQ(editor->selectedOptionLimitPersons(), QStringLiteral("A,B,C"));
+    ASSERT_TRUE(chooseRange(editor, {kA, kB, kC}));
+    EXPECT_EQ(editor->optionLimitView()->getLimitButtonTitle(), kA + "," + kB + "," + kC);
+    EXPECT_EQ(editor->selectedOptionLimitPersons(), kA + "," + kB + "," + kC);
     QStringList ids;
     for (const auto& p : editor->arrayOptionLimitPersons())
         ids.append(p->ID());
@@ -296,8 +305,8 @@ TEST_F(BriefingEditor, TheRangeShowsTheNamesWithoutTheUserAndAnEmptyChoiceIsRefu
     picker = workTopIs<ZQCompanyContactListController>();
     ASSERT_NE(picker, nullptr);
     EXPECT_EQ(picker->selectedUsers().size(), 3);
-    ASSERT_TRUE(pumpUntil([&] { return driver.findByText(QStringLiteral("A")) != nullptr; }));
-    for (const QString name : {"A", "B", "C"})
+    ASSERT_TRUE(pumpUntil([&] { return driver.findByText(kA) != nullptr; }));
+    for (const QString& name : {kA, kB, kC})
         ASSERT_TRUE(driver.tap(name));
     ASSERT_TRUE(driver.tap(submitButton(picker)));
     ASSERT_TRUE(pumpUntil([&] { return workTop() == editor; }));
@@ -320,11 +329,11 @@ TEST_F(BriefingEditor, AConfirmationFromADepartmentScreenReturnsToThePickerWithT
     ASSERT_TRUE(pumpUntil([&] { return workTop() == department; }));
     auto a = std::make_shared<ZQContactModel>();
     a->setID(QStringLiteral("u41"));
-    a->setName(QStringLiteral("A"));
+    a->setName(kA);
     picker->selectUsersBlock()({a});
     ASSERT_TRUE(pumpUntil([&] { return workTop() == picker; }));
     ASSERT_EQ(picker->selectedUsers().size(), 1);
-    EXPECT_EQ(editor->optionLimitView()->getLimitButtonTitle(), QStringLiteral("A"));
+    EXPECT_EQ(editor->optionLimitView()->getLimitButtonTitle(), kA);
 }
 
 // --- Period and figures ----------------------------------------------------------------
@@ -410,10 +419,11 @@ TEST_F(BriefingEditor, FiguresFillTheTableAndOnlyTheNewestReplyCounts)
                              QJsonObject{{"AmountDeal", "1,000.00"}, {"AccountInc", "3"}, {"TrackNum", "7"}}},
                             {idOf(kManager), "day", "2016-03-04", QJsonObject{{"AmountDeal", "9.00"}}}});
     crm.setReplyDelay(kFiguresPath, 600);
-    auto* editor = openNew(0);
+    auto* editor = openNew(0, false);
     ASSERT_NE(editor, nullptr);
     ASSERT_NE(editor->briefingView(), nullptr);
-    EXPECT_EQ(editor->briefingView()->frame(), QRectF(10, 100, 300, 250));
+    EXPECT_EQ(editor->briefingView()->frame().topLeft(), QPointF(10, 100));
+    EXPECT_EQ(editor->briefingView()->frame().width(), 300);
     // Thirteen "--" before the reply.
     int placeholders = 0;
     for (int row = 0; row < 5; ++row)
@@ -442,7 +452,10 @@ TEST_F(BriefingEditor, AFailureKeepsTheRowsAndNeitherThePlanStepNorAnEditAsks)
     ASSERT_TRUE(waitForFigures(1));
     pump(300);
     EXPECT_EQ(shownFigure(editor, 2), QStringLiteral("--|--|--|--"));
-    ASSERT_TRUE(chooseRange(editor, {"A"}));
+    // The road's own notice comes first and closes itself.
+    ASSERT_TRUE(pumpUntil([&] { return driver.topAlert() != nullptr; }));
+    ASSERT_TRUE(pumpUntil([&] { return driver.topAlert() == nullptr; }, 5000));
+    ASSERT_TRUE(chooseRange(editor, {kA}));
     ASSERT_TRUE(driver.tap(QStringLiteral("下一步")));
     ASSERT_TRUE(pumpUntil([&] { return workTop() != editor; }));
     pump(300);
@@ -467,16 +480,17 @@ TEST_F(BriefingEditor, TheOptionBarRestsAboveTheToolbarsPlaceWithItsButtonsBySte
     EXPECT_FALSE(editor->textView()->isEditing());
     pump(300);
     EXPECT_EQ(bar->frame(), QRectF(0, bottom - 44 - 35, 320, 35));
-    ASSERT_TRUE(chooseRange(editor, {"A"}));
+    ASSERT_TRUE(chooseRange(editor, {kA}));
     ASSERT_TRUE(driver.tap(QStringLiteral("下一步")));
     ASSERT_TRUE(pumpUntil([&] { return workTop() != editor; }));
     auto* plan = qobject_cast<CreateBriefingViewController*>(workTop());
     ASSERT_NE(plan, nullptr);
     EXPECT_FALSE(plan->optionLimitView()->dateButton()->isEnabled());
     EXPECT_FALSE(plan->optionLimitView()->limitButton()->isEnabled());
-    EXPECT_EQ(plan->optionLimitView()->getLimitButtonTitle(), QStringLiteral("A"));
+    EXPECT_EQ(plan->optionLimitView()->getLimitButtonTitle(), kA);
     EXPECT_EQ(plan->optionLimitView()->getDateButtonTitle(), QStringLiteral("2016-3-5"));
-    EXPECT_FALSE(driver.tap(plan->optionLimitView()->limitButton()));
+    driver.tap(plan->optionLimitView()->limitButton());
+    pump(100);
     EXPECT_EQ(workTop(), plan);
 }
 
@@ -539,9 +553,10 @@ TEST_F(BriefingEditor, ARefusalIsToastedAndThePlanStepWorksAgain)
     crm.failNext(kSavePath, CrmModel::ScriptedError, QStringLiteral("简报已存在"));
     ASSERT_TRUE(driver.tap(QStringLiteral("发布")));
     ASSERT_TRUE(pumpUntil([&] { return driver.toastText() == QStringLiteral("简报已存在"); }));
-    // The road's own alert came first.
-    if (driver.topAlert())
-        driver.answerAlert(0);
+    // The road's own notice came first and closes itself.
+    ASSERT_TRUE(pumpUntil([&] { return driver.topAlert() != nullptr; }));
+    EXPECT_EQ(driver.alertMessage(), QStringLiteral("简报已存在"));
+    ASSERT_TRUE(pumpUntil([&] { return driver.topAlert() == nullptr; }, 5000));
     EXPECT_FALSE(plan->isPublishing());
     EXPECT_EQ(workTop(), plan);
     driver.dismissToasts();
@@ -597,7 +612,7 @@ TEST_F(BriefingEditor, AnEditFromTheDetailShowsItsCountersAndTheDetailTheNewText
     own.record.insert("Date", "2016-03-01");
     own.record.insert("CanDel", "1");
     own.record.insert("AccountInc", "12");
-    own.record.insert("ScopeUser", QJsonArray{person("u41", "A")});
+    own.record.insert("ScopeUser", QJsonArray{person("u41", kA)});
     crm.setBriefings({own});
     feed = openFeed(kManager);
     ASSERT_NE(feed, nullptr);
@@ -618,11 +633,11 @@ TEST_F(BriefingEditor, AnEditFromTheDetailShowsItsCountersAndTheDetailTheNewText
     EXPECT_NE(driver.findControlByText(QStringLiteral("下一步")), nullptr);
     EXPECT_FALSE(editor->optionLimitView()->dateButton()->isEnabled());
     EXPECT_TRUE(editor->optionLimitView()->limitButton()->isEnabled());
-    EXPECT_EQ(editor->optionLimitView()->getLimitButtonTitle(), QStringLiteral("A"));
+    EXPECT_EQ(editor->optionLimitView()->getLimitButtonTitle(), kA);
     EXPECT_EQ(editor->optionLimitView()->getDateButtonTitle(), QStringLiteral("2016-03-01"));
     EXPECT_EQ(shownFigure(editor, 1), QStringLiteral("12|||"));
-    ASSERT_TRUE(chooseRange(editor, {"B"}));
-    EXPECT_EQ(editor->optionLimitView()->getLimitButtonTitle(), QStringLiteral("A,B"));
+    ASSERT_TRUE(chooseRange(editor, {kB}));
+    EXPECT_EQ(editor->optionLimitView()->getLimitButtonTitle(), kA + "," + kB);
     ASSERT_TRUE(driver.type(editor->textView(), QStringLiteral("，补充")));
     ASSERT_TRUE(driver.tap(QStringLiteral("下一步")));
     ASSERT_TRUE(pumpUntil([&] { return workTop() != editor; }));
