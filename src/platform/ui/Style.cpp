@@ -17,6 +17,10 @@ QColor Style::redColor() { return QColor(255, 0, 0); }
 QColor Style::greenColor() { return QColor(0, 255, 0); }
 QColor Style::blueColor() { return QColor(0, 0, 255); }
 QColor Style::orangeColor() { return QColor(255, 128, 0); }
+QColor Style::brownColor() { return QColor(153, 102, 51); }
+QColor Style::magentaColor() { return QColor(255, 0, 255); }
+QColor Style::yellowColor() { return QColor(255, 255, 0); }
+QColor Style::purpleColor() { return QColor(128, 0, 128); }
 QColor Style::systemTintColor() { return QColor(0, 122, 255); }
 QColor Style::groupTableViewBackgroundColor() { return QColor(0xef, 0xef, 0xf4); }
 QColor Style::separatorColor() { return QColor(0xc8, 0xc7, 0xcc); }

@@ -36,6 +36,10 @@ public:
     static QColor greenColor();
     static QColor blueColor();
     static QColor orangeColor();
+    static QColor brownColor();          // (0.6, 0.4, 0.2)
+    static QColor magentaColor();        // (1, 0, 1)
+    static QColor yellowColor();         // (1, 1, 0)
+    static QColor purpleColor();         // (0.5, 0, 0.5)
     static QColor systemTintColor();     // the default tint of buttons and bars
     static QColor groupTableViewBackgroundColor();
     static QColor separatorColor();

@@ -89,6 +89,18 @@ void UIButton::setBackgroundImage(const UIImage& image, State state)
     refresh();
 }
 
+void UIButton::setAttributedTitle(const NSAttributedString& title, State state)
+{
+    if (title.isEmpty()) attributedTitles_.remove(int(state));
+    else attributedTitles_.insert(int(state), title);
+    refresh();
+}
+
+NSAttributedString UIButton::attributedTitleForState(State state) const
+{
+    return attributedTitles_.value(int(state));
+}
+
 QString UIButton::titleForState(State state) const { return titles_.value(int(state)); }
 QColor UIButton::titleColorForState(State state) const { return titleColors_.value(int(state)); }
 UIImage UIButton::imageForState(State state) const { return images_.value(int(state)); }
@@ -102,7 +114,20 @@ T UIButton::valueFor(const QHash<int, T>& values) const
     return values.value(int(StateNormal));
 }
 
-QString UIButton::currentTitle() const { return valueFor(titles_); }
+NSAttributedString UIButton::currentAttributedTitle() const
+{
+    const int own = int(state());
+    if (attributedTitles_.contains(own)) return attributedTitles_.value(own);
+    if (titles_.contains(own)) return {};
+    return attributedTitles_.value(int(StateNormal));
+}
+
+QString UIButton::currentTitle() const
+{
+    const NSAttributedString attributed = currentAttributedTitle();
+    if (!attributed.isEmpty()) return attributed.string();
+    return valueFor(titles_);
+}
 
 QColor UIButton::currentTitleColor() const
 {
@@ -168,8 +193,11 @@ void UIButton::stateDidChange() { refresh(); }
 void UIButton::refresh()
 {
     const QString title = currentTitle();
-    titleLabel_->setText(title);
+    const NSAttributedString attributed = currentAttributedTitle();
     titleLabel_->setTextColor(currentTitleColor());
+    if (attributed.isEmpty()) titleLabel_->setText(title);
+    else if (!titleLabel_->hasAttributedText() || !(titleLabel_->attributedText() == attributed))
+        titleLabel_->setAttributedText(attributed);
     titleLabel_->setHidden(title.isEmpty());
 
     UIImage image = currentImage();

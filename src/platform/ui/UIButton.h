@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/NSAttributedString.h"
 #include "ui/UIControl.h"
 #include "ui/UIImage.h"
 
@@ -19,6 +20,13 @@ class UILabel;
 // Custom buttons darken their image while highlighted and dim it while
 // disabled; system buttons draw their title in the tint colour and fade it
 // while highlighted.
+//
+// A state may also carry an attributed title (fonts and colours per range).
+// The most specific state decides: the current state's own attributed or
+// plain title, else the normal state's; at the same state an attributed
+// title wins over a plain one. An attributed title is drawn with its own
+// colours in every state, so a highlight or a disable never repaints it in
+// the title colour.
 class UIButton : public UIControl {
     Q_OBJECT
 public:
@@ -36,14 +44,21 @@ public:
     void setTitleColor(const QColor& color, State state = StateNormal);
     void setImage(const UIImage& image, State state = StateNormal);
     void setBackgroundImage(const UIImage& image, State state = StateNormal);
+    // An empty text removes the state's attributed title.
+    void setAttributedTitle(const NSAttributedString& title, State state = StateNormal);
     // The value set for exactly `state` (empty when none).
     QString titleForState(State state) const;
     QColor titleColorForState(State state) const;
     UIImage imageForState(State state) const;
     UIImage backgroundImageForState(State state) const;
+    NSAttributedString attributedTitleForState(State state) const;
 
-    // What the current state shows.
+    // What the current state shows. currentTitle() is the shown text, also
+    // when it comes from an attributed title.
     QString currentTitle() const;
+    // The attributed title the current state shows (empty when it shows a
+    // plain one).
+    NSAttributedString currentAttributedTitle() const;
     QColor currentTitleColor() const;
     UIImage currentImage() const;
     UIImage currentBackgroundImage() const;
@@ -85,6 +100,7 @@ private:
 
     ButtonType type_ = ButtonType::Custom;
     QHash<int, QString> titles_;
+    QHash<int, NSAttributedString> attributedTitles_;
     QHash<int, QColor> titleColors_;
     QHash<int, UIImage> images_;
     QHash<int, UIImage> backgrounds_;
