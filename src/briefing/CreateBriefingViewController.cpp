@@ -1,9 +1,12 @@
 #include "briefing/CreateBriefingViewController.h"
 
 #include "briefing/BriefingPeriod.h"
+#include "briefing/BriefingRefreshButton.h"
 #include "briefing/NSDateBriefingExtension.h"
 #include "briefing/OptionLimitView.h"
 #include "briefing/SizeUtil.h"
+#include "briefing/UIPopupOverlayView.h" // UIPopupView.h reads it inline
+#include "briefing/UIPopupView.h"
 #include "briefing/ZQBriefingRequest.h"
 #include "foundation/NotificationCenter.h"
 #include "pickers/ColleagueChoice.h"
@@ -26,6 +29,10 @@ namespace {
 
 constexpr double kTableInset = 10;
 constexpr double kTableHeight = 250;
+constexpr double kPopupHeight = 262;
+constexpr double kRefreshTop = 150;
+constexpr double kRefreshWidth = 180;
+constexpr double kRefreshHeight = 35;
 constexpr double kKeyboardDismissSeconds = 0.25;
 constexpr double kReturnSeconds = 1.0;
 constexpr const char* kFiguresPlaceholder = "--";
@@ -72,6 +79,8 @@ CreateBriefingViewController::~CreateBriefingViewController()
         TimerClock::current().cancel(*returnTimer_);
     if (textView_ && textView_->isFirstResponder())
         textView_->resignFirstResponder();
+    if (popupView_)
+        popupView_->dismiss();
     for (UIView* part : {static_cast<UIView*>(optionLimitView_.data()), static_cast<UIView*>(briefingView_.data()),
                          static_cast<UIView*>(placeholderLabel_.data()), static_cast<UIView*>(textView_.data())}) {
         if (part) {
@@ -138,6 +147,13 @@ BriefingView::Rows CreateBriefingViewController::figureRows(const QStringList& c
         DataAggregationModel::initWithType(4, at(10), QStringLiteral("记录"), at(11), QStringLiteral("动态"), at(12),
                                            QStringLiteral("轨迹"), empty, empty)};
 }
+
+BriefingRefreshButton* CreateBriefingViewController::refreshBriefingDataBtn() const
+{
+    return refreshBriefingDataBtn_.data();
+}
+
+UIPopupView* CreateBriefingViewController::popupView() const { return popupView_.data(); }
 
 QString CreateBriefingViewController::currentText() const { return textView_ ? textView_->text() : QString(); }
 
@@ -230,9 +246,18 @@ void CreateBriefingViewController::setUpBriefingView()
 
 void CreateBriefingViewController::setUpBriefingDataRefreshBtn()
 {
-    if (contentType_ != 0)
+    if (contentType_ != 0 || refreshBriefingDataBtn_)
         return;
-    // The reload button of failed figures is placed here.
+    QPointer<CreateBriefingViewController> self(this);
+    auto* button = BriefingRefreshButton::initWithFrame(
+        QRectF((UIScreen::mainScreen().bounds().width() - kRefreshWidth) / 2, kRefreshTop, kRefreshWidth,
+               kRefreshHeight),
+        [self] {
+            if (self)
+                self->refreshBriefingData();
+        });
+    view()->addSubview(button);
+    refreshBriefingDataBtn_ = button;
 }
 
 double CreateBriefingViewController::visibleBottom()
@@ -516,14 +541,16 @@ void CreateBriefingViewController::figuresArrived(const BriefingView::Rows& rows
 {
     if (briefingView_ && !rows.isEmpty())
         briefingView_->updateBriefData([rows] { return rows; });
-    // The reload button goes away here.
+    if (refreshBriefingDataBtn_)
+        refreshBriefingDataBtn_->dismissBtn();
     HudToast::hideHUDForView(view());
 }
 
 void CreateBriefingViewController::figuresFailed()
 {
     HudToast::hideHUDForView(view());
-    // The reload button shows here.
+    if (refreshBriefingDataBtn_)
+        refreshBriefingDataBtn_->showBtn();
 }
 
 void CreateBriefingViewController::refreshBriefingData()
@@ -534,10 +561,36 @@ void CreateBriefingViewController::refreshBriefingData()
 
 void CreateBriefingViewController::setUpPickerView()
 {
-    // The period popup opens here.
+    // Only a new briefing's summary step chooses its period.
+    if (contentType_ != 0 || isEdit_)
+        return;
+    if (popupView_) {
+        popupView_->dismiss();
+        popupView_->deleteLater();
+    }
+    QPointer<CreateBriefingViewController> self(this);
+    UIPopupView* popup = UIPopupView::initWithSize(
+        QSizeF(view()->bounds().width(), kPopupHeight), briefingType_,
+        [self] {
+            if (self)
+                self->dismissPopupViewSwitchInputState();
+        },
+        [self](const QString& label, qint64) {
+            if (self)
+                self->choosePeriod(label);
+        },
+        this);
+    const QRectF frame = view()->frame();
+    popup->setFrame(QRectF(QPointF(frame.left(), frame.bottom()), popup->viewSize()));
+    popupView_ = popup;
+    popup->show();
 }
 
-void CreateBriefingViewController::dismissPopupViewSwitchInputState() {}
+void CreateBriefingViewController::dismissPopupViewSwitchInputState()
+{
+    if (popupView_)
+        popupView_->dismiss();
+}
 
 void CreateBriefingViewController::choosePeriod(const QString& label)
 {

@@ -12,7 +12,9 @@
 #include <memory>
 #include <optional>
 
+class BriefingRefreshButton;
 class ProgressHUD;
+class UIPopupView;
 class UILabel;
 class ZQBriefingDetailRequestModel;
 class ZQPersonModel;
@@ -91,6 +93,8 @@ public:
     UILabel* placeholderLabel() const { return placeholderLabel_.data(); }
     OptionLimitView* optionLimitView() const { return optionLimitView_.data(); }
     BriefingView* briefingView() const { return briefingView_.data(); }
+    BriefingRefreshButton* refreshBriefingDataBtn() const;
+    UIPopupView* popupView() const;
     // The text of this step ("" while only the placeholder shows).
     QString currentText() const;
     // A publish is out, or succeeded and the return is pending: "发布" and
@@ -166,6 +170,8 @@ private:
     QPointer<UILabel> placeholderLabel_;
     QPointer<OptionLimitView> optionLimitView_;
     QPointer<BriefingView> briefingView_;
+    QPointer<BriefingRefreshButton> refreshBriefingDataBtn_;
+    QPointer<UIPopupView> popupView_;
     QPointer<ProgressHUD> loading_;
     // The screen below the summary step when it was pushed.
     QPointer<UIViewController> opener_;

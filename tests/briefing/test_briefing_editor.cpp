@@ -3,8 +3,13 @@
 // and its figures, publishing and the return; and the option bar on its own.
 #include "BriefingAppTest.h"
 #include "ManualTimerClock.h"
+#include "ScreenDriverPickers.h"
 #include "briefing/BriefingListController.h"
 #include "briefing/BriefingPeriod.h"
+#include "briefing/BriefingRefreshButton.h"
+#include "briefing/CustomDatePickerView.h"
+#include "briefing/UIPopupOverlayView.h"
+#include "briefing/UIPopupView.h"
 #include "briefing/BriefingView.h"
 #include "briefing/CreateBriefingViewController.h"
 #include "briefing/OptionLimitView.h"
@@ -21,8 +26,10 @@
 #include "ui/UINavigationController.h"
 #include "ui/UITableView.h"
 #include "ui/UITextView.h"
+#include "ui/UIToolbar.h"
 
 #include <QFontMetricsF>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -462,6 +469,81 @@ TEST_F(BriefingEditor, AFailureKeepsTheRowsAndNeitherThePlanStepNorAnEditAsks)
     EXPECT_EQ(figuresParams().size(), 1);
 }
 
+TEST_F(BriefingEditor, AFailureShowsTheReloadButtonWhichAsksTheSamePeriodAgain)
+{
+    crm.setBriefingFigures({{"", "week", "2016-02-29", QJsonObject{{"AccountVisit", "8"}}}});
+    crm.failNext(kFiguresPath);
+    auto* editor = openNew(1);
+    ASSERT_NE(editor, nullptr);
+    BriefingRefreshButton* reload = editor->refreshBriefingDataBtn();
+    ASSERT_NE(reload, nullptr);
+    EXPECT_EQ(reload->frame(), QRectF((320 - 180) / 2.0, 150, 180, 35));
+    ASSERT_TRUE(pumpUntil([&] { return reload->isShow(); }));
+    ASSERT_TRUE(pumpUntil([&] { return driver.topAlert() == nullptr; }, 5000));
+    pump(1100);
+    EXPECT_TRUE(ScreenDriver::isShown(reload));
+    EXPECT_EQ(ScreenDriver::textOf(reload), QStringLiteral("加载失败，重新加载"));
+    EXPECT_EQ(shownFigure(editor, 1), QStringLiteral("--|--||"));
+    EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("briefing-editor-reload.png")).isEmpty());
+    ASSERT_TRUE(driver.tap(reload));
+    ASSERT_TRUE(waitForFigures(2));
+    EXPECT_EQ(figuresParams().at(1), figuresParams().at(0));
+    ASSERT_TRUE(pumpUntil([&] { return shownFigure(editor, 1) == QStringLiteral("0|8||"); }));
+    EXPECT_FALSE(reload->isShow());
+}
+
+TEST_F(BriefingEditor, ThePopupsDoneChangesThePeriodAndCancelOrATouchOutsideNothing)
+{
+    crm.setBriefingFigures({{"", "month", "2016-02-01", QJsonObject{{"AmountDeal", "2,000.00"}}}});
+    auto* editor = openNew(2);
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(waitForFigures(1));
+    const auto openPopup = [&]() -> UIPopupView* {
+        if (!driver.tap(editor->optionLimitView()->dateButton()))
+            return nullptr;
+        pump(400);
+        return editor->popupView();
+    };
+    // The sheet's cancel and done buttons, left and right on its toolbar.
+    const auto toolbarEnd = [&](UIPopupView* popup, bool done) {
+        QList<UIView*> buttons = driver.findAll([popup](UIView* v) {
+            return qobject_cast<UIButton*>(v) && ScreenDriver::isShown(v) && popup->isAncestorOf(v);
+        });
+        std::sort(buttons.begin(), buttons.end(), [](UIView* a, UIView* b) {
+            return ScreenDriver::screenPointOf(a).x() < ScreenDriver::screenPointOf(b).x();
+        });
+        return buttons.isEmpty() ? QPointF() : ScreenDriver::screenPointOf(done ? buttons.last() : buttons.first());
+    };
+    // A touch outside the sheet closes it; nothing changes.
+    UIPopupView* popup = openPopup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->frame(), QRectF(0, 568 - 262, 320, 262));
+    EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("briefing-editor-popup.png")).isEmpty());
+    driver.tapAt(QPointF(160, 100));
+    ASSERT_TRUE(pumpUntil([&] { return !ScreenDriver::isShown(popup); }));
+    // Cancel: nothing changes either.
+    popup = openPopup();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(ScreenDriverPickers::pick(driver, QStringLiteral("2016年2月")));
+    driver.tapAt(toolbarEnd(popup, false));
+    ASSERT_TRUE(pumpUntil([&] { return !ScreenDriver::isShown(popup); }));
+    EXPECT_EQ(editor->selectedDateString(), QStringLiteral("2016.3"));
+    pump(200);
+    EXPECT_EQ(figuresParams().size(), 1);
+    // Done: the date button at once, the figures on the reply.
+    popup = openPopup();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_TRUE(ScreenDriverPickers::pick(driver, QStringLiteral("2016年2月")));
+    driver.tapAt(toolbarEnd(popup, true));
+    ASSERT_TRUE(pumpUntil([&] { return !ScreenDriver::isShown(popup); }));
+    EXPECT_EQ(editor->selectedDateString(), QStringLiteral("2016.2"));
+    EXPECT_EQ(editor->optionLimitView()->getDateButtonTitle(), QStringLiteral("2016.2"));
+    ASSERT_TRUE(waitForFigures(2));
+    EXPECT_EQ(figuresParams().at(1).value("option").toObject().value("TimePeriod").toString(),
+              QStringLiteral("2016-02-01"));
+    ASSERT_TRUE(pumpUntil([&] { return shownFigure(editor, 0) == QStringLiteral("2,000.00|0||"); }));
+}
+
 // --- The option bar's rules ------------------------------------------------------------
 
 TEST_F(BriefingEditor, TheOptionBarRestsAboveTheToolbarsPlaceWithItsButtonsByStep)
@@ -480,6 +562,15 @@ TEST_F(BriefingEditor, TheOptionBarRestsAboveTheToolbarsPlaceWithItsButtonsBySte
     EXPECT_FALSE(editor->textView()->isEditing());
     pump(300);
     EXPECT_EQ(bar->frame(), QRectF(0, bottom - 44 - 35, 320, 35));
+    // A long range is cut at its tail, the period button keeps its width.
+    const double dateWidth = bar->dateButton()->frame().width();
+    bar->setLimitButtonTitle(QStringLiteral("欧阳明月,司马长风,上官云飞,诸葛青山,慕容雪,东方晓"));
+    EXPECT_LE(bar->limitButton()->frame().width(), 145);
+    EXPECT_GT(bar->limitButton()->frame().width(), 130);
+    EXPECT_DOUBLE_EQ(bar->limitButton()->frame().right(), 310);
+    EXPECT_DOUBLE_EQ(bar->dateButton()->frame().width(), dateWidth);
+    pump(100);
+    EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("briefing-editor-long-range.png")).isEmpty());
     ASSERT_TRUE(chooseRange(editor, {kA}));
     ASSERT_TRUE(driver.tap(QStringLiteral("下一步")));
     ASSERT_TRUE(pumpUntil([&] { return workTop() != editor; }));
@@ -705,24 +796,30 @@ TEST_F(OptionBar, ButtonsAreSizedByTheirTitlesUpToTheLimit)
     EXPECT_EQ(bar.dateButton()->frame(), QRectF(10, 4.75, 46, 25));
     EXPECT_EQ(bar.lineView()->frame(), QRectF(0, 34.5, 320, 0.5));
     EXPECT_DOUBLE_EQ(bar.limitButton()->frame().right(), 310);
-    const QString longTitle = QStringLiteral("张三,李四,王五,赵六,孙七,周八,吴九,郑十,冯十一,陈十二,褚十三");
+    // A title wider than 99 points: the button stops at 145 at most (the
+    // measure breaks between characters, so a line may end a little short).
+    const QString longTitle = QStringLiteral("可见范围可见范围可见范围可见范围可见范围可见范围可见范围");
     bar.setDateButtonTitle(longTitle);
-    EXPECT_DOUBLE_EQ(bar.dateButton()->frame().width(), 145);
+    const double longWidth = bar.dateButton()->frame().width();
+    EXPECT_LE(longWidth, 145);
+    EXPECT_GE(longWidth, 137);
     EXPECT_DOUBLE_EQ(bar.dateButton()->frame().x(), 10);
     const double limitWidth = bar.limitButton()->frame().width();
     bar.setLimitButtonTitle(longTitle);
-    EXPECT_DOUBLE_EQ(bar.limitButton()->frame().width(), 145);
+    EXPECT_DOUBLE_EQ(bar.limitButton()->frame().width(), longWidth);
     EXPECT_DOUBLE_EQ(bar.limitButton()->frame().right(), 310);
-    EXPECT_GT(145, limitWidth);
+    EXPECT_GT(longWidth, limitWidth);
     bar.setLimitButtonTitle(QStringLiteral("A"));
     EXPECT_DOUBLE_EQ(bar.limitButton()->frame().right(), 310);
     EXPECT_LT(bar.limitButton()->frame().width(), limitWidth);
-    EXPECT_DOUBLE_EQ(bar.dateButton()->frame().width(), 145);
+    EXPECT_DOUBLE_EQ(bar.dateButton()->frame().width(), longWidth);
     // The long title is cut at its tail on one line.
     bar.dateButton()->layoutIfNeeded();
     EXPECT_EQ(bar.dateButton()->titleLabel()->numberOfLines(), 1);
     EXPECT_EQ(bar.dateButton()->titleLabel()->lineBreakMode(), NSLineBreakMode::TruncatingTail);
-    EXPECT_EQ(bar.dateButton()->titleLabel()->frame().width(), 145 - 46);
+    EXPECT_EQ(bar.dateButton()->titleLabel()->frame().width(), longWidth - 46);
+    EXPECT_LT(QFontMetricsF(bar.dateButton()->titleLabel()->font()).horizontalAdvance(longTitle), 3 * 99.0 + 1);
+    EXPECT_GT(QFontMetricsF(bar.dateButton()->titleLabel()->font()).horizontalAdvance(longTitle), 99);
 
     bar.selectDateButton(bar.limitButton());
     bar.selectDateButton(bar.dateButton());
