@@ -757,6 +757,41 @@ TEST_F(BriefingEditor, AnEditFromTheDetailShowsItsCountersAndTheDetailTheNewText
     EXPECT_EQ(crm.briefings().first().record.value("WorkPlan").toString(), QStringLiteral("新的计划"));
 }
 
+TEST_F(BriefingEditor, AnEditFromACardPostsOnlyTheFeedsNoticeAndReturnsToTheFeed)
+{
+    CrmModel::Briefing own = briefingBy(QStringLiteral("b11"), kManager);
+    own.period = QStringLiteral("2016-03-05");
+    own.record.insert("Date", "2016-3-5");
+    own.record.insert("CanDel", "1");
+    own.record.insert("ScopeUser", QJsonArray{person("u42", kB)});
+    crm.setBriefings({own});
+    feed = openFeed(kManager);
+    ASSERT_NE(feed, nullptr);
+    ASSERT_TRUE(waitForRows(feed, 1));
+    feed->editBrifing(QStringLiteral("b11"), IndexPath(0, 0));
+    ASSERT_TRUE(pumpUntil([&] { return workTop() != feed; }));
+    auto* editor = qobject_cast<CreateBriefingViewController*>(workTop());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_NE(driver.findControlByText(QStringLiteral("取消")), nullptr);
+    EXPECT_NE(driver.findControlByText(QStringLiteral("下一步")), nullptr);
+    EXPECT_EQ(editor->optionLimitView()->getLimitButtonTitle(), kB);
+    int saved = 0;
+    int modified = 0;
+    NotificationCenter& center = NotificationCenter::defaultCenter();
+    const auto a = center.addObserver(QStringLiteral("saveBriefingNoti"), [&](const Notification&) { ++saved; });
+    const auto b = center.addObserver(QStringLiteral("modifyBriefingDetailNoti"), [&](const Notification&) { ++modified; });
+    ASSERT_TRUE(driver.tap(QStringLiteral("下一步")));
+    ASSERT_TRUE(pumpUntil([&] { return workTop() != editor; }));
+    ASSERT_TRUE(driver.tap(QStringLiteral("发布")));
+    ASSERT_TRUE(pumpUntil([&] { return workTop() == feed; }, 4000));
+    EXPECT_EQ(saved, 1);
+    EXPECT_EQ(modified, 0);
+    EXPECT_EQ(lastSaved().value("ID").toString(), QStringLiteral("b11"));
+    EXPECT_EQ(lastSaved().value("TimePeriod").toString(), QStringLiteral("2016-03-05"));
+    center.removeObserver(a);
+    center.removeObserver(b);
+}
+
 TEST_F(BriefingEditor, AnotherUsersBriefingIsRefusedByTheService)
 {
     CrmModel::Briefing theirs = briefingBy(QStringLiteral("b10"), kSalesperson);
