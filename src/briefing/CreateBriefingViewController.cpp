@@ -1,5 +1,6 @@
 #include "briefing/CreateBriefingViewController.h"
 
+#include "briefing/BriefingActions.h"
 #include "briefing/BriefingPeriod.h"
 #include "briefing/BriefingRefreshButton.h"
 #include "briefing/NSDateBriefingExtension.h"
@@ -439,9 +440,7 @@ void CreateBriefingViewController::publishBrief()
         },
         [self](const std::optional<Error>& error) {
             HudToast::hideHUD();
-            // Only the service's refusal is toasted; the road alerted the rest.
-            if (error && !error->userInfo.contains(QString::fromLatin1(Error::kDescriptionKey)))
-                HudToast::showError(error->domain);
+            BriefingActions::showRefusal(error, nullptr);
             if (self)
                 self->publishing_ = false;
         });
