@@ -76,8 +76,9 @@ CreateBriefingViewController::CreateBriefingViewController(qint64 type, qint64 c
 
 CreateBriefingViewController::~CreateBriefingViewController()
 {
-    if (returnTimer_)
-        TimerClock::current().cancel(*returnTimer_);
+    // A clock swapped out meanwhile took its timers with it.
+    if (returnTimer_ && returnClock_ == &TimerClock::current())
+        returnClock_->cancel(*returnTimer_);
     if (textView_ && textView_->isFirstResponder())
         textView_->resignFirstResponder();
     if (popupView_)
@@ -431,7 +432,8 @@ void CreateBriefingViewController::publishBrief()
             self->publishing_ = false;
             self->published_ = true;
             QPointer<CreateBriefingViewController> later(self.data());
-            self->returnTimer_ = TimerClock::current().scheduleOnce(kReturnSeconds, [later] {
+            self->returnClock_ = &TimerClock::current();
+            self->returnTimer_ = self->returnClock_->scheduleOnce(kReturnSeconds, [later] {
                 if (later) {
                     later->returnTimer_.reset();
                     later->navigationToBriefListVC();

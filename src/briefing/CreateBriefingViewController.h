@@ -180,4 +180,5 @@ private:
     bool published_ = false;
     bool dismissingKeyboard_ = false;
     std::optional<TimerClock::Id> returnTimer_;
+    TimerClock* returnClock_ = nullptr; // the clock the return waits on
 };
