@@ -337,10 +337,16 @@ TEST_F(BriefingEditor, AConfirmationFromADepartmentScreenReturnsToThePickerWithT
     auto a = std::make_shared<ZQContactModel>();
     a->setID(QStringLiteral("u41"));
     a->setName(kA);
-    picker->selectUsersBlock()({a});
+    // The author is never one of the range, whatever a picker hands back.
+    auto me = std::make_shared<ZQContactModel>();
+    me->setID(idOf(kManager));
+    me->setName(QStringLiteral("我"));
+    picker->selectUsersBlock()({me, a});
     ASSERT_TRUE(pumpUntil([&] { return workTop() == picker; }));
-    ASSERT_EQ(picker->selectedUsers().size(), 1);
+    ASSERT_EQ(picker->selectedUsers().size(), 2);
     EXPECT_EQ(editor->optionLimitView()->getLimitButtonTitle(), kA);
+    ASSERT_EQ(editor->arrayOptionLimitPersons().size(), 1);
+    EXPECT_EQ(editor->arrayOptionLimitPersons().first()->ID(), QStringLiteral("u41"));
 }
 
 // --- Period and figures ----------------------------------------------------------------
