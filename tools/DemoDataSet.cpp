@@ -130,6 +130,7 @@ void DemoDataSet::install(FakeBackend& backend)
     fillBriefings(backend);
     fillHomeFeed(backend);
     fillBriefingSums();
+    fillBriefingFigures();
     fillHome();
     fillDetail(backend);
     fillHeads();

@@ -341,19 +341,7 @@ CreateBriefingViewController* BriefingActions::newEditor(const ZQBriefingListRes
         names.append(reader->Name());
     editor->setSelectedOptionLimitPersons(names.join(QLatin1Char(',')));
     editor->setUpBriefingView();
-    const QString empty;
-    const BriefingView::Rows figures{
-        DataAggregationModel::initWithType(0, row.AmountDeal(), QStringLiteral("成交"), row.AmountRtn(),
-                                           QStringLiteral("回款"), empty, empty, empty, empty),
-        DataAggregationModel::initWithType(1, row.AccountInc(), QStringLiteral("新增客户"), row.AccountVisit(),
-                                           QStringLiteral("拜访客户"), empty, empty, empty, empty),
-        DataAggregationModel::initWithType(2, row.OpportunityInc(), QStringLiteral("新增生意"),
-                                           row.OpportunityProcess(), QStringLiteral("进展生意"), row.OpportunityWin(),
-                                           QStringLiteral("赢单生意"), row.OpportunityLose(), QStringLiteral("输单生意")),
-        DataAggregationModel::initWithType(3, row.ContactInc(), QStringLiteral("新增联系人"), row.ContactRe(),
-                                           QStringLiteral("联络联系人"), empty, empty, empty, empty),
-        DataAggregationModel::initWithType(4, row.RecordNum(), QStringLiteral("记录"), row.TrendsNum(),
-                                           QStringLiteral("动态"), row.TrackNum(), QStringLiteral("轨迹"), empty, empty)};
+    const BriefingView::Rows figures = CreateBriefingViewController::figureRowsOf(row);
     if (BriefingView* table = editor->briefingView())
         table->updateBriefData([figures] { return figures; });
     editor->setBriefingID(row.ID());

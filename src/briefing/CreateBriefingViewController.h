@@ -1,23 +1,46 @@
 #pragma once
 
+#include "briefing/BriefingView.h"
+#include "briefing/DataAggregationModel.h"
+#include "briefing/OptionLimitView.h"
 #include "shell/ZQBaseViewController.h"
+#include "toolkit/TimerClock.h"
+#include "ui/UITextView.h"
 
 #include <QList>
 #include <QPointer>
 #include <memory>
+#include <optional>
 
-class BriefingView;
+class BriefingRefreshButton;
+class ProgressHUD;
+class UIPopupView;
 class UILabel;
+class ZQBriefingDetailRequestModel;
 class ZQPersonModel;
+class ZQRecord;
+
+// Height of the option bar and of the keyboard toolbar at rest, in points.
+inline constexpr double kCreateBriefingOptionLimitViewHeight = 35;
+inline constexpr double kCreateBriefingInputViewToolBarHegiht = 44;
 
 // The briefing editor for one kind (0 day, 1 week, 2 month, 3 year) at one
 // step (0 summary, 1 plan), titled by both ("今日总结", "下周计划", ...).
-// Openers set its inputs before its view loads and push it. This screen
-// shows what it was given: the period, the visible range, the text of its
-// step and, at the summary step, the figures.
-class CreateBriefingViewController final : public ZQBaseViewController {
+// Openers set its inputs before its view loads and push the summary step;
+// "下一步" pushes the plan step, "发布" saves the briefing and, a second
+// later, returns to the screen that opened the summary step.
+//
+// The summary step of a new briefing shows the logged-in user's figures of
+// the chosen period (only the newest request's reply counts); an edit shows
+// the figures its opener put into the table. Main thread.
+class CreateBriefingViewController final : public ZQBaseViewController, public UITextViewDelegate {
     Q_OBJECT
 public:
+    static constexpr int kMaxTextLength = 10000;
+    static constexpr double kTextViewHeight = 100;
+    // The bar items keep the screen's own "取消" / "上一步" when pushed.
+    static constexpr quint64 kOwnLeftItem = 2;
+
     explicit CreateBriefingViewController(qint64 type = 0, qint64 contentType = 0, QObject* parent = nullptr);
     ~CreateBriefingViewController() override;
 
@@ -26,6 +49,22 @@ public:
     static CreateBriefingViewController* initWithType(qint64 type, qint64 contentType);
     // The title of a kind at a step; "" for another kind.
     static QString titleOf(qint64 type, qint64 contentType);
+    // The placeholder of an empty text; never taken for text.
+    static QString placeholderText();
+
+    // The period key ("yyyy-MM-dd" of the period's first day) of a period
+    // label of a kind; nothing when the label does not name a period of it.
+    static std::optional<QString> formartSelectedDateString(const QString& label, qint64 type);
+    // The five standard figure rows of a record with the thirteen counters.
+    template <class Counters>
+    static BriefingView::Rows figureRowsOf(const Counters& r)
+    {
+        return figureRows({r.AmountDeal(), r.AmountRtn(), r.AccountInc(), r.AccountVisit(), r.OpportunityInc(),
+                           r.OpportunityProcess(), r.OpportunityWin(), r.OpportunityLose(), r.ContactInc(),
+                           r.ContactRe(), r.RecordNum(), r.TrendsNum(), r.TrackNum()});
+    }
+    // The rows of thirteen counters in their group order ("--" for a missing one).
+    static BriefingView::Rows figureRows(const QStringList& counters);
 
     qint64 briefingType() const { return briefingType_; }
     qint64 contentType() const { return contentType_; }
@@ -50,13 +89,72 @@ public:
     QString briefingID() const { return briefingID_; }
     void setBriefingID(const QString& id) { briefingID_ = id; }
 
-    // At the summary step: makes the figures table; at the plan step nothing.
-    void setUpBriefingView();
+    UITextView* textView() const { return textView_.data(); }
+    UILabel* placeholderLabel() const { return placeholderLabel_.data(); }
+    OptionLimitView* optionLimitView() const { return optionLimitView_.data(); }
     BriefingView* briefingView() const { return briefingView_.data(); }
+    BriefingRefreshButton* refreshBriefingDataBtn() const;
+    UIPopupView* popupView() const;
+    // The text of this step ("" while only the placeholder shows).
+    QString currentText() const;
+    // A publish is out, or succeeded and the return is pending: "发布" and
+    // "上一步" do nothing meanwhile.
+    bool isPublishing() const { return publishing_ || published_; }
+
+    // --- Bar items.
+    void clickNext();
+    void clickPrev();
+    void publishBrief();
+    // Back to the screen that opened the summary step, when it is still on
+    // the stack.
+    void navigationToBriefListVC();
+
+    // --- The visible range: the colleague picker, the logged-in user locked out.
+    void chooseVisibleRange();
+    void gotoCompanyContactSingleSelect(bool single, const QList<std::shared_ptr<ZQRecord>>& cannotReSelectUsers,
+                                        const QList<std::shared_ptr<ZQRecord>>& selectedUsers);
+
+    // --- Period and figures (summary step).
+    // Makes the figures table of "--" rows; at the plan step nothing.
+    void setUpBriefingView();
+    void requestBriefDataWithTimeType(qint64 type, const QString& timePeriod);
+    void getMyBriefingData(const std::shared_ptr<ZQBriefingDetailRequestModel>& param);
+    // Asks again for the figures of the shown period.
+    void refreshBriefingData();
+    // Opens the period popup (summary step of a new briefing).
+    void setUpPickerView();
+    void dismissPopupViewSwitchInputState();
+    // A period chosen: shown at once, its figures asked for.
+    void choosePeriod(const QString& label);
+    // The figures requests sent so far.
+    quint64 figuresRequests() const { return newestFigures_; }
+
+    // --- Bars and keyboard.
+    void setUpOption();
+    void tapAnywhereToDismissKeyboard();
+    // Ends editing and brings the option bar back to its place at rest in 0.25 s.
+    void keyBoardDismiss();
+    // The bottom of the visible area (see setUpOption).
+    double visibleBottom();
+
+    // --- Text view.
+    void textViewDidBeginEditing(UITextView* textView) override;
+    void textViewDidEndEditing(UITextView* textView) override;
+    void textViewDidChange(UITextView* textView) override;
 
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+    void viewWillDisappear(bool animated) override;
 
 private:
+    void setUpBarButtonItem();
+    void setUpTextView();
+    void setUpBriefingDataRefreshBtn();
+    void showPlaceholderIfEmpty();
+    void applyVisibleRange(const QList<std::shared_ptr<ZQPersonModel>>& chosen);
+    void figuresFailed();
+    void figuresArrived(const BriefingView::Rows& rows);
+
     qint64 briefingType_ = 0;
     qint64 contentType_ = 0;
     QString briefingPlanText_;
@@ -67,5 +165,20 @@ private:
     bool isFromBriefDetail_ = false;
     QString selectedOptionLimitPersons_;
     QString briefingID_;
+
+    QPointer<UITextView> textView_;
+    QPointer<UILabel> placeholderLabel_;
+    QPointer<OptionLimitView> optionLimitView_;
     QPointer<BriefingView> briefingView_;
+    QPointer<BriefingRefreshButton> refreshBriefingDataBtn_;
+    QPointer<UIPopupView> popupView_;
+    QPointer<ProgressHUD> loading_;
+    // The screen below the summary step when it was pushed.
+    QPointer<UIViewController> opener_;
+    quint64 newestFigures_ = 0;
+    bool publishing_ = false;
+    bool published_ = false;
+    bool dismissingKeyboard_ = false;
+    std::optional<TimerClock::Id> returnTimer_;
+    TimerClock* returnClock_ = nullptr; // the clock the return waits on
 };

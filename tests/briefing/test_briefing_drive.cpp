@@ -241,3 +241,78 @@ TEST_F(BriefingDrive, data_summary)
     EXPECT_EQ(last.value(QStringLiteral("IncSub")).toString(), QStringLiteral("0"));
     EXPECT_EQ(last.value(QStringLiteral("TimeType")).toString(), QStringLiteral("week"));
 }
+
+namespace {
+
+// The editor's scripts: the saves and figures requests they sent.
+QList<QJsonObject> sentData(const DriveRun& run)
+{
+    QList<QJsonObject> out;
+    for (const RecordedRequest& r : run.requestsTo(QString::fromLatin1(CrmModel::kBriefingSavePath)))
+        out.append(CrmModel::paramOf(r).value(QStringLiteral("data")).toObject());
+    return out;
+}
+
+QList<QJsonObject> figuresAsked(const DriveRun& run)
+{
+    QList<QJsonObject> out;
+    for (const RecordedRequest& r : run.requestsTo(QString::fromLatin1(CrmModel::kBriefingDetailPath)))
+        if (CrmModel::paramOf(r).value(QStringLiteral("objID")).toString().isEmpty())
+            out.append(CrmModel::paramOf(r).value(QStringLiteral("option")).toObject());
+    return out;
+}
+
+TEST_F(BriefingDrive, publish_daily)
+{
+    const DriveRun run = runScript("publish_daily");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QList<QJsonObject> saved = sentData(run);
+    ASSERT_EQ(saved.size(), 1) << qPrintable(run.report());
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    EXPECT_EQ(saved.first(), (QJsonObject{{"TimeType", "day"},
+                                          {"TimePeriod", today},
+                                          {"WorkPlan", "明天整理星河科技的报价"},
+                                          {"Intro", "今天拜访了星河科技，二期方案已确认"},
+                                          {"ScopeUser", QJsonArray{"u61", "u62"}}}));
+    ASSERT_FALSE(figuresAsked(run).isEmpty());
+    EXPECT_EQ(figuresAsked(run).first(), (QJsonObject{{"TimeType", "day"}, {"TimePeriod", today}}));
+}
+
+TEST_F(BriefingDrive, publish_monthly_earlier)
+{
+    const DriveRun run = runScript("publish_monthly_earlier");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QDate now = QDate::currentDate();
+    const QString earlier = QDate(now.year(), now.month(), 1).addMonths(-1).toString(QStringLiteral("yyyy-MM-dd"));
+    const QList<QJsonObject> asked = figuresAsked(run);
+    ASSERT_EQ(asked.size(), 2) << qPrintable(run.report());
+    EXPECT_EQ(asked.last(), (QJsonObject{{"TimeType", "month"}, {"TimePeriod", earlier}}));
+    const QList<QJsonObject> saved = sentData(run);
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved.first().value(QStringLiteral("TimePeriod")).toString(), earlier);
+}
+
+TEST_F(BriefingDrive, figures_reload)
+{
+    crm.failNext(QString::fromLatin1(CrmModel::kBriefingDetailPath));
+    const DriveRun run = runScript("figures_reload");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QList<QJsonObject> asked = figuresAsked(run);
+    ASSERT_EQ(asked.size(), 2) << qPrintable(run.report());
+    EXPECT_EQ(asked.at(0), asked.at(1));
+}
+
+TEST_F(BriefingDrive, detail_edit_publish)
+{
+    const DriveRun run = runScript("detail_edit_publish");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QList<QJsonObject> saved = sentData(run);
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved.first().value(QStringLiteral("ID")).toString(), QStringLiteral("bf01"));
+    EXPECT_EQ(saved.first().value(QStringLiteral("Intro")).toString(), QStringLiteral("简报01的总结，已补充"));
+    EXPECT_TRUE(saved.first().value(QStringLiteral("WorkPlan")).toString().startsWith(QStringLiteral("一、拜访星河科技")));
+    EXPECT_EQ(saved.first().value(QStringLiteral("ScopeUser")).toArray(), QJsonArray({"u61"}));
+    EXPECT_TRUE(figuresAsked(run).isEmpty());
+}
+
+} // namespace

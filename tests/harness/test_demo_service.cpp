@@ -683,3 +683,24 @@ TEST_F(DemoService, ATeamChatMentionsAMember)
     const DriveRun mention = runner.run(DriveRunner::scriptPath(QStringLiteral("harness"), QStringLiteral("demo_service_mention")));
     ASSERT_TRUE(mention.succeeded()) << qPrintable(mention.report());
 }
+
+// The editor's figures of the demo account: its own counters of the present
+// month and of the one before, zeros for a period without any.
+TEST_F(DemoService, ServesTheAccountsFiguresOfThePresentPeriods)
+{
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    const QString token = signIn();
+    ASSERT_FALSE(token.isEmpty());
+    const QDate first = QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1);
+    const auto dealt = [&](const QString& kind, const QDate& day) {
+        const QJsonObject option{{"TimeType", kind}, {"TimePeriod", day.toString(QStringLiteral("yyyy-MM-dd"))}};
+        return crmData(crm("/rest/tarnBriefing/getMyBriefing", token, {{"objID", ""}, {"option", option}}))
+            .toObject()
+            .value(QStringLiteral("AmountDeal"))
+            .toString();
+    };
+    EXPECT_EQ(dealt(QStringLiteral("month"), first), QStringLiteral("640,000.00"));
+    EXPECT_EQ(dealt(QStringLiteral("month"), first.addMonths(-1)), QStringLiteral("1,120,000.00"));
+    EXPECT_EQ(dealt(QStringLiteral("day"), QDate::currentDate()), QStringLiteral("52,000.00"));
+    EXPECT_EQ(dealt(QStringLiteral("month"), first.addMonths(-6)), QStringLiteral("0"));
+}

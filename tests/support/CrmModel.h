@@ -340,6 +340,8 @@ public:
     // "/rest/tarnBriefing/sumBriefing": the sum set for the department ("0": the user's), kind, period key and `IncSub` ("" for both), else zeros; `DeptName` the department's; a department outside the user's own and those under it is refused with ScriptedError.
     struct BriefingSum { QString deptId, kind, period, incSub; QJsonObject counters; };
     static constexpr const char* kBriefingSumPath = "/rest/tarnBriefing/sumBriefing";
+    // Figures (getMyBriefing with `objID` ""): the thirteen counters set for the user (by "muid", "" for anyone), kind and period key, else zeros; a period that is no "yyyy-MM-dd" date or an unknown kind is refused with ScriptedError. "/rest/tarnBriefing/saveBriefing" stores "data": a new briefing gets the ID "bs<n>", its `Date` in the label form of its kind, the figures, the readers as people; an `ID` replaces the texts and readers of that briefing, refused with ScriptedError when unknown or another user's.
+    struct BriefingFigures { QString userId, kind, period; QJsonObject counters; }; void setBriefingFigures(const QList<BriefingFigures>& figures) { briefingFigures_ = figures; } static constexpr const char* kBriefingSavePath = "/rest/tarnBriefing/saveBriefing";
     void setBriefingSums(const QList<BriefingSum>& sums) { briefingSums_ = sums; }
     void setBriefings(const QList<Briefing>& briefings) { briefings_ = briefings; }
     QList<Briefing> briefings() const { return briefings_; }
@@ -560,6 +562,7 @@ private:
     Reply briefingDeleteCommentReply(const RecordedRequest& request, const QString& phone);
     Reply briefingDeleteReply(const RecordedRequest& request);
     Reply briefingSumReply(const RecordedRequest& request, const QString& phone) const;
+    Reply briefingFiguresReply(const QJsonObject& option, const QString& phone) const; Reply briefingSaveReply(const RecordedRequest& request, const QString& phone); QJsonObject briefingFiguresOf(const QString& userId, const QString& kind, const QString& period) const;
     QJsonObject briefingPerson(const QString& phone) const;
     int briefingIndexOf(const QString& id) const;
 
@@ -623,6 +626,7 @@ private:
     int dealSaves_ = 0;
     QList<Briefing> briefings_;
     QList<BriefingSum> briefingSums_;
+    QList<BriefingFigures> briefingFigures_; int savedBriefings_ = 0;
     QList<Payment> payments_;
     int paymentAnswers_ = 0;
     int savedPayments_ = 0;

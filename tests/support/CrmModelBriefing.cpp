@@ -1,5 +1,5 @@
 // The briefing feed of the CRM model: pages of briefings by kind, period and
-// scope, and the customers behind a counter.
+// scope, the customers behind a counter, the figures of a period and saving.
 #include "AccountPlatformModel.h"
 #include "CrmModel.h"
 
@@ -21,6 +21,38 @@ bool briefingReadBy(const CrmModel::Briefing& briefing, const QString& userId)
         if (reader.toObject().value(QStringLiteral("ID")).toString() == userId)
             return true;
     return false;
+}
+
+const QStringList kBriefingCounters{QStringLiteral("AmountDeal"),     QStringLiteral("AmountRtn"),
+                                    QStringLiteral("AccountInc"),     QStringLiteral("AccountVisit"),
+                                    QStringLiteral("OpportunityInc"), QStringLiteral("OpportunityProcess"),
+                                    QStringLiteral("OpportunityWin"), QStringLiteral("OpportunityLose"),
+                                    QStringLiteral("ContactInc"),     QStringLiteral("ContactRe"),
+                                    QStringLiteral("RecordNum"),      QStringLiteral("TrendsNum"),
+                                    QStringLiteral("TrackNum")};
+
+const QStringList kBriefingKinds{QStringLiteral("day"), QStringLiteral("week"), QStringLiteral("month"),
+                                 QStringLiteral("year")};
+
+// The first day of a period as the key "yyyy-MM-dd"; invalid otherwise.
+QDate briefingKeyDate(const QString& key)
+{
+    if (key.size() != 10)
+        return {};
+    return QDate::fromString(key, QStringLiteral("yyyy-MM-dd"));
+}
+
+// The label a briefing of that kind and period shows as its `Date`.
+QString briefingLabelOf(const QString& kind, const QDate& first)
+{
+    if (kind == QLatin1String("week"))
+        return first.toString(QStringLiteral("yyyy.MM.dd")) + QLatin1Char('-') +
+               first.addDays(6).toString(QStringLiteral("yyyy.MM.dd"));
+    if (kind == QLatin1String("month"))
+        return first.toString(QStringLiteral("yyyy.M"));
+    if (kind == QLatin1String("year"))
+        return QString::number(first.year()) + QStringLiteral("年");
+    return first.toString(QStringLiteral("yyyy-M-d"));
 }
 
 bool personListHolds(const QJsonArray& persons, const QString& id)
@@ -79,6 +111,8 @@ void CrmModel::installBriefings(FakeBackend& backend)
           [this](const RecordedRequest& request, const QString&) { return briefingDeleteReply(request); });
     route(backend, QString::fromLatin1(kBriefingDetailPath),
           [this](const RecordedRequest& request, const QString& phone) { return briefingDetailReply(request, phone); });
+    route(backend, QString::fromLatin1(kBriefingSavePath),
+          [this](const RecordedRequest& request, const QString& phone) { return briefingSaveReply(request, phone); });
     route(backend, QString::fromLatin1(kBriefingSumPath), [this](const RecordedRequest& request, const QString& phone) {
         return briefingSumReply(request, phone);
     });
@@ -233,7 +267,11 @@ CrmModel::Reply CrmModel::briefingDeleteReply(const RecordedRequest& request)
 // unknown or deleted one is -7101.
 CrmModel::Reply CrmModel::briefingDetailReply(const RecordedRequest& request, const QString& phone)
 {
-    const int at = briefingIndexOf(paramOf(request).value(QStringLiteral("objID")).toString());
+    // No briefing named: the asking user's figures of a period.
+    const QJsonObject param = paramOf(request);
+    if (param.value(QStringLiteral("objID")).toString().isEmpty() && param.contains(QStringLiteral("option")))
+        return briefingFiguresReply(param.value(QStringLiteral("option")).toObject(), phone);
+    const int at = briefingIndexOf(param.value(QStringLiteral("objID")).toString());
     if (at < 0)
         return FakeBackend::crmEnvelope(-7101, QStringLiteral("该简报已被删除"));
     QJsonObject shown = briefings_.at(at).record;
@@ -242,4 +280,87 @@ CrmModel::Reply CrmModel::briefingDetailReply(const RecordedRequest& request, co
                                                  ? QStringLiteral("1")
                                                  : QStringLiteral("0"));
     return ok(shown);
+}
+
+QJsonObject CrmModel::briefingFiguresOf(const QString& userId, const QString& kind, const QString& period) const
+{
+    for (const BriefingFigures& f : briefingFigures_)
+        if ((f.userId.isEmpty() || f.userId == userId) && f.kind == kind && f.period == period) {
+            QJsonObject counters;
+            for (const QString& key : kBriefingCounters)
+                counters.insert(key, f.counters.value(key).toString(QStringLiteral("0")));
+            return counters;
+        }
+    QJsonObject zeros;
+    for (const QString& key : kBriefingCounters)
+        zeros.insert(key, QStringLiteral("0"));
+    return zeros;
+}
+
+CrmModel::Reply CrmModel::briefingFiguresReply(const QJsonObject& option, const QString& phone) const
+{
+    const QString kind = option.value(QStringLiteral("TimeType")).toString();
+    const QString period = option.value(QStringLiteral("TimePeriod")).toString();
+    if (!kBriefingKinds.contains(kind) || !briefingKeyDate(period).isValid())
+        return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("简报周期有误"));
+    const QString userId = briefingPerson(phone).value(QStringLiteral("ID")).toString();
+    QJsonObject figures = briefingFiguresOf(userId, kind, period);
+    figures.insert(QStringLiteral("Date"), briefingLabelOf(kind, briefingKeyDate(period)));
+    figures.insert(QStringLiteral("OwnerID"), userId);
+    figures.insert(QStringLiteral("CreateTime"), QString());
+    return ok(figures);
+}
+
+CrmModel::Reply CrmModel::briefingSaveReply(const RecordedRequest& request, const QString& phone)
+{
+    const QJsonObject data = paramOf(request).value(QStringLiteral("data")).toObject();
+    const QJsonObject author = briefingPerson(phone);
+    const QString userId = author.value(QStringLiteral("ID")).toString();
+    QJsonArray readers;
+    for (const QJsonValue& id : data.value(QStringLiteral("ScopeUser")).toArray())
+        readers.append(personJson(id.toString()));
+    if (readers.isEmpty())
+        return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("请选择可见范围"));
+    const QString intro = data.value(QStringLiteral("Intro")).toString();
+    const QString plan = data.value(QStringLiteral("WorkPlan")).toString();
+    if (data.contains(QStringLiteral("ID"))) {
+        const int at = briefingIndexOf(data.value(QStringLiteral("ID")).toString());
+        if (at < 0)
+            return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("简报不存在"));
+        // Only its author changes a briefing.
+        if (briefingOwnerOf(briefings_.at(at)) != userId)
+            return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("您没有权限修改该简报"));
+        QJsonObject& record = briefings_[at].record;
+        record.insert(QStringLiteral("Intro"), intro);
+        record.insert(QStringLiteral("WorkPlan"), plan);
+        record.insert(QStringLiteral("ScopeUser"), readers);
+        return ok(record);
+    }
+    const QString kind = data.value(QStringLiteral("TimeType")).toString();
+    const QString period = data.value(QStringLiteral("TimePeriod")).toString();
+    const QDate first = briefingKeyDate(period);
+    if (!kBriefingKinds.contains(kind) || !first.isValid())
+        return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("简报周期有误"));
+    Briefing saved;
+    saved.kind = kind;
+    saved.period = period;
+    saved.record = briefingFiguresOf(userId, kind, period);
+    const QJsonObject fields{
+        {QStringLiteral("ID"), QStringLiteral("bs%1").arg(++savedBriefings_)},
+        {QStringLiteral("Date"), briefingLabelOf(kind, first)},
+        {QStringLiteral("SumType"), kind},
+        {QStringLiteral("OwnerID"), author},
+        {QStringLiteral("CreateTime"), QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"))},
+        {QStringLiteral("Intro"), intro},
+        {QStringLiteral("WorkPlan"), plan},
+        {QStringLiteral("CanDel"), QStringLiteral("1")},
+        {QStringLiteral("IsFavour"), QStringLiteral("0")},
+        {QStringLiteral("Comment"), QJsonArray()},
+        {QStringLiteral("Like"), QJsonArray()},
+        {QStringLiteral("ScopeUser"), readers}};
+    for (auto it = fields.begin(); it != fields.end(); ++it)
+        saved.record.insert(it.key(), it.value());
+    // Newest first, as the feed lists them.
+    briefings_.prepend(saved);
+    return ok(saved.record);
 }

@@ -5,15 +5,19 @@
 // shows it (the like/comment button, the edit or the delete button);
 // "tap briefing card" taps that card's time line, opening its briefing;
 // "tap reply row N" taps the N-th (from 1) comment row of the briefing
-// detail on its free right end, away from the names.
+// detail on its free right end, away from the names; "turn wheel -1" drags
+// the first shown wheel that many rows from the one it rests on (a period
+// earlier or later, whatever today is).
 #include "DriveSteps.h"
 #include "ScreenDriver.h"
+#include "ScreenDriverPickers.h"
 
 #include "briefing/ZQBriefingDataView.h"
 #include "briefing/ZQTheBriefingCell.h"
 #include "timeline/YMReplyCell.h"
 #include "ui/UIButton.h"
 #include "ui/UILabel.h"
+#include "ui/UIPickerView.h"
 #include "ui/UITableView.h"
 
 namespace {
@@ -120,6 +124,26 @@ const DriveSteps::Registration kTapReplyRow(
             return true;
         }
         *error = QStringLiteral("no reply row %1 shows").arg(n);
+        return false;
+    });
+
+const DriveSteps::Registration kTurnWheel(
+    QStringLiteral("turn wheel"), [](ScreenDriver& driver, const QStringList& w, QString* error) {
+        bool number = false;
+        const int by = w.value(2).toInt(&number);
+        if (w.size() != 3 || !number) {
+            *error = QStringLiteral("use: turn wheel -1");
+            return false;
+        }
+        const auto shownWheel = [&]() -> UIPickerView* {
+            return static_cast<UIPickerView*>(driver.findFirst(
+                [](UIView* v) { return qobject_cast<UIPickerView*>(v) != nullptr && ScreenDriver::isShown(v); }));
+        };
+        ScreenDriver::pumpUntil([&] { return shownWheel() != nullptr; }, DriveSteps::kWaitMs);
+        UIPickerView* wheel = shownWheel();
+        if (wheel && ScreenDriverPickers::pick(driver, wheel, wheel->selectedRowInComponent(0) + by, 0))
+            return true;
+        *error = QStringLiteral("no shown wheel turns %1 rows").arg(by);
         return false;
     });
 

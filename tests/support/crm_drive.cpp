@@ -65,6 +65,7 @@
 //   tap comment "张三: 好"            the shown comment line with that text, outside its names
 //   The briefing feed (DriveBriefingSteps.cpp):
 //   tap counter "记录" | tap briefing action|edit|delete   a card's counter, or a button of the first card
+//   turn wheel -1                    the first shown wheel one row back (a period earlier)
 //   The profile screens (DriveProfileSteps.cpp):
 //   tap text segment 2               segment 2 (from 1) of the shown text segment bar
 //   erase text view                  the shown text view emptied key by key (DriveFollowGroupSteps.cpp)
