@@ -42,7 +42,8 @@ const ResourceRegistry::StoryboardRegistration kFlow(QString::fromLatin1(Registe
 
 constexpr double kSide = 15;
 constexpr double kTopGap = 10;
-constexpr double kTopHeight = 40;
+// Two lines of 14-point text.
+constexpr double kTopHeight = 44;
 constexpr double kSegmentHeight = 30;
 constexpr double kDealHeight = 56;
 
@@ -79,7 +80,9 @@ NSAttributedString termsText()
                                           {QString::fromLatin1(kForegroundColorAttributeName), kHintGrey}});
     const NSRange linkRange{static_cast<int>(lead.size()), static_cast<int>(link.size())};
     text.addAttribute(QString::fromLatin1(kFontAttributeName), Style::systemFont(14), linkRange);
-    text.addAttribute(QString::fromLatin1(kForegroundColorAttributeName), QColor(255, 255, 255), linkRange);
+    // In the green of the button: white would vanish on the form's light grey.
+    text.addAttribute(QString::fromLatin1(kForegroundColorAttributeName), Style::colorFromHex(QStringLiteral("#1cbf9b")),
+                      linkRange);
     return text;
 }
 
@@ -141,7 +144,8 @@ void RegisterViewController::viewDidLoad()
         auto* segments = new UISegmentedControl(
             QRectF(kSide, 0, Style::kScreenWidth - 2 * kSide, kSegmentHeight),
             {QStringLiteral("通过手机"), QStringLiteral("通过邮箱")});
-        segments->setTintColor(QColor(255, 255, 255));
+        // A white tint would leave the chosen way's title invisible on the light grey.
+        segments->setTintColor(Style::colorFromHex(QStringLiteral("#1cbf9b")));
         segments->setSelectedSegmentIndex(0);
         segments->addTarget(this, [this] { segmentChanged(); }, UIControl::ValueChanged);
         view()->addSubview(segments);
