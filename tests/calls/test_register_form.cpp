@@ -525,3 +525,26 @@ TEST_F(RegisterForm, TheCodeStepsBackPopsInEveryMode)
 }
 
 } // namespace
+
+namespace {
+
+// Leaving a short stack the form puts the white bar back; a deeper one is left to the next screen.
+TEST_F(RegisterForm, LeavingAShortStackMakesTheBarWhiteAgain)
+{
+    const struct {
+        bool pushed;
+        QColor after;
+    } cases[] = {{false, QColor(Qt::white)}, {true, QColor(Qt::red)}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pushed);
+        openForm(2, {}, {}, c.pushed);
+        EXPECT_EQ(flow->navigationBar()->barTintColor(), QColor(Qt::white));
+        flow->navigationBar()->setBarTintColor(QColor(Qt::red));
+        flow->pushViewController(new UIViewController, false);
+        pump(50);
+        EXPECT_EQ(flow->navigationBar()->barTintColor(), c.after);
+        closeFlow();
+    }
+}
+
+} // namespace
