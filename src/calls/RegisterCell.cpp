@@ -54,23 +54,27 @@ RegisterCell::RegisterCell(const QString& reuseIdentifier)
     regTextField = field;
 
     auto* clear = UIButton::buttonWithType(UIButton::ButtonType::Custom);
-    clear->setFrame(QRectF(Style::kScreenWidth - kSide - kClearSide, (kHeight - kClearSide) / 2, kClearSide,
-                           kClearSide));
+    clear->setFrame(QRectF(Style::kScreenWidth - kSide - kClearSide, (kHeight - kClearSide) / 2,
+                           kClearSide, kClearSide));
     clear->setImage(UIImage::imageNamed(QStringLiteral("icon_field_clear")));
     clear->setHidden(true);
-    clear->addTarget(this, [this] {
-        if (!regTextField)
-            return;
-        regTextField->setText(QString());
-        updateClearButton();
-        if (onCleared)
-            onCleared();
-    }, UIControl::TouchUpInside);
+    clear->addTarget(
+        this,
+        [this] {
+            if (!regTextField)
+                return;
+            regTextField->setText(QString());
+            updateClearButton();
+            if (onCleared)
+                onCleared();
+        },
+        UIControl::TouchUpInside);
     content->addSubview(clear);
     clearButton = clear;
 
-    for (const char* notice : {UITextField::kTextDidChangeNotification, UITextField::kTextDidBeginEditingNotification,
-                               UITextField::kTextDidEndEditingNotification})
+    for (const char* notice :
+         {UITextField::kTextDidChangeNotification, UITextField::kTextDidBeginEditingNotification,
+          UITextField::kTextDidEndEditingNotification})
         NotificationCenter::defaultCenter().addObserver(
             this, QString::fromLatin1(notice), [this](const Notification&) { updateClearButton(); },
             QVariant::fromValue<QObject*>(field));

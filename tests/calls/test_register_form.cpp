@@ -10,10 +10,10 @@
 #include "foundation/UserDefaults.h"
 #include "im/centre/UIWebViewController.h"
 #include "toolkit/WaitViewUtil.h"
+#include "ui/Style.h"
 #include "ui/UIBarButtonItem.h"
 #include "ui/UIButton.h"
 #include "ui/UINavigationItem.h"
-#include "ui/Style.h"
 #include "ui/UISegmentedControl.h"
 #include "ui/UITableView.h"
 #include "ui/UIToolbar.h"
@@ -45,7 +45,8 @@ protected:
 
     // The form of `mode` in a presented flow: its first screen, or pushed
     // onto a first screen of its own.
-    Form* openForm(qint64 mode, const QString& current = {}, const QString& title = {}, bool pushed = false)
+    Form* openForm(qint64 mode, const QString& current = {}, const QString& title = {},
+                   bool pushed = false)
     {
         auto* made = new Form;
         made->bindType = mode;
@@ -77,7 +78,8 @@ protected:
     }
     RegisterCell* row() const
     {
-        return qobject_cast<RegisterCell*>(form->tableView()->cellForRowAtIndexPath(IndexPath(0, 0)));
+        return qobject_cast<RegisterCell*>(
+            form->tableView()->cellForRowAtIndexPath(IndexPath(0, 0)));
     }
     UITextField* field() const { return form->phoneTextField; }
     QLineEdit* editor() const { return qobject_cast<QLineEdit*>(field()->editorWidget()); }
@@ -87,11 +89,13 @@ protected:
         UIButton* next = form->nextStepButton;
         const QColor background = next->backgroundColor();
         const QColor title = next->titleColorForState(UIControl::StateNormal);
-        if (background == Style::colorFromHex(kGreen) && title == QColor(255, 255, 255) && next->isEnabled())
+        if (background == Style::colorFromHex(kGreen) && title == QColor(255, 255, 255) &&
+            next->isEnabled())
             return QStringLiteral("green");
         if (background == QColor(220, 220, 220) && !next->isEnabled())
             return QStringLiteral("grey");
-        if (background == QColor(255, 255, 255) && title == Style::colorFromHex(kGreen) && next->isEnabled())
+        if (background == QColor(255, 255, 255) && title == Style::colorFromHex(kGreen) &&
+            next->isEnabled())
             return QStringLiteral("white");
         return QStringLiteral("?");
     }
@@ -102,7 +106,10 @@ protected:
         pumpUntil([this] { return !driver.toastText().isEmpty(); }, 3000);
         return driver.toastText();
     }
-    QList<RecordedRequest> sent(const char* command) const { return backend.requestsTo(im.path(command)); }
+    QList<RecordedRequest> sent(const char* command) const
+    {
+        return backend.requestsTo(im.path(command));
+    }
     static QString fieldOf(const RecordedRequest& request, const char* name)
     {
         return request.field(QString::fromLatin1(name)).value_or(QStringLiteral("<none>"));
@@ -121,8 +128,10 @@ protected:
 
 TEST_F(RegisterForm, EachModeShowsItsTextsAboveAndBelowTheRow)
 {
-    const QString terms = QStringLiteral("轻触下一步按钮即表示你已阅读并同意《使用条款和隐私政策》");
-    const QString changeNumber = QStringLiteral("更换手机后，下次登录可使用新手机号登录,当前手机号：%1");
+    const QString terms =
+        QStringLiteral("轻触下一步按钮即表示你已阅读并同意《使用条款和隐私政策》");
+    const QString changeNumber =
+        QStringLiteral("更换手机后，下次登录可使用新手机号登录,当前手机号：%1");
     const QString changeMail = QStringLiteral("更换邮箱后，下次登录可使用新邮箱登录,当前邮箱：%1");
     const struct {
         qint64 mode;
@@ -136,7 +145,13 @@ TEST_F(RegisterForm, EachModeShowsItsTextsAboveAndBelowTheRow)
         {0, {}, 1, {}, terms, "+86", "请填写手机号码"},
         {1, {}, 1, {}, terms, "+86", "请填写手机号码"},
         {2, {}, 2, "绑定手机号,你可以使用Tootle多人通话", {}, "+86", "请填写手机号码"},
-        {3, {}, 3, "绑定邮箱后,下次可以直接使用邮箱登录", "绑定邮箱后,您需要对邮箱地址进行验证", "+86", "请填写手机号码"},
+        {3,
+         {},
+         3,
+         "绑定邮箱后,下次可以直接使用邮箱登录",
+         "绑定邮箱后,您需要对邮箱地址进行验证",
+         "+86",
+         "请填写手机号码"},
         {5, "13800000000", 5, changeNumber.arg("13800000000"), {}, "+86", "请填写手机号码"},
         {6, "13800000000", 6, changeNumber.arg("13800000000"), {}, "+86", "请填写手机号码"},
         {7, kCurrentMail, 7, changeMail.arg(kCurrentMail), kMailChanged, "邮箱", "请填写邮箱"},
@@ -177,7 +192,8 @@ TEST_F(RegisterForm, AGivenTitleIsShownAndTheMailModesNameTheCurrentAddress)
     closeFlow();
     openForm(7, kCurrentMail, QStringLiteral("更换邮箱"));
     ASSERT_TRUE(driver.type(field(), QStringLiteral("new@example.cn")));
-    EXPECT_TRUE(driver.findByText(QStringLiteral("更换邮箱后，下次登录可使用新邮箱登录,当前邮箱：") + kCurrentMail));
+    EXPECT_TRUE(driver.findByText(
+        QStringLiteral("更换邮箱后，下次登录可使用新邮箱登录,当前邮箱：") + kCurrentMail));
     ScreenDriver::screenshot(QStringLiteral("register_form_mode7_typed.png"));
 }
 
@@ -223,11 +239,16 @@ TEST_F(RegisterForm, ANumberIsJudgedChangeByChange)
         QString text;
         QString look;
     } steps[] = {
-        {"ten digits", [&] { driver.type(field(), QStringLiteral("1380013800")); }, "1380013800", "grey"},
-        {"the eleventh", [&] { driver.type(field(), QStringLiteral("0")); }, "13800138000", "green"},
-        {"a twelfth is refused", [&] { driver.type(field(), QStringLiteral("1")); }, "13800138000", "green"},
-        {"a deletion from the full number keeps it", [&] { driver.pressBackspace(field()); }, "1380013800", "green"},
-        {"the next deletion greys it", [&] { driver.pressBackspace(field()); }, "138001380", "grey"},
+        {"ten digits", [&] { driver.type(field(), QStringLiteral("1380013800")); }, "1380013800",
+         "grey"},
+        {"the eleventh", [&] { driver.type(field(), QStringLiteral("0")); }, "13800138000",
+         "green"},
+        {"a twelfth is refused", [&] { driver.type(field(), QStringLiteral("1")); }, "13800138000",
+         "green"},
+        {"a deletion from the full number keeps it", [&] { driver.pressBackspace(field()); },
+         "1380013800", "green"},
+        {"the next deletion greys it", [&] { driver.pressBackspace(field()); }, "138001380",
+         "grey"},
         {"a change at position 11 is refused",
          [&] {
              driver.type(field(), QStringLiteral("00"));
@@ -298,8 +319,9 @@ TEST_F(RegisterForm, AnAddressRowEnablesTheButtonOnEveryChangeAndSwitchesTheWait
     }
     // Another field's changes leave the hint alone.
     UITextField other;
-    NotificationCenter::defaultCenter().post(QString::fromLatin1(UITextField::kTextDidChangeNotification),
-                                             QVariant::fromValue<QObject*>(&other));
+    NotificationCenter::defaultCenter().post(
+        QString::fromLatin1(UITextField::kTextDidChangeNotification),
+        QVariant::fromValue<QObject*>(&other));
     EXPECT_EQ(form->dealLabel->text(), kMailChanged);
 }
 
@@ -358,8 +380,9 @@ TEST_F(RegisterForm, TheCodeRequestsResultIsShownAndAFailureKeepsTheInput)
     EXPECT_EQ(flow->topViewController(), form.data());
 
     // Lost on the way: a text of our own, nothing more.
-    backend.onPost(im.path("user/requestVerifyCode"),
-                   [](const RecordedRequest&) { return FakeBackend::imReply(0, QString()).dropped(); });
+    backend.onPost(im.path("user/requestVerifyCode"), [](const RecordedRequest&) {
+        return FakeBackend::imReply(0, QString()).dropped();
+    });
     EXPECT_EQ(toastAfter([&] { driver.tap(form->nextStepButton); }), QStringLiteral("操作失败"));
     settle();
     EXPECT_TRUE(form->nextStepButton->isEnabled());
@@ -367,10 +390,14 @@ TEST_F(RegisterForm, TheCodeRequestsResultIsShownAndAFailureKeepsTheInput)
 
     // Accepted: its tip, then the code step for the number without the prefix.
     backend.onPost(im.path("user/requestVerifyCode"), [](const RecordedRequest&) {
-        return FakeBackend::imReply(0, QStringLiteral("验证码已发送"), QJsonValue::Undefined, {{"tip_level", 2}});
+        return FakeBackend::imReply(0, QStringLiteral("验证码已发送"), QJsonValue::Undefined,
+                                    {{"tip_level", 2}});
     });
-    EXPECT_EQ(toastAfter([&] { driver.tap(form->nextStepButton); }), QStringLiteral("验证码已发送"));
-    pumpUntil([this] { return qobject_cast<VerifyCodeViewController*>(flow->topViewController()) != nullptr; });
+    EXPECT_EQ(toastAfter([&] { driver.tap(form->nextStepButton); }),
+              QStringLiteral("验证码已发送"));
+    pumpUntil([this] {
+        return qobject_cast<VerifyCodeViewController*>(flow->topViewController()) != nullptr;
+    });
     auto* verify = qobject_cast<VerifyCodeViewController*>(flow->topViewController());
     ASSERT_NE(verify, nullptr);
     EXPECT_EQ(verify->countryCode, QStringLiteral("+852"));
@@ -393,8 +420,10 @@ TEST_F(RegisterForm, AnAddressIsSentByModeAndOnlyAnAcceptedOneIsKept)
         QString tip;
         bool kept;
     } cases[] = {
-        {"mode 7 accepted", 7, "user/sendVerifyEmail", 0, false, "邮件已发送到您的邮箱,请及时查看", true},
-        {"mode 8 accepted", 8, "user/updateUserEmail", 0, false, "邮件已发送到您的邮箱,请及时查看", true},
+        {"mode 7 accepted", 7, "user/sendVerifyEmail", 0, false, "邮件已发送到您的邮箱,请及时查看",
+         true},
+        {"mode 8 accepted", 8, "user/updateUserEmail", 0, false, "邮件已发送到您的邮箱,请及时查看",
+         true},
         {"mode 8 answered 8001", 8, "user/updateUserEmail", 8001, false, "请稍后再试", false},
         {"mode 7 refused", 7, "user/sendVerifyEmail", 1, false, "请稍后再试", false},
         {"mode 7 lost", 7, "user/sendVerifyEmail", 0, true, "操作失败", false},
@@ -405,13 +434,15 @@ TEST_F(RegisterForm, AnAddressIsSentByModeAndOnlyAnAcceptedOneIsKept)
         const int code = c.code;
         const bool dropped = c.dropped;
         backend.onPost(im.path(c.path), [code, dropped](const RecordedRequest&) {
-            const FakeReply reply = code == 0 ? FakeBackend::imReply(0, QString())
-                                              : FakeBackend::imReply(code, QStringLiteral("请稍后再试"),
-                                                                     QJsonValue::Undefined, {{"tip_level", 2}});
+            const FakeReply reply =
+                code == 0 ? FakeBackend::imReply(0, QString())
+                          : FakeBackend::imReply(code, QStringLiteral("请稍后再试"),
+                                                 QJsonValue::Undefined, {{"tip_level", 2}});
             return (dropped ? reply.dropped() : reply).withDelay(200);
         });
         openForm(c.mode, kCurrentMail, {}, true);
-        NotificationSpy notices(QString::fromLatin1(VerifyCodeViewController::kUserInfoNotification));
+        NotificationSpy notices(
+            QString::fromLatin1(VerifyCodeViewController::kUserInfoNotification));
         const int before = static_cast<int>(sent(c.path).size());
         ASSERT_TRUE(driver.type(field(), QStringLiteral("new@example.cn")));
         ASSERT_TRUE(driver.tap(form->nextStepButton));
@@ -429,7 +460,8 @@ TEST_F(RegisterForm, AnAddressIsSentByModeAndOnlyAnAcceptedOneIsKept)
                   c.kept ? QStringLiteral("new@example.cn") : QString());
         EXPECT_EQ(notices.count(), c.kept ? 1 : 0);
         if (c.kept) {
-            pumpUntil([this] { return flow->viewControllers().size() == 1 && !flow->isTransitioning(); });
+            pumpUntil(
+                [this] { return flow->viewControllers().size() == 1 && !flow->isTransitioning(); });
             EXPECT_EQ(flow->viewControllers().size(), 1);
             EXPECT_EQ(flow->topViewController(), first.data());
         } else {
@@ -445,7 +477,9 @@ TEST_F(RegisterForm, TheTermsOpenWithoutToolBar)
 {
     openForm(1);
     ASSERT_TRUE(driver.tap(form->dealLabel));
-    pumpUntil([this] { return qobject_cast<UIWebViewController*>(flow->topViewController()) != nullptr; });
+    pumpUntil([this] {
+        return qobject_cast<UIWebViewController*>(flow->topViewController()) != nullptr;
+    });
     auto* page = qobject_cast<UIWebViewController*>(flow->topViewController());
     ASSERT_NE(page, nullptr);
     pumpUntil([this] { return !flow->isTransitioning(); });
@@ -457,7 +491,9 @@ TEST_F(RegisterForm, TheTermsOpenWithoutToolBar)
     // The hint of a mail mode opens them too.
     openForm(7, kCurrentMail);
     ASSERT_TRUE(driver.tap(form->dealLabel));
-    pumpUntil([this] { return qobject_cast<UIWebViewController*>(flow->topViewController()) != nullptr; });
+    pumpUntil([this] {
+        return qobject_cast<UIWebViewController*>(flow->topViewController()) != nullptr;
+    });
     EXPECT_NE(qobject_cast<UIWebViewController*>(flow->topViewController()), nullptr);
 }
 
@@ -468,7 +504,9 @@ TEST_F(RegisterForm, CancelInsideTheFlowClosesItAllThenTellsTheCallScreen)
     QObject listener;
     NotificationCenter::defaultCenter().addObserver(
         &listener, QString::fromLatin1(Form::kDismissNotification),
-        [this, &closedAtNotice](const Notification&) { closedAtNotice.append(rootScreen->presentedViewController() == nullptr); });
+        [this, &closedAtNotice](const Notification&) {
+            closedAtNotice.append(rootScreen->presentedViewController() == nullptr);
+        });
     ASSERT_TRUE(tapCancel());
     pumpUntil([&] { return flow.isNull() && !closedAtNotice.isEmpty(); });
     EXPECT_TRUE(flow.isNull());
@@ -483,8 +521,8 @@ TEST_F(RegisterForm, RecoveryKeepsWhatEachWayHolds)
     EXPECT_EQ(form->segmentControl->titleForSegmentAtIndex(1), QStringLiteral("通过邮箱"));
     EXPECT_EQ(form->segmentControl->selectedSegmentIndex(), 0);
     ASSERT_TRUE(driver.type(field(), QStringLiteral("13800138000")));
-    driver.tapAt(ScreenDriver::screenPointOf(form->segmentControl,
-                                             form->segmentControl->rectForSegmentAtIndex(1).center()));
+    driver.tapAt(ScreenDriver::screenPointOf(
+        form->segmentControl, form->segmentControl->rectForSegmentAtIndex(1).center()));
     pump(50);
     EXPECT_EQ(form->segmentControl->selectedSegmentIndex(), 1);
     EXPECT_EQ(field()->placeholder(), QStringLiteral("请按正确格式填写邮箱"));
