@@ -242,8 +242,8 @@ void BindPhoneNumberViewController::verifyAction(UIButton*)
 
 void BindPhoneNumberViewController::pushToVerifyViewCOntroller()
 {
-    // The code screen gets this screen's number and mode as the form's does.
-    RegisterViewController::pushToVerifyViewCOntroller();
+    // The code was asked for this screen's own number, not for the hidden form's field.
+    openCodeStep(phoneNumber);
 }
 
 QString BindPhoneNumberViewController::removeSpaceAndNewline(const QString& text)

@@ -265,4 +265,20 @@ TEST_F(CallsDrive, calls_demo_history_minutes)
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
 }
 
+TEST_F(CallsDrive, calls_binding_change)
+{
+    im.setTalkRefusal("talk/talk", 27002);
+    const DriveRun run = runScript("calls_binding_change");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QList<RecordedRequest> asks = run.requestsTo(im.path("user/requestVerifyCode"));
+    ASSERT_EQ(asks.size(), 1);
+    EXPECT_EQ(asks.first().field(QStringLiteral("phone")).value_or(QString()), QStringLiteral("13800000093"));
+    EXPECT_EQ(asks.first().field(QStringLiteral("type")).value_or(QString()), QStringLiteral("2"));
+    const QList<RecordedRequest> checks = run.requestsTo(im.path("user/verifyCode"));
+    ASSERT_EQ(checks.size(), 1);
+    EXPECT_EQ(checks.first().field(QStringLiteral("phone")).value_or(QString()), QStringLiteral("13800000093"));
+    EXPECT_EQ(checks.first().field(QStringLiteral("code")).value_or(QString()), QStringLiteral("4321"));
+    EXPECT_EQ(checks.first().field(QStringLiteral("type")).value_or(QString()), QStringLiteral("2"));
+}
+
 } // namespace

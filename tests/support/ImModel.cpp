@@ -68,7 +68,9 @@ void ImModel::installWith(AccountPlatformModel& platform, FakeBackend& backend)
     });
     // The account platform's number binding shares these paths with the
     // messenger's: its requests carry "fromType", the messenger's do not.
-    for (const char* command : {"user/requestVerifyCode", "user/verifyCode"}) {
+    // The messenger's code step asks and checks on the account's "RQUser" paths too.
+    for (const char* command : {"user/requestVerifyCode", "user/verifyCode", "RQUser/requestVerifyCode",
+                                "RQUser/verifyCode"}) {
         const FakeBackend::Handler account = platform.handlerOf(path(command));
         if (!account)
             continue;

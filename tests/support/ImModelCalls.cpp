@@ -35,7 +35,8 @@ void ImModel::installCalls(FakeBackend& backend)
     // (setTalkRefusal, setTalkDropped, setTalkData) as the talk commands.
     for (const char* command : {"talk/talk", "talk/reDial", "talk/getTalkLog", "talk/addTalkUsers",
                                 "talk/deleteTalkUsers", "user/requestVerifyCode", "user/verifyCode",
-                                "user/updateUserEmail", "talk/getTalkRecordInfo", "talk/getAccountInfo"}) {
+                                "user/updateUserEmail", "talk/getTalkRecordInfo", "talk/getAccountInfo",
+                                "user/sendVerifyEmail"}) {
         const QString name = QString::fromLatin1(command);
         backend.onPost(path(command), [this, name](const RecordedRequest& request) {
             return callReply(name, request).withDelay(delayMs_);
@@ -66,9 +67,10 @@ FakeReply ImModel::callReply(const QString& command, const RecordedRequest& requ
     }
     if (command == QLatin1String("talk/getTalkRecordInfo"))
         return recordHistoryReply(talks_, request);
-    if (command == QLatin1String("user/verifyCode") && field(request, "code").isEmpty())
+    if ((command == QLatin1String("user/verifyCode") || command == QLatin1String("RQUser/verifyCode"))
+        && field(request, "code").isEmpty())
         return FakeBackend::imReply(1, QStringLiteral("验证码错误"));
-    // talk/addTalkUsers, talk/deleteTalkUsers, the code request, the mail, and
-    // and the minutes (empty unless setTalkData gives them)
+    // talk/addTalkUsers, talk/deleteTalkUsers, the code request, the mail and
+    // the minutes (empty unless setTalkData gives them)
     return FakeBackend::imReply(0, QString());
 }
