@@ -238,10 +238,10 @@ void CreateBriefingViewController::setUpBriefingView()
     for (int i = 0; i < 13; ++i)
         placeholders.append(QString::fromLatin1(kFiguresPlaceholder));
     const BriefingView::Rows rows = figureRows(placeholders);
-    auto* figures = new BriefingView(QRectF(kTableInset, kTextViewHeight, root->bounds().width() - 2 * kTableInset,
-                                            kTableHeight));
+    auto* figures = BriefingView::initWithFrame(
+        QRectF(kTableInset, kTextViewHeight, root->bounds().width() - 2 * kTableInset, kTableHeight),
+        [rows] { return rows; });
     figures->setBackgroundColor(Style::clearColor());
-    figures->updateBriefData([rows] { return rows; });
     root->insertSubview(figures, 0);
     briefingView_ = figures;
 }
