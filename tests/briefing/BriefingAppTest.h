@@ -9,6 +9,8 @@
 #include <QString>
 
 class BriefingListController;
+class UIButton;
+class ZQCompanyContactListController;
 class UINavigationController;
 class UIViewController;
 class ZQTheBriefingCell;
@@ -45,4 +47,6 @@ protected:
     ZQTheBriefingCell* card(BriefingListController* feed, int row);
     // The ids of a list of likers, persons, shown comments or comments.
     static QStringList ids(const ListPtr& list);
+    // The colleague picker's submit button, in its strip of chosen persons.
+    static UIButton* submitButton(ZQCompanyContactListController* picker);
 };

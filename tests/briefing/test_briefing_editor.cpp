@@ -103,16 +103,6 @@ protected:
         const auto& r = *editor->briefingView()->dataList.at(row);
         return QStringList({r.number1, r.number2, r.number3, r.number4}).join(QLatin1Char('|'));
     }
-    static UIButton* submitButton(ZQCompanyContactListController* picker)
-    {
-        UIView* bar = picker->iTableFooterView();
-        if (!bar)
-            return nullptr;
-        for (UIView* child : bar->subviews())
-            if (auto* button = qobject_cast<UIButton*>(child))
-                return button;
-        return nullptr;
-    }
     // Taps the range button, ticks `names` and confirms.
     bool chooseRange(CreateBriefingViewController* editor, const QStringList& names)
     {

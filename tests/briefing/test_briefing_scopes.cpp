@@ -29,17 +29,6 @@ protected:
         crm.setColleagues({first, second});
     }
     QJsonObject optionOf(int n) { return nthFeedParam(n).value_or(QJsonObject()).value("option").toObject(); }
-    // The picker's submit button, in its strip of chosen persons.
-    static UIButton* submitButton(ZQCompanyContactListController* picker)
-    {
-        UIView* bar = picker->iTableFooterView();
-        if (!bar)
-            return nullptr;
-        for (UIView* child : bar->subviews())
-            if (auto* button = qobject_cast<UIButton*>(child))
-                return button;
-        return nullptr;
-    }
     // Opens the scope menu and taps its row `text`.
     bool tapMenuRow(BriefingListController* feed, const QString& text)
     {
