@@ -561,7 +561,7 @@ TEST_F(BriefingEditor, TheOptionBarRestsAboveTheToolbarsPlaceWithItsButtonsBySte
     EXPECT_EQ(bar->frame(), QRectF(0, bottom - 44 - 35, 320, 35));
     EXPECT_TRUE(bar->dateButton()->isEnabled());
     EXPECT_TRUE(bar->limitButton()->isEnabled());
-    // Editing moves nothing here; ending it brings the bar back within 0.25 s.
+    // Wherever the bar stands while editing, ending it brings the bar back within 0.25 s.
     ASSERT_TRUE(driver.type(editor->textView(), QStringLiteral("一")));
     bar->setFrame(QRectF(0, 100, 320, 35));
     editor->tapAnywhereToDismissKeyboard();
