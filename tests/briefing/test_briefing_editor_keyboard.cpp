@@ -28,7 +28,6 @@
 
 namespace {
 
-const QStringList kCreateMenu{"发日报", "发周报", "发月报", "发年报"};
 const QString kA = QStringLiteral("安一");
 const QString kHeard = QStringLiteral("今天拜访了三个客户");
 
@@ -55,13 +54,7 @@ protected:
     {
         if (!feed)
             feed = openFeed(kManager);
-        if (!feed || !driver.tapTag(BriefingListController::kCreateItemTag))
-            return nullptr;
-        if (!pumpUntil([&] { return driver.topAlert() != nullptr; }) || !driver.answerAlert(kCreateMenu.at(kind)))
-            return nullptr;
-        auto* editor = workTopIs<CreateBriefingViewController>();
-        pumpUntil([&] { return driver.toastText() != QStringLiteral("加载中..."); });
-        return editor;
+        return openNewBriefing(feed, kind);
     }
     // Chooses colleague A on the option bar and goes on to the plan step.
     CreateBriefingViewController* toPlan(CreateBriefingViewController* editor)
