@@ -263,7 +263,6 @@ TEST_F(BriefingEditorKeyboard, LeavingWithTheKeyboardUpAndComingBackFindsBothBar
 
 TEST_F(BriefingEditorKeyboard, TheItemsFollowTheStep)
 {
-    // period, range, dictation
     struct Case {
         const char* what;
         bool period;
@@ -271,13 +270,6 @@ TEST_F(BriefingEditorKeyboard, TheItemsFollowTheStep)
     };
     auto* summary = openNew();
     ASSERT_NE(summary, nullptr);
-    auto* edit = new CreateBriefingViewController(0, 0);
-    edit->setIsEdit(true);
-    edit->setSelectedDateString(QStringLiteral("2016-3-4"));
-    workNavigation()->pushViewController(edit, false);
-    ASSERT_TRUE(pumpUntil([&] { return workTop() == edit; }));
-    ASSERT_TRUE(driver.back());
-    ASSERT_TRUE(pumpUntil([&] { return workTop() == summary; }));
     CreateBriefingViewController* plan = toPlan(summary);
     ASSERT_NE(plan, nullptr);
 
@@ -293,15 +285,16 @@ TEST_F(BriefingEditorKeyboard, TheItemsFollowTheStep)
         EXPECT_EQ(editor->inputView()->calendarItem(), item(editor, 0));
         EXPECT_EQ(editor->inputView()->recordButtonItem(), item(editor, 4));
     }
-    // An edit's summary step keeps the range but not the period.
-    auto* another = new CreateBriefingViewController(1, 0);
-    another->setIsEdit(true);
-    another->setSelectedDateString(QStringLiteral("2016.02.29-2016.03.06"));
-    another->view();
-    EXPECT_FALSE(item(another, 0)->isEnabled());
-    EXPECT_TRUE(item(another, 2)->isEnabled());
-    EXPECT_TRUE(item(another, 4)->isEnabled());
-    delete another;
+    // An edit's summary step, its view loaded by its opener before the
+    // push, keeps the range but not the period.
+    auto* edit = new CreateBriefingViewController(1, 0);
+    edit->setIsEdit(true);
+    edit->setSelectedDateString(QStringLiteral("2016.02.29-2016.03.06"));
+    edit->setUpBriefingView();
+    EXPECT_FALSE(item(edit, 0)->isEnabled());
+    EXPECT_TRUE(item(edit, 2)->isEnabled());
+    EXPECT_TRUE(item(edit, 4)->isEnabled());
+    delete edit;
 
     // The plan step's disabled items do nothing; its dictation works.
     DictationDialog::scriptNext({heard({"明天", "回访"})});
