@@ -1,6 +1,8 @@
 #include "briefing/CreateBriefingViewController.h"
 
 #include "briefing/BriefingActions.h"
+#include "briefing/BriefingDictation.h"
+#include "briefing/BriefingInputView.h"
 #include "briefing/BriefingPeriod.h"
 #include "briefing/BriefingRefreshButton.h"
 #include "briefing/NSDateBriefingExtension.h"
@@ -17,12 +19,15 @@
 #include "records/ZQCustomerModel.h"
 #include "server/TarnUserManager.h"
 #include "toolkit/HudToast.h"
+#include "toolkit/NSNotificationCenterBriefingExtension.h"
 #include "toolkit/UIColorRGBA.h"
 #include "ui/ProgressHUD.h"
+#include "ui/Keyboard.h"
 #include "ui/Style.h"
 #include "ui/UILabel.h"
 #include "ui/UINavigationController.h"
 #include "ui/UIScreen.h"
+#include "ui/UITapGestureRecognizer.h"
 
 #include <QRegularExpression>
 
@@ -35,6 +40,8 @@ constexpr double kRefreshTop = 150;
 constexpr double kRefreshWidth = 180;
 constexpr double kRefreshHeight = 35;
 constexpr double kKeyboardDismissSeconds = 0.25;
+// The raised toolbar covers at least this much of the screen under its items.
+constexpr double kMinKeyboardHeight = 226;
 constexpr double kReturnSeconds = 1.0;
 constexpr const char* kFiguresPlaceholder = "--";
 
@@ -76,6 +83,9 @@ CreateBriefingViewController::CreateBriefingViewController(qint64 type, qint64 c
 
 CreateBriefingViewController::~CreateBriefingViewController()
 {
+    removeDismissKeyboard();
+    // The dictation ends with the editor it writes into.
+    dictation_.reset();
     // A clock swapped out meanwhile took its timers with it.
     if (returnTimer_ && returnClock_ == &TimerClock::current())
         returnClock_->cancel(*returnTimer_);
@@ -83,7 +93,8 @@ CreateBriefingViewController::~CreateBriefingViewController()
         textView_->resignFirstResponder();
     if (popupView_)
         popupView_->dismiss();
-    for (UIView* part : {static_cast<UIView*>(optionLimitView_.data()), static_cast<UIView*>(briefingView_.data()),
+    for (UIView* part : {static_cast<UIView*>(inputView_.data()), static_cast<UIView*>(optionLimitView_.data()),
+                         static_cast<UIView*>(briefingView_.data()),
                          static_cast<UIView*>(placeholderLabel_.data()), static_cast<UIView*>(textView_.data())}) {
         if (part) {
             part->removeFromSuperview();
@@ -157,6 +168,12 @@ BriefingRefreshButton* CreateBriefingViewController::refreshBriefingDataBtn() co
 
 UIPopupView* CreateBriefingViewController::popupView() const { return popupView_.data(); }
 
+BriefingInputView* CreateBriefingViewController::inputView() const { return inputView_.data(); }
+
+BriefingDictation* CreateBriefingViewController::dictation() const { return dictation_.get(); }
+
+UITapGestureRecognizer* CreateBriefingViewController::dismissRecognizer() const { return dismissTap_.data(); }
+
 QString CreateBriefingViewController::currentText() const { return textView_ ? textView_->text() : QString(); }
 
 // --- View set-up ---------------------------------------------------------------------
@@ -170,7 +187,7 @@ void CreateBriefingViewController::viewDidLoad()
     // An edit's opener makes and fills the table itself.
     if (!isEdit_)
         setUpBriefingView();
-    // The keyboard toolbar takes its place here, below the option bar.
+    setUpInputView();
     setUpOption();
     setUpBriefingDataRefreshBtn();
     if (contentType_ == 0 && !isEdit_) {
@@ -273,6 +290,62 @@ double CreateBriefingViewController::visibleBottom()
     return root->bounds().height() - heightForStatusBar() - bar;
 }
 
+void CreateBriefingViewController::setUpInputView()
+{
+    const double width = view()->bounds().width();
+    QPointer<CreateBriefingViewController> self(this);
+    auto* bar = new BriefingInputView(
+        QRectF(0, visibleBottom() - kCreateBriefingInputViewToolBarHegiht, width,
+               kCreateBriefingInputViewToolBarHegiht),
+        contentType_, {}, [self](double keyboardHeight) {
+            if (self)
+                self->layOutBars(keyboardHeight);
+        });
+    bar->setCalendarCallBack([self] {
+        if (!self)
+            return;
+        self->keyBoardDismiss();
+        self->setUpPickerView();
+    });
+    bar->setLimitCallBack([self] {
+        if (self)
+            self->chooseVisibleRange();
+    });
+    bar->setRecordCallBack([self] {
+        if (!self)
+            return;
+        self->keyBoardDismiss();
+        if (self->dictation_)
+            self->dictation_->startRecognizer();
+    });
+    bar->calendarItem()->setEnabled(contentType_ == 0 && !isEdit_);
+    view()->addSubview(bar);
+    // The raised height counts the toolbar's own, known after a layout.
+    bar->layoutIfNeeded();
+    inputView_ = bar;
+
+    dictation_ = std::make_unique<BriefingDictation>(view());
+    dictation_->setTextView(textView_);
+    dictation_->setRecordItem(bar->recordButtonItem());
+}
+
+void CreateBriefingViewController::layOutBars(double keyboardHeight)
+{
+    if (!isViewLoaded())
+        return;
+    const double width = view()->bounds().width();
+    const double bottom = visibleBottom();
+    double toolbar = kCreateBriefingInputViewToolBarHegiht;
+    // A leaving keyboard reports no height: both bars go back to rest.
+    if (keyboardHeight > 0 && inputView_)
+        toolbar = std::max(keyboardHeight, kMinKeyboardHeight) + inputView_->heightForToolBar();
+    if (inputView_)
+        inputView_->setFrame(QRectF(0, bottom - toolbar, width, toolbar));
+    if (optionLimitView_)
+        optionLimitView_->setFrame(QRectF(0, bottom - toolbar - kCreateBriefingOptionLimitViewHeight, width,
+                                          kCreateBriefingOptionLimitViewHeight));
+}
+
 void CreateBriefingViewController::setUpOption()
 {
     if (selectedDateString_.isEmpty())
@@ -310,6 +383,11 @@ void CreateBriefingViewController::setUpOption()
 void CreateBriefingViewController::viewWillAppear(bool animated)
 {
     ZQBaseViewController::viewWillAppear(animated);
+    if (dictation_)
+        dictation_->initRecognizer();
+    setUpForDismissKeyboard();
+    if (inputView_)
+        inputView_->setActivated(true);
     // The screen under the summary step is where a publish returns to.
     if (contentType_ == 0 && !opener_) {
         if (UINavigationController* navigation = navigationController()) {
@@ -324,8 +402,19 @@ void CreateBriefingViewController::viewWillAppear(bool animated)
 void CreateBriefingViewController::viewWillDisappear(bool animated)
 {
     ZQBaseViewController::viewWillDisappear(animated);
+    if (dictation_)
+        dictation_->cancelRecognizer();
     if (textView_ && textView_->isFirstResponder())
         textView_->resignFirstResponder();
+}
+
+void CreateBriefingViewController::viewDidDisappear(bool animated)
+{
+    ZQBaseViewController::viewDidDisappear(animated);
+    if (inputView_)
+        inputView_->setActivated(false);
+    // The next appearance observes anew.
+    removeDismissKeyboard();
 }
 
 // --- Steps ---------------------------------------------------------------------------
@@ -605,6 +694,57 @@ void CreateBriefingViewController::choosePeriod(const QString& label)
 
 // --- Keyboard ------------------------------------------------------------------------
 
+void CreateBriefingViewController::setUpForDismissKeyboard()
+{
+    removeDismissKeyboard();
+    dismissByTap_ = true;
+    QPointer<CreateBriefingViewController> self(this);
+    using namespace NSNotificationCenterBriefingExtension;
+    keyboardObservers_.append(
+        addObserverInMainQueueForName(QString::fromLatin1(Keyboard::kWillShowNotification), [self](const Notification&) {
+            if (!self || !self->dismissByTap_ || self->dismissTap_ || !self->isViewLoaded())
+                return;
+            auto* tap = new UITapGestureRecognizer(self.data(), [self](UIGestureRecognizer*) {
+                if (self)
+                    self->tapAnywhereToDismissKeyboard();
+            });
+            tap->setDelegate(self.data());
+            self->view()->addGestureRecognizer(tap);
+            self->dismissTap_ = tap;
+        }));
+    keyboardObservers_.append(
+        addObserverInMainQueueForName(QString::fromLatin1(Keyboard::kWillHideNotification), [self](const Notification&) {
+            if (self)
+                self->removeDismissTap();
+        }));
+}
+
+void CreateBriefingViewController::removeDismissKeyboard()
+{
+    dismissByTap_ = false;
+    for (const NotificationCenter::Token token : std::as_const(keyboardObservers_))
+        NSNotificationCenterBriefingExtension::removeObserver(token);
+    keyboardObservers_.clear();
+    removeDismissTap();
+}
+
+void CreateBriefingViewController::removeDismissTap()
+{
+    if (!dismissTap_)
+        return;
+    // The tap may be the one running now: it goes once its handling is over.
+    if (isViewLoaded() && dismissTap_->view() == view())
+        view()->removeGestureRecognizer(dismissTap_);
+    else
+        dismissTap_->deleteLater();
+    dismissTap_.clear();
+}
+
+bool CreateBriefingViewController::gestureRecognizerShouldReceiveTouch(UIGestureRecognizer*, const UITouch& touch)
+{
+    return !(inputView_ && inputView_->isItemView(touch.view));
+}
+
 void CreateBriefingViewController::tapAnywhereToDismissKeyboard() { keyBoardDismiss(); }
 
 void CreateBriefingViewController::keyBoardDismiss()
@@ -617,14 +757,22 @@ void CreateBriefingViewController::keyBoardDismiss()
     const double h = view()->bounds().height();
     const double w = view()->bounds().width();
     QPointer<OptionLimitView> bar(optionLimitView_);
-    UIView::animate(kKeyboardDismissSeconds, [bar, h, w] {
+    QPointer<BriefingInputView> toolbar(inputView_);
+    UIView::animate(kKeyboardDismissSeconds, [bar, toolbar, h, w] {
         if (bar)
             bar->setFrame(QRectF(0, h - kCreateBriefingOptionLimitViewHeight - kCreateBriefingInputViewToolBarHegiht, w,
                                  kCreateBriefingOptionLimitViewHeight));
+        if (toolbar)
+            toolbar->setFrame(QRectF(0, h - kCreateBriefingInputViewToolBarHegiht, w,
+                                     kCreateBriefingInputViewToolBarHegiht));
     });
 }
 
-void CreateBriefingViewController::textViewDidBeginEditing(UITextView*) {}
+void CreateBriefingViewController::textViewDidBeginEditing(UITextView*)
+{
+    if (inputView_)
+        inputView_->setIsInputingText(true);
+}
 
 void CreateBriefingViewController::textViewDidEndEditing(UITextView*)
 {

@@ -4,7 +4,9 @@
 #include "briefing/DataAggregationModel.h"
 #include "briefing/OptionLimitView.h"
 #include "shell/ZQBaseViewController.h"
+#include "foundation/NotificationCenter.h"
 #include "toolkit/TimerClock.h"
+#include "ui/UIGestureRecognizer.h"
 #include "ui/UITextView.h"
 
 #include <QList>
@@ -12,6 +14,8 @@
 #include <memory>
 #include <optional>
 
+class BriefingDictation;
+class BriefingInputView;
 class BriefingRefreshButton;
 class ProgressHUD;
 class UIPopupView;
@@ -19,6 +23,7 @@ class UILabel;
 class ZQBriefingDetailRequestModel;
 class ZQPersonModel;
 class ZQRecord;
+class UITapGestureRecognizer;
 
 // Height of the option bar and of the keyboard toolbar at rest, in points.
 inline constexpr double kCreateBriefingOptionLimitViewHeight = 35;
@@ -33,7 +38,14 @@ inline constexpr double kCreateBriefingInputViewToolBarHegiht = 44;
 // The summary step of a new briefing shows the logged-in user's figures of
 // the chosen period (only the newest request's reply counts); an edit shows
 // the figures its opener put into the table. Main thread.
-class CreateBriefingViewController final : public ZQBaseViewController, public UITextViewDelegate {
+//
+// Along the bottom it keeps the option bar over the keyboard toolbar; both
+// rise with the keyboard, and while it is up a tap anywhere but on a
+// toolbar item closes it. The toolbar's dictation item dictates into the
+// step's text.
+class CreateBriefingViewController final : public ZQBaseViewController,
+                                           public UITextViewDelegate,
+                                           public UIGestureRecognizerDelegate {
     Q_OBJECT
 public:
     static constexpr int kMaxTextLength = 10000;
@@ -92,6 +104,13 @@ public:
     UITextView* textView() const { return textView_.data(); }
     UILabel* placeholderLabel() const { return placeholderLabel_.data(); }
     OptionLimitView* optionLimitView() const { return optionLimitView_.data(); }
+    // The keyboard toolbar.
+    BriefingInputView* inputView() const;
+    // The step's dictation (null until the view loaded).
+    BriefingDictation* dictation() const;
+    // The tap recogniser that closes the keyboard: on the view only while
+    // the keyboard is up.
+    UITapGestureRecognizer* dismissRecognizer() const;
     BriefingView* briefingView() const { return briefingView_.data(); }
     BriefingRefreshButton* refreshBriefingDataBtn() const;
     UIPopupView* popupView() const;
@@ -130,12 +149,20 @@ public:
     quint64 figuresRequests() const { return newestFigures_; }
 
     // --- Bars and keyboard.
+    void setUpInputView();
     void setUpOption();
+    // Observes the keyboard so that a tap closes it while it is up; run at
+    // each appearance, undone once the screen has disappeared.
+    void setUpForDismissKeyboard();
     void tapAnywhereToDismissKeyboard();
-    // Ends editing and brings the option bar back to its place at rest in 0.25 s.
+    // Ends editing and brings both bars back to their places at rest in 0.25 s.
     void keyBoardDismiss();
     // The bottom of the visible area (see setUpOption).
     double visibleBottom();
+    // Both bars for a keyboard of that height (0: none, the bars at rest).
+    void layOutBars(double keyboardHeight);
+    // The tap filter: touches on the toolbar's items stay theirs.
+    bool gestureRecognizerShouldReceiveTouch(UIGestureRecognizer* recognizer, const UITouch& touch) override;
 
     // --- Text view.
     void textViewDidBeginEditing(UITextView* textView) override;
@@ -145,8 +172,11 @@ public:
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
     void viewWillDisappear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
 
 private:
+    void removeDismissKeyboard();
+    void removeDismissTap();
     void setUpBarButtonItem();
     void setUpTextView();
     void setUpBriefingDataRefreshBtn();
@@ -169,6 +199,12 @@ private:
     QPointer<UITextView> textView_;
     QPointer<UILabel> placeholderLabel_;
     QPointer<OptionLimitView> optionLimitView_;
+    QPointer<BriefingInputView> inputView_;
+    std::unique_ptr<BriefingDictation> dictation_;
+    QPointer<UITapGestureRecognizer> dismissTap_;
+    // The keyboard observers of the present appearance.
+    QList<NotificationCenter::Token> keyboardObservers_;
+    bool dismissByTap_ = false;
     QPointer<BriefingView> briefingView_;
     QPointer<BriefingRefreshButton> refreshBriefingDataBtn_;
     QPointer<UIPopupView> popupView_;

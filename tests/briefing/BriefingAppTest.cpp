@@ -2,6 +2,7 @@
 
 #include "briefing/BriefingListController.h"
 #include "briefing/BriefingPeriod.h"
+#include "briefing/CreateBriefingViewController.h"
 #include "briefing/ZQTheBriefingCell.h"
 #include "pickers/ZQCompanyContactListController.h"
 #include "records/WXClickModel.h"
@@ -66,6 +67,21 @@ BriefingListController* BriefingAppTest::openFeed(const QString& phone)
     if (!driver.tap(driver.findByText(QStringLiteral("简报"))))
         return nullptr;
     return workTopIs<BriefingListController>();
+}
+
+CreateBriefingViewController* BriefingAppTest::openNewBriefing(BriefingListController* feed, int kind,
+                                                              bool waitForFigures)
+{
+    static const QStringList menu{"发日报", "发周报", "发月报", "发年报"};
+    if (!feed || !driver.tapTag(BriefingListController::kCreateItemTag))
+        return nullptr;
+    if (!pumpUntil([&] { return driver.topAlert() != nullptr; }) || !driver.answerAlert(menu.at(kind)))
+        return nullptr;
+    auto* editor = workTopIs<CreateBriefingViewController>();
+    // The figures' wait panel holds the screen until their reply.
+    if (waitForFigures)
+        pumpUntil([&] { return driver.toastText() != QStringLiteral("加载中..."); });
+    return editor;
 }
 
 bool BriefingAppTest::waitForRows(BriefingListController* feed, int rows)

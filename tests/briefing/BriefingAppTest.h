@@ -11,6 +11,7 @@
 class BriefingListController;
 class UIButton;
 class ZQCompanyContactListController;
+class CreateBriefingViewController;
 class UINavigationController;
 class UIViewController;
 class ZQTheBriefingCell;
@@ -39,6 +40,9 @@ protected:
         pumpUntil([this] { return qobject_cast<T*>(workTop()) != nullptr; }, ms);
         return qobject_cast<T*>(workTop());
     }
+    // The feed's create menu, kind 0 to 3 ("发日报" ... "发年报"): the editor's
+    // summary step once it shows and, when asked, its figures' wait panel has gone.
+    CreateBriefingViewController* openNewBriefing(BriefingListController* feed, int kind, bool waitForFigures = true);
     // Waits until the feed shows `rows` cards.
     bool waitForRows(BriefingListController* feed, int rows);
     // The `param` of the n-th request (1-based) to the feed's path.

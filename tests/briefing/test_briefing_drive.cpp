@@ -315,4 +315,31 @@ TEST_F(BriefingDrive, detail_edit_publish)
     EXPECT_TRUE(figuresAsked(run).isEmpty());
 }
 
+TEST_F(BriefingDrive, editor_keyboard)
+{
+    const DriveRun run = runScript("editor_keyboard");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+}
+
+TEST_F(BriefingDrive, editor_toolbar)
+{
+    const DriveRun run = runScript("editor_toolbar");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+}
+
+TEST_F(BriefingDrive, editor_dictation)
+{
+    runner.setEnvironment(QStringLiteral("CRM_DICTATION_TEXT"), QStringLiteral("今天拜访了三个客户"));
+    const DriveRun run = runScript("editor_dictation");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+}
+
+TEST_F(BriefingDrive, editor_dictation_unavailable)
+{
+    // Whatever the environment of this test holds, the client recognises nothing.
+    runner.setEnvironment(QStringLiteral("CRM_DICTATION_TEXT"), QString());
+    const DriveRun run = runScript("editor_dictation_unavailable");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+}
+
 } // namespace

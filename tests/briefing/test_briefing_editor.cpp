@@ -36,7 +36,6 @@ namespace {
 
 const QString kFiguresPath = QString::fromLatin1(CrmModel::kBriefingDetailPath);
 const QString kSavePath = QString::fromLatin1(CrmModel::kBriefingSavePath);
-const QStringList kCreateMenu{"发日报", "发周报", "发月报", "发年报"};
 // Three colleagues, filed under the initials A, B and C.
 const QString kA = QStringLiteral("安一");
 const QString kB = QStringLiteral("白二");
@@ -68,15 +67,7 @@ protected:
     {
         if (!feed)
             feed = openFeed(kManager);
-        if (!feed || !driver.tapTag(BriefingListController::kCreateItemTag))
-            return nullptr;
-        if (!pumpUntil([&] { return driver.topAlert() != nullptr; }) || !driver.answerAlert(kCreateMenu.at(kind)))
-            return nullptr;
-        auto* editor = workTopIs<CreateBriefingViewController>();
-        // The figures' wait panel holds the screen until their reply.
-        if (waitForFigures)
-            pumpUntil([&] { return driver.toastText() != QStringLiteral("加载中..."); });
-        return editor;
+        return openNewBriefing(feed, kind, waitForFigures);
     }
     // The n-th figures request's param (1-based), of those with `objID` "".
     QList<QJsonObject> figuresParams() const
@@ -551,7 +542,7 @@ TEST_F(BriefingEditor, TheOptionBarRestsAboveTheToolbarsPlaceWithItsButtonsBySte
     EXPECT_EQ(bar->frame(), QRectF(0, bottom - 44 - 35, 320, 35));
     EXPECT_TRUE(bar->dateButton()->isEnabled());
     EXPECT_TRUE(bar->limitButton()->isEnabled());
-    // Editing moves nothing here; ending it brings the bar back within 0.25 s.
+    // Wherever the bar stands while editing, ending it brings the bar back within 0.25 s.
     ASSERT_TRUE(driver.type(editor->textView(), QStringLiteral("一")));
     bar->setFrame(QRectF(0, 100, 320, 35));
     editor->tapAnywhereToDismissKeyboard();

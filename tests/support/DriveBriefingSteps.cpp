@@ -7,18 +7,27 @@
 // "tap reply row N" taps the N-th (from 1) comment row of the briefing
 // detail on its free right end, away from the names; "turn wheel -1" drags
 // the first shown wheel that many rows from the one it rests on (a period
-// earlier or later, whatever today is).
+// earlier or later, whatever today is). In the briefing editor, "tap toolbar
+// "btn_220_nn"" taps the shown keyboard-toolbar item drawn with that image;
+// "expect bars raised|rest" waits until the shown keyboard toolbar stands on
+// the keyboard (at least 270 high) or rests 44 high, down to the bottom of
+// its screen, with the option bar right on top of it.
 #include "DriveSteps.h"
 #include "ScreenDriver.h"
 #include "ScreenDriverPickers.h"
 
+#include "briefing/BriefingInputView.h"
+#include "briefing/OptionLimitView.h"
 #include "briefing/ZQBriefingDataView.h"
 #include "briefing/ZQTheBriefingCell.h"
 #include "timeline/YMReplyCell.h"
+#include "ui/UIBarButtonItem.h"
 #include "ui/UIButton.h"
+#include "ui/UIImage.h"
 #include "ui/UILabel.h"
 #include "ui/UIPickerView.h"
 #include "ui/UITableView.h"
+#include "ui/UIToolbar.h"
 
 namespace {
 
@@ -144,6 +153,69 @@ const DriveSteps::Registration kTurnWheel(
         if (wheel && ScreenDriverPickers::pick(driver, wheel, wheel->selectedRowInComponent(0) + by, 0))
             return true;
         *error = QStringLiteral("no shown wheel turns %1 rows").arg(by);
+        return false;
+    });
+
+BriefingInputView* shownEditorToolbar(ScreenDriver& driver)
+{
+    return static_cast<BriefingInputView*>(driver.findFirst(
+        [](UIView* v) { return qobject_cast<BriefingInputView*>(v) != nullptr && ScreenDriver::isShown(v); }));
+}
+
+const DriveSteps::Registration kTapToolbarItem(
+    QStringLiteral("tap toolbar"), [](ScreenDriver& driver, const QStringList& w, QString* error) {
+        if (w.size() != 3) {
+            *error = QStringLiteral("use: tap toolbar \"IMAGE\"");
+            return false;
+        }
+        const auto itemView = [&]() -> UIView* {
+            BriefingInputView* bar = shownEditorToolbar(driver);
+            if (!bar || !bar->toolBar())
+                return nullptr;
+            for (UIBarButtonItem* item : bar->toolBar()->items())
+                if (item && item->image().name() == w[2])
+                    return bar->toolBar()->viewForItem(item);
+            return nullptr;
+        };
+        ScreenDriver::pumpUntil([&] { return itemView() != nullptr; }, DriveSteps::kWaitMs);
+        UIView* target = itemView();
+        if (target && driver.tap(target))
+            return true;
+        *error = QStringLiteral("no shown toolbar item is drawn with \"%1\"").arg(w[2]);
+        return false;
+    });
+
+const DriveSteps::Registration kExpectBars(
+    QStringLiteral("expect bars"), [](ScreenDriver& driver, const QStringList& w, QString* error) {
+        const QString how = w.value(2);
+        if (w.size() != 3 || (how != QLatin1String("raised") && how != QLatin1String("rest"))) {
+            *error = QStringLiteral("use: expect bars raised|rest");
+            return false;
+        }
+        const bool raised = how == QLatin1String("raised");
+        QString seen = QStringLiteral("no keyboard toolbar shows");
+        const auto placed = [&] {
+            BriefingInputView* bar = shownEditorToolbar(driver);
+            UIView* screen = bar ? bar->superview() : nullptr;
+            auto* option = screen ? static_cast<OptionLimitView*>(driver.findFirst([screen](UIView* v) {
+                return qobject_cast<OptionLimitView*>(v) && v->superview() == screen && ScreenDriver::isShown(v);
+            }))
+                                  : nullptr;
+            if (!option)
+                return false;
+            const QRectF frame = bar->frame();
+            seen = QStringLiteral("toolbar %1 high at %2 of %3, option bar at %4")
+                       .arg(frame.height())
+                       .arg(frame.top())
+                       .arg(screen->bounds().height())
+                       .arg(option->frame().top());
+            const bool high = raised ? frame.height() >= 270 : frame.height() == 44;
+            return high && frame.bottom() == screen->bounds().bottom() &&
+                   option->frame().bottom() == frame.top();
+        };
+        if (ScreenDriver::pumpUntil(placed, DriveSteps::kWaitMs))
+            return true;
+        *error = QStringLiteral("the bars are not %1: %2").arg(how, seen);
         return false;
     });
 

@@ -66,6 +66,8 @@
 //   The briefing feed (DriveBriefingSteps.cpp):
 //   tap counter "记录" | tap briefing action|edit|delete   a card's counter, or a button of the first card
 //   turn wheel -1                    the first shown wheel one row back (a period earlier)
+//   tap toolbar "btn_220_nn"         the briefing editor's keyboard-toolbar item drawn with that image
+//   expect bars raised | expect bars rest   the editor's toolbar on the keyboard, or at rest, the option bar on it
 //   The profile screens (DriveProfileSteps.cpp):
 //   tap text segment 2               segment 2 (from 1) of the shown text segment bar
 //   erase text view                  the shown text view emptied key by key (DriveFollowGroupSteps.cpp)
