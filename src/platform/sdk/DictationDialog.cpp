@@ -198,7 +198,8 @@ void DictationDialog::showPanel()
     auto* cover = new UIView(host_->bounds());
     cover->setBackgroundColor(Style::rgba(0, 0, 0, 0.3));
     auto* box = new UIView(QRectF(center_.x() - kBoxWidth / 2, center_.y() - kBoxHeight / 2, kBoxWidth, kBoxHeight));
-    box->setBackgroundColor(Style::rgba(0, 0, 0, 0.75));
+    // Opaque, so the host's texts under the box do not show through its prompt.
+    box->setBackgroundColor(Style::rgba(0x33, 0x33, 0x33, 1));
     box->setCornerRadius(10);
     cover->addSubview(box);
     auto* mic = new UIImageView(UIImage::imageNamed(QStringLiteral("icon-micro")));
