@@ -71,7 +71,7 @@ QString chooserText(const QVariant& value) { return BaseModel::textValue(value);
 
 } // namespace
 
-ChooseMemberController::ChooseMemberController(QObject* parent) : UIMainViewController(parent)
+ChooseMemberController::ChooseMemberController(QObject* parent) : PinyinSectionedList(parent)
 {
     setHidesBottomBarWhenPushed(true);
 }
@@ -299,21 +299,8 @@ void ChooseMemberController::showSections(std::shared_ptr<QVariantList> sections
 
 // --- The table ---------------------------------------------------------------
 
-QVariantMap ChooseMemberController::recordAt(const IndexPath& indexPath) const
-{
-    const auto rows = const_cast<ChooseMemberController*>(this)->dataArray();
-    return rows ? rows->value(indexPath.section).toList().value(indexPath.row).toMap() : QVariantMap();
-}
 
-int ChooseMemberController::numberOfSectionsInTableView(UITableView*)
-{
-    return static_cast<int>(dataArray()->size());
-}
 
-int ChooseMemberController::numberOfRowsInSection(UITableView*, int section)
-{
-    return static_cast<int>(dataArray()->value(section).toList().size());
-}
 
 double ChooseMemberController::heightForRowAtIndexPath(UITableView*, const IndexPath&) { return kRowHeight; }
 
@@ -344,17 +331,8 @@ void ChooseMemberController::configureRow(UITableViewCell* cell, const QVariantM
 
 double ChooseMemberController::heightForHeaderInSection(UITableView*, int) { return kHeaderHeight; }
 
-QString ChooseMemberController::titleForHeaderInSection(UITableView*, int section)
-{
-    return arrayOfCharacters.value(section);
-}
 
-QStringList ChooseMemberController::sectionIndexTitlesForTableView(UITableView*) { return arrayOfCharacters; }
 
-int ChooseMemberController::sectionForSectionIndexTitle(UITableView*, const QString& title, int)
-{
-    return PinyinSections::sectionForTitle(arrayOfCharacters, title);
-}
 
 void ChooseMemberController::didSelectRowAtIndexPath(UITableView* table, const IndexPath& indexPath)
 {

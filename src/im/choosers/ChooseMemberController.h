@@ -1,7 +1,7 @@
 #pragma once
 
-#include "im/centre/UIMainViewController.h"
 #include "im/choosers/ChosenMembersTray.h"
+#include "im/choosers/PinyinSectionedList.h"
 #include "im/choosers/UIMessageChooseToolBar.h"
 #include "ui/UIButton.h"
 #include "ui/UIImageView.h"
@@ -30,7 +30,7 @@ class UIGestureRecognizer;
 // bar, so a choice made there shows here on return. A load or search that a
 // newer one (a pull-down, a space switch, the cancel key) superseded changes
 // nothing when its reply arrives. Main thread.
-class ChooseMemberController : public UIMainViewController {
+class ChooseMemberController : public PinyinSectionedList {
     Q_OBJECT
 public:
     static constexpr const char* kRowResource = "addMembers";
@@ -58,7 +58,6 @@ public:
     std::shared_ptr<QVariantList> members;
     QString gid;
     int editType = 0;
-    QStringList arrayOfCharacters;
     int fromType = 0;
     QVariantMap parametersDictionary;
 
@@ -107,19 +106,13 @@ public:
     // The OK button's label for the number chosen.
     QString okLabel() const;
 
-    int numberOfSectionsInTableView(UITableView* tableView) override;
-    int numberOfRowsInSection(UITableView* tableView, int section) override;
     double heightForRowAtIndexPath(UITableView* tableView, const IndexPath& indexPath) override;
     UITableViewCell* cellForRowAtIndexPath(UITableView* tableView, const IndexPath& indexPath) override;
     double heightForHeaderInSection(UITableView* tableView, int section) override;
-    QString titleForHeaderInSection(UITableView* tableView, int section) override;
-    QStringList sectionIndexTitlesForTableView(UITableView* tableView) override;
-    int sectionForSectionIndexTitle(UITableView* tableView, const QString& title, int index) override;
     void didSelectRowAtIndexPath(UITableView* tableView, const IndexPath& indexPath) override;
 
 protected:
     bool isCallMode() const { return editType == 7 || editType == 8; }
-    QVariantMap recordAt(const IndexPath& indexPath) const;
     virtual QString rowIdentifier() const;
     virtual QString rowResource() const;
     virtual void configureRow(UITableViewCell* cell, const QVariantMap& member);

@@ -247,7 +247,7 @@ void UIMemberChooseToolbar::startButtonAction()
 
 // --- The screen --------------------------------------------------------------
 
-UIABContactsViewController::UIABContactsViewController(QObject* parent) : UIMainViewController(parent)
+UIABContactsViewController::UIABContactsViewController(QObject* parent) : PinyinSectionedList(parent)
 {
     setHidesBottomBarWhenPushed(true);
 }
@@ -426,11 +426,6 @@ QVariantMap UIABContactsViewController::drawnRecord(QVariantMap record) const
     return record;
 }
 
-QVariantMap UIABContactsViewController::recordAt(const IndexPath& indexPath) const
-{
-    const auto rows = const_cast<UIABContactsViewController*>(this)->dataArray();
-    return rows ? rows->value(indexPath.section).toList().value(indexPath.row).toMap() : QVariantMap();
-}
 
 void UIABContactsViewController::setRecordAt(const IndexPath& indexPath, const QVariantMap& record)
 {
@@ -444,15 +439,7 @@ void UIABContactsViewController::setRecordAt(const IndexPath& indexPath, const Q
     (*rows)[indexPath.section] = section;
 }
 
-int UIABContactsViewController::numberOfSectionsInTableView(UITableView*)
-{
-    return dataArray() ? static_cast<int>(dataArray()->size()) : 0;
-}
 
-int UIABContactsViewController::numberOfRowsInSection(UITableView*, int section)
-{
-    return dataArray() ? static_cast<int>(dataArray()->value(section).toList().size()) : 0;
-}
 
 double UIABContactsViewController::heightForRowAtIndexPath(UITableView*, const IndexPath&) { return kRowHeight; }
 
@@ -469,17 +456,8 @@ UITableViewCell* UIABContactsViewController::cellForRowAtIndexPath(UITableView* 
 
 double UIABContactsViewController::heightForHeaderInSection(UITableView*, int) { return 20; }
 
-QString UIABContactsViewController::titleForHeaderInSection(UITableView*, int section)
-{
-    return arrayOfCharacters.isEmpty() ? QString() : arrayOfCharacters.value(section);
-}
 
-QStringList UIABContactsViewController::sectionIndexTitlesForTableView(UITableView*) { return arrayOfCharacters; }
 
-int UIABContactsViewController::sectionForSectionIndexTitle(UITableView*, const QString& title, int)
-{
-    return PinyinSections::sectionForTitle(arrayOfCharacters, title);
-}
 
 void UIABContactsViewController::didSelectRowAtIndexPath(UITableView* table, const IndexPath& indexPath)
 {

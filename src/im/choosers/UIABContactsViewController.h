@@ -1,6 +1,6 @@
 #pragma once
 
-#include "im/centre/UIMainViewController.h"
+#include "im/choosers/PinyinSectionedList.h"
 #include "im/choosers/SectionListSearch.h"
 #include "ui/UIButton.h"
 #include "ui/UILabel.h"
@@ -71,7 +71,7 @@ public:
 // locked preselection and counts towards the nine; OK hands `members` to
 // `onChoose` and leaves closing to the opener. Every load also refreshes
 // the IM database's copy of the phone book. Main thread.
-class UIABContactsViewController : public UIMainViewController {
+class UIABContactsViewController : public PinyinSectionedList {
     Q_OBJECT
 public:
     static constexpr int kMaxMembers = 9;
@@ -85,7 +85,6 @@ public:
     std::shared_ptr<QVariantList> members;
     std::function<void(const QVariantList&)> onChoose;
     int talkLinker = 0;
-    QStringList arrayOfCharacters;
     QPointer<UIMemberChooseToolbar> chooseToolbar;
 
     void setTalkLinker(int value) { talkLinker = value; }
@@ -114,18 +113,12 @@ public:
     bool isSelected(const QVariantMap& record) const;
     bool isSelectedMember(const QVariantMap& record) const;
 
-    int numberOfSectionsInTableView(UITableView* tableView) override;
-    int numberOfRowsInSection(UITableView* tableView, int section) override;
     double heightForRowAtIndexPath(UITableView* tableView, const IndexPath& indexPath) override;
     UITableViewCell* cellForRowAtIndexPath(UITableView* tableView, const IndexPath& indexPath) override;
     double heightForHeaderInSection(UITableView* tableView, int section) override;
-    QString titleForHeaderInSection(UITableView* tableView, int section) override;
-    QStringList sectionIndexTitlesForTableView(UITableView* tableView) override;
-    int sectionForSectionIndexTitle(UITableView* tableView, const QString& title, int index) override;
     void didSelectRowAtIndexPath(UITableView* tableView, const IndexPath& indexPath) override;
 
 protected:
-    QVariantMap recordAt(const IndexPath& indexPath) const;
     void setRecordAt(const IndexPath& indexPath, const QVariantMap& record);
     // Writes the row's "selected" and "enabled" from the choice and the preselection.
     QVariantMap drawnRecord(QVariantMap record) const;

@@ -29,7 +29,7 @@ QString text(const QVariant& value) { return BaseModel::textValue(value); }
 
 } // namespace
 
-UIGroupMembersTableViewController::UIGroupMembersTableViewController(QObject* parent) : UIMainViewController(parent)
+UIGroupMembersTableViewController::UIGroupMembersTableViewController(QObject* parent) : PinyinSectionedList(parent)
 {
     setHidesBottomBarWhenPushed(true);
 }
@@ -181,21 +181,8 @@ bool UIGroupMembersTableViewController::isSelectedMember(const QVariantMap& memb
     return false;
 }
 
-QVariantMap UIGroupMembersTableViewController::recordAt(const IndexPath& indexPath) const
-{
-    const auto rows = const_cast<UIGroupMembersTableViewController*>(this)->dataArray();
-    return rows ? rows->value(indexPath.section).toList().value(indexPath.row).toMap() : QVariantMap();
-}
 
-int UIGroupMembersTableViewController::numberOfSectionsInTableView(UITableView*)
-{
-    return dataArray() ? static_cast<int>(dataArray()->size()) : 0;
-}
 
-int UIGroupMembersTableViewController::numberOfRowsInSection(UITableView*, int section)
-{
-    return dataArray() ? static_cast<int>(dataArray()->value(section).toList().size()) : 0;
-}
 
 double UIGroupMembersTableViewController::heightForRowAtIndexPath(UITableView*, const IndexPath&) { return kRowHeight; }
 
@@ -210,20 +197,8 @@ UITableViewCell* UIGroupMembersTableViewController::cellForRowAtIndexPath(UITabl
 
 double UIGroupMembersTableViewController::heightForHeaderInSection(UITableView*, int) { return kHeaderHeight; }
 
-QString UIGroupMembersTableViewController::titleForHeaderInSection(UITableView*, int section)
-{
-    return arrayOfCharacters.value(section);
-}
 
-QStringList UIGroupMembersTableViewController::sectionIndexTitlesForTableView(UITableView*)
-{
-    return arrayOfCharacters;
-}
 
-int UIGroupMembersTableViewController::sectionForSectionIndexTitle(UITableView*, const QString& title, int)
-{
-    return PinyinSections::sectionForTitle(arrayOfCharacters, title);
-}
 
 void UIGroupMembersTableViewController::didSelectRowAtIndexPath(UITableView* table, const IndexPath& indexPath)
 {

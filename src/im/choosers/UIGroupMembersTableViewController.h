@@ -1,6 +1,6 @@
 #pragma once
 
-#include "im/centre/UIMainViewController.h"
+#include "im/choosers/PinyinSectionedList.h"
 
 #include <QStringList>
 #include <QVariantList>
@@ -17,7 +17,7 @@
 // Presented modally inside a navigation container; it dismisses itself and
 // calls `onChoose` once the dismissal is over, with the tapped member or,
 // on "取消", an empty list. Main thread.
-class UIGroupMembersTableViewController : public UIMainViewController {
+class UIGroupMembersTableViewController : public PinyinSectionedList {
     Q_OBJECT
 public:
     static constexpr double kRowHeight = 50;
@@ -33,7 +33,6 @@ public:
     std::function<void(const QVariantList& members)> onChoose;
     QVariantList selectedMembers;
     std::shared_ptr<QVariantList> members;
-    QStringList arrayOfCharacters;
 
     // The user-defaults key of the flag of the current user and space.
     static QString cacheKey();
@@ -55,18 +54,12 @@ public:
     bool isSelectedMember(const QVariantMap& member) const;
     void cancelChoose();
 
-    int numberOfSectionsInTableView(UITableView* tableView) override;
-    int numberOfRowsInSection(UITableView* tableView, int section) override;
     double heightForRowAtIndexPath(UITableView* tableView, const IndexPath& indexPath) override;
     UITableViewCell* cellForRowAtIndexPath(UITableView* tableView, const IndexPath& indexPath) override;
     double heightForHeaderInSection(UITableView* tableView, int section) override;
-    QString titleForHeaderInSection(UITableView* tableView, int section) override;
-    QStringList sectionIndexTitlesForTableView(UITableView* tableView) override;
-    int sectionForSectionIndexTitle(UITableView* tableView, const QString& title, int index) override;
     void didSelectRowAtIndexPath(UITableView* tableView, const IndexPath& indexPath) override;
 
 protected:
-    QVariantMap recordAt(const IndexPath& indexPath) const;
     // Dismisses the list, then hands `chosen` over (once per showing).
     void finish(const QVariantList& chosen);
 
