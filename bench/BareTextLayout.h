@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QFont>
 #include <QPointF>
+#include <QStringList>
 #include <QTextLayout>
 #include <QTextOption>
 
@@ -21,4 +23,16 @@ inline double layOutBare(QTextLayout& layout, double width)
     }
     layout.endLayout();
     return y;
+}
+
+// The baseline of a list of rows: every text laid out bare in `font` at
+// `width`; returns the summed height.
+inline double layOutBareAll(const QStringList& texts, const QFont& font, double width)
+{
+    double height = 0;
+    for (const QString& text : texts) {
+        QTextLayout layout(text, font);
+        height += layOutBare(layout, width);
+    }
+    return height;
 }

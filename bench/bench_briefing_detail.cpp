@@ -82,14 +82,8 @@ void BM_BareQTextLayoutOfTheDetailTexts(benchmark::State& state)
         texts.append(line + QStringLiteral(": ") + comment.value("Content").toString());
     }
     const QFont font = Style::systemFont(13);
-    for (auto _ : state) {
-        double height = 0;
-        for (const QString& text : texts) {
-            QTextLayout layout(text, font);
-            height += layOutBare(layout, Style::kScreenWidth - 57);
-        }
-        benchmark::DoNotOptimize(height);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(layOutBareAll(texts, font, Style::kScreenWidth - 57));
     state.SetItemsProcessed(state.iterations() * kDetailComments);
 }
 BENCHMARK(BM_BareQTextLayoutOfTheDetailTexts)->Unit(benchmark::kMillisecond);

@@ -99,14 +99,8 @@ void BM_BareQTextLayoutOfTheBriefingTexts(benchmark::State& state)
                          QStringLiteral(": ") + comment.toObject().value("Content").toString());
     }
     const QFont font = Style::systemFont(13);
-    for (auto _ : state) {
-        double height = 0;
-        for (const QString& text : texts) {
-            QTextLayout layout(text, font);
-            height += layOutBare(layout, Style::kScreenWidth - 57);
-        }
-        benchmark::DoNotOptimize(height);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(layOutBareAll(texts, font, Style::kScreenWidth - 57));
     state.SetItemsProcessed(state.iterations() * kBriefings);
 }
 BENCHMARK(BM_BareQTextLayoutOfTheBriefingTexts)->Unit(benchmark::kMillisecond);

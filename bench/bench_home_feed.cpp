@@ -83,14 +83,8 @@ void BM_HomeFeedBareOneRow(benchmark::State& state)
 {
     const QFont font = TimelineTextLayout::helvetica(15);
     const QStringList texts{QStringLiteral("王五,张三"), QStringLiteral("李四：") + homeCommentText(250, 0)};
-    for (auto _ : state) {
-        double height = 0;
-        for (const QString& text : texts) {
-            QTextLayout layout(text, font);
-            height += layOutBare(layout, kHomeWidth - 30);
-        }
-        benchmark::DoNotOptimize(height);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(layOutBareAll(texts, font, kHomeWidth - 30));
 }
 BENCHMARK(BM_HomeFeedBareOneRow)->Unit(benchmark::kMicrosecond);
 
@@ -120,14 +114,8 @@ void BM_HomeFeedBareRebuild(benchmark::State& state)
             texts.append(QStringLiteral("李四：") + homeCommentText(i, c));
     }
     const QFont font = TimelineTextLayout::helvetica(15);
-    for (auto _ : state) {
-        double height = 0;
-        for (const QString& text : texts) {
-            QTextLayout layout(text, font);
-            height += layOutBare(layout, kHomeWidth - 30);
-        }
-        benchmark::DoNotOptimize(height);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(layOutBareAll(texts, font, kHomeWidth - 30));
     state.SetItemsProcessed(state.iterations() * kHomeRecords);
 }
 BENCHMARK(BM_HomeFeedBareRebuild)->Unit(benchmark::kMillisecond);

@@ -75,14 +75,8 @@ void BM_PersonalFeedNextPageBare(benchmark::State& state)
             texts.append(QStringLiteral("赵销售：收到，明天跟进 [em:5:]"));
     }
     const QFont font = TimelineTextLayout::helvetica(15);
-    for (auto _ : state) {
-        double height = 0;
-        for (const QString& text : texts) {
-            QTextLayout layout(text, font);
-            height += layOutBare(layout, kFeedWidth - 30);
-        }
-        benchmark::DoNotOptimize(height);
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(layOutBareAll(texts, font, kFeedWidth - 30));
     state.SetItemsProcessed(state.iterations() * (kLoaded + kPage));
 }
 BENCHMARK(BM_PersonalFeedNextPageBare)->Unit(benchmark::kMillisecond);
