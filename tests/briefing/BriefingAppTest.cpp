@@ -4,7 +4,6 @@
 #include "briefing/BriefingPeriod.h"
 #include "briefing/CreateBriefingViewController.h"
 #include "briefing/ZQTheBriefingCell.h"
-#include "pickers/ZQCompanyContactListController.h"
 #include "records/WXClickModel.h"
 #include "records/ZQCustomRecordModel.h"
 #include "records/ZQCustomerModel.h"
@@ -12,7 +11,6 @@
 #include "composition/ZQMainViewController.h"
 #include "ui/UINavigationController.h"
 #include "ui/UITabBar.h"
-#include "ui/UIButton.h"
 #include "ui/UITableView.h"
 
 const QString BriefingAppTest::kToday = QStringLiteral("2026-12-15");
@@ -123,15 +121,4 @@ QStringList BriefingAppTest::ids(const ListPtr& list)
             out.append(comment->ID());
     }
     return out;
-}
-
-UIButton* BriefingAppTest::submitButton(ZQCompanyContactListController* picker)
-{
-    UIView* bar = picker->iTableFooterView();
-    if (!bar)
-        return nullptr;
-    for (UIView* child : bar->subviews())
-        if (auto* button = qobject_cast<UIButton*>(child))
-            return button;
-    return nullptr;
 }

@@ -9,8 +9,6 @@
 #include <QString>
 
 class BriefingListController;
-class UIButton;
-class ZQCompanyContactListController;
 class CreateBriefingViewController;
 class UINavigationController;
 class UIViewController;
@@ -51,6 +49,4 @@ protected:
     ZQTheBriefingCell* card(BriefingListController* feed, int row);
     // The ids of a list of likers, persons, shown comments or comments.
     static QStringList ids(const ListPtr& list);
-    // The colleague picker's submit button, in its strip of chosen persons.
-    static UIButton* submitButton(ZQCompanyContactListController* picker);
 };

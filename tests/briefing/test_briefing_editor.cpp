@@ -2,6 +2,7 @@
 // area's clock on 5 March 2016: its two steps, the visible range, the period
 // and its figures, publishing and the return; and the option bar on its own.
 #include "BriefingAppTest.h"
+#include "PickerStrip.h"
 #include "ManualTimerClock.h"
 #include "ScreenDriverPickers.h"
 #include "briefing/BriefingListController.h"
@@ -105,7 +106,7 @@ protected:
         for (const QString& name : names)
             if (!driver.tap(name))
                 return false;
-        return driver.tap(submitButton(picker)) && pumpUntil([&] { return workTop() == editor; });
+        return driver.tap(pickerSubmitButton(picker)) && pumpUntil([&] { return workTop() == editor; });
     }
     // From a new summary step with A and B chosen to its plan step.
     CreateBriefingViewController* toPlan(int kind, const QString& summary = QString())
@@ -296,7 +297,7 @@ TEST_F(BriefingEditor, TheRangeShowsTheNamesWithoutTheUserAndAnEmptyChoiceIsRefu
     ASSERT_TRUE(pumpUntil([&] { return driver.findByText(kA) != nullptr; }));
     for (const QString& name : {kA, kB, kC})
         ASSERT_TRUE(driver.tap(name));
-    ASSERT_TRUE(driver.tap(submitButton(picker)));
+    ASSERT_TRUE(driver.tap(pickerSubmitButton(picker)));
     ASSERT_TRUE(pumpUntil([&] { return workTop() == editor; }));
     EXPECT_EQ(editor->optionLimitView()->getLimitButtonTitle(), QStringLiteral("可见范围"));
     ASSERT_TRUE(driver.tap(QStringLiteral("下一步")));

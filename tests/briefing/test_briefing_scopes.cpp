@@ -1,5 +1,6 @@
 // The feed's scope menu and the choice of persons, in the whole client.
 #include "BriefingAppTest.h"
+#include "PickerStrip.h"
 #include "ScreenDriverTables.h"
 #include "briefing/BriefingListController.h"
 #include "crm/ZQTypeChooseViewController.h"
@@ -96,7 +97,7 @@ TEST_F(BriefingScopes, TwoChosenColleaguesAreAskedInOrderUnderTheirTitleWithTheU
         ASSERT_TRUE(driver.tap(QStringLiteral("吴同事")));
         ASSERT_TRUE(driver.tap(QStringLiteral("周同事")));
         const int before = feedRequests();
-        ASSERT_TRUE(driver.tap(submitButton(picker)));
+        ASSERT_TRUE(driver.tap(pickerSubmitButton(picker)));
         ASSERT_TRUE(pumpUntil([&] { return workTop() == feed; }));
         ASSERT_TRUE(backend.waitForRequest(kFeedPath, 5000, before + 1));
         const QJsonObject option = optionOf(before + 1);

@@ -101,17 +101,6 @@ bool DiscussionPickerTest::tapRowNamed(ZQSelectListViewController* screen, const
            ScreenDriverTables::tapRow(driver, screen->tableView(), name);
 }
 
-UIButton* DiscussionPickerTest::submitButton(ZQSelectListViewController* screen)
-{
-    UIView* bar = screen->iTableFooterView();
-    if (!bar)
-        return nullptr;
-    for (UIView* child : bar->subviews())
-        if (auto* button = qobject_cast<UIButton*>(child))
-            return button;
-    return nullptr;
-}
-
 QStringList DiscussionPickerTest::ids(const QList<RecordPtr>& users)
 {
     QStringList out;

@@ -14,7 +14,6 @@ class ZQCompanyContactListController;
 class ZQDiscussionListController;
 class ZQDiscussionUserListController;
 class ZQSelectListViewController;
-class UIButton;
 
 class DiscussionPickerTest : public CrmAppTest {
 protected:
@@ -37,8 +36,6 @@ protected:
     ZQDiscussionUserListController* openMembers(const QString& groupName);
     // Taps a member or group row once no notice covers the list.
     bool tapRowNamed(ZQSelectListViewController* screen, const QString& name);
-    // The strip's submit button of a picker.
-    static UIButton* submitButton(ZQSelectListViewController* screen);
     static QStringList ids(const QList<RecordPtr>& users);
     static int stripPictures(ZQSelectListViewController* screen);
     static std::shared_ptr<class ZQContactModel> person(const QString& id);

@@ -1,6 +1,7 @@
 // Choosing colleagues through their discussion groups from the company
 // address book, and browsing a group's chat, as a person would.
 #include "DiscussionPickerTest.h"
+#include "PickerStrip.h"
 
 #include "im/chat/UIMessageDialogViewController.h"
 #include "im/client/ImHttpClient.h"
@@ -228,7 +229,7 @@ TEST_F(DiscussionPickers, SubmitFromEitherScreenEndsOnTheAddressBookOnce)
             pump(100);
             from = groups;
         }
-        ASSERT_TRUE(driver.tap(submitButton(from)));
+        ASSERT_TRUE(driver.tap(pickerSubmitButton(from)));
         ASSERT_TRUE(pumpUntil([this] { return crmTop() == book; })) << fromMembers;
         pump(200);
         EXPECT_EQ(results, (QList<QStringList>{{"c2"}})) << fromMembers;
@@ -246,7 +247,7 @@ TEST_F(DiscussionPickers, WithoutAResultBlockSubmitDoesNothing)
     ZQDiscussionUserListController* members = openMembers(QStringLiteral("项目一组"));
     ASSERT_NE(members, nullptr);
     ASSERT_TRUE(tapRowNamed(members, QStringLiteral("李一")));
-    ASSERT_TRUE(driver.tap(submitButton(members)));
+    ASSERT_TRUE(driver.tap(pickerSubmitButton(members)));
     pump(300);
     EXPECT_EQ(crmTop(), members);
     EXPECT_TRUE(results.isEmpty());
