@@ -2,6 +2,7 @@
 // joined, numbers cleaned, filed under index letters, keys sorted) and
 // searching them, next to the bare work underneath: a digit filter with a
 // QCollator sort of the same names, and a plain QString::contains.
+#include "SyntheticAddressBook.h"
 #include "profile/ZQInviteHandleContact.h"
 
 #include <QCollator>
@@ -15,21 +16,10 @@ constexpr int kPersons = 5000;
 
 QList<ABPerson> persons()
 {
-    static const QString given = QStringLiteral("伟芳娜敏静丽强磊军洋勇艳杰娟涛明超秀霞平刚桂");
-    static const QString family = QStringLiteral("王李张刘陈杨黄赵吴周徐孙马朱胡郭何高林罗");
     QList<ABPerson> book;
     book.reserve(kPersons);
-    for (int i = 0; i < kPersons; ++i) {
-        ABPerson person;
-        if (i % 40 == 0) {
-            person.firstName = QStringLiteral("Contact %1").arg(i);
-        } else {
-            person.lastName = QString(family.at(i % family.size()));
-            person.firstName = QString(given.at((i / 7) % given.size())) + given.at((i / 3) % given.size());
-        }
-        person.phones.append({QStringLiteral("mobile"), QStringLiteral("+86 (139) %1-%2").arg(i % 10000, 4, 10, QLatin1Char('0')).arg(i, 4, 10, QLatin1Char('0'))});
-        book.append(person);
-    }
+    for (int i = 0; i < kPersons; ++i)
+        book.append(syntheticPerson(i, QStringLiteral("+86 (139) %1-%2")));
     return book;
 }
 

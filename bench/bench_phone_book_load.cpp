@@ -2,6 +2,7 @@
 // read, each name transcribed to Latin letters, one record per number, then
 // the letter sections), next to the bare ICU transliteration of the same
 // names that the transcription rests on.
+#include "SyntheticAddressBook.h"
 #include "device/ABAddressBook.h"
 #include "foundation/AppFolders.h"
 #include "im/choosers/UIABContactsViewController.h"
@@ -17,21 +18,7 @@ namespace {
 
 constexpr int kEntries = 2000;
 
-ABPerson entry(int i)
-{
-    static const QString given = QStringLiteral("伟芳娜敏静丽强磊军洋勇艳杰娟涛明超秀霞平刚桂");
-    static const QString family = QStringLiteral("王李张刘陈杨黄赵吴周徐孙马朱胡郭何高林罗");
-    ABPerson person;
-    if (i % 40 == 0) {
-        person.firstName = QStringLiteral("Contact %1").arg(i);
-    } else {
-        person.lastName = QString(family.at(i % family.size()));
-        person.firstName = QString(given.at((i / 7) % given.size())) + given.at((i / 3) % given.size());
-    }
-    person.phones.append({QString::fromLatin1(ABLabel::kPhoneMobile),
-                          QStringLiteral("139-%1-%2").arg(i % 10000, 4, 10, QLatin1Char('0')).arg(i, 4, 10, QLatin1Char('0'))});
-    return person;
-}
+ABPerson entry(int i) { return syntheticPerson(i, QStringLiteral("139-%1-%2")); }
 
 // A data folder holding the address book, used while a benchmark runs; the
 // folder another benchmark set is given back afterwards.
