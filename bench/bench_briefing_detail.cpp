@@ -5,7 +5,7 @@
 #include "BareTextLayout.h"
 #include "briefing/ZQBriefingDetailViewController.h"
 #include "records/ZQRecordMapper.h"
-#include "timeline/ZQBriefingListResultModel.h"
+#include "briefing/ZQBriefingListResultModel.h"
 #include "ui/Style.h"
 
 #include <QJsonArray>

@@ -6,7 +6,7 @@
 #include "briefing/BriefingListController.h"
 #include "briefing/ZQTheBriefingCell.h"
 #include "records/ZQRecordMapper.h"
-#include "timeline/ZQBriefingListResultModel.h"
+#include "briefing/ZQBriefingListResultModel.h"
 #include "ui/Style.h"
 
 #include <QJsonArray>

@@ -2,9 +2,9 @@
 // next to a bare QString::contains loop, and rebuilding and drawing 2,000
 // customer pins on the map next to drawing the same pin images with plain
 // QPainter calls.
-#include "customers/CustomerNameFilter.h"
-#include "fieldwork/ZQCustomerAnnotationView.h"
-#include "fieldwork/ZQMyLocationAnnotation.h"
+#include "kits/contacttools/CustomerNameFilter.h"
+#include "kits/location/ZQCustomerAnnotationView.h"
+#include "kits/location/ZQMyLocationAnnotation.h"
 #include "records/ZQCustomerModel.h"
 #include "sdk/MapView.h"
 #include "ui/UIImage.h"

@@ -4,10 +4,10 @@
 // next to bare QTextLayout line breaking of the same texts, as often.
 #include "BareTextLayout.h"
 
-#include "detail/DetailTimeline.h"
+#include "kits/timeline/DetailTimeline.h"
 #include "records/ZQCustomRecordModel.h"
 #include "records/ZQRecordMapper.h"
-#include "timeline/TimelineTextLayout.h"
+#include "kits/timeline/TimelineTextLayout.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -5,13 +5,13 @@
 // the same texts.
 #include "BareTextLayout.h"
 
-#include "detail/DetailTimeline.h"
+#include "kits/timeline/DetailTimeline.h"
 #include "records/WXClickModel.h"
 #include "records/ZQCustomRecordModel.h"
 #include "records/ZQRecordMapper.h"
-#include "timeline/TimelineTextLayout.h"
-#include "timeline/WFMessageBody.h"
-#include "timeline/YMTextData.h"
+#include "kits/timeline/TimelineTextLayout.h"
+#include "kits/timeline/WFMessageBody.h"
+#include "kits/timeline/YMTextData.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

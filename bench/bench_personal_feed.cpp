@@ -4,10 +4,10 @@
 // QTextLayout line breaking of the same 275 texts.
 #include "BareTextLayout.h"
 
-#include "detail/DetailTimeline.h"
+#include "kits/timeline/DetailTimeline.h"
 #include "records/ZQCustomRecordModel.h"
 #include "records/ZQRecordMapper.h"
-#include "timeline/TimelineTextLayout.h"
+#include "kits/timeline/TimelineTextLayout.h"
 
 #include <QDate>
 #include <QJsonArray>

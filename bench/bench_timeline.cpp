@@ -2,10 +2,10 @@
 // and numbers, likes and comments) through the timeline's own line breaking,
 // next to bare QTextLayout line breaking of the same texts in the same run.
 #include "records/WXClickModel.h"
-#include "timeline/WFMessageBody.h"
-#include "timeline/WFReplyBody.h"
-#include "timeline/YMTextData.h"
-#include "timeline/TimelineTextLayout.h"
+#include "kits/timeline/WFMessageBody.h"
+#include "kits/timeline/WFReplyBody.h"
+#include "kits/timeline/YMTextData.h"
+#include "kits/timeline/TimelineTextLayout.h"
 
 #include <QTextLayout>
 #include <benchmark/benchmark.h>

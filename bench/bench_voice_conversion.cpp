@@ -4,7 +4,7 @@
 // The difference is the converter's own share: reading the WAV file, its
 // work files and the information frame.
 #include "device/WavFile.h"
-#include "im/composer/RecordCoverter.h"
+#include "kits/voice/RecordCoverter.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -2,9 +2,9 @@
 
 #include "briefing/ZQTheBriefingCell.h"
 #include "records/ZQCustomerModel.h"
-#include "timeline/YMButton.h"
+#include "kits/timeline/YMButton.h"
 #include "timeline/ZQRecordDetailController.h"
-#include "timeline/ZQBriefingListResultModel.h"
+#include "briefing/ZQBriefingListResultModel.h"
 
 #include <QPointer>
 

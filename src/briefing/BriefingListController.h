@@ -4,9 +4,9 @@
 #include "crm/ZQTypeChooseViewController.h"
 #include "shell/ZQListViewController.h"
 #include "shell/ZQTitleButton.h"
-#include "timeline/YMButton.h"
-#include "timeline/YMReplyInputView.h"
-#include "timeline/YMTableViewCell.h"
+#include "kits/timeline/YMButton.h"
+#include "kits/timeline/YMReplyInputView.h"
+#include "kits/timeline/YMTableViewCell.h"
 #include "ui/UIActionSheet.h"
 
 #include <QList>

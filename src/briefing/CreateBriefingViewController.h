@@ -1,7 +1,7 @@
 #pragma once
 
-#include "briefing/BriefingView.h"
-#include "briefing/DataAggregationModel.h"
+#include "kits/briefingviews/BriefingView.h"
+#include "kits/briefingviews/DataAggregationModel.h"
 #include "briefing/OptionLimitView.h"
 #include "shell/ZQBaseViewController.h"
 #include "foundation/NotificationCenter.h"

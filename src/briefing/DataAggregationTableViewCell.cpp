@@ -1,7 +1,7 @@
 #include "briefing/DataAggregationTableViewCell.h"
 
-#include "briefing/BriefingTableViewCell.h"
-#include "briefing/DataAggregationModel.h"
+#include "kits/briefingviews/BriefingTableViewCell.h"
+#include "kits/briefingviews/DataAggregationModel.h"
 #include "briefing/DataAggregationViews.h"
 #include "ui/Style.h"
 #include "ui/UIImage.h"

@@ -1,7 +1,7 @@
 #include "briefing/DataAggregationViews.h"
 
-#include "briefing/DataAggregationModel.h"
-#include "briefing/LineView.h"
+#include "kits/briefingviews/DataAggregationModel.h"
+#include "kits/briefingviews/LineView.h"
 #include "ui/Style.h"
 #include "ui/UILabel.h"
 

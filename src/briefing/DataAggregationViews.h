@@ -1,6 +1,6 @@
 #pragma once
 
-#include "briefing/CustomDataTextView.h"
+#include "kits/briefingviews/CustomDataTextView.h"
 #include "ui/UIView.h"
 
 #include <QList>

@@ -2,8 +2,8 @@
 
 #include "foundation/Error.h"
 #include "shell/ZQBaseViewController.h"
-#include "timeline/YMReplyInputView.h"
-#include "timeline/YMTableViewCell.h"
+#include "kits/timeline/YMReplyInputView.h"
+#include "kits/timeline/YMTableViewCell.h"
 #include "ui/UITableViewDataSource.h"
 #include "ui/UITableViewDelegate.h"
 

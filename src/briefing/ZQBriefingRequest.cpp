@@ -1,10 +1,10 @@
 #include "briefing/ZQBriefingRequest.h"
 
-#include "crm/CrmRequestRoad.h"
+#include "kits/crmrequests/CrmRequestRoad.h"
 #include "records/ZQBaseModel.h"
 #include "records/ZQBriefingListRequestModel.h"
 #include "records/ZQCustomerParamer.h"
-#include "timeline/ZQBriefingListResultModel.h"
+#include "briefing/ZQBriefingListResultModel.h"
 
 CRM_REQUEST_OPERATION(ZQBriefingRequest, getMyBriefingList, ZQBriefingListRequestModel,
                       "/rest/tarnBriefing/getBriefingList", ZQBriefingListResult, Plain)

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "foundation/IndexPath.h"
-#include "timeline/WFTextView.h"
-#include "timeline/YMButton.h"
-#include "timeline/YMTableViewCell.h"
+#include "kits/timeline/WFTextView.h"
+#include "kits/timeline/YMButton.h"
+#include "kits/timeline/YMTableViewCell.h"
 #include "ui/UITableViewCell.h"
 #include "ui/WeakDelegate.h"
 

@@ -4,7 +4,7 @@
 #include "foundation/AppConfig.h"
 #include "foundation/DebugLog.h"
 #include "foundation/NotificationCenter.h"
-#include "im/centre/UIBarButtonItemNav.h"
+#include "shell/messenger/UIBarButtonItemNav.h"
 #include "im/client/CommandProcessor.h"
 #include "im/store/UserModel.h"
 #include "toolkit/AppContext.h"

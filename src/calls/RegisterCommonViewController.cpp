@@ -1,6 +1,6 @@
 #include "calls/RegisterCommonViewController.h"
 
-#include "im/centre/UIBarButtonItemNav.h"
+#include "shell/messenger/UIBarButtonItemNav.h"
 #include "im/store/UserModel.h"
 #include "toolkit/AppContext.h"
 #include "toolkit/Utils.h"

@@ -2,7 +2,7 @@
 
 #include "calls/CountryPrefixes.h"
 #include "foundation/DebugLog.h"
-#include "im/centre/UIBarButtonItemNav.h"
+#include "shell/messenger/UIBarButtonItemNav.h"
 #include "toolkit/PinyinSections.h"
 #include "ui/Style.h"
 #include "ui/UIImage.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "im/centre/UIMainViewController.h"
+#include "shell/messenger/UIMainViewController.h"
 
 #include <QColor>
 #include <QPointer>

@@ -5,7 +5,7 @@
 #include "calls/UIAppTalkCollectionViewCell.h"
 #include "foundation/NotificationCenter.h"
 #include "toolkit/UIAvatarImageView.h"
-#include "im/centre/UIMainNavigationViewController.h"
+#include "shell/messenger/UIMainNavigationViewController.h"
 #include "im/client/ATalkService.h"
 #include "im/store/ErrorModel.h"
 #include "im/store/NSMutableArrayAddMember.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "calls/BindPhoneNumberViewController.h"
-#include "im/centre/UIMainViewController.h"
+#include "shell/messenger/UIMainViewController.h"
 #include "im/choosers/ChooseMemberDelegate.h"
 #include "ui/UICollectionViewDataSource.h"
 #include "ui/UICollectionViewDelegate.h"

@@ -1,9 +1,9 @@
 #include "contacts/ZQContactListViewController.h"
 
-#include "contacts/ContactCreationMenu.h"
-#include "contacts/ZQContactListCell.h"
-#include "crm/ZQContactRequest.h"
-#include "customers/ZQCRMNothingCell.h"
+#include "kits/contacttools/ContactCreationMenu.h"
+#include "kits/cells/ZQContactListCell.h"
+#include "kits/crmrequests/ZQContactRequest.h"
+#include "kits/cells/ZQCRMNothingCell.h"
 #include "detail/ZQContactDetailViewController.h"
 #include "foundation/DebugLog.h"
 #include "foundation/NotificationCenter.h"

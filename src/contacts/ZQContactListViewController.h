@@ -1,7 +1,7 @@
 #pragma once
 
-#include "contacts/ContactSections.h"
-#include "crm/ZQScopeListViewController.h"
+#include "kits/contacttools/ContactSections.h"
+#include "kits/scopelist/ZQScopeListViewController.h"
 
 #include <QPointer>
 #include <QVariant>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "contacts/ContactFormCell.h"
+#include "kits/cells/ContactFormCell.h"
 #include "ui/UITextField.h"
 
 #include <optional>

@@ -2,9 +2,9 @@
 // checks in order, its two questions, the request and the roads away.
 #include "contacts/ZQNewContactViewController.h"
 
-#include "contacts/ObjectActions.h"
-#include "contacts/ZQAdressBook.h"
-#include "crm/ZQContactRequest.h"
+#include "kits/contacttools/ObjectActions.h"
+#include "kits/contacttools/ZQAdressBook.h"
+#include "kits/crmrequests/ZQContactRequest.h"
 #include "detail/ZQContactDetailViewController.h"
 #include "foundation/DebugLog.h"
 #include "foundation/Dispatch.h"

@@ -1,7 +1,7 @@
 #include "crm/WebPictureSaver.h"
 
 #include "device/ALAssetsLibrary.h"
-#include "photos/PhotoAlbumManager.h"
+#include "kits/photolibrary/PhotoAlbumManager.h"
 #include "toolkit/HudToast.h"
 #include "ui/ImageDownloader.h"
 #include "ui/ProgressHUD.h"

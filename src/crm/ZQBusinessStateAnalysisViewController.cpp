@@ -1,8 +1,8 @@
 #include "crm/ZQBusinessStateAnalysisViewController.h"
 
-#include "crm/CrmAnalysisLook.h"
+#include "kits/scopelist/CrmAnalysisLook.h"
 #include "crm/ZQBusinessAnalysisTableViewCell.h"
-#include "crm/ZQCRMTool.h"
+#include "kits/crmrequests/ZQCRMTool.h"
 #include "home/ZQHomeBusiDetailViewController.h"
 #include "records/ZQCustomerParamer.h"
 #include "records/ZQSaleAnalysisParamer.h"

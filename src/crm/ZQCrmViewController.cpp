@@ -1,7 +1,7 @@
 #include "crm/ZQCrmViewController.h"
 
 #include "contacts/ZQContactListViewController.h"
-#include "crm/ZQCrmHomeTableViewCell.h"
+#include "kits/cells/ZQCrmHomeTableViewCell.h"
 #include "customers/ZQCustomerListViewController.h"
 #include "deals/ZQBusinessListViewController.h"
 #include "ui/ResourceRegistry.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "crm/DelayedSteps.h"
+#include "kits/crmrequests/DelayedSteps.h"
 #include "shell/ZQListViewController.h"
 
 #include <QList>

@@ -1,8 +1,8 @@
 #include "crm/ZQLifecycleViewController.h"
 
-#include "crm/ZQCRMTool.h"
+#include "kits/crmrequests/ZQCRMTool.h"
 #include "crm/ZQLifeCycleCell.h"
-#include "crm/CrmAnalysisLook.h"
+#include "kits/scopelist/CrmAnalysisLook.h"
 #include "customers/ZQCustomerListViewController.h"
 #include "records/ZQCustomerParamer.h"
 #include "records/ZQDRInfoResult.h"

@@ -1,7 +1,7 @@
 #include "crm/ZQSaleAnalysisViewController.h"
 
-#include "crm/CrmAnalysisLook.h"
-#include "crm/ZQCRMTool.h"
+#include "kits/scopelist/CrmAnalysisLook.h"
+#include "kits/crmrequests/ZQCRMTool.h"
 #include "crm/ZQSaleAnalysisCell.h"
 #include "records/ZQDRInfoResult.h"
 #include "records/ZQSaleAnalysisParamer.h"

@@ -1,7 +1,7 @@
 #include "crm/ZQSaleRankViewController.h"
 
-#include "crm/CrmAnalysisLook.h"
-#include "crm/ZQCRMTool.h"
+#include "kits/scopelist/CrmAnalysisLook.h"
+#include "kits/crmrequests/ZQCRMTool.h"
 #include "crm/ZQSaleRankTableViewCell.h"
 #include "records/ZQCustomerParamer.h"
 #include "records/ZQDRInfoResult.h"

@@ -1,7 +1,7 @@
 #include "crm/ZQTypeChooseViewController.h"
 
-#include "crm/MasterFlag.h"
-#include "crm/ZQCRMTool.h"
+#include "kits/crmrequests/MasterFlag.h"
+#include "kits/crmrequests/ZQCRMTool.h"
 #include "foundation/DebugLog.h"
 #include "records/ZQCustomerParamer.h"
 #include "records/ZQRecord.h"

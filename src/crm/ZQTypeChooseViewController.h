@@ -1,6 +1,6 @@
 #pragma once
 
-#include "crm/DelayedSteps.h"
+#include "kits/crmrequests/DelayedSteps.h"
 #include "ui/UITableViewDataSource.h"
 #include "ui/UITableViewDelegate.h"
 #include "ui/UIViewController.h"

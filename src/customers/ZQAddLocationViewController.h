@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fieldwork/ZQGeoTool.h"
+#include "kits/location/ZQGeoTool.h"
 #include "sdk/LocationService.h"
 #include "sdk/MapView.h"
 #include "shell/ZQBaseViewController.h"

@@ -2,10 +2,10 @@
 // the user's position, the pop-out per customer and the check-ins.
 #include "customers/ZQCustomerListViewController.h"
 
-#include "crm/ZQCRMTool.h"
-#include "fieldwork/CustomerMapSteps.h"
-#include "fieldwork/ZQCheckTool.h"
-#include "fieldwork/ZQMyLocationAnnotation.h"
+#include "kits/crmrequests/ZQCRMTool.h"
+#include "kits/location/CustomerMapSteps.h"
+#include "kits/location/ZQCheckTool.h"
+#include "kits/location/ZQMyLocationAnnotation.h"
 #include "records/ZQCustomerParamer.h"
 #include "toolkit/HudToast.h"
 #include "ui/RefreshFooter.h"

@@ -1,6 +1,6 @@
 #include "customers/ZQCustomerPortraitCells.h"
 
-#include "crm/ZQSelectUntil.h"
+#include "kits/crmrequests/ZQSelectUntil.h"
 #include "customers/ZQCustomerBusinessView.h"
 #include "records/ZQCustomerModel.h"
 #include "records/ZQCustomerParamer.h"

@@ -1,6 +1,6 @@
 #include "customers/ZQCustomerSearchResultViewController.h"
 
-#include "crm/ZQCRMTool.h"
+#include "kits/crmrequests/ZQCRMTool.h"
 #include "customers/ZQCustomerSearchResultTableViewCell.h"
 #include "detail/ZQCustomerDetailViewController.h"
 #include "records/ZQCustomerModel.h"

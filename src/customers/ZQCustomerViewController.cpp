@@ -1,7 +1,7 @@
 #include "customers/ZQCustomerViewController.h"
 
-#include "crm/ZQCRMTool.h"
-#include "crm/ZQSelectUntil.h"
+#include "kits/crmrequests/ZQCRMTool.h"
+#include "kits/crmrequests/ZQSelectUntil.h"
 #include "customers/ZQCustomerFormCell.h"
 #include "customers/ZQCustomerSearchResultViewController.h"
 #include "deals/ZQChoiseEntyTypeViewController.h"

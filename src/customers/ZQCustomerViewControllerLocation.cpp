@@ -4,7 +4,7 @@
 
 #include "customers/ZQCustomerFormCell.h"
 #include "customers/ZQLocationViewController.h"
-#include "fieldwork/ZQMyLocationAnnotation.h"
+#include "kits/location/ZQMyLocationAnnotation.h"
 #include "foundation/NotificationCenter.h"
 #include "records/ZQCustomerModel.h"
 #include "records/ZQDRInfoResult.h"

@@ -2,7 +2,7 @@
 // list and picker, and the coordinate button's place search.
 #include "customers/ZQCustomerViewController.h"
 
-#include "crm/ZQCRMTool.h"
+#include "kits/crmrequests/ZQCRMTool.h"
 #include "customers/ZQCustomerFormCell.h"
 #include "customers/ZQSSQPicker.h"
 #include "foundation/UserDefaults.h"

@@ -1,9 +1,9 @@
 #include "customers/ZQLocationViewController.h"
 
-#include "crm/ZQCRMTool.h"
+#include "kits/crmrequests/ZQCRMTool.h"
 #include "customers/ZQAddLocationViewController.h"
 #include "customers/ZQMarkerMapArea.h"
-#include "fieldwork/ZQMapTool.h"
+#include "kits/location/ZQMapTool.h"
 #include "foundation/DebugLog.h"
 #include "records/ZQDRInfoResult.h"
 #include "records/ZQFrontPageParamModel.h"

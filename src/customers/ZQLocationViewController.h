@@ -1,7 +1,7 @@
 #pragma once
 
 #include "customers/ZQLocationViewControllerDelegate.h"
-#include "fieldwork/ZQGeoTool.h"
+#include "kits/location/ZQGeoTool.h"
 #include "sdk/LocationService.h"
 #include "sdk/MapView.h"
 #include "shell/ZQListViewController.h"

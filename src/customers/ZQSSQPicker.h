@@ -1,6 +1,6 @@
 #pragma once
 
-#include "fieldwork/ZQMyLocationModel.h"
+#include "kits/location/ZQMyLocationModel.h"
 #include "ui/UIActionSheet.h"
 #include "ui/UIPickerView.h"
 

@@ -1,10 +1,10 @@
 #include "customers/ZQSurroundViewController.h"
 
-#include "crm/ZQCRMTool.h"
+#include "kits/crmrequests/ZQCRMTool.h"
 #include "customers/ZQCustomerViewController.h"
 #include "customers/ZQRoundTableViewCell.h"
-#include "fieldwork/ZQCheckTool.h"
-#include "fieldwork/ZQMyLocationAnnotation.h"
+#include "kits/location/ZQCheckTool.h"
+#include "kits/location/ZQMyLocationAnnotation.h"
 #include "fieldwork/ZQTraceListViewController.h"
 #include "records/ZQDRInfoResult.h"
 #include "records/ZQFrontPageParamModel.h"

@@ -1,7 +1,7 @@
 #include "deals/DealRows.h"
 
-#include "customers/CustomerNameFilter.h"
-#include "deals/ZQBusinessListCell.h"
+#include "kits/contacttools/CustomerNameFilter.h"
+#include "kits/cells/ZQBusinessListCell.h"
 #include "deals/ZQCreatBusiInputViewController.h"
 #include "detail/ZQBusinessDetailViewController.h"
 #include "records/ZQCustomerModel.h"

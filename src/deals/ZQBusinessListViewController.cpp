@@ -1,9 +1,9 @@
 #include "deals/ZQBusinessListViewController.h"
 
-#include "crm/ZQContactRequest.h"
-#include "customers/ZQCRMNothingCell.h"
+#include "kits/crmrequests/ZQContactRequest.h"
+#include "kits/cells/ZQCRMNothingCell.h"
 #include "deals/DealRows.h"
-#include "deals/ZQBusinessListCell.h"
+#include "kits/cells/ZQBusinessListCell.h"
 #include "foundation/NotificationCenter.h"
 #include "records/ZQCustomerModel.h"
 #include "records/ZQCustomerParamer.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "crm/ZQScopeListViewController.h"
+#include "kits/scopelist/ZQScopeListViewController.h"
 
 #include <QString>
 #include <memory>

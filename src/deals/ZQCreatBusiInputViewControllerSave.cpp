@@ -2,8 +2,8 @@
 // checks in order, the membership question, the request and the roads away.
 #include "deals/ZQCreatBusiInputViewController.h"
 
-#include "contacts/ObjectActions.h"
-#include "crm/ZQContactRequest.h"
+#include "kits/contacttools/ObjectActions.h"
+#include "kits/crmrequests/ZQContactRequest.h"
 #include "deals/ZQDateUntil.h"
 #include "detail/ZQBusinessDetailViewController.h"
 #include "foundation/NotificationCenter.h"

@@ -1,7 +1,7 @@
 #include "deals/ZQCreatBusiSelectCell.h"
 
-#include "contacts/ZQRelationBetwenCell.h"
-#include "crm/ZQSelectUntil.h"
+#include "kits/cells/ZQRelationBetwenCell.h"
+#include "kits/crmrequests/ZQSelectUntil.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/Style.h"
 #include "ui/UIImage.h"

@@ -1,10 +1,10 @@
 #include "deals/ZQCreatBusinessViewController.h"
 
-#include "crm/ZQCRMTool.h"
+#include "kits/crmrequests/ZQCRMTool.h"
 #include "deals/DealRows.h"
 #include "shell/ZQNothingView.h"
 #include "customers/ZQCustomerViewController.h"
-#include "customers/ZQMyCustomerTableViewCell.h"
+#include "kits/cells/ZQMyCustomerTableViewCell.h"
 #include "foundation/Dispatch.h"
 #include "foundation/NotificationCenter.h"
 #include "records/ZQCustomerModel.h"

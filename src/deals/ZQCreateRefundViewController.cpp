@@ -1,7 +1,7 @@
 #include "deals/ZQCreateRefundViewController.h"
 
 #include "deals/ZQCreateRefundTableViewCell.h"
-#include "deals/ZQDatePick.h"
+#include "kits/contacttools/ZQDatePick.h"
 #include "deals/ZQJoinPeopleListViewController.h"
 #include "deals/ZQPaymentInfoViewController.h"
 #include "deals/ZQPaymentInputTableViewCell.h"

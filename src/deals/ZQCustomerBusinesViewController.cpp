@@ -1,8 +1,8 @@
 #include "deals/ZQCustomerBusinesViewController.h"
 
-#include "crm/ZQContactRequest.h"
+#include "kits/crmrequests/ZQContactRequest.h"
 #include "deals/DealRows.h"
-#include "deals/ZQBusinessListCell.h"
+#include "kits/cells/ZQBusinessListCell.h"
 #include "foundation/NotificationCenter.h"
 #include "records/ZQCustomerModel.h"
 #include "records/ZQCustomerParamer.h"

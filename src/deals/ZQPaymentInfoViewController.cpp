@@ -1,6 +1,6 @@
 #include "deals/ZQPaymentInfoViewController.h"
 
-#include "contacts/ObjectActions.h"
+#include "kits/contacttools/ObjectActions.h"
 #include "deals/ZQCreateRefundViewController.h"
 #include "deals/ZQPaymentInfoTableViewCell.h"
 #include "deals/ZQPaymentPersonTableViewCell.h"

@@ -3,7 +3,7 @@
 #include "detail/ZQContactDetailViewController.h"
 
 #include "records/ZQCustomerModel.h"
-#include "timeline/WXTHModel.h"
+#include "detail/WXTHModel.h"
 
 ContactCallText::Person ZQContactDetailViewController::callPerson() const
 {

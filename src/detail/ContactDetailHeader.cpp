@@ -8,7 +8,7 @@
 #include "detail/DetailHeads.h"
 #include "detail/ZQCustomerDetailViewController.h"
 #include "shell/UIBarButtonItemExtension.h"
-#include "timeline/WXTHModel.h"
+#include "detail/WXTHModel.h"
 #include "toolkit/UIImageViewLoading.h"
 #include "ui/Style.h"
 #include "ui/UIButton.h"

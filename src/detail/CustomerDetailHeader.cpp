@@ -5,7 +5,7 @@
 #include "customers/ZQCustomerPortraitViewController.h"
 #include "detail/DetailHeads.h"
 #include "detail/ZQBusinessDetailViewController.h"
-#include "timeline/WXTHModel.h"
+#include "detail/WXTHModel.h"
 #include "toolkit/NSStringSize.h"
 #include "toolkit/UIImageViewLoading.h"
 #include "ui/ResourceRegistry.h"

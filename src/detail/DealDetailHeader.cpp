@@ -3,13 +3,13 @@
 // changes, and the stage changes that start from the strip.
 #include "detail/ZQBusinessDetailViewController.h"
 
-#include "crm/ZQCRMTool.h"
+#include "kits/crmrequests/ZQCRMTool.h"
 #include "deals/ZQCreatBusiInputViewController.h"
 #include "detail/DetailHeads.h"
 #include "foundation/NotificationCenter.h"
 #include "records/ZQCustomerModel.h"
 #include "records/ZQCustomerParamer.h"
-#include "timeline/WXTHModel.h"
+#include "detail/WXTHModel.h"
 #include "toolkit/HudToast.h"
 #include "toolkit/NSStringSize.h"
 #include "toolkit/UIImageViewLoading.h"

@@ -2,10 +2,10 @@
 // and void requests and what their answers change.
 #include "detail/ZQBusinessDetailViewController.h"
 
-#include "contacts/ObjectActions.h"
+#include "kits/contacttools/ObjectActions.h"
 #include "contacts/ZQAssociatContactViewController.h"
 #include "contacts/ZQCustomerContactViewController.h"
-#include "crm/ZQCRMTool.h"
+#include "kits/crmrequests/ZQCRMTool.h"
 #include "deals/ZQCreatBusiInputViewController.h"
 #include "deals/ZQPaymentListViewController.h"
 #include "detail/DetailHeads.h"
@@ -18,7 +18,7 @@
 #include "records/ZQDRInfoResult.h"
 #include "records/ZQRecordMapper.h"
 #include "shell/ZQNavChooseView.h"
-#include "timeline/WXTHModel.h"
+#include "detail/WXTHModel.h"
 #include "toolkit/HudToast.h"
 #include "ui/UIButton.h"
 #include "ui/UINavigationController.h"

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "detail/DetailSummary.h"
-#include "detail/DetailTimeline.h"
-#include "detail/TimelineRowActions.h"
+#include "kits/timeline/DetailTimeline.h"
+#include "kits/timeline/TimelineRowActions.h"
 #include "records/ZQRecord.h"
 #include "shell/ZQListViewController.h"
 #include "ui/UIGestureRecognizer.h"

@@ -1,6 +1,6 @@
 #include "detail/DetailHeads.h"
 
-#include "contacts/ObjectActions.h"
+#include "kits/contacttools/ObjectActions.h"
 #include "shell/UIButtonEnlargeEdge.h"
 #include "ui/Style.h"
 #include "ui/UIButton.h"

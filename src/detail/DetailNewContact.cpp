@@ -4,7 +4,7 @@
 #include "detail/ZQBusinessDetailViewController.h"
 #include "detail/ZQCustomerDetailViewController.h"
 
-#include "timeline/WXTHModel.h"
+#include "detail/WXTHModel.h"
 
 namespace {
 

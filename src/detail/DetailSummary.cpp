@@ -1,7 +1,7 @@
 #include "detail/DetailSummary.h"
 
-#include "contacts/ObjectActions.h"
-#include "crm/ZQCRMTool.h"
+#include "kits/contacttools/ObjectActions.h"
+#include "kits/crmrequests/ZQCRMTool.h"
 #include "foundation/DebugLog.h"
 #include "records/ZQDRInfoResult.h"
 #include "records/ZQFrontPageParamModel.h"
@@ -9,10 +9,10 @@
 #include "shell/ZQListViewController.h"
 #include "toolkit/HudToast.h"
 
-#include "detail/DetailTimeline.h"
+#include "kits/timeline/DetailTimeline.h"
 #include "foundation/Dispatch.h"
 #include "records/ZQRecordMapper.h"
-#include "timeline/WXTHModel.h"
+#include "detail/WXTHModel.h"
 #include "ui/RefreshFooter.h"
 #include "ui/UITableView.h"
 #include "ui/UINavigationController.h"

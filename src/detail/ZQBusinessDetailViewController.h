@@ -1,6 +1,6 @@
 #pragma once
 
-#include "contacts/ContactCreationMenu.h"
+#include "kits/contacttools/ContactCreationMenu.h"
 #include "detail/DetailFrame.h"
 #include "ui/UIAlertView.h"
 

@@ -2,7 +2,7 @@
 
 #include "detail/DetailSummary.h"
 #include "foundation/NotificationCenter.h"
-#include "timeline/WXTHModel.h"
+#include "detail/WXTHModel.h"
 #include "ui/ResourceRegistry.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "contacts/ContactCallText.h"
+#include "kits/contacttools/ContactCallText.h"
 #include "detail/DetailFrame.h"
 
 #include <QPointer>

@@ -4,7 +4,7 @@
 #include "foundation/NotificationCenter.h"
 #include "records/ZQCustomerModel.h"
 #include "records/ZQRecordMapper.h"
-#include "timeline/WXTHModel.h"
+#include "detail/WXTHModel.h"
 #include "ui/ResourceRegistry.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "fieldwork/ZQCustomerMapViewController.h"
 
-#include "fieldwork/ZQCustomerAnnotationView.h"
-#include "fieldwork/ZQMyLocationAnnotation.h"
+#include "kits/location/ZQCustomerAnnotationView.h"
+#include "kits/location/ZQMyLocationAnnotation.h"
 #include "records/ZQDRInfoResult.h"
 #include "sdk/MapGeometry.h"
 #include "ui/Style.h"

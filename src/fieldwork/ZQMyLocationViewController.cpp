@@ -1,8 +1,8 @@
 #include "fieldwork/ZQMyLocationViewController.h"
 
-#include "crm/ZQCRMTool.h"
-#include "fieldwork/ZQCheckTool.h"
-#include "fieldwork/ZQMapTool.h"
+#include "kits/crmrequests/ZQCRMTool.h"
+#include "kits/location/ZQCheckTool.h"
+#include "kits/location/ZQMapTool.h"
 #include "records/ZQDRInfoResult.h"
 #include "records/ZQFrontPageParamModel.h"
 #include "foundation/Dispatch.h"

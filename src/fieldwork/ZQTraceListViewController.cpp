@@ -1,8 +1,8 @@
 #include "fieldwork/ZQTraceListViewController.h"
 
-#include "crm/MasterFlag.h"
-#include "crm/ZQCRMTool.h"
-#include "fieldwork/ZQCheckTool.h"
+#include "kits/crmrequests/MasterFlag.h"
+#include "kits/crmrequests/ZQCRMTool.h"
+#include "kits/location/ZQCheckTool.h"
 #include "fieldwork/ZQTraceTableViewCell.h"
 #include "records/DaySections.h"
 #include "records/ZQBaseModel.h"

@@ -1,7 +1,7 @@
 #include "fieldwork/ZQWorkHomeVIewController.h"
 
-#include "crm/ZQCRMTool.h"
-#include "crm/ZQCrmHomeTableViewCell.h"
+#include "kits/crmrequests/ZQCRMTool.h"
+#include "kits/cells/ZQCrmHomeTableViewCell.h"
 #include "crm/ZQWebViewController.h"
 #include "fieldwork/ZQTraceListViewController.h"
 #include "fieldwork/ZQWorkViewController.h"

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "crm/DelayedSteps.h"
-#include "crm/ScopeMenu.h"
+#include "kits/crmrequests/DelayedSteps.h"
+#include "kits/scopelist/ScopeMenu.h"
 #include "crm/ZQTypeChooseViewController.h"
-#include "fieldwork/ZQCustomerDetailMenu.h"
-#include "fieldwork/ZQGeoTool.h"
+#include "kits/location/ZQCustomerDetailMenu.h"
+#include "kits/location/ZQGeoTool.h"
 #include "sdk/LocationService.h"
 #include "sdk/MapView.h"
 #include "shell/ZQBaseViewController.h"

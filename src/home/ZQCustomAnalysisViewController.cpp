@@ -1,7 +1,7 @@
 #include "home/ZQCustomAnalysisViewController.h"
 
-#include "crm/ZQCRMTool.h"
-#include "customers/ZQMyCustomerTableViewCell.h"
+#include "kits/crmrequests/ZQCRMTool.h"
+#include "kits/cells/ZQMyCustomerTableViewCell.h"
 #include "detail/ZQCustomerDetailViewController.h"
 #include "records/ZQCustomerModel.h"
 #include "records/ZQCustomerParamer.h"

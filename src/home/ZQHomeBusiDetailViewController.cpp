@@ -1,8 +1,8 @@
 #include "home/ZQHomeBusiDetailViewController.h"
 
-#include "crm/ZQCRMTool.h"
-#include "crm/ZQContactRequest.h"
-#include "deals/ZQBusinessListCell.h"
+#include "kits/crmrequests/ZQCRMTool.h"
+#include "kits/crmrequests/ZQContactRequest.h"
+#include "kits/cells/ZQBusinessListCell.h"
 #include "foundation/Error.h"
 #include "home/ZQHomeBusinessRows.h"
 #include "records/ZQCustomerModel.h"

@@ -1,7 +1,7 @@
 #include "home/ZQHomeBusinessRows.h"
 
-#include "crm/DelayedSteps.h"
-#include "deals/ZQBusinessListCell.h"
+#include "kits/crmrequests/DelayedSteps.h"
+#include "kits/cells/ZQBusinessListCell.h"
 #include "detail/ZQBusinessDetailViewController.h"
 #include "records/ZQCustomerModel.h"
 #include "ui/ResourceRegistry.h"

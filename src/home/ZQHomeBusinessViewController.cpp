@@ -1,7 +1,7 @@
 #include "home/ZQHomeBusinessViewController.h"
 
-#include "crm/ZQContactRequest.h"
-#include "deals/ZQBusinessListCell.h"
+#include "kits/crmrequests/ZQContactRequest.h"
+#include "kits/cells/ZQBusinessListCell.h"
 #include "home/ZQHomeBusinessRows.h"
 #include "records/ZQCustomerModel.h"
 #include "records/ZQCustomerParamer.h"

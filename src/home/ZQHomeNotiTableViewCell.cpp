@@ -1,6 +1,6 @@
 #include "home/ZQHomeNotiTableViewCell.h"
 
-#include "home/ZQHomePageNotiView.h"
+#include "kits/homefeed/ZQHomePageNotiView.h"
 #include "records/ZQDRInfoResult.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/UIImage.h"

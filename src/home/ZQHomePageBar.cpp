@@ -2,8 +2,8 @@
 // the managers' scope item, and the scope they lead to.
 #include "home/ZQHomePageViewController.h"
 
-#include "crm/CrmAnalysisLook.h"
-#include "crm/MasterFlag.h"
+#include "kits/scopelist/CrmAnalysisLook.h"
+#include "kits/crmrequests/MasterFlag.h"
 #include "records/CRMUser.h"
 #include "records/ZQCustomerParamer.h"
 #include "records/ZQFrontPageParamModel.h"

@@ -3,12 +3,12 @@
 // day first and, within a day, newest record first.
 #include "home/ZQHomePageViewController.h"
 
-#include "crm/ZQCRMTool.h"
+#include "kits/crmrequests/ZQCRMTool.h"
 #include "foundation/DebugLog.h"
 #include "records/ZQCustomRecordModel.h"
 #include "records/ZQFrontPageParamModel.h"
-#include "timeline/WFMessageBody.h"
-#include "timeline/YMTextData.h"
+#include "kits/timeline/WFMessageBody.h"
+#include "kits/timeline/YMTextData.h"
 #include "toolkit/HudToast.h"
 #include "ui/ProgressHUD.h"
 #include "ui/RefreshFooter.h"

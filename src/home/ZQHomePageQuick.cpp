@@ -2,10 +2,10 @@
 // quick-action panel opened by the plus button, and what its buttons do.
 #include "home/ZQHomePageViewController.h"
 
-#include "briefing/BriefingView.h"
+#include "kits/briefingviews/BriefingView.h"
 #include "briefing/CreateBriefingViewController.h"
-#include "contacts/ContactCreationMenu.h"
-#include "fieldwork/ZQCheckTool.h"
+#include "kits/contacttools/ContactCreationMenu.h"
+#include "kits/location/ZQCheckTool.h"
 #include "fieldwork/ZQTraceListViewController.h"
 #include "home/ZQHomeUpMenuView.h"
 #include "shell/ZQNavigationController.h"

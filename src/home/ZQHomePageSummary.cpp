@@ -1,9 +1,9 @@
 // The home screen's first-page loads and the summary they bring.
 #include "home/ZQHomePageViewController.h"
 
-#include "crm/MasterFlag.h"
+#include "kits/crmrequests/MasterFlag.h"
 #include "home/ZQHomeRecorderView.h"
-#include "home/ZQHomeRequest.h"
+#include "kits/homefeed/ZQHomeRequest.h"
 #include "records/ZQCustomerModel.h"
 #include "records/ZQDRInfoResult.h"
 #include "records/ZQFrontPageParamModel.h"

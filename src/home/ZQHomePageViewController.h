@@ -1,8 +1,8 @@
 #pragma once
 
-#include "crm/DelayedSteps.h"
-#include "detail/DetailTimeline.h"
-#include "detail/TimelineRowActions.h"
+#include "kits/crmrequests/DelayedSteps.h"
+#include "kits/timeline/DetailTimeline.h"
+#include "kits/timeline/TimelineRowActions.h"
 #include "home/ZQHomeRecorderLeftAndRightView.h"
 #include "home/ZQHomeRecorderTitleView.h"
 #include "records/ZQRecord.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "records/ZQRecord.h"
-#include "timeline/WFTextView.h"
+#include "kits/timeline/WFTextView.h"
 #include "ui/UIButton.h"
 #include "ui/UIImageView.h"
 #include "ui/UILabel.h"

@@ -4,7 +4,7 @@
 #include "home/ZQCustomAnalysisViewController.h"
 #include "home/ZQHomeBusinessViewController.h"
 #include "home/ZQHomeNotiTableViewCell.h"
-#include "home/ZQHomePageNotiView.h"
+#include "kits/homefeed/ZQHomePageNotiView.h"
 #include "home/ZQHomePageViewController.h"
 #include "home/ZQHomeRecorderFiveRowView.h"
 #include "home/ZQHomeRecorderTableViewCell.h"

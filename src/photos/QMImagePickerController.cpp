@@ -2,7 +2,7 @@
 
 #include "photos/AssetLookups.h"
 #include "photos/AssetsGroupLoader.h"
-#include "photos/PhotoAlbumManager.h"
+#include "kits/photolibrary/PhotoAlbumManager.h"
 #include "photos/PickerStrings.h"
 #include "photos/QMAssetsCollectionFooterView.h"
 #include "photos/QMPromptView.h"

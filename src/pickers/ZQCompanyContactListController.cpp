@@ -1,6 +1,6 @@
 #include "pickers/ZQCompanyContactListController.h"
 
-#include "crm/ZQCRMTool.h"
+#include "kits/crmrequests/ZQCRMTool.h"
 #include "pickers/ZQDeptContactViewController.h"
 #include "pickers/ZQDiscussionListController.h"
 #include "records/ZQCustomerModel.h"

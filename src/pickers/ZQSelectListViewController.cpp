@@ -1,7 +1,7 @@
 #include "pickers/ZQSelectListViewController.h"
 
-#include "contacts/ZQContactListCell.h"
-#include "pickers/CRMUserCell.h"
+#include "kits/cells/ZQContactListCell.h"
+#include "kits/cells/CRMUserCell.h"
 #include "profile/ZQProfileViewController.h"
 #include "records/ZQCustomerModel.h"
 #include "toolkit/CustomAlertView.h"

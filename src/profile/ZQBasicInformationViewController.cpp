@@ -1,6 +1,6 @@
 #include "profile/ZQBasicInformationViewController.h"
 
-#include "crm/ZQContactRequest.h"
+#include "kits/crmrequests/ZQContactRequest.h"
 #include "foundation/Dispatch.h"
 #include "im/client/CmdBase.h"
 #include "profile/ZQBasicInfoCells.h"

@@ -1,6 +1,6 @@
 #include "profile/ZQChangeBasicInfoViewController.h"
 
-#include "crm/ZQContactRequest.h"
+#include "kits/crmrequests/ZQContactRequest.h"
 #include "records/ZQCustomerModel.h"
 #include "server/TarnUserManager.h"
 #include "server/ZQLetChaNumUntil.h"

@@ -1,7 +1,7 @@
 #include "profile/ZQInviteMyCodeViewController.h"
 
-#include "contacts/ZQAdressBook.h"
-#include "crm/ZQContactRequest.h"
+#include "kits/contacttools/ZQAdressBook.h"
+#include "kits/crmrequests/ZQContactRequest.h"
 #include "profile/ZQInviteRequest.h"
 #include "device/ALAssetsLibrary.h"
 #include "foundation/AppConfig.h"

@@ -1,6 +1,6 @@
 #include "profile/ZQMyNotiTableViewCell.h"
 
-#include "home/ZQHomeModel.h"
+#include "kits/homefeed/ZQHomeModel.h"
 #include "toolkit/VKRichTextRunShortURL.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/Style.h"

@@ -1,6 +1,6 @@
 #include "profile/ZQPersonalDynamicRecordController.h"
 
-#include "crm/ZQCRMTool.h"
+#include "kits/crmrequests/ZQCRMTool.h"
 #include "foundation/NotificationCenter.h"
 #include "records/ZQCustomRecordModel.h"
 #include "records/ZQFrontPageParamModel.h"

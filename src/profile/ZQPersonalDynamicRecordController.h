@@ -1,7 +1,7 @@
 #pragma once
 
-#include "detail/DetailTimeline.h"
-#include "detail/TimelineRowActions.h"
+#include "kits/timeline/DetailTimeline.h"
+#include "kits/timeline/TimelineRowActions.h"
 #include "shell/ZQListViewController.h"
 
 #include <QString>

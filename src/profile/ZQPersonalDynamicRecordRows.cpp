@@ -3,7 +3,7 @@
 #include "profile/ZQPersonalDynamicRecordController.h"
 
 #include "records/WXClickModel.h"
-#include "timeline/YMDynamicCell.h"
+#include "kits/timeline/YMDynamicCell.h"
 #include "ui/RefreshHeader.h"
 #include "ui/UITableView.h"
 

@@ -1,10 +1,10 @@
 #include "profile/ZQProfileViewController.h"
 
-#include "crm/ZQCRMTool.h"
+#include "kits/crmrequests/ZQCRMTool.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/UserDefaults.h"
-#include "home/ZQHomeModel.h"
-#include "home/ZQHomeRequest.h"
+#include "kits/homefeed/ZQHomeModel.h"
+#include "kits/homefeed/ZQHomeRequest.h"
 #include "profile/ZQProfileCell.h"
 #include "profile/ZQUserInforView.h"
 #include "records/ZQCustomerModel.h"

@@ -3,8 +3,8 @@
 #include "profile/ZQProfileViewController.h"
 
 #include "calls/UIAppTootlePhoneViewController.h"
-#include "contacts/ContactCallText.h"
-#include "contacts/ZQContactListCell.h"
+#include "kits/contacttools/ContactCallText.h"
+#include "kits/cells/ZQContactListCell.h"
 #include "contacts/ZQContactListViewController.h"
 #include "crm/ZQWebViewController.h"
 #include "customers/ZQCustomerListViewController.h"
@@ -12,7 +12,7 @@
 #include "fieldwork/ZQTraceListViewController.h"
 #include "foundation/Dispatch.h"
 #include "toolkit/UIAvatarImageView.h" // before the container, whose accessor needs it
-#include "im/centre/UIMainNavigationViewController.h"
+#include "shell/messenger/UIMainNavigationViewController.h"
 #include "im/chat/UIMessageDialogViewController.h"
 #include "im/store/BaseModel.h"
 #include "im/store/ProfileModel.h"

@@ -1,6 +1,6 @@
 #include "profile/ZQTitleMyCell.h"
 
-#include "crm/ZQSelectUntil.h"
+#include "kits/crmrequests/ZQSelectUntil.h"
 #include "records/ZQCustomerModel.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/Style.h"

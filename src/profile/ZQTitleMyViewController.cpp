@@ -1,6 +1,6 @@
 #include "profile/ZQTitleMyViewController.h"
 
-#include "crm/ZQContactRequest.h"
+#include "kits/crmrequests/ZQContactRequest.h"
 #include "profile/ZQTitleMyCell.h"
 #include "records/ZQCustomerModel.h"
 #include "records/ZQDRInfoResult.h"

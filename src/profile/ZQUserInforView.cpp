@@ -1,6 +1,6 @@
 #include "profile/ZQUserInforView.h"
 
-#include "crm/ZQSelectUntil.h"
+#include "kits/crmrequests/ZQSelectUntil.h"
 #include "records/ZQCustomerModel.h"
 #include "records/ZQSaleAnalysisParamer.h"
 #include "server/TarnUserManager.h"

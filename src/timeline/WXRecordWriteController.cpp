@@ -1,8 +1,8 @@
 #include "WXRecordWriteController.h"
 
 #include "fieldwork/ZQMyLocationViewController.h"
-#include "YMButton.h"
-#include "YMTapGestureRecongnizer.h"
+#include "kits/timeline/YMButton.h"
+#include "kits/timeline/YMTapGestureRecongnizer.h"
 #include "device/ALAssetsLibrary.h"
 #include "device/CameraDevice.h"
 #include "fieldwork/ZQMyLocationViewController.h"

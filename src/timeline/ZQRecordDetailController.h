@@ -1,9 +1,9 @@
 #pragma once
 
 #include "shell/ZQBaseViewController.h"
-#include "timeline/YMButton.h"
-#include "timeline/YMReplyInputView.h"
-#include "timeline/YMTableViewCell.h"
+#include "kits/timeline/YMButton.h"
+#include "kits/timeline/YMReplyInputView.h"
+#include "kits/timeline/YMTableViewCell.h"
 #include "ui/UIActionSheet.h"
 #include "ui/UITableViewDataSource.h"
 #include "ui/UITableViewDelegate.h"

@@ -7,7 +7,7 @@
 #include "records/WXClickModel.h"
 #include "records/ZQCustomRecordModel.h"
 #include "records/ZQCustomerModel.h"
-#include "timeline/WFReplyBody.h"
+#include "kits/timeline/WFReplyBody.h"
 #include "composition/ZQMainViewController.h"
 #include "ui/UINavigationController.h"
 #include "ui/UITabBar.h"

@@ -10,7 +10,7 @@
 #include "fieldwork/ZQWorkHomeVIewController.h"
 #include "server/RefreshFlagTool.h"
 #include "shell/ZQNothingView.h"
-#include "timeline/ZQBriefingListResultModel.h"
+#include "briefing/ZQBriefingListResultModel.h"
 #include "ui/KeyboardAvoidanceManager.h"
 #include "ui/RefreshFooter.h"
 #include "ui/RefreshHeader.h"

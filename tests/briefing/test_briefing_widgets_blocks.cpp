@@ -2,10 +2,10 @@
 // makes them): identifiers, images, blocks by type, strips and columns.
 #include "../ui/UiFixture.h"
 #include "ScreenDriver.h"
-#include "briefing/DataAggregationModel.h"
+#include "kits/briefingviews/DataAggregationModel.h"
 #include "briefing/DataAggregationTableViewCell.h"
 #include "briefing/DataAggregationViews.h"
-#include "briefing/LineView.h"
+#include "kits/briefingviews/LineView.h"
 #include "ui/Style.h"
 #include "ui/UIImage.h"
 #include "ui/UIImageView.h"

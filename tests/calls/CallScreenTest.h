@@ -8,7 +8,7 @@
 
 #include "calls/UIAppTalkCollectionViewCell.h"
 #include "calls/UIAppTootlePhoneViewController.h"
-#include "im/centre/UIMainNavigationViewController.h"
+#include "shell/messenger/UIMainNavigationViewController.h"
 #include "im/client/ATalkService.h"
 #include "im/client/ImHttpClient.h"
 #include "im/client/LoginService.h"

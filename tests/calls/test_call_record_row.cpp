@@ -1,6 +1,6 @@
 // A call record's row in the message centre's list: names, picture, caller
 // mark and relative time as the record gives them.
-#include "calls/UIAppContactRecordCell.h"
+#include "im/centre/UIAppContactRecordCell.h"
 #include "calls/UIAppProTootleInfoViewController.h"
 #include "ui/ResourceRegistry.h"
 #include "toolkit/UIGroupAvatarImageView.h"

@@ -10,7 +10,7 @@
 #include "foundation/NotificationCenter.h"
 #include "foundation/UserDefaults.h"
 #include "im/store/ProfileModel.h"
-#include "pickers/CRMUserCell.h"
+#include "kits/cells/CRMUserCell.h"
 #include "pickers/ZQSDeptCell.h"
 #include "pickers/ZQSDeptContactViewController.h"
 #include "records/ZQCustomerModel.h"

@@ -2,9 +2,9 @@
 // contacts: sections, scopes, variants, search and saved contacts.
 #include "ContactsAppTest.h"
 
-#include "contacts/ZQContactListCell.h"
+#include "kits/cells/ZQContactListCell.h"
 #include "crm/ZQTypeChooseViewController.h"
-#include "customers/ZQCRMNothingCell.h"
+#include "kits/cells/ZQCRMNothingCell.h"
 #include "detail/ZQContactDetailViewController.h"
 #include "foundation/NotificationCenter.h"
 #include "pickers/ZQSDeptContactViewController.h"

@@ -3,8 +3,8 @@
 #include "ContactsAppTest.h"
 
 #include "calls/UIAppTootlePhoneViewController.h"
-#include "contacts/ZQContactListCell.h"
-#include "im/centre/UIMainNavigationViewController.h"
+#include "kits/cells/ZQContactListCell.h"
+#include "shell/messenger/UIMainNavigationViewController.h"
 #include "toolkit/UIAvatarImageView.h"
 #include "im/chat/UIMessageDialogViewController.h"
 #include "im/store/ProfileModel.h"

@@ -1,6 +1,6 @@
 // Filing contacts under index letters, the filter, and a saved contact
 // replacing its row; plain records, no screen.
-#include "contacts/ContactSections.h"
+#include "kits/contacttools/ContactSections.h"
 #include "records/ZQCustomerModel.h"
 
 #include <gtest/gtest.h>

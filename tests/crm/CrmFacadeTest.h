@@ -1,6 +1,6 @@
 #pragma once
 
-#include "crm/CrmRequestRoad.h"
+#include "kits/crmrequests/CrmRequestRoad.h"
 #include "foundation/Dispatch.h"
 #include "records/ZQRecordMapper.h"
 #include "server/ServerTest.h"

@@ -6,7 +6,7 @@
 #include "customers/ZQCustomerFormCell.h"
 #include "customers/ZQCustomerViewController.h"
 #include "customers/ZQLocationViewController.h"
-#include "fieldwork/ZQMyLocationAnnotation.h"
+#include "kits/location/ZQMyLocationAnnotation.h"
 #include "foundation/NotificationCenter.h"
 #include "records/ZQCustomerModel.h"
 #include "sdk/MapView.h"

@@ -1,6 +1,6 @@
 // The applause before a like, on a clock the test moves by hand.
 #include "CrmFacadeTest.h"
-#include "crm/ZQCRMTool.h"
+#include "kits/crmrequests/ZQCRMTool.h"
 #include "device/SoundPlayer.h"
 #include "ManualTimerClock.h"
 #include "ui/UIImage.h"

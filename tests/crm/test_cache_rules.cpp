@@ -1,8 +1,8 @@
 // The cache-first rules of both facades: which answers arrive and in what
 // order, what goes out on the wire, and what the cache holds afterwards.
 #include "CrmFacadeTest.h"
-#include "crm/ZQCRMTool.h"
-#include "crm/ZQContactRequest.h"
+#include "kits/crmrequests/ZQCRMTool.h"
+#include "kits/crmrequests/ZQContactRequest.h"
 #include "device/Reachability.h"
 #include "records/ZQCustomerParamer.h"
 #include "records/ZQDRInfoResult.h"

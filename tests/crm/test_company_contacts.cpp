@@ -2,8 +2,8 @@
 // CRM tab of the whole client against the fake back end's colleagues.
 #include "CompanyContactsTest.h"
 #include "ScreenDriverTables.h"
-#include "contacts/ZQContactListCell.h"
-#include "pickers/CRMUserCell.h"
+#include "kits/cells/ZQContactListCell.h"
+#include "kits/cells/CRMUserCell.h"
 #include "profile/ZQProfileViewController.h"
 #include "pickers/ZQCompanyContactListController.h"
 #include "records/ZQCustomerModel.h"

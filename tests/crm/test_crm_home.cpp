@@ -5,7 +5,7 @@
 #include "CrmAppTest.h"
 #include "ManualTimerClock.h"
 #include "contacts/ZQContactListViewController.h"
-#include "crm/ZQCrmHomeTableViewCell.h"
+#include "kits/cells/ZQCrmHomeTableViewCell.h"
 #include "crm/ZQCrmViewController.h"
 #include "crm/ZQBusinessStateAnalysisViewController.h"
 #include "server/HttpExchange.h"

@@ -7,7 +7,7 @@
 #include "detail/ZQCustomerDetailViewController.h"
 #include "device/CLLocationManager.h"
 #include "device/Reachability.h"
-#include "fieldwork/ZQCheckTool.h"
+#include "kits/location/ZQCheckTool.h"
 #include "records/ZQCustomerModel.h"
 #include "sdk/GeoCodeSearch.h"
 #include "sdk/MapGeometry.h"

@@ -11,7 +11,7 @@
 #include "records/ZQDRInfoResult.h"
 #include "records/ZQFrontPageParamModel.h"
 #include "device/CLLocationManager.h"
-#include "fieldwork/ZQGeoTool.h"
+#include "kits/location/ZQGeoTool.h"
 #include "sdk/GeoCodeSearch.h"
 #include "sdk/MapView.h"
 #include "shell/ZQSearchBar.h"

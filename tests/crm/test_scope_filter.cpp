@@ -4,7 +4,7 @@
 #include "CrmAppTest.h"
 #include "ManualTimerClock.h"
 #include "crm/ZQCrmViewController.h"
-#include "crm/ZQScopeListViewController.h"
+#include "kits/scopelist/ZQScopeListViewController.h"
 #include "crm/ZQTypeChooseViewController.h"
 #include "customers/ZQCustomerListViewController.h"
 #include "ui/RefreshHeader.h"

@@ -1,5 +1,5 @@
 // The code-to-text tables, one row per case.
-#include "crm/ZQSelectUntil.h"
+#include "kits/crmrequests/ZQSelectUntil.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "deals/DateSheet.h"
 #include "deals/ZQChoiseEntyTypeCell.h"
 #include "deals/ZQCreateRefundTableViewCell.h"
-#include "deals/ZQDatePick.h"
+#include "kits/contacttools/ZQDatePick.h"
 #include "deals/ZQJoinPeopleListViewController.h"
 #include "deals/ZQJoinPersonListTableViewCell.h"
 #include "deals/ZQPaymentInputTableViewCell.h"

@@ -2,7 +2,7 @@
 
 #include "DetailAppTest.h"
 
-#include "timeline/WXTHModel.h"
+#include "detail/WXTHModel.h"
 #include "ui/UIButton.h"
 #include "ui/UIImage.h"
 #include "ui/UIImageView.h"

@@ -7,7 +7,7 @@
 #include "contacts/ZQNewContactViewController.h"
 #include "deals/ZQCustomerBusinesViewController.h"
 #include "foundation/NotificationCenter.h"
-#include "im/centre/UIMainNavigationViewController.h"
+#include "shell/messenger/UIMainNavigationViewController.h"
 #include "im/store/ProfileModel.h"
 #include "im/store/TalkModel.h"
 #include "records/ZQCustomerModel.h"

@@ -8,7 +8,7 @@
 #include "deals/ZQCreatBusiInputViewController.h"
 #include "deals/ZQCustomerBusinesViewController.h"
 #include "device/CLLocationManager.h"
-#include "fieldwork/ZQCheckTool.h"
+#include "kits/location/ZQCheckTool.h"
 #include "fieldwork/ZQTraceListViewController.h"
 #include "records/ZQCustomerModel.h"
 #include "ui/Style.h"

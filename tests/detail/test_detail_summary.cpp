@@ -5,9 +5,9 @@
 
 #include "foundation/UserDefaults.h"
 #include "server/RefreshFlagTool.h"
-#include "timeline/WFMessageBody.h"
-#include "timeline/WXTHModel.h"
-#include "timeline/YMTextData.h"
+#include "kits/timeline/WFMessageBody.h"
+#include "detail/WXTHModel.h"
+#include "kits/timeline/YMTextData.h"
 #include "ui/RefreshFooter.h"
 #include "ui/UITableView.h"
 

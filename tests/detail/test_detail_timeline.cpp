@@ -2,12 +2,12 @@
 // measured and grouped into days, and the heights the table gives them.
 #include "TimelineTestSupport.h"
 
-#include "detail/DetailTimeline.h"
+#include "kits/timeline/DetailTimeline.h"
 #include "records/ZQCustomRecordModel.h"
 #include "records/ZQRecordMapper.h"
-#include "timeline/WFMessageBody.h"
-#include "timeline/WFReplyBody.h"
-#include "timeline/YMTextData.h"
+#include "kits/timeline/WFMessageBody.h"
+#include "kits/timeline/WFReplyBody.h"
+#include "kits/timeline/YMTextData.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

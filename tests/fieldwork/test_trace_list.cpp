@@ -3,10 +3,10 @@
 // button, and the single-place map of a record's place.
 #include "ScreenDriverTables.h"
 #include "WorkAppTest.h"
-#include "fieldwork/ZQCheckTool.h"
-#include "fieldwork/ZQCustomerAnnotationView.h"
+#include "kits/location/ZQCheckTool.h"
+#include "kits/location/ZQCustomerAnnotationView.h"
 #include "fieldwork/ZQCustomerMapViewController.h"
-#include "fieldwork/ZQMyLocationAnnotation.h"
+#include "kits/location/ZQMyLocationAnnotation.h"
 #include "fieldwork/ZQTraceListViewController.h"
 #include "fieldwork/ZQTraceTableViewCell.h"
 #include "records/DaySections.h"

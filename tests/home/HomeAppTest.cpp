@@ -2,7 +2,7 @@
 
 #include "composition/ZQMainViewController.h"
 #include "home/ZQHomeNotiTableViewCell.h"
-#include "home/ZQHomePageNotiView.h"
+#include "kits/homefeed/ZQHomePageNotiView.h"
 #include "home/ZQHomePageViewController.h"
 #include "home/ZQHomeRecorderSecondRowView.h"
 #include "home/ZQHomeRecorderSecondTableViewCell.h"

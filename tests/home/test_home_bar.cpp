@@ -2,7 +2,7 @@
 #include "HomeAppTest.h"
 
 #include "composition/ZQMainViewController.h"
-#include "crm/CrmRequestRoad.h"
+#include "kits/crmrequests/CrmRequestRoad.h"
 #include "foundation/Dispatch.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/UserDefaults.h"

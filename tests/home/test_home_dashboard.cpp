@@ -5,7 +5,7 @@
 #include "composition/ZQMainViewController.h"
 #include "home/ZQHomeBusinessViewController.h"
 #include "home/ZQHomeNotiTableViewCell.h"
-#include "home/ZQHomePageNotiView.h"
+#include "kits/homefeed/ZQHomePageNotiView.h"
 #include "home/ZQHomePageViewController.h"
 #include "home/ZQHomeRecorderFiveRowView.h"
 #include "home/ZQHomeRecorderRowView.h"

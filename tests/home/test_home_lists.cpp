@@ -4,7 +4,7 @@
 #include "CrmAnalysesModel.h"
 #include "HomeAppTest.h"
 #include "ScreenDriverTables.h"
-#include "deals/ZQBusinessListCell.h"
+#include "kits/cells/ZQBusinessListCell.h"
 #include "detail/ZQBusinessDetailViewController.h"
 #include "detail/ZQCustomerDetailViewController.h"
 #include "device/Reachability.h"

@@ -2,8 +2,8 @@
 // records as they go out and come back.
 #include "../crm/CrmFacadeTest.h"
 #include "NotificationSpy.h"
-#include "home/ZQHomeModel.h"
-#include "home/ZQHomeRequest.h"
+#include "kits/homefeed/ZQHomeModel.h"
+#include "kits/homefeed/ZQHomeRequest.h"
 #include "records/ZQCustomerParamer.h"
 #include "records/ZQDRInfoResult.h"
 #include "records/ZQFrontPageParamModel.h"

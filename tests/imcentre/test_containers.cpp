@@ -1,8 +1,8 @@
 // The messenger's navigation containers and bar items.
 #include "CentreScreenTest.h"
 
-#include "im/centre/UIBarButtonItemNav.h"
-#include "im/centre/UIMainNavigationViewController.h"
+#include "shell/messenger/UIBarButtonItemNav.h"
+#include "shell/messenger/UIMainNavigationViewController.h"
 #include "toolkit/UIAvatarImageView.h"
 #include "ui/Style.h"
 #include "ui/UIBarButtonItem.h"

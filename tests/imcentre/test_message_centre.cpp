@@ -4,7 +4,7 @@
 #include "ScreenDriverTables.h"
 
 #include "im/chat/UIMessageDialogViewController.h"
-#include "im/chat/UIRecentlyTableViewCell.h"
+#include "im/centre/UIRecentlyTableViewCell.h"
 #include "im/client/AccountDataManager.h"
 #include "im/client/SDMMessageCenterInfo.h"
 #include "im/store/IMMessageModel.h"

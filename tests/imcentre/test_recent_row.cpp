@@ -2,7 +2,7 @@
 #include "CrmTest.h"
 
 #include "im/chat/UIBadageView.h"
-#include "im/chat/UIRecentlyTableViewCell.h"
+#include "im/centre/UIRecentlyTableViewCell.h"
 #include "im/store/IMUnreadMessage.h"
 #include "toolkit/UIAvatarImageView.h"
 #include "toolkit/UIGroupAvatarImageView.h"

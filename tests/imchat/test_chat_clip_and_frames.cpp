@@ -7,7 +7,7 @@
 #include "device/AVAudioSession.h"
 #include "device/ScriptedAudioBackend.h"
 #include "foundation/AppFolders.h"
-#include "im/composer/KRVVoiceView.h"
+#include "kits/voice/KRVVoiceView.h"
 #include "ui/ImageCache.h"
 #include "ui/UIViewController.h"
 

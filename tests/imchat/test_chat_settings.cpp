@@ -5,7 +5,7 @@
 
 #include "im/chat/MessageSettingViewController.h"
 #include "im/chat/UIEditGroupNameViewController.h"
-#include "im/chat/UIUserCollectionViewCell.h"
+#include "kits/cells/UIUserCollectionViewCell.h"
 #include "im/store/DBUtil.h"
 #include "toolkit/WaitViewUtil.h"
 #include "toolkit/UINameLabel.h"

@@ -5,8 +5,8 @@
 #include "GroupChooserTest.h"
 #include "ScreenDriverPickers.h"
 
-#include "im/chat/UIUserCollectionViewCell.h"
-#include "im/centre/UIBasicSimpleTableViewCell.h"
+#include "kits/cells/UIUserCollectionViewCell.h"
+#include "kits/cells/UIBasicSimpleTableViewCell.h"
 #include "im/choosers/UIMyGroupAddViewController.h"
 #include "im/choosers/UIMyGroupMembersViewController.h"
 #include "im/choosers/UIMyGroupViewController.h"

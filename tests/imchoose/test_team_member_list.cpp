@@ -4,7 +4,7 @@
 // members; against the fake IM model's teams.
 #include "ChooserTest.h"
 
-#include "im/centre/UIMainNavigationViewController.h"
+#include "shell/messenger/UIMainNavigationViewController.h"
 #include "toolkit/UIAvatarImageView.h"
 #include "im/choosers/UIABContactsViewController.h"
 #include "im/choosers/UIGroupMembersSearchTableViewController.h"

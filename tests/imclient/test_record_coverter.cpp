@@ -3,7 +3,7 @@
 #include "device/WavFile.h"
 #include "foundation/AppFolders.h"
 #include "foundation/DebugLog.h"
-#include "im/composer/RecordCoverter.h"
+#include "kits/voice/RecordCoverter.h"
 
 #include <QDir>
 #include <QFile>

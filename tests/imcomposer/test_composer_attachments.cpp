@@ -9,7 +9,7 @@
 #include "photos/GXImagePickerController.h"
 #include "toolkit/UIAppCollectionViewCell.h"
 #include "toolkit/UIMoreCollectionView.h"
-#include "im/composer/UIVoiceToolbarView.h"
+#include "kits/voice/UIVoiceToolbarView.h"
 #include "toolkit/WaitViewUtil.h"
 #include "ui/ImageCache.h"
 #include "ui/UIButton.h"

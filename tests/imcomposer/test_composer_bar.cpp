@@ -5,7 +5,7 @@
 #include "ScreenDriverTables.h"
 #include "im/choosers/UIGroupMembersSearchTableViewController.h"
 #include "toolkit/UIMoreCollectionView.h"
-#include "im/composer/UIVoiceToolbarView.h"
+#include "kits/voice/UIVoiceToolbarView.h"
 #include "ui/UIButton.h"
 #include "ui/UIImage.h"
 #include "ui/UILabel.h"

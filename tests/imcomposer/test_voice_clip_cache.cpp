@@ -3,7 +3,7 @@
 #include "CrmTest.h"
 
 #include "device/WavFile.h"
-#include "im/composer/RecordCoverter.h"
+#include "kits/voice/RecordCoverter.h"
 #include "ui/ImageCache.h"
 
 #include <QDir>

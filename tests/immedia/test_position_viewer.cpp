@@ -3,7 +3,7 @@
 // coordinates it refuses.
 #include "../ui/UiScreenTest.h"
 
-#include "fieldwork/ZQMyLocationAnnotation.h"
+#include "kits/location/ZQMyLocationAnnotation.h"
 #include "im/composer/MyLocationInfoViewController.h"
 #include "sdk/MapAnnotation.h"
 #include "sdk/MapAnnotationView.h"

@@ -9,7 +9,7 @@
 #include "foundation/AppConfig.h"
 #include "foundation/AppFolders.h"
 #include "foundation/DebugLog.h"
-#include "im/composer/KRVVoiceView.h"
+#include "kits/voice/KRVVoiceView.h"
 #include "toolkit/UIAvatarImageView.h"
 #include "toolkit/WaitViewUtil.h"
 #include "ui/ImageCache.h"

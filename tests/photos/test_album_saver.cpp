@@ -1,5 +1,5 @@
 #include "PhotoLibraryFixture.h"
-#include "photos/PhotoAlbumManager.h"
+#include "kits/photolibrary/PhotoAlbumManager.h"
 
 #include <memory>
 

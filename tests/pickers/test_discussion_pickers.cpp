@@ -5,7 +5,7 @@
 
 #include "im/chat/UIMessageDialogViewController.h"
 #include "im/client/ImHttpClient.h"
-#include "pickers/CRMUserCell.h"
+#include "kits/cells/CRMUserCell.h"
 #include "pickers/ZQCompanyContactListController.h"
 #include "pickers/ZQDiscussionListController.h"
 #include "pickers/ZQDiscussionUserListController.h"

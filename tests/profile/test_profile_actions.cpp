@@ -19,7 +19,7 @@
 #include "profile/ZQTitleMyViewController.h"
 #include "profile/ZQUserInforView.h"
 #include "toolkit/UIAvatarImageView.h"
-#include "im/centre/UIMainNavigationViewController.h"
+#include "shell/messenger/UIMainNavigationViewController.h"
 #include "ui/UIApplication.h"
 #include "ui/UINavigationController.h"
 #include "ui/UINavigationItem.h"

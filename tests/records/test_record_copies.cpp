@@ -3,14 +3,14 @@
 #include "CrmTest.h"
 
 #include "records/WXClickModel.h"
-#include "timeline/ZQBriefingListResultModel.h"
+#include "briefing/ZQBriefingListResultModel.h"
 #include "records/ZQCustomRecordModel.h"
 #include "records/ZQCustomerModel.h"
 #include "records/ZQFrontPageParamModel.h"
 #include "records/ZQRecordMapper.h"
-#include "timeline/WFMessageBody.h"
-#include "timeline/WFReplyBody.h"
-#include "timeline/YMTextData.h"
+#include "kits/timeline/WFMessageBody.h"
+#include "kits/timeline/WFReplyBody.h"
+#include "kits/timeline/YMTextData.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "briefing/OptionLimitView.h"
 #include "briefing/ZQBriefingDataView.h"
 #include "briefing/ZQTheBriefingCell.h"
-#include "timeline/YMReplyCell.h"
+#include "kits/timeline/YMReplyCell.h"
 #include "ui/UIBarButtonItem.h"
 #include "ui/UIButton.h"
 #include "ui/UIImage.h"

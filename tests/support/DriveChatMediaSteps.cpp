@@ -5,7 +5,7 @@
 #include "ScreenDriver.h"
 
 #include "im/chat/UIMessageTableViewCellBase.h"
-#include "im/composer/KRVVoiceView.h"
+#include "kits/voice/KRVVoiceView.h"
 #include "ui/UIImageView.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include "DriveSteps.h"
 #include "ScreenDriver.h"
 
-#include "timeline/WFTextView.h"
-#include "timeline/YMButton.h"
-#include "timeline/YMTableViewCell.h"
+#include "kits/timeline/WFTextView.h"
+#include "kits/timeline/YMButton.h"
+#include "kits/timeline/YMTableViewCell.h"
 #include "ui/NSAttributedString.h"
 #include "ui/UIApplication.h"
 #include "ui/UIScrollView.h"

@@ -7,9 +7,9 @@
 #include "ScreenDriver.h"
 
 #include "device/CLLocationManager.h"
-#include "fieldwork/ZQCalloutView.h"
-#include "fieldwork/ZQCustomerDetailMenu.h"
-#include "fieldwork/ZQMyLocationAnnotation.h"
+#include "kits/location/ZQCalloutView.h"
+#include "kits/location/ZQCustomerDetailMenu.h"
+#include "kits/location/ZQMyLocationAnnotation.h"
 #include "foundation/Error.h"
 #include "records/ZQCustomerModel.h"
 #include "sdk/LocationService.h"

@@ -8,10 +8,10 @@
 #include "DriveSteps.h"
 #include "ScreenDriver.h"
 
-#include "timeline/WFPopView.h"
+#include "kits/timeline/WFPopView.h"
 #include "timeline/WXRecordWriteController.h"
-#include "timeline/YMButton.h"
-#include "timeline/YMTableViewCell.h"
+#include "kits/timeline/YMButton.h"
+#include "kits/timeline/YMTableViewCell.h"
 #include "timeline/ZQRecordDetailController.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/UIButton.h"

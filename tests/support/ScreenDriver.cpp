@@ -2,7 +2,7 @@
 
 #include "EventPump.h"
 #include "TestReset.h"
-#include "timeline/WFTextView.h"
+#include "kits/timeline/WFTextView.h"
 #include "ui/Keyboard.h"
 #include "ui/ScreenDisplay.h"
 #include "ui/ProgressHUD.h"

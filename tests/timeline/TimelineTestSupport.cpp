@@ -1,9 +1,9 @@
 #include "TimelineTestSupport.h"
 
 #include "records/WXClickModel.h"
-#include "timeline/ILRegularExpressionManager.h"
-#include "timeline/TimelineTextLayout.h"
-#include "timeline/WFReplyBody.h"
+#include "kits/timeline/ILRegularExpressionManager.h"
+#include "kits/timeline/TimelineTextLayout.h"
+#include "kits/timeline/WFReplyBody.h"
 
 namespace TimelineTestSupport {
 

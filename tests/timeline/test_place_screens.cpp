@@ -3,9 +3,9 @@
 // the plain nearby list, with scripted position fixes.
 #include "CustomerRecordWriter.h"
 #include "crm/MapAppTest.h"
-#include "fieldwork/ZQCustomerAnnotationView.h"
+#include "kits/location/ZQCustomerAnnotationView.h"
 #include "fieldwork/ZQCustomerMapViewController.h"
-#include "fieldwork/ZQMyLocationAnnotation.h"
+#include "kits/location/ZQMyLocationAnnotation.h"
 #include "fieldwork/ZQMyLocationViewController.h"
 #include "records/ZQDRInfoResult.h"
 #include "sdk/LocationService.h"

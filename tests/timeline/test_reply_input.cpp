@@ -1,7 +1,7 @@
 // The comment bar on a screen, typed into as a person does.
 #include "../ui/UiScreenTest.h"
 #include "foundation/NotificationCenter.h"
-#include "timeline/YMReplyInputView.h"
+#include "kits/timeline/YMReplyInputView.h"
 #include "ui/Keyboard.h"
 #include "ui/UILabel.h"
 #include "ui/UITextView.h"

@@ -1,8 +1,8 @@
 #include "TimelineTestSupport.h"
 #include "records/WXClickModel.h"
-#include "timeline/ILRegularExpressionManager.h"
-#include "timeline/NSArrayNSArray_ILExtension.h"
-#include "timeline/NSStringNSString_ILExtension.h"
+#include "kits/timeline/ILRegularExpressionManager.h"
+#include "kits/timeline/NSArrayNSArray_ILExtension.h"
+#include "kits/timeline/NSStringNSString_ILExtension.h"
 
 #include <gtest/gtest.h>
 

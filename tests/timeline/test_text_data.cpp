@@ -1,10 +1,10 @@
 #include "TimelineTestSupport.h"
 #include "MappedOnThreads.h"
 #include "records/WXClickModel.h"
-#include "timeline/WFMessageBody.h"
-#include "timeline/WFReplyBody.h"
-#include "timeline/YMTextData.h"
-#include "timeline/ZQBriefingListResultModel.h"
+#include "kits/timeline/WFMessageBody.h"
+#include "kits/timeline/WFReplyBody.h"
+#include "kits/timeline/YMTextData.h"
+#include "briefing/ZQBriefingListResultModel.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "../ui/UiScreenTest.h"
 #include "TimelineTestSupport.h"
 #include "records/WXClickModel.h"
-#include "timeline/ILRegularExpressionManager.h"
-#include "timeline/WFTextView.h"
+#include "kits/timeline/ILRegularExpressionManager.h"
+#include "kits/timeline/WFTextView.h"
 #include "ui/UIImage.h"
 
 #include <QElapsedTimer>

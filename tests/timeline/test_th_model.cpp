@@ -1,6 +1,6 @@
 // The header record of the object detail screens: what it takes from the
 // object of a timeline reply and what the header makes of it.
-#include "timeline/WXTHModel.h"
+#include "detail/WXTHModel.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

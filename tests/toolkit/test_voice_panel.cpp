@@ -7,7 +7,7 @@
 #include "device/ScriptedAudioInput.h"
 #include "device/WavFile.h"
 #include "foundation/AppConfig.h"
-#include "im/composer/UIVoiceToolbarView.h"
+#include "kits/voice/UIVoiceToolbarView.h"
 #include "toolkit/YPVoiceRecordHUD.h"
 #include "ui/CircularProgressView.h"
 #include "ui/UIButton.h"

@@ -1,6 +1,6 @@
 #include "im/centre/UIQRViewController.h"
 
-#include "im/centre/UIBarButtonItemNav.h"
+#include "shell/messenger/UIBarButtonItemNav.h"
 #include "im/centre/UIWebViewController.h"
 
 #include "device/CameraDevice.h"

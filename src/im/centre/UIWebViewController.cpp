@@ -1,6 +1,6 @@
 #include "im/centre/UIWebViewController.h"
 
-#include "im/centre/UIBarButtonItemNav.h"
+#include "shell/messenger/UIBarButtonItemNav.h"
 
 #include "foundation/DebugLog.h"
 #include "toolkit/DownSheetModel.h"

@@ -1,11 +1,11 @@
 // The message centre's "Tootle" segment: the multi-party call records.
 #include "calls/UIAPPTootleChooseViewController.h"
-#include "calls/UIAppContactRecordCell.h"
+#include "im/centre/UIAppContactRecordCell.h"
 #include "calls/UIAppProTootleRecordInfoViewController.h"
 #include "calls/UIAppTootlePhoneViewController.h"
 #include "foundation/AppConfig.h"
 #include "foundation/NotificationCenter.h"
-#include "im/centre/UIMainNavigationViewController.h"
+#include "shell/messenger/UIMainNavigationViewController.h"
 #include "im/centre/ZQCommunicateViewController.h"
 #include "im/client/ATalkService.h"
 #include "im/store/ErrorModel.h"

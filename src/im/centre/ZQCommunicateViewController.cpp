@@ -2,9 +2,9 @@
 
 #include "foundation/Dispatch.h"
 #include "foundation/NotificationCenter.h"
-#include "im/centre/UIBarButtonItemNav.h"
+#include "shell/messenger/UIBarButtonItemNav.h"
 #include "im/chat/UIMessageDialogViewController.h"
-#include "im/chat/UIRecentlyTableViewCell.h"
+#include "im/centre/UIRecentlyTableViewCell.h"
 #include "im/choosers/UIContactsSearchViewController.h"
 #include "im/client/AImService.h"
 #include "im/client/AccountDataManager.h"

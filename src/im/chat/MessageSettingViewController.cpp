@@ -4,7 +4,7 @@
 #include "foundation/DebugLog.h"
 #include "foundation/NotificationCenter.h"
 #include "im/chat/UIEditGroupNameViewController.h"
-#include "im/chat/UIUserCollectionViewCell.h"
+#include "kits/cells/UIUserCollectionViewCell.h"
 #include "im/client/AImService.h"
 #include "im/client/AUserService.h"
 #include "im/client/CmdBase.h"

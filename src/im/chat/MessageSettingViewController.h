@@ -1,6 +1,6 @@
 #pragma once
 
-#include "im/centre/UIMainTableViewController.h"
+#include "shell/messenger/UIMainTableViewController.h"
 #include "ui/UIAlertView.h"
 #include "ui/UICollectionViewDataSource.h"
 #include "ui/UICollectionViewDelegate.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "im/centre/UIBaseViewController.h"
+#include "shell/messenger/UIBaseViewController.h"
 #include "im/chat/UIMessageTableViewCellBase.h"
-#include "im/composer/KRVVoiceView.h"
+#include "kits/voice/KRVVoiceView.h"
 #include "im/composer/UIMessageDialogToolbar.h"
 #include "toolkit/VKRichTextView.h"
 #include "ui/UITableViewMenu.h"

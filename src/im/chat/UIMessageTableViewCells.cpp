@@ -1,7 +1,7 @@
 #include "im/chat/UIMessageTableViewCells.h"
 
 #include "im/composer/BigImageShowScrollViewController.h"
-#include "im/composer/KRVVoiceView.h"
+#include "kits/voice/KRVVoiceView.h"
 #include "foundation/VariantKinds.h"
 #include "im/store/IMMessageModel.h"
 #include "toolkit/UIColorExtension.h"

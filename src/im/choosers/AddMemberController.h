@@ -1,6 +1,6 @@
 #pragma once
 
-#include "im/centre/UIBaseViewController.h"
+#include "shell/messenger/UIBaseViewController.h"
 #include "im/choosers/ChosenMembersTray.h"
 
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "im/choosers/SectionListSearch.h"
 
-#include "im/centre/UIMainViewController.h"
+#include "shell/messenger/UIMainViewController.h"
 #include "toolkit/PinyinSections.h"
 #include "ui/UIImage.h"
 #include "ui/UISearchBar.h"

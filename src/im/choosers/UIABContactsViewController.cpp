@@ -3,7 +3,7 @@
 
 #include "device/ABAddressBook.h"
 #include "foundation/DebugLog.h"
-#include "im/centre/UIBarButtonItemNav.h"
+#include "shell/messenger/UIBarButtonItemNav.h"
 #include "im/choosers/SectionListSearch.h"
 #include "im/store/DBUtil.h"
 #include "im/store/NSMutableArrayAddMember.h"

@@ -2,7 +2,7 @@
 
 #include "foundation/AppConfig.h"
 #include "foundation/DebugLog.h"
-#include "im/centre/UIBarButtonItemNav.h"
+#include "shell/messenger/UIBarButtonItemNav.h"
 #include "im/choosers/UIMessageChooseToolBar.h"
 #include "im/client/CommandProcessor.h"
 #include "im/store/DBUtil.h"

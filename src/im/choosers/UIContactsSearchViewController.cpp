@@ -2,7 +2,7 @@
 
 #include "foundation/NotificationCenter.h"
 #include "foundation/UserDefaults.h"
-#include "im/centre/UIBarButtonItemNav.h"
+#include "shell/messenger/UIBarButtonItemNav.h"
 #include "im/store/NSMutableArrayAddMember.h"
 #include "im/store/UserModel.h"
 #include "toolkit/AppContext.h"

@@ -2,7 +2,7 @@
 #include "im/choosers/UIGroupMembersTableViewController.h"
 
 #include "foundation/AppConfig.h"
-#include "im/centre/UIBarButtonItemNav.h"
+#include "shell/messenger/UIBarButtonItemNav.h"
 #include "im/choosers/UIABContactsViewController.h"
 #include "im/client/AUserService.h"
 #include "im/store/BaseModel.h"

@@ -4,9 +4,9 @@
 
 #include "foundation/AppConfig.h"
 #include "foundation/NotificationCenter.h"
-#include "im/centre/UIBarButtonItemNav.h"
-#include "im/centre/UIBasicSimpleTableViewCell.h"
-#include "im/chat/UIUserCollectionViewCell.h"
+#include "shell/messenger/UIBarButtonItemNav.h"
+#include "kits/cells/UIBasicSimpleTableViewCell.h"
+#include "kits/cells/UIUserCollectionViewCell.h"
 #include "im/choosers/AddMemberController.h"
 #include "im/choosers/ChooseGroupController.h"
 #include "im/choosers/UIMyGroupAddViewController.h"

@@ -2,7 +2,7 @@
 
 #include "foundation/AppConfig.h"
 #include "foundation/NotificationCenter.h"
-#include "im/centre/UIBarButtonItemNav.h"
+#include "shell/messenger/UIBarButtonItemNav.h"
 #include "im/client/CommandProcessor.h"
 #include "im/store/BaseModel.h"
 #include "im/store/ErrorModel.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "im/centre/UIMainTableViewController.h"
+#include "shell/messenger/UIMainTableViewController.h"
 #include "im/choosers/UIMyGroupDelegates.h"
 #include "ui/UITextView.h"
 #include "ui/WeakDelegate.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "im/centre/UIMainTableViewController.h"
+#include "shell/messenger/UIMainTableViewController.h"
 #include "im/choosers/UIMyGroupDelegates.h"
 
 // The user's follow groups with their member counts, opened by the group

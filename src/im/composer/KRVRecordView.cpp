@@ -3,7 +3,7 @@
 #include "device/AVAudioSession.h"
 #include "device/RecordPermission.h"
 #include "foundation/AppFolders.h"
-#include "im/composer/RecordCoverter.h"
+#include "kits/voice/RecordCoverter.h"
 #include "toolkit/SecondTicker.h"
 #include "toolkit/UIAlterUtil.h"
 #include "toolkit/UIViewHudToast.h"

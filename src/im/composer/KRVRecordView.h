@@ -1,7 +1,7 @@
 #pragma once
 
 #include "device/AVAudioRecorder.h"
-#include "im/composer/KRVVoiceView.h"
+#include "kits/voice/KRVVoiceView.h"
 #include "ui/UIView.h"
 
 #include <QVariantMap>

@@ -1,6 +1,6 @@
 #include "im/composer/MPKMapViewController.h"
 
-#include "crm/ZQCRMTool.h"
+#include "kits/crmrequests/ZQCRMTool.h"
 #include "records/ZQDRInfoResult.h"
 #include "records/ZQFrontPageParamModel.h"
 #include "toolkit/AppContext.h"

@@ -1,7 +1,7 @@
 #include "im/composer/MyLocationInfoViewController.h"
 
-#include "fieldwork/ZQCustomerAnnotationView.h"
-#include "fieldwork/ZQMyLocationAnnotation.h"
+#include "kits/location/ZQCustomerAnnotationView.h"
+#include "kits/location/ZQMyLocationAnnotation.h"
 #include "sdk/MapAnnotation.h"
 #include "sdk/MapAnnotationView.h"
 #include "ui/ResourceRegistry.h"

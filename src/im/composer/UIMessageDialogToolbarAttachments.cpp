@@ -3,7 +3,7 @@
 #include "im/composer/UIMessageDialogToolbar.h"
 
 #include "device/CameraDevice.h"
-#include "im/centre/UIMainNavigationViewController.h"
+#include "shell/messenger/UIMainNavigationViewController.h"
 #include "toolkit/UIAlterUtil.h"
 #include "toolkit/UIImageCompress.h"
 #include "toolkit/UIMoreCollectionView.h"

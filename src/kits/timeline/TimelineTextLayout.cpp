@@ -1,0 +1,189 @@
+#include "kits/timeline/TimelineTextLayout.h"
+
+#include "kits/timeline/ILRegularExpressionManager.h"
+#include "ui/Style.h"
+
+#include <QFontMetricsF>
+#include <QHash>
+#include <QTextBoundaryFinder>
+#include <algorithm>
+#include <atomic>
+
+namespace {
+
+std::atomic<bool> gFixedAdvances{false};
+
+constexpr qreal kFixedClusterAdvance = 10;
+
+class FixedMetrics final : public TimelineTextMetrics {
+public:
+    explicit FixedMetrics(qreal size)
+        : size_(size)
+    {
+    }
+    qreal advance(QStringView) const override { return kFixedClusterAdvance; }
+    qreal ascent() const override { return size_ * 0.8; }
+    qreal descent() const override { return size_ * 0.2; }
+
+private:
+    qreal size_;
+};
+
+class FontMetrics final : public TimelineTextMetrics {
+public:
+    explicit FontMetrics(const QFont& font)
+        : metrics_(font)
+    {
+    }
+    qreal advance(QStringView cluster) const override
+    {
+        // Single characters repeat over a text; their advances are kept.
+        if (cluster.size() == 1) {
+            const char16_t c = cluster.front().unicode();
+            auto it = single_.constFind(c);
+            if (it == single_.cend())
+                it = single_.insert(c, metrics_.horizontalAdvance(cluster.front()));
+            return it.value();
+        }
+        return metrics_.horizontalAdvance(cluster.toString());
+    }
+    qreal ascent() const override { return metrics_.ascent(); }
+    qreal descent() const override { return metrics_.descent(); }
+
+private:
+    QFontMetricsF metrics_;
+    mutable QHash<char16_t, qreal> single_;
+};
+
+qreal sizeOf(const QFont& font)
+{
+    if (font.pixelSize() > 0)
+        return font.pixelSize();
+    return font.pointSizeF() > 0 ? font.pointSizeF() : 12;
+}
+
+bool isLineSeparator(QChar c)
+{
+    return c == u'\n' || c == u'\r' || c == QChar(0x2028) || c == QChar(0x2029);
+}
+
+} // namespace
+
+TimelineTextMetrics::~TimelineTextMetrics() = default;
+
+std::unique_ptr<TimelineTextMetrics> TimelineTextMetrics::forFont(const QFont& font)
+{
+    if (fixedAdvances())
+        return std::make_unique<FixedMetrics>(sizeOf(font));
+    return std::make_unique<FontMetrics>(font);
+}
+
+void TimelineTextMetrics::setFixedAdvances(bool fixed) { gFixedAdvances.store(fixed); }
+bool TimelineTextMetrics::fixedAdvances() { return gFixedAdvances.load(); }
+
+QFont TimelineTextLayout::helvetica(qreal pointSize)
+{
+    // The family list is looked up once; each size is a copy of that value.
+    static const QFont base = Style::fontWithName(QStringLiteral("Helvetica"), 12);
+    QFont font = base;
+    font.setPixelSize(qMax(1, qRound(pointSize > 0 ? pointSize : 12)));
+    return font;
+}
+
+TimelineTextLayout TimelineTextLayout::layoutPair(const QString& raw, const QString& shown, const QFont& font,
+                                                  qreal width)
+{
+    return layout(shown, font, ILRegularExpressionManager::emoticonsOf(raw, shown).placeholders, width);
+}
+
+TimelineTextLayout TimelineTextLayout::layout(const QString& text, const QFont& font,
+                                              const QList<int>& placeholders, qreal width)
+{
+    TimelineTextLayout result;
+    result.text_ = text;
+    result.placeholders_ = placeholders;
+    if (text.isEmpty())
+        return result;
+    const auto metrics = TimelineTextMetrics::forFont(font);
+    const qreal fontAscent = metrics->ascent();
+    const qreal fontDescent = metrics->descent();
+
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    Line line;
+    const auto startLine = [&](int at) {
+        line = Line();
+        line.start = at;
+        line.ascent = fontAscent;
+        line.descent = fontDescent;
+        line.carets.append({at, 0});
+    };
+    const auto endLine = [&](int end) {
+        line.length = end - line.start;
+        result.lines_.append(line);
+    };
+    startLine(0);
+    int pos = 0;
+    while (pos < text.size()) {
+        int next = finder.toNextBoundary();
+        if (next < 0 || next <= pos)
+            next = int(text.size());
+        const QStringView cluster = QStringView(text).mid(pos, next - pos);
+        if (isLineSeparator(cluster.front())) {
+            // The separator (CR LF is one cluster) ends the line and takes no room.
+            endLine(next);
+            pos = next;
+            if (pos < text.size())
+                startLine(pos);
+            else
+                line.start = -1;
+            continue;
+        }
+        const bool placeholder = next - pos == 1 && result.isPlaceholder(pos);
+        const qreal advance = placeholder ? kPlaceholderWidth : metrics->advance(cluster);
+        if (pos > line.start && line.width + advance > width) {
+            endLine(pos);
+            startLine(pos);
+        }
+        if (placeholder)
+            line.ascent = qMax(line.ascent, kPlaceholderAscent);
+        line.width += advance;
+        line.carets.append({next, line.width});
+        pos = next;
+    }
+    if (line.start >= 0 && pos > line.start)
+        endLine(pos);
+    return result;
+}
+
+qreal TimelineTextLayout::offsetForIndex(int lineIndex, int index) const
+{
+    if (lineIndex < 0 || lineIndex >= lines_.size())
+        return 0;
+    const Line& line = lines_.at(lineIndex);
+    qreal offset = 0;
+    for (const auto& caret : line.carets) {
+        if (caret.first > index)
+            break;
+        offset = caret.second;
+    }
+    return offset;
+}
+
+int TimelineTextLayout::indexForOffset(int lineIndex, qreal x) const
+{
+    if (lineIndex < 0 || lineIndex >= lines_.size())
+        return -1;
+    const Line& line = lines_.at(lineIndex);
+    for (int i = 1; i < line.carets.size(); ++i) {
+        const auto& before = line.carets.at(i - 1);
+        const auto& after = line.carets.at(i);
+        if (x < (before.second + after.second) / 2)
+            return before.first;
+    }
+    return line.carets.isEmpty() ? line.start : line.carets.last().first;
+}
+
+bool TimelineTextLayout::isPlaceholder(int index) const
+{
+    return std::binary_search(placeholders_.cbegin(), placeholders_.cend(), index);
+}

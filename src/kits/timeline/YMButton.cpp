@@ -1,0 +1,6 @@
+#include "kits/timeline/YMButton.h"
+
+YMButton::YMButton(QWidget* parent)
+    : UIButton(ButtonType::Custom, parent)
+{
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "foundation/IndexPath.h"
+#include "records/ZQRecord.h"
+#include "kits/timeline/WFMessageBody.h"
+
+#include <optional>
+
+// The view model of one timeline row: the item, its prepared texts and
+// clickable spans, and the measured heights of the row's parts. Its fields
+// are layout state, not part of any key/values.
+class YMTextData : public ZQRecord {
+    Q_OBJECT
+    ZQ_PLAIN_FIELD(bool, hasFavour, HasFavour, false)
+    ZQ_PLAIN_FIELD(bool, foldOrNot, FoldOrNot, true)
+    ZQ_PLAIN_FIELD(bool, islessLimit, IslessLimit, false)
+    ZQ_PLAIN_FIELD(float, replyHeight, ReplyHeight, 0.0F)
+    ZQ_PLAIN_FIELD(float, shuoshuoHeight, ShuoshuoHeight, 0.0F)
+    ZQ_PLAIN_FIELD(float, unFoldShuoHeight, UnFoldShuoHeight, 0.0F)
+    ZQ_PLAIN_FIELD(float, favourHeight, FavourHeight, 0.0F)
+    ZQ_PLAIN_FIELD(float, showImageHeight, ShowImageHeight, 0.0F)
+    ZQ_PLAIN_FIELD(float, dynamicHeight, DynamicHeight, 0.0F)
+    // The comments: the same list object as the body's `posterReplies`.
+    ZQ_PLAIN_FIELD(ListPtr, replyDataSource, ReplyDataSource, newList())
+    ZQ_PLAIN_FIELD(ListPtr, completionReplySource, CompletionReplySource, newList())
+    ZQ_PLAIN_FIELD(ListPtr, attributedDataReply, AttributedDataReply, newList())
+    ZQ_PLAIN_FIELD(ListPtr, attributedDataDetailReply, AttributedDataDetailReply, newList())
+    ZQ_PLAIN_FIELD(ListPtr, attributedDataShuoshuo, AttributedDataShuoshuo, newList())
+    ZQ_PLAIN_FIELD(ListPtr, attributedDataFavour, AttributedDataFavour, newList())
+    ZQ_PLAIN_FIELD(ListPtr, attributedDataDynamic, AttributedDataDynamic, newList())
+    ZQ_PLAIN_FIELD(ListPtr, showImageArray, ShowImageArray, nullptr)
+    // The likers: the same list object as the body's `posterFavour`.
+    ZQ_PLAIN_FIELD(ListPtr, favourArray, FavourArray, nullptr)
+    ZQ_PLAIN_FIELD(ListPtr, defineAttrData, DefineAttrData, nullptr)
+    ZQ_PLAIN_FIELD(QString, showShuoShuo, ShowShuoShuo, QString())
+    ZQ_PLAIN_FIELD(QString, completionShuoshuo, CompletionShuoshuo, QString())
+    ZQ_PLAIN_FIELD(QString, showFavour, ShowFavour, QString())
+    ZQ_PLAIN_FIELD(QString, completionFavour, CompletionFavour, QString())
+    // The row showing this model, set by the screens.
+    ZQ_PLAIN_FIELD(std::optional<IndexPath>, messagePath, MessagePath, std::nullopt)
+public:
+    YMTextData();
+    ~YMTextData() override;
+
+    // A model with the defaults of creation that takes over the heights, new
+    // lists holding the same comments, prepared texts and spans, copies of the
+    // picture, liker and name-span lists, the flags, texts and row position;
+    // it has no message body.
+    virtual std::shared_ptr<YMTextData> copy() const;
+
+    // Takes the item: its pictures, text, comment name spans, comments and
+    // likers (the same list objects), and folds the text again. Heights,
+    // prepared texts and span lists stay as they are.
+    void setMessageBody(const std::shared_ptr<WFMessageBody>& body);
+    std::shared_ptr<WFMessageBody> messageBody() const { return messageBody_; }
+
+    // Per comment, one span list of the names in its timeline text (the
+    // commenter, then the answered user), or of its detail text (the
+    // answered user alone).
+    static ListPtr findAttrWith(const ListPtr& replies);
+    static ListPtr findSingleAttrWith(const ListPtr& replies);
+
+    // Builds the spans of a prepared text of the kind (0 record text, 1 likes,
+    // 2 timeline comment, 4 dynamic, 5 detail comment) into its list.
+    void matchString(const QString& prepared, quint64 kind);
+
+    // The measuring operations. Any thread; they read no widget, and the
+    // font is the value TimelineTextLayout::helvetica gives. The callers
+    // store the results.
+    float calculateShuoshuoHeightWithWidth(float width, bool unFoldState);
+    float calculateFavourHeightWithWidth(float width);
+    float calculateReplyHeightWithWidth(float width);
+    float calculateReplyHeightInDetailWithWidth(float width);
+    // The dynamic's width is the main screen's width − 117 whatever `width` says.
+    float calculateDynamicHeightWithWidth(float width);
+    void calculateShowImageHeight();
+
+protected:
+    // What the measuring works on (0 record text, 1 likes, 2 timeline comment,
+    // 4 dynamic, 5 detail comment) and the comment being measured.
+    std::shared_ptr<WFMessageBody> messageBody_;
+    quint64 typeview_ = 0;
+    qint32 tempInt_ = 0;
+
+    // Takes over the layout fields of `source` as copy() does.
+    void takeLayoutOf(const YMTextData& source);
+
+private:
+    float measureReplies(float width, bool detail);
+};

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "shell/messenger/UIMainViewControllerDelegate.h"
+
+#include <QColor>
+#include <QString>
+#include <QVariantMap>
+
+class QObject;
+class UITableView;
+class UITableViewCell;
+class UIViewController;
+struct IndexPath;
+struct Notification;
+
+// What the two messenger list bases share: the title operations, the paging
+// state (`page`, `loadingType`) with its pull-down and pull-up decorations,
+// the keyboard's room below the table, the empty-data row and the bar
+// colours. The base that mixes it in names its screen, table and row count.
+// Main thread only.
+class MessengerListCore : public UIMainViewControllerDelegate {
+public:
+    static constexpr double kTopBarsHeight = 64;
+    static constexpr double kRowHeight = 44;
+    static constexpr const char* kEmptyCellIdentifier = "UITableViewEmptyDataCell";
+    static constexpr const char* kDefaultTitle = "Corvane营销";
+
+    virtual ~MessengerListCore() = default;
+
+    QString emptyTitle;
+    UIImage emptyImage;
+    double bottomOff = 0;
+    bool needReLoading = false;
+    int needReLoadingType = 0;
+    bool isLoading = false;
+    QString showTitle;
+    int page = 0;
+    int loadingType = 0;
+    QVariantMap dataDic;
+
+    // --- Hooks with their base behaviour.
+    void initNavBar() override;
+    virtual void initTitle(const QString& title);
+    void initTitleCustom(const QString& title) override;
+    void setNavTitle(const QString& title) override;
+    void setTitleView(UIView* view) override;
+    void setupRefresh() override;
+    void removeRefresh() override;
+    bool needHeaderRefreshing() override { return true; }
+    bool needFooterRefreshing() override { return true; }
+    bool needAdjustTableViewByKeyboard() override { return true; }
+    void headerRefreshing() override;
+    void footerRefreshing() override;
+    void loadData() override;
+    void loadMoreData() override;
+    void endLoading(bool pageArrived) override;
+    UIImage barBgImageNew() override;
+    virtual void keyboardWillChangeFrame(const Notification& notification);
+    // An image 1 point wide and 100 high filled with the colour; null for none.
+    static UIImage buttonImageFromColor(const QColor& color);
+
+protected:
+    virtual UIViewController* listScreen() = 0;
+    virtual UITableView* listTable() = 0;
+    virtual int listRowCount() = 0;
+
+    // The paging reset of view loading: page 1, idle.
+    void resetPaging();
+    // The base's table answers: the empty row once a page arrived.
+    int emptyAwareRowCount();
+    double emptyAwareRowHeight();
+    UITableViewCell* emptyDataCell(UITableView* tableView, const IndexPath& indexPath);
+    // Appearing and disappearing: the bar colours and the keyboard observation.
+    void applyNewBarColours();
+    void restoreBarColours();
+    void startObservingKeyboard();
+    void stopObservingKeyboard();
+};

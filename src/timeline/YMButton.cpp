@@ -1,6 +1,0 @@
-#include "timeline/YMButton.h"
-
-YMButton::YMButton(QWidget* parent)
-    : UIButton(ButtonType::Custom, parent)
-{
-}
