@@ -8,7 +8,7 @@
 #include "foundation/UserDefaults.h"
 #include "shell/messenger/UIBarButtonItemNav.h"
 #include "shell/messenger/UIMainNavigationViewController.h"
-#include "im/centre/UIWebViewController.h"
+#include "routes/MessengerRoutes.h"
 #include "im/client/CmdBase.h"
 #include "im/client/CommandProcessor.h"
 #include "toolkit/NSDictionaryGetValue.h"
@@ -500,13 +500,10 @@ void RegisterViewController::openCodeStep(const QString& number)
 
 void RegisterViewController::dealInfoAction()
 {
-    auto* page = qobject_cast<UIWebViewController*>(Utils::nextViewController(
-        QString::fromLatin1(UIWebViewController::kIdentifier), QString::fromLatin1(UIWebViewController::kStoryboard)));
+    UIViewController* page =
+        MessengerRoutes::makeBundledPage(QStringLiteral("regAgreement"), QStringLiteral("隐私政策"), true);
     if (!page)
         return;
-    page->htmlName = QStringLiteral("regAgreement");
-    page->showTitle = QStringLiteral("隐私政策");
-    page->hideToolbar = true;
     if (UINavigationController* nav = navigationController())
         nav->pushViewController(page, true);
     else

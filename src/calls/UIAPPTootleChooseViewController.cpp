@@ -3,7 +3,7 @@
 #include "calls/UIAppProTootleInfoViewController.h"
 #include "calls/UIAppTootlePhoneViewController.h"
 #include "contacts/ZQAssociatContactViewController.h"
-#include "im/choosers/UIABContactsViewController.h"
+#include "routes/ChooserRoutes.h"
 #include "shell/messenger/UIBarButtonItemNav.h"
 #include "shell/messenger/UIMainNavigationViewController.h"
 #include "im/store/NSMutableArrayAddMember.h"
@@ -293,25 +293,22 @@ void UIAPPTootleChooseViewController::openPhoneBook()
     UINavigationController* nav = navigationController();
     if (!nav)
         return;
-    auto* book = new UIABContactsSearchViewController;
-    book->setTalkLinker(1);
-    book->setSelectedMembers(phoneBookPreselection());
     QPointer<UIAPPTootleChooseViewController> self(this);
-    QPointer<UIABContactsSearchViewController> weakBook(book);
-    book->setOnChoose([self, weakBook](const QVariantList& members) {
-        if (!self)
-            return;
-        const auto handOver = [self, members] {
-            // A running call's container closes once, in chooseMemberAction.
-            if (self)
-                self->chooseMemberAction(members, kPhoneBookEntries);
-        };
-        UIViewController* shown = weakBook ? weakBook->navigationController() : nullptr;
-        if (shown)
-            shown->dismissViewController(true, handOver);
-        else
-            handOver();
-    });
+    UIViewController* book = ChooserRoutes::makePhoneBookChooser(
+        1, phoneBookPreselection(), [self](UIViewController* chooser, const QVariantList& members) {
+            if (!self)
+                return;
+            const auto handOver = [self, members] {
+                // A running call's container closes once, in chooseMemberAction.
+                if (self)
+                    self->chooseMemberAction(members, kPhoneBookEntries);
+            };
+            UIViewController* shown = chooser ? chooser->navigationController() : nullptr;
+            if (shown)
+                shown->dismissViewController(true, handOver);
+            else
+                handOver();
+        });
     nav->presentViewController(new UINavigationController(book), true);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "im/choosers/ChooseMemberDelegate.h"
+#include "routes/ChooserRoutes.h"
 #include "records/ZQRecord.h"
 #include "shell/ZQListViewController.h"
 

@@ -2,7 +2,8 @@
 
 #include "calls/BindPhoneNumberViewController.h"
 #include "shell/messenger/UIMainViewController.h"
-#include "im/choosers/ChooseMemberDelegate.h"
+#include "routes/ChooserRoutes.h"
+#include "ui/UICollectionView.h"
 #include "ui/UICollectionViewDataSource.h"
 #include "ui/UICollectionViewDelegate.h"
 

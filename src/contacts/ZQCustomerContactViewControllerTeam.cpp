@@ -10,7 +10,7 @@
 #include "kits/crmrequests/ZQContactRequest.h"
 #include "foundation/DebugLog.h"
 #include "shell/messenger/UIMainNavigationViewController.h"
-#include "im/chat/UIMessageDialogViewController.h"
+#include "routes/ChatRoutes.h"
 #include "im/client/AImService.h"
 #include "im/store/IMMessageRecords.h"
 #include "im/store/ProfileModel.h"
@@ -275,8 +275,7 @@ void ZQCustomerContactViewController::pushIMQunLiao()
         }
         if (!navigation)
             return;
-        auto* chat = new UIMessageDialogViewController;
-        chat->initUserDialog(other->Name(), other->ID());
+        UIViewController* chat = ChatRoutes::makeChat(ChatRoutes::ChatKind::User, other->Name(), other->ID());
         chat->setHidesBottomBarWhenPushed(true);
         navigation->pushViewController(chat, true);
         return;
@@ -295,8 +294,9 @@ void ZQCustomerContactViewController::pushIMQunLiao()
             UINavigationController* nav = self->navigationController();
             if (!group || !nav)
                 return;
-            auto* chat = new UIMessageDialogViewController;
-            chat->initDiscussionDialog(BaseModel::textValue(group->name()), BaseModel::textValue(group->discuzid()));
+            UIViewController* chat = ChatRoutes::makeChat(ChatRoutes::ChatKind::Discussion,
+                                                          BaseModel::textValue(group->name()),
+                                                          BaseModel::textValue(group->discuzid()));
             chat->setHidesBottomBarWhenPushed(true);
             nav->pushViewController(chat, true);
         },

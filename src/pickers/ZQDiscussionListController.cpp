@@ -1,6 +1,6 @@
 #include "pickers/ZQDiscussionListController.h"
 
-#include "im/chat/UIMessageDialogViewController.h"
+#include "routes/ChatRoutes.h"
 #include "im/client/AImService.h"
 #include "im/store/BaseModel.h"
 #include "im/store/DissModel.h"
@@ -127,8 +127,7 @@ void ZQDiscussionListController::didSelectRowAtIndexPath(UITableView* table, con
         navigationController()->pushViewController(members, true);
         return;
     }
-    auto* dialog = new UIMessageDialogViewController;
-    dialog->initDiscussionDialog(name, id);
+    UIViewController* dialog = ChatRoutes::makeChat(ChatRoutes::ChatKind::Discussion, name, id);
     dialog->setHidesBottomBarWhenPushed(true);
     navigationController()->pushViewController(dialog, true);
 }

@@ -2,7 +2,7 @@
 
 #include "crm/ZQWebViewController.h"
 #include "device/CameraDevice.h"
-#include "im/centre/UIQRViewController.h"
+#include "kits/messenger/JoinQuery.h"
 #include "device/CaptureSession.h"
 #include "device/CompanyQrDecoder.h"
 #include "foundation/Dispatch.h"
@@ -184,7 +184,7 @@ void ZQInviteScanningViewController::captureOutput(const QStringList& texts)
 QVariantMap ZQInviteScanningViewController::getInfoDic(const QString& text)
 {
     // The join scanner's cards split their query the same way.
-    return UIQRViewController::joinQuery(text);
+    return JoinQuery::pairs(text);
 }
 
 void ZQInviteScanningViewController::handleResultString(const QString& text, UIViewController* controller)

@@ -13,7 +13,7 @@
 #include "foundation/Dispatch.h"
 #include "toolkit/UIAvatarImageView.h" // before the container, whose accessor needs it
 #include "shell/messenger/UIMainNavigationViewController.h"
-#include "im/chat/UIMessageDialogViewController.h"
+#include "routes/ChatRoutes.h"
 #include "im/store/BaseModel.h"
 #include "im/store/ProfileModel.h"
 #include "im/store/TalkModel.h"
@@ -321,8 +321,8 @@ void ZQProfileViewController::chatWithUser()
         return;
     }
     const std::shared_ptr<ZQCRMUserModel> person = profileDetail_ ? profileDetail_->obj() : nullptr;
-    auto* chat = new UIMessageDialogViewController;
-    chat->initUserDialog(person ? person->Name() : QString(), person ? person->ID() : userID());
+    UIViewController* chat = ChatRoutes::makeChat(ChatRoutes::ChatKind::User, person ? person->Name() : QString(),
+                                                  person ? person->ID() : userID());
     chat->setHidesBottomBarWhenPushed(true);
     push(chat);
 }

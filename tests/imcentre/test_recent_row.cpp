@@ -1,7 +1,7 @@
 // The recent-conversation row and its unread badge.
 #include "CrmTest.h"
 
-#include "im/chat/UIBadageView.h"
+#include "im/centre/UIBadageView.h"
 #include "im/centre/UIRecentlyTableViewCell.h"
 #include "im/store/IMUnreadMessage.h"
 #include "toolkit/UIAvatarImageView.h"

@@ -9,6 +9,7 @@
 
 #include "foundation/UserDefaults.h"
 #include "im/chat/UIMessageDialogViewController.h"
+#include "im/composer/UIMessageDialogToolbar.h"
 #include "im/client/ImHttpClient.h"
 #include "im/client/LoginService.h"
 #include "im/store/DBUtil.h"

@@ -9,7 +9,7 @@
 
 #include "foundation/UserDefaults.h"
 #include "im/choosers/ChooseMemberController.h"
-#include "im/choosers/ChooseMemberDelegate.h"
+#include "routes/ChooserRoutes.h"
 #include "im/client/ImHttpClient.h"
 #include "im/client/LoginService.h"
 #include "im/store/DBUtil.h"

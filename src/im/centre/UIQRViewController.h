@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/CaptureSession.h"
+#include "kits/messenger/JoinQuery.h"
 #include "ui/UIAlertView.h"
 #include "ui/UIImageView.h"
 #include "ui/UIImagePickerController.h"
@@ -45,7 +46,7 @@ public:
     static bool processResultQRString(const QString& text, UIViewController* screen);
     // The pairs of a join code's query ("key=value" joined by "&"; a pair
     // without "=" is skipped; the value ends at a second "=").
-    static QVariantMap joinQuery(const QString& text);
+    static QVariantMap joinQuery(const QString& text) { return JoinQuery::pairs(text); }
 
     // The scan window in view coordinates.
     static QRectF scanWindow();

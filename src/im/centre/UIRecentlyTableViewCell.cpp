@@ -1,6 +1,6 @@
 #include "im/centre/UIRecentlyTableViewCell.h"
 
-#include "im/chat/UIBadageView.h"
+#include "im/centre/UIBadageView.h"
 #include "im/store/IMUnreadMessage.h"
 #include "toolkit/UIColorExtension.h"
 #include "toolkit/UIGroupAvatarImageView.h"

@@ -3,9 +3,9 @@
 #include "foundation/Dispatch.h"
 #include "foundation/NotificationCenter.h"
 #include "shell/messenger/UIBarButtonItemNav.h"
-#include "im/chat/UIMessageDialogViewController.h"
+#include "routes/ChatRoutes.h"
 #include "im/centre/UIRecentlyTableViewCell.h"
-#include "im/choosers/UIContactsSearchViewController.h"
+#include "routes/ChooserRoutes.h"
 #include "im/client/AImService.h"
 #include "im/client/AccountDataManager.h"
 #include "im/client/SDMMessageCenterInfo.h"
@@ -481,7 +481,7 @@ void ZQCommunicateViewController::didSelectRowAtIndexPath(UITableView* table, co
     openConversation(indexPath.row);
 }
 
-void ZQCommunicateViewController::pushChat(UIMessageDialogViewController* chat, bool animated)
+void ZQCommunicateViewController::pushChat(UIViewController* chat, bool animated)
 {
     chat->setHidesBottomBarWhenPushed(true);
     if (UINavigationController* navigation = navigationController())
@@ -507,15 +507,11 @@ void ZQCommunicateViewController::openConversation(int row)
             return;
         }
     }
-    auto* chat = new UIMessageDialogViewController;
-    chat->hasNewMessage = m->aNewMsgCount().isValid() && unread > 0;
-    chat->sendtime = BaseModel::textValue(m->sendtime());
-    if (type == kDiscussion)
-        chat->initDiscussionDialog(name, id);
-    else if (type == kTeamGroup)
-        chat->initGroupDialog(name, id);
-    else
-        chat->initUserDialog(name, id);
+    const ChatRoutes::ChatNews news{m->aNewMsgCount().isValid() && unread > 0, BaseModel::textValue(m->sendtime())};
+    UIViewController* chat = ChatRoutes::makeChat(type == kDiscussion   ? ChatRoutes::ChatKind::Discussion
+                                                  : type == kTeamGroup ? ChatRoutes::ChatKind::Group
+                                                                       : ChatRoutes::ChatKind::User,
+                                                  name, id, news);
     pushChat(chat, true);
     if (integer(stored.value(QStringLiteral("newMsgCount"))) > 0) {
         stored[QStringLiteral("newMsgCount")] = 0;
@@ -576,8 +572,7 @@ void ZQCommunicateViewController::openContacts()
 {
     if (!navigationController())
         return;
-    auto* contacts = new UIContactsSearchViewController;
-    contacts->fromType = 1;
+    UIViewController* contacts = ChooserRoutes::makeContactsSearch(1);
     contacts->setHidesBottomBarWhenPushed(true);
     navigationController()->pushViewController(contacts, true);
 }
@@ -615,13 +610,11 @@ void ZQCommunicateViewController::chatWithChosen(const QList<RecordPtr>& users)
         return;
     }
     QPointer<ZQCommunicateViewController> self(this);
-    const auto openLater = [self](std::function<void(UIMessageDialogViewController*)> init) {
-        Dispatch::after(kChatPushDelayMs, self.data(), [self, init] {
+    const auto openLater = [self](ChatRoutes::ChatKind kind, const QString& name, const QString& id) {
+        Dispatch::after(kChatPushDelayMs, self.data(), [self, kind, name, id] {
             if (!self)
                 return;
-            auto* chat = new UIMessageDialogViewController;
-            init(chat);
-            self->pushChat(chat, false);
+            self->pushChat(ChatRoutes::makeChat(kind, name, id), false);
         });
     };
     if (users.size() == 1) {
@@ -632,7 +625,7 @@ void ZQCommunicateViewController::chatWithChosen(const QList<RecordPtr>& users)
             WaitViewUtil::showTip(QStringLiteral("不能和自己聊哦！"));
             return;
         }
-        openLater([id, name](UIMessageDialogViewController* chat) { chat->initUserDialog(name, id); });
+        openLater(ChatRoutes::ChatKind::User, name, id);
         return;
     }
     QString memberIds;
@@ -649,7 +642,7 @@ void ZQCommunicateViewController::chatWithChosen(const QList<RecordPtr>& users)
                 return;
             const QString name = BaseModel::textValue(group->name());
             const QString id = BaseModel::textValue(group->discuzid());
-            openLater([name, id](UIMessageDialogViewController* chat) { chat->initDiscussionDialog(name, id); });
+            openLater(ChatRoutes::ChatKind::Discussion, name, id);
         },
         [](const std::shared_ptr<ErrorModel>&) {});
 }

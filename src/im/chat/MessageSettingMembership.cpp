@@ -9,6 +9,7 @@
 #include "im/client/AImService.h"
 #include "im/store/BaseModel.h"
 #include "im/store/DBUtil.h"
+#include "im/store/DialogIds.h"
 #include "im/store/ErrorModel.h"
 #include "im/store/IMMessageRecords.h"
 #include "im/store/NSMutableArrayAddMember.h"
@@ -31,7 +32,7 @@ QString text(const QVariant& value) { return BaseModel::textValue(value); }
 
 QString discussionDialog(const QString& groupId)
 {
-    return QString::fromLatin1(UIMessageDialogViewController::kDiscussionPrefix) + groupId;
+    return QString::fromLatin1(DialogIds::kDiscussionPrefix) + groupId;
 }
 
 void post(const char* type)

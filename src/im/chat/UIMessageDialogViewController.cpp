@@ -2,13 +2,14 @@
 
 #include "foundation/Dispatch.h"
 #include "foundation/NotificationCenter.h"
-#include "im/centre/UIWebViewController.h"
+#include "routes/MessengerRoutes.h"
 #include "im/chat/MessageSettingViewController.h"
 #include "im/chat/UIMessageTableViewCells.h"
 #include "im/client/AImSendQueue.h"
 #include "im/client/AImService.h"
-#include "im/composer/MyLocationInfoViewController.h"
+#include "routes/ComposerRoutes.h"
 #include "im/store/DBUtil.h"
+#include "im/store/DialogIds.h"
 #include "im/store/ErrorModel.h"
 #include "im/store/IMMessageModel.h"
 #include "im/store/ProfileModel.h"
@@ -80,7 +81,8 @@ UIMessageDialogViewController::~UIMessageDialogViewController()
 
 void UIMessageDialogViewController::initDiscussionDialog(const QString& title, const QString& groupId)
 {
-    setDialog(title, QString::fromLatin1(kDiscussionPrefix) + groupId, groupId, QString::fromLatin1(kDiscussionType));
+    setDialog(title, QString::fromLatin1(DialogIds::kDiscussionPrefix) + groupId, groupId,
+              QString::fromLatin1(kDiscussionType));
 }
 
 void UIMessageDialogViewController::initGroupDialog(const QString& title, const QString& groupId)
@@ -139,7 +141,7 @@ void UIMessageDialogViewController::viewDidLoad()
     bSending_ = false;
 
     const QRectF b = view()->bounds();
-    auto* table = new UITableView(QRectF(0, 0, b.width(), b.height() - UIMessageDialogToolbar::kHeight));
+    auto* table = new UITableView(QRectF(0, 0, b.width(), b.height() - MessageInputBar::kHeight));
     // The window's height decides, not the phone's under-bar arithmetic.
     dialogTableView_ = table;
     setTableView(table);
@@ -181,8 +183,8 @@ void UIMessageDialogViewController::viewDidLoad()
     }
 
     // The input bar's bottom edge is the window's.
-    auto* toolbar = new UIMessageDialogToolbar;
-    toolbar->setFrame(QRectF(0, table->frame().bottom(), table->frame().width(), UIMessageDialogToolbar::kHeight));
+    auto* toolbar = qobject_cast<MessageInputBar*>(ComposerRoutes::makeMessageToolbar());
+    toolbar->setFrame(QRectF(0, table->frame().bottom(), table->frame().width(), MessageInputBar::kHeight));
     toolbar->setAutoresizingMask(UIView::FlexibleWidth | UIView::FlexibleTopMargin);
     view()->addSubview(toolbar);
     toolbar->bindPanViews(view());
@@ -462,11 +464,7 @@ void UIMessageDialogViewController::updateTableViewCell(UIMessageTableViewCellBa
 void UIMessageDialogViewController::showLocation(const QString& latitude, const QString& longitude,
                                                  const QString& address, double zoomLevel)
 {
-    auto* map = new MyLocationInfoViewController;
-    map->myLat = latitude;
-    map->myLon = longitude;
-    map->address = address;
-    map->zoomLevel = zoomLevel;
+    UIViewController* map = ComposerRoutes::makePositionViewer(latitude, longitude, address, zoomLevel);
     if (UINavigationController* navigation = navigationController())
         navigation->pushViewController(map, false);
     else
@@ -501,11 +499,9 @@ void UIMessageDialogViewController::touchEndRun(VKRichTextView*, const VKRichTex
     const QUrl url(address);
     if (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))
         return;
-    auto* page = qobject_cast<UIWebViewController*>(
-        Utils::nextViewController(QStringLiteral("UIWebViewController"), QStringLiteral("IOS8")));
+    UIViewController* page = MessengerRoutes::makeWebPage(address);
     if (!page)
         return;
-    page->setUrl(address);
     if (UINavigationController* navigation = navigationController())
         navigation->pushViewController(page, true);
     else

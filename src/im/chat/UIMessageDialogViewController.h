@@ -3,7 +3,7 @@
 #include "shell/messenger/UIBaseViewController.h"
 #include "im/chat/UIMessageTableViewCellBase.h"
 #include "kits/voice/KRVVoiceView.h"
-#include "im/composer/UIMessageDialogToolbar.h"
+#include "kits/messenger/MessageInputBar.h"
 #include "toolkit/VKRichTextView.h"
 #include "ui/UITableViewMenu.h"
 
@@ -13,6 +13,7 @@
 #include <optional>
 
 class IMMessageModel;
+class UIMessageDialogToolbar;
 class UITapGestureRecognizer;
 
 // The conversation screen: one one-to-one chat ("0", the colleague's IM
@@ -29,7 +30,6 @@ class UIMessageDialogViewController final : public UIBaseViewController,
     Q_OBJECT
 public:
     static constexpr const char* kResourceName = "UIMessageDialogViewController";
-    static constexpr const char* kDiscussionPrefix = "tg_";
     static constexpr const char* kDiscussionType = "2";
     static constexpr const char* kGroupPrefix = "g_";
     static constexpr const char* kGroupType = "1";
@@ -65,7 +65,13 @@ public:
     // A notice for this conversation came while another screen covered it.
     bool haveNewMsg() const { return haveNewMsg_; }
     UITableView* dialogTableView() const { return dialogTableView_; }
-    UIMessageDialogToolbar* messageToolbar() const { return messageToolbar_; }
+    // The input bar. Its class lives with the composer; a caller that
+    // includes the composer's header gets the bar whole.
+    template <typename Bar = UIMessageDialogToolbar>
+    Bar* messageToolbar() const
+    {
+        return static_cast<Bar*>(messageToolbar_.data());
+    }
     KRVVoiceView* currentVoiceView() const { return currentVoiceView_; }
     // The records, newest first.
     QList<std::shared_ptr<IMMessageModel>> messages() const { return messages_; }
@@ -171,7 +177,7 @@ private:
     bool haveNewMsg_ = false;
     bool refused_ = false;
     QPointer<UITableView> dialogTableView_;
-    QPointer<UIMessageDialogToolbar> messageToolbar_;
+    QPointer<MessageInputBar> messageToolbar_;
     QPointer<KRVVoiceView> currentVoiceView_;
     QList<std::shared_ptr<IMMessageModel>> messages_;
     bool listCreated_ = false;

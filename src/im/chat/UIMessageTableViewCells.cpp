@@ -1,6 +1,6 @@
 #include "im/chat/UIMessageTableViewCells.h"
 
-#include "im/composer/BigImageShowScrollViewController.h"
+#include "routes/ComposerRoutes.h"
 #include "kits/voice/KRVVoiceView.h"
 #include "foundation/VariantKinds.h"
 #include "im/store/IMMessageModel.h"
@@ -135,8 +135,8 @@ void showBigImage(UIMessageTableViewCellBase* cell)
     UIViewController* screen = cell->enclosingViewController();
     if (!screen || !cell->model())
         return;
-    auto* browser = new BigImageShowScrollViewController;
-    browser->setItems({QVariantMap{{QStringLiteral("avatar"), cell->model()->msgText() + QStringLiteral(".big.jpg")}}});
+    UIViewController* browser = ComposerRoutes::makePictureBrowser(
+        {QVariantMap{{QStringLiteral("avatar"), cell->model()->msgText() + QStringLiteral(".big.jpg")}}});
     screen->presentViewController(browser, true);
 }
 

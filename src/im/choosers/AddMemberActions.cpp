@@ -3,8 +3,8 @@
 
 #include "foundation/AppConfig.h"
 #include "foundation/NotificationCenter.h"
-#include "im/chat/UIMessageDialogViewController.h"
-#include "im/choosers/ChooseMemberDelegate.h"
+#include "im/store/DialogIds.h"
+#include "routes/ChooserRoutes.h"
 #include "im/choosers/ChooserOutcomes.h"
 #include "im/choosers/UIMyGroupMembersViewController.h"
 #include "im/client/AImService.h"
@@ -62,7 +62,7 @@ void AddMemberController::modifyDiscussionGroup()
     const QString firstId = NSMutableArrayAddMember::getMemberId(first);
     const QString firstName = NSMutableArrayAddMember::getMemberName(first);
     // The group's conversation (a bare id would name a one-to-one chat).
-    const QString dialog = QString::fromLatin1(UIMessageDialogViewController::kDiscussionPrefix) + gid;
+    const QString dialog = QString::fromLatin1(DialogIds::kDiscussionPrefix) + gid;
     const std::shared_ptr<QVariantList> chosen = members;
     QPointer<AddMemberController> self(this);
     AImService::addDiscussionGroupMember(

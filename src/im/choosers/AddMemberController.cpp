@@ -1,7 +1,7 @@
 // The member adder: set-up, loading, the rows and the tray.
 #include "im/choosers/AddMemberController.h"
 
-#include "im/choosers/ChooseMemberDelegate.h"
+#include "routes/ChooserRoutes.h"
 #include "im/choosers/ChooserOutcomes.h"
 #include "im/client/AImService.h"
 #include "im/client/AUserService.h"

@@ -2,7 +2,7 @@
 
 #include "foundation/AppConfig.h"
 #include "foundation/UserDefaults.h"
-#include "im/chat/UIMessageDialogViewController.h"
+#include "routes/ChatRoutes.h"
 #include "im/choosers/ChooserOutcomes.h"
 #include "im/choosers/UIAddMemberSearchController.h"
 #include "im/choosers/UIChooseMemberSearchController.h"
@@ -350,15 +350,17 @@ void ChooseGroupController::didSelectRowAtIndexPath(UITableView* table, const In
         return;
     if (fromType == 1 && type == 1) {
         const auto group = recordCast<GroupModel>(row);
-        auto* chat = new UIMessageDialogViewController;
-        chat->initGroupDialog(group ? text(group->group_name()) : QString(), group ? text(group->gid()) : QString());
+        UIViewController* chat =
+            ChatRoutes::makeChat(ChatRoutes::ChatKind::Group, group ? text(group->group_name()) : QString(),
+                                 group ? text(group->gid()) : QString());
         ChooserOutcomes::pushChat(this, chat);
         return;
     }
     if (fromType == 1 && type == 2) {
         const auto group = recordCast<DissModel>(row);
-        auto* chat = new UIMessageDialogViewController;
-        chat->initDiscussionDialog(group ? text(group->name()) : QString(), group ? text(group->Id()) : QString());
+        UIViewController* chat =
+            ChatRoutes::makeChat(ChatRoutes::ChatKind::Discussion, group ? text(group->name()) : QString(),
+                                 group ? text(group->Id()) : QString());
         ChooserOutcomes::pushChat(this, chat);
         return;
     }

@@ -3,10 +3,8 @@
 
 #include "foundation/AppConfig.h"
 #include "foundation/NotificationCenter.h"
-#include "im/chat/MessageSettingViewController.h"
-#include "im/chat/UIMessageDialogViewController.h"
 #include "im/choosers/ChooseGroupController.h"
-#include "im/choosers/ChooseMemberDelegate.h"
+#include "routes/ChooserRoutes.h"
 #include "im/choosers/ChooserOutcomes.h"
 #include "im/client/AImService.h"
 #include "im/client/CommandProcessor.h"

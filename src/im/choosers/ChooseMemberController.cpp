@@ -3,7 +3,7 @@
 
 #include "foundation/AppConfig.h"
 #include "foundation/DebugLog.h"
-#include "im/choosers/ChooseMemberDelegate.h"
+#include "routes/ChooserRoutes.h"
 #include "im/choosers/ChooserOutcomes.h"
 #include "im/choosers/UIMessageChooseToolBar.h"
 #include "im/client/AUserService.h"

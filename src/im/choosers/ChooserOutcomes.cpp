@@ -1,9 +1,8 @@
 #include "im/choosers/ChooserOutcomes.h"
 
 #include "foundation/NotificationCenter.h"
-#include "im/chat/MessageSettingViewController.h"
-#include "im/chat/UIMessageDialogViewController.h"
-#include "im/choosers/ChooseMemberDelegate.h"
+#include "routes/ChatRoutes.h"
+#include "routes/ChooserRoutes.h"
 #include "im/client/AImService.h"
 #include "im/store/BaseModel.h"
 #include "im/store/ErrorModel.h"
@@ -54,7 +53,7 @@ UIButton* makeOkButton(const QRectF& frame, QObject* owner, std::function<void()
     return ok;
 }
 
-void pushChat(UIViewController* screen, UIMessageDialogViewController* chat)
+void pushChat(UIViewController* screen, UIViewController* chat)
 {
     chat->setHidesBottomBarWhenPushed(true);
     if (UINavigationController* navigation = screen ? screen->navigationController() : nullptr)
@@ -80,8 +79,8 @@ void startChat(UIViewController* screen, const QVariantList& members, const std:
     if (beforeChat)
         beforeChat();
     // Rows of the colleague list carry only "name"; the member name reads "uname" first, then "name".
-    auto* chat = new UIMessageDialogViewController;
-    chat->initUserDialog(NSMutableArrayAddMember::getMemberName(member), id);
+    UIViewController* chat =
+        ChatRoutes::makeChat(ChatRoutes::ChatKind::User, NSMutableArrayAddMember::getMemberName(member), id);
     pushChat(screen, chat);
 }
 
@@ -97,8 +96,9 @@ void createDiscussion(UIViewController* screen, const QString& ids)
             if (!self || !self->navigationController() || value.toMap().isEmpty())
                 return;
             const auto group = BaseModel::withContent<IMDIscussionModel>(value);
-            auto* chat = new UIMessageDialogViewController;
-            chat->initDiscussionDialog(BaseModel::textValue(group->name()), BaseModel::textValue(group->discuzid()));
+            UIViewController* chat = ChatRoutes::makeChat(ChatRoutes::ChatKind::Discussion,
+                                                          BaseModel::textValue(group->name()),
+                                                          BaseModel::textValue(group->discuzid()));
             pushChat(self, chat);
         },
         [](const std::shared_ptr<ErrorModel>&) {});
@@ -109,16 +109,8 @@ void showJoinedMembers(UIViewController* screen, const QVariantList& members)
     UINavigationController* navigation = screen ? screen->navigationController() : nullptr;
     if (!navigation)
         return;
-    if (auto* settings = navigation->findViewController<MessageSettingViewController>()) {
-        settings->setMembersArray(members);
-        if (settings->tableView())
-            settings->tableView()->reloadData();
-        if (settings->isViewLoaded())
-            settings->view()->setNeedsLayout();
-        navigation->popToViewController(settings, true);
-    } else {
+    if (!ChatRoutes::showJoinedMembers(navigation, members))
         navigation->popToRootViewController(true);
-    }
 }
 
 void handToDelegate(UIViewController* screen, ChooseMemberDelegate* receiver,

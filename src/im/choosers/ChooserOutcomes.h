@@ -8,7 +8,6 @@
 
 class ChooseMemberDelegate;
 class UIButton;
-class UIMessageDialogViewController;
 class UIViewController;
 
 // What the colleague chooser and the member adder do alike with the chosen
@@ -30,7 +29,7 @@ QString ownUserId();
 UIButton* makeOkButton(const QRectF& frame, QObject* owner, std::function<void()> action);
 
 // Pushes the chat on the screen's navigation stack (none: the chat is dropped).
-void pushChat(UIViewController* screen, UIMessageDialogViewController* chat);
+void pushChat(UIViewController* screen, UIViewController* chat);
 
 // Starts a chat with the chosen: one person a one-to-one chat titled with
 // the member name (`onSelf` runs instead when it is the user; `beforeChat`

@@ -2,7 +2,7 @@
 
 #include "foundation/NotificationCenter.h"
 #include "shell/messenger/UIMainNavigationViewController.h"
-#include "im/choosers/UIGroupMembersSearchTableViewController.h"
+#include "routes/ChooserRoutes.h"
 #include "im/composer/UIMessageTextView.h"
 #include "im/store/NSMutableArrayAddMember.h"
 #include "toolkit/FaceTable.h"
@@ -45,15 +45,7 @@ UIView::AnimationOptions barAnimation() { return UIView::BeginFromCurrentState; 
 
 } // namespace
 
-void UIMessageDialogToolbarDelegate::sendMsgFiles(const QVariantList& files)
-{
-    for (const QVariant& file : files)
-        sendMsgFile(file, file.typeId() == QMetaType::QVariantMap ? 3 : 1, QStringLiteral("0"));
-}
-
-std::function<void(const QVariantList&)> UIMessageDialogToolbarDelegate::pickedFilesReceiver() { return {}; }
-
-UIMessageDialogToolbar::UIMessageDialogToolbar(QWidget* parent) : UIView(QRectF(0, 0, 320, kHeight), parent)
+UIMessageDialogToolbar::UIMessageDialogToolbar(QWidget* parent) : MessageInputBar(QRectF(0, 0, 320, kHeight), parent)
 {
     const auto button = [this](const std::function<void()>& action) {
         auto* b = new UIButton(UIButton::ButtonType::Custom);
@@ -460,19 +452,17 @@ void UIMessageDialogToolbar::openMemberChooser(qint64 groupId)
 {
     if (!parentViewController)
         return;
-    auto* chooser = new UIGroupMembersSearchTableViewController;
-    chooser->groupId = groupId;
-    chooser->showTitle = QStringLiteral("@用户");
     QPointer<UIMessageDialogToolbar> self(this);
-    chooser->onChoose = [self](const QVariantList& members) {
-        if (!self || members.isEmpty())
-            return;
-        const QVariantMap member = members.first().toMap();
-        UIMessageTextView* input = self->inputTextView_;
-        input->setText(input->text() + NSMutableArrayAddMember::getMemberName(member));
-        NSMutableArrayAddMember::addMember(self->atUsers, member);
-        input->becomeFirstResponder();
-    };
+    UIViewController* chooser =
+        ChooserRoutes::makeGroupMemberPicker(groupId, QStringLiteral("@用户"), [self](const QVariantList& members) {
+            if (!self || members.isEmpty())
+                return;
+            const QVariantMap member = members.first().toMap();
+            UIMessageTextView* input = self->inputTextView_;
+            input->setText(input->text() + NSMutableArrayAddMember::getMemberName(member));
+            NSMutableArrayAddMember::addMember(self->atUsers, member);
+            input->becomeFirstResponder();
+        });
     parentViewController->presentViewController(new UIPopNavigationViewController(chooser), true);
 }
 

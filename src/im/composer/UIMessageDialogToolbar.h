@@ -4,6 +4,7 @@
 #include "im/composer/FaceView.h"
 #include "im/composer/MPKMapViewController.h"
 #include "im/composer/UIMessageTextView.h"
+#include "kits/messenger/MessageInputBar.h"
 #include "photos/GXImagePickerController.h"
 #include "ui/UICollectionViewDataSource.h"
 #include "ui/UICollectionViewDelegate.h"
@@ -21,36 +22,13 @@ class UIViewController;
 class UIVoiceToolbarView;
 struct Notification;
 
-// What the input bar asks of its conversation screen.
-class UIMessageDialogToolbarDelegate {
-public:
-    virtual ~UIMessageDialogToolbarDelegate() = default;
-    virtual void sendMsgText(const QString& text) = 0;
-    // A picture's cache key, a voice file's path or a video dictionary; kind 1, 2 or 3.
-    virtual void sendMsgFile(const QVariant& file, int kind, const QString& duration) = 0;
-    // Picked album items in pick order, every picture already written to the
-    // image cache: cache keys and video dictionaries. An owner with a send
-    // queue takes them all; by default each goes out through sendMsgFile.
-    virtual void sendMsgFiles(const QVariantList& files);
-    // Where picked album items go once written, asked when the pick is
-    // confirmed. A receiver that outlives the chat (a send queue below the
-    // screen) still gets pictures written after the chat closed; an empty
-    // one means sendMsgFiles while the bar lives.
-    virtual std::function<void(const QVariantList& files)> pickedFilesReceiver();
-    virtual void updateCurrentLocation(const QVariantMap& position) = 0;
-    // Not 0: "@" opens the member picker of that team group.
-    virtual qint64 needProccessAt() = 0;
-    virtual void updateToolbarFrame(const QRectF& frame) = 0;
-    virtual void closeToolbar() = 0;
-};
-
 // The input bar under a chat: a growing text view, a typing/voice switch,
 // an emoji button and a "more" button. Below it one of three panels slides
 // in (emoji 216, "more" 128, voice 190 points); the bar keeps itself above
 // the keyboard or the open panel, resizes the content view above it and
 // keeps that view scrolled to its end. It sends nothing itself: every text,
 // picture, clip and position goes to its delegate. Main thread.
-class UIMessageDialogToolbar final : public UIView,
+class UIMessageDialogToolbar final : public MessageInputBar,
                                      public UITextViewDelegate,
                                      public UICollectionViewDataSource,
                                      public UICollectionViewDelegateFlowLayout,
@@ -62,7 +40,6 @@ class UIMessageDialogToolbar final : public UIView,
     Q_OBJECT
 public:
     static constexpr const char* kResourceName = "UIMessageDialogToolbar";
-    static constexpr double kHeight = 49;
     static constexpr double kVoiceHeight = 49;
     static constexpr double kFacePanelHeight = 216;
     static constexpr double kMorePanelHeight = 128;
@@ -85,13 +62,6 @@ public:
     explicit UIMessageDialogToolbar(QWidget* parent = nullptr);
     ~UIMessageDialogToolbar() override;
 
-    UIMessageDialogToolbarDelegate* delegate = nullptr;
-    QPointer<UIViewController> parentViewController;
-    QPointer<UIView> needUpdateView;
-    QVariantList atUsers;
-    // Entries an owner still has to send after the one it was handed. The bar
-    // itself leaves it empty: picked items go to the owner's queue whole.
-    QVariantList imageSendArray;
     qint64 inputType = Typing;
     qint64 stateType = Closed;
     QRectF keyboardBounds;
@@ -101,7 +71,7 @@ public:
     UIButton* faceButton() const { return faceButton_; }
     UIButton* moreButton() const { return moreButton_; }
     UIButton* openCloseButton() const { return openCloseButton_; }
-    UIMessageTextView* inputTextView() const { return inputTextView_; }
+    UIMessageTextView* inputTextView() const override { return inputTextView_; }
     FacePanelView* faceView() const;
     UIMoreCollectionView* moreView() const;
     UIVoiceToolbarView* voiceView() const;
@@ -110,12 +80,12 @@ public:
     static QVariantList moreTiles();
 
     // Adds the voice, "more" and emoji panels to `view`, in that order.
-    void bindPanViews(UIView* view);
+    void bindPanViews(UIView* view) override;
     void unbindPanViews();
     // Applies the input type to buttons, panel and layout; `view` ends at the bar's top.
-    void updateFrame(UIView* view);
+    void updateFrame(UIView* view) override;
     // Closes the keyboard or the open panel; without a view only the panel slides away.
-    void closeInputToolbar(UIView* view);
+    void closeInputToolbar(UIView* view) override;
     void closeInputToolbar();
 
     void inputTypeAction();

@@ -4,7 +4,7 @@
 #include "kits/contacttools/ContactSections.h"
 #include "kits/crmrequests/ZQContactRequest.h"
 #include "shell/messenger/UIMainNavigationViewController.h"
-#include "im/chat/UIMessageDialogViewController.h"
+#include "routes/ChatRoutes.h"
 #include "im/store/BaseModel.h"
 #include "im/store/ProfileModel.h"
 #include "im/store/TalkModel.h"
@@ -253,8 +253,8 @@ void ZQContactListCell::setupIMcontroller()
     UINavigationController* navigation = screen ? screen->navigationController() : nullptr;
     if (!navigation)
         return;
-    auto* chat = new UIMessageDialogViewController;
-    chat->initUserDialog(iContactModel_->Name(), iContactModel_->ID());
+    UIViewController* chat =
+        ChatRoutes::makeChat(ChatRoutes::ChatKind::User, iContactModel_->Name(), iContactModel_->ID());
     chat->setHidesBottomBarWhenPushed(true);
     navigation->pushViewController(chat, true);
 }

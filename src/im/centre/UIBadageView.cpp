@@ -1,4 +1,4 @@
-#include "im/chat/UIBadageView.h"
+#include "im/centre/UIBadageView.h"
 
 #include "ui/Style.h"
 #include "ui/UILabel.h"

@@ -1,0 +1,36 @@
+// The message centre's web page as other features reach it.
+#include "routes/MessengerRoutes.h"
+
+#include "im/centre/UIWebViewController.h"
+#include "toolkit/Utils.h"
+
+namespace {
+
+UIWebViewController* makePage()
+{
+    return qobject_cast<UIWebViewController*>(
+        Utils::nextViewController(QString::fromLatin1(UIWebViewController::kIdentifier),
+                                  QString::fromLatin1(UIWebViewController::kStoryboard)));
+}
+
+const bool kMessengerRoutesSet = [] {
+    MessengerRoutes::MakeWebPage::set([](const QString& address) -> UIViewController* {
+        UIWebViewController* page = makePage();
+        if (page)
+            page->setUrl(address);
+        return page;
+    });
+    MessengerRoutes::MakeBundledPage::set(
+        [](const QString& htmlName, const QString& title, bool hideToolbar) -> UIViewController* {
+            UIWebViewController* page = makePage();
+            if (!page)
+                return nullptr;
+            page->htmlName = htmlName;
+            page->showTitle = title;
+            page->hideToolbar = hideToolbar;
+            return page;
+        });
+    return true;
+}();
+
+} // namespace

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "routes/Route.h"
+
+#include <QString>
+#include <QVariantList>
+
+class UIView;
+class UIViewController;
+
+// The chat's input bar, its picture browser and its position viewer.
+namespace ComposerRoutes {
+
+// Makes the input bar under a chat (a MessageInputBar); the chat binds it.
+struct MakeMessageToolbar : Route<MakeMessageToolbar, UIView*()> {
+    static constexpr const char* kName = "ComposerRoutes::makeMessageToolbar";
+};
+inline UIView* makeMessageToolbar()
+{
+    return MakeMessageToolbar::call();
+}
+
+// Makes the full-screen browser of `items` (dictionaries with the picture's
+// address under "avatar"); the opener presents it.
+struct MakePictureBrowser
+    : Route<MakePictureBrowser, UIViewController*(const QVariantList& items)> {
+    static constexpr const char* kName = "ComposerRoutes::makePictureBrowser";
+};
+inline UIViewController* makePictureBrowser(const QVariantList& items)
+{
+    return MakePictureBrowser::call(items);
+}
+
+// Makes the map showing a sent position; the opener places it.
+struct MakePositionViewer
+    : Route<MakePositionViewer, UIViewController*(const QString& latitude, const QString& longitude,
+                                                  const QString& address, double zoomLevel)> {
+    static constexpr const char* kName = "ComposerRoutes::makePositionViewer";
+};
+inline UIViewController* makePositionViewer(const QString& latitude, const QString& longitude,
+                                            const QString& address, double zoomLevel)
+{
+    return MakePositionViewer::call(latitude, longitude, address, zoomLevel);
+}
+
+} // namespace ComposerRoutes

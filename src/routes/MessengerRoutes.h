@@ -1,0 +1,34 @@
+#pragma once
+
+#include "routes/Route.h"
+
+#include <QString>
+
+class UIViewController;
+
+// The message centre's pages that other features open: the in-app web page.
+namespace MessengerRoutes {
+
+// Makes the in-app web page showing `address`; the opener places it.
+struct MakeWebPage : Route<MakeWebPage, UIViewController*(const QString& address)> {
+    static constexpr const char* kName = "MessengerRoutes::makeWebPage";
+};
+inline UIViewController* makeWebPage(const QString& address)
+{
+    return MakeWebPage::call(address);
+}
+
+// Makes the in-app web page showing the bundled page `htmlName` under
+// `title`, without its browsing toolbar when `hideToolbar`.
+struct MakeBundledPage
+    : Route<MakeBundledPage,
+            UIViewController*(const QString& htmlName, const QString& title, bool hideToolbar)> {
+    static constexpr const char* kName = "MessengerRoutes::makeBundledPage";
+};
+inline UIViewController* makeBundledPage(const QString& htmlName, const QString& title,
+                                         bool hideToolbar)
+{
+    return MakeBundledPage::call(htmlName, title, hideToolbar);
+}
+
+} // namespace MessengerRoutes
