@@ -9,8 +9,7 @@
 #include "kits/cells/ZQRelationBetwenCell.h"
 #include "kits/crmrequests/ZQContactRequest.h"
 #include "kits/crmrequests/ZQSelectUntil.h"
-#include "deals/ZQChoiseEntyTypeViewController.h"
-#include "deals/ZQCreatBusinessViewController.h"
+#include "routes/DealRoutes.h"
 #include "kits/contacttools/ZQDatePick.h"
 #include "foundation/DebugLog.h"
 #include "foundation/Dispatch.h"
@@ -453,16 +452,16 @@ void ZQNewContactViewController::chooseFixedValue(quint64 kind)
     const QString shown = kind == 1 ? ZQSelectUntil::changRole(paramer->Role().toInt())
                                     : ZQSelectUntil::changeRelation(paramer->Relation().toInt());
     QPointer<ZQNewContactViewController> self(this);
-    ZQChoiseEntyTypeViewController::pushOn(navigationController(), kind, shown,
-                                           [self, kind](const QString&, int rowNumber, const QString&) {
-                                               if (!self || !self->paramer)
-                                                   return;
-                                               if (kind == 1)
-                                                   self->paramer->setRole(QString::number(rowNumber));
-                                               else
-                                                   self->paramer->setRelation(QString::number(rowNumber));
-                                               self->iTableView_->reloadData();
-                                           });
+    DealRoutes::chooseEntityType(navigationController(), kind, shown,
+                                 [self, kind](const QString&, int rowNumber, const QString&) {
+                                     if (!self || !self->paramer)
+                                         return;
+                                     if (kind == 1)
+                                         self->paramer->setRole(QString::number(rowNumber));
+                                     else
+                                         self->paramer->setRelation(QString::number(rowNumber));
+                                     self->iTableView_->reloadData();
+                                 });
 }
 
 void ZQNewContactViewController::gotoCompanyContactSingleSelect(bool single, const QList<RecordPtr>& cannotReSelectUsers,
@@ -540,13 +539,13 @@ void ZQNewContactViewController::showCustomerChooser()
     if (const auto customer = paramer->AccountID(); customer && !customer->Name().isEmpty() && customer->ID().isEmpty())
         search = customer->Name();
     QPointer<ZQNewContactViewController> self(this);
-    ZQCreatBusinessViewController::pushOn(navigationController(), 1, search,
-                                          [self](const std::shared_ptr<ZQCustomerRequestModel>& customer) {
-                                              if (!self || !self->paramer || !customer)
-                                                  return;
-                                              self->paramer->setAccountID(customer);
-                                              self->iTableView_->reloadData();
-                                          });
+    DealRoutes::chooseCustomer(navigationController(), 1, search,
+                               [self](const std::shared_ptr<ZQCustomerRequestModel>& customer) {
+                                   if (!self || !self->paramer || !customer)
+                                       return;
+                                   self->paramer->setAccountID(customer);
+                                   self->iTableView_->reloadData();
+                               });
 }
 
 // --- Birthday ---------------------------------------------------------------------

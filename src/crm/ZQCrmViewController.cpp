@@ -2,8 +2,8 @@
 
 #include "contacts/ZQContactListViewController.h"
 #include "kits/cells/ZQCrmHomeTableViewCell.h"
-#include "customers/ZQCustomerListViewController.h"
-#include "deals/ZQBusinessListViewController.h"
+#include "routes/CustomerRoutes.h"
+#include "routes/DealRoutes.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/Style.h"
 #include "ui/UIButton.h"
@@ -96,16 +96,10 @@ UIViewController* ZQCrmViewController::screenForRow(const IndexPath& indexPath)
     ResourceRegistry& resources = ResourceRegistry::shared();
     if (indexPath.section == 0) {
         switch (indexPath.row) {
-        case 0: {
-            auto* customers = new ZQCustomerListViewController;
-            customers->iCustomerType = 0;
-            return customers;
-        }
-        case 1: {
-            auto* deals = new ZQBusinessListViewController;
-            deals->iBusinessType = 0;
-            return deals;
-        }
+        case 0:
+            return CustomerRoutes::makeCustomerList(0);
+        case 1:
+            return DealRoutes::makeDealList(0);
         case 2: {
             UIViewController* screen =
                 resources.instantiateScreen(QString::fromLatin1(ZQContactListViewController::kResourceName));

@@ -3,7 +3,7 @@
 #include "kits/crmrequests/ZQCRMTool.h"
 #include "crm/ZQLifeCycleCell.h"
 #include "kits/scopelist/CrmAnalysisLook.h"
-#include "customers/ZQCustomerListViewController.h"
+#include "routes/CustomerRoutes.h"
 #include "records/ZQCustomerParamer.h"
 #include "records/ZQDRInfoResult.h"
 #include "records/ZQSaleAnalysisParamer.h"
@@ -149,11 +149,10 @@ void ZQLifecycleViewController::didSelectRowAtIndexPath(UITableView* table, cons
     const int row = indexPath.row;
     if (row < 0 || row >= nameArray.size())
         return;
-    auto* list = new ZQCustomerListViewController;
-    list->iCustomerType = kKindCustomers;
+    UIViewController* list = CustomerRoutes::makeCustomerList(kKindCustomers, QString(), QString::number(row + 1), subModel_);
+    if (!list)
+        return;
     list->navigationItem()->setTitle(nameArray.at(row));
-    list->cycleType = QString::number(row + 1);
-    list->selectSub = subModel_;
     if (UINavigationController* navigation = navigationController())
         navigation->pushViewController(list, true);
     else

@@ -8,7 +8,7 @@
 #include "customers/ZQCustomerListViewController.h"
 #include "customers/ZQCustomerPortraitCells.h"
 #include "customers/ZQCustomerViewController.h"
-#include "deals/ZQCreatBusiInputViewController.h"
+#include "routes/DealRoutes.h"
 #include "detail/ZQBusinessDetailViewController.h"
 #include "foundation/NotificationCenter.h"
 #include "records/ZQCustomerModel.h"
@@ -253,15 +253,10 @@ void ZQCustomerPortraitViewController::pushViewController(qint64 index)
             HudToast::showError(QStringLiteral("您没有创建生意权限"));
             return;
         }
-        auto* form = qobject_cast<ZQCreatBusiInputViewController*>(
-            resources.instantiateScreen(QString::fromLatin1(ZQCreatBusiInputViewController::kResourceName)));
-        if (!form || !navigation) {
-            delete form;
+        if (!navigation)
             return;
-        }
-        form->setCanNotSlideToPop(true);
-        form->iCustomerDic = iCustomerDic;
-        navigation->pushViewController(form, true);
+        if (UIViewController* form = DealRoutes::makeDealForm({.customer = iCustomerDic}))
+            navigation->pushViewController(form, true);
         return;
     }
     case 2:

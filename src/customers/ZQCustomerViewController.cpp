@@ -4,7 +4,7 @@
 #include "kits/crmrequests/ZQSelectUntil.h"
 #include "customers/ZQCustomerFormCell.h"
 #include "customers/ZQCustomerSearchResultViewController.h"
-#include "deals/ZQChoiseEntyTypeViewController.h"
+#include "routes/DealRoutes.h"
 #include "detail/ZQCustomerDetailViewController.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/UserDefaults.h"
@@ -318,14 +318,14 @@ void ZQCustomerViewController::showChooseLevel()
 {
     ZQCustomerFormCell* levelCell = rowCell(8);
     const QPointer<ZQCustomerViewController> self(this);
-    ZQChoiseEntyTypeViewController::pushOn(navigationController(), 3, levelCell ? levelCell->field()->text() : QString(),
-                                           [self](const QString& text, int, const QString& code) {
-                                               if (!self)
-                                                   return;
-                                               if (ZQCustomerFormCell* cell = self->rowCell(8))
-                                                   cell->field()->setText(text);
-                                               self->customerForEdit_->setScale(code);
-                                           });
+    DealRoutes::chooseEntityType(navigationController(), 3, levelCell ? levelCell->field()->text() : QString(),
+                                 [self](const QString& text, int, const QString& code) {
+                                     if (!self)
+                                         return;
+                                     if (ZQCustomerFormCell* cell = self->rowCell(8))
+                                         cell->field()->setText(text);
+                                     self->customerForEdit_->setScale(code);
+                                 });
 }
 
 // --- Text ------------------------------------------------------------------------------

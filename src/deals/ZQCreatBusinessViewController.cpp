@@ -3,7 +3,7 @@
 #include "kits/crmrequests/ZQCRMTool.h"
 #include "deals/DealRows.h"
 #include "shell/ZQNothingView.h"
-#include "customers/ZQCustomerViewController.h"
+#include "routes/CustomerRoutes.h"
 #include "kits/cells/ZQMyCustomerTableViewCell.h"
 #include "foundation/Dispatch.h"
 #include "foundation/NotificationCenter.h"
@@ -209,20 +209,15 @@ void ZQCreatBusinessViewController::didSelectRowAtIndexPath(UITableView* tableVi
 void ZQCreatBusinessViewController::openCustomerForm()
 {
     UINavigationController* navigation = navigationController();
-    auto* form = qobject_cast<ZQCustomerViewController*>(
-        ResourceRegistry::shared().instantiateScreen(QString::fromLatin1(ZQCustomerViewController::kResourceName)));
-    if (!navigation || !form) {
-        delete form;
+    if (!navigation)
         return;
-    }
-    form->setCanNotSlideToPop(true);
     std::shared_ptr<ZQCustomerRequestModel> customer;
     if (!iSearStr.isEmpty()) {
         customer = std::make_shared<ZQCustomerRequestModel>();
         customer->setName(iSearStr);
     }
-    form->setShowMode(0, customer, [](const std::shared_ptr<ZQCustomerRequestModel>&) {});
-    navigation->pushViewController(form, true);
+    if (UIViewController* form = CustomerRoutes::makeCustomerForm(0, customer, [](const std::shared_ptr<ZQCustomerRequestModel>&) {}))
+        navigation->pushViewController(form, true);
 }
 
 void ZQCreatBusinessViewController::textDidChange(UISearchBar*, const QString&)

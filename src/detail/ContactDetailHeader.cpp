@@ -4,7 +4,7 @@
 
 #include "contacts/ZQCustomerContactViewController.h"
 #include "contacts/ZQNewContactViewController.h"
-#include "deals/ZQCustomerBusinesViewController.h"
+#include "routes/DealRoutes.h"
 #include "detail/DetailHeads.h"
 #include "detail/ZQCustomerDetailViewController.h"
 #include "shell/UIBarButtonItemExtension.h"
@@ -264,13 +264,11 @@ void ZQContactDetailViewController::clickContactTab(UIButton* sender)
         pushContactForm(true);
         return;
     case kDealsTab: {
-        auto* deals = DetailHeads::screenFromResource<ZQCustomerBusinesViewController>();
+        UIViewController* deals = DealRoutes::makeCustomerDeals(
+            2, headModel->contact_id(),
+            {{QStringLiteral("ID"), headModel->contact_userID()}, {QStringLiteral("Name"), headModel->contact_userName()}});
         if (!deals)
             return;
-        deals->ID = headModel->contact_id();
-        deals->iIdNameDic = {{QStringLiteral("ID"), headModel->contact_userID()},
-                             {QStringLiteral("Name"), headModel->contact_userName()}};
-        deals->iBusinesType = 2;
         navigation->pushViewController(deals, true);
         return;
     }

@@ -2,7 +2,7 @@
 // the header record, filled in place after edits, and the taps on its deal row.
 #include "detail/ZQCustomerDetailViewController.h"
 
-#include "customers/ZQCustomerPortraitViewController.h"
+#include "routes/CustomerRoutes.h"
 #include "detail/DetailHeads.h"
 #include "detail/ZQBusinessDetailViewController.h"
 #include "detail/WXTHModel.h"
@@ -209,12 +209,9 @@ void ZQCustomerDetailViewController::showBusinessAccount()
     UINavigationController* navigation = navigationController();
     if (!headModel || !navigation)
         return;
-    auto* portrait = qobject_cast<ZQCustomerPortraitViewController*>(ResourceRegistry::shared().instantiateScreen(
-        QString::fromLatin1(ZQCustomerPortraitViewController::kResourceName)));
+    UIViewController* portrait = CustomerRoutes::makeCustomerPortrait(headModel->customer_userID(), idNamePair());
     if (!portrait)
         return;
-    portrait->iObjId = headModel->customer_userID();
-    portrait->iCustomerDic = idNamePair();
     navigation->pushViewController(portrait, true);
 }
 

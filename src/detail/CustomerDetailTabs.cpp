@@ -3,9 +3,8 @@
 
 #include "kits/contacttools/ObjectActions.h"
 #include "contacts/ZQCustomerContactViewController.h"
-#include "customers/ZQCustomerViewController.h"
-#include "deals/ZQCreatBusiInputViewController.h"
-#include "deals/ZQCustomerBusinesViewController.h"
+#include "routes/CustomerRoutes.h"
+#include "routes/DealRoutes.h"
 #include "detail/DetailHeads.h"
 #include "kits/location/ZQCheckTool.h"
 #include "fieldwork/ZQTraceListViewController.h"
@@ -46,12 +45,9 @@ void ZQCustomerDetailViewController::clickCustomTab(UIButton* sender)
         showFullRecord();
         return;
     case kDealsTab: {
-        auto* deals = DetailHeads::screenFromResource<ZQCustomerBusinesViewController>();
+        UIViewController* deals = DealRoutes::makeCustomerDeals(0, headModel->customer_userID(), idNamePair());
         if (!deals)
             return;
-        deals->iBusinesType = 0;
-        deals->ID = headModel->customer_userID();
-        deals->iIdNameDic = idNamePair();
         navigationController()->pushViewController(deals, true);
         return;
     }
@@ -124,22 +120,21 @@ void ZQCustomerDetailViewController::pushCustomerForm(quint64 mode,
                                                       std::function<void(const ZQCustomerRequestModel& saved)> saved)
 {
     UINavigationController* navigation = navigationController();
-    auto* form = DetailHeads::screenFromResource<ZQCustomerViewController>();
-    if (!form || !navigation) {
-        delete form;
+    if (!navigation)
         return;
-    }
-    form->setCanNotSlideToPop(true);
     // The form reads the customer as its own record kind.
     auto customer = obj ? ZQRecordMapper::recordFromKeyValues<ZQCustomerRequestModel>(ZQRecordMapper::keyValues(obj))
                         : std::make_shared<ZQCustomerRequestModel>();
     QPointer<ZQCustomerDetailViewController> self(this);
-    form->setShowMode(mode, customer, [self, saved](const std::shared_ptr<ZQCustomerRequestModel>& record) {
-        if (self && self->headModel && record && saved)
-            saved(*record);
-    });
-    form->isNotJumpNext = true;
-    navigation->pushViewController(form, true);
+    UIViewController* form = CustomerRoutes::makeCustomerForm(
+        mode, customer,
+        [self, saved](const std::shared_ptr<ZQCustomerRequestModel>& record) {
+            if (self && self->headModel && record && saved)
+                saved(*record);
+        },
+        true);
+    if (form)
+        navigation->pushViewController(form, true);
 }
 
 void ZQCustomerDetailViewController::showFullRecord()
@@ -217,11 +212,9 @@ void ZQCustomerDetailViewController::menuChosen(const QString& title)
             setTabelViewHeaderDataWithDataModel(headModel);
         });
     } else if (title == QStringLiteral("创建生意")) {
-        auto* form = DetailHeads::screenFromResource<ZQCreatBusiInputViewController>();
+        UIViewController* form = DealRoutes::makeDealForm({.customer = idNamePair()});
         if (!form)
             return;
-        form->setCanNotSlideToPop(true);
-        form->iCustomerDic = idNamePair();
         navigation->pushViewController(form, true);
     } else if (title == QStringLiteral("创建联系人")) {
         addCustomer();

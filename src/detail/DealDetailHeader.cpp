@@ -4,7 +4,7 @@
 #include "detail/ZQBusinessDetailViewController.h"
 
 #include "kits/crmrequests/ZQCRMTool.h"
-#include "deals/ZQCreatBusiInputViewController.h"
+#include "routes/DealRoutes.h"
 #include "detail/DetailHeads.h"
 #include "foundation/NotificationCenter.h"
 #include "records/ZQCustomerModel.h"
@@ -349,15 +349,13 @@ void ZQBusinessDetailViewController::pushCreatBusiInputVC(bool isEdit, qint64 st
     UINavigationController* navigation = navigationController();
     if (!headModel || !navigation)
         return;
-    auto* form = DetailHeads::screenFromResource<ZQCreatBusiInputViewController>();
+    DealRoutes::DealFormInputs inputs{.dealId = headModel->business_ID(), .backToOpener = true};
+    if (isEdit)
+        inputs.editor = true;
+    else
+        inputs.closingStage = stage;
+    UIViewController* form = DealRoutes::makeDealForm(inputs);
     if (!form)
         return;
-    form->setCanNotSlideToPop(true);
-    form->ID = headModel->business_ID();
-    form->isNotJumpNext = true;
-    if (isEdit)
-        form->isEditor = true;
-    else
-        form->iBusinessStage = stage;
     navigation->pushViewController(form, true);
 }

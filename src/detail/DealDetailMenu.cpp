@@ -6,8 +6,7 @@
 #include "contacts/ZQAssociatContactViewController.h"
 #include "contacts/ZQCustomerContactViewController.h"
 #include "kits/crmrequests/ZQCRMTool.h"
-#include "deals/ZQCreatBusiInputViewController.h"
-#include "deals/ZQPaymentListViewController.h"
+#include "routes/DealRoutes.h"
 #include "detail/DetailHeads.h"
 #include "detail/DetailSummary.h"
 #include "detail/ZQCustomerDetailViewController.h"
@@ -77,10 +76,6 @@ void ZQBusinessDetailViewController::clickBusinessTab(UIButton* sender)
         pushCustomer();
         return;
     case kDealPayments: {
-        auto* payments = DetailHeads::screenFromResource<ZQPaymentListViewController>();
-        if (!payments)
-            return;
-        payments->setOpportunityID(ID);
         auto deal = std::make_shared<ZQAddPaymentResultOpportunityModel>();
         deal->setID(ID);
         if (obj) {
@@ -89,7 +84,9 @@ void ZQBusinessDetailViewController::clickBusinessTab(UIButton* sender)
             deal->setEndDate(obj->EndDate());
             deal->setAmount(obj->Amount());
         }
-        payments->setOpportunityModel(deal);
+        UIViewController* payments = DealRoutes::makeDealPayments(ID, deal);
+        if (!payments)
+            return;
         navigation->pushViewController(payments, true);
         return;
     }
@@ -183,10 +180,8 @@ void ZQBusinessDetailViewController::menuChosen(const QString& title)
             refuse(QStringLiteral("赢单状态不能进行编辑操作"));
         } else if (stage == kDealLost) {
             refuse(QStringLiteral("输单状态不能进行编辑操作"));
-        } else if (auto* form = DetailHeads::screenFromResource<ZQCreatBusiInputViewController>()) {
-            form->setCanNotSlideToPop(true);
-            form->ID = headModel->business_ID();
-            form->isNotJumpNext = true;
+        } else if (UIViewController* form =
+                       DealRoutes::makeDealForm({.dealId = headModel->business_ID(), .backToOpener = true})) {
             navigation->pushViewController(form, true);
         }
     } else if (title == QStringLiteral("停滞生意")) {

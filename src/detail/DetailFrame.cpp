@@ -1,7 +1,7 @@
 #include "detail/DetailFrame.h"
 
 #include "kits/contacttools/ObjectActions.h"
-#include "deals/ZQCreatBusinessViewController.h"
+#include "routes/DealRoutes.h"
 #include "foundation/DebugLog.h"
 #include "records/ZQCustomerModel.h"
 #include "records/ZQDRInfoResult.h"
@@ -359,17 +359,9 @@ void DetailFrame::clickBack()
     UINavigationController* navigation = navigationController();
     if (!navigation)
         return;
-    if (kind_ == DetailSummary::Kind::Customer) {
-        // Back past the customer chooser that started a new deal or contact.
-        QList<UIViewController*> stack = navigation->viewControllers();
-        for (qsizetype i = 0; i < stack.size(); ++i) {
-            if (qobject_cast<ZQCreatBusinessViewController*>(stack.at(i))) {
-                stack.removeAt(i);
-                navigation->setViewControllers(stack, false);
-                break;
-            }
-        }
-    }
+    // Back past the customer chooser that started a new deal or contact.
+    if (kind_ == DetailSummary::Kind::Customer)
+        DealRoutes::removeCustomerChooser(navigation);
     navigation->popViewController(true);
 }
 

@@ -3,7 +3,7 @@
 #include "kits/scopelist/CrmAnalysisLook.h"
 #include "kits/scopelist/ZQScopeListViewController.h"
 #include "kits/crmrequests/ZQCRMTool.h"
-#include "customers/ZQCustomerViewController.h"
+#include "routes/CustomerRoutes.h"
 #include "kits/location/CustomerMapSteps.h"
 #include "kits/location/ZQCalloutView.h"
 #include "kits/location/ZQCheckTool.h"
@@ -265,13 +265,8 @@ void ZQWorkViewController::addNewCustomer()
 void ZQWorkViewController::createBtnClicked()
 {
     UINavigationController* navigation = navigationController();
-    auto* form = qobject_cast<ZQCustomerViewController*>(
-        ResourceRegistry::shared().instantiateScreen(QString::fromLatin1(ZQCustomerViewController::kResourceName)));
-    if (!form || !navigation) {
-        delete form;
+    if (!navigation)
         return;
-    }
-    form->setCanNotSlideToPop(true);
     auto customer = std::make_shared<ZQCustomerRequestModel>();
     // Before the pin's first position the form starts without a place.
     if (located_ && myLocationAnnotation) {
@@ -280,7 +275,7 @@ void ZQWorkViewController::createBtnClicked()
         customer->setLng(QString::asprintf("%f", myLocationAnnotation->coordinate.longitude));
     }
     QPointer<ZQWorkViewController> self(this);
-    form->setShowMode(0, customer, [self](const std::shared_ptr<ZQCustomerRequestModel>& created) {
+    UIViewController* form = CustomerRoutes::makeCustomerForm(0, customer, [self](const std::shared_ptr<ZQCustomerRequestModel>& created) {
         if (!self || !created)
             return;
         self->returnCustomer = created;
@@ -288,7 +283,8 @@ void ZQWorkViewController::createBtnClicked()
         if (!created->Lat().isEmpty() && !created->Lng().isEmpty())
             self->addNewCustomer();
     });
-    navigation->pushViewController(form, true);
+    if (form)
+        navigation->pushViewController(form, true);
 }
 
 // --- Scope menu ------------------------------------------------------------------

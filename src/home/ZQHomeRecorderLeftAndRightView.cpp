@@ -1,7 +1,7 @@
 #include "home/ZQHomeRecorderLeftAndRightView.h"
 
-#include "customers/ZQCustomerViewController.h"
-#include "deals/ZQCreatBusiInputViewController.h"
+#include "routes/CustomerRoutes.h"
+#include "routes/DealRoutes.h"
 #include "home/ZQHomeUpMenuView.h"
 #include "records/CRMUser.h"
 #include "records/ZQCustomerModel.h"
@@ -228,19 +228,13 @@ void ZQHomeRecorderLeftAndRightView::btnAction(UIButton* sender)
     if (!delegate || !sender)
         return;
     switch (sender->tag() - kFirstButtonTag) {
-    case 0: {
-        auto* form = new ZQCustomerViewController;
-        form->setCanNotSlideToPop(true);
-        form->setShowMode(0, nullptr, [](const std::shared_ptr<ZQCustomerRequestModel>&) {});
-        delegate->nextPageOnClick(form);
+    case 0:
+        delegate->nextPageOnClick(
+            CustomerRoutes::makeCustomerForm(0, nullptr, [](const std::shared_ptr<ZQCustomerRequestModel>&) {}));
         break;
-    }
-    case 1: {
-        auto* form = new ZQCreatBusiInputViewController;
-        form->setCanNotSlideToPop(true);
-        delegate->nextPageOnClick(form);
+    case 1:
+        delegate->nextPageOnClick(DealRoutes::makeDealForm({}));
         break;
-    }
     case 2:
         delegate->selectNewContactVC();
         break;

@@ -1,8 +1,7 @@
 #include "profile/ZQMyNotificationViewController.h"
 
 #include "briefing/ZQBriefingDetailViewController.h"
-#include "deals/ZQCreatBusiInputViewController.h"
-#include "deals/ZQPaymentListViewController.h"
+#include "routes/DealRoutes.h"
 #include "kits/timeline/TimelineRowActions.h"
 #include "foundation/DebugLog.h"
 #include "foundation/NotificationCenter.h"
@@ -386,26 +385,18 @@ void ZQMyNotificationViewController::route(const ZQTarnNoticeListModel& notice)
     }
     UIViewController* next = nullptr;
     if (type == QLatin1String("4")) {
-        if (auto* screen = qobject_cast<ZQCreatBusiInputViewController*>(screenNamed(ZQCreatBusiInputViewController::kResourceName))) {
-            screen->setCanNotSlideToPop(true);
-            screen->ID = id;
-            screen->isNotJumpNext = true;
-            screen->isEditor = true;
-            screen->iBusinessStage = notice.NoticeType() == QLatin1String("12") ? 5 : 6;
-            screen->iNotificationTime = notice.Time();
-            next = screen;
-        }
+        next = DealRoutes::makeDealForm({.dealId = id,
+                                         .editor = true,
+                                         .closingStage = notice.NoticeType() == QLatin1String("12") ? 5 : 6,
+                                         .noticeTime = notice.Time(),
+                                         .backToOpener = true});
     } else if (type == QLatin1String("35")) {
-        if (auto* screen = qobject_cast<ZQPaymentListViewController*>(screenNamed(ZQPaymentListViewController::kResourceName))) {
-            screen->setOpportunityID(id);
-            auto deal = std::make_shared<ZQAddPaymentResultOpportunityModel>();
-            deal->setID(id);
-            deal->setOwnerID(notice.OwnerID());
-            deal->setRelUsers(notice.RelUsers());
-            deal->setEndDate(notice.EndDate());
-            screen->setOpportunityModel(deal);
-            next = screen;
-        }
+        auto deal = std::make_shared<ZQAddPaymentResultOpportunityModel>();
+        deal->setID(id);
+        deal->setOwnerID(notice.OwnerID());
+        deal->setRelUsers(notice.RelUsers());
+        deal->setEndDate(notice.EndDate());
+        next = DealRoutes::makeDealPayments(id, deal);
     } else if (type == QLatin1String("41") || type == QLatin1String("42")) {
         // The user's own titles: no `ID`.
         if (auto* screen = qobject_cast<ZQTitleMyViewController*>(screenNamed(ZQTitleMyViewController::kResourceName))) {

@@ -7,8 +7,8 @@
 #include "kits/cells/ZQContactListCell.h"
 #include "contacts/ZQContactListViewController.h"
 #include "crm/ZQWebViewController.h"
-#include "customers/ZQCustomerListViewController.h"
-#include "deals/ZQBusinessListViewController.h"
+#include "routes/CustomerRoutes.h"
+#include "routes/DealRoutes.h"
 #include "fieldwork/ZQTraceListViewController.h"
 #include "foundation/Dispatch.h"
 #include "toolkit/UIAvatarImageView.h" // before the container, whose accessor needs it
@@ -102,33 +102,19 @@ void ZQProfileViewController::openRow(int section, int row)
     } else if (section == 0 && row == 2) {
         own ? pushToMyTraceListViewController() : pushToHisTraceListViewController();
     } else if (section == 1 && row == 0) {
-        auto* screen = new ZQCustomerListViewController;
-        screen->iCustomerType = own ? 1 : 2;
-        if (!own)
-            screen->ID = id;
+        UIViewController* screen = CustomerRoutes::makeCustomerList(own ? 1 : 2, own ? QString() : id);
+        if (!screen)
+            return;
         screen->setTitle(own ? QStringLiteral("我的客户") : QStringLiteral("%1的客户").arg(name));
         push(screen);
     } else if (section == 1 && row == 1) {
-        auto* screen = new ZQBusinessListViewController;
-        screen->iBusinessType = own ? 1 : 2;
-        if (!own)
-            screen->ID = id;
+        UIViewController* screen = DealRoutes::makeDealList(own ? 1 : 2, own ? QString() : id);
+        if (!screen)
+            return;
         screen->setTitle(own ? QStringLiteral("我的生意") : QStringLiteral("%1的生意").arg(name));
         push(screen);
     } else if (section == 1 && row == 2) {
-        // The payments list is opened by its resource name with its inputs as properties.
-        UIViewController* screen = screenNamed("ZQMyPaymentListViewController");
-        if (!screen)
-            return;
-        if (own) {
-            screen->setTitle(QStringLiteral("我的回款"));
-            screen->setProperty("paymentList", 0);
-        } else {
-            screen->setProperty("titleStr", QStringLiteral("%1的回款").arg(name));
-            screen->setProperty("paymentList", 1);
-            screen->setProperty("user", id);
-        }
-        push(screen);
+        push(DealRoutes::makeUserPayments(own, id, own ? QStringLiteral("我的回款") : QStringLiteral("%1的回款").arg(name)));
     } else if (section == 1 && row == 3) {
         auto* screen = qobject_cast<ZQContactListViewController*>(screenNamed(ZQContactListViewController::kResourceName));
         if (!screen)

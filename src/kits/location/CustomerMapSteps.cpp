@@ -1,8 +1,8 @@
 #include "kits/location/CustomerMapSteps.h"
 
 #include "contacts/ZQCustomerContactViewController.h"
-#include "customers/ZQSurroundViewController.h"
-#include "deals/ZQCustomerBusinesViewController.h"
+#include "routes/CustomerRoutes.h"
+#include "routes/DealRoutes.h"
 #include "detail/ZQCustomerDetailViewController.h"
 #include "kits/location/ZQCheckTool.h"
 #include "kits/location/ZQCustomerAnnotationView.h"
@@ -237,12 +237,9 @@ bool pushCardScreen(UINavigationController* navigation, const ZQCustomerModel& c
         return true;
     }
     if (tag == 1) {
-        auto* deals = qobject_cast<ZQCustomerBusinesViewController*>(
-            resources.instantiateScreen(QString::fromLatin1(ZQCustomerBusinesViewController::kResourceName)));
+        UIViewController* deals = DealRoutes::makeCustomerDeals(0, customer.ID(), idAndName(customer));
         if (!deals)
             return false;
-        deals->ID = customer.ID();
-        deals->iIdNameDic = idAndName(customer);
         navigation->pushViewController(deals, true);
         return true;
     }
@@ -260,10 +257,8 @@ void pushNearby(UINavigationController* navigation, QObject* delegate,
 {
     if (!navigation)
         return;
-    auto* nearby = new ZQSurroundViewController;
-    nearby->delegate = delegate;
-    nearby->myLocationAnnotation = pin;
-    navigation->pushViewController(nearby, true);
+    if (UIViewController* nearby = CustomerRoutes::makeNearbyPlaces(delegate, pin))
+        navigation->pushViewController(nearby, true);
 }
 
 } // namespace CustomerMapSteps

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "routes/Route.h"
+
+#include <QString>
+#include <QVariantMap>
+
+#include <functional>
+#include <memory>
+
+class QObject;
+class UIViewController;
+class ZQCustomerRequestModel;
+class ZQFrontPageParamSubModel;
+class ZQMyLocationAnnotation;
+
+// The customer screens that other features open: the customer list, the
+// customer form, a customer's portrait and the places around the user. Each
+// route hands back the screen for the opener to place; null only when the
+// screen could not be made.
+namespace CustomerRoutes {
+
+// The customer list: mode 0 every customer in reach, 1 mine, 2 those of
+// `ownerId`, 3 one life-cycle kind `cycleType`, narrowed to `sub` when set.
+struct MakeCustomerList
+    : Route<MakeCustomerList, UIViewController*(quint64 mode, const QString& ownerId, const QString& cycleType,
+                                                const std::shared_ptr<ZQFrontPageParamSubModel>& sub)> {
+    static constexpr const char* kName = "CustomerRoutes::makeCustomerList";
+};
+inline UIViewController* makeCustomerList(quint64 mode, const QString& ownerId = QString(),
+                                          const QString& cycleType = QString(),
+                                          const std::shared_ptr<ZQFrontPageParamSubModel>& sub = nullptr)
+{
+    return MakeCustomerList::call(mode, ownerId, cycleType, sub);
+}
+
+// The customer form in `mode` (0 create, 1 edit, 2 details with an edit
+// button, 3 read-only) over a copy of `customer`; a save hands the saved
+// customer to `saved`. `backToOpener`: after the save back to the opener,
+// not on. The form cannot be swiped away.
+using CustomerSaved = std::function<void(const std::shared_ptr<ZQCustomerRequestModel>& customer)>;
+struct MakeCustomerForm
+    : Route<MakeCustomerForm, UIViewController*(quint64 mode, const std::shared_ptr<ZQCustomerRequestModel>& customer,
+                                                CustomerSaved saved, bool backToOpener)> {
+    static constexpr const char* kName = "CustomerRoutes::makeCustomerForm";
+};
+inline UIViewController* makeCustomerForm(quint64 mode, const std::shared_ptr<ZQCustomerRequestModel>& customer,
+                                          CustomerSaved saved, bool backToOpener = false)
+{
+    return MakeCustomerForm::call(mode, customer, std::move(saved), backToOpener);
+}
+
+// The portrait of customer `customerId`; `customer` is its {"ID", "Name"}.
+struct MakeCustomerPortrait
+    : Route<MakeCustomerPortrait, UIViewController*(const QString& customerId, const QVariantMap& customer)> {
+    static constexpr const char* kName = "CustomerRoutes::makeCustomerPortrait";
+};
+inline UIViewController* makeCustomerPortrait(const QString& customerId, const QVariantMap& customer)
+{
+    return MakeCustomerPortrait::call(customerId, customer);
+}
+
+// The places around the user's position `pin`; `opener` is kept by the
+// screen, which calls nothing on it.
+struct MakeNearbyPlaces
+    : Route<MakeNearbyPlaces, UIViewController*(QObject* opener, const std::shared_ptr<ZQMyLocationAnnotation>& pin)> {
+    static constexpr const char* kName = "CustomerRoutes::makeNearbyPlaces";
+};
+inline UIViewController* makeNearbyPlaces(QObject* opener, const std::shared_ptr<ZQMyLocationAnnotation>& pin)
+{
+    return MakeNearbyPlaces::call(opener, pin);
+}
+
+} // namespace CustomerRoutes
