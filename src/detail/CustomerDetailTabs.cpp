@@ -8,7 +8,7 @@
 #include "deals/ZQCustomerBusinesViewController.h"
 #include "detail/DetailHeads.h"
 #include "kits/location/ZQCheckTool.h"
-#include "fieldwork/ZQTraceListViewController.h"
+#include "routes/FieldworkRoutes.h"
 #include "records/ZQCustomerModel.h"
 #include "records/ZQRecordMapper.h"
 #include "server/TarnUserManager.h"
@@ -116,7 +116,7 @@ void ZQCustomerDetailViewController::checkIn()
     tool->customerModel = customer;
     tool->checkCompleteSuccess([self] {
         if (self && self->navigationController())
-            self->navigationController()->pushViewController(new ZQTraceListViewController, true);
+            self->navigationController()->pushViewController(FieldworkRoutes::makeTraceList(), true);
     });
 }
 
