@@ -16,7 +16,8 @@
 #include "server/TarnUserManager.h"
 #include "kits/timeline/WFReplyBody.h"
 #include "briefing/ZQBriefingListResultModel.h"
-#include "timeline/ZQRecordDetailController.h"
+#include "kits/timeline/RecordActions.h"
+#include "routes/ProfileRoutes.h"
 #include "toolkit/HudToast.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/UIAlertView.h"
@@ -313,15 +314,7 @@ void BriefingActions::showRefusal(const std::optional<Error>& error, UIView* vie
 
 void BriefingActions::openProfile(UINavigationController* navigation, const QString& userID)
 {
-    UIViewController* profile = ResourceRegistry::shared().instantiateScreen(QStringLiteral("ZQProfileViewController"));
-    if (!profile || !navigation) {
-        delete profile;
-        return;
-    }
-    auto user = std::make_shared<ZQCRMUserModel>();
-    user->setID(userID);
-    profile->setProperty("user", QVariant::fromValue<RecordPtr>(user));
-    navigation->pushViewController(profile, true);
+    ProfileRoutes::openProfileOfUser(navigation, userID);
 }
 
 CreateBriefingViewController* BriefingActions::newEditor(const ZQBriefingListResultModel& row, bool fromDetail)

@@ -3,7 +3,7 @@
 #include "briefing/ZQTheBriefingCell.h"
 #include "records/ZQCustomerModel.h"
 #include "kits/timeline/YMButton.h"
-#include "timeline/ZQRecordDetailController.h"
+#include "kits/timeline/RecordActions.h"
 #include "briefing/ZQBriefingListResultModel.h"
 
 #include <QPointer>
@@ -44,7 +44,7 @@ void hookBriefingCard(ZQTheBriefingCell* card, Screen* screen, const ZQBriefingL
         },
         UIControl::TouchUpInside);
     const auto owner = briefing.OwnerID();
-    ZQRecordDetailController::replaceNameTap(card->iNameLabel(), screen, owner ? owner->ID() : QString(),
+    RecordActions::replaceNameTap(card->iNameLabel(), screen, owner ? owner->ID() : QString(),
                                              [self](UIGestureRecognizer* recognizer) {
                                                  if (self)
                                                      self->showPersonInfo(recognizer);

@@ -28,7 +28,7 @@
 #include "server/RefreshFlagTool.h"
 #include "server/TarnUserManager.h"
 #include "kits/timeline/WFPopView.h"
-#include "timeline/ZQRecordDetailController.h"
+#include "kits/timeline/RecordActions.h"
 #include "kits/timeline/WFReplyBody.h"
 #include "briefing/ZQBriefingListResultModel.h"
 #include "toolkit/HudToast.h"

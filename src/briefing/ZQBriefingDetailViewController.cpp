@@ -23,7 +23,7 @@
 #include "kits/timeline/YMReplyCell.h"
 #include "kits/timeline/YMTapGestureRecongnizer.h"
 #include "briefing/ZQBriefingListResultModel.h"
-#include "timeline/ZQRecordDetailController.h"
+#include "kits/timeline/RecordActions.h"
 #include "toolkit/HudToast.h"
 #include "ui/KeyboardAvoidanceManager.h"
 #include "ui/ResourceRegistry.h"
@@ -241,12 +241,12 @@ UITableViewCell* ZQBriefingDetailViewController::cellForRowAtIndexPath(UITableVi
         return card;
     }
     if (indexPath.row == 1 && hasLikes()) {
-        return ZQRecordDetailController::likesRow(
+        return RecordActions::likesRow(
             tableView, this, [this](YMFavourCell* cell) { cell->setBriefingFavourViewWith(iBriefingModel); });
     }
     const int k = commentIndexForRow(indexPath.row);
     const auto reply = commentAt(k);
-    return ZQRecordDetailController::commentRow(
+    return RecordActions::commentRow(
         tableView, this, k, reply ? reply->replyID() : QString(),
         [this, k, &indexPath](YMReplyCell* cell) { cell->setBriefingReplyViewWith(iBriefingModel, k, indexPath.section); },
         [self](const QString& userID) {

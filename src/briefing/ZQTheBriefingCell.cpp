@@ -4,7 +4,8 @@
 #include "briefing/ZQBriefingPlanView.h"
 #include "briefing/ZQBriefingRequest.h"
 #include "briefing/ZQBriefingVisibleRangeView.h"
-#include "fieldwork/ZQTraceListViewController.h"
+#include "routes/FieldworkRoutes.h"
+#include "routes/ProfileRoutes.h"
 #include "records/WXClickModel.h"
 #include "records/ZQBriefingListRequestModel.h"
 #include "records/ZQCustomerModel.h"
@@ -406,23 +407,14 @@ void ZQTheBriefingCell::pushViewController(const QString& caption)
     UIViewController* screen = nullptr;
     if (caption == QStringLiteral("记录") || caption == QStringLiteral("动态")) {
         const bool records = caption == QStringLiteral("记录");
-        screen = ResourceRegistry::shared().instantiateScreen(QStringLiteral("ZQPersonalDynamicRecordController"));
+        screen = ProfileRoutes::makePersonalFeed(
+            !records, own ? QStringLiteral("我的") + caption : QStringLiteral("%1的%2").arg(ownerName, caption),
+            own ? QString() : ownerId);
         if (!screen)
             return;
-        screen->setProperty("dataType", qint64(records ? 0 : 1));
-        screen->setProperty("showTitle", own ? QStringLiteral("我的") + caption
-                                             : QStringLiteral("%1的%2").arg(ownerName, caption));
-        if (!own)
-            screen->setProperty("user", ownerId);
     } else if (caption == QStringLiteral("轨迹")) {
-        auto* traces = new ZQTraceListViewController;
-        if (!own) {
-            traces->userID = ownerId;
-            traces->setTitle(QStringLiteral("%1的轨迹").arg(ownerName));
-        } else {
-            traces->setTitle(QStringLiteral("我的轨迹"));
-        }
-        screen = traces;
+        screen = own ? FieldworkRoutes::makeTraceList({}, QStringLiteral("我的轨迹"))
+                     : FieldworkRoutes::makeTraceList(ownerId, QStringLiteral("%1的轨迹").arg(ownerName));
     } else {
         return;
     }

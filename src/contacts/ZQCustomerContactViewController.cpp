@@ -9,7 +9,7 @@
 #include "detail/ZQContactDetailViewController.h"
 #include "foundation/DebugLog.h"
 #include "foundation/NotificationCenter.h"
-#include "profile/ZQProfileViewController.h"
+#include "routes/ProfileRoutes.h"
 #include "records/ZQCustomerModel.h"
 #include "records/ZQCustomerParamer.h"
 #include "server/RefreshFlagTool.h"
@@ -427,12 +427,7 @@ void ZQCustomerContactViewController::didSelectRowAtIndexPath(UITableView* table
         navigation->pushViewController(detail, true);
         return;
     }
-    auto* profile = qobject_cast<ZQProfileViewController*>(ResourceRegistry::shared().instantiateScreen(
-        QString::fromLatin1(ZQProfileViewController::kResourceName)));
-    if (!profile)
-        return;
-    profile->setUser(recordVariant(person).value<RecordPtr>());
-    navigation->pushViewController(profile, true);
+    ProfileRoutes::openProfile(navigation, recordVariant(person).value<RecordPtr>());
 }
 
 bool ZQCustomerContactViewController::canEditRowAtIndexPath(UITableView*, const IndexPath& indexPath)

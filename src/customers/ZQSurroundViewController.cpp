@@ -5,7 +5,7 @@
 #include "customers/ZQRoundTableViewCell.h"
 #include "kits/location/ZQCheckTool.h"
 #include "kits/location/ZQMyLocationAnnotation.h"
-#include "fieldwork/ZQTraceListViewController.h"
+#include "routes/FieldworkRoutes.h"
 #include "records/ZQDRInfoResult.h"
 #include "records/ZQFrontPageParamModel.h"
 #include "toolkit/HudToast.h"
@@ -156,6 +156,6 @@ void ZQSurroundViewController::signBtnClicked(UIView* button)
     QPointer<ZQSurroundViewController> self(this);
     tool->checkCompleteSuccess([self] {
         if (self && self->navigationController())
-            self->navigationController()->pushViewController(new ZQTraceListViewController, true);
+            self->navigationController()->pushViewController(FieldworkRoutes::makeTraceList(), true);
     });
 }

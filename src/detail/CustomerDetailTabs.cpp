@@ -7,7 +7,7 @@
 #include "routes/DealRoutes.h"
 #include "detail/DetailHeads.h"
 #include "kits/location/ZQCheckTool.h"
-#include "fieldwork/ZQTraceListViewController.h"
+#include "routes/FieldworkRoutes.h"
 #include "records/ZQCustomerModel.h"
 #include "records/ZQRecordMapper.h"
 #include "server/TarnUserManager.h"
@@ -112,7 +112,7 @@ void ZQCustomerDetailViewController::checkIn()
     tool->customerModel = customer;
     tool->checkCompleteSuccess([self] {
         if (self && self->navigationController())
-            self->navigationController()->pushViewController(new ZQTraceListViewController, true);
+            self->navigationController()->pushViewController(FieldworkRoutes::makeTraceList(), true);
     });
 }
 

@@ -7,7 +7,7 @@
 #include "records/ZQDRInfoResult.h"
 #include "records/ZQRecordMapper.h"
 #include "server/RefreshFlagTool.h"
-#include "timeline/WXRecordWriteController.h"
+#include "routes/TimelineRoutes.h"
 #include "detail/WXTHModel.h"
 #include "toolkit/HudToast.h"
 #include "ui/KeyboardAvoidanceManager.h"
@@ -324,22 +324,24 @@ void DetailFrame::writeRecord()
         }
     }
     ZQLog(QStringLiteral("写记录"));
-    auto* writer = new WXRecordWriteController;
+    QString objectID;
+    QString objType;
+    unsigned fromType = 0;
     switch (kind_) {
     case DetailSummary::Kind::Customer:
-        writer->ID = headModel->customer_userID();
-        writer->objType = QStringLiteral("1");
-        writer->fromType = 1;
+        objectID = headModel->customer_userID();
+        objType = QStringLiteral("1");
+        fromType = 1;
         break;
     case DetailSummary::Kind::Deal:
-        writer->ID = headModel->business_ID();
-        writer->objType = QStringLiteral("4");
-        writer->fromType = 2;
+        objectID = headModel->business_ID();
+        objType = QStringLiteral("4");
+        fromType = 2;
         break;
     case DetailSummary::Kind::Contact:
-        writer->ID = headModel->contact_id();
-        writer->objType = QStringLiteral("2");
-        writer->fromType = 3;
+        objectID = headModel->contact_id();
+        objType = QStringLiteral("2");
+        fromType = 3;
         break;
     }
     auto place = std::make_shared<ZQLBSLocationModel>();
@@ -347,11 +349,7 @@ void DetailFrame::writeRecord()
         place->setLat(obj->Lat());
         place->setLng(obj->Lng());
     }
-    writer->iLBSModel = place;
-    if (UINavigationController* navigation = navigationController())
-        navigation->pushViewController(writer, true);
-    else
-        delete writer;
+    TimelineRoutes::openRecordWriter(navigationController(), objectID, objType, fromType, place);
 }
 
 void DetailFrame::clickBack()

@@ -3,6 +3,7 @@
 #include "kits/crmrequests/ZQCRMTool.h"
 #include "kits/location/ZQCheckTool.h"
 #include "kits/location/ZQMapTool.h"
+#include "kits/location/PlaceRows.h"
 #include "records/ZQDRInfoResult.h"
 #include "records/ZQFrontPageParamModel.h"
 #include "foundation/Dispatch.h"
@@ -23,12 +24,6 @@
 namespace {
 
 constexpr double kMarkRightMargin = 30;
-constexpr int kFlashMs = 500;
-const QString kTheme = QStringLiteral("1cbf9b");
-const QString kNameAfterFlash = QStringLiteral("231815");
-const QString kAddressAfterFlash = QStringLiteral("999999");
-
-QColor hex(const QString& text) { return Style::colorFromHex(text); }
 
 // The check mark: the picture's size, its right edge 30 points from the
 // screen's, centred on the row.
@@ -224,31 +219,10 @@ UITableViewCell* ZQMyLocationViewController::cellForRowAtIndexPath(UITableView* 
     return cell;
 }
 
-void ZQMyLocationViewController::flashChosenRow(UITableView* table, const IndexPath& indexPath, UILabel* name,
-                                                UILabel* address)
-{
-    if (name)
-        name->setTextColor(hex(kTheme));
-    if (address)
-        address->setTextColor(hex(kTheme));
-    // Runs also when the screen has gone meanwhile, for what is left of the row.
-    QPointer<UILabel> guardedName(name);
-    QPointer<UILabel> guardedAddress(address);
-    QPointer<UITableView> guardedTable(table);
-    Dispatch::after(kFlashMs, qApp, [guardedName, guardedAddress, guardedTable, indexPath] {
-        if (guardedName)
-            guardedName->setTextColor(hex(kNameAfterFlash));
-        if (guardedAddress)
-            guardedAddress->setTextColor(hex(kAddressAfterFlash));
-        if (guardedTable)
-            guardedTable->deselectRowAtIndexPath(indexPath, true);
-    });
-}
-
 void ZQMyLocationViewController::didSelectRowAtIndexPath(UITableView* table, const IndexPath& indexPath)
 {
     if (UITableViewCell* cell = table->cellForRowAtIndexPath(indexPath))
-        flashChosenRow(table, indexPath, rowLabel(cell, kNameLabelTag), rowLabel(cell, kAddressLabelTag));
+        PlaceRows::flashChosenRow(table, indexPath, rowLabel(cell, kNameLabelTag), rowLabel(cell, kAddressLabelTag));
 
     std::shared_ptr<ZQLBSLocationModel> chosen;
     if (indexPath.row == 0) {

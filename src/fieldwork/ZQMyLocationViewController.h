@@ -54,10 +54,6 @@ public:
     // without a coordinate reads as (0, 0).
     static bool canCheckInCustomerWithLocation(const ZQLBSLocationModel* customer, const ZQLBSLocationModel& place);
 
-    // A chosen place row's flash: its labels in the theme colour, then
-    // after half a second "231815" and "999999" and the row deselected.
-    static void flashChosenRow(UITableView* tableView, const IndexPath& indexPath, UILabel* name, UILabel* address);
-
     void viewDidLoad() override;
 
     int numberOfRowsInSection(UITableView* tableView, int section) override;

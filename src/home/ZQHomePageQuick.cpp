@@ -6,7 +6,7 @@
 #include "briefing/CreateBriefingViewController.h"
 #include "kits/contacttools/ContactCreationMenu.h"
 #include "kits/location/ZQCheckTool.h"
-#include "fieldwork/ZQTraceListViewController.h"
+#include "routes/FieldworkRoutes.h"
 #include "home/ZQHomeUpMenuView.h"
 #include "shell/ZQNavigationController.h"
 #include "ui/UIActionSheet.h"
@@ -129,7 +129,7 @@ void ZQHomePageViewController::check()
     QPointer<ZQHomePageViewController> self(this);
     checkTool()->checkCompleteSuccess([self] {
         if (self)
-            self->nextPageOnClick(new ZQTraceListViewController);
+            self->nextPageOnClick(FieldworkRoutes::makeTraceList());
     });
 }
 

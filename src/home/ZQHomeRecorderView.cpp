@@ -8,7 +8,7 @@
 #include "home/ZQHomePageViewController.h"
 #include "home/ZQHomeRecorderFiveRowView.h"
 #include "home/ZQHomeRecorderTableViewCell.h"
-#include "profile/ZQMyNotificationViewController.h"
+#include "routes/ProfileRoutes.h"
 #include "records/ZQCustomerParamer.h"
 #include "records/ZQDRInfoResult.h"
 #include "records/ZQFrontPageParamModel.h"
@@ -183,18 +183,15 @@ void ZQHomeRecorderView::pushToSelectMyDeptContact()
 
 void ZQHomeRecorderView::lookForNotification(UIControl* tile)
 {
-    auto* list = qobject_cast<ZQMyNotificationViewController*>(ResourceRegistry::shared().instantiateScreen(
-        QString::fromLatin1(ZQMyNotificationViewController::kResourceName)));
+    const int box = tile ? tile->tag() - ZQHomeNotiTableViewCell::kFirstTileTag + 1 : 0;
+    QPointer<ZQHomeRecorderView> self(this);
+    UIViewController* list = ProfileRoutes::makeNotices(
+        box >= 1 && box <= ZQHomeNotiTableViewCell::kTileCount ? box : 0, [self](const QVariantList& unread) {
+            if (self)
+                self->takeUnreadCounts(unread);
+        });
     if (!list)
         return;
-    const int box = tile ? tile->tag() - ZQHomeNotiTableViewCell::kFirstTileTag + 1 : 0;
-    if (box >= 1 && box <= ZQHomeNotiTableViewCell::kTileCount)
-        list->notiType = box;
-    QPointer<ZQHomeRecorderView> self(this);
-    list->returnNotiArray([self](const QVariantList& unread) {
-        if (self)
-            self->takeUnreadCounts(unread);
-    });
     push(list);
 }
 

@@ -2,7 +2,7 @@
 
 #include "kits/cells/ZQContactListCell.h"
 #include "kits/cells/CRMUserCell.h"
-#include "profile/ZQProfileViewController.h"
+#include "routes/ProfileRoutes.h"
 #include "records/ZQCustomerModel.h"
 #include "toolkit/CustomAlertView.h"
 #include "ui/ResourceRegistry.h"
@@ -158,14 +158,7 @@ void ZQSelectListViewController::didSelectRowAtIndexPath(UITableView* table, con
 
 void ZQSelectListViewController::openProfile(const RecordPtr& user)
 {
-    auto* profile = qobject_cast<ZQProfileViewController*>(
-        ResourceRegistry::shared().instantiateScreen(QString::fromLatin1(ZQProfileViewController::kResourceName)));
-    if (!profile || !navigationController()) {
-        delete profile;
-        return;
-    }
-    profile->setUser(user);
-    navigationController()->pushViewController(profile, true);
+    ProfileRoutes::openProfile(navigationController(), user);
 }
 
 void ZQSelectListViewController::chooseUserAt(const IndexPath& indexPath)

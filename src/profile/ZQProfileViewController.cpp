@@ -11,7 +11,6 @@
 #include "records/ZQSaleAnalysisParamer.h"
 #include "server/TarnUserManager.h"
 #include "toolkit/HudToast.h"
-#include "toolkit/UIAvatarImageView.h"
 #include "ui/NSAttributedString.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/Style.h"
@@ -34,21 +33,6 @@ namespace {
 
 const ResourceRegistry::ScreenRegistration kRegistration(QString::fromLatin1(ZQProfileViewController::kResourceName),
                                                          [] { return ZQProfileViewController::fromResource(); });
-
-// A tap on a person's avatar opens this screen for that person.
-[[maybe_unused]] const bool kAvatarTarget = [] {
-    UIAvatarImageView::setUserScreenFactory([](const QString& userId) -> UIViewController* {
-        auto* profile = qobject_cast<ZQProfileViewController*>(
-            ResourceRegistry::shared().instantiateScreen(QString::fromLatin1(ZQProfileViewController::kResourceName)));
-        if (!profile)
-            return nullptr;
-        auto user = std::make_shared<ZQContactModel>();
-        user->setID(userId);
-        profile->setUser(user);
-        return profile;
-    });
-    return true;
-}();
 
 constexpr double kUserViewTop = 100;
 constexpr double kBarHeight = 64;

@@ -9,7 +9,7 @@
 #include "crm/ZQWebViewController.h"
 #include "routes/CustomerRoutes.h"
 #include "routes/DealRoutes.h"
-#include "fieldwork/ZQTraceListViewController.h"
+#include "routes/FieldworkRoutes.h"
 #include "foundation/Dispatch.h"
 #include "toolkit/UIAvatarImageView.h" // before the container, whose accessor needs it
 #include "shell/messenger/UIMainNavigationViewController.h"
@@ -152,17 +152,12 @@ void ZQProfileViewController::pushTitles()
 
 void ZQProfileViewController::pushToMyTraceListViewController()
 {
-    auto* screen = new ZQTraceListViewController;
-    screen->setTitle(QStringLiteral("我的轨迹"));
-    push(screen);
+    push(FieldworkRoutes::makeTraceList({}, QStringLiteral("我的轨迹")));
 }
 
 void ZQProfileViewController::pushToHisTraceListViewController()
 {
-    auto* screen = new ZQTraceListViewController;
-    screen->userID = userID();
-    screen->setTitle(QStringLiteral("%1的轨迹").arg(shownName()));
-    push(screen);
+    push(FieldworkRoutes::makeTraceList(userID(), QStringLiteral("%1的轨迹").arg(shownName())));
 }
 
 void ZQProfileViewController::gotoCompanyContact()

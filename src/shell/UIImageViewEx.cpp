@@ -1,7 +1,7 @@
 #include "shell/UIImageViewEx.h"
 
 #include "records/ZQCustomerModel.h"
-#include "ui/ResourceRegistry.h"
+#include "routes/ProfileRoutes.h"
 #include "ui/Style.h"
 #include "ui/UINavigationController.h"
 #include "ui/UITapGestureRecognizer.h"
@@ -36,11 +36,5 @@ void UIImageViewEx::headClicked(UIGestureRecognizer*)
     UINavigationController* navigation = controller_ ? controller_->navigationController() : nullptr;
     if (!navigation)
         return;
-    UIViewController* profile = ResourceRegistry::shared().instantiateScreen(QStringLiteral("ZQProfileViewController"));
-    if (!profile)
-        return;
-    auto user = std::make_shared<ZQCRMUserModel>();
-    user->setID(userId_);
-    profile->setProperty("user", QVariant::fromValue<RecordPtr>(user));
-    navigation->pushViewController(profile, true);
+    ProfileRoutes::openProfileOfUser(navigation, userId_);
 }

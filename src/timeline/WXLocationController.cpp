@@ -1,6 +1,6 @@
 #include "timeline/WXLocationController.h"
 
-#include "fieldwork/ZQMyLocationViewController.h"
+#include "kits/location/PlaceRows.h"
 #include "foundation/DebugLog.h"
 #include "ui/Style.h"
 #include "ui/UILabel.h"
@@ -112,5 +112,5 @@ void WXLocationController::didSelectRowAtIndexPath(UITableView* table, const Ind
     UITableViewCell* cell = table->cellForRowAtIndexPath(indexPath);
     if (!cell)
         return;
-    ZQMyLocationViewController::flashChosenRow(table, indexPath, cell->textLabel(), cell->detailTextLabel());
+    PlaceRows::flashChosenRow(table, indexPath, cell->textLabel(), cell->detailTextLabel());
 }

@@ -1,11 +1,10 @@
 #include "WXRecordWriteController.h"
 
-#include "fieldwork/ZQMyLocationViewController.h"
+#include "routes/FieldworkRoutes.h"
 #include "kits/timeline/YMButton.h"
 #include "kits/timeline/YMTapGestureRecongnizer.h"
 #include "device/ALAssetsLibrary.h"
 #include "device/CameraDevice.h"
-#include "fieldwork/ZQMyLocationViewController.h"
 #include "foundation/AppFolders.h"
 #include "foundation/NotificationCenter.h"
 #include "records/ZQDRInfoResult.h"
@@ -467,14 +466,12 @@ void WXRecordWriteController::showLocation()
     UINavigationController* navigation = navigationController();
     if (!navigation)
         return;
-    auto* picker = new ZQMyLocationViewController;
     QPointer<WXRecordWriteController> self(this);
-    picker->sendwithCurrentLocation(currentLocation_, iLBSModel,
-                                    [self](const std::shared_ptr<ZQLBSLocationModel>& place) {
-                                        if (self)
-                                            self->choosePlace(place);
-                                    });
-    navigation->pushViewController(picker, true);
+    FieldworkRoutes::openPlaceChooser(navigation, currentLocation_, iLBSModel,
+                                      [self](const std::shared_ptr<ZQLBSLocationModel>& place) {
+                                          if (self)
+                                              self->choosePlace(place);
+                                      });
 }
 
 void WXRecordWriteController::choosePlace(const std::shared_ptr<ZQLBSLocationModel>& place)

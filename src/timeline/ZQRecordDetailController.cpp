@@ -4,10 +4,9 @@
 #include "detail/ZQBusinessDetailViewController.h"
 #include "detail/ZQContactDetailViewController.h"
 #include "detail/ZQCustomerDetailViewController.h"
-#include "fieldwork/ZQCustomerMapViewController.h"
 #include "foundation/DebugLog.h"
 #include "foundation/Dispatch.h"
-#include "profile/ZQProfileViewController.h"
+#include "routes/ProfileRoutes.h"
 #include "records/WXClickModel.h"
 #include "records/ZQCustomRecordModel.h"
 #include "records/ZQCustomerModel.h"
@@ -19,7 +18,6 @@
 #include "kits/timeline/YMButton.h"
 #include "kits/timeline/YMFavourCell.h"
 #include "kits/timeline/YMReplyCell.h"
-#include "timeline/YMShowImageView.h"
 #include "kits/timeline/YMTapGestureRecongnizer.h"
 #include "kits/timeline/YMTextData.h"
 #include "toolkit/HudToast.h"
@@ -42,77 +40,7 @@ constexpr double kRowZeroBase = 105 + 30;
 constexpr double kTextPictureGap = 5;
 constexpr double kVoiceExtra = 18;
 
-// A text that is "" when absent or empty.
-QString orEmpty(const QString& text) { return text.isEmpty() ? QStringLiteral("") : text; }
-
-std::shared_ptr<WFReplyBody> replyFromComment(const ZQCommentModel& comment)
-{
-    auto reply = std::make_shared<WFReplyBody>();
-    reply->setMessageID(comment.ID());
-    if (const auto owner = comment.OwnerID()) {
-        reply->setReplyID(owner->ID());
-        reply->setReplyUser(owner->Name());
-        reply->setReplyUserImage(owner->Avatar());
-    }
-    reply->setReplyDate(comment.Time());
-    if (const auto to = comment.ToUser()) {
-        reply->setRepliedUserID(to->ID());
-        reply->setRepliedUser(to->Name());
-        reply->setRepliedUserImage(to->Avatar());
-    }
-    reply->setReplyInfo(comment.Content());
-    return reply;
-}
-
 } // namespace
-
-void ZQRecordDetailController::replaceNameTap(UILabel* label, QObject* target, const QString& userID,
-                                              const std::function<void(UIGestureRecognizer*)>& action)
-{
-    for (UIGestureRecognizer* old : label->gestureRecognizers())
-        if (qobject_cast<YMTapGestureRecongnizer*>(old))
-            label->removeGestureRecognizer(old);
-    auto* tap = new YMTapGestureRecongnizer(target, action);
-    tap->setUserID(userID);
-    label->addGestureRecognizer(tap);
-    label->setUserInteractionEnabled(true);
-}
-
-YMFavourCell* ZQRecordDetailController::likesRow(UITableView* tableView, UIViewController* owner,
-                                                 const std::function<void(YMFavourCell*)>& fill)
-{
-    auto* cell =
-        qobject_cast<YMFavourCell*>(tableView->dequeueReusableCellWithIdentifier(QString::fromLatin1(kFavourCellId)));
-    if (!cell)
-        cell = new YMFavourCell(UITableViewCell::CellStyle::Default, QString::fromLatin1(kFavourCellId));
-    cell->setController(owner);
-    fill(cell);
-    return cell;
-}
-
-YMReplyCell* ZQRecordDetailController::commentRow(UITableView* tableView, UIViewController* owner, int k,
-                                                  const QString& authorID,
-                                                  const std::function<void(YMReplyCell*)>& fill,
-                                                  const std::function<void(const QString&)>& openProfile)
-{
-    auto* cell =
-        qobject_cast<YMReplyCell*>(tableView->dequeueReusableCellWithIdentifier(QString::fromLatin1(kReplyCellId)));
-    if (!cell)
-        cell = new YMReplyCell(UITableViewCell::CellStyle::Default, QString::fromLatin1(kReplyCellId));
-    cell->setSelectionStyle(UITableViewCell::SelectionStyle::Gray);
-    cell->setController(owner);
-    fill(cell);
-    cell->replyIcon()->setHidden(k > 0);
-    replaceNameTap(cell->userNameLbl(), owner, authorID, [openProfile](UIGestureRecognizer* recognizer) {
-        if (auto* tap = qobject_cast<YMTapGestureRecongnizer*>(recognizer))
-            openProfile(tap->userID());
-    });
-    cell->setSelReplyBlock([openProfile](const std::shared_ptr<WXClickModel>& item) {
-        if (item)
-            openProfile(item->ID());
-    });
-    return cell;
-}
 
 ZQRecordDetailController::ZQRecordDetailController(QObject* parent) : ZQBaseViewController(parent) {}
 
@@ -157,67 +85,6 @@ void ZQRecordDetailController::initTableview()
     view()->addSubview(mainTable_);
 }
 
-std::shared_ptr<WFMessageBody> ZQRecordDetailController::bodyFromRecord(const RecordPtr& record)
-{
-    const auto r = recordCast<ZQCustomRecordModel>(record);
-    auto body = std::make_shared<WFMessageBody>();
-    if (!r)
-        return body;
-    const auto owner = r->OwnerID();
-    const auto time = r->Time();
-    const auto from = r->From();
-    const auto sound = r->Sound();
-    body->setPosterID(r->ID());
-    body->setPosterContent(orEmpty(r->Content()));
-    body->setPosterPostImage(r->File() && !r->File()->isEmpty() ? r->File() : ZQRecord::newList());
-    if (owner) {
-        body->setPosterUserID(owner->ID());
-        body->setPosterImgstr(owner->Avatar());
-        body->setPosterName(orEmpty(owner->Name()));
-    }
-    body->setPosterIntro(QStringLiteral(""));
-    if (time) {
-        body->setPosterDate(time->Date());
-        body->setPosterShortDate(time->Time());
-        body->setPosterDetailDate(time->DetailTime());
-    }
-    body->setWeek(orEmpty(time ? time->Week() : QString()));
-    body->setLocation(orEmpty(r->Address()));
-    body->setAddrName(r->AddrName());
-    body->setAddrLat(r->Lat());
-    body->setAddrLng(r->Lng());
-    if (from) {
-        body->setFromLabel(from->Label());
-        body->setFromName(from->Name());
-        body->setFromObjID(from->ObjID());
-        body->setFromObjType(from->ObjType());
-    }
-    body->setCanDel(r->CanDel() == QStringLiteral("1"));
-    body->setIsFavour(r->IsFavour() == QStringLiteral("1"));
-    body->setIsVoice(sound && !sound->URL().isEmpty());
-    if (sound) {
-        body->setSoundURL(sound->URL());
-        body->setSoundLen(sound->Length());
-    }
-    auto replies = ZQRecord::newList();
-    if (r->Comment())
-        for (const QVariant& element : *r->Comment())
-            if (const auto comment = recordCast<ZQCommentModel>(element))
-                replies->append(recordVariant(replyFromComment(*comment)));
-    body->setPosterReplies(replies);
-    auto likes = ZQRecord::newList();
-    if (r->Like())
-        for (const QVariant& element : *r->Like())
-            if (const auto person = recordCast<ZQPersonModel>(element)) {
-                auto like = std::make_shared<WXClickModel>();
-                like->setID(person->ID());
-                like->setName(person->Name());
-                like->setImagePath(person->Avatar());
-                likes->append(recordVariant(like));
-            }
-    body->setPosterFavour(likes);
-    return body;
-}
 
 void ZQRecordDetailController::getRecordDetail(const QString& recordId)
 {
@@ -228,7 +95,7 @@ void ZQRecordDetailController::getRecordDetail(const QString& recordId)
         param,
         [this](const QVariant& result) {
             messageData = std::make_shared<YMTextData>();
-            messageData->setMessageBody(bodyFromRecord(variantRecord(result)));
+            messageData->setMessageBody(RecordActions::bodyFromRecord(variantRecord(result)));
             loadTextData();
             HudToast::hideHUD();
         },
@@ -336,7 +203,7 @@ UITableViewCell* ZQRecordDetailController::cellForRowAtIndexPath(UITableView* ta
         cell->locationLbl()->addTarget(this, [this] { showMapLocation(); }, UIControl::TouchUpInside);
         cell->setDelegate(this);
         cell->setController(this);
-        replaceNameTap(cell->userNameLbl(), this, body->posterUserID(),
+        RecordActions::replaceNameTap(cell->userNameLbl(), this, body->posterUserID(),
                        [this](UIGestureRecognizer* tap) { showPersonInfo(tap); });
         messageData->setFoldOrNot(false);
         messageData->setIslessLimit(true);
@@ -353,11 +220,11 @@ UITableViewCell* ZQRecordDetailController::cellForRowAtIndexPath(UITableView* ta
         return cell;
     }
     if (indexPath.row == 1 && hasLikes())
-        return likesRow(tableView, this, [this](YMFavourCell* cell) { cell->setFavourViewWith(messageData); });
+        return RecordActions::likesRow(tableView, this, [this](YMFavourCell* cell) { cell->setFavourViewWith(messageData); });
     const int k = commentIndexForRow(indexPath.row);
     const auto reply = recordCast<WFReplyBody>(messageData->replyDataSource()->value(k));
     QPointer<ZQRecordDetailController> self(this);
-    return commentRow(
+    return RecordActions::commentRow(
         tableView, this, k, reply ? reply->replyID() : QString(),
         [this, k, &indexPath](YMReplyCell* cell) { cell->setReplyViewWith(messageData, k, indexPath.section); },
         [self](const QString& userID) {
@@ -377,14 +244,7 @@ void ZQRecordDetailController::willDisplayCell(UITableView*, UITableViewCell* ce
 
 void ZQRecordDetailController::pushProfile(const QString& userID)
 {
-    auto* screen = qobject_cast<ZQProfileViewController*>(ResourceRegistry::shared().instantiateScreen(
-        QString::fromLatin1(ZQProfileViewController::kResourceName)));
-    if (!screen)
-        return;
-    auto user = std::make_shared<ZQCRMUserModel>();
-    user->setID(userID);
-    screen->setUser(user);
-    navigationController()->pushViewController(screen, true);
+    ProfileRoutes::openProfileOfUser(navigationController(), userID);
 }
 
 void ZQRecordDetailController::showPersonInfo(UIGestureRecognizer* recognizer)

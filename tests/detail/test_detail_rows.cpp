@@ -17,7 +17,7 @@
 #include "kits/timeline/WFReplyBody.h"
 #include "detail/WXTHModel.h"
 #include "kits/timeline/YMReplyInputView.h"
-#include "timeline/YMShowImageView.h"
+#include "kits/timeline/YMShowImageView.h"
 #include "timeline/ZQRecordDetailController.h"
 #include "ui/UIImage.h"
 #include "ui/UILabel.h"

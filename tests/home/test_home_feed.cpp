@@ -18,7 +18,7 @@
 #include "kits/timeline/WFReplyBody.h"
 #include "kits/timeline/WFTextView.h"
 #include "kits/timeline/YMReplyInputView.h"
-#include "timeline/YMShowImageView.h"
+#include "kits/timeline/YMShowImageView.h"
 #include "kits/timeline/YMTableViewCell.h"
 #include "kits/timeline/YMTextData.h"
 #include "timeline/ZQRecordDetailController.h"
@@ -418,7 +418,7 @@ TEST_F(HomeFeedTest, TheRecordDetailsChangesComeBackOnce)
 {
     signInHome(kManager);
     ASSERT_TRUE(feedShown(4));
-    const auto name = [](qint32 kind) { return ZQRecordDetailController::notiTypeName(0, kind).value_or(QString()); };
+    const auto name = [](qint32 kind) { return RecordActions::notiTypeName(0, kind).value_or(QString()); };
     auto liker = std::make_shared<WXClickModel>();
     liker->setID(QStringLiteral("u9"));
     liker->setName(QStringLiteral("赵六"));
@@ -436,13 +436,13 @@ TEST_F(HomeFeedTest, TheRecordDetailsChangesComeBackOnce)
     const QVariantMap like{{QStringLiteral("a1"), recordVariant(liker)}};
     const QVariantMap said{{QStringLiteral("a1"), recordVariant(comment)}};
     const QVariantMap unknown{{QStringLiteral("zz"), recordVariant(liker)}};
-    for (const Case& c : {Case{ZQRecordDetailController::Like, like, {QStringLiteral("赵六")}, 3},
-                          Case{ZQRecordDetailController::Like, like, {QStringLiteral("赵六")}, 3},
-                          Case{ZQRecordDetailController::Like, unknown, {QStringLiteral("赵六")}, 3},
-                          Case{ZQRecordDetailController::Like, QVariantMap(), {QStringLiteral("赵六")}, 3},
-                          Case{ZQRecordDetailController::Comment, said, {QStringLiteral("赵六")}, 4},
-                          Case{ZQRecordDetailController::Comment, said, {QStringLiteral("赵六")}, 4},
-                          Case{ZQRecordDetailController::Unlike, like, {}, 4}}) {
+    for (const Case& c : {Case{RecordActions::Like, like, {QStringLiteral("赵六")}, 3},
+                          Case{RecordActions::Like, like, {QStringLiteral("赵六")}, 3},
+                          Case{RecordActions::Like, unknown, {QStringLiteral("赵六")}, 3},
+                          Case{RecordActions::Like, QVariantMap(), {QStringLiteral("赵六")}, 3},
+                          Case{RecordActions::Comment, said, {QStringLiteral("赵六")}, 4},
+                          Case{RecordActions::Comment, said, {QStringLiteral("赵六")}, 4},
+                          Case{RecordActions::Unlike, like, {}, 4}}) {
         centre.post(name(c.kind), c.object);
         pump(10);
         EXPECT_EQ(likers(QStringLiteral("a1")), c.likers) << c.kind;

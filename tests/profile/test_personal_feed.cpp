@@ -345,7 +345,7 @@ TEST_F(PersonalFeed, TheRecordDetailsLikeShowsWithoutAReload)
     auto liker = std::make_shared<WXClickModel>();
     liker->setID(QStringLiteral("9009"));
     liker->setName(QStringLiteral("钱七"));
-    const QString name = ZQRecordDetailController::notiTypeName(4, ZQRecordDetailController::Like).value_or(QString());
+    const QString name = RecordActions::notiTypeName(4, RecordActions::Like).value_or(QString());
     EXPECT_EQ(name, QStringLiteral("addMyLikeNoti"));
     NotificationCenter::defaultCenter().post(name, QVariantMap{{QStringLiteral("r1"), recordVariant(liker)}});
     pump(50);

@@ -1,7 +1,7 @@
 #include "../ui/UiScreenTest.h"
 #include "FakeBackend.h"
 #include "records/ZQCustomRecordModel.h"
-#include "timeline/YMShowImageView.h"
+#include "kits/timeline/YMShowImageView.h"
 #include "ui/Style.h"
 #include "ui/UIApplication.h"
 #include "ui/UIImageView.h"

@@ -19,7 +19,7 @@
 #include "kits/timeline/YMFavourCell.h"
 #include "kits/timeline/YMReplyCell.h"
 #include "kits/timeline/YMReplyInputView.h"
-#include "timeline/YMShowImageView.h"
+#include "kits/timeline/YMShowImageView.h"
 #include "kits/timeline/YMTableViewCell.h"
 #include "kits/timeline/YMTextData.h"
 #include "fieldwork/ZQCustomerMapViewController.h"
@@ -134,7 +134,7 @@ protected:
             const auto record = ZQRecordMapper::recordFromKeyValues<ZQCustomRecordModel>(
                 recordJson(shape).toVariantMap());
             auto data = std::make_shared<YMTextData>();
-            data->setMessageBody(ZQRecordDetailController::bodyFromRecord(record));
+            data->setMessageBody(RecordActions::bodyFromRecord(record));
             screen->messageData = data;
             screen->fromType = fromType;
         }
@@ -535,10 +535,10 @@ TEST_F(RecordDetailTest, NotificationsAndFlagsFollowWhereTheScreenCameFrom)
         crmNavigation()->popViewController(false);
         pump(20);
     }
-    EXPECT_EQ(ZQRecordDetailController::notiTypeName(1, ZQRecordDetailController::Unlike),
+    EXPECT_EQ(RecordActions::notiTypeName(1, RecordActions::Unlike),
               std::optional<QString>(QStringLiteral("delCustomLikeNoti")));
-    EXPECT_EQ(ZQRecordDetailController::notiTypeName(6, ZQRecordDetailController::Like), std::nullopt);
-    EXPECT_EQ(ZQRecordDetailController::notiTypeName(1, 4), std::nullopt);
+    EXPECT_EQ(RecordActions::notiTypeName(6, RecordActions::Like), std::nullopt);
+    EXPECT_EQ(RecordActions::notiTypeName(1, 4), std::nullopt);
 }
 
 TEST_F(RecordDetailTest, AFailedCommentComesBackInTheBarWithItsTextAndTarget)

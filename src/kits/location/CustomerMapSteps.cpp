@@ -10,7 +10,7 @@
 #include "kits/location/ZQMapTool.h"
 #include "kits/location/ZQMyLocationAnnotation.h"
 #include "kits/location/ZQMyLocationAnnotationView.h"
-#include "fieldwork/ZQTraceListViewController.h"
+#include "routes/FieldworkRoutes.h"
 #include "records/ZQCustomerModel.h"
 #include "sdk/LocationService.h"
 #include "sdk/MapView.h"
@@ -249,7 +249,7 @@ bool pushCardScreen(UINavigationController* navigation, const ZQCustomerModel& c
 void pushTraceList(UINavigationController* navigation)
 {
     if (navigation)
-        navigation->pushViewController(new ZQTraceListViewController, true);
+        navigation->pushViewController(FieldworkRoutes::makeTraceList(), true);
 }
 
 void pushNearby(UINavigationController* navigation, QObject* delegate,

@@ -3,7 +3,7 @@
 #include "records/ZQCustomRecordModel.h"
 #include "kits/timeline/WFMessageBody.h"
 #include "kits/timeline/YMTextData.h"
-#include "timeline/ZQRecordDetailController.h"
+#include "kits/timeline/RecordActions.h"
 #include "records/WXClickModel.h"
 #include "records/ZQCustomerModel.h"
 #include "server/TarnUserManager.h"
@@ -18,7 +18,7 @@
 
 std::shared_ptr<WFMessageBody> DetailTimeline::rowFromRecord(const RecordPtr& record, bool withOrigin)
 {
-    std::shared_ptr<WFMessageBody> body = ZQRecordDetailController::bodyFromRecord(record);
+    std::shared_ptr<WFMessageBody> body = RecordActions::bodyFromRecord(record);
     const auto r = recordCast<ZQCustomRecordModel>(record);
     const auto from = r ? r->From() : nullptr;
     if (withOrigin && from) {

@@ -4,10 +4,10 @@
 #include "detail/ZQBusinessDetailViewController.h"
 #include "detail/ZQContactDetailViewController.h"
 #include "detail/ZQCustomerDetailViewController.h"
-#include "fieldwork/ZQCustomerMapViewController.h"
+#include "routes/FieldworkRoutes.h"
 #include "foundation/NotificationCenter.h"
-#include "profile/ZQProfileViewController.h"
-#include "profile/ZQTitleMyViewController.h"
+#include "routes/ProfileRoutes.h"
+#include "routes/TimelineRoutes.h"
 #include "records/WXClickModel.h"
 #include "records/ZQCustomerModel.h"
 #include "records/ZQDRInfoResult.h"
@@ -169,8 +169,8 @@ void TimelineRowActions::wireRow(YMTableViewCell* cell, const IndexPath& indexPa
         UIControl::TouchUpInside);
     const auto data = timeline_.rowAt(indexPath.section, indexPath.row);
     const auto body = data ? data->messageBody() : nullptr;
-    ZQRecordDetailController::replaceNameTap(cell->userNameLbl(), this, body ? body->posterUserID() : QString(),
-                                             [this](UIGestureRecognizer* tap) { showPersonInfo(tap); });
+    RecordActions::replaceNameTap(cell->userNameLbl(), this, body ? body->posterUserID() : QString(),
+                                  [this](UIGestureRecognizer* tap) { showPersonInfo(tap); });
     if (YMButton* origin = cell->fromButton(); origin && rules_.originLine) {
         origin->removeTarget(this);
         origin->setAppendIndexPath(indexPath);
@@ -202,12 +202,11 @@ void TimelineRowActions::openRecordDetail(const IndexPath& indexPath)
         return;
     if (rules_.prepareDetail)
         rules_.prepareDetail(*body);
-    auto* detail = new ZQRecordDetailController;
     // The detail works on copies and reports its likes and comments back.
-    detail->messageData = data->copy();
-    detail->messageData->setMessageBody(body->copy());
-    detail->fromType = rules_.fromType;
-    navigation->pushViewController(detail, true);
+    const auto shown = data->copy();
+    shown->setMessageBody(body->copy());
+    if (UIViewController* detail = TimelineRoutes::makeRowRecordDetail(shown, rules_.fromType))
+        navigation->pushViewController(detail, true);
 }
 
 // --- Taps (nothing is sent) ---------------------------------------------------
@@ -226,11 +225,7 @@ void TimelineRowActions::showPerson(UINavigationController* navigation, const st
 {
     if (!item || item->ID().isEmpty() || !navigation)
         return;
-    auto user = std::make_shared<ZQCRMUserModel>();
-    user->setID(item->ID());
-    auto* profile = new ZQProfileViewController;
-    profile->setUser(user);
-    navigation->pushViewController(profile, true);
+    ProfileRoutes::openPersonProfile(navigation, item->ID());
 }
 
 void TimelineRowActions::openItem(UINavigationController* navigation, const std::shared_ptr<WXClickModel>& item,
@@ -253,25 +248,16 @@ void TimelineRowActions::openItem(UINavigationController* navigation, const std:
         deal->ID = item->ID();
         screen = deal;
     } else if (type == QLatin1String("37")) {
-        auto* record = new ZQRecordDetailController;
-        record->recordID = item->ID();
-        screen = record;
+        screen = TimelineRoutes::makeRecordDetail(item->ID());
     } else if (type == QLatin1String("41") || type == QLatin1String("42")) {
-        auto* titles = new ZQTitleMyViewController;
-        titles->ID = item->ID();
-        titles->iSelectIndex = type == QLatin1String("41") ? 0 : 1;
-        if (!titlesTitle.isEmpty())
-            titles->setTitle(titlesTitle);
-        screen = titles;
+        screen = ProfileRoutes::makeTitles(item->ID(), type == QLatin1String("41") ? 0 : 1, titlesTitle);
     } else if (type == QLatin1String("43")) {
-        auto* map = new ZQCustomerMapViewController;
         auto place = std::make_shared<ZQLBSLocationModel>();
         place->setAddrName(item->Name());
         place->setAddress(item->Address());
         place->setLng(item->Lng());
         place->setLat(item->Lat());
-        map->location = place;
-        screen = map;
+        screen = FieldworkRoutes::makePlaceMap(place);
     } else if (type == QLatin1String("99")) {
         showPerson(navigation, item);
         return;
@@ -494,13 +480,13 @@ void TimelineRowActions::observeRecordChanges()
     NotificationCenter& centre = NotificationCenter::defaultCenter();
     const unsigned from = rules_.fromType;
     const auto name = [from](qint32 change) {
-        return ZQRecordDetailController::notiTypeName(from, change).value_or(QString());
+        return RecordActions::notiTypeName(from, change).value_or(QString());
     };
-    centre.addObserver(this, name(ZQRecordDetailController::Like),
+    centre.addObserver(this, name(RecordActions::Like),
                        [this](const Notification& n) { addRecordLike(n); });
-    centre.addObserver(this, name(ZQRecordDetailController::Unlike),
+    centre.addObserver(this, name(RecordActions::Unlike),
                        [this](const Notification& n) { delRecordLike(n); });
-    centre.addObserver(this, name(ZQRecordDetailController::Comment),
+    centre.addObserver(this, name(RecordActions::Comment),
                        [this](const Notification& n) { addRecordComment(n); });
 }
 

@@ -4,7 +4,7 @@
 #include "kits/timeline/YMButton.h"
 #include "kits/timeline/YMReplyInputView.h"
 #include "kits/timeline/YMTableViewCell.h"
-#include "timeline/ZQRecordDetailController.h"
+#include "kits/timeline/RecordActions.h"
 #include "ui/UIActionSheet.h"
 
 #include <QObject>

@@ -1,4 +1,4 @@
-#include "timeline/YMShowImageView.h"
+#include "kits/timeline/YMShowImageView.h"
 
 #include "toolkit/UIImageViewLoading.h"
 #include "ui/ImageDownloader.h"

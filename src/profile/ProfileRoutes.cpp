@@ -1,0 +1,87 @@
+// The one place that makes the profile's screens for other features.
+#include "routes/ProfileRoutes.h"
+
+#include "profile/ZQMyNotificationViewController.h"
+#include "profile/ZQPersonalDynamicRecordController.h"
+#include "profile/ZQProfileViewController.h"
+#include "profile/ZQTitleMyViewController.h"
+#include "toolkit/UIAvatarImageView.h"
+#include "ui/ResourceRegistry.h"
+#include "ui/UINavigationController.h"
+
+namespace {
+
+ZQProfileViewController* profileFromResource()
+{
+    return qobject_cast<ZQProfileViewController*>(
+        ResourceRegistry::shared().instantiateScreen(QString::fromLatin1(ZQProfileViewController::kResourceName)));
+}
+
+const bool kProfileRoutesSet = [] {
+    ProfileRoutes::OpenProfile::set([](UINavigationController* navigation, const RecordPtr& user) {
+        if (!navigation)
+            return;
+        // Whatever screen the resource name gives is given the user by its
+        // property, as the screen's resource is read.
+        UIViewController* profile =
+            ResourceRegistry::shared().instantiateScreen(QString::fromLatin1(ZQProfileViewController::kResourceName));
+        if (!profile)
+            return;
+        profile->setProperty("user", QVariant::fromValue<RecordPtr>(user));
+        navigation->pushViewController(profile, true);
+    });
+    ProfileRoutes::OpenPersonProfile::set([](UINavigationController* navigation, const QString& userID) {
+        if (!navigation)
+            return;
+        auto user = std::make_shared<ZQCRMUserModel>();
+        user->setID(userID);
+        auto* profile = new ZQProfileViewController;
+        profile->setUser(user);
+        navigation->pushViewController(profile, true);
+    });
+    ProfileRoutes::MakeTitles::set([](const QString& userID, qint64 shownList, const QString& title) {
+        auto* titles = new ZQTitleMyViewController;
+        titles->ID = userID;
+        titles->iSelectIndex = shownList;
+        if (!title.isEmpty())
+            titles->setTitle(title);
+        return static_cast<UIViewController*>(titles);
+    });
+    ProfileRoutes::MakeNotices::set(
+        [](qint64 box, std::function<void(const QVariantList& unread)> unreadCounts) -> UIViewController* {
+            auto* list = qobject_cast<ZQMyNotificationViewController*>(ResourceRegistry::shared().instantiateScreen(
+                QString::fromLatin1(ZQMyNotificationViewController::kResourceName)));
+            if (!list)
+                return nullptr;
+            if (box != 0)
+                list->notiType = box;
+            list->returnNotiArray(std::move(unreadCounts));
+            return list;
+        });
+    ProfileRoutes::MakePersonalFeed::set(
+        [](bool dynamics, const QString& title, const QString& userID) -> UIViewController* {
+            auto* feed = qobject_cast<ZQPersonalDynamicRecordController*>(ResourceRegistry::shared().instantiateScreen(
+                QString::fromLatin1(ZQPersonalDynamicRecordController::kResourceName)));
+            if (!feed)
+                return nullptr;
+            feed->dataType = dynamics ? 1 : 0;
+            feed->showTitle = title;
+            if (!userID.isEmpty())
+                feed->user = userID;
+            return feed;
+        });
+    // The avatar sits on a floor below the routes and cannot call them: it
+    // keeps its hook, which this feature sets with the rest of its openings.
+    UIAvatarImageView::setUserScreenFactory([](const QString& userId) -> UIViewController* {
+        ZQProfileViewController* profile = profileFromResource();
+        if (!profile)
+            return nullptr;
+        auto user = std::make_shared<ZQContactModel>();
+        user->setID(userId);
+        profile->setUser(user);
+        return profile;
+    });
+    return true;
+}();
+
+} // namespace

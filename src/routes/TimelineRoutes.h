@@ -1,0 +1,51 @@
+#pragma once
+
+#include "records/ZQDRInfoResult.h"
+#include "routes/Route.h"
+
+#include <QString>
+#include <memory>
+
+class UINavigationController;
+class UIViewController;
+class YMTextData;
+
+// The timeline's screens as other features open them.
+namespace TimelineRoutes {
+
+// The record detail of `recordID`, which it fetches; the opener places it.
+struct MakeRecordDetail : Route<MakeRecordDetail, UIViewController*(const QString& recordID)> {
+    static constexpr const char* kName = "TimelineRoutes::makeRecordDetail";
+};
+inline UIViewController* makeRecordDetail(const QString& recordID) { return MakeRecordDetail::call(recordID); }
+
+// The record detail of the row `row` as shown (it works on the row as
+// given), opened from `fromType` (0 the home feed, 1 customer, 2 deal,
+// 3 contact, 4 the profile's records, 5 a colleague's), whose notifications
+// and reload flag it raises; the opener places it.
+struct MakeRowRecordDetail
+    : Route<MakeRowRecordDetail, UIViewController*(const std::shared_ptr<YMTextData>& row, unsigned fromType)> {
+    static constexpr const char* kName = "TimelineRoutes::makeRowRecordDetail";
+};
+inline UIViewController* makeRowRecordDetail(const std::shared_ptr<YMTextData>& row, unsigned fromType)
+{
+    return MakeRowRecordDetail::call(row, fromType);
+}
+
+// Pushes (animated) the record writer of the object `objectID` of type
+// `objType` ("1" customer, "2" contact, "4" deal) opened from `fromType`
+// (1 customer, 2 deal, 3 contact screen), `place` being the object's
+// location, onto `navigation`; nothing without a navigation.
+struct OpenRecordWriter
+    : Route<OpenRecordWriter, void(UINavigationController* navigation, const QString& objectID,
+                                   const QString& objType, unsigned fromType,
+                                   const std::shared_ptr<ZQLBSLocationModel>& place)> {
+    static constexpr const char* kName = "TimelineRoutes::openRecordWriter";
+};
+inline void openRecordWriter(UINavigationController* navigation, const QString& objectID, const QString& objType,
+                             unsigned fromType, const std::shared_ptr<ZQLBSLocationModel>& place)
+{
+    OpenRecordWriter::call(navigation, objectID, objType, fromType, place);
+}
+
+} // namespace TimelineRoutes
