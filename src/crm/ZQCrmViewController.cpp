@@ -1,6 +1,6 @@
 #include "crm/ZQCrmViewController.h"
 
-#include "contacts/ZQContactListViewController.h"
+#include "routes/ContactRoutes.h"
 #include "kits/cells/ZQCrmHomeTableViewCell.h"
 #include "customers/ZQCustomerListViewController.h"
 #include "deals/ZQBusinessListViewController.h"
@@ -107,11 +107,7 @@ UIViewController* ZQCrmViewController::screenForRow(const IndexPath& indexPath)
             return deals;
         }
         case 2: {
-            UIViewController* screen =
-                resources.instantiateScreen(QString::fromLatin1(ZQContactListViewController::kResourceName));
-            if (auto* contacts = qobject_cast<ZQContactListViewController*>(screen))
-                contacts->iContactType = 0;
-            return screen;
+            return ContactRoutes::makeContactList(0);
         }
         default:
             return nullptr;
