@@ -7,7 +7,7 @@
 #include "briefing/ZQBriefingRequest.h"
 #include "briefing/ZQSelectDateView.h"
 #include "foundation/NotificationCenter.h"
-#include "pickers/ColleagueChoice.h"
+#include "routes/PickerRoutes.h"
 #include "records/ZQBriefingListRequestModel.h"
 #include "records/ZQCustomerModel.h"
 #include "server/RefreshFlagTool.h"
@@ -416,18 +416,17 @@ void BriefingListController::gotoCompanyContactSingleSelect(bool single, const Q
                                                             const QList<RecordPtr>& selected)
 {
     QPointer<BriefingListController> self(this);
-    ColleagueChoice::push(
-        navigationController(), single, cannotReSelect, selected, this,
-        [self](const ColleagueChoice::People& chosen) {
+    PickerRoutes::chooseColleagues(
+        navigationController(), {.single = single, .locked = cannotReSelect, .preselected = selected, .limited = true}, this,
+        [self](const PickerRoutes::People& chosen) {
             if (self)
                 self->chosePersons(chosen);
-        },
-        true);
+        });
 }
 
 void BriefingListController::chosePersons(const QList<std::shared_ptr<ZQContactModel>>& chosen)
 {
-    ColleagueChoice::backToPicker(navigationController(), chosen, false);
+    PickerRoutes::backToColleaguePicker(navigationController(), chosen, false);
     setTitleText(kByPersons);
     scope = QStringLiteral("3");
     userArray = chosen;

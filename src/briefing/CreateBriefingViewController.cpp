@@ -12,8 +12,7 @@
 #include "briefing/UIPopupView.h"
 #include "briefing/ZQBriefingRequest.h"
 #include "foundation/NotificationCenter.h"
-#include "pickers/ColleagueChoice.h"
-#include "pickers/ZQCompanyContactListController.h"
+#include "routes/PickerRoutes.h"
 #include "records/ZQBaseModel.h"
 #include "records/ZQBriefingListRequestModel.h"
 #include "records/ZQCustomerModel.h"
@@ -567,11 +566,11 @@ void CreateBriefingViewController::gotoCompanyContactSingleSelect(
     const QList<std::shared_ptr<ZQRecord>>& selectedUsers)
 {
     QPointer<CreateBriefingViewController> self(this);
-    ColleagueChoice::push(navigationController(), single, cannotReSelectUsers, selectedUsers, this,
-                          [self, single](const ColleagueChoice::People& people) {
+    PickerRoutes::chooseColleagues(navigationController(), {.single = single, .locked = cannotReSelectUsers, .preselected = selectedUsers}, this,
+                          [self, single](const PickerRoutes::People& people) {
                               if (!self)
                                   return;
-                              ColleagueChoice::backToPicker(self->navigationController(), people, single);
+                              PickerRoutes::backToColleaguePicker(self->navigationController(), people, single);
                               self->applyVisibleRange(
                                   QList<std::shared_ptr<ZQPersonModel>>(people.cbegin(), people.cend()));
                           });

@@ -9,7 +9,7 @@
 #include "briefing/ZQDataSummaryView.h"
 #include "briefing/ZQSelectDateView.h"
 #include "foundation/Error.h"
-#include "pickers/ZQSDeptContactViewController.h"
+#include "routes/PickerRoutes.h"
 #include "records/ZQBriefingListRequestModel.h"
 #include "records/ZQCustomerParamer.h"
 #include "toolkit/HudToast.h"
@@ -209,14 +209,11 @@ void ZQDataSummaryViewController::selectDeptContactVC()
     UINavigationController* navigation = navigationController();
     if (!navigation)
         return;
-    auto* picker = new ZQSDeptContactViewController;
-    picker->setShowSiblingsDept(false);
-    picker->setNotShowDeptContact(true);
-    picker->setDeptID(QStringLiteral("0"));
-    picker->setIsForSelect(true);
-    picker->setIsSingleSelect(true);
+    PickerRoutes::DepartmentOptions options;
+    options.departmentsOnly = true;
+    options.single = true;
     QPointer<ZQDataSummaryViewController> self(this);
-    picker->setSelectSubBlock([self](const std::shared_ptr<ZQFrontPageParamSubModel>& choice) {
+    PickerRoutes::openDepartmentPicker(navigation, options, [self](const std::shared_ptr<ZQFrontPageParamSubModel>& choice) {
         if (!self || !choice)
             return;
         if (UINavigationController* stack = self->navigationController())
@@ -229,7 +226,6 @@ void ZQDataSummaryViewController::selectDeptContactVC()
         scope->setAvatarUrl(choice->avatarUrl());
         self->buildTableViewHeadView(scope);
     });
-    navigation->pushViewController(picker, true);
 }
 
 // --- The request ------------------------------------------------------------------

@@ -2,14 +2,14 @@
 
 #include "calls/UIAppProTootleInfoViewController.h"
 #include "calls/UIAppTootlePhoneViewController.h"
-#include "contacts/ZQAssociatContactViewController.h"
 #include "routes/ChooserRoutes.h"
+#include "routes/ContactRoutes.h"
 #include "shell/messenger/UIBarButtonItemNav.h"
 #include "shell/messenger/UIMainNavigationViewController.h"
 #include "im/store/NSMutableArrayAddMember.h"
 #include "im/store/ProfileModel.h"
 #include "im/store/TalkModel.h"
-#include "pickers/ZQCompanyContactListController.h"
+#include "routes/PickerRoutes.h"
 #include "records/ZQBaseModel.h"
 #include "records/ZQCustomerModel.h"
 #include "records/ZQRecordMapper.h"
@@ -188,24 +188,21 @@ QList<QVariantMap> UIAPPTootleChooseViewController::callPeople() const
 
 void UIAPPTootleChooseViewController::openContacts()
 {
-    auto* picker = qobject_cast<ZQAssociatContactViewController*>(ResourceRegistry::shared().instantiateScreen(
-        QString::fromLatin1(ZQAssociatContactViewController::kResourceName)));
-    if (!picker)
-        return;
-    picker->isIM = true;
-    picker->setCanNotSlideToPop(true);
+    ContactRoutes::ContactChooser chooser;
+    chooser.isIM = true;
+    chooser.canNotSlideToPop = true;
     QVariantList preselection;
     if (tootleVC) {
-        picker->isInCall = true;
+        chooser.isInCall = true;
         for (const QVariantMap& m : callPeople()) {
             const auto contact = contactModel(m.value("mobile").toString(), m.value("name").toString(),
                                               m.value("avatar").toString());
             preselection.append(QVariant::fromValue<RecordPtr>(contact));
         }
     }
+    chooser.preselected = preselection;
     QPointer<UIAPPTootleChooseViewController> self(this);
-    QPointer<ZQAssociatContactViewController> weakPicker(picker);
-    picker->setIsSingleSeleted(false, preselection, [self, weakPicker](const std::optional<QVariantList>& users) {
+    UIViewController* picker = ContactRoutes::makeContactChooser(chooser, [self](const std::optional<QVariantList>& users) {
         if (!self || !users)
             return;
         // In a running call the container closes once, when the call has
@@ -214,6 +211,8 @@ void UIAPPTootleChooseViewController::openContacts()
             nav->popToViewController(self, !self->tootleVC);
         self->chooseMemberAction(*users, kContactRecords);
     });
+    if (!picker)
+        return;
     if (UINavigationController* nav = navigationController())
         nav->pushViewController(picker, true);
     else
@@ -248,15 +247,14 @@ void UIAPPTootleChooseViewController::gotoCompanyContactSingleSelect(bool single
                                                                      const QList<RecordPtr>& cannotReSelectUsers,
                                                                      const QList<RecordPtr>& selectedUsers)
 {
-    auto* picker = new ZQCompanyContactListController;
-    picker->setIsIM(true);
-    picker->setIsForSelect(true);
-    picker->setIsSingleSelect(single);
-    picker->setCannotReSelectUsers(cannotReSelectUsers);
-    picker->setSelectedUsers(selectedUsers);
-    picker->setAmountLimit(true);
+    PickerRoutes::ColleagueOptions options;
+    options.im = true;
+    options.single = single;
+    options.locked = cannotReSelectUsers;
+    options.preselected = selectedUsers;
+    options.limited = true;
     QPointer<UIAPPTootleChooseViewController> self(this);
-    picker->setSelectUsersBlock([self](const QList<RecordPtr>& users) {
+    UIViewController* picker = PickerRoutes::makeColleaguePicker(options, [self](const QList<RecordPtr>& users) {
         if (!self)
             return;
         QVariantList list;

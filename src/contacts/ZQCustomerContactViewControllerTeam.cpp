@@ -16,7 +16,7 @@
 #include "im/store/ProfileModel.h"
 #include "im/store/TalkModel.h"
 #include "im/store/UserModel.h"
-#include "pickers/ZQCompanyContactListController.h"
+#include "routes/PickerRoutes.h"
 #include "records/ZQCustomerModel.h"
 #include "records/ZQCustomerParamer.h"
 #include "server/TarnUserManager.h"
@@ -144,36 +144,21 @@ void ZQCustomerContactViewController::pushZQCompanyContactDeptViewController(boo
         HudToast::showError(owner ? QStringLiteral("您没有修改负责人权限") : QStringLiteral("您没有添加参与人权限"));
         return;
     }
-    UINavigationController* navigation = navigationController();
-    if (!navigation)
-        return;
     const QList<RecordPtr> owners = recordsOf(iDataDic_.value(iTitleArray_.value(0)));
-    auto* picker = new ZQCompanyContactListController;
-    picker->setIsForSelect(true);
-    picker->setIsSingleSelect(owner);
-    picker->setCannotReSelectUsers(owners);
-    picker->setSelectedUsers(owner ? owners : recordsOf(iDataDic_.value(iTitleArray_.value(1))));
+    PickerRoutes::ColleagueOptions options;
+    options.single = owner;
+    options.locked = owners;
+    options.preselected = owner ? owners : recordsOf(iDataDic_.value(iTitleArray_.value(1)));
+    // The picker is back on top showing the answer (a single one closing it) when this runs.
     QPointer<ZQCustomerContactViewController> self(this);
-    QPointer<ZQCompanyContactListController> guardedPicker(picker);
-    picker->setSelectUsersBlock([self, guardedPicker, owner](const QList<RecordPtr>& users) {
-        if (!self || !guardedPicker)
-            return;
-        if (UINavigationController* nav = self->navigationController())
-            for (UIViewController* screen : nav->viewControllers())
-                if (qobject_cast<ZQCompanyContactListController*>(screen))
-                    nav->popToViewController(screen, true);
-        guardedPicker->setSelectedUsers(users);
+    PickerRoutes::chooseColleaguesStaying(this, options, [self, owner](const QList<RecordPtr>& users) {
         if (owner) {
-            guardedPicker->popViewControllerAnimated(true);
             if (!users.isEmpty())
                 self->tarnAccountModifyOwner(users.first());
             return;
         }
-        guardedPicker->tableView()->reloadData();
-        guardedPicker->buildSelectFooter();
         self->tarnAccountAddRelUsers(users);
     });
-    navigation->pushViewController(picker, true);
 }
 
 void ZQCustomerContactViewController::tarnAccountModifyOwner(const RecordPtr& person)

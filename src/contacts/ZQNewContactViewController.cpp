@@ -14,7 +14,8 @@
 #include "foundation/DebugLog.h"
 #include "foundation/Dispatch.h"
 #include "foundation/UserDefaults.h"
-#include "pickers/ColleagueChoice.h"
+#include "kits/contacttools/Colleagues.h"
+#include "routes/PickerRoutes.h"
 #include "records/ZQCustomerModel.h"
 #include "records/ZQCustomerParamer.h"
 #include "toolkit/HudToast.h"
@@ -112,7 +113,7 @@ void ZQNewContactViewController::viewDidLoad()
                 paramer = std::make_shared<ZQNewContactGetResult>();
             // A new contact always starts with the signed-in user in charge,
             // whatever a prefilled record held.
-            auto owner = ColleagueChoice::signedInOwner();
+            auto owner = Colleagues::signedInOwner();
             paramer->setOwnerID(owner ? owner : std::make_shared<ZQContactModel>());
             // A customer's or a deal's contact belongs to the opener's customer.
             if (iCreatType == 2 || iCreatType == 3) {
@@ -429,7 +430,7 @@ void ZQNewContactViewController::didSelectRowAtIndexPath(UITableView* tableView,
         if (paramer->OwnerID())
             owner.append(paramer->OwnerID());
         QList<RecordPtr> chosen;
-        for (const auto& person : ColleagueChoice::peopleOf(paramer->RelUsers()))
+        for (const auto& person : Colleagues::peopleOf(paramer->RelUsers()))
             chosen.append(person);
         gotoCompanyContactSingleSelect(false, owner, chosen);
         break;
@@ -467,17 +468,17 @@ void ZQNewContactViewController::chooseFixedValue(quint64 kind)
 void ZQNewContactViewController::gotoCompanyContactSingleSelect(bool single, const QList<RecordPtr>& cannotReSelectUsers,
                                                                  const QList<RecordPtr>& selectedUsers)
 {
-    ColleagueChoice::push(navigationController(), single, cannotReSelectUsers, selectedUsers, this,
-                          [this, single](const ColleagueChoice::People& chosen) { chooseColleagues(single, chosen); });
+    PickerRoutes::chooseColleagues(navigationController(), {.single = single, .locked = cannotReSelectUsers, .preselected = selectedUsers}, this,
+                          [this, single](const PickerRoutes::People& chosen) { chooseColleagues(single, chosen); });
 }
 
 void ZQNewContactViewController::chooseColleagues(bool single, const QList<std::shared_ptr<ZQContactModel>>& chosen)
 {
-    ColleagueChoice::backToPicker(navigationController(), chosen, single);
+    PickerRoutes::backToColleaguePicker(navigationController(), chosen, single);
     if (!paramer)
         return;
     // The single-choice picker closes itself after its callback.
-    ColleagueChoice::applyChoice(*paramer, single, chosen);
+    Colleagues::applyChoice(*paramer, single, chosen);
     iTableView_->reloadData();
 }
 

@@ -1,6 +1,6 @@
 #include "crm/ZQCrmViewController.h"
 
-#include "contacts/ZQContactListViewController.h"
+#include "routes/ContactRoutes.h"
 #include "kits/cells/ZQCrmHomeTableViewCell.h"
 #include "routes/CustomerRoutes.h"
 #include "routes/DealRoutes.h"
@@ -101,11 +101,7 @@ UIViewController* ZQCrmViewController::screenForRow(const IndexPath& indexPath)
         case 1:
             return DealRoutes::makeDealList(0);
         case 2: {
-            UIViewController* screen =
-                resources.instantiateScreen(QString::fromLatin1(ZQContactListViewController::kResourceName));
-            if (auto* contacts = qobject_cast<ZQContactListViewController*>(screen))
-                contacts->iContactType = 0;
-            return screen;
+            return ContactRoutes::makeContactList(0);
         }
         default:
             return nullptr;

@@ -8,7 +8,8 @@
 #include "detail/ZQCustomerDetailViewController.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/UserDefaults.h"
-#include "pickers/ColleagueChoice.h"
+#include "kits/contacttools/Colleagues.h"
+#include "routes/PickerRoutes.h"
 #include "records/ProvinceModel.h"
 #include "records/ZQCustomerModel.h"
 #include "records/ZQRecordMapper.h"
@@ -242,7 +243,7 @@ void ZQCustomerViewController::setParticipatesView(ZQCustomerFormCell* cell)
     for (UIView* view : old)
         if (view->tag() == kParticipantsTag)
             view->deleteLater(), view->hide();
-    const auto people = ColleagueChoice::peopleOf(customerForEdit_->RelUsers());
+    const auto people = Colleagues::peopleOf(customerForEdit_->RelUsers());
     strip->setContentSize(QSizeF(people.size() * kStripStep + 5, 45));
     const double top = (cell->contentView()->bounds().height() - kStripAvatar) / 2;
     for (int i = 0; i < people.size(); ++i) {
@@ -430,25 +431,25 @@ void ZQCustomerViewController::chooseColleagues(bool single)
         locked.append(owner);
     QList<RecordPtr> preselected = locked;
     if (!single) {
-        const auto people = ColleagueChoice::peopleOf(customerForEdit_->RelUsers());
+        const auto people = Colleagues::peopleOf(customerForEdit_->RelUsers());
         preselected = QList<RecordPtr>(people.cbegin(), people.cend());
     }
-    ColleagueChoice::push(navigationController(), single, locked, preselected, this,
-                          [this, single](const ColleagueChoice::People& chosen) { choseColleagues(single, chosen); });
+    PickerRoutes::chooseColleagues(navigationController(), {.single = single, .locked = locked, .preselected = preselected}, this,
+                          [this, single](const PickerRoutes::People& chosen) { choseColleagues(single, chosen); });
 }
 
 void ZQCustomerViewController::choseColleagues(bool single, const QList<std::shared_ptr<ZQContactModel>>& chosen)
 {
-    ColleagueChoice::backToPicker(navigationController(), chosen, single);
+    PickerRoutes::backToColleaguePicker(navigationController(), chosen, single);
     if (single) {
         if (chosen.isEmpty())
             return;
         const auto owner = chosen.first();
         customerForEdit_->setOwnerID(owner);
         customerForEdit_->setRelUsers(
-            ColleagueChoice::listOf(ColleagueChoice::withoutOwner(ColleagueChoice::peopleOf(customerForEdit_->RelUsers()), owner)));
+            Colleagues::listOf(Colleagues::withoutOwner(Colleagues::peopleOf(customerForEdit_->RelUsers()), owner)));
     } else {
-        customerForEdit_->setRelUsers(ColleagueChoice::listOf(chosen));
+        customerForEdit_->setRelUsers(Colleagues::listOf(chosen));
     }
     fillCells();
     tableView()->reloadData();

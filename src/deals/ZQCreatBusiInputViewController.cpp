@@ -12,7 +12,8 @@
 #include "kits/contacttools/ZQDatePick.h"
 #include "deals/ZQDateUntil.h"
 #include "foundation/Dispatch.h"
-#include "pickers/ColleagueChoice.h"
+#include "kits/contacttools/Colleagues.h"
+#include "routes/PickerRoutes.h"
 #include "records/ZQCustomerModel.h"
 #include "records/ZQCustomerParamer.h"
 #include "toolkit/HudToast.h"
@@ -107,7 +108,7 @@ void ZQCreatBusiInputViewController::dataInit()
 void ZQCreatBusiInputViewController::newRecord()
 {
     auto record = std::make_shared<ZQBusinessIntroGetParamer>();
-    record->setOwnerID(ColleagueChoice::signedInOwner());
+    record->setOwnerID(Colleagues::signedInOwner());
     record->setDiscoverDate(today());
     if (!iCustomerDic.isEmpty()) {
         auto customer = std::make_shared<ZQCustomerRequestModel>();
@@ -432,7 +433,7 @@ void ZQCreatBusiInputViewController::didSelectRowAtIndexPath(UITableView* tableV
         gotoCompanyContactSingleSelect(true, owner, owner);
     } else if (row == last + 2) {
         QList<RecordPtr> chosen;
-        for (const auto& person : ColleagueChoice::peopleOf(iSaveParamer_->RelUsers()))
+        for (const auto& person : Colleagues::peopleOf(iSaveParamer_->RelUsers()))
             chosen.append(person);
         gotoCompanyContactSingleSelect(false, owner, chosen);
     } else if (row == last + 3) {
@@ -471,8 +472,8 @@ void ZQCreatBusiInputViewController::gotoCompanyContactSingleSelect(bool single,
                                                                     const QList<RecordPtr>& selectedUsers)
 {
     QPointer<ZQCreatBusiInputViewController> self(this);
-    ColleagueChoice::push(navigationController(), single, cannotReSelectUsers, selectedUsers, this,
-                          [self, single](const ColleagueChoice::People& chosen) {
+    PickerRoutes::chooseColleagues(navigationController(), {.single = single, .locked = cannotReSelectUsers, .preselected = selectedUsers}, this,
+                          [self, single](const PickerRoutes::People& chosen) {
                               if (self)
                                   self->chooseColleagues(single, chosen);
                           });
@@ -480,11 +481,11 @@ void ZQCreatBusiInputViewController::gotoCompanyContactSingleSelect(bool single,
 
 void ZQCreatBusiInputViewController::chooseColleagues(bool single, const QList<std::shared_ptr<ZQContactModel>>& chosen)
 {
-    ColleagueChoice::backToPicker(navigationController(), chosen, single);
+    PickerRoutes::backToColleaguePicker(navigationController(), chosen, single);
     if (!iSaveParamer_)
         return;
     // The single-choice picker closes itself after its callback.
-    ColleagueChoice::applyChoice(*iSaveParamer_, single, chosen);
+    Colleagues::applyChoice(*iSaveParamer_, single, chosen);
     iTableView_->reloadData();
 }
 

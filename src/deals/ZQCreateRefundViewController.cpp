@@ -10,7 +10,8 @@
 #include "deals/ZQPaymentWayViewController.h"
 #include "foundation/Dispatch.h"
 #include "foundation/NotificationCenter.h"
-#include "pickers/ColleagueChoice.h"
+#include "kits/contacttools/Colleagues.h"
+#include "routes/PickerRoutes.h"
 #include "records/ZQPaymentModel.h"
 #include "toolkit/CustomAlertView.h"
 #include "toolkit/HudToast.h"
@@ -67,7 +68,7 @@ void ZQCreateRefundViewController::viewDidLoad()
         infoModel = std::make_shared<ZQAddPaymentResultDataModel>();
         infoModel->setPaymentTime(QDate::currentDate().toString(kDayFormat));
         infoModel->setInvoiceType(QStringLiteral("0"));
-        infoModel->setOwnerID(ColleagueChoice::signedInOwner());
+        infoModel->setOwnerID(Colleagues::signedInOwner());
         requestStage();
     } else if (!infoModel) {
         infoModel = std::make_shared<ZQAddPaymentResultDataModel>();
@@ -241,16 +242,16 @@ void ZQCreateRefundViewController::chooseOwner()
     if (!dealOwner || dealOwner->ID().isEmpty() || !navigation || !infoModel)
         return;
     QPointer<ZQCreateRefundViewController> self(this);
-    const auto user = ColleagueChoice::signedInOwner();
+    const auto user = Colleagues::signedInOwner();
     if (user && user->ID() == dealOwner->ID()) {
         QList<RecordPtr> locked;
         if (infoModel->OwnerID())
             locked.append(infoModel->OwnerID());
-        ColleagueChoice::push(navigation, true, locked, {}, this, [self](const ColleagueChoice::People& chosen) {
+        PickerRoutes::chooseColleagues(navigation, {.single = true, .locked = locked}, this, [self](const PickerRoutes::People& chosen) {
             if (!self)
                 return;
             // The single-choice picker closes itself after this call.
-            ColleagueChoice::backToPicker(self->navigationController(), chosen, true);
+            PickerRoutes::backToColleaguePicker(self->navigationController(), chosen, true);
             if (!chosen.isEmpty())
                 self->handleDataWhenBack(chosen.first());
         });
@@ -261,7 +262,7 @@ void ZQCreateRefundViewController::chooseOwner()
     if (!picker)
         return;
     picker->joinSource.append(dealOwner);
-    for (const auto& person : ColleagueChoice::peopleOf(OpportunityModel->RelUsers()))
+    for (const auto& person : Colleagues::peopleOf(OpportunityModel->RelUsers()))
         picker->joinSource.append(person);
     picker->ownerID = infoModel->OwnerID();
     picker->returnPerson([self](const ZQJoinPeopleListViewController::Person& person) {
@@ -279,7 +280,7 @@ void ZQCreateRefundViewController::handleDataWhenBack(const std::shared_ptr<ZQCo
     if (!person || !infoModel)
         return;
     selectedModel_ = person;
-    const auto participants = ColleagueChoice::peopleOf(OpportunityModel ? OpportunityModel->RelUsers() : nullptr);
+    const auto participants = Colleagues::peopleOf(OpportunityModel ? OpportunityModel->RelUsers() : nullptr);
     for (const auto& participant : participants)
         if (participant->ID() == person->ID()) {
             infoModel->setOwnerID(person);

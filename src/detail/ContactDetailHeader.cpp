@@ -2,9 +2,8 @@
 // filled in place after edits; its tabs, customer strip and edit button.
 #include "detail/ZQContactDetailViewController.h"
 
-#include "contacts/ZQCustomerContactViewController.h"
-#include "contacts/ZQNewContactViewController.h"
 #include "routes/DealRoutes.h"
+#include "routes/ContactRoutes.h"
 #include "detail/DetailHeads.h"
 #include "detail/ZQCustomerDetailViewController.h"
 #include "shell/UIBarButtonItemExtension.h"
@@ -247,13 +246,14 @@ void ZQContactDetailViewController::clickContactTab(UIButton* sender)
         return;
     switch (sender->tag()) {
     case kTeamTab: {
-        auto* team = DetailHeads::screenFromResource<ZQCustomerContactViewController>();
+        ContactRoutes::ObjectContacts object;
+        object.objectId = headModel->contact_id();
+        object.objectName = headModel->contact_name();
+        object.objectKind = 2;
+        object.customerType = 1;
+        UIViewController* team = ContactRoutes::makeObjectContacts(object);
         if (!team)
             return;
-        team->iObjId = headModel->contact_id();
-        team->objName = headModel->contact_name();
-        team->iTypeCusOrBus = 2;
-        team->iCustomerType = 1;
         navigation->pushViewController(team, true);
         return;
     }
@@ -302,13 +302,13 @@ void ZQContactDetailViewController::pushContactForm(bool isEditor)
     UINavigationController* navigation = navigationController();
     if (!headModel || !navigation)
         return;
-    auto* form = DetailHeads::screenFromResource<ZQNewContactViewController>();
+    ContactRoutes::ContactForm input;
+    input.creatType = 1;
+    input.isEditor = isEditor;
+    input.isNotJumpNext = true;
+    input.ID = headModel->contact_id();
+    UIViewController* form = ContactRoutes::makeContactForm(input);
     if (!form)
         return;
-    form->setCanNotSlideToPop(true);
-    form->iCreatType = 1;
-    form->isEditor = isEditor;
-    form->isNotJumpNext = true;
-    form->ID = headModel->contact_id();
     navigation->pushViewController(form, true);
 }

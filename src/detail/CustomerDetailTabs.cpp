@@ -2,9 +2,9 @@
 #include "detail/ZQCustomerDetailViewController.h"
 
 #include "kits/contacttools/ObjectActions.h"
-#include "contacts/ZQCustomerContactViewController.h"
 #include "routes/CustomerRoutes.h"
 #include "routes/DealRoutes.h"
+#include "routes/ContactRoutes.h"
 #include "detail/DetailHeads.h"
 #include "kits/location/ZQCheckTool.h"
 #include "routes/FieldworkRoutes.h"
@@ -59,17 +59,16 @@ void ZQCustomerDetailViewController::clickCustomTab(UIButton* sender)
 void ZQCustomerDetailViewController::pushContacts(quint64 customerType)
 {
     UINavigationController* navigation = navigationController();
-    auto* contacts = DetailHeads::screenFromResource<ZQCustomerContactViewController>();
-    if (!contacts || !navigation || !headModel) {
-        delete contacts;
+    if (!navigation || !headModel)
         return;
-    }
-    contacts->iObjId = headModel->customer_userID();
-    contacts->iIdNameDic = idNamePair();
-    contacts->objName = headModel->customer_userName();
-    contacts->iTypeCusOrBus = 0;
-    contacts->iCustomerType = customerType;
-    navigation->pushViewController(contacts, true);
+    ContactRoutes::ObjectContacts object;
+    object.objectId = headModel->customer_userID();
+    object.customer = idNamePair();
+    object.objectName = headModel->customer_userName();
+    object.objectKind = 0;
+    object.customerType = customerType;
+    if (UIViewController* contacts = ContactRoutes::makeObjectContacts(object))
+        navigation->pushViewController(contacts, true);
 }
 
 void ZQCustomerDetailViewController::checkIn()

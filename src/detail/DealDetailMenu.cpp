@@ -3,8 +3,7 @@
 #include "detail/ZQBusinessDetailViewController.h"
 
 #include "kits/contacttools/ObjectActions.h"
-#include "contacts/ZQAssociatContactViewController.h"
-#include "contacts/ZQCustomerContactViewController.h"
+#include "routes/ContactRoutes.h"
 #include "kits/crmrequests/ZQCRMTool.h"
 #include "routes/DealRoutes.h"
 #include "detail/DetailHeads.h"
@@ -107,17 +106,16 @@ void ZQBusinessDetailViewController::clickClientInfoView()
 void ZQBusinessDetailViewController::pushContacts(quint64 customerType)
 {
     UINavigationController* navigation = navigationController();
-    auto* contacts = DetailHeads::screenFromResource<ZQCustomerContactViewController>();
-    if (!contacts || !navigation || !headModel) {
-        delete contacts;
+    if (!navigation || !headModel)
         return;
-    }
-    contacts->iObjId = headModel->business_ID();
-    contacts->iIdNameDic = customerPair();
-    contacts->objName = headModel->business_name();
-    contacts->iTypeCusOrBus = 1;
-    contacts->iCustomerType = customerType;
-    navigation->pushViewController(contacts, true);
+    ContactRoutes::ObjectContacts object;
+    object.objectId = headModel->business_ID();
+    object.customer = customerPair();
+    object.objectName = headModel->business_name();
+    object.objectKind = 1;
+    object.customerType = customerType;
+    if (UIViewController* contacts = ContactRoutes::makeObjectContacts(object))
+        navigation->pushViewController(contacts, true);
 }
 
 void ZQBusinessDetailViewController::pushCustomer()
@@ -201,13 +199,13 @@ void ZQBusinessDetailViewController::menuChosen(const QString& title)
     } else if (title == QStringLiteral("创建联系人")) {
         addCustomer();
     } else if (title == QStringLiteral("关联联系人")) {
-        auto* picker = DetailHeads::screenFromResource<ZQAssociatContactViewController>();
+        ContactRoutes::ContactChooser chooser;
+        chooser.objectId = headModel->business_ID();
+        chooser.customer = customerPair();
+        chooser.preselected = contactSource ? *contactSource : QVariantList();
+        UIViewController* picker = ContactRoutes::makeContactChooser(chooser, [](const std::optional<QVariantList>&) {});
         if (!picker)
             return;
-        picker->iObjId = headModel->business_ID();
-        picker->iIdNameDic = customerPair();
-        picker->setIsSingleSeleted(false, contactSource ? *contactSource : QVariantList(),
-                                   [](const std::optional<QVariantList>&) {});
         navigation->pushViewController(picker, true);
     }
 }

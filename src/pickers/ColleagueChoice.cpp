@@ -2,8 +2,6 @@
 
 #include "pickers/ZQCompanyContactListController.h"
 #include "records/ZQCustomerModel.h"
-#include "records/ZQRecordMapper.h"
-#include "server/TarnUserManager.h"
 #include "ui/UINavigationController.h"
 #include "ui/UITableView.h"
 
@@ -13,35 +11,31 @@ namespace ColleagueChoice {
 
 namespace {
 
-std::shared_ptr<ZQContactModel> personOf(const RecordPtr& record)
+// The first picker of the stack, which the stack goes back to.
+ZQCompanyContactListController* popToPicker(UINavigationController* navigation)
 {
-    if (auto person = recordCast<ZQContactModel>(record))
-        return person;
-    if (record)
-        return ZQRecordMapper::recordFromKeyValues<ZQContactModel>(ZQRecordMapper::keyValues(*record));
+    if (!navigation)
+        return nullptr;
+    for (UIViewController* screen : navigation->viewControllers()) {
+        auto* picker = qobject_cast<ZQCompanyContactListController*>(screen);
+        if (!picker)
+            continue;
+        navigation->popToViewController(picker, true);
+        return picker;
+    }
     return nullptr;
 }
 
+void showChosen(ZQCompanyContactListController* picker, const QList<RecordPtr>& chosen, bool single)
+{
+    picker->setSelectedUsers(chosen);
+    if (!single) {
+        picker->tableView()->reloadData();
+        picker->buildSelectFooter();
+    }
+}
+
 } // namespace
-
-People peopleOf(const ListPtr& list)
-{
-    People people;
-    if (!list)
-        return people;
-    for (const QVariant& element : *list)
-        if (auto person = personOf(variantRecord(element)))
-            people.append(person);
-    return people;
-}
-
-ListPtr listOf(const People& people)
-{
-    ListPtr list = ZQRecord::newList();
-    for (const auto& person : people)
-        list->append(recordVariant(person));
-    return list;
-}
 
 ZQCompanyContactListController* push(UINavigationController* navigation, bool single, const QList<RecordPtr>& locked,
                                      const QList<RecordPtr>& preselected, QObject* context,
@@ -61,7 +55,7 @@ ZQCompanyContactListController* push(UINavigationController* navigation, bool si
             return;
         People people;
         for (const RecordPtr& user : users)
-            if (auto person = personOf(user))
+            if (auto person = Colleagues::personOf(user))
                 people.append(person);
         chosen(people);
     });
@@ -71,47 +65,22 @@ ZQCompanyContactListController* push(UINavigationController* navigation, bool si
 
 ZQCompanyContactListController* backToPicker(UINavigationController* navigation, const People& chosen, bool single)
 {
-    if (!navigation)
+    ZQCompanyContactListController* picker = popToPicker(navigation);
+    if (!picker)
         return nullptr;
-    for (UIViewController* screen : navigation->viewControllers()) {
-        auto* picker = qobject_cast<ZQCompanyContactListController*>(screen);
-        if (!picker)
-            continue;
-        navigation->popToViewController(picker, true);
-        picker->setSelectedUsers(QList<RecordPtr>(chosen.cbegin(), chosen.cend()));
-        if (!single) {
-            picker->tableView()->reloadData();
-            picker->buildSelectFooter();
-        }
-        return picker;
-    }
-    return nullptr;
+    showChosen(picker, QList<RecordPtr>(chosen.cbegin(), chosen.cend()), single);
+    return picker;
 }
 
-People withoutOwner(const People& participants, const std::shared_ptr<ZQContactModel>& owner)
+void showAnswer(UINavigationController* navigation, ZQCompanyContactListController* picker,
+                const QList<RecordPtr>& chosen, bool single)
 {
-    People people = participants;
-    if (!owner)
-        return people;
-    for (int i = 0; i < people.size(); ++i)
-        if (people.at(i)->ID() == owner->ID()) {
-            people.removeAt(i);
-            break;
-        }
-    return people;
-}
-
-std::shared_ptr<ZQContactModel> signedInOwner()
-{
-    const auto user = TarnUserManager::shareUserManager().getLoginUser();
-    if (!user)
-        return nullptr;
-    auto owner = std::make_shared<ZQContactModel>();
-    owner->setID(user->ID());
-    owner->setName(user->Name());
-    owner->setAvatar(user->Avatar());
-    owner->setMobile(user->Mobile());
-    return owner;
+    popToPicker(navigation);
+    if (!picker)
+        return;
+    showChosen(picker, chosen, single);
+    if (single)
+        picker->popViewControllerAnimated(true);
 }
 
 } // namespace ColleagueChoice

@@ -1,11 +1,11 @@
 #include "pickers/ZQCompanyContactListController.h"
 
+#include "kits/contacttools/ContactSections.h"
 #include "kits/crmrequests/ZQCRMTool.h"
 #include "pickers/ZQDeptContactViewController.h"
 #include "pickers/ZQDiscussionListController.h"
 #include "records/ZQCustomerModel.h"
 #include "records/ZQSaleAnalysisParamer.h"
-#include "server/PinyinFirstLetter.h"
 #include "server/ZQUtilities.h"
 #include "shell/ZQNothingView.h"
 #include "toolkit/CustomAlertView.h"
@@ -226,16 +226,6 @@ void ZQCompanyContactListController::requestCompanyContact()
         this);
 }
 
-QString ZQCompanyContactListController::sectionOfName(const QString& name)
-{
-    if (name.isEmpty())
-        return kOther;
-    const char letter = pinyinFirstLetter(name.at(0).unicode());
-    if ((letter >= 'a' && letter <= 'z') || (letter >= 'A' && letter <= 'Z'))
-        return QString(QChar::fromLatin1(letter)).toUpper();
-    return kOther;
-}
-
 QHash<QString, QVariantList> ZQCompanyContactListController::fileByInitial(const QVariantList& people)
 {
     QList<RecordPtr> sorted;
@@ -252,7 +242,7 @@ QHash<QString, QVariantList> ZQCompanyContactListController::fileByInitial(const
             person->setProperty("Name", kNoName);
             section = kOther;
         } else {
-            section = sectionOfName(person->property("Name").toString());
+            section = ContactSections::sectionKey(person->property("Name").toString());
         }
         sections[section].append(recordVariant(person));
     }

@@ -38,8 +38,6 @@ public:
     static QHash<QString, QVariantList> fileByInitial(const QVariantList& people);
     // The index: the search entry, then "#" and the letters in use.
     static QStringList sectionTitlesOf(const QHash<QString, QVariantList>& sections);
-    // The section a name is filed under: "A".."Z" or "#".
-    static QString sectionOfName(const QString& name);
     // The department browser at the top of the tree ("部门").
     void gotoDepartment();
     // The browser of the user's own department ("我的部门"), once a reply told it.

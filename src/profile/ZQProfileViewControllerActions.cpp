@@ -5,7 +5,7 @@
 #include "calls/UIAppTootlePhoneViewController.h"
 #include "kits/contacttools/ContactCallText.h"
 #include "kits/cells/ZQContactListCell.h"
-#include "contacts/ZQContactListViewController.h"
+#include "routes/ContactRoutes.h"
 #include "crm/ZQWebViewController.h"
 #include "routes/CustomerRoutes.h"
 #include "routes/DealRoutes.h"
@@ -17,7 +17,7 @@
 #include "im/store/BaseModel.h"
 #include "im/store/ProfileModel.h"
 #include "im/store/TalkModel.h"
-#include "pickers/ZQCompanyContactListController.h"
+#include "routes/PickerRoutes.h"
 #include "profile/ZQBasicInformationViewController.h"
 #include "profile/ZQMyNotificationViewController.h"
 #include "profile/ZQPersonalDynamicRecordController.h"
@@ -116,12 +116,9 @@ void ZQProfileViewController::openRow(int section, int row)
     } else if (section == 1 && row == 2) {
         push(DealRoutes::makeUserPayments(own, id, own ? QStringLiteral("我的回款") : QStringLiteral("%1的回款").arg(name)));
     } else if (section == 1 && row == 3) {
-        auto* screen = qobject_cast<ZQContactListViewController*>(screenNamed(ZQContactListViewController::kResourceName));
+        UIViewController* screen = ContactRoutes::makeContactList(own ? 1 : 2, own ? QString() : id);
         if (!screen)
             return;
-        screen->iContactType = own ? 1 : 2;
-        if (!own)
-            screen->ID = id;
         screen->setTitle(own ? QStringLiteral("我的联系人") : QStringLiteral("%1的联系人").arg(name));
         push(screen);
     } else if (section == 2 && row == 0) {
@@ -162,11 +159,10 @@ void ZQProfileViewController::pushToHisTraceListViewController()
 
 void ZQProfileViewController::gotoCompanyContact()
 {
-    auto* screen = new ZQCompanyContactListController;
-    screen->setHidesBottomBarWhenPushed(true);
-    screen->setIsForSelect(false);
-    screen->setAmountLimit(false);
-    push(screen);
+    PickerRoutes::ColleagueOptions options;
+    options.forSelect = false;
+    options.hidesBottomBar = true;
+    push(PickerRoutes::makeColleaguePicker(options, nullptr));
 }
 
 void ZQProfileViewController::setUp()

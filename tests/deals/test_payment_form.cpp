@@ -11,7 +11,7 @@
 #include "deals/ZQPaymentInputTableViewCell.h"
 #include "deals/ZQPaymentPersonTableViewCell.h"
 #include "deals/ZQPaymentWayViewController.h"
-#include "pickers/ColleagueChoice.h"
+#include "kits/contacttools/Colleagues.h"
 #include "pickers/ZQCompanyContactListController.h"
 #include "records/ZQRecordMapper.h"
 #include "toolkit/UITextViewPlaceholderLimit.h"
@@ -551,7 +551,7 @@ TEST_F(PaymentForm, TheOwnerRuleAsATable)
     ASSERT_TRUE(pumpUntil([&] { return crmTop() == form; }));
 
     // A participant picked becomes the owner at once.
-    auto sales = ColleagueChoice::peopleOf(form->OpportunityModel->RelUsers()).first();
+    auto sales = Colleagues::peopleOf(form->OpportunityModel->RelUsers()).first();
     form->handleDataWhenBack(sales);
     EXPECT_EQ(form->infoModel->OwnerID(), sales);
     // Someone else is asked about; "取消" keeps the owner, "确定" takes him.

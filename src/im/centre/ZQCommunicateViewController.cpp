@@ -15,7 +15,7 @@
 #include "im/store/IMUnreadMessage.h"
 #include "im/store/ProfileModel.h"
 #include "im/store/UserModel.h"
-#include "pickers/ZQCompanyContactListController.h"
+#include "routes/PickerRoutes.h"
 #include "records/ZQCustomerModel.h"
 #include "server/TarnUserManager.h"
 #include "server/ZQUtilities.h"
@@ -579,7 +579,6 @@ void ZQCommunicateViewController::openContacts()
 
 void ZQCommunicateViewController::chooseMember()
 {
-    auto* picker = new ZQCompanyContactListController;
     const auto login = TarnUserManager::shareUserManager().getLoginUser();
     auto me = std::make_shared<ZQContactModel>();
     if (login) {
@@ -588,12 +587,11 @@ void ZQCommunicateViewController::chooseMember()
         me->setMobile(login->Mobile());
     }
     me->setIsSelected(true);
-    picker->setCannotReSelectUsers({me});
-    picker->setHidesBottomBarWhenPushed(true);
-    picker->setIsForSelect(true);
-    picker->setAmountLimit(false);
+    PickerRoutes::ColleagueOptions options;
+    options.locked = {me};
+    options.hidesBottomBar = true;
     QPointer<ZQCommunicateViewController> self(this);
-    picker->setSelectUsersBlock([self](const QList<RecordPtr>& users) {
+    UIViewController* picker = PickerRoutes::makeColleaguePicker(options, [self](const QList<RecordPtr>& users) {
         if (self)
             self->chatWithChosen(users);
     });

@@ -14,7 +14,7 @@
 #include "im/store/IMMessageRecords.h"
 #include "im/store/NSMutableArrayAddMember.h"
 #include "im/store/ProfileModel.h"
-#include "pickers/ZQCompanyContactListController.h"
+#include "routes/PickerRoutes.h"
 #include "records/ZQCustomerModel.h"
 #include "toolkit/AppContext.h"
 #include "toolkit/Utils.h"
@@ -82,14 +82,13 @@ void MessageSettingViewController::addMembers()
 void MessageSettingViewController::gotoCompanyContactSingleSelect(bool single, const QList<RecordPtr>& locked,
                                                                   const QList<RecordPtr>& preselected)
 {
-    auto* picker = new ZQCompanyContactListController;
-    picker->setIsForSelect(true);
-    picker->setIsSingleSelect(single);
-    picker->setCannotReSelectUsers(locked);
-    picker->setSelectedUsers(preselected);
-    picker->setIsIM(true);
+    PickerRoutes::ColleagueOptions options;
+    options.single = single;
+    options.locked = locked;
+    options.preselected = preselected;
+    options.im = true;
     QPointer<MessageSettingViewController> self(this);
-    picker->setSelectUsersBlock([self, single](const QList<RecordPtr>& users) {
+    UIViewController* picker = PickerRoutes::makeColleaguePicker(options, [self, single](const QList<RecordPtr>& users) {
         if (!self || single)
             return;
         if (UINavigationController* navigation = self->navigationController())

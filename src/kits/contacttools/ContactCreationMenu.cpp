@@ -1,7 +1,7 @@
 #include "kits/contacttools/ContactCreationMenu.h"
 
 #include "kits/contacttools/ZQAdressBook.h"
-#include "contacts/ZQNewContactViewController.h"
+#include "routes/ContactRoutes.h"
 #include "kits/crmrequests/ZQCRMTool.h"
 #include "kits/crmrequests/ZQContactRequest.h"
 #include "records/ZQCustomerParamer.h"
@@ -77,20 +77,17 @@ UIViewController* ContactCreationMenu::pushNewContact(UIViewController* screen,
                                                       bool isAddressBook, const FormSettings& settings)
 {
     UINavigationController* navigation = screen ? screen->navigationController() : nullptr;
-    auto* form = qobject_cast<ZQNewContactViewController*>(ResourceRegistry::shared().instantiateScreen(
-        QString::fromLatin1(ZQNewContactViewController::kResourceName)));
+    ContactRoutes::ContactForm input;
+    input.creatType = settings.creatType;
+    input.ID = settings.ID;
+    input.isCustomerContact = settings.isCustomerContact;
+    input.customer = settings.iCustomerDic;
+    input.record = record;
+    input.isAddressBook = isAddressBook;
+    UIViewController* form = ContactRoutes::makeContactForm(input);
     if (!form || !navigation) {
         delete form;
         return nullptr;
-    }
-    form->setCanNotSlideToPop(true);
-    form->iCreatType = settings.creatType;
-    form->ID = settings.ID;
-    form->isCustomerContact = settings.isCustomerContact;
-    form->iCustomerDic = settings.iCustomerDic;
-    if (record) {
-        form->paramer = record;
-        form->isAddressBook = isAddressBook;
     }
     navigation->pushViewController(form, true);
     return form;

@@ -1,9 +1,9 @@
 #include "kits/contacttools/ContactSections.h"
 
 #include "kits/contacttools/CustomerNameFilter.h"
-#include "pickers/ZQCompanyContactListController.h"
 #include "records/ZQBaseModel.h"
 #include "records/ZQRecord.h"
+#include "server/PinyinFirstLetter.h"
 
 #include <QCollator>
 #include <QLocale>
@@ -61,7 +61,15 @@ void orderTitles(QStringList& titles, const QCollator& collator)
 } // namespace
 
 // The company directory files colleagues the same way.
-QString ContactSections::sectionKey(const QString& name) { return ZQCompanyContactListController::sectionOfName(name); }
+QString ContactSections::sectionKey(const QString& name)
+{
+    if (name.isEmpty())
+        return kOtherKey;
+    const char letter = pinyinFirstLetter(name.at(0).unicode());
+    if ((letter >= 'a' && letter <= 'z') || (letter >= 'A' && letter <= 'Z'))
+        return QString(QChar::fromLatin1(letter)).toUpper();
+    return kOtherKey;
+}
 
 QString ContactSections::shownName(const QString& name)
 {

@@ -1,8 +1,8 @@
 #include "kits/location/CustomerMapSteps.h"
 
-#include "contacts/ZQCustomerContactViewController.h"
 #include "routes/CustomerRoutes.h"
 #include "routes/DealRoutes.h"
+#include "routes/ContactRoutes.h"
 #include "detail/ZQCustomerDetailViewController.h"
 #include "kits/location/ZQCheckTool.h"
 #include "kits/location/ZQCustomerAnnotationView.h"
@@ -223,16 +223,16 @@ bool pushCardScreen(UINavigationController* navigation, const ZQCustomerModel& c
         return false;
     ResourceRegistry& resources = ResourceRegistry::shared();
     if (tag == 0) {
-        auto* contacts = qobject_cast<ZQCustomerContactViewController*>(
-            resources.instantiateScreen(QString::fromLatin1(ZQCustomerContactViewController::kResourceName)));
+        ContactRoutes::ObjectContacts object;
+        object.objectId = customer.ID();
+        object.objectName = customer.Name();
+        object.objectKind = 0;
+        object.customerType = 0;
+        // New contacts made there belong to this customer.
+        object.customer = idAndName(customer);
+        UIViewController* contacts = ContactRoutes::makeObjectContacts(object);
         if (!contacts)
             return false;
-        contacts->iObjId = customer.ID();
-        contacts->objName = customer.Name();
-        contacts->iTypeCusOrBus = 0;
-        contacts->iCustomerType = 0;
-        // New contacts made there belong to this customer.
-        contacts->iIdNameDic = idAndName(customer);
         navigation->pushViewController(contacts, true);
         return true;
     }

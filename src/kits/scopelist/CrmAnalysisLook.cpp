@@ -1,7 +1,7 @@
 #include "kits/scopelist/CrmAnalysisLook.h"
 
 #include "foundation/Dispatch.h"
-#include "pickers/ZQSDeptContactViewController.h"
+#include "routes/PickerRoutes.h"
 #include "records/ZQCustomerParamer.h"
 #include "shell/ZQBaseViewController.h"
 #include "ui/UIBarButtonItem.h"
@@ -81,16 +81,12 @@ void CrmAnalysisLook::pushScopePicker(UIViewController* screen, bool departments
     UINavigationController* navigation = screen ? screen->navigationController() : nullptr;
     if (!navigation)
         return;
-    auto* picker = new ZQSDeptContactViewController;
-    picker->setDeptID(QStringLiteral("0"));
-    picker->setShowChangeNavTitle(departmentsOnly);
-    picker->setCannotSelectContact(departmentsOnly);
-    if (singleSelect) {
-        picker->setIsForSelect(true);
-        picker->setIsSingleSelect(true);
-    }
+    PickerRoutes::DepartmentOptions options;
+    options.changeNavTitle = departmentsOnly;
+    options.cannotSelectContact = departmentsOnly;
+    options.single = singleSelect;
     QPointer<UIViewController> self(screen);
-    picker->setSelectSubBlock([self, chosen](const std::shared_ptr<ZQFrontPageParamSubModel>& choice) {
+    PickerRoutes::openDepartmentPicker(navigation, options, [self, chosen](const std::shared_ptr<ZQFrontPageParamSubModel>& choice) {
         if (!self)
             return;
         if (UINavigationController* stack = self->navigationController())
@@ -98,7 +94,6 @@ void CrmAnalysisLook::pushScopePicker(UIViewController* screen, bool departments
         if (chosen)
             chosen(choice);
     });
-    navigation->pushViewController(picker, true);
 }
 
 void CrmAnalysisLook::showScopeButton(ZQBaseViewController* screen, bool shown, const QString& image,
