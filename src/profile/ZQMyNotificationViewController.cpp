@@ -1,6 +1,6 @@
 #include "profile/ZQMyNotificationViewController.h"
 
-#include "briefing/ZQBriefingDetailViewController.h"
+#include "routes/BriefingRoutes.h"
 #include "deals/ZQCreatBusiInputViewController.h"
 #include "deals/ZQPaymentListViewController.h"
 #include "kits/timeline/TimelineRowActions.h"
@@ -413,10 +413,7 @@ void ZQMyNotificationViewController::route(const ZQTarnNoticeListModel& notice)
             next = screen;
         }
     } else if (type == QLatin1String("210")) {
-        if (auto* screen = qobject_cast<ZQBriefingDetailViewController*>(screenNamed(ZQBriefingDetailViewController::kResourceName))) {
-            screen->iBriefingID = id;
-            next = screen;
-        }
+        next = BriefingRoutes::makeBriefingDetail(id);
     }
     if (next)
         navigation->pushViewController(next, true);
