@@ -4,7 +4,7 @@
 #include "kits/cells/ZQContactListCell.h"
 #include "kits/crmrequests/ZQContactRequest.h"
 #include "kits/cells/ZQCRMNothingCell.h"
-#include "detail/ZQContactDetailViewController.h"
+#include "routes/DetailRoutes.h"
 #include "foundation/DebugLog.h"
 #include "foundation/NotificationCenter.h"
 #include "records/ZQCustomerModel.h"
@@ -483,10 +483,5 @@ void ZQContactListViewController::didSelectRowAtIndexPath(UITableView* table, co
     UINavigationController* navigation = navigationController();
     if (!navigation)
         return;
-    auto* detail = qobject_cast<ZQContactDetailViewController*>(ResourceRegistry::shared().instantiateScreen(
-        QString::fromLatin1(ZQContactDetailViewController::kResourceName)));
-    if (!detail)
-        return;
-    detail->ID = contact->ID();
-    navigation->pushViewController(detail, true);
+    DetailRoutes::openContactDetail(navigation, contact->ID());
 }

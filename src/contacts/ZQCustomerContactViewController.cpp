@@ -6,7 +6,7 @@
 #include "kits/cells/ZQContactListCell.h"
 #include "contacts/ZQContactListViewController.h"
 #include "kits/crmrequests/ZQContactRequest.h"
-#include "detail/ZQContactDetailViewController.h"
+#include "routes/DetailRoutes.h"
 #include "foundation/DebugLog.h"
 #include "foundation/NotificationCenter.h"
 #include "routes/ProfileRoutes.h"
@@ -417,14 +417,7 @@ void ZQCustomerContactViewController::didSelectRowAtIndexPath(UITableView* table
     if (!person || !navigation)
         return;
     if (!isTeamMode()) {
-        auto* detail = qobject_cast<ZQContactDetailViewController*>(ResourceRegistry::shared().instantiateScreen(
-            QString::fromLatin1(ZQContactDetailViewController::kResourceName)));
-        if (!detail)
-            return;
-        detail->ID = person->ID();
-        if (iTypeCusOrBus == 1)
-            detail->iBusinessID = iObjId;
-        navigation->pushViewController(detail, true);
+        DetailRoutes::openContactDetail(navigation, person->ID(), iTypeCusOrBus == 1 ? iObjId : QString());
         return;
     }
     ProfileRoutes::openProfile(navigation, recordVariant(person).value<RecordPtr>());

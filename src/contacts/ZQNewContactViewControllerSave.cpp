@@ -5,7 +5,7 @@
 #include "kits/contacttools/ObjectActions.h"
 #include "kits/contacttools/ZQAdressBook.h"
 #include "kits/crmrequests/ZQContactRequest.h"
-#include "detail/ZQContactDetailViewController.h"
+#include "routes/DetailRoutes.h"
 #include "foundation/DebugLog.h"
 #include "foundation/Dispatch.h"
 #include "foundation/NotificationCenter.h"
@@ -212,13 +212,7 @@ void ZQNewContactViewController::createContact(bool hidden, const std::shared_pt
                                         navigation->popViewController(true);
                                     return;
                                 }
-                                auto* detail = qobject_cast<ZQContactDetailViewController*>(
-                                    ResourceRegistry::shared().instantiateScreen(
-                                        QString::fromLatin1(ZQContactDetailViewController::kResourceName)));
-                                if (!detail)
-                                    return;
-                                detail->ID = saved->ID();
-                                navigation->pushViewController(detail, true);
+                                DetailRoutes::openContactDetail(navigation, saved->ID());
                                 // Back from the detail skips the form and the contact chooser.
                                 QList<UIViewController*> stack = navigation->viewControllers();
                                 for (int i = stack.size() - 1; i >= 0; --i)

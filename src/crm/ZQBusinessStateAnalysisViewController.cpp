@@ -3,7 +3,7 @@
 #include "kits/scopelist/CrmAnalysisLook.h"
 #include "crm/ZQBusinessAnalysisTableViewCell.h"
 #include "kits/crmrequests/ZQCRMTool.h"
-#include "home/ZQHomeBusiDetailViewController.h"
+#include "routes/HomeRoutes.h"
 #include "records/ZQCustomerParamer.h"
 #include "records/ZQSaleAnalysisParamer.h"
 #include "toolkit/HudToast.h"
@@ -211,18 +211,7 @@ void ZQBusinessStateAnalysisViewController::lookForBusiness(int tag)
 void ZQBusinessStateAnalysisViewController::openDeals(qint64 stage, const QString& status)
 {
     UINavigationController* navigation = navigationController();
-    auto* deals = qobject_cast<ZQHomeBusiDetailViewController*>(ResourceRegistry::shared().instantiateScreen(
-        QString::fromLatin1(ZQHomeBusiDetailViewController::kResourceName)));
-    if (!navigation || !deals) {
-        delete deals;
-        return;
-    }
-    deals->setTimeType(QString::number(currentTimeType_));
-    deals->setTopTen(ZQHomeBusiDetailViewController::kAnalysisList);
-    deals->setSub(sub_);
-    deals->setStage(stage);
-    deals->setStatus(status);
-    navigation->pushViewController(deals, true);
+    HomeRoutes::openAnalysisDeals(navigation, QString::number(currentTimeType_), sub_, stage, status);
 }
 
 int ZQBusinessStateAnalysisViewController::numberOfSectionsInTableView(UITableView*)

@@ -9,7 +9,7 @@
 #include "customers/ZQCustomerPortraitCells.h"
 #include "customers/ZQCustomerViewController.h"
 #include "routes/DealRoutes.h"
-#include "detail/ZQBusinessDetailViewController.h"
+#include "routes/DetailRoutes.h"
 #include "foundation/NotificationCenter.h"
 #include "records/ZQCustomerModel.h"
 #include "records/ZQCustomerParamer.h"
@@ -374,14 +374,9 @@ void ZQCustomerPortraitViewController::didSelectRowAtIndexPath(UITableView* tabl
         return;
     if (indexPath.section == 0) {
         const auto deal = recordCast<ZQBuinessListModel>(deals().value(indexPath.row));
-        auto* detail = qobject_cast<ZQBusinessDetailViewController*>(ResourceRegistry::shared().instantiateScreen(
-            QString::fromLatin1(ZQBusinessDetailViewController::kResourceName)));
-        if (!deal || !detail) {
-            delete detail;
+        if (!deal)
             return;
-        }
-        detail->ID = deal->ID();
-        navigation->pushViewController(detail, true);
+        DetailRoutes::openDealDetail(navigation, deal->ID());
     } else if (indexPath.section == 2) {
         const auto cycle = recordCast<ZQTarnAccountProfileCycleParamer>(cycles().value(indexPath.row));
         if (!cycle)

@@ -2,7 +2,7 @@
 
 #include "kits/crmrequests/ZQCRMTool.h"
 #include "customers/ZQCustomerSearchResultTableViewCell.h"
-#include "detail/ZQCustomerDetailViewController.h"
+#include "routes/DetailRoutes.h"
 #include "records/ZQCustomerModel.h"
 #include "shell/ZQNothingView.h"
 #include "ui/RefreshFooter.h"
@@ -220,9 +220,7 @@ void ZQCustomerSearchResultViewController::didSelectRowAtIndexPath(UITableView* 
     UINavigationController* navigation = navigationController();
     if (!match || !navigation)
         return;
-    auto* detail = new ZQCustomerDetailViewController;
-    detail->ID = match->ID();
-    navigation->pushViewController(detail, true);
+    DetailRoutes::openCustomerDetail(navigation, match->ID());
     if (mySearchBar_)
         mySearchBar_->removeFromSuperview();
 }

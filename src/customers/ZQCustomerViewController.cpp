@@ -5,7 +5,6 @@
 #include "customers/ZQCustomerFormCell.h"
 #include "customers/ZQCustomerSearchResultViewController.h"
 #include "routes/DealRoutes.h"
-#include "detail/ZQCustomerDetailViewController.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/UserDefaults.h"
 #include "kits/contacttools/Colleagues.h"

@@ -4,7 +4,7 @@
 
 #include "kits/crmrequests/ZQCRMTool.h"
 #include "customers/ZQCustomerFormCell.h"
-#include "detail/ZQCustomerDetailViewController.h"
+#include "routes/DetailRoutes.h"
 #include "foundation/NotificationCenter.h"
 #include "records/ProvinceModel.h"
 #include "records/ZQCustomerModel.h"
@@ -232,9 +232,7 @@ void ZQCustomerViewController::leaveAfterSave(bool notIn, const std::shared_ptr<
         navigation->popViewController(true);
         return;
     }
-    auto* detail = new ZQCustomerDetailViewController;
-    detail->ID = saved->ID();
-    navigation->pushViewController(detail, true);
+    DetailRoutes::openCustomerDetail(navigation, saved->ID());
     QList<UIViewController*> now = navigation->viewControllers();
     now.removeIf([&stack](UIViewController* screen) {
         return stack.contains(screen) && qobject_cast<ZQCustomerViewController*>(screen);

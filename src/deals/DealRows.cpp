@@ -3,7 +3,7 @@
 #include "kits/contacttools/CustomerNameFilter.h"
 #include "kits/cells/ZQBusinessListCell.h"
 #include "deals/ZQCreatBusiInputViewController.h"
-#include "detail/ZQBusinessDetailViewController.h"
+#include "routes/DetailRoutes.h"
 #include "records/ZQCustomerModel.h"
 #include "records/ZQCustomerParamer.h"
 #include "shell/ZQListViewController.h"
@@ -87,12 +87,7 @@ void openDeal(UIViewController* list, UITableView* table, const IndexPath& index
     UINavigationController* navigation = list ? list->navigationController() : nullptr;
     if (!navigation || !deal)
         return;
-    auto* detail = qobject_cast<ZQBusinessDetailViewController*>(ResourceRegistry::shared().instantiateScreen(
-        QString::fromLatin1(ZQBusinessDetailViewController::kResourceName)));
-    if (!detail)
-        detail = new ZQBusinessDetailViewController;
-    detail->ID = deal->ID();
-    navigation->pushViewController(detail, true);
+    DetailRoutes::openDealDetail(navigation, deal->ID());
 }
 
 NewestOnly newestOnly(ZQListViewController* screen, quint64* counter, std::function<void(const QVariant&)> answered)

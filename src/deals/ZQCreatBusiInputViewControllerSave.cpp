@@ -5,7 +5,7 @@
 #include "kits/contacttools/ObjectActions.h"
 #include "kits/crmrequests/ZQContactRequest.h"
 #include "deals/ZQDateUntil.h"
-#include "detail/ZQBusinessDetailViewController.h"
+#include "routes/DetailRoutes.h"
 #include "foundation/NotificationCenter.h"
 #include "records/ZQCustomerModel.h"
 #include "records/ZQCustomerParamer.h"
@@ -191,12 +191,7 @@ void ZQCreatBusiInputViewController::createContact(bool hidden, const std::share
                     navigation->popViewController(true);
                 return;
             }
-            auto* detail = qobject_cast<ZQBusinessDetailViewController*>(ResourceRegistry::shared().instantiateScreen(
-                QString::fromLatin1(ZQBusinessDetailViewController::kResourceName)));
-            if (!detail)
-                return;
-            detail->ID = saved->ID();
-            navigation->pushViewController(detail, true);
+            DetailRoutes::openDealDetail(navigation, saved->ID());
             // Back from the detail leads to the screen that opened the form.
             QList<UIViewController*> stack = navigation->viewControllers();
             for (int i = 0; i < stack.size(); ++i)

@@ -3,7 +3,7 @@
 #include "deals/ZQMyPaymentListSectionView.h"
 #include "deals/ZQPaymentRequest.h"
 #include "deals/ZQRefundListTableViewCell.h"
-#include "detail/ZQBusinessDetailViewController.h"
+#include "routes/DetailRoutes.h"
 #include "foundation/NotificationCenter.h"
 #include "records/ZQPaymentModel.h"
 #include "shell/ZQNothingView.h"
@@ -189,12 +189,7 @@ void ZQMyPaymentListViewController::lookForBusinessInfo(UIButton* sender)
     UINavigationController* navigation = navigationController();
     if (!deal || !navigation)
         return;
-    auto* detail = qobject_cast<ZQBusinessDetailViewController*>(ResourceRegistry::shared().instantiateScreen(
-        QString::fromLatin1(ZQBusinessDetailViewController::kResourceName)));
-    if (!detail)
-        return;
-    detail->ID = deal->ID();
-    navigation->pushViewController(detail, true);
+    DetailRoutes::openDealDetail(navigation, deal->ID());
 }
 
 QVariant ZQMyPaymentListViewController::paymentAt(const IndexPath& indexPath)

@@ -9,6 +9,7 @@
 #include "foundation/UserDefaults.h"
 #include "records/ZQCustomerModel.h"
 #include "records/ZQSaleAnalysisParamer.h"
+#include "routes/BriefingRoutes.h"
 #include "server/TarnUserManager.h"
 #include "shell/ZQBaseViewController.h"
 #include "ui/RefreshHeader.h"
@@ -204,7 +205,7 @@ UIViewController* ZQWorkHomeVIewController::screenForRow(const IndexPath& indexP
             return traces;
         }
         case 2: {
-            UIViewController* briefings = resources.instantiateScreen(QStringLiteral("BriefingListController"));
+            UIViewController* briefings = BriefingRoutes::makeBriefingList();
             if (auto* screen = qobject_cast<ZQBaseViewController*>(briefings))
                 screen->setCanNotSlideToPop(true);
             return briefings;

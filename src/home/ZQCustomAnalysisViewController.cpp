@@ -2,7 +2,7 @@
 
 #include "kits/crmrequests/ZQCRMTool.h"
 #include "kits/cells/ZQMyCustomerTableViewCell.h"
-#include "detail/ZQCustomerDetailViewController.h"
+#include "routes/DetailRoutes.h"
 #include "records/ZQCustomerModel.h"
 #include "records/ZQCustomerParamer.h"
 #include "shell/ZQNothingView.h"
@@ -139,7 +139,5 @@ void ZQCustomAnalysisViewController::didSelectRowAtIndexPath(UITableView* table,
     UINavigationController* navigation = navigationController();
     if (!customer || !navigation)
         return;
-    auto* detail = new ZQCustomerDetailViewController;
-    detail->ID = customer->ID();
-    navigation->pushViewController(detail, true);
+    DetailRoutes::openCustomerDetail(navigation, customer->ID());
 }

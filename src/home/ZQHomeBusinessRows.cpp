@@ -2,7 +2,7 @@
 
 #include "kits/crmrequests/DelayedSteps.h"
 #include "kits/cells/ZQBusinessListCell.h"
-#include "detail/ZQBusinessDetailViewController.h"
+#include "routes/DetailRoutes.h"
 #include "records/ZQCustomerModel.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/Style.h"
@@ -65,12 +65,7 @@ void openDeal(UIViewController* list, UITableView* table, const IndexPath& index
     UINavigationController* navigation = list ? list->navigationController() : nullptr;
     if (!navigation)
         return;
-    auto* detail = qobject_cast<ZQBusinessDetailViewController*>(ResourceRegistry::shared().instantiateScreen(
-        QString::fromLatin1(ZQBusinessDetailViewController::kResourceName)));
-    if (!detail)
-        detail = new ZQBusinessDetailViewController;
-    detail->ID = deal->ID();
-    navigation->pushViewController(detail, true);
+    DetailRoutes::openDealDetail(navigation, deal->ID());
 }
 
 } // namespace ZQHomeBusinessRows

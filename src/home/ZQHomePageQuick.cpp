@@ -3,7 +3,7 @@
 #include "home/ZQHomePageViewController.h"
 
 #include "kits/briefingviews/BriefingView.h"
-#include "briefing/CreateBriefingViewController.h"
+#include "routes/BriefingRoutes.h"
 #include "kits/contacttools/ContactCreationMenu.h"
 #include "kits/location/ZQCheckTool.h"
 #include "routes/FieldworkRoutes.h"
@@ -175,5 +175,5 @@ void ZQHomePageViewController::createBriefing()
 
 void ZQHomePageViewController::openCreateBriefingWithType(qint64 kind)
 {
-    nextPageOnClick(CreateBriefingViewController::initWithType(kind));
+    nextPageOnClick(BriefingRoutes::makeCreateBriefing(kind));
 }

@@ -1,7 +1,7 @@
 #include "profile/ZQMyNotificationViewController.h"
 
-#include "briefing/ZQBriefingDetailViewController.h"
 #include "routes/DealRoutes.h"
+#include "routes/BriefingRoutes.h"
 #include "kits/timeline/TimelineRowActions.h"
 #include "foundation/DebugLog.h"
 #include "foundation/NotificationCenter.h"
@@ -404,10 +404,7 @@ void ZQMyNotificationViewController::route(const ZQTarnNoticeListModel& notice)
             next = screen;
         }
     } else if (type == QLatin1String("210")) {
-        if (auto* screen = qobject_cast<ZQBriefingDetailViewController*>(screenNamed(ZQBriefingDetailViewController::kResourceName))) {
-            screen->iBriefingID = id;
-            next = screen;
-        }
+        next = BriefingRoutes::makeBriefingDetail(id);
     }
     if (next)
         navigation->pushViewController(next, true);

@@ -1,9 +1,7 @@
 #include "timeline/ZQRecordDetailController.h"
 
 #include "kits/crmrequests/ZQCRMTool.h"
-#include "detail/ZQBusinessDetailViewController.h"
-#include "detail/ZQContactDetailViewController.h"
-#include "detail/ZQCustomerDetailViewController.h"
+#include "routes/DetailRoutes.h"
 #include "foundation/DebugLog.h"
 #include "foundation/Dispatch.h"
 #include "routes/ProfileRoutes.h"
@@ -269,21 +267,11 @@ void ZQRecordDetailController::showFormInfo(YMButton* origin)
     const QString type = origin->objType();
     UIViewController* screen = nullptr;
     if (type == QStringLiteral("1")) {
-        auto* customer = new ZQCustomerDetailViewController;
-        customer->ID = origin->objID();
-        screen = customer;
+        screen = DetailRoutes::makeCustomerDetail(origin->objID());
     } else if (type == QStringLiteral("2")) {
-        auto* contact = qobject_cast<ZQContactDetailViewController*>(ResourceRegistry::shared().instantiateScreen(
-            QString::fromLatin1(ZQContactDetailViewController::kResourceName)));
-        if (contact)
-            contact->ID = origin->objID();
-        screen = contact;
+        screen = DetailRoutes::makeContactDetail(origin->objID());
     } else if (type == QStringLiteral("4")) {
-        auto* deal = qobject_cast<ZQBusinessDetailViewController*>(ResourceRegistry::shared().instantiateScreen(
-            QString::fromLatin1(ZQBusinessDetailViewController::kResourceName)));
-        if (deal)
-            deal->ID = origin->objID();
-        screen = deal;
+        screen = DetailRoutes::makeDealDetail(origin->objID());
     }
     if (screen)
         navigationController()->pushViewController(screen, true);

@@ -3,7 +3,7 @@
 #include "routes/CustomerRoutes.h"
 #include "routes/DealRoutes.h"
 #include "routes/ContactRoutes.h"
-#include "detail/ZQCustomerDetailViewController.h"
+#include "routes/DetailRoutes.h"
 #include "kits/location/ZQCheckTool.h"
 #include "kits/location/ZQCustomerAnnotationView.h"
 #include "kits/location/ZQCustomerDetailMenu.h"
@@ -210,11 +210,7 @@ bool startCheckIn(QObject* owner, QPointer<ZQCheckTool>& running, const std::sha
 
 void pushDetail(UINavigationController* navigation, const QString& customerID)
 {
-    if (!navigation)
-        return;
-    auto* detail = new ZQCustomerDetailViewController;
-    detail->ID = customerID;
-    navigation->pushViewController(detail, true);
+    DetailRoutes::openCustomerDetail(navigation, customerID);
 }
 
 bool pushCardScreen(UINavigationController* navigation, const ZQCustomerModel& customer, int tag)

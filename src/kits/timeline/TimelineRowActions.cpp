@@ -1,10 +1,8 @@
 #include "kits/timeline/TimelineRowActions.h"
 
 #include "kits/timeline/DetailTimeline.h"
-#include "detail/ZQBusinessDetailViewController.h"
-#include "detail/ZQContactDetailViewController.h"
-#include "detail/ZQCustomerDetailViewController.h"
 #include "routes/FieldworkRoutes.h"
+#include "routes/DetailRoutes.h"
 #include "foundation/NotificationCenter.h"
 #include "routes/ProfileRoutes.h"
 #include "routes/TimelineRoutes.h"
@@ -236,17 +234,11 @@ void TimelineRowActions::openItem(UINavigationController* navigation, const std:
     const QString type = item->ObjType();
     UIViewController* screen = nullptr;
     if (type == QLatin1String("1")) {
-        auto* customer = new ZQCustomerDetailViewController;
-        customer->ID = item->ID();
-        screen = customer;
+        screen = DetailRoutes::makeCustomerDetail(item->ID());
     } else if (type == QLatin1String("2")) {
-        auto* contact = new ZQContactDetailViewController;
-        contact->ID = item->ID();
-        screen = contact;
+        screen = DetailRoutes::makeContactDetail(item->ID());
     } else if (type == QLatin1String("4")) {
-        auto* deal = new ZQBusinessDetailViewController;
-        deal->ID = item->ID();
-        screen = deal;
+        screen = DetailRoutes::makeDealDetail(item->ID());
     } else if (type == QLatin1String("37")) {
         screen = TimelineRoutes::makeRecordDetail(item->ID());
     } else if (type == QLatin1String("41") || type == QLatin1String("42")) {
