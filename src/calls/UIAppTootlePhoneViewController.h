@@ -3,6 +3,7 @@
 #include "calls/BindPhoneNumberViewController.h"
 #include "shell/messenger/UIMainViewController.h"
 #include "im/choosers/ChooseMemberDelegate.h"
+#include "ui/UICollectionView.h"
 #include "ui/UICollectionViewDataSource.h"
 #include "ui/UICollectionViewDelegate.h"
 
@@ -14,7 +15,6 @@
 class ErrorModel;
 class SecondTicker;
 class TalkModel;
-class UICollectionView;
 class UILabel;
 class UIView;
 struct Notification;
