@@ -377,15 +377,20 @@ void BriefingListController::popTypeView()
         closeTypeChoose();
         return;
     }
-    if (ZQTypeChooseViewController* old = typeChooseController_.data()) {
+    if (UIViewController* old = typeChooseController_.data()) {
         typeChooseController_ = nullptr;
         old->removeFromParentViewController();
         old->deleteLater();
     }
-    typeChooseController_ = ZQTypeChooseViewController::showIn(this, 3, titleButton_->currentTitle(), this);
+    const QPointer<BriefingListController> self(this);
+    typeChooseController_ = CrmRoutes::showTypeChooser(this, 3, titleButton_->currentTitle(),
+                                                       [self](qint64 row, const QString& title) {
+                                                           if (self)
+                                                               self->menu(row, title);
+                                                       });
 }
 
-void BriefingListController::menu(ZQTypeChooseViewController*, qint64 row, const QString& title)
+void BriefingListController::menu(qint64 row, const QString& title)
 {
     const QString shown = titleButton_ ? titleButton_->currentTitle() : QString();
     if (titleButton_)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "briefing/ZQSelectDateView.h"
-#include "crm/ZQTypeChooseViewController.h"
+#include "routes/CrmRoutes.h"
 #include "shell/ZQListViewController.h"
 #include "shell/ZQTitleButton.h"
 #include "kits/timeline/YMButton.h"
@@ -43,7 +43,6 @@ class ZQContactModel;
 // is still sent when the feed closes before it leaves. The feed follows
 // the detail screen and the editor through four notifications.
 class BriefingListController final : public ZQListViewController,
-                                     public ZQTypeChooseViewControllerDelegate,
                                      public cellDelegate,
                                      public InputDelegate,
                                      public UIActionSheetDelegate {
@@ -76,7 +75,7 @@ public:
     ZQSelectDateView* iSelectDateView() const { return iSelectDateView_; }
     UIButton* iDataAgregationBtn() const { return iDataAgregationBtn_; }
     ZQTitleButton* titleButton() const { return titleButton_; }
-    ZQTypeChooseViewController* typeChooseController() const { return typeChooseController_.data(); }
+    UIViewController* typeChooseController() const { return typeChooseController_.data(); }
     bool isTypeChooseOpen() const;
     YMReplyInputView* replyView() const { return replyView_.data(); }
     // The picker while it shows.
@@ -101,7 +100,8 @@ public:
 
     // --- Scopes and persons.
     void popTypeView();
-    void menu(ZQTypeChooseViewController* menu, qint64 didSelectedRowAtIndex, const QString& title) override;
+    // A tapped row of the scope drop-down, after its slide-up, with its full text.
+    void menu(qint64 didSelectedRowAtIndex, const QString& title);
     void gotoCompanyContactSingleSelect(bool single, const QList<RecordPtr>& cannotReSelect,
                                         const QList<RecordPtr>& selected);
 
@@ -197,7 +197,7 @@ private:
     QPointer<ZQSelectDateView> iSelectDateView_;
     QPointer<UIButton> iDataAgregationBtn_;
     QPointer<ZQTitleButton> titleButton_;
-    QPointer<ZQTypeChooseViewController> typeChooseController_;
+    QPointer<UIViewController> typeChooseController_;
     qint64 replyIndex_ = -1;
     QPointer<WFPopView> operationView_;
     QPointer<YMReplyInputView> replyView_;

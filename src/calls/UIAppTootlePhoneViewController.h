@@ -15,7 +15,6 @@
 class ErrorModel;
 class SecondTicker;
 class TalkModel;
-class UICollectionView;
 class UILabel;
 class UIView;
 struct Notification;

@@ -513,14 +513,18 @@ void ZQAssociatContactViewController::popTypeView()
         closeTypeChoose();
         return;
     }
-    typeChooseController_ = ZQTypeChooseViewController::showIn(this, 2, titleButton_->currentTitle(), this);
+    const QPointer<ZQAssociatContactViewController> self(this);
+    typeChooseController_ = CrmRoutes::showTypeChooser(this, 2, titleButton_->currentTitle(),
+                                                       [self](qint64 row, const QString& title) {
+                                                           if (self)
+                                                               self->menu(row, title);
+                                                       });
     titleButton_->setSelected(true);
 }
 
-void ZQAssociatContactViewController::menu(ZQTypeChooseViewController*, qint64 didSelectedRowAtIndex,
-                                           const QString& title)
+void ZQAssociatContactViewController::menu(qint64 didSelectedRowAtIndex, const QString& title)
 {
-    const QString text = ZQTypeChooseViewController::scopeOfRowText(title);
+    const QString text = ScopeMenu::scopeOfRowText(title);
     const QString shown = titleButton_ ? titleButton_->currentTitle() : QString();
     closeTypeChoose();
     if (text == shown && text != kDepartmentRow)

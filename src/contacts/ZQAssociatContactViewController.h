@@ -1,6 +1,6 @@
 #pragma once
 
-#include "crm/ZQTypeChooseViewController.h"
+#include "routes/CrmRoutes.h"
 #include "records/ZQRecord.h"
 #include "shell/ZQBaseViewController.h"
 #include "ui/UITableViewDataSource.h"
@@ -35,8 +35,7 @@ struct Notification;
 // reload: a row is ticked exactly when its ID is chosen. Main thread.
 class ZQAssociatContactViewController final : public ZQBaseViewController,
                                               public UITableViewDataSource,
-                                              public UITableViewDelegate,
-                                              public ZQTypeChooseViewControllerDelegate {
+                                              public UITableViewDelegate {
     Q_OBJECT
 public:
     // Call modes: the chosen list; attach mode: none, once attached.
@@ -98,7 +97,8 @@ public:
     // Every entry's `Mobile` cut to its first number, in a new list.
     static QVariantList changMobile(const QVariantList& users);
 
-    void menu(ZQTypeChooseViewController* menu, qint64 didSelectedRowAtIndex, const QString& title) override;
+    // A tapped row of the scope drop-down, after its slide-up, with its full text.
+    void menu(qint64 didSelectedRowAtIndex, const QString& title);
 
     int numberOfSectionsInTableView(UITableView* tableView) override;
     int numberOfRowsInSection(UITableView* tableView, int section) override;
@@ -136,7 +136,7 @@ private:
     QPointer<UIScrollView> iScrollView_;
     QPointer<UIView> header_;
     QPointer<ZQTitleButton> titleButton_;
-    QPointer<ZQTypeChooseViewController> typeChooseController_;
+    QPointer<UIViewController> typeChooseController_;
     QPointer<ContactCreationMenu> creationMenu_;
     QPointer<ProgressHUD> wait_;
     bool isShow_ = false;

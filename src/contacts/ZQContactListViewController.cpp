@@ -359,11 +359,10 @@ void ZQContactListViewController::pushNewContact(const std::shared_ptr<ZQNewCont
     ContactCreationMenu::pushNewContact(this, record, isAddressBook);
 }
 
-void ZQContactListViewController::menu(ZQTypeChooseViewController* chooser, qint64 didSelectedRowAtIndex,
-                                       const QString& title)
+void ZQContactListViewController::menu(qint64 didSelectedRowAtIndex, const QString& title)
 {
     ZQLog(QStringLiteral("已选择筛选类型 %1").arg(title));
-    ZQScopeListViewController::menu(chooser, didSelectedRowAtIndex, title);
+    ZQScopeListViewController::menu(didSelectedRowAtIndex, title);
 }
 
 // --- Table -----------------------------------------------------------------------

@@ -79,7 +79,7 @@ public:
     // Opens the contact form for a new contact, prefilled with `record` when given.
     void pushNewContact(const std::shared_ptr<ZQNewContactGetResult>& record, bool isAddressBook);
     // Logs the chosen scope row, then the base's handling.
-    void menu(ZQTypeChooseViewController* menu, qint64 didSelectedRowAtIndex, const QString& title) override;
+    void menu(qint64 didSelectedRowAtIndex, const QString& title) override;
 
     int numberOfSectionsInTableView(UITableView* tableView) override;
     int numberOfRowsInSection(UITableView* tableView, int section) override;

@@ -6,7 +6,7 @@
 #include "kits/cells/ZQContactListCell.h"
 #include "contacts/ZQCustomerContactViewController.h"
 #include "contacts/ZQNewContactViewController.h"
-#include "calls/UIAppTootlePhoneViewController.h"
+#include "routes/CallRoutes.h"
 #include "kits/crmrequests/ZQContactRequest.h"
 #include "foundation/DebugLog.h"
 #include "shell/messenger/UIMainNavigationViewController.h"
@@ -346,12 +346,9 @@ void ZQCustomerContactViewController::chooseMemberAction(const QVariantList& cho
                                 {QStringLiteral("mobile"), ZQContactListCell::proccessPhone(person->Mobile())}};
         linker.append(BaseModel::withContent<TalkModel>(entry));
     }
-    auto* call = new UIAppTootlePhoneViewController;
-    call->setLinker(linker);
-    call->setOpenType(UIAppTootlePhoneViewController::kNewCall);
     // Presented over whatever is on top (the chooser, when it was used).
     UIViewController* presenter = navigationController() ? navigationController()->topViewController() : this;
-    presenter->presentViewController(new UIPopNavigationViewController(call), false, [] {});
+    CallRoutes::presentNewCall(presenter, linker);
 }
 
 void ZQCustomerContactViewController::pushTootleMeetingWithOne(const QVariantList& people)
@@ -368,9 +365,6 @@ void ZQCustomerContactViewController::pushTootleMeetingWithOne(const QVariantLis
                             {QStringLiteral("image"), person->Avatar()},
                             {QStringLiteral("type"), 0},
                             {QStringLiteral("mobile"), mobile.isEmpty() ? QStringLiteral("0") : mobile}};
-    auto* call = new UIAppTootlePhoneViewController;
-    call->setLinker({BaseModel::withContent<TalkModel>(ZQContactListCell::callerEntry(*profile)),
-                     BaseModel::withContent<TalkModel>(entry)});
-    call->setOpenType(UIAppTootlePhoneViewController::kNewCall);
-    presentViewController(new UIPopNavigationViewController(call), false, [] {});
+    CallRoutes::presentNewCall(this, {BaseModel::withContent<TalkModel>(ZQContactListCell::callerEntry(*profile)),
+                                      BaseModel::withContent<TalkModel>(entry)});
 }

@@ -1,6 +1,7 @@
 #include "crm/ZQTypeChooseViewController.h"
 
 #include "kits/crmrequests/MasterFlag.h"
+#include "kits/scopelist/ScopeMenu.h"
 #include "kits/crmrequests/ZQCRMTool.h"
 #include "foundation/DebugLog.h"
 #include "records/ZQCustomerParamer.h"
@@ -35,7 +36,6 @@ constexpr double kTableAlpha = 0.5;
 const QString kThemeHex = QStringLiteral("1cbf9b");
 const QString kResetHex = QStringLiteral("000000");
 const QString kTappedHex = QStringLiteral("#f2f2f2");
-const QString kCountOpening = QStringLiteral("（");
 
 bool countsKind(quint64 objType) { return objType <= 2; }
 
@@ -45,29 +45,6 @@ ZQTypeChooseViewController::ZQTypeChooseViewController(QObject* parent) : UIView
 
 // Pending colour resets and refresh ends go with the filter (steps_).
 ZQTypeChooseViewController::~ZQTypeChooseViewController() = default;
-
-QString ZQTypeChooseViewController::scopeOfRowText(const QString& rowText)
-{
-    return rowText.section(kCountOpening, 0, 0);
-}
-
-QString ZQTypeChooseViewController::nounOfKind(quint64 objType)
-{
-    switch (objType) {
-    case 0:
-        return QStringLiteral("客户");
-    case 1:
-        return QStringLiteral("生意");
-    case 2:
-        return QStringLiteral("联系人");
-    case 3:
-        return QStringLiteral("我的简报");
-    case 4:
-        return QStringLiteral("我的部门");
-    default:
-        return QString();
-    }
-}
 
 bool ZQTypeChooseViewController::showsDepartmentRow() const { return countsKind(objType) && isMaster; }
 
@@ -79,7 +56,7 @@ QStringList ZQTypeChooseViewController::rowsWithoutCounts() const
         return {QStringLiteral("我的部门"), QStringLiteral("兄弟部门")};
     if (!countsKind(objType))
         return {};
-    const QString n = nounOfKind(objType);
+    const QString n = ScopeMenu::nounOfKind(objType);
     QStringList rows{QStringLiteral("全部%1").arg(n), QStringLiteral("我负责的%1").arg(n),
                      QStringLiteral("我参与的%1").arg(n), QStringLiteral("我下属的%1").arg(n)};
     if (showsDepartmentRow())
@@ -181,7 +158,7 @@ void ZQTypeChooseViewController::getObjNum()
             const auto counts = recordCast<ZQObjNumModel>(result);
             if (!self || !counts)
                 return;
-            const QString n = nounOfKind(self->objType);
+            const QString n = ScopeMenu::nounOfKind(self->objType);
             // A count the reply leaves out is not shown, rather than shown empty.
             const auto withCount = [](const QString& row, const QString& count) {
                 return count.isNull() ? row : QStringLiteral("%1（%2）").arg(row, count);
@@ -260,7 +237,7 @@ UITableViewCell* ZQTypeChooseViewController::cellForRowAtIndexPath(UITableView* 
     const QString text = dataArray.value(indexPath.row);
     label->setText(text);
     // Counts follow the scope's name, so the current scope stays marked once they arrive.
-    const bool current = scopeOfRowText(text) == currentType;
+    const bool current = ScopeMenu::scopeOfRowText(text) == currentType;
     label->setTextColor(current ? Style::colorFromHex(kThemeHex) : Style::blackColor());
     return cell;
 }
@@ -286,8 +263,9 @@ void ZQTypeChooseViewController::didSelectRowAtIndexPath(UITableView* table, con
                 return;
             // The row's text as it reads now, with its count when it has one.
             const QString title = self->dataArray.value(row);
-            if (ZQTypeChooseViewControllerDelegate* target = self->delegate())
-                target->menu(self, row, title);
+            // A copy: the answer may discard this filter.
+            if (const CrmRoutes::TypeChosen chosen = self->chosen_)
+                chosen(row, title);
         });
 
     steps_.after(kResetAfterSeconds, [guardedTable, indexPath] {
@@ -301,12 +279,12 @@ void ZQTypeChooseViewController::didSelectRowAtIndexPath(UITableView* table, con
 
 ZQTypeChooseViewController* ZQTypeChooseViewController::showIn(UIViewController* host, quint64 objType,
                                                                const QString& currentType,
-                                                               ZQTypeChooseViewControllerDelegate* delegate)
+                                                               CrmRoutes::TypeChosen chosen)
 {
     auto* chooser = new ZQTypeChooseViewController;
     chooser->objType = objType;
     chooser->currentType = currentType;
-    chooser->setDelegate(delegate);
+    chooser->setChosen(std::move(chosen));
     host->addChildViewController(chooser);
     UIView* hostView = host->view();
     UIView* cover = chooser->view();

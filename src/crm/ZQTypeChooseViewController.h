@@ -1,31 +1,21 @@
 #pragma once
 
 #include "kits/crmrequests/DelayedSteps.h"
+#include "routes/CrmRoutes.h"
 #include "ui/UITableViewDataSource.h"
 #include "ui/UITableViewDelegate.h"
 #include "ui/UIViewController.h"
-#include "ui/WeakDelegate.h"
 
 #include <QPointer>
 #include <QStringList>
 
 class UITableView;
-class ZQTypeChooseViewController;
-
-// Receives the row the user tapped in the scope filter.
-class ZQTypeChooseViewControllerDelegate {
-public:
-    virtual ~ZQTypeChooseViewControllerDelegate() = default;
-    // Called once per tap, after the slide-up, with the row's full text
-    // (its count included when it shows one).
-    virtual void menu(ZQTypeChooseViewController* menu, qint64 didSelectedRowAtIndex, const QString& title) = 0;
-};
 
 // The drop-down scope filter of the CRM, briefing and department lists: a
 // dimmed screen whose table of scopes springs down under the navigation bar.
 // For customers, deals and contacts it asks how many objects each scope
 // holds and shows the counts. The caller sets objType, currentType and
-// delegate before the view loads, adds the view to its own view (as a child
+// the answer (chosen) before the view loads, adds the view to its own view (as a child
 // screen, so the view's appearance runs the slide-in) and removes it to
 // close; the filter never removes itself. Its timers and its count request
 // die with it.
@@ -44,8 +34,9 @@ public:
     quint64 objType = 0;
     // The title the caller shows now; the row with this text is drawn in the theme colour.
     QString currentType;
-    ZQTypeChooseViewControllerDelegate* delegate() const { return delegate_.get(); }
-    void setDelegate(ZQTypeChooseViewControllerDelegate* delegate) { delegate_.set(delegate); }
+    // Called once per tap, after the slide-up, with the row and its full text
+    // (its count included when it shows one).
+    void setChosen(CrmRoutes::TypeChosen chosen) { chosen_ = std::move(chosen); }
     // Made on first use, hidden above the view.
     UITableView* tableView();
     QStringList dataArray;
@@ -72,12 +63,7 @@ public:
     // below the navigation bar, whether the host's view starts under the bar
     // or below it, and stay there when the bar's translucency moves the host.
     static ZQTypeChooseViewController* showIn(UIViewController* host, quint64 objType, const QString& currentType,
-                                              ZQTypeChooseViewControllerDelegate* delegate);
-
-    // A row's text without its count: "全部客户（12）" → "全部客户".
-    static QString scopeOfRowText(const QString& rowText);
-    // The noun of a kind's rows ("客户" for 0, "我的部门" for 4).
-    static QString nounOfKind(quint64 objType);
+                                              CrmRoutes::TypeChosen chosen);
 
     // The table's height and its centre's y when shown (in the view's
     // coordinates, under the bar as it lies now), for this kind and role.
@@ -94,7 +80,7 @@ private:
     void keepTableAtRest();
 
     QPointer<UITableView> tableView_;
-    WeakDelegate<ZQTypeChooseViewControllerDelegate> delegate_;
+    CrmRoutes::TypeChosen chosen_;
     DelayedSteps steps_;
     // The table is shown and not sliding away.
     bool resting_ = false;

@@ -8,7 +8,6 @@
 #include "foundation/NotificationCenter.h"
 #include "sdk/WeChatApi.h"
 #include "server/NSStringURL.h"
-#include "shell/ZQRegisterViewController.h"
 #include "toolkit/HudToast.h"
 #include "ui/ImageDownloader.h"
 #include "ui/ProgressHUD.h"
@@ -26,20 +25,6 @@ namespace {
 
 const ResourceRegistry::ScreenRegistration kRegistration(QString::fromLatin1(ZQWebViewController::kResourceName),
                                                          [] { return new ZQWebViewController; });
-
-// The register screen shows its agreement in this page.
-[[maybe_unused]] const bool kAgreementPage = [] {
-    ZQRegisterViewController::setAgreementPageFactory([](const QString& title, const QString& address) -> UIViewController* {
-        auto* page = qobject_cast<ZQWebViewController*>(
-            ResourceRegistry::shared().instantiateScreen(QString::fromLatin1(ZQWebViewController::kResourceName)));
-        if (!page)
-            return nullptr;
-        page->setShowTitle(title);
-        page->setShowURL(address);
-        return page;
-    });
-    return true;
-}();
 
 constexpr double kFadeSeconds = 0.27;
 

@@ -2,7 +2,7 @@
 
 #include "kits/crmrequests/ZQCRMTool.h"
 #include "kits/cells/ZQCrmHomeTableViewCell.h"
-#include "crm/ZQWebViewController.h"
+#include "routes/CrmRoutes.h"
 #include "fieldwork/ZQTraceListViewController.h"
 #include "fieldwork/ZQWorkViewController.h"
 #include "foundation/NotificationCenter.h"
@@ -225,13 +225,7 @@ UIViewController* ZQWorkHomeVIewController::screenForRow(const IndexPath& indexP
         link = TTurl;
     else
         return nullptr;
-    auto* page = qobject_cast<ZQWebViewController*>(
-        resources.instantiateScreen(QString::fromLatin1(ZQWebViewController::kResourceName)));
-    if (!page)
-        return nullptr;
-    page->setShowTitle(title);
-    page->setShowURL(link);
-    return page;
+    return CrmRoutes::makeWebPage(title, link);
 }
 
 void ZQWorkHomeVIewController::didSelectRowAtIndexPath(UITableView* table, const IndexPath& indexPath)

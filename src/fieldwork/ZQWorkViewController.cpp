@@ -57,7 +57,7 @@ ZQWorkViewController::~ZQWorkViewController()
 
 MapView* ZQWorkViewController::mapView() const { return mapView_.data(); }
 ZQGeoTool* ZQWorkViewController::geoTool() const { return geoTool_.data(); }
-ZQTypeChooseViewController* ZQWorkViewController::typeChooseController() const { return scopeMenu_.controller(); }
+UIViewController* ZQWorkViewController::typeChooseController() const { return scopeMenu_.controller(); }
 ZQCustomerDetailMenu* ZQWorkViewController::customerMenu() const { return customerMenu_.data(); }
 ZQCheckTool* ZQWorkViewController::checkTool() const { return checkTool_.data(); }
 UIButton* ZQWorkViewController::checkInBtn() const { return checkInBtn_.data(); }
@@ -294,10 +294,13 @@ void ZQWorkViewController::closeTypeChoose() { scopeMenu_.close(titleButton_); }
 void ZQWorkViewController::popTypeView()
 {
     if (titleButton_)
-        scopeMenu_.toggle(this, 0, titleButton_, this);
+        scopeMenu_.toggle(this, 0, titleButton_, [self = QPointer<ZQWorkViewController>(this)](qint64 row, const QString& title) {
+            if (self)
+                self->menu(row, title);
+        });
 }
 
-void ZQWorkViewController::menu(ZQTypeChooseViewController*, qint64 didSelectedRowAtIndex, const QString& title)
+void ZQWorkViewController::menu(qint64 didSelectedRowAtIndex, const QString& title)
 {
     const ScopeMenu::Chosen chosen = scopeMenu_.choose(didSelectedRowAtIndex, title, titleButton_,
                                                        [this](const QString& text) { setTitleText(text); });

@@ -2,7 +2,7 @@
 
 #include "kits/crmrequests/DelayedSteps.h"
 #include "kits/scopelist/ScopeMenu.h"
-#include "crm/ZQTypeChooseViewController.h"
+#include "routes/CrmRoutes.h"
 #include "kits/location/ZQCustomerDetailMenu.h"
 #include "kits/location/ZQGeoTool.h"
 #include "sdk/LocationService.h"
@@ -42,8 +42,7 @@ class ZQWorkViewController final : public ZQBaseViewController,
                                    public MapViewDelegate,
                                    public LocationServiceDelegate,
                                    public ZQGeoToolDelegate,
-                                   public ZQCustomerDetailMenuDelegate,
-                                   public ZQTypeChooseViewControllerDelegate {
+                                   public ZQCustomerDetailMenuDelegate {
     Q_OBJECT
 public:
     static constexpr const char* kResourceName = "ZQWorkViewController";
@@ -68,7 +67,7 @@ public:
     MapView* mapView() const;
     LocationService* locationService() const { return locationService_; }
     ZQGeoTool* geoTool() const;
-    ZQTypeChooseViewController* typeChooseController() const;
+    UIViewController* typeChooseController() const;
     ZQCustomerDetailMenu* customerMenu() const;
     ZQCheckTool* checkTool() const;
     // Loaded on first use; on screen only while a fix finds no network.
@@ -105,7 +104,8 @@ public:
     void didFailToLocateUserWithError(LocationService* service, const Error& error) override;
     void geoToolDidGetReverseGeoCodeResult(const std::optional<ZQMyLocationModel>& result) override;
     void geoToolDidFail(ZQGeoTool* tool, ZQGeoToolDelegate::Failure failure) override;
-    void menu(ZQTypeChooseViewController* menu, qint64 didSelectedRowAtIndex, const QString& title) override;
+    // A tapped row of the scope menu, after its slide-up, with its full text.
+    void menu(qint64 didSelectedRowAtIndex, const QString& title);
     void customerDetailMenu(ZQCustomerDetailMenu* menu, UIImageView* didSelectImageView) override;
     void customerDetailMenu(ZQCustomerDetailMenu* menu, UIButton* didSelectBtn) override;
     // A place chosen among the nearby ones: the own pin goes there, named by it.

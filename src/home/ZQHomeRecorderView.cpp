@@ -1,6 +1,6 @@
 #include "home/ZQHomeRecorderView.h"
 
-#include "crm/ZQLifecycleViewController.h"
+#include "routes/CrmRoutes.h"
 #include "home/ZQCustomAnalysisViewController.h"
 #include "home/ZQHomeBusinessViewController.h"
 #include "home/ZQHomeNotiTableViewCell.h"
@@ -223,12 +223,7 @@ void ZQHomeRecorderView::thirdTableIntoNextPage(UIViewController* screen)
 
 void ZQHomeRecorderView::pushToLifecycleView()
 {
-    auto* lifecycle = qobject_cast<ZQLifecycleViewController*>(ResourceRegistry::shared().instantiateScreen(
-        QString::fromLatin1(ZQLifecycleViewController::kResourceName)));
-    if (!lifecycle)
-        return;
-    lifecycle->setSubModel(scopeOf(controller_));
-    push(lifecycle);
+    push(CrmRoutes::makeLifecycleList(scopeOf(controller_)));
 }
 
 void ZQHomeRecorderView::push(UIViewController* screen)

@@ -381,11 +381,16 @@ void ZQSDeptContactViewController::popTypeView()
         closeTypeView();
         return;
     }
-    if (ZQTypeChooseViewController* old = typeChooseController_.data()) {
+    if (UIViewController* old = typeChooseController_.data()) {
         old->removeFromParentViewController();
         old->deleteLater();
     }
-    typeChooseController_ = ZQTypeChooseViewController::showIn(this, 4, titleButton_->currentTitle(), this);
+    const QPointer<ZQSDeptContactViewController> self(this);
+    typeChooseController_ = CrmRoutes::showTypeChooser(this, 4, titleButton_->currentTitle(),
+                                                       [self](qint64 row, const QString& title) {
+                                                           if (self)
+                                                               self->menu(row, title);
+                                                       });
 }
 
 void ZQSDeptContactViewController::closeTypeView()
@@ -395,7 +400,7 @@ void ZQSDeptContactViewController::closeTypeView()
             menuView->removeFromSuperview();
 }
 
-void ZQSDeptContactViewController::menu(ZQTypeChooseViewController*, qint64 didSelectedRowAtIndex, const QString& title)
+void ZQSDeptContactViewController::menu(qint64 didSelectedRowAtIndex, const QString& title)
 {
     if (!titleButton_)
         return;

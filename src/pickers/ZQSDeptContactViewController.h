@@ -1,6 +1,6 @@
 #pragma once
 
-#include "crm/ZQTypeChooseViewController.h"
+#include "routes/CrmRoutes.h"
 #include "pickers/ZQSelectListViewController.h"
 
 #include <functional>
@@ -19,8 +19,7 @@ class ZQTitleButton;
 // its subordinate departments, "3" with them. A choice made at any level
 // returns the stack to the first picker (not animated) before the opener's
 // block runs; closing that picker is the opener's.
-class ZQSDeptContactViewController final : public ZQSelectListViewController,
-                                           public ZQTypeChooseViewControllerDelegate {
+class ZQSDeptContactViewController final : public ZQSelectListViewController {
     Q_OBJECT
 public:
     static constexpr const char* kResourceName = "ZQSDeptContactViewController";
@@ -74,7 +73,8 @@ public:
     UITableViewCell* cellForRowAtIndexPath(UITableView* tableView, const IndexPath& indexPath) override;
     void didSelectRowAtIndexPath(UITableView* tableView, const IndexPath& indexPath) override;
 
-    void menu(ZQTypeChooseViewController* menu, qint64 didSelectedRowAtIndex, const QString& title) override;
+    // A tapped row of the scope drop-down, after its slide-up, with its full text.
+    void menu(qint64 didSelectedRowAtIndex, const QString& title);
 
 private:
     bool isDeptSection(int section) const;
@@ -97,5 +97,5 @@ private:
     bool cannotSelectContact_ = false;
     SelectSubBlock selectSubBlock_;
     QPointer<ZQTitleButton> titleButton_;
-    QPointer<ZQTypeChooseViewController> typeChooseController_;
+    QPointer<UIViewController> typeChooseController_;
 };

@@ -1,6 +1,6 @@
 #include "profile/ZQInviteScanningViewController.h"
 
-#include "crm/ZQWebViewController.h"
+#include "routes/CrmRoutes.h"
 #include "device/CameraDevice.h"
 #include "kits/messenger/JoinQuery.h"
 #include "device/CaptureSession.h"
@@ -215,15 +215,9 @@ void ZQInviteScanningViewController::intoWebview(const QString& title, const QSt
                                                  UIViewController* controller)
 {
     UINavigationController* navigation = controller ? controller->navigationController() : nullptr;
-    auto* page = qobject_cast<ZQWebViewController*>(
-        ResourceRegistry::shared().instantiateScreen(QString::fromLatin1(ZQWebViewController::kResourceName)));
-    if (!page || !navigation) {
-        delete page;
+    UIViewController* page = navigation ? CrmRoutes::makeWebPage(title, urlStr, true) : nullptr;
+    if (!page)
         return;
-    }
-    page->setShowTitle(title);
-    page->setShowURL(urlStr);
-    page->setIsMe(true);
     navigation->popViewController(false);
     navigation->pushViewController(page, true);
 }

@@ -2,14 +2,14 @@
 // chat, honour titles).
 #include "profile/ZQProfileViewController.h"
 
-#include "calls/UIAppTootlePhoneViewController.h"
+#include "routes/CallRoutes.h"
 #include "kits/contacttools/ContactCallText.h"
 #include "kits/cells/ZQContactListCell.h"
 #include "routes/ContactRoutes.h"
-#include "crm/ZQWebViewController.h"
 #include "routes/CustomerRoutes.h"
 #include "routes/DealRoutes.h"
 #include "routes/FieldworkRoutes.h"
+#include "routes/CrmRoutes.h"
 #include "foundation/Dispatch.h"
 #include "toolkit/UIAvatarImageView.h" // before the container, whose accessor needs it
 #include "shell/messenger/UIMainNavigationViewController.h"
@@ -122,12 +122,8 @@ void ZQProfileViewController::openRow(int section, int row)
         screen->setTitle(own ? QStringLiteral("我的联系人") : QStringLiteral("%1的联系人").arg(name));
         push(screen);
     } else if (section == 2 && row == 0) {
-        auto* screen = qobject_cast<ZQWebViewController*>(screenNamed(ZQWebViewController::kResourceName));
-        if (!screen)
-            return;
-        screen->setShowURL(profileDetail_ ? profileDetail_->wmpUrl() : QString());
-        screen->setShowTitle(own ? QStringLiteral("我的微名片") : QStringLiteral("TA的微名片"));
-        push(screen);
+        push(CrmRoutes::makeWebPage(own ? QStringLiteral("我的微名片") : QStringLiteral("TA的微名片"),
+                                    profileDetail_ ? profileDetail_->wmpUrl() : QString()));
     } else if (section == 2 && row == 1 && own) {
         gotoCompanyContact();
     } else if (section == 3 && row == 0) {
@@ -284,10 +280,7 @@ void ZQProfileViewController::startConferenceCall(const QString&)
                              {QStringLiteral("image"), person ? person->Avatar() : QString()},
                              {QStringLiteral("type"), 0},
                              {QStringLiteral("mobile"), mobile.isEmpty() ? QStringLiteral("0") : mobile}};
-    auto* call = new UIAppTootlePhoneViewController;
-    call->setLinker({BaseModel::withContent<TalkModel>(caller), BaseModel::withContent<TalkModel>(callee)});
-    call->setOpenType(UIAppTootlePhoneViewController::kNewCall);
-    presentViewController(new UIPopNavigationViewController(call), false, [] {});
+    CallRoutes::presentNewCall(this, {BaseModel::withContent<TalkModel>(caller), BaseModel::withContent<TalkModel>(callee)});
 }
 
 void ZQProfileViewController::chatWithUser()

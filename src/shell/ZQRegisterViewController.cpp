@@ -1,6 +1,7 @@
 #include "shell/ZQRegisterViewController.h"
 
 #include "foundation/AppConfig.h"
+#include "routes/CrmRoutes.h"
 #include "server/TarnUserManager.h"
 #include "server/ZQUtilities.h"
 #include "shell/ZQUnicodeViewController.h"
@@ -44,17 +45,6 @@ ZQRegisterViewController::~ZQRegisterViewController() = default;
 QString ZQRegisterViewController::agreementAddress()
 {
     return AppConfig::shared().agreementUrl();
-}
-
-ZQRegisterViewController::AgreementPageFactory& ZQRegisterViewController::agreementPageFactory()
-{
-    static AgreementPageFactory factory;
-    return factory;
-}
-
-void ZQRegisterViewController::setAgreementPageFactory(AgreementPageFactory factory)
-{
-    agreementPageFactory() = std::move(factory);
 }
 
 void ZQRegisterViewController::viewDidLoad()
@@ -133,8 +123,7 @@ void ZQRegisterViewController::showProtocol()
     UINavigationController* navigation = navigationController();
     if (!navigation)
         return;
-    const AgreementPageFactory& factory = agreementPageFactory();
-    UIViewController* page = factory ? factory(agreementTitle(), agreementAddress()) : nullptr;
+    UIViewController* page = CrmRoutes::makeWebPage(agreementTitle(), agreementAddress());
     if (!page)
         return;
     navigation->pushViewController(page, true);

@@ -25,10 +25,6 @@ public:
     // The agreement page: the setting "CRM_AGREEMENT_URL" when set, else the
     // agreement on the maker's web site.
     static QString agreementAddress();
-    // Makes the web page that shows the agreement (title, address); the web
-    // page lives on a higher floor and sets it when the program starts.
-    using AgreementPageFactory = std::function<UIViewController*(const QString& title, const QString& address)>;
-    static void setAgreementPageFactory(AgreementPageFactory factory);
 
     UITextField* mobile() const { return mobile_.data(); }
     UILabel* protocolLabel() const { return protocolLabel_.data(); }
@@ -46,7 +42,6 @@ protected:
     void cellDidLoad(UITableViewCell* cell, int row) override;
 
 private:
-    static AgreementPageFactory& agreementPageFactory();
     UILabel* makeProtocolLabel();
 
     QPointer<UITextField> mobile_;

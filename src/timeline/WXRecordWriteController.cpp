@@ -323,19 +323,26 @@ void WXRecordWriteController::imagePickerControllerDidCancel(UIImagePickerContro
 
 void WXRecordWriteController::loadPhotoAlbumIfAllow()
 {
-    auto* picker = new QMImagePickerController();
-    picker->setDelegate(this);
-    picker->setShowsCancelButton(true);
-    picker->setAllowsMultipleSelection(true);
-    picker->setMinimumNumberOfSelection(1);
-    picker->setMaximumNumberOfSelection(unsigned(kMaxPictures - imageArray_.size()));
+    const QPointer<WXRecordWriteController> self(this);
+    UIViewController* picker = PhotoRoutes::makePhotoGridPicker(
+        {0, 1, unsigned(kMaxPictures - imageArray_.size())},
+        [self](const QList<QUrl>& photos) {
+            if (self)
+                self->photosPicked(photos);
+        },
+        [self] {
+            if (self)
+                self->photoPickerDidCancel();
+        });
+    if (!picker)
+        return;
     presentViewController(new UINavigationController(picker), true);
 }
 
-void WXRecordWriteController::imagePickerController(QMImagePickerController*, const QList<QMAssets>& assets, bool)
+void WXRecordWriteController::photosPicked(const QList<QUrl>& photos)
 {
     const QPointer<WXRecordWriteController> self(this);
-    dismissViewController(true, [self, assets] {
+    dismissViewController(true, [self, photos] {
         if (!self)
             return;
         if (!self->activity_) {
@@ -344,11 +351,11 @@ void WXRecordWriteController::imagePickerController(QMImagePickerController*, co
             self->view()->addSubview(spinner);
             self->activity_ = spinner;
         }
-        self->pendingPhotos_ += int(assets.size());
+        self->pendingPhotos_ += int(photos.size());
         auto* library = new ALAssetsLibrary(self);
-        for (const QMAssets& asset : assets) {
+        for (const QUrl& photo : photos) {
             library->assetForURL(
-                asset.assetPropertyURL,
+                photo,
                 [self](const std::optional<ALAsset>& found) {
                     if (!self)
                         return;
@@ -366,7 +373,7 @@ void WXRecordWriteController::imagePickerController(QMImagePickerController*, co
     });
 }
 
-void WXRecordWriteController::imagePickerControllerDidCancel(QMImagePickerController*)
+void WXRecordWriteController::photoPickerDidCancel()
 {
     dismissViewController(true);
 }

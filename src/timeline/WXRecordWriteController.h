@@ -2,7 +2,7 @@
 
 #include "device/AVAudioPlayer.h"
 #include "device/AVAudioRecorder.h"
-#include "photos/QMImagePickerController.h"
+#include "routes/PhotoRoutes.h"
 #include "shell/ZQBaseViewController.h"
 #include "toolkit/TimerClock.h"
 #include "ui/UIActionSheet.h"
@@ -26,7 +26,6 @@ class ZQLBSLocationModel;
 // "语音" (one clip of 1 to 60 s held on the record button), with the place,
 // published with "发布". Views are found by their tags. Main thread.
 class WXRecordWriteController final : public ZQBaseViewController,
-                                      public QMImagePickerControllerDelegate,
                                       public UIImagePickerControllerDelegate,
                                       public UIActionSheetDelegate,
                                       public AVAudioRecorderDelegate,
@@ -107,8 +106,9 @@ public:
     // The thumbnail of a picture: its middle, scaled to fill 150 x 150, cut to 75 x 75.
     static UIImage thumbnailOf(const UIImage& picture);
 
-    void imagePickerController(QMImagePickerController* picker, const QList<QMAssets>& assets, bool isSource) override;
-    void imagePickerControllerDidCancel(QMImagePickerController* picker) override;
+    // The photo picker's answers: the chosen photos' addresses, or its cancel button.
+    void photosPicked(const QList<QUrl>& photos);
+    void photoPickerDidCancel();
     // The camera's shot (its picker closes, the picture joins the record).
     void imagePickerController(UIImagePickerController* picker, const UIImagePickerInfo& info) override;
     void imagePickerControllerDidCancel(UIImagePickerController* picker) override;

@@ -36,7 +36,7 @@ protected:
         if (!driver.tap(feed->titleButton()) || !pumpUntil([&] { return feed->isTypeChooseOpen(); }))
             return false;
         pump(400);
-        return ScreenDriverTables::tapRow(driver, feed->typeChooseController()->tableView(), text);
+        return ScreenDriverTables::tapRow(driver, qobject_cast<ZQTypeChooseViewController*>(feed->typeChooseController())->tableView(), text);
     }
     ZQCompanyContactListController* openPicker(BriefingListController* feed)
     {
@@ -54,13 +54,13 @@ TEST_F(BriefingScopes, TheMenuOffersThreeScopesAndTheShownOneOnlyClosesIt)
     pump(100);
     ASSERT_TRUE(driver.tap(feed->titleButton()));
     ASSERT_TRUE(pumpUntil([&] { return feed->isTypeChooseOpen(); }));
-    EXPECT_EQ(feed->typeChooseController()->objType, 3U);
-    EXPECT_EQ(feed->typeChooseController()->dataArray,
+    EXPECT_EQ(qobject_cast<ZQTypeChooseViewController*>(feed->typeChooseController())->objType, 3U);
+    EXPECT_EQ(qobject_cast<ZQTypeChooseViewController*>(feed->typeChooseController())->dataArray,
               QStringList({QStringLiteral("我的简报"), QStringLiteral("提交给我的简报"), QStringLiteral("按人员查看")}));
     EXPECT_TRUE(feed->titleButton()->isSelected());
     pump(400);
     EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("briefing-feed-scope-menu.png")).isEmpty());
-    ASSERT_TRUE(ScreenDriverTables::tapRow(driver, feed->typeChooseController()->tableView(), QStringLiteral("我的简报")));
+    ASSERT_TRUE(ScreenDriverTables::tapRow(driver, qobject_cast<ZQTypeChooseViewController*>(feed->typeChooseController())->tableView(), QStringLiteral("我的简报")));
     ASSERT_TRUE(pumpUntil([&] { return !feed->isTypeChooseOpen(); }));
     pump(200);
     EXPECT_EQ(feedRequests(), 1);

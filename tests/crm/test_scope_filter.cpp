@@ -36,11 +36,12 @@ public:
     };
     explicit TestScopeList(quint64 objType, bool keepOpen = false) : objType_(objType), keepOpen_(keepOpen) {}
 
-    void menu(ZQTypeChooseViewController* chooser, qint64 row, const QString& title) override
+    void menu(qint64 row, const QString& title) override
     {
+        auto* chooser = qobject_cast<ZQTypeChooseViewController*>(typeChooseController());
         calls.append({row, title, chooser->tableView()->center().y()});
         if (!keepOpen_)
-            ZQScopeListViewController::menu(chooser, row, title);
+            ZQScopeListViewController::menu(row, title);
     }
     QList<Call> calls;
     int departmentChoices = 0;
@@ -79,7 +80,7 @@ protected:
         if (!list || !pumpUntil([&] { return driver.toastText().isEmpty(); }) || !driver.tap(list->titleButton()))
             return nullptr;
         pumpUntil([list] { return list->isTypeChooseOpen(); });
-        return list->isTypeChooseOpen() ? list->typeChooseController() : nullptr;
+        return list->isTypeChooseOpen() ? qobject_cast<ZQTypeChooseViewController*>(list->typeChooseController()) : nullptr;
     }
     bool waitForRows(ZQTypeChooseViewController* chooser, const QStringList& rows)
     {
@@ -169,7 +170,7 @@ TEST_F(ScopeFilter, TheTableSpringsDownFromAboveTheScreen)
     ASSERT_NE(list, nullptr);
     UIView::setAnimationsFinishImmediately(false);
     list->typeChooseButtonTapped();
-    ZQTypeChooseViewController* chooser = list->typeChooseController();
+    auto* chooser = qobject_cast<ZQTypeChooseViewController*>(list->typeChooseController());
     ASSERT_NE(chooser, nullptr);
     // On screen it still starts hidden above; its model place is the end of the spring.
     EXPECT_EQ(chooser->tableView()->presentationFrame().y(), -284);

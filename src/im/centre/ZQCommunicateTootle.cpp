@@ -1,8 +1,6 @@
 // The message centre's "Tootle" segment: the multi-party call records.
-#include "calls/UIAPPTootleChooseViewController.h"
+#include "routes/CallRoutes.h"
 #include "im/centre/UIAppContactRecordCell.h"
-#include "calls/UIAppProTootleRecordInfoViewController.h"
-#include "calls/UIAppTootlePhoneViewController.h"
 #include "foundation/AppConfig.h"
 #include "foundation/NotificationCenter.h"
 #include "shell/messenger/UIMainNavigationViewController.h"
@@ -60,7 +58,7 @@ bool ZQCommunicateViewController::canTalk()
         {QStringLiteral("挂断上次会议"), QStringLiteral("进入上次会议")}, [self, session](int index) {
             if (index == 2) {
                 if (self)
-                    self->presentCallScreen(UIAppTootlePhoneViewController::kRestore, 0, session);
+                    CallRoutes::presentRunningCall(self.data(), session);
             } else if (index == 1) {
                 ATalkService::closeTalkBySession_id(
                     session, [](const QVariant&) { ATalkService::saveTalkSessionId(QString()); },
@@ -73,15 +71,6 @@ bool ZQCommunicateViewController::canTalk()
             }
         });
     return false;
-}
-
-void ZQCommunicateViewController::presentCallScreen(int openType, qint64 talkId, const QString& sessionId)
-{
-    auto* call = new UIAppTootlePhoneViewController;
-    call->openType = openType;
-    call->talk_id = talkId;
-    call->session_id = sessionId;
-    presentViewController(new UIPopNavigationViewController(call), false);
 }
 
 void ZQCommunicateViewController::tootleLoadDBData()
@@ -151,12 +140,7 @@ void ZQCommunicateViewController::tootleLoadMoreData()
 
 void ZQCommunicateViewController::chooseMemberTootle()
 {
-    auto* chooser = new UIAPPTootleChooseViewController;
-    chooser->setHidesBottomBarWhenPushed(true);
-    if (UINavigationController* navigation = navigationController())
-        navigation->pushViewController(chooser, true);
-    else
-        delete chooser;
+    CallRoutes::pushCallChooser(navigationController());
 }
 
 void ZQCommunicateViewController::phoneAction(int row)
@@ -168,7 +152,7 @@ void ZQCommunicateViewController::phoneAction(int row)
     bool numeric = false;
     const qint64 talkId = raw.toString().toLongLong(&numeric);
     if (numeric && talkId > 0)
-        presentCallScreen(UIAppTootlePhoneViewController::kCallAgain, talkId, QString());
+        CallRoutes::presentCallAgain(this, talkId);
     else
         WaitViewUtil::showTip(QStringLiteral("非法的通话请求"));
 }
@@ -194,12 +178,7 @@ UITableViewCell* ZQCommunicateViewController::tootleCell(UITableView* table, int
 
 void ZQCommunicateViewController::openTalkRecord(int row)
 {
-    auto* info = new UIAppProTootleRecordInfoViewController;
-    info->dataDic = tootleDataArray->value(row).toMap();
-    if (UINavigationController* navigation = navigationController())
-        navigation->pushViewController(info, true);
-    else
-        delete info;
+    CallRoutes::pushCallRecord(navigationController(), tootleDataArray->value(row).toMap());
 }
 
 void ZQCommunicateViewController::deleteTalkRecord(int row)

@@ -88,7 +88,6 @@ private:
     void deleteTalkRecord(int row);
     void openTalkRecord(int row);
     UITableViewCell* tootleCell(UITableView* table, int row);
-    void presentCallScreen(int openType, qint64 talkId, const QString& sessionId);
     void pushChat(UIViewController* chat, bool animated);
     // A stored row, updated with a payload's digest, time and count.
     static QString mentionsRewritten(const QString& text);

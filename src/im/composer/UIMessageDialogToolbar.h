@@ -5,7 +5,7 @@
 #include "im/composer/MPKMapViewController.h"
 #include "im/composer/UIMessageTextView.h"
 #include "kits/messenger/MessageInputBar.h"
-#include "photos/GXImagePickerController.h"
+#include "routes/PhotoRoutes.h"
 #include "ui/UICollectionViewDataSource.h"
 #include "ui/UICollectionViewDelegate.h"
 #include "ui/UIImagePickerController.h"
@@ -33,7 +33,6 @@ class UIMessageDialogToolbar final : public MessageInputBar,
                                      public UICollectionViewDataSource,
                                      public UICollectionViewDelegateFlowLayout,
                                      public UIImagePickerControllerDelegate,
-                                     public GXImagePickerControllerDelegate,
                                      public MPKMapViewControllerDelegate,
                                      public FacePanelDelegate,
                                      public FaceViewDelegate {
@@ -128,8 +127,9 @@ public:
     void showLocationAction();
     void imagePickerController(UIImagePickerController* picker, const UIImagePickerInfo& info) override;
     void imagePickerControllerDidCancel(UIImagePickerController* picker) override;
-    void imagePickerController(GXImagePickerController* picker, const QList<ALAsset>& assets) override;
-    void imagePickerControllerDidCancel(GXImagePickerController* picker) override;
+    // The album picker's answers.
+    void imagePickerController(UIViewController* picker, const QList<ALAsset>& assets);
+    void imagePickerControllerDidCancel(UIViewController* picker);
     void didSelectionLocation(const MKLBSLocationModel& location) override;
     bool lbsSearch() override { return false; }
     // The cache key of a camera picture and of the album picture at `index`:

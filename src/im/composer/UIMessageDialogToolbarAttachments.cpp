@@ -128,25 +128,32 @@ void UIMessageDialogToolbar::selectPhoto()
 {
     if (!parentViewController)
         return;
-    auto* picker = new GXImagePickerController;
-    picker->setDelegate(this);
-    picker->setAllowsMultipleSelection(true);
-    picker->setFilterType(1);
-    picker->setMinimumNumberOfSelection(0);
-    picker->setMaximumNumberOfSelection(kMaxPictures);
+    const QPointer<UIMessageDialogToolbar> self(this);
+    UIViewController* picker = PhotoRoutes::makeAlbumListPicker(
+        {1, 0, kMaxPictures},
+        [self](UIViewController* shown, const QList<ALAsset>& assets) {
+            if (self)
+                self->imagePickerController(shown, assets);
+        },
+        [self](UIViewController* shown) {
+            if (self)
+                self->imagePickerControllerDidCancel(shown);
+        });
+    if (!picker)
+        return;
     parentViewController->presentViewController(new UIPopNavigationViewController(picker), true, [] {
         UIApplication::sharedApplication().setStatusBarStyle(UIApplication::StatusBarStyle::Default);
     });
 }
 
-void UIMessageDialogToolbar::imagePickerControllerDidCancel(GXImagePickerController* picker)
+void UIMessageDialogToolbar::imagePickerControllerDidCancel(UIViewController* picker)
 {
     UIViewController* shown = picker->navigationController() ? static_cast<UIViewController*>(picker->navigationController())
                                                               : picker;
     shown->dismissViewController(true);
 }
 
-void UIMessageDialogToolbar::imagePickerController(GXImagePickerController* picker, const QList<ALAsset>& assets)
+void UIMessageDialogToolbar::imagePickerController(UIViewController* picker, const QList<ALAsset>& assets)
 {
     struct Photo {
         ALAssetRepresentation representation;

@@ -1,6 +1,6 @@
 #include "kits/cells/ZQContactListCell.h"
 
-#include "calls/UIAppTootlePhoneViewController.h"
+#include "routes/CallRoutes.h"
 #include "kits/contacttools/ContactSections.h"
 #include "kits/crmrequests/ZQContactRequest.h"
 #include "shell/messenger/UIMainNavigationViewController.h"

@@ -3,7 +3,7 @@
 #include "ui/UICollectionView.h"
 #include "toolkit/UIAvatarImageView.h"
 #include "records/ZQCustomerModel.h"
-#include "calls/UIAppTootlePhoneViewController.h"
+#include "routes/CallRoutes.h"
 #include "kits/crmrequests/ZQContactRequest.h"
 #include "shell/messenger/UIMainNavigationViewController.h"
 #include "im/store/BaseModel.h"
@@ -127,11 +127,8 @@ void ContactCallText::chooseCallEntry(UIViewController* screen, const QString& t
                              {QStringLiteral("image"), person.picture},
                              {QStringLiteral("type"), 0},
                              {QStringLiteral("mobile"), number}};
-    auto* call = new UIAppTootlePhoneViewController;
-    call->setLinker(
-        {BaseModel::withContent<TalkModel>(caller), BaseModel::withContent<TalkModel>(callee)});
-    call->setOpenType(UIAppTootlePhoneViewController::kNewCall);
-    screen->presentViewController(new UIPopNavigationViewController(call), false, [] {});
+    CallRoutes::presentNewCall(
+        screen, {BaseModel::withContent<TalkModel>(caller), BaseModel::withContent<TalkModel>(callee)});
     logCallOrText(true, person, rules);
 }
 

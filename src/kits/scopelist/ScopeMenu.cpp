@@ -1,33 +1,56 @@
 #include "kits/scopelist/ScopeMenu.h"
 
 #include "kits/scopelist/ZQScopeListViewController.h"
-#include "crm/ZQTypeChooseViewController.h"
+#include "routes/CrmRoutes.h"
 #include "ui/UIButton.h"
 
 namespace {
 
 const QString kDepartmentRowTitle = QStringLiteral("按部门查看");
 constexpr qint64 kDepartmentRow = 4;
+const QString kCountOpening = QStringLiteral("（");
 
 } // namespace
+
+QString ScopeMenu::scopeOfRowText(const QString& rowText)
+{
+    return rowText.section(kCountOpening, 0, 0);
+}
+
+QString ScopeMenu::nounOfKind(quint64 objType)
+{
+    switch (objType) {
+    case 0:
+        return QStringLiteral("客户");
+    case 1:
+        return QStringLiteral("生意");
+    case 2:
+        return QStringLiteral("联系人");
+    case 3:
+        return QStringLiteral("我的简报");
+    case 4:
+        return QStringLiteral("我的部门");
+    default:
+        return QString();
+    }
+}
 
 bool ScopeMenu::isOpen() const
 {
     return controller_ && controller_->isViewLoaded() && controller_->viewIfLoaded()->superview() != nullptr;
 }
 
-void ScopeMenu::toggle(UIViewController* host, quint64 objType, UIButton* titleButton,
-                       ZQTypeChooseViewControllerDelegate* delegate)
+void ScopeMenu::toggle(UIViewController* host, quint64 objType, UIButton* titleButton, Tapped tapped)
 {
     if (isOpen())
         close(titleButton);
     else
-        open(host, objType, titleButton, delegate);
+        open(host, objType, titleButton, std::move(tapped));
 }
 
 void ScopeMenu::discard()
 {
-    ZQTypeChooseViewController* old = controller_.data();
+    UIViewController* old = controller_.data();
     if (!old)
         return;
     controller_ = nullptr;
@@ -38,13 +61,12 @@ void ScopeMenu::discard()
     old->deleteLater();
 }
 
-void ScopeMenu::open(UIViewController* host, quint64 objType, UIButton* titleButton,
-                     ZQTypeChooseViewControllerDelegate* delegate)
+void ScopeMenu::open(UIViewController* host, quint64 objType, UIButton* titleButton, Tapped tapped)
 {
     if (!titleButton)
         return;
     discard();
-    controller_ = ZQTypeChooseViewController::showIn(host, objType, titleButton->currentTitle(), delegate);
+    controller_ = CrmRoutes::showTypeChooser(host, objType, titleButton->currentTitle(), std::move(tapped));
     titleButton->setSelected(true);
 }
 
@@ -60,7 +82,7 @@ void ScopeMenu::close(UIButton* titleButton)
 ScopeMenu::Chosen ScopeMenu::choose(qint64 row, const QString& title, UIButton* titleButton,
                                     const std::function<void(const QString&)>& setTitle)
 {
-    const QString text = ZQTypeChooseViewController::scopeOfRowText(title);
+    const QString text = scopeOfRowText(title);
     const QString shown = titleButton ? titleButton->currentTitle() : QString();
     if (text == shown && text != kDepartmentRowTitle) {
         close(titleButton);

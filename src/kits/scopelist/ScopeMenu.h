@@ -6,8 +6,6 @@
 
 class UIButton;
 class UIViewController;
-class ZQTypeChooseViewController;
-class ZQTypeChooseViewControllerDelegate;
 
 // The scope menu that drops from a screen's title button ("全部…", "我负责…",
 // …, "按部门查看"), as the CRM lists and the work map show it. It holds the
@@ -25,14 +23,15 @@ public:
         QString code;
     };
 
-    ZQTypeChooseViewController* controller() const { return controller_.data(); }
+    // A tapped row of the open menu: the row and its full text.
+    using Tapped = std::function<void(qint64 row, const QString& title)>;
+
+    UIViewController* controller() const { return controller_.data(); }
     bool isOpen() const;
 
     // Opens a new menu of `objType` under `titleButton`, or closes the open one.
-    void toggle(UIViewController* host, quint64 objType, UIButton* titleButton,
-                ZQTypeChooseViewControllerDelegate* delegate);
-    void open(UIViewController* host, quint64 objType, UIButton* titleButton,
-              ZQTypeChooseViewControllerDelegate* delegate);
+    void toggle(UIViewController* host, quint64 objType, UIButton* titleButton, Tapped tapped);
+    void open(UIViewController* host, quint64 objType, UIButton* titleButton, Tapped tapped);
     void close(UIButton* titleButton);
 
     // A tapped row: closes the menu and, but for the department row (whose
@@ -40,8 +39,13 @@ public:
     Chosen choose(qint64 row, const QString& title, UIButton* titleButton,
                   const std::function<void(const QString&)>& setTitle);
 
+    // A row's text without its count: "全部客户（12）" → "全部客户".
+    static QString scopeOfRowText(const QString& rowText);
+    // The noun of a kind's rows ("客户" for 0, "我的部门" for 4).
+    static QString nounOfKind(quint64 objType);
+
 private:
     void discard();
 
-    QPointer<ZQTypeChooseViewController> controller_;
+    QPointer<UIViewController> controller_;
 };

@@ -74,7 +74,7 @@ void ZQScopeListViewController::viewDidLoad()
     titleButton_ = button;
     setTitleViewWithButton(button);
     // Every list starts on all objects in reach.
-    setTitleText(QStringLiteral("全部%1").arg(ZQTypeChooseViewController::nounOfKind(typeChooseObjType())));
+    setTitleText(QStringLiteral("全部%1").arg(ScopeMenu::nounOfKind(typeChooseObjType())));
 }
 
 void ZQScopeListViewController::setTitleText(const QString& text)
@@ -100,14 +100,23 @@ bool ZQScopeListViewController::isTypeChooseOpen() const { return scopeMenu_.isO
 
 void ZQScopeListViewController::typeChooseButtonTapped()
 {
-    scopeMenu_.toggle(this, typeChooseObjType(), titleButton_, this);
+    scopeMenu_.toggle(this, typeChooseObjType(), titleButton_, scopeTapped());
 }
 
-void ZQScopeListViewController::openTypeChoose() { scopeMenu_.open(this, typeChooseObjType(), titleButton_, this); }
+void ZQScopeListViewController::openTypeChoose() { scopeMenu_.open(this, typeChooseObjType(), titleButton_, scopeTapped()); }
+
+ScopeMenu::Tapped ZQScopeListViewController::scopeTapped()
+{
+    const QPointer<ZQScopeListViewController> self(this);
+    return [self](qint64 row, const QString& title) {
+        if (self)
+            self->menu(row, title);
+    };
+}
 
 void ZQScopeListViewController::closeTypeChoose() { scopeMenu_.close(titleButton_); }
 
-void ZQScopeListViewController::menu(ZQTypeChooseViewController*, qint64 didSelectedRowAtIndex, const QString& title)
+void ZQScopeListViewController::menu(qint64 didSelectedRowAtIndex, const QString& title)
 {
     const ScopeMenu::Chosen chosen = scopeMenu_.choose(didSelectedRowAtIndex, title, titleButton_,
                                                        [this](const QString& text) { setTitleText(text); });

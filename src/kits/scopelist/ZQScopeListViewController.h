@@ -1,7 +1,7 @@
 #pragma once
 
 #include "kits/scopelist/ScopeMenu.h"
-#include "crm/ZQTypeChooseViewController.h"
+#include "routes/CrmRoutes.h"
 #include "shell/ZQSearchListViewController.h"
 
 #include <QPointer>
@@ -26,7 +26,7 @@ class ZQFrontPageParamSubModel;
 // table of the "my objects" lists, the empty-state picture, showing the
 // loaded rows that match what the user types, and the department picker of
 // the filter.
-class ZQScopeListViewController : public ZQSearchListViewController, public ZQTypeChooseViewControllerDelegate {
+class ZQScopeListViewController : public ZQSearchListViewController {
     Q_OBJECT
 public:
     explicit ZQScopeListViewController(QObject* parent = nullptr);
@@ -35,7 +35,7 @@ public:
     // The department or person scope; null for none.
     std::shared_ptr<ZQFrontPageParamSubModel> selectSub;
 
-    ZQTypeChooseViewController* typeChooseController() const { return scopeMenu_.controller(); }
+    UIViewController* typeChooseController() const { return scopeMenu_.controller(); }
     // The title button; null when the list shows no filter.
     UIButton* titleButton() const;
     bool isTypeChooseOpen() const;
@@ -46,7 +46,8 @@ public:
     void closeTypeChoose();
 
     void viewDidLoad() override;
-    void menu(ZQTypeChooseViewController* menu, qint64 didSelectedRowAtIndex, const QString& title) override;
+    // A tapped row of the filter, after its slide-up, with its full text.
+    virtual void menu(qint64 didSelectedRowAtIndex, const QString& title);
 
     // The scope codes of the filter's first four rows.
     static QString scopeCodeOfRow(qint64 row);
@@ -86,6 +87,9 @@ protected:
     void pickDepartmentScope();
 
 private:
+    // The filter's answer to this list, while it lives.
+    ScopeMenu::Tapped scopeTapped();
+
     QPointer<UIButton> titleButton_;
     ScopeMenu scopeMenu_;
     QPointer<WJSegmentedControl> ownershipSegments_;
