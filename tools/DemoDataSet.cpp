@@ -26,34 +26,6 @@ qint64 now()
     return QDateTime::currentSecsSinceEpoch();
 }
 
-// The paths whose requests are not kept: the logins carry the password and
-// change nothing a later start needs (the session they open is kept apart).
-bool keptInJournal(const RecordedRequest& request)
-{
-    if (request.method == "GET" || request.method == "HEAD")
-        return false;
-    for (const char* path : {AccountPlatformModel::kLoginWithDevicePath, AccountPlatformModel::kLoginPath,
-                             AccountPlatformModel::kDemoLoginPath})
-        if (request.path == QLatin1String(path))
-            return false;
-    return true;
-}
-
-RecordedRequest requestFromLine(const QJsonObject& line)
-{
-    RecordedRequest request;
-    request.method = line.value(QStringLiteral("method")).toString().toLatin1();
-    request.target = line.value(QStringLiteral("target")).toString().toUtf8();
-    for (const QJsonValue& header : line.value(QStringLiteral("headers")).toArray())
-        request.headers.append({header.toArray().at(0).toString().toUtf8(), header.toArray().at(1).toString().toUtf8()});
-    request.body = QByteArray::fromBase64(line.value(QStringLiteral("body")).toString().toLatin1());
-    const qsizetype mark = request.target.indexOf('?');
-    request.path = QUrl::fromPercentEncoding(mark < 0 ? request.target : request.target.left(mark));
-    if (mark >= 0)
-        request.query = QUrlQuery(QString::fromUtf8(request.target.mid(mark + 1)));
-    return request;
-}
-
 } // namespace
 
 DemoDataSet::DemoDataSet()
@@ -497,88 +469,6 @@ void DemoDataSet::welcome(FakeBackend& backend, qint64 time, bool push)
     const QJsonObject frame{{"type", "msg"}, {"qzid", companyId()}, {"u", from}, {"mt", "0"},
                             {"c", message}, {"tl", text(welcome, "name")}, {"st", QString::number(time)}};
     backend.pushFrame(QString::fromUtf8(QJsonDocument(frame).toJson(QJsonDocument::Compact)));
-}
-
-QString DemoDataSet::replay(const QString& path, FakeBackend& backend)
-{
-    QFile file(path);
-    if (!file.exists())
-        return {};
-    if (!file.open(QIODevice::ReadOnly))
-        return file.errorString();
-    QList<QJsonObject> lines;
-    int number = 0;
-    for (const QByteArray& raw : file.readAll().split('\n')) {
-        ++number;
-        if (raw.trimmed().isEmpty())
-            continue;
-        const QJsonDocument document = QJsonDocument::fromJson(raw);
-        const QString kind = document.object().value(QStringLiteral("kind")).toString();
-        if (!document.isObject() || (kind != QLatin1String("token") && kind != QLatin1String("request")
-                                     && kind != QLatin1String("welcome")))
-            return QStringLiteral("第 %1 行不是可识别的记录").arg(number);
-        lines.append(document.object());
-    }
-    for (const QJsonObject& line : std::as_const(lines)) {
-        const QString kind = line.value(QStringLiteral("kind")).toString();
-        if (kind == QLatin1String("token")) {
-            platform_.adoptToken(text(line, "token"), text(line, "phone"));
-            lastToken_ = text(line, "token");
-        } else if (kind == QLatin1String("welcome")) {
-            welcome(backend, line.value(QStringLiteral("time")).toInteger(), false);
-        } else {
-            // A message keeps the time it was sent at.
-            im_.setSendTime(line.value(QStringLiteral("time")).toInteger());
-            backend.answer(requestFromLine(line));
-            im_.setSendTime(0);
-        }
-    }
-    backend.clearLog();
-    return {};
-}
-
-QString DemoDataSet::openJournal(const QString& path, FakeBackend& backend)
-{
-    journal_.setFileName(path);
-    if (!journal_.open(QIODevice::WriteOnly | QIODevice::Append))
-        return QStringLiteral("无法写入状态文件 %1: %2").arg(path, journal_.errorString());
-    // It holds the sessions handed out: readable by the user only.
-    journal_.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    QObject::connect(&backend, &FakeBackend::requestReceived, &backend, [this, &backend](const RecordedRequest& request) {
-        noteRequest(request);
-        // The reply is made right after this signal: a session it opens is noted then.
-        QTimer::singleShot(0, &backend, [this] { noteToken(); });
-    });
-    return {};
-}
-
-void DemoDataSet::journal(const QJsonObject& line)
-{
-    if (!journal_.isOpen())
-        return;
-    journal_.write(QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n');
-    journal_.flush();
-}
-
-void DemoDataSet::noteToken()
-{
-    const QString token = platform_.tokenOf(accountPhone());
-    if (token.isEmpty() || token == lastToken_ || !platform_.isTokenActive(token) || platform_.isTokenPending(token))
-        return;
-    lastToken_ = token;
-    journal({{"kind", "token"}, {"token", token}, {"phone", accountPhone()}});
-}
-
-void DemoDataSet::noteRequest(const RecordedRequest& request)
-{
-    if (!keptInJournal(request))
-        return;
-    QJsonArray headers;
-    for (const auto& [name, value] : request.headers)
-        headers.append(QJsonArray{QString::fromUtf8(name), QString::fromUtf8(value)});
-    journal({{"kind", "request"}, {"time", now()}, {"method", QString::fromLatin1(request.method)},
-             {"target", QString::fromUtf8(request.target)}, {"headers", headers},
-             {"body", QString::fromLatin1(request.body.toBase64())}});
 }
 
 // The home dashboards: the account's own and those of the scopes a manager

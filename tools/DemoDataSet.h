@@ -40,6 +40,9 @@ public:
     int welcomeDelay() const { return welcomeDelayMs_; }
     QString accountPhone() const;
     QString accountPassword() const;
+    // The SMS codes the platform "sent", oldest first: the demo sends none,
+    // it prints them for the person trying it.
+    QList<AccountPlatformModel::Sms> sentSms() const { return platform_.smsLog(); }
 
 private:
     void fillAccounts();

@@ -6,15 +6,17 @@
 //
 // It prints the client's settings as `export NAME=value` lines on stdout (as
 // crm-fake-backend does), then the demo account on stderr, and serves until
-// it is stopped.
+// it is stopped. It sends no SMS: each code it would send is printed on
+// stderr instead.
 //
 // The data set is the JSON files of --dataset (resources/demo of the source
 // tree by default), read at every start; a file that is missing or broken is
 // reported with its path and the service does not start. What the user
 // changes is kept in DIR/state.jsonl (DIR: --data, by default
-// "crm-demo-service" under the user's data folder): one JSON object a line,
-// the requests that changed something, the sessions handed out and the
-// pushed messages, replayed onto the data set at the next start. A state
+// "crm-demo-service" under the user's data folder, made for the user alone):
+// one JSON object a line, the requests the service accepted, the sessions
+// handed out, the pushed messages and a new password's salted hash (never
+// the password), replayed onto the data set at the next start. A state
 // file that cannot be read is renamed aside and the data set loaded alone,
 // with a line saying so; --reset sets the state aside the same way and
 // starts again from the data set.
@@ -26,6 +28,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -33,6 +36,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <cstdio>
+#include <sys/stat.h>
 
 namespace {
 
@@ -55,6 +59,21 @@ QString defaultDataFolder()
 {
     return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation))
         .filePath(QStringLiteral("crm-demo-service"));
+}
+
+const QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+// The data folder holds the sessions handed out and what the user typed:
+// made for the user alone (0700) as it is created. A folder that exists
+// already is left as its owner set it.
+bool makeOwnerOnlyFolder(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isDir())
+        return true;
+    if (!QDir().mkpath(info.absolutePath()))
+        return false;
+    return ::mkdir(QFile::encodeName(info.absoluteFilePath()).constData(), S_IRWXU) == 0 || QFileInfo(path).isDir();
 }
 
 // Renames `path` aside (kept beside it, with the time in its name); the new name.
@@ -103,9 +122,12 @@ int main(int argc, char** argv)
     if (!backend.isListening())
         return failStart(QStringLiteral("无法在 127.0.0.1 上监听"));
     backend.setMaxBodyBytes(kDemoMaxBodyBytes);
+    // It serves for days: nothing of the traffic is held in memory (the
+    // request log below and the journal keep what is kept).
+    backend.setRequestLog(FakeBackend::RequestLog::Off);
     demo.install(backend);
 
-    if (!QDir().mkpath(dataFolder))
+    if (!makeOwnerOnlyFolder(dataFolder))
         return failStart(QStringLiteral("无法创建数据目录 %1").arg(dataFolder));
     const QString statePath = QDir(dataFolder).filePath(QStringLiteral("state.jsonl"));
     if (reset && QFile::exists(statePath))
@@ -121,7 +143,7 @@ int main(int argc, char** argv)
     // One line per request, without secrets: the address with its secret
     // query items masked and the body's size (a body may carry any field).
     QFile log(QDir(dataFolder).filePath(QStringLiteral("requests.log")));
-    if (!log.open(QIODevice::WriteOnly | QIODevice::Append))
+    if (!log.open(QIODevice::WriteOnly | QIODevice::Append, kOwnerOnly) || !log.setPermissions(kOwnerOnly))
         return failStart(QStringLiteral("无法写入 %1").arg(log.fileName()));
     QObject::connect(&backend, &FakeBackend::requestReceived, &app, [&log](const RecordedRequest& request) {
         QUrl address(QStringLiteral("http://127.0.0.1"));
@@ -133,6 +155,15 @@ int main(int argc, char** argv)
                                  .arg(request.body.size());
         log.write(line.toUtf8());
         log.flush();
+    });
+
+    // The demo sends no SMS: the codes are shown here, so that registration,
+    // a password reset or a number binding can be tried.
+    qsizetype smsShown = demo.sentSms().size();
+    QObject::connect(&backend, &FakeBackend::requestAnswered, &app, [&demo, &smsShown] {
+        const QList<AccountPlatformModel::Sms> sent = demo.sentSms();
+        for (; smsShown < sent.size(); ++smsShown)
+            say(QStringLiteral("短信验证码 %1 已发往 %2").arg(sent.at(smsShown).code, sent.at(smsShown).phone));
     });
 
     for (const auto& [name, value] : backend.settingsPointingAtSelf())

@@ -222,6 +222,8 @@ int main(int argc, char** argv)
     FakeBackend backend;
     if (!backend.isListening())
         return fail(QStringLiteral("cannot listen on 127.0.0.1"));
+    // The log file below keeps the requests; memory keeps none of them.
+    backend.setRequestLog(FakeBackend::RequestLog::Off);
     if (const QString error = install(scenario, backend); !error.isEmpty())
         return fail(error);
     if (const QString error = installSocket(scenario.value(QStringLiteral("socket")).toObject(), backend); !error.isEmpty())

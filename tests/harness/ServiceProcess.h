@@ -71,6 +71,7 @@ public:
         return process_.exitCode();
     }
     bool isRunning() const { return process_.state() == QProcess::Running; }
+    qint64 processId() const { return process_.processId(); }
     QString errors()
     {
         errors_ += process_.readAllStandardError();

@@ -3,6 +3,7 @@
 // client driven against it; and scripts/run's choice between it and the
 // configured services.
 #include "CrmTest.h"
+#include "DemoServiceTest.h"
 #include "DriveRunner.h"
 #include "ServiceProcess.h"
 #include "TestCompression.h"
@@ -22,71 +23,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-const QString kPhone = QStringLiteral("13800000001");
-const QString kPassword = QStringLiteral("demo1234");
-const QByteArray kLoginPath = "/rest/oauth2/loginNewWithDeviceId";
-
-QByteArray form(const QList<QPair<QString, QString>>& fields)
-{
-    QByteArray body;
-    for (const auto& [name, value] : fields)
-        body += (body.isEmpty() ? "" : "&") + QUrl::toPercentEncoding(name) + '=' + QUrl::toPercentEncoding(value);
-    return body;
-}
-
-QByteArray loginForm(const QString& password, bool withUser = true)
-{
-    const AppConfig& config = AppConfig::shared();
-    QList<QPair<QString, QString>> fields{{"password", password}, {"client_id", config.clientId()},
-                                          {"client_secret", config.clientSecret()}, {"from_type", config.clientType()},
-                                          {"device_id", "dev-1"}, {"device_name", "测试机"}, {"device_model", "x"}};
-    if (withUser)
-        fields.prepend({"username", kPhone});
-    return form(fields);
-}
-
-// The JSON a CRM reply's "data" carries.
-QJsonValue crmData(const RawAnswer& answer)
-{
-    const QByteArray packed = QByteArray::fromBase64(answer.json().value(QStringLiteral("data")).toString().toLatin1());
-    const QByteArray inflated = TestCompression::inflate(packed);
-    const QJsonDocument document = QJsonDocument::fromJson(inflated.isNull() ? packed : inflated);
-    return document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array());
-}
-
-class DemoService : public CrmTest {
-protected:
-    bool start(const QStringList& more = {})
-    {
-        return service.start(QStringLiteral(CRM_DEMO_SERVICE_PATH),
-                             QStringList{QStringLiteral("--data"), data.path(), QStringLiteral("--push-delay"),
-                                         QStringLiteral("300")} + more);
-    }
-    // Signs in as the demo account; its token.
-    QString signIn() const
-    {
-        const RawAnswer answer = service.send("POST", kLoginPath, loginForm(kPassword));
-        return answer.json().value(QStringLiteral("data")).toObject().value(QStringLiteral("access_token")).toString();
-    }
-    RawAnswer crm(const QByteArray& path, const QString& token, const QJsonObject& param) const
-    {
-        return service.send("POST", path + "?access_token=" + token.toUtf8(),
-                            form({{"param", QString::fromUtf8(QJsonDocument(param).toJson(QJsonDocument::Compact))}}));
-    }
-    // The names of the whole customer list as the token's user sees it.
-    QStringList customerNames(const QString& token) const
-    {
-        const RawAnswer answer = crm("/rest/tarnAccount/getList", token, {{"scope", "7"}, {"rowsPerPage", "-1"}});
-        QStringList names;
-        for (const QJsonValue& row : crmData(answer).toObject().value(QStringLiteral("list")).toArray())
-            names.append(row.toObject().value(QStringLiteral("Name")).toString());
-        return names;
-    }
-
-    QTemporaryDir data;
-    ServiceProcess service;
-};
 
 // Each refusal carries the code and text the client's error handling knows;
 // nothing malformed stops the service.

@@ -432,6 +432,73 @@ TEST_F(FakeBackendHttp, RawChunkedAndPipelinedRequestsAreRead)
     EXPECT_EQ(logged[1].body, "hello");
 }
 
+// A chunked body sent in pieces cut anywhere (in a size line, in a chunk, in
+// a line end, in the trailer) reads as the same body.
+TEST_F(FakeBackendHttp, ChunkedBodyInPiecesIsReadWhole)
+{
+    backend.onPost("/pieces", FakeBackend::textReply("ok"));
+    const QByteArray message = "POST /pieces HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n"
+                               "Connection: close\r\n\r\n"
+                               "1A\r\nabcdefghijklmnopqrstuvwxyz\r\n3;x=y\r\n012\r\n0\r\nX-T: 1\r\n\r\n";
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, backend.httpPort());
+    ASSERT_TRUE(pumpUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; }));
+    const QList<qsizetype> cuts{70, 82, 84, 91, 112, 116, 122, 126, 130, message.size()};
+    qsizetype from = 0;
+    for (const qsizetype cut : cuts) {
+        socket.write(message.mid(from, cut - from));
+        ASSERT_TRUE(pumpUntil([&] { return socket.bytesToWrite() == 0; }));
+        from = cut;
+    }
+    const auto request = backend.waitForRequest("/pieces");
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->body, "abcdefghijklmnopqrstuvwxyz012");
+}
+
+// A chunk size that is not 1-16 hex digits, a chunk beyond what is left of
+// the body limit, or a Content-Length that is not a number is answered 400
+// and the connection closed; nothing reaches the routes, and the server
+// goes on.
+TEST_F(FakeBackendHttp, BrokenBodyFramingIsRefused)
+{
+    backend.setMaxBodyBytes(64);
+    backend.onPost("/framed", FakeBackend::textReply("ok"));
+    const QByteArray chunked = "POST /framed HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n";
+    const QByteArray sized = "POST /framed HTTP/1.1\r\nHost: x\r\nContent-Length: ";
+    const QList<QPair<const char*, QByteArray>> cases{
+        {"negative size", chunked + "-6\r\nabcdef\r\n0\r\n\r\n"},
+        {"signed size", chunked + "+6\r\nabcdef\r\n0\r\n\r\n"},
+        {"hex prefix", chunked + "0x6\r\nabcdef\r\n0\r\n\r\n"},
+        {"space before the size", chunked + " 6\r\nabcdef\r\n0\r\n\r\n"},
+        {"no size", chunked + "\r\nabcdef\r\n0\r\n\r\n"},
+        {"seventeen digits", chunked + "00000000000000006\r\nabcdef\r\n0\r\n\r\n"},
+        {"sixteen digits beyond any size", chunked + "FFFFFFFFFFFFFFFF\r\nabcdef\r\n0\r\n\r\n"},
+        {"one chunk over the limit", chunked + "41\r\n" + QByteArray(65, 'a') + "\r\n0\r\n\r\n"},
+        {"a chunk over what is left", chunked + "20\r\n" + QByteArray(32, 'a') + "\r\n21\r\n" +
+                                          QByteArray(33, 'a') + "\r\n0\r\n\r\n"},
+        {"negative length", sized + "-6\r\n\r\nabcdef"},
+        {"length not a number", sized + "6x\r\n\r\nabcdef"},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, backend.httpPort());
+        ASSERT_TRUE(pumpUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; }));
+        socket.write(bytes);
+        QByteArray answer;
+        ASSERT_TRUE(pumpUntil([&] {
+            answer += socket.readAll();
+            return socket.state() == QAbstractSocket::UnconnectedState;
+        }));
+        answer += socket.readAll();
+        EXPECT_TRUE(answer.startsWith("HTTP/1.1 400 ")) << answer.constData();
+    }
+    EXPECT_TRUE(backend.requestsTo("/framed").isEmpty());
+    // A body within the limit is read.
+    EXPECT_EQ(postForm("/framed", QByteArray(64, 'a')).status, 200);
+    EXPECT_EQ(backend.requestsTo("/framed").size(), 1);
+}
+
 TEST_F(FakeBackendHttp, PointConfigAtSelfRedirectsEveryRootAndTheSocket)
 {
     backend.pointConfigAtSelf();

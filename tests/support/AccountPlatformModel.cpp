@@ -428,7 +428,9 @@ std::optional<AccountPlatformModel::Reply> AccountPlatformModel::checkPassword(c
 {
     const QString name = field(request, QStringLiteral("username"));
     auto found = accounts_.find(name);
-    if (found == accounts_.end() || found->second.user.password != field(request, QStringLiteral("password")))
+    const QString given = field(request, QStringLiteral("password"));
+    if (found == accounts_.end() || !(found->second.user.passwordMatches ? found->second.user.passwordMatches(given)
+                                                                          : found->second.user.password == given))
         return refuse(WrongPassword, QStringLiteral("用户名或密码错误"));
     *phone = name;
     return std::nullopt;
@@ -546,9 +548,17 @@ AccountPlatformModel::Reply AccountPlatformModel::sendCode(const QString& phone,
 std::optional<AccountPlatformModel::Reply> AccountPlatformModel::checkCode(const QString& phone, int purpose,
                                                                            const QString& code)
 {
-    const QString sent = lastSmsCode(phone, purpose);
-    if (sent.isEmpty() || sent != code)
+    // The latest code of the number and purpose; after five wrong tries it
+    // is spent, so that four digits cannot be guessed.
+    auto sent = std::find_if(sms_.rbegin(), sms_.rend(),
+                             [&](const Sms& sms) { return sms.phone == phone && (purpose == 0 || sms.purpose == purpose); });
+    if (sent != sms_.rend() && sent->wrongTries >= kMaxCodeTries)
+        return refuse(WrongCode, QStringLiteral("验证码错误次数过多，请重新获取"));
+    if (sent == sms_.rend() || sent->code != code) {
+        if (sent != sms_.rend())
+            ++sent->wrongTries;
         return refuse(WrongCode, QStringLiteral("验证码错误"));
+    }
     markVerified(phone, purpose);
     return std::nullopt;
 }
@@ -739,6 +749,7 @@ AccountPlatformModel::Reply AccountPlatformModel::forgetPassword(const RecordedR
     if (!isVerified(phone, ResetPassword))
         return refuse(NotVerified, QStringLiteral("请先验证手机号"));
     user(phone).password = field(request, "password");
+    user(phone).passwordMatches = nullptr;
     return ok();
 }
 

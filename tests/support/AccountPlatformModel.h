@@ -88,6 +88,9 @@ public:
         int gender = 1;    // "mGender"
         bool isMaster = false;
         bool protection = false; // device protection: a login from an unknown device needs an SMS code
+        // When set, checks a login's password instead of `password` (a
+        // service that keeps only a salted hash of it across restarts).
+        std::function<bool(const QString&)> passwordMatches = nullptr;
     };
 
     struct Company {
@@ -108,7 +111,9 @@ public:
         QString phone;
         int purpose = 0;
         QString code;
+        int wrongTries = 0; // a code stands kMaxCodeTries wrong checks, then none
     };
+    static constexpr int kMaxCodeTries = 5;
 
     // The device fields of a login or protection request.
     struct Device {

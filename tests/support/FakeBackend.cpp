@@ -174,7 +174,8 @@ void FakeBackend::clearRoutes()
 
 FakeBackend::Reply FakeBackend::dispatch(const RecordedRequest& request)
 {
-    log_.append(request);
+    if (requestLog_ == RequestLog::Full)
+        log_.append(request);
     Q_EMIT requestReceived(request);
     // A route for the exact method wins over one for every method.
     const Route* match = nullptr;
@@ -190,7 +191,9 @@ FakeBackend::Reply FakeBackend::dispatch(const RecordedRequest& request)
     }
     // Copy the handler: it may change the routes while it runs.
     const Handler handler = match ? match->handler : fallback_;
-    return handler(request);
+    const Reply reply = handler(request);
+    Q_EMIT requestAnswered(request, reply);
+    return reply;
 }
 
 // --- Reply builders
@@ -309,9 +312,12 @@ void FakeBackend::acceptSocket()
 {
     while (QWebSocket* client = socket_->nextPendingConnection()) {
         client->setParent(this);
+        client->setMaxAllowedIncomingFrameSize(quint64(kMaxSocketMessageBytes));
+        client->setMaxAllowedIncomingMessageSize(quint64(kMaxSocketMessageBytes));
         connect(client, &QWebSocket::textMessageReceived, this,
                 [this, client](const QString& message) {
-                    socketMessages_.append(message);
+                    if (requestLog_ == RequestLog::Full)
+                        socketMessages_.append(message);
                     lastSender_ = client;
                     Q_EMIT socketMessageReceived(message);
                 });

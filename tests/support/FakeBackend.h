@@ -32,6 +32,14 @@ public:
     using Compression = TestCompression::Compression;
     // Sender: the client whose frame arrived last (socketMessageReceived).
     enum class SocketTarget { All, Last, Sender };
+    // What the server keeps of the traffic: Full keeps every request (body
+    // included) and every frame until clearLog(), for a test to read back;
+    // Off keeps nothing (the signals still tell of each), for a service
+    // that runs for days.
+    enum class RequestLog { Full, Off };
+    // The largest frame and message a socket client may send; the client
+    // allows itself the same towards it (1 MiB).
+    static constexpr qint64 kMaxSocketMessageBytes = qint64(1) << 20;
 
     // Listens at once; see isListening().
     explicit FakeBackend(QObject* parent = nullptr);
@@ -67,7 +75,7 @@ public:
     void setFallback(Handler handler);
     void clearRoutes();
     // The reply the routes give to `request`, as if it had arrived over HTTP
-    // (it is logged and requestReceived is emitted); for a service that
+    // (it is logged, requestReceived and requestAnswered are emitted); for a service that
     // replays requests it kept.
     Reply answer(const RecordedRequest& request) { return dispatch(request); }
     // Requests with a longer body are answered 413 and their connection
@@ -103,7 +111,8 @@ public:
     // Compact JSON text of any value.
     static QByteArray compactJson(const QJsonValue& value);
 
-    // --- Request log, in arrival order.
+    // --- Request log, in arrival order (RequestLog::Full, the default).
+    void setRequestLog(RequestLog log) { requestLog_ = log; }
     QList<RecordedRequest> requests() const;
     QList<RecordedRequest> requestsTo(const QString& path) const;
     // Pumps until `count` requests to `path` have arrived; the count-th one.
@@ -133,6 +142,8 @@ public:
 Q_SIGNALS:
     // A request arrived (it is in the log already); its reply is chosen next.
     void requestReceived(const RecordedRequest& request);
+    // The reply was chosen for a request (it may still be delayed).
+    void requestAnswered(const RecordedRequest& request, const FakeReply& reply);
     // A socket client connected, and a text frame arrived from one (it is in
     // socketMessages() already).
     void socketClientConnected();
@@ -161,4 +172,5 @@ private:
     QStringList socketMessages_;
     int nextConnection_ = 1;
     qsizetype maxBodyBytes_ = 0;
+    RequestLog requestLog_ = RequestLog::Full;
 };

@@ -3,6 +3,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
+#include <cctype>
+#include <limits>
 #include <optional>
 
 namespace {
@@ -47,44 +49,45 @@ QByteArray reasonPhrase(int status)
     }
 }
 
-// Decodes a chunked body starting at `from`; the end of the whole message
-// when it is complete, nothing while bytes are missing.
-std::optional<qsizetype> decodeChunked(const QByteArray& buffer, qsizetype from, QByteArray* body)
+// A chunk-size line: 1-16 hex digits, then nothing or an extension after
+// ";". A sign, a "0x" or spaces before the digits are not a size (a signed
+// size once sent the decoder backwards, reading the same bytes for ever).
+std::optional<quint64> chunkSize(const QByteArray& line)
 {
-    QByteArray out;
-    qsizetype pos = from;
-    for (;;) {
-        const qsizetype lineEnd = buffer.indexOf("\r\n", pos);
-        if (lineEnd < 0)
-            return std::nullopt;
-        QByteArray sizeText = buffer.mid(pos, lineEnd - pos);
-        sizeText =
-            sizeText.left(sizeText.indexOf(';') < 0 ? sizeText.size() : sizeText.indexOf(';'));
-        bool ok = false;
-        const qsizetype size = sizeText.trimmed().toLongLong(&ok, 16);
-        if (!ok)
-            return std::nullopt;
-        pos = lineEnd + 2;
-        if (size == 0) {
-            // Trailer lines up to an empty line.
-            for (;;) {
-                const qsizetype end = buffer.indexOf("\r\n", pos);
-                if (end < 0)
-                    return std::nullopt;
-                const bool empty = end == pos;
-                pos = end + 2;
-                if (empty) {
-                    *body = out;
-                    return pos;
-                }
-            }
-        }
-        if (buffer.size() < pos + size + 2)
-            return std::nullopt;
-        out += buffer.mid(pos, size);
-        pos += size + 2;
+    qsizetype digits = 0;
+    quint64 size = 0;
+    while (digits < line.size() && std::isxdigit(static_cast<unsigned char>(line.at(digits)))) {
+        const char c = line.at(digits);
+        size = size * 16 + quint64(c <= '9' ? c - '0' : (c | 0x20) - 'a' + 10);
+        ++digits;
     }
+    if (digits == 0 || digits > 16)
+        return std::nullopt;
+    qsizetype rest = digits;
+    while (rest < line.size() && (line.at(rest) == ' ' || line.at(rest) == '\t'))
+        ++rest;
+    if (rest < line.size() && line.at(rest) != ';')
+        return std::nullopt;
+    if (rest == line.size() && rest != digits)
+        return std::nullopt;
+    return size;
 }
+
+// A Content-Length: decimal digits only, and not more than a qsizetype holds.
+std::optional<qsizetype> contentLength(const QByteArray& value)
+{
+    const QByteArray text = value.trimmed();
+    if (text.isEmpty() || text.size() > 18)
+        return std::nullopt;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+    }
+    return text.toLongLong();
+}
+
+// A chunk-size line longer than this is not one (16 digits and an extension).
+constexpr qsizetype kMaxChunkLineBytes = 4096;
 
 } // namespace
 
@@ -119,6 +122,31 @@ void FakeHttpConnection::readAvailable()
 
 bool FakeHttpConnection::takeRequest()
 {
+    if (!incoming_ && !readHead())
+        return false;
+    Incoming& incoming = *incoming_;
+    qsizetype end = 0;
+    if (incoming.length < 0) {
+        const Step step = readChunks(incoming, &end);
+        if (step != Step::Done)
+            return false;
+    } else {
+        if (buffer_.size() - incoming.pos < incoming.length) {
+            if (!continueSent_ && incoming.pending.request.header("Expect").toLower() == "100-continue") {
+                socket_->write("HTTP/1.1 100 Continue\r\n\r\n");
+                continueSent_ = true;
+            }
+            return false;
+        }
+        incoming.pending.request.body = buffer_.mid(incoming.pos, incoming.length);
+        end = incoming.pos + incoming.length;
+    }
+    finish(incoming, end);
+    return true;
+}
+
+bool FakeHttpConnection::readHead()
+{
     const qsizetype headEnd = buffer_.indexOf("\r\n\r\n");
     if (headEnd < 0) {
         if (buffer_.size() > kMaxHeadBytes)
@@ -127,7 +155,8 @@ bool FakeHttpConnection::takeRequest()
     }
     const QList<QByteArray> lines = buffer_.left(headEnd).split('\n');
     const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
-    RecordedRequest request;
+    Incoming incoming;
+    RecordedRequest& request = incoming.pending.request;
     request.method = requestLine.value(0);
     request.target = requestLine.value(1);
     const QByteArray version = requestLine.value(2);
@@ -137,33 +166,77 @@ bool FakeHttpConnection::takeRequest()
         if (colon > 0)
             request.headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
     }
-
-    const qsizetype bodyStart = headEnd + 4;
-    qsizetype messageEnd = bodyStart;
-    const bool chunked = request.header("Transfer-Encoding").toLower().contains("chunked");
-    const qsizetype announced = chunked ? buffer_.size() - bodyStart : request.header("Content-Length").trimmed().toLongLong();
-    if (maxBody_ > 0 && announced > maxBody_) {
-        refuseTooLarge();
-        return false;
-    }
-    if (chunked) {
-        const auto end = decodeChunked(buffer_, bodyStart, &request.body);
-        if (!end)
-            return false;
-        messageEnd = *end;
-    } else {
-        const qsizetype length = request.header("Content-Length").trimmed().toLongLong();
-        if (buffer_.size() < bodyStart + length) {
-            if (!continueSent_ && request.header("Expect").toLower() == "100-continue") {
-                socket_->write("HTTP/1.1 100 Continue\r\n\r\n");
-                continueSent_ = true;
-            }
+    incoming.pos = headEnd + 4;
+    if (!request.header("Transfer-Encoding").toLower().contains("chunked")) {
+        const QByteArray lengthText = request.header("Content-Length");
+        const std::optional<qsizetype> length = lengthText.isEmpty() ? qsizetype(0) : contentLength(lengthText);
+        if (!length) {
+            refuse(400, "bad content length");
             return false;
         }
-        request.body = buffer_.mid(bodyStart, length);
-        messageEnd = bodyStart + length;
+        if (maxBody_ > 0 && *length > maxBody_) {
+            refuse(413, "request too large");
+            return false;
+        }
+        incoming.length = *length;
     }
-    buffer_.remove(0, messageEnd);
+    const QByteArray connection = request.header("Connection").toLower();
+    incoming.pending.closeAfter = connection.contains("close") ||
+                                  (version == "HTTP/1.0" && !connection.contains("keep-alive"));
+    incoming_ = std::move(incoming);
+    return true;
+}
+
+FakeHttpConnection::Step FakeHttpConnection::readChunks(Incoming& incoming, qsizetype* end)
+{
+    using Stage = Incoming::Stage;
+    QByteArray& body = incoming.pending.request.body;
+    for (;;) {
+        if (incoming.stage == Stage::Data) {
+            // The chunk's bytes and the line end after them.
+            if (buffer_.size() - incoming.pos - 2 < incoming.chunkLeft)
+                return Step::More;
+            body += QByteArrayView(buffer_).sliced(incoming.pos, incoming.chunkLeft);
+            incoming.pos += incoming.chunkLeft + 2;
+            incoming.stage = Stage::Size;
+            continue;
+        }
+        const qsizetype lineEnd = buffer_.indexOf("\r\n", incoming.pos);
+        if (lineEnd < 0) {
+            const qsizetype waiting = buffer_.size() - incoming.pos;
+            if (waiting > (incoming.stage == Stage::Size ? kMaxChunkLineBytes : kMaxHeadBytes)) {
+                refuse(400, "bad chunk");
+                return Step::Refused;
+            }
+            return Step::More;
+        }
+        const QByteArray line = buffer_.mid(incoming.pos, lineEnd - incoming.pos);
+        incoming.pos = lineEnd + 2;
+        if (incoming.stage == Stage::Trailer) {
+            // Trailer lines up to an empty line.
+            if (line.isEmpty()) {
+                *end = incoming.pos;
+                return Step::Done;
+            }
+            continue;
+        }
+        const std::optional<quint64> size = chunkSize(line);
+        const qsizetype cap = maxBody_ > 0 ? maxBody_ : std::numeric_limits<qsizetype>::max() - 2;
+        if (!size || *size > quint64(cap - body.size())) {
+            refuse(400, "bad chunk");
+            return Step::Refused;
+        }
+        incoming.chunkLeft = qsizetype(*size);
+        incoming.stage = *size == 0 ? Stage::Trailer : Stage::Data;
+    }
+}
+
+void FakeHttpConnection::finish(Incoming& incoming, qsizetype end)
+{
+    RecordedRequest request = std::move(incoming.pending.request);
+    const bool close = incoming.pending.closeAfter;
+    incoming_.reset();
+    buffer_.remove(0, end);
     continueSent_ = false;
 
     // Origin form ("/path?query") or absolute form ("http://host/path?query").
@@ -179,23 +252,20 @@ bool FakeHttpConnection::takeRequest()
     if (mark >= 0)
         request.query = QUrlQuery(QString::fromUtf8(target.mid(mark + 1)));
     request.connection = id_;
-
-    const QByteArray connection = request.header("Connection").toLower();
-    const bool close = connection.contains("close") ||
-                       (version == "HTTP/1.0" && !connection.contains("keep-alive"));
     waiting_.append({request, close});
-    return true;
 }
 
-void FakeHttpConnection::refuseTooLarge()
+void FakeHttpConnection::refuse(int status, const QByteArray& text)
 {
-    // Earlier requests of the connection are still answered in turn; this one
-    // ends it, so nothing of its body is kept.
+    // The connection ends with this answer, so nothing of the body is kept
+    // or read: its framing cannot be trusted to find the next request.
     refused_ = true;
     buffer_.clear();
+    incoming_.reset();
     waiting_.clear();
-    socket_->write("HTTP/1.1 413 Payload Too Large\r\nContent-Type: text/plain\r\nContent-Length: 17\r\n"
-                   "Connection: close\r\n\r\nrequest too large");
+    socket_->write("HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status) +
+                   "\r\nContent-Type: text/plain\r\nContent-Length: " + QByteArray::number(text.size()) +
+                   "\r\nConnection: close\r\n\r\n" + text);
     socket_->flush();
     socket_->disconnectFromHost();
 }

@@ -1,0 +1,78 @@
+#pragma once
+
+// The demo service as its tests start it: in a fresh data folder, with the
+// welcome pushed soon, and the demo account's requests over raw HTTP.
+#include "CrmTest.h"
+#include "ServiceProcess.h"
+#include "TestCompression.h"
+#include "foundation/AppConfig.h"
+
+#include <QJsonArray>
+#include <QJsonValue>
+#include <QTemporaryDir>
+#include <QUrl>
+
+class DemoService : public CrmTest {
+protected:
+    static inline const QString kPhone = QStringLiteral("13800000001");
+    static inline const QString kPassword = QStringLiteral("demo1234");
+    static inline const QByteArray kLoginPath = "/rest/oauth2/loginNewWithDeviceId";
+
+    static QByteArray form(const QList<QPair<QString, QString>>& fields)
+    {
+        QByteArray body;
+        for (const auto& [name, value] : fields)
+            body += (body.isEmpty() ? "" : "&") + QUrl::toPercentEncoding(name) + '=' + QUrl::toPercentEncoding(value);
+        return body;
+    }
+
+    static QByteArray loginForm(const QString& password, bool withUser = true)
+    {
+        const AppConfig& config = AppConfig::shared();
+        QList<QPair<QString, QString>> fields{{"password", password}, {"client_id", config.clientId()},
+                                              {"client_secret", config.clientSecret()}, {"from_type", config.clientType()},
+                                              {"device_id", "dev-1"}, {"device_name", "测试机"}, {"device_model", "x"}};
+        if (withUser)
+            fields.prepend({"username", kPhone});
+        return form(fields);
+    }
+
+    // The JSON a CRM reply's "data" carries.
+    static QJsonValue crmData(const RawAnswer& answer)
+    {
+        const QByteArray packed = QByteArray::fromBase64(answer.json().value(QStringLiteral("data")).toString().toLatin1());
+        const QByteArray inflated = TestCompression::inflate(packed);
+        const QJsonDocument document = QJsonDocument::fromJson(inflated.isNull() ? packed : inflated);
+        return document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array());
+    }
+
+    bool start(const QStringList& more = {})
+    {
+        return service.start(QStringLiteral(CRM_DEMO_SERVICE_PATH),
+                             QStringList{QStringLiteral("--data"), data.path(), QStringLiteral("--push-delay"),
+                                         QStringLiteral("300")} + more);
+    }
+    // Signs in as the demo account; its token.
+    QString signIn() const
+    {
+        const RawAnswer answer = service.send("POST", kLoginPath, loginForm(kPassword));
+        return answer.json().value(QStringLiteral("data")).toObject().value(QStringLiteral("access_token")).toString();
+    }
+    RawAnswer crm(const QByteArray& path, const QString& token, const QJsonObject& param) const
+    {
+        return service.send("POST", path + "?access_token=" + token.toUtf8(),
+                            form({{"param", QString::fromUtf8(QJsonDocument(param).toJson(QJsonDocument::Compact))}}));
+    }
+    // The names of the whole customer list as the token's user sees it.
+    QStringList customerNames(const QString& token) const
+    {
+        const RawAnswer answer = crm("/rest/tarnAccount/getList", token, {{"scope", "7"}, {"rowsPerPage", "-1"}});
+        QStringList names;
+        for (const QJsonValue& row : crmData(answer).toObject().value(QStringLiteral("list")).toArray())
+            names.append(row.toObject().value(QStringLiteral("Name")).toString());
+        return names;
+    }
+
+    QTemporaryDir data;
+    ServiceProcess service;
+};
