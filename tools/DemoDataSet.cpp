@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSet>
 #include <QUrl>
 
 namespace {
@@ -123,6 +124,28 @@ QString DemoDataSet::companyId() const
 
 void DemoDataSet::install(FakeBackend& backend)
 {
+    // One model answers each path: a route given twice while the models are
+    // installed is noted (routesServedTwice()), so a test finds it.
+    // (A model may layer its own routes; two models never share one.)
+    routesServedTwice_.clear();
+    QHash<QString, QString> owners;
+    const QMetaObject::Connection watch = QObject::connect(
+        &backend, &FakeBackend::routeGiven, &backend, [this, &owners](const QByteArray& method, const QString& path) {
+            const QString route = QString::fromLatin1(method) + QLatin1Char(' ') + path;
+            const QString earlier = owners.value(route);
+            if (!earlier.isEmpty() && earlier != routeOwner_ && !routesServedTwice_.contains(route))
+                routesServedTwice_.append(QStringLiteral("%1 (%2, %3)").arg(route, earlier, routeOwner_));
+            owners.insert(route, routeOwner_);
+        });
+    // The fixtures' stand-ins and canned answers for paths another model
+    // serves are left out: the analyses' department picker (the company's
+    // departments and colleagues answer it), the CRM model's stand-ins for
+    // the profile and notice models, the discussions' member tiles (every
+    // person's picture is served below).
+    analyses_.setServesDepartments(false);
+    crm_.setStandIns(false);
+    discussions_.setServesTiles(false);
+    routeOwner_ = QStringLiteral("demo");
     fillAccounts();
     fillSettings(backend);
     fillFieldwork();
@@ -136,24 +159,38 @@ void DemoDataSet::install(FakeBackend& backend)
     fillHeads();
     fillPayments();
     fillContactHeads();
+    // The messenger shares the account platform's code paths, answering
+    // each request by its fields (ImModel::installWith): one owner.
+    routeOwner_ = QStringLiteral("platform+im");
     im_.installWith(platform_, backend);
+    routeOwner_ = QStringLiteral("crm");
     crm_.install(backend);
     fillProfile(backend);
+    routeOwner_ = QStringLiteral("analyses");
     analyses_.install(backend);
+    routeOwner_ = QStringLiteral("demo");
     fillMessenger(backend);
     fillCalls(backend);
     fillColleagues(backend);
     fillGroups();
+    routeOwner_ = QStringLiteral("discussions");
     discussions_.install(backend);
+    routeOwner_ = QStringLiteral("demo");
     // Every avatar of the data set is a tile drawn here, in its own colour.
     QStringList tiles;
     for (const QJsonValue& colleague : list(company_, "colleagues"))
         tiles.append(text(colleague.toObject(), "tile"));
+    // Every size the client asks for: the address itself and its thumb,
+    // middle and big pictures.
+    tiles.removeDuplicates();
     for (const QString& tile : std::as_const(tiles)) {
         const FakeReply picture = WeChatModel::picture(DiscussionModel::tileColour(tile), 64);
-        backend.on("GET", QStringLiteral("/tiles/") + tile, picture);
-        backend.on("GET", QStringLiteral("/tiles/") + tile + QStringLiteral(".thumb.jpg"), picture);
+        for (const char* size : {"", ".thumb.jpg", ".middle.jpg", ".big.jpg"})
+            backend.on("GET", QStringLiteral("/tiles/") + tile + QLatin1String(size), picture);
     }
+    // The voice clip the records of the data set name.
+    backend.on("GET", QStringLiteral("/crmfile/demo-voice.mp3"), FakeBackend::textReply(ImModel::clipBytes(), "audio/mpeg"));
+    QObject::disconnect(watch);
     // The colleague's message, once, a few seconds after the first socket login.
     QObject::connect(&welcomeTimer_, &QTimer::timeout, &backend, [this, &backend] { welcome(backend, now(), true); });
     QObject::connect(&backend, &FakeBackend::socketMessageReceived, &backend, [this, &backend](const QString& message) {
@@ -278,6 +315,36 @@ void DemoDataSet::fillCrm(const FakeBackend& backend)
                       .contactIds = contactIds});
     }
     fillDealDetails(deals);
+    // A deal's scopes follow its owner and participants: the account's own
+    // ("1"), those it takes part in ("4"), its subordinates' ("2": owned by
+    // someone of the account's department or one under it).
+    const QString me = text(company_.value(QStringLiteral("account")).toObject(), "muid");
+    QSet<QString> reach{text(company_, "userDepartment")};
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const QJsonValue& value : list(company_, "departments"))
+            if (reach.contains(text(value.toObject(), "parentId")) && !reach.contains(text(value.toObject(), "id"))) {
+                reach.insert(text(value.toObject(), "id"));
+                grew = true;
+            }
+    }
+    QSet<QString> subordinates;
+    for (const QJsonValue& value : list(company_, "colleagues"))
+        if (reach.contains(text(value.toObject(), "deptId")) && text(value.toObject(), "id") != me)
+            subordinates.insert(text(value.toObject(), "id"));
+    ownDeals = relDeals = subDeals = 0;
+    for (CrmModel::Deal& deal : deals) {
+        deal.scopes.clear();
+        if (deal.ownerId == me)
+            deal.scopes.append(QStringLiteral("1"));
+        else if (deal.relUserIds.contains(me))
+            deal.scopes.append(QStringLiteral("4"));
+        if (subordinates.contains(deal.ownerId))
+            deal.scopes.append(QStringLiteral("2"));
+        ownDeals += deal.scopes.contains(QStringLiteral("1"));
+        relDeals += deal.scopes.contains(QStringLiteral("4"));
+        subDeals += deal.scopes.contains(QStringLiteral("2"));
+    }
     crm_.setDeals(deals);
     crm_.setListCounts(CrmModel::Deals, {.all = count(deals.size()), .own = count(ownDeals), .rel = count(relDeals),
                                          .sub = count(subDeals), .dept = count(deals.size())});
@@ -596,18 +663,33 @@ void DemoDataSet::fillHome()
         QStringList notices;
         for (const QJsonValue& count : list(entry, "notices"))
             notices.append(count.toString());
-        QJsonObject summary = CrmModel::homeSummaryJson(periods, notices, entry.value(QStringLiteral("isMaster")));
+        // The feed's records and the notice counts are filled in at each
+        // request, from the stored records and the notices.
+        const QJsonObject summary = CrmModel::homeSummaryJson(periods, notices, entry.value(QStringLiteral("isMaster")));
         for (const QString& type : {QStringLiteral("1"), QStringLiteral("2")}) {
-            // The feed's first page: records or dynamics over two days.
-            const QJsonArray feed = list(home_, type == QLatin1String("1") ? "feedRecords" : "feedDynamics");
-            summary.insert(QStringLiteral("records"),
-                           QJsonObject{{QStringLiteral("count"), QString::number(feed.size())},
-                                       {QStringLiteral("timestamp"), QStringLiteral("demo")},
-                                       {QStringLiteral("list"), feed}});
-            crm_.setHomeSummary(type, summary, text(entry, "scope"));
+            QJsonObject shown = summary;
+            if (type == QLatin1String("2")) {
+                const QJsonArray feed = list(home_, "feedDynamics");
+                shown.insert(QStringLiteral("records"),
+                             QJsonObject{{QStringLiteral("count"), QString::number(feed.size())},
+                                         {QStringLiteral("timestamp"), QStringLiteral("demo")},
+                                         {QStringLiteral("list"), feed}});
+            } else {
+                shown.insert(QStringLiteral("records"), QJsonObject{{QStringLiteral("timestamp"), QStringLiteral("demo")}});
+            }
+            crm_.setHomeSummary(type, shown, text(entry, "scope"));
         }
     }
-    for (const QJsonValue& record : list(home_, "feedRecords"))
+    QList<QStringList> pages{{}};
+    for (const QJsonValue& record : list(home_, "feedRecords")) {
         crm_.setActivityRecord(record.toObject());
-    crm_.setNoticeCount(home_.value(QStringLiteral("noticeCount")).toInt());
+        pages.first().append(text(record.toObject(), "ID"));
+    }
+    for (const QJsonValue& page : list(home_, "feedPages")) {
+        pages.append(QStringList());
+        for (const QJsonValue& record : page.toArray())
+            pages.last().append(text(record.toObject(), "ID"));
+    }
+    crm_.setHomeFeedRecords(pages);
+    crm_.setNoticeCounter([this] { return notices_.unreadCounts(); });
 }

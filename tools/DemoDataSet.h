@@ -36,6 +36,10 @@ public:
     // From now on, keeps what changes state in `path` (appended).
     QString openJournal(const QString& path, FakeBackend& backend);
 
+    // "METHOD path" of every route that install() gave twice (a later model's
+    // answer replacing an earlier one's); empty when each path has one model.
+    QStringList routesServedTwice() const { return routesServedTwice_; }
+
     void setWelcomeDelay(int ms) { welcomeDelayMs_ = ms; }
     int welcomeDelay() const { return welcomeDelayMs_; }
     QString accountPhone() const;
@@ -97,6 +101,8 @@ private:
     QJsonObject home_;
     QJsonObject choosers_;
     QJsonObject payments_;
+    QStringList routesServedTwice_;
+    QString routeOwner_; // the model whose routes install() is giving now
     QFile journal_;
     QString lastToken_;
     bool welcomed_ = false;

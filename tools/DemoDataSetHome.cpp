@@ -1,6 +1,7 @@
 // The home feed's part of the demo data set: its records' pictures, drawn
 // and served here, and voice clips ("tiles" and "voice" in home.json), and
-// the next page of the records of every dashboard's view ("feedPages").
+// the later pages of the feed ("feedPages"); the feed itself is built from
+// the stored records at each request (CrmModel::setHomeFeedRecords).
 #include "DemoDataSet.h"
 
 #include "WeChatModel.h"
@@ -41,19 +42,15 @@ void DemoDataSet::fillHomeFeed(FakeBackend& backend)
     for (const QJsonValue& record : home_.value(QStringLiteral("feedRecords")).toArray())
         first.append(servedRecord(record.toObject(), backend));
     home_.insert(QStringLiteral("feedRecords"), first);
-    QStringList scopes;
-    for (const QJsonValue& summary : home_.value(QStringLiteral("summaries")).toArray())
-        scopes.append(summary.toObject().value(QStringLiteral("scope")).toString());
-    int page = 2;
+    // The later pages: their records stored, and the pages by ID (fillHome).
+    QJsonArray pages;
     for (const QJsonValue& value : home_.value(QStringLiteral("feedPages")).toArray()) {
         QJsonArray rows;
         for (const QJsonValue& record : value.toArray()) {
             rows.append(servedRecord(record.toObject(), backend));
             crm_.setActivityRecord(rows.last().toObject());
         }
-        // Its count tells the client whether another page follows.
-        for (const QString& scope : scopes)
-            crm_.setHomeFeedPage(false, page, rows, QString::number(rows.size()), scope);
-        ++page;
+        pages.append(rows);
     }
+    home_.insert(QStringLiteral("feedPages"), pages);
 }

@@ -3,7 +3,11 @@
 // on 127.0.0.1, so that the client can be tried without a deployment.
 //
 //   crm-demo-service [--data DIR] [--dataset DIR] [--reset] [--push-delay MS]
+//   crm-demo-service --check-routes [--dataset DIR]
 //
+// --check-routes installs the models, prints every route that two of them
+// would serve (one "METHOD path" a line on stdout) and exits: 0 when there
+// is none, 3 otherwise.
 // It prints the client's settings as `export NAME=value` lines on stdout (as
 // crm-fake-backend does), then the demo account on stderr, and serves until
 // it is stopped.
@@ -76,8 +80,9 @@ int main(int argc, char** argv)
     QString dataFolder = defaultDataFolder();
     QString dataSet = QStringLiteral(CRM_DEMO_DATASET_DIR);
     bool reset = false;
+    bool checkRoutes = false;
     int pushDelayMs = -1;
-    const QString usage = QStringLiteral("用法: crm-demo-service [--data 目录] [--dataset 目录] [--reset] [--push-delay 毫秒]");
+    const QString usage = QStringLiteral("用法: crm-demo-service [--data 目录] [--dataset 目录] [--reset] [--push-delay 毫秒] [--check-routes]");
     for (int i = 0; i < args.size(); ++i) {
         const QString& arg = args.at(i);
         const bool hasValue = i + 1 < args.size();
@@ -89,6 +94,8 @@ int main(int argc, char** argv)
             pushDelayMs = qMax(0, args.at(++i).toInt());
         else if (arg == QLatin1String("--reset"))
             reset = true;
+        else if (arg == QLatin1String("--check-routes"))
+            checkRoutes = true;
         else
             return failStart(usage);
     }
@@ -104,6 +111,16 @@ int main(int argc, char** argv)
         return failStart(QStringLiteral("无法在 127.0.0.1 上监听"));
     backend.setMaxBodyBytes(kDemoMaxBodyBytes);
     demo.install(backend);
+    if (checkRoutes) {
+        for (const QString& route : demo.routesServedTwice())
+            std::printf("%s\n", qPrintable(route));
+        std::fflush(stdout);
+        return demo.routesServedTwice().isEmpty() ? 0 : 3;
+    }
+    if (!demo.routesServedTwice().isEmpty())
+        say(QStringLiteral("注意: %1 条路径由两个模型应答: %2")
+                .arg(demo.routesServedTwice().size())
+                .arg(demo.routesServedTwice().join(QStringLiteral(", "))));
 
     if (!QDir().mkpath(dataFolder))
         return failStart(QStringLiteral("无法创建数据目录 %1").arg(dataFolder));

@@ -98,6 +98,8 @@ void CrmAnalysesModel::install(FakeBackend& backend)
     route(backend, kExpandPath, [this](const QJsonObject& p) { return expansion(p); });
     route(backend, kDealsPath, [this](const QJsonObject& p) { return deals(p); });
     // The scope picker asks its levels on either department path; both give the same teams and people.
+    if (!servesDepartments_)
+        return;
     route(backend, kDepartmentsPath, [this](const QJsonObject& p) { return departments(p); });
     route(backend, kSubDepartmentsPath, [this](const QJsonObject& p) { return departments(p); });
 }

@@ -43,6 +43,10 @@ public:
     // Routes every path of the model on `backend`.
     void install(FakeBackend& backend);
 
+    // Off: the department picker's paths are left to the company's own
+    // model (CrmModel's departments and colleagues), as the demo does.
+    void setServesDepartments(bool serves) { servesDepartments_ = serves; }
+
     // "isMaster" of every analysis reply (a text, a number or Undefined to leave it out).
     void setIsMaster(const QJsonValue& value) { isMaster_ = value; }
 
@@ -97,6 +101,7 @@ private:
     void putMaster(QJsonObject& reply) const;
 
     QJsonValue isMaster_ = QStringLiteral("1");
+    bool servesDepartments_ = true;
     QJsonArray lifeCycle_;
     int departments_ = 3;
     int colleagues_ = 8;

@@ -91,6 +91,8 @@ public:
     // A picture of w x h pixels served at the returned address with the
     // suffixes ".middle.jpg" and ".big.jpg" (installChat first).
     QString addPicture(FakeBackend& backend, int w, int h);
+    // The bytes of the short silent MP3 clip addClip() serves.
+    static QByteArray clipBytes();
     // A short MP3 clip served at the returned address.
     QString addClip(FakeBackend& backend);
     // The socket frame of a new chat message of space `qzId` in `dialogId`.

@@ -1,0 +1,302 @@
+// crm-demo-service as one company: one model answers each path, the
+// organisation is the demo company's, the home feed and the notice counts
+// follow what is stored, records the user writes carry what every record
+// does, and every picture and clip the data names is served.
+#include "CrmTest.h"
+#include "ServiceProcess.h"
+#include "TestCompression.h"
+#include "foundation/AppConfig.h"
+
+#include <QDate>
+#include <QDir>
+#include <QImage>
+#include <QJsonArray>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QByteArray kCompanyLoginPath = "/rest/oauth2/loginNewWithDeviceId";
+
+QByteArray companyForm(const QList<QPair<QString, QString>>& fields)
+{
+    QByteArray body;
+    for (const auto& [name, value] : fields)
+        body += (body.isEmpty() ? "" : "&") + QUrl::toPercentEncoding(name) + '=' + QUrl::toPercentEncoding(value);
+    return body;
+}
+
+QJsonValue companyData(const RawAnswer& answer)
+{
+    const QByteArray packed = QByteArray::fromBase64(answer.json().value(QStringLiteral("data")).toString().toLatin1());
+    const QByteArray inflated = TestCompression::inflate(packed);
+    const QJsonDocument document = QJsonDocument::fromJson(inflated.isNull() ? packed : inflated);
+    return document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array());
+}
+
+QStringList namesOf(const QJsonArray& rows)
+{
+    QStringList names;
+    for (const QJsonValue& row : rows)
+        names.append(row.toObject().value(QStringLiteral("Name")).toString());
+    return names;
+}
+
+class DemoCompany : public CrmTest {
+protected:
+    bool start()
+    {
+        return service.start(QStringLiteral(CRM_DEMO_SERVICE_PATH),
+                             {QStringLiteral("--data"), data.path(), QStringLiteral("--push-delay"), QStringLiteral("300")});
+    }
+    QString signIn(const QString& phone = QStringLiteral("13800000001"),
+                   const QString& password = QStringLiteral("demo1234")) const
+    {
+        const AppConfig& config = AppConfig::shared();
+        const RawAnswer answer = service.send(
+            "POST", kCompanyLoginPath,
+            companyForm({{"username", phone}, {"password", password}, {"client_id", config.clientId()},
+                         {"client_secret", config.clientSecret()}, {"from_type", config.clientType()},
+                         {"device_id", "dev-1"}, {"device_name", "测试机"}, {"device_model", "x"}}));
+        return answer.json().value(QStringLiteral("data")).toObject().value(QStringLiteral("access_token")).toString();
+    }
+    QJsonObject crm(const QByteArray& path, const QString& token, const QJsonObject& param = {}) const
+    {
+        const RawAnswer answer = service.send(
+            "POST", path + "?access_token=" + token.toUtf8(),
+            companyForm({{"param", QString::fromUtf8(QJsonDocument(param).toJson(QJsonDocument::Compact))}}));
+        EXPECT_EQ(answer.code(), 0) << path.constData() << ' ' << answer.body.constData();
+        return companyData(answer).toObject();
+    }
+    // The home record feed's first page.
+    QJsonArray homeFeed(const QString& token) const
+    {
+        return crm("/rest/tarnFrontPage/summary", token, {{"type", "1"}})
+            .value(QStringLiteral("records")).toObject().value(QStringLiteral("list")).toArray();
+    }
+    static QJsonObject byId(const QJsonArray& rows, const QString& id)
+    {
+        for (const QJsonValue& row : rows)
+            if (row.toObject().value(QStringLiteral("ID")).toString() == id)
+                return row.toObject();
+        return {};
+    }
+
+    QTemporaryDir data;
+    ServiceProcess service;
+};
+
+// No path is answered by two models: a later model's canned answer never
+// shadows the demo company's.
+TEST_F(DemoCompany, NoRouteIsServedTwice)
+{
+    QProcess check;
+    check.start(QStringLiteral(CRM_DEMO_SERVICE_PATH), {QStringLiteral("--check-routes")});
+    ASSERT_TRUE(check.waitForFinished(30000));
+    const QString twice = QString::fromUtf8(check.readAllStandardOutput());
+    EXPECT_EQ(check.exitCode(), 0) << qPrintable(twice) << check.readAllStandardError().constData();
+    EXPECT_TRUE(twice.trimmed().isEmpty()) << qPrintable(twice);
+}
+
+// Every department picker lists the demo company's departments and people:
+// the manager's own department holds two sales departments, each with its
+// colleagues, its dashboard and its data summary.
+TEST_F(DemoCompany, DepartmentPickersShowTheDemoOrganisation)
+{
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    const QString token = signIn();
+    ASSERT_FALSE(token.isEmpty());
+    for (const char* path : {"/rest/tarnUser/getSubUsersAndDepts", "/rest/tarnUser/getUsersAndSubDeptsByDeptID"}) {
+        SCOPED_TRACE(path);
+        const QJsonObject own = crm(path, token, {{"deptID", "0"}});
+        const QStringList depts = namesOf(own.value(QStringLiteral("depts")).toArray());
+        EXPECT_FALSE(depts.isEmpty());
+        for (const QString& name : depts)
+            EXPECT_TRUE(QStringList({"销售中心", "华北销售部", "华东销售部", "市场部", "客户成功部"}).contains(name)) << qPrintable(name);
+        EXPECT_FALSE(namesOf(own.value(QStringLiteral("users")).toArray()).contains(QStringLiteral("张三")));
+    }
+    const QJsonObject mine = crm("/rest/tarnUser/getSubUsersAndDepts", token, {{"deptID", "0"}});
+    EXPECT_EQ(namesOf(mine.value(QStringLiteral("depts")).toArray()), (QStringList{"华北销售部", "华东销售部"}));
+    EXPECT_EQ(namesOf(mine.value(QStringLiteral("users")).toArray()), QStringList{"林晓"});
+    const QJsonObject onlyDepts = crm("/rest/tarnUser/getSubUsersAndDepts", token, {{"deptID", "0"}, {"onlyDepts", "1"}});
+    EXPECT_EQ(namesOf(onlyDepts.value(QStringLiteral("depts")).toArray()).size(), 2);
+    EXPECT_TRUE(onlyDepts.value(QStringLiteral("users")).toArray().isEmpty());
+    const QStringList north = namesOf(crm("/rest/tarnUser/getSubUsersAndDepts", token, {{"deptID", "d1"}})
+                                          .value(QStringLiteral("users")).toArray());
+    EXPECT_TRUE(north.contains(QStringLiteral("周一鸣"))) << qPrintable(north.join(u','));
+    EXPECT_FALSE(north.contains(QStringLiteral("郑红")));
+
+    // A department chosen shows its own figures, not the manager's.
+    const auto paid = [&](const QString& scope) {
+        QJsonObject param{{"type", "1"}};
+        if (!scope.isEmpty())
+            param.insert(QStringLiteral("sub"), QJsonObject{{"ID", scope}, {"Name", scope}});
+        return crm("/rest/tarnFrontPage/summary", token, param)
+            .value(QStringLiteral("opportunitySummary")).toArray().at(0).toObject()
+            .value(QStringLiteral("paid")).toObject().value(QStringLiteral("totalAmountPlan")).toString();
+    };
+    EXPECT_EQ(paid(QString()), QStringLiteral("186000"));
+    EXPECT_EQ(paid(QStringLiteral("d1")), QStringLiteral("76000"));
+    EXPECT_EQ(paid(QStringLiteral("d2")), QStringLiteral("58000"));
+    const RawAnswer sum = service.send(
+        "POST", "/rest/tarnBriefing/sumBriefing?access_token=" + token.toUtf8(),
+        companyForm({{"param", QString::fromUtf8(QJsonDocument(QJsonObject{
+                                   {"option", QJsonObject{{"DeptID", "d1"}, {"TimeType", "day"},
+                                                          {"TimePeriod", QDate::currentDate().toString(Qt::ISODate)},
+                                                          {"IncSub", "0"}}}}).toJson(QJsonDocument::Compact))}}));
+    EXPECT_EQ(sum.code(), 0) << sum.body.constData();
+}
+
+// Likes, comments and deletions on the home feed are kept: the feed is built
+// from the stored records at each request, after a restart too.
+TEST_F(DemoCompany, TheHomeFeedKeepsWhatTheUserDid)
+{
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    const QString token = signIn();
+    ASSERT_FALSE(byId(homeFeed(token), QStringLiteral("hf02")).isEmpty());
+    crm("/rest/tarnRecord/saveLike", token, {{"ID", "hf01"}});
+    crm("/rest/tarnRecord/saveComment", token, {{"ID", "hf01"}, {"content", "周二我也去"}});
+    crm("/rest/tarnRecord/delete", token, {{"ID", "hf02"}});
+    const auto check = [&] {
+        const QJsonArray feed = homeFeed(token);
+        const QJsonObject liked = byId(feed, QStringLiteral("hf01"));
+        EXPECT_EQ(liked.value(QStringLiteral("IsFavour")).toString(), QStringLiteral("1"));
+        EXPECT_TRUE(namesOf(liked.value(QStringLiteral("Like")).toArray()).contains(QStringLiteral("林晓")));
+        QStringList comments;
+        for (const QJsonValue& comment : liked.value(QStringLiteral("Comment")).toArray())
+            comments.append(comment.toObject().value(QStringLiteral("Content")).toString());
+        EXPECT_TRUE(comments.contains(QStringLiteral("周二我也去"))) << qPrintable(comments.join(u'|'));
+        EXPECT_TRUE(byId(feed, QStringLiteral("hf02")).isEmpty());
+    };
+    check();
+    service.stop();
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    check();
+}
+
+// A record the user writes carries the day, time, weekday and deletability
+// the service gives every record, and heads the home feed.
+TEST_F(DemoCompany, AWrittenRecordCarriesItsTimeAndDeletion)
+{
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    const QString token = signIn();
+    crm("/rest/tarnRecord/save", token,
+        {{"objType", "1"}, {"ID", "cu01"}, {"data", QJsonObject{{"Type", "1"}, {"Content", "回访了北辰科技"}}}});
+    const QJsonObject written = homeFeed(token).at(0).toObject();
+    EXPECT_EQ(written.value(QStringLiteral("Content")).toString(), QStringLiteral("回访了北辰科技"));
+    const QJsonObject time = written.value(QStringLiteral("Time")).toObject();
+    EXPECT_EQ(time.value(QStringLiteral("Date")).toString(), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    EXPECT_EQ(time.value(QStringLiteral("Time")).toString().size(), 5);
+    EXPECT_TRUE(time.value(QStringLiteral("Week")).toString().startsWith(QStringLiteral("星期")));
+    EXPECT_EQ(written.value(QStringLiteral("CanDel")).toString(), QStringLiteral("1"));
+    crm("/rest/tarnRecord/delete", token, {{"ID", written.value(QStringLiteral("ID")).toString()}});
+    EXPECT_NE(homeFeed(token).at(0).toObject().value(QStringLiteral("Content")).toString(), QStringLiteral("回访了北辰科技"));
+}
+
+// The badge, the home tiles and the notice boxes count the same unread
+// notices; "全部已读" clears all three, after a restart too. Notice times
+// are in the client's form.
+TEST_F(DemoCompany, NoticeCountsAgreeAndGoDown)
+{
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    const QString token = signIn();
+    const auto counts = [&] {
+        const int badge = crm("/rest/tarnNotice/getNum", token).value(QStringLiteral("count")).toVariant().toInt();
+        QList<int> tiles;
+        for (const QJsonValue& box : crm("/rest/tarnFrontPage/summary", token, {{"type", "1"}})
+                                         .value(QStringLiteral("notice")).toArray())
+            tiles.append(box.toObject().value(QStringLiteral("count")).toVariant().toInt());
+        const QJsonObject list = crm("/rest/tarnNotice/getList", token, {{"box", "3"}, {"page", "1"}, {"rowsPerPage", "20"}});
+        QList<int> boxes;
+        for (const QJsonValue& box : list.value(QStringLiteral("unread")).toArray())
+            boxes.append(box.toInt());
+        for (const QJsonValue& notice : list.value(QStringLiteral("list")).toArray())
+            EXPECT_TRUE(QDateTime::fromString(notice.toObject().value(QStringLiteral("Time")).toString(),
+                                              QStringLiteral("yyyy-MM-dd HH:mm")).isValid());
+        EXPECT_EQ(tiles, boxes);
+        int sum = 0;
+        for (int box : boxes)
+            sum += box;
+        EXPECT_EQ(badge, sum);
+        return badge;
+    };
+    EXPECT_GT(counts(), 0);
+    crm("/rest/tarnNotice/readAll", token, {{"timestamp", "1"}});
+    EXPECT_EQ(counts(), 0);
+    service.stop();
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    EXPECT_EQ(counts(), 0);
+}
+
+// Every person's picture in each size the client asks for, and the voice
+// clip the records name.
+TEST_F(DemoCompany, ServesEveryPictureSizeAndClip)
+{
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    for (const char* path : {"/tiles/c502", "/tiles/c502.thumb.jpg", "/tiles/c502.middle.jpg", "/tiles/linxiao.big.jpg"}) {
+        const RawAnswer picture = service.send("GET", path);
+        EXPECT_EQ(picture.status, 200) << path;
+        EXPECT_FALSE(QImage::fromData(picture.body).isNull()) << path;
+    }
+    const QString token = signIn();
+    QString clip;
+    for (const QJsonValue& row : homeFeed(token))
+        if (clip.isEmpty())
+            clip = row.toObject().value(QStringLiteral("Sound")).toObject().value(QStringLiteral("URL")).toString();
+    ASSERT_FALSE(clip.isEmpty());
+    const RawAnswer sound = service.send("GET", QUrl(clip).path().toUtf8());
+    EXPECT_EQ(sound.status, 200) << qPrintable(clip);
+    EXPECT_GT(sound.body.size(), 100);
+}
+
+// Every customer and deal the home feed names, on a record's source line or
+// in a dynamic, opens that object.
+TEST_F(DemoCompany, EveryObjectTheHomeFeedNamesExists)
+{
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    const QString token = signIn();
+    QList<QPair<QString, QString>> named; // object type, ID
+    for (const QJsonValue& row : homeFeed(token)) {
+        const QJsonObject from = row.toObject().value(QStringLiteral("From")).toObject();
+        named.append({from.value(QStringLiteral("ObjType")).toString(), from.value(QStringLiteral("ObjID")).toString()});
+    }
+    for (const QJsonValue& row : crm("/rest/tarnFrontPage/summary", token, {{"type", "2"}})
+                                     .value(QStringLiteral("records")).toObject().value(QStringLiteral("list")).toArray())
+        for (const QJsonValue& part : row.toObject().value(QStringLiteral("Detail")).toArray())
+            named.append({part.toObject().value(QStringLiteral("ObjType")).toString(),
+                          part.toObject().value(QStringLiteral("ID")).toString()});
+    int checked = 0;
+    for (const auto& [type, id] : named) {
+        const QByteArray path = type == QLatin1String("4") ? "/rest/tarnOpportunity/get"
+                                : type == QLatin1String("1") ? "/rest/tarnAccount/get" : "";
+        if (path.isEmpty())
+            continue;
+        const QJsonObject object = crm(path, token, {{"ID", id}});
+        EXPECT_EQ(object.value(QStringLiteral("ID")).toString(), id) << path.constData();
+        ++checked;
+    }
+    EXPECT_GT(checked, 3);
+}
+
+// "我负责的生意" holds the account's own deals only; "下属的" those of the
+// people under the account.
+TEST_F(DemoCompany, DealScopesFollowTheirOwners)
+{
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    const QString token = signIn();
+    const auto owners = [&](const char* scope) {
+        QSet<QString> found;
+        const QJsonObject page = crm("/rest/tarnOpportunity/getList", token, {{"scope", scope}, {"rowsPerPage", "-1"}});
+        for (const QJsonValue& row : page.value(QStringLiteral("list")).toArray())
+            found.insert(crm("/rest/tarnOpportunity/get", token, {{"ID", row.toObject().value(QStringLiteral("ID"))}})
+                             .value(QStringLiteral("OwnerID")).toObject().value(QStringLiteral("ID")).toString());
+        return found;
+    };
+    EXPECT_EQ(owners("1"), QSet<QString>{QStringLiteral("501")});
+    EXPECT_FALSE(owners("2").contains(QStringLiteral("501")));
+}
+
+} // namespace
