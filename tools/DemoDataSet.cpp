@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLocale>
 #include <QSet>
 #include <QUrl>
 
@@ -107,14 +108,68 @@ QString DemoDataSet::load(const QString& folder)
     return {};
 }
 
+QJsonObject DemoDataSet::recordTime(const QDateTime& when)
+{
+    return QJsonObject{{QStringLiteral("Date"), when.date().toString(QStringLiteral("yyyy-MM-dd"))},
+                       {QStringLiteral("Time"), when.time().toString(QStringLiteral("HH:mm"))},
+                       {QStringLiteral("DetailTime"), when.toString(QStringLiteral("yyyy-MM-dd HH:mm"))},
+                       {QStringLiteral("Week"), QLocale(QLocale::Chinese, QLocale::China).dayName(when.date().dayOfWeek())}};
+}
+
+QJsonObject DemoDataSet::withRecordTime(QJsonObject record)
+{
+    const QJsonObject time = record.value(QStringLiteral("Time")).toObject();
+    QString written = time.value(QStringLiteral("DetailTime")).toString();
+    if (written.isEmpty())
+        written = time.value(QStringLiteral("Date")).toString();
+    const QDateTime when = QDateTime::fromString(written.left(16), QStringLiteral("yyyy-MM-dd HH:mm"));
+    if (when.isValid())
+        record.insert(QStringLiteral("Time"), recordTime(when));
+    return record;
+}
+
+QDateTime DemoDataSet::pastTime(const QDateTime& when, int minutesBefore)
+{
+    const QDateTime latest = QDateTime::currentDateTime().addSecs(-60LL * minutesBefore);
+    return when.isValid() && when <= latest ? when : latest;
+}
+
 QString DemoDataSet::accountPhone() const
 {
     return text(company_.value(QStringLiteral("account")).toObject(), "phone");
 }
 
+QString DemoDataSet::unboundPhone() const
+{
+    return text(company_.value(QStringLiteral("unboundAccount")).toObject(), "phone");
+}
+
+QString DemoDataSet::unboundPassword() const
+{
+    return text(company_.value(QStringLiteral("unboundAccount")).toObject(), "password");
+}
+
 QString DemoDataSet::accountPassword() const
 {
     return text(company_.value(QStringLiteral("account")).toObject(), "password");
+}
+
+QString DemoDataSet::messengerDepartmentOf(const QString& member) const
+{
+    // The messenger's departments are those of choosers.json: the first one
+    // listing the person is theirs (their top one, as the file lists them).
+    for (const QJsonValue& value : list(choosers_, "departments"))
+        if (list(value.toObject(), "members").contains(QJsonValue(member)))
+            return text(value.toObject(), "id");
+    return {};
+}
+
+QString DemoDataSet::colleagueName(const QString& id) const
+{
+    for (const QJsonValue& value : list(company_, "colleagues"))
+        if (text(value.toObject(), "id") == id)
+            return text(value.toObject(), "name");
+    return {};
 }
 
 QString DemoDataSet::companyId() const
@@ -215,11 +270,24 @@ void DemoDataSet::fillAccounts()
                        .userId = text(account, "userId"), .muid = text(account, "muid"), .email = text(account, "email"),
                        .mobile = phone, .title = text(account, "title"), .dept = text(account, "dept"),
                        .signature = QString(), .avatar = QString(),
-                       .isMaster = account.value(QStringLiteral("isMaster")).toBool()});
+                       .isMaster = account.value(QStringLiteral("isMaster")).toBool(),
+                       .deptId = messengerDepartmentOf(text(account, "muid"))});
     for (const QJsonValue& qzId : list(company_, "memberships"))
         platform_.addMembership(phone, qzId.toString());
     for (const QJsonValue& qzId : list(company_, "applications"))
         platform_.addApplication(phone, qzId.toString());
+    // A salesperson whose mobile number is not yet bound: the number-binding
+    // screens are reached with it. It signs in with its login number.
+    const QJsonObject unbound = company_.value(QStringLiteral("unboundAccount")).toObject();
+    if (!text(unbound, "phone").isEmpty()) {
+        AccountPlatformModel::User& user = platform_.addUser(
+            {.phone = text(unbound, "phone"), .password = text(unbound, "password"), .name = text(unbound, "name"),
+             .userId = text(unbound, "userId"), .muid = text(unbound, "muid"), .email = text(unbound, "email"),
+             .mobile = QString(), .title = text(unbound, "title"), .dept = text(unbound, "dept"),
+             .deptId = messengerDepartmentOf(text(unbound, "muid"))});
+        user.mobile.clear();
+        platform_.addMembership(text(unbound, "phone"), companyId());
+    }
     platform_.setDemoUser(QStringLiteral("1"), phone);
     platform_.setDemoUser(QStringLiteral("2"), phone);
 }
@@ -286,6 +354,9 @@ void DemoDataSet::fillCrm(const FakeBackend& backend)
                          .ownerId = text(c, "ownerId"), .scopes = scopes, .deptId = text(c, "deptId")});
         QJsonObject record = CrmModel::contactJson(contacts.last());
         record.insert(QStringLiteral("AccountID"), QJsonObject{{"ID", text(c, "accountId")}, {"Name", text(c, "accountName")}});
+        // The owner and participants the contact form edits with.
+        record.insert(QStringLiteral("OwnerID"), QJsonObject{{"ID", text(c, "ownerId")}, {"Name", colleagueName(text(c, "ownerId"))}});
+        record.insert(QStringLiteral("RelUsers"), QJsonArray());
         crm_.setContactRecord(record);
         byCustomer[text(c, "accountId")].append(text(c, "id"));
     }
@@ -346,10 +417,13 @@ void DemoDataSet::fillCrm(const FakeBackend& backend)
         subDeals += deal.scopes.contains(QStringLiteral("2"));
     }
     crm_.setDeals(deals);
+    // A deal's "联系人" tab: the contacts deals.json names for it.
+    for (const CrmModel::Deal& deal : std::as_const(deals))
+        crm_.setObjectContacts(CrmModel::Deals, deal.id, deal.contactIds);
     crm_.setListCounts(CrmModel::Deals, {.all = count(deals.size()), .own = count(ownDeals), .rel = count(relDeals),
                                          .sub = count(subDeals), .dept = count(deals.size())});
     for (const QJsonValue& value : list(records_, "records"))
-        crm_.setActivityRecord(value.toObject());
+        crm_.setActivityRecord(withRecordTime(value.toObject()));
 }
 
 void DemoDataSet::fillDealDetails(QList<CrmModel::Deal>& deals) const
@@ -403,14 +477,20 @@ void DemoDataSet::fillBriefings(const FakeBackend& backend)
         for (const QJsonValue& c : list(b, "comments")) {
             const QJsonObject comment = c.toObject();
             QJsonObject shown{{"ID", text(comment, "id")}, {"Content", text(comment, "text")},
-                              {"Time", text(comment, "time")}, {"OwnerID", people.value(text(comment, "from"))}};
+                              {"Time", pastTime(QDateTime(first, QTime::fromString(text(comment, "time"), QStringLiteral("HH:mm"))), 1)
+                                           .toString(QStringLiteral("HH:mm"))},
+                              {"OwnerID", people.value(text(comment, "from"))}};
             if (!text(comment, "to").isEmpty())
                 shown.insert(QStringLiteral("ToUser"), people.value(text(comment, "to")));
             comments.append(shown);
         }
         record.insert(QStringLiteral("ID"), text(b, "id"));
         record.insert(QStringLiteral("OwnerID"), people.value(text(b, "owner")));
-        record.insert(QStringLiteral("CreateTime"), period + QLatin1Char(' ') + text(b, "time"));
+        // A day's briefing is written that evening: one of today is dated
+        // before now, the later the listed first.
+        const QDateTime written = pastTime(QDateTime(first, QTime::fromString(text(b, "time"), QStringLiteral("HH:mm"))),
+                                           2 + int(briefings.size()));
+        record.insert(QStringLiteral("CreateTime"), written.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
         record.insert(QStringLiteral("WorkPlan"), text(b, "plan"));
         record.insert(QStringLiteral("Intro"), text(b, "summary"));
         record.insert(QStringLiteral("CanDel"), text(b, "canDel"));
@@ -446,11 +526,15 @@ void DemoDataSet::fillColleagues(const FakeBackend& backend)
     for (const QJsonValue& value : list(company_, "colleagues")) {
         const QJsonObject c = value.toObject();
         const QJsonObject more = extra.value(text(c, "id"));
-        im_.addColleague(companyId(), {{"member_id", text(c, "id")}, {"name", text(c, "name")},
-                                       {"pinyin", text(more, "pinyin")}, {"short_pinyin", text(more, "shortPinyin")},
-                                       {"email", text(more, "email")}, {"mobile", text(c, "mobile")},
-                                       {"duty", text(c, "title")}, {"dept_id", text(c, "deptId")},
-                                       {"avatar", DiscussionModel::tileAddress(backend, text(c, "tile"))}, {"status", 1}});
+        // The account's companies are one group's: each lists the same people,
+        // so a switch to another company finds its contacts too.
+        const QJsonObject person{{"member_id", text(c, "id")}, {"name", text(c, "name")},
+                                 {"pinyin", text(more, "pinyin")}, {"short_pinyin", text(more, "shortPinyin")},
+                                 {"email", text(more, "email")}, {"mobile", text(c, "mobile")},
+                                 {"duty", text(c, "title")}, {"dept_id", text(c, "deptId")},
+                                 {"avatar", DiscussionModel::tileAddress(backend, text(c, "tile"))}, {"status", 1}};
+        for (const QJsonValue& qzId : list(company_, "memberships"))
+            im_.addColleague(qzId.toString(), person);
     }
 }
 

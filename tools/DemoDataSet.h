@@ -11,6 +11,7 @@
 #include "FakeBackend.h"
 #include "ImModel.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QJsonObject>
 #include <QString>
@@ -40,10 +41,24 @@ public:
     // answer replacing an earlier one's); empty when each path has one model.
     QStringList routesServedTwice() const { return routesServedTwice_; }
 
+    // A record's "Time" as the service gives it: the day ("yyyy-MM-dd"),
+    // the time ("HH:mm"), both ("DetailTime") and the weekday.
+    static QJsonObject recordTime(const QDateTime& when);
+    // `record` with its "Time" in that form, read from its "DetailTime"
+    // (or a "Date" that carries the time).
+    static QJsonObject withRecordTime(QJsonObject record);
+
+    // `when`, or `minutesBefore` minutes before now when it would be later:
+    // the data set's times of today never lie ahead.
+    static QDateTime pastTime(const QDateTime& when, int minutesBefore);
+
     void setWelcomeDelay(int ms) { welcomeDelayMs_ = ms; }
     int welcomeDelay() const { return welcomeDelayMs_; }
     QString accountPhone() const;
     QString accountPassword() const;
+    // The second account, whose mobile number is not bound; "" when the data set has none.
+    QString unboundPhone() const;
+    QString unboundPassword() const;
 
 private:
     void fillAccounts();
@@ -77,6 +92,9 @@ private:
     void welcome(FakeBackend& backend, qint64 time, bool push);
     void socketFrame(FakeBackend& backend, const QString& message);
     QString companyId() const;
+    QString colleagueName(const QString& id) const;
+    // The messenger department (choosers.json) a person belongs to; "" when none.
+    QString messengerDepartmentOf(const QString& member) const;
 
     AccountPlatformModel platform_;
     CrmModel crm_{platform_};

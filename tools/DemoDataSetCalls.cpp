@@ -77,8 +77,9 @@ void DemoDataSet::fillCalls(FakeBackend& backend)
             QJsonObject person = people.at(index).toObject();
             person.insert(QStringLiteral("type"), QStringLiteral("1"));
             people.replace(index, person);
+            // The service lists a call's lines newest first.
             QJsonArray lines = log->value(QStringLiteral("record")).toArray();
-            lines.append(QJsonObject{{"type", 1},
+            lines.prepend(QJsonObject{{"type", 1},
                                      {"name", person.value(QStringLiteral("name"))},
                                      {"mobile", person.value(QStringLiteral("mobile"))},
                                      {"time", QDateTime::currentSecsSinceEpoch()}});

@@ -15,6 +15,7 @@ namespace {
 // back end's own, "voice" seconds of a clip.
 QJsonObject servedRecord(QJsonObject record, FakeBackend& backend)
 {
+    record = DemoDataSet::withRecordTime(record);
     const QString id = record.value(QStringLiteral("ID")).toString();
     const int tiles = record.take(QStringLiteral("tiles")).toInt();
     const QString voice = record.take(QStringLiteral("voice")).toString();

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QImage>
 #include <QJsonArray>
+#include <QLocale>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
@@ -297,6 +298,151 @@ TEST_F(DemoCompany, DealScopesFollowTheirOwners)
     };
     EXPECT_EQ(owners("1"), QSet<QString>{QStringLiteral("501")});
     EXPECT_FALSE(owners("2").contains(QStringLiteral("501")));
+}
+
+} // namespace
+
+namespace {
+
+class DemoCompanyGaps : public DemoCompany {
+protected:
+    QJsonObject messengerProfile(const QString& token) const
+    {
+        const RawAnswer answer = service.send("POST", "/rest/user/getUserInfoInQZ",
+                                              companyForm({{"access_token", token}, {"qz_id", "1001"}, {"id", "0"}}));
+        return answer.json();
+    }
+};
+
+// "我的部门": the messenger's profile names the account's department, one
+// of the messenger's own departments.
+TEST_F(DemoCompanyGaps, TheMessengerProfileNamesItsDepartment)
+{
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    const QJsonObject profile = messengerProfile(signIn());
+    EXPECT_EQ(profile.value(QStringLiteral("dept_id")).toString(), QStringLiteral("11")) << QJsonDocument(profile).toJson().constData();
+    EXPECT_EQ(profile.value(QStringLiteral("muid")).toString(), QStringLiteral("501"));
+}
+
+// After a switch to the second company its contacts list is not empty.
+TEST_F(DemoCompanyGaps, EveryCompanyOfTheAccountListsItsPeople)
+{
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    const QString token = signIn();
+    for (const char* qzId : {"1001", "1002"}) {
+        SCOPED_TRACE(qzId);
+        const RawAnswer answer = service.send("POST", "/rest/user/allUserList",
+                                              companyForm({{"access_token", token}, {"qz_id", qzId}}));
+        const QJsonArray people = answer.json().value(QStringLiteral("data")).toArray();
+        EXPECT_GT(people.size(), 10) << answer.body.constData();
+    }
+}
+
+// A deal's "联系人" tab lists the contacts the deal names; a contact carries
+// its owner and participants, so its form edits without a warning.
+TEST_F(DemoCompanyGaps, DealsListTheirContactsAndContactsTheirOwners)
+{
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    const QString token = signIn();
+    const QJsonArray contacts = crm("/rest/tarnOpportunity/getContacts", token, {{"ID", "op001"}})
+                                    .value(QStringLiteral("list")).toArray();
+    EXPECT_EQ(namesOf(contacts), QStringList{QStringLiteral("张伟")});
+    const QJsonObject contact = crm("/rest/tarnContact/get", token, {{"ID", "ct001"}});
+    EXPECT_EQ(contact.value(QStringLiteral("OwnerID")).toObject().value(QStringLiteral("ID")).toString(), QStringLiteral("501"));
+    EXPECT_EQ(contact.value(QStringLiteral("OwnerID")).toObject().value(QStringLiteral("Name")).toString(), QStringLiteral("林晓"));
+    EXPECT_TRUE(contact.value(QStringLiteral("RelUsers")).isArray());
+}
+
+// Every record's time in the service's form: the day alone in "Date" (so
+// one day's records share one day badge), the time, both, and the weekday.
+TEST_F(DemoCompanyGaps, RecordsCarryTheServicesTimeForm)
+{
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    const QString token = signIn();
+    QJsonArray rows = homeFeed(token);
+    rows.append(crm("/rest/tarnRecord/get", token, {{"ID", "rc01"}}));
+    ASSERT_GT(rows.size(), 2);
+    for (const QJsonValue& row : std::as_const(rows)) {
+        const QJsonObject time = row.toObject().value(QStringLiteral("Time")).toObject();
+        SCOPED_TRACE(qPrintable(row.toObject().value(QStringLiteral("ID")).toString()));
+        const QDate day = QDate::fromString(time.value(QStringLiteral("Date")).toString(), QStringLiteral("yyyy-MM-dd"));
+        EXPECT_TRUE(day.isValid()) << qPrintable(time.value(QStringLiteral("Date")).toString());
+        EXPECT_EQ(time.value(QStringLiteral("Time")).toString().size(), 5);
+        EXPECT_EQ(time.value(QStringLiteral("DetailTime")).toString(),
+                  time.value(QStringLiteral("Date")).toString() + u' ' + time.value(QStringLiteral("Time")).toString());
+        EXPECT_EQ(time.value(QStringLiteral("Week")).toString(),
+                  QLocale(QLocale::Chinese, QLocale::China).dayName(day.dayOfWeek()));
+    }
+}
+
+// Today's briefings and check-ins are never later than now; a colleague's
+// check-ins are there; a day holds more briefings than a page of ten.
+TEST_F(DemoCompanyGaps, NothingIsDatedAheadAndADayPagesByTen)
+{
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    const QString token = signIn();
+    const QDateTime now = QDateTime::currentDateTime().addSecs(60);
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    const QJsonObject day = crm("/rest/tarnBriefing/getBriefingList", token,
+                                {{"option", QJsonObject{{"TimeType", "day"}, {"TimePeriod", today}, {"Type", "2"}, {"PageNum", "1"}}}});
+    EXPECT_GT(day.value(QStringLiteral("count")).toString().toInt(), 10);
+    EXPECT_EQ(day.value(QStringLiteral("list")).toArray().size(), 10);
+    for (const QJsonValue& row : day.value(QStringLiteral("list")).toArray())
+        EXPECT_LE(QDateTime::fromString(row.toObject().value(QStringLiteral("CreateTime")).toString(),
+                                        QStringLiteral("yyyy-MM-dd HH:mm")), now);
+    for (const char* user : {"", "502"}) {
+        SCOPED_TRACE(user);
+        const QJsonArray traces = crm("/rest/tarnUser/getTrace", token, {{"user", user}, {"page", "1"}})
+                                      .value(QStringLiteral("list")).toArray();
+        ASSERT_FALSE(traces.isEmpty());
+        QString previous = QStringLiteral("9");
+        for (const QJsonValue& row : traces) {
+            const QString date = row.toObject().value(QStringLiteral("Time")).toObject().value(QStringLiteral("Date")).toString();
+            EXPECT_LE(QDateTime::fromString(date, QStringLiteral("yyyy-MM-dd HH:mm:ss")), now) << qPrintable(date);
+            EXPECT_LE(date, previous); // newest first
+            previous = date;
+        }
+    }
+}
+
+// A rename reaches what is written after it: a new comment carries the new
+// name, after a restart too.
+TEST_F(DemoCompanyGaps, ARenameReachesNewComments)
+{
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    const QString token = signIn();
+    crm("/rest/tarnUser/save", token, {{"data", QJsonObject{{"Name", "林晓晓"}}}});
+    crm("/rest/tarnRecord/saveComment", token, {{"ID", "hf01"}, {"content", "改名以后的评论"}});
+    const auto commenter = [&] {
+        for (const QJsonValue& comment : byId(homeFeed(token), QStringLiteral("hf01")).value(QStringLiteral("Comment")).toArray())
+            if (comment.toObject().value(QStringLiteral("Content")).toString() == QStringLiteral("改名以后的评论"))
+                return comment.toObject().value(QStringLiteral("OwnerID")).toObject().value(QStringLiteral("Name")).toString();
+        return QString();
+    };
+    EXPECT_EQ(commenter(), QStringLiteral("林晓晓"))
+        << QJsonDocument(byId(homeFeed(token), QStringLiteral("hf01"))).toJson().constData();
+    service.stop();
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    EXPECT_EQ(commenter(), QStringLiteral("林晓晓"));
+}
+
+// The second demo account signs in, has no bound mobile number, and is
+// printed beside the first.
+TEST_F(DemoCompanyGaps, TheSecondAccountHasNoBoundNumber)
+{
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    EXPECT_TRUE(pumpUntil([this] { return service.errors().contains(QStringLiteral("登录名 13800000002  密码 demo1234")); }, 10000))
+        << qPrintable(service.errors());
+    const AppConfig& config = AppConfig::shared();
+    const RawAnswer answer = service.send(
+        "POST", kCompanyLoginPath,
+        companyForm({{"username", "13800000002"}, {"password", "demo1234"}, {"client_id", config.clientId()},
+                     {"client_secret", config.clientSecret()}, {"from_type", config.clientType()},
+                     {"device_id", "dev-2"}, {"device_name", "测试机"}, {"device_model", "x"}}));
+    const QJsonObject data = answer.json().value(QStringLiteral("data")).toObject();
+    ASSERT_FALSE(data.value(QStringLiteral("access_token")).toString().isEmpty()) << answer.body.constData();
+    EXPECT_EQ(data.value(QStringLiteral("mobile")).toString(), QString()) << answer.body.constData();
+    EXPECT_EQ(messengerProfile(signIn()).value(QStringLiteral("uname")).toString(), QStringLiteral("林晓"));
 }
 
 } // namespace

@@ -88,6 +88,7 @@ public:
         int gender = 1;    // "mGender"
         bool isMaster = false;
         bool protection = false; // device protection: a login from an unknown device needs an SMS code
+        QString deptId;          // the messenger's department of the user ("dept_id"); none when empty
     };
 
     struct Company {

@@ -93,12 +93,16 @@ FakeReply ImModel::profileReply(AccountPlatformModel& platform, const RecordedRe
     if (asked.toLongLong() != 0 && asked != user.muid)
         return FakeBackend::imReply(1, QStringLiteral("成员不存在"));
     // The profile's fields sit at the reply's top level.
-    return FakeBackend::imReply(0, QString(), QJsonValue::Undefined,
-                                {{QStringLiteral("muid"), user.muid},
-                                 {QStringLiteral("uid"), user.userId},
-                                 {QStringLiteral("uname"), user.name},
-                                 {QStringLiteral("mobile"), user.mobile.isEmpty() ? user.phone : user.mobile},
-                                 {QStringLiteral("qz_id"), field(request, "qz_id")}});
+    QJsonObject profile{{QStringLiteral("muid"), user.muid},
+                        {QStringLiteral("uid"), user.userId},
+                        {QStringLiteral("uname"), user.name},
+                        {QStringLiteral("mobile"), user.mobile.isEmpty() ? user.phone : user.mobile},
+                        {QStringLiteral("qz_id"), field(request, "qz_id")}};
+    if (!user.deptId.isEmpty()) {
+        profile.insert(QStringLiteral("dept_id"), user.deptId);
+        profile.insert(QStringLiteral("dept_name"), user.dept);
+    }
+    return FakeBackend::imReply(0, QString(), QJsonValue::Undefined, profile);
 }
 
 FakeReply ImModel::reply(const QString& command, const RecordedRequest& request)
