@@ -108,14 +108,6 @@ QString DemoDataSet::load(const QString& folder)
     return {};
 }
 
-QJsonObject DemoDataSet::recordTime(const QDateTime& when)
-{
-    return QJsonObject{{QStringLiteral("Date"), when.date().toString(QStringLiteral("yyyy-MM-dd"))},
-                       {QStringLiteral("Time"), when.time().toString(QStringLiteral("HH:mm"))},
-                       {QStringLiteral("DetailTime"), when.toString(QStringLiteral("yyyy-MM-dd HH:mm"))},
-                       {QStringLiteral("Week"), QLocale(QLocale::Chinese, QLocale::China).dayName(when.date().dayOfWeek())}};
-}
-
 QJsonObject DemoDataSet::withRecordTime(QJsonObject record)
 {
     const QJsonObject time = record.value(QStringLiteral("Time")).toObject();
@@ -124,7 +116,7 @@ QJsonObject DemoDataSet::withRecordTime(QJsonObject record)
         written = time.value(QStringLiteral("Date")).toString();
     const QDateTime when = QDateTime::fromString(written.left(16), QStringLiteral("yyyy-MM-dd HH:mm"));
     if (when.isValid())
-        record.insert(QStringLiteral("Time"), recordTime(when));
+        record.insert(QStringLiteral("Time"), CrmModel::recordTime(when));
     return record;
 }
 
@@ -161,6 +153,14 @@ QString DemoDataSet::messengerDepartmentOf(const QString& member) const
     for (const QJsonValue& value : list(choosers_, "departments"))
         if (list(value.toObject(), "members").contains(QJsonValue(member)))
             return text(value.toObject(), "id");
+    return {};
+}
+
+QString DemoDataSet::colleaguePicture(const FakeBackend& backend, const QString& id) const
+{
+    for (const QJsonValue& value : list(company_, "colleagues"))
+        if (text(value.toObject(), "id") == id)
+            return DiscussionModel::tileAddress(backend, text(value.toObject(), "tile"));
     return {};
 }
 
@@ -201,7 +201,7 @@ void DemoDataSet::install(FakeBackend& backend)
     crm_.setStandIns(false);
     discussions_.setServesTiles(false);
     routeOwner_ = QStringLiteral("demo");
-    fillAccounts();
+    fillAccounts(backend);
     fillSettings(backend);
     fillFieldwork();
     fillCrm(backend);
@@ -253,7 +253,7 @@ void DemoDataSet::install(FakeBackend& backend)
     });
 }
 
-void DemoDataSet::fillAccounts()
+void DemoDataSet::fillAccounts(const FakeBackend& backend)
 {
     const QJsonObject account = company_.value(QStringLiteral("account")).toObject();
     for (const QJsonValue& value : list(company_, "companies")) {
@@ -269,7 +269,7 @@ void DemoDataSet::fillAccounts()
     platform_.addUser({.phone = phone, .password = text(account, "password"), .name = text(account, "name"),
                        .userId = text(account, "userId"), .muid = text(account, "muid"), .email = text(account, "email"),
                        .mobile = phone, .title = text(account, "title"), .dept = text(account, "dept"),
-                       .signature = QString(), .avatar = QString(),
+                       .signature = QString(), .avatar = colleaguePicture(backend, text(account, "muid")),
                        .isMaster = account.value(QStringLiteral("isMaster")).toBool(),
                        .deptId = messengerDepartmentOf(text(account, "muid"))});
     for (const QJsonValue& qzId : list(company_, "memberships"))
@@ -423,7 +423,7 @@ void DemoDataSet::fillCrm(const FakeBackend& backend)
     crm_.setListCounts(CrmModel::Deals, {.all = count(deals.size()), .own = count(ownDeals), .rel = count(relDeals),
                                          .sub = count(subDeals), .dept = count(deals.size())});
     for (const QJsonValue& value : list(records_, "records"))
-        crm_.setActivityRecord(withRecordTime(value.toObject()));
+        crm_.setActivityRecord(withOwnerPicture(withRecordTime(value.toObject()), backend));
 }
 
 void DemoDataSet::fillDealDetails(QList<CrmModel::Deal>& deals) const

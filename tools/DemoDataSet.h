@@ -41,10 +41,7 @@ public:
     // answer replacing an earlier one's); empty when each path has one model.
     QStringList routesServedTwice() const { return routesServedTwice_; }
 
-    // A record's "Time" as the service gives it: the day ("yyyy-MM-dd"),
-    // the time ("HH:mm"), both ("DetailTime") and the weekday.
-    static QJsonObject recordTime(const QDateTime& when);
-    // `record` with its "Time" in that form, read from its "DetailTime"
+    // `record` with its "Time" in the service's form (CrmModel::recordTime), read from its "DetailTime"
     // (or a "Date" that carries the time).
     static QJsonObject withRecordTime(QJsonObject record);
 
@@ -61,7 +58,7 @@ public:
     QString unboundPassword() const;
 
 private:
-    void fillAccounts();
+    void fillAccounts(const FakeBackend& backend);
     void fillCrm(const FakeBackend& backend);
     // The deal form's fields of the deals (deals.json, by deal id).
     void fillDealDetails(QList<CrmModel::Deal>& deals) const;
@@ -93,6 +90,9 @@ private:
     void socketFrame(FakeBackend& backend, const QString& message);
     QString companyId() const;
     QString colleagueName(const QString& id) const;
+    QString colleaguePicture(const FakeBackend& backend, const QString& id) const; // "" for nobody
+    // `record` whose "OwnerID" carries its author's picture ("Avatar").
+    QJsonObject withOwnerPicture(QJsonObject record, const FakeBackend& backend) const;
     // The messenger department (choosers.json) a person belongs to; "" when none.
     QString messengerDepartmentOf(const QString& member) const;
 

@@ -25,7 +25,7 @@ QJsonObject personOfDemo(const QHash<QString, QString>& names, const QString& id
 
 QJsonObject demoTime(const QDate& day, int minutes)
 {
-    return DemoDataSet::recordTime(QDateTime(day, QTime(9 + minutes / 60, minutes % 60)));
+    return CrmModel::recordTime(QDateTime(day, QTime(9 + minutes / 60, minutes % 60)));
 }
 
 } // namespace

@@ -37,18 +37,30 @@ QJsonObject servedRecord(QJsonObject record, FakeBackend& backend)
 
 } // namespace
 
+QJsonObject DemoDataSet::withOwnerPicture(QJsonObject record, const FakeBackend& backend) const
+{
+    // The author's picture, as every person's: the tile of company.json.
+    QJsonObject owner = record.value(QStringLiteral("OwnerID")).toObject();
+    const QString picture = colleaguePicture(backend, owner.value(QStringLiteral("ID")).toString());
+    if (!picture.isEmpty() && !owner.contains(QStringLiteral("Avatar")))
+        owner.insert(QStringLiteral("Avatar"), picture);
+    if (!owner.isEmpty())
+        record.insert(QStringLiteral("OwnerID"), owner);
+    return record;
+}
+
 void DemoDataSet::fillHomeFeed(FakeBackend& backend)
 {
     QJsonArray first;
     for (const QJsonValue& record : home_.value(QStringLiteral("feedRecords")).toArray())
-        first.append(servedRecord(record.toObject(), backend));
+        first.append(withOwnerPicture(servedRecord(record.toObject(), backend), backend));
     home_.insert(QStringLiteral("feedRecords"), first);
     // The later pages: their records stored, and the pages by ID (fillHome).
     QJsonArray pages;
     for (const QJsonValue& value : home_.value(QStringLiteral("feedPages")).toArray()) {
         QJsonArray rows;
         for (const QJsonValue& record : value.toArray()) {
-            rows.append(servedRecord(record.toObject(), backend));
+            rows.append(withOwnerPicture(servedRecord(record.toObject(), backend), backend));
             crm_.setActivityRecord(rows.last().toObject());
         }
         pages.append(rows);

@@ -253,6 +253,26 @@ TEST_F(DemoCompany, ServesEveryPictureSizeAndClip)
     EXPECT_GT(sound.body.size(), 100);
 }
 
+// Every record of the home feed carries its author's picture, one the
+// service serves; a record the user writes too.
+TEST_F(DemoCompany, HomeFeedRecordsCarryTheirAuthorsPicture)
+{
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    const QString token = signIn();
+    crm("/rest/tarnRecord/save", token,
+        {{"objType", "1"}, {"ID", "cu01"}, {"data", QJsonObject{{"Type", "1"}, {"Content", "带头像的记录"}}}});
+    const QJsonArray feed = homeFeed(token);
+    ASSERT_GT(feed.size(), 2);
+    for (const QJsonValue& row : feed) {
+        const QJsonObject owner = row.toObject().value(QStringLiteral("OwnerID")).toObject();
+        SCOPED_TRACE(qPrintable(owner.value(QStringLiteral("Name")).toString()));
+        const QString picture = owner.value(QStringLiteral("Avatar")).toString();
+        ASSERT_FALSE(picture.isEmpty());
+        const RawAnswer image = service.send("GET", QUrl(picture + QStringLiteral(".middle.jpg")).path().toUtf8());
+        EXPECT_FALSE(QImage::fromData(image.body).isNull());
+    }
+}
+
 // Every customer and deal the home feed names, on a record's source line or
 // in a dynamic, opens that object.
 TEST_F(DemoCompany, EveryObjectTheHomeFeedNamesExists)

@@ -2,6 +2,7 @@
 
 #include "FakeBackend.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -139,6 +140,9 @@ public:
     // (CrmModelDetailRecords.cpp); deleting another user's comment or a
     // record whose "CanDel" is not "1" is refused with ScriptedError.
     static constexpr const char* kRecordGetPath = "/rest/tarnRecord/get";
+    // A record's "Time" as the service gives it: "Date" (the day), "Time",
+    // "DetailTime" (both) and "Week".
+    static QJsonObject recordTime(const QDateTime& when);
     static constexpr const char* kRecordLikePath = "/rest/tarnRecord/saveLike";
     static constexpr const char* kRecordCommentPath = "/rest/tarnRecord/saveComment";
     static constexpr const char* kRecordDeleteCommentPath = "/rest/tarnRecord/deleteComment";
