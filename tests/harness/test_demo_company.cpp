@@ -302,6 +302,25 @@ TEST_F(DemoCompany, EveryObjectTheHomeFeedNamesExists)
     EXPECT_GT(checked, 3);
 }
 
+// "X写了一条记录" opens X's own record.
+TEST_F(DemoCompany, AWrittenRecordDynamicOpensThatPersonsRecord)
+{
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    const QString token = signIn();
+    int checked = 0;
+    for (const QJsonValue& row : crm("/rest/tarnFrontPage/summary", token, {{"type", "2"}})
+                                     .value(QStringLiteral("records")).toObject().value(QStringLiteral("list")).toArray()) {
+        const QJsonArray parts = row.toObject().value(QStringLiteral("Detail")).toArray();
+        if (parts.size() != 3 || parts.at(2).toObject().value(QStringLiteral("ObjType")).toString() != QLatin1String("37"))
+            continue;
+        const QString writer = parts.at(0).toObject().value(QStringLiteral("ID")).toString();
+        const QJsonObject record = crm("/rest/tarnRecord/get", token, {{"ID", parts.at(2).toObject().value(QStringLiteral("ID"))}});
+        EXPECT_EQ(record.value(QStringLiteral("OwnerID")).toObject().value(QStringLiteral("ID")).toString(), writer);
+        ++checked;
+    }
+    EXPECT_GT(checked, 0);
+}
+
 // "我负责的生意" holds the account's own deals only; "下属的" those of the
 // people under the account.
 TEST_F(DemoCompany, DealScopesFollowTheirOwners)
