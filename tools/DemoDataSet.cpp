@@ -417,6 +417,16 @@ void DemoDataSet::fillCrm(const FakeBackend& backend)
         subDeals += deal.scopes.contains(QStringLiteral("2"));
     }
     crm_.setDeals(deals);
+    // The deal analysis lists the company's deals of a stage, as stored now.
+    analyses_.setStageDeals([this](int stage) {
+        QJsonArray rows;
+        for (const CrmModel::Deal& deal : crm_.deals())
+            if (deal.stage == QString::number(stage))
+                rows.append(QJsonObject{{"ID", deal.id}, {"Name", deal.name}, {"Stage", deal.stage},
+                                        {"AmountPlanDisplay", QStringLiteral("￥") + deal.amountPlan},
+                                        {"AmountDisplay", QStringLiteral("￥") + deal.amount}});
+        return rows;
+    });
     // A deal's "联系人" tab: the contacts deals.json names for it.
     for (const CrmModel::Deal& deal : std::as_const(deals))
         crm_.setObjectContacts(CrmModel::Deals, deal.id, deal.contactIds);

@@ -302,6 +302,26 @@ TEST_F(DemoCompany, EveryObjectTheHomeFeedNamesExists)
     EXPECT_GT(checked, 3);
 }
 
+// Every deal of the deal analysis's stages is one of the company's and opens.
+TEST_F(DemoCompany, TheDealAnalysisListsDealsThatOpen)
+{
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    const QString token = signIn();
+    int checked = 0;
+    for (const char* stage : {"0", "1", "2", "3"}) {
+        SCOPED_TRACE(stage);
+        for (const QJsonValue& row : crm("/rest/tarnOpportunity/getOptntyAnalysisList", token, {{"stage", stage}})
+                                         .value(QStringLiteral("list")).toArray()) {
+            const QString id = row.toObject().value(QStringLiteral("ID")).toString();
+            const QJsonObject deal = crm("/rest/tarnOpportunity/get", token, {{"ID", id}});
+            EXPECT_EQ(deal.value(QStringLiteral("ID")).toString(), id);
+            EXPECT_EQ(deal.value(QStringLiteral("Name")).toString(), row.toObject().value(QStringLiteral("Name")).toString());
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 3);
+}
+
 // "X写了一条记录" opens X's own record.
 TEST_F(DemoCompany, AWrittenRecordDynamicOpensThatPersonsRecord)
 {

@@ -258,6 +258,10 @@ QJsonValue CrmAnalysesModel::expansion(const QJsonObject& param) const
 QJsonValue CrmAnalysesModel::deals(const QJsonObject& param) const
 {
     const int stage = param.value(QStringLiteral("stage")).toInt();
+    if (stageDeals_) {
+        const QJsonArray rows = stageDeals_(stage);
+        return QJsonObject{{QStringLiteral("count"), rows.size()}, {QStringLiteral("list"), rows}};
+    }
     QJsonArray list;
     for (int i = 0; i < 3; ++i)
         list.append(QJsonObject{{QStringLiteral("ID"), QStringLiteral("o%1-%2").arg(stage).arg(i + 1)},
