@@ -322,6 +322,30 @@ TEST_F(DemoCompany, TheDealAnalysisListsDealsThatOpen)
     EXPECT_GT(checked, 3);
 }
 
+// A deal's payments add up to no more than its amount.
+TEST_F(DemoCompany, ADealsPaymentsStayWithinItsAmount)
+{
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    const QString token = signIn();
+    for (const char* deal : {"op006", "op013", "op020", "op041"}) {
+        SCOPED_TRACE(deal);
+        double paid = 0;
+        QString amount;
+        for (int page = 1; page < 20; ++page) {
+            const QJsonObject answer = crm("/rest/tarnPayment/getList", token,
+                                           {{"opportunityID", deal}, {"page", QString::number(page)}});
+            amount = answer.value(QStringLiteral("amountDisplay")).toString();
+            const QJsonArray rows = answer.value(QStringLiteral("list")).toArray();
+            for (const QJsonValue& row : rows)
+                paid += row.toObject().value(QStringLiteral("Amount")).toString().remove(u',').toDouble();
+            if (rows.isEmpty())
+                break;
+        }
+        EXPECT_GT(paid, 0);
+        EXPECT_LE(paid, amount.remove(u',').toDouble()) << qPrintable(amount);
+    }
+}
+
 // "X写了一条记录" opens X's own record.
 TEST_F(DemoCompany, AWrittenRecordDynamicOpensThatPersonsRecord)
 {
