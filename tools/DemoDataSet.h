@@ -79,7 +79,24 @@ private:
     void fillProfile(FakeBackend& backend); // profile.json (DemoDataSetProfile.cpp)
     // The payments of payments.json (DemoDataSetPayments.cpp).
     void fillPayments();
-    void fillCalls(FakeBackend& backend); // a placed call's joins pushed (DemoDataSetCalls.cpp)
+    // The running calls and the records of finished ones (DemoDataSetCalls.cpp).
+    void fillCalls(FakeBackend& backend);
+    struct Call {
+        QJsonObject log{}; // as "talk/getTalkLog" answers it
+        qint64 talkId = 0; // the record the call ends in
+        qint64 started = 0;
+    };
+    void startCall(FakeBackend& backend, const QString& session, const RecordedRequest& request);
+    // The people a start or an addition names by its parts "members[ID]" and "phones[NAME]".
+    QList<QJsonObject> requestedPeople(const RecordedRequest& request) const;
+    // Rings each of `people` in the call (adding those not yet in it); each picks up a moment later.
+    void ring(FakeBackend& backend, const QString& session, const QList<QJsonObject>& people);
+    // The state of the call's people of that number; pushed as a talk-state notice with `push`.
+    void setCallState(FakeBackend& backend, const QString& session, const QString& mobile, const QString& state, bool push);
+    void endCall(const FakeBackend& backend, const QString& session);
+    // A participant of a call: the colleague of that member id (or, without
+    // one, that name), else a phone number.
+    QJsonObject callParticipant(const QString& memberId, const QString& name, const QString& mobile) const;
     void fillContactHeads();
     // The account's security fields and the version service (DemoDataSetSettings.cpp).
     void fillSettings(FakeBackend& backend);
@@ -119,6 +136,7 @@ private:
     QJsonObject home_;
     QJsonObject choosers_;
     QJsonObject payments_;
+    QMap<QString, Call> calls_; // running, by session
     QStringList routesServedTwice_;
     QString routeOwner_; // the model whose routes install() is giving now
     QFile journal_;

@@ -3,6 +3,7 @@
 // follow what is stored, records the user writes carry what every record
 // does, and every picture and clip the data names is served.
 #include "CrmTest.h"
+#include "DriveRunner.h"
 #include "ServiceProcess.h"
 #include "TestCompression.h"
 #include "foundation/AppConfig.h"
@@ -526,6 +527,132 @@ TEST_F(DemoCompanyGaps, TheSecondAccountHasNoBoundNumber)
     ASSERT_FALSE(data.value(QStringLiteral("access_token")).toString().isEmpty()) << answer.body.constData();
     EXPECT_EQ(data.value(QStringLiteral("mobile")).toString(), QString()) << answer.body.constData();
     EXPECT_EQ(messengerProfile(signIn()).value(QStringLiteral("uname")).toString(), QStringLiteral("林晓"));
+}
+
+} // namespace
+
+namespace {
+
+// The demo's calls as the messenger service keeps them.
+class DemoCompanyCalls : public DemoCompany {
+protected:
+    // A talk command, sent as the client sends it: every field a form-data part.
+    QJsonObject talk(const char* command, const QList<QPair<QString, QString>>& parts) const
+    {
+        QByteArray body;
+        for (const auto& [name, value] : QList<QPair<QString, QString>>{{"access_token", token}} + parts)
+            body += "--B1\r\nContent-Disposition: form-data; name=\"" + name.toUtf8() + "\"\r\n\r\n" + value.toUtf8() + "\r\n";
+        body += "--B1--\r\n";
+        const RawAnswer answer = service.send("POST", QByteArray("/rest/talk/") + command + "?access_token=" + token.toUtf8(),
+                                              body, "multipart/form-data; boundary=B1");
+        return answer.json();
+    }
+    QJsonObject log(const QString& session) const
+    {
+        return talk("getTalkLog", {{"qz_id", "1001"}, {"session_id", session}}).value(QStringLiteral("data")).toObject();
+    }
+    // The state of the log's participant of that number ("" when not listed).
+    QString state(const QString& session, const QString& mobile) const
+    {
+        for (const QJsonValue& person : log(session).value(QStringLiteral("linker")).toArray())
+            if (person.toObject().value(QStringLiteral("mobile")).toString() == mobile)
+                return person.toObject().value(QStringLiteral("type")).toString();
+        return {};
+    }
+    bool waitForState(const QString& session, const QString& mobile, const QString& wanted) const
+    {
+        return pumpUntil([&] { return state(session, mobile) == wanted; }, 20000);
+    }
+    QJsonArray records() const
+    {
+        return talk("getRecentTalkRecord", {{"qz_id", "1001"}, {"max_id", "999999"}}).value(QStringLiteral("data")).toArray();
+    }
+    static QString sessionOf(const QJsonObject& answer)
+    {
+        return answer.value(QStringLiteral("data")).toObject().value(QStringLiteral("session_id")).toString();
+    }
+
+    QString token;
+};
+
+// A placed call: the people called join; one hung up stays hung up at the
+// next log; one added joins; the log lists its lines newest first; the
+// finished call is the newest record, with its people and this call.
+TEST_F(DemoCompanyCalls, ACallKeepsItsStateAndEndsInTheRecords)
+{
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    token = signIn();
+    const QString session = sessionOf(talk("talk", {{"qz_id", "1001"}, {"members[502]", "13900000502"},
+                                                     {"phones[王经理]", "13711112222"}}));
+    ASSERT_FALSE(session.isEmpty());
+    EXPECT_EQ(state(session, QStringLiteral("13900000502")), QStringLiteral("0"));
+    ASSERT_TRUE(waitForState(session, QStringLiteral("13900000502"), QStringLiteral("1")));
+    ASSERT_TRUE(waitForState(session, QStringLiteral("13711112222"), QStringLiteral("1")));
+
+    talk("deleteTalkUsers", {{"qz_id", "1001"}, {"session_id", session}, {"tel[]", "13711112222"}});
+    EXPECT_EQ(state(session, QStringLiteral("13711112222")), QStringLiteral("2"));
+    talk("addTalkUsers", {{"qz_id", "1001"}, {"session_id", session}, {"members[503]", "13900000503"}});
+    EXPECT_EQ(state(session, QStringLiteral("13900000503")), QStringLiteral("0"));
+    ASSERT_TRUE(waitForState(session, QStringLiteral("13900000503"), QStringLiteral("1")));
+    EXPECT_EQ(state(session, QStringLiteral("13711112222")), QStringLiteral("2"));
+
+    // Newest first: the last join heads the lines, the caller's pick-up is last.
+    const QJsonArray lines = log(session).value(QStringLiteral("record")).toArray();
+    QStringList order;
+    for (const QJsonValue& line : lines)
+        order.append(line.toObject().value(QStringLiteral("mobile")).toString() + u'/'
+                     + QString::number(line.toObject().value(QStringLiteral("type")).toInt()));
+    EXPECT_EQ(order.first(), QStringLiteral("13900000503/1")) << qPrintable(order.join(u' '));
+    EXPECT_EQ(order.last(), QStringLiteral("13800000001/1")) << qPrintable(order.join(u' '));
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        EXPECT_GE(lines.at(i - 1).toObject().value(QStringLiteral("time")).toInteger(),
+                  lines.at(i).toObject().value(QStringLiteral("time")).toInteger());
+
+    EXPECT_EQ(talk("closeTalk", {{"qz_id", "1001"}, {"session_id", session}}).value(QStringLiteral("error_code")).toInt(), 0);
+    const QJsonArray list = records();
+    ASSERT_EQ(list.size(), 4);
+    const QJsonObject newest = list.first().toObject();
+    QStringList people;
+    for (const QJsonValue& person : newest.value(QStringLiteral("linker")).toArray())
+        people.append(person.toObject().value(QStringLiteral("name")).toString());
+    EXPECT_EQ(people, (QStringList{"周一鸣", "王经理", "王芳"}));
+    EXPECT_EQ(newest.value(QStringLiteral("history")).toArray().size(), 1);
+}
+
+// "拨" on a record redials its people: the new call has a log with them, and
+// when it ends the record moves to the top with this call first in its history.
+TEST_F(DemoCompanyCalls, ARedialRingsTheRecordsPeople)
+{
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    token = signIn();
+    const QString session = sessionOf(talk("reDial", {{"qz_id", "1001"}, {"talk_id", "301"}}));
+    ASSERT_FALSE(session.isEmpty());
+    QStringList people;
+    for (const QJsonValue& person : log(session).value(QStringLiteral("linker")).toArray())
+        people.append(person.toObject().value(QStringLiteral("name")).toString() + u'/'
+                      + person.toObject().value(QStringLiteral("mobile")).toString());
+    EXPECT_EQ(people, (QStringList{"林晓/13800000001", "郑红/13900000506", "王芳/13900000503"}));
+    ASSERT_TRUE(waitForState(session, QStringLiteral("13900000506"), QStringLiteral("1")));
+
+    talk("closeTalk", {{"qz_id", "1001"}, {"session_id", session}});
+    const QJsonArray list = records();
+    ASSERT_EQ(list.size(), 3);
+    const QJsonObject newest = list.first().toObject();
+    EXPECT_EQ(newest.value(QStringLiteral("talk_id")).toInteger(), 301);
+    const QJsonArray history = newest.value(QStringLiteral("history")).toArray();
+    ASSERT_EQ(history.size(), 4);
+    EXPECT_GT(history.at(0).toObject().value(QStringLiteral("created")).toInteger(),
+              history.at(1).toObject().value(QStringLiteral("created")).toInteger());
+}
+
+// The whole client: "拨" on a record rings its people again, and the
+// finished call heads the records.
+TEST_F(DemoCompanyCalls, ARecordsDialButtonRingsItsPeopleAgain)
+{
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    DriveRunner runner(service.settings());
+    const DriveRun redial = runner.run(DriveRunner::scriptPath(QStringLiteral("harness"), QStringLiteral("demo_service_redial")));
+    ASSERT_TRUE(redial.succeeded()) << qPrintable(redial.report());
 }
 
 } // namespace

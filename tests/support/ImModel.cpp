@@ -155,14 +155,21 @@ FakeReply ImModel::reply(const QString& command, const RecordedRequest& request)
         return FakeBackend::imReply(0, QString(), page);
     }
     if (command == QLatin1String("talk/deleteTalkRecord")) {
-        const qint64 talkId = field(request, "id").toLongLong();
-        for (qsizetype i = talks_.size() - 1; i >= 0; --i)
-            if (integer(talks_.at(i).toObject().value(QStringLiteral("talk_id"))) == talkId)
-                talks_.removeAt(i);
+        removeTalkRecords(field(request, "id").toLongLong());
         return FakeBackend::imReply(0, QString());
     }
     // talk/closeTalk
-    if (!sessions_.removeOne(field(request, "session_id")))
+    const QString session = field(request, "session_id");
+    if (!sessions_.removeOne(session))
         return FakeBackend::imReply(kTalkEndedCode, QStringLiteral("会议已经结束"));
+    if (onTalkCommand)
+        onTalkCommand(command, session, request);
     return FakeBackend::imReply(0, QString());
+}
+
+void ImModel::removeTalkRecords(qint64 talkId)
+{
+    for (qsizetype i = talks_.size() - 1; i >= 0; --i)
+        if (integer(talks_.at(i).toObject().value(QStringLiteral("talk_id"))) == talkId)
+            talks_.removeAt(i);
 }
