@@ -384,6 +384,32 @@ TEST_F(DemoCompany, DealScopesFollowTheirOwners)
     EXPECT_FALSE(owners("2").contains(QStringLiteral("501")));
 }
 
+// A saved deal's amounts come back as the service's own deals carry them:
+// grouped with two decimals for display, ungrouped for the form.
+TEST_F(DemoCompany, ASavedDealsAmountsTakeTheServicesForm)
+{
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    const QString token = signIn();
+    const struct {
+        const char* sent;
+        const char* listed;
+        const char* form;
+    } cases[] = {{"1234567.89", "1,234,567.89", "1234567.89"}, {"5000", "5,000.00", "5000.00"}, {"21,375.00", "21,375.00", "21375.00"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sent);
+        const QJsonObject saved = crm("/rest/tarnOpportunity/save", token,
+                                      {{"data", QJsonObject{{"Name", QStringLiteral("金额试验") + QString::fromLatin1(c.sent)},
+                                                            {"AccountID", "cu01"}, {"AmountPlan", c.sent}, {"Amount", c.sent},
+                                                            {"OwnerID", "501"}}}});
+        const QString id = saved.value(QStringLiteral("ID")).toString();
+        ASSERT_FALSE(id.isEmpty());
+        const QJsonObject form = crm("/rest/tarnOpportunity/get", token, {{"ID", id}});
+        EXPECT_EQ(form.value(QStringLiteral("AmountPlanDisplay")).toString(), QString::fromLatin1(c.listed))
+            << QJsonDocument(form).toJson().constData();
+        EXPECT_EQ(form.value(QStringLiteral("AmountPlan")).toString(), QString::fromLatin1(c.form));
+    }
+}
+
 } // namespace
 
 namespace {
