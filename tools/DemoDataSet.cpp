@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLocale>
+#include <QSet>
 #include <QUrl>
 
 namespace {
@@ -78,14 +80,68 @@ QString DemoDataSet::load(const QString& folder)
     return {};
 }
 
+QJsonObject DemoDataSet::withRecordTime(QJsonObject record)
+{
+    const QJsonObject time = record.value(QStringLiteral("Time")).toObject();
+    QString written = time.value(QStringLiteral("DetailTime")).toString();
+    if (written.isEmpty())
+        written = time.value(QStringLiteral("Date")).toString();
+    const QDateTime when = QDateTime::fromString(written.left(16), QStringLiteral("yyyy-MM-dd HH:mm"));
+    if (when.isValid())
+        record.insert(QStringLiteral("Time"), CrmModel::recordTime(when));
+    return record;
+}
+
+QDateTime DemoDataSet::pastTime(const QDateTime& when, int minutesBefore)
+{
+    const QDateTime latest = QDateTime::currentDateTime().addSecs(-60LL * minutesBefore);
+    return when.isValid() && when <= latest ? when : latest;
+}
+
 QString DemoDataSet::accountPhone() const
 {
     return text(company_.value(QStringLiteral("account")).toObject(), "phone");
 }
 
+QString DemoDataSet::unboundPhone() const
+{
+    return text(company_.value(QStringLiteral("unboundAccount")).toObject(), "phone");
+}
+
+QString DemoDataSet::unboundPassword() const
+{
+    return text(company_.value(QStringLiteral("unboundAccount")).toObject(), "password");
+}
+
 QString DemoDataSet::accountPassword() const
 {
     return text(company_.value(QStringLiteral("account")).toObject(), "password");
+}
+
+QString DemoDataSet::messengerDepartmentOf(const QString& member) const
+{
+    // The messenger's departments are those of choosers.json: the first one
+    // listing the person is theirs (their top one, as the file lists them).
+    for (const QJsonValue& value : list(choosers_, "departments"))
+        if (list(value.toObject(), "members").contains(QJsonValue(member)))
+            return text(value.toObject(), "id");
+    return {};
+}
+
+QString DemoDataSet::colleaguePicture(const FakeBackend& backend, const QString& id) const
+{
+    for (const QJsonValue& value : list(company_, "colleagues"))
+        if (text(value.toObject(), "id") == id)
+            return DiscussionModel::tileAddress(backend, text(value.toObject(), "tile"));
+    return {};
+}
+
+QString DemoDataSet::colleagueName(const QString& id) const
+{
+    for (const QJsonValue& value : list(company_, "colleagues"))
+        if (text(value.toObject(), "id") == id)
+            return text(value.toObject(), "name");
+    return {};
 }
 
 QString DemoDataSet::companyId() const
@@ -95,7 +151,29 @@ QString DemoDataSet::companyId() const
 
 void DemoDataSet::install(FakeBackend& backend)
 {
-    fillAccounts();
+    // One model answers each path: a route given twice while the models are
+    // installed is noted (routesServedTwice()), so a test finds it.
+    // (A model may layer its own routes; two models never share one.)
+    routesServedTwice_.clear();
+    QHash<QString, QString> owners;
+    const QMetaObject::Connection watch = QObject::connect(
+        &backend, &FakeBackend::routeGiven, &backend, [this, &owners](const QByteArray& method, const QString& path) {
+            const QString route = QString::fromLatin1(method) + QLatin1Char(' ') + path;
+            const QString earlier = owners.value(route);
+            if (!earlier.isEmpty() && earlier != routeOwner_ && !routesServedTwice_.contains(route))
+                routesServedTwice_.append(QStringLiteral("%1 (%2, %3)").arg(route, earlier, routeOwner_));
+            owners.insert(route, routeOwner_);
+        });
+    // The fixtures' stand-ins and canned answers for paths another model
+    // serves are left out: the analyses' department picker (the company's
+    // departments and colleagues answer it), the CRM model's stand-ins for
+    // the profile and notice models, the discussions' member tiles (every
+    // person's picture is served below).
+    analyses_.setServesDepartments(false);
+    crm_.setStandIns(false);
+    discussions_.setServesTiles(false);
+    routeOwner_ = QStringLiteral("demo");
+    fillAccounts(backend);
     fillSettings(backend);
     fillFieldwork();
     fillCrm(backend);
@@ -108,24 +186,38 @@ void DemoDataSet::install(FakeBackend& backend)
     fillHeads();
     fillPayments();
     fillContactHeads();
+    // The messenger shares the account platform's code paths, answering
+    // each request by its fields (ImModel::installWith): one owner.
+    routeOwner_ = QStringLiteral("platform+im");
     im_.installWith(platform_, backend);
+    routeOwner_ = QStringLiteral("crm");
     crm_.install(backend);
     fillProfile(backend);
+    routeOwner_ = QStringLiteral("analyses");
     analyses_.install(backend);
+    routeOwner_ = QStringLiteral("demo");
     fillMessenger(backend);
     fillCalls(backend);
     fillColleagues(backend);
     fillGroups();
+    routeOwner_ = QStringLiteral("discussions");
     discussions_.install(backend);
+    routeOwner_ = QStringLiteral("demo");
     // Every avatar of the data set is a tile drawn here, in its own colour.
     QStringList tiles;
     for (const QJsonValue& colleague : list(company_, "colleagues"))
         tiles.append(text(colleague.toObject(), "tile"));
+    // Every size the client asks for: the address itself and its thumb,
+    // middle and big pictures.
+    tiles.removeDuplicates();
     for (const QString& tile : std::as_const(tiles)) {
         const FakeReply picture = WeChatModel::picture(DiscussionModel::tileColour(tile), 64);
-        backend.on("GET", QStringLiteral("/tiles/") + tile, picture);
-        backend.on("GET", QStringLiteral("/tiles/") + tile + QStringLiteral(".thumb.jpg"), picture);
+        for (const char* size : {"", ".thumb.jpg", ".middle.jpg", ".big.jpg"})
+            backend.on("GET", QStringLiteral("/tiles/") + tile + QLatin1String(size), picture);
     }
+    // The voice clip the records of the data set name.
+    backend.on("GET", QStringLiteral("/crmfile/demo-voice.mp3"), FakeBackend::textReply(ImModel::clipBytes(), "audio/mpeg"));
+    QObject::disconnect(watch);
     // The colleague's message, once, a few seconds after the first socket login.
     QObject::connect(&welcomeTimer_, &QTimer::timeout, &backend, [this, &backend] { welcome(backend, now(), true); });
     QObject::connect(&backend, &FakeBackend::socketMessageReceived, &backend, [this, &backend](const QString& message) {
@@ -133,7 +225,7 @@ void DemoDataSet::install(FakeBackend& backend)
     });
 }
 
-void DemoDataSet::fillAccounts()
+void DemoDataSet::fillAccounts(const FakeBackend& backend)
 {
     const QJsonObject account = company_.value(QStringLiteral("account")).toObject();
     for (const QJsonValue& value : list(company_, "companies")) {
@@ -149,12 +241,25 @@ void DemoDataSet::fillAccounts()
     platform_.addUser({.phone = phone, .password = text(account, "password"), .name = text(account, "name"),
                        .userId = text(account, "userId"), .muid = text(account, "muid"), .email = text(account, "email"),
                        .mobile = phone, .title = text(account, "title"), .dept = text(account, "dept"),
-                       .signature = QString(), .avatar = QString(),
-                       .isMaster = account.value(QStringLiteral("isMaster")).toBool()});
+                       .signature = QString(), .avatar = colleaguePicture(backend, text(account, "muid")),
+                       .isMaster = account.value(QStringLiteral("isMaster")).toBool(),
+                       .deptId = messengerDepartmentOf(text(account, "muid"))});
     for (const QJsonValue& qzId : list(company_, "memberships"))
         platform_.addMembership(phone, qzId.toString());
     for (const QJsonValue& qzId : list(company_, "applications"))
         platform_.addApplication(phone, qzId.toString());
+    // A salesperson whose mobile number is not yet bound: the number-binding
+    // screens are reached with it. It signs in with its login number.
+    const QJsonObject unbound = company_.value(QStringLiteral("unboundAccount")).toObject();
+    if (!text(unbound, "phone").isEmpty()) {
+        AccountPlatformModel::User& user = platform_.addUser(
+            {.phone = text(unbound, "phone"), .password = text(unbound, "password"), .name = text(unbound, "name"),
+             .userId = text(unbound, "userId"), .muid = text(unbound, "muid"), .email = text(unbound, "email"),
+             .mobile = QString(), .title = text(unbound, "title"), .dept = text(unbound, "dept"),
+             .deptId = messengerDepartmentOf(text(unbound, "muid"))});
+        user.mobile.clear();
+        platform_.addMembership(text(unbound, "phone"), companyId());
+    }
     platform_.setDemoUser(QStringLiteral("1"), phone);
     platform_.setDemoUser(QStringLiteral("2"), phone);
 }
@@ -221,6 +326,9 @@ void DemoDataSet::fillCrm(const FakeBackend& backend)
                          .ownerId = text(c, "ownerId"), .scopes = scopes, .deptId = text(c, "deptId")});
         QJsonObject record = CrmModel::contactJson(contacts.last());
         record.insert(QStringLiteral("AccountID"), QJsonObject{{"ID", text(c, "accountId")}, {"Name", text(c, "accountName")}});
+        // The owner and participants the contact form edits with.
+        record.insert(QStringLiteral("OwnerID"), QJsonObject{{"ID", text(c, "ownerId")}, {"Name", colleagueName(text(c, "ownerId"))}});
+        record.insert(QStringLiteral("RelUsers"), QJsonArray());
         crm_.setContactRecord(record);
         byCustomer[text(c, "accountId")].append(text(c, "id"));
     }
@@ -250,11 +358,54 @@ void DemoDataSet::fillCrm(const FakeBackend& backend)
                       .contactIds = contactIds});
     }
     fillDealDetails(deals);
+    // A deal's scopes follow its owner and participants: the account's own
+    // ("1"), those it takes part in ("4"), its subordinates' ("2": owned by
+    // someone of the account's department or one under it).
+    const QString me = text(company_.value(QStringLiteral("account")).toObject(), "muid");
+    QSet<QString> reach{text(company_, "userDepartment")};
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const QJsonValue& value : list(company_, "departments"))
+            if (reach.contains(text(value.toObject(), "parentId")) && !reach.contains(text(value.toObject(), "id"))) {
+                reach.insert(text(value.toObject(), "id"));
+                grew = true;
+            }
+    }
+    QSet<QString> subordinates;
+    for (const QJsonValue& value : list(company_, "colleagues"))
+        if (reach.contains(text(value.toObject(), "deptId")) && text(value.toObject(), "id") != me)
+            subordinates.insert(text(value.toObject(), "id"));
+    ownDeals = relDeals = subDeals = 0;
+    for (CrmModel::Deal& deal : deals) {
+        deal.scopes.clear();
+        if (deal.ownerId == me)
+            deal.scopes.append(QStringLiteral("1"));
+        else if (deal.relUserIds.contains(me))
+            deal.scopes.append(QStringLiteral("4"));
+        if (subordinates.contains(deal.ownerId))
+            deal.scopes.append(QStringLiteral("2"));
+        ownDeals += deal.scopes.contains(QStringLiteral("1"));
+        relDeals += deal.scopes.contains(QStringLiteral("4"));
+        subDeals += deal.scopes.contains(QStringLiteral("2"));
+    }
     crm_.setDeals(deals);
+    // The deal analysis lists the company's deals of a stage, as stored now.
+    analyses_.setStageDeals([this](int stage) {
+        QJsonArray rows;
+        for (const CrmModel::Deal& deal : crm_.deals())
+            if (deal.stage == QString::number(stage))
+                rows.append(QJsonObject{{"ID", deal.id}, {"Name", deal.name}, {"Stage", deal.stage},
+                                        {"AmountPlanDisplay", QStringLiteral("￥") + deal.amountPlan},
+                                        {"AmountDisplay", QStringLiteral("￥") + deal.amount}});
+        return rows;
+    });
+    // A deal's "联系人" tab: the contacts deals.json names for it.
+    for (const CrmModel::Deal& deal : std::as_const(deals))
+        crm_.setObjectContacts(CrmModel::Deals, deal.id, deal.contactIds);
     crm_.setListCounts(CrmModel::Deals, {.all = count(deals.size()), .own = count(ownDeals), .rel = count(relDeals),
                                          .sub = count(subDeals), .dept = count(deals.size())});
     for (const QJsonValue& value : list(records_, "records"))
-        crm_.setActivityRecord(value.toObject());
+        crm_.setActivityRecord(withOwnerPicture(withRecordTime(value.toObject()), backend));
 }
 
 void DemoDataSet::fillDealDetails(QList<CrmModel::Deal>& deals) const
@@ -308,14 +459,20 @@ void DemoDataSet::fillBriefings(const FakeBackend& backend)
         for (const QJsonValue& c : list(b, "comments")) {
             const QJsonObject comment = c.toObject();
             QJsonObject shown{{"ID", text(comment, "id")}, {"Content", text(comment, "text")},
-                              {"Time", text(comment, "time")}, {"OwnerID", people.value(text(comment, "from"))}};
+                              {"Time", pastTime(QDateTime(first, QTime::fromString(text(comment, "time"), QStringLiteral("HH:mm"))), 1)
+                                           .toString(QStringLiteral("HH:mm"))},
+                              {"OwnerID", people.value(text(comment, "from"))}};
             if (!text(comment, "to").isEmpty())
                 shown.insert(QStringLiteral("ToUser"), people.value(text(comment, "to")));
             comments.append(shown);
         }
         record.insert(QStringLiteral("ID"), text(b, "id"));
         record.insert(QStringLiteral("OwnerID"), people.value(text(b, "owner")));
-        record.insert(QStringLiteral("CreateTime"), period + QLatin1Char(' ') + text(b, "time"));
+        // A day's briefing is written that evening: one of today is dated
+        // before now, the later the listed first.
+        const QDateTime written = pastTime(QDateTime(first, QTime::fromString(text(b, "time"), QStringLiteral("HH:mm"))),
+                                           2 + int(briefings.size()));
+        record.insert(QStringLiteral("CreateTime"), written.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
         record.insert(QStringLiteral("WorkPlan"), text(b, "plan"));
         record.insert(QStringLiteral("Intro"), text(b, "summary"));
         record.insert(QStringLiteral("CanDel"), text(b, "canDel"));
@@ -351,11 +508,15 @@ void DemoDataSet::fillColleagues(const FakeBackend& backend)
     for (const QJsonValue& value : list(company_, "colleagues")) {
         const QJsonObject c = value.toObject();
         const QJsonObject more = extra.value(text(c, "id"));
-        im_.addColleague(companyId(), {{"member_id", text(c, "id")}, {"name", text(c, "name")},
-                                       {"pinyin", text(more, "pinyin")}, {"short_pinyin", text(more, "shortPinyin")},
-                                       {"email", text(more, "email")}, {"mobile", text(c, "mobile")},
-                                       {"duty", text(c, "title")}, {"dept_id", text(c, "deptId")},
-                                       {"avatar", DiscussionModel::tileAddress(backend, text(c, "tile"))}, {"status", 1}});
+        // The account's companies are one group's: each lists the same people,
+        // so a switch to another company finds its contacts too.
+        const QJsonObject person{{"member_id", text(c, "id")}, {"name", text(c, "name")},
+                                 {"pinyin", text(more, "pinyin")}, {"short_pinyin", text(more, "shortPinyin")},
+                                 {"email", text(more, "email")}, {"mobile", text(c, "mobile")},
+                                 {"duty", text(c, "title")}, {"dept_id", text(c, "deptId")},
+                                 {"avatar", DiscussionModel::tileAddress(backend, text(c, "tile"))}, {"status", 1}};
+        for (const QJsonValue& qzId : list(company_, "memberships"))
+            im_.addColleague(qzId.toString(), person);
     }
 }
 
@@ -486,18 +647,33 @@ void DemoDataSet::fillHome()
         QStringList notices;
         for (const QJsonValue& count : list(entry, "notices"))
             notices.append(count.toString());
-        QJsonObject summary = CrmModel::homeSummaryJson(periods, notices, entry.value(QStringLiteral("isMaster")));
+        // The feed's records and the notice counts are filled in at each
+        // request, from the stored records and the notices.
+        const QJsonObject summary = CrmModel::homeSummaryJson(periods, notices, entry.value(QStringLiteral("isMaster")));
         for (const QString& type : {QStringLiteral("1"), QStringLiteral("2")}) {
-            // The feed's first page: records or dynamics over two days.
-            const QJsonArray feed = list(home_, type == QLatin1String("1") ? "feedRecords" : "feedDynamics");
-            summary.insert(QStringLiteral("records"),
-                           QJsonObject{{QStringLiteral("count"), QString::number(feed.size())},
-                                       {QStringLiteral("timestamp"), QStringLiteral("demo")},
-                                       {QStringLiteral("list"), feed}});
-            crm_.setHomeSummary(type, summary, text(entry, "scope"));
+            QJsonObject shown = summary;
+            if (type == QLatin1String("2")) {
+                const QJsonArray feed = list(home_, "feedDynamics");
+                shown.insert(QStringLiteral("records"),
+                             QJsonObject{{QStringLiteral("count"), QString::number(feed.size())},
+                                         {QStringLiteral("timestamp"), QStringLiteral("demo")},
+                                         {QStringLiteral("list"), feed}});
+            } else {
+                shown.insert(QStringLiteral("records"), QJsonObject{{QStringLiteral("timestamp"), QStringLiteral("demo")}});
+            }
+            crm_.setHomeSummary(type, shown, text(entry, "scope"));
         }
     }
-    for (const QJsonValue& record : list(home_, "feedRecords"))
+    QList<QStringList> pages{{}};
+    for (const QJsonValue& record : list(home_, "feedRecords")) {
         crm_.setActivityRecord(record.toObject());
-    crm_.setNoticeCount(home_.value(QStringLiteral("noticeCount")).toInt());
+        pages.first().append(text(record.toObject(), "ID"));
+    }
+    for (const QJsonValue& page : list(home_, "feedPages")) {
+        pages.append(QStringList());
+        for (const QJsonValue& record : page.toArray())
+            pages.last().append(text(record.toObject(), "ID"));
+    }
+    crm_.setHomeFeedRecords(pages);
+    crm_.setNoticeCounter([this] { return notices_.unreadCounts(); });
 }

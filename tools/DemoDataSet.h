@@ -11,6 +11,7 @@
 #include "FakeBackend.h"
 #include "ImModel.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QJsonObject>
 #include <QString>
@@ -36,6 +37,18 @@ public:
     // From now on, keeps what changes state in `path` (appended).
     QString openJournal(const QString& path, FakeBackend& backend);
 
+    // "METHOD path" of every route that install() gave twice (a later model's
+    // answer replacing an earlier one's); empty when each path has one model.
+    QStringList routesServedTwice() const { return routesServedTwice_; }
+
+    // `record` with its "Time" in the service's form (CrmModel::recordTime), read from its "DetailTime"
+    // (or a "Date" that carries the time).
+    static QJsonObject withRecordTime(QJsonObject record);
+
+    // `when`, or `minutesBefore` minutes before now when it would be later:
+    // the data set's times of today never lie ahead.
+    static QDateTime pastTime(const QDateTime& when, int minutesBefore);
+
     void setWelcomeDelay(int ms) { welcomeDelayMs_ = ms; }
     int welcomeDelay() const { return welcomeDelayMs_; }
     QString accountPhone() const;
@@ -43,9 +56,12 @@ public:
     // The SMS codes the platform "sent", oldest first: the demo sends none,
     // it prints them for the person trying it.
     QList<AccountPlatformModel::Sms> sentSms() const { return platform_.smsLog(); }
+    // The second account, whose mobile number is not bound; "" when the data set has none.
+    QString unboundPhone() const;
+    QString unboundPassword() const;
 
 private:
-    void fillAccounts();
+    void fillAccounts(const FakeBackend& backend);
     void fillCrm(const FakeBackend& backend);
     // The deal form's fields of the deals (deals.json, by deal id).
     void fillDealDetails(QList<CrmModel::Deal>& deals) const;
@@ -66,7 +82,24 @@ private:
     void fillProfile(FakeBackend& backend); // profile.json (DemoDataSetProfile.cpp)
     // The payments of payments.json (DemoDataSetPayments.cpp).
     void fillPayments();
-    void fillCalls(FakeBackend& backend); // a placed call's joins pushed (DemoDataSetCalls.cpp)
+    // The running calls and the records of finished ones (DemoDataSetCalls.cpp).
+    void fillCalls(FakeBackend& backend);
+    struct Call {
+        QJsonObject log{}; // as "talk/getTalkLog" answers it
+        qint64 talkId = 0; // the record the call ends in
+        qint64 started = 0;
+    };
+    void startCall(FakeBackend& backend, const QString& session, const RecordedRequest& request);
+    // The people a start or an addition names by its parts "members[ID]" and "phones[NAME]".
+    QList<QJsonObject> requestedPeople(const RecordedRequest& request) const;
+    // Rings each of `people` in the call (adding those not yet in it); each picks up a moment later.
+    void ring(FakeBackend& backend, const QString& session, const QList<QJsonObject>& people);
+    // The state of the call's people of that number; pushed as a talk-state notice with `push`.
+    void setCallState(FakeBackend& backend, const QString& session, const QString& mobile, const QString& state, bool push);
+    void endCall(const FakeBackend& backend, const QString& session);
+    // A participant of a call: the colleague of that member id (or, without
+    // one, that name), else a phone number.
+    QJsonObject callParticipant(const QString& memberId, const QString& name, const QString& mobile) const;
     void fillContactHeads();
     // The account's security fields and the version service (DemoDataSetSettings.cpp).
     void fillSettings(FakeBackend& backend);
@@ -76,6 +109,12 @@ private:
     void welcome(FakeBackend& backend, qint64 time, bool push);
     void socketFrame(FakeBackend& backend, const QString& message);
     QString companyId() const;
+    QString colleagueName(const QString& id) const;
+    QString colleaguePicture(const FakeBackend& backend, const QString& id) const; // "" for nobody
+    // `record` whose "OwnerID" carries its author's picture ("Avatar").
+    QJsonObject withOwnerPicture(QJsonObject record, const FakeBackend& backend) const;
+    // The messenger department (choosers.json) a person belongs to; "" when none.
+    QString messengerDepartmentOf(const QString& member) const;
 
     AccountPlatformModel platform_;
     CrmModel crm_{platform_};
@@ -100,6 +139,9 @@ private:
     QJsonObject home_;
     QJsonObject choosers_;
     QJsonObject payments_;
+    QMap<QString, Call> calls_; // running, by session
+    QStringList routesServedTwice_;
+    QString routeOwner_; // the model whose routes install() is giving now
     QFile journal_;
     QString lastToken_;
     bool welcomed_ = false;

@@ -1,6 +1,9 @@
-// A call the demo user places rings everybody: the service answers the start
-// at once, then the user's own phone picks up and, a moment later, the others
-// join, each as the messenger's talk-state notice and in the call's log.
+// The demo's calls keep their state: a call the user places (or redials from
+// a record) rings everybody; the service answers the start at once, then the
+// user's own phone picks up and, a moment later, the others join, each as
+// the messenger's talk-state notice and a line of the call's log. A person
+// hung up stays hung up, a person added joins, and a finished call becomes
+// the newest call record (a redial's record moves up with the new call).
 #include "DemoDataSet.h"
 
 #include "RecordedRequest.h"
@@ -14,6 +17,12 @@ namespace {
 
 constexpr int kCallerPicksUpMs = 2500;
 constexpr int kOthersJoinMs = 5000;
+constexpr int kNextJoinMs = 700;
+
+// A participant's state in a log's "linker": ringing, talking, hung up.
+const QString kCallRinging = QStringLiteral("0");
+const QString kCallTalking = QStringLiteral("1");
+const QString kCallHungUp = QStringLiteral("2");
 
 QString textOf(const QJsonObject& object, const char* key)
 {
@@ -32,7 +41,31 @@ bool splitPart(const QString& name, QString* kind, QString* key)
     return true;
 }
 
+QJsonObject callPerson(const QString& memberId, const QString& name, const QString& mobile, bool caller)
+{
+    const bool member = !memberId.isEmpty() && memberId != QLatin1String("0");
+    return QJsonObject{{"member_id", member ? memberId : QStringLiteral("0")},
+                       {"linker_type", member ? "member" : "phone"},
+                       {"is_caller", caller ? 1 : 0},
+                       {"name", name},
+                       {"mobile", mobile},
+                       {"type", kCallRinging}};
+}
+
 } // namespace
+
+QJsonObject DemoDataSet::callParticipant(const QString& memberId, const QString& name, const QString& mobile) const
+{
+    for (const QJsonValue& value : company_.value(QStringLiteral("colleagues")).toArray()) {
+        const QJsonObject colleague = value.toObject();
+        const bool same = memberId.isEmpty() ? !name.isEmpty() && textOf(colleague, "name") == name
+                                             : textOf(colleague, "id") == memberId;
+        if (same)
+            return callPerson(textOf(colleague, "id"), textOf(colleague, "name"),
+                               mobile.isEmpty() ? textOf(colleague, "mobile") : mobile, false);
+    }
+    return callPerson(QString(), name, mobile, false);
+}
 
 void DemoDataSet::fillCalls(FakeBackend& backend)
 {
@@ -41,58 +74,170 @@ void DemoDataSet::fillCalls(FakeBackend& backend)
     const QJsonValue minutes = messages_.value(QStringLiteral("callMinutes"));
     if (minutes.isObject())
         im_.setTalkData(QStringLiteral("talk/getAccountInfo"), minutes.toObject());
-    im_.onTalkPlaced = [this, &backend](const QString& session, const RecordedRequest& request) {
-        QHash<QString, QString> colleagues;
-        for (const QJsonValue& value : company_.value(QStringLiteral("colleagues")).toArray())
-            colleagues.insert(textOf(value.toObject(), "id"), textOf(value.toObject(), "name"));
-        const QJsonObject account = company_.value(QStringLiteral("account")).toObject();
-        QJsonArray linker{QJsonObject{{"member_id", textOf(account, "muid")},
-                                      {"linker_type", "member"},
-                                      {"is_caller", 1},
-                                      {"name", textOf(account, "name")},
-                                      {"mobile", textOf(account, "phone")},
-                                      {"type", "0"}}};
-        for (const MultipartPart& part : request.multipartParts()) {
-            QString kind;
-            QString key;
-            if (!splitPart(part.name, &kind, &key))
-                continue;
-            const bool member = kind == QLatin1String("members");
-            linker.append(QJsonObject{{"member_id", member ? key : QStringLiteral("0")},
-                                      {"linker_type", member ? "member" : "phone"},
-                                      {"is_caller", 0},
-                                      {"name", member ? colleagues.value(key) : key},
-                                      {"mobile", part.text()},
-                                      {"type", "0"}});
-        }
-        auto log = std::make_shared<QJsonObject>(QJsonObject{{"talkStatus", 0}, {"linker", linker}, {"record", QJsonArray()}});
-        im_.setTalkLog(session, *log);
-        // Sets a participant's state in the log and pushes it while the call runs.
-        const auto join = [this, &backend, session, log](int index) {
-            if (!im_.runningSessions().contains(session))
-                return;
-            QJsonArray people = log->value(QStringLiteral("linker")).toArray();
-            if (index >= people.size())
-                return;
-            QJsonObject person = people.at(index).toObject();
-            person.insert(QStringLiteral("type"), QStringLiteral("1"));
-            people.replace(index, person);
-            QJsonArray lines = log->value(QStringLiteral("record")).toArray();
-            lines.append(QJsonObject{{"type", 1},
-                                     {"name", person.value(QStringLiteral("name"))},
-                                     {"mobile", person.value(QStringLiteral("mobile"))},
-                                     {"time", QDateTime::currentSecsSinceEpoch()}});
-            log->insert(QStringLiteral("linker"), people);
-            log->insert(QStringLiteral("record"), lines);
-            im_.setTalkLog(session, *log);
-            const QJsonObject frame{{"type", "notice"},
-                                    {"data", QJsonObject{{"type_detail", "talk_state"},
-                                                         {"mobile", person.value(QStringLiteral("mobile"))},
-                                                         {"type", 1}}}};
-            backend.pushFrame(QString::fromUtf8(QJsonDocument(frame).toJson(QJsonDocument::Compact)));
-        };
-        QTimer::singleShot(kCallerPicksUpMs, &backend, [join] { join(0); });
-        for (int i = 1; i < linker.size(); ++i)
-            QTimer::singleShot(kOthersJoinMs + 700 * (i - 1), &backend, [join, i] { join(i); });
+    im_.onTalkCommand = [this, &backend](const QString& command, const QString& session, const RecordedRequest& request) {
+        if (command == QLatin1String("talk/talk") || command == QLatin1String("talk/reDial"))
+            startCall(backend, session, request);
+        else if (!calls_.contains(session))
+            return;
+        else if (command == QLatin1String("talk/addTalkUsers"))
+            ring(backend, session, requestedPeople(request));
+        else if (command == QLatin1String("talk/deleteTalkUsers"))
+            for (const MultipartPart& part : request.multipartParts()) {
+                if (part.name == QLatin1String("tel[]"))
+                    setCallState(backend, session, part.text(), kCallHungUp, false);
+            }
+        else if (command == QLatin1String("talk/closeTalk"))
+            endCall(backend, session);
     };
+}
+
+void DemoDataSet::startCall(FakeBackend& backend, const QString& session, const RecordedRequest& request)
+{
+    const QJsonObject account = company_.value(QStringLiteral("account")).toObject();
+    Call call;
+    call.started = QDateTime::currentSecsSinceEpoch();
+    QList<QJsonObject> called;
+    const QString talkId = request.field(QStringLiteral("talk_id")).value_or(QString());
+    if (!talkId.isEmpty()) {
+        // A redial rings the people of the record again.
+        call.talkId = talkId.toLongLong();
+        for (const QJsonValue& value : im_.talkRecords()) {
+            if (textOf(value.toObject(), "talk_id") != talkId)
+                continue;
+            for (const QJsonValue& person : value.toObject().value(QStringLiteral("linker")).toArray())
+                called.append(callParticipant(textOf(person.toObject(), "member_id"), textOf(person.toObject(), "name"),
+                                              textOf(person.toObject(), "mobile")));
+        }
+    } else {
+        for (const QJsonValue& value : im_.talkRecords())
+            call.talkId = qMax(call.talkId, value.toObject().value(QStringLiteral("talk_id")).toInteger());
+        for (const Call& running : std::as_const(calls_))
+            call.talkId = qMax(call.talkId, running.talkId);
+        ++call.talkId;
+        called = requestedPeople(request);
+    }
+    const QJsonArray linker{callPerson(textOf(account, "muid"), textOf(account, "name"), textOf(account, "phone"), true)};
+    call.log = QJsonObject{{"talkStatus", 0}, {"linker", linker}, {"record", QJsonArray()}};
+    calls_.insert(session, call);
+    const QString caller = textOf(account, "phone");
+    QTimer::singleShot(kCallerPicksUpMs, &backend,
+                       [this, &backend, session, caller] { setCallState(backend, session, caller, kCallTalking, true); });
+    ring(backend, session, called);
+}
+
+QList<QJsonObject> DemoDataSet::requestedPeople(const RecordedRequest& request) const
+{
+    QList<QJsonObject> people;
+    for (const MultipartPart& part : request.multipartParts()) {
+        QString kind;
+        QString key;
+        if (splitPart(part.name, &kind, &key))
+            people.append(kind == QLatin1String("members") ? callParticipant(key, QString(), part.text())
+                                                           : callPerson(QString(), key, part.text(), false));
+    }
+    return people;
+}
+
+void DemoDataSet::ring(FakeBackend& backend, const QString& session, const QList<QJsonObject>& people)
+{
+    QJsonArray linker = calls_[session].log.value(QStringLiteral("linker")).toArray();
+    QStringList ringing;
+    for (const QJsonObject& called : people) {
+        const QString mobile = textOf(called, "mobile");
+        bool known = false;
+        for (qsizetype i = 0; i < linker.size(); ++i) {
+            if (textOf(linker.at(i).toObject(), "mobile") != mobile)
+                continue;
+            // Called again after hanging up: rings again.
+            QJsonObject person = linker.at(i).toObject();
+            person.insert(QStringLiteral("type"), kCallRinging);
+            linker.replace(i, person);
+            known = true;
+        }
+        if (!known)
+            linker.append(called);
+        ringing.append(mobile);
+    }
+    calls_[session].log.insert(QStringLiteral("linker"), linker);
+    im_.setTalkLog(session, calls_[session].log);
+    for (qsizetype i = 0; i < ringing.size(); ++i)
+        QTimer::singleShot(kOthersJoinMs + kNextJoinMs * int(i), &backend, [this, &backend, session, mobile = ringing.at(i)] {
+            setCallState(backend, session, mobile, kCallTalking, true);
+        });
+}
+
+void DemoDataSet::setCallState(FakeBackend& backend, const QString& session, const QString& mobile, const QString& state,
+                               bool push)
+{
+    if (!calls_.contains(session))
+        return;
+    QJsonObject& log = calls_[session].log;
+    QJsonArray people = log.value(QStringLiteral("linker")).toArray();
+    QJsonArray lines = log.value(QStringLiteral("record")).toArray();
+    bool changed = false;
+    for (qsizetype i = 0; i < people.size(); ++i) {
+        QJsonObject person = people.at(i).toObject();
+        // Only a ringing phone is picked up: a person hung up before the
+        // answer does not join after all.
+        if (textOf(person, "mobile") != mobile || (state == kCallTalking && textOf(person, "type") != kCallRinging))
+            continue;
+        person.insert(QStringLiteral("type"), state);
+        people.replace(i, person);
+        // The service lists a call's lines newest first.
+        lines.prepend(QJsonObject{{"type", state.toInt()},
+                                  {"name", person.value(QStringLiteral("name"))},
+                                  {"mobile", mobile},
+                                  {"time", QDateTime::currentSecsSinceEpoch()}});
+        changed = true;
+    }
+    if (!changed)
+        return;
+    log.insert(QStringLiteral("linker"), people);
+    log.insert(QStringLiteral("record"), lines);
+    im_.setTalkLog(session, log);
+    if (!push)
+        return;
+    const QJsonObject frame{{"type", "notice"},
+                            {"data", QJsonObject{{"type_detail", "talk_state"}, {"mobile", mobile}, {"type", state.toInt()}}}};
+    backend.pushFrame(QString::fromUtf8(QJsonDocument(frame).toJson(QJsonDocument::Compact)));
+}
+
+void DemoDataSet::endCall(const FakeBackend& backend, const QString& session)
+{
+    Call call = calls_.take(session);
+    call.log.insert(QStringLiteral("talkStatus"), 1);
+    im_.setTalkLog(session, call.log);
+    // The call's record: the people called (the user is the caller), and
+    // this call first in its history, above a redialled record's earlier ones.
+    QJsonArray people;
+    for (const QJsonValue& value : call.log.value(QStringLiteral("linker")).toArray()) {
+        const QJsonObject person = value.toObject();
+        if (person.value(QStringLiteral("is_caller")).toInteger() == 1)
+            continue;
+        const QString memberId = textOf(person, "member_id");
+        QJsonObject entry{{"name", person.value(QStringLiteral("name"))}, {"mobile", person.value(QStringLiteral("mobile"))}};
+        if (memberId != QLatin1String("0"))
+            entry.insert(QStringLiteral("member_id"), memberId);
+        const QString picture = memberId == QLatin1String("0") ? QString() : colleaguePicture(backend, memberId);
+        if (!picture.isEmpty())
+            entry.insert(QStringLiteral("avatar"), picture);
+        people.append(entry);
+    }
+    QJsonArray history;
+    qint64 id = 0;
+    for (const QJsonValue& value : im_.talkRecords()) {
+        id = qMax(id, value.toObject().value(QStringLiteral("id")).toInteger());
+        if (value.toObject().value(QStringLiteral("talk_id")).toInteger() == call.talkId)
+            history = value.toObject().value(QStringLiteral("history")).toArray();
+    }
+    history.prepend(QJsonObject{{"created", call.started},
+                                {"is_caller", 1},
+                                {"total_time", QDateTime::currentSecsSinceEpoch() - call.started}});
+    im_.removeTalkRecords(call.talkId);
+    im_.addTalkRecord(QJsonObject{{"id", id + 1},
+                                  {"talk_id", call.talkId},
+                                  {"created", call.started},
+                                  {"is_caller", 1},
+                                  {"linker", people},
+                                  {"history", history}});
 }

@@ -9,7 +9,7 @@
 #include <QColor>
 #include <QDate>
 #include <QJsonArray>
-#include <QLocale>
+#include <QDateTime>
 
 namespace {
 
@@ -25,11 +25,7 @@ QJsonObject personOfDemo(const QHash<QString, QString>& names, const QString& id
 
 QJsonObject demoTime(const QDate& day, int minutes)
 {
-    const QString time = QStringLiteral("%1:%2").arg(9 + minutes / 60, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10, QLatin1Char('0'));
-    return QJsonObject{{QStringLiteral("Date"), day.toString(Qt::ISODate)},
-                       {QStringLiteral("Time"), time},
-                       {QStringLiteral("DetailTime"), day.toString(Qt::ISODate) + QLatin1Char(' ') + time},
-                       {QStringLiteral("Week"), QLocale(QLocale::Chinese, QLocale::China).dayName(day.dayOfWeek())}};
+    return CrmModel::recordTime(QDateTime(day, QTime(9 + minutes / 60, minutes % 60)));
 }
 
 } // namespace

@@ -8,24 +8,40 @@
 #include <QJsonArray>
 #include <QLocale>
 
+#include <algorithm>
+
 void DemoDataSet::fillFieldwork()
 {
     crm_.setWebLinks(accountPhone(), fieldwork_.value(QStringLiteral("links")).toObject());
-    // Days are counted back from today, so the history always looks recent.
+    // Days are counted back from today, so the history always looks recent;
+    // a check-in of today is never later than now.
     const QDate today = QDate::currentDate();
     const QLocale chinese(QLocale::Chinese, QLocale::China);
-    QList<QJsonObject> traces;
-    for (const QJsonValue& value : fieldwork_.value(QStringLiteral("traces")).toArray()) {
-        QJsonObject trace = value.toObject();
-        const QDate day = today.addDays(-trace.take(QStringLiteral("daysAgo")).toInt());
-        const QString time = trace.take(QStringLiteral("time")).toString();
-        trace.insert(
-            QStringLiteral("Time"),
-            QJsonObject{{QStringLiteral("Date"), day.toString(Qt::ISODate) + QLatin1Char(' ') +
-                                                     time + QStringLiteral(":00")},
-                        {QStringLiteral("Time"), time},
-                        {QStringLiteral("Week"), chinese.dayName(day.dayOfWeek())}});
-        traces.append(trace);
-    }
-    crm_.setTraces(accountPhone(), traces);
+    const auto tracesOf = [&](const QJsonArray& written) {
+        QList<QJsonObject> traces;
+        for (const QJsonValue& value : written) {
+            QJsonObject trace = value.toObject();
+            const QDate day = today.addDays(-trace.take(QStringLiteral("daysAgo")).toInt());
+            const QTime time = QTime::fromString(trace.take(QStringLiteral("time")).toString(), QStringLiteral("HH:mm"));
+            const QDateTime when = pastTime(QDateTime(day, time), 5 + int(traces.size()));
+            trace.insert(QStringLiteral("Time"),
+                         QJsonObject{{QStringLiteral("Date"), when.toString(QStringLiteral("yyyy-MM-dd HH:mm:00"))},
+                                     {QStringLiteral("Time"), when.toString(QStringLiteral("HH:mm"))},
+                                     {QStringLiteral("Week"), chinese.dayName(when.date().dayOfWeek())}});
+            traces.append(trace);
+        }
+        // Newest first, as the service lists them.
+        std::stable_sort(traces.begin(), traces.end(), [](const QJsonObject& a, const QJsonObject& b) {
+            const auto date = [](const QJsonObject& t) {
+                return t.value(QStringLiteral("Time")).toObject().value(QStringLiteral("Date")).toString();
+            };
+            return date(a) > date(b);
+        });
+        return traces;
+    };
+    crm_.setTraces(accountPhone(), tracesOf(fieldwork_.value(QStringLiteral("traces")).toArray()));
+    // Colleagues' check-ins, asked by their ID ("周一鸣的轨迹").
+    const QJsonObject colleagues = fieldwork_.value(QStringLiteral("colleagueTraces")).toObject();
+    for (auto it = colleagues.constBegin(); it != colleagues.constEnd(); ++it)
+        crm_.setTraces(it.key(), tracesOf(it.value().toArray()));
 }

@@ -1,6 +1,7 @@
 // The home feed's part of the demo data set: its records' pictures, drawn
 // and served here, and voice clips ("tiles" and "voice" in home.json), and
-// the next page of the records of every dashboard's view ("feedPages").
+// the later pages of the feed ("feedPages"); the feed itself is built from
+// the stored records at each request (CrmModel::setHomeFeedRecords).
 #include "DemoDataSet.h"
 
 #include "WeChatModel.h"
@@ -14,6 +15,7 @@ namespace {
 // back end's own, "voice" seconds of a clip.
 QJsonObject servedRecord(QJsonObject record, FakeBackend& backend)
 {
+    record = DemoDataSet::withRecordTime(record);
     const QString id = record.value(QStringLiteral("ID")).toString();
     const int tiles = record.take(QStringLiteral("tiles")).toInt();
     const QString voice = record.take(QStringLiteral("voice")).toString();
@@ -35,25 +37,33 @@ QJsonObject servedRecord(QJsonObject record, FakeBackend& backend)
 
 } // namespace
 
+QJsonObject DemoDataSet::withOwnerPicture(QJsonObject record, const FakeBackend& backend) const
+{
+    // The author's picture, as every person's: the tile of company.json.
+    QJsonObject owner = record.value(QStringLiteral("OwnerID")).toObject();
+    const QString picture = colleaguePicture(backend, owner.value(QStringLiteral("ID")).toString());
+    if (!picture.isEmpty() && !owner.contains(QStringLiteral("Avatar")))
+        owner.insert(QStringLiteral("Avatar"), picture);
+    if (!owner.isEmpty())
+        record.insert(QStringLiteral("OwnerID"), owner);
+    return record;
+}
+
 void DemoDataSet::fillHomeFeed(FakeBackend& backend)
 {
     QJsonArray first;
     for (const QJsonValue& record : home_.value(QStringLiteral("feedRecords")).toArray())
-        first.append(servedRecord(record.toObject(), backend));
+        first.append(withOwnerPicture(servedRecord(record.toObject(), backend), backend));
     home_.insert(QStringLiteral("feedRecords"), first);
-    QStringList scopes;
-    for (const QJsonValue& summary : home_.value(QStringLiteral("summaries")).toArray())
-        scopes.append(summary.toObject().value(QStringLiteral("scope")).toString());
-    int page = 2;
+    // The later pages: their records stored, and the pages by ID (fillHome).
+    QJsonArray pages;
     for (const QJsonValue& value : home_.value(QStringLiteral("feedPages")).toArray()) {
         QJsonArray rows;
         for (const QJsonValue& record : value.toArray()) {
-            rows.append(servedRecord(record.toObject(), backend));
+            rows.append(withOwnerPicture(servedRecord(record.toObject(), backend), backend));
             crm_.setActivityRecord(rows.last().toObject());
         }
-        // Its count tells the client whether another page follows.
-        for (const QString& scope : scopes)
-            crm_.setHomeFeedPage(false, page, rows, QString::number(rows.size()), scope);
-        ++page;
+        pages.append(rows);
     }
+    home_.insert(QStringLiteral("feedPages"), pages);
 }

@@ -28,6 +28,7 @@ void DemoDataSet::fillProfile(FakeBackend& backend)
         profile_.setHonors(entry.value(QStringLiteral("user")).toString(), entry.value(QStringLiteral("type")).toString(),
                            entry.value(QStringLiteral("groups")).toArray());
     }
+    routeOwner_ = QStringLiteral("profile");
     profile_.install(backend);
     // The invitation: the registration link; both card images are drawn by the model.
     const QString link = profileData_.value(QStringLiteral("invitation")).toObject().value(QStringLiteral("registerURL")).toString();
@@ -38,9 +39,12 @@ void DemoDataSet::fillProfile(FakeBackend& backend)
     for (const QJsonValue& number : profileData_.value(QStringLiteral("invitation")).toObject().value(QStringLiteral("joined")).toArray())
         joined.append(number.toString());
     invite_.setJoined(joined);
+    routeOwner_ = QStringLiteral("invite");
     invite_.install(backend);
     // The notices of the four boxes, read and unread, of every kind a notice opens.
     for (const QJsonValue& value : profileData_.value(QStringLiteral("notices")).toArray())
         notices_.addNotice(value.toObject());
+    routeOwner_ = QStringLiteral("notices");
     notices_.install(backend);
+    routeOwner_ = QStringLiteral("demo");
 }

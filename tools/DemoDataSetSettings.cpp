@@ -14,5 +14,7 @@ void DemoDataSet::fillSettings(FakeBackend& backend)
             user.mobile = mobile;
         user.protection = account.value(QStringLiteral("protection")).toBool();
     }
+    routeOwner_ = QStringLiteral("versions");
     versions_.install(backend);
+    routeOwner_ = QStringLiteral("demo");
 }

@@ -3,7 +3,11 @@
 // on 127.0.0.1, so that the client can be tried without a deployment.
 //
 //   crm-demo-service [--data DIR] [--dataset DIR] [--reset] [--push-delay MS]
+//   crm-demo-service --check-routes [--dataset DIR]
 //
+// --check-routes installs the models, prints every route that two of them
+// would serve (one "METHOD path" a line on stdout) and exits: 0 when there
+// is none, 3 otherwise.
 // It prints the client's settings as `export NAME=value` lines on stdout (as
 // crm-fake-backend does), then the demo account on stderr, and serves until
 // it is stopped. It sends no SMS: each code it would send is printed on
@@ -95,8 +99,9 @@ int main(int argc, char** argv)
     QString dataFolder = defaultDataFolder();
     QString dataSet = QStringLiteral(CRM_DEMO_DATASET_DIR);
     bool reset = false;
+    bool checkRoutes = false;
     int pushDelayMs = -1;
-    const QString usage = QStringLiteral("用法: crm-demo-service [--data 目录] [--dataset 目录] [--reset] [--push-delay 毫秒]");
+    const QString usage = QStringLiteral("用法: crm-demo-service [--data 目录] [--dataset 目录] [--reset] [--push-delay 毫秒] [--check-routes]");
     for (int i = 0; i < args.size(); ++i) {
         const QString& arg = args.at(i);
         const bool hasValue = i + 1 < args.size();
@@ -108,6 +113,8 @@ int main(int argc, char** argv)
             pushDelayMs = qMax(0, args.at(++i).toInt());
         else if (arg == QLatin1String("--reset"))
             reset = true;
+        else if (arg == QLatin1String("--check-routes"))
+            checkRoutes = true;
         else
             return failStart(usage);
     }
@@ -126,6 +133,16 @@ int main(int argc, char** argv)
     // request log below and the journal keep what is kept).
     backend.setRequestLog(FakeBackend::RequestLog::Off);
     demo.install(backend);
+    if (checkRoutes) {
+        for (const QString& route : demo.routesServedTwice())
+            std::printf("%s\n", qPrintable(route));
+        std::fflush(stdout);
+        return demo.routesServedTwice().isEmpty() ? 0 : 3;
+    }
+    if (!demo.routesServedTwice().isEmpty())
+        say(QStringLiteral("注意: %1 条路径由两个模型应答: %2")
+                .arg(demo.routesServedTwice().size())
+                .arg(demo.routesServedTwice().join(QStringLiteral(", "))));
 
     if (!makeOwnerOnlyFolder(dataFolder))
         return failStart(QStringLiteral("无法创建数据目录 %1").arg(dataFolder));
@@ -172,5 +189,8 @@ int main(int argc, char** argv)
     say(QStringLiteral("演示服务已启动: %1（消息推送 %2），数据保存在 %3")
             .arg(backend.httpRoot(), backend.socketUrl(), dataFolder));
     say(QStringLiteral("演示账号: 手机号 %1  密码 %2").arg(demo.accountPhone(), demo.accountPassword()));
+    if (!demo.unboundPhone().isEmpty())
+        say(QStringLiteral("演示账号（未绑定手机号，可试绑定手机）: 登录名 %1  密码 %2")
+                .arg(demo.unboundPhone(), demo.unboundPassword()));
     return app.exec();
 }

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QDate>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 #include <QUrlQuery>
 #include <QWebSocket>
@@ -362,8 +363,11 @@ TEST_F(DemoService, ServesTodaysBriefings)
         return found;
     };
     EXPECT_EQ(ids(QStringLiteral("1")), QStringList({QStringLiteral("bf101")}));
-    EXPECT_EQ(ids(QStringLiteral("2")),
-              QStringList({QStringLiteral("bf102"), QStringLiteral("bf103"), QStringLiteral("bf104")}));
+    // A page of ten of the day's colleagues' briefings, the longer ones first.
+    const QStringList read = ids(QStringLiteral("2"));
+    EXPECT_EQ(read.size(), 10);
+    EXPECT_EQ(read.mid(0, 4), QStringList({QStringLiteral("bf102"), QStringLiteral("bf103"), QStringLiteral("bf104"),
+                                           QStringLiteral("bf121")}));
 }
 
 TEST_F(DemoService, ACustomerShowsItsRecordsAndDynamics)
@@ -432,6 +436,7 @@ protected:
         // It asks the service it was pointed at for an unknown path over bash's /dev/tcp.
         client.write("#!/usr/bin/env bash\n"
                      "env | grep '^CRM_ROOT_CRM=' > \"$RUN_RECORD\" || true\n"
+                     "env | grep '^CRM_FIXED_LOCATION=' >> \"$RUN_RECORD\" || true\n"
                      "if [ -n \"${CRM_ROOT_CRM:-}\" ]; then\n"
                      "  ( exec 3<>\"/dev/tcp/127.0.0.1/${CRM_ROOT_CRM##*:}\" &&\n"
                      "    printf 'GET /no/such/path HTTP/1.1\\r\\nHost: x\\r\\nConnection: close\\r\\n\\r\\n' >&3 &&\n"
@@ -449,7 +454,8 @@ protected:
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         for (const QString& name : environment.keys())
-            if (name.startsWith(QLatin1String("CRM_ROOT_")) || name.startsWith(QLatin1String("CRM_IM_SOCKET_")))
+            if (name.startsWith(QLatin1String("CRM_ROOT_")) || name.startsWith(QLatin1String("CRM_IM_SOCKET_"))
+                || name == QLatin1String("CRM_DATA_DIR") || name == QLatin1String("CRM_FIXED_LOCATION"))
                 environment.remove(name);
         environment.insert(QStringLiteral("BUILD_DIR"), build.path());
         environment.insert(QStringLiteral("CRM_RUN_SKIP_BUILD"), QStringLiteral("1"));
@@ -497,12 +503,39 @@ TEST_F(RunScript, NoSettingsStartsAndStopsTheDemoService)
     const qint64 pid = servicePid(output);
     ASSERT_GT(pid, 0) << qPrintable(output);
     EXPECT_TRUE(output.contains(QStringLiteral("演示账号: 手机号 13800000001  密码 demo1234"))) << qPrintable(output);
+    EXPECT_TRUE(output.contains(QStringLiteral("登录名 13800000002  密码 demo1234"))) << qPrintable(output);
     // The client was pointed at the service, which answered it.
     EXPECT_TRUE(recorded().startsWith(QStringLiteral("CRM_ROOT_CRM=http://127.0.0.1:"))) << qPrintable(recorded());
     EXPECT_TRUE(recorded().contains(QStringLiteral("\n404\n"))) << qPrintable(recorded());
     EXPECT_FALSE(alive(pid));
     // Its data under the user's data folder.
     EXPECT_TRUE(QFile::exists(QDir(home.path()).filePath(QStringLiteral("crm-demo-service/state.jsonl"))));
+}
+
+// In demo mode the client gets the demo city's position and, on a fresh
+// machine, a phone book of demo people; a book the user has is kept as it is.
+TEST_F(RunScript, DemoModeGivesAPositionAndAFreshPhoneBook)
+{
+    const QString book = QDir(home.path()).filePath(QStringLiteral("crm-client/Library/AddressBook.json"));
+    run({}, {});
+    EXPECT_TRUE(recorded().contains(QStringLiteral("\nCRM_FIXED_LOCATION=39.9836,116.3075\n"))) << qPrintable(recorded());
+    QFile written(book);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << qPrintable(book);
+    const QJsonArray people = QJsonDocument::fromJson(written.readAll()).array();
+    EXPECT_GE(people.size(), 3);
+    for (const QJsonValue& person : people)
+        EXPECT_FALSE(person.toObject().value(QStringLiteral("phones")).toArray().isEmpty());
+    EXPECT_EQ(written.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), QFileDevice::Permissions());
+    written.close();
+
+    const QByteArray own = R"([{"id": 1, "firstName": "自己", "phones": [{"label": "mobile", "value": "13700000000"}]}])";
+    ASSERT_TRUE(written.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    written.write(own);
+    written.close();
+    run({}, {{"CRM_FIXED_LOCATION", "31.23,121.47"}});
+    EXPECT_TRUE(recorded().contains(QStringLiteral("\nCRM_FIXED_LOCATION=31.23,121.47\n"))) << qPrintable(recorded());
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), own);
 }
 
 TEST_F(RunScript, InterruptStopsTheDemoService)

@@ -91,6 +91,7 @@ public:
         // When set, checks a login's password instead of `password` (a
         // service that keeps only a salted hash of it across restarts).
         std::function<bool(const QString&)> passwordMatches = nullptr;
+        QString deptId;          // the messenger's department of the user ("dept_id"); none when empty
     };
 
     struct Company {

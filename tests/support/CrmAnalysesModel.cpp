@@ -98,6 +98,8 @@ void CrmAnalysesModel::install(FakeBackend& backend)
     route(backend, kExpandPath, [this](const QJsonObject& p) { return expansion(p); });
     route(backend, kDealsPath, [this](const QJsonObject& p) { return deals(p); });
     // The scope picker asks its levels on either department path; both give the same teams and people.
+    if (!servesDepartments_)
+        return;
     route(backend, kDepartmentsPath, [this](const QJsonObject& p) { return departments(p); });
     route(backend, kSubDepartmentsPath, [this](const QJsonObject& p) { return departments(p); });
 }
@@ -256,6 +258,10 @@ QJsonValue CrmAnalysesModel::expansion(const QJsonObject& param) const
 QJsonValue CrmAnalysesModel::deals(const QJsonObject& param) const
 {
     const int stage = param.value(QStringLiteral("stage")).toInt();
+    if (stageDeals_) {
+        const QJsonArray rows = stageDeals_(stage);
+        return QJsonObject{{QStringLiteral("count"), rows.size()}, {QStringLiteral("list"), rows}};
+    }
     QJsonArray list;
     for (int i = 0; i < 3; ++i)
         list.append(QJsonObject{{QStringLiteral("ID"), QStringLiteral("o%1-%2").arg(stage).arg(i + 1)},

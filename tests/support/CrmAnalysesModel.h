@@ -43,6 +43,13 @@ public:
     // Routes every path of the model on `backend`.
     void install(FakeBackend& backend);
 
+    // Off: the department picker's paths are left to the company's own
+    // model (CrmModel's departments and colleagues), as the demo does.
+    void setServesDepartments(bool serves) { servesDepartments_ = serves; }
+    // The deal analysis's rows of a stage from a company's own deals (each
+    // opens its deal) instead of the model's made-up ones.
+    void setStageDeals(std::function<QJsonArray(int stage)> rows) { stageDeals_ = std::move(rows); }
+
     // "isMaster" of every analysis reply (a text, a number or Undefined to leave it out).
     void setIsMaster(const QJsonValue& value) { isMaster_ = value; }
 
@@ -97,6 +104,8 @@ private:
     void putMaster(QJsonObject& reply) const;
 
     QJsonValue isMaster_ = QStringLiteral("1");
+    bool servesDepartments_ = true;
+    std::function<QJsonArray(int stage)> stageDeals_;
     QJsonArray lifeCycle_;
     int departments_ = 3;
     int colleagues_ = 8;

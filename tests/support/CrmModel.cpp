@@ -12,8 +12,10 @@ CrmModel::CrmModel(AccountPlatformModel& platform) : platform_(platform) {}
 
 void CrmModel::install(FakeBackend& backend)
 {
-    CrmProfileModel::answerByDefault(backend); // until a profile model is installed after this one
-    CrmNoticeModel::answerByDefault(backend);  // likewise a notice model
+    if (standIns_) {
+        CrmProfileModel::answerByDefault(backend); // until a profile model is installed after this one
+        CrmNoticeModel::answerByDefault(backend);  // likewise a notice model
+    }
     for (int objType : {Customers, Deals, Contacts})
         route(backend, countPath(objType),
               [this, objType](const RecordedRequest&, const QString& phone) { return listCountsReply(objType, phone); });

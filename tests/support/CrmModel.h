@@ -2,6 +2,7 @@
 
 #include "FakeBackend.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -139,6 +140,9 @@ public:
     // (CrmModelDetailRecords.cpp); deleting another user's comment or a
     // record whose "CanDel" is not "1" is refused with ScriptedError.
     static constexpr const char* kRecordGetPath = "/rest/tarnRecord/get";
+    // A record's "Time" as the service gives it: "Date" (the day), "Time",
+    // "DetailTime" (both) and "Week".
+    static QJsonObject recordTime(const QDateTime& when);
     static constexpr const char* kRecordLikePath = "/rest/tarnRecord/saveLike";
     static constexpr const char* kRecordCommentPath = "/rest/tarnRecord/saveComment";
     static constexpr const char* kRecordDeleteCommentPath = "/rest/tarnRecord/deleteComment";
@@ -369,6 +373,16 @@ public:
     void setHomeFeedPage(bool dynamics, int page, const QJsonArray& list, const QString& count,
                          const QString& scopeId = {});
     FakeBackend::Reply homeFeedPageReply(bool dynamics, const RecordedRequest& request) const;
+    // The record feed (`type` "1", every scope) built at each request from
+    // the stored records: page n lists the records of pages[n-1] that still
+    // exist, as they stand now (likes, comments); page 1 starts with the
+    // records users saved, newest first. Replaces the summary's "records"
+    // and the pages set with setHomeFeedPage() for records.
+    void setHomeFeedRecords(const QList<QStringList>& pages) { homeFeedRecordPages_ = pages; }
+    QJsonArray homeFeedRecords(int page) const;
+    // When set, the unread notices of the four boxes: the summary's "notice"
+    // counts and the unread count (their sum) follow them.
+    void setNoticeCounter(std::function<QList<int>()> counter) { noticeCounter_ = std::move(counter); }
     // A user's own feed (`type` "2", CrmModelNotices.cpp): the records owned by `user` (the
     // requester when absent), newest first, or the dynamics set here, paged.
     void setUserDynamics(const QString& userId, const QJsonArray& dynamics) { userDynamics_.insert(userId, dynamics); }
@@ -453,6 +467,9 @@ public:
 
     // Routes every path of the model on `backend` (replacing earlier routes).
     void install(FakeBackend& backend);
+    // Off: install() leaves out the stand-in answers of the profile and
+    // notice paths, for a service that installs those models itself (the demo).
+    void setStandIns(bool standIns) { standIns_ = standIns; }
 
     void setListCounts(int objType, const ListCounts& counts);
     ListCounts listCounts(int objType) const;
@@ -643,4 +660,7 @@ private:
     QHash<QString, QList<QJsonObject>> traces_; // phone -> traces, newest first
     QJsonValue traceCount_ = QJsonValue::Undefined; QJsonValue traceDeleteCode_{QStringLiteral("0")}; int traceSerial_ = 0;
     QHash<QString, QJsonObject> homeFeedPages_; // records|dynamics|scope|page -> {list, count}
+    QList<QStringList> homeFeedRecordPages_; // record IDs of each page of the home record feed
+    std::function<QList<int>()> noticeCounter_;
+    bool standIns_ = true;
 };

@@ -88,10 +88,7 @@ void CrmModel::installCustomers(FakeBackend& backend)
           [this](const RecordedRequest& request, const QString&) { return searchDupReply(request); });
     route(backend, QString::fromLatin1(kPlacesPath),
           [this](const RecordedRequest& request, const QString&) { return placesReply(request); });
-    route(backend, QString::fromLatin1(kSignPath), [](const RecordedRequest&, const QString&) {
-        // A sign-in answers with the bare envelope.
-        return FakeBackend::crmEnvelope(0, QString());
-    });
+    // A sign-in (kSignPath) is field work's (CrmModelFieldwork.cpp).
 }
 
 CrmModel::Reply CrmModel::customerListReply(const RecordedRequest& request)

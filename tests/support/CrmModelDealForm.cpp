@@ -20,6 +20,14 @@ QString textOf(const QJsonValue& value)
     return value.isString() ? value.toString() : value.isDouble() ? QString::number(value.toInteger()) : QString();
 }
 
+// A number text in the grouped form with two decimals; any other text as it is.
+QString grouped(const QString& amount)
+{
+    bool number = false;
+    const double value = ungrouped(amount).toDouble(&number);
+    return number ? CrmModel::amountDisplay(value) : amount;
+}
+
 } // namespace
 
 QJsonObject CrmModel::dealRecordJson(const Deal& d) const
@@ -96,8 +104,10 @@ CrmModel::Reply CrmModel::dealSaveReply(const RecordedRequest& request)
             if (customer.id == accountId)
                 d.accountName = customer.name;
     }
-    d.amountPlan = data.value(QStringLiteral("AmountPlan")).toString();
-    d.amount = data.value(QStringLiteral("Amount")).toString();
+    // Kept as the service's own deals carry amounts ("1,234,567.89"); the
+    // form gets them back ungrouped.
+    d.amountPlan = grouped(data.value(QStringLiteral("AmountPlan")).toString());
+    d.amount = grouped(data.value(QStringLiteral("Amount")).toString());
     d.discoverDate = data.value(QStringLiteral("DiscoverDate")).toString();
     d.expectedCloseDate = data.value(QStringLiteral("ExpectedCloseDate")).toString();
     d.endDate = data.value(QStringLiteral("EndDate")).toString();

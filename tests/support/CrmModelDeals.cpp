@@ -73,8 +73,8 @@ QList<CrmModel::Deal> CrmModel::numberedDeals(int count)
 
 void CrmModel::installDeals(FakeBackend& backend)
 {
-    route(backend, QString::fromLatin1(kDealListPath),
-          [this](const RecordedRequest& request, const QString&) { return dealListReply(request); });
+    // The deal list (kDealListPath) is routed by the home lists, which hand
+    // every other request on to dealListReply() (CrmModelHomeLists.cpp).
     route(backend, QString::fromLatin1(kAccountDealsPath),
           [this](const RecordedRequest& request, const QString&) { return relatedDealsReply(false, request); });
     route(backend, QString::fromLatin1(kContactDealsPath),

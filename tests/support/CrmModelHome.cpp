@@ -69,7 +69,13 @@ void CrmModel::installHome(FakeBackend& backend)
         return homeSummaryReply(request, phone);
     });
     route(backend, QString::fromLatin1(kNoticeCountPath), [this](const RecordedRequest&, const QString& phone) {
-        const QJsonValue count = noticeCounts_.value(phone, noticeCounts_.value(QString(), 0));
+        QJsonValue count = noticeCounts_.value(phone, noticeCounts_.value(QString(), 0));
+        if (noticeCounter_) {
+            int unread = 0;
+            for (int box : noticeCounter_())
+                unread += box;
+            count = unread;
+        }
         return ok(QJsonObject{{QStringLiteral("count"), count}});
     });
 }
@@ -81,10 +87,46 @@ CrmModel::Reply CrmModel::homeSummaryReply(const RecordedRequest& request, const
     const QString scopeId = param.value(QStringLiteral("sub")).toObject().value(QStringLiteral("ID")).toString();
     for (const QString& who : {phone, QString()}) {
         const auto found = homeSummaries_.constFind(homeSummaryKey(who, type, scopeId));
-        if (found != homeSummaries_.constEnd())
-            return ok(*found);
+        if (found == homeSummaries_.constEnd())
+            continue;
+        QJsonObject summary = *found;
+        if (type == QLatin1String("1") && !homeFeedRecordPages_.isEmpty()) {
+            const QJsonArray first = homeFeedRecords(1);
+            summary.insert(QStringLiteral("records"),
+                           QJsonObject{{QStringLiteral("count"), QString::number(first.size())},
+                                       {QStringLiteral("timestamp"),
+                                        summary.value(QStringLiteral("records")).toObject().value(QStringLiteral("timestamp"))},
+                                       {QStringLiteral("list"), first}});
+        }
+        if (noticeCounter_) {
+            const QList<int> unread = noticeCounter_();
+            QJsonArray notices;
+            for (qsizetype box = 0; box < unread.size(); ++box)
+                notices.append(QJsonObject{{QStringLiteral("box"), QString::number(box + 1)},
+                                           {QStringLiteral("count"), QString::number(unread.at(box))}});
+            summary.insert(QStringLiteral("notice"), notices);
+        }
+        return ok(summary);
     }
     return ok(QJsonObject());
+}
+
+QJsonArray CrmModel::homeFeedRecords(int page) const
+{
+    if (page < 1 || page > homeFeedRecordPages_.size())
+        return {};
+    QJsonArray list;
+    // What users wrote comes first, newest first: the feed is the company's latest.
+    if (page == 1)
+        for (const QString& id : savedRecordOrder_) {
+            const auto found = activityRecords_.constFind(id);
+            if (found != activityRecords_.constEnd())
+                list.append(*found);
+        }
+    for (const QString& id : homeFeedRecordPages_.at(page - 1))
+        if (const std::optional<QJsonObject> record = findRecord(id))
+            list.append(*record);
+    return list;
 }
 
 namespace {
@@ -108,6 +150,12 @@ CrmModel::Reply CrmModel::homeFeedPageReply(bool dynamics, const RecordedRequest
     const QJsonObject param = paramOf(request);
     const QString scopeId = param.value(QStringLiteral("sub")).toObject().value(QStringLiteral("ID")).toString();
     const int page = param.value(QStringLiteral("page")).toString().toInt();
+    if (!dynamics && !homeFeedRecordPages_.isEmpty()) {
+        const QJsonArray list = homeFeedRecords(page);
+        return ok(QJsonObject{{QStringLiteral("list"), list},
+                              {QStringLiteral("count"), QString::number(list.size())},
+                              {QStringLiteral("timestamp"), param.value(QStringLiteral("timestamp")).toString()}});
+    }
     QJsonObject reply = homeFeedPages_.value(homeFeedKey(dynamics, scopeId, page),
                                              QJsonObject{{QStringLiteral("list"), QJsonArray()},
                                                          {QStringLiteral("count"), QStringLiteral("0")}});

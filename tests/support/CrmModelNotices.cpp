@@ -89,16 +89,9 @@ CrmNoticeModel::Reply CrmNoticeModel::listReply(const RecordedRequest& request)
     if (timestamp.isEmpty())
         timestamp = QStringLiteral("14580000%1").arg(++listings_, 2, 10, QLatin1Char('0'));
     QJsonArray unread = unread_;
-    if (!hasUnread_) {
-        int counts[4] = {0, 0, 0, 0};
-        for (const QJsonObject& n : notices_) {
-            const int b = integerOf(n.value(QStringLiteral("Box")));
-            if (b >= 1 && b <= 4 && integerOf(n.value(QStringLiteral("IsRead"))) == 0)
-                ++counts[b - 1];
-        }
-        for (int count : counts)
+    if (!hasUnread_)
+        for (int count : unreadCounts())
             unread.append(count);
-    }
     QList<QJsonObject> ofBox;
     for (auto it = notices_.crbegin(); it != notices_.crend(); ++it)
         if (it->value(QStringLiteral("Box")).toString() == box)
@@ -111,6 +104,17 @@ CrmNoticeModel::Reply CrmNoticeModel::listReply(const RecordedRequest& request)
                              {QStringLiteral("box"), box},
                              {QStringLiteral("unread"), unread},
                              {QStringLiteral("list"), list}});
+}
+
+QList<int> CrmNoticeModel::unreadCounts() const
+{
+    QList<int> counts{0, 0, 0, 0};
+    for (const QJsonObject& n : notices_) {
+        const int b = integerOf(n.value(QStringLiteral("Box")));
+        if (b >= 1 && b <= 4 && integerOf(n.value(QStringLiteral("IsRead"))) == 0)
+            ++counts[b - 1];
+    }
+    return counts;
 }
 
 CrmNoticeModel::Reply CrmNoticeModel::readAllReply(const RecordedRequest& request)

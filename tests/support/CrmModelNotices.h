@@ -40,6 +40,8 @@ public:
     // `count` notices of a box, unread, numbered from `firstId`, of an object type.
     void addNotices(const QString& box, int count, int firstId = 1, const QString& objType = QStringLiteral("7"));
     QList<QJsonObject> notices() const { return notices_; }
+    // The unread notices of boxes 1 to 4.
+    QList<int> unreadCounts() const;
     // The unread list replies carry instead of the counted one.
     void setUnread(const QJsonArray& unread) { unread_ = unread; hasUnread_ = true; }
     // The next request to `path` is refused.

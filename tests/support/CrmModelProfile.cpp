@@ -160,6 +160,10 @@ CrmProfileModel::Reply CrmProfileModel::saveReply(const RecordedRequest& request
     QJsonObject change = data;
     change.insert(QStringLiteral("ID"), id);
     setUser(change);
+    // The account's name is one: what is written from now on (comments,
+    // likes, the messenger's profile) carries the new one.
+    if (const QString name = data.value(QStringLiteral("Name")).toString(); !name.isEmpty())
+        platform_.user(phone).name = name;
     return crmOk(user(id));
 }
 

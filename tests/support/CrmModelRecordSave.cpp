@@ -18,6 +18,14 @@ QString savedRecordText(const QJsonObject& object, const char* key)
     return object.value(QLatin1String(key)).toString();
 }
 
+QJsonObject savedRecordOwner(const AccountPlatformModel::User& user)
+{
+    QJsonObject owner{{QStringLiteral("ID"), user.muid}, {QStringLiteral("Name"), user.name}};
+    if (!user.avatar.isEmpty())
+        owner.insert(QStringLiteral("Avatar"), user.avatar);
+    return owner;
+}
+
 } // namespace
 
 void CrmModel::installRecordSave(FakeBackend& backend)
@@ -46,9 +54,10 @@ CrmModel::Reply CrmModel::recordSaveReply(FakeBackend& backend, const RecordedRe
         {QStringLiteral("Content"), savedRecordText(data, "Content")},
         {QStringLiteral("Type"), type.isEmpty() ? QStringLiteral("1") : type},
         {QStringLiteral("Length"), savedRecordText(data, "Length")},
-        {QStringLiteral("OwnerID"), QJsonObject{{kSavedRecordId, user.muid}, {QStringLiteral("Name"), user.name}}},
-        {QStringLiteral("Time"), QJsonObject{{QStringLiteral("DetailTime"),
-                                              QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm"))}}},
+        {QStringLiteral("OwnerID"), savedRecordOwner(user)},
+        {QStringLiteral("Time"), recordTime(QDateTime::currentDateTime())},
+        // Its writer may delete it.
+        {QStringLiteral("CanDel"), QStringLiteral("1")},
         {QStringLiteral("From"), QJsonObject{{QStringLiteral("Name"), objectName},
                                              {QStringLiteral("ObjID"), objectId},
                                              {QStringLiteral("ObjType"), param.value(QStringLiteral("objType")).toString()}}},
@@ -114,4 +123,17 @@ QJsonArray CrmModel::recordsOf(const QString& objectId) const
     for (const QJsonObject& record : std::as_const(others))
         list.append(record);
     return list;
+}
+
+// The time members the service gives every record: the day (its badge),
+// the time of day, the weekday and both together.
+QJsonObject CrmModel::recordTime(const QDateTime& when)
+{
+    static const QStringList weekdays{QStringLiteral("星期一"), QStringLiteral("星期二"), QStringLiteral("星期三"),
+                                      QStringLiteral("星期四"), QStringLiteral("星期五"), QStringLiteral("星期六"),
+                                      QStringLiteral("星期日")};
+    return QJsonObject{{QStringLiteral("Date"), when.date().toString(QStringLiteral("yyyy-MM-dd"))},
+                       {QStringLiteral("Time"), when.time().toString(QStringLiteral("hh:mm"))},
+                       {QStringLiteral("DetailTime"), when.toString(QStringLiteral("yyyy-MM-dd hh:mm"))},
+                       {QStringLiteral("Week"), weekdays.at(when.date().dayOfWeek() - 1)}};
 }

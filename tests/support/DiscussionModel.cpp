@@ -28,7 +28,7 @@ void DiscussionModel::install(FakeBackend& backend)
                        return membersReply(*server, request).withDelay(delayMs_);
                    });
     QSet<QString> tiles;
-    for (const Group& group : groups_)
+    for (const Group& group : servesTiles_ ? groups_ : QList<Group>())
         for (const Member& member : group.members)
             if (!member.tile.isEmpty())
                 tiles.insert(member.tile);

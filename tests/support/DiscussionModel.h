@@ -44,6 +44,9 @@ public:
     void setReplyDelay(int ms) { delayMs_ = ms; }
     // Routes the two commands and the tiles of every member added so far.
     void install(FakeBackend& backend);
+    // Off: install() leaves the members' tiles to whoever serves every
+    // person's picture (the demo).
+    void setServesTiles(bool serves) { servesTiles_ = serves; }
 
     // The address of a tile on `backend`.
     static QString tileAddress(const FakeBackend& backend, const QString& tile);
@@ -57,4 +60,5 @@ private:
     QList<Group> groups_;
     ListReply listReply_ = ListReply::Groups;
     int delayMs_ = 0;
+    bool servesTiles_ = true;
 };

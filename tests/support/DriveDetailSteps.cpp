@@ -99,16 +99,18 @@ const DriveSteps::Registration kTapSpan(
 
 // The shown record rows, top first.
 // Scrolls the nearest scroll view around `view` so that the view shows below
-// its content inset; true when it moved.
+// its content inset, clear of a tab bar laid over the scroll view's foot (a
+// finger pushes what it wants well into view); true when it moved.
 bool revealInScrollView(UIView* view)
 {
+    constexpr double kBarClearance = 60;
     for (UIView* up = view->superview(); up; up = up->superview()) {
         auto* scrollView = qobject_cast<UIScrollView*>(up);
         if (!scrollView) continue;
         const QPointF before = scrollView->contentOffset();
         const QRectF inContent(view->mapTo(scrollView, QPointF(0, 0)) + scrollView->bounds().topLeft(),
                                view->frame().size());
-        scrollView->scrollRectToVisible(inContent, false);
+        scrollView->scrollRectToVisible(inContent.adjusted(0, 0, 0, kBarClearance), false);
         scrollView->layoutIfNeeded();
         return scrollView->contentOffset() != before;
     }

@@ -129,10 +129,12 @@ void FakeBackend::on(const QByteArray& method, const QString& path, Handler hand
     for (Route& route : routes_) {
         if (route.method == method && route.path == path) {
             route.handler = std::move(handler);
+            Q_EMIT routeGiven(method, path);
             return;
         }
     }
     routes_.append({method, path, std::move(handler)});
+    Q_EMIT routeGiven(method, path);
 }
 
 void FakeBackend::onPost(const QString& path, const Reply& reply)

@@ -148,6 +148,8 @@ Q_SIGNALS:
     // socketMessages() already).
     void socketClientConnected();
     void socketMessageReceived(const QString& message);
+    // on() gave a method and path a route (new, or replacing an earlier one).
+    void routeGiven(const QByteArray& method, const QString& path);
 
 private:
     struct Route {

@@ -93,12 +93,16 @@ FakeReply ImModel::profileReply(AccountPlatformModel& platform, const RecordedRe
     if (asked.toLongLong() != 0 && asked != user.muid)
         return FakeBackend::imReply(1, QStringLiteral("成员不存在"));
     // The profile's fields sit at the reply's top level.
-    return FakeBackend::imReply(0, QString(), QJsonValue::Undefined,
-                                {{QStringLiteral("muid"), user.muid},
-                                 {QStringLiteral("uid"), user.userId},
-                                 {QStringLiteral("uname"), user.name},
-                                 {QStringLiteral("mobile"), user.mobile.isEmpty() ? user.phone : user.mobile},
-                                 {QStringLiteral("qz_id"), field(request, "qz_id")}});
+    QJsonObject profile{{QStringLiteral("muid"), user.muid},
+                        {QStringLiteral("uid"), user.userId},
+                        {QStringLiteral("uname"), user.name},
+                        {QStringLiteral("mobile"), user.mobile.isEmpty() ? user.phone : user.mobile},
+                        {QStringLiteral("qz_id"), field(request, "qz_id")}};
+    if (!user.deptId.isEmpty()) {
+        profile.insert(QStringLiteral("dept_id"), user.deptId);
+        profile.insert(QStringLiteral("dept_name"), user.dept);
+    }
+    return FakeBackend::imReply(0, QString(), QJsonValue::Undefined, profile);
 }
 
 FakeReply ImModel::reply(const QString& command, const RecordedRequest& request)
@@ -151,14 +155,21 @@ FakeReply ImModel::reply(const QString& command, const RecordedRequest& request)
         return FakeBackend::imReply(0, QString(), page);
     }
     if (command == QLatin1String("talk/deleteTalkRecord")) {
-        const qint64 talkId = field(request, "id").toLongLong();
-        for (qsizetype i = talks_.size() - 1; i >= 0; --i)
-            if (integer(talks_.at(i).toObject().value(QStringLiteral("talk_id"))) == talkId)
-                talks_.removeAt(i);
+        removeTalkRecords(field(request, "id").toLongLong());
         return FakeBackend::imReply(0, QString());
     }
     // talk/closeTalk
-    if (!sessions_.removeOne(field(request, "session_id")))
+    const QString session = field(request, "session_id");
+    if (!sessions_.removeOne(session))
         return FakeBackend::imReply(kTalkEndedCode, QStringLiteral("会议已经结束"));
+    if (onTalkCommand)
+        onTalkCommand(command, session, request);
     return FakeBackend::imReply(0, QString());
+}
+
+void ImModel::removeTalkRecords(qint64 talkId)
+{
+    for (qsizetype i = talks_.size() - 1; i >= 0; --i)
+        if (integer(talks_.at(i).toObject().value(QStringLiteral("talk_id"))) == talkId)
+            talks_.removeAt(i);
 }

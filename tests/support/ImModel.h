@@ -50,6 +50,8 @@ public:
     // A call record {"id", "talk_id", "linker", "created"}; the newest last.
     void addTalkRecord(const QJsonObject& record) { talks_.append(record); }
     QJsonArray talkRecords() const { return talks_; }
+    // Removes the records of the talk `talkId` (as "talk/deleteTalkRecord" does).
+    void removeTalkRecords(qint64 talkId);
     // Sessions still running; closing another answers 27012.
     void addRunningSession(const QString& sessionId) { sessions_.append(sessionId); }
 
@@ -91,6 +93,8 @@ public:
     // A picture of w x h pixels served at the returned address with the
     // suffixes ".middle.jpg" and ".big.jpg" (installChat first).
     QString addPicture(FakeBackend& backend, int w, int h);
+    // The bytes of the short silent MP3 clip addClip() serves.
+    static QByteArray clipBytes();
     // A short MP3 clip served at the returned address.
     QString addClip(FakeBackend& backend);
     // The socket frame of a new chat message of space `qzId` in `dialogId`.
@@ -200,7 +204,10 @@ public:
     // The command's connection closes without an answer while set.
     void setTalkDropped(const QString& command, bool dropped) { talkDrops_[command] = dropped; }
     QStringList runningSessions() const { return sessions_; }
-    std::function<void(const QString& session, const RecordedRequest& request)> onTalkPlaced; // after a "talk/talk" start
+    // Called after each talk command the model accepted: "talk/talk" and
+    // "talk/reDial" with the session they started, "talk/addTalkUsers",
+    // "talk/deleteTalkUsers" and "talk/closeTalk" with the request's session.
+    std::function<void(const QString& command, const QString& session, const RecordedRequest& request)> onTalkCommand;
 
 private:
     FakeReply reply(const QString& command, const RecordedRequest& request);

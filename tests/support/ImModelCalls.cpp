@@ -55,8 +55,8 @@ FakeReply ImModel::callReply(const QString& command, const RecordedRequest& requ
     if (command == QLatin1String("talk/talk") || command == QLatin1String("talk/reDial")) {
         const QString session = QStringLiteral("s") + QString::number(nextSession_++);
         sessions_.append(session);
-        if (onTalkPlaced && command == QLatin1String("talk/talk"))
-            onTalkPlaced(session, request);
+        if (onTalkCommand)
+            onTalkCommand(command, session, request);
         return FakeBackend::imReply(0, QString(), QJsonObject{{QStringLiteral("session_id"), session}});
     }
     if (command == QLatin1String("talk/getTalkLog")) {
@@ -70,6 +70,8 @@ FakeReply ImModel::callReply(const QString& command, const RecordedRequest& requ
     if ((command == QLatin1String("user/verifyCode") || command == QLatin1String("RQUser/verifyCode"))
         && field(request, "code").isEmpty())
         return FakeBackend::imReply(1, QStringLiteral("验证码错误"));
+    if (onTalkCommand && (command == QLatin1String("talk/addTalkUsers") || command == QLatin1String("talk/deleteTalkUsers")))
+        onTalkCommand(command, field(request, "session_id"), request);
     // talk/addTalkUsers, talk/deleteTalkUsers, the code request, the mail and
     // the minutes (empty unless setTalkData gives them)
     return FakeBackend::imReply(0, QString());

@@ -135,6 +135,8 @@ QString ImModel::addPicture(FakeBackend& backend, int w, int h)
     return backend.httpRoot() + base;
 }
 
+QByteArray ImModel::clipBytes() { return silentClip(); }
+
 QString ImModel::addClip(FakeBackend& backend)
 {
     const QString path = QStringLiteral("/imfile/clip%1.mp3").arg(nextFile_++);
