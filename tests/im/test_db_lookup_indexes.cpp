@@ -2,6 +2,7 @@
 // index, also in a file an older build made without one.
 #include "ImStoreTest.h"
 
+#include "foundation/SqliteDatabase.h"
 #include "im/store/DBUtil.h"
 
 #include <QRegularExpression>
@@ -35,6 +36,19 @@ void useEveryStore()
     file->loadCacheDataArrayByKey("recent");
 }
 
+// How SQLite runs a statement of the stores, one line per step, its
+// parameters bound as NULL.
+QStringList queryPlan(const QString& sql)
+{
+    SqliteDatabase connection(ImStoreTest::filePath());
+    SqliteResultSet rows =
+        connection.query(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, QVariantList(sql.count(u'?'), QVariant()));
+    QStringList out;
+    while (rows.next())
+        out.append(rows.row().value("detail").toString());
+    return out;
+}
+
 TEST_F(LookupIndexes, OlderFilesGetTheIndexesKeepTheirRowsAndNoLookupReadsAWholeTable)
 {
     for (const char* version : {"2.1", "2.6", "2.7"}) {
@@ -59,8 +73,9 @@ TEST_F(LookupIndexes, OlderFilesGetTheIndexesKeepTheirRowsAndNoLookupReadsAWhole
             if (!sql.contains(QStringLiteral(" WHERE ")))
                 continue;
             ++lookups;
-            for (const QVariant& step : select(QStringLiteral("EXPLAIN QUERY PLAN ") + sql)) {
-                const QString detail = step.toMap().value("detail").toString();
+            const QStringList plan = queryPlan(sql);
+            EXPECT_FALSE(plan.isEmpty()) << sql.toStdString();
+            for (const QString& detail : plan) {
                 EXPECT_FALSE(detail.startsWith(QStringLiteral("SCAN ")))
                     << sql.toStdString() << "\n  " << detail.toStdString();
             }
