@@ -1,15 +1,26 @@
 // The messenger's colleague store: saving 2,000 colleagues of a space and
 // reading them back, beside the same rows written and read through bare
-// sqlite3 prepared statements in one transaction.
+// sqlite3 prepared statements in one transaction. One chat page saved and
+// read with 1,000 and with 100,000 messages stored: the page's cost must not
+// grow with the history. And a chat scrolled back to its start at two sizes.
+#include "foundation/AppConfig.h"
 #include "foundation/AppFolders.h"
 #include "foundation/Keychain.h"
 #include "foundation/UserDefaults.h"
+#include "im/chat/UIMessageDialogViewController.h"
 #include "im/client/LoginService.h"
 #include "im/store/DBUtil.h"
+#include "ui/UINavigationController.h"
+#include "ui/UIWindow.h"
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
+
+#include <map>
+#include <memory>
+#include <tuple>
 
 namespace {
 
@@ -29,22 +40,28 @@ QVariantList colleagues()
     return out;
 }
 
-// A data folder of its own and a signed-in account for the whole run.
+// Points the process at a data folder and a signed-in account whose database
+// is then the shared one.
+void signIn(const QTemporaryDir& folder, int userId, const QString& qzId)
+{
+    AppFolders::setDataRoot(folder.path());
+    UserDefaults::standard().reload();
+    Keychain::shared().useBackend(Keychain::Backend::Memory);
+    LoginService::saveUserInfo(QVariantMap{{"user_id", userId}, {"qz_id", qzId}});
+    DBUtil::reloadDB();
+}
+
+// A data folder of its own and a signed-in account. Other benchmarks of the
+// run point the process at their own folders and accounts, so each
+// benchmark here signs in again first.
 struct Account {
     QTemporaryDir folder;
-    Account()
-    {
-        AppFolders::setDataRoot(folder.path());
-        UserDefaults::standard().reload();
-        Keychain::shared().useBackend(Keychain::Backend::Memory);
-        LoginService::saveUserInfo(QVariantMap{{"user_id", 501}, {"qz_id", "88"}});
-        DBUtil::reloadDB();
-    }
 };
 
 Account& account()
 {
     static Account instance;
+    signIn(instance.folder, 501, QStringLiteral("88"));
     return instance;
 }
 
@@ -72,6 +89,131 @@ void BM_DBUtilLoadUsersByZoneId(benchmark::State& state)
 }
 BENCHMARK(BM_DBUtilLoadUsersByZoneId)->Unit(benchmark::kMillisecond);
 
+// --- One chat page against a growing history, and a chat scrolled back to its start.
+
+constexpr int kPage = 26;
+constexpr int kConversations = 20;
+
+// A file with `stored` messages (ids 1 to stored) of `conversations` person
+// chats between the account's member `own` and users 1000 up, in turns,
+// `spacing` seconds apart, no gap markers; written once by a connection of
+// its own, and signed in to.
+void signInToHistory(int stored, int conversations, int spacing, int own)
+{
+    static std::map<std::tuple<int, int, int, int>, std::unique_ptr<QTemporaryDir>> folders;
+    std::unique_ptr<QTemporaryDir>& folder = folders[{stored, conversations, spacing, own}];
+    const bool fresh = !folder;
+    if (fresh)
+        folder = std::make_unique<QTemporaryDir>();
+    signIn(*folder, 7, QStringLiteral("history"));
+    if (!fresh)
+        return;
+    sqlite3* db = nullptr;
+    const QByteArray path = (AppFolders::documents() + QStringLiteral("/kxn_7_history.db")).toUtf8();
+    sqlite3_open(path.constData(), &db);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO table_chat_message_2_1_7_history(id,uid,fid,ftype,qz_id,msg,mtype,sendtime,moreid) "
+                       "VALUES(?,?,?,0,88,?,0,?,-1)",
+                       -1, &insert, nullptr);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    for (int id = 1; id <= stored; ++id) {
+        const int other = 1000 + id % conversations;
+        const bool mine = id % 2 == 0;
+        sqlite3_bind_int64(insert, 1, id);
+        sqlite3_bind_int64(insert, 2, mine ? own : other);
+        sqlite3_bind_int64(insert, 3, mine ? other : own);
+        const QByteArray text = QStringLiteral("第%1条：明天下午三点到客户那里开会").arg(id).toUtf8();
+        sqlite3_bind_text(insert, 4, text.constData(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_int64(insert, 5, 1765000000 + static_cast<qint64>(id) * spacing);
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+    }
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_finalize(insert);
+    sqlite3_close(db);
+}
+
+// The newest page of the chat with user 1000 + `other`, as the server sends it.
+QVariantList serverPage(int stored, int other)
+{
+    QVariantList out;
+    for (int id = stored - other; out.size() < kPage && id > 0; id -= kConversations) {
+        const bool own = id % 2 == 0;
+        out.append(QVariantMap{{"id", id}, {"uid", own ? 7 : 1000 + other}, {"fid", own ? 1000 + other : 7},
+                               {"ftype", 0}, {"qz_id", 88}, {"mtype", 0}, {"sendtime", 1765000000 + id * 60},
+                               {"msg", QStringLiteral("第%1条：明天下午三点到客户那里开会").arg(id)}});
+    }
+    return out;
+}
+
+void BM_DBUtilSaveMessagePage(benchmark::State& state)
+{
+    const int stored = static_cast<int>(state.range(0));
+    signInToHistory(stored, kConversations, 60, 7);
+    const QVariantList page = serverPage(stored, 0);
+    const qint64 start = page.first().toMap().value("id").toLongLong() + kConversations;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DBUtil::sharedDB()->saveMessage(page, start, -1));
+    state.SetItemsProcessed(state.iterations() * kPage);
+}
+BENCHMARK(BM_DBUtilSaveMessagePage)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_DBUtilLoadMessagePage(benchmark::State& state)
+{
+    const int stored = static_cast<int>(state.range(0));
+    signInToHistory(stored, kConversations, 60, 7);
+    for (auto _ : state) {
+        const QVariantList rows = DBUtil::sharedDB()->loadHistoryMessage(stored + 1, 1000, 7, 0, 0, kPage);
+        if (rows.size() != kPage)
+            state.SkipWithError("not a whole page was read");
+        benchmark::DoNotOptimize(rows);
+    }
+    state.SetItemsProcessed(state.iterations() * kPage);
+}
+BENCHMARK(BM_DBUtilLoadMessagePage)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// A chat of `range(0)` messages a minute apart opened and scrolled back page
+// by page to its first message: every row grouped and measured once, so ten
+// times the messages cost about ten times as much. The messages are the
+// chat's with user 1000 of member 0, who the screen is for without a
+// signed-in profile.
+void BM_ChatScrolledBackToItsStart(benchmark::State& state)
+{
+    const int stored = static_cast<int>(state.range(0));
+    signInToHistory(stored, 1, 60, 0);
+    // The screen's opening asks the IM service for the conversation; here
+    // nobody answers, at once, and the history comes from the file alone.
+    AppConfig::shared().setOverride(QStringLiteral("CRM_ROOT_IM"), QStringLiteral("http://127.0.0.1:9/rest/"));
+    for (auto _ : state) {
+        auto* chat = new UIMessageDialogViewController;
+        chat->initUserDialog(QStringLiteral("王五"), QStringLiteral("1000"));
+        {
+            UIWindow window;
+            window.setRootViewController(new UINavigationController(chat));
+            window.makeKeyAndVisible();
+            window.layoutIfNeeded();
+            qsizetype shown = -1;
+            while (chat->messages().size() > shown) {
+                shown = chat->messages().size();
+                chat->loadDBMoreData();
+                window.layoutIfNeeded();
+            }
+            if (shown != stored)
+                state.SkipWithError("the chat did not reach its first message");
+        }
+        // The refused request ends and what the closed screen posted is
+        // delivered, as the event loop would; not part of the scrolling.
+        state.PauseTiming();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        state.ResumeTiming();
+    }
+    AppConfig::shared().clearOverride(QStringLiteral("CRM_ROOT_IM"));
+    state.SetItemsProcessed(state.iterations() * stored);
+}
+BENCHMARK(BM_ChatScrolledBackToItsStart)->Arg(416)->Arg(4160)->Unit(benchmark::kMillisecond);
+
 // The same two tables in a file of their own, written without the wrapper.
 struct BareFile {
     sqlite3* db = nullptr;
@@ -85,7 +227,10 @@ struct BareFile {
                      "CREATE TABLE IF NOT EXISTS user(iid INTEGER PRIMARY KEY AUTOINCREMENT,mid INTEGER,"
                      "name VARCHAR(260),avatar VARCHAR(260),pinyin VARCHAR(260),status INTEGER,email VARCHAR(260),"
                      "duty VARCHAR(260),shortpinyin VARCHAR(260),userid INTEGER,deptid INTEGER,usertype INTEGER,"
-                     "updatetime CHAR(20),systime CHAR(20),mobile CHAR(40))",
+                     "updatetime CHAR(20),systime CHAR(20),mobile CHAR(40));"
+                     // The lookup indexes the store's file has.
+                     "CREATE INDEX IF NOT EXISTS zone_by_member ON zone(qzid,mid);"
+                     "CREATE INDEX IF NOT EXISTS user_by_mid ON user(mid)",
                      nullptr, nullptr, nullptr);
     }
     ~BareFile() { sqlite3_close(db); }

@@ -122,6 +122,7 @@ void ImStoreTest::seedOldFile(const QString& version)
     const std::pair<double, bool (DBUtil::*)()> steps[] = {
         {2.0, &DBUtil::updateTo_2_0}, {2.1, &DBUtil::updateTo_2_1}, {2.2, &DBUtil::updateTo_2_2},
         {2.4, &DBUtil::updateTo_2_4}, {2.5, &DBUtil::updateTo_2_5}, {2.6, &DBUtil::updateTo_2_6},
+        {2.7, &DBUtil::updateTo_2_7},
     };
     for (const auto& [step, run] : steps) {
         if (step <= number) {

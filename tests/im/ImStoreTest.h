@@ -45,7 +45,8 @@ public:
 
     // Builds the file of the signed-in account as version `version` left it:
     // the base tables and the steps up to that version, with one message,
-    // conversation and colleague, and the version row. The database is closed
+    // conversation and colleague, and the version row, and without the
+    // lookup indexes that builds before them never made. The database is closed
     // afterwards (signed out); signIn() again opens and upgrades it.
     static void seedOldFile(const QString& version);
 };

@@ -243,18 +243,22 @@ void UIMessageDialogViewController::processDateGroupFromIndex(qsizetype index)
     } else {
         anchor = messages_.at(index);
     }
+    // The walk ends at the first row an earlier pass grouped: the groups
+    // above it are already shown, and they keep their time labels when an
+    // older page comes. Regrouping them would move labels the reader sees
+    // and, in a chat whose messages are less than five minutes apart, walk
+    // and measure the whole list again for every page scrolled back.
     for (qsizetype j = index - 1; j >= 0; --j) {
         const std::shared_ptr<IMMessageModel>& record = messages_.at(j);
-        const qint64 d = anchor->groupTime().secsTo(record->sendtimeDt());
-        if (d > kGroupSeconds) {
-            // A record that already anchors its own group ends the walk.
-            if (record->groupTime().isValid() && record->groupTime() == record->sendtimeDt() && !record->hideTime())
-                break;
+        if (record->groupTime().isValid())
+            break;
+        if (record->sendtimeSecs() - anchor->groupSecs() > kGroupSeconds) {
             record->setGroupTime(record->sendtimeDt());
             record->setHideTime(false);
             anchor = record;
         } else {
-            record->setCellHeight(0);
+            if (!record->hideTime())
+                record->setCellHeight(0);
             record->setGroupTime(anchor->groupTime());
             record->setHideTime(true);
         }

@@ -223,6 +223,8 @@ bool DBUtil::open()
     db_->setTraceHook(databaseStatementTrace());
     const QString path = AppFolders::documents() + QStringLiteral("/kxn_%1_%2.db").arg(userId_, qzId_);
     const bool ok = db_->open(path) && setupTable() && updateTable();
+    if (ok)
+        addLookupIndexes();
     if (!ok) {
         showDbError();
         db_->close();
@@ -337,7 +339,10 @@ bool DBUtil::cleanData()
 {
     std::lock_guard lock(mutex());
     removeDb();
-    return setupTable() && updateToLatest(0);
+    if (!setupTable() || !updateToLatest(0))
+        return false;
+    addLookupIndexes();
+    return true;
 }
 
 void DBUtil::showDbError() const

@@ -72,8 +72,8 @@ public:
     bool updateTable();
     // Runs the upgrade steps newer than `version`; false at the first step that failed.
     bool updateToLatest(double version);
-    // Drops every table, makes the base tables and runs every step; writes no
-    // version row.
+    // Drops every table, makes the base tables, runs every step and makes the
+    // lookup indexes; writes no version row.
     bool cleanData();
     // Logs the connection's last error, "<code>:<message>", when there is one.
     void showDbError() const;
@@ -94,6 +94,8 @@ public:
     bool updateTo_2_7();
     // Drops every table the schema has ever had (errors are not logged).
     void removeDb();
+    // The lookup indexes of the rows' keys, made where missing (every opening).
+    void addLookupIndexes();
 
     // --- Generic row operations on one of this file's stored table names
     // (any other name is refused: nothing runs, the failure value returns).

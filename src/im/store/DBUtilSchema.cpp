@@ -254,6 +254,34 @@ bool DBUtil::updateTo_2_7()
                                        DBUtilNames::quoted(tableName(QStringLiteral("table_topic_list_file")))));
 }
 
+void DBUtil::addLookupIndexes()
+{
+    // Every column an upsert, delete, update or page finds its rows by: without
+    // these each lookup reads the whole table, so saving a page or the
+    // colleagues grows with everything stored before. IF NOT EXISTS keeps an
+    // opening of a file that has them free of writes; a file made before
+    // gets them at its next opening, its rows untouched. They only speed
+    // lookups up, so one that cannot be made (a full disk) is logged and
+    // tried again at the next opening.
+    static const char* const kIndexes[][3] = {
+        {"table_chat_message_2_1", "id", "id"},
+        {"table_recently_message", "conversation", "id,obj_type"},
+        {"table_zone_user", "member", "qzid,mid"},
+        {"table_user", "mid", "mid"},
+        {"table_user_types", "member", "typeid,typevalue,member_id"},
+        {"table_latest_cache", "key", "cacheKey"},
+    };
+    std::lock_guard lock(mutex());
+    if (!db_->isOpen())
+        return;
+    for (const auto& [base, name, columns] : kIndexes) {
+        const QString table = tableName(QString::fromLatin1(base));
+        exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2(%3)")
+                 .arg(DBUtilNames::quoted(table + QStringLiteral("_by_") + QString::fromLatin1(name)),
+                      DBUtilNames::quoted(table), QString::fromLatin1(columns)));
+    }
+}
+
 void DBUtil::removeDb()
 {
     std::lock_guard lock(mutex());

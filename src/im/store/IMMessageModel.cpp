@@ -47,6 +47,18 @@ ZQAttributeMap IMMessageModel::mapAttributes() const
     return kTable;
 }
 
+void IMMessageModel::setSendtimeDt(const QDateTime& value)
+{
+    sendtimeDt_ = value;
+    sendtimeSecs_ = value.isValid() ? value.toSecsSinceEpoch() : 0;
+}
+
+void IMMessageModel::setGroupTime(const QDateTime& value)
+{
+    groupTime_ = value;
+    groupSecs_ = value.isValid() ? value.toSecsSinceEpoch() : 0;
+}
+
 QString IMMessageModel::msgText() const
 {
     if (isDictionary(msg_))

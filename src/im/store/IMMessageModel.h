@@ -26,8 +26,6 @@ class IMMessageModel final : public BaseModel {
     ZQ_IM_FIELD(moreid, Moreid)
     ZQ_IM_FIELD(sysMessage, SysMessage)
     ZQ_PLAIN_FIELD(QString, showMsg, ShowMsg, {})
-    ZQ_PLAIN_FIELD(QDateTime, sendtimeDt, SendtimeDt, {})
-    ZQ_PLAIN_FIELD(QDateTime, groupTime, GroupTime, {})
     ZQ_PLAIN_FIELD(bool, hideTime, HideTime, false)
     ZQ_PLAIN_FIELD(QSizeF, imageSize, ImageSize, QSizeF(0, 0))
     ZQ_PLAIN_FIELD(QSizeF, contentSize, ContentSize, QSizeF(0, 0))
@@ -47,6 +45,18 @@ public:
     // `sysMessage` as a dictionary; empty when it holds anything else.
     QVariantMap sysMessageMap() const;
     qint64 kind() const { return integerValue(mtype_); }
+
+    // The send time and the time of the group the row belongs to. Each keeps
+    // its seconds since 1970 beside it, read once when set: the time grouping
+    // compares them for every row of a page, and a local date's offset is
+    // costly to work out again at each comparison.
+    QDateTime sendtimeDt() const { return sendtimeDt_; }
+    void setSendtimeDt(const QDateTime& value);
+    QDateTime groupTime() const { return groupTime_; }
+    void setGroupTime(const QDateTime& value);
+    // 0 while the date is not valid.
+    qint64 sendtimeSecs() const { return sendtimeSecs_; }
+    qint64 groupSecs() const { return groupSecs_; }
 
     // Normalises `msg` and `sysMessage` by kind: file and position payloads
     // move to `sysMessage` (`msg` ""), a withdrawn message reads
@@ -81,4 +91,9 @@ public:
 
 private:
     void parseSystemMessage();
+
+    QDateTime sendtimeDt_;
+    QDateTime groupTime_;
+    qint64 sendtimeSecs_ = 0;
+    qint64 groupSecs_ = 0;
 };
