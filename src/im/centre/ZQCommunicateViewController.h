@@ -3,6 +3,7 @@
 #include "shell/ZQListViewController.h"
 
 #include <QVariantMap>
+#include <QPointer>
 #include <memory>
 
 class IMUnreadMessage;
@@ -33,6 +34,9 @@ public:
     qint64 msgNums = 0;
     bool isLoading = false;
     bool needReLoading = false;
+    // Shown inside another screen, the centre opens a call record on that
+    // screen's navigation stack; unset, on its own.
+    QPointer<UIViewController> fromViewController;
     UISegmentedControl* segmentedControl() const { return segmentedControl_; }
 
     void viewDidLoad() override;
