@@ -207,10 +207,13 @@ void ZQCommunicateViewController::deleteTalkRecord(int row)
             self->tootleDataArray = rows;
             if (self->viewType == 1)
                 self->setDataArray(rows);
+            self->shownRows_.reset();
             self->tableView()->reloadData();
         },
         [self](const std::shared_ptr<ErrorModel>&) {
-            if (self)
-                self->tableView()->reloadData();
+            if (!self)
+                return;
+            self->shownRows_.reset();
+            self->tableView()->reloadData();
         });
 }

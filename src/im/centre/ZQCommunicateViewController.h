@@ -4,6 +4,7 @@
 
 #include <QVariantMap>
 #include <QPointer>
+#include <optional>
 #include <memory>
 
 class IMUnreadMessage;
@@ -98,4 +99,7 @@ private:
 
     UISegmentedControl* segmentedControl_ = nullptr;
     bool observesTalkUpdate_ = false;
+    // The rows and list the table last drew by a reload of the whole list.
+    std::optional<QVariantList> shownRows_;
+    int shownType_ = -1;
 };
