@@ -101,8 +101,7 @@ void VerifyCodeViewController::showCountdown(int left)
 
 void VerifyCodeViewController::getCodeAgain()
 {
-    if (countdown_.isRunning())
-        return;
+    // A tap before the first tick is taken: the control turns inert only with it.
     WaitViewUtil::showTip(QStringLiteral("正在发送短信"));
     const QVariantMap parameters{{QStringLiteral("countryCode"), countryCode},
                                  {QStringLiteral("phone"), phoneNumber},
@@ -122,8 +121,8 @@ void VerifyCodeViewController::getCodeAgain()
     // The countdown does not wait for the answer: a refusal keeps it running.
     WaitViewUtil::endLoading();
     hasRequestCode = true;
+    // The control keeps its title until the first tick shows 59 seconds.
     startCountdown();
-    showCountdown(kCountdownSeconds);
 }
 
 void VerifyCodeViewController::initNavBar()
@@ -186,20 +185,24 @@ void VerifyCodeViewController::nextStepAction(UIButton*)
     checking_ = true;
     if (nextStepButton)
         nextStepButton->setUserInteractionEnabled(false);
+    WaitViewUtil::startLoading();
     QPointer<VerifyCodeViewController> self(this);
     CommandProcessor::postJSONRequestQueue(
         CommandProcessor::makeRequestUrl(AppConfig::shared().imRoot(), path, parameters),
         [self, mode](const QVariantMap& result, const QVariantMap&) {
+            // The overlay is the window's: it ends also when the step has closed.
+            WaitViewUtil::endLoading();
             if (self)
                 self->checkEnded();
+            // The server's own tip first, on success too; a binding's own tip follows.
+            CommandProcessor::showTipDes(result);
             const QVariantMap reply = result.value(QStringLiteral("di")).toMap();
-            if (BaseModel::integerValue(reply.value(QStringLiteral("error_code"))) != 0 || !isBindingMode(mode)) {
-                CommandProcessor::showTipDes(result);
+            if (BaseModel::integerValue(reply.value(QStringLiteral("error_code"))) != 0 || !isBindingMode(mode))
                 return;
-            }
             checked(self, mode);
         },
         [self](const Error&, const QVariantMap&) {
+            WaitViewUtil::endLoading();
             if (self)
                 self->checkEnded();
         });

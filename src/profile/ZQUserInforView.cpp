@@ -107,8 +107,11 @@ void ZQUserInforView::layoutSubviews()
     const QRectF b = bounds();
     if (iBgView_)
         iBgView_->setFrame(b);
-    if (iHeadBtn_)
+    if (iHeadBtn_) {
         iHeadBtn_->setFrame(QRectF(kMargin, (b.height() - kAvatarSide) / 2, kAvatarSide, kAvatarSide));
+        // Rounded once it has its size: a radius taken earlier is half of nothing.
+        ZQUtilities::setViewCircle(iHeadBtn_);
+    }
     const double actionsWidth = 2 * kButtonSide + kButtonGap;
     const double actionsX = b.width() - kMargin - actionsWidth;
     if (actions_)
@@ -168,8 +171,6 @@ void ZQUserInforView::viewChangeModel(const std::shared_ptr<ZQCRMUserDetailResul
     iLookType = model->relation().isValid() ? model->relation().toString().toULongLong() : 0;
     if (actions_)
         actions_->setHidden(iLookType == 1);
-    if (iHeadBtn_)
-        ZQUtilities::setViewCircle(iHeadBtn_);
     if (iSalesBtn_) {
         const std::shared_ptr<ZQGetHonorListModel> honor = obj->Honor();
         const bool noHonor = !honor || integerOf(honor->Honor()) == 0;

@@ -7,6 +7,7 @@
 #include "calls/RegisterViewController.h"
 #include "calls/VerifyCodeViewController.h"
 #include "im/store/UserModel.h"
+#include "toolkit/WaitViewUtil.h"
 #include "ui/UIButton.h"
 #include "ui/UINavigationItem.h"
 
@@ -169,12 +170,10 @@ TEST_F(CallCodeStep, AResendAsksForANewCodeAndRestartsAtOnceWhateverTheAnswer)
         toastGone();
         ASSERT_TRUE(driver.tap(verify->resendButton));
         EXPECT_EQ(driver.toastText(), QStringLiteral("正在发送短信"));
-        // Restarted before the answer: inert at once.
+        // Restarted before the answer; the title waits for the first tick.
         EXPECT_TRUE(verify->isCountingDown());
-        EXPECT_FALSE(resendUsable());
+        EXPECT_EQ(resendTitle(), QStringLiteral("重新发送"));
         EXPECT_TRUE(verify->hasRequestCode);
-        // A second tap while counting sends nothing.
-        driver.tap(verify->resendButton);
         settle();
         ++asked;
         ASSERT_EQ(sent("RQUser/requestVerifyCode").size(), asked);
@@ -194,7 +193,54 @@ TEST_F(CallCodeStep, AResendAsksForANewCodeAndRestartsAtOnceWhateverTheAnswer)
         EXPECT_TRUE(verify->isCountingDown());
         timers.advance(1);
         EXPECT_EQ(resendTitle(), QStringLiteral("59秒"));
+        EXPECT_FALSE(resendUsable());
+        // A tap while counting sends nothing.
+        driver.tap(verify->resendButton);
+        settle();
+        EXPECT_EQ(sent("RQUser/requestVerifyCode").size(), asked);
     }
+}
+
+// Until its first tick the control keeps its title and takes a tap, which
+// asks for a new code and starts the countdown again; no "60秒" is shown.
+TEST_F(CallCodeStep, TheResendTakesATapUntilTheFirstTick)
+{
+    auto* verify = openCodeStep(RegisterCommonViewController::kBindMobile);
+    ASSERT_TRUE(verify->isCountingDown());
+    EXPECT_EQ(resendTitle(), QStringLiteral("重新发送"));
+    EXPECT_TRUE(resendUsable());
+    timers.advance(0.5);
+    ASSERT_TRUE(driver.tap(verify->resendButton));
+    settle();
+    EXPECT_EQ(sent("RQUser/requestVerifyCode").size(), 1);
+    EXPECT_EQ(resendTitle(), QStringLiteral("重新发送"));
+    // Restarted: the first tick comes a whole second after the tap.
+    timers.advance(0.6);
+    EXPECT_EQ(resendTitle(), QStringLiteral("重新发送"));
+    timers.advance(0.4);
+    EXPECT_EQ(resendTitle(), QStringLiteral("59秒"));
+    EXPECT_FALSE(resendUsable());
+}
+
+// The check waits under the overlay; the server's own tip of a success
+// shows, and the binding's tip after it.
+TEST_F(CallCodeStep, TheCheckWaitsUnderTheOverlayAndShowsTheServersTip)
+{
+    backend.onPost(im.path("user/verifyCode"), [](const RecordedRequest&) {
+        return FakeBackend::imReply(0, QStringLiteral("该号码已验证"), QJsonValue::Undefined, {{"tip_level", 1}})
+            .withDelay(1500);
+    });
+    auto* verify = openCodeStep(RegisterCommonViewController::kBindMobile);
+    typeAndCheck(QStringLiteral("4321"));
+    ASSERT_TRUE(pumpUntil([this] { return sent("user/verifyCode").size() == 1; }));
+    EXPECT_TRUE(WaitViewUtil::sharedWaitView()->isShowing());
+    EXPECT_FALSE(verify->nextStepButton->isUserInteractionEnabled());
+    ScreenDriver::screenshot(QStringLiteral("call_code_step_checking.png"));
+    settle();
+    ASSERT_TRUE(pumpUntil([this] { return flow->viewControllers().size() == 1; }));
+    EXPECT_TRUE(pumpUntil([] { return !WaitViewUtil::sharedWaitView()->isShowing(); }));
+    EXPECT_EQ(driver.alertMessage(), QStringLiteral("该号码已验证"));
+    EXPECT_EQ(driver.toastText(), QStringLiteral("绑定成功"));
 }
 
 TEST_F(CallCodeStep, TheCheckGoesByModeAndASuccessClosesTheStepOnce)

@@ -116,6 +116,27 @@ TEST_F(CallRecords, ARowOpensItsRecord)
     EXPECT_EQ(info->dataDic.value("talk_id").toInt(), 101);
 }
 
+// Shown inside another screen, the centre opens a record on that screen's
+// stack and leaves its own alone.
+TEST_F(CallRecords, ARowOpensItsRecordOnTheHostsStackWhenShownInside)
+{
+    im.addTalkRecord(record(1, 101));
+    show();
+    auto* host = new UIViewController;
+    const std::unique_ptr<UINavigationController> hostStack = std::make_unique<UINavigationController>(host);
+    centre->fromViewController = host;
+    chooseTootle(centre);
+    settle();
+    UITableView* table = ScreenDriverTables::frontTable(driver);
+    ASSERT_TRUE(ScreenDriverTables::tapRow(driver, table, IndexPath{0, 0}));
+    ASSERT_TRUE(pumpUntil([&] {
+        return qobject_cast<UIAppProTootleRecordInfoViewController*>(hostStack->topViewController()) != nullptr;
+    }));
+    auto* info = qobject_cast<UIAppProTootleRecordInfoViewController*>(hostStack->topViewController());
+    EXPECT_EQ(info->dataDic.value("talk_id").toInt(), 101);
+    EXPECT_EQ(top(), centre);
+}
+
 TEST_F(CallRecords, EnteringTheStaleCallPresentsItsScreen)
 {
     ATalkService::saveTalkSessionId(QStringLiteral("s-4"));

@@ -562,3 +562,24 @@ TEST_F(MessageCentre, TheFirstRowStartsBelowTheBar)
 }
 
 } // namespace
+
+namespace {
+
+// A re-read that changes no row, arriving while a finger rests on a row (as
+// the messenger's start and its push login answer do right after the list
+// shows): the tap, released afterwards, still opens the chat.
+TEST_F(MessageCentre, ATapAcrossARereadOfTheSameRowsOpensTheChat)
+{
+    addConversation(conversation(7, 0, "王五", 0));
+    show();
+    UITableView* table = ScreenDriverTables::frontTable(driver);
+    UITableViewCell* cell = table->cellForRowAtIndexPath(IndexPath{0, 0});
+    ASSERT_NE(cell, nullptr);
+    const QPointF point = ScreenDriver::screenPointOf(cell);
+    driver.press(point);
+    postUpdate({});
+    driver.release(point);
+    ASSERT_TRUE(pumpUntil([&] { return qobject_cast<UIMessageDialogViewController*>(navigation()->topViewController()); }));
+}
+
+} // namespace

@@ -140,6 +140,25 @@ TEST_F(RecentRow, TimeTextByAge)
     EXPECT_EQ(none->timeLabel()->text(), QDateTime::fromSecsSinceEpoch(0).toString(QStringLiteral("yyyy-MM-dd")));
 }
 
+// The table hands a row back for another conversation (as on the return from
+// a chat): each time reads whole, whatever the row showed before.
+TEST_F(RecentRow, AReusedRowShowsALongerTimeWhole)
+{
+    const QDateTime now(QDate(2026, 12, 14), QTime(21, 0));
+    auto cell = std::make_unique<UIRecentlyTableViewCell>(UITableViewCell::CellStyle::Default,
+                                                          QStringLiteral("UIRecentlyTableViewCell"));
+    cell->now = [now] { return now; };
+    for (const QDateTime& at : {now.addSecs(-22 * 3600), now.addSecs(-60), now.addSecs(-46 * 3600), now.addDays(-3)}) {
+        cell->setModel(BaseModel::withContent<IMUnreadMessage>(
+            QVariantMap{{"id", 5}, {"obj_type", 0}, {"sendtime", QString::number(at.toSecsSinceEpoch())}}));
+        cell->layoutItems();
+        UILabel* time = cell->timeLabel();
+        SCOPED_TRACE(time->text().toStdString());
+        const double whole = time->sizeThatFits(QSizeF(1000, 100)).width();
+        EXPECT_GE(time->frame().width() + 0.01, whole);
+    }
+}
+
 TEST_F(RecentRow, ADiscussionRowComposesItsMembersAndReadsItsSystemMessage)
 {
     const auto group = rowFor({{"id", 7},

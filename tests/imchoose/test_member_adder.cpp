@@ -9,6 +9,7 @@
 #include "im/choosers/UIMyGroupMembersViewController.h"
 #include "im/store/DissModel.h"
 #include "im/store/MyCirclesModel.h"
+#include "toolkit/WaitViewUtil.h"
 #include "ui/UIImage.h"
 #include "ui/UINavigationItem.h"
 #include "ui/UITextField.h"
@@ -620,11 +621,31 @@ TEST_F(AdderSearchTest, ARunningSearchIgnoresAnotherAndCancelDropsIt)
 
     ASSERT_TRUE(driver.type(field(adder), QStringLiteral("liu")));
     ASSERT_TRUE(driver.pressReturn(field(adder)));
-    // The wait overlay covers the bar while the search runs, so the cancel
-    // comes straight from the bar here.
     adder->searchBarCancelButtonClicked(adder->searchBar());
     settle();
     EXPECT_EQ(sent("user/userListInQZ").size(), 3);
     EXPECT_EQ(rowTexts(adder->tableView()), (QStringList{"李雷", "王芳", "张伟", "陈晓", "刘洋"}));
     EXPECT_FALSE(adder->isLoading);
+}
+
+// While a search waits, its overlay leaves the bar free: the cancel key,
+// tapped as a person would, drops the search and brings the department back.
+TEST_F(AdderSearchTest, TheCancelKeyWorksWhileASearchWaits)
+{
+    UIAddMemberSearchController* adder = openDepartment();
+    im.setReplyDelay(3000);
+    ASSERT_TRUE(driver.type(field(adder), QStringLiteral("liu")));
+    ASSERT_TRUE(driver.pressReturn(field(adder)));
+    ASSERT_TRUE(pumpUntil([&] { return sent("user/userListInQZ").size() == 1; }));
+    ASSERT_TRUE(adder->isLoading);
+    ASSERT_TRUE(WaitViewUtil::sharedWaitView()->isShowing());
+    ScreenDriver::screenshot(QStringLiteral("imchoose_adder_search_waiting.png"));
+    ASSERT_TRUE(driver.tap(adder->searchBar()->cancelButton()));
+    EXPECT_FALSE(adder->isSearching);
+    EXPECT_FALSE(adder->isLoading);
+    settle();
+    EXPECT_EQ(rowTexts(adder->tableView()), (QStringList{"李雷", "王芳", "张伟", "陈晓", "刘洋"}));
+    // The next wait, of any screen, covers the whole window again.
+    WaitViewUtil* wait = WaitViewUtil::sharedWaitView();
+    EXPECT_EQ(wait->frame(), wait->superview()->bounds());
 }

@@ -17,6 +17,8 @@ constexpr double kMargin = 10;
 constexpr double kAvatarSide = 40;
 constexpr double kTextLeft = 60;
 constexpr double kMarkSide = 12;
+constexpr double kTimeWidth = 120;
+constexpr double kTimeHeight = 14;
 constexpr int kTeamGroup = 1;
 constexpr int kDiscussion = 2;
 constexpr qsizetype kSuffixLength = 4;
@@ -60,7 +62,7 @@ void UIRecentlyTableViewCell::setup()
     auto* sender = makeLabel(16, "#000000", NSTextAlignment::Left);
     sender->setFrame(QRectF(kTextLeft, 10, w - 200, 18));
     auto* time = makeLabel(12, "#cccccc", NSTextAlignment::Right);
-    time->setFrame(QRectF(w - 130, 10, 120, 14));
+    time->setFrame(QRectF(w - kTimeWidth - kMargin, kMargin, kTimeWidth, kTimeHeight));
     auto* avatar = new UIGroupAvatarImageView(QRectF(kMargin, kMargin, kAvatarSide, kAvatarSide));
     avatar->setContentMode(UIView::ContentMode::ScaleAspectFill);
     avatar->setClipsToBounds(true);
@@ -131,8 +133,12 @@ void UIRecentlyTableViewCell::layoutItems()
     const QDateTime current = now ? now() : QDateTime::currentDateTime();
     timeLabel_->setHidden(false);
     timeLabel_->setText(Utils::dateFromStringMessage(Utils::fixStringForDate(at), current));
-    timeLabel_->sizeToFit();
+    // Measured in the full width again: a reused row's label is only as wide
+    // as its last, maybe shorter, time ("昨天"), and a longer one measured in
+    // that width would shrink to an ellipsis.
     const double w = UIScreen::mainScreen().bounds().width();
+    timeLabel_->setFrame(QRectF(w - kTimeWidth - kMargin, kMargin, kTimeWidth, kTimeHeight));
+    timeLabel_->sizeToFit();
     QRectF timeFrame = timeLabel_->frame();
     timeFrame.moveRight(w - kMargin);
     timeFrame.setTop(kMargin);

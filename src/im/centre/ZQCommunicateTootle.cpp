@@ -178,7 +178,8 @@ UITableViewCell* ZQCommunicateViewController::tootleCell(UITableView* table, int
 
 void ZQCommunicateViewController::openTalkRecord(int row)
 {
-    CallRoutes::pushCallRecord(navigationController(), tootleDataArray->value(row).toMap());
+    UINavigationController* stack = fromViewController ? fromViewController->navigationController() : nullptr;
+    CallRoutes::pushCallRecord(stack ? stack : navigationController(), tootleDataArray->value(row).toMap());
 }
 
 void ZQCommunicateViewController::deleteTalkRecord(int row)
@@ -206,10 +207,13 @@ void ZQCommunicateViewController::deleteTalkRecord(int row)
             self->tootleDataArray = rows;
             if (self->viewType == 1)
                 self->setDataArray(rows);
+            self->shownRows_.reset();
             self->tableView()->reloadData();
         },
         [self](const std::shared_ptr<ErrorModel>&) {
-            if (self)
-                self->tableView()->reloadData();
+            if (!self)
+                return;
+            self->shownRows_.reset();
+            self->tableView()->reloadData();
         });
 }

@@ -233,7 +233,18 @@ void ZQCommunicateViewController::reloadTableData()
 {
     setDataArray(viewType != 0 ? tootleDataArray : imDataArray);
     tableView()->setBackgroundView(dataArray()->isEmpty() ? static_cast<UIView*>(iNothingView()) : nullptr);
+    // A re-read that finds the rows on show unchanged leaves the table alone:
+    // a reload would end a press on a row, and the tap would open nothing.
+    if (shownRows_ && shownType_ == viewType && *shownRows_ == *dataArray()) {
+        if (RefreshHeader* header = tableView()->refreshHeader())
+            header->endRefreshing();
+        if (RefreshFooter* footer = tableView()->refreshFooter())
+            footer->endRefreshing();
+        return;
+    }
     setTableViewWithResultArray(*dataArray());
+    shownRows_ = *dataArray();
+    shownType_ = viewType;
 }
 
 void ZQCommunicateViewController::segmentAction(UISegmentedControl* control)
@@ -259,6 +270,7 @@ void ZQCommunicateViewController::segmentAction(UISegmentedControl* control)
     }
     viewType = index;
     setDataArray(std::make_shared<QVariantList>());
+    shownRows_.reset();
     tableView()->reloadData();
     loadDBData();
     loadData();
@@ -320,6 +332,7 @@ void ZQCommunicateViewController::reloadMessage() { IMLoadData(); }
 void ZQCommunicateViewController::switchSpace()
 {
     setDataArray(std::make_shared<QVariantList>());
+    shownRows_.reset();
     tableView()->reloadData();
     if (inWindow()) {
         loadDBData();
@@ -521,6 +534,7 @@ void ZQCommunicateViewController::openConversation(int row)
         sendNotification(msgNums);
     }
     msgNums -= unread;
+    shownRows_.reset();
     tableView()->reloadData();
     sendNotification(msgNums);
 }

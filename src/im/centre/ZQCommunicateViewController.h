@@ -3,6 +3,8 @@
 #include "shell/ZQListViewController.h"
 
 #include <QVariantMap>
+#include <QPointer>
+#include <optional>
 #include <memory>
 
 class IMUnreadMessage;
@@ -33,6 +35,9 @@ public:
     qint64 msgNums = 0;
     bool isLoading = false;
     bool needReLoading = false;
+    // Shown inside another screen, the centre opens a call record on that
+    // screen's navigation stack; unset, on its own.
+    QPointer<UIViewController> fromViewController;
     UISegmentedControl* segmentedControl() const { return segmentedControl_; }
 
     void viewDidLoad() override;
@@ -94,4 +99,7 @@ private:
 
     UISegmentedControl* segmentedControl_ = nullptr;
     bool observesTalkUpdate_ = false;
+    // The rows and list the table last drew by a reload of the whole list.
+    std::optional<QVariantList> shownRows_;
+    int shownType_ = -1;
 };

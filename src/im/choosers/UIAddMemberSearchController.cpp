@@ -12,6 +12,7 @@
 namespace {
 // The grouped-table background behind the bar's picture.
 const QColor kSearchBarBackground(0xef, 0xef, 0xf4);
+constexpr char kLoadingText[] = "加载中...";
 } // namespace
 
 UIAddMemberSearchController::UIAddMemberSearchController(QObject* parent) : AddMemberController(parent) {}
@@ -74,7 +75,7 @@ void UIAddMemberSearchController::loadSearchData(qint64 page)
             tableView()->refreshFooter()->endRefreshing();
         return;
     }
-    WaitViewUtil::startLoading();
+    startWaitBelowBar();
     isLoading = true;
     if (!searchDataArray)
         searchDataArray = std::make_shared<QVariantList>();
@@ -86,7 +87,7 @@ void UIAddMemberSearchController::loadSearchData(qint64 page)
         [self, generation, page](const QVariant& value) {
             if (!self || generation != self->loadGeneration())
                 return;
-            self->endListLoad();
+            self->endSearchLoad();
             if (value.isNull())
                 return;
             const QVariantList found = value.toList();
@@ -101,8 +102,32 @@ void UIAddMemberSearchController::loadSearchData(qint64 page)
         },
         [self, generation](const std::shared_ptr<ErrorModel>&) {
             if (self && generation == self->loadGeneration())
-                self->endListLoad();
+                self->endSearchLoad();
         });
+}
+
+void UIAddMemberSearchController::startWaitBelowBar()
+{
+    WaitViewUtil* wait = WaitViewUtil::sharedWaitView();
+    wait->start();
+    // The overlay takes every touch under it: it starts below the bar, so the
+    // cancel key can still drop a search that waits.
+    UIView* area = wait->superview();
+    if (!searchBar_ || !area)
+        return;
+    const double top = searchBar_->convertRectToView(searchBar_->bounds(), area).bottom();
+    const QRectF whole = area->bounds();
+    wait->setFrame(QRectF(whole.left(), top, whole.width(), whole.height() - top));
+    wait->updateText(QString::fromUtf8(kLoadingText));
+}
+
+void UIAddMemberSearchController::endSearchLoad()
+{
+    endListLoad();
+    // The overlay is shared: the next wait, of any screen, covers the whole window again.
+    WaitViewUtil* wait = WaitViewUtil::sharedWaitView();
+    if (UIView* area = wait->superview())
+        wait->setFrame(area->bounds());
 }
 
 void UIAddMemberSearchController::searchBarTextDidBeginEditing(UISearchBar* bar)
@@ -126,7 +151,7 @@ void UIAddMemberSearchController::searchBarCancelButtonClicked(UISearchBar* bar)
     // A search still under way is dropped: its reply changes nothing.
     if (isLoading) {
         supersedeLoads();
-        endListLoad();
+        endSearchLoad();
     }
     isSearching = false;
     searchText.clear();

@@ -42,5 +42,8 @@ protected:
     std::shared_ptr<QVariantList> browsedRows() override;
 
 private:
+    void startWaitBelowBar();
+    void endSearchLoad();
+
     QPointer<UISearchBar> searchBar_;
 };
