@@ -140,18 +140,34 @@ void BriefingActions::appendLiker(ZQBriefingListResultModel& briefing, const ZQP
 
 std::shared_ptr<ZQPersonModel> BriefingActions::removeLiker(ZQBriefingListResultModel& briefing, const QString& userID)
 {
-    briefing.setHasFavour(false);
-    briefing.setIsFavour(QStringLiteral("0"));
-    std::shared_ptr<ZQPersonModel> removed;
     const qsizetype liker = personIndex(briefing.Like(), userID);
+    const qsizetype shown = personIndex(briefing.favourArray(), userID);
+    // A notice about someone who never liked it says nothing about this briefing.
+    if (liker < 0 && shown < 0)
+        return nullptr;
+    clearOwnLike(briefing);
+    std::shared_ptr<ZQPersonModel> removed;
     if (liker >= 0) {
         removed = recordCast<ZQPersonModel>(briefing.Like()->at(liker));
         briefing.Like()->removeAt(liker);
     }
-    const qsizetype shown = personIndex(briefing.favourArray(), userID);
     if (shown >= 0)
         briefing.favourArray()->removeAt(shown);
     return removed;
+}
+
+std::shared_ptr<ZQPersonModel> BriefingActions::withdrawOwnLike(ZQBriefingListResultModel& briefing,
+                                                                 const QString& userID)
+{
+    // The service has taken the user's like back, also when the likers never listed the user.
+    clearOwnLike(briefing);
+    return removeLiker(briefing, userID);
+}
+
+void BriefingActions::clearOwnLike(ZQBriefingListResultModel& briefing)
+{
+    briefing.setHasFavour(false);
+    briefing.setIsFavour(QStringLiteral("0"));
 }
 
 void BriefingActions::appendComment(ZQBriefingListResultModel& briefing, const std::shared_ptr<WFReplyBody>& reply)

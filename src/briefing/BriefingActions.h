@@ -38,8 +38,12 @@ public:
     // The person joins the likers and the likes line, at the end of both.
     static void appendLiker(ZQBriefingListResultModel& briefing, const ZQPersonModel& person);
     // The briefing is no longer liked; the first entry of `userID` leaves
-    // the likes line and the likers. Gives the removed liker, or null.
+    // the likes line and the likers. Gives the removed liker, or null; when
+    // `userID` is among neither, nothing changes.
     static std::shared_ptr<ZQPersonModel> removeLiker(ZQBriefingListResultModel& briefing, const QString& userID);
+    // The user's own withdrawn like: as removeLiker, and the briefing is no
+    // longer liked even when the likers did not list `userID`.
+    static std::shared_ptr<ZQPersonModel> withdrawOwnLike(ZQBriefingListResultModel& briefing, const QString& userID);
     // Appends a saved comment to the shown comments and to `Comment`.
     static void appendComment(ZQBriefingListResultModel& briefing, const std::shared_ptr<WFReplyBody>& reply);
     // Removes the comment `commentID` from both lists; false when it is gone.
@@ -72,4 +76,7 @@ public:
 
     // The editor set up to edit `briefing`.
     static CreateBriefingViewController* newEditor(const ZQBriefingListResultModel& briefing, bool fromDetail);
+
+private:
+    static void clearOwnLike(ZQBriefingListResultModel& briefing);
 };

@@ -154,7 +154,7 @@ void BriefingListController::likeConfirmed(const QString& briefingID, bool cance
     if (!row)
         return;
     if (cancel)
-        BriefingActions::removeLiker(*row, actingUser()->ID());
+        BriefingActions::withdrawOwnLike(*row, actingUser()->ID());
     else
         BriefingActions::appendLiker(*row, *BriefingActions::loginPerson());
     relayoutRow(row, false);

@@ -42,15 +42,6 @@ const ResourceRegistry::ScreenRegistration kBriefingDetailRegistration(
     []() -> UIViewController* { return new ZQBriefingDetailViewController; });
 
 constexpr double kDetailTopBars = 64;
-constexpr double kDetailTextInset = 84;
-constexpr double kDetailTextMinimum = 35;
-
-double detailTextHeight(const QString& text)
-{
-    const double width = UIScreen::mainScreen().bounds().width() - kDetailTextInset;
-    return qMax(kDetailTextMinimum,
-                SizeUtil::getTheSizeWithString(text, Style::systemFont(13), QSizeF(width, 10000)).height());
-}
 
 QVariantMap changeEntry(const QString& briefingID, const RecordPtr& changed)
 {
@@ -65,13 +56,23 @@ ZQBriefingDetailViewController::ZQBriefingDetailViewController(QObject* parent) 
 
 ZQBriefingDetailViewController::~ZQBriefingDetailViewController()
 {
+    delete measuringCard_.data();
     if (operationView_)
         delete operationView_.data();
 }
 
 double ZQBriefingDetailViewController::cardHeight(const ZQBriefingListResultModel& briefing)
 {
-    double height = 60 + detailTextHeight(briefing.WorkPlan()) + 44 + detailTextHeight(briefing.Intro()) + 261 + 33;
+    // Measured on a card of its own: any estimate of the card's wrapping
+    // cuts off its last counter row and its comment button.
+    if (!measuringCard_) {
+        measuringCard_ = ZQTheBriefingCell::load(this);
+        if (!measuringCard_)
+            return 0;
+        measuringCard_->setHidden(true);
+    }
+    measuringCard_->iBriefingType = SizeUtil::setBriefingTypeStr(iDateType_);
+    double height = measuringCard_->layoutDetail(briefing);
     const bool likes = briefing.Like() && !briefing.Like()->isEmpty();
     const bool comments = briefing.Comment() && !briefing.Comment()->isEmpty();
     if (!likes && !comments)
@@ -145,9 +146,13 @@ void ZQBriefingDetailViewController::getBriefingList()
             HudToast::hideHUD();
             if (!self)
                 return;
-            self->showRefusal(error);
-            if (error && error->code == kBriefingGone)
+            if (error && error->code == kBriefingGone) {
+                // The screen leaves at once; its toast stays its second over the window.
+                BriefingActions::showRefusal(error, nullptr);
                 self->popSoon();
+            } else {
+                self->showRefusal(error);
+            }
         });
 }
 
@@ -315,7 +320,7 @@ void ZQBriefingDetailViewController::addLike()
     BriefingActions::like(view(), briefing->ID(), withdraw, [self, briefing, withdraw] {
         NotificationCenter& center = NotificationCenter::defaultCenter();
         if (withdraw) {
-            const auto removed = BriefingActions::removeLiker(*briefing, BriefingActions::loginPerson()->ID());
+            const auto removed = BriefingActions::withdrawOwnLike(*briefing, BriefingActions::loginPerson()->ID());
             if (removed)
                 center.post(QStringLiteral("delBriefingLikeNoti"), changeEntry(briefing->ID(), removed));
         } else {

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <memory>
 
+class ZQTheBriefingCell;
 class UIGestureRecognizer;
 class UITableView;
 class WFPopView;
@@ -59,8 +60,9 @@ public:
     void getBriefingList();
     // Rebuilds the shown comments, likers, their heights and clickable names.
     void changeModel();
-    // The card's height for `briefing`.
-    static double cardHeight(const ZQBriefingListResultModel& briefing);
+    // The card's height for `briefing`: the height the card lays itself out
+    // to, 10 more when the briefing has neither likes nor comments.
+    double cardHeight(const ZQBriefingListResultModel& briefing);
 
     // --- Actions.
     void replyAction(YMButton* sender);
@@ -102,6 +104,8 @@ private:
     void showRefusal(const std::optional<Error>& error);
 
     UITableView* iTableView_ = nullptr;
+    // A card never shown, laid out to measure the shown one.
+    QPointer<ZQTheBriefingCell> measuringCard_;
     QPointer<WFPopView> operationView_;
     QPointer<YMReplyInputView> replyView_;
     qint64 replyIndex_ = -1;

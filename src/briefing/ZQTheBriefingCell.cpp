@@ -253,7 +253,6 @@ void ZQTheBriefingCell::cellForDataDetailSource(const std::shared_ptr<ZQBriefing
         return;
     repairLoginAvatar(*model);
     iModel_ = model;
-    const double w = cardScreenWidth();
     const auto owner = model->OwnerID();
     UIImageViewLoading::loadImageWithURL(iHeadPortraitIV_, QUrl(owner ? owner->Avatar() : QString()),
                                          UIImage::imageNamed(QStringLiteral("bg_img_44")));
@@ -266,28 +265,39 @@ void ZQTheBriefingCell::cellForDataDetailSource(const std::shared_ptr<ZQBriefing
     iDeleteBtn_->setHidden(!mayChange);
 
     QPointer<ZQTheBriefingCell> self(this);
-    iPlanView_->isLaunched = model->isJiHua();
-    iPlanView_->setViewBrienfingPlanType(1, iBriefingType, model->WorkPlan());
     iPlanView_->backRelodate = [self](bool launched) {
         if (self)
             self->clickedLaunched(launched, true);
     };
-    iConclusionView_->isLaunched = model->isIntro();
-    QRectF summary = iConclusionView_->frame();
-    summary.moveTop(iPlanView_->frame().bottom() + 10);
-    iConclusionView_->setFrame(summary);
-    iConclusionView_->setViewBrienfingPlanType(0, iBriefingType, model->Intro());
     iConclusionView_->backRelodate = [self](bool launched) {
         if (self)
             self->clickedLaunched(launched, false);
     };
+    layoutDetail(*model);
+    iVisibleView_->setData(model->ScopeUser());
+    iVisibleView_->selectBtn = [self](qint64 index) {
+        if (self)
+            self->selectVisile(index);
+    };
+}
+
+double ZQTheBriefingCell::layoutDetail(const ZQBriefingListResultModel& model)
+{
+    const double w = cardScreenWidth();
+    iPlanView_->isLaunched = model.isJiHua();
+    iPlanView_->setViewBrienfingPlanType(1, iBriefingType, model.WorkPlan());
+    iConclusionView_->isLaunched = model.isIntro();
+    QRectF summary = iConclusionView_->frame();
+    summary.moveTop(iPlanView_->frame().bottom() + 10);
+    iConclusionView_->setFrame(summary);
+    iConclusionView_->setViewBrienfingPlanType(0, iBriefingType, model.Intro());
 
     const QList<QStringList> values = {
-        {model->AmountDeal(), model->AmountRtn()},
-        {model->AccountInc(), model->AccountVisit()},
-        {model->OpportunityInc(), model->OpportunityProcess(), model->OpportunityWin(), model->OpportunityLose()},
-        {model->ContactInc(), model->ContactRe()},
-        {model->RecordNum(), model->TrendsNum(), model->TrackNum()}};
+        {model.AmountDeal(), model.AmountRtn()},
+        {model.AccountInc(), model.AccountVisit()},
+        {model.OpportunityInc(), model.OpportunityProcess(), model.OpportunityWin(), model.OpportunityLose()},
+        {model.ContactInc(), model.ContactRe()},
+        {model.RecordNum(), model.TrendsNum(), model.TrackNum()}};
     for (int group = 0; group < dataViews_.size(); ++group) {
         const QColor colour = Style::colorFromHex(QString::fromLatin1(group == 0 ? kCardDarkHex : kCardGreenHex));
         QList<QColor> colours;
@@ -302,12 +312,8 @@ void ZQTheBriefingCell::cellForDataDetailSource(const std::shared_ptr<ZQBriefing
     replyBtn_->setFrame(QRectF(w - 49, box.bottom() + 5, 40, 18));
     iVisibleView_->setFrame(
         QRectF(kCardMargin, box.bottom(), replyBtn_->frame().left() - 65, replyBtn_->frame().height() + 10));
-    iVisibleView_->setData(model->ScopeUser());
-    iVisibleView_->selectBtn = [self](qint64 index) {
-        if (self)
-            self->selectVisile(index);
-    };
     cardHeight_ = iVisibleView_->frame().bottom() + 10;
+    return cardHeight_;
 }
 
 void ZQTheBriefingCell::cellForDataSource(const std::shared_ptr<ZQBriefingListResultModel>& model)

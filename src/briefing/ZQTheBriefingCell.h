@@ -92,6 +92,9 @@ public:
     const QList<WFTextView*>& ymTextArray() const { return ymTextArray_; }
     // The card's height after the last fill.
     double cardHeight() const { return cardHeight_; }
+    // Lays out the texts, counters, visible range and comment button of the
+    // detail card for `model` without filling anything else; gives cardHeight().
+    double layoutDetail(const ZQBriefingListResultModel& model);
 
 private:
     void repairLoginAvatar(const ZQBriefingListResultModel& model);

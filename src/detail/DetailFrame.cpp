@@ -202,11 +202,9 @@ void DetailFrame::viewWillAppear(bool animated)
 {
     ZQListViewController::viewWillAppear(animated);
     setBarButtons(false);
-    // The contact's edit button comes from scrolling only; a voided deal has no menu.
+    // The contact's edit button comes with its rights.
     if (kind_ != DetailSummary::Kind::Contact)
         setRightBarButton(false);
-    if (kind_ == DetailSummary::Kind::Deal && headModel && headModel->business_status().toInt() == 3)
-        navigationItem()->setRightBarButtonItem(nullptr);
     KeyboardAvoidanceManager::sharedManager().setEnable(false);
     KeyboardAvoidanceManager::sharedManager().setEnableAutoToolbar(false);
     paintBar(0);
@@ -219,8 +217,15 @@ void DetailFrame::viewWillAppear(bool animated)
     }
     if (reloadFlagOf(kind_))
         setupHeaderRefresh(true, true);
-    paintBar(aAlpha == 0 ? 1 : aAlpha);
     barPainted_ = true;
+    // Back over a scrolled table, the bar looks as that offset asks.
+    if (UITableView* table = tableView())
+        followOffset(table);
+    else
+        paintBar(1);
+    // A voided deal has no menu.
+    if (kind_ == DetailSummary::Kind::Deal && headModel && headModel->business_status().toInt() == 3)
+        navigationItem()->setRightBarButtonItem(nullptr);
 }
 
 void DetailFrame::viewWillDisappear(bool animated)
@@ -393,7 +398,7 @@ double DetailFrame::heightForHeaderInSection(UITableView*, int) { return DetailT
 
 UIView* DetailFrame::viewForHeaderInSection(UITableView*, int section)
 {
-    return timeline_.dayHeader(section, view()->frame().width());
+    return timeline_.dayHeader(section, view()->frame().width(), true);
 }
 
 UITableViewCell* DetailFrame::cellForRowAtIndexPath(UITableView* table, const IndexPath& indexPath)

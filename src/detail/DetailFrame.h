@@ -113,6 +113,8 @@ private:
     void setRightBarButton(bool opaque);
     void setSwitchStyle(bool opaque);
     void paintBar(double whiteOpacity);
+    // The bar's colour and its controls' look for the table's present offset.
+    void followOffset(UIScrollView* scrollView);
     // The bar back in its own look for the next screen.
     void handBackBar();
     bool mayEditContact() const;

@@ -19,7 +19,6 @@
 namespace {
 
 constexpr double kBarFadeDivisor = 265;
-constexpr double kBarPulledLimit = -64;
 constexpr double kBarSwitchTitleSize = 15;
 const QString kBarTheme = QStringLiteral("#1cbf9b");
 const QString kBarPulled = QStringLiteral("#efeef4");
@@ -107,33 +106,44 @@ void DetailFrame::scrollViewDidScroll(UIScrollView* scrollView)
 {
     rowActions_.dismissPopOut();
     // The offsets the table takes before its first appearance is painted
-    // (its inset, the opening pull-down) are no scroll of the user's: the
-    // bar comes up fully white and fades from the first scroll after.
+    // (its inset, the opening pull-down) are no scroll of the user's.
     if (!scrollView || !barPainted_)
         return;
-    const double y = scrollView->contentOffset().y();
+    followOffset(scrollView);
+}
+
+void DetailFrame::followOffset(UIScrollView* scrollView)
+{
+    // The table rests at its inset's top, not at 0: the look follows the
+    // distance from there, so no button is ever white on a white bar.
+    const double y = scrollView->contentOffset().y() + scrollView->contentInset().top();
     const bool contact = kind_ == DetailSummary::Kind::Contact;
+    const bool editable = !contact || mayEditContact();
     if (y >= opaqueThreshold()) {
         aAlpha = 0;
         paintBar(1);
         setBarButtons(true);
-        if (!contact || mayEditContact())
+        if (editable)
             setRightBarButton(true);
         setSwitchStyle(true);
         return;
     }
-    if (y < kBarPulledLimit) {
+    if (y < 0) {
+        // Pulled down: a light bar, and the controls drawn dark on it.
         if (UINavigationController* navigation = navigationController())
             UINavigationBarColor::setBackgroundColor(navigation->navigationBar(), Style::colorFromHex(kBarPulled));
+        setBarButtons(true);
+        // A menu taken away (a voided deal) stays away until a scroll below the top.
+        if (editable && navigationItem()->rightBarButtonItem())
+            setRightBarButton(true);
+        setSwitchStyle(true);
         return;
     }
     const double a = y / kBarFadeDivisor;
     aAlpha = a;
     paintBar(a);
-    if (y >= 0) {
-        setBarButtons(false);
-        if (!contact || mayEditContact())
-            setRightBarButton(false);
-    }
+    setBarButtons(false);
+    if (editable)
+        setRightBarButton(false);
     setSwitchStyle(false);
 }

@@ -94,7 +94,11 @@ void ZQHomeBusinessViewController::viewDidLoad()
     strip->setBorderColor(Style::colorFromHex(QStringLiteral("#e8e8e8")));
     const double half = screen.width() / 2;
     strip->addSubview(stripLabel(QRectF(15, 0, 45, kStripHeight), 13, Style::rgba(153, 153, 153), QStringLiteral("总金额")));
-    totalCount_ = stripLabel(QRectF(60, 0, half - 65, kStripHeight), 15, Style::themeColor(), changeStr(QString()));
+    // The total runs up to the count's caption and shrinks rather than cut a
+    // seven-digit amount.
+    totalCount_ = stripLabel(QRectF(60, 0, half - 50, kStripHeight), 15, Style::themeColor(), changeStr(QString()));
+    totalCount_->setAdjustsFontSizeToFitWidth(true);
+    totalCount_->setMinimumScaleFactor(0.6);
     strip->addSubview(totalCount_);
     strip->addSubview(stripLabel(QRectF(half + 15, 0, 45, kStripHeight), 13, Style::rgba(153, 153, 153), QStringLiteral("总笔数")));
     totalBusinessCount_ = stripLabel(QRectF(half + 60, 0, half - 75, kStripHeight), 15, Style::themeColor(),
@@ -172,8 +176,11 @@ void ZQHomeBusinessViewController::answered(const QVariant& result, qint64 page,
     rows->append(list);
     page_ = page;
     timeStamp_ = reply ? reply->timestamp() : QString();
-    totalCount_->setText(changeStr(reply ? reply->totalAmount() : QString()));
-    totalBusinessCount_->setText(reply ? reply->totalCount() : QStringLiteral("0"));
+    // The totals are those of the whole selection, as the first page gives them.
+    if (firstPage) {
+        totalCount_->setText(changeStr(reply ? reply->totalAmount() : QString()));
+        totalBusinessCount_->setText(reply ? reply->totalCount() : QStringLiteral("0"));
+    }
     UITableView* table = tableView();
     RefreshFooter* footer = table->refreshFooter();
     // Paging follows the reply's count, not the rows it happens to hold.

@@ -20,7 +20,7 @@ double ZQHomePageViewController::heightForHeaderInSection(UITableView*, int) { r
 
 UIView* ZQHomePageViewController::viewForHeaderInSection(UITableView*, int section)
 {
-    return feed_.dayHeader(section, view()->frame().width());
+    return feed_.dayHeader(section, view()->frame().width(), true);
 }
 
 UITableViewCell* ZQHomePageViewController::cellForRowAtIndexPath(UITableView* table, const IndexPath& indexPath)
@@ -37,7 +37,9 @@ void ZQHomePageViewController::scrollViewDidScroll(UIScrollView*) { dismissPopOu
 
 void ZQHomePageViewController::scrollViewDidScrollToTop(UIScrollView*)
 {
+    // The header's own action loads page 1; loading it here as well would ask twice.
     if (RefreshHeader* header = tableView() ? tableView()->refreshHeader() : nullptr)
         header->beginRefreshing();
-    QTimer::singleShot(0, this, [this] { headerRefreshing(); });
+    else
+        QTimer::singleShot(0, this, [this] { headerRefreshing(); });
 }

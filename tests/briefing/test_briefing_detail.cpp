@@ -207,11 +207,10 @@ TEST_F(BriefingDetail, RowsAndHeightsFollowTheLikesAndComments)
     const auto model = detail->iBriefingModel;
     const auto first = recordCast<WFReplyBody>(model->replyDataSource()->at(0));
     EXPECT_EQ(detail->heightForRowAtIndexPath(table, IndexPath(0, 2)), first->height() + 45);
-    const double width = 320 - 84;
-    const auto measure = [width](const QString& t) {
-        return qMax(35.0, SizeUtil::getTheSizeWithString(t, Style::systemFont(13), QSizeF(width, 10000)).height());
-    };
-    const double card = 60 + measure(model->WorkPlan()) + 44 + measure(model->Intro()) + 261 + 33;
+    // The row is as high as the shown card lays itself out.
+    auto* shown = qobject_cast<ZQTheBriefingCell*>(rowCell(detail, 0));
+    ASSERT_NE(shown, nullptr);
+    const double card = shown->cardHeight();
     EXPECT_EQ(detail->heightForRowAtIndexPath(table, IndexPath(0, 0)), card);
     // The answer's clickable name sits after "回复".
     ASSERT_EQ(model->attributedDataDetailReply()->size(), 3);
@@ -223,7 +222,7 @@ TEST_F(BriefingDetail, RowsAndHeightsFollowTheLikesAndComments)
     auto bare = std::make_shared<ZQBriefingListResultModel>();
     bare->setWorkPlan(model->WorkPlan());
     bare->setIntro(model->Intro());
-    EXPECT_EQ(ZQBriefingDetailViewController::cardHeight(*bare), card + 10);
+    EXPECT_EQ(detail->cardHeight(*bare), card + 10);
 }
 
 TEST_F(BriefingDetail, ALikeAfterTheApplauseThenAWithdrawalPostTheirNotifications)

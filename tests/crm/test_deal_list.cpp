@@ -571,6 +571,42 @@ TEST_F(DealList, EveryStageShowsInTheList)
     EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("deals-menu-open.png")).isEmpty());
 }
 
+TEST_F(DealList, ALongNameGivesWayToTheWholeStage)
+{
+    QList<CrmModel::Deal> deals = CrmModel::numberedDeals(2);
+    deals[0].name = QStringLiteral("华东区域年度集中采购项目第二期");
+    deals[0].stage = QStringLiteral("2");
+    deals[1].name = QStringLiteral("短名");
+    deals[1].stage = QStringLiteral("2");
+    crm.setDeals(deals);
+    auto* list = openDeals();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(waitForRows(list, 2));
+    const QString stage = QStringLiteral(" | %1").arg(ZQBusinessListCell::stageText(QStringLiteral("2")));
+    ASSERT_FALSE(stage.endsWith(QStringLiteral("| ")));
+    struct Case {
+        QString name;
+        bool cut;
+    } cases[] = {{deals[0].name, true}, {deals[1].name, false}};
+    for (int row = 0; row < 2; ++row) {
+        SCOPED_TRACE(row);
+        auto* c = qobject_cast<ZQBusinessListCell*>(cell(list->tableView(), row));
+        ASSERT_NE(c, nullptr);
+        const QString shown = c->iNameLabel()->text();
+        EXPECT_TRUE(shown.endsWith(stage)) << shown.toStdString();
+        const QString name = shown.chopped(stage.size());
+        if (cases[row].cut) {
+            EXPECT_TRUE(name.endsWith(QChar(0x2026)));
+            EXPECT_TRUE(cases[row].name.startsWith(name.chopped(1)));
+        } else {
+            EXPECT_EQ(name, cases[row].name);
+        }
+        // The whole line fits the label, so nothing more is cut when drawn.
+        EXPECT_LE(c->iNameLabel()->sizeThatFits(QSizeF(1000, 22)).width(), c->iNameLabel()->frame().width());
+    }
+    EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("deals-long-name.png")).isEmpty());
+}
+
 // --- The deals of a customer or contact ----------------------------------------------
 
 class RelatedDeals : public DealList {

@@ -715,16 +715,17 @@ TEST_F(DetailBarTest, TheBarTurnsWhiteAsTheHeaderScrollsAway)
             bool opaqueSwitch;
             bool pulled;
         } steps[] = {
+            // Offsets from the table's resting top (its 64-point inset).
             {0, 0, 0, "nav_img_1_nn", false, false, false},
             {s.threshold - 1, (s.threshold - 1) / 265, (s.threshold - 1) / 265, "nav_img_1_nn", false, false, false},
             {s.threshold, 0, 1, "nav_img_1_n", true, true, false},
-            // Pulled down: the buttons keep the look they had.
-            {-64, -64.0 / 265, 0, "nav_img_1_n", true, false, false},
-            {-65, -64.0 / 265, 0, "nav_img_1_n", true, false, true},
+            // Pulled down: a light bar with dark controls.
+            {-1, 0, 0, "nav_img_1_n", true, true, true},
         };
+        ASSERT_EQ(table->contentInset().top(), 64);
         for (const auto& step : steps) {
             SCOPED_TRACE(step.y);
-            table->setContentOffset(QPointF(0, step.y));
+            table->setContentOffset(QPointF(0, step.y - 64));
             EXPECT_NEAR(screen->aAlpha, step.alpha, 1e-6);
             const QColor bar = barColour();
             if (step.pulled) {
@@ -746,19 +747,31 @@ TEST_F(DetailBarTest, TheBarTurnsWhiteAsTheHeaderScrollsAway)
                                  .isEmpty());
         }
         // Scrolled to the middle and covered, it comes back as it was left.
-        table->setContentOffset(QPointF(0, 100));
+        table->setContentOffset(QPointF(0, 100 - 64));
         crmNavigation()->pushViewController(new UIViewController, false);
         EXPECT_FALSE(crmNavigation()->navigationBar()->isTranslucent());
         EXPECT_FALSE(crmNavigation()->navigationBar()->backgroundImage().has_value());
         crmNavigation()->popViewController(false);
         ASSERT_TRUE(pumpUntil([&] { return crmTop() == screen; }));
         EXPECT_NEAR(barColour().alphaF(), 100.0 / 265, 0.01);
-        table->setContentOffset(QPointF(0, s.threshold));
+        EXPECT_EQ(left(screen), QStringLiteral("nav_img_1_nn"));
+        // Scrolled past the header and covered, it comes back white with dark controls.
+        table->setContentOffset(QPointF(0, s.threshold + 40 - 64));
+        crmNavigation()->pushViewController(new UIViewController, false);
+        crmNavigation()->popViewController(false);
+        ASSERT_TRUE(pumpUntil([&] { return crmTop() == screen; }));
+        EXPECT_EQ(barColour().alpha(), 255);
+        EXPECT_EQ(left(screen), QStringLiteral("nav_img_1_n"));
+        if (*s.menu && (s.kind != 2 || s.editable))
+            EXPECT_EQ(right(screen), menuOpaque);
+        EXPECT_EQ(screen->segmentedControl->tintColor().rgb(), theme.rgb());
+        EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("detail-bar-%1-back-scrolled.png").arg(s.kind)).isEmpty());
+        table->setContentOffset(QPointF(0, s.threshold - 64));
         EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("detail-bar-%1-white.png").arg(s.kind)).isEmpty());
     }
 }
 
-TEST_F(DetailBarTest, TheFirstAppearanceIsFullyWhiteUntilTheFirstScroll)
+TEST_F(DetailBarTest, TheFirstAppearanceFollowsTheTablesOffsetFromItsRestingTop)
 {
     for (int kind : {0, 1, 2}) {
         SCOPED_TRACE(kind);
@@ -768,39 +781,39 @@ TEST_F(DetailBarTest, TheFirstAppearanceIsFullyWhiteUntilTheFirstScroll)
         auto* screen = qobject_cast<DetailFrame*>(makeDetail(kind, id));
         ASSERT_NE(screen, nullptr);
         crmNavigation()->pushViewController(screen, false);
-        // The pull-down opened with the screen and moved the table before
-        // the bar was painted: that is no scroll of the user's.
+        // Opened with its pull-down, the table rests over the header: a clear
+        // bar with light controls.
         ASSERT_NE(screen->tableView()->refreshHeader(), nullptr);
         EXPECT_TRUE(screen->tableView()->refreshHeader()->isRefreshing());
-        EXPECT_EQ(screen->aAlpha, 0);
-        EXPECT_EQ(barColour().rgba(), QColor(Qt::white).rgba());
-        EXPECT_EQ(left(screen), QStringLiteral("nav_img_1_nn"));
+        UITableView* table = screen->tableView();
+        const double fromRest = table->contentOffset().y() + table->contentInset().top();
+        EXPECT_NEAR(barColour().alphaF(), qBound(0.0, fromRest / 265, 1.0), 0.01);
+        EXPECT_EQ(left(screen), fromRest < 0 ? QStringLiteral("nav_img_1_n") : QStringLiteral("nav_img_1_nn"));
         if (kind == 0)
             EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("detail-bar-first-appearance.png")).isEmpty());
         ASSERT_TRUE(settled(screen));
-        // From the first scroll on, the offset decides.
-        screen->tableView()->setContentOffset(QPointF(0, 53));
+        screen->tableView()->setContentOffset(QPointF(0, 53 - 64));
         EXPECT_NEAR(screen->aAlpha, 0.2, 1e-6);
         EXPECT_NEAR(barColour().alphaF(), 0.2, 0.01);
-        screen->tableView()->setContentOffset(QPointF(0, -30));
+        screen->tableView()->setContentOffset(QPointF(0, -64));
         EXPECT_EQ(barColour().alpha(), 0);
     }
 }
 
-TEST_F(DetailBarTest, AnAppearanceWithoutFadePaintsWhiteAndAVoidedDealLosesItsMenu)
+TEST_F(DetailBarTest, AnAppearanceAtRestStaysClearAndAVoidedDealLosesItsMenu)
 {
     DetailFrame* deal = open(1, QStringLiteral("v1"));
     ASSERT_NE(deal, nullptr);
     EXPECT_EQ(right(deal), QStringLiteral("nav_img_5_nn"));
     ASSERT_TRUE(settled(deal));
-    // Left at exactly the top (aAlpha 0), it comes back fully white.
-    deal->tableView()->setContentOffset(QPointF(0, 0));
+    // Left at its resting top, it comes back clear over the header.
+    deal->tableView()->setContentOffset(QPointF(0, -64));
     EXPECT_EQ(deal->aAlpha, 0);
     EXPECT_EQ(barColour().alpha(), 0);
     crmNavigation()->pushViewController(new UIViewController, false);
     crmNavigation()->popViewController(false);
     ASSERT_TRUE(pumpUntil([&] { return crmTop() == deal; }));
-    EXPECT_EQ(barColour().alpha(), 255);
+    EXPECT_EQ(barColour().alpha(), 0);
     EXPECT_EQ(left(deal), QStringLiteral("nav_img_1_nn"));
     deal->headModel->setBusiness_status(QStringLiteral("3"));
     // Every appearance of a voided deal takes the menu away.
@@ -808,10 +821,10 @@ TEST_F(DetailBarTest, AnAppearanceWithoutFadePaintsWhiteAndAVoidedDealLosesItsMe
     crmNavigation()->popViewController(false);
     ASSERT_TRUE(pumpUntil([&] { return crmTop() == deal; }));
     EXPECT_EQ(right(deal), QString());
-    deal->tableView()->setContentOffset(QPointF(0, -10));
+    deal->tableView()->setContentOffset(QPointF(0, -64 - 10));
     EXPECT_EQ(right(deal), QString());
-    // The first scroll at or below the top brings it back.
-    deal->tableView()->setContentOffset(QPointF(0, 5));
+    // The first scroll at or below the resting top brings it back.
+    deal->tableView()->setContentOffset(QPointF(0, -64 + 5));
     EXPECT_EQ(right(deal), QStringLiteral("nav_img_5_nn"));
 }
 

@@ -1,9 +1,12 @@
 // The home feed in the whole client signed in as the manager: records and
 // dynamics by day, further pages, taps, likes, comments and deletions.
 #include "HomeAppTest.h"
+#include "../timeline/TypedLineInk.h"
 
 #include "NotificationSpy.h"
+#include "composition/ZQMainViewController.h"
 #include "kits/crmrequests/ZQCRMTool.h"
+#include "ui/UITabBar.h"
 #include "detail/DetailFrame.h"
 #include "foundation/NotificationCenter.h"
 #include "home/ZQHomePageViewController.h"
@@ -27,6 +30,7 @@
 #include "ui/UINavigationController.h"
 #include "ui/UITableView.h"
 
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -627,4 +631,63 @@ TEST_F(HomeFeedTest, TwoLikesBeforeTheirAnswersLeaveOneLiker)
     pump(100);
     EXPECT_EQ(likers(QStringLiteral("a2")), QStringList{QStringLiteral("王经理")});
     crm.setReplyDelay(QString::fromLatin1(kLike), 0);
+}
+
+TEST_F(HomeFeedTest, TheCommentBarShowsTypedTextWhole)
+{
+    signInHome(kManager);
+    ASSERT_TRUE(feedShown(4));
+    ASSERT_TRUE(openPopOut(QStringLiteral("a2")));
+    ASSERT_TRUE(driver.tap(home()->operationView()->replyButton()));
+    ASSERT_TRUE(pumpUntil([&] { return home()->replyView != nullptr; }));
+    YMReplyInputView* bar = home()->replyView;
+    ASSERT_TRUE(driver.type(bar->textView(), QStringLiteral("评论很好")));
+    ASSERT_TRUE(pumpUntil([&] { return bar->lblPlaceholder()->isHidden(); }));
+    ScreenDriver::screenshot(QStringLiteral("home-comment-bar-typed.png"));
+    const int whole = typed_line_ink::freeGlyphRows(bar->textView()->font(), QStringLiteral("评"), 2);
+    EXPECT_GE(typed_line_ink::barGlyphRows(bar), whole - 2);
+}
+
+TEST_F(HomeFeedTest, TheDayHeadersHaveTheirLightBorder)
+{
+    signInHome(kManager);
+    ASSERT_TRUE(feedShown(4));
+    UITableView* table = home()->tableView();
+    const IndexPath first = pathOf(QStringLiteral("a1"));
+    table->setContentOffset(QPointF(0, table->rectForHeaderInSection(first.section).y() - 200));
+    pump(30);
+    UIView* header = table->headerViewForSection(first.section);
+    ASSERT_NE(header, nullptr);
+    const QImage shot = header->grab().toImage();
+    const double scale = shot.devicePixelRatio();
+    // The top pixel row at the left is the border's, a row below it the strip's own colour.
+    const QColor border = shot.pixelColor(qRound(5 * scale), 0);
+    const QColor inside = shot.pixelColor(qRound(5 * scale), qRound(5 * scale));
+    EXPECT_EQ(inside.rgb(), QColor(0xef, 0xee, 0xf4).rgb());
+    // The half-point line of RGB 229, 229, 229 over the strip: greyer than it.
+    EXPECT_LT(border.red(), inside.red());
+    EXPECT_LT(border.blue(), inside.blue());
+    EXPECT_GE(border.red(), 229 - 2);
+}
+
+TEST_F(HomeFeedTest, ABottomRowsPopOutOpensAboveTheTabBar)
+{
+    signInHome(kManager);
+    ASSERT_TRUE(feedShown(4));
+    YMTableViewCell* cell = cellOf(QStringLiteral("a4"));
+    ASSERT_NE(cell, nullptr);
+    UITableView* table = home()->tableView();
+    UIView* tabBar = mainScreen()->tabBar();
+    const double tabTop = tabBar->superview()->convertRectToView(tabBar->frame(), nullptr).top();
+    // The row's comment button just above the tab bar, where a person taps it.
+    const auto buttonInWindow = [&] { return cell->replyBtn()->convertRectToView(cell->replyBtn()->bounds(), nullptr); };
+    table->setContentOffset(QPointF(0, table->contentOffset().y() + buttonInWindow().bottom() - (tabTop - 4)));
+    pump(30);
+    ASSERT_LE(buttonInWindow().bottom(), tabTop);
+    ASSERT_TRUE(driver.tap(cell->replyBtn()));
+    WFPopView* pop = home()->operationView();
+    ASSERT_TRUE(pumpUntil([&] { return pop->shouldShowed() && pop->frame().width() == WFPopView::kWidth; }));
+    const QRectF shown = pop->convertRectToView(pop->bounds(), nullptr);
+    EXPECT_LE(shown.bottom(), tabTop);
+    ScreenDriver::screenshot(QStringLiteral("home-feed-bottom-pop-out.png"));
 }

@@ -33,6 +33,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <gtest/gtest.h>
+#include <QFontMetricsF>
 
 namespace {
 
@@ -221,6 +222,26 @@ TEST_F(HomeLists, PagingFollowsTheRepliesCountAndTheTotalsAreShownAsSent)
     ASSERT_TRUE(pullDown(list, kDealList));
     EXPECT_EQ(list->totalCount()->text(), QStringLiteral("￥0"));
     EXPECT_EQ(list->totalBusinessCount()->text(), QStringLiteral("0"));
+}
+
+TEST_F(HomeLists, ASevenDigitTotalReadsWholeAndOnlyTheFirstPageSetsTheTotals)
+{
+    crm.setHomeDealAnswer(QStringLiteral("25"), QStringLiteral("30"), QStringLiteral("1931300.00"));
+    ZQHomeBusinessViewController* list = openPaid();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return rows(list) == 25; }));
+    UILabel* total = list->totalCount();
+    ASSERT_EQ(total->text(), QStringLiteral("￥1,931,300.00"));
+    EXPECT_LE(QFontMetricsF(total->displayFont()).horizontalAdvance(total->text()), total->bounds().width());
+    // It ends before the count's caption.
+    EXPECT_LE(total->frame().right(), 320 / 2 + 15);
+    ScreenDriver::screenshot(QStringLiteral("home-paid-deals-total.png"));
+    // A further page's totals change nothing.
+    crm.setHomeDealAnswer(QStringLiteral("25"), QStringLiteral("99"), QStringLiteral("5"));
+    ASSERT_TRUE(pullUp(list, kDealList));
+    EXPECT_EQ(rows(list), 30);
+    EXPECT_EQ(total->text(), QStringLiteral("￥1,931,300.00"));
+    EXPECT_EQ(list->totalBusinessCount()->text(), QStringLiteral("30"));
 }
 
 TEST_F(HomeLists, AnEmptyFirstPageShowsTheEmptyViewWithoutFooterButWithTotals)

@@ -313,6 +313,31 @@ TEST_F(RecordCellTest, TheOriginLineNamesTheAccountWhenThereIsOne)
     ScreenDriver::screenshot(QStringLiteral("timeline_record_origin.png"));
 }
 
+TEST_F(RecordCellTest, ALongOriginLineEndsInsideTheRowAndNoOriginShowsNoLine)
+{
+    auto longOrigin = item(QStringLiteral("拜访"));
+    longOrigin->messageBody()->setFromAccount(QStringLiteral("华东区域集团股份有限公司第二分公司"));
+    longOrigin->messageBody()->setFromName(QStringLiteral("上海浦东新区张江高科技园区客户"));
+    auto noOrigin = item(QStringLiteral("拜访"));
+    noOrigin->messageBody()->setFromLabel(QString());
+    noOrigin->messageBody()->setFromName(QString());
+    auto* screen = host({{Layout::HomePage, longOrigin}, {Layout::HomePage, noOrigin}});
+    YMTableViewCell* cell = screen->cellAt(0);
+    UIView* strip = cell->contentView()->viewWithTag(YMTableViewCell::kHomeStripTag);
+    ASSERT_NE(strip, nullptr);
+    const double edge = cell->frame().width() - 15;
+    for (UIView* child : strip->subviews())
+        EXPECT_LE(child->frame().right(), edge + 0.01) << child->metaObject()->className();
+    EXPECT_GE(cell->fromButton()->frame().width(), (edge - 35) / 2 - 0.01);
+    UIView* bare = screen->cellAt(1)->contentView()->viewWithTag(YMTableViewCell::kHomeStripTag);
+    ASSERT_NE(bare, nullptr);
+    for (UIView* child : bare->subviews()) {
+        if (auto* label = qobject_cast<UILabel*>(child))
+            EXPECT_TRUE(label->text().isEmpty()) << label->text().toStdString();
+        EXPECT_NE(child, screen->cellAt(1)->fromButton());
+    }
+}
+
 TEST_F(RecordCellTest, TapsGoWhereTheyBelong)
 {
     auto replies = listOf({reply("张三", "", "见 http://crm.example.com/a"), reply("李四", "张三", "好的")});

@@ -4,6 +4,7 @@
 #include "kits/timeline/YMReplyInputView.h"
 #include "ui/Keyboard.h"
 #include "ui/UILabel.h"
+#include "ui/UITextField.h"
 #include "ui/UITextView.h"
 
 #include <QImage>
@@ -51,6 +52,7 @@ protected:
         Keyboard::sharedKeyboard().reset();
     }
     UITextView* text() const { return bar_->textView(); }
+    UIView* field() const { return bar_->textViewBackgroundView(); }
     // Text of `units` UTF-16 units ("a" repeated).
     static QString filler(int units) { return QString(units, u'a'); }
 
@@ -126,7 +128,7 @@ TEST_F(ReplyInputTest, TheBarGrowsUpwardsWithWrappedTextUpTo78Points)
 {
     const double bottom = bar_->frame().bottom();
     EXPECT_DOUBLE_EQ(bar_->frame().height(), 44);
-    EXPECT_DOUBLE_EQ(text()->frame().height(), 26);
+    EXPECT_DOUBLE_EQ(field()->frame().height(), 26 + 3);
     ASSERT_TRUE(driver().type(text(), QStringLiteral("一行字")));
     ScreenDriver::pump(150);
     EXPECT_DOUBLE_EQ(bar_->frame().height(), 44);
@@ -134,12 +136,13 @@ TEST_F(ReplyInputTest, TheBarGrowsUpwardsWithWrappedTextUpTo78Points)
     ScreenDriver::pump(150);
     EXPECT_GT(bar_->frame().height(), 44);
     EXPECT_LE(bar_->frame().height(), 78);
-    EXPECT_DOUBLE_EQ(text()->frame().height(), bar_->frame().height() - 18);
+    EXPECT_DOUBLE_EQ(field()->frame().height(), bar_->frame().height() - 18 + 3);
+    EXPECT_LE(text()->frame().bottom(), bar_->frame().height());
     EXPECT_DOUBLE_EQ(bar_->frame().bottom(), bottom);
     bar_->setText(QString(190, QChar(0x8bc4)));
     ScreenDriver::pump(150);
     EXPECT_DOUBLE_EQ(bar_->frame().height(), 78);
-    EXPECT_DOUBLE_EQ(text()->frame().height(), 60);
+    EXPECT_DOUBLE_EQ(field()->frame().height(), 60 + 3);
     EXPECT_DOUBLE_EQ(bar_->frame().bottom(), bottom);
     bar_->setText(QString());
     ScreenDriver::pump(150);

@@ -7,6 +7,8 @@
 #include "ui/Style.h"
 #include "ui/UILabel.h"
 
+#include <QFontMetricsF>
+
 namespace {
 
 const ResourceRegistry::ViewRegistration kBusinessCellRegistration(
@@ -90,14 +92,30 @@ void ZQBusinessListCell::fill(const std::shared_ptr<ZQBuinessListModel>& deal, b
 
 void ZQBusinessListCell::changeLabel(const QString& name, const QString& appenStr)
 {
+    lineName_ = name;
+    lineStage_ = appenStr;
+    showNameLine();
+}
+
+void ZQBusinessListCell::showNameLine()
+{
     const QString nameKey = QString::fromLatin1(kFontAttributeName);
     const QString colourKey = QString::fromLatin1(kForegroundColorAttributeName);
-    NSAttributedString line(name, {{nameKey, Style::systemFont(15)},
+    const QFont nameFont = Style::systemFont(15);
+    const QFont stageFont = Style::systemFont(12);
+    const QString stagePart = lineStage_.isEmpty() ? QString() : QStringLiteral(" | %1").arg(lineStage_);
+    // The stage stays whole; a long name gives way to it and ends in "…".
+    QString name = lineName_;
+    const double width = iNameLabel_->frame().width();
+    if (width > 0) {
+        const double room = width - QFontMetricsF(stageFont).horizontalAdvance(stagePart);
+        name = QFontMetricsF(nameFont).elidedText(lineName_, Qt::ElideRight, qMax(0.0, room));
+    }
+    NSAttributedString line(name, {{nameKey, nameFont},
                                    {colourKey, Style::colorFromHex(QString::fromLatin1(kBusinessNameColour))}});
-    if (!appenStr.isEmpty())
-        line.append(NSAttributedString(QStringLiteral(" | %1").arg(appenStr),
-                                       {{nameKey, Style::systemFont(12)},
-                                        {colourKey, Style::colorFromHex(QString::fromLatin1(kBusinessGreyColour))}}));
+    if (!stagePart.isEmpty())
+        line.append(NSAttributedString(stagePart, {{nameKey, stageFont},
+                                                   {colourKey, Style::colorFromHex(QString::fromLatin1(kBusinessGreyColour))}}));
     iNameLabel_->setAttributedText(line);
 }
 
@@ -110,4 +128,6 @@ void ZQBusinessListCell::layoutSubviews()
     iCompanyNameLabel_->setFrame(QRectF(kBusinessCellMargin, 34, textWidth, 17));
     iPriceLabel_->setFrame(
         QRectF(bounds.width() - kBusinessCellMargin - kBusinessPriceWidth, 0, kBusinessPriceWidth, bounds.height()));
+    if (iBusinessType == 0 && !lineName_.isNull())
+        showNameLine();
 }

@@ -35,7 +35,8 @@ public:
     // The same for the home page's lists: won and lost deals show the paid amount.
     void homePageHandleData(const std::shared_ptr<ZQBuinessListModel>& deal);
     // The first line of the list form: the name in "#231815" at 15, then
-    // " | " and the stage in "#999999" at 12 (the name alone without a stage).
+    // " | " and the stage in "#999999" at 12 (the name alone without a stage);
+    // a name too long for the line is cut, the stage never.
     void changeLabel(const QString& name, const QString& appenStr);
     // The stage text of a stage code ("" for an unknown code; no code is 0).
     static QString stageText(const QString& stage);
@@ -44,8 +45,12 @@ public:
 
 private:
     void fill(const std::shared_ptr<ZQBuinessListModel>& deal, bool homePage);
+    // Sets the list form's first line, the name cut to leave the stage whole.
+    void showNameLine();
 
     UILabel* iNameLabel_ = nullptr;
     UILabel* iCompanyNameLabel_ = nullptr;
     UILabel* iPriceLabel_ = nullptr;
+    QString lineName_;
+    QString lineStage_;
 };

@@ -191,10 +191,14 @@ QString DetailTimeline::dayTitle(int section) const
     return QStringLiteral("%1  %2").arg(sections.value(section), body ? body->week() : QString());
 }
 
-UIView* DetailTimeline::dayHeader(int section, double width) const
+UIView* DetailTimeline::dayHeader(int section, double width, bool bordered) const
 {
     auto* header = new UIView(QRectF(0, 0, width, kDayHeaderHeight));
     header->setBackgroundColor(Style::colorFromHex(QStringLiteral("#efeef4")));
+    if (bordered) {
+        header->setBorderWidth(0.5);
+        header->setBorderColor(Style::rgba(229, 229, 229));
+    }
     const QRectF badge((width - 109) / 2, 10, 109, 16);
     auto* picture = new UIImageView(UIImage::imageNamed(QStringLiteral("bg_img_21")));
     picture->setFrame(badge);

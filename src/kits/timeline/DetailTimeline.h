@@ -74,8 +74,9 @@ public:
 
     // A day header's text: the day and the week of its first row.
     QString dayTitle(int section) const;
-    // The day header of `section`, `width` wide.
-    UIView* dayHeader(int section, double width) const;
+    // The day header of `section`, `width` wide; with a 0.5-point light
+    // border where the screen's strip has one (the home and detail feeds).
+    UIView* dayHeader(int section, double width, bool bordered = false) const;
 
     // What the record detail screen reports back, applied to the record
     // `recordID` (once: a liker already there, or a comment whose id is, is

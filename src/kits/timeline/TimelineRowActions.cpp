@@ -23,6 +23,8 @@
 #include "ui/UILabel.h"
 #include "ui/UINavigationController.h"
 #include "ui/UIScreen.h"
+#include "ui/UITabBar.h"
+#include "ui/UITabBarController.h"
 #include "ui/UITableView.h"
 
 namespace {
@@ -358,7 +360,28 @@ void TimelineRowActions::replyAction(YMButton* sender)
         return;
     popRecord_ = data->messageBody()->posterID();
     popRow_ = data;
+    revealPopOut(table, target);
     pop->showAtView(table, target, data->hasFavour());
+}
+
+void TimelineRowActions::revealPopOut(UITableView* table, const QRectF& target)
+{
+    // The strip opens beside the button, down to 34 points below its top: a
+    // bottom row's strip would lie under the tab bar, so the table first
+    // brings it up into the part a person sees.
+    UIView* holder = table->superview();
+    if (!holder)
+        return;
+    const QRectF shown = holder->convertRectToView(table->frame(), nullptr);
+    double visibleBottom = shown.bottom();
+    UITabBarController* tabs = screen_->tabBarController();
+    UITabBar* bar = tabs ? tabs->tabBar() : nullptr;
+    if (bar && !bar->isHidden() && bar->superview())
+        visibleBottom = qMin(visibleBottom, bar->superview()->convertRectToView(bar->frame(), nullptr).top());
+    const double popBottom = target.y() - 5 + WFPopView::kHeight + 5;
+    const double seen = table->contentOffset().y() + (visibleBottom - shown.top());
+    if (popBottom > seen)
+        table->setContentOffset(QPointF(table->contentOffset().x(), table->contentOffset().y() + popBottom - seen));
 }
 
 RecordActions::Target TimelineRowActions::writeTarget(const QString& recordID)

@@ -154,6 +154,8 @@ private:
                         const std::optional<IndexPath>& tag, const QString& text = {});
     // All rows built again from the records, after the record detail changed one.
     void rebuildRows();
+    // Scrolls `table` so that a pop-out opened at `target` is not under the tab bar.
+    void revealPopOut(UITableView* table, const QRectF& target);
 
     ZQListViewController* screen_;
     DetailTimeline& timeline_;

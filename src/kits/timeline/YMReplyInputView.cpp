@@ -102,8 +102,7 @@ void YMReplyInputView::layoutSubviews()
     setBackgroundColor(Style::whiteColor());
     const QRectF text = textView_->frame();
     textView_->setFrame(QRectF(5, text.y(), screenWidth() - 10, text.height()));
-    const QRectF placed = textView_->frame();
-    textViewBackgroundView_->setFrame(placed.adjusted(0, 0, 0, 3));
+    placeTextField(frame().height());
     lblPlaceholder_->setFrame(QRectF(8, topGap_ + 2, 230, 20));
     lblPlaceholder_->setBackgroundColor(Style::clearColor());
 }
@@ -133,14 +132,25 @@ void YMReplyInputView::adjustTextInputHeightForText(const QString& text, bool an
         const double growth = std::trunc(h - now.height());
         setFrame(QRectF(0, now.y() - growth, now.width(), h));
         inputBackgroundView_->setFrame(QRectF(0, 0, now.width(), h));
-        const QRectF field = textView_->frame();
-        textView_->setFrame(QRectF(field.x(), topGap_, field.width(), h - 18));
-        textViewBackgroundView_->setFrame(textView_->frame().adjusted(0, 0, 0, 3));
+        placeTextField(h);
     };
     if (animated)
         UIView::animate(kResizeSeconds, resize);
     else
         resize();
+}
+
+void YMReplyInputView::placeTextField(double barHeight)
+{
+    const QRectF text = textView_->frame();
+    const QRectF field(text.x(), topGap_, text.width(), barHeight - 18);
+    textViewBackgroundView_->setFrame(field.adjusted(0, 0, 0, 3));
+    // The text view's own insets take more than the rounded field's inside:
+    // it stands taller than the field, centred in the bar, so that typed text
+    // shows whole, as the placeholder does.
+    const double needed = textView_->sizeThatFits(QSizeF(field.width(), 0)).height();
+    const double height = qBound(field.height(), needed, qMax(field.height(), barHeight - 2));
+    textView_->setFrame(QRectF(field.x(), (barHeight - height) / 2, field.width(), height));
 }
 
 // --- Following the keyboard.

@@ -55,6 +55,8 @@ public:
 
     void fitText();
     void adjustTextInputHeightForText(const QString& text, bool animated);
+    // Sets the rounded field and the text view for a bar `barHeight` high.
+    void placeTextField(double barHeight);
 
     InputDelegate* delegate() const { return delegate_.get(); }
     void setDelegate(InputDelegate* delegate) { delegate_.set(delegate); }
@@ -63,6 +65,8 @@ public:
     double keyboardHeight() const { return keyboardHeight_; }
     bool autoResizeOnKeyboardVisibilityChanged() const { return following_; }
     UITextView* textView() const { return textView_; }
+    // The rounded field drawn behind the text view.
+    UITextField* textViewBackgroundView() const { return textViewBackgroundView_; }
     UILabel* lblPlaceholder() const { return lblPlaceholder_; }
     UIView* tapView() const { return tapView_; }
 

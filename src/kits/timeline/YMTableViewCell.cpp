@@ -234,6 +234,13 @@ void YMTableViewCell::layOriginLine(WFMessageBody& body, int stripTag)
     const qreal rowWidth = frame().width();
     auto* strip = new UIView(QRectF(0, 0, rowWidth, 25));
     strip->setTag(stripTag);
+    auto* separator = new UILabel(QRectF(15, strip->frame().bottom() - 0.5, TimelineStyle::screenWidth() - 30, 0.5));
+    separator->setBackgroundColor(TimelineStyle::hex("#e5e5e5"));
+    strip->addSubview(separator);
+    contentView()->addSubview(strip);
+    // A record from no object has no source to name: no bare "来自".
+    if (body.fromName().isEmpty() && body.fromAccount().isEmpty() && body.fromLabel().isEmpty())
+        return;
     auto* icon = new UIImageView(QRectF(15, 0, 10, 12));
     icon->setImage(named("pic_img_22"));
     icon->setCenter(QPointF(icon->center().x(), strip->center().y()));
@@ -246,15 +253,23 @@ void YMTableViewCell::layOriginLine(WFMessageBody& body, int stripTag)
                               : QStringLiteral("来自 %1 的%2 ").arg(body.fromAccount(), body.fromLabel());
     const QFont font = Style::systemFont(13);
     const QSizeF box(rowWidth - 6, 10000);
-    auto* text = new UILabel(QRectF(33, 0, TextMeasure::boundingSize(label, font, box).width(), 15));
+    // The line ends 15 points before the row's edge: a long text is cut to
+    // fit, and the object's name keeps at least half of the room.
+    const qreal room = rowWidth - 15 - 33 - 2;
+    qreal labelWidth = TextMeasure::boundingSize(label, font, box).width();
+    qreal nameWidth = fromButton_ ? TextMeasure::boundingSize(body.fromName(), font, box).width() : 0;
+    if (labelWidth + nameWidth > room) {
+        nameWidth = qMin(nameWidth, qMax(room / 2, room - labelWidth));
+        labelWidth = room - nameWidth;
+    }
+    auto* text = new UILabel(QRectF(33, 0, labelWidth, 15));
     text->setText(label);
     text->setFont(font);
     text->setCenter(QPointF(text->center().x(), strip->center().y()));
     strip->addSubview(text);
 
     if (fromButton_) {
-        fromButton_->setFrame(QRectF(text->frame().right() + 2, 0,
-                                     TextMeasure::boundingSize(body.fromName(), font, box).width(), 15));
+        fromButton_->setFrame(QRectF(text->frame().right() + 2, 0, nameWidth, 15));
         fromButton_->setTitle(body.fromName());
         fromButton_->setObjID(body.fromObjID());
         fromButton_->setObjType(body.fromObjType());
@@ -266,10 +281,6 @@ void YMTableViewCell::layOriginLine(WFMessageBody& body, int stripTag)
         fromButton_->setCenter(QPointF(fromButton_->center().x(), strip->center().y()));
         strip->addSubview(fromButton_);
     }
-    auto* separator = new UILabel(QRectF(15, strip->frame().bottom() - 0.5, TimelineStyle::screenWidth() - 30, 0.5));
-    separator->setBackgroundColor(TimelineStyle::hex("#e5e5e5"));
-    strip->addSubview(separator);
-    contentView()->addSubview(strip);
 }
 
 void YMTableViewCell::placeActionLine(qreal y0)

@@ -1,0 +1,63 @@
+#pragma once
+
+// Pixel checks of a line of typed text: how many pixel rows its first glyph
+// inks in a comment bar, against the same glyph drawn freely.
+#include "kits/timeline/YMReplyInputView.h"
+#include "ui/UITextView.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+
+namespace typed_line_ink {
+
+// Rows from the first to the last that hold a dark pixel within `area` (pixels).
+inline int inkedRows(const QImage& image, const QRect& area)
+{
+    int first = -1;
+    int last = -1;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (qAlpha(pixel) > 128 && qGray(pixel) < 128) {
+                if (first < 0)
+                    first = y;
+                last = y;
+                break;
+            }
+        }
+    return first < 0 ? 0 : last - first + 1;
+}
+
+// The rows `glyph` inks when drawn whole in `font` at `scale`.
+inline int freeGlyphRows(const QFont& font, const QString& glyph, qreal scale)
+{
+    QImage image(QSize(80, 80) * scale, QImage::Format_ARGB32);
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QPointF(10, 50), glyph);
+    painter.end();
+    return inkedRows(image, image.rect());
+}
+
+// The rows the first typed glyph inks in `bar`, read from the window as it
+// is shown: only the columns of that glyph, so the caret after the text is
+// left out.
+inline int barGlyphRows(YMReplyInputView* bar)
+{
+    const QImage image = bar->window()->grab().toImage();
+    const qreal scale = image.devicePixelRatio();
+    UITextView* text = bar->textView();
+    // The bar rides on the keyboard by its transform, which frames leave out.
+    const QRectF shown = text->convertRectToView(text->bounds(), nullptr).translated(0, bar->transform().dy());
+    const qreal em = text->font().pixelSize();
+    const QRectF glyph(shown.left(), shown.top(), 5 + em, shown.height());
+    return inkedRows(image, QRect(QPoint(qRound(glyph.left() * scale), qRound(glyph.top() * scale)),
+                                  QPoint(qRound(glyph.right() * scale) - 1, qRound(glyph.bottom() * scale) - 1)));
+}
+
+} // namespace typed_line_ink
