@@ -10,17 +10,17 @@ namespace {
 // enumerable, so the page's scripts do not stumble on it.
 constexpr const char* kInstall =
     "(function(){var w=window;if(Object.prototype.hasOwnProperty.call(w,'__crmActivation'))return true;"
-    "var box={last:null};Object.defineProperty(w,'__crmActivation',{value:box});"
+    "var box={list:[]};Object.defineProperty(w,'__crmActivation',{value:box});"
+    "function note(kind,url){box.list.push({kind:kind,url:String(url),at:Date.now()});"
+    "if(box.list.length>16)box.list.shift();}"
     "w.addEventListener('click',function(e){var t=e.target;"
-    "var a=t&&t.closest?t.closest('a[href],area[href]'):null;"
-    "box.last=a?{kind:'link',url:String(a.href),at:Date.now()}:null;},true);"
-    "w.addEventListener('submit',function(e){var f=e.target;"
-    "box.last=f&&f.action!==undefined?{kind:'form',url:String(f.action),at:Date.now()}:null;},true);"
+    "var a=t&&t.closest?t.closest('a[href],area[href]'):null;if(a)note('link',a.href);},true);"
+    "w.addEventListener('submit',function(e){var f=e.target;if(f&&f.action!==undefined)note('form',f.action);},true);"
     "return true;})()";
 
 constexpr const char* kTake =
-    "(function(){var box=window.__crmActivation;if(!box||!box.last)return null;var r=box.last;box.last=null;"
-    "return [r.kind,r.url,Date.now()-r.at];})()";
+    "(function(){var box=window.__crmActivation;if(!box)return [];var l=box.list;box.list=[];"
+    "return l.map(function(r){return [r.kind,r.url,Date.now()-r.at];});})()";
 
 QUrl withoutQuery(const QUrl& url)
 {
@@ -39,23 +39,29 @@ QString takeScript()
     return QString::fromLatin1(kTake);
 }
 
-bool vouchesFor(const QVariant& record, const QUrl& url)
+QList<Activation> activations(const QVariant& taken, qint64 nowMs)
 {
-    const QVariantList parts = record.toList();
-    if (parts.size() != 3 || !url.isValid())
+    QList<Activation> found;
+    for (const QVariant& item : taken.toList()) {
+        const QVariantList parts = item.toList();
+        bool ageKnown = false;
+        const double age = parts.value(2).toDouble(&ageKnown);
+        const QUrl url(parts.value(1).toString());
+        if (parts.size() != 3 || !ageKnown || age < 0 || !url.isValid())
+            continue;
+        found.append(Activation{parts.at(0).toString(), url, nowMs - qint64(age)});
+    }
+    return found;
+}
+
+bool vouchesFor(const Activation& activation, const QUrl& url, qint64 nowMs)
+{
+    if (!url.isValid() || nowMs - activation.atMs > kValidMs)
         return false;
-    bool ageKnown = false;
-    const double age = parts.at(2).toDouble(&ageKnown);
-    if (!ageKnown || age < 0 || age > kValidMs)
-        return false;
-    const QString kind = parts.at(0).toString();
-    const QUrl asked = QUrl(parts.at(1).toString());
-    if (!asked.isValid())
-        return false;
-    if (kind == QLatin1String("link"))
-        return asked.toEncoded() == url.toEncoded();
-    if (kind == QLatin1String("form"))
-        return withoutQuery(asked).toEncoded() == withoutQuery(url).toEncoded();
+    if (activation.kind == QLatin1String("link"))
+        return activation.url.toEncoded() == url.toEncoded();
+    if (activation.kind == QLatin1String("form"))
+        return withoutQuery(activation.url).toEncoded() == withoutQuery(url).toEncoded();
     return false;
 }
 

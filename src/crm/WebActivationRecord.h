@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QUrl>
 #include <QVariant>
@@ -19,13 +20,23 @@ inline constexpr int kValidMs = 1000;
 // (once per document; running it again does nothing).
 QString installScript();
 
-// Evaluates to the last record and clears it: [kind, address, age in ms],
-// kind "link" or "form"; null when there is none.
+// Evaluates to the activations recorded since the last call, and forgets
+// them: a list of [kind, address, age in ms], kind "link" or "form".
 QString takeScript();
 
-// Whether `record` (the value of takeScript) vouches for a navigation to
-// `url`: a link's address equal to it, or a form's action equal to it
-// without the query the submission adds, activated at most kValidMs ago.
-bool vouchesFor(const QVariant& record, const QUrl& url);
+// One activation of the page's own link or form.
+struct Activation {
+    QString kind;
+    QUrl url;
+    qint64 atMs = 0;   // when it happened, in ms since the epoch
+};
+
+// The activations of `taken` (the value of takeScript) read at `nowMs`.
+QList<Activation> activations(const QVariant& taken, qint64 nowMs);
+
+// Whether `activation` vouches for a navigation to `url` at `nowMs`: a
+// link's address equal to it, or a form's action equal to it without the
+// query the submission adds, activated at most kValidMs before.
+bool vouchesFor(const Activation& activation, const QUrl& url, qint64 nowMs);
 
 } // namespace WebActivationRecord

@@ -19,6 +19,7 @@
 #include "ui/UIApplication.h"
 #include "ui/UIProgressView.h"
 
+#include <QDateTime>
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QUrl>
@@ -180,14 +181,23 @@ void ZQWebViewController::webViewDidFinishLoad(UIWebView* webView)
 void ZQWebViewController::runIfThePageAsked(const WebCommandRouter::Command& command, const QUrl& url)
 {
     QPointer<ZQWebViewController> self(this);
-    webView_->evaluateJavaScript(WebActivationRecord::takeScript(), [self, command, url](const QVariant& record) {
+    webView_->evaluateJavaScript(WebActivationRecord::takeScript(), [self, command, url](const QVariant& taken) {
         if (!self)
             return;
-        if (!WebActivationRecord::vouchesFor(record, url)) {
-            ZQLog(QStringLiteral("page command refused: the page did not ask for it"));
-            return;
+        // Activations taken for an earlier command wait here for theirs.
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        self->activations_ += WebActivationRecord::activations(taken, now);
+        self->activations_.removeIf([now](const WebActivationRecord::Activation& activation) {
+            return now - activation.atMs > WebActivationRecord::kValidMs;
+        });
+        for (qsizetype i = 0; i < self->activations_.size(); ++i) {
+            if (WebActivationRecord::vouchesFor(self->activations_.at(i), url, now)) {
+                self->activations_.removeAt(i);
+                self->runCommand(command);
+                return;
+            }
         }
-        self->runCommand(command);
+        ZQLog(QStringLiteral("page command refused: the page did not ask for it"));
     });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "crm/WebActivationRecord.h"
 #include "crm/WebCommandRouter.h"
 #include "shell/ZQBaseViewController.h"
 #include "ui/UIWebView.h"
@@ -83,6 +84,7 @@ private:
     UIWebView* webView_ = nullptr;
     UIProgressView* progressView_ = nullptr;
     Pending pending_ = Pending::None;
+    QList<WebActivationRecord::Activation> activations_;   // taken from the page, not yet used
     QString authState_;            // the state of the pending authorisation request
     quint64 requestSerial_ = 0;    // counts the binding and share commands
     QPointer<ProgressHUD> wait_;   // "微信登录中" while an authorisation is pending
