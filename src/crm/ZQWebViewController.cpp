@@ -1,6 +1,7 @@
 #include "crm/ZQWebViewController.h"
 
 #include "crm/WeChatBinding.h"
+#include "crm/WebActivationRecord.h"
 #include "crm/WebCommandRouter.h"
 #include "crm/WebPictureSaver.h"
 #include "foundation/AppConfig.h"
@@ -18,7 +19,9 @@
 #include "ui/UIApplication.h"
 #include "ui/UIProgressView.h"
 
+#include <QDateTime>
 #include <QPointer>
+#include <QRandomGenerator>
 #include <QUrl>
 
 namespace {
@@ -83,6 +86,9 @@ void ZQWebViewController::viewDidLoad()
     webView_->setScalesPageToFit(true);
     webView_->setDelegate(this);
 
+    // The web view goes in first: what the page shows of its own (a
+    // refusal, a wait) lies above it.
+    view()->addSubview(webView_);
     if (address.isValid()) {
         if (isMe_)
             addRightButton();
@@ -94,7 +100,6 @@ void ZQWebViewController::viewDidLoad()
         ZQLog(QStringLiteral("not a web address, scheme \"%1\"").arg(QUrl(showURL_.trimmed()).scheme()));
         HudToast::showError(QStringLiteral("无法打开该网址"), view());
     }
-    view()->addSubview(webView_);
 
     NotificationCenter& center = NotificationCenter::defaultCenter();
     const QString name = QString::fromLatin1(kWxBoundNotification);
@@ -158,20 +163,64 @@ bool ZQWebViewController::shouldStartLoadWithRequest(UIWebView*, const Request& 
     case Kind::Refuse:
         ZQLog(QStringLiteral("page command refused"));
         return false;
-    case Kind::Bind:
-        wxLoginWithAccountId(command.accountId);
-        return false;
-    case Kind::SavePictures:
-        saveImageWithUrls(command.pictures);
-        return false;
-    case Kind::OpenWeChat:
-        openWX();
-        return false;
-    case Kind::Share:
-        shareInfo(command.payload);
+    default:
+        runIfThePageAsked(command, request.url);
         return false;
     }
-    return false;
+}
+
+void ZQWebViewController::webViewDidFinishLoad(UIWebView* webView)
+{
+    webView->evaluateJavaScript(WebActivationRecord::installScript());
+}
+
+// A frame of another site may navigate the top page once the person has
+// tapped it, so a main-frame navigation alone does not show that the page
+// asked: the command acts only when the top document's own record of the
+// link or form just activated names it.
+void ZQWebViewController::runIfThePageAsked(const WebCommandRouter::Command& command, const QUrl& url)
+{
+    QPointer<ZQWebViewController> self(this);
+    webView_->evaluateJavaScript(WebActivationRecord::takeScript(), [self, command, url](const QVariant& taken) {
+        if (!self)
+            return;
+        // Activations taken for an earlier command wait here for theirs.
+        const qint64 now = QDateTime::currentMSecsSinceEpoch();
+        self->activations_ += WebActivationRecord::activations(taken, now);
+        self->activations_.removeIf([now](const WebActivationRecord::Activation& activation) {
+            return now - activation.atMs > WebActivationRecord::kValidMs;
+        });
+        for (qsizetype i = 0; i < self->activations_.size(); ++i) {
+            if (WebActivationRecord::vouchesFor(self->activations_.at(i), url, now)) {
+                self->activations_.removeAt(i);
+                self->runCommand(command);
+                return;
+            }
+        }
+        ZQLog(QStringLiteral("page command refused: the page did not ask for it"));
+    });
+}
+
+void ZQWebViewController::runCommand(const WebCommandRouter::Command& command)
+{
+    using Kind = WebCommandRouter::Command::Kind;
+    switch (command.kind) {
+    case Kind::Bind:
+        wxLoginWithAccountId(command.accountId);
+        break;
+    case Kind::SavePictures:
+        saveImageWithUrls(command.pictures);
+        break;
+    case Kind::OpenWeChat:
+        openWX();
+        break;
+    case Kind::Share:
+        shareInfo(command.payload);
+        break;
+    case Kind::Load:
+    case Kind::Refuse:
+        break;
+    }
 }
 
 void ZQWebViewController::updateProgress(UIWebView*, double progress)
@@ -209,7 +258,11 @@ void ZQWebViewController::wxLoginWithAccountId(const QString& accountId)
     ++requestSerial_;
     accountID_ = accountId;
     pending_ = Pending::Authorisation;
-    WeChatApi::sendReq(SendAuthReq{QStringLiteral("snsapi_userinfo"), QStringLiteral("rafu")});
+    // A fresh unguessable state per request: only WeChat's answer to this
+    // very request carries it back.
+    const quint64 words[2] = {QRandomGenerator::system()->generate64(), QRandomGenerator::system()->generate64()};
+    authState_ = QString::fromLatin1(QByteArray(reinterpret_cast<const char*>(words), sizeof words).toHex());
+    WeChatApi::sendReq(SendAuthReq{QStringLiteral("snsapi_userinfo"), authState_});
 }
 
 void ZQWebViewController::authLogin(const Notification& notification)
@@ -220,6 +273,15 @@ void ZQWebViewController::authLogin(const Notification& notification)
     if (pending != Pending::Authorisation)
         return;
     const auto response = notification.userInfo.value(QStringLiteral("resp")).value<WeChatResponse>();
+    const QString state = std::exchange(authState_, QString());
+    // An answer that does not carry this request's state is someone else's:
+    // binding its code would bind their WeChat account.
+    if (state.isEmpty() || response.state != state) {
+        ZQLog(QStringLiteral("WeChat answer with another state refused"));
+        hideWait();
+        HudToast::showError(QStringLiteral("授权失败"));
+        return;
+    }
     if (response.errCode == 0) {
         QPointer<UIWebView> web(webView_);
         WeChatBinding::start(response.code, {accountID_, std::exchange(wait_, nullptr), [web] {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "crm/WebActivationRecord.h"
+#include "crm/WebCommandRouter.h"
 #include "shell/ZQBaseViewController.h"
 #include "ui/UIWebView.h"
 
@@ -55,6 +57,7 @@ public:
     bool shouldStartLoadWithRequest(UIWebView* webView, const Request& request,
                                     NavigationType navigationType) override;
     void updateProgress(UIWebView* webView, double progress) override;
+    void webViewDidFinishLoad(UIWebView* webView) override;
 
     // --- The commands.
     void wxLoginWithAccountId(const QString& accountId);
@@ -69,6 +72,8 @@ private:
     enum class Pending { None, Authorisation, Share };
 
     QUrl pageAddress() const;
+    void runIfThePageAsked(const WebCommandRouter::Command& command, const QUrl& url);
+    void runCommand(const WebCommandRouter::Command& command);
     void hideWait();
 
     QString showTitle_;
@@ -79,6 +84,8 @@ private:
     UIWebView* webView_ = nullptr;
     UIProgressView* progressView_ = nullptr;
     Pending pending_ = Pending::None;
+    QList<WebActivationRecord::Activation> activations_;   // taken from the page, not yet used
+    QString authState_;            // the state of the pending authorisation request
     quint64 requestSerial_ = 0;    // counts the binding and share commands
     QPointer<ProgressHUD> wait_;   // "微信登录中" while an authorisation is pending
 };

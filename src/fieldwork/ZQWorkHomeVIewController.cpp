@@ -24,6 +24,8 @@
 #include "ui/UIScreen.h"
 #include "ui/UITableView.h"
 
+#include <QUrl>
+
 namespace {
 
 const QString kTitle = QStringLiteral("工作");
@@ -225,6 +227,10 @@ UIViewController* ZQWorkHomeVIewController::screenForRow(const IndexPath& indexP
         link = TTurl;
     else
         return nullptr;
+    // A name before the host ("https://trusted.example@other.example/")
+    // makes the link read as another site's: the page refuses it.
+    if (!QUrl(link.trimmed()).userInfo().isEmpty())
+        link.clear();
     return CrmRoutes::makeWebPage(title, link);
 }
 

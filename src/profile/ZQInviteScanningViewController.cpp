@@ -3,6 +3,7 @@
 #include "routes/CrmRoutes.h"
 #include "device/CameraDevice.h"
 #include "kits/messenger/JoinQuery.h"
+#include "kits/messenger/ScannedText.h"
 #include "device/CaptureSession.h"
 #include "device/CompanyQrDecoder.h"
 #include "foundation/Dispatch.h"
@@ -191,24 +192,45 @@ void ZQInviteScanningViewController::handleResultString(const QString& text, UIV
 {
     const qsizetype registerAt = text.indexOf(QLatin1String(kRegisterMarker));
     if (registerAt >= 0) {
-        intoWebview(QStringLiteral("注册"), text.left(registerAt), controller);
+        const QString address = text.left(registerAt);
+        if (ScannedText::webAddress(address, false).isValid())
+            intoWebview(QStringLiteral("注册"), address, controller);
+        else
+            refuseText();
         return;
     }
     if (text.contains(QLatin1String(kInviteMarker))) {
         const QVariantMap info = getInfoDic(text);
+        const QString token = info.value(QStringLiteral("invitorToken")).toString();
         // A card without an inviter's token could only send an empty join.
-        if (text.contains(QLatin1Char('?')) && info.contains(QStringLiteral("invitorToken"))) {
-            invitorToken_ = info.value(QStringLiteral("invitorToken")).toString();
-            QzName_ = info.value(QStringLiteral("qzName")).toString();
-            auto* alert = new UIAlertView(QStringLiteral("加入"),
-                                          QzName_ + info.value(QStringLiteral("deptName")).toString(), this,
-                                          QStringLiteral("取消"), {QStringLiteral("确定加入")});
+        if (!token.isEmpty()) {
+            invitorToken_ = token;
+            // The card's own words, shown without what could make them
+            // read as a message of the client's.
+            QzName_ = ScannedText::shownPart(info.value(QStringLiteral("qzName")).toString());
+            auto* alert = new UIAlertView(
+                QStringLiteral("加入"),
+                QStringLiteral("%1%2").arg(QzName_, ScannedText::shownPart(info.value(QStringLiteral("deptName")).toString())),
+                this, QStringLiteral("取消"), {QStringLiteral("确定加入")});
             alert->setTag(kJoinAlertTag);
             alert->show();
             return;
         }
     }
-    intoWebview(text, text, controller);
+    const QUrl address = ScannedText::webAddress(text, false);
+    if (!address.isValid()) {
+        refuseText();
+        return;
+    }
+    intoWebview(ScannedText::pageTitle(address), text, controller);
+}
+
+// A text that is no web page opens nothing: the scanner says so and reads on.
+void ZQInviteScanningViewController::refuseText()
+{
+    HudToast::showError(QStringLiteral("无法打开该网址"), view());
+    if (session_)
+        session_->startRunning();
 }
 
 void ZQInviteScanningViewController::intoWebview(const QString& title, const QString& urlStr,

@@ -16,7 +16,8 @@ class UIImageView;
 
 // "扫描": reads a QR code with the camera or from an album photo. A
 // registration card opens the registration page, an invitation card offers
-// to join the inviter's company, any other text opens as a web page.
+// to join the inviter's company, any other web address opens as a web page
+// titled by its host; a text that is no web address is refused here.
 // A new scanner on every shareInstance(); the camera is set up at once.
 class ZQInviteScanningViewController final : public ZQListViewController,
                                              public UIAlertViewDelegate,
@@ -65,6 +66,7 @@ private:
     void addDrawLine();
     void runDrawLine();
     void captureOutput(const QStringList& texts);
+    void refuseText();
 
     CaptureSession* session_ = nullptr;
     QPointer<CapturePreviewView> previewLayer_;

@@ -10,7 +10,10 @@
 #include "ui/UIWebView.h"
 #include "ui/UIWindow.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QPointer>
+#include <QTest>
 #include <QUrl>
 #include <algorithm>
 
@@ -79,11 +82,66 @@ bool WebPageTest::clickLink(ZQWebViewController* page, const QString& text)
     return clicked;
 }
 
+ZQWebViewController* WebPageTest::startBinding()
+{
+    WeChatApi::setWXAppInstalled(true);
+    ZQWebViewController* page = open(url(WeChatModel::kLinksPath));
+    const qsizetype before = WeChatApi::authRequests().size();
+    EXPECT_TRUE(clickLink(page, QStringLiteral("绑定微信")));
+    EXPECT_TRUE(pumpUntil([before] { return WeChatApi::authRequests().size() == before + 1; }));
+    return page;
+}
+
+QVariant WebPageTest::evaluate(ZQWebViewController* page, const QString& script)
+{
+    QPointer<UIWebView> web(page->webView());
+    bool answered = false;
+    QVariant value;
+    web->evaluateJavaScript(script, [&](const QVariant& result) {
+        answered = true;
+        value = result;
+    });
+    EXPECT_TRUE(pumpUntil([&] { return answered || !web; }, 10000));
+    return value;
+}
+
+bool WebPageTest::tapElement(ZQWebViewController* page, const QString& selector)
+{
+    const QString literal = QString::fromUtf8(QJsonDocument(QJsonArray{selector}).toJson(QJsonDocument::Compact));
+    const QVariantList centre =
+        evaluate(page, QStringLiteral("(function(){var e=document.querySelector(%1[0]);if(!e)return null;"
+                                      "var r=e.getBoundingClientRect();return [r.left+r.width/2,r.top+r.height/2];})()")
+                           .arg(literal))
+            .toList();
+    if (centre.size() != 2)
+        return false;
+    // The engine takes input through the view it shows the page in.
+    QWidget* input = nullptr;
+    for (QWidget* child : page->webView()->findChildren<QWidget*>()) {
+        if (qstrcmp(child->metaObject()->className(), "QWebEngineView") == 0)
+            input = child->focusProxy() ? child->focusProxy() : child;
+    }
+    if (!input)
+        return false;
+    const QPoint point(qRound(centre.at(0).toDouble()), qRound(centre.at(1).toDouble()));
+    QTest::mouseMove(input, point);
+    QTest::mouseClick(input, Qt::LeftButton, Qt::NoModifier, point);
+    return true;
+}
+
 void WebPageTest::answer(int errCode, const QString& code)
+{
+    // WeChat hands back the state of the request it answers.
+    const QList<SendAuthReq> asked = WeChatApi::authRequests();
+    answer(errCode, code, asked.isEmpty() ? QString() : asked.last().state);
+}
+
+void WebPageTest::answer(int errCode, const QString& code, const QString& state)
 {
     WeChatResponse response;
     response.errCode = errCode;
     response.code = code;
+    response.state = state;
     delegate->onResp(response);
 }
 

@@ -30,8 +30,20 @@ protected:
     ZQNavigationController* navigation() const;
     // Clicks the front page's link with that text; false when there is none.
     bool clickLink(ZQWebViewController* page, const QString& text);
+    // With WeChat installed, opens the links page and taps "绑定微信"; waits
+    // for the authorisation request.
+    ZQWebViewController* startBinding();
+    // A person's tap on the centre of the top document's first element
+    // matching the CSS `selector` (a frame's element is tapped through its
+    // <iframe>): mouse events on the web engine's own view. False when the
+    // page has no such element.
+    bool tapElement(ZQWebViewController* page, const QString& selector);
+    // Runs `script` in the top document and waits for its value.
+    static QVariant evaluate(ZQWebViewController* page, const QString& script);
     // WeChat's answer to the client's request, as the app delegate gets it.
     void answer(int errCode, const QString& code = {});
+    // An answer carrying `state`, whichever request it claims to answer.
+    void answer(int errCode, const QString& code, const QString& state);
 
     static bool toastShowing(const QString& text);
     static bool waitForToast(const QString& text, int ms = 5000);

@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -121,7 +122,8 @@ TEST_F(CrmDrive, web_commands)
     EXPECT_EQ(partners.first().queryValue(QStringLiteral("accountId")), QStringLiteral("acc_1"));
     EXPECT_EQ(run.requestsTo(QStringLiteral("/pic/red.png")).size(), 1);
     EXPECT_EQ(run.requestsTo(QStringLiteral("/pic/blue.png")).size(), 1);
-    EXPECT_TRUE(run.output.contains(QStringLiteral("wechat auth: snsapi_userinfo rafu"))) << qPrintable(run.output);
+    EXPECT_TRUE(run.output.contains(QRegularExpression(QStringLiteral("wechat auth: snsapi_userinfo [0-9a-f]{32}\n"))))
+        << qPrintable(run.output);
     EXPECT_TRUE(run.output.contains(
         QStringLiteral("wechat message: scene 1 \"标题\" \"描述\" https://www.example.com/card thumbnail 1")))
         << qPrintable(run.output);

@@ -19,14 +19,6 @@ using Model = WeChatModel;
 
 class WebBinding : public WebPageTest {
 protected:
-    ZQWebViewController* startBinding()
-    {
-        WeChatApi::setWXAppInstalled(true);
-        ZQWebViewController* page = open(url(Model::kLinksPath));
-        EXPECT_TRUE(clickLink(page, QStringLiteral("绑定微信")));
-        EXPECT_TRUE(pumpUntil([] { return WeChatApi::authRequests().size() == 1; }));
-        return page;
-    }
     static QList<QPair<QString, QString>> decodedQuery(const RecordedRequest& request)
     {
         return request.query.queryItems(QUrl::FullyDecoded);
@@ -74,7 +66,7 @@ TEST_F(WebBinding, AnAnsweredAuthorisationBindsThePartnerAccountAndReloads)
     ZQWebViewController* page = startBinding();
     const SendAuthReq auth = WeChatApi::authRequests().first();
     EXPECT_EQ(auth.scope, QStringLiteral("snsapi_userinfo"));
-    EXPECT_EQ(auth.state, QStringLiteral("rafu"));
+    EXPECT_FALSE(auth.state.isEmpty());
     EXPECT_TRUE(toastShowing(QStringLiteral("微信登录中")));
     EXPECT_EQ(page->accountID(), QStringLiteral("acc_1"));
     const qsizetype loads = sent(Model::kLinksPath).size();

@@ -90,7 +90,6 @@ TEST_F(QrScanner, ScannedTextsGoToTheConfirmationOrTheWebPage)
         {"x?qzid=9&velqtype=joinQz&qzName=%E5%85%AC%E5%8F%B8", nullptr},
         {"x?qzid=9&velqtype=joinQz&memberid=3&qzName=a=b", "a"},
         {"x?qzid=9&velqtype=joinQz&memberid=3", ""},
-        {"velqtype=joinQz&qzid=9&memberid=3", nullptr},
         {"example.invalid/page", nullptr},
     };
     for (const Case& c : cases) {

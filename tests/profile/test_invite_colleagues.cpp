@@ -646,9 +646,8 @@ TEST_F(InviteScanning, RegistrationCardsAndOtherTextsOpenTheWebPageInTheScanners
     const QList<Case> cases{
         {QStringLiteral("https://reg.example.com/r?x=1&tarnQRCodeType=register&y=2&tarnQRCodeType=invite"),
          QStringLiteral("注册"), QStringLiteral("https://reg.example.com/r?x=1")},
-        {QStringLiteral("hello"), QStringLiteral("hello"), QStringLiteral("hello")},
-        // An invitation card without a token offers no join.
-        {QStringLiteral("https://a.example/i?qzName=x&tarnQRCodeType=invite"), QStringLiteral("https://a.example/i?qzName=x&tarnQRCodeType=invite"),
+        // An invitation card without a token offers no join; a page is titled by its host.
+        {QStringLiteral("https://a.example/i?qzName=x&tarnQRCodeType=invite"), QStringLiteral("a.example"),
          QStringLiteral("https://a.example/i?qzName=x&tarnQRCodeType=invite")},
     };
     noCamera();
@@ -787,15 +786,16 @@ TEST_F(InviteScanning, AnAlbumPhotoIsReadByItsFirstCodeOrTellsThatItHasNone)
     pumpUntil([&] { return !scanner->presentedViewController(); });
     pump(300);
 
-    pick(cameraShot({{QStringLiteral("first-text"), QPointF(10, 10)}, {QStringLiteral("second-text"), QPointF(10, 300)}},
-                    QSize(320, 568), 3));
+    const QImage two = cameraShot({{QStringLiteral("https://first.example/a"), QPointF(10, 10)},
+                                   {QStringLiteral("https://second.example/b"), QPointF(10, 300)}},
+                                  QSize(320, 568), 3);
+    pick(two);
     ZQWebViewController* page = pageOnTop();
     ASSERT_NE(page, nullptr);
-    const QString shown = page->showTitle();
-    EXPECT_TRUE(shown == QStringLiteral("first-text") || shown == QStringLiteral("second-text"));
-    EXPECT_EQ(shown, CompanyQrDecoder::decode(cameraShot({{QStringLiteral("first-text"), QPointF(10, 10)},
-                                                          {QStringLiteral("second-text"), QPointF(10, 300)}},
-                                                         QSize(320, 568), 3)).first());
+    const QString shown = page->showURL();
+    EXPECT_TRUE(shown == QStringLiteral("https://first.example/a") || shown == QStringLiteral("https://second.example/b"));
+    EXPECT_EQ(shown, CompanyQrDecoder::decode(two).first());
+    EXPECT_EQ(page->showTitle(), QUrl(shown).host());
 }
 
 TEST_F(InviteScanning, TheOverlayHintsAndTheLineSweepsTheSquare)

@@ -67,6 +67,9 @@ const DriveSteps::Registration kWeChat(QStringLiteral("wechat"), [](ScreenDriver
         if (!ok)
             return fail(error, QStringLiteral("the error code \"%1\" is no number").arg(w[2]));
         response.code = w.value(3);
+        // WeChat hands back the state of the last authorisation asked of it.
+        const QList<SendAuthReq> asked = WeChatApi::authRequests();
+        response.state = asked.isEmpty() ? QString() : asked.last().state;
         WeChatApi::injectResponse(response);
         UIApplication::sharedApplication().handleOpenURL(QUrl(WeChatApi::callbackScheme() + QStringLiteral("://oauth")));
         return true;

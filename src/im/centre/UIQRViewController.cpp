@@ -12,6 +12,8 @@
 #include "im/client/CmdBase.h"
 #include "im/client/CommandProcessor.h"
 #include "im/store/UserModel.h"
+#include "kits/messenger/ScannedText.h"
+#include "toolkit/HudToast.h"
 #include "toolkit/AppContext.h"
 #include "toolkit/UIAlterUtil.h"
 #include "toolkit/Utils.h"
@@ -237,6 +239,14 @@ bool UIQRViewController::processResultQRString(const QString& text, UIViewContro
 
 void UIQRViewController::openInWebPage(const QString& text, UIViewController* screen)
 {
+    const QUrl address = ScannedText::webAddress(text, true);
+    if (!address.isValid()) {
+        // No page opens for it: the scanner says so and reads on.
+        HudToast::showError(QStringLiteral("无法打开该网址"), screen->view());
+        if (auto* scanner = qobject_cast<UIQRViewController*>(screen); scanner && scanner->session_)
+            scanner->session_->startRunning();
+        return;
+    }
     auto* page = qobject_cast<UIWebViewController*>(Utils::nextViewController(
         QString::fromLatin1(UIWebViewController::kIdentifier), QString::fromLatin1(UIWebViewController::kStoryboard)));
     UINavigationController* nav = screen->navigationController();
@@ -245,6 +255,7 @@ void UIQRViewController::openInWebPage(const QString& text, UIViewController* sc
         return;
     }
     page->setUrl(text);
+    page->showTitle = ScannedText::pageTitle(address);
     nav->popViewController(false);
     nav->pushViewController(page, true);
 }
@@ -252,7 +263,10 @@ void UIQRViewController::openInWebPage(const QString& text, UIViewController* sc
 void UIQRViewController::confirmJoin(const QVariantMap& query, UIViewController* screen)
 {
     const QVariant name = query.value(QStringLiteral("qzName"));
-    const QString message = name.isValid() ? QUrl::fromPercentEncoding(name.toString().toUtf8()) : QString();
+    // The code's own words, shown without what could make them read as a
+    // message of the client's.
+    const QString message =
+        name.isValid() ? ScannedText::shownPart(QUrl::fromPercentEncoding(name.toString().toUtf8())) : QString();
     const QString companyId = query.value(QStringLiteral("qzid")).toString();
     const QString inviteMemberId = query.value(QStringLiteral("memberid")).toString();
     // The stack outlives the scanner: the answer to a confirmed join still

@@ -20,7 +20,8 @@ class UIView;
 
 // A camera screen that reads a QR code. A company-join code asks the user to
 // confirm and then asks the IM service to add the user to that company; any
-// other text opens in the in-app web page. Without the camera permission it
+// other web address opens in the in-app web page, titled by its host; a text
+// that is no web address is refused on the scanner, which reads on. Without the camera permission it
 // shows the camera alert and does not scan; the album item decodes a photo
 // from the library instead.
 class UIQRViewController final : public UIViewController,

@@ -53,7 +53,8 @@ public:
 // asked as a NewWindow navigation and, when allowed, opens in this view.
 //
 // Refused navigations produce no load callbacks. A load the code stops
-// fails with the cancelled code (-999).
+// fails with the cancelled code (-999). A page that cannot load shows
+// blank, never the engine's own (English) error page.
 //
 // The pages share one in-memory profile: cookies live as long as the
 // process; responses are not cached.

@@ -118,6 +118,9 @@ public:
         // Addresses of unknown schemes must reach acceptNavigationRequest (which
         // never lets them through) instead of being dropped before it.
         page_->settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::AllowAllUnknownUrlSchemes);
+        // A page that cannot load stays blank, as on the phone: the engine's
+        // own error page is in English and names the engine.
+        page_->settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
         view_->setPage(page_);
         QObject::connect(page_, &QWebEnginePage::loadingChanged, page_, [this](const QWebEngineLoadingInfo& info) {
             if (WebEnginePageHost* h = page_->host()) h->loadingChanged(info.url(), toStatus(info.status()),

@@ -1,0 +1,192 @@
+// A page's commands act only when the page itself asked for them: a tap on
+// its own link or form, or its own script activating one. A frame of
+// another site that a person has tapped may navigate the top page, and
+// must still run none of them.
+#include "WebPageTest.h"
+
+#include "sdk/WeChatApi.h"
+#include "shell/ZQNavigationController.h"
+
+#include <QUrl>
+
+namespace {
+
+using Model = WeChatModel;
+
+struct PageCommand {
+    const char* name;       // (the pages' addresses take a number: a command word in one refuses it)
+    const char* address;   // "{root}" stands for the page's own server
+};
+
+const PageCommand kCommands[] = {
+    {"dumpwx", "dumpwx:"},
+    {"sharewx", "sharewx:t,,d,https://x.example/p"},
+    {"boundwx", "boundwx:acc_f"},
+    {"savewximg", "savewximg:{root}/pic/red.png"},
+};
+
+class WebTaps : public WebPageTest {
+protected:
+    void SetUp() override
+    {
+        WebPageTest::SetUp();
+        // Installed, so every command would act at once.
+        WeChatApi::setWXAppInstalled(true);
+    }
+
+    QString address(const PageCommand& command) const
+    {
+        return QString::fromLatin1(command.address).replace(QStringLiteral("{root}"), backend.httpRoot());
+    }
+
+    // What the commands have done so far, one count each.
+    int acted() const
+    {
+        return WeChatApi::openCount() + int(WeChatApi::authRequests().size())
+               + int(WeChatApi::messageRequests().size()) + int(sent("/pic/red.png").size())
+               + (toastShowing(QStringLiteral("微信登录中")) || toastShowing(QStringLiteral("请等待.."))
+                          || toastShowing(QStringLiteral("图片保存中")) || toastShowing(QStringLiteral("保存成功"))
+                      ? 1
+                      : 0);
+    }
+
+    void closePage()
+    {
+        navigation()->popToRootViewController(false);
+        settle();
+        WeChatApi::resetForTesting();
+        WeChatApi::setWXAppInstalled(true);
+    }
+
+    FakeBackend foreignSite;
+};
+
+// --- A frame of another site ---------------------------------------------------------------
+
+struct FrameWay {
+    const char* name;
+    // The frame's body; %1 the command address, %2 the beacon the frame
+    // loads once its attempt is over.
+    const char* body;
+    bool tapTopPage;   // the person then also taps the top page (not a link)
+};
+
+const FrameWay kFrameWays[] = {
+    {"top_link",
+     "<a id=go href='%1' target='_top' style='display:block;width:300px;height:300px'>go</a><script>"
+     "go.addEventListener('click',function(){setTimeout(function(){new Image().src='%2';},300);});</script>",
+     false},
+    {"top_form",
+     "<form id=f action='%1' target='_top' method='post'><button style='width:300px;height:300px'>go</button>"
+     "</form><script>f.addEventListener('submit',function(){setTimeout(function(){new Image().src='%2';},300);});"
+     "</script>",
+     false},
+    {"delayed_top_location",
+     "<div id=pad style='width:300px;height:300px'>pad</div><script>pad.addEventListener('click',function(){"
+     "setTimeout(function(){top.location.href='%1';setTimeout(function(){new Image().src='%2';},300);},1500);});"
+     "</script>",
+     false},
+    {"top_location_over_and_over",
+     "<div id=pad style='width:300px;height:300px'>pad</div><script>pad.addEventListener('click',function(){"
+     "var n=0;var t=setInterval(function(){top.location.href='%1';if(++n==40){clearInterval(t);"
+     "new Image().src='%2';}},50);});</script>",
+     true},
+};
+
+TEST_F(WebTaps, AFrameOfAnotherSiteRunsNoCommandAfterATap)
+{
+    int pages = 0;
+    for (const PageCommand& command : kCommands) {
+        for (const FrameWay& way : kFrameWays) {
+            SCOPED_TRACE(std::string(command.name) + " " + way.name);
+            const QString name = QString::number(++pages);
+            const QString top = QStringLiteral("/web/top-%1.html").arg(name);
+            const QString framed = QStringLiteral("/web/frame-%1.html").arg(name);
+            const QString beacon = QStringLiteral("/web/done-%1.png").arg(name);
+            backend.on("GET", top,
+                       Model::html(QStringLiteral("<body style='margin:0'><p id=plain style='height:60px;margin:0'>"
+                                                  "合作页面</p><iframe src='%1%2' onload='window.frameShown=1' "
+                                                  "style='width:300px;height:300px;border:0'></iframe></body>")
+                                       .arg(foreignSite.httpRoot(), framed)));
+            foreignSite.on("GET", framed,
+                           Model::html(QStringLiteral("<body style='margin:0'>%1</body>")
+                                           .arg(QString::fromLatin1(way.body).arg(address(command), beacon))));
+            foreignSite.on("GET", beacon, Model::picture(Qt::green));
+
+            ZQWebViewController* page = open(url(top));
+            ASSERT_NE(page, nullptr);
+            ASSERT_TRUE(foreignSite.waitForRequest(framed, 10000).has_value());
+            // The frame must have shown before it can be tapped.
+            bool shown = false;
+            for (int ask = 0; ask < 100 && !shown; ++ask) {
+                shown = evaluate(page, QStringLiteral("!!window.frameShown")).toBool();
+                if (!shown)
+                    ScreenDriver::pump(50);
+            }
+            ASSERT_TRUE(shown);
+            ASSERT_TRUE(tapElement(page, QStringLiteral("iframe")));
+            if (way.tapTopPage) {
+                for (int tap = 0; tap < 5 && foreignSite.requestsTo(beacon).isEmpty(); ++tap) {
+                    ASSERT_TRUE(tapElement(page, QStringLiteral("#plain")));
+                    pumpUntil([&] { return !foreignSite.requestsTo(beacon).isEmpty(); }, 300);
+                }
+            }
+            ASSERT_TRUE(foreignSite.waitForRequest(beacon, 10000).has_value());
+            // Any check the attempt started has been answered once a later
+            // script of the page has.
+            evaluate(page, QStringLiteral("1"));
+            ScreenDriver::pump(20);
+            EXPECT_EQ(acted(), 0);
+            EXPECT_EQ(driver.topAlert(), nullptr);
+            EXPECT_EQ(page->accountID(), QString());
+            EXPECT_EQ(page->webView()->request(), QUrl(url(top)));
+            closePage();
+        }
+    }
+}
+
+// --- The page itself -----------------------------------------------------------------------
+
+TEST_F(WebTaps, ThePagesOwnLinkFormAndScriptStillRunEachCommand)
+{
+    int pages = 0;
+    for (const PageCommand& command : kCommands) {
+        SCOPED_TRACE(command.name);
+        const QString path = QStringLiteral("/web/own-%1.html").arg(++pages);
+        const QString target = address(command).toHtmlEscaped();
+        backend.on("GET", path,
+                   Model::html(QStringLiteral("<body style='margin:0'>"
+                                              "<a id=link href=\"%1\" style='display:block;height:60px'>链接</a>"
+                                              "<form id=form action=\"%1\" method='post'>"
+                                              "<button style='height:60px'>表单</button></form>"
+                                              "<a id=hidden href=\"%1\"></a>"
+                                              "<button id=script style='height:60px' "
+                                              "onclick=\"document.getElementById('hidden').click()\">脚本</button>"
+                                              "<iframe src='%2/web/none.html' style='width:300px;height:200px'>"
+                                              "</iframe></body>")
+                                   .arg(target, foreignSite.httpRoot())));
+        foreignSite.on("GET", QStringLiteral("/web/none.html"),
+                       Model::html(QStringLiteral("<p>广告</p>")));
+        ZQWebViewController* page = open(url(path));
+        ASSERT_NE(page, nullptr);
+        for (const char* selector : {"#link", "#form button", "#script"}) {
+            SCOPED_TRACE(selector);
+            const int before = WeChatApi::openCount() + int(WeChatApi::authRequests().size())
+                               + int(WeChatApi::messageRequests().size()) + int(sent("/pic/red.png").size());
+            ASSERT_TRUE(tapElement(page, QString::fromLatin1(selector)));
+            // (A saved picture may come from the downloader's cache: its toast tells.)
+            EXPECT_TRUE(pumpUntil([&] {
+                return WeChatApi::openCount() + int(WeChatApi::authRequests().size())
+                               + int(WeChatApi::messageRequests().size()) + int(sent("/pic/red.png").size())
+                           > before
+                       || toastShowing(QStringLiteral("保存成功"));
+            }, 10000));
+            settle();
+            // The wait or toast a command shows covers the page until it goes.
+            driver.dismissToasts();
+        }
+        closePage();
+    }
+}
+
+} // namespace
