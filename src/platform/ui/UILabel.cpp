@@ -10,8 +10,6 @@
 namespace {
 
 constexpr qreal kDefaultFontSize = 17;
-// Antialiasing spreads a glyph's edge this far beyond its outline.
-constexpr qreal kInkBleed = 0.5;
 
 // Where a layout drawn from `top` goes so that its glyphs stay inside
 // `rect`: unmoved when they fit there already, else moved the least that
@@ -20,8 +18,6 @@ qreal glyphsInside(const TextMeasure::Layout& layout, const QRectF& rect, qreal 
 {
     auto [inkTop, inkBottom] = TextMeasureShown::inkExtent(layout);
     if (inkBottom <= inkTop) return top;
-    inkTop -= kInkBleed;
-    inkBottom += kInkBleed;
     if (inkBottom - inkTop > rect.height()) return rect.center().y() - (inkTop + inkBottom) / 2;
     if (top + inkTop < rect.top()) return rect.top() - inkTop;
     if (top + inkBottom > rect.bottom()) return rect.bottom() - inkBottom;
