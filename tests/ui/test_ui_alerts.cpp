@@ -8,6 +8,8 @@
 #include "ui/UIPresenter.h"
 #include "ui/UITextField.h"
 
+#include <QElapsedTimer>
+
 namespace {
 
 class UiAlertsTest : public UiScreenTest {
@@ -264,6 +266,33 @@ TEST_F(UiAlertsTest, DelegateThatIsGoneIsNotCalled)
 }
 
 // --- The progress HUD ------------------------------------------------------------
+
+// A service's message of 4 MiB: the alert and the toast show its first
+// 1,000 characters and "…", and come up at once (the whole message once
+// took minutes to lay out).
+TEST_F(UiAlertsTest, AlertsAndToastsShowTheStartOfAHugeMessage)
+{
+    const QString huge = QStringLiteral("客户资料校验失败，请检查后重试。").repeated(4 * 1024 * 1024 / 32);
+    const QString shown = huge.left(1000) + QChar(0x2026);
+    QElapsedTimer timer;
+    timer.start();
+
+    auto* alert = new UIAlertView(QStringLiteral("提示"), huge, nullptr, QStringLiteral("确定"), {});
+    alert->show();
+    EXPECT_NE(driver().findByText(shown), nullptr);
+    EXPECT_EQ(driver().findByText(huge), nullptr);
+    ASSERT_TRUE(driver().answerAlert(QStringLiteral("确定")));
+
+    ProgressHUD* toast = ProgressHUD::showHUDAddedTo(rootView(), true);
+    toast->setMode(ProgressHUD::Mode::Text);
+    toast->setLabelText(huge);
+    toast->setDetailsLabelText(huge);
+    EXPECT_EQ(toast->labelText(), shown);
+    EXPECT_EQ(toast->detailsLabelText(), shown);
+    EXPECT_FALSE(rootView()->snapshot(2).isNull());
+    EXPECT_TRUE(ProgressHUD::hideHUDForView(rootView(), true));
+    EXPECT_LT(timer.elapsed(), 2000);
+}
 
 TEST_F(UiAlertsTest, HudShownHiddenAndRemoved)
 {

@@ -3,10 +3,13 @@
 #include "ui/NSAttributedString.h"
 #include "ui/Style.h"
 #include "ui/TextMeasure.h"
+#include "ui/TextMeasureShown.h"
 #include "ui/UIImage.h"
 #include "ui/UILabel.h"
 
 #include <QBuffer>
+#include <QElapsedTimer>
+#include <QPainter>
 #include <QFontMetricsF>
 #include <QImageReader>
 #include <QFuture>
@@ -251,6 +254,197 @@ TEST_F(UiTextMeasureTest, EditingKeepsAttributesInPlace)
     text.removeAttribute(QStringLiteral("mark"), NSRange{0, 100});
     EXPECT_EQ(text.runs().size(), 1);
     EXPECT_EQ(text.attributedSubstring(NSRange{1, 3}).string(), QStringLiteral("YZd"));
+}
+
+// A long text of Chinese and Latin words, figures, blanks, a tab, emoji
+// sequences, flags and stacked marks, so that every kind of cluster falls on
+// the seams where a layout reads on.
+QString mixedText(qsizetype atLeast)
+{
+    const QString piece = QStringLiteral("客户回款 30,000 元 deal-closed 👨‍👩‍👧 🇨🇳🇯🇵 e\u0301\u0301 签约\t成功。 ");
+    QString text;
+    text.reserve(atLeast + piece.size());
+    while (text.size() < atLeast) text += piece;
+    return text;
+}
+
+QString shownText(const TextMeasure::Line& line)
+{
+    QString shown;
+    for (const TextMeasure::Fragment& f : line.fragments) shown += f.text;
+    return shown;
+}
+
+// Wrapped without a limit, the lines hold the whole text once, in order;
+// each line starts where the whole paragraph allows a break, and the lines
+// are as wide as their graphemes measured one by one.
+TEST_F(UiTextMeasureTest, WrappedLinesHoldTheWholeTextOnce)
+{
+    const QString text = mixedText(6000);
+    const QFont font = Style::systemFont(15);
+    QString expected = text;
+    expected.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+    for (qreal width : {60.0, 150.0, 290.0}) {
+        SCOPED_TRACE(width);
+        TextMeasure::Options options;
+        options.maxWidth = width;
+        const TextMeasure::Layout layout = TextMeasure::layout(text, font, options);
+        QString all;
+        for (const TextMeasure::Line& line : layout.lines) {
+            if (!all.isEmpty()) {
+                breaks.setPosition(all.size());
+                EXPECT_TRUE(breaks.isAtBoundary()) << all.size();
+            }
+            EXPECT_LE(line.width, width);
+            all += shownText(line);
+        }
+        EXPECT_EQ(all, expected);
+        EXPECT_FALSE(layout.truncated);
+    }
+}
+
+// A label that shows a few lines of a huge text (a service's message of
+// 4 MiB, a one-line label of 1 Mi characters) lays out what it shows exactly
+// as for a short text with the same start, and only that: it settles in a
+// fraction of a second where laying out the whole text takes many seconds.
+TEST_F(UiTextMeasureTest, AFewLinesOfAHugeTextCostWhatTheyShow)
+{
+    const QString huge = mixedText(2 * 1024 * 1024);          // 4 MiB of UTF-16
+    const QString manyLines = QStringLiteral("第一行说明\n").repeated(400000);
+    const QString start = huge.left(3000);
+    struct Case {
+        const char* name;
+        QString text;
+        QString shortText;
+        int lines;
+        qreal height;
+        NSLineBreakMode mode;
+    };
+    const Case cases[] = {
+        {"three lines, tail", huge, start, 3, 0, NSLineBreakMode::TruncatingTail},
+        {"one line, tail", huge.left(1024 * 1024), start, 1, 0, NSLineBreakMode::TruncatingTail},
+        {"height of two lines, words", huge, start, 0, 45, NSLineBreakMode::WordWrapping},
+        {"three lines, clipped", huge, start, 3, 0, NSLineBreakMode::Clipping},
+        {"three lines of many paragraphs", manyLines, manyLines.left(100), 3, 0, NSLineBreakMode::TruncatingTail},
+    };
+    const QFont font = Style::systemFont(15);
+    QElapsedTimer timer;
+    timer.start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextMeasure::Options options;
+        options.maxWidth = 200;
+        options.maxHeight = c.height;
+        options.numberOfLines = c.lines;
+        options.lineBreakMode = c.mode;
+        const TextMeasure::Layout shown = TextMeasure::layout(c.text, font, options);
+        const TextMeasure::Layout reference = TextMeasure::layout(c.shortText, font, options);
+        ASSERT_EQ(shown.lines.size(), reference.lines.size());
+        for (qsizetype i = 0; i < shown.lines.size(); ++i)
+            EXPECT_EQ(shownText(shown.lines[i]), shownText(reference.lines[i])) << i;
+        EXPECT_EQ(shown.size, reference.size);
+        EXPECT_TRUE(shown.truncated);
+
+        UILabel label(QRectF(0, 0, 200, c.height > 0 ? c.height : 70));
+        label.setFont(font);
+        label.setNumberOfLines(c.lines);
+        label.setLineBreakMode(c.mode);
+        label.setText(c.text);
+        if (c.lines > 0)
+            EXPECT_EQ(label.sizeThatFits(QSizeF(200, 0)), reference.size);
+        EXPECT_FALSE(label.snapshot(2).isNull());
+    }
+    // Laying out the whole 4 MiB took minutes; the cases above take
+    // milliseconds: the bound only tells the two apart.
+    EXPECT_LT(timer.elapsed(), 2000);
+}
+
+// Without a limit a text is laid out whole, in linear time: a 1 Mi-character
+// line is as wide as its graphemes.
+TEST_F(UiTextMeasureTest, AnUnlimitedLineIsMeasuredInLinearTime)
+{
+    const QString line = QStringLiteral("回款30,000元 ").repeated(1024 * 1024 / 10);
+    const QFont font = Style::systemFont(15);
+    const QFontMetricsF metrics(font);
+    qreal expected = 0;
+    for (QChar ch : QStringLiteral("回款30,000元")) expected += metrics.horizontalAdvance(ch);
+    expected = expected * (1024 * 1024 / 10) + metrics.horizontalAdvance(QLatin1Char(' ')) * (1024 * 1024 / 10 - 1);
+    QElapsedTimer timer;
+    timer.start();
+    const TextMeasure::Layout layout = TextMeasure::layout(line, font, TextMeasure::Options{});
+    ASSERT_EQ(layout.lines.size(), 1);
+    EXPECT_NEAR(layout.lines.first().width, expected, 0.01);
+    // Eight seconds before; well under one now.
+    EXPECT_LT(timer.elapsed(), 3000);
+}
+
+// The counted lines of the text an alert or a notice shows of a service.
+TEST_F(UiTextMeasureTest, OutsideTextsAreCutBetweenCharacters)
+{
+    const QString emoji = QStringLiteral("👨‍👩‍👧");
+    struct Case {
+        const char* name;
+        QString text;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"short", QStringLiteral("客户不存在"), QStringLiteral("客户不存在")},
+        {"exactly the limit", QString(1000, QLatin1Char('a')), QString(1000, QLatin1Char('a'))},
+        {"one over", QString(1001, QLatin1Char('a')), QString(1000, QLatin1Char('a')) + QChar(0x2026)},
+        {"an emoji on the cut", QString(998, QLatin1Char('a')) + emoji + "b",
+         QString(998, QLatin1Char('a')) + QChar(0x2026)},
+        {"a mark on the cut", QString(999, QLatin1Char('a')) + QStringLiteral("e\u0301z"),
+         QString(999, QLatin1Char('a')) + QChar(0x2026)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(TextMeasureShown::excerpt(c.text), c.shown);
+    }
+}
+
+// A label lower than its font's line (figures in a header) draws its glyphs
+// whole: the commas and descenders keep all their ink rows.
+TEST_F(UiTextMeasureTest, ALabelLowerThanItsLineDrawsWholeGlyphs)
+{
+    const QString text = QStringLiteral("30,000 gjy");
+    const QFont font = Style::systemFont(15);
+    ASSERT_GT(TextMeasure::lineHeight(font), 18);
+    // The rows a picture has ink in (darker than half grey on white).
+    const auto inkRows = [](const QImage& image) {
+        int first = -1, last = -1;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 128) {
+                    if (first < 0) first = y;
+                    last = y;
+                    break;
+                }
+        return std::pair{first, last};
+    };
+    QImage free(400, 120, QImage::Format_ARGB32);
+    free.fill(Qt::white);
+    {
+        QPainter painter(&free);
+        painter.scale(2, 2);
+        TextMeasure::draw(painter, TextMeasure::layout(text, font, TextMeasure::Options{}), QPointF(10, 15), 0,
+                          Qt::black);
+    }
+    const auto [freeTop, freeBottom] = inkRows(free);
+    ASSERT_GE(freeTop, 0);
+    for (qreal height : {16.0, 17.0}) {
+        SCOPED_TRACE(height);
+        UILabel label(QRectF(0, 0, 120, height));
+        label.setBackgroundColor(Qt::white);
+        label.setFont(font);
+        label.setText(text);
+        const QImage shot = label.snapshot(2).convertToFormat(QImage::Format_ARGB32);
+        const auto [top, bottom] = inkRows(shot);
+        ASSERT_GE(top, 0);
+        EXPECT_GT(top, 0);
+        EXPECT_LE(bottom, shot.height() - 1);
+        EXPECT_NEAR(bottom - top, freeBottom - freeTop, 1);
+    }
 }
 
 // --- Images ----------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "ui/ProgressHUD.h"
 
 #include "ui/Style.h"
+#include "ui/TextMeasureShown.h"
 #include "ui/UIActivityIndicatorView.h"
 #include "ui/UILabel.h"
 
@@ -170,7 +171,7 @@ QString ProgressHUD::labelText() const { return label_->text(); }
 
 void ProgressHUD::setLabelText(const QString& text)
 {
-    label_->setText(text);
+    label_->setText(TextMeasureShown::excerpt(text));
     setNeedsLayout();
 }
 
@@ -178,7 +179,7 @@ QString ProgressHUD::detailsLabelText() const { return details_->text(); }
 
 void ProgressHUD::setDetailsLabelText(const QString& text)
 {
-    details_->setText(text);
+    details_->setText(TextMeasureShown::excerpt(text));
     setNeedsLayout();
 }
 

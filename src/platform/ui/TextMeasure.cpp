@@ -1,37 +1,26 @@
 #include "ui/TextMeasure.h"
+#include "ui/TextMeasureShown.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QTextBoundaryFinder>
 #include <QtMath>
 
+#include <algorithm>
+#include <deque>
+#include <vector>
+
 namespace {
 
 constexpr qreal kFitSlack = 0.001;
+constexpr qreal kNoLimit = 1e12;
 const QString kEllipsis = QStringLiteral("\u2026");
-
-// One grapheme cluster with what the layout needs of it.
-struct Cluster {
-    QString text;
-    QFont font;
-    QColor color;
-    NSTextAttachmentPtr attachment;
-    QRectF attachmentBounds;
-    qreal width = 0;
-    qreal ascent = 0;
-    qreal descent = 0;
-    bool space = false;        // hangs at a line's end
-    bool breakBefore = false;  // a line may start here
-};
-
-struct Paragraph {
-    QList<Cluster> clusters;
-    NSTextAlignment alignment = NSTextAlignment::Left;
-    NSLineBreakMode mode = NSLineBreakMode::WordWrapping;
-    qreal lineSpacing = 0;
-    qreal emptyAscent = 0;     // metrics of an empty line
-    qreal emptyDescent = 0;
-};
+// A paragraph is read in windows, so a label lays out only the text of the
+// lines it shows. Breaks are read with this many code units of text around
+// them, so a window decides them as the whole paragraph would.
+constexpr int kContext = 64;
+constexpr int kFirstWindow = 256;
 
 NSTextAlignment effectiveAlignment(NSTextAlignment a)
 {
@@ -47,7 +36,12 @@ struct RunStyle {
     QFontMetricsF metrics{QFont()};
     qreal ascent = 0;
     qreal descent = 0;
+    QRectF attachmentBounds;
+    qreal attachmentAscent = 0;
+    qreal attachmentDescent = 0;
     bool plainSpacing = true; // no letter or word spacing and no case change
+    QHash<char16_t, qreal> advances;  // of plain glyphs, as measured
+    qreal ellipsisWidth = -1;         // measured when first needed
 };
 
 RunStyle styleOf(const NSAttributedString::Attributes& attrs, const QFont& defaultFont)
@@ -61,6 +55,11 @@ RunStyle styleOf(const NSAttributedString::Attributes& attrs, const QFont& defau
     style.descent = style.metrics.descent();
     style.plainSpacing = style.font.letterSpacing() == 0 && style.font.wordSpacing() == 0
                          && style.font.capitalization() == QFont::MixedCase;
+    if (style.attachment) {
+        style.attachmentBounds = style.attachment->attachmentBounds(style.ascent + style.descent);
+        style.attachmentAscent = qMax(0.0, style.attachmentBounds.y() + style.attachmentBounds.height());
+        style.attachmentDescent = qMax(0.0, -style.attachmentBounds.y());
+    }
     return style;
 }
 
@@ -105,38 +104,18 @@ bool isPlainGlyph(QChar ch)
     }
 }
 
-qreal advanceOf(const QString& text, const RunStyle& style)
+qreal advanceOf(QStringView text, RunStyle& style)
 {
-    if (style.plainSpacing && text.size() == 1 && isPlainGlyph(text.at(0)))
-        return style.metrics.horizontalAdvance(text.at(0));
-    return style.metrics.horizontalAdvance(text);
-}
-
-Cluster makeCluster(const QString& text, const RunStyle& style)
-{
-    Cluster c;
-    c.text = text;
-    c.font = style.font;
-    c.color = style.color;
-    c.ascent = style.ascent;
-    c.descent = style.descent;
-    c.attachment = text == QString(QChar::ObjectReplacementCharacter) ? style.attachment : nullptr;
-    if (c.attachment) {
-        c.attachmentBounds = c.attachment->attachmentBounds(c.ascent + c.descent);
-        c.width = c.attachmentBounds.width();
-        c.ascent = qMax(0.0, c.attachmentBounds.y() + c.attachmentBounds.height());
-        c.descent = qMax(0.0, -c.attachmentBounds.y());
-        return c;
+    if (style.plainSpacing && text.size() == 1 && isPlainGlyph(text.at(0))) {
+        const char16_t code = text.at(0).unicode();
+        const auto known = style.advances.constFind(code);
+        if (known != style.advances.cend())
+            return *known;
+        const qreal advance = style.metrics.horizontalAdvance(text.at(0));
+        style.advances.insert(code, advance);
+        return advance;
     }
-    if (text == QLatin1String("\t")) {
-        c.width = style.metrics.horizontalAdvance(QLatin1Char(' ')) * 4;
-        c.space = true;
-        c.text = QStringLiteral(" ");
-        return c;
-    }
-    c.space = text.size() == 1 && text.at(0).isSpace();
-    c.width = advanceOf(text, style);
-    return c;
+    return style.metrics.horizontalAdvance(QString::fromRawData(text.data(), text.size()));
 }
 
 bool isParagraphSeparator(QChar ch)
@@ -145,187 +124,367 @@ bool isParagraphSeparator(QChar ch)
            || ch == QChar(0x2029);
 }
 
-QList<Paragraph> splitParagraphs(const NSAttributedString& text, const QFont& defaultFont,
-                                 const TextMeasure::Options& options)
-{
-    QList<Paragraph> out;
-    const QString& s = text.string();
-    int start = 0;
-    while (true) {
-        int end = start;
-        while (end < s.size() && !isParagraphSeparator(s.at(end))) ++end;
+// One grapheme cluster: where it lies in the text and what it takes on a
+// line. Its font and colour are those of its run's style.
+struct Cluster {
+    enum class Kind : quint8 { Text, Tab, Ellipsis, Attachment };
+    int from = 0;
+    int length = 0;
+    int style = 0;
+    qreal width = 0;
+    Kind kind = Kind::Text;
+    bool space = false;        // hangs at a line's end
+    bool breakBefore = false;  // a line may start here
+};
 
-        Paragraph p;
-        const int styleAt = start < s.size() ? start : qMax(0, start - 1);
-        const auto attrs = text.attributesAt(styleAt);
-        const NSParagraphStyle style = NSAttributedString::paragraphStyleOf(attrs).value_or(
-            NSParagraphStyle{options.lineSpacing, std::nullopt, std::nullopt});
-        p.alignment = effectiveAlignment(style.alignment.value_or(options.alignment));
-        p.mode = style.lineBreakMode.value_or(options.lineBreakMode);
-        p.lineSpacing = style.lineSpacing;
-        const QFontMetricsF fm(NSAttributedString::fontOf(attrs).value_or(defaultFont));
-        p.emptyAscent = fm.ascent();
-        p.emptyDescent = fm.descent();
+using Clusters = std::vector<Cluster>;
 
-        const QString para = s.mid(start, end - start);
-        QList<bool> breakAt(para.size() + 1, false);
-        QTextBoundaryFinder lines(QTextBoundaryFinder::Line, para);
-        for (qsizetype b = lines.toNextBoundary(); b >= 0; b = lines.toNextBoundary()) breakAt[b] = true;
-        QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, para);
-        qsizetype from = 0;
-        // The style of the run the cluster starts in, read again only when a
-        // cluster starts outside it.
-        NSRange run{0, 0};
-        RunStyle runStyle;
-        for (qsizetype b = graphemes.toNextBoundary(); b > 0; b = graphemes.toNextBoundary()) {
-            const int at = start + int(from);
-            if (at < run.location || at >= run.end())
-                runStyle = styleOf(text.attributesAt(at, &run), defaultFont);
-            Cluster c = makeCluster(para.mid(from, b - from), runStyle);
-            c.breakBefore = breakAt[from];
-            p.clusters.append(c);
-            from = b;
-        }
-        out.append(p);
+struct Paragraph {
+    NSTextAlignment alignment = NSTextAlignment::Left;
+    NSLineBreakMode mode = NSLineBreakMode::WordWrapping;
+    qreal lineSpacing = 0;
+    qreal emptyAscent = 0;     // metrics of an empty line
+    qreal emptyDescent = 0;
+};
 
-        if (end >= s.size()) break;
-        start = end + 1;
-        if (s.at(end) == QLatin1Char('\r') && start < s.size() && s.at(start) == QLatin1Char('\n')) ++start;
+// The styles and paragraph settings of one layout, each read once per run.
+class Styles {
+public:
+    Styles(const NSAttributedString& text, const QFont& font, const TextMeasure::Options& options)
+        : text_(text), s_(text.string()), font_(font), options_(options)
+    {
     }
-    return out;
-}
 
-qreal widthOf(const QList<Cluster>& cs)
+    const QString& string() const { return s_; }
+    RunStyle& operator[](int index) { return styles_[size_t(index)]; }
+
+    int styleAt(int at)
+    {
+        if (styles_.empty() || at < run_.location || at >= run_.end())
+            styles_.push_back(styleOf(text_.attributesAt(at, &run_), font_));
+        return int(styles_.size()) - 1;
+    }
+
+    Paragraph paragraphAt(int start)
+    {
+        const int at = start < s_.size() ? start : qMax(0, start - 1);
+        if (paragraphRead_ && at >= paragraphRun_.location && at < paragraphRun_.end())
+            return paragraph_;
+        const auto attrs = text_.attributesAt(at, &paragraphRun_);
+        const NSParagraphStyle style = NSAttributedString::paragraphStyleOf(attrs).value_or(
+            NSParagraphStyle{options_.lineSpacing, std::nullopt, std::nullopt});
+        paragraph_.alignment = effectiveAlignment(style.alignment.value_or(options_.alignment));
+        paragraph_.mode = style.lineBreakMode.value_or(options_.lineBreakMode);
+        paragraph_.lineSpacing = style.lineSpacing;
+        const QFontMetricsF fm(NSAttributedString::fontOf(attrs).value_or(font_));
+        paragraph_.emptyAscent = fm.ascent();
+        paragraph_.emptyDescent = fm.descent();
+        paragraphRead_ = true;
+        return paragraph_;
+    }
+
+    Cluster ellipsisLike(const Cluster& model)
+    {
+        RunStyle& style = (*this)[model.style];
+        if (style.ellipsisWidth < 0)
+            style.ellipsisWidth = advanceOf(kEllipsis, style);
+        Cluster c;
+        c.style = model.style;
+        c.kind = Cluster::Kind::Ellipsis;
+        c.width = style.ellipsisWidth;
+        return c;
+    }
+
+    QStringView textOf(const Cluster& c) const
+    {
+        switch (c.kind) {
+        case Cluster::Kind::Tab: return u" ";
+        case Cluster::Kind::Ellipsis: return kEllipsis;
+        case Cluster::Kind::Attachment: return {};
+        case Cluster::Kind::Text: break;
+        }
+        return QStringView(s_).mid(c.from, c.length);
+    }
+
+private:
+    const NSAttributedString& text_;
+    const QString& s_;
+    QFont font_;
+    const TextMeasure::Options& options_;
+    std::vector<RunStyle> styles_;
+    NSRange run_{0, 0};
+    Paragraph paragraph_;
+    NSRange paragraphRun_{0, 0};
+    bool paragraphRead_ = false;
+};
+
+// The clusters of one paragraph, read from the text as the lines need them.
+class ParagraphReader {
+public:
+    ParagraphReader(Styles& styles, int start) : styles_(styles), start_(start), pos_(start) {}
+
+    bool next(Cluster& c)
+    {
+        if (queue_.empty() && !fill())
+            return false;
+        c = queue_.front();
+        queue_.pop_front();
+        return true;
+    }
+    // Gives clusters back, to be read again in the same order.
+    void unread(const Cluster* first, const Cluster* last)
+    {
+        while (last != first) queue_.push_front(*--last);
+    }
+    void unread(const Cluster& c) { queue_.push_front(c); }
+    bool atEnd() { return queue_.empty() && !fill(); }
+    // Where the paragraph ends (its separator or the text's end); known once
+    // atEnd() is true.
+    int end() const { return end_; }
+    void readAll(Clusters& out)
+    {
+        for (Cluster c; next(c);) out.push_back(c);
+    }
+
+private:
+    bool fill()
+    {
+        const QString& s = styles_.string();
+        while (!done_) {
+            const int limit = int(qMin<qsizetype>(s.size(), qsizetype(pos_) + window_));
+            int end = pos_;
+            while (end < limit && !isParagraphSeparator(s.at(end))) ++end;
+            const bool complete = end < limit || limit == s.size();
+            if (end == pos_ && complete) {
+                done_ = true;
+                end_ = end;
+                return false;
+            }
+            // Only clusters that end well inside an open window are taken.
+            const int trusted = complete ? end : end - kContext;
+            const QString graphemeText = QString::fromRawData(s.constData() + pos_, end - pos_);
+            QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, graphemeText);
+            const int left = qMax(start_, pos_ - kContext);
+            const QString lineText = QString::fromRawData(s.constData() + left, end - left);
+            QTextBoundaryFinder lines(QTextBoundaryFinder::Line, lineText);
+            int from = pos_;
+            for (qsizetype b = graphemes.toNextBoundary(); b > 0 && pos_ + b <= trusted;
+                 b = graphemes.toNextBoundary()) {
+                const int to = pos_ + int(b);
+                lines.setPosition(from - left);
+                queue_.push_back(makeCluster(from, to, from > start_ && lines.isAtBoundary()));
+                from = to;
+            }
+            if (window_ < (1 << 28)) window_ *= 2;
+            if (from == pos_)
+                continue;  // one cluster longer than the window
+            pos_ = from;
+            if (complete && pos_ >= end) {
+                done_ = true;
+                end_ = end;
+            }
+            return true;
+        }
+        return false;
+    }
+
+    Cluster makeCluster(int from, int to, bool breakBefore)
+    {
+        Cluster c;
+        c.from = from;
+        c.length = to - from;
+        c.style = styles_.styleAt(from);
+        c.breakBefore = breakBefore;
+        RunStyle& style = styles_[c.style];
+        const QStringView text = QStringView(styles_.string()).mid(from, c.length);
+        const bool single = text.size() == 1;
+        if (style.attachment && single && text.at(0) == QChar::ObjectReplacementCharacter) {
+            c.kind = Cluster::Kind::Attachment;
+            c.width = style.attachmentBounds.width();
+            return c;
+        }
+        if (single && text.at(0) == QLatin1Char('\t')) {
+            c.kind = Cluster::Kind::Tab;
+            c.width = style.metrics.horizontalAdvance(QLatin1Char(' ')) * 4;
+            c.space = true;
+            return c;
+        }
+        c.space = single && text.at(0).isSpace();
+        c.width = advanceOf(text, style);
+        return c;
+    }
+
+    Styles& styles_;
+    const int start_;
+    int pos_;
+    int end_ = -1;
+    int window_ = kFirstWindow;
+    bool done_ = false;
+    std::deque<Cluster> queue_;
+};
+
+qreal widthOf(const Cluster* first, const Cluster* last)
 {
     qreal w = 0;
-    for (const Cluster& c : cs) w += c.width;
+    for (; first != last; ++first) w += first->width;
     return w;
 }
 
-QList<Cluster> trimmedEnd(QList<Cluster> cs)
+// The end of `cs` without the blanks that hang at it.
+const Cluster* trimmedEnd(const Clusters& cs)
 {
-    while (!cs.isEmpty() && cs.last().space) cs.removeLast();
-    return cs;
+    const Cluster* end = cs.data() + cs.size();
+    while (end != cs.data() && end[-1].space) --end;
+    return end;
 }
 
-QList<Cluster> trimmedStart(QList<Cluster> cs)
+void trimEnd(Clusters& cs)
 {
-    while (!cs.isEmpty() && cs.first().space) cs.removeFirst();
-    return cs;
+    cs.resize(size_t(trimmedEnd(cs) - cs.data()));
 }
 
-TextMeasure::Line makeLine(const QList<Cluster>& cs, const Paragraph& p, qreal maxWidth)
+void trimStart(Clusters& cs)
+{
+    auto first = cs.begin();
+    while (first != cs.end() && first->space) ++first;
+    cs.erase(cs.begin(), first);
+}
+
+TextMeasure::Line makeLine(const Clusters& cs, const Paragraph& p, qreal maxWidth, Styles& styles)
 {
     TextMeasure::Line line;
     line.alignment = p.alignment;
-    if (cs.isEmpty()) {
+    if (cs.empty()) {
         line.ascent = p.emptyAscent;
         line.descent = p.emptyDescent;
         return line;
     }
     qreal x = 0;
+    int lastStyle = -1;
     for (const Cluster& c : cs) {
-        line.ascent = qMax(line.ascent, c.ascent);
-        line.descent = qMax(line.descent, c.descent);
+        const RunStyle& style = styles[c.style];
+        const bool image = c.kind == Cluster::Kind::Attachment;
+        line.ascent = qMax(line.ascent, image ? style.attachmentAscent : style.ascent);
+        line.descent = qMax(line.descent, image ? style.attachmentDescent : style.descent);
         TextMeasure::Fragment* last = line.fragments.isEmpty() ? nullptr : &line.fragments.last();
-        if (last && !last->attachment && !c.attachment && last->font == c.font && last->color == c.color) {
-            last->text += c.text;
+        if (last && !last->attachment && !image
+            && (c.style == lastStyle || (last->font == style.font && last->color == style.color))) {
+            last->text += styles.textOf(c);
             last->width += c.width;
         } else {
             TextMeasure::Fragment f;
-            f.text = c.attachment ? QString() : c.text;
-            f.font = c.font;
-            f.color = c.color;
+            f.text = styles.textOf(c).toString();
+            f.font = style.font;
+            f.color = style.color;
             f.x = x;
             f.width = c.width;
-            f.attachment = c.attachment;
-            f.attachmentBounds = c.attachmentBounds;
+            if (image) {
+                f.attachment = style.attachment;
+                f.attachmentBounds = style.attachmentBounds;
+            }
             line.fragments.append(f);
         }
+        lastStyle = c.style;
         x += c.width;
     }
-    line.width = widthOf(trimmedEnd(cs));
+    line.width = widthOf(cs.data(), trimmedEnd(cs));
     if (maxWidth > 0) line.width = qMin(line.width, maxWidth);
     return line;
 }
 
-Cluster ellipsisLike(const Cluster& model)
+// The line that starts at the reader's next cluster when wrapping in
+// `maxWidth` (<= 0: the whole paragraph); what follows it stays unread.
+void takeLine(ParagraphReader& reader, Clusters& line, NSLineBreakMode mode, qreal maxWidth)
 {
-    NSAttributedString::Attributes attrs;
-    attrs.insert(QString::fromLatin1(kFontAttributeName), model.font);
-    if (model.color.isValid()) attrs.insert(QString::fromLatin1(kForegroundColorAttributeName), model.color);
-    return makeCluster(kEllipsis, styleOf(attrs, model.font));
+    line.clear();
+    qreal w = 0;
+    size_t lastBreak = 0;
+    for (Cluster c; reader.next(c);) {
+        const size_t j = line.size();
+        if (maxWidth > 0 && j > 0) {
+            if (c.breakBefore) lastBreak = j;
+            if (!c.space && w + c.width > maxWidth + kFitSlack) {
+                reader.unread(c);
+                if (mode != NSLineBreakMode::CharWrapping && lastBreak > 0) {
+                    reader.unread(line.data() + lastBreak, line.data() + line.size());
+                    line.resize(lastBreak);
+                }
+                return;
+            }
+        }
+        w += c.width;
+        line.push_back(c);
+    }
 }
 
-// The remaining clusters shortened to `maxWidth` with an ellipsis.
-QList<Cluster> truncate(const QList<Cluster>& rest, NSLineBreakMode mode, qreal maxWidth)
+// The rest of the paragraph shortened at its end to `maxWidth`, reading no
+// further than the cluster that no longer fits.
+Clusters truncateTail(ParagraphReader& reader, qreal maxWidth, Styles& styles)
 {
-    const QList<Cluster> cs = trimmedEnd(rest);
-    if (cs.isEmpty()) return cs;
-    if (mode == NSLineBreakMode::TruncatingHead) {
-        const Cluster dots = ellipsisLike(cs.first());
-        QList<Cluster> kept;
-        qreal w = dots.width;
-        for (int j = int(cs.size()) - 1; j >= 0 && w + cs[j].width <= maxWidth + kFitSlack; --j) {
-            w += cs[j].width;
-            kept.prepend(cs[j]);
-        }
-        kept = trimmedStart(kept);
-        kept.prepend(dots);
-        return kept;
-    }
-    if (mode == NSLineBreakMode::TruncatingMiddle) {
-        const Cluster dots = ellipsisLike(cs.first());
-        QList<Cluster> head, tail;
-        qreal w = dots.width;
-        int a = 0, b = int(cs.size()) - 1;
-        bool fromHead = true;
-        while (a <= b) {
-            const Cluster& next = fromHead ? cs[a] : cs[b];
-            if (w + next.width > maxWidth + kFitSlack) break;
-            w += next.width;
-            if (fromHead) head.append(cs[a++]);
-            else tail.prepend(cs[b--]);
-            fromHead = !fromHead;
-        }
-        QList<Cluster> out = trimmedEnd(head);
-        out.append(dots);
-        out.append(trimmedStart(tail));
-        return out;
-    }
-    // Tail.
-    QList<Cluster> kept;
+    Clusters kept;
     qreal w = 0;
-    int j = 0;
-    for (; j < cs.size(); ++j) {
-        const Cluster dots = ellipsisLike(cs[j]);
-        if (w + cs[j].width + dots.width > maxWidth + kFitSlack) break;
-        w += cs[j].width;
-        kept.append(cs[j]);
+    Cluster c;
+    bool more = false;  // text other than blanks follows what is kept
+    while (reader.next(c)) {
+        if (w + c.width + styles.ellipsisLike(c).width > maxWidth + kFitSlack) {
+            more = !c.space;
+            for (Cluster after; !more && reader.next(after);) more = !after.space;
+            break;
+        }
+        w += c.width;
+        kept.push_back(c);
     }
-    kept = trimmedEnd(kept);
-    kept.append(ellipsisLike(j < cs.size() ? cs[j] : cs.last()));
+    trimEnd(kept);
+    if (!more && kept.empty()) return kept;
+    kept.push_back(styles.ellipsisLike(more ? c : kept.back()));
     return kept;
 }
 
-// The end of the line that starts at `i` when wrapping in `maxWidth`.
-int wrapEnd(const QList<Cluster>& cs, int i, NSLineBreakMode mode, qreal maxWidth)
+// The rest of the paragraph, `cs`, shortened at its start or in its middle.
+Clusters truncateHeadOrMiddle(Clusters cs, NSLineBreakMode mode, qreal maxWidth, Styles& styles)
 {
-    const int n = int(cs.size());
-    if (maxWidth <= 0) return n;
-    qreal w = 0;
-    int j = i;
-    int lastBreak = -1;
-    while (j < n) {
-        const Cluster& c = cs[j];
-        if (j > i && c.breakBefore) lastBreak = j;
-        if (j > i && !c.space && w + c.width > maxWidth + kFitSlack) break;
-        w += c.width;
-        ++j;
+    trimEnd(cs);
+    if (cs.empty()) return cs;
+    const Cluster dots = styles.ellipsisLike(cs.front());
+    if (mode == NSLineBreakMode::TruncatingHead) {
+        qreal w = dots.width;
+        size_t first = cs.size();
+        while (first > 0 && w + cs[first - 1].width <= maxWidth + kFitSlack) w += cs[--first].width;
+        Clusters kept(cs.begin() + qsizetype(first), cs.end());
+        trimStart(kept);
+        kept.insert(kept.begin(), dots);
+        return kept;
     }
-    if (j >= n) return n;
-    if (mode != NSLineBreakMode::CharWrapping && lastBreak > i) return lastBreak;
-    return j;
+    Clusters head, tail;
+    qreal w = dots.width;
+    qsizetype a = 0, b = qsizetype(cs.size()) - 1;
+    bool fromHead = true;
+    while (a <= b) {
+        const Cluster& next = fromHead ? cs[size_t(a)] : cs[size_t(b)];
+        if (w + next.width > maxWidth + kFitSlack) break;
+        w += next.width;
+        if (fromHead) head.push_back(cs[size_t(a++)]);
+        else tail.push_back(cs[size_t(b--)]);
+        fromHead = !fromHead;
+    }
+    std::reverse(tail.begin(), tail.end());
+    trimEnd(head);
+    trimStart(tail);
+    head.push_back(dots);
+    head.insert(head.end(), tail.begin(), tail.end());
+    return head;
+}
+
+// The last line shown in Clipping mode: the rest of the paragraph as far as
+// it can be seen in `maxWidth`.
+void extendClipped(ParagraphReader& reader, Clusters& line, qreal maxWidth)
+{
+    qreal w = widthOf(line.data(), line.data() + line.size());
+    for (Cluster c; !(maxWidth > 0 && w > maxWidth + kFitSlack && !line.empty() && !line.back().space)
+                    && reader.next(c);) {
+        w += c.width;
+        line.push_back(c);
+    }
 }
 
 bool isTruncating(NSLineBreakMode mode)
@@ -341,7 +500,8 @@ TextMeasure::Layout TextMeasure::layout(const NSAttributedString& text, const QF
 {
     Layout out;
     if (text.isEmpty()) return out;
-    const QList<Paragraph> paragraphs = splitParagraphs(text, font, options);
+    Styles styles(text, font, options);
+    const QString& s = text.string();
     qreal y = 0;
     qreal width = 0;
     int lineCount = 0;
@@ -354,13 +514,12 @@ TextMeasure::Layout TextMeasure::layout(const NSAttributedString& text, const QF
         ++lineCount;
     };
 
+    Clusters cs;
     bool stop = false;
-    for (int pi = 0; pi < paragraphs.size() && !stop; ++pi) {
-        const Paragraph& p = paragraphs[pi];
-        const QList<Cluster>& cs = p.clusters;
-        const int n = int(cs.size());
-        const bool laterParagraphs = pi + 1 < paragraphs.size();
-        int i = 0;
+    int start = 0;
+    while (!stop) {
+        const Paragraph p = styles.paragraphAt(start);
+        ParagraphReader reader(styles, start);
         do {
             bool last = options.numberOfLines > 0 && lineCount == options.numberOfLines - 1;
             if (!last && options.maxHeight > 0) {
@@ -369,27 +528,36 @@ TextMeasure::Layout TextMeasure::layout(const NSAttributedString& text, const QF
                 const qreal next = y + (lineCount > 0 ? p.lineSpacing : 0) + step + p.lineSpacing + step;
                 last = next > options.maxHeight + kFitSlack;
             }
-            const int end = wrapEnd(cs, i, p.mode, options.maxWidth);
-            if (!last || (end >= n && !laterParagraphs)) {
-                place(makeLine(cs.mid(i, end - i), p, options.maxWidth), p.lineSpacing);
-                i = end;
+            takeLine(reader, cs, p.mode, options.maxWidth);
+            const bool textEnds = reader.atEnd() && reader.end() >= s.size();
+            if (!last || textEnds) {
+                place(makeLine(cs, p, options.maxWidth, styles), p.lineSpacing);
                 if (last) stop = true;
                 continue;
             }
             // The last line shown, with more text after it.
-            const QList<Cluster> rest = cs.mid(i);
-            const bool fits = options.maxWidth <= 0 || widthOf(trimmedEnd(rest)) <= options.maxWidth + kFitSlack;
-            if (isTruncating(p.mode) && !(fits && end >= n && !laterParagraphs)) {
-                const qreal room = options.maxWidth > 0 ? options.maxWidth : widthOf(rest) + 1e6;
-                place(makeLine(truncate(rest, p.mode, room), p, options.maxWidth), p.lineSpacing);
+            if (isTruncating(p.mode)) {
+                reader.unread(cs.data(), cs.data() + cs.size());
+                const qreal room = options.maxWidth > 0 ? options.maxWidth : kNoLimit;
+                if (p.mode == NSLineBreakMode::TruncatingTail) {
+                    cs = truncateTail(reader, room, styles);
+                } else {
+                    cs.clear();
+                    reader.readAll(cs);
+                    cs = truncateHeadOrMiddle(std::move(cs), p.mode, room, styles);
+                }
             } else if (p.mode == NSLineBreakMode::Clipping) {
-                place(makeLine(rest, p, options.maxWidth), p.lineSpacing);
-            } else {
-                place(makeLine(cs.mid(i, end - i), p, options.maxWidth), p.lineSpacing);
+                extendClipped(reader, cs, options.maxWidth);
             }
+            place(makeLine(cs, p, options.maxWidth, styles), p.lineSpacing);
             out.truncated = true;
             stop = true;
-        } while (i < n && !stop);
+        } while (!stop && !reader.atEnd());
+        if (stop) break;
+        const int end = reader.end();
+        if (end >= s.size()) break;
+        start = end + 1;
+        if (s.at(end) == QLatin1Char('\r') && start < s.size() && s.at(start) == QLatin1Char('\n')) ++start;
     }
     out.size = QSizeF(qCeil(width - kFitSlack), qCeil(y - kFitSlack));
     return out;
@@ -462,4 +630,41 @@ qreal TextMeasure::lineHeight(const QFont& font)
 {
     const QFontMetricsF fm(font);
     return fm.ascent() + fm.descent();
+}
+
+QString TextMeasureShown::excerpt(const QString& text, int limit)
+{
+    if (text.size() <= limit) return text;
+    // A character never splits: the cut moves back to the cluster's start.
+    const qsizetype window = qMin<qsizetype>(text.size(), qsizetype(limit) + kContext);
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme,
+                                  QString::fromRawData(text.constData(), window));
+    graphemes.setPosition(limit);
+    const qsizetype cut = graphemes.isAtBoundary() ? limit : qMax<qsizetype>(0, graphemes.toPreviousBoundary());
+    return text.left(cut) + kEllipsis;
+}
+
+std::pair<qreal, qreal> TextMeasureShown::inkExtent(const TextMeasure::Layout& layout)
+{
+    qreal top = 0;
+    qreal bottom = 0;
+    bool any = false;
+    const auto extend = [&](qreal from, qreal to) {
+        top = any ? qMin(top, from) : from;
+        bottom = any ? qMax(bottom, to) : to;
+        any = true;
+    };
+    for (const TextMeasure::Line& line : layout.lines) {
+        const qreal baseline = line.baseline();
+        for (const TextMeasure::Fragment& f : line.fragments) {
+            if (f.attachment) {
+                const QRectF b = f.attachmentBounds;
+                extend(baseline - b.y() - b.height(), baseline - b.y());
+                continue;
+            }
+            const QRectF ink = QFontMetricsF(f.font).tightBoundingRect(f.text);
+            if (!ink.isEmpty()) extend(baseline + ink.top(), baseline + ink.bottom());
+        }
+    }
+    return {top, bottom};
 }

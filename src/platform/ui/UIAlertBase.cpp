@@ -1,6 +1,7 @@
 #include "ui/UIAlertBase.h"
 
 #include "ui/Style.h"
+#include "ui/TextMeasureShown.h"
 #include "ui/UIButton.h"
 #include "ui/UILabel.h"
 
@@ -133,7 +134,7 @@ qreal UIAlertBase::addTextLabel(const QString& text, const QFont& font, const QC
 {
     if (text.isEmpty()) return 0;
     auto* label = new UILabel(parent);
-    label->setText(text);
+    label->setText(TextMeasureShown::excerpt(text));
     label->setFont(font);
     label->setTextColor(color);
     label->setTextAlignment(NSTextAlignment::Center);

@@ -3,12 +3,26 @@
 #include <QFontMetricsF>
 
 #include "ui/Style.h"
+#include "ui/TextMeasureShown.h"
 
 #include <QPainter>
 
 namespace {
 
 constexpr qreal kDefaultFontSize = 17;
+
+// Where a layout drawn from `top` goes so that its glyphs stay inside
+// `rect`: unmoved when they fit there already, else moved the least that
+// brings them in, or centred when they are taller than `rect`.
+qreal glyphsInside(const TextMeasure::Layout& layout, const QRectF& rect, qreal top)
+{
+    auto [inkTop, inkBottom] = TextMeasureShown::inkExtent(layout);
+    if (inkBottom <= inkTop) return top;
+    if (inkBottom - inkTop > rect.height()) return rect.center().y() - (inkTop + inkBottom) / 2;
+    if (top + inkTop < rect.top()) return rect.top() - inkTop;
+    if (top + inkBottom > rect.bottom()) return rect.bottom() - inkBottom;
+    return top;
+}
 
 } // namespace
 
@@ -212,13 +226,13 @@ void UILabel::drawTextInRect(QPainter& painter, const QRectF& rect)
         = TextMeasure::layout(text, displayFont(), layoutOptions(rect.width(), rect.height(), numberOfLines_));
     // Centred vertically, also a line taller than the bounds (a 17-point
     // Chinese line in a 20-point label): it overflows evenly above and
-    // below, so its glyphs stay inside and only the empty line space is cut.
-    const qreal top = rect.y() + (rect.height() - layout.size.height()) / 2;
+    // below. The glyphs are drawn whole, as the phone draws them: a view
+    // cannot paint beyond its frame here, so where the glyphs would cross
+    // the frame the line moves within its own overflow to keep them inside.
+    qreal top = rect.y() + (rect.height() - layout.size.height()) / 2;
+    if (layout.size.height() > rect.height()) top = glyphsInside(layout, rect, top);
     QColor color = textColor_;
     if (highlighted_ && highlightedTextColor_.isValid()) color = highlightedTextColor_;
     if (!enabled_) color = Style::grayColor();
-    painter.save();
-    painter.setClipRect(rect);
     TextMeasure::draw(painter, layout, QPointF(rect.x(), top), rect.width(), color);
-    painter.restore();
 }
