@@ -11,6 +11,7 @@
 #include "ui/UIApplication.h"
 #include "ui/UIWindow.h"
 #include "ui/UIWebView.h"
+#include "ui/WebEngineSandbox.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -53,6 +54,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     PerformanceAgent::start(AppConfig::shared().perfAgentAppId());
+    WebEngineSandbox::prepareProcess();
     UIWebView::prepareApplication();
     QApplication app(argc, argv);
 

@@ -4,6 +4,7 @@
 #include "CrmTest.h"
 #include "foundation/UserDefaults.h"
 #include "ui/UIWebView.h"
+#include "ui/WebEngineSandbox.h"
 
 #include <QApplication>
 #include <QByteArrayList>
@@ -17,7 +18,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 namespace {
 
@@ -29,10 +29,9 @@ class ResetListener final : public ::testing::EmptyTestEventListener {
 
 void setChromiumFlags()
 {
-    QByteArrayList wanted{"--disable-gpu", "--disable-background-networking", "--no-first-run",
-                          "--disable-component-update", "--disable-sync"};
-    if (geteuid() == 0)
-        wanted.prepend("--no-sandbox"); // Chromium refuses to run sandboxed as root
+    WebEngineSandbox::prepareProcess();
+    const QByteArrayList wanted{"--disable-gpu", "--disable-background-networking", "--no-first-run",
+                                "--disable-component-update", "--disable-sync"};
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").trimmed();
     for (const QByteArray& flag : wanted) {
         if (!flags.split(' ').contains(flag))
@@ -74,6 +73,11 @@ int main(int argc, char** argv)
     qputenv("TZ", "Asia/Shanghai");
     tzset();
     qputenv("CRM_KEYCHAIN_BACKEND", "memory");
+    // The test machine's position comes only from the tests (and the drive
+    // scripts' "fix"): a source that never has a fix of its own and no
+    // time-out unless a test sets one. The client under drive inherits both.
+    qputenv("CRM_POSITION_SOURCE", "silent");
+    qputenv("CRM_POSITION_TIMEOUT_MS", "0");
 
     QTemporaryDir home(QDir::tempPath() + "/crm-test-home-XXXXXX");
     makeTemporaryHome(home);

@@ -96,6 +96,7 @@
 #include "ui/UIViewController.h"
 #include "ui/UIWindow.h"
 #include "ui/UIWebView.h"
+#include "ui/WebEngineSandbox.h"
 #include "shell/ZQNavigationController.h"
 
 #include <QApplication>
@@ -425,6 +426,7 @@ int main(int argc, char** argv)
     } else if (qEnvironmentVariableIsEmpty("CRM_DATA_DIR")) {
         qputenv("CRM_DATA_DIR", data.path().toLocal8Bit());
     }
+    WebEngineSandbox::prepareProcess();
     UIWebView::prepareApplication();
     QApplication application(argc, argv);
     if (!app) {

@@ -2,6 +2,9 @@
 
 #include "device/CLLocation.h"
 
+#include "foundation/Error.h"
+
+#include <QGeoPositionInfoSource>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -9,8 +12,8 @@
 #include <optional>
 
 class CLLocationManager;
-class QGeoPositionInfoSource;
 class QGeoPositionInfo;
+class QTimer;
 
 // The permission to use the position, with the platform's values.
 enum class CLAuthorizationStatus {
@@ -29,14 +32,23 @@ public:
     virtual void didUpdateToLocation(CLLocationManager* manager, const CLLocation& newLocation,
                                      const CLLocation& fromLocation);
     virtual void didUpdateLocations(CLLocationManager* manager, const QList<CLLocation>& locations);
+    // The manager cannot locate: it has no source, its source failed, or no
+    // fix came within the time-out. It keeps updating until it is stopped.
+    virtual void didFailWithError(CLLocationManager* manager, const Error& error);
 };
 
 // Follows the device position while updating. Where the fixes come from:
 // - scripted (tests): only the fixes handed to deliverLocation();
 // - the setting CRM_FIXED_LOCATION ("latitude,longitude"): that position,
 //   once after each start;
-// - otherwise the system's positioning source when there is one; without one
-//   no fix ever arrives.
+// - otherwise the system's positioning source when there is one (the
+//   setting CRM_POSITION_SOURCE may put none, a silent or a failing one in
+//   its place).
+//
+// A start that cannot lead to a fix says so (didFailWithError, after the call
+// has returned): without a source, on an error of the source, and when no fix
+// came within CRM_POSITION_TIMEOUT_MS of the start. Without that a screen waiting for its first
+// fix would wait for ever.
 //
 // Permission questions never block: their answer comes through a callback,
 // on the main thread, after the call has returned. On the desktop the answer
@@ -66,6 +78,10 @@ public:
     // The position of the setting CRM_FIXED_LOCATION, when it holds a valid one.
     static std::optional<CLLocation> configuredLocation();
 
+    // The domain and code of the "cannot locate" failure.
+    static constexpr const char* kErrorDomain = "kCLErrorDomain";
+    static constexpr qint64 kErrorLocationUnknown = 0;
+
     // --- Tests.
     // Scripted: no system source and no fixed position; fixes come only from
     // deliverLocation(). Answered permissions come from setAuthorizationAnswer().
@@ -81,9 +97,18 @@ public:
 private:
     void request(CLAuthorizationStatus granted, AuthorizationCallback answer);
     void onPosition(const QGeoPositionInfo& info);
+    void onSourceError(QGeoPositionInfoSource::Error error);
+    // Reports "cannot locate" once the current call has returned, unless the
+    // updates stopped or started again in between.
+    void reportFailure(const QString& reason);
+    void armFixTimeout();
 
     CLLocationManagerDelegate* delegate_ = nullptr;
     bool updating_ = false;
     CLLocation last_;
     QPointer<QGeoPositionInfoSource> source_;
+    int sourceKind_ = -1;
+    QTimer* fixTimer_ = nullptr;
+    // Counts the starts, so a failure reported late belongs to its own start.
+    quint64 run_ = 0;
 };

@@ -137,6 +137,12 @@ const Setting kSettings[] = {
      "folder whose pictures form the photo library; empty: the user's pictures folder"},
     {"CRM_FIXED_LOCATION", "", false,
      "\"latitude,longitude\" in degrees given as the position after each start; empty: the system's source"},
+    {"CRM_POSITION_SOURCE", "", false,
+     "what gives positions without CRM_FIXED_LOCATION: empty the system's source, \"none\" no source, "
+     "\"silent\" a source that never has a fix, \"failing\" one that reports an error"},
+    {"CRM_POSITION_TIMEOUT_MS", "15000", false,
+     "how long a start of the location updates waits for a fix before it reports that it cannot locate; 0: "
+     "for ever"},
     {"CRM_DICTATION_TEXT", "", false,
      "the text a dictation recognises (delivered as one last result); empty: dictation is unavailable"},
     // Switches

@@ -70,6 +70,11 @@ void LocationService::didUpdateLocations(CLLocationManager*, const QList<CLLocat
     }
 }
 
+void LocationService::didFailWithError(CLLocationManager*, const Error& error)
+{
+    deliverFailure(error);
+}
+
 void LocationService::deliverFailure(const Error& error)
 {
     if (isRunning() && delegate_)

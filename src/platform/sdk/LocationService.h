@@ -19,7 +19,8 @@ public:
 // The map SDK's location service. Its fixes come from the same position
 // source as CLLocationManager (scripted fixes, the setting
 // CRM_FIXED_LOCATION, or the system's source), so a test that hands a fix to
-// every location manager reaches the running services too.
+// every location manager reaches the running services too, and a start
+// that cannot lead to a fix is reported as a failure to locate.
 //
 // The distance filter and the desired accuracy are class-wide settings: they
 // apply to every service, read at each fix. A fix closer than the distance
@@ -63,6 +64,7 @@ public:
 
 private:
     void didUpdateLocations(CLLocationManager* manager, const QList<CLLocation>& locations) override;
+    void didFailWithError(CLLocationManager* manager, const Error& error) override;
 
     std::unique_ptr<CLLocationManager> manager_;
     LocationServiceDelegate* delegate_ = nullptr;

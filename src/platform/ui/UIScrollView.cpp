@@ -133,6 +133,11 @@ void UIScrollView::setContentSize(const QSizeF& size)
     contentSize_ = size;
     updateIndicators();
     Q_EMIT contentSizeChanged(size);
+    // Content that shrank below the offset would leave the view showing
+    // nothing: at rest, the offset comes back inside the new content and its
+    // insets, as on the phone. A finger or a running scroll keeps its own.
+    if (!tracking_ && !dragging_ && !decelerating_ && !animatingScroll_ && !zooming_)
+        applyOffset(clampedOffset(contentOffset()));
 }
 
 QPointF UIScrollView::contentOffset() const { return bounds().topLeft(); }

@@ -73,6 +73,8 @@ public:
 
     // --- Content.
     QSizeF contentSize() const;
+    // At rest, an offset beyond the new content (and its insets) comes back
+    // inside it.
     void setContentSize(const QSizeF& size);
     QPointF contentOffset() const;
     // Sets the offset as given (also outside the content, as a bounce would).

@@ -290,12 +290,18 @@ void UIView::attachTo(UIView* superview, int index)
     UIView* old = this->superview();
     if (old && old != superview)
         old->willRemoveSubview(this);
-    if (parentWidget() != superview)
+    if (parentWidget() != superview) {
+        // A place given with QWidget's own calls before the move is the frame.
+        adoptGeometry();
+        // The move shows the view (event()), and Qt then sends it the moves
+        // and resizes it missed while hidden. They tell the place the view
+        // had before, not one given by someone: read against the new
+        // superview's bounds origin they would shift the frame by the
+        // superview's scroll offset. The frame is applied below.
+        applyingGeometry_ = true;
         setParent(superview);   // event() keeps the hidden flag across the move
-    // Qt can leave a reparented child of a shown widget hidden even after its
-    // ParentChange event; a view not hidden on purpose shows in its superview.
-    if (!hidden_ && QWidget::isHidden())
-        QWidget::setVisible(true);
+        applyingGeometry_ = false;
+    }
     // At the front only this view moves: one raise keeps the others' order
     // (restacking every sibling, or even listing them, makes adding n views
     // cost n squared). A negative index is the front.
@@ -312,6 +318,11 @@ void UIView::attachTo(UIView* superview, int index)
             superview->restackSubviews(order);
     }
     applyGeometry(presentedFrame_);
+    // Qt can leave a reparented child of a shown widget hidden even after its
+    // ParentChange event; a view not hidden on purpose shows in its
+    // superview, where its frame now puts it.
+    if (!hidden_ && QWidget::isHidden())
+        QWidget::setVisible(true);
     if (old != superview) {
         didMoveToSuperview();
         superview->didAddSubview(this);
