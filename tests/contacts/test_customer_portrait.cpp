@@ -93,14 +93,16 @@ protected:
 
 TEST_F(CustomerPortrait, RowsFollowTheAnswerUnderTheirHeaders)
 {
-    // Held long enough that a loaded machine still sees the wait panel first.
-    crm.setReplyDelay(QString::fromLatin1(CrmModel::kPortraitPath), 1500);
+    // Held until the wait panel and the empty list have been seen.
+    FakeHold* answer = backend.hold(QString::fromLatin1(CrmModel::kPortraitPath));
     auto* screen = open(false);
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->title(), QStringLiteral("客户画像"));
+    ASSERT_TRUE(answer->waitHeld());
     EXPECT_TRUE(pumpUntil([&] { return driver.toastText() == QStringLiteral("正在加载..."); }));
     // Before the answer: no rows and no headers.
     EXPECT_EQ(screen->tableView()->numberOfSections(), 0);
+    answer->release();
     ASSERT_TRUE(pumpUntil([&] { return screen->tableView()->numberOfSections() == 5; }));
     ASSERT_TRUE(loaded());
     const struct {

@@ -3,6 +3,7 @@
 // its checks, questions and request, and the roads away.
 #include "CrmAppTest.h"
 #include "NotificationSpy.h"
+#include "ToastLog.h"
 #include "composition/ZQMainViewController.h"
 #include "crm/ZQCrmViewController.h"
 #include "kits/contacttools/ObjectActions.h"
@@ -22,6 +23,7 @@
 #include "pickers/ZQCompanyContactListController.h"
 #include "records/ZQCustomerModel.h"
 #include "records/ZQCustomerParamer.h"
+#include "server/HttpExchange.h"
 #include "server/TarnUserManager.h"
 #include "toolkit/HudToast.h"
 #include "ui/ResourceRegistry.h"
@@ -605,10 +607,13 @@ TEST_F(DealForm, TheChecksComeInOrderAndSendNothing)
         ASSERT_NE(form, nullptr);
         fillNewDeal(form);
         c.change(*form->iSaveParamer());
+        // The check's toast shows for a second once the tap (and the alert)
+        // has been handled; the log keeps it however busy the machine is.
+        ToastLog toasts;
         ASSERT_TRUE(driver.tap(QStringLiteral("确定")));
         if (c.stage == 5 || c.stage == 6)
             ASSERT_TRUE(driver.answerAlert(QStringLiteral("确定")));
-        EXPECT_EQ(driver.toastText(), c.message);
+        EXPECT_TRUE(toasts.waitFor(c.message)) << toasts.texts().join(u'|').toStdString();
         if (c.stage == 5 && c.message == QStringLiteral("请输入成交金额")) {
             EXPECT_TRUE(form->iSaveParamer()->DiscoverDate().isEmpty());
             EXPECT_TRUE(form->iSaveParamer()->EndDate().isEmpty());
@@ -616,9 +621,11 @@ TEST_F(DealForm, TheChecksComeInOrderAndSendNothing)
         leaveTop();
         // Hiding the progress panel leaves a toast its second: the next
         // check's toast must not be read under this one.
-        ASSERT_TRUE(pumpUntil([&] { return driver.toastText().isEmpty(); }, 3000));
+        ASSERT_TRUE(pumpUntil([&] { return driver.toastText().isEmpty(); }));
     }
-    pump(200);
+    // Every check's tap has been handled (its toast showed); a save it sent
+    // would be out or answered by now.
+    ASSERT_TRUE(pumpUntil([] { return HttpExchange::inFlight() == 0; }));
     EXPECT_TRUE(backend.requestsTo(kSave).isEmpty());
 }
 

@@ -1,6 +1,7 @@
 // The work map in the whole client against the fake back end, with scripted
 // fixes and geocoder: the customers of a scope as pins, the scope menu, the
 // own pin and its names, the network notice, the card and the check-ins.
+#include "ToastLog.h"
 #include "WorkAppTest.h"
 #include "contacts/ZQCustomerContactViewController.h"
 #include "crm/ZQTypeChooseViewController.h"
@@ -253,10 +254,11 @@ TEST_F(WorkMap, TheFirstFixOfEachAppearanceAndOfEachLocateTapCentresLaterOnesOnl
     // A failure to locate stops the frames and says so.
     ASSERT_TRUE(driver.tap(map->locationBtn()));
     EXPECT_FALSE(frames->isHidden());
+    // The toast goes after a moment, which a busy machine can spend before
+    // the next look: the log keeps what showed.
+    ToastLog toasts;
     service()->deliverFailure(Error(QStringLiteral("kCLErrorDomain"), 0));
-    // Read at once: the toast goes after a moment, which a busy machine can
-    // spend before the next look.
-    EXPECT_EQ(driver.toastText(), QStringLiteral("定位失败"));
+    EXPECT_TRUE(toasts.waitFor(QStringLiteral("定位失败"))) << toasts.texts().join(u'|').toStdString();
     EXPECT_TRUE(frames->isHidden());
 }
 

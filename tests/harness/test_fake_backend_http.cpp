@@ -335,6 +335,33 @@ TEST_F(FakeBackendHttp, DelayedReplyIsLoggedAtOnceAndArrivesLater)
     EXPECT_EQ(outcome.error, QNetworkReply::NoError);
 }
 
+TEST_F(FakeBackendHttp, AHeldReplyWaitsForItsReleaseWhileOtherPathsAreAnswered)
+{
+    backend.onPost("/rest/held", FakeBackend::crmEnvelope(0, ""));
+    backend.onPost("/rest/free", FakeBackend::crmEnvelope(0, ""));
+    FakeHold* hold = backend.hold("/rest/held");
+    QNetworkReply* reply = nam.post(formRequest("/rest/held"), QByteArray("param=null"));
+    ASSERT_TRUE(hold->waitHeld());
+    EXPECT_EQ(backend.requestsTo("/rest/held").size(), 1);
+    // Another path is answered meanwhile: the held one waits for the release, not for time.
+    EXPECT_EQ(postForm("/rest/free", "param=null").error, QNetworkReply::NoError);
+    EXPECT_FALSE(reply->isFinished());
+    hold->release();
+    EXPECT_EQ(hold->waiting(), 0);
+    const Outcome outcome = perform(reply);
+    ASSERT_TRUE(outcome.finished);
+    EXPECT_EQ(outcome.error, QNetworkReply::NoError);
+    EXPECT_EQ(outcome.status, 200);
+    // Released, later replies go at once; held again, they wait again.
+    EXPECT_EQ(postForm("/rest/held", "param=null").error, QNetworkReply::NoError);
+    EXPECT_EQ(backend.hold("/rest/held"), hold);
+    QNetworkReply* again = nam.post(formRequest("/rest/held"), QByteArray("param=null"));
+    ASSERT_TRUE(hold->waitHeld());
+    EXPECT_FALSE(again->isFinished());
+    hold->release();
+    EXPECT_EQ(perform(again).error, QNetworkReply::NoError);
+}
+
 TEST_F(FakeBackendHttp, DelayBeyondTheClientsTimeoutIsATimeout)
 {
     backend.onPost("/rest/slow", FakeBackend::crmEnvelope(0, "").withDelay(2000));

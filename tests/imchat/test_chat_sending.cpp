@@ -223,6 +223,8 @@ TEST_F(ChatSending, AVideoIsUploadedFromItsAddressAndSentAsAFile)
     file.close();
     auto* chat = openUser(QStringLiteral("1024"));
     chat->sendMsgFile(QVariantMap{{"url", QUrl::fromLocalFile(file.fileName()).toString()}}, 3, QStringLiteral("0"));
+    // The upload starts only once the file has been read; the message goes after its answer.
+    ASSERT_TRUE(pumpUntil([&] { return !sends().isEmpty(); }));
     settle();
     const QList<RecordedRequest> uploads = backend.requestsTo(im.path("filesys/uploadFileWithDatabase"));
     ASSERT_EQ(uploads.size(), 1);

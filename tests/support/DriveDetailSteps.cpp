@@ -137,8 +137,9 @@ const DriveSteps::Registration kTapRecordDelete(
         YMButton* button = nullptr;
         ScreenDriver::pumpUntil(
             [&] {
+                // A row under the bar shows its button where no finger reaches it.
                 for (YMTableViewCell* row : shownRecordRows(driver))
-                    if (ScreenDriver::isShown(row->delButton()))
+                    if (DriveSteps::showsAboveBottomBar(row->delButton()))
                         return (button = row->delButton()) != nullptr;
                 return false;
             },

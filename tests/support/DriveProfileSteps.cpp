@@ -25,18 +25,9 @@
 
 namespace {
 
-// Asks the test running the script one question ("ask: NAME ARG" on the
-// output) and reads its one-line answer from the input. The codes the fake
-// makes up stay random: only the process that holds the fake knows them.
-QString askRunner(const QString& name, const QString& arg)
-{
-    printf("ask: %s %s\n", qPrintable(name), qPrintable(arg));
-    fflush(stdout);
-    char line[512];
-    if (!fgets(line, sizeof line, stdin))
-        return {};
-    return QString::fromUtf8(line).trimmed();
-}
+// The codes the fake makes up stay random: only the process that holds the
+// fake knows them, so the script asks for them (DriveSteps::askRunner).
+using DriveSteps::askRunner;
 
 const DriveSteps::Registration kTapRun(
     QStringLiteral("tap run"), [](ScreenDriver& driver, const QStringList& w, QString* error) {

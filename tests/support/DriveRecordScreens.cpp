@@ -15,7 +15,6 @@
 #include "timeline/ZQRecordDetailController.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/UIButton.h"
-#include "ui/UIScreen.h"
 
 namespace {
 
@@ -42,10 +41,9 @@ const DriveSteps::Registration kTapRecordAction(QStringLiteral("tap record"), []
             row = nullptr;
             for (UIView* view : driver.findAll([](UIView* v) { return qobject_cast<YMTableViewCell*>(v) != nullptr; })) {
                 auto* cell = static_cast<YMTableViewCell*>(view);
-                const QPointF at = ScreenDriver::screenPointOf(cell->replyBtn());
-                if (!ScreenDriver::isShown(cell->replyBtn()) || at.y() > UIScreen::mainScreen().bounds().height() - 49)
+                if (!DriveSteps::showsAboveBottomBar(cell->replyBtn()))
                     continue;
-                if (!row || at.y() < ScreenDriver::screenPointOf(row->replyBtn()).y())
+                if (!row || ScreenDriver::screenPointOf(cell->replyBtn()).y() < ScreenDriver::screenPointOf(row->replyBtn()).y())
                     row = cell;
             }
             return row != nullptr;

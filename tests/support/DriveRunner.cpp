@@ -90,6 +90,24 @@ QStringList DriveRunner::filesHolding(const QString& text) const
     return holding;
 }
 
+QString DriveRunner::heldReplyAnswer(const QString& name, const QString& path)
+{
+    if (!backend_)
+        return {};
+    if (name == QLatin1String("hold")) {
+        backend_->hold(path);
+        return QStringLiteral("held");
+    }
+    FakeHold* hold = backend_->holdOf(path);
+    if (name == QLatin1String("held"))
+        return QString::number(hold ? hold->waiting() : 0);
+    if (name == QLatin1String("release") && hold) {
+        hold->release();
+        return QStringLiteral("released");
+    }
+    return {};
+}
+
 DriveRun DriveRunner::run(const QString& scriptPath)
 {
     DriveRun result;
@@ -128,7 +146,7 @@ DriveRun DriveRunner::run(const QString& scriptPath)
                 const QString question = line.mid(5);
                 const QString name = question.section(QLatin1Char(' '), 0, 0);
                 const QString arg = question.section(QLatin1Char(' '), 1);
-                QString answer;
+                QString answer = heldReplyAnswer(name, arg);
                 for (const auto& [asked, answerFor] : askAnswers_)
                     if (asked == name && answerFor)
                         answer = answerFor(arg);

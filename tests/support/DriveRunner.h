@@ -81,6 +81,11 @@ public:
     static QString scriptPath(const QString& area, const QString& name);
 
 private:
+    // The script's `hold`, `release` steps ask "hold PATH", "held PATH" (the
+    // number of replies waiting) and "release PATH" of the fake; "" for
+    // another question, or without a fake in this process.
+    QString heldReplyAnswer(const QString& name, const QString& path);
+
     FakeBackend* backend_ = nullptr;
     QList<QPair<QString, QString>> settings_;
     QList<QPair<QString, QString>> extra_;

@@ -1,9 +1,13 @@
 #include "DriveSteps.h"
+#include "ScreenDriver.h"
+
+#include "ui/UIScreen.h"
 
 #include <QHash>
 #include <QMetaProperty>
 #include <QObject>
 #include <QVariant>
+#include <cstdio>
 
 namespace {
 
@@ -24,6 +28,22 @@ QString inputName(const QString& className, const QString& key) { return classNa
 } // namespace
 
 namespace DriveSteps {
+
+bool showsAboveBottomBar(UIView* view)
+{
+    return ScreenDriver::isShown(view)
+        && ScreenDriver::screenPointOf(view).y() <= UIScreen::mainScreen().bounds().height() - 49;
+}
+
+QString askRunner(const QString& name, const QString& arg)
+{
+    printf("ask: %s %s\n", qPrintable(name), qPrintable(arg));
+    fflush(stdout);
+    char line[512];
+    if (!fgets(line, sizeof line, stdin))
+        return {};
+    return QString::fromUtf8(line).trimmed();
+}
 
 void registerStep(const QString& verb, Step step) { steps().insert(verb, std::move(step)); }
 

@@ -6,6 +6,7 @@
 
 class QObject;
 class ScreenDriver;
+class UIView;
 
 // Steps that other files add to crm-drive's script language. A step is
 // registered under one, two or three leading words ("pull", "tap row") and gets the
@@ -16,6 +17,14 @@ namespace DriveSteps {
 // How long a step waits for what it looks for to show (a reply may be on its
 // way, and other tests may load the machine).
 constexpr int kWaitMs = 10000;
+
+// Asks the test running the script one question ("ask: NAME ARG" on the
+// output) and reads its one-line answer from the input; the script waits.
+QString askRunner(const QString& name, const QString& arg);
+
+// True when `view` shows and its centre is above the bottom bar's 49
+// points, where a finger can reach it.
+bool showsAboveBottomBar(UIView* view);
 
 using Step = std::function<bool(ScreenDriver& driver, const QStringList& words, QString* error)>;
 

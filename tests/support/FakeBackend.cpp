@@ -193,9 +193,20 @@ FakeBackend::Reply FakeBackend::dispatch(const RecordedRequest& request)
     }
     // Copy the handler: it may change the routes while it runs.
     const Handler handler = match ? match->handler : fallback_;
-    const Reply reply = handler(request);
+    Reply reply = handler(request);
+    if (FakeHold* hold = holds_.value(request.path); hold && hold->isHeld())
+        reply.hold = hold;
     Q_EMIT requestAnswered(request, reply);
     return reply;
+}
+
+FakeHold* FakeBackend::hold(const QString& path)
+{
+    FakeHold*& hold = holds_[path];
+    if (!hold)
+        hold = new FakeHold(this);
+    hold->hold();
+    return hold;
 }
 
 // --- Reply builders

@@ -4,6 +4,7 @@
 #include "RecordedRequest.h"
 #include "TestCompression.h"
 
+#include <QHash>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QObject>
@@ -71,6 +72,13 @@ public:
     void onPost(const QString& path, Handler handler);
     // Successive replies to successive requests; the last one repeats.
     void onSequence(const QByteArray& method, const QString& path, QList<Reply> replies);
+    // Holds the replies to `path` (every method) from now on: each is chosen
+    // and logged but waits until the handle's release(). Asked again for a
+    // path, it holds the same handle again. The handle lives as long as the
+    // server.
+    FakeHold* hold(const QString& path);
+    // The handle hold() gave for `path`, or null.
+    FakeHold* holdOf(const QString& path) const { return holds_.value(path); }
     void setFallback(const Reply& reply);
     void setFallback(Handler handler);
     void clearRoutes();
@@ -166,6 +174,7 @@ private:
     QTcpServer* http_;
     QWebSocketServer* socket_;
     QList<Route> routes_;
+    QHash<QString, FakeHold*> holds_;
     Handler fallback_;
     QList<RecordedRequest> log_;
     QList<QPointer<FakeHttpConnection>> connections_;

@@ -279,10 +279,23 @@ void FakeHttpConnection::serveNext()
     const FakeReply reply = dispatch_(pending.request);
     if (reply.delayMs > 0) {
         QTimer::singleShot(reply.delayMs, this,
-                           [this, reply, pending] { respond(reply, pending); });
+                           [this, reply, pending] { respondOrWait(reply, pending); });
     } else {
-        respond(reply, pending);
+        respondOrWait(reply, pending);
     }
+}
+
+void FakeHttpConnection::respondOrWait(const FakeReply& reply, const Pending& pending)
+{
+    FakeHold* hold = reply.hold;
+    if (!hold || !hold->isHeld()) {
+        respond(reply, pending);
+        return;
+    }
+    // The connection stays busy meanwhile, as it does for a delayed reply.
+    connect(hold, &FakeHold::released, this, [this, reply, pending] { respond(reply, pending); },
+            Qt::SingleShotConnection);
+    hold->noteWaiting();
 }
 
 void FakeHttpConnection::respond(const FakeReply& reply, const Pending& pending)

@@ -56,6 +56,8 @@ private:
     Step readChunks(Incoming& incoming, qsizetype* end);
     void finish(Incoming& incoming, qsizetype end);
     void serveNext();
+    // Responds now, or when the reply's hold is released.
+    void respondOrWait(const FakeReply& reply, const Pending& pending);
     void respond(const FakeReply& reply, const Pending& pending);
     // Answers `status` and closes the connection; nothing more of it is read.
     void refuse(int status, const QByteArray& text);

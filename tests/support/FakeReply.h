@@ -1,8 +1,11 @@
 #pragma once
 
+#include "FakeHold.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QPair>
+#include <QPointer>
 
 // What the fake back end answers to one request. The modifiers return a
 // changed copy, so a reply reads as one expression:
@@ -17,6 +20,9 @@ struct FakeReply {
     // sees a connection closed mid-reply (RemoteHostClosedError), once. (A close
     // before any byte would make the client resend the request on its own.)
     bool dropConnection = false;
+    // Set by FakeBackend when the reply's path is held: the reply waits
+    // (after its delay) until the hold is released.
+    QPointer<FakeHold> hold;
 
     FakeReply withStatus(int value) const
     {

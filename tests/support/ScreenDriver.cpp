@@ -1,4 +1,5 @@
 #include "ScreenDriver.h"
+#include "ToastLog.h"
 
 #include "EventPump.h"
 #include "TestReset.h"
@@ -407,10 +408,7 @@ QString ScreenDriver::toastText() const
     UIPresenter& presenter = UIPresenter::sharePresenter();
     UIPresentable* item = presenter.top(UIPresentable::Kind::Toast);
     if (!item) item = presenter.top(UIPresentable::Kind::HUD);
-    if (!item) return {};
-    QStringList parts{item->presentedTitle(), item->presentedMessage()};
-    parts.removeAll(QString());
-    return parts.join(QLatin1Char('\n'));
+    return item ? presentedText(item) : QString();
 }
 
 void ScreenDriver::dismissToasts()

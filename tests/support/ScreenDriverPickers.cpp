@@ -161,7 +161,9 @@ const DriveSteps::Registration kPick(
             *error = QStringLiteral("\"pick\" takes the title of a row");
             return false;
         }
-        if (ScreenDriverPickers::pick(driver, words[1])) return true;
+        // A try that fails turns nothing: try until the picker shows the row.
+        if (ScreenDriver::pumpUntil([&] { return ScreenDriverPickers::pick(driver, words[1]); }, DriveSteps::kWaitMs))
+            return true;
         *error = QStringLiteral("no shown picker turns to \"%1\"").arg(words[1]);
         return false;
     });
@@ -173,12 +175,14 @@ const DriveSteps::Registration kTapItem(
             *error = QStringLiteral("\"tap item\" takes an item (\"text\", R or S,R)");
             return false;
         }
-        bool tapped = false;
-        if (const auto path = ScreenDriverTables::parseIndexPath(words[2]))
-            tapped = ScreenDriverPickers::tapItem(driver, driver.find<UICollectionView>(), *path);
-        else
-            tapped = ScreenDriverPickers::tapItem(driver, words[2]);
-        if (tapped) return true;
+        // A try that finds no item taps nothing: try until the item shows (a
+        // page of items may be on its way).
+        const auto tapped = [&] {
+            if (const auto path = ScreenDriverTables::parseIndexPath(words[2]))
+                return ScreenDriverPickers::tapItem(driver, driver.find<UICollectionView>(), *path);
+            return ScreenDriverPickers::tapItem(driver, words[2]);
+        };
+        if (ScreenDriver::pumpUntil(tapped, DriveSteps::kWaitMs)) return true;
         *error = QStringLiteral("cannot tap the item %1").arg(words[2]);
         return false;
     });

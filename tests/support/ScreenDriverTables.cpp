@@ -229,8 +229,19 @@ DriveSteps::Step rowStep(int argument, const std::function<bool(ScreenDriver&, U
         }
         UITableView* table = nullptr;
         IndexPath path;
-        if (!rowOf(driver, words[argument], &table, &path, error))
+        // The row may be on its way (a list's first page): wait for it as
+        // the expect steps wait for what they look for.
+        const auto found = [&] {
+            if (!rowOf(driver, words[argument], &table, &path, error))
+                return false;
+            if (path.section < table->numberOfSections() && path.row < table->numberOfRowsInSection(path.section))
+                return true;
+            *error = QStringLiteral("the table has no row %1").arg(words[argument]);
             return false;
+        };
+        if (!ScreenDriver::pumpUntil(found, DriveSteps::kWaitMs))
+            return false;
+        error->clear();
         if (action(driver, table, path))
             return true;
         *error = failure.arg(words[argument]);

@@ -2,6 +2,7 @@
 // writer's "所在位置" opened from its place rows, the single-place map and
 // the plain nearby list, with scripted position fixes.
 #include "CustomerRecordWriter.h"
+#include "ToastLog.h"
 #include "crm/MapAppTest.h"
 #include "kits/location/ZQCustomerAnnotationView.h"
 #include "fieldwork/ZQCustomerMapViewController.h"
@@ -291,8 +292,11 @@ TEST_F(PlaceScreens, AFailedFixSaysSoAndKeepsTheFixedRows)
     ZQMyLocationViewController* picker = pushPicker(place(QStringLiteral("海龙大厦")), nullptr);
     ASSERT_NE(picker, nullptr);
     ASSERT_TRUE(pumpUntil([&] { return service()->isRunning(); }));
+    // The toast's second may pass on a busy machine before a look: the log keeps it.
+    ToastLog toasts;
     service()->deliverFailure(Error(QStringLiteral("kCLErrorDomain"), 0));
-    ASSERT_TRUE(pumpUntil([&] { return driver.toastText() == QStringLiteral("定位出错啦~"); }));
+    ASSERT_TRUE(toasts.waitFor(QStringLiteral("定位出错啦~"))) << toasts.texts().join(u'|').toStdString();
+    // The failure has been handled (its toast showed): no search went out for it.
     EXPECT_EQ(names(picker), (QStringList{kNoPlace, QStringLiteral("海龙大厦")}));
     EXPECT_TRUE(backend.requestsTo(kPlaces).isEmpty());
 }

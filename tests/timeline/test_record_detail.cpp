@@ -273,7 +273,8 @@ TEST_F(RecordDetailTest, RowZeroHasTheGapOnlyWithTextAndPicturesAndRoomForVoice)
 
 TEST_F(RecordDetailTest, OpenedWithAnIdItWaitsForTheRecordUnderTheLoadingPanel)
 {
-    crm.setReplyDelay(QString::fromLatin1(CrmModel::kRecordGetPath), 1500);
+    // Held until the panel and the empty screen have been seen.
+    FakeHold* answer = backend.hold(QString::fromLatin1(CrmModel::kRecordGetPath));
     Shape shape;
     shape.comments = {comment(QStringLiteral("c1"), person(QStringLiteral("U-5"), QStringLiteral("李雷")),
                               QStringLiteral("收到"))};
@@ -283,10 +284,12 @@ TEST_F(RecordDetailTest, OpenedWithAnIdItWaitsForTheRecordUnderTheLoadingPanel)
     crmNavigation()->pushViewController(screen, false);
     screen_ = screen;
     // The panel shows while the record is awaited (however busy the machine).
-    EXPECT_TRUE(pumpUntil([this] { return driver.toastText() == QStringLiteral("加载中…"); }, 1000));
+    ASSERT_TRUE(answer->waitHeld());
+    EXPECT_TRUE(pumpUntil([this] { return driver.toastText() == QStringLiteral("加载中…"); }));
     EXPECT_EQ(rows(), 0);
+    answer->release();
     ASSERT_TRUE(pumpUntil([screen] { return screen->isLaidOut(); }));
-    pump(30);
+    EXPECT_TRUE(pumpUntil([this] { return rows() == 2; }));
     EXPECT_EQ(rows(), 2);
     EXPECT_EQ(screen->title(), QStringLiteral("记录详情"));
     EXPECT_EQ(body()->posterName(), QStringLiteral("王经理"));

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QObject>
+
+// A hold on the replies to one path of the fake back end (FakeBackend::hold).
+// While it is held, a reply is chosen and logged as usual but not sent: the
+// client's request stays out for as long as the test looks at what it shows
+// meanwhile (a wait panel, a disabled button), however slow the machine is.
+// release() sends every waiting reply and lets later ones go at once.
+class FakeHold final : public QObject {
+    Q_OBJECT
+public:
+    explicit FakeHold(QObject* parent = nullptr) : QObject(parent) {}
+
+    bool isHeld() const { return held_; }
+    // Replies waiting now.
+    int waiting() const { return waiting_; }
+    // Pumps until `count` replies wait (the client's requests have arrived
+    // and are held); whether they do.
+    bool waitHeld(int count = 1, int ms = 10000);
+    // Sends the waiting replies, in the order they were held.
+    void release();
+    // Holds again: replies chosen from now on wait for the next release().
+    void hold() { held_ = true; }
+
+    // For the connection that keeps a reply back.
+    void noteWaiting();
+
+Q_SIGNALS:
+    void replyHeld();
+    void released();
+
+private:
+    bool held_ = true;
+    int waiting_ = 0;
+};
