@@ -226,7 +226,9 @@ void BindPhoneNumberViewController::verifyAction(UIButton*)
         CommandProcessor::makeRequestUrl(AppConfig::shared().imRoot(), path, parameters),
         [self, mobile](const QVariantMap& result, const QVariantMap&) {
             const QVariantMap reply = result.value(QStringLiteral("di")).toMap();
-            ZQLog(QStringLiteral("responseDic=%1").arg(BaseModel::textValue(reply.value(QStringLiteral("error_description")))));
+            ZQLog(QStringLiteral("responseDic=%1")
+                      .arg(DebugLog::excerpt(
+                          BaseModel::textValue(reply.value(QStringLiteral("error_description"))).toUtf8())));
             CommandProcessor::showTipDes(result);
             const qint64 code = BaseModel::integerValue(reply.value(QStringLiteral("error_code")));
             if (mobile) {

@@ -62,11 +62,20 @@ bool writeCopy(const QString& path)
         db.close();
     }
     QFile::setPermissions(partial, QFile::ReadOwner | QFile::WriteOwner);
+    QFile::remove(path); // an unreadable copy is replaced
     if (!QFile::rename(partial, path)) {
         QFile::remove(partial);
         return false;
     }
     return true;
+}
+
+// True when the file holds the table with its two columns and a row.
+bool isReadableCopy(const QString& path)
+{
+    SqliteDatabase db(path);
+    return db.isOpen() &&
+           db.query(QStringLiteral("SELECT country, mobile_prefix FROM country_mobile_prefix LIMIT 1")).next();
 }
 
 QVariantList recordsOf(SqliteResultSet rows)
@@ -102,7 +111,9 @@ QString databasePath() { return QDir(AppFolders::caches()).filePath(kFileName); 
 bool ensureCopy()
 {
     const QString path = databasePath();
-    if (QFile::exists(path))
+    // A file of that name is only taken when it holds the table: a
+    // truncated or foreign file would leave the country list empty for good.
+    if (QFile::exists(path) && isReadableCopy(path))
         return true;
     QDir().mkpath(AppFolders::caches());
     return writeCopy(path);

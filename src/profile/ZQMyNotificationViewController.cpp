@@ -372,6 +372,11 @@ void ZQMyNotificationViewController::route(const ZQTarnNoticeListModel& notice)
     UINavigationController* navigation = navigationController();
     if (!navigation)
         return;
+    // Every kind but the user's own titles opens one object: without its id
+    // the screen would open on nothing and fetch it with an empty id.
+    const bool ownTitles = type == QLatin1String("41") || type == QLatin1String("42");
+    if (!ownTitles && id.trimmed().isEmpty())
+        return;
     const bool closing = notice.NoticeType() == QLatin1String("12") || notice.NoticeType() == QLatin1String("13");
     // A customer, a contact, a deal, a record or a person opens as a name in
     // a timeline opens it.

@@ -483,6 +483,44 @@ TEST_F(CallBinding, TheFormBaseKeepsItsPlaceAndLeavesTheFlowOnBack)
     EXPECT_EQ(flow->topViewController(), first);
 }
 
+// A file of the table's name that does not hold the table is written again;
+// one that holds it is kept as it stands.
+TEST_F(CallBinding, AnUnreadablePrefixTableIsWrittenAgain)
+{
+    const QString path = CountryPrefixes::databasePath();
+    const auto withSql = [&](const QString& sql) {
+        SqliteDatabase db(path);
+        ASSERT_TRUE(db.executeScript(sql));
+    };
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        int rows; // 0: the whole table written again
+    } cases[] = {
+        {"not a database", [&] { QFile f(path); ASSERT_TRUE(f.open(QIODevice::WriteOnly)); f.write(QByteArray(4096, 'x')); }, 0},
+        {"empty file", [&] { QFile f(path); ASSERT_TRUE(f.open(QIODevice::WriteOnly)); }, 0},
+        {"another table", [&] { withSql(QStringLiteral("CREATE TABLE other (a TEXT);")); }, 0},
+        {"other columns", [&] { withSql(QStringLiteral("CREATE TABLE country_mobile_prefix (a TEXT); INSERT INTO country_mobile_prefix VALUES ('x');")); }, 0},
+        {"no rows", [&] { withSql(QStringLiteral("CREATE TABLE country_mobile_prefix (country TEXT, mobile_prefix TEXT);")); }, 0},
+        {"a readable table", [&] { withSql(QStringLiteral("CREATE TABLE country_mobile_prefix (country TEXT, mobile_prefix TEXT);"
+                                                          "INSERT INTO country_mobile_prefix VALUES ('中国', '86');")); }, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path);
+        c.make();
+        ASSERT_TRUE(QFile::exists(path));
+        EXPECT_TRUE(CountryPrefixes::ensureCopy());
+        const QVariantList records = CountryPrefixes::allRecords();
+        if (c.rows)
+            EXPECT_EQ(records.size(), c.rows);
+        else
+            EXPECT_GT(records.size(), 50);
+        ASSERT_FALSE(records.isEmpty());
+        EXPECT_EQ(records.first().toMap().value("mobile_prefix").toString(), QStringLiteral("86"));
+    }
+}
+
 TEST_F(CallBinding, ThePickerGroupsSearchesLiterallyAndHandsBackTheLeadingNumber)
 {
     ASSERT_TRUE(CountryPrefixes::ensureCopy());

@@ -99,7 +99,8 @@ TEST_F(AddressBookRecords, TheMobileTestTakesTheWholeText)
         bool mobile;
     } cases[] = {{"13800000000", true},   {"8613800000000", true}, {"1795113800000000", true},
                  {"013800000000", true},  {"12800000000", false},  {"138-0000-0000", false},
-                 {"+8613800000000", false}, {"1380000000", false}, {"", false}};
+                 {"+8613800000000", false}, {"1380000000", false}, {"", false},
+                 {"13800000000\n", false}, {"\n13800000000", false}};
     for (const auto& c : cases)
         EXPECT_EQ(ZQAdressBook::isMobile(c.text), c.mobile) << c.text.toStdString();
 }

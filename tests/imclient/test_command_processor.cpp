@@ -9,6 +9,8 @@
 #include "im/client/ImCookieJar.h"
 #include "toolkit/WaitViewUtil.h"
 
+#include <QUrl>
+#include <QUrlQuery>
 #include <gtest/gtest.h>
 
 namespace {
@@ -147,6 +149,18 @@ TEST_F(SecondDispatcher, BuildsTheTokenAddressWithTheRightSeparator)
               QStringLiteral("http://h/a/b?access_token=%1").arg(QLatin1String(kToken)));
     EXPECT_EQ(CommandProcessor::buildUrlWithToken({{"url", "http://h"}, {"path", "a/b?x=1"}}),
               QStringLiteral("http://h/a/b?x=1&access_token=%1").arg(QLatin1String(kToken)));
+}
+
+// A token holding a query's own signs stays one value, whole.
+TEST_F(SecondDispatcher, TheTokenStaysOneQueryValue)
+{
+    const QString token = QStringLiteral("t&x=1#f+g %z");
+    logIn(token);
+    const QUrl url(CommandProcessor::buildUrlWithToken({{"url", "http://h"}, {"path", "a/b?y=2"}}));
+    const QUrlQuery query(url);
+    EXPECT_EQ(query.queryItems(QUrl::FullyDecoded),
+              (QList<std::pair<QString, QString>>{{"y", "2"}, {"access_token", token}}));
+    EXPECT_TRUE(url.fragment().isEmpty());
 }
 
 // --- Cookies ---------------------------------------------------------------------------------

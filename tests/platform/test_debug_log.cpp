@@ -199,6 +199,31 @@ TEST_F(DebugLogTest, CraftedLongLinesKeepTheirNonSecretsAndLoseTheirSecrets)
     }
 }
 
+// Lines the text redactor sees on its own, crafted so that a value's edge
+// is not where its pattern would look for it.
+TEST_F(DebugLogTest, ACraftedNeighbourOrABlankDoesNotCutASecretShort)
+{
+    QUrl url(QStringLiteral("https://h.example/p"));
+    url.setQuery(QStringLiteral("access_token=ab%20SECRET&v=1"));
+    const struct {
+        const char* label;
+        QString in;
+        QString kept;
+    } cases[] = {
+        {"a neighbour ending like an entry, a secret starting with ';' and holding a quote",
+         DebugLog::describe(QVariantMap{{"note", "x token = "}, {"token", ";ab\"SECRET"}, {"z", "kept"}}),
+         QStringLiteral("z = kept;")},
+        {"an address printed with a blank in its token", url.toString(), QStringLiteral("&v=1")},
+        {"a blank before the next pair ends the value", QStringLiteral("token=SECRET loaded in 12 ms, id=7&v=1"),
+         QStringLiteral(" loaded in 12 ms, id=7&v=1")},
+    };
+    for (const auto& c : cases) {
+        const QString out = DebugLog::redact(c.in);
+        EXPECT_FALSE(out.contains(QStringLiteral("SECRET"))) << c.label << "\n" << out.toStdString();
+        EXPECT_TRUE(out.contains(c.kept)) << c.label << "\n" << out.toStdString();
+    }
+}
+
 TEST_F(DebugLogTest, AddressesAreMaskedBeforeTheyArePrinted)
 {
     QUrl url(QStringLiteral("https://h.example/rest/p"));

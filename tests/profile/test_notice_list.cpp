@@ -327,6 +327,44 @@ TEST_F(NoticeList, ANoticeOpensWhatItSpeaksOf)
     }
 }
 
+// A notice of a kind that opens one object opens nothing without its id
+// (missing, empty, blank or null), yet is read; the user's own titles need none.
+TEST_F(NoticeList, ANoticeWithoutItsIdOpensNothing)
+{
+    const char* const kinds[][2] = {{"1", "1"}, {"2", "1"},  {"4", "5"},  {"4", "12"}, {"4", "13"},
+                                    {"35", "1"}, {"37", "1"}, {"99", "1"}, {"210", "1"}};
+    const QJsonValue ids[] = {QJsonValue::Undefined, QString(), QStringLiteral("  "), QJsonValue::Null};
+    int number = 0;
+    for (const auto& kind : kinds) {
+        QJsonObject notice = CrmNoticeModel::notice(++number, "4", kind[0], QStringLiteral("通知%1").arg(number), 0, kind[1]);
+        notice.remove("ObjID");
+        if (const QJsonValue id = ids[number % std::size(ids)]; !id.isUndefined())
+            notice.insert("ObjID", id);
+        notices.addNotice(notice);
+    }
+    QJsonObject titles = CrmNoticeModel::notice(++number, "4", "41", QStringLiteral("你的头衔"), 0);
+    titles.remove("ObjID");
+    notices.addNotice(titles);
+    Screen* screen = open(4);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(rows(screen), number);
+    const qsizetype depth = meNavigation()->viewControllers().size();
+    // Newest first: the titles notice is row 0.
+    for (int row = 1; row < number; ++row) {
+        const auto notice = recordCast<ZQTarnNoticeListModel>(screen->dataArray()->at(row));
+        SCOPED_TRACE((notice->ObjType() + "/" + notice->NoticeType()).toStdString());
+        ASSERT_TRUE(ScreenDriverTables::tapRow(driver, screen->tableView(), IndexPath(0, row)));
+        ASSERT_TRUE(pumpUntil([&] { return notice->IsRead() == 1; }));
+        EXPECT_EQ(meNavigation()->viewControllers().size(), depth);
+        EXPECT_EQ(meTop(), screen);
+    }
+    ASSERT_TRUE(ScreenDriverTables::tapRow(driver, screen->tableView(), IndexPath(0, 0)));
+    auto* own = meTopIs<ZQTitleMyViewController>();
+    ASSERT_NE(own, nullptr);
+    EXPECT_EQ(own->iSelectIndex, 0);
+    EXPECT_EQ(meNavigation()->viewControllers().size(), depth + 1);
+}
+
 TEST_F(NoticeList, AnUnreadNoticeIsMarkedReadAndLowersItsBoxOnce)
 {
     notices.setUnread(QJsonArray{0, 0, 0, 2});

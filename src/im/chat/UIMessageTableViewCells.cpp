@@ -168,8 +168,9 @@ QString voiceTitle(const QVariant& duration)
 
 void layoutVoice(UIMessageTableViewCellBase* cell, Side side)
 {
-    // Cells are reused: each row says again whether its text may name a file here.
-    cell->voiceView->setReadsLocalFiles(cell->model()->isMySelf() && cell->model()->isUnsent());
+    // A clip is uploaded before its message is sent, so every row shown is a
+    // stored message and its `msg` never names a file on this device.
+    cell->voiceView->setReadsLocalFiles(false);
     cell->voiceView->setUrl(cell->model()->msgText());
     cell->voiceView->setIsRight(side == Side::Right);
     cell->voiceView->update();

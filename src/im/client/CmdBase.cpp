@@ -182,7 +182,8 @@ void handleReply(const QVariant& document, const QVariantMap& request, const Cmd
     const QString message = BaseModel::integerValue(record->error_code()) == 20101
                                 ? description
                                 : QStringLiteral("Error, code:%1,err:%2 ").arg(code, description);
-    ZQLog(message);
+    // The service decides the description's length; the log line must not.
+    ZQLog(DebugLog::excerpt(message.toUtf8()));
     deliver(fail, "fail", CmdBase::ownFailure(code, description, record->tip_level(), message), request);
 }
 

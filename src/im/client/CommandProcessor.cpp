@@ -9,6 +9,8 @@
 #include "im/store/ErrorModel.h"
 #include "toolkit/WaitViewUtil.h"
 
+#include <QUrl>
+
 
 namespace {
 
@@ -120,9 +122,11 @@ QString CommandProcessor::buildUrlWithToken(const QVariantMap& request)
         token = QString(QLatin1String(""));
     }
     const QString path = request.value(QStringLiteral("path")).toString();
+    // The token is one query value: an "&", "#" or "+" in it must not end it.
     return QStringLiteral("%1/%2%3access_token=%4")
         .arg(request.value(QStringLiteral("url")).toString(), path,
-             path.contains(u'?') ? QStringLiteral("&") : QStringLiteral("?"), token);
+             path.contains(u'?') ? QStringLiteral("&") : QStringLiteral("?"),
+             QString::fromLatin1(QUrl::toPercentEncoding(token)));
 }
 
 QVariantMap CommandProcessor::makeRequestUrl(const QString& url, const QString& path, const QVariantMap& parameters)

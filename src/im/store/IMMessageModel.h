@@ -31,9 +31,6 @@ class IMMessageModel final : public BaseModel {
     ZQ_PLAIN_FIELD(QSizeF, contentSize, ContentSize, QSizeF(0, 0))
     ZQ_PLAIN_FIELD(double, cellHeight, CellHeight, 0)
     ZQ_PLAIN_FIELD(bool, isMySelf, IsMySelf, false)
-    // One's own message not sent yet: only then may a voice clip's `msg`
-    // name a file on this device. Never set from outside data.
-    ZQ_PLAIN_FIELD(bool, isUnsent, IsUnsent, false)
 public:
     // Message kinds (`mtype`).
     enum Kind { Text = 0, Picture = 1, Voice = 2, Video = 3, File = 4, Position = 5, Withdrawn = 254, System = 255 };

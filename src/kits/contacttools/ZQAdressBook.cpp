@@ -303,7 +303,7 @@ std::shared_ptr<ZQNewContactGetResult> ZQAdressBook::getContactPicture(const std
 bool ZQAdressBook::isMobile(const QString& text)
 {
     static const QRegularExpression mobile(
-        QStringLiteral("^(0|86|17951)?(13[0-9]|15[0-9]|17[0-9]|18[0-9]|14[0-9])[0-9]{8}$"));
+        QStringLiteral("\\A(0|86|17951)?(13[0-9]|15[0-9]|17[0-9]|18[0-9]|14[0-9])[0-9]{8}\\z"));
     return mobile.match(text).hasMatch();
 }
 

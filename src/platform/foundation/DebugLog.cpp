@@ -190,25 +190,9 @@ QString describeAt(const QVariant& value, int level, bool nested)
 
 // --- Redaction ---------------------------------------------------------------
 
-using Rewriter = std::function<QString(const QRegularExpressionMatch&)>;
+bool isSecretNameView(QStringView name);
 
-// Replaces every match of `re` in `text` by what `rewrite` makes of it.
-QString rewriteMatches(const QString& text, const QRegularExpression& re, const Rewriter& rewrite)
-{
-    QString out;
-    qsizetype last = 0;
-    auto it = re.globalMatch(text);
-    while (it.hasNext()) {
-        const QRegularExpressionMatch m = it.next();
-        out += QStringView(text).mid(last, m.capturedStart() - last);
-        out += rewrite(m);
-        last = m.capturedEnd();
-    }
-    if (last == 0)
-        return text;
-    out += QStringView(text).mid(last);
-    return out;
-}
+using Rewriter = std::function<QString(const QRegularExpressionMatch&)>;
 
 // The quote that ends a JSON text value which starts at `from`, at a depth of
 // string escaping whose quotes carry `depth` backslashes (0 plain, 1 inside a
@@ -291,7 +275,7 @@ QString redactJson(const QString& text)
         qsizetype valueStart = 0;
         const qsizetype before = run;
         run = 0;
-        if (!memberAt(text, i, before, name, depth, valueStart) || !DebugLog::isSecretName(name.toString())) {
+        if (!memberAt(text, i, before, name, depth, valueStart) || !isSecretNameView(name)) {
             ++i;
             continue;
         }
@@ -337,33 +321,58 @@ qsizetype lineEnd(const QString& text, qsizetype from)
 // ahead, so only secrets run them, and a secret whose entry does not match
 // is masked to the end of its line: every long look ends in a skip, which
 // keeps the pass linear.
-QString rewriteSecretEntries(const QString& text, const QRegularExpression& head, int nameGroup,
-                             const QRegularExpression& entry, const Rewriter& rewrite)
+// A quoted value of an entry that is no secret is still searched, but an
+// entry found inside it ends with it: a neighbour's text crafted to look
+// like an entry must not swallow the start of the next, real one.
+struct EntryHead {
+    qsizetype start = 0;
+    qsizetype end = 0;
+    QStringView name;
+};
+// Finds the first entry head at or after `from`.
+using HeadFinder = std::function<bool(const QString& text, qsizetype from, EntryHead& head)>;
+
+QString rewriteSecretEntries(const QString& text, const HeadFinder& findHead, const QRegularExpression& entry,
+                             const Rewriter& rewrite)
 {
     QString out;
     qsizetype copied = 0;
     qsizetype pos = 0;
+    qsizetype quoteEnd = -1;     // the closing quote of the quoted value being searched
+    qsizetype unclosedFrom = -1; // no value opened at or after this closes
     while (pos < text.size()) {
-        const QRegularExpressionMatch h = head.match(
-            text, pos, QRegularExpression::NormalMatch,
-            QRegularExpression::DontCheckSubjectStringMatchOption);
-        if (!h.hasMatch())
+        EntryHead h;
+        if (!findHead(text, pos, h))
             break;
-        if (!DebugLog::isSecretName(h.captured(nameGroup))) {
-            pos = h.capturedStart() + 1;
+        const bool inside = h.start < quoteEnd;
+        if (!isSecretNameView(h.name)) {
+            const qsizetype open = h.end;
+            if (!inside && open < text.size() && text.at(open) == u'"'
+                && (unclosedFrom < 0 || open < unclosedFrom)) {
+                quoteEnd = closingQuote(text, open + 1, 0);
+                if (quoteEnd < 0)
+                    unclosedFrom = open;
+            }
+            pos = h.start + 1;
             continue;
         }
         const QRegularExpressionMatch m = entry.match(
-            text, h.capturedStart(), QRegularExpression::NormalMatch,
+            text, h.start, QRegularExpression::NormalMatch,
             QRegularExpression::AnchorAtOffsetMatchOption
                 | QRegularExpression::DontCheckSubjectStringMatchOption);
-        out += QStringView(text).mid(copied, h.capturedStart() - copied);
-        if (m.hasMatch()) {
+        out += QStringView(text).mid(copied, h.start - copied);
+        const QStringView headText = QStringView(text).mid(h.start, h.end - h.start);
+        if (inside && (!m.hasMatch() || m.capturedEnd() > quoteEnd)) {
+            out += headText;
+            out += kMask;
+            copied = pos = quoteEnd;
+        } else if (m.hasMatch()) {
             out += rewrite(m);
-            copied = pos = qMax(m.capturedEnd(), h.capturedStart() + 1);
+            copied = pos = qMax(m.capturedEnd(), h.start + 1);
         } else {
-            const qsizetype end = lineEnd(text, h.capturedEnd());
-            out += h.captured(0) + kMask;
+            const qsizetype end = lineEnd(text, h.end);
+            out += headText;
+            out += kMask;
             copied = pos = end;
         }
     }
@@ -373,14 +382,60 @@ QString rewriteSecretEntries(const QString& text, const QRegularExpression& head
     return out;
 }
 
+bool isNameChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'_' || u == u'-';
+}
+
+// The head of a printed map's entry, \(\s*("?)([\w-]{1,80})\1\s*,\s*,
+// found from its "(" by hand, as a description's.
+bool findMapHead(const QString& text, qsizetype from, EntryHead& head)
+{
+    constexpr qsizetype kLongestName = 80;
+    const qsizetype size = text.size();
+    qsizetype at = from;
+    while (true) {
+        const qsizetype open = text.indexOf(u'(', at);
+        if (open < 0)
+            return false;
+        at = open + 1;
+        qsizetype i = open + 1;
+        while (i < size && isSpace(text.at(i)))
+            ++i;
+        const bool quoted = i < size && text.at(i) == u'"';
+        if (quoted)
+            ++i;
+        const qsizetype nameStart = i;
+        while (i < size && i - nameStart <= kLongestName && isNameChar(text.at(i)))
+            ++i;
+        const qsizetype nameEnd = i;
+        if (nameEnd == nameStart || nameEnd - nameStart > kLongestName)
+            continue;
+        if (quoted) {
+            if (i >= size || text.at(i) != u'"')
+                continue;
+            ++i;
+        }
+        while (i < size && isSpace(text.at(i)))
+            ++i;
+        if (i >= size || text.at(i) != u',')
+            continue;
+        ++i;
+        while (i < size && isSpace(text.at(i)))
+            ++i;
+        head = {open, i, QStringView(text).mid(nameStart, nameEnd - nameStart)};
+        return true;
+    }
+}
+
 // Dictionary entries as QDebug prints them: ("k", QVariant(QString, "v")),
 // (k, QVariant(QString, v)) without quotes, or ("k", "v") for plain maps.
 QString redactDebugMaps(const QString& text)
 {
-    static const QRegularExpression head(QStringLiteral(R"re(\(\s*("?)([\w\-]{1,80})\1\s*,\s*)re"));
     static const QRegularExpression re(QStringLiteral(
         R"re(\(\s*("?)([\w\-]{1,80})\1\s*,\s*(?:(QVariant\([^,()]+,\s*)("(?:[^"\\]|\\.)*"|[^()"]*?)\)|("(?:[^"\\]|\\.)*"|[^()"]*?))\s*\))re"));
-    return rewriteSecretEntries(text, head, 2, re, [](const QRegularExpressionMatch& m) {
+    return rewriteSecretEntries(text, findMapHead, re, [](const QRegularExpressionMatch& m) {
         const QString q = m.captured(1);
         const bool wrapped = m.capturedStart(3) >= 0;
         const QString value = wrapped ? m.captured(4) : m.captured(5);
@@ -394,33 +449,138 @@ QString redactDebugMaps(const QString& text)
     });
 }
 
+// The head of a printed description's entry, (^|[\s{;(,])("?)([\w-]{1,80})\2 = ,
+// found from its " = " by hand: a description holds an entry every few
+// characters, and a pattern match each costs several times the scan.
+bool findDescriptionHead(const QString& text, qsizetype from, EntryHead& head)
+{
+    constexpr qsizetype kLongestName = 80;
+    qsizetype at = from;
+    while (true) {
+        const qsizetype equals = text.indexOf(QStringView(u" = "), at);
+        if (equals < 0)
+            return false;
+        at = equals + 1;
+        const bool quoted = equals > from && text.at(equals - 1) == u'"';
+        const qsizetype nameEnd = quoted ? equals - 1 : equals;
+        qsizetype nameStart = nameEnd;
+        while (nameStart > from && nameEnd - nameStart <= kLongestName && isNameChar(text.at(nameStart - 1)))
+            --nameStart;
+        if (nameStart == nameEnd || nameEnd - nameStart > kLongestName)
+            continue;
+        qsizetype open = nameStart;
+        if (quoted) {
+            if (open == from || text.at(open - 1) != u'"')
+                continue;
+            --open;
+        }
+        qsizetype start = -1;
+        if (open > from && (isSpace(text.at(open - 1)) || QStringView(u"{;(,").contains(text.at(open - 1))))
+            start = open - 1;
+        else if (open == 0 || text.at(open - 1) == u'\n')
+            start = open;
+        else if (open > from || isNameChar(text.at(open - 1)))
+            continue;
+        if (start < 0)
+            continue;
+        head = {start, equals + 3, QStringView(text).mid(nameStart, nameEnd - nameStart)};
+        return true;
+    }
+}
+
 // Entries of a printed description: key = value; (also "key" = "value";).
 QString redactDescriptions(const QString& text)
 {
-    static const QRegularExpression head(
-        QStringLiteral(R"re((^|[\s{;(,])("?)([\w\-]{1,80})\2 = )re"),
-        QRegularExpression::MultilineOption);
     static const QRegularExpression re(
         QStringLiteral(R"re((^|[\s{;(,])("?)([\w\-]{1,80})\2 = ("(?:[^"\\]|\\.)*"|[^;\n]*);)re"),
         QRegularExpression::MultilineOption);
-    return rewriteSecretEntries(text, head, 3, re, [](const QRegularExpressionMatch& m) {
+    return rewriteSecretEntries(text, findDescriptionHead, re, [](const QRegularExpressionMatch& m) {
         const QString q = m.captured(2);
         return m.captured(1) + q + m.captured(3) + q + QStringLiteral(" = ") + kMask + u';';
     });
 }
 
-// key=value pairs of query strings, form bodies and cookie-like lists.
+// Where a secret pair's value that stopped at a blank really ends: an
+// address printed decoded shows a blank of the value as it is
+// ("access_token=a b&v=1"), so words without "=" that run on to an "&" or
+// "#" are the value's too. Stops at the first "=", which the next pair's
+// search starts from, so the look stays linear.
+qsizetype pairValueEnd(const QString& text, qsizetype end)
+{
+    qsizetype i = end;
+    while (i < text.size() && (text.at(i) == u' ' || text.at(i) == u'\t')) {
+        while (i < text.size() && (text.at(i) == u' ' || text.at(i) == u'\t'))
+            ++i;
+        while (i < text.size() && !isSpace(text.at(i)) && !QStringView(u"&#\"'<>;)=").contains(text.at(i)))
+            ++i;
+        if (i < text.size() && (text.at(i) == u'&' || text.at(i) == u'#'))
+            return i;
+    }
+    return end;
+}
+
+bool isPairNameChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'_'
+           || u == u'.' || u == u'-' || u == u'[' || u == u']' || u == u'%';
+}
+
+bool endsPairValue(QChar c)
+{
+    switch (c.unicode()) {
+    case u'&': case u'#': case u'"': case u'\'': case u'<': case u'>': case u';': case u')':
+        return true;
+    default:
+        return isSpace(c);
+    }
+}
+
+// key=value pairs of query strings, form bodies and cookie-like lists: a
+// name of 1 to 80 name characters, not preceded by another, then "=" and
+// a value up to a separator. Scanned by hand, one look per "=": lines of
+// many pairs are common and a pattern match per pair costs several times
+// the scan.
 QString redactPairs(const QString& text)
 {
-    static const QRegularExpression re(
-        QStringLiteral(R"re((?<![\w.\-\[\]%])([\w.\-\[\]%]{1,80})=([^&\s#"'<>;)]*))re"));
-    return rewriteMatches(text, re, [](const QRegularExpressionMatch& m) {
-        QString name = m.captured(1);
-        name = QUrl::fromPercentEncoding(name.toUtf8());
-        if (!DebugLog::isSecretName(name))
-            return m.captured(0);
-        return m.captured(1) + u'=' + kMask;
-    });
+    constexpr qsizetype kLongestName = 80;
+    QString out;
+    qsizetype copied = 0;
+    qsizetype pos = 0;
+    const qsizetype size = text.size();
+    const QChar* data = text.constData();
+    while (pos < size) {
+        qsizetype equals = pos;
+        while (equals < size && data[equals] != u'=')
+            ++equals;
+        if (equals == size)
+            break;
+        qsizetype start = equals;
+        bool encoded = false;
+        while (start > pos && equals - start <= kLongestName && isPairNameChar(data[start - 1]))
+            encoded |= data[--start] == u'%';
+        if (start == equals || equals - start > kLongestName || (start > 0 && isPairNameChar(text.at(start - 1)))) {
+            pos = equals + 1;
+            continue;
+        }
+        qsizetype valueEnd = equals + 1;
+        while (valueEnd < size && !endsPairValue(data[valueEnd]))
+            ++valueEnd;
+        const QStringView name = QStringView(text).mid(start, equals - start);
+        const bool secret = encoded ? DebugLog::isSecretName(QUrl::fromPercentEncoding(name.toUtf8()))
+                                                : isSecretNameView(name);
+        if (!secret) {
+            pos = valueEnd;
+            continue;
+        }
+        out += QStringView(text).mid(copied, equals + 1 - copied);
+        out += kMask;
+        copied = pos = pairValueEnd(text, valueEnd);
+    }
+    if (copied == 0)
+        return text;
+    out += QStringView(text).mid(copied);
+    return out;
 }
 
 // Built-in secrets are masked wherever they stand, named or not.
@@ -473,6 +633,52 @@ QVariant redactValue(const QVariant& value)
     default:
         return value;
     }
+}
+
+// The names of secret settings, read once: a log line may ask for every
+// member it holds.
+const QStringList& secretSettingNames()
+{
+    static const QStringList names = [] {
+        QStringList out;
+        for (const QString& name : AppConfig::shared().settingNames())
+            if (AppConfig::shared().isSecret(name))
+                out << name;
+        return out;
+    }();
+    return names;
+}
+
+// isSecretName without a copy of the name: a line of many members asks once
+// for each. Names with other than ASCII letters take the full way.
+bool isSecretNameView(QStringView name)
+{
+    constexpr qsizetype kLongest = 128;
+    char16_t folded[kLongest];
+    qsizetype n = 0;
+    if (name.size() > kLongest)
+        return DebugLog::isSecretName(name.toString());
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80)
+            return DebugLog::isSecretName(name.toString());
+        if (u == u'_' || u == u'-')
+            continue;
+        folded[n++] = (u >= u'A' && u <= u'Z') ? char16_t(u + (u'a' - u'A')) : u;
+    }
+    const QStringView key(folded, n);
+    if (n < 2) // shorter than any secret name or name part
+        return false;
+    for (const QLatin1StringView exact : kSecretNames)
+        if (key == exact)
+            return true;
+    for (const QLatin1StringView part : kSecretParts)
+        if (key.contains(part))
+            return true;
+    for (const QString& setting : secretSettingNames())
+        if (name == setting)
+            return true;
+    return false;
 }
 
 QString pointerText(const void* object)
