@@ -21,9 +21,6 @@
 #include "ui/UIActionSheet.h"
 #include "ui/UIAlertView.h"
 #include "ui/UIApplication.h"
-#include "ui/UIBarButtonItem.h"
-#include "ui/UIImageView.h"
-#include "ui/UINavigationItem.h"
 #include "ui/UICollectionView.h"
 #include "ui/UICollectionViewFlowLayout.h"
 #include "ui/UILabel.h"
@@ -33,7 +30,6 @@
 #include "ui/UITableViewCell.h"
 
 #include <QDateTime>
-#include <QPainter>
 
 namespace {
 
@@ -43,23 +39,15 @@ const ResourceRegistry::ScreenRegistration kRegistration(QString::fromLatin1(UIA
 const QString kTileId = QStringLiteral("UIAppTalkCollectionViewCell");
 constexpr double kTipHeight = 130;
 constexpr double kActionBarHeight = 200;
+// What of the action bar shows on the phone's smallest screen: its insets
+// and one line of tiles (the grid and the log need the rest).
+constexpr double kActionBarVisible = 110;
 constexpr double kTopOffset = 64;
 constexpr double kLogRowHeight = 69;
 constexpr int kLogLines = 3;
 constexpr double kFade = 1.0;
 
 QString name(const char* text) { return QString::fromLatin1(text); }
-
-// The messenger's dark back arrow drawn white, for the screen's navy bar.
-UIImage lightArrow(const UIImage& dark)
-{
-    QImage picture = dark.image().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&picture);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    painter.fillRect(picture.rect(), Qt::white);
-    painter.end();
-    return UIImage(picture, dark.scale());
-}
 
 int stateOf(const std::shared_ptr<TalkModel>& model) { return static_cast<int>(BaseModel::integerValue(model->type())); }
 
@@ -147,10 +135,6 @@ void UIAppTootlePhoneViewController::viewDidLoad()
     if (UINavigationController* nav = navigationController())
         nav->navigationBar()->setTranslucent(true);
     setLeftBarItemWithImageName(QStringLiteral("icon_nav_back"), [this] { back(); });
-    if (UIBarButtonItem* item = navigationItem()->leftBarButtonItems().value(0))
-        if (UIView* button = item->customView())
-            for (UIImageView* arrow : button->findChildren<UIImageView*>())
-                arrow->setImage(lightArrow(arrow->image()));
 
     const QRectF bounds = view()->bounds();
     tipView_ = new UIView(QRectF(10, bounds.height() - kTipHeight, bounds.width() - 20, kTipHeight));
@@ -175,10 +159,9 @@ void UIAppTootlePhoneViewController::viewDidLoad()
         table->setScrollEnabled(false);
         table->setClipsToBounds(false);
     }
-    // The whole action bar shows also under the panel: its end button stays
-    // tappable above it while the caller's telephone rings.
+    // The panel covers the action bar while it shows (it is see-through).
     if (UIView* bar = bottomToolbarView())
-        bar->setHidden(false);
+        bar->setHidden(true);
 
     NotificationCenter& centre = NotificationCenter::defaultCenter();
     centre.addObserver(this, name(kTalkStateNotification), [this](const Notification& n) { newTalkState(n); });
@@ -212,14 +195,11 @@ void UIAppTootlePhoneViewController::viewWillAppear(bool animated)
             {{QString::fromLatin1(kFontAttributeName), Style::boldSystemFont(20)},
              {QString::fromLatin1(kForegroundColorAttributeName), QColor(Qt::white)}});
     }
-    // Light on the navy background while the screen shows.
-    UIApplication::sharedApplication().setStatusBarStyle(UIApplication::StatusBarStyle::LightContent);
 }
 
 void UIAppTootlePhoneViewController::viewWillDisappear(bool animated)
 {
     UIMainViewController::viewWillDisappear(animated);
-    UIApplication::sharedApplication().setStatusBarStyle(UIApplication::StatusBarStyle::Default);
 }
 
 void UIAppTootlePhoneViewController::initBottomToolbarView()
@@ -247,12 +227,12 @@ void UIAppTootlePhoneViewController::relayout()
     UIView* bar = bottomToolbarView();
     if (!table || !bar)
         return;
-    // The bar above is see-through, so the rows start below it; the whole
-    // action bar sits at the bottom.
+    // The bar above is see-through, so the rows start below it; the action
+    // bar's one line of buttons sits at the bottom, under the log.
     const QRectF bounds = view()->bounds();
-    const double barTop = bounds.height() - kActionBarHeight;
+    const double barTop = bounds.height() - kActionBarVisible;
     table->setFrame(QRectF(0, kTopOffset, bounds.width(), barTop - kTopOffset));
-    bar->setFrame(QRectF(0, barTop, bounds.width(), kActionBarHeight));
+    bar->setFrame(QRectF(0, barTop, bounds.width(), kActionBarVisible));
     if (actionBar_)
         actionBar_->setFrame(QRectF(QPointF(0, 0), bar->frame().size()));
 }
@@ -576,6 +556,8 @@ void UIAppTootlePhoneViewController::showTip()
 {
     if (tipView_)
         tipView_->setHidden(false);
+    if (UIView* bar = bottomToolbarView())
+        bar->setHidden(true);
 }
 
 void UIAppTootlePhoneViewController::hideTip()

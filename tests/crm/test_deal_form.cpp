@@ -54,7 +54,8 @@ namespace {
 
 const QString kGet = QString::fromLatin1(CrmModel::kDealGetPath);
 const QString kSave = QString::fromLatin1(CrmModel::kDealSavePath);
-const QString kToday = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+// Read at use: the test main fixes the time zone only after static objects are made.
+QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
 
 QString chinese(int count) { return QString(count, QChar(0x751F)); }
 
@@ -205,7 +206,7 @@ TEST_F(DealForm, FromTheListANewDealStartsWithTheUserAndToday)
     EXPECT_EQ(form->navigationItem()->leftBarButtonItem()->title(), QStringLiteral("取消"));
     EXPECT_EQ(rightTitle(form), QStringLiteral("确定"));
     EXPECT_TRUE(inputRow(form, 1)->iTextField()->text().isEmpty());
-    EXPECT_EQ(inputRow(form, 4)->iTextField()->text(), kToday);
+    EXPECT_EQ(inputRow(form, 4)->iTextField()->text(), today());
     EXPECT_EQ(inputRow(form, 4)->iRightTF()->text(), QStringLiteral("发现日期"));
     EXPECT_FALSE(inputRow(form, 4)->iRightTF()->isHidden());
     ZQCreatBusiSelectCell* owner = selectRow(form, 6);
@@ -298,7 +299,7 @@ TEST_F(DealForm, ClosingFromTheStripOrANotice)
     ASSERT_EQ(lost->iTableView()->numberOfRowsInSection(0), 11);
     EXPECT_EQ(inputRow(lost, 6)->iTextField()->placeholder(), QStringLiteral("输单金额"));
     EXPECT_TRUE(inputRow(lost, 6)->iTextField()->text().isEmpty());
-    EXPECT_EQ(inputRow(lost, 7)->iTextField()->text(), kToday);
+    EXPECT_EQ(inputRow(lost, 7)->iTextField()->text(), today());
     EXPECT_EQ(lost->iSaveParamer()->Stage(), QStringLiteral("6"));
     leaveTop();
 
@@ -558,13 +559,13 @@ TEST_F(DealForm, TheDateSheetOneAtATime)
     form->buildDatePick(4);
     ASSERT_TRUE(driver.tap(sheet.sheet()->determinButton()));
     pump(50);
-    EXPECT_EQ(form->iSaveParamer()->DiscoverDate(), kToday);
-    EXPECT_EQ(inputRow(form, 4)->iTextField()->text(), kToday);
+    EXPECT_EQ(form->iSaveParamer()->DiscoverDate(), today());
+    EXPECT_EQ(inputRow(form, 4)->iTextField()->text(), today());
     form->buildDatePick(5);
     ASSERT_TRUE(sheet.isOpen());
     EXPECT_FALSE(sheet.wheels()->maximumDate().isValid());
     ASSERT_TRUE(driver.tap(sheet.sheet()->determinButton()));
-    EXPECT_EQ(form->iSaveParamer()->ExpectedCloseDate(), kToday);
+    EXPECT_EQ(form->iSaveParamer()->ExpectedCloseDate(), today());
 }
 
 TEST(DealDates, ComparisonsGiveSecondsAndZeroForUnreadableTexts)
@@ -642,7 +643,7 @@ TEST_F(DealForm, ANewDealIsSentKeyByKeyAndItsDetailReplacesTheForm)
     ASSERT_NE(form, nullptr);
     fillNewDeal(form);
     // Equal dates pass.
-    form->iSaveParamer()->setExpectedCloseDate(kToday);
+    form->iSaveParamer()->setExpectedCloseDate(today());
     NotificationSpy changed(QStringLiteral("changeBusiness"));
     ASSERT_TRUE(driver.tap(QStringLiteral("确定")));
     const std::optional<QJsonObject> param = savedData(1);
@@ -656,8 +657,8 @@ TEST_F(DealForm, ANewDealIsSentKeyByKeyAndItsDetailReplacesTheForm)
     EXPECT_EQ(data.value("Name").toString(), QStringLiteral("年度采购"));
     EXPECT_EQ(data.value("AccountID").toString(), "c01");
     EXPECT_EQ(data.value("AmountPlan").toString(), "1234.50");
-    EXPECT_EQ(data.value("DiscoverDate").toString(), kToday);
-    EXPECT_EQ(data.value("ExpectedCloseDate").toString(), kToday);
+    EXPECT_EQ(data.value("DiscoverDate").toString(), today());
+    EXPECT_EQ(data.value("ExpectedCloseDate").toString(), today());
     EXPECT_EQ(data.value("OwnerID").toString(), loginId());
     EXPECT_EQ(data.value("RelUsers").toArray(), QJsonArray());
     auto* detail = crmTopIs<ZQBusinessDetailViewController>();
@@ -719,7 +720,7 @@ TEST_F(DealForm, ClosingAsksFirstSendsPlainAmountsAndTheNoticeForcesTheUpdate)
         EXPECT_EQ(data.value("Amount").toString(), "2000");
         EXPECT_EQ(data.value("AmountPlan").toString(), "1234567.891");
         EXPECT_EQ(data.value("Stage").toString(), QString::number(c.stage));
-        EXPECT_EQ(data.value("EndDate").toString(), kToday);
+        EXPECT_EQ(data.value("EndDate").toString(), today());
         EXPECT_EQ(data.value("ID").toString(), "b03");
         EXPECT_EQ(data.value("IsImportant").toString(), "1");
         EXPECT_EQ(data.value("RelUsers").toArray(), (QJsonArray{"u8", "u9"}));
@@ -751,7 +752,7 @@ TEST_F(DealForm, ARefusedSaveStaysEditableWithItsMendedValues)
     EXPECT_EQ(crmTop(), form);
     EXPECT_EQ(inputRow(form, 2)->iTextField()->text(), QStringLiteral("1,234.50"));
     EXPECT_EQ(form->iSaveParamer()->AmountPlan(), QStringLiteral("1234.50"));
-    EXPECT_EQ(form->iSaveParamer()->DiscoverDate(), kToday);
+    EXPECT_EQ(form->iSaveParamer()->DiscoverDate(), today());
     EXPECT_TRUE(cell(form->iTableView(), 0)->isUserInteractionEnabled());
 }
 
