@@ -97,6 +97,9 @@ private:
     // The state of the call's people of that number; pushed as a talk-state notice with `push`.
     void setCallState(FakeBackend& backend, const QString& session, const QString& mobile, const QString& state, bool push);
     void endCall(const FakeBackend& backend, const QString& session);
+    // Makes `record` (as getRecentTalkRecord lists it) the newest call record,
+    // in place of an earlier record of its talk.
+    void keepCallRecord(const FakeBackend& backend, QJsonObject record);
     // A participant of a call: the colleague of that member id (or, without
     // one, that name), else a phone number.
     QJsonObject callParticipant(const QString& memberId, const QString& name, const QString& mobile) const;

@@ -19,8 +19,9 @@
 // changes is kept in DIR/state.jsonl (DIR: --data, by default
 // "crm-demo-service" under the user's data folder, made for the user alone):
 // one JSON object a line, the requests the service accepted, the sessions
-// handed out, the pushed messages and a new password's salted hash (never
-// the password), replayed onto the data set at the next start. A state
+// handed out, the pushed messages, the records of finished calls and a new
+// password's salted hash (never the password), replayed onto the data set
+// at the next start. A state
 // file that cannot be read is renamed aside and the data set loaded alone,
 // with a line saying so; --reset sets the state aside the same way and
 // starts again from the data set.

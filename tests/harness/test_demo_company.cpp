@@ -645,6 +645,46 @@ TEST_F(DemoCompanyCalls, ACallKeepsItsStateAndEndsInTheRecords)
     EXPECT_EQ(newest.value(QStringLiteral("history")).toArray().size(), 1);
 }
 
+// A finished call's record is kept: after a restart of the service it is
+// still the newest record, with its people, its start and its length.
+TEST_F(DemoCompanyCalls, AFinishedCallIsKeptAcrossARestart)
+{
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    token = signIn();
+    const QString session = sessionOf(talk("talk", {{"qz_id", "1001"}, {"members[502]", "13900000502"}}));
+    ASSERT_FALSE(session.isEmpty());
+    ASSERT_TRUE(waitForState(session, QStringLiteral("13900000502"), QStringLiteral("1")));
+    talk("closeTalk", {{"qz_id", "1001"}, {"session_id", session}});
+    const QJsonObject before = records().first().toObject();
+    ASSERT_EQ(before.value(QStringLiteral("linker")).toArray().size(), 1);
+    ASSERT_GT(before.value(QStringLiteral("history")).toArray().at(0).toObject().value(QStringLiteral("total_time")).toInteger(), 0);
+
+    service.stop();
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    token = signIn();
+    const QJsonArray after = records();
+    ASSERT_FALSE(after.isEmpty());
+    // The record as text, its people's pictures aside (their address names this start's port).
+    const auto json = [](QJsonObject record) {
+        QJsonArray people;
+        for (const QJsonValue& person : record.value(QStringLiteral("linker")).toArray()) {
+            QJsonObject kept = person.toObject();
+            EXPECT_TRUE(kept.take(QStringLiteral("avatar")).toString().endsWith(QStringLiteral("/tiles/c502")));
+            people.append(kept);
+        }
+        record.insert(QStringLiteral("linker"), people);
+        return QJsonDocument(record).toJson(QJsonDocument::Compact).toStdString();
+    };
+    EXPECT_EQ(json(after.first().toObject()), json(before));
+    // A call started after the restart ends in a record of its own.
+    const QString next = sessionOf(talk("talk", {{"qz_id", "1001"}, {"members[503]", "13900000503"}}));
+    talk("closeTalk", {{"qz_id", "1001"}, {"session_id", next}});
+    const QJsonArray last = records();
+    ASSERT_EQ(last.size(), after.size() + 1);
+    EXPECT_EQ(json(last.at(1).toObject()), json(before));
+    EXPECT_NE(last.first().toObject().value(QStringLiteral("talk_id")), before.value(QStringLiteral("talk_id")));
+}
+
 // "拨" on a record redials its people: the new call has a log with them, and
 // when it ends the record moves to the top with this call first in its history.
 TEST_F(DemoCompanyCalls, ARedialRingsTheRecordsPeople)
