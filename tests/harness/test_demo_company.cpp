@@ -179,6 +179,78 @@ TEST_F(DemoCompany, TheHomeFeedKeepsWhatTheUserDid)
     check();
 }
 
+// A briefing's "记录" counter and the list it opens (the owner's records)
+// come from the same stored records: the counter is the number of the
+// owner's records of the briefing's period, each listed once; a record a
+// colleague writes today counts at once.
+TEST_F(DemoCompany, ABriefingsRecordCounterAgreesWithTheListItOpens)
+{
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    const QString token = signIn();
+    const QDate today = QDate::currentDate();
+    const struct {
+        const char* kind;
+        QDate first, last;
+    } periods[] = {
+        {"day", today, today},
+        {"week", today.addDays(1 - today.dayOfWeek()), today.addDays(7 - today.dayOfWeek())},
+        {"month", QDate(today.year(), today.month(), 1), QDate(today.year(), today.month(), today.daysInMonth())},
+        {"year", QDate(today.year(), 1, 1), QDate(today.year(), 12, 31)},
+    };
+    // The owner's records as the list opened by the counter shows them.
+    const auto ownersRecords = [&](const QString& owner) {
+        return crm("/rest/tarnRecord/getList", token,
+                   {{"type", "2"}, {"user", owner}, {"page", "1"}, {"rowsPerPage", "500"}})
+            .value(QStringLiteral("list")).toArray();
+    };
+    const auto briefingsOf = [&](const char* kind, const QDate& first) {
+        QJsonArray all;
+        for (const char* type : {"1", "2"})
+            for (const QJsonValue& b : crm("/rest/tarnBriefing/getBriefingList", token,
+                                           {{"option", QJsonObject{{"TimeType", kind}, {"Type", type}, {"PageNum", "1"},
+                                                                   {"TimePeriod", first.toString(Qt::ISODate)}}}})
+                                           .value(QStringLiteral("list")).toArray())
+                all.append(b);
+        return all;
+    };
+    for (const auto& period : periods) {
+        SCOPED_TRACE(period.kind);
+        for (const QJsonValue& value : briefingsOf(period.kind, period.first)) {
+            const QJsonObject briefing = value.toObject();
+            const QString owner = briefing.value(QStringLiteral("OwnerID")).toObject().value(QStringLiteral("ID")).toString();
+            SCOPED_TRACE(briefing.value(QStringLiteral("ID")).toString().toStdString());
+            QSet<QString> ids;
+            int inPeriod = 0;
+            for (const QJsonValue& record : ownersRecords(owner)) {
+                const QString id = record.toObject().value(QStringLiteral("ID")).toString();
+                EXPECT_FALSE(ids.contains(id)) << "listed twice: " << qPrintable(id);
+                ids.insert(id);
+                const QDate day = QDate::fromString(
+                    record.toObject().value(QStringLiteral("Time")).toObject().value(QStringLiteral("Date")).toString().left(10),
+                    Qt::ISODate);
+                inPeriod += day >= period.first && day <= period.last;
+            }
+            EXPECT_EQ(briefing.value(QStringLiteral("RecordNum")).toString(), QString::number(inPeriod));
+        }
+    }
+
+    // A record 王芳 writes today counts at once on her day briefing, which
+    // the manager reads, and heads the list her counter opens.
+    const auto herDayCount = [&] {
+        for (const QJsonValue& b : briefingsOf("day", today))
+            if (b.toObject().value(QStringLiteral("ID")).toString() == u"bf103")
+                return b.toObject().value(QStringLiteral("RecordNum")).toString().toInt();
+        return -1;
+    };
+    const int before = herDayCount();
+    ASSERT_GE(before, 0);
+    crm("/rest/tarnRecord/save", signIn(QStringLiteral("13800000002")),
+        {{"objType", "1"}, {"ID", "cu01"}, {"data", QJsonObject{{"Type", "1"}, {"Content", "电话回访了北辰科技"}}}});
+    EXPECT_EQ(herDayCount(), before + 1);
+    EXPECT_EQ(ownersRecords(QStringLiteral("503")).at(0).toObject().value(QStringLiteral("Content")).toString(),
+              QStringLiteral("电话回访了北辰科技"));
+}
+
 // A record the user writes carries the day, time, weekday and deletability
 // the service gives every record, and heads the home feed.
 TEST_F(DemoCompany, AWrittenRecordCarriesItsTimeAndDeletion)

@@ -543,6 +543,8 @@ private:
     void storeRecord(const QJsonObject& record);
     bool removeRecord(const QString& id);
     QList<QJsonObject> allRecords() const;
+    // The records `userId` wrote, each once, newest first (a user's own record list).
+    QList<QJsonObject> recordsOwnedBy(const QString& userId) const;
     void mergeSummaryFields(int kind, const QString& id, QJsonObject& obj) const;
     QHash<QString, QJsonObject> summaryFields_;
 
@@ -582,6 +584,10 @@ private:
     Reply briefingFiguresReply(const QJsonObject& option, const QString& phone) const; Reply briefingSaveReply(const RecordedRequest& request, const QString& phone); QJsonObject briefingFiguresOf(const QString& userId, const QString& kind, const QString& period) const;
     QJsonObject briefingPerson(const QString& phone) const;
     int briefingIndexOf(const QString& id) const;
+    // A stored briefing as `userId` is shown it: the like flag the user's
+    // own, and a briefing stored without "RecordNum" counting its owner's
+    // records of its period (the list its counter opens).
+    QJsonObject briefingShown(const Briefing& briefing, const QString& userId) const;
 
     // Payments (CrmModelPayments.cpp).
     void installPayments(FakeBackend& backend);
