@@ -636,14 +636,15 @@ void DemoDataSet::welcome(FakeBackend& backend, qint64 time, bool push)
 // may pick (a colleague's ID, a department's), the same for both feeds.
 void DemoDataSet::fillHome()
 {
+    crm_.setPaidFiguresFromPayments(true);
     for (const QJsonValue& value : list(home_, "summaries")) {
         const QJsonObject entry = value.toObject();
+        // The data set gives each period's target; what was paid and the
+        // completion rate come from the payments at each request, as the
+        // deals behind the paid figure do.
         QList<CrmModel::Period> periods;
-        for (const QJsonValue& period : list(entry, "periods")) {
-            const QJsonArray figures = period.toArray();
-            periods.append({figures.at(0).toString(), figures.at(1).toString(), figures.at(2).toString(),
-                            figures.at(3).toString()});
-        }
+        for (const QJsonValue& target : list(entry, "targets"))
+            periods.append({target.toString(), QString(), QString(), QString()});
         QStringList notices;
         for (const QJsonValue& count : list(entry, "notices"))
             notices.append(count.toString());

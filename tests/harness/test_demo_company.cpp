@@ -131,18 +131,24 @@ TEST_F(DemoCompany, DepartmentPickersShowTheDemoOrganisation)
     EXPECT_TRUE(north.contains(QStringLiteral("周一鸣"))) << qPrintable(north.join(u','));
     EXPECT_FALSE(north.contains(QStringLiteral("郑红")));
 
-    // A department chosen shows its own figures, not the manager's.
+    // A department chosen shows its own figures, not the manager's: a
+    // payment of today on a 华北 deal counts for the manager and 华北, not 华东.
     const auto paid = [&](const QString& scope) {
         QJsonObject param{{"type", "1"}};
         if (!scope.isEmpty())
             param.insert(QStringLiteral("sub"), QJsonObject{{"ID", scope}, {"Name", scope}});
         return crm("/rest/tarnFrontPage/summary", token, param)
             .value(QStringLiteral("opportunitySummary")).toArray().at(0).toObject()
-            .value(QStringLiteral("paid")).toObject().value(QStringLiteral("totalAmountPlan")).toString();
+            .value(QStringLiteral("paid")).toObject().value(QStringLiteral("totalAmountPlan")).toString().toDouble();
     };
-    EXPECT_EQ(paid(QString()), QStringLiteral("186000"));
-    EXPECT_EQ(paid(QStringLiteral("d1")), QStringLiteral("76000"));
-    EXPECT_EQ(paid(QStringLiteral("d2")), QStringLiteral("58000"));
+    const double manager = paid(QString()), northern = paid(QStringLiteral("d1")), eastern = paid(QStringLiteral("d2"));
+    crm("/rest/tarnPayment/save", token,
+        {{"opportunityID", "op027"},
+         {"data", QJsonObject{{"Amount", "1000"}, {"PaymentTime", QDate::currentDate().toString(Qt::ISODate)},
+                              {"Type", "1"}, {"OwnerID", "501"}}}});
+    EXPECT_EQ(paid(QString()), manager + 1000);
+    EXPECT_EQ(paid(QStringLiteral("d1")), northern + 1000);
+    EXPECT_EQ(paid(QStringLiteral("d2")), eastern);
     const RawAnswer sum = service.send(
         "POST", "/rest/tarnBriefing/sumBriefing?access_token=" + token.toUtf8(),
         companyForm({{"param", QString::fromUtf8(QJsonDocument(QJsonObject{
@@ -177,6 +183,71 @@ TEST_F(DemoCompany, TheHomeFeedKeepsWhatTheUserDid)
     service.stop();
     ASSERT_TRUE(start()) << qPrintable(service.errors());
     check();
+}
+
+// The home page's paid figure of each period and scope and the list it opens
+// are the same deals: the figure's count is the list's, its amount the
+// list's total, and every deal listed has a payment of that period.
+TEST_F(DemoCompany, ThePaidFigureAgreesWithItsListForEachPeriod)
+{
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    const QString token = signIn();
+    // A payment of today, so that every period holds one.
+    crm("/rest/tarnPayment/save", token,
+        {{"opportunityID", "op027"},
+         {"data", QJsonObject{{"Amount", "2000"}, {"PaymentTime", QDate::currentDate().toString(Qt::ISODate)},
+                              {"Type", "1"}, {"OwnerID", "501"}}}});
+    for (const QString& scope : {QString(), QStringLiteral("d1"), QStringLiteral("d2"), QStringLiteral("502")}) {
+        SCOPED_TRACE(scope.toStdString());
+        QJsonObject summaryParam{{"type", "1"}};
+        QJsonObject listParam{{"page", "1"}, {"scope", "7"}, {"sortAttr", "DiscoverDate"}, {"sortDir", "desc"}, {"stageType", "3"}};
+        if (!scope.isEmpty()) {
+            summaryParam.insert(QStringLiteral("sub"), QJsonObject{{"ID", scope}, {"Name", scope}});
+            listParam.insert(QStringLiteral("sub"), QJsonObject{{"ID", scope}, {"Name", scope}});
+        }
+        const QJsonArray periods = crm("/rest/tarnFrontPage/summary", token, summaryParam)
+                                       .value(QStringLiteral("opportunitySummary")).toArray();
+        ASSERT_EQ(periods.size(), 3);
+        QStringList counts;
+        for (const QJsonValue& value : periods) {
+            const QJsonObject period = value.toObject();
+            const QString timeType = period.value(QStringLiteral("timeType")).toString();
+            SCOPED_TRACE(timeType.toStdString());
+            listParam.insert(QStringLiteral("timeType"), timeType);
+            const QJsonObject list = crm("/rest/tarnOpportunity/getList", token, listParam);
+            const QJsonObject figure = period.value(QStringLiteral("paid")).toObject();
+            EXPECT_EQ(figure.value(QStringLiteral("totalCount")).toString(),
+                      list.value(QStringLiteral("totalCount")).toString() + QStringLiteral("笔"));
+            EXPECT_DOUBLE_EQ(figure.value(QStringLiteral("totalAmountPlan")).toString().toDouble(),
+                             list.value(QStringLiteral("totalAmount")).toString().toDouble());
+            counts.append(list.value(QStringLiteral("totalCount")).toString());
+        }
+        // A longer period holds at least the deals of a shorter one.
+        EXPECT_LE(counts.at(0).toInt(), counts.at(1).toInt());
+        EXPECT_LE(counts.at(1).toInt(), counts.at(2).toInt());
+        if (scope.isEmpty() || scope == u"d1")
+            EXPECT_GE(counts.at(0).toInt(), 1);
+    }
+    // The month's list opened from the manager's figure: each deal has a payment of this month.
+    const QJsonArray deals = crm("/rest/tarnOpportunity/getList", token,
+                                 {{"page", "1"}, {"scope", "7"}, {"sortAttr", "DiscoverDate"}, {"sortDir", "desc"},
+                                  {"stageType", "3"}, {"timeType", "1"}})
+                                 .value(QStringLiteral("list")).toArray();
+    ASSERT_FALSE(deals.isEmpty());
+    const QString month = QDate::currentDate().toString(QStringLiteral("yyyy-MM"));
+    for (const QJsonValue& deal : deals) {
+        const QString id = deal.toObject().value(QStringLiteral("ID")).toString();
+        bool ofMonth = false;
+        for (int page = 1; page < 10 && !ofMonth; ++page) {
+            const QJsonArray rows = crm("/rest/tarnPayment/getList", token, {{"opportunityID", id}, {"page", QString::number(page)}})
+                                        .value(QStringLiteral("list")).toArray();
+            for (const QJsonValue& row : rows)
+                ofMonth |= row.toObject().value(QStringLiteral("PaymentTime")).toString().startsWith(month);
+            if (rows.isEmpty())
+                break;
+        }
+        EXPECT_TRUE(ofMonth) << qPrintable(id);
+    }
 }
 
 // A briefing's "记录" counter and the list it opens (the owner's records)
