@@ -77,7 +77,7 @@ QString DemoDataSet::load(const QString& folder)
     if (text(account, "phone").isEmpty() || text(account, "password").isEmpty())
         return QStringLiteral("演示数据文件 %1 缺少演示账号（account 的 phone 和 password）")
             .arg(QDir(folder).filePath(QStringLiteral("company.json")));
-    return {};
+    return loadPages(folder);
 }
 
 QJsonObject DemoDataSet::withRecordTime(QJsonObject record)
@@ -193,6 +193,7 @@ void DemoDataSet::install(FakeBackend& backend)
     routeOwner_ = QStringLiteral("crm");
     crm_.install(backend);
     fillProfile(backend);
+    fillPages(backend);
     routeOwner_ = QStringLiteral("analyses");
     analyses_.install(backend);
     routeOwner_ = QStringLiteral("demo");

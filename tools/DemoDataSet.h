@@ -80,6 +80,11 @@ private:
     // The work tab's links (DemoDataSetFieldwork.cpp).
     void fillFieldwork();
     void fillProfile(FakeBackend& backend); // profile.json (DemoDataSetProfile.cpp)
+    // The demo's web pages of pages/ and the addresses that name them (DemoDataSetPages.cpp).
+    QString loadPages(const QString& folder);
+    void fillPages(FakeBackend& backend);
+    // A data-set address "/..." on this service; any other as it is.
+    static QString servedAddress(const FakeBackend& backend, const QString& address);
     // The payments of payments.json (DemoDataSetPayments.cpp).
     void fillPayments();
     // The running calls and the records of finished ones (DemoDataSetCalls.cpp).
@@ -142,6 +147,7 @@ private:
     QJsonObject home_;
     QJsonObject choosers_;
     QJsonObject payments_;
+    QHash<QString, QByteArray> pages_; // pages/ by file name
     QMap<QString, Call> calls_; // running, by session
     QStringList routesServedTwice_;
     QString routeOwner_; // the model whose routes install() is giving now

@@ -6,6 +6,7 @@
 #include "DriveRunner.h"
 #include "ServiceProcess.h"
 #include "TestCompression.h"
+#include "device/CompanyQrDecoder.h"
 #include "foundation/AppConfig.h"
 
 #include <QDate>
@@ -17,6 +18,7 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <QUrlQuery>
 #include <gtest/gtest.h>
 
 namespace {
@@ -248,6 +250,66 @@ TEST_F(DemoCompany, ThePaidFigureAgreesWithItsListForEachPeriod)
         }
         EXPECT_TRUE(ofMonth) << qPrintable(id);
     }
+}
+
+// The pages the client opens are the demo's own, in Chinese: each
+// colleague's web card, the work tab's three links and the registration
+// page; the two invitation cards are QR codes a scanner reads, the
+// registration card's leading to that page, the invitation naming the
+// company and the inviting user.
+TEST_F(DemoCompany, ServesItsPagesAndReadableCards)
+{
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    const QString token = signIn();
+    // A page of the service: its path on this service, its text.
+    const auto page = [&](const QString& address) {
+        const QUrl url(address);
+        EXPECT_EQ(url.host(), QStringLiteral("127.0.0.1")) << qPrintable(address);
+        const RawAnswer answer = service.send("GET", url.path(QUrl::FullyEncoded).toUtf8()
+                                                         + (url.hasQuery() ? '?' + url.query(QUrl::FullyEncoded).toUtf8() : QByteArray()));
+        EXPECT_EQ(answer.status, 200) << qPrintable(address);
+        EXPECT_TRUE(answer.head.toLower().contains("content-type: text/html; charset=utf-8")) << answer.head.constData();
+        return QString::fromUtf8(answer.body);
+    };
+    const struct {
+        const char* user;
+        QStringList shown;
+    } cards[] = {{"501", {"林晓", "销售经理", "星河科技有限公司"}}, {"502", {"周一鸣", "华北销售部", "13900000502"}},
+                 {"510", {"李娜", "市场部"}}};
+    for (const auto& card : cards) {
+        SCOPED_TRACE(card.user);
+        const QString address = crm("/rest/tarnUser/summary", token, {{"ID", card.user}}).value(QStringLiteral("wmpUrl")).toString();
+        const QString text = page(address);
+        for (const QString& shown : card.shown)
+            EXPECT_TRUE(text.contains(shown)) << qPrintable(shown);
+    }
+    const QJsonObject links = crm("/rest/tarnUser/getUserJumpUrl", token);
+    const struct {
+        const char* key;
+        const char* shown;
+    } tabLinks[] = {{"MQRurl", "星河科技有限公司"}, {"HXurl", "本月红人榜"}, {"TTurl", "公司头条"}};
+    for (const auto& link : tabLinks) {
+        SCOPED_TRACE(link.key);
+        EXPECT_TRUE(page(links.value(QLatin1String(link.key)).toString()).contains(QString::fromUtf8(link.shown)));
+    }
+    EXPECT_EQ(service.send("GET", "/pages/style.css").status, 200);
+
+    const auto codeOf = [&](const char* path) {
+        const RawAnswer image = service.send("GET", QByteArray(path) + "?access_token=" + token.toUtf8());
+        EXPECT_EQ(image.status, 200) << path;
+        const QStringList texts = CompanyQrDecoder::decode(QImage::fromData(image.body));
+        EXPECT_EQ(texts.size(), 1) << path;
+        return texts.value(0);
+    };
+    const QString registration = codeOf("/rest/tarnInvitation/getRegisterImage");
+    ASSERT_TRUE(registration.endsWith(QStringLiteral("&tarnQRCodeType=register"))) << qPrintable(registration);
+    EXPECT_TRUE(page(registration.chopped(int(qstrlen("&tarnQRCodeType=register")))).contains(QStringLiteral("立即注册")));
+    const QString invitation = codeOf("/rest/tarnInvitation/getInviteImage");
+    EXPECT_TRUE(invitation.endsWith(QStringLiteral("&tarnQRCodeType=invite"))) << qPrintable(invitation);
+    const QUrlQuery asked(QUrl(invitation).query());
+    EXPECT_EQ(asked.queryItemValue(QStringLiteral("invitorToken")), QStringLiteral("501"));
+    EXPECT_EQ(asked.queryItemValue(QStringLiteral("qzName"), QUrl::FullyDecoded), QStringLiteral("星河科技有限公司"));
+    EXPECT_EQ(asked.queryItemValue(QStringLiteral("deptName"), QUrl::FullyDecoded), QStringLiteral("销售中心"));
 }
 
 // A briefing's "记录" counter and the list it opens (the owner's records)
