@@ -312,6 +312,15 @@ TEST_F(DemoCompany, ServesItsPagesAndReadableCards)
     EXPECT_EQ(asked.queryItemValue(QStringLiteral("deptName"), QUrl::FullyDecoded), QStringLiteral("销售中心"));
 }
 
+// The whole client opens the demo's pages: the web card and the work tab's links.
+TEST_F(DemoCompany, TheClientOpensTheDemosPages)
+{
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    DriveRunner runner(service.settings());
+    const DriveRun pages = runner.run(DriveRunner::scriptPath(QStringLiteral("harness"), QStringLiteral("demo_service_pages")));
+    ASSERT_TRUE(pages.succeeded()) << qPrintable(pages.report());
+}
+
 // A briefing's "记录" counter and the list it opens (the owner's records)
 // come from the same stored records: the counter is the number of the
 // owner's records of the briefing's period, each listed once; a record a
