@@ -1,6 +1,7 @@
 // The demo's own web pages, served on its port in Chinese: the work tab's
 // three links, every colleague's web card, the registration page the
-// registration card's code opens, and the style they share. The data set
+// registration card's code opens, the service agreement, and the style
+// they share. The data set
 // names them by path ("/pages/..."); the address handed to the client is
 // the service's own.
 #include "DemoDataSet.h"
@@ -45,6 +46,11 @@ void DemoDataSet::fillPages(FakeBackend& backend)
     for (auto it = pages_.cbegin(); it != pages_.cend(); ++it)
         if (it.key() != QLatin1String("card.html"))
             backend.on("GET", QStringLiteral("/pages/") + it.key(), FakeBackend::textReply(it.value(), contentTypeOf(it.key())));
+    // The service agreement of the registration screen, where the client
+    // looks for it on the maker's site.
+    if (pages_.contains(QStringLiteral("agreement.html")))
+        backend.on("GET", QStringLiteral("/html/rf_index/permission.html"),
+                   FakeBackend::textReply(pages_.value(QStringLiteral("agreement.html")), contentTypeOf(QString())));
     // A card for every colleague, from the template.
     QHash<QString, QString> emails;
     for (const QJsonValue& value : choosers_.value(QStringLiteral("colleagues")).toArray())

@@ -45,6 +45,9 @@
 
 namespace {
 
+// The host name of the maker's site on the demo (see main).
+constexpr char kDemoSiteHost[] = "www.corvane.localhost";
+
 // A request body above this is refused with 413.
 constexpr qsizetype kDemoMaxBodyBytes = 16 * 1024 * 1024;
 
@@ -184,8 +187,17 @@ int main(int argc, char** argv)
             say(QStringLiteral("短信验证码 %1 已发往 %2").arg(sent.at(smsShown).code, sent.at(smsShown).phone));
     });
 
-    for (const auto& [name, value] : backend.settingsPointingAtSelf())
+    for (auto [name, value] : backend.settingsPointingAtSelf()) {
+        if (name == QLatin1String("CRM_ROOT_WEBSITE")) {
+            // The maker's site under a name of its own, as "联系我们" shows
+            // it: a name under "localhost", which the web view takes to this
+            // machine, answered by this service.
+            QUrl site(value);
+            site.setHost(QString::fromLatin1(kDemoSiteHost));
+            value = site.toString();
+        }
         std::printf("export %s=%s\n", qPrintable(name), qPrintable(value));
+    }
     std::fflush(stdout);
     say(QStringLiteral("演示服务已启动: %1（消息推送 %2），数据保存在 %3")
             .arg(backend.httpRoot(), backend.socketUrl(), dataFolder));

@@ -253,8 +253,8 @@ TEST_F(DemoCompany, ThePaidFigureAgreesWithItsListForEachPeriod)
 }
 
 // The pages the client opens are the demo's own, in Chinese: each
-// colleague's web card, the work tab's three links and the registration
-// page; the two invitation cards are QR codes a scanner reads, the
+// colleague's web card, the work tab's three links, the registration page
+// and the service agreement; the two invitation cards are QR codes a scanner reads, the
 // registration card's leading to that page, the invitation naming the
 // company and the inviting user.
 TEST_F(DemoCompany, ServesItsPagesAndReadableCards)
@@ -293,6 +293,12 @@ TEST_F(DemoCompany, ServesItsPagesAndReadableCards)
         EXPECT_TRUE(page(links.value(QLatin1String(link.key)).toString()).contains(QString::fromUtf8(link.shown)));
     }
     EXPECT_EQ(service.send("GET", "/pages/style.css").status, 200);
+    // The maker's site has a name of its own ("联系我们" shows it), on this
+    // service: the registration screen's agreement is found there.
+    const QUrl site(service.setting(QStringLiteral("CRM_ROOT_WEBSITE")));
+    EXPECT_EQ(site.host(), QStringLiteral("www.corvane.localhost"));
+    EXPECT_EQ(site.port(), QUrl(service.setting(QStringLiteral("CRM_ROOT_CRM"))).port());
+    EXPECT_TRUE(page(QStringLiteral("http://127.0.0.1/html/rf_index/permission.html")).contains(QStringLiteral("服务协议")));
 
     const auto codeOf = [&](const char* path) {
         const RawAnswer image = service.send("GET", QByteArray(path) + "?access_token=" + token.toUtf8());
