@@ -12,6 +12,7 @@
 #include <QDate>
 #include <QDir>
 #include <QImage>
+#include <QPainter>
 #include <QJsonArray>
 #include <QLocale>
 #include <QProcess>
@@ -325,6 +326,37 @@ TEST_F(DemoCompany, TheClientOpensTheDemosPages)
     DriveRunner runner(service.settings());
     const DriveRun pages = runner.run(DriveRunner::scriptPath(QStringLiteral("harness"), QStringLiteral("demo_service_pages")));
     ASSERT_TRUE(pages.succeeded()) << qPrintable(pages.report());
+}
+
+// The demo's two invitation cards, held before the camera, are read by the
+// client's scanner: the invitation offers to join the company, the
+// registration card opens the demo's registration page.
+TEST_F(DemoCompany, TheScannerReadsTheDemosCards)
+{
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    const QString token = signIn();
+    const struct {
+        const char* image;
+        const char* script;
+    } cards[] = {{"/rest/tarnInvitation/getInviteImage", "demo_service_scan_invite"},
+                 {"/rest/tarnInvitation/getRegisterImage", "demo_service_scan_register"}};
+    for (const auto& card : cards) {
+        SCOPED_TRACE(card.script);
+        QTemporaryDir camera;
+        const RawAnswer image = service.send("GET", QByteArray(card.image) + "?access_token=" + token.toUtf8());
+        ASSERT_EQ(image.status, 200);
+        // The card as the camera sees it: inside the scanner's square on a grey desk.
+        QImage shot(320, 568, QImage::Format_RGB32);
+        shot.fill(QColor(200, 200, 200));
+        QPainter painter(&shot);
+        painter.drawImage(QPointF(60, 160), QImage::fromData(image.body).scaled(200, 200, Qt::KeepAspectRatio));
+        painter.end();
+        ASSERT_TRUE(shot.save(QDir(camera.path()).filePath(QStringLiteral("card.png"))));
+        DriveRunner runner(service.settings());
+        runner.setCameraFolder(camera.path());
+        const DriveRun run = runner.run(DriveRunner::scriptPath(QStringLiteral("harness"), QString::fromLatin1(card.script)));
+        EXPECT_TRUE(run.succeeded()) << qPrintable(run.report());
+    }
 }
 
 // A briefing's "记录" counter and the list it opens (the owner's records)

@@ -8,7 +8,6 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPainter>
-#include <QUrlQuery>
 
 #include <functional>
 #include <qrencode.h>
@@ -23,11 +22,9 @@ bool CrmInviteModel::tokenActive(const RecordedRequest& request) const
 
 QString CrmInviteModel::invitationText(const QString& userId) const
 {
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("invitorToken"), userId);
-    query.addQueryItem(QStringLiteral("qzName"), qzName_);
-    query.addQueryItem(QStringLiteral("deptName"), deptName_);
-    return invitePage_ + QLatin1Char('?') + query.toString(QUrl::FullyEncoded) + QStringLiteral("&tarnQRCodeType=invite");
+    // The names as they read: the scanner shows the query's values as they stand.
+    return QStringLiteral("%1?invitorToken=%2&qzName=%3&deptName=%4&tarnQRCodeType=invite")
+        .arg(invitePage_, userId, qzName_, deptName_);
 }
 
 QByteArray CrmInviteModel::cardImage(const QString& text)
