@@ -359,6 +359,41 @@ TEST_F(DemoCompany, TheScannerReadsTheDemosCards)
     }
 }
 
+// As a person sees it: the home page's paid figure of this month opens a
+// list whose count under it is the figure's.
+TEST_F(DemoCompany, TheHomePagesPaidFigureOpensAListOfAsManyDeals)
+{
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    const QJsonObject month = crm("/rest/tarnFrontPage/summary", signIn(), {{"type", "1"}})
+                                  .value(QStringLiteral("opportunitySummary")).toArray().at(0).toObject();
+    const QString figure = month.value(QStringLiteral("paid")).toObject().value(QStringLiteral("totalCount")).toString();
+    ASSERT_TRUE(figure.endsWith(QStringLiteral("笔"))) << qPrintable(figure);
+    QTemporaryDir scripts;
+    const QString script = QDir(scripts.path()).filePath(QStringLiteral("paid.drive"));
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("skip guide\n"
+                              "expect screen ZQLoginOrRegisterViewController\n"
+                              "tap \"登录\"\n"
+                              "expect screen ZQLoginViewController\n"
+                              "type tag:1906 \"13800000001\"\n"
+                              "type tag:1907 \"demo1234\"\n"
+                              "tap \"登录\"\n"
+                              "expect screen ZQHomePageViewController\n"
+                              "tap \"%1\"\n"
+                              "expect screen ZQHomeBusinessViewController\n"
+                              "expect text \"本月回款\"\n"
+                              "expect text \"总笔数\"\n"
+                              "expect text \"%2\"\n"
+                              "screenshot demo-service-paid-list.png\n")
+                   .arg(figure, figure.chopped(1))
+                   .toUtf8());
+    file.close();
+    DriveRunner runner(service.settings());
+    const DriveRun run = runner.run(script);
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+}
+
 // A briefing's "记录" counter and the list it opens (the owner's records)
 // come from the same stored records: the counter is the number of the
 // owner's records of the briefing's period, each listed once; a record a
