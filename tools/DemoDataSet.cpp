@@ -77,7 +77,7 @@ QString DemoDataSet::load(const QString& folder)
     if (text(account, "phone").isEmpty() || text(account, "password").isEmpty())
         return QStringLiteral("演示数据文件 %1 缺少演示账号（account 的 phone 和 password）")
             .arg(QDir(folder).filePath(QStringLiteral("company.json")));
-    return {};
+    return loadPages(folder);
 }
 
 QJsonObject DemoDataSet::withRecordTime(QJsonObject record)
@@ -193,6 +193,7 @@ void DemoDataSet::install(FakeBackend& backend)
     routeOwner_ = QStringLiteral("crm");
     crm_.install(backend);
     fillProfile(backend);
+    fillPages(backend);
     routeOwner_ = QStringLiteral("analyses");
     analyses_.install(backend);
     routeOwner_ = QStringLiteral("demo");
@@ -636,14 +637,15 @@ void DemoDataSet::welcome(FakeBackend& backend, qint64 time, bool push)
 // may pick (a colleague's ID, a department's), the same for both feeds.
 void DemoDataSet::fillHome()
 {
+    crm_.setPaidFiguresFromPayments(true);
     for (const QJsonValue& value : list(home_, "summaries")) {
         const QJsonObject entry = value.toObject();
+        // The data set gives each period's target; what was paid and the
+        // completion rate come from the payments at each request, as the
+        // deals behind the paid figure do.
         QList<CrmModel::Period> periods;
-        for (const QJsonValue& period : list(entry, "periods")) {
-            const QJsonArray figures = period.toArray();
-            periods.append({figures.at(0).toString(), figures.at(1).toString(), figures.at(2).toString(),
-                            figures.at(3).toString()});
-        }
+        for (const QJsonValue& target : list(entry, "targets"))
+            periods.append({target.toString(), QString(), QString(), QString()});
         QStringList notices;
         for (const QJsonValue& count : list(entry, "notices"))
             notices.append(count.toString());

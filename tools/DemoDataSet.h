@@ -80,6 +80,11 @@ private:
     // The work tab's links (DemoDataSetFieldwork.cpp).
     void fillFieldwork();
     void fillProfile(FakeBackend& backend); // profile.json (DemoDataSetProfile.cpp)
+    // The demo's web pages of pages/ and the addresses that name them (DemoDataSetPages.cpp).
+    QString loadPages(const QString& folder);
+    void fillPages(FakeBackend& backend);
+    // A data-set address "/..." on this service; any other as it is.
+    static QString servedAddress(const FakeBackend& backend, const QString& address);
     // The payments of payments.json (DemoDataSetPayments.cpp).
     void fillPayments();
     // The running calls and the records of finished ones (DemoDataSetCalls.cpp).
@@ -97,6 +102,9 @@ private:
     // The state of the call's people of that number; pushed as a talk-state notice with `push`.
     void setCallState(FakeBackend& backend, const QString& session, const QString& mobile, const QString& state, bool push);
     void endCall(const FakeBackend& backend, const QString& session);
+    // Makes `record` (as getRecentTalkRecord lists it) the newest call record,
+    // in place of an earlier record of its talk.
+    void keepCallRecord(const FakeBackend& backend, QJsonObject record);
     // A participant of a call: the colleague of that member id (or, without
     // one, that name), else a phone number.
     QJsonObject callParticipant(const QString& memberId, const QString& name, const QString& mobile) const;
@@ -139,6 +147,7 @@ private:
     QJsonObject home_;
     QJsonObject choosers_;
     QJsonObject payments_;
+    QHash<QString, QByteArray> pages_; // pages/ by file name
     QMap<QString, Call> calls_; // running, by session
     QStringList routesServedTwice_;
     QString routeOwner_; // the model whose routes install() is giving now

@@ -218,9 +218,6 @@ void DemoDataSet::endCall(const FakeBackend& backend, const QString& session)
         QJsonObject entry{{"name", person.value(QStringLiteral("name"))}, {"mobile", person.value(QStringLiteral("mobile"))}};
         if (memberId != QLatin1String("0"))
             entry.insert(QStringLiteral("member_id"), memberId);
-        const QString picture = memberId == QLatin1String("0") ? QString() : colleaguePicture(backend, memberId);
-        if (!picture.isEmpty())
-            entry.insert(QStringLiteral("avatar"), picture);
         people.append(entry);
     }
     QJsonArray history;
@@ -233,11 +230,26 @@ void DemoDataSet::endCall(const FakeBackend& backend, const QString& session)
     history.prepend(QJsonObject{{"created", call.started},
                                 {"is_caller", 1},
                                 {"total_time", QDateTime::currentSecsSinceEpoch() - call.started}});
-    im_.removeTalkRecords(call.talkId);
-    im_.addTalkRecord(QJsonObject{{"id", id + 1},
-                                  {"talk_id", call.talkId},
-                                  {"created", call.started},
-                                  {"is_caller", 1},
-                                  {"linker", people},
-                                  {"history", history}});
+    const QJsonObject record{{"id", id + 1},          {"talk_id", call.talkId}, {"created", call.started},
+                             {"is_caller", 1},        {"linker", people},       {"history", history}};
+    keepCallRecord(backend, record);
+    journal({{"kind", "call"}, {"record", record}});
+}
+
+void DemoDataSet::keepCallRecord(const FakeBackend& backend, QJsonObject record)
+{
+    // Colleagues carry their pictures, at this start's address (the port
+    // changes from one start to the next).
+    QJsonArray people = record.value(QStringLiteral("linker")).toArray();
+    for (qsizetype i = 0; i < people.size(); ++i) {
+        QJsonObject person = people.at(i).toObject();
+        const QString picture = colleaguePicture(backend, textOf(person, "member_id"));
+        if (!picture.isEmpty())
+            person.insert(QStringLiteral("avatar"), picture);
+        people.replace(i, person);
+    }
+    record.insert(QStringLiteral("linker"), people);
+    const qint64 talkId = record.value(QStringLiteral("talk_id")).toInteger();
+    im_.removeTalkRecords(talkId);
+    im_.addTalkRecord(record);
 }

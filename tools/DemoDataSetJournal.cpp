@@ -1,8 +1,8 @@
 // The journal of the demo data set: what the user changed, kept in the
 // state file and replayed onto the data set at the next start. It keeps the
 // requests the service accepted (a refused one changed nothing), the
-// sessions handed out, the pushed welcome, and a new password as a salted
-// hash only.
+// sessions handed out, the pushed welcome, the record of each finished call,
+// and a new password as a salted hash only.
 #include "DemoDataSet.h"
 
 #include <QCryptographicHash>
@@ -32,6 +32,18 @@ bool keptInJournal(const RecordedRequest& request)
         if (request.path == QLatin1String(path))
             return false;
     return true;
+}
+
+// The commands of a running call. A call lives only as long as the service
+// runs; what is kept of it is its record, journalled when it ends with its
+// own times. Replayed, these commands would ring the people again and
+// remake the record as if the call had happened at the start.
+bool isCallCommand(const ImModel& im, const QString& path)
+{
+    for (const char* command : {"talk/talk", "talk/reDial", "talk/addTalkUsers", "talk/deleteTalkUsers", "talk/closeTalk"})
+        if (path == im.path(command))
+            return true;
+    return false;
 }
 
 // A 2xx reply whose "error_code", when it has one, is 0.
@@ -94,7 +106,8 @@ QString DemoDataSet::replay(const QString& path, FakeBackend& backend)
         const QJsonDocument document = QJsonDocument::fromJson(raw);
         const QString kind = document.object().value(QStringLiteral("kind")).toString();
         if (!document.isObject() || (kind != QLatin1String("token") && kind != QLatin1String("request")
-                                     && kind != QLatin1String("welcome") && kind != QLatin1String("password")))
+                                     && kind != QLatin1String("welcome") && kind != QLatin1String("password")
+                                     && kind != QLatin1String("call")))
             return QStringLiteral("第 %1 行不是可识别的记录").arg(number);
         lines.append(document.object());
     }
@@ -114,10 +127,15 @@ QString DemoDataSet::replay(const QString& path, FakeBackend& backend)
             AccountPlatformModel::User& user = platform_.user(phone);
             user.password.clear();
             user.passwordMatches = [salt, hash](const QString& given) { return passwordHash(given, salt) == hash; };
+        } else if (kind == QLatin1String("call")) {
+            keepCallRecord(backend, line.value(QStringLiteral("record")).toObject());
         } else {
+            const RecordedRequest request = requestFromLine(line);
+            if (isCallCommand(im_, request.path))
+                continue;
             // A message keeps the time it was sent at.
             im_.setSendTime(line.value(QStringLiteral("time")).toInteger());
-            backend.answer(requestFromLine(line));
+            backend.answer(request);
             im_.setSendTime(0);
         }
     }
@@ -163,7 +181,7 @@ void DemoDataSet::noteToken()
 
 void DemoDataSet::noteRequest(const RecordedRequest& request)
 {
-    if (!keptInJournal(request))
+    if (!keptInJournal(request) || isCallCommand(im_, request.path))
         return;
     const std::optional<QString> password = request.field(QStringLiteral("password"));
     QByteArray body = request.body;

@@ -19,8 +19,9 @@
 // changes is kept in DIR/state.jsonl (DIR: --data, by default
 // "crm-demo-service" under the user's data folder, made for the user alone):
 // one JSON object a line, the requests the service accepted, the sessions
-// handed out, the pushed messages and a new password's salted hash (never
-// the password), replayed onto the data set at the next start. A state
+// handed out, the pushed messages, the records of finished calls and a new
+// password's salted hash (never the password), replayed onto the data set
+// at the next start. A state
 // file that cannot be read is renamed aside and the data set loaded alone,
 // with a line saying so; --reset sets the state aside the same way and
 // starts again from the data set.
@@ -43,6 +44,9 @@
 #include <sys/stat.h>
 
 namespace {
+
+// The host name of the maker's site on the demo (see main).
+constexpr char kDemoSiteHost[] = "www.corvane.localhost";
 
 // A request body above this is refused with 413.
 constexpr qsizetype kDemoMaxBodyBytes = 16 * 1024 * 1024;
@@ -183,8 +187,17 @@ int main(int argc, char** argv)
             say(QStringLiteral("短信验证码 %1 已发往 %2").arg(sent.at(smsShown).code, sent.at(smsShown).phone));
     });
 
-    for (const auto& [name, value] : backend.settingsPointingAtSelf())
+    for (auto [name, value] : backend.settingsPointingAtSelf()) {
+        if (name == QLatin1String("CRM_ROOT_WEBSITE")) {
+            // The maker's site under a name of its own, as "联系我们" shows
+            // it: a name under "localhost", which the web view takes to this
+            // machine, answered by this service.
+            QUrl site(value);
+            site.setHost(QString::fromLatin1(kDemoSiteHost));
+            value = site.toString();
+        }
         std::printf("export %s=%s\n", qPrintable(name), qPrintable(value));
+    }
     std::fflush(stdout);
     say(QStringLiteral("演示服务已启动: %1（消息推送 %2），数据保存在 %3")
             .arg(backend.httpRoot(), backend.socketUrl(), dataFolder));

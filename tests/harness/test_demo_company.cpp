@@ -6,17 +6,20 @@
 #include "DriveRunner.h"
 #include "ServiceProcess.h"
 #include "TestCompression.h"
+#include "device/CompanyQrDecoder.h"
 #include "foundation/AppConfig.h"
 
 #include <QDate>
 #include <QDir>
 #include <QImage>
+#include <QPainter>
 #include <QJsonArray>
 #include <QLocale>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <QUrlQuery>
 #include <gtest/gtest.h>
 
 namespace {
@@ -131,18 +134,24 @@ TEST_F(DemoCompany, DepartmentPickersShowTheDemoOrganisation)
     EXPECT_TRUE(north.contains(QStringLiteral("周一鸣"))) << qPrintable(north.join(u','));
     EXPECT_FALSE(north.contains(QStringLiteral("郑红")));
 
-    // A department chosen shows its own figures, not the manager's.
+    // A department chosen shows its own figures, not the manager's: a
+    // payment of today on a 华北 deal counts for the manager and 华北, not 华东.
     const auto paid = [&](const QString& scope) {
         QJsonObject param{{"type", "1"}};
         if (!scope.isEmpty())
             param.insert(QStringLiteral("sub"), QJsonObject{{"ID", scope}, {"Name", scope}});
         return crm("/rest/tarnFrontPage/summary", token, param)
             .value(QStringLiteral("opportunitySummary")).toArray().at(0).toObject()
-            .value(QStringLiteral("paid")).toObject().value(QStringLiteral("totalAmountPlan")).toString();
+            .value(QStringLiteral("paid")).toObject().value(QStringLiteral("totalAmountPlan")).toString().toDouble();
     };
-    EXPECT_EQ(paid(QString()), QStringLiteral("186000"));
-    EXPECT_EQ(paid(QStringLiteral("d1")), QStringLiteral("76000"));
-    EXPECT_EQ(paid(QStringLiteral("d2")), QStringLiteral("58000"));
+    const double manager = paid(QString()), northern = paid(QStringLiteral("d1")), eastern = paid(QStringLiteral("d2"));
+    crm("/rest/tarnPayment/save", token,
+        {{"opportunityID", "op027"},
+         {"data", QJsonObject{{"Amount", "1000"}, {"PaymentTime", QDate::currentDate().toString(Qt::ISODate)},
+                              {"Type", "1"}, {"OwnerID", "501"}}}});
+    EXPECT_EQ(paid(QString()), manager + 1000);
+    EXPECT_EQ(paid(QStringLiteral("d1")), northern + 1000);
+    EXPECT_EQ(paid(QStringLiteral("d2")), eastern);
     const RawAnswer sum = service.send(
         "POST", "/rest/tarnBriefing/sumBriefing?access_token=" + token.toUtf8(),
         companyForm({{"param", QString::fromUtf8(QJsonDocument(QJsonObject{
@@ -177,6 +186,284 @@ TEST_F(DemoCompany, TheHomeFeedKeepsWhatTheUserDid)
     service.stop();
     ASSERT_TRUE(start()) << qPrintable(service.errors());
     check();
+}
+
+// The home page's paid figure of each period and scope and the list it opens
+// are the same deals: the figure's count is the list's, its amount the
+// list's total, and every deal listed has a payment of that period.
+TEST_F(DemoCompany, ThePaidFigureAgreesWithItsListForEachPeriod)
+{
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    const QString token = signIn();
+    // A payment of today, so that every period holds one.
+    crm("/rest/tarnPayment/save", token,
+        {{"opportunityID", "op027"},
+         {"data", QJsonObject{{"Amount", "2000"}, {"PaymentTime", QDate::currentDate().toString(Qt::ISODate)},
+                              {"Type", "1"}, {"OwnerID", "501"}}}});
+    for (const QString& scope : {QString(), QStringLiteral("d1"), QStringLiteral("d2"), QStringLiteral("502")}) {
+        SCOPED_TRACE(scope.toStdString());
+        QJsonObject summaryParam{{"type", "1"}};
+        QJsonObject listParam{{"page", "1"}, {"scope", "7"}, {"sortAttr", "DiscoverDate"}, {"sortDir", "desc"}, {"stageType", "3"}};
+        if (!scope.isEmpty()) {
+            summaryParam.insert(QStringLiteral("sub"), QJsonObject{{"ID", scope}, {"Name", scope}});
+            listParam.insert(QStringLiteral("sub"), QJsonObject{{"ID", scope}, {"Name", scope}});
+        }
+        const QJsonArray periods = crm("/rest/tarnFrontPage/summary", token, summaryParam)
+                                       .value(QStringLiteral("opportunitySummary")).toArray();
+        ASSERT_EQ(periods.size(), 3);
+        QStringList counts;
+        for (const QJsonValue& value : periods) {
+            const QJsonObject period = value.toObject();
+            const QString timeType = period.value(QStringLiteral("timeType")).toString();
+            SCOPED_TRACE(timeType.toStdString());
+            listParam.insert(QStringLiteral("timeType"), timeType);
+            const QJsonObject list = crm("/rest/tarnOpportunity/getList", token, listParam);
+            const QJsonObject figure = period.value(QStringLiteral("paid")).toObject();
+            EXPECT_EQ(figure.value(QStringLiteral("totalCount")).toString(),
+                      list.value(QStringLiteral("totalCount")).toString() + QStringLiteral("笔"));
+            EXPECT_DOUBLE_EQ(figure.value(QStringLiteral("totalAmountPlan")).toString().toDouble(),
+                             list.value(QStringLiteral("totalAmount")).toString().toDouble());
+            counts.append(list.value(QStringLiteral("totalCount")).toString());
+        }
+        // A longer period holds at least the deals of a shorter one.
+        EXPECT_LE(counts.at(0).toInt(), counts.at(1).toInt());
+        EXPECT_LE(counts.at(1).toInt(), counts.at(2).toInt());
+        if (scope.isEmpty() || scope == u"d1")
+            EXPECT_GE(counts.at(0).toInt(), 1);
+    }
+    // The month's list opened from the manager's figure: each deal has a payment of this month.
+    const QJsonArray deals = crm("/rest/tarnOpportunity/getList", token,
+                                 {{"page", "1"}, {"scope", "7"}, {"sortAttr", "DiscoverDate"}, {"sortDir", "desc"},
+                                  {"stageType", "3"}, {"timeType", "1"}})
+                                 .value(QStringLiteral("list")).toArray();
+    ASSERT_FALSE(deals.isEmpty());
+    const QString month = QDate::currentDate().toString(QStringLiteral("yyyy-MM"));
+    for (const QJsonValue& deal : deals) {
+        const QString id = deal.toObject().value(QStringLiteral("ID")).toString();
+        bool ofMonth = false;
+        for (int page = 1; page < 10 && !ofMonth; ++page) {
+            const QJsonArray rows = crm("/rest/tarnPayment/getList", token, {{"opportunityID", id}, {"page", QString::number(page)}})
+                                        .value(QStringLiteral("list")).toArray();
+            for (const QJsonValue& row : rows)
+                ofMonth |= row.toObject().value(QStringLiteral("PaymentTime")).toString().startsWith(month);
+            if (rows.isEmpty())
+                break;
+        }
+        EXPECT_TRUE(ofMonth) << qPrintable(id);
+    }
+}
+
+// The pages the client opens are the demo's own, in Chinese: each
+// colleague's web card, the work tab's three links, the registration page
+// and the service agreement; the two invitation cards are QR codes a scanner reads, the
+// registration card's leading to that page, the invitation naming the
+// company and the inviting user.
+TEST_F(DemoCompany, ServesItsPagesAndReadableCards)
+{
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    const QString token = signIn();
+    // A page of the service: its path on this service, its text.
+    const auto page = [&](const QString& address) {
+        const QUrl url(address);
+        EXPECT_EQ(url.host(), QStringLiteral("127.0.0.1")) << qPrintable(address);
+        const RawAnswer answer = service.send("GET", url.path(QUrl::FullyEncoded).toUtf8()
+                                                         + (url.hasQuery() ? '?' + url.query(QUrl::FullyEncoded).toUtf8() : QByteArray()));
+        EXPECT_EQ(answer.status, 200) << qPrintable(address);
+        EXPECT_TRUE(answer.head.toLower().contains("content-type: text/html; charset=utf-8")) << answer.head.constData();
+        return QString::fromUtf8(answer.body);
+    };
+    const struct {
+        const char* user;
+        QStringList shown;
+    } cards[] = {{"501", {"林晓", "销售经理", "星河科技有限公司"}}, {"502", {"周一鸣", "华北销售部", "13900000502"}},
+                 {"510", {"李娜", "市场部"}}};
+    for (const auto& card : cards) {
+        SCOPED_TRACE(card.user);
+        const QString address = crm("/rest/tarnUser/summary", token, {{"ID", card.user}}).value(QStringLiteral("wmpUrl")).toString();
+        const QString text = page(address);
+        for (const QString& shown : card.shown)
+            EXPECT_TRUE(text.contains(shown)) << qPrintable(shown);
+    }
+    const QJsonObject links = crm("/rest/tarnUser/getUserJumpUrl", token);
+    const struct {
+        const char* key;
+        const char* shown;
+    } tabLinks[] = {{"MQRurl", "星河科技有限公司"}, {"HXurl", "本月红人榜"}, {"TTurl", "公司头条"}};
+    for (const auto& link : tabLinks) {
+        SCOPED_TRACE(link.key);
+        EXPECT_TRUE(page(links.value(QLatin1String(link.key)).toString()).contains(QString::fromUtf8(link.shown)));
+    }
+    EXPECT_EQ(service.send("GET", "/pages/style.css").status, 200);
+    // The maker's site has a name of its own ("联系我们" shows it), on this
+    // service: the registration screen's agreement is found there.
+    const QUrl site(service.setting(QStringLiteral("CRM_ROOT_WEBSITE")));
+    EXPECT_EQ(site.host(), QStringLiteral("www.corvane.localhost"));
+    EXPECT_EQ(site.port(), QUrl(service.setting(QStringLiteral("CRM_ROOT_CRM"))).port());
+    EXPECT_TRUE(page(QStringLiteral("http://127.0.0.1/html/rf_index/permission.html")).contains(QStringLiteral("服务协议")));
+
+    const auto codeOf = [&](const char* path) {
+        const RawAnswer image = service.send("GET", QByteArray(path) + "?access_token=" + token.toUtf8());
+        EXPECT_EQ(image.status, 200) << path;
+        const QStringList texts = CompanyQrDecoder::decode(QImage::fromData(image.body));
+        EXPECT_EQ(texts.size(), 1) << path;
+        return texts.value(0);
+    };
+    const QString registration = codeOf("/rest/tarnInvitation/getRegisterImage");
+    ASSERT_TRUE(registration.endsWith(QStringLiteral("&tarnQRCodeType=register"))) << qPrintable(registration);
+    EXPECT_TRUE(page(registration.chopped(int(qstrlen("&tarnQRCodeType=register")))).contains(QStringLiteral("立即注册")));
+    const QString invitation = codeOf("/rest/tarnInvitation/getInviteImage");
+    EXPECT_TRUE(invitation.endsWith(QStringLiteral("&tarnQRCodeType=invite"))) << qPrintable(invitation);
+    const QUrlQuery asked(QUrl(invitation).query());
+    EXPECT_EQ(asked.queryItemValue(QStringLiteral("invitorToken")), QStringLiteral("501"));
+    EXPECT_EQ(asked.queryItemValue(QStringLiteral("qzName"), QUrl::FullyDecoded), QStringLiteral("星河科技有限公司"));
+    EXPECT_EQ(asked.queryItemValue(QStringLiteral("deptName"), QUrl::FullyDecoded), QStringLiteral("销售中心"));
+}
+
+// The whole client opens the demo's pages: the web card and the work tab's links.
+TEST_F(DemoCompany, TheClientOpensTheDemosPages)
+{
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    DriveRunner runner(service.settings());
+    const DriveRun pages = runner.run(DriveRunner::scriptPath(QStringLiteral("harness"), QStringLiteral("demo_service_pages")));
+    ASSERT_TRUE(pages.succeeded()) << qPrintable(pages.report());
+}
+
+// The demo's two invitation cards, held before the camera, are read by the
+// client's scanner: the invitation offers to join the company, the
+// registration card opens the demo's registration page.
+TEST_F(DemoCompany, TheScannerReadsTheDemosCards)
+{
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    const QString token = signIn();
+    const struct {
+        const char* image;
+        const char* script;
+    } cards[] = {{"/rest/tarnInvitation/getInviteImage", "demo_service_scan_invite"},
+                 {"/rest/tarnInvitation/getRegisterImage", "demo_service_scan_register"}};
+    for (const auto& card : cards) {
+        SCOPED_TRACE(card.script);
+        QTemporaryDir camera;
+        const RawAnswer image = service.send("GET", QByteArray(card.image) + "?access_token=" + token.toUtf8());
+        ASSERT_EQ(image.status, 200);
+        // The card as the camera sees it: inside the scanner's square on a grey desk.
+        QImage shot(320, 568, QImage::Format_RGB32);
+        shot.fill(QColor(200, 200, 200));
+        QPainter painter(&shot);
+        painter.drawImage(QPointF(60, 160), QImage::fromData(image.body).scaled(200, 200, Qt::KeepAspectRatio));
+        painter.end();
+        ASSERT_TRUE(shot.save(QDir(camera.path()).filePath(QStringLiteral("card.png"))));
+        DriveRunner runner(service.settings());
+        runner.setCameraFolder(camera.path());
+        const DriveRun run = runner.run(DriveRunner::scriptPath(QStringLiteral("harness"), QString::fromLatin1(card.script)));
+        EXPECT_TRUE(run.succeeded()) << qPrintable(run.report());
+    }
+}
+
+// As a person sees it: the home page's paid figure of this month opens a
+// list whose count under it is the figure's.
+TEST_F(DemoCompany, TheHomePagesPaidFigureOpensAListOfAsManyDeals)
+{
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    const QJsonObject month = crm("/rest/tarnFrontPage/summary", signIn(), {{"type", "1"}})
+                                  .value(QStringLiteral("opportunitySummary")).toArray().at(0).toObject();
+    const QString figure = month.value(QStringLiteral("paid")).toObject().value(QStringLiteral("totalCount")).toString();
+    ASSERT_TRUE(figure.endsWith(QStringLiteral("笔"))) << qPrintable(figure);
+    QTemporaryDir scripts;
+    const QString script = QDir(scripts.path()).filePath(QStringLiteral("paid.drive"));
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("skip guide\n"
+                              "expect screen ZQLoginOrRegisterViewController\n"
+                              "tap \"登录\"\n"
+                              "expect screen ZQLoginViewController\n"
+                              "type tag:1906 \"13800000001\"\n"
+                              "type tag:1907 \"demo1234\"\n"
+                              "tap \"登录\"\n"
+                              "expect screen ZQHomePageViewController\n"
+                              "tap \"%1\"\n"
+                              "expect screen ZQHomeBusinessViewController\n"
+                              "expect text \"本月回款\"\n"
+                              "expect text \"总笔数\"\n"
+                              "expect text \"%2\"\n"
+                              "screenshot demo-service-paid-list.png\n")
+                   .arg(figure, figure.chopped(1))
+                   .toUtf8());
+    file.close();
+    DriveRunner runner(service.settings());
+    const DriveRun run = runner.run(script);
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+}
+
+// A briefing's "记录" counter and the list it opens (the owner's records)
+// come from the same stored records: the counter is the number of the
+// owner's records of the briefing's period, each listed once; a record a
+// colleague writes today counts at once.
+TEST_F(DemoCompany, ABriefingsRecordCounterAgreesWithTheListItOpens)
+{
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    const QString token = signIn();
+    const QDate today = QDate::currentDate();
+    const struct {
+        const char* kind;
+        QDate first, last;
+    } periods[] = {
+        {"day", today, today},
+        {"week", today.addDays(1 - today.dayOfWeek()), today.addDays(7 - today.dayOfWeek())},
+        {"month", QDate(today.year(), today.month(), 1), QDate(today.year(), today.month(), today.daysInMonth())},
+        {"year", QDate(today.year(), 1, 1), QDate(today.year(), 12, 31)},
+    };
+    // The owner's records as the list opened by the counter shows them.
+    const auto ownersRecords = [&](const QString& owner) {
+        return crm("/rest/tarnRecord/getList", token,
+                   {{"type", "2"}, {"user", owner}, {"page", "1"}, {"rowsPerPage", "500"}})
+            .value(QStringLiteral("list")).toArray();
+    };
+    const auto briefingsOf = [&](const char* kind, const QDate& first) {
+        QJsonArray all;
+        for (const char* type : {"1", "2"})
+            for (const QJsonValue& b : crm("/rest/tarnBriefing/getBriefingList", token,
+                                           {{"option", QJsonObject{{"TimeType", kind}, {"Type", type}, {"PageNum", "1"},
+                                                                   {"TimePeriod", first.toString(Qt::ISODate)}}}})
+                                           .value(QStringLiteral("list")).toArray())
+                all.append(b);
+        return all;
+    };
+    for (const auto& period : periods) {
+        SCOPED_TRACE(period.kind);
+        for (const QJsonValue& value : briefingsOf(period.kind, period.first)) {
+            const QJsonObject briefing = value.toObject();
+            const QString owner = briefing.value(QStringLiteral("OwnerID")).toObject().value(QStringLiteral("ID")).toString();
+            SCOPED_TRACE(briefing.value(QStringLiteral("ID")).toString().toStdString());
+            QSet<QString> ids;
+            int inPeriod = 0;
+            for (const QJsonValue& record : ownersRecords(owner)) {
+                const QString id = record.toObject().value(QStringLiteral("ID")).toString();
+                EXPECT_FALSE(ids.contains(id)) << "listed twice: " << qPrintable(id);
+                ids.insert(id);
+                const QDate day = QDate::fromString(
+                    record.toObject().value(QStringLiteral("Time")).toObject().value(QStringLiteral("Date")).toString().left(10),
+                    Qt::ISODate);
+                inPeriod += day >= period.first && day <= period.last;
+            }
+            EXPECT_EQ(briefing.value(QStringLiteral("RecordNum")).toString(), QString::number(inPeriod));
+        }
+    }
+
+    // A record 王芳 writes today counts at once on her day briefing, which
+    // the manager reads, and heads the list her counter opens.
+    const auto herDayCount = [&] {
+        for (const QJsonValue& b : briefingsOf("day", today))
+            if (b.toObject().value(QStringLiteral("ID")).toString() == u"bf103")
+                return b.toObject().value(QStringLiteral("RecordNum")).toString().toInt();
+        return -1;
+    };
+    const int before = herDayCount();
+    ASSERT_GE(before, 0);
+    crm("/rest/tarnRecord/save", signIn(QStringLiteral("13800000002")),
+        {{"objType", "1"}, {"ID", "cu01"}, {"data", QJsonObject{{"Type", "1"}, {"Content", "电话回访了北辰科技"}}}});
+    EXPECT_EQ(herDayCount(), before + 1);
+    EXPECT_EQ(ownersRecords(QStringLiteral("503")).at(0).toObject().value(QStringLiteral("Content")).toString(),
+              QStringLiteral("电话回访了北辰科技"));
 }
 
 // A record the user writes carries the day, time, weekday and deletability
@@ -643,6 +930,46 @@ TEST_F(DemoCompanyCalls, ACallKeepsItsStateAndEndsInTheRecords)
         people.append(person.toObject().value(QStringLiteral("name")).toString());
     EXPECT_EQ(people, (QStringList{"周一鸣", "王经理", "王芳"}));
     EXPECT_EQ(newest.value(QStringLiteral("history")).toArray().size(), 1);
+}
+
+// A finished call's record is kept: after a restart of the service it is
+// still the newest record, with its people, its start and its length.
+TEST_F(DemoCompanyCalls, AFinishedCallIsKeptAcrossARestart)
+{
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    token = signIn();
+    const QString session = sessionOf(talk("talk", {{"qz_id", "1001"}, {"members[502]", "13900000502"}}));
+    ASSERT_FALSE(session.isEmpty());
+    ASSERT_TRUE(waitForState(session, QStringLiteral("13900000502"), QStringLiteral("1")));
+    talk("closeTalk", {{"qz_id", "1001"}, {"session_id", session}});
+    const QJsonObject before = records().first().toObject();
+    ASSERT_EQ(before.value(QStringLiteral("linker")).toArray().size(), 1);
+    ASSERT_GT(before.value(QStringLiteral("history")).toArray().at(0).toObject().value(QStringLiteral("total_time")).toInteger(), 0);
+
+    service.stop();
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    token = signIn();
+    const QJsonArray after = records();
+    ASSERT_FALSE(after.isEmpty());
+    // The record as text, its people's pictures aside (their address names this start's port).
+    const auto json = [](QJsonObject record) {
+        QJsonArray people;
+        for (const QJsonValue& person : record.value(QStringLiteral("linker")).toArray()) {
+            QJsonObject kept = person.toObject();
+            EXPECT_TRUE(kept.take(QStringLiteral("avatar")).toString().endsWith(QStringLiteral("/tiles/c502")));
+            people.append(kept);
+        }
+        record.insert(QStringLiteral("linker"), people);
+        return QJsonDocument(record).toJson(QJsonDocument::Compact).toStdString();
+    };
+    EXPECT_EQ(json(after.first().toObject()), json(before));
+    // A call started after the restart ends in a record of its own.
+    const QString next = sessionOf(talk("talk", {{"qz_id", "1001"}, {"members[503]", "13900000503"}}));
+    talk("closeTalk", {{"qz_id", "1001"}, {"session_id", next}});
+    const QJsonArray last = records();
+    ASSERT_EQ(last.size(), after.size() + 1);
+    EXPECT_EQ(json(last.at(1).toObject()), json(before));
+    EXPECT_NE(last.first().toObject().value(QStringLiteral("talk_id")), before.value(QStringLiteral("talk_id")));
 }
 
 // "拨" on a record redials its people: the new call has a log with them, and

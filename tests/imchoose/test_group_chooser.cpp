@@ -10,6 +10,8 @@
 #include "ui/UIImageView.h"
 #include "ui/UINavigationItem.h"
 
+#include <QJsonArray>
+
 namespace {
 
 // Departments: the top level 10, 20 (mine, with two below it), 30, 40.
@@ -121,6 +123,43 @@ TEST_F(GroupChooserTest, DepartmentsPutTheOwnFirstWithItsMarker)
     EXPECT_EQ(markers, (QList<bool>{true, false, false, false}));
     EXPECT_EQ(groups->tableView()->rectForRowAtIndexPath(IndexPath{0, 0}).height(), 44);
     ScreenDriver::screenshot(QStringLiteral("imchoose_groups_departments.png"));
+}
+
+// Department ids are texts: an id that is no number, an id sent as a JSON
+// number and a user without a department each find (or miss) the own row by
+// its whole id, so no other row moves up or wears the marker.
+TEST_F(GroupChooserTest, TheOwnDepartmentIsFoundByItsWholeId)
+{
+    const QJsonArray rows{QJsonObject{{"id", "dept-a"}, {"sub_name", "华北销售部"}, {"have_sub", "0"}},
+                          QJsonObject{{"sub_name", "无编号部"}, {"have_sub", "0"}},
+                          QJsonObject{{"id", 20}, {"sub_name", "总经办"}, {"have_sub", "0"}},
+                          QJsonObject{{"id", "dept-b"}, {"sub_name", "市场部"}, {"have_sub", "0"}}};
+    backend.onPost(im.path("dept/getDeptList"), FakeBackend::jsonReply(rows));
+    const struct {
+        QVariant own;
+        QStringList shown;
+        QList<bool> markers;
+    } cases[] = {
+        {QStringLiteral("dept-b"), {"市场部", "华北销售部", "无编号部", "总经办"}, {true, false, false, false}},
+        {QStringLiteral("20"), {"总经办", "华北销售部", "无编号部", "市场部"}, {true, false, false, false}},
+        {QStringLiteral("dept-c"), {"华北销售部", "无编号部", "总经办", "市场部"}, {false, false, false, false}},
+        {QVariant(), {"华北销售部", "无编号部", "总经办", "市场部"}, {false, false, false, false}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.own.toString().toStdString());
+        QVariantMap profile{{"muid", "7"}, {"uname", "李雷"}};
+        if (c.own.isValid())
+            profile.insert(QStringLiteral("dept_id"), c.own);
+        delegate->setProfileModel(BaseModel::withContent<ProfileModel>(profile));
+        ChooseGroupController* groups = openGroups(3);
+        EXPECT_EQ(rowTexts(groups->tableView()), c.shown);
+        QList<bool> markers;
+        for (int row = 0; row < groups->tableView()->numberOfRowsInSection(0); ++row)
+            markers.append(!cellAt(groups->tableView(), row)->viewWithTag(4)->isHidden());
+        EXPECT_EQ(markers, c.markers);
+        navigation()->popViewController(false);
+        settle();
+    }
 }
 
 // "have_sub" 2 opens one level deeper (asking for its children), back

@@ -299,6 +299,18 @@ public:
     static constexpr int kDealPage = 25;
     void setDeals(const QList<Deal>& deals) { deals_ = deals; }
     // The home lists' deal pages (CrmModelHomeLists.cpp): `count`, `totalCount` and `totalAmount` as scripted (Undefined = as found, Null = left out).
+    // With payments on, the paid figure of each period of the home summary
+    // (amount, count "N笔", completion rate against the period's target) and
+    // the deals its list answers (the dashboard's `stageType` "3", totals
+    // included) both come from paidDeals(): the deals of the scope and
+    // `sub` with a stored payment dated in the period, each with the sum of
+    // those payments. Off, the summary's paid figure is as set and the list
+    // holds every deal with a paid amount, whatever the period.
+    void setPaidFiguresFromPayments(bool on) { paidFromPayments_ = on; }
+    struct PaidDeal { Deal deal; double paid = 0; };
+    // `timeType` "1" this month, "2" this quarter, "3" this year (of today);
+    // `scope` as the deal list's ("7" or "" all); `subId` a department or owner ("" any).
+    QList<PaidDeal> paidDeals(const QString& timeType, const QString& scope, const QString& subId) const;
     void setHomeDealAnswer(const QJsonValue& count, const QJsonValue& totalCount = QJsonValue::Undefined, const QJsonValue& totalAmount = QJsonValue::Undefined) { homeDealCount_ = count; homeDealTotalCount_ = totalCount; homeDealTotalAmount_ = totalAmount; }
     QList<Deal> deals() const { return deals_; }
     void setDealPagesCount(const std::optional<QString>& count) { dealPagesCount_ = count; }
@@ -543,6 +555,8 @@ private:
     void storeRecord(const QJsonObject& record);
     bool removeRecord(const QString& id);
     QList<QJsonObject> allRecords() const;
+    // The records `userId` wrote, each once, newest first (a user's own record list).
+    QList<QJsonObject> recordsOwnedBy(const QString& userId) const;
     void mergeSummaryFields(int kind, const QString& id, QJsonObject& obj) const;
     QHash<QString, QJsonObject> summaryFields_;
 
@@ -560,6 +574,8 @@ private:
     // The home summary and the unread count (CrmModelHome.cpp).
     void installHome(FakeBackend& backend);
     Reply homeSummaryReply(const RecordedRequest& request, const QString& phone) const;
+    // The summary's periods with their paid figures and completion rates from paidDeals().
+    QJsonArray withPaidFigures(QJsonArray periods, const QString& scopeId) const;
     void installHomeLists(FakeBackend& backend); Reply homeDealListReply(const RecordedRequest& request); // CrmModelHomeLists.cpp
 
     // Deal lists (CrmModelDeals.cpp).
@@ -582,6 +598,10 @@ private:
     Reply briefingFiguresReply(const QJsonObject& option, const QString& phone) const; Reply briefingSaveReply(const RecordedRequest& request, const QString& phone); QJsonObject briefingFiguresOf(const QString& userId, const QString& kind, const QString& period) const;
     QJsonObject briefingPerson(const QString& phone) const;
     int briefingIndexOf(const QString& id) const;
+    // A stored briefing as `userId` is shown it: the like flag the user's
+    // own, and a briefing stored without "RecordNum" counting its owner's
+    // records of its period (the list its counter opens).
+    QJsonObject briefingShown(const Briefing& briefing, const QString& userId) const;
 
     // Payments (CrmModelPayments.cpp).
     void installPayments(FakeBackend& backend);
@@ -654,6 +674,7 @@ private:
     QHash<QString, QJsonArray> userDynamics_;
     QHash<QString, QJsonObject> homeSummaries_; // phone|type|scope -> summary
     QHash<QString, QJsonValue> noticeCounts_;   // phone -> count
+    bool paidFromPayments_ = false;
     QJsonValue homeDealCount_ = QJsonValue::Undefined, homeDealTotalCount_ = QJsonValue::Undefined, homeDealTotalAmount_ = QJsonValue::Undefined; // scripted, Undefined = as found
     void installFieldwork(FakeBackend& backend);
     QHash<QString, QJsonObject> webLinks_;   // phone -> links

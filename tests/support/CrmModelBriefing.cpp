@@ -142,14 +142,8 @@ CrmModel::Reply CrmModel::briefingListReply(const RecordedRequest& request, cons
         const bool inScope = (type == QLatin1String("1") && owner == userId) ||
                              (type == QLatin1String("2") && briefingReadBy(b, userId)) ||
                              (type == QLatin1String("3") && persons.contains(owner));
-        if (inScope) {
-            QJsonObject shown = b.record;
-            // The like flag is the asking user's own.
-            shown.insert(QStringLiteral("IsFavour"),
-                         personListHolds(b.record.value(QStringLiteral("Like")).toArray(), userId) ? QStringLiteral("1")
-                                                                                                   : QStringLiteral("0"));
-            found.append(shown);
-        }
+        if (inScope)
+            found.append(briefingShown(b, userId));
     }
     const int page = qMax(1, option.value(QStringLiteral("PageNum")).toString().toInt());
     QJsonArray rows;
@@ -274,12 +268,33 @@ CrmModel::Reply CrmModel::briefingDetailReply(const RecordedRequest& request, co
     const int at = briefingIndexOf(param.value(QStringLiteral("objID")).toString());
     if (at < 0)
         return FakeBackend::crmEnvelope(-7101, QStringLiteral("该简报已被删除"));
-    QJsonObject shown = briefings_.at(at).record;
-    const QString userId = briefingPerson(phone).value(QStringLiteral("ID")).toString();
+    return ok(briefingShown(briefings_.at(at), briefingPerson(phone).value(QStringLiteral("ID")).toString()));
+}
+
+QJsonObject CrmModel::briefingShown(const Briefing& briefing, const QString& userId) const
+{
+    QJsonObject shown = briefing.record;
     shown.insert(QStringLiteral("IsFavour"), personListHolds(shown.value(QStringLiteral("Like")).toArray(), userId)
                                                  ? QStringLiteral("1")
                                                  : QStringLiteral("0"));
-    return ok(shown);
+    if (shown.contains(QStringLiteral("RecordNum")))
+        return shown;
+    const QDate first = briefingKeyDate(briefing.period);
+    QDate last = first;
+    if (briefing.kind == QLatin1String("week"))
+        last = first.addDays(6);
+    else if (briefing.kind == QLatin1String("month"))
+        last = first.addMonths(1).addDays(-1);
+    else if (briefing.kind == QLatin1String("year"))
+        last = first.addYears(1).addDays(-1);
+    int count = 0;
+    for (const QJsonObject& record : recordsOwnedBy(briefingOwnerOf(briefing))) {
+        const QDate day = QDate::fromString(
+            record.value(QStringLiteral("Time")).toObject().value(QStringLiteral("Date")).toString().left(10), Qt::ISODate);
+        count += first.isValid() && day >= first && day <= last;
+    }
+    shown.insert(QStringLiteral("RecordNum"), QString::number(count));
+    return shown;
 }
 
 QJsonObject CrmModel::briefingFiguresOf(const QString& userId, const QString& kind, const QString& period) const

@@ -45,8 +45,25 @@ CrmModel::Reply CrmModel::customerSaveReply(const RecordedRequest& request)
         people.append(QJsonObject{{QStringLiteral("ID"), id.toString()}});
     stored.insert(QStringLiteral("RelUsers"), people);
     customerRecords_.insert(data.value(QStringLiteral("ID")).toString(), stored);
+    const auto text = [&data](const char* key) { return data.value(QLatin1String(key)).toVariant().toString(); };
+    if (!created) {
+        // An edit reaches every list that shows the customer: its own entry
+        // and the customer named on its deals.
+        for (Customer& customer : customers_)
+            if (customer.id == text("ID")) {
+                customer.name = text("Name");
+                if (data.contains(QStringLiteral("Address")))
+                    customer.address = text("Address");
+                if (data.contains(QStringLiteral("Lat")))
+                    customer.lat = text("Lat");
+                if (data.contains(QStringLiteral("Lng")))
+                    customer.lng = text("Lng");
+            }
+        for (Deal& deal : deals_)
+            if (deal.accountId == text("ID"))
+                deal.accountName = text("Name");
+    }
     if (created && savedCustomersListed_) {
-        const auto text = [&data](const char* key) { return data.value(QLatin1String(key)).toVariant().toString(); };
         Customer customer;
         customer.id = text("ID");
         customer.name = text("Name");

@@ -6,6 +6,9 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSet>
+
+#include <algorithm>
 
 namespace {
 
@@ -58,6 +61,28 @@ QList<QJsonObject> CrmModel::allRecords() const
         for (const QJsonValue& record : timeline)
             records.append(record.toObject());
     return records;
+}
+
+QList<QJsonObject> CrmModel::recordsOwnedBy(const QString& userId) const
+{
+    // A record shows on each object's timeline it was written on, but it is
+    // one record of its author's.
+    QList<QJsonObject> owned;
+    QSet<QString> seen;
+    for (const QJsonObject& record : allRecords()) {
+        const QString id = record.value(kId).toString();
+        if (record.value(QStringLiteral("OwnerID")).toObject().value(kId).toString() != userId || seen.contains(id))
+            continue;
+        seen.insert(id);
+        owned.append(record);
+    }
+    const auto when = [](const QJsonObject& record) {
+        const QJsonObject time = record.value(QStringLiteral("Time")).toObject();
+        const QString detail = time.value(QStringLiteral("DetailTime")).toString();
+        return detail.isEmpty() ? time.value(QStringLiteral("Date")).toString() : detail;
+    };
+    std::stable_sort(owned.begin(), owned.end(), [&](const QJsonObject& a, const QJsonObject& b) { return when(a) > when(b); });
+    return owned;
 }
 
 QJsonObject CrmModel::timelineRecord(const QString& id) const

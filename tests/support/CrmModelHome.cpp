@@ -98,6 +98,9 @@ CrmModel::Reply CrmModel::homeSummaryReply(const RecordedRequest& request, const
                                         summary.value(QStringLiteral("records")).toObject().value(QStringLiteral("timestamp"))},
                                        {QStringLiteral("list"), first}});
         }
+        if (paidFromPayments_)
+            summary.insert(QStringLiteral("opportunitySummary"),
+                           withPaidFigures(summary.value(QStringLiteral("opportunitySummary")).toArray(), scopeId));
         if (noticeCounter_) {
             const QList<int> unread = noticeCounter_();
             QJsonArray notices;
@@ -109,6 +112,34 @@ CrmModel::Reply CrmModel::homeSummaryReply(const RecordedRequest& request, const
         return ok(summary);
     }
     return ok(QJsonObject());
+}
+
+QJsonArray CrmModel::withPaidFigures(QJsonArray periods, const QString& scopeId) const
+{
+    // An amount as the summary gives it: whole yuan without decimals.
+    const auto amountText = [](double amount) {
+        QString text = QString::number(amount, 'f', 2);
+        return text.endsWith(QLatin1String(".00")) ? text.chopped(3) : text;
+    };
+    for (qsizetype i = 0; i < periods.size(); ++i) {
+        QJsonObject period = periods.at(i).toObject();
+        double paid = 0;
+        const QList<PaidDeal> deals = paidDeals(period.value(QStringLiteral("timeType")).toString(), QString(), scopeId);
+        for (const PaidDeal& deal : deals)
+            paid += deal.paid;
+        period.insert(QStringLiteral("paid"), QJsonObject{{QStringLiteral("totalAmountPlan"), amountText(paid)},
+                                                          {QStringLiteral("totalCount"), QStringLiteral("%1笔").arg(deals.size())}});
+        QString target = period.value(QStringLiteral("target")).toString();
+        target.remove(QLatin1Char(','));
+        if (target.toDouble() > 0) {
+            QString rate = QString::number(paid / target.toDouble() * 100, 'f', 1);
+            if (rate.endsWith(QLatin1String(".0")))
+                rate.chop(2);
+            period.insert(QStringLiteral("completeRate"), rate + QLatin1Char('%'));
+        }
+        periods.replace(i, period);
+    }
+    return periods;
 }
 
 QJsonArray CrmModel::homeFeedRecords(int page) const

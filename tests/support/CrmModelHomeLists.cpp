@@ -4,9 +4,12 @@
 // of the deal list path go on to the deal list's own answer.
 #include "CrmModel.h"
 
+#include <QDate>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -24,8 +27,8 @@ bool isHomeList(const QJsonObject& param)
 }
 
 // "1" all deals, "2" won ones; "3" the lost ones for the kind list (which
-// sends no order) and those with a payment for the dashboard's list. The
-// period is the service's matter: every period lists the same deals.
+// sends no order) and those with a payment for the dashboard's list (of any
+// period, unless the paid figures follow the payments: paidDeals()).
 bool ofKind(const CrmModel::Deal& d, const QString& kind, bool dashboard)
 {
     if (kind == QLatin1String("2"))
@@ -35,6 +38,27 @@ bool ofKind(const CrmModel::Deal& d, const QString& kind, bool dashboard)
     if (kind == QLatin1String("1") || kind.isEmpty())
         return true;
     return amountOf(d.paymentAmount) > 0;
+}
+
+// The first and last day of a home figure's period, today's month, quarter or year.
+std::pair<QDate, QDate> homePeriod(const QString& timeType)
+{
+    const QDate today = QDate::currentDate();
+    if (timeType == QLatin1String("2")) {
+        const QDate first(today.year(), (today.month() - 1) / 3 * 3 + 1, 1);
+        return {first, first.addMonths(3).addDays(-1)};
+    }
+    if (timeType == QLatin1String("3"))
+        return {QDate(today.year(), 1, 1), QDate(today.year(), 12, 31)};
+    const QDate first(today.year(), today.month(), 1);
+    return {first, first.addMonths(1).addDays(-1)};
+}
+
+bool inHomeScope(const CrmModel::Deal& d, const QString& scope, const QString& subId)
+{
+    if (!scope.isEmpty() && scope != QLatin1String("7") && !d.scopes.contains(scope))
+        return false;
+    return subId.isEmpty() || d.deptId == subId || d.ownerId == subId;
 }
 
 void putScripted(QJsonObject& data, const QString& key, const QJsonValue& scripted, const QJsonValue& found)
@@ -52,6 +76,28 @@ void CrmModel::installHomeLists(FakeBackend& backend)
           [this](const RecordedRequest& request, const QString&) { return homeDealListReply(request); });
 }
 
+QList<CrmModel::PaidDeal> CrmModel::paidDeals(const QString& timeType, const QString& scope, const QString& subId) const
+{
+    const auto [first, last] = homePeriod(timeType);
+    QList<PaidDeal> found;
+    for (const Deal& d : deals_) {
+        if (!inHomeScope(d, scope, subId))
+            continue;
+        PaidDeal paid{d, 0};
+        bool any = false;
+        for (const Payment& p : payments_) {
+            const QDate day = QDate::fromString(p.paymentTime.left(10), Qt::ISODate);
+            if (p.dealId == d.id && day >= first && day <= last) {
+                paid.paid += amountOf(p.amount);
+                any = true;
+            }
+        }
+        if (any)
+            found.append(paid);
+    }
+    return found;
+}
+
 CrmModel::Reply CrmModel::homeDealListReply(const RecordedRequest& request)
 {
     const QJsonObject param = paramOf(request);
@@ -62,11 +108,18 @@ CrmModel::Reply CrmModel::homeDealListReply(const RecordedRequest& request)
     const QString scope = param.value(QStringLiteral("scope")).toString();
     const QString kind = param.value(QStringLiteral("stageType")).toString();
     const QJsonObject sub = param.value(QStringLiteral("sub")).toObject();
+    const QString subId = sub.value(QStringLiteral("ID")).toString();
+    const bool paidOfPeriod = paidFromPayments_ && dashboard && kind == QLatin1String("3");
     QList<Deal> found;
+    QHash<QString, double> paidInPeriod;
+    if (paidOfPeriod) {
+        for (const PaidDeal& paid : paidDeals(param.value(QStringLiteral("timeType")).toString(), scope, subId)) {
+            found.append(paid.deal);
+            paidInPeriod.insert(paid.deal.id, paid.paid);
+        }
+    }
     for (const Deal& d : deals_) {
-        if (!scope.isEmpty() && scope != QLatin1String("7") && !d.scopes.contains(scope))
-            continue;
-        if (!sub.isEmpty() && d.deptId != sub.value(QStringLiteral("ID")).toString())
+        if (paidOfPeriod || !inHomeScope(d, scope, subId))
             continue;
         if (topTen ? (d.stage != QLatin1String("5") && d.stage != QLatin1String("6")) : !ofKind(d, kind, dashboard))
             continue;
@@ -86,7 +139,8 @@ CrmModel::Reply CrmModel::homeDealListReply(const RecordedRequest& request)
     double total = 0;
     for (qsizetype i = 0; i < found.size(); ++i) {
         const Deal& d = found.at(i);
-        total += amountOf(kind == QLatin1String("3") && dashboard ? d.paymentAmount : d.amountPlan);
+        total += paidOfPeriod ? paidInPeriod.value(d.id)
+                              : amountOf(kind == QLatin1String("3") && dashboard ? d.paymentAmount : d.amountPlan);
         if (i >= qsizetype(page - 1) * perPage && i < qsizetype(page) * perPage)
             list.append(dealJson(d));
     }

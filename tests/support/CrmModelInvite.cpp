@@ -4,12 +4,13 @@
 #include "CrmModel.h"
 
 #include <QBuffer>
-#include <QColor>
-#include <QHash>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPainter>
+
+#include <functional>
+#include <qrencode.h>
 
 CrmInviteModel::CrmInviteModel(AccountPlatformModel& platform) : platform_(platform) {}
 
@@ -19,41 +20,34 @@ bool CrmInviteModel::tokenActive(const RecordedRequest& request) const
     return !token.isEmpty() && platform_.isTokenActive(token) && !platform_.isTokenPending(token);
 }
 
+QString CrmInviteModel::invitationText(const QString& userId) const
+{
+    // The names as they read: the scanner shows the query's values as they stand.
+    return QStringLiteral("%1?invitorToken=%2&qzName=%3&deptName=%4&tarnQRCodeType=invite")
+        .arg(invitePage_, userId, qzName_, deptName_);
+}
+
 QByteArray CrmInviteModel::cardImage(const QString& text)
 {
-    // A code-like picture: 25 modules with three finder squares, the pattern
-    // seeded by the text so both cards differ.
-    constexpr int kModules = 25;
-    constexpr int kModule = 9;
-    constexpr int kMargin = 12;
-    QImage image(kModules * kModule + 2 * kMargin, kModules * kModule + 2 * kMargin, QImage::Format_RGB32);
+    // A real QR code, so that a scanner reads the card: dark modules of a
+    // few pixels each inside the four-module quiet zone readers expect.
+    constexpr int kModule = 6;
+    constexpr int kQuietModules = 4;
+    QRcode* code = QRcode_encodeString(text.toUtf8().constData(), 0, QR_ECLEVEL_M, QR_MODE_8, 1);
+    const int modules = code ? code->width : 21;
+    const int side = (modules + 2 * kQuietModules) * kModule;
+    QImage image(side, side, QImage::Format_RGB32);
     image.fill(Qt::white);
-    QPainter painter(&image);
-    const QColor dark(30, 30, 30);
-    const uint seed = qHash(text);
-    const auto finder = [](int x, int y, int ox, int oy) {
-        const int dx = x - ox;
-        const int dy = y - oy;
-        if (dx < 0 || dy < 0 || dx > 6 || dy > 6)
-            return -1;
-        const bool ring = dx == 0 || dy == 0 || dx == 6 || dy == 6;
-        const bool core = dx >= 2 && dx <= 4 && dy >= 2 && dy <= 4;
-        return ring || core ? 1 : 0;
-    };
-    for (int y = 0; y < kModules; ++y) {
-        for (int x = 0; x < kModules; ++x) {
-            int on = finder(x, y, 0, 0);
-            if (on < 0)
-                on = finder(x, y, kModules - 7, 0);
-            if (on < 0)
-                on = finder(x, y, 0, kModules - 7);
-            if (on < 0)
-                on = ((uint(x * 73 + y * 151 + x * y * 7) ^ seed) >> 3) % 2;
-            if (on > 0)
-                painter.fillRect(kMargin + x * kModule, kMargin + y * kModule, kModule, kModule, dark);
-        }
+    if (code) {
+        QPainter painter(&image);
+        for (int y = 0; y < code->width; ++y)
+            for (int x = 0; x < code->width; ++x)
+                if (code->data[y * code->width + x] & 1)
+                    painter.fillRect((kQuietModules + x) * kModule, (kQuietModules + y) * kModule, kModule, kModule,
+                                     Qt::black);
+        painter.end();
+        QRcode_free(code);
     }
-    painter.end();
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -91,13 +85,15 @@ void CrmInviteModel::install(FakeBackend& backend)
         invited_.append(param.value(QStringLiteral("mobile")).toString());
         return FakeBackend::crmEnvelope(0, QString(), QJsonObject{});
     });
-    const auto imageRoute = [this, &backend](const char* rawPath, const QString& text) {
+    const auto imageRoute = [this, &backend](const char* rawPath, std::function<QString(const QString& userId)> text) {
         backend.on("GET", QString::fromLatin1(rawPath), [this, text](const RecordedRequest& request) {
             if (!tokenActive(request))
                 return FakeBackend::textReply("forbidden", "text/plain", 403);
-            return FakeBackend::textReply(cardImage(text), "image/png");
+            const QString phone = platform_.phoneOfToken(request.queryValue(QStringLiteral("access_token")));
+            const QString userId = platform_.hasUser(phone) ? platform_.user(phone).muid : QString();
+            return FakeBackend::textReply(cardImage(text(userId)), "image/png");
         });
     };
-    imageRoute(kRegisterImagePath, QStringLiteral("register"));
-    imageRoute(kInviteImagePath, QStringLiteral("invite"));
+    imageRoute(kRegisterImagePath, [this](const QString&) { return registerURL_ + QStringLiteral("&tarnQRCodeType=register"); });
+    imageRoute(kInviteImagePath, [this](const QString& userId) { return invitationText(userId); });
 }

@@ -15,7 +15,10 @@ class AccountPlatformModel;
 //   "/rest/tarnInvitation/joinByInvitation"  {} and the "invitorToken" noted
 //   "/rest/tarnInvitation/invite"            {} and the "mobile" noted
 //   GET "getRegisterImage", "getInviteImage" a PNG card, only with an active
-//                                            "access_token" (else status 403)
+//                                            "access_token" (else status 403):
+//                                            the QR code of the registration
+//                                            link, or of the company's
+//                                            invitation of the asking user
 //
 // CRM requests carry the CRM token as the query's "access_token". Main
 // thread, with the backend; the platform model outlives the requests.
@@ -40,7 +43,18 @@ public:
     QStringList joins() const { return joins_; }
     // The next request to `path` is refused with this text.
     void failNext(const QString& path) { failures_.insert(path); }
-    // The card image served (a PNG).
+    // The company and department an invitation card names; `page` is the
+    // address its code starts with.
+    void setInvitation(const QString& page, const QString& qzName, const QString& deptName)
+    {
+        invitePage_ = page;
+        qzName_ = qzName;
+        deptName_ = deptName;
+    }
+    // The text of the asking user's invitation card: the page, the user as
+    // "invitorToken", the company and department, and the invitation mark.
+    QString invitationText(const QString& userId) const;
+    // A card image as served: `text` as a QR code (a PNG).
     static QByteArray cardImage(const QString& text);
 
 private:
@@ -48,6 +62,9 @@ private:
 
     AccountPlatformModel& platform_;
     QString registerURL_ = QStringLiteral("https://register.example.com/h5/register");
+    QString invitePage_ = QStringLiteral("https://register.example.com/h5/join");
+    QString qzName_ = QStringLiteral("星河科技有限公司");
+    QString deptName_ = QStringLiteral("销售部");
     QSet<QString> joined_;
     QStringList invited_;
     QStringList joins_;

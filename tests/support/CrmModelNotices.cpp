@@ -145,16 +145,7 @@ FakeBackend::Reply CrmModel::personalPageReply(bool dynamics, const RecordedRequ
         for (const QJsonValue& value : userDynamics_.value(user))
             items.append(value.toObject());
     } else {
-        for (const QJsonObject& record : allRecords())
-            if (record.value(QStringLiteral("OwnerID")).toObject().value(QStringLiteral("ID")).toString() == user)
-                items.append(record);
-        const auto when = [](const QJsonObject& record) {
-            const QJsonObject time = record.value(QStringLiteral("Time")).toObject();
-            const QString detail = time.value(QStringLiteral("DetailTime")).toString();
-            return detail.isEmpty() ? time.value(QStringLiteral("Date")).toString() : detail;
-        };
-        std::stable_sort(items.begin(), items.end(),
-                         [&](const QJsonObject& a, const QJsonObject& b) { return when(a) > when(b); });
+        items = recordsOwnedBy(user);
     }
     const int page = qMax(1, param.value(QStringLiteral("page")).toString().toInt());
     const int rows = qMax(1, param.value(QStringLiteral("rowsPerPage")).toString().toInt());

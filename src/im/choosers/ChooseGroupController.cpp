@@ -107,11 +107,16 @@ qint64 integerOr(const QVariantMap& row, const char* key, qint64 fallback)
     return value.isNull() || !value.isValid() ? fallback : BaseModel::integerValue(value);
 }
 
-qint64 ownDepartment()
+// Whether a department row is the user's own. Department ids are texts
+// ("dept_id" of the profile, "id" of the rows, numbers or not): compared as
+// read as integers, every id that is not a number would be 0 and match all
+// others, and a user without a department would own every row without an id.
+bool isOwnDepartment(const QVariantMap& row)
 {
     AppContext* delegate = Utils::appDelegate();
     const auto profile = delegate ? delegate->profileModel() : nullptr;
-    return profile ? BaseModel::integerValue(profile->dept_id()) : 0;
+    const QString own = profile ? text(profile->dept_id()).trimmed() : QString();
+    return !own.isEmpty() && textOr(row, "id", QString()).trimmed() == own;
 }
 
 } // namespace
@@ -233,9 +238,8 @@ void ChooseGroupController::loadData()
                     [self](const QVariantList& list) {
                         QVariantList rows = list;
                         // The user's own department comes first; the others keep the server's order.
-                        const qint64 own = ownDepartment();
                         for (qsizetype i = 0; i < rows.size(); ++i)
-                            if (integerOr(rows.at(i).toMap(), "id", 0) == own) {
+                            if (isOwnDepartment(rows.at(i).toMap())) {
                                 rows.move(i, 0);
                                 break;
                             }
@@ -313,7 +317,7 @@ UITableViewCell* ChooseGroupController::cellForRowAtIndexPath(UITableView* table
         if (name)
             name->setText(textOr(map, "sub_name", QStringLiteral("未命名")));
         if (marker)
-            marker->setHidden(integerOr(map, "id", 0) != ownDepartment());
+            marker->setHidden(!isOwnDepartment(map));
         break;
     }
     case 4: {
