@@ -170,6 +170,7 @@ void UIAppTootlePhoneViewController::viewDidLoad()
     tipLabel->setAttributedText(text);
     tipView_->addSubview(tipLabel);
     view()->addSubview(tipView_);
+    relayout();
 
     view()->setBackgroundColor(QColor(0x03, 0x14, 0x2c));
     if (UITableView* table = tableView()) {
@@ -251,14 +252,30 @@ void UIAppTootlePhoneViewController::relayout()
     if (!table || !bar)
         return;
     // The bar above is see-through, so the rows start below it; the whole
-    // action bar sits at the bottom.
+    // action bar sits at the bottom. While the panel shows, the end button
+    // stands above it and the log, which would run into the button, is cut
+    // at the bar (the panel says what the log would). Without the panel the
+    // log shows whole and the button stands below it, inside the same bar.
     const QRectF bounds = view()->bounds();
     const double barTop = bounds.height() - kActionBarHeight;
-    table->setFrame(QRectF(0, kTopOffset, bounds.width(), barTop - kTopOffset));
+    const double tableHeight = panelShown() ? barTop - kTopOffset : qMax(barTop - kTopOffset, rowsHeight());
+    table->setFrame(QRectF(0, kTopOffset, bounds.width(), tableHeight));
     bar->setFrame(QRectF(0, barTop, bounds.width(), kActionBarHeight));
-    if (actionBar_)
+    if (actionBar_) {
         actionBar_->setFrame(QRectF(QPointF(0, 0), bar->frame().size()));
+        // Laid out again only when the button moves: a reload under a finger
+        // would drop its tap.
+        const bool panel = panelShown();
+        if (panel != actionBarForPanel_) {
+            actionBarForPanel_ = panel;
+            actionBar_->reloadData();
+        }
+    }
 }
+
+bool UIAppTootlePhoneViewController::panelShown() const { return tipView_ && !tipView_->isHidden(); }
+
+double UIAppTootlePhoneViewController::rowsHeight() { return 276 + gap() - 10 + kLogRowHeight; }
 
 // --- Tick --------------------------------------------------------------------------------------
 
@@ -577,16 +594,21 @@ void UIAppTootlePhoneViewController::dissmisTip()
 
 void UIAppTootlePhoneViewController::showTip()
 {
-    if (tipView_)
-        tipView_->setHidden(false);
+    if (!tipView_ || !tipView_->isHidden())
+        return;
+    tipView_->setHidden(false);
+    relayout();
 }
 
 void UIAppTootlePhoneViewController::hideTip()
 {
     if (!tipView_)
         return;
+    const bool shown = !tipView_->isHidden();
     tipView_->setHidden(true);
     tipView_->setAlpha(1);
+    if (shown)
+        relayout();
 }
 
 // --- Participants ------------------------------------------------------------------------------
@@ -1045,8 +1067,12 @@ QSizeF UIAppTootlePhoneViewController::sizeForItemAtIndexPath(UICollectionView*,
 QMarginsF UIAppTootlePhoneViewController::insetForSectionAtIndex(UICollectionView* collectionView,
                                                                  UICollectionViewLayout*, int)
 {
-    if (collectionView == actionBar_)
-        return QMarginsF(gap(), 10, gap(), 0);
+    if (collectionView == actionBar_) {
+        // Below the log when there is no panel to stand above.
+        const double barTop = view()->bounds().height() - kActionBarHeight;
+        const double belowLog = panelShown() ? 0 : qMax(0.0, kTopOffset + rowsHeight() - barTop);
+        return QMarginsF(gap(), 10 + belowLog, gap(), 0);
+    }
     return QMarginsF(gap(), gap() - 10, gap(), 0);
 }
 

@@ -5,6 +5,7 @@
 
 #include "ui/UIApplication.h"
 #include "ui/UIImageView.h"
+#include "ui/UITableView.h"
 
 #include <QImage>
 
@@ -74,6 +75,34 @@ TEST_F(CallScreenLooks, TheEndButtonWorksAboveThePanelWhileTheCallerIsRung)
     settle();
     EXPECT_EQ(requestsTo("talk/closeTalk"), 1);
     EXPECT_TRUE(pumpUntil([this] { return closed(); }, 3000));
+}
+
+// Once the caller joins, the panel goes: the log shows whole above the end
+// button, which still ends the meeting.
+TEST_F(CallScreenLooks, WithoutThePanelTheLogShowsAboveTheEndButton)
+{
+    presentRinging();
+    pushState("13800000000", 1);
+    ASSERT_TRUE(pumpUntil([this] { return !ScreenDriver::isShown(screen->tipView()); }, 4000));
+    UICollectionView* actions = screen->actionBar();
+    actions->layoutIfNeeded();
+    auto* end = qobject_cast<UIAppTalkCollectionViewCell*>(actions->cellForItemAtIndexPath(IndexPath(0, 1)));
+    ASSERT_NE(end, nullptr);
+    UIView* log = screen->logView();
+    ASSERT_NE(log, nullptr);
+    UITableView* table = screen->tableView();
+    const QRectF logFrame = log->convertRectToView(log->bounds(), screen->view());
+    const QRectF tableFrame = table->frame();
+    // The log lies inside the table's frame, so nothing of it is cut.
+    EXPECT_LE(logFrame.bottom(), tableFrame.bottom());
+    const QRectF endFrame = end->convertRectToView(end->bounds(), screen->view());
+    EXPECT_GE(endFrame.top(), logFrame.bottom());
+    EXPECT_LE(endFrame.bottom(), screen->view()->bounds().bottom());
+    EXPECT_TRUE(driver.findByText(screen->record.first()) != nullptr);
+    ScreenDriver::screenshot(QStringLiteral("call_screen_joined.png"));
+    ASSERT_TRUE(driver.tap(QStringLiteral("结束会议")));
+    settle();
+    EXPECT_EQ(requestsTo("talk/closeTalk"), 1);
 }
 
 } // namespace
