@@ -21,6 +21,9 @@
 #include "ui/UIActionSheet.h"
 #include "ui/UIAlertView.h"
 #include "ui/UIApplication.h"
+#include "ui/UIBarButtonItem.h"
+#include "ui/UIImageView.h"
+#include "ui/UINavigationItem.h"
 #include "ui/UICollectionView.h"
 #include "ui/UICollectionViewFlowLayout.h"
 #include "ui/UILabel.h"
@@ -30,6 +33,7 @@
 #include "ui/UITableViewCell.h"
 
 #include <QDateTime>
+#include <QPainter>
 
 namespace {
 
@@ -39,15 +43,23 @@ const ResourceRegistry::ScreenRegistration kRegistration(QString::fromLatin1(UIA
 const QString kTileId = QStringLiteral("UIAppTalkCollectionViewCell");
 constexpr double kTipHeight = 130;
 constexpr double kActionBarHeight = 200;
-// What of the action bar shows on the phone's smallest screen: its insets
-// and one line of tiles (the grid and the log need the rest).
-constexpr double kActionBarVisible = 110;
 constexpr double kTopOffset = 64;
 constexpr double kLogRowHeight = 69;
 constexpr int kLogLines = 3;
 constexpr double kFade = 1.0;
 
 QString name(const char* text) { return QString::fromLatin1(text); }
+
+// The messenger's dark back arrow drawn white, for the screen's navy bar.
+UIImage lightArrow(const UIImage& dark)
+{
+    QImage picture = dark.image().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&picture);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(picture.rect(), Qt::white);
+    painter.end();
+    return UIImage(picture, dark.scale());
+}
 
 int stateOf(const std::shared_ptr<TalkModel>& model) { return static_cast<int>(BaseModel::integerValue(model->type())); }
 
@@ -135,12 +147,19 @@ void UIAppTootlePhoneViewController::viewDidLoad()
     if (UINavigationController* nav = navigationController())
         nav->navigationBar()->setTranslucent(true);
     setLeftBarItemWithImageName(QStringLiteral("icon_nav_back"), [this] { back(); });
+    if (UIBarButtonItem* item = navigationItem()->leftBarButtonItems().value(0))
+        if (UIView* button = item->customView())
+            for (UIImageView* arrow : button->findChildren<UIImageView*>())
+                arrow->setImage(lightArrow(arrow->image()));
 
     const QRectF bounds = view()->bounds();
     tipView_ = new UIView(QRectF(10, bounds.height() - kTipHeight, bounds.width() - 20, kTipHeight));
     tipView_->setBackgroundColor(QColor(255, 255, 255, 128));
     tipView_->setCornerRadius(5);
     tipView_->setClipsToBounds(true);
+    // Nothing in the panel answers a touch, and the end button's title lies
+    // under its top edge: a tap there reaches the button.
+    tipView_->setUserInteractionEnabled(false);
     auto* tipLabel = new UILabel(QRectF(35, 0, tipView_->frame().width() - 70, kTipHeight));
     tipLabel->setNumberOfLines(0);
     const QString tip = QStringLiteral("「您将收到来自Tootle的电话，接听后等待其他人进入通话，双击home键可返回电话会议面板。」");
@@ -151,6 +170,7 @@ void UIAppTootlePhoneViewController::viewDidLoad()
     tipLabel->setAttributedText(text);
     tipView_->addSubview(tipLabel);
     view()->addSubview(tipView_);
+    relayout();
 
     view()->setBackgroundColor(QColor(0x03, 0x14, 0x2c));
     if (UITableView* table = tableView()) {
@@ -159,9 +179,10 @@ void UIAppTootlePhoneViewController::viewDidLoad()
         table->setScrollEnabled(false);
         table->setClipsToBounds(false);
     }
-    // The panel covers the action bar while it shows (it is see-through).
+    // The whole action bar shows also under the panel: its end button stays
+    // tappable above it while the caller's telephone rings.
     if (UIView* bar = bottomToolbarView())
-        bar->setHidden(true);
+        bar->setHidden(false);
 
     NotificationCenter& centre = NotificationCenter::defaultCenter();
     centre.addObserver(this, name(kTalkStateNotification), [this](const Notification& n) { newTalkState(n); });
@@ -195,11 +216,14 @@ void UIAppTootlePhoneViewController::viewWillAppear(bool animated)
             {{QString::fromLatin1(kFontAttributeName), Style::boldSystemFont(20)},
              {QString::fromLatin1(kForegroundColorAttributeName), QColor(Qt::white)}});
     }
+    // Light on the navy background while the screen shows.
+    UIApplication::sharedApplication().setStatusBarStyle(UIApplication::StatusBarStyle::LightContent);
 }
 
 void UIAppTootlePhoneViewController::viewWillDisappear(bool animated)
 {
     UIMainViewController::viewWillDisappear(animated);
+    UIApplication::sharedApplication().setStatusBarStyle(UIApplication::StatusBarStyle::Default);
 }
 
 void UIAppTootlePhoneViewController::initBottomToolbarView()
@@ -227,15 +251,31 @@ void UIAppTootlePhoneViewController::relayout()
     UIView* bar = bottomToolbarView();
     if (!table || !bar)
         return;
-    // The bar above is see-through, so the rows start below it; the action
-    // bar's one line of buttons sits at the bottom, under the log.
+    // The bar above is see-through, so the rows start below it; the whole
+    // action bar sits at the bottom. While the panel shows, the end button
+    // stands above it and the log, which would run into the button, is cut
+    // at the bar (the panel says what the log would). Without the panel the
+    // log shows whole and the button stands below it, inside the same bar.
     const QRectF bounds = view()->bounds();
-    const double barTop = bounds.height() - kActionBarVisible;
-    table->setFrame(QRectF(0, kTopOffset, bounds.width(), barTop - kTopOffset));
-    bar->setFrame(QRectF(0, barTop, bounds.width(), kActionBarVisible));
-    if (actionBar_)
+    const double barTop = bounds.height() - kActionBarHeight;
+    const double tableHeight = panelShown() ? barTop - kTopOffset : qMax(barTop - kTopOffset, rowsHeight());
+    table->setFrame(QRectF(0, kTopOffset, bounds.width(), tableHeight));
+    bar->setFrame(QRectF(0, barTop, bounds.width(), kActionBarHeight));
+    if (actionBar_) {
         actionBar_->setFrame(QRectF(QPointF(0, 0), bar->frame().size()));
+        // Laid out again only when the button moves: a reload under a finger
+        // would drop its tap.
+        const bool panel = panelShown();
+        if (panel != actionBarForPanel_) {
+            actionBarForPanel_ = panel;
+            actionBar_->reloadData();
+        }
+    }
 }
+
+bool UIAppTootlePhoneViewController::panelShown() const { return tipView_ && !tipView_->isHidden(); }
+
+double UIAppTootlePhoneViewController::rowsHeight() { return 276 + gap() - 10 + kLogRowHeight; }
 
 // --- Tick --------------------------------------------------------------------------------------
 
@@ -554,18 +594,21 @@ void UIAppTootlePhoneViewController::dissmisTip()
 
 void UIAppTootlePhoneViewController::showTip()
 {
-    if (tipView_)
-        tipView_->setHidden(false);
-    if (UIView* bar = bottomToolbarView())
-        bar->setHidden(true);
+    if (!tipView_ || !tipView_->isHidden())
+        return;
+    tipView_->setHidden(false);
+    relayout();
 }
 
 void UIAppTootlePhoneViewController::hideTip()
 {
     if (!tipView_)
         return;
+    const bool shown = !tipView_->isHidden();
     tipView_->setHidden(true);
     tipView_->setAlpha(1);
+    if (shown)
+        relayout();
 }
 
 // --- Participants ------------------------------------------------------------------------------
@@ -1024,8 +1067,12 @@ QSizeF UIAppTootlePhoneViewController::sizeForItemAtIndexPath(UICollectionView*,
 QMarginsF UIAppTootlePhoneViewController::insetForSectionAtIndex(UICollectionView* collectionView,
                                                                  UICollectionViewLayout*, int)
 {
-    if (collectionView == actionBar_)
-        return QMarginsF(gap(), 10, gap(), 0);
+    if (collectionView == actionBar_) {
+        // Below the log when there is no panel to stand above.
+        const double barTop = view()->bounds().height() - kActionBarHeight;
+        const double belowLog = panelShown() ? 0 : qMax(0.0, kTopOffset + rowsHeight() - barTop);
+        return QMarginsF(gap(), 10 + belowLog, gap(), 0);
+    }
     return QMarginsF(gap(), gap() - 10, gap(), 0);
 }
 

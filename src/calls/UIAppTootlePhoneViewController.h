@@ -79,6 +79,10 @@ public:
     void viewWillDisappear(bool animated) override;
     void initBottomToolbarView() override;
     void relayout() override;
+    // Whether the instruction panel shows now.
+    bool panelShown() const;
+    // The grid's row and the log's row together.
+    static double rowsHeight();
     bool needHeaderRefreshing() override { return false; }
     bool needFooterRefreshing() override { return false; }
     bool needAdjustTableViewByKeyboard() override { return false; }
@@ -149,6 +153,8 @@ private:
     QList<std::shared_ptr<TalkModel>> linker_;
     std::unique_ptr<SecondTicker> timer_;
     QPointer<UIView> tipView_;
+    // Whether the action bar was last laid out for the panel.
+    bool actionBarForPanel_ = false;
     QPointer<UIView> logView_;
     QPointer<UICollectionView> grid_;
     QPointer<UICollectionView> actionBar_;

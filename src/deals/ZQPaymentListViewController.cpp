@@ -11,6 +11,7 @@
 #include "ui/ResourceRegistry.h"
 #include "ui/Style.h"
 #include "ui/UIBarButtonItem.h"
+#include "ui/UIImageView.h"
 #include "ui/UILabel.h"
 #include "ui/UINavigationController.h"
 #include "ui/UINavigationItem.h"
@@ -53,8 +54,13 @@ void ZQPaymentListViewController::viewDidLoad()
     table->setBackgroundColor(Style::clearColor());
     table->setSeparatorColor(Style::clearColor());
     hideExtraCellLineForTableView(table);
-    if (ZQNothingView* nothing = iNothingView())
+    if (ZQNothingView* nothing = iNothingView()) {
         nothing->setKeptByOwner(true);
+        // The picture stands in the middle of the panel's table, which is
+        // narrower than the screen and inset from its left edge.
+        if (UIImageView* picture = nothing->iMageView())
+            picture->setCenter(QPointF(table->bounds().center().x(), picture->center().y()));
+    }
     buildTotalsBar(panel_);
     // The footer first: installing the header starts the first load.
     setNeedFooterRefresh(true);

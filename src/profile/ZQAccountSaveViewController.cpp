@@ -4,12 +4,14 @@
 #include "records/AccountInfoModel.h"
 #include "server/TarnUserManager.h"
 #include "server/ZQHttpTool.h"
+#include "toolkit/CustomAlertView.h"
 #include "toolkit/HudToast.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/Style.h"
 #include "ui/UIAlertView.h"
 #include "ui/UILabel.h"
 #include "ui/UINavigationController.h"
+#include "ui/UIPresenter.h"
 #include "ui/UIScreen.h"
 #include "ui/UISwitch.h"
 #include "ui/UITableView.h"
@@ -190,6 +192,12 @@ void ZQAccountSaveViewController::open()
 
 void ZQAccountSaveViewController::offerBinding()
 {
+    // The road's own notice of this refusal waits under the question, which
+    // says the same in full: it goes now, rather than coming back over the
+    // binding screen the answer opens.
+    for (UIPresentable* shown : UIPresenter::sharePresenter().shown(UIPresentable::Kind::Alert))
+        if (auto* notice = dynamic_cast<CustomAlertView*>(shown))
+            notice->dismissWithClickedButtonIndex(0, false);
     QPointer<ZQAccountSaveViewController> self(this);
     UIAlertView::showWithTitle(QString(), QString::fromUtf8(kNotBoundMessage), QStringLiteral("取消"),
                                {QStringLiteral("去绑定")}, [self](int buttonIndex) {

@@ -286,6 +286,27 @@ TEST_F(PhoneBookChooser, SearchReadsTheStoredCopyAndCancelRestoresTheList)
     EXPECT_EQ(tick(cellOf(book, "13700000003")), QStringLiteral("btn_img_5_h"));
 }
 
+// A search typed after scrolling far down a long phone book shows its few
+// results at once: the list does not stay scrolled past their end.
+TEST_F(PhoneBookChooser, ASearchAfterScrollingDownShowsItsResults)
+{
+    QList<Entry> entries{{"李", "四", {"13900000001"}}, {"王", "五", {"13700000003"}}};
+    for (int i = 0; i < 40; ++i)
+        entries.append({QStringLiteral("赵"), QStringLiteral("客%1").arg(i), {QStringLiteral("1360000%1").arg(1000 + i)}});
+    fill(entries);
+    UIABContactsSearchViewController* book = open({});
+    ASSERT_TRUE(book->searchBar);
+    UITableView* table = book->tableView();
+    table->simulateDrag(QPointF(0, -4000));
+    ASSERT_TRUE(pumpUntil([&] { return !table->isDecelerating() && table->contentOffset().y() > 1000; }));
+    ASSERT_TRUE(driver.type(book->searchBar->searchField(), QStringLiteral("李")));
+    ASSERT_TRUE(pumpUntil([&] { return rows(book) == QStringList{"李四 13900000001"}; }));
+    table->layoutIfNeeded();
+    EXPECT_LE(table->contentOffset().y(), 0);
+    EXPECT_EQ(table->indexPathsForVisibleRows(), QList<IndexPath>{IndexPath(0, 0)});
+    ScreenDriver::screenshot(QStringLiteral("phone_book_search_after_scroll.png"));
+}
+
 TEST_F(PhoneBookChooser, TheCallChoosersRowOpensItAndTwoPeopleStartACall)
 {
     fillDefault();

@@ -255,3 +255,36 @@ TEST_F(ContactList, ASavedContactReplacesItsRowAndARowOpensTheDetail)
 }
 
 } // namespace
+
+// A search typed after scrolling far down a long list shows its few results
+// at once: the list does not stay scrolled past their end.
+TEST_F(ContactList, ASearchAfterScrollingDownShowsItsResults)
+{
+    QList<CrmModel::Contact> many = CrmModel::sampleContacts();
+    for (int i = 0; i < 40; ++i) {
+        CrmModel::Contact c;
+        c.id = QStringLiteral("w%1").arg(i);
+        c.name = QStringLiteral("王伟%1").arg(i);
+        c.mobile = QStringLiteral("1390000%1").arg(1000 + i);
+        c.ownerId = QStringLiteral("u2");
+        many.append(c);
+    }
+    crm.setContacts(many);
+    auto* list = openContacts();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(waitForSections(list, 5));
+    ASSERT_TRUE(loaded());
+    UITableView* table = list->tableView();
+    table->simulateDrag(QPointF(0, -4000));
+    ASSERT_TRUE(pumpUntil([&] { return !table->isDecelerating() && table->contentOffset().y() > 1000; }));
+    ASSERT_TRUE(typeSearch(list, QStringLiteral("张")));
+    ASSERT_TRUE(pumpUntil([&] { return table->numberOfSections() == 1 && table->numberOfRowsInSection(0) == 2; }));
+    table->layoutIfNeeded();
+    // The creation row and the match show from the top of the list.
+    EXPECT_LE(table->contentOffset().y(), 0);
+    EXPECT_EQ(table->indexPathsForVisibleRows(), (QList<IndexPath>{IndexPath(0, 0), IndexPath(0, 1)}));
+    auto* match = qobject_cast<ZQContactListCell*>(cell(table, 1));
+    ASSERT_NE(match, nullptr);
+    EXPECT_TRUE(match->iNameLabel()->text().startsWith(QStringLiteral("张三")));
+    EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("contacts-search-after-scroll.png")).isEmpty());
+}

@@ -19,6 +19,8 @@
 #include "ui/UIPresenter.h"
 #include "ui/UIScreen.h"
 
+#include <QImage>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -136,6 +138,28 @@ TEST_F(DealPayments, WithoutPaymentsTheEmptyPictureShowsAndTheAddButtonStays)
     EXPECT_EQ(add->backgroundImageForState(UIControl::StateNormal).image(),
               UIImage::imageNamed(QStringLiteral("nav_107_n")).image());
     EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("payments-empty.png")).isEmpty());
+    // The box stands in the middle of the white panel, which is the middle of the screen.
+    UIImageView* box = list->iNothingView()->iMageView();
+    const QRectF boxShown = box->convertRectToView(box->bounds(), nullptr);
+    UITableView* table = list->tableView();
+    const QRectF panelShown = table->convertRectToView(table->bounds(), nullptr);
+    EXPECT_DOUBLE_EQ(boxShown.center().x(), panelShown.center().x());
+    EXPECT_DOUBLE_EQ(boxShown.center().x(), UIScreen::mainScreen().bounds().center().x());
+    // As drawn: the box's grey strokes reach as far left of the middle as right of it.
+    const QImage shown = table->window()->grab().toImage();
+    const qreal scale = shown.devicePixelRatio();
+    int left = shown.width();
+    int right = -1;
+    for (int y = qRound(boxShown.top() * scale); y < qRound(boxShown.bottom() * scale); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QColor c = shown.pixelColor(x, y);
+            if (qAbs(c.red() - c.blue()) < 12 && c.red() < 225 && c.red() > 120) {
+                left = qMin(left, x);
+                right = qMax(right, x);
+            }
+        }
+    ASSERT_GE(right, 0) << "no box drawn";
+    EXPECT_NEAR((left + right + 1) / 2.0 / scale, UIScreen::mainScreen().bounds().center().x(), 1.0);
 
     // A payment arrives: the picture goes, the bar and the footer come back.
     crm.setPayments(CrmModel::numberedPayments(1, kWonDeal, managerId(), managerName()));

@@ -352,6 +352,33 @@ TEST_F(DetailFrameTest, DynamicsOverlaysAndFailuresPerScreen)
     }
 }
 
+// "动态" chosen while scrolled far down the records shows the few dynamics at
+// once, not the empty space past their end.
+TEST_F(DetailFrameTest, DynamicsChosenWhileScrolledDownShowFromTheirTop)
+{
+    crm.setObjectRecords(CrmModel::Customers, QStringLiteral("a1"), recordsOn(25));
+    crm.setObjectDynamics(CrmModel::Customers, QStringLiteral("a1"), dynamicsOf(2));
+    DetailFrame* customer = open(0, QStringLiteral("a1"));
+    ASSERT_NE(customer, nullptr);
+    ASSERT_TRUE(settled(customer));
+    UITableView* table = customer->tableView();
+    table->simulateDrag(QPointF(0, -6000));
+    ASSERT_TRUE(pumpUntil([&] { return !table->isDecelerating() && table->contentOffset().y() > 1500; }));
+    ASSERT_TRUE(loaded());
+    ScreenDriver::screenshot(QStringLiteral("detail-records-scrolled.png"));
+    tapSegment(customer, 1);
+    ASSERT_EQ(customer->segIndex, 1);
+    ASSERT_TRUE(pumpUntil([&] { return rowsOf(customer) == 2; }));
+    ASSERT_TRUE(loaded());
+    table->layoutIfNeeded();
+    // Both dynamics lie in the table's visible part.
+    const QList<IndexPath> visible = table->indexPathsForVisibleRows();
+    EXPECT_TRUE(visible.contains(IndexPath(0, 0)) && visible.contains(IndexPath(0, 1))) << visible.size();
+    const QRectF shown(table->contentOffset(), table->bounds().size());
+    EXPECT_TRUE(shown.intersects(table->rectForRowAtIndexPath({0, 1})));
+    EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("detail-dynamics-after-scroll.png")).isEmpty());
+}
+
 TEST_F(DetailFrameTest, ARecordsAnswerAfterDynamicsWereChosenChangesNothing)
 {
     crm.setObjectRecords(CrmModel::Contacts, QStringLiteral("c1"), recordsOn(4));

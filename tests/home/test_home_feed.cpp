@@ -646,6 +646,11 @@ TEST_F(HomeFeedTest, TheCommentBarShowsTypedTextWhole)
     ScreenDriver::screenshot(QStringLiteral("home-comment-bar-typed.png"));
     const int whole = typed_line_ink::freeGlyphRows(bar->textView()->font(), QStringLiteral("评"), 2);
     EXPECT_GE(typed_line_ink::barGlyphRows(bar), whole - 2);
+    // The whole line, against the same text drawn freely: no row of its
+    // glyphs is cut by the text view's edge.
+    const QPair<int, int> rows = typed_line_ink::typedLineRows(bar);
+    EXPECT_GE(rows.second, 10);
+    EXPECT_GE(rows.first, rows.second - 1) << "of " << rows.second;
 }
 
 TEST_F(HomeFeedTest, TheDayHeadersHaveTheirLightBorder)

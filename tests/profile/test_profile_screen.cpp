@@ -5,6 +5,7 @@
 #include "composition/ZQMainViewController.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/UserDefaults.h"
+#include "profile/ZQProfileCell.h"
 #include "profile/ZQProfileViewController.h"
 #include "profile/ZQUserInforView.h"
 #include "ui/UIBarButtonItem.h"
@@ -17,6 +18,9 @@
 #include "ui/UITabBar.h"
 #include "ui/UITabBarItem.h"
 #include "ui/UITableView.h"
+
+#include <QImage>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -310,4 +314,87 @@ TEST_F(ProfileScreen, TheLastMenuRowScrollsClearOfTheTabBar)
     const QRectF row = table->rectForRowAtIndexPath(last);
     const double bottomOnScreen = table->mapTo(me->view(), row.bottomLeft().toPoint() - table->bounds().topLeft().toPoint()).y();
     EXPECT_LE(bottomOnScreen, me->view()->bounds().height() - 49 + 0.5);
+}
+
+namespace {
+
+// The white strokes of a round badge: pixels much lighter than the badge.
+QImage strokesOf(const QImage& picture)
+{
+    QImage mask(picture.size(), QImage::Format_Grayscale8);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            const bool stroke = c.alpha() > 128 && c.red() > 200 && c.green() > 220 && c.blue() > 200;
+            mask.setPixel(x, y, stroke ? qRgb(255, 255, 255) : qRgb(0, 0, 0));
+        }
+    return mask;
+}
+
+// A badge of `side` pixels with `glyph` centred in white, as the badges are drawn.
+QImage badgeWith(const QString& glyph, int side)
+{
+    QImage picture(side, side, QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0x3c, 0xc3, 0xa2));
+    painter.drawEllipse(QRectF(1, 1, side - 2, side - 2));
+    QFont font(QStringLiteral("Noto Sans CJK SC"));
+    font.setPixelSize(qRound(side * 0.42));
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(QRectF(0, 0, side, side), Qt::AlignCenter, glyph);
+    painter.end();
+    return picture;
+}
+
+// How much of two stroke masks of the same size overlap (0..1).
+double overlap(const QImage& a, const QImage& b)
+{
+    int both = 0;
+    int either = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const bool inA = qGray(a.pixel(x, y)) > 128;
+            const bool inB = qGray(b.pixel(x, y)) > 128;
+            both += inA && inB;
+            either += inA || inB;
+        }
+    return either ? double(both) / either : 0;
+}
+
+} // namespace
+
+// The payments row's picture is a payment's mark, drawn for the menu's
+// 24-point icon place; the feed's dynamics badges show the same picture.
+TEST_F(ProfileScreen, ThePaymentsRowShowsAPaymentMarkAtTheMenusSize)
+{
+    signInProfile();
+    ZQProfileViewController* me = openMeTab();
+    ASSERT_NE(me, nullptr);
+    me->iTableView()->scrollToRowAtIndexPath(IndexPath(1, 2), UITableView::ScrollPosition::Middle, false);
+    pump(30);
+    UIView* title = driver.findByText(QStringLiteral("我的回款"));
+    ASSERT_NE(title, nullptr);
+    ZQProfileCell* row = nullptr;
+    for (QWidget* w = title; w && !row; w = w->parentWidget())
+        row = qobject_cast<ZQProfileCell*>(w);
+    ASSERT_NE(row, nullptr);
+    UIImageView* icon = row->iPicIV();
+    ASSERT_NE(icon, nullptr);
+    EXPECT_EQ(icon->image().name(), QStringLiteral("list_img_130"));
+    // Not blown up from a smaller picture: as large as its place.
+    EXPECT_GE(icon->image().size().width(), icon->frame().width());
+    EXPECT_GE(icon->image().size().height(), icon->frame().height());
+    const int side = qRound(icon->image().size().width() * icon->image().scale());
+    const QImage drawn = icon->image().image().convertToFormat(QImage::Format_ARGB32).scaled(side, side);
+    const QImage strokes = strokesOf(drawn);
+    const double asPayment = overlap(strokes, strokesOf(badgeWith(QStringLiteral("¥"), side)));
+    const double asDynamics = overlap(strokes, strokesOf(badgeWith(QStringLiteral("动"), side)));
+    EXPECT_GT(asPayment, 0.5) << asPayment;
+    EXPECT_GT(asPayment, asDynamics + 0.2) << asPayment << " " << asDynamics;
+    ScreenDriver::screenshot(QStringLiteral("profile-payments-icon.png"));
 }

@@ -155,11 +155,15 @@ TEST_F(SettingsAccount, ARefusedOpenOffersTheBindingAfterThePlatformsText)
     EXPECT_EQ(driver.alertButtons(), (QStringList{"取消", "去绑定"}));
     EXPECT_FALSE(switchOn(protection));
     ASSERT_TRUE(driver.answerAlert(QStringLiteral("去绑定")));
-    // The platform's own notice lies under the screen's question.
-    EXPECT_EQ(driver.alertTitle(), QStringLiteral("提示"));
-    EXPECT_EQ(driver.alertMessage(), QStringLiteral("您尚未绑定手机号"));
-    EXPECT_NE(meTopIs<ZQBandingPhoneViewController>(), nullptr);
+    // The road's own notice, which the question says in full, does not come
+    // back over the binding screen.
+    auto* binding = meTopIs<ZQBandingPhoneViewController>();
+    ASSERT_NE(binding, nullptr);
+    EXPECT_EQ(driver.topAlert(), nullptr) << driver.alertTitle().toStdString() << " "
+                                          << driver.alertMessage().toStdString();
+    EXPECT_EQ(driver.findByText(QStringLiteral("您尚未绑定手机号")), nullptr);
     EXPECT_FALSE(switchOn(protection));
+    ScreenDriver::screenshot(QStringLiteral("settings-binding-after-refusal.png"));
 }
 
 TEST_F(SettingsAccount, TheSilentRefusalAlsoOffersTheBindingAndCancelLeavesItOff)

@@ -3,10 +3,13 @@
 // Pixel checks of a line of typed text: how many pixel rows its first glyph
 // inks in a comment bar, against the same glyph drawn freely.
 #include "kits/timeline/YMReplyInputView.h"
+#include "ui/UIScreen.h"
 #include "ui/UITextView.h"
 
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
+#include <QPair>
 #include <QPixmap>
 
 namespace typed_line_ink {
@@ -58,6 +61,46 @@ inline int barGlyphRows(YMReplyInputView* bar)
     const QRectF glyph(shown.left(), shown.top(), 5 + em, shown.height());
     return inkedRows(image, QRect(QPoint(qRound(glyph.left() * scale), qRound(glyph.top() * scale)),
                                   QPoint(qRound(glyph.right() * scale) - 1, qRound(glyph.bottom() * scale) - 1)));
+}
+
+// The rows the whole of `text` inks when drawn freely in `font` at `scale`.
+inline int freeTextRows(const QFont& font, const QString& text, qreal scale)
+{
+    const QFontMetricsF metrics(font);
+    const QSizeF size(metrics.horizontalAdvance(text) + 20, metrics.height() * 3);
+    QImage image((size * scale).toSize(), QImage::Format_ARGB32);
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    painter.drawText(QPointF(10, metrics.height() * 1.5), text);
+    painter.end();
+    return inkedRows(image, image.rect());
+}
+
+// The rows the typed text inks in `bar` as the window shows it, and the rows
+// the same text inks drawn freely at the same scale. Only the columns of the
+// typed glyphs count (the caret after them is left out), over every row of
+// the bar, so a line cut by the text view's edge counts fewer rows. The
+// bar's window fills the screen, and places the bar where its transform
+// puts it.
+inline QPair<int, int> typedLineRows(YMReplyInputView* bar)
+{
+    // The screen as a person sees it, at its own scale.
+    const QImage image = UIScreen::mainScreen().snapshot();
+    const qreal scale = UIScreen::mainScreen().scale();
+    UITextView* text = bar->textView();
+    const QRectF shown = text->convertRectToView(text->bounds(), nullptr);
+    const QRectF whole = bar->convertRectToView(bar->bounds(), nullptr);
+    const double advance = QFontMetricsF(text->font()).horizontalAdvance(text->text());
+    // Inside the rounded field's edge, and from the line's padding to just
+    // short of the caret after the text.
+    const QRectF glyphs(shown.left() + 4, whole.top() + 1, 1 + advance - 1, whole.height() - 2);
+    const int inBar = inkedRows(image, QRect(QPoint(qRound(glyphs.left() * scale), qRound(glyphs.top() * scale)),
+                                             QPoint(qRound(glyphs.right() * scale) - 1,
+                                                    qRound(glyphs.bottom() * scale) - 1)));
+    return {inBar, freeTextRows(text->font(), text->text(), scale)};
 }
 
 } // namespace typed_line_ink
