@@ -102,6 +102,8 @@ void DetailTimeline::loadTextData(bool dynamics, float width)
     sortSection();
 }
 
+void DetailTimeline::loadPageTextData(bool dynamics, float width) { loadTextData(dynamics, width); }
+
 void DetailTimeline::sortSection()
 {
     dataDict.clear();

@@ -55,6 +55,9 @@ public:
     // segment: records in the width `width` of the screen's view, dynamics
     // in the width of the main screen; then groups them into days.
     void loadTextData(bool dynamics, float width);
+    // A further page's rows, appended since the last build: laid out and
+    // placed into their days as loadTextData would.
+    void loadPageTextData(bool dynamics, float width);
     // Regroups tableDataSource into dataDict and sections: a day's rows in
     // arrival order, days newest first (a row without a day goes into the
     // day keyed "", shown last).
