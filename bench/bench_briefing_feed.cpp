@@ -71,6 +71,8 @@ void BM_BriefingPagePreparedAndCardsFilled(benchmark::State& state)
     const QList<QJsonObject> page = briefingPage();
     BriefingListController feed;
     ZQTheBriefingCell card;
+    // The screen starts from its loop, not from what earlier work left posted.
+    deliverPostedEvents();
     for (auto _ : state) {
         QList<std::shared_ptr<ZQBriefingListResultModel>> rows;
         for (const QJsonObject& json : page)
@@ -81,6 +83,8 @@ void BM_BriefingPagePreparedAndCardsFilled(benchmark::State& state)
             card.cellForDataSource(row);
             total += card.cardHeight();
         }
+        // The screen goes back to its loop after the page.
+        deliverPostedEvents();
         benchmark::DoNotOptimize(total);
     }
     state.SetItemsProcessed(state.iterations() * kBriefings);

@@ -133,6 +133,8 @@ void BM_CustomerPinsOnANewMap(benchmark::State& state)
             const QList<MapAnnotationPtr> shown = pinsFor(rows);
             map.addAnnotations(shown);
             benchmark::DoNotOptimize(map.snapshot(1.0));
+            // The screen goes back to its loop while the pins are looked at.
+            deliverPostedEvents();
             map.removeAnnotations(shown);
             map.setDelegate(nullptr);
         }
@@ -140,6 +142,6 @@ void BM_CustomerPinsOnANewMap(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_CustomerPinsOnANewMap)->Arg(800)->Arg(8000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CustomerPinsOnANewMap)->Arg(800)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
 
 } // namespace
