@@ -1,9 +1,9 @@
 // A page of the briefing feed: 10 briefings with 30 comments and 20 likes
 // each, prepared as the feed prepares a page (comment and liker lists,
 // their heights) and each filled into a card, next to bare QTextLayout line
-// breaking of the same texts in the same run. And one card filled again and
-// again (as the table reuses it) with 10 and with 100 comments: a fill must
-// cost in proportion to its comments.
+// breaking of the same texts in the same run. And one card of a table of
+// cards filled again and again (as the table reuses it) with 10 and with 100
+// comments each: a fill must cost in proportion to its comments.
 #include "BareTextLayout.h"
 #include "PostedEvents.h"
 #include "briefing/BriefingListController.h"
@@ -117,13 +117,21 @@ void BM_BriefingCardRefilledWithComments(benchmark::State& state)
     BriefingListController feed;
     const auto rows = feed.changeData(
         {ZQRecordMapper::recordFromKeyValues<ZQBriefingListResultModel>(briefingJson(0, int(state.range(0))).toVariantMap())});
-    ZQTheBriefingCell card;
-    card.cellForDataSource(rows.first());
+    // The card sits in its table beside the other cards the screen shows.
+    UIView table(QRectF(0, 0, Style::kScreenWidth, 568));
+    for (int i = 0; i < 4; ++i) {
+        auto* other = new ZQTheBriefingCell;
+        other->cellForDataSource(rows.first());
+        table.addSubview(other);
+    }
+    auto* card = new ZQTheBriefingCell;
+    card->cellForDataSource(rows.first());
+    table.addSubview(card);
     deliverPostedEvents();
     for (auto _ : state) {
-        card.cellForDataSource(rows.first());
+        card->cellForDataSource(rows.first());
         deliverPostedEvents();
-        benchmark::DoNotOptimize(card.cardHeight());
+        benchmark::DoNotOptimize(card->cardHeight());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
