@@ -142,6 +142,6 @@ void BM_CustomerPinsOnANewMap(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_CustomerPinsOnANewMap)->Arg(800)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CustomerPinsOnANewMap)->Arg(800)->Arg(8000)->Unit(benchmark::kMillisecond);
 
 } // namespace
