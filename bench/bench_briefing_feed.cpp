@@ -1,8 +1,11 @@
 // A page of the briefing feed: 10 briefings with 30 comments and 20 likes
 // each, prepared as the feed prepares a page (comment and liker lists,
 // their heights) and each filled into a card, next to bare QTextLayout line
-// breaking of the same texts in the same run.
+// breaking of the same texts in the same run. And one card of a table of
+// cards filled again and again (as the table reuses it) with 10 and with 100
+// comments each: a fill must cost in proportion to its comments.
 #include "BareTextLayout.h"
+#include "PostedEvents.h"
 #include "briefing/BriefingListController.h"
 #include "briefing/ZQTheBriefingCell.h"
 #include "records/ZQRecordMapper.h"
@@ -32,10 +35,10 @@ QString briefingCommentText(int i, int j)
         .arg(j);
 }
 
-QJsonObject briefingJson(int i)
+QJsonObject briefingJson(int i, int commentCount = kBriefingComments)
 {
     QJsonArray comments;
-    for (int j = 0; j < kBriefingComments; ++j) {
+    for (int j = 0; j < commentCount; ++j) {
         QJsonObject comment{{"ID", QStringLiteral("c%1-%2").arg(i).arg(j)},
                             {"Content", briefingCommentText(i, j)},
                             {"OwnerID", briefingPerson(j)}};
@@ -68,6 +71,8 @@ void BM_BriefingPagePreparedAndCardsFilled(benchmark::State& state)
     const QList<QJsonObject> page = briefingPage();
     BriefingListController feed;
     ZQTheBriefingCell card;
+    // The screen starts from its loop, not from what earlier work left posted.
+    deliverPostedEvents();
     for (auto _ : state) {
         QList<std::shared_ptr<ZQBriefingListResultModel>> rows;
         for (const QJsonObject& json : page)
@@ -78,6 +83,8 @@ void BM_BriefingPagePreparedAndCardsFilled(benchmark::State& state)
             card.cellForDataSource(row);
             total += card.cardHeight();
         }
+        // The screen goes back to its loop after the page.
+        deliverPostedEvents();
         benchmark::DoNotOptimize(total);
     }
     state.SetItemsProcessed(state.iterations() * kBriefings);
@@ -104,5 +111,30 @@ void BM_BareQTextLayoutOfTheBriefingTexts(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kBriefings);
 }
 BENCHMARK(BM_BareQTextLayoutOfTheBriefingTexts)->Unit(benchmark::kMillisecond);
+
+void BM_BriefingCardRefilledWithComments(benchmark::State& state)
+{
+    BriefingListController feed;
+    const auto rows = feed.changeData(
+        {ZQRecordMapper::recordFromKeyValues<ZQBriefingListResultModel>(briefingJson(0, int(state.range(0))).toVariantMap())});
+    // The card sits in its table beside the other cards the screen shows.
+    UIView table(QRectF(0, 0, Style::kScreenWidth, 568));
+    for (int i = 0; i < 4; ++i) {
+        auto* other = new ZQTheBriefingCell;
+        other->cellForDataSource(rows.first());
+        table.addSubview(other);
+    }
+    auto* card = new ZQTheBriefingCell;
+    card->cellForDataSource(rows.first());
+    table.addSubview(card);
+    deliverPostedEvents();
+    for (auto _ : state) {
+        card->cellForDataSource(rows.first());
+        deliverPostedEvents();
+        benchmark::DoNotOptimize(card->cardHeight());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_BriefingCardRefilledWithComments)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 } // namespace

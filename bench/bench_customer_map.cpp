@@ -1,7 +1,11 @@
 // Filtering 10,000 customers by a typed name (ignoring case and diacritics)
 // next to a bare QString::contains loop, and rebuilding and drawing 2,000
 // customer pins on the map next to drawing the same pin images with plain
-// QPainter calls.
+// QPainter calls; the pins are built once first, as the screen built them
+// when it opened. And the map opened, its pins shown, drawn and taken away,
+// and the map closed, at 800 and at 8,000 pins: the cost must grow with the
+// pins, no faster.
+#include "PostedEvents.h"
 #include "kits/contacttools/CustomerNameFilter.h"
 #include "kits/location/ZQCustomerAnnotationView.h"
 #include "kits/location/ZQMyLocationAnnotation.h"
@@ -83,12 +87,16 @@ void BM_RebuildAndDrawCustomerPins(benchmark::State& state)
     MapView map(QRectF(0, 0, 320, 504));
     map.setDelegate(&delegate);
     map.setRegion({{39.95, 116.31}, {0.1, 0.1}}, false);
-    QList<MapAnnotationPtr> shown;
+    // The screen showed its pins when it opened.
+    QList<MapAnnotationPtr> shown = pinsFor(rows);
+    map.addAnnotations(shown);
+    deliverPostedEvents();
     for (auto _ : state) {
         map.removeAnnotations(shown);
         shown = pinsFor(rows);
         map.addAnnotations(shown);
         benchmark::DoNotOptimize(map.snapshot(1.0));
+        deliverPostedEvents();
     }
     map.setDelegate(nullptr);
 }
@@ -112,5 +120,28 @@ void BM_DrawPinImagesWithPlainPainter(benchmark::State& state)
     }
 }
 BENCHMARK(BM_DrawPinImagesWithPlainPainter)->Unit(benchmark::kMillisecond);
+
+void BM_CustomerPinsOnANewMap(benchmark::State& state)
+{
+    const QVariantList rows = customers(int(state.range(0)));
+    Pins delegate;
+    for (auto _ : state) {
+        {
+            MapView map(QRectF(0, 0, 320, 504));
+            map.setDelegate(&delegate);
+            map.setRegion({{39.95, 116.31}, {0.1, 0.1}}, false);
+            const QList<MapAnnotationPtr> shown = pinsFor(rows);
+            map.addAnnotations(shown);
+            benchmark::DoNotOptimize(map.snapshot(1.0));
+            // The screen goes back to its loop while the pins are looked at.
+            deliverPostedEvents();
+            map.removeAnnotations(shown);
+            map.setDelegate(nullptr);
+        }
+        deliverPostedEvents();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_CustomerPinsOnANewMap)->Arg(800)->Arg(8000)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -2,7 +2,8 @@
 // like or comment lays out one row again (one setMessageBody, one height),
 // while a like or comment reported back from a record's detail rebuilds
 // every row (loadTextData); each beside bare QTextLayout line breaking of
-// the same texts.
+// the same texts. And the feed scrolled to its end, page after page of 25,
+// at 10 and at 100 pages: a page's cost must not grow with the pages before.
 #include "BareTextLayout.h"
 
 #include "kits/timeline/DetailTimeline.h"
@@ -13,6 +14,7 @@
 #include "kits/timeline/WFMessageBody.h"
 #include "kits/timeline/YMTextData.h"
 
+#include <QDate>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <benchmark/benchmark.h>
@@ -119,5 +121,72 @@ void BM_HomeFeedBareRebuild(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kHomeRecords);
 }
 BENCHMARK(BM_HomeFeedBareRebuild)->Unit(benchmark::kMillisecond);
+
+// --- The feed scrolled to its end ---------------------------------------------
+
+constexpr int kPageRows = 25;
+
+QString pagedText(int i) { return QStringLiteral("第%1条 [em:2:] 电话回访，约了下周演示").arg(i).repeated(1 + i % 3); }
+
+// Page `page` of the feed as the server sends it: newest first, eight
+// records a day, a comment on every third.
+ListPtr feedPage(int page)
+{
+    auto list = ZQRecord::newList();
+    const QJsonObject owner{{QStringLiteral("ID"), QStringLiteral("u1")}, {QStringLiteral("Name"), QStringLiteral("张三")}};
+    for (int i = page * kPageRows; i < (page + 1) * kPageRows; ++i) {
+        QJsonArray comments;
+        if (i % 3 == 0)
+            comments.append(QJsonObject{{QStringLiteral("ID"), QStringLiteral("c%1").arg(i)},
+                                        {QStringLiteral("Content"), homeCommentText(i, 0)},
+                                        {QStringLiteral("OwnerID"), owner}});
+        const QString date = QDate(2016, 3, 28).addDays(-i / 8).toString(Qt::ISODate) +
+                             QStringLiteral(" %1:00").arg(20 - i % 8, 2, 10, QLatin1Char('0'));
+        const QJsonObject json{{QStringLiteral("ID"), QStringLiteral("f%1").arg(i)},
+                               {QStringLiteral("Content"), pagedText(i)},
+                               {QStringLiteral("OwnerID"), owner},
+                               {QStringLiteral("Time"), QJsonObject{{QStringLiteral("Date"), date},
+                                                                    {QStringLiteral("Week"), QStringLiteral("星期一")}}},
+                               {QStringLiteral("Comment"), comments}};
+        list->append(recordVariant(ZQRecordMapper::recordFromKeyValues<ZQCustomRecordModel>(json.toVariantMap())));
+    }
+    return list;
+}
+
+// The first page, then every further page as the feed takes a page's answer.
+void BM_HomeFeedPagedToTheEnd(benchmark::State& state)
+{
+    QList<ListPtr> pages;
+    for (int page = 0; page < state.range(0); ++page)
+        pages.append(feedPage(page));
+    for (auto _ : state) {
+        DetailTimeline feed(DetailTimeline::Screen::Home);
+        for (const ListPtr& page : std::as_const(pages)) {
+            feed.appendRecords(page, true);
+            if (page == pages.first())
+                feed.loadTextData(false, kHomeWidth);
+            else
+                feed.loadPageTextData(false, kHomeWidth);
+        }
+        benchmark::DoNotOptimize(feed.sections.size());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0) * kPageRows);
+}
+BENCHMARK(BM_HomeFeedPagedToTheEnd)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+
+void BM_HomeFeedPagedToTheEndBare(benchmark::State& state)
+{
+    QStringList texts;
+    for (int i = 0; i < state.range(0) * kPageRows; ++i) {
+        texts.append(pagedText(i));
+        if (i % 3 == 0)
+            texts.append(QStringLiteral("张三：") + homeCommentText(i, 0));
+    }
+    const QFont font = TimelineTextLayout::helvetica(15);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(layOutBareAll(texts, font, kHomeWidth - 30));
+    state.SetItemsProcessed(state.iterations() * state.range(0) * kPageRows);
+}
+BENCHMARK(BM_HomeFeedPagedToTheEndBare)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -98,6 +98,21 @@ QString replyLineText(const WFReplyBody& reply)
     return QStringLiteral("%1回复%2: %3").arg(reply.replyUser(), reply.repliedUser(), reply.replyInfo());
 }
 
+// The lines of the last fill leave the card: hidden at once, deleted at the
+// loop's next turn. They stay in the card until then, as taking a view out
+// of its window walks every view the window holds: for every line of every
+// fill, that made a fill cost the square of its comments.
+void dropLines(QList<WFTextView*>& lines)
+{
+    for (WFTextView* line : std::as_const(lines)) {
+        if (!line->superview())
+            continue;
+        line->setHidden(true);
+        line->deleteLater();
+    }
+    lines.clear();
+}
+
 UIButton* cardTextButton(const QString& title)
 {
     auto* button = new UIButton(UIButton::ButtonType::Custom);
@@ -326,10 +341,7 @@ void ZQTheBriefingCell::cellForDataSource(const std::shared_ptr<ZQBriefingListRe
     const double w = cardScreenWidth();
     UIView* content = contentView();
 
-    for (WFTextView* line : std::as_const(ymFavourArray_))
-        if (line->superview())
-            line->removeFromSuperview();
-    ymFavourArray_.clear();
+    dropLines(ymFavourArray_);
     const double favourHeight = model->favourHeight();
     auto* likes = new WFTextView(QRectF(kCardLineLeft, replyBtn_->frame().bottom() + 10, w - 57, favourHeight));
     likes->setTextFont(kTextFontSize);
@@ -345,10 +357,7 @@ void ZQTheBriefingCell::cellForDataSource(const std::shared_ptr<ZQBriefingListRe
     ymFavourArray_.append(likes);
     favourImage_->setFrame(favourHeight != 0 ? QRectF(17, likes->frame().top() + 2, 13, 13) : QRectF());
 
-    for (WFTextView* line : std::as_const(ymTextArray_))
-        if (line->superview())
-            line->removeFromSuperview();
-    ymTextArray_.clear();
+    dropLines(ymTextArray_);
     double y = favourHeight != 0 ? likes->frame().bottom() + 8 : replyBtn_->frame().bottom() + 10;
     const QList<std::shared_ptr<WFReplyBody>> replies = recordsOf<WFReplyBody>(model->replyDataSource());
     replyImage_->setFrame(replies.isEmpty() ? QRectF() : QRectF(17, y + 5, 13, 13));

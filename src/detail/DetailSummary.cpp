@@ -229,7 +229,7 @@ void loadMore(ZQListViewController* screen, Kind kind, const QString& ID, Detail
             timeline->appendRecords(list, false);
         const qsizetype received = list ? list->size() : 0;
         if (received > 0)
-            timeline->loadTextData(dynamics, float(self->view()->frame().width()));
+            timeline->loadPageTextData(dynamics, float(self->view()->frame().width()));
         if (kind == Kind::Deal && !dynamics) {
             self->setTableViewWithResultCount(received);
         } else {

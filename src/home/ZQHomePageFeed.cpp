@@ -74,8 +74,9 @@ void ZQHomePageViewController::loadMore(bool dynamics)
             self->transformDynamicDataModelWithArray(list);
         else
             self->transformRecordDataModelWithArray(list);
+        // The rows shown keep their layout; only the page's rows are added.
         if (list && !list->isEmpty())
-            self->loadTextData();
+            self->feed_.loadPageTextData(dynamics, float(self->view()->frame().width()));
         if (RefreshFooter* footer = self->tableView()->refreshFooter())
             footer->endRefreshing();
         self->currentPage += 1;

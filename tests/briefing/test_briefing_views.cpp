@@ -25,6 +25,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 namespace {
@@ -322,11 +323,18 @@ TEST_F(BriefingViews, TheCardShowsItsButtonsByRightAndLaysOutLikesAndComments)
                      .first();
     card.cellForDataSource(fewer);
     ASSERT_EQ(card.ymTextArray().size(), 1);
-    int lines = 0;
-    for (UIView* child : card.contentView()->subviews())
-        if (qobject_cast<WFTextView*>(child))
-            ++lines;
-    EXPECT_EQ(lines, 2); // the likes line and one comment
+    // The likes line and one comment: the earlier lines are hidden at once
+    // and gone at the loop's next turn.
+    const auto linesOf = [&card](bool shownOnly) {
+        int lines = 0;
+        for (UIView* child : card.contentView()->subviews())
+            if (qobject_cast<WFTextView*>(child) && !(shownOnly && child->isHidden()))
+                ++lines;
+        return lines;
+    };
+    EXPECT_EQ(linesOf(true), 2);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(linesOf(false), 2);
 }
 
 } // namespace

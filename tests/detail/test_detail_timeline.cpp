@@ -122,6 +122,59 @@ TEST_F(DetailTimelineTest, DaysAreSortedAndKeepTheirRowsInArrivalOrderAcrossPage
     EXPECT_FLOAT_EQ(timeline.rowHeight(0, 0, false), 0);
 }
 
+TEST_F(DetailTimelineTest, AFurtherPagePlacesItsRowsAsARebuildWould)
+{
+    const QString nine = QString(29 * 8 + 1, QLatin1Char('x'));
+    // Pages as they come: a day met again on a later page (newer and older
+    // within it, and a tie), a day newer than all, one between, and rows
+    // without a day.
+    const QList<QList<QJsonObject>> pages = {
+        {recordJson("a", "2016-03-08 09:00", nine), recordJson("b", "2016-03-06 10:00"),
+         recordJson("c", "", QStringLiteral("无日期"))},
+        {recordJson("d", "2016-03-08 18:00"), recordJson("e", "2016-03-07 12:00", nine),
+         recordJson("f", "2016-03-06 08:00"), recordJson("g", "2016-03-09 07:00")},
+        {recordJson("h", ""), recordJson("i", "2016-03-06 10:00"), recordJson("j", "2016-03-08 09:00")},
+    };
+    for (const auto screen : {DetailTimeline::Screen::Home, DetailTimeline::Screen::Deal}) {
+        SCOPED_TRACE(int(screen));
+        DetailTimeline paged(screen);
+        DetailTimeline rebuilt(screen);
+        for (qsizetype p = 0; p < pages.size(); ++p) {
+            SCOPED_TRACE(p);
+            paged.appendRecords(pageOf(pages.at(p)), false);
+            rebuilt.appendRecords(pageOf(pages.at(p)), false);
+            // A long text opened before the page shows folded after it, as
+            // after any load (the heights below compare it).
+            if (p > 0)
+                paged.rowOfRecord(QStringLiteral("a"))->setFoldOrNot(false);
+            if (p == 0)
+                paged.loadTextData(false, kWidth);
+            else
+                paged.loadPageTextData(false, kWidth);
+            rebuilt.loadTextData(false, kWidth);
+            ASSERT_EQ(paged.sections, rebuilt.sections);
+            ASSERT_EQ(paged.tableDataSource.size(), rebuilt.tableDataSource.size());
+            for (int s = 0; s < rebuilt.sections.size(); ++s) {
+                EXPECT_EQ(idsOf(paged, s), idsOf(rebuilt, s)) << s;
+                EXPECT_EQ(paged.dayTitle(s), rebuilt.dayTitle(s));
+                for (int r = 0; r < rebuilt.rowCount(s); ++r)
+                    EXPECT_FLOAT_EQ(paged.rowHeight(s, r, false), rebuilt.rowHeight(s, r, false));
+            }
+        }
+        const bool home = screen == DetailTimeline::Screen::Home;
+        // The home feed's day is the date's first ten characters, newest row first.
+        EXPECT_EQ(paged.sections.first(), home ? QStringLiteral("2016-03-09") : QStringLiteral("2016-03-09 07:00"));
+        EXPECT_EQ(idsOf(paged, home ? 1 : 2), home ? (QStringList{"d", "a", "j"}) : (QStringList{"a", "j"}));
+        EXPECT_EQ(idsOf(paged, int(paged.sections.size()) - 1), (QStringList{"c", "h"}));
+        // Emptied and given a page, it holds that page's day alone.
+        paged.clear();
+        paged.appendRecords(pageOf({recordJson("k", "2016-03-01 10:00")}), false);
+        paged.loadPageTextData(false, kWidth);
+        EXPECT_EQ(paged.sections.size(), 1);
+        EXPECT_EQ(idsOf(paged, 0), QStringList{"k"});
+    }
+}
+
 TEST_F(DetailTimelineTest, RecordRowsMeasureAsTheTableSays)
 {
     const QString nine = QString(29 * 8 + 1, QLatin1Char('x'));

@@ -86,6 +86,35 @@ TEST_F(MapStandIn, RemovedPinsWaitHiddenForReuseUnderTheirIdentifier)
     EXPECT_EQ(map.dequeueReusableAnnotationView(shown->reuseIdentifier()), nullptr);
 }
 
+TEST_F(MapStandIn, PinsTakenAwayTogetherLeaveTheRestInOrderAndQueueInTheOrderGiven)
+{
+    MapView map(QRectF(0, 0, 320, 480));
+    QList<MapAnnotationPtr> pins;
+    for (int i = 0; i < 4; ++i) {
+        auto pin = std::make_shared<MapAnnotation>();
+        pin->coordinate = map.centerCoordinate();
+        pins.append(pin);
+    }
+    // A pin added twice is on the map once.
+    map.addAnnotations({pins.at(0), pins.at(1), pins.at(2), pins.at(0)});
+    EXPECT_EQ(map.annotations(), (QList<MapAnnotationPtr>{pins.at(0), pins.at(1), pins.at(2)}));
+    MapAnnotationView* first = map.viewForAnnotation(pins.at(0));
+    MapAnnotationView* third = map.viewForAnnotation(pins.at(2));
+    // A pin never added and a pin given twice change nothing more.
+    map.removeAnnotations({pins.at(2), pins.at(3), pins.at(0), pins.at(0), nullptr});
+    EXPECT_EQ(map.annotations(), QList<MapAnnotationPtr>{pins.at(1)});
+    EXPECT_EQ(map.viewForAnnotation(pins.at(0)), nullptr);
+    const QString identifier = first->reuseIdentifier();
+    EXPECT_EQ(map.dequeueReusableAnnotationView(identifier), third);
+    EXPECT_EQ(map.dequeueReusableAnnotationView(identifier), first);
+    EXPECT_EQ(map.dequeueReusableAnnotationView(identifier), nullptr);
+    // Taken away, a pin comes back at the end.
+    map.addAnnotation(pins.at(0));
+    EXPECT_EQ(map.annotations(), (QList<MapAnnotationPtr>{pins.at(1), pins.at(0)}));
+    map.removeAnnotation(pins.at(1));
+    EXPECT_EQ(map.annotations(), QList<MapAnnotationPtr>{pins.at(0)});
+}
+
 TEST_F(MapStandIn, ADragPansTheMapAndItsPins)
 {
     MapView map(QRectF(0, 0, 320, 480));

@@ -305,6 +305,9 @@ TEST_F(HomeFeedTest, FurtherPagesSendTheirPageAndTimestampAndFollowTheCount)
     backend.clearLog();
     home()->footerRefreshing();
     ASSERT_TRUE(feedShown(29));
+    // The page's first rows under the first page's last day.
+    ASSERT_NE(cellOf(QStringLiteral("p0")), nullptr);
+    ScreenDriver::screenshot(QStringLiteral("home-feed-second-page.png"));
     QJsonObject sent = lastParam(kRecordPage);
     EXPECT_EQ(sent.value(QStringLiteral("type")).toString(), QStringLiteral("1"));
     EXPECT_EQ(sent.value(QStringLiteral("page")).toString(), QStringLiteral("2"));

@@ -307,6 +307,43 @@ TEST_F(ImageLoaderTest, CancelledLoadsNeverComplete)
     EXPECT_FALSE(otherCalled);
 }
 
+TEST_F(ImageLoaderTest, SharedWaitersCompleteInTheirOrderAndCancellingThemAllStopsTheDownload)
+{
+    backend_.on("GET", "/slow.png", pngReply(QSize(5, 5)).withDelay(100));
+    backend_.on("GET", "/other.png", pngReply(QSize(5, 5)).withDelay(100));
+    backend_.on("GET", "/later.png", pngReply(QSize(5, 5)).withDelay(200));
+    QList<int> completed;
+    const auto record = [&completed](int waiter) {
+        return [&completed, waiter](const UIImage&, const std::optional<Error>&, ImageCacheType, bool, const QUrl&) {
+            completed.append(waiter);
+        };
+    };
+    QList<quint64> tokens;
+    for (int waiter = 0; waiter < 4; ++waiter)
+        tokens.append(loader().loadImage(url("/slow.png"), nullptr, record(waiter)));
+    loader().cancel(tokens.at(1));
+    ASSERT_TRUE(pumpUntil([&] { return completed.size() == 3; }));
+    EXPECT_EQ(completed, (QList<int>{0, 2, 3}));
+    // Tokens of finished or cancelled loads touch no later load.
+    cache().clearMemory();
+    cache().clearDisk();
+    completed.clear();
+    const quint64 first = loader().loadImage(url("/other.png"), nullptr, record(10));
+    const quint64 second = loader().loadImage(url("/other.png"), nullptr, record(11));
+    for (const quint64 stale : std::as_const(tokens))
+        loader().cancel(stale);
+    EXPECT_EQ(loader().currentDownloadCount(), 1);
+    // With every waiter gone the download stops and nothing completes.
+    loader().cancel(first);
+    EXPECT_EQ(loader().currentDownloadCount(), 1);
+    loader().cancel(second);
+    EXPECT_EQ(loader().currentDownloadCount(), 0);
+    // A load answered later than the stopped one would have been.
+    loader().loadImage(url("/later.png"), nullptr, record(12));
+    ASSERT_TRUE(pumpUntil([&] { return !completed.isEmpty(); }));
+    EXPECT_EQ(completed, QList<int>{12});
+}
+
 TEST_F(ImageLoaderTest, CompletionOfADeadContextIsDropped)
 {
     backend_.on("GET", "/ctx.png", pngReply(QSize(5, 5)).withDelay(50));

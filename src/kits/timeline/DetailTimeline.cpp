@@ -77,56 +77,107 @@ void DetailTimeline::appendRecords(const ListPtr& list, bool withOrigin)
         contentDataSource.append(rowFromRecord(variantRecord(element), withOrigin));
 }
 
+namespace {
+
+// A new layout record of `body`, measured for the segment.
+std::shared_ptr<YMTextData> measuredRow(const std::shared_ptr<WFMessageBody>& body, bool dynamics, float width,
+                                        float screenWidth)
+{
+    auto data = std::make_shared<YMTextData>();
+    data->setMessageBody(body);
+    if (dynamics) {
+        data->setDynamicHeight(data->calculateDynamicHeightWithWidth(screenWidth - 117));
+    } else {
+        data->setShuoshuoHeight(data->calculateShuoshuoHeightWithWidth(width, false));
+        data->setUnFoldShuoHeight(data->calculateShuoshuoHeightWithWidth(width, true));
+        data->setReplyHeight(data->calculateReplyHeightWithWidth(width));
+        data->setFavourHeight(data->calculateFavourHeightWithWidth(width));
+    }
+    return data;
+}
+
+QString posterDateOf(const YMTextData& data)
+{
+    const auto body = data.messageBody();
+    return body ? body->posterDate() : QString();
+}
+
+// Newest day first; the day without a key sorts below every date.
+bool newerDay(const QString& a, const QString& b) { return QString::localeAwareCompare(b, a) < 0; }
+
+// The home feed's rows of a day, newest first.
+bool newerRow(const std::shared_ptr<YMTextData>& a, const std::shared_ptr<YMTextData>& b)
+{
+    return QString::localeAwareCompare(posterDateOf(*b), posterDateOf(*a)) < 0;
+}
+
+} // namespace
+
 void DetailTimeline::loadTextData(bool dynamics, float width)
 {
-    QList<std::shared_ptr<YMTextData>> rows;
-    rows.reserve(contentDataSource.size());
-    for (const auto& body : contentDataSource) {
-        auto data = std::make_shared<YMTextData>();
-        data->setMessageBody(body);
-        rows.append(data);
-    }
     tableDataSource.clear();
+    tableDataSource.reserve(contentDataSource.size());
     const float screenWidth = float(UIScreen::mainScreen().bounds().width());
-    for (const auto& data : rows) {
-        if (dynamics) {
-            data->setDynamicHeight(data->calculateDynamicHeightWithWidth(screenWidth - 117));
-        } else {
-            data->setShuoshuoHeight(data->calculateShuoshuoHeightWithWidth(width, false));
-            data->setUnFoldShuoHeight(data->calculateShuoshuoHeightWithWidth(width, true));
-            data->setReplyHeight(data->calculateReplyHeightWithWidth(width));
-            data->setFavourHeight(data->calculateFavourHeightWithWidth(width));
-        }
-        tableDataSource.append(data);
-    }
+    for (const auto& body : contentDataSource)
+        tableDataSource.append(measuredRow(body, dynamics, width, screenWidth));
     sortSection();
+}
+
+void DetailTimeline::loadPageTextData(bool dynamics, float width)
+{
+    // Without rows built there is nothing to add to (and the days may still
+    // be an emptied timeline's): the page is the whole timeline.
+    const qsizetype built = tableDataSource.size();
+    if (built == 0 || built > contentDataSource.size()) {
+        loadTextData(dynamics, width);
+        return;
+    }
+    // Every load has shown the rows folded; the rows kept stay so.
+    for (const auto& data : std::as_const(tableDataSource))
+        data->setFoldOrNot(true);
+    const float screenWidth = float(UIScreen::mainScreen().bounds().width());
+    for (qsizetype i = built; i < contentDataSource.size(); ++i) {
+        auto data = measuredRow(contentDataSource.at(i), dynamics, width, screenWidth);
+        tableDataSource.append(data);
+        placeRow(data);
+    }
+}
+
+QString DetailTimeline::dayOf(const YMTextData& data) const
+{
+    // The home feed's day is the date's first ten characters (a shorter
+    // date is its own day).
+    const QString key = screen_ == Screen::Home ? posterDateOf(data).left(10) : posterDateOf(data);
+    return key.isNull() ? QStringLiteral("") : key;
+}
+
+void DetailTimeline::placeRow(const std::shared_ptr<YMTextData>& data)
+{
+    const QString key = dayOf(*data);
+    auto day = dataDict.find(key);
+    if (day == dataDict.end()) {
+        sections.insert(std::upper_bound(sections.cbegin(), sections.cend(), key, newerDay), key);
+        day = dataDict.insert(key, {});
+    }
+    // After the rows that are as new: as a stable sort of the arrivals.
+    if (screen_ == Screen::Home)
+        day->insert(std::upper_bound(day->cbegin(), day->cend(), data, newerRow), data);
+    else
+        day->append(data);
 }
 
 void DetailTimeline::sortSection()
 {
     dataDict.clear();
-    for (const auto& data : tableDataSource) {
-        const auto body = data->messageBody();
-        QString key = body ? body->posterDate() : QString();
-        // The home feed's day is the date's first ten characters (a shorter
-        // date is its own day).
-        if (screen_ == Screen::Home)
-            key = key.left(10);
-        // All rows of a day share their key: they stay in arrival order.
-        dataDict[key.isNull() ? QStringLiteral("") : key].append(data);
-    }
+    // All rows of a day share their key: they stay in arrival order.
+    for (const auto& data : tableDataSource)
+        dataDict[dayOf(*data)].append(data);
     if (screen_ == Screen::Home) {
         for (auto& day : dataDict)
-            std::stable_sort(day.begin(), day.end(), [](const auto& a, const auto& b) {
-                const QString da = a->messageBody() ? a->messageBody()->posterDate() : QString();
-                const QString db = b->messageBody() ? b->messageBody()->posterDate() : QString();
-                return QString::localeAwareCompare(db, da) < 0;
-            });
+            std::stable_sort(day.begin(), day.end(), newerRow);
     }
     sections = dataDict.keys();
-    // Newest day first; the day without a key sorts below every date.
-    std::stable_sort(sections.begin(), sections.end(),
-                     [](const QString& a, const QString& b) { return QString::localeAwareCompare(b, a) < 0; });
+    std::stable_sort(sections.begin(), sections.end(), newerDay);
 }
 
 std::shared_ptr<YMTextData> DetailTimeline::rowAt(int section, int row) const

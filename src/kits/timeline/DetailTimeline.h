@@ -55,6 +55,11 @@ public:
     // segment: records in the width `width` of the screen's view, dynamics
     // in the width of the main screen; then groups them into days.
     void loadTextData(bool dynamics, float width);
+    // A further page: the rows appended since the last build get their
+    // layout records and go into their days where loadTextData would put
+    // them; the rows built before keep theirs, folded again as every load
+    // shows them. With no rows built, it is loadTextData.
+    void loadPageTextData(bool dynamics, float width);
     // Regroups tableDataSource into dataDict and sections: a day's rows in
     // arrival order, days newest first (a row without a day goes into the
     // day keyed "", shown last).
@@ -102,6 +107,11 @@ public:
     static constexpr float kDayHeaderHeight = 36;
 
 private:
+    // The key of the day `data` goes into.
+    QString dayOf(const YMTextData& data) const;
+    // Puts a new row into its day (a new day into its place among the days).
+    void placeRow(const std::shared_ptr<YMTextData>& data);
+
     Screen screen_;
     quint64 generation_ = 0;
 };

@@ -65,31 +65,39 @@ void MapView::viewWillDisappear() { appeared_ = false; }
 
 void MapView::addAnnotation(const MapAnnotationPtr& annotation)
 {
-    if (!annotation || annotations_.contains(annotation))
+    if (!annotation || onMap_.contains(annotation.get()))
         return;
+    onMap_.insert(annotation.get());
     annotations_.append(annotation);
     showViewFor(annotation);
 }
 
 void MapView::addAnnotations(const QList<MapAnnotationPtr>& annotations)
 {
+    // Grown once for the whole list, not step by step.
+    onMap_.reserve(onMap_.size() + annotations.size());
+    views_.reserve(views_.size() + annotations.size());
     for (const MapAnnotationPtr& annotation : annotations)
         addAnnotation(annotation);
 }
 
-void MapView::removeAnnotation(const MapAnnotationPtr& annotation)
-{
-    if (!annotation || !annotations_.removeOne(annotation))
-        return;
-    MapAnnotationView* view = views_.take(annotation.get()).data();
-    if (view)
-        enqueue(view);
-}
+void MapView::removeAnnotation(const MapAnnotationPtr& annotation) { removeAnnotations({annotation}); }
 
 void MapView::removeAnnotations(const QList<MapAnnotationPtr>& annotations)
 {
-    for (const MapAnnotationPtr& annotation : annotations)
-        removeAnnotation(annotation);
+    // The views wait in the reuse queue in the order given; the list of
+    // annotations is then gone through once, however many leave.
+    qsizetype leaving = 0;
+    queued_.reserve(queued_.size() + annotations.size());
+    for (const MapAnnotationPtr& annotation : annotations) {
+        if (!annotation || !onMap_.remove(annotation.get()))
+            continue;
+        ++leaving;
+        if (MapAnnotationView* view = views_.take(annotation.get()).data())
+            enqueue(view);
+    }
+    if (leaving > 0)
+        annotations_.removeIf([this](const MapAnnotationPtr& annotation) { return !onMap_.contains(annotation.get()); });
 }
 
 MapAnnotationView* MapView::viewForAnnotation(const MapAnnotationPtr& annotation) const
@@ -99,9 +107,10 @@ MapAnnotationView* MapView::viewForAnnotation(const MapAnnotationPtr& annotation
 
 MapAnnotationView* MapView::dequeueReusableAnnotationView(const QString& identifier)
 {
-    QList<QPointer<MapAnnotationView>>& queue = reuseQueue_[identifier];
-    while (!queue.isEmpty()) {
-        MapAnnotationView* view = queue.takeFirst().data();
+    std::deque<QPointer<MapAnnotationView>>& queue = reuseQueue_[identifier];
+    while (!queue.empty()) {
+        MapAnnotationView* view = queue.front().data();
+        queue.pop_front();
         if (view) {
             queued_.remove(view);
             return view;
@@ -118,7 +127,7 @@ void MapView::enqueue(MapAnnotationView* view)
     }
     view->setHidden(true);
     queued_.insert(view);
-    reuseQueue_[view->reuseIdentifier()].append(view);
+    reuseQueue_[view->reuseIdentifier()].emplace_back(view);
 }
 
 void MapView::showViewFor(const MapAnnotationPtr& annotation)
@@ -133,7 +142,7 @@ void MapView::showViewFor(const MapAnnotationPtr& annotation)
     }
     // A view handed out again leaves the queue it may still be in.
     if (queued_.remove(view))
-        reuseQueue_[view->reuseIdentifier()].removeAll(QPointer<MapAnnotationView>(view));
+        std::erase(reuseQueue_[view->reuseIdentifier()], QPointer<MapAnnotationView>(view));
     if (!view->annotation())
         view->setAnnotation(annotation);
     views_.insert(annotation.get(), view);

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QPointer>
 #include <QSet>
+#include <deque>
 
 class MapAnnotationView;
 class MapView;
@@ -114,8 +115,12 @@ private:
 
     MapViewDelegate* delegate_ = nullptr;
     QList<MapAnnotationPtr> annotations_;
+    // The annotations on the map, so adding and taking pins away costs no search.
+    QSet<const MapAnnotation*> onMap_;
     QHash<const MapAnnotation*, QPointer<MapAnnotationView>> views_;
-    QHash<QString, QList<QPointer<MapAnnotationView>>> reuseQueue_;
+    // A queue grows and shrinks in blocks: thousands of pins leaving never
+    // move it whole.
+    QHash<QString, std::deque<QPointer<MapAnnotationView>>> reuseQueue_;
     // The views waiting in a reuse queue, so handing one out costs no search.
     QSet<const MapAnnotationView*> queued_;
     QPointer<MapAnnotationView> selected_;

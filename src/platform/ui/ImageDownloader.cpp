@@ -90,18 +90,18 @@ quint64 ImageDownloader::downloadImage(const QUrl& url, QObject* context, Downlo
     if (isWebURL(url)) {
         if (const auto shared = running_.find(key); shared != running_.end()) {
             if (Task* existing = task(shared.value())) {
-                existing->waiters.append(std::move(waiter));
+                addWaiter(*existing, std::move(waiter));
                 return token;
             }
         }
         Task& created = newTask(url);
-        created.waiters.append(std::move(waiter));
+        addWaiter(created, std::move(waiter));
         startNetwork(created);
         return token;
     }
 
     Task& created = newTask(url);
-    created.waiters.append(std::move(waiter));
+    addWaiter(created, std::move(waiter));
     std::optional<Error> refusal;
     if (resourcePath(url).isEmpty()) {
         refusal = downloadError(UnsupportedURL,
@@ -131,27 +131,26 @@ quint64 ImageDownloader::loadImage(const QUrl& url, QObject* context, LoadComple
         });
 }
 
+void ImageDownloader::addWaiter(Task& t, Waiter waiter)
+{
+    waiting_.insert(waiter.token, t.id);
+    const quint64 token = waiter.token;
+    t.waiters.emplace(token, std::move(waiter));
+}
+
 void ImageDownloader::cancel(quint64 token)
 {
     if (token == 0) return;
-    for (auto it = tasks_.begin(); it != tasks_.end(); ++it) {
-        Task& t = *it.value();
-        for (qsizetype i = 0; i < t.waiters.size(); ++i) {
-            if (t.waiters[i].token != token) continue;
-            t.waiters.removeAt(i);
-            if (t.waiters.isEmpty()) {
-                const quint64 id = t.id;
-                if (running_.value(t.key) == id) running_.remove(t.key);
-                QPointer<QNetworkReply> reply = t.reply;
-                tasks_.remove(id);
-                if (reply) {
-                    reply->disconnect(this);
-                    reply->abort();
-                    reply->deleteLater();
-                }
-            }
-            return;
-        }
+    const quint64 id = waiting_.take(token);
+    Task* t = task(id);
+    if (!t || t->waiters.erase(token) == 0 || !t->waiters.empty()) return;
+    if (running_.value(t->key) == id) running_.remove(t->key);
+    QPointer<QNetworkReply> reply = t->reply;
+    tasks_.remove(id);
+    if (reply) {
+        reply->disconnect(this);
+        reply->abort();
+        reply->deleteLater();
     }
 }
 
@@ -160,6 +159,7 @@ void ImageDownloader::cancelAll()
     const auto tasks = tasks_;
     tasks_.clear();
     running_.clear();
+    waiting_.clear();
     for (const auto& t : tasks) {
         if (QNetworkReply* reply = t->reply) {
             reply->disconnect(this);
@@ -277,7 +277,9 @@ void ImageDownloader::finish(quint64 taskId, const QByteArray& data, std::option
         image = UIImage::imageWithData(data, ImageCache::scaleForKey(t->key));
         if (image.isNull()) error = downloadError(NotAnImage, QStringLiteral("The data is no image"));
     }
-    for (const Waiter& waiter : t->waiters) {
+    for (const auto& [token, waiter] : t->waiters)
+        waiting_.remove(token);
+    for (const auto& [token, waiter] : t->waiters) {
         if (waiter.hasContext && !waiter.context) continue;
         if (waiter.completion) waiter.completion(image, error ? QByteArray() : data, error, true);
     }

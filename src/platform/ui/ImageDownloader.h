@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QUrl>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -97,10 +98,12 @@ private:
         QString key;
         QPointer<QNetworkReply> reply;
         QByteArray data;
-        QList<Waiter> waiters;
+        // By token: tokens grow, so this is also the order of asking.
+        std::map<quint64, Waiter> waiters;
     };
 
     Task& newTask(const QUrl& url);
+    void addWaiter(Task& task, Waiter waiter);
     void startNetwork(Task& task);
     void startLocal(Task& task, std::optional<Error> refusal);
     void onReadyRead(quint64 taskId);
@@ -116,4 +119,5 @@ private:
     quint64 nextTask_ = 1;
     QHash<quint64, std::shared_ptr<Task>> tasks_;
     QHash<QString, quint64> running_;   // address key -> network task, for sharing
+    QHash<quint64, quint64> waiting_;   // token -> task, so a cancel searches nothing
 };
