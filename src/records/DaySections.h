@@ -8,6 +8,8 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 // Rows of a dated list grouped into one section per day, newest day first,
 // as the lists that show a server's dated rows under day headers do. The
@@ -38,13 +40,33 @@ inline QStringList sortedKeys(QStringList keys, const QCollator& collator)
     return keys;
 }
 
+// Rows with their date texts, each text read once: reading a row's date
+// (a nested record, a string copy) on every comparison cost more than the
+// comparisons.
+template <typename Row>
+using DatedRows = std::vector<std::pair<QString, Row>>;
+
+// Newest first; rows with equal dates keep the order given.
+template <typename Row>
+void sortDatedRows(DatedRows<Row>& rows, const QCollator& collator)
+{
+    std::stable_sort(rows.begin(), rows.end(),
+                     [&collator](const auto& a, const auto& b) { return collator.compare(b.first, a.first) < 0; });
+}
+
 // One day's rows, newest first; rows with equal dates keep the order given.
 template <typename Row, typename DateOf>
 QList<Row> sortedByDate(QList<Row> rows, DateOf dateOf, const QCollator& collator)
 {
-    std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
-        return collator.compare(dateOf(b), dateOf(a)) < 0;
-    });
+    DatedRows<Row> dated;
+    dated.reserve(size_t(rows.size()));
+    for (Row& row : rows) {
+        QString date = dateOf(row);
+        dated.emplace_back(std::move(date), std::move(row));
+    }
+    sortDatedRows(dated, collator);
+    for (size_t i = 0; i < dated.size(); ++i)
+        rows[qsizetype(i)] = std::move(dated[i].second);
     return rows;
 }
 
@@ -56,13 +78,32 @@ template <typename Row, typename DateOf>
 void group(const QList<Row>& rows, DateOf dateOf, QHash<QString, QList<Row>>& dataDict,
            QStringList& sections)
 {
-    dataDict.clear();
     const QCollator collator = dateCollator();
+    DatedRows<Row> dated;
+    dated.reserve(size_t(rows.size()));
     for (const Row& row : rows)
-        dataDict[dayKey(dateOf(row))].append(row);
-    for (auto day = dataDict.begin(); day != dataDict.end(); ++day)
-        *day = sortedByDate(std::move(*day), dateOf, collator);
-    sections = sortedKeys(dataDict.keys(), collator);
+        dated.emplace_back(dateOf(row), row);
+    // One sort of all rows: a day's rows, taken in this order, are that day's
+    // rows sorted alone (newest first, equal dates in the order given).
+    sortDatedRows(dated, collator);
+    dataDict.clear();
+    QStringList keys;
+    QList<Row>* day = nullptr;
+    QString key;
+    for (auto& [date, row] : dated) {
+        if (!day || QStringView(date).left(10) != key) {
+            key = dayKey(date);
+            const auto known = dataDict.find(key);
+            if (known == dataDict.end()) {
+                keys.append(key);
+                day = &dataDict[key];
+            } else {
+                day = &*known;
+            }
+        }
+        day->append(std::move(row));
+    }
+    sections = sortedKeys(std::move(keys), collator);
 }
 
 } // namespace DaySections
