@@ -86,20 +86,23 @@ void group(const QList<Row>& rows, DateOf dateOf, QHash<QString, QList<Row>>& da
     // One sort of all rows: a day's rows, taken in this order, are that day's
     // rows sorted alone (newest first, equal dates in the order given).
     sortDatedRows(dated, collator);
+    // Runs of one day in that order: at least as many as the days.
+    qsizetype runs = 0;
+    for (size_t i = 0; i < dated.size(); ++i)
+        runs += i == 0 || QStringView(dated[i].first).left(10) != QStringView(dated[i - 1].first).left(10);
     dataDict.clear();
+    dataDict.reserve(runs);
     QStringList keys;
+    keys.reserve(runs);
     QList<Row>* day = nullptr;
     QString key;
     for (auto& [date, row] : dated) {
         if (!day || QStringView(date).left(10) != key) {
             key = dayKey(date);
-            const auto known = dataDict.find(key);
-            if (known == dataDict.end()) {
+            const qsizetype known = dataDict.size();
+            day = &dataDict[key];
+            if (dataDict.size() != known)
                 keys.append(key);
-                day = &dataDict[key];
-            } else {
-                day = &*known;
-            }
         }
         day->append(std::move(row));
     }
