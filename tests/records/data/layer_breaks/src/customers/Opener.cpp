@@ -1,0 +1,5 @@
+void openDealOf(int id)
+{
+    auto* screen = instantiateScreen("DealScreen");
+    screen->setProperty("dealId", id);
+}

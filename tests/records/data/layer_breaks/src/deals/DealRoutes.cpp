@@ -1,0 +1,5 @@
+void openDeal(int id)
+{
+    auto* screen = instantiateScreen("DealScreen");
+    screen->setProperty("dealId", id);
+}

@@ -1,0 +1,7 @@
+static ScreenRegistration registration("DealScreen", [] { return nullptr; });
+
+void openOwnScreen()
+{
+    auto* own = instantiateScreen("DealScreen");
+    own->setProperty("dealId", 1);
+}

@@ -1,0 +1,3 @@
+#pragma once
+
+#include "kits/voice/Voice.h"
