@@ -40,34 +40,42 @@ inline QStringList sortedKeys(QStringList keys, const QCollator& collator)
     return keys;
 }
 
-// Rows with their date texts, each text read once: reading a row's date
-// (a nested record, a string copy) on every comparison cost more than the
-// comparisons.
-template <typename Row>
-using DatedRows = std::vector<std::pair<QString, Row>>;
+// The date texts of rows with the rows' places, each text read once:
+// reading a row's date (a nested record, a string copy) on every comparison
+// cost more than the comparisons.
+using DatedPlaces = std::vector<std::pair<QString, qsizetype>>;
 
-// Newest first; rows with equal dates keep the order given.
-template <typename Row>
-void sortDatedRows(DatedRows<Row>& rows, const QCollator& collator)
+template <typename Row, typename DateOf>
+DatedPlaces datedPlaces(const QList<Row>& rows, DateOf dateOf)
 {
-    std::stable_sort(rows.begin(), rows.end(),
-                     [&collator](const auto& a, const auto& b) { return collator.compare(b.first, a.first) < 0; });
+    DatedPlaces dated;
+    dated.reserve(size_t(rows.size()));
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        dated.emplace_back(dateOf(rows.at(i)), i);
+    return dated;
+}
+
+// Newest first; rows with equal dates keep the order given (their places
+// break the tie, so an in-place sort does what a stable one would).
+inline void sortNewestFirst(DatedPlaces& dated, const QCollator& collator)
+{
+    std::sort(dated.begin(), dated.end(), [&collator](const auto& a, const auto& b) {
+        const int order = collator.compare(b.first, a.first);
+        return order != 0 ? order < 0 : a.second < b.second;
+    });
 }
 
 // One day's rows, newest first; rows with equal dates keep the order given.
 template <typename Row, typename DateOf>
 QList<Row> sortedByDate(QList<Row> rows, DateOf dateOf, const QCollator& collator)
 {
-    DatedRows<Row> dated;
-    dated.reserve(size_t(rows.size()));
-    for (Row& row : rows) {
-        QString date = dateOf(row);
-        dated.emplace_back(std::move(date), std::move(row));
-    }
-    sortDatedRows(dated, collator);
-    for (size_t i = 0; i < dated.size(); ++i)
-        rows[qsizetype(i)] = std::move(dated[i].second);
-    return rows;
+    DatedPlaces dated = datedPlaces(rows, dateOf);
+    sortNewestFirst(dated, collator);
+    QList<Row> sorted;
+    sorted.reserve(rows.size());
+    for (const auto& entry : dated)
+        sorted.append(std::move(rows[entry.second]));
+    return sorted;
 }
 
 // Rebuilds `dataDict` (day key -> that day's rows, newest first) and
@@ -79,13 +87,10 @@ void group(const QList<Row>& rows, DateOf dateOf, QHash<QString, QList<Row>>& da
            QStringList& sections)
 {
     const QCollator collator = dateCollator();
-    DatedRows<Row> dated;
-    dated.reserve(size_t(rows.size()));
-    for (const Row& row : rows)
-        dated.emplace_back(dateOf(row), row);
+    DatedPlaces dated = datedPlaces(rows, dateOf);
     // One sort of all rows: a day's rows, taken in this order, are that day's
     // rows sorted alone (newest first, equal dates in the order given).
-    sortDatedRows(dated, collator);
+    sortNewestFirst(dated, collator);
     // Runs of one day in that order: at least as many as the days.
     qsizetype runs = 0;
     for (size_t i = 0; i < dated.size(); ++i)
@@ -96,7 +101,7 @@ void group(const QList<Row>& rows, DateOf dateOf, QHash<QString, QList<Row>>& da
     keys.reserve(runs);
     QList<Row>* day = nullptr;
     QString key;
-    for (auto& [date, row] : dated) {
+    for (const auto& [date, place] : dated) {
         if (!day || QStringView(date).left(10) != key) {
             key = dayKey(date);
             const qsizetype known = dataDict.size();
@@ -104,7 +109,7 @@ void group(const QList<Row>& rows, DateOf dateOf, QHash<QString, QList<Row>>& da
             if (dataDict.size() != known)
                 keys.append(key);
         }
-        day->append(std::move(row));
+        day->append(rows.at(place));
     }
     sections = sortedKeys(std::move(keys), collator);
 }
