@@ -16,12 +16,10 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QEvent>
-#include <QSslSocket>
 #include <QTimer>
 #include <QUrl>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 
 namespace {
 
@@ -71,12 +69,6 @@ int main(int argc, char** argv)
     parser.addOption(quitAfterFirstFrame);
     parser.process(app);
 
-    // Loading the TLS library (its plugin, OpenSSL's start) took a tenth of
-    // a signed-in start on the main thread, where the messenger's socket
-    // first asked for it; done meanwhile on a thread of its own, it is ready
-    // by then.
-    std::thread tlsWarmUp([] { QSslSocket::supportsSsl(); });
-
     AppDelegate delegate;
     UIApplication& application = UIApplication::sharedApplication();
     application.setDelegate(&delegate);
@@ -88,7 +80,5 @@ int main(int argc, char** argv)
         const QUrl address(parser.value(openUrl));
         QTimer::singleShot(0, &app, [&application, address] { application.handleOpenURL(address); });
     }
-    const int status = app.exec();
-    tlsWarmUp.join();
-    return status;
+    return app.exec();
 }
