@@ -59,6 +59,7 @@ PAIRS = [
     ("BM_CachedCustomerPageAnswer", "BM_CachedCustomerPageBareReadAndParse", BARE),
     ("BM_CrmReplyToRecords", "BM_CrmReplyParse", BARE),
     ("BM_HistoryReplyToMessageRecords", "BM_HistoryReplyJsonOnly", BARE),
+    ("BM_CentreMessageNotice", "BM_DBUtilLoadRecentMessageList", BARE),
     ("BM_DealFilterIgnoringCaseAndDiacritics", "BM_DealFilterWithBareContains", BARE),
     ("BM_FilterCustomersIgnoringCaseAndDiacritics", "BM_FilterCustomersWithBareContains", BARE),
     ("BM_InviteContactsRead", "BM_InviteContactsBareDigitsAndSort", BARE),
