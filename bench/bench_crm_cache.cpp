@@ -38,7 +38,10 @@ QJsonObject customerPage()
         {"count", kCachedCustomers}, {"timestamp", "1765700000"}, {"list", customers}};
 }
 
-// A data folder of its own with the page stored in the reply cache.
+// A data folder of its own with the page stored in the reply cache. Other
+// benchmarks of the run point the process at their own folders, so each
+// benchmark here points it back first (the cache then opens its file again,
+// once, before the timing, as a running client has it open).
 struct CachedPage {
     QTemporaryDir folder;
     CachedPage()
@@ -49,15 +52,16 @@ struct CachedPage {
     }
 };
 
-CachedPage& cachedPage()
+void useCachedPage()
 {
     static CachedPage page;
-    return page;
+    AppFolders::setDataRoot(page.folder.path());
+    benchmark::DoNotOptimize(ZQDBTool::getCustomerList());
 }
 
 void BM_CachedCustomerPageAnswer(benchmark::State& state)
 {
-    cachedPage();
+    useCachedPage();
     for (auto _ : state) {
         const auto page = ZQDBTool::getCustomerList();
         if (!page || !page->list() || page->list()->size() != kCachedCustomers)
@@ -69,7 +73,7 @@ BENCHMARK(BM_CachedCustomerPageAnswer)->Unit(benchmark::kMillisecond);
 
 void BM_CachedCustomerPageBareReadAndParse(benchmark::State& state)
 {
-    cachedPage();
+    useCachedPage();
     SqliteDatabase database(ZQDBTool::databasePath());
     for (auto _ : state) {
         SqliteResultSet rows = database.query(

@@ -52,9 +52,13 @@ QVariantList filterByName(const QVariantList& rows, const QString& text)
     const QString wanted = CustomerNameFilter::folded(text);
     if (wanted.isEmpty())
         return found;
+    QString scratch;
     for (const QVariant& row : rows) {
         const auto deal = recordCast<ZQBuinessListModel>(row);
-        if (deal && !deal->Name().isEmpty() && CustomerNameFilter::folded(deal->Name()).contains(wanted))
+        if (!deal)
+            continue;
+        const QString name = deal->Name();
+        if (!name.isEmpty() && CustomerNameFilter::foldedContains(name, wanted, scratch))
             found.append(row);
     }
     return found;

@@ -22,9 +22,13 @@
 #include "ui/UIScreen.h"
 #include "ui/UITableView.h"
 
+#include <QCollator>
+#include <QLocale>
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -228,21 +232,25 @@ void ZQCompanyContactListController::requestCompanyContact()
 
 QHash<QString, QVariantList> ZQCompanyContactListController::fileByInitial(const QVariantList& people)
 {
-    QList<RecordPtr> sorted;
+    // Each name is read once: a dynamic property looked up on every
+    // comparison cost more than the comparisons themselves. Compared as
+    // QString::localeAwareCompare does, with the default locale's collator.
+    std::vector<std::pair<QString, RecordPtr>> named;
+    named.reserve(size_t(people.size()));
     for (const QVariant& entry : people)
-        if (const RecordPtr record = variantRecord(entry))
-            sorted.append(record);
-    std::stable_sort(sorted.begin(), sorted.end(), [](const RecordPtr& a, const RecordPtr& b) {
-        return ZQUtilities::teamMemberUsersSort(a, b, nullptr) < 0;
-    });
+        if (RecordPtr record = variantRecord(entry))
+            named.emplace_back(record->property("Name").toString(), std::move(record));
+    const QCollator collator{QLocale()};
+    std::stable_sort(named.begin(), named.end(),
+                     [&collator](const auto& a, const auto& b) { return collator.compare(a.first, b.first) < 0; });
     QHash<QString, QVariantList> sections;
-    for (const RecordPtr& person : sorted) {
+    for (const auto& [name, person] : named) {
         QString section;
-        if (person->property("Name").toString().isEmpty()) {
+        if (name.isEmpty()) {
             person->setProperty("Name", kNoName);
             section = kOther;
         } else {
-            section = ContactSections::sectionKey(person->property("Name").toString());
+            section = ContactSections::sectionKey(name);
         }
         sections[section].append(recordVariant(person));
     }

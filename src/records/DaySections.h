@@ -8,6 +8,8 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 // Rows of a dated list grouped into one section per day, newest day first,
 // as the lists that show a server's dated rows under day headers do. The
@@ -38,14 +40,42 @@ inline QStringList sortedKeys(QStringList keys, const QCollator& collator)
     return keys;
 }
 
+// The date texts of rows with the rows' places, each text read once:
+// reading a row's date (a nested record, a string copy) on every comparison
+// cost more than the comparisons.
+using DatedPlaces = std::vector<std::pair<QString, qsizetype>>;
+
+template <typename Row, typename DateOf>
+DatedPlaces datedPlaces(const QList<Row>& rows, DateOf dateOf)
+{
+    DatedPlaces dated;
+    dated.reserve(size_t(rows.size()));
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        dated.emplace_back(dateOf(rows.at(i)), i);
+    return dated;
+}
+
+// Newest first; rows with equal dates keep the order given (their places
+// break the tie, so an in-place sort does what a stable one would).
+inline void sortNewestFirst(DatedPlaces& dated, const QCollator& collator)
+{
+    std::sort(dated.begin(), dated.end(), [&collator](const auto& a, const auto& b) {
+        const int order = collator.compare(b.first, a.first);
+        return order != 0 ? order < 0 : a.second < b.second;
+    });
+}
+
 // One day's rows, newest first; rows with equal dates keep the order given.
 template <typename Row, typename DateOf>
 QList<Row> sortedByDate(QList<Row> rows, DateOf dateOf, const QCollator& collator)
 {
-    std::stable_sort(rows.begin(), rows.end(), [&](const Row& a, const Row& b) {
-        return collator.compare(dateOf(b), dateOf(a)) < 0;
-    });
-    return rows;
+    DatedPlaces dated = datedPlaces(rows, dateOf);
+    sortNewestFirst(dated, collator);
+    QList<Row> sorted;
+    sorted.reserve(rows.size());
+    for (const auto& entry : dated)
+        sorted.append(std::move(rows[entry.second]));
+    return sorted;
 }
 
 // Rebuilds `dataDict` (day key -> that day's rows, newest first) and
@@ -56,13 +86,32 @@ template <typename Row, typename DateOf>
 void group(const QList<Row>& rows, DateOf dateOf, QHash<QString, QList<Row>>& dataDict,
            QStringList& sections)
 {
-    dataDict.clear();
     const QCollator collator = dateCollator();
-    for (const Row& row : rows)
-        dataDict[dayKey(dateOf(row))].append(row);
-    for (auto day = dataDict.begin(); day != dataDict.end(); ++day)
-        *day = sortedByDate(std::move(*day), dateOf, collator);
-    sections = sortedKeys(dataDict.keys(), collator);
+    DatedPlaces dated = datedPlaces(rows, dateOf);
+    // One sort of all rows: a day's rows, taken in this order, are that day's
+    // rows sorted alone (newest first, equal dates in the order given).
+    sortNewestFirst(dated, collator);
+    // Runs of one day in that order: at least as many as the days.
+    qsizetype runs = 0;
+    for (size_t i = 0; i < dated.size(); ++i)
+        runs += i == 0 || QStringView(dated[i].first).left(10) != QStringView(dated[i - 1].first).left(10);
+    dataDict.clear();
+    dataDict.reserve(runs);
+    QStringList keys;
+    keys.reserve(runs);
+    QList<Row>* day = nullptr;
+    QString key;
+    for (const auto& [date, place] : dated) {
+        if (!day || QStringView(date).left(10) != key) {
+            key = dayKey(date);
+            const qsizetype known = dataDict.size();
+            day = &dataDict[key];
+            if (dataDict.size() != known)
+                keys.append(key);
+        }
+        day->append(rows.at(place));
+    }
+    sections = sortedKeys(std::move(keys), collator);
 }
 
 } // namespace DaySections

@@ -1,6 +1,7 @@
 // Filing contacts under index letters, the filter, and a saved contact
 // replacing its row; plain records, no screen.
 #include "kits/contacttools/ContactSections.h"
+#include "kits/contacttools/CustomerNameFilter.h"
 #include "records/ZQCustomerModel.h"
 
 #include <gtest/gtest.h>
@@ -77,6 +78,29 @@ TEST(ContactSections, TheFilterComparesTheNameOnlyWithoutCaseOrAccents)
     EXPECT_TRUE(ContactSections::filter(rows, QString()).isEmpty());
     EXPECT_EQ(namesOf(ContactSections::filter(rows, QStringLiteral("zoe"))), QStringList{"Zoë"});
     EXPECT_EQ(namesOf(ContactSections::filter(rows, QStringLiteral("张"))), QStringList{"张三"});
+}
+
+// A name of Latin letters, signs and ideographs matches as its whole fold
+// (decomposed, without marks, case-folded) would, whatever stands around
+// each character: "cafe" finds "CAFÉ", "ss" finds "Straße" if the fold
+// makes "ss" of "ß", and a sign folded to nothing joins its neighbours.
+TEST(ContactSections, EveryLatinCharacterMatchesAsTheWholeNameFolds)
+{
+    QString scratch;
+    for (char16_t unit = 0x20; unit < 0x300; ++unit) {
+        const QChar c(unit);
+        const QString name = QStringLiteral("Ab") + c + QStringLiteral("Cd张");
+        const QString whole = CustomerNameFilter::folded(name);
+        const QStringList wanted = {whole, CustomerNameFilter::folded(QString(c)), QStringLiteral("bc"),
+                                    CustomerNameFilter::folded(QStringLiteral("b") + c),
+                                    CustomerNameFilter::folded(c + QStringLiteral("cd张"))};
+        for (const QString& text : wanted) {
+            if (text.isEmpty())
+                continue;
+            SCOPED_TRACE(QStringLiteral("U+%1 in %2 for %3").arg(int(unit), 4, 16, QChar(u'0')).arg(name, text).toStdString());
+            EXPECT_EQ(CustomerNameFilter::foldedContains(name, text, scratch), whole.contains(text));
+        }
+    }
 }
 
 } // namespace

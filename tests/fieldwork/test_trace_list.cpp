@@ -305,6 +305,23 @@ TEST(DaySections, GroupsByTheFirstTenCharactersNewestDayAndTimeFirst)
     }
 }
 
+TEST(DaySections, ADaysRowsComeTogetherNewestFirstWithEqualTimesInTheOrderGiven)
+{
+    // Rows "id|date": days interleaved as pages bring them, equal times.
+    const QStringList rows = {"a|2016-03-01 09:00", "b|2016-03-02 08:00", "c|2016-03-01 17:30",
+                              "d|2016-03-01 09:00", "e|2016-03-02 08:00", "f|2016-02-28 10:00"};
+    QHash<QString, QList<QString>> dataDict;
+    QStringList sections;
+    DaySections::group(
+        rows, [](const QString& row) { return row.section(QLatin1Char('|'), 1); }, dataDict, sections);
+    EXPECT_EQ(sections, (QStringList{"2016-03-02", "2016-03-01", "2016-02-28"}));
+    EXPECT_EQ(QStringList(dataDict.value("2016-03-02")), (QStringList{"b|2016-03-02 08:00", "e|2016-03-02 08:00"}));
+    EXPECT_EQ(QStringList(dataDict.value("2016-03-01")),
+              (QStringList{"c|2016-03-01 17:30", "a|2016-03-01 09:00", "d|2016-03-01 09:00"}));
+    EXPECT_EQ(QStringList(dataDict.value("2016-02-28")), (QStringList{"f|2016-02-28 10:00"}));
+    EXPECT_EQ(dataDict.size(), 3);
+}
+
 // --- Sections and rows ----------------------------------------------------------
 
 TEST_F(TraceList, DaysRunNewestFirstAndADaySplitOverPagesIsOneSection)

@@ -337,6 +337,7 @@ void UIABContactsViewController::headerRefreshing() { UIMainViewController::head
 QVariantList UIABContactsViewController::addressBookRecords()
 {
     QVariantList out;
+    qsizetype people = 0;
     ABAddressBook book;
     for (const ABPerson& person : book.people()) {
         if (!person.isPerson || person.phones.isEmpty())
@@ -351,13 +352,15 @@ QVariantList UIABContactsViewController::addressBookRecords()
                            {"pinyin", keys ? BaseModel::textValue(keys->string()) : name},
                            {"shortpinyin", keys ? BaseModel::textValue(keys->pinYin()) : name.toUpper()},
                            {"image", name.left(1)}};
+        ++people;
         for (const ABLabeledValue& phone : person.phones) {
             record.insert(QStringLiteral("mobile"), Utils::proccessPhone(phone.value));
-            // The record id only: numbers and names stay out of the log.
-            ZQLog(QStringLiteral("address book entry %1").arg(person.recordId));
             out.append(record);
         }
     }
+    // One line per read, counts only: numbers and names stay out of the log
+    // (a line per entry, each flushed, cost as much as the read itself).
+    ZQLog(QStringLiteral("address book read: %1 people, %2 numbers").arg(people).arg(out.size()));
     return out;
 }
 

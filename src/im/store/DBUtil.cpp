@@ -4,7 +4,6 @@
 #include "foundation/DebugLog.h"
 #include "foundation/Dispatch.h"
 #include "foundation/SqliteDatabase.h"
-#include "foundation/SqliteSavepoint.h"
 #include "foundation/SqliteTransaction.h"
 #include "im/store/BaseModel.h"
 #include "im/store/DBUtilNames.h"
@@ -415,6 +414,35 @@ QVariantList DBUtil::readTable(const QString& base, const QString& sql, const QV
 
 // --- Generic row operations -----------------------------------------------------------------
 
+namespace {
+
+// The statements of one write, each text prepared once and run again for
+// every row that has it: preparing the same delete and insert for each row
+// cost more than running them.
+class PreparedStatements {
+public:
+    explicit PreparedStatements(SqliteDatabase& database) : database_(database) {}
+
+    // Runs `sql` with `arguments`; the error when it failed.
+    std::optional<Error> run(const QString& sql, const QVariantList& arguments)
+    {
+        auto it = statements_.find(sql);
+        if (it == statements_.end())
+            it = statements_.emplace(sql, database_.prepare(sql)).first;
+        SqliteStatement& statement = it->second;
+        if (statement.isValid() && statement.bindAll(arguments) && statement.execute())
+            return std::nullopt;
+        return statement.error() ? statement.error() : database_.lastError();
+    }
+
+private:
+    SqliteDatabase& database_;
+    std::map<QString, SqliteStatement> statements_;
+};
+
+} // namespace
+
+
 qint64 DBUtil::updateData(const QString& table, const QVariantList& dataArray, const QStringList& keys,
                           const QVariantMap& fieldsDic)
 {
@@ -428,7 +456,28 @@ qint64 DBUtil::updateData(const QString& table, const QVariantList& dataArray, c
         showDbError();
         return 0;
     }
+    writeRows(table, dataArray, keys, fieldsDic);
+    if (!transaction.commit()) {
+        showDbError();
+        return 0;
+    }
+    return db_->lastInsertRowId();
+}
+
+void DBUtil::writeRows(const QString& table, const QVariantList& dataArray, const QStringList& keys,
+                       const QVariantMap& fieldsDic)
+{
     const QString quotedTable = DBUtilNames::quoted(table);
+    PreparedStatements prepared(*db_);
+    static const QString kRowSavepoint = QStringLiteral("SAVEPOINT upsert_row");
+    static const QString kRowRelease = QStringLiteral("RELEASE upsert_row");
+    static const QString kRowRollback = QStringLiteral("ROLLBACK TO upsert_row");
+    const auto run = [&](const QString& sql, const QVariantList& arguments) {
+        const std::optional<Error> error = prepared.run(sql, arguments);
+        if (error)
+            log(QStringLiteral("%1:%2").arg(error->code).arg(error->localizedDescription()));
+        return !error;
+    };
     for (const QVariant& element : flattenedRows(dataArray)) {
         if (element.metaType().id() != QMetaType::QVariantMap) {
             log(QStringLiteral("a row that is no dictionary is skipped"));
@@ -460,26 +509,22 @@ qint64 DBUtil::updateData(const QString& table, const QVariantList& dataArray, c
 
         // The row's delete and insert stand or fall together: a failed insert
         // keeps the stored row.
-        SqliteSavepoint rowScope(*db_);
-        bool ok = rowScope.isActive();
+        // The savepoint's statements too are prepared once for all rows.
+        const bool scoped = !prepared.run(kRowSavepoint, {});
+        bool ok = scoped;
         if (ok && !keyValues.isEmpty())
-            ok = exec(QStringLiteral("DELETE FROM %1 WHERE 1=1 %2").arg(quotedTable, conditions), keyValues);
+            ok = run(QStringLiteral("DELETE FROM %1 WHERE 1=1 %2").arg(quotedTable, conditions), keyValues);
         if (ok)
-            ok = exec(QStringLiteral("INSERT INTO %1(%2) VALUES(%3)")
-                          .arg(quotedTable, columns.mid(1), placeholders.mid(1)),
-                      values);
-        if (ok)
-            rowScope.release();
-        else
-            rowScope.rollback();
+            ok = run(QStringLiteral("INSERT INTO %1(%2) VALUES(%3)").arg(quotedTable, columns.mid(1), placeholders.mid(1)),
+                     values);
+        // A failed release (the transaction given up) is rolled back as a failed row is.
+        if (scoped && !(ok && !prepared.run(kRowRelease, {}))) {
+            prepared.run(kRowRollback, {});
+            prepared.run(kRowRelease, {});
+        }
         if (!db_->inTransaction())
             break; // the connection gave the transaction up (a full disk)
     }
-    if (!transaction.commit()) {
-        showDbError();
-        return 0;
-    }
-    return db_->lastInsertRowId();
 }
 
 qint64 DBUtil::updateData(const QString& table, const QVariantList& dataArray, const QString& key,

@@ -190,6 +190,10 @@ private:
     bool runStep(bool (DBUtil::*step)(), const char* log);
     bool writeVersionRow();
     bool exec(const QString& sql, const QVariantList& arguments = {});
+    // The rows of an upsert (see updateData) written inside the open
+    // transaction, on a usable table.
+    void writeRows(const QString& table, const QVariantList& dataArray, const QStringList& keys,
+                   const QVariantMap& fieldsDic);
     bool execStep(const QString& sql);
     // The rows of a query on one table ("{table}" in `sql`), values as
     // stored (NULL as a JSON null); empty when the table is not usable.

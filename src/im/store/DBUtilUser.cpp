@@ -2,6 +2,7 @@
 #include "im/store/DBUtil.h"
 
 #include "foundation/SqliteDatabase.h"
+#include "foundation/SqliteTransaction.h"
 #include "im/store/DBUtilNames.h"
 #include "toolkit/NSDictionaryGetValue.h"
 
@@ -56,9 +57,27 @@ void DBUtil::saveUsers(const QVariantList& users)
     static const QVariantMap kUserFields =
         DBUtilNames::sameNames({"mid", "name", "pinyin", "status", "email", "duty", "shortpinyin", "deptid", "avatar", "mobile"});
     std::lock_guard lock(mutex());
-    updateData(tableName(QString::fromLatin1(kZoneUserTable)), memberships, QStringLiteral("qzid"), QStringLiteral("mid"),
-               kMembershipFields);
-    updateData(tableName(QString::fromLatin1(kUserTable)), people, QStringLiteral("mid"), kUserFields);
+    const QString zoneTable = tableName(QString::fromLatin1(kZoneUserTable));
+    const QString userTable = tableName(QString::fromLatin1(kUserTable));
+    const QStringList membershipKeys{QStringLiteral("qzid"), QStringLiteral("mid")};
+    const QStringList userKeys{QStringLiteral("mid")};
+    if (!usable(zoneTable) || !usable(userTable)) {
+        // Each table on its own, the refused one logged.
+        updateData(zoneTable, memberships, membershipKeys, kMembershipFields);
+        updateData(userTable, people, userKeys, kUserFields);
+        return;
+    }
+    // Both tables in one transaction: one write to the disk, not two.
+    SqliteTransaction transaction(*db_);
+    if (!transaction.isActive()) {
+        showDbError();
+        return;
+    }
+    writeRows(zoneTable, memberships, membershipKeys, kMembershipFields);
+    if (db_->inTransaction())
+        writeRows(userTable, people, userKeys, kUserFields);
+    if (!transaction.commit())
+        showDbError();
 }
 
 void DBUtil::saveTypeUsers(const QVariantList& members)

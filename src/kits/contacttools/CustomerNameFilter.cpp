@@ -2,25 +2,61 @@
 
 #include "records/ZQCustomerModel.h"
 
+#include <algorithm>
+#include <array>
+
 namespace {
 
-// Folds `text` into `out` when every character folds on its own to itself or
-// its lower-case ASCII letter: ASCII, and CJK ideographs (no decomposition, no
-// case). Any other character needs the full fold; then false. Most names are
-// such text, and this spares them a normalised copy per key typed.
+// Characters below this fold through the table below; ASCII among them
+// folds to itself or its lower-case letter.
+constexpr char16_t kTableEnd = 0x250;
+
+// The fold of each Latin character on its own ("É" -> "e", "ß" -> "ss").
+// None of them is a combining mark, and the fold drops every mark its
+// decomposition brings, so a text of such characters folds character by
+// character to what the whole text folds to.
+struct LatinFolds {
+    std::array<QString, kTableEnd> of;
+    qsizetype longest = 1;   // units of the longest fold ("1⁄2" of "½")
+};
+
+const LatinFolds& latinFolds()
+{
+    static const LatinFolds folds = [] {
+        LatinFolds table;
+        for (char16_t unit = 0; unit < kTableEnd; ++unit) {
+            table.of[unit] = CustomerNameFilter::folded(QString(QChar(unit)));
+            table.longest = std::max(table.longest, table.of[unit].size());
+        }
+        return table;
+    }();
+    return folds;
+}
+
+// Folds `text` into `out` when every character folds on its own: Latin
+// letters, signs and digits (through the table), and CJK ideographs (no
+// decomposition, no case). Any other character needs the full fold; then
+// false. Most names are such text, and this spares them a normalised copy
+// per key typed.
 bool foldPlainName(QStringView text, QString& out)
 {
-    out.resize(text.size());
+    const LatinFolds& table = latinFolds();
+    out.resize(text.size() * table.longest);
     QChar* to = out.data();
     for (const QChar c : text) {
         const char16_t unit = c.unicode();
-        if (unit < 0x80)
+        if (unit < 0x80) {
             *to++ = QChar(unit >= u'A' && unit <= u'Z' ? char16_t(unit + 0x20) : unit);
-        else if (unit >= 0x4E00 && unit <= 0x9FFF)
+        } else if (unit < kTableEnd) {
+            for (const QChar folded : table.of[unit])
+                *to++ = folded;
+        } else if (unit >= 0x4E00 && unit <= 0x9FFF) {
             *to++ = c;
-        else
+        } else {
             return false;
+        }
     }
+    out.truncate(to - out.constData());
     return true;
 }
 
@@ -49,6 +85,11 @@ QString CustomerNameFilter::folded(const QString& text)
     return out.toCaseFolded();
 }
 
+bool CustomerNameFilter::foldedContains(const QString& name, const QString& wanted, QString& scratch)
+{
+    return foldPlainName(name, scratch) ? scratch.contains(wanted) : folded(name).contains(wanted);
+}
+
 QVariantList CustomerNameFilter::filter(const QVariantList& rows, const QString& text)
 {
     QVariantList found;
@@ -63,8 +104,7 @@ QVariantList CustomerNameFilter::filter(const QVariantList& rows, const QString&
         const QString name = customer->Name();
         if (name.isEmpty())
             continue;
-        const bool matches = foldPlainName(name, plain) ? plain.contains(wanted) : folded(name).contains(wanted);
-        if (matches)
+        if (foldedContains(name, wanted, plain))
             found.append(row);
     }
     return found;

@@ -10,6 +10,9 @@ namespace CustomerNameFilter {
 
 // The text as compared: decomposed, without combining marks, case-folded.
 QString folded(const QString& text);
+// Whether `name` contains `wanted` (a text already folded); `scratch` is
+// reused from call to call so that plain names are folded without a copy.
+bool foldedContains(const QString& name, const QString& wanted, QString& scratch);
 // The rows (customer records) whose Name contains `text`, in order.
 QVariantList filter(const QVariantList& rows, const QString& text);
 
