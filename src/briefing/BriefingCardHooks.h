@@ -1,6 +1,7 @@
 #pragma once
 
 #include "briefing/ZQTheBriefingCell.h"
+#include "records/WXClickModel.h"
 #include "records/ZQCustomerModel.h"
 #include "kits/timeline/YMButton.h"
 #include "kits/timeline/RecordActions.h"

@@ -492,13 +492,17 @@ void fillField(ZQRecord& record, const Field& field, const Value& value, const Z
     }
     case FieldKind::List: {
         ListPtr stored;
-        withArray(value, [&](const auto& list) {
-            const auto entry = table.constFind(field.name);
-            if (entry == table.constEnd() || entry->isEmpty())
-                stored = std::make_shared<QVariantList>(plainList(list));
-            else
-                stored = recordsOf(ZQRecordRegistry::factory(*entry), list);
-        });
+        // A value that holds no list counts as absent: the field keeps what
+        // it holds (a record whose lists start empty never gets a null list
+        // from a service's stray text, and its JSON copy reads back the same).
+        if (!withArray(value, [&](const auto& list) {
+                const auto entry = table.constFind(field.name);
+                if (entry == table.constEnd() || entry->isEmpty())
+                    stored = std::make_shared<QVariantList>(plainList(list));
+                else
+                    stored = recordsOf(ZQRecordRegistry::factory(*entry), list);
+            }))
+            return;
         writeField(record, field, stored);
         return;
     }

@@ -4,10 +4,12 @@
 #include "WebPageTest.h"
 
 #include "foundation/AppConfig.h"
+#include "foundation/DebugLog.h"
 #include "sdk/WeChatApi.h"
 #include "shell/ZQNavigationController.h"
 
 #include <QUrl>
+#include <algorithm>
 
 namespace {
 
@@ -26,11 +28,12 @@ protected:
     // Another site: a server of its own, on another port, so another origin.
     QString foreignRoot() const { return foreignSite.httpRoot(); }
 
-    static bool anyCommandRan()
+    static bool refusalLogged()
     {
-        return WeChatApi::openCount() > 0 || !WeChatApi::authRequests().isEmpty()
-               || !WeChatApi::messageRequests().isEmpty() || toastShowing(QStringLiteral("微信登录中"))
-               || toastShowing(QStringLiteral("请等待.."));
+        const QStringList lines = DebugLog::capturedLines();
+        return std::any_of(lines.begin(), lines.end(), [](const QString& line) {
+            return line.contains(QLatin1String("page command refused"));
+        });
     }
 
     FakeBackend foreignSite;
@@ -75,7 +78,9 @@ TEST_F(WebFrames, AFrameOfAnotherOriginRunsNoCommandOfThePage)
         ASSERT_NE(page, nullptr);
         ASSERT_TRUE(foreignSite.waitForRequest(foreign, 10000).has_value());
         ASSERT_TRUE(foreignSite.waitForRequest(beacon, 10000).has_value());
-        pumpUntil([] { return anyCommandRan(); }, 800);
+        // The attempt is over once the beacon came; any check of the page it
+        // started has been answered once a later script of the page has.
+        evaluate(page, QStringLiteral("1"));
         EXPECT_EQ(WeChatApi::openCount(), 0);
         EXPECT_TRUE(WeChatApi::authRequests().isEmpty());
         EXPECT_TRUE(WeChatApi::messageRequests().isEmpty());
@@ -117,8 +122,12 @@ TEST_F(WebFrames, OnlyThePageOfAnAllowedOriginRunsACommand)
         else
             AppConfig::shared().setOverride(setting, c.allowed);
         ZQWebViewController* page = open(url(Model::kLinksPath));
+        DebugLog::clearCaptured();
         ASSERT_TRUE(clickLink(page, QStringLiteral("打开微信")));
-        EXPECT_EQ(pumpUntil([] { return WeChatApi::openCount() > 0; }, c.runs ? 5000 : 800), c.runs);
+        // Either the command runs or the page logs its refusal.
+        ASSERT_TRUE(pumpUntil([] { return WeChatApi::openCount() > 0 || refusalLogged(); }, 10000));
+        EXPECT_EQ(WeChatApi::openCount() > 0, c.runs);
+        EXPECT_EQ(refusalLogged(), !c.runs);
         EXPECT_EQ(driver.topAlert(), nullptr);
         navigation()->popToRootViewController(false);
         settle();

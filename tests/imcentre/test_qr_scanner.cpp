@@ -86,8 +86,8 @@ TEST_F(QrScanner, ScannedTextsGoToTheConfirmationOrTheWebPage)
     };
     const QList<Case> cases{
         {kJoinCode, "公司"},
-        {"x?velqtype=joinQz&qzid=9&memberid=3&qzName=%E5%85%AC%E5%8F%B8", nullptr},
-        {"x?qzid=9&velqtype=joinQz&qzName=%E5%85%AC%E5%8F%B8", nullptr},
+        {"example.invalid/x?velqtype=joinQz&qzid=9&memberid=3&qzName=%E5%85%AC%E5%8F%B8", nullptr},
+        {"example.invalid/x?qzid=9&velqtype=joinQz&qzName=%E5%85%AC%E5%8F%B8", nullptr},
         {"x?qzid=9&velqtype=joinQz&memberid=3&qzName=a=b", "a"},
         {"x?qzid=9&velqtype=joinQz&memberid=3", ""},
         {"example.invalid/page", nullptr},

@@ -99,7 +99,9 @@ TEST_F(QrScannerTexts, ATextThatIsNoWebPageIsRefusedOnTheScannerWhichReadsOn)
 {
     for (const char* text : {"tel:10086", "javascript:alert(1)", "mailto:a@b.example", "ftp://127.0.0.1/x",
                              // a join code without its query: no host a page could load
-                             "velqtype=joinQz&qzid=9&memberid=3"}) {
+                             "velqtype=joinQz&qzid=9&memberid=3",
+                             // no host name: nothing to make a host of
+                             "x?velqtype=joinQz&qzid=9&qzName=a", "hello world", "a@b.example"}) {
         SCOPED_TRACE(text);
         QPointer<UIQRViewController> scanner = openScanner();
         ASSERT_NE(scanner->session(), nullptr);

@@ -100,6 +100,25 @@ TEST(WebPageAddress, IsNormalisedAsTheOpenerGaveIt)
         {QStringLiteral("ftp://x.cn"), QStringLiteral("ftp://x.cn")},
         {QStringLiteral(""), QStringLiteral("https://")},
         {QStringLiteral("http://abc.com"), QStringLiteral("http://abc.com")},
+        // A bare host name (with a dot, an IP address or localhost) and what follows it get https.
+        {QStringLiteral(" example.com:8080/a?b=1#c\n"), QStringLiteral("https://example.com:8080/a?b=1#c")},
+        {QStringLiteral("127.0.0.1/x"), QStringLiteral("https://127.0.0.1/x")},
+        {QStringLiteral("[::1]:8080"), QStringLiteral("https://[::1]:8080")},
+        {QStringLiteral("localhost/x"), QStringLiteral("https://localhost/x")},
+        {QStringLiteral("www.例子.cn/页面"), QStringLiteral("https://www.例子.cn/页面")},
+        {QStringLiteral("abc.com."), QStringLiteral("https://abc.com.")},
+        // Any other text stays itself, so that no host is made up of it.
+        {QStringLiteral("tel:10086"), QStringLiteral("tel:10086")},
+        {QStringLiteral("javascript:alert(1)"), QStringLiteral("javascript:alert(1)")},
+        {QStringLiteral("mailto:a@b.example"), QStringLiteral("mailto:a@b.example")},
+        {QStringLiteral("a@b.example/x"), QStringLiteral("a@b.example/x")},
+        {QStringLiteral("hello world"), QStringLiteral("helloworld")},
+        {QStringLiteral("www.exa mple.com"), QStringLiteral("www.example.com")},
+        {QStringLiteral("x?qzid=9&velqtype=joinQz"), QStringLiteral("x?qzid=9&velqtype=joinQz")},
+        {QStringLiteral("abc.com\n/x"), QStringLiteral("abc.com\n/x")},
+        {QStringLiteral("abc.com/\u202Ex"), QStringLiteral("abc.com/\u202Ex")},
+        {QStringLiteral("1.2"), QStringLiteral("1.2")},
+        {QStringLiteral("请输入密码"), QStringLiteral("请输入密码")},
     };
     for (const Case& c : cases) {
         UIWebViewController page;
@@ -253,7 +272,11 @@ TEST_F(WebPage, NoAddressOrAnotherSchemeLoadsNothingAndShowsTheTip)
         navigation()->popViewController(false);
         pumpUntil([&] { return settled(); });
     }
-    for (const QString& address : {QStringLiteral("ftp://x.cn"), QStringLiteral("file:///etc/passwd")}) {
+    // Another scheme, or a text that reads as no host name: no page and no
+    // host made up of the text.
+    for (const QString& address : {QStringLiteral("ftp://x.cn"), QStringLiteral("file:///etc/passwd"),
+                                   QStringLiteral("tel:10086"), QStringLiteral("a@b.example"),
+                                   QStringLiteral("hello world"), QStringLiteral("abc.com\t/x")}) {
         SCOPED_TRACE(address.toStdString());
         UIApplication::sharedApplication().clearOpenedURLs();
         UIWebViewController* page = openAddress(address, false);

@@ -78,6 +78,29 @@ TEST_F(RecordMapper, UnknownKindsAndValuesOfTheWrongShapeGiveNothing)
     EXPECT_EQ(fromJson->ID(), QStringLiteral("p1"));
 }
 
+// A list field given something that holds no list keeps what it held: a
+// briefing's comments stay an empty list, whichever way the record is read,
+// and its JSON copy reads back as the same record.
+TEST_F(RecordMapper, AListFieldGivenNoListKeepsItsList)
+{
+    const QString kind = QStringLiteral("ZQBriefingListResultModel");
+    for (const char* text : {R"({"Comment":"http://a/b.png"})", R"({"Comment":3})", R"({"Comment":{"ID":"1"}})",
+                             R"({"Comment":true})"}) {
+        SCOPED_TRACE(text);
+        const QByteArray json(text);
+        const QVariant document = QJsonDocument::fromJson(json).toVariant();
+        const RecordPtr records[] = {Mapper::recordFromJson(kind, json),
+                                     Mapper::recordFromJson(kind, QJsonDocument::fromJson(json).object()),
+                                     Mapper::recordFromKeyValues(kind, document)};
+        for (const RecordPtr& record : records) {
+            ASSERT_TRUE(record);
+            const QJsonObject written = QJsonDocument::fromJson(Mapper::toJson(*record)).object();
+            EXPECT_EQ(written.value(QStringLiteral("Comment")), QJsonValue(QJsonArray{}));
+            EXPECT_TRUE(Mapper::sameKeyValues(record, Mapper::recordFromJson(kind, Mapper::toJson(*record))));
+        }
+    }
+}
+
 TEST_F(RecordMapper, KeyValuesOfARecordListConvertOnlyListsOfThatKind)
 {
     const QString kind = QStringLiteral("ZQPersonModel");

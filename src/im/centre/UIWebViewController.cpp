@@ -3,6 +3,7 @@
 #include "shell/messenger/UIBarButtonItemNav.h"
 
 #include "foundation/DebugLog.h"
+#include "kits/messenger/ScannedText.h"
 #include "toolkit/DownSheetModel.h"
 #include "toolkit/UIColorRGBA.h"
 #include "toolkit/WaitViewUtil.h"
@@ -57,11 +58,9 @@ void UIWebViewController::setUrl(const QString& text)
         url_.clear();
         return;
     }
-    QString address = text;
-    address.remove(QLatin1Char(' '));
-    if (!address.contains(QLatin1String("://")))
-        address = QStringLiteral("https://%1").arg(address);
-    url_ = address;
+    // Scanned codes and message links come here: only a bare host name gets
+    // a scheme; any other text is kept as it is and refused when the page loads.
+    url_ = ScannedText::pageAddress(text);
 }
 
 QString UIWebViewController::bundledPagePath(const QString& name)

@@ -30,8 +30,8 @@ public:
     explicit UIWebViewController(QObject* parent = nullptr);
     ~UIWebViewController() override;
 
-    // Spaces removed, "https://" put in front of a text without "://"; a
-    // null text leaves the address unset.
+    // Spaces removed, "https://" put in front of a bare host name and what
+    // follows it (ScannedText::pageAddress); a null text leaves the address unset.
     void setUrl(const QString& text);
     QString url() const { return url_; }
     // The name (without ".html") of a page bundled with the client, shown instead of the address.

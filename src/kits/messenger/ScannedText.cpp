@@ -28,6 +28,37 @@ bool isWebScheme(const QString& scheme)
            || scheme.compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
 }
 
+// A scheme is letters before the first ":" ("tel:10086"); a host and port
+// ("example.com:8080") holds a dot and is no scheme.
+bool hasScheme(const QString& address)
+{
+    static const QRegularExpression scheme(QStringLiteral("\\A[A-Za-z][A-Za-z0-9+-]*:"));
+    return scheme.match(address).hasMatch() || address.contains(QLatin1String("://"));
+}
+
+// Whether a text without a scheme begins with a host a person would type: a
+// name of labels with a dot (the last label holds a letter), "localhost", an
+// IPv4 address or a bracketed IPv6 one, an optional port, and then the end
+// or a path, query or fragment without control characters. A user name
+// before the host ("a@b.example" is a mail address) and blanks inside the
+// host ("hello world") make no host.
+bool startsWithHost(const QString& text)
+{
+    static const QRegularExpression host(QStringLiteral(
+        "\\A(?:(?:[\\p{L}\\p{N}](?:[\\p{L}\\p{N}-]*[\\p{L}\\p{N}])?\\.)+"
+        "(?:[\\p{N}-]*\\p{L}[\\p{L}\\p{N}-]*)\\.?"
+        "|localhost|\\d{1,3}(?:\\.\\d{1,3}){3}|\\[[0-9A-Fa-f:.]+\\])"
+        "(?::\\d{1,5})?(?:[/?#]|\\z)"),
+        QRegularExpression::CaseInsensitiveOption);
+    if (!host.match(text).hasMatch())
+        return false;
+    for (const char32_t c : text.toUcs4()) {
+        if (isHidden(c))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 QString shownPart(const QString& text)
@@ -43,20 +74,25 @@ QString shownPart(const QString& text)
     return ZQLength::prefixWithinUnits(kept, kShownLength) + QStringLiteral("…");
 }
 
+QString pageAddress(const QString& text)
+{
+    const QString given = text.trimmed();
+    QString address = given;
+    address.remove(QLatin1Char(' '));
+    if (address.isEmpty())
+        return QStringLiteral("https://");
+    if (hasScheme(address) || !startsWithHost(given))
+        return address;
+    return QStringLiteral("https://") + address;
+}
+
 QUrl webAddress(const QString& text, bool bareIsHttps)
 {
     QString address = text.trimmed();
     if (bareIsHttps)
-        address.remove(QLatin1Char(' '));   // as that page reads it
-    // A scheme is letters before the first ":" ("tel:10086"); a host and
-    // port ("example.com:8080") holds a dot and is no scheme.
-    static const QRegularExpression scheme(QStringLiteral("\\A([A-Za-z][A-Za-z0-9+-]*):"));
-    const QRegularExpressionMatch found = scheme.match(address);
-    if (!found.hasMatch() && !address.contains(QLatin1String("://"))) {
-        if (!bareIsHttps)
-            return {};
-        address.prepend(QStringLiteral("https://"));
-    }
+        address = pageAddress(address);   // as that page reads it
+    else if (!hasScheme(address))
+        return {};
     const QUrl url(address);
     if (!url.isValid() || !isWebScheme(url.scheme()) || url.host().isEmpty())
         return {};

@@ -15,10 +15,19 @@ inline constexpr int kShownLength = 60;
 // reversed), cut to kShownLength characters with "…" after a cut.
 QString shownPart(const QString& text);
 
+// The address the in-app web page keeps for a text handed to it: blanks
+// around it and every space removed; "https://" put in front when the text
+// has no scheme and begins with a host name (one with a dot, "localhost" or
+// an IP address, an optional port, then a path, query or nothing). Any other
+// text stays as it is, so that the page refuses it rather than loading a
+// host made up of the text ("hello world", "tel:10086", "a@b.example"). An
+// empty text becomes "https://", an address without a host.
+QString pageAddress(const QString& text);
+
 // The web page a scanned text opens: an http or https address with a host.
-// A text without a scheme counts as https when `bareIsHttps` (the page it
-// goes to puts "https://" in front); a text with any other scheme ("tel:",
-// "javascript:") opens none. Invalid when the text opens no page.
+// A text without a scheme counts as https when `bareIsHttps` and it reads
+// as a host name (as pageAddress, which the page it goes to applies); a text
+// with any other scheme ("tel:", "javascript:") opens none. Invalid when the text opens no page.
 QUrl webAddress(const QString& text, bool bareIsHttps);
 
 // A scanned page's title: its host, never the user name put before it
