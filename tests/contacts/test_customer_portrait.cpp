@@ -230,14 +230,17 @@ TEST_F(CustomerPortrait, TheMenuOpensTheFormsWithTheCustomer)
 TEST_F(CustomerPortrait, EditingAndCreatingAContactWaitForTheCustomer)
 {
     UserDefaults::standard().setObject(QStringLiteral("customPrivileges"), grants(10, {1, 8, 9}));
-    crm.setReplyDelay(QString::fromLatin1(CrmModel::kPortraitPath), 800);
+    FakeHold* portrait = backend.hold(QString::fromLatin1(CrmModel::kPortraitPath));
     auto* screen = open(false);
     ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(portrait->waitHeld());
     screen->pushViewController(0);
     screen->pushViewController(2);
     pump(100);
     EXPECT_EQ(crmTop(), screen);
     EXPECT_EQ(driver.findControlByText(QStringLiteral("手动创建")), nullptr);
+    portrait->release();
+    ASSERT_TRUE(waitIdle());
 }
 
 TEST_F(CustomerPortrait, NotificationsChangeTheRows)

@@ -358,7 +358,8 @@ TEST_F(ScopeFilter, ThePullDownAsksNothingAndEndsAfterASecond)
 
 TEST_F(ScopeFilter, ClosingTheListWithTheFilterOpenLeavesNoTimerAndDropsTheCount)
 {
-    crm.setReplyDelay(kCustomerCounts, 300);
+    // The count is held until the list has closed.
+    FakeHold* counts = backend.hold(kCustomerCounts);
     auto* list = openList<ZQCustomerListViewController>(kManager, QStringLiteral("客户"));
     ASSERT_NE(list, nullptr);
     ManualTimerClock clock;
@@ -372,8 +373,9 @@ TEST_F(ScopeFilter, ClosingTheListWithTheFilterOpenLeavesNoTimerAndDropsTheCount
     ASSERT_TRUE(pumpUntil([&] { return !guarded && !guardedList; }));
     EXPECT_EQ(clock.pendingCount(), 0);
     // The late count reaches nobody.
-    ASSERT_TRUE(backend.waitForRequest(kCustomerCounts));
-    pump(500);
+    ASSERT_TRUE(counts->waitHeld());
+    counts->release();
+    ASSERT_TRUE(waitIdle());
     EXPECT_NE(crmTopIs<ZQCrmViewController>(), nullptr);
 }
 

@@ -163,9 +163,11 @@ TEST_F(SearchTest, CancelRestoresTheSectionsAndALateReplyChangesNothing)
 {
     auto* chooser = openSearch();
     ASSERT_TRUE(typeText(QStringLiteral("zh")));
-    im.setReplyDelay(400);
+    // Held until the cancel key has been handled; the late answer then comes.
+    FakeHold* running = backend.hold(im.path("user/getUserListInQZ"));
     ASSERT_TRUE(driver.pressReturn(field()));
-    ASSERT_TRUE(pumpUntil([this] { return requestsTo("user/getUserListInQZ") == 1; }));
+    ASSERT_TRUE(running->waitHeld());
+    ASSERT_EQ(requestsTo("user/getUserListInQZ"), 1);
     // The wait overlay covers the bar while the search runs; the cancel key
     // is what the bar would send.
     chooser->searchBarCancelButtonClicked(chooser->searchBar());
@@ -174,7 +176,7 @@ TEST_F(SearchTest, CancelRestoresTheSectionsAndALateReplyChangesNothing)
     EXPECT_NE(chooser->tableView()->refreshHeader(), nullptr);
     EXPECT_EQ(chooser->heightForHeaderInSection(chooser->tableView(), 0), 26);
     EXPECT_FALSE(chooser->isLoading);
-    pump(600);
+    running->release();
     settle();
     EXPECT_EQ(shownNames(chooser), kSearchTeam);
     EXPECT_TRUE(chooser->searchBar()->text().isEmpty());

@@ -226,15 +226,19 @@ TEST_F(PersonalFeed, PagesCarryTheLastTimestampAndAnOvertakenPageIsDropped)
     const QString first = screen->storedTimestamp();
     ASSERT_FALSE(first.isEmpty());
     // A pull-up answered after a pull-down began adds nothing.
-    crm.setReplyDelay(QString::fromLatin1(kRecords), 400);
+    FakeHold* pages = backend.hold(QString::fromLatin1(kRecords));
     ScreenDriverTables::loadMore(driver, screen->tableView());
-    ASSERT_TRUE(pumpUntil([&] { return sentTo(kRecords) == 2; }));
-    crm.setReplyDelay(QString::fromLatin1(kRecords), 0);
+    ASSERT_TRUE(pages->waitHeld(1));
+    ASSERT_EQ(sentTo(kRecords), 2);
     // The wait panel holds the touches: the status bar starts the pull-down.
     ASSERT_TRUE(UIScrollView::scrollToTopInView(screen->view()));
-    ASSERT_TRUE(pumpUntil([&] { return sentTo(kRecords) == 3; }));
-    settle();
-    pump(500);
+    ASSERT_TRUE(pages->waitHeld(2));
+    ASSERT_EQ(sentTo(kRecords), 3);
+    // The pull-down's answer first, then the pull-up's.
+    pages->releaseOne(1);
+    ASSERT_TRUE(pumpUntil([] { return HttpExchange::inFlight() == 1; }));
+    pages->release();
+    ASSERT_TRUE(settle());
     EXPECT_EQ(screen->feed().tableDataSource.size(), 25);
     EXPECT_EQ(screen->nextPage(), 2);
     // The next pull-up asks page 2 with the timestamp; under 25 ends the list.
@@ -461,13 +465,16 @@ namespace {
 // screen below takes touches again.
 TEST_F(PersonalFeed, LeftWhileLoadingItLeavesNoWaitPanel)
 {
-    crm.setReplyDelay(QString::fromLatin1(kRecords), 800);
+    // Held until the screen has been left: the panel goes with it, not with the answer.
+    FakeHold* page = backend.hold(QString::fromLatin1(kRecords));
     Screen* screen = open(0, {}, QStringLiteral("我的记录"), false);
     ASSERT_NE(screen, nullptr);
-    crm.setReplyDelay(QString::fromLatin1(kRecords), 0);
+    ASSERT_TRUE(page->waitHeld());
     ASSERT_FALSE(driver.toastText().isEmpty());
     meNavigation()->popViewController(false);
-    pump(1200);
+    EXPECT_TRUE(pumpUntil([&] { return driver.toastText().isEmpty(); }));
+    page->release();
+    ASSERT_TRUE(settle());
     EXPECT_TRUE(driver.toastText().isEmpty());
     ZQProfileViewController* me = qobject_cast<ZQProfileViewController*>(meTop());
     ASSERT_NE(me, nullptr);

@@ -589,14 +589,14 @@ TEST_F(RecordDetailTest, ALikeWhoseScreenClosedDuringTheApplauseIsStillSentAndPo
 TEST_F(RecordDetailTest, ACommentAnsweredAfterItsScreenClosedStillPostsAndRaisesTheFlag)
 {
     openDetail(Shape{});
-    crm.setReplyDelay(QString::fromLatin1(CrmModel::kRecordCommentPath), 300);
+    FakeHold* comment = backend.hold(QString::fromLatin1(CrmModel::kRecordCommentPath));
     NotificationSpy comments(QStringLiteral("addCustomCommentNoti"));
     screen_->replyMessage();
     sendComment(QStringLiteral("稍后回复"));
-    ASSERT_TRUE(waitFor(CrmModel::kRecordCommentPath));
+    ASSERT_TRUE(comment->waitHeld());
     crmNavigation()->popViewController(false);
-    pump(20);
-    ASSERT_FALSE(screen_);
+    ASSERT_TRUE(pumpUntil([this] { return !screen_; }));
+    comment->release();
     ASSERT_TRUE(comments.wait());
     EXPECT_TRUE(RefreshFlagTool::instance().reloadCustomRecordData());
     EXPECT_EQ(recordCast<WFReplyBody>(comments.last().object.toMap().value(kRecord))->replyInfo(),
@@ -608,13 +608,15 @@ TEST_F(RecordDetailTest, DeletingTheRecordGoesBackOnlyOnceTheServiceAccepted)
 {
     UIViewController* below = crmTop();
     openDetail(Shape{});
-    crm.setReplyDelay(QString::fromLatin1(CrmModel::kRecordDeletePath), 200);
+    // Held while the screen waits for the answer.
+    FakeHold* deletion = backend.hold(QString::fromLatin1(CrmModel::kRecordDeletePath));
     ASSERT_TRUE(driver.tap(recordRow()->delButton()));
     ASSERT_TRUE(pumpUntil([this] { return driver.topAlert() != nullptr; }));
     EXPECT_EQ(driver.alertMessage(), QStringLiteral("确认删除该条记录吗？"));
     ASSERT_TRUE(driver.answerAlert(QStringLiteral("删除")));
-    pump(50);
+    ASSERT_TRUE(deletion->waitHeld());
     EXPECT_EQ(crmTop(), screen_.data());
+    deletion->release();
     ASSERT_TRUE(pumpUntil([&] { return crmTop() == below; }));
     EXPECT_TRUE(RefreshFlagTool::instance().reloadCustomRecordData());
     EXPECT_FALSE(crm.hasActivityRecord(kRecord));
