@@ -759,6 +759,9 @@ TEST_F(RelatedDeals, TheLoadingToastShowsOnlyWhileTheListIsShown)
     ASSERT_TRUE(driver.tap(screen->navigationItem()->rightBarButtonItem()->customView()));
     ASSERT_NE(crmTopIs<ZQCreatBusiInputViewController>(), nullptr);
     EXPECT_FALSE(screen->isShow());
+    // The form has loaded what it shows (its own wait has gone).
+    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(pumpUntil([&] { return driver.toastText().isEmpty(); }));
     // Neither while the reload is out nor after its answer does the toast show.
     ToastLog toasts;
     answers->hold();

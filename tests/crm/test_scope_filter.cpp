@@ -289,6 +289,8 @@ TEST_F(ScopeFilter, BriefingAndDepartmentFiltersAskNothing)
     ASSERT_NE(openCrmTab(), nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.objType);
+        // What the tab and the previous list asked has been answered.
+        ASSERT_TRUE(waitIdle());
         backend.clearLog();
         TestScopeList* list = pushTestList(c.objType);
         ASSERT_NE(list, nullptr);
@@ -296,7 +298,8 @@ TEST_F(ScopeFilter, BriefingAndDepartmentFiltersAskNothing)
         ASSERT_NE(chooser, nullptr);
         EXPECT_EQ(rowTexts(chooser->tableView()), c.rows);
         EXPECT_EQ(chooser->tableView()->frame(), c.shownFrame);
-        pump(100);
+        // Whatever the list and the filter asked has arrived and been answered.
+        ASSERT_TRUE(waitIdle());
         EXPECT_TRUE(requestsBesideMessenger().isEmpty());
         crmNavigation()->popViewController(false);
     }

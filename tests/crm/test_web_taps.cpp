@@ -124,12 +124,17 @@ TEST_F(WebTaps, AFrameOfAnotherSiteRunsNoCommandAfterATap)
                     ScreenDriver::pump(50);
             }
             ASSERT_TRUE(shown);
-            ASSERT_TRUE(tapElement(page, QStringLiteral("iframe")));
-            if (way.tapTopPage) {
-                for (int tap = 0; tap < 5 && foreignSite.requestsTo(beacon).isEmpty(); ++tap) {
-                    ASSERT_TRUE(tapElement(page, QStringLiteral("#plain")));
-                    pumpUntil([&] { return !foreignSite.requestsTo(beacon).isEmpty(); }, 300);
+            // A busy engine may not yet take the first tap on a frame just
+            // shown: the person taps again until the frame's attempt is over.
+            for (int frameTap = 0; frameTap < 5 && foreignSite.requestsTo(beacon).isEmpty(); ++frameTap) {
+                ASSERT_TRUE(tapElement(page, QStringLiteral("iframe")));
+                if (way.tapTopPage) {
+                    for (int tap = 0; tap < 5 && foreignSite.requestsTo(beacon).isEmpty(); ++tap) {
+                        ASSERT_TRUE(tapElement(page, QStringLiteral("#plain")));
+                        pumpUntil([&] { return !foreignSite.requestsTo(beacon).isEmpty(); }, 300);
+                    }
                 }
+                foreignSite.waitForRequest(beacon, 4000);
             }
             ASSERT_TRUE(foreignSite.waitForRequest(beacon, 10000).has_value());
             // Any check the attempt started has been answered once a later
