@@ -182,8 +182,12 @@ protected:
 
 TEST_F(WebSaving, TwoPicturesLandInOrderBeforeTheSuccessToast)
 {
+    // The first picture is held while the wait toast is looked at.
+    FakeHold* first = backend.hold(QStringLiteral("/pic/red.png"));
     save({QStringLiteral("/pic/red.png"), QStringLiteral("/pic/blue.png")});
+    ASSERT_TRUE(first->waitHeld());
     EXPECT_TRUE(waitForToast(QStringLiteral("图片保存中")));
+    first->release();
     int savedWhenShown = -1;
     ASSERT_TRUE(pumpUntil([&] {
         if (toastShowing(QStringLiteral("保存成功"))) {

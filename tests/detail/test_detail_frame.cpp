@@ -486,14 +486,17 @@ TEST_F(DetailFrameTest, ChangeHandlersTakeOnlyTheShownObjectsRecord)
         ASSERT_NE(screen, nullptr);
         ASSERT_TRUE(settled(screen));
         // Opened again, the cached summary answers first: the network's too.
-        pump(300);
+        ASSERT_TRUE(waitIdle());
         // The deal's and contact's customer as the summary would name it.
         screen->headModel->setBusiness_userID(QStringLiteral("a1"));
         screen->headModel->setContact_userID(QStringLiteral("a1"));
         const auto head = screen->headModel;
         backend.clearLog();
         post(c.notification, c.model);
+        if (c.reloads)
+            ASSERT_TRUE(pumpUntil([&] { return backend.requestsTo(summaryPath(c.kind)).size() == 1; }));
         pump(300);
+        ASSERT_TRUE(waitIdle());
         EXPECT_EQ(head->property(c.field).toString(), QString::fromUtf8(c.shown));
         EXPECT_EQ(backend.requestsTo(summaryPath(c.kind)).size(), c.reloads ? 1 : 0);
         ASSERT_TRUE(loaded());

@@ -2,6 +2,7 @@
 // CRM tab as its openers push it, against the fake back end's records.
 #include "ManualTimerClock.h"
 #include "NotificationSpy.h"
+#include "ToastLog.h"
 #include "crm/CrmAppTest.h"
 #include "detail/ZQBusinessDetailViewController.h"
 #include "detail/ZQContactDetailViewController.h"
@@ -279,13 +280,15 @@ TEST_F(RecordDetailTest, OpenedWithAnIdItWaitsForTheRecordUnderTheLoadingPanel)
     shape.comments = {comment(QStringLiteral("c1"), person(QStringLiteral("U-5"), QStringLiteral("李雷")),
                               QStringLiteral("收到"))};
     crm.setActivityRecord(recordJson(shape));
+    // The log keeps the panel, however busy the machine.
+    ToastLog panels;
     auto* screen = new ZQRecordDetailController;
     screen->recordID = kRecord;
     crmNavigation()->pushViewController(screen, false);
     screen_ = screen;
-    // The panel shows while the record is awaited (however busy the machine).
+    // The panel shows while the record is awaited.
     ASSERT_TRUE(answer->waitHeld());
-    EXPECT_TRUE(pumpUntil([this] { return driver.toastText() == QStringLiteral("加载中…"); }));
+    EXPECT_TRUE(panels.waitFor(QStringLiteral("加载中…"))) << panels.texts().join(u'|').toStdString();
     EXPECT_EQ(rows(), 0);
     answer->release();
     ASSERT_TRUE(pumpUntil([screen] { return screen->isLaidOut(); }));
