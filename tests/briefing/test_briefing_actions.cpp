@@ -217,13 +217,14 @@ TEST_F(BriefingActions, ALikeAnsweredAfterAPullDownLandsOnItsBriefingOrNowhere)
 {
     auto* feed = openSeeded(2);
     ASSERT_NE(feed, nullptr);
-    crm.setReplyDelay(kLikePath, 400);
+    // Each like's answer is held until the feed has reloaded.
+    FakeHold* like = backend.hold(kLikePath);
     const auto before = row(feed, "b1");
     before->setIsFavour(QStringLiteral("1"));
     WFPopView* pop = openPopOut(feed, "b1");
     ASSERT_NE(pop, nullptr);
     ASSERT_TRUE(driver.tap(pop->likeButton()));
-    ASSERT_TRUE(backend.waitForRequest(kLikePath));
+    ASSERT_TRUE(like->waitHeld());
     // The reload puts the colleague's briefing last, as new rows.
     QList<CrmModel::Briefing> reordered = crm.briefings();
     reordered.move(0, reordered.size() - 1);
@@ -233,18 +234,22 @@ TEST_F(BriefingActions, ALikeAnsweredAfterAPullDownLandsOnItsBriefingOrNowhere)
     ASSERT_TRUE(pumpUntil([&] { return feedRequests() == loads + 1 && row(feed, "b1") != before; }));
     const auto after = row(feed, "b1");
     after->setIsFavour(QStringLiteral("1"));
+    like->release();
     ASSERT_TRUE(pumpUntil([&] { return after->IsFavour() == QLatin1String("0"); }));
     EXPECT_EQ(row(feed, "b2")->IsFavour(), QStringLiteral("0"));
     EXPECT_EQ(rowOf(feed, "b1"), 2);
 
     // Gone by the time the answer comes: nothing changes.
     ASSERT_NE(openPopOut(feed, "b1"), nullptr);
+    like->hold();
     ASSERT_TRUE(driver.tap(pop->likeButton()));
-    ASSERT_TRUE(backend.waitForRequest(kLikePath, 5000, 2));
+    ASSERT_TRUE(like->waitHeld());
+    ASSERT_EQ(backend.requestsTo(kLikePath).size(), 2);
     crm.setBriefings(crm.briefings().mid(0, 2));
     feed->iTableView()->refreshHeader()->beginRefreshing();
     ASSERT_TRUE(waitForRows(feed, 2));
-    ScreenDriver::pump(600);
+    like->release();
+    ASSERT_TRUE(waitIdle());
     EXPECT_EQ(row(feed, "b2")->IsFavour(), QStringLiteral("0"));
     EXPECT_EQ(row(feed, "b3")->IsFavour(), QStringLiteral("0"));
 }
@@ -305,22 +310,23 @@ TEST_F(BriefingActions, ACommentAnsweredAfterAPullDownLandsOnItsBriefing)
 {
     auto* feed = openSeeded(2);
     ASSERT_NE(feed, nullptr);
-    crm.setReplyDelay(kCommentPath, 400);
+    FakeHold* comment = backend.hold(kCommentPath);
     WFPopView* pop = openPopOut(feed, "b3");
     ASSERT_NE(pop, nullptr);
     ASSERT_TRUE(driver.tap(pop->replyButton()));
     ASSERT_TRUE(pumpUntil([&] { return feed->replyView() != nullptr; }));
     ASSERT_TRUE(typeAndSend(feed, QStringLiteral("周五前给我")));
-    ASSERT_TRUE(backend.waitForRequest(kCommentPath));
+    ASSERT_TRUE(comment->waitHeld());
     QList<CrmModel::Briefing> reordered = crm.briefings();
     std::reverse(reordered.begin(), reordered.end());
     crm.setBriefings(reordered);
     feed->iTableView()->refreshHeader()->beginRefreshing();
     ASSERT_TRUE(pumpUntil([&] { return rowOf(feed, "b3") == 0; }));
     const auto b3 = row(feed, "b3");
+    comment->release();
     // The answer lands on the shown briefing, once, whether or not the reload brought the comment.
     ASSERT_TRUE(pumpUntil([&] { return ids(b3->replyDataSource()).contains(QStringLiteral("bc1")); }));
-    ScreenDriver::pump(600);
+    ASSERT_TRUE(waitIdle());
     EXPECT_EQ(ids(b3->replyDataSource()).count(QStringLiteral("bc1")), 1);
     EXPECT_EQ(ids(b3->Comment()).count(QStringLiteral("bc1")), 1);
     EXPECT_FALSE(ids(row(feed, "b1")->replyDataSource()).contains(QStringLiteral("bc1")));
@@ -500,16 +506,17 @@ TEST_F(BriefingActions, ADeletionAnsweredAfterAReloadRemovesItsOwnBriefing)
 {
     auto* feed = openSeeded(2);
     ASSERT_NE(feed, nullptr);
-    crm.setReplyDelay(kDeletePath, 400);
+    FakeHold* deletion = backend.hold(kDeletePath);
     feed->deleteBrifing(QStringLiteral("b2"), IndexPath(0, rowOf(feed, "b2")));
     ASSERT_TRUE(pumpUntil([&] { return driver.topAlert() != nullptr; }));
     ASSERT_TRUE(driver.answerAlert(QStringLiteral("删除")));
-    ASSERT_TRUE(backend.waitForRequest(kDeletePath));
+    ASSERT_TRUE(deletion->waitHeld());
     QList<CrmModel::Briefing> reordered = crm.briefings();
     std::reverse(reordered.begin(), reordered.end());
     crm.setBriefings(reordered);
     feed->iTableView()->refreshHeader()->beginRefreshing();
     ASSERT_TRUE(pumpUntil([&] { return rowOf(feed, "b3") == 0; }));
+    deletion->release();
     ASSERT_TRUE(waitForRows(feed, 2));
     EXPECT_EQ(rowOf(feed, "b2"), -1);
     EXPECT_NE(rowOf(feed, "b1"), -1);

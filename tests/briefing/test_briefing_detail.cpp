@@ -662,10 +662,11 @@ TEST_F(BriefingDetail, ALikeWhoseScreenClosedDuringTheApplauseStillLandsAndIsPos
     ASSERT_NE(detail, nullptr);
     const auto model = detail->iBriefingModel;
     Posted posted;
-    crm.setReplyDelay(kLikePath, 300);
+    FakeHold* like = backend.hold(kLikePath);
     detail->addLike();
     workNavigation()->popViewController(false);
-    ASSERT_TRUE(backend.waitForRequest(kLikePath));
+    ASSERT_TRUE(like->waitHeld());
+    like->release();
     EXPECT_EQ(lastParam(kLikePath), (QJsonObject{{"ID", "b1"}, {"cancel", "0"}}));
     ASSERT_TRUE(pumpUntil([&] { return posted.all.size() == 1; }));
     EXPECT_EQ(posted.all.at(0).name, QStringLiteral("addBriefingLikeNoti"));
@@ -685,10 +686,11 @@ TEST_F(BriefingDetail, DeletionsAnsweredAfterTheScreenClosedStillLandAndNothingI
     Posted posted;
     // A comment's deletion.
     RefreshFlagTool::instance().setReloadBeiefingData(false);
-    crm.setReplyDelay(kDeleteCommentPath, 300);
+    FakeHold* deletion = backend.hold(kDeleteCommentPath);
     detail->deleteComments(QStringLiteral("c2"), 1);
-    ASSERT_TRUE(backend.waitForRequest(kDeleteCommentPath));
+    ASSERT_TRUE(deletion->waitHeld());
     workNavigation()->popViewController(false);
+    deletion->release();
     ASSERT_TRUE(pumpUntil([&] { return RefreshFlagTool::instance().reloadBeiefingData(); }));
     EXPECT_EQ(ids(model->replyDataSource()), QStringList({"c1", "c3"}));
     EXPECT_TRUE(posted.all.isEmpty());
@@ -706,14 +708,15 @@ TEST_F(BriefingDetail, DeletionsAnsweredAfterTheScreenClosedStillLandAndNothingI
     ASSERT_NE(detail, nullptr);
     ScreenDriver::pump(400);
     RefreshFlagTool::instance().setReloadBeiefingData(false);
-    crm.setReplyDelay(kDeletePath, 300);
+    FakeHold* briefingDeletion = backend.hold(kDeletePath);
     detail->deleteBrifing(QStringLiteral("b1"), IndexPath(0, 0));
     ASSERT_TRUE(pumpUntil([&] { return driver.topAlert() != nullptr; }));
     ASSERT_TRUE(driver.answerAlert(QStringLiteral("删除")));
-    ASSERT_TRUE(backend.waitForRequest(kDeletePath));
+    ASSERT_TRUE(briefingDeletion->waitHeld());
     workNavigation()->popViewController(false);
+    briefingDeletion->release();
     ASSERT_TRUE(pumpUntil([&] { return RefreshFlagTool::instance().reloadBeiefingData(); }));
-    ScreenDriver::pump(600);
+    ASSERT_TRUE(waitIdle());
     EXPECT_EQ(workTop(), feed);
     EXPECT_TRUE(posted.all.isEmpty());
 }

@@ -413,7 +413,7 @@ TEST_F(BriefingEditor, FiguresFillTheTableAndOnlyTheNewestReplyCounts)
     crm.setBriefingFigures({{idOf(kManager), "day", "2016-03-05",
                              QJsonObject{{"AmountDeal", "1,000.00"}, {"AccountInc", "3"}, {"TrackNum", "7"}}},
                             {idOf(kManager), "day", "2016-03-04", QJsonObject{{"AmountDeal", "9.00"}}}});
-    crm.setReplyDelay(kFiguresPath, 600);
+    FakeHold* figures = backend.hold(kFiguresPath);
     auto* editor = openNew(0, false);
     ASSERT_NE(editor, nullptr);
     ASSERT_NE(editor->briefingView(), nullptr);
@@ -425,12 +425,15 @@ TEST_F(BriefingEditor, FiguresFillTheTableAndOnlyTheNewestReplyCounts)
         placeholders += shownFigure(editor, row).count(QStringLiteral("--"));
     EXPECT_EQ(placeholders, 13);
     ASSERT_TRUE(waitForFigures(1));
+    ASSERT_TRUE(figures->waitHeld(1));
     // A newer request for the day before: the late reply of the first is dropped.
-    crm.setReplyDelay(kFiguresPath, 0);
     editor->choosePeriod(QStringLiteral("2016-3-4"));
     EXPECT_EQ(editor->optionLimitView()->getDateButtonTitle(), QStringLiteral("2016-3-4"));
+    ASSERT_TRUE(figures->waitHeld(2));
+    figures->releaseOne(1);
     ASSERT_TRUE(pumpUntil([&] { return shownFigure(editor, 0) == QStringLiteral("9.00|0||"); }));
-    pump(900);
+    figures->release();
+    ASSERT_TRUE(waitIdle());
     EXPECT_EQ(shownFigure(editor, 0), QStringLiteral("9.00|0||"));
     editor->choosePeriod(QStringLiteral("2016-3-5"));
     ASSERT_TRUE(pumpUntil([&] { return shownFigure(editor, 0) == QStringLiteral("1,000.00|0||"); }));
@@ -588,15 +591,16 @@ TEST_F(BriefingEditor, APublishSendsTheBriefingPostsAndReturnsToTheFeedASecondLa
     const auto b = center.addObserver(QStringLiteral("modifyBriefingDetailNoti"),
                                       [&](const Notification& n) { modified.append(n.object); });
     ManualTimerClock clock;
-    crm.setReplyDelay(kSavePath, 300);
+    FakeHold* save = backend.hold(kSavePath);
     ASSERT_TRUE(driver.tap(QStringLiteral("发布")));
     EXPECT_EQ(driver.toastText(), QStringLiteral("发布中..."));
     EXPECT_TRUE(plan->isPublishing());
+    ASSERT_TRUE(save->waitHeld());
     // While it is out, a second "发布" and "上一步" do nothing.
     plan->publishBrief();
     plan->clickPrev();
     EXPECT_EQ(workTop(), plan);
-    ASSERT_TRUE(backend.waitForRequest(kSavePath));
+    save->release();
     ASSERT_TRUE(pumpUntil([&] { return saved.size() == 1; }));
     EXPECT_EQ(driver.toastText(), QStringLiteral("发布成功"));
     EXPECT_EQ(saves(), 1);
@@ -652,13 +656,15 @@ TEST_F(BriefingEditor, WithTheOpenerGoneNothingIsPoppedButTheNoticesGo)
     NotificationCenter& center = NotificationCenter::defaultCenter();
     const auto token = center.addObserver(QStringLiteral("saveBriefingNoti"), [&](const Notification&) { ++notices; });
     ManualTimerClock clock;
-    crm.setReplyDelay(kSavePath, 300);
+    FakeHold* save = backend.hold(kSavePath);
     ASSERT_TRUE(driver.tap(QStringLiteral("发布")));
+    ASSERT_TRUE(save->waitHeld());
     // The feed leaves the stack while the publish is out.
     QList<UIViewController*> stack = workNavigation()->viewControllers();
     stack.removeOne(feed);
     workNavigation()->setViewControllers(stack, false);
     feed = nullptr;
+    save->release();
     ASSERT_TRUE(pumpUntil([&] { return notices == 1; }));
     clock.advance(1.5);
     pump(200);

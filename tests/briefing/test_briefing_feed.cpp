@@ -227,17 +227,19 @@ TEST_F(BriefingFeed, AnAnswerSupersededByAScopeChangeChangesNothingAndTheHeaderS
     // A fourth own briefing: an applied scope-"1" answer would show it.
     own.append(CrmModel::numberedBriefings(4, kToday, idOf(kManager), QStringLiteral("王经理")).last());
     crm.setBriefings(own);
-    crm.setReplyDelay(kFeedPath, 300);
+    FakeHold* feeds = backend.hold(kFeedPath);
     feed->iTableView()->refreshHeader()->beginRefreshing();
-    ASSERT_TRUE(backend.waitForRequest(kFeedPath, 5000, 2));
-    crm.setReplyDelay(kFeedPath, 1500);
+    ASSERT_TRUE(feeds->waitHeld(1));
     ASSERT_TRUE(chooseScopeRow(feed->titleButton(), QStringLiteral("提交给我的简报")));
-    ASSERT_TRUE(backend.waitForRequest(kFeedPath, 5000, 3));
+    ASSERT_TRUE(feeds->waitHeld(2));
+    ASSERT_EQ(feedRequests(), 3);
     EXPECT_EQ(nthFeedParam(3)->value("option").toObject().value("Type").toString(), QStringLiteral("2"));
     // The answer to the scope-"1" reload arrives first and is dropped.
-    pump(600);
+    feeds->releaseOne(0);
+    ASSERT_TRUE(pumpUntil([] { return HttpExchange::inFlight() == 1; }));
     EXPECT_TRUE(headerSpins(feed));
     EXPECT_EQ(feed->iTableView()->numberOfRowsInSection(0), 3);
+    feeds->release();
     ASSERT_TRUE(waitForRows(feed, 1));
     EXPECT_FALSE(headerSpins(feed));
     EXPECT_EQ(feed->iListArray.first()->ID(), QStringLiteral("sub1"));

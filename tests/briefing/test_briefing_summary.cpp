@@ -95,9 +95,11 @@ protected:
 
 TEST_F(BriefingSummary, OpensOnTodayWithPlaceholdersUntilTheReply)
 {
-    crm.setReplyDelay(kSumPath, 3000);
+    // Held until what shows before the reply has been seen.
+    FakeHold* sums = backend.hold(kSumPath);
     auto* summary = openSummary();
     ASSERT_NE(summary, nullptr);
+    ASSERT_TRUE(sums->waitHeld());
     EXPECT_EQ(summary->title(), QStringLiteral("数据汇总"));
     ZQSelectDateView* bar = summary->iSelectDateView();
     ASSERT_NE(bar, nullptr);
@@ -119,6 +121,7 @@ TEST_F(BriefingSummary, OpensOnTodayWithPlaceholdersUntilTheReply)
         for (const QString& number : shown(summary, section))
             EXPECT_EQ(number, QStringLiteral("--")) << section;
 
+    sums->release();
     ASSERT_TRUE(answered(summary, 1));
     EXPECT_EQ(lastOption(), (QJsonObject{{"TimeType", "day"}, {"TimePeriod", kToday}, {"DeptID", "0"}, {"IncSub", "1"}}));
     EXPECT_EQ(shown(summary, 0), QStringList({"12000", "8000"}));
@@ -166,14 +169,17 @@ TEST_F(BriefingSummary, OnlyTheNewestRepliesCount)
     ASSERT_TRUE(answered(summary, 1));
     ZQSelectDateView* bar = summary->iSelectDateView();
     // The step back's reply comes after the step forward's.
-    crm.setReplyDelay(kSumPath, 700);
+    FakeHold* sums = backend.hold(kSumPath);
     ASSERT_TRUE(driver.tap(bar->iBrforDayBtn()));
-    ASSERT_TRUE(backend.waitForRequest(kSumPath, 5000, 2));
-    crm.setReplyDelay(kSumPath, 0);
+    ASSERT_TRUE(sums->waitHeld(1));
     // The loading panel holds the touches: the second step comes straight.
     summary->getBriefListData(0, false);
-    ASSERT_TRUE(backend.waitForRequest(kSumPath, 5000, 3));
-    ScreenDriver::pump(1200);
+    ASSERT_TRUE(sums->waitHeld(2));
+    sums->releaseOne(1);
+    ASSERT_TRUE(pumpUntil([] { return HttpExchange::inFlight() == 1; }));
+    sums->release();
+    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(pumpUntil([&] { return driver.toastText().isEmpty(); }));
     EXPECT_EQ(bar->iTimeBtn()->currentTitle(), kToday);
     EXPECT_EQ(shown(summary, 0).value(0), QStringLiteral("12000"));
     EXPECT_EQ(driver.toastText(), QString());

@@ -227,15 +227,18 @@ TEST_F(CallCodeStep, TheResendTakesATapUntilTheFirstTick)
 TEST_F(CallCodeStep, TheCheckWaitsUnderTheOverlayAndShowsTheServersTip)
 {
     backend.onPost(im.path("user/verifyCode"), [](const RecordedRequest&) {
-        return FakeBackend::imReply(0, QStringLiteral("该号码已验证"), QJsonValue::Undefined, {{"tip_level", 1}})
-            .withDelay(1500);
+        return FakeBackend::imReply(0, QStringLiteral("该号码已验证"), QJsonValue::Undefined, {{"tip_level", 1}});
     });
+    // Held while the overlay is looked at.
+    FakeHold* check = backend.hold(im.path("user/verifyCode"));
     auto* verify = openCodeStep(RegisterCommonViewController::kBindMobile);
     typeAndCheck(QStringLiteral("4321"));
-    ASSERT_TRUE(pumpUntil([this] { return sent("user/verifyCode").size() == 1; }));
+    ASSERT_TRUE(check->waitHeld());
+    ASSERT_EQ(sent("user/verifyCode").size(), 1);
     EXPECT_TRUE(WaitViewUtil::sharedWaitView()->isShowing());
     EXPECT_FALSE(verify->nextStepButton->isUserInteractionEnabled());
     ScreenDriver::screenshot(QStringLiteral("call_code_step_checking.png"));
+    check->release();
     settle();
     ASSERT_TRUE(pumpUntil([this] { return flow->viewControllers().size() == 1; }));
     EXPECT_TRUE(pumpUntil([] { return !WaitViewUtil::sharedWaitView()->isShowing(); }));
@@ -334,17 +337,18 @@ TEST_F(CallCodeStep, ASuccessAfterTheStepClosedMarksTheNumberAndPopsNothing)
 {
     auto* verify = openCodeStep(RegisterCommonViewController::kBindMobile);
     delegate->userModel()->setMobile_bind(QStringLiteral("0"));
-    im.setReplyDelay(300);
+    FakeHold* check = backend.hold(im.path("user/verifyCode"));
     NotificationSpy notices(QString::fromLatin1(VerifyCodeViewController::kUserInfoNotification));
     typeAndCheck(QStringLiteral("4321"));
+    ASSERT_TRUE(check->waitHeld());
     // Back pops in the bind-number mode too, before the answer arrives.
     flow->popViewController(false);
-    pumpUntil([this] { return code.isNull(); });
+    ASSERT_TRUE(pumpUntil([this] { return code.isNull(); }));
     auto* next = new RegisterViewController;
     flow->pushViewController(next, false);
-    pump(50);
+    check->release();
     settle();
-    pump(100);
+    ASSERT_TRUE(notices.wait());
     EXPECT_EQ(notices.count(), 1);
     EXPECT_EQ(BaseModel::textValue(delegate->userModel()->mobile_bind()), QStringLiteral("1"));
     EXPECT_EQ(flow->viewControllers().size(), 2);

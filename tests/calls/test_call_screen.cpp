@@ -34,14 +34,15 @@ TEST_F(CallScreen, StartSendsEachNumberOnceAndStoresTheSession)
 
 TEST_F(CallScreen, AStartAnsweredAfterTheScreenClosedStillStoresTheSession)
 {
-    im.setReplyDelay(300);
+    FakeHold* start = backend.hold(im.path("talk/talk"));
     present(UIAppTootlePhoneViewController::kNewCall, {callerRecord(), phonePerson("王五", "13700000000")}, {}, 0,
             false);
-    ASSERT_TRUE(backend.waitForRequest(im.path("talk/talk")));
+    ASSERT_TRUE(start->waitHeld());
     // Leaving before the answer: no session yet, so the screen closes at once.
     ASSERT_FALSE(screen.isNull());
     screen->back();
-    EXPECT_TRUE(pumpUntil([&] { return closed(); }, 2000));
+    EXPECT_TRUE(pumpUntil([&] { return closed(); }));
+    start->release();
     pumpUntil([] { return !ATalkService::checkTalkSession().isEmpty(); });
     EXPECT_EQ(ATalkService::checkTalkSession(), QStringLiteral("s1"));
 }

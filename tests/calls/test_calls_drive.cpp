@@ -130,8 +130,6 @@ TEST_F(CallsDrive, calls_binding_verify)
 TEST_F(CallsDrive, calls_binding_country)
 {
     im.setTalkRefusal("talk/talk", 27002);
-    // The refusal comes once the profile has lost its number.
-    runner.onSignal(QStringLiteral("slow-calls"), [this] { im.setReplyDelay(1500); });
     const DriveRun run = runScript("calls_binding_country");
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
     EXPECT_TRUE(run.requestsTo(im.path("user/requestVerifyCode")).isEmpty());
@@ -206,8 +204,6 @@ namespace {
 TEST_F(CallsDrive, calls_binding_code)
 {
     im.setTalkRefusal("talk/talk", 27002);
-    runner.onSignal(QStringLiteral("slow-calls"), [this] { im.setReplyDelay(1500); });
-    runner.onSignal(QStringLiteral("quick-calls"), [this] { im.setReplyDelay(0); });
     const DriveRun run = runScript("calls_binding_code");
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
     const QList<RecordedRequest> asks = run.requestsTo(im.path("user/requestVerifyCode"));

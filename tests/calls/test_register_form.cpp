@@ -366,13 +366,16 @@ TEST_F(RegisterForm, TheCodeRequestsResultIsShownAndAFailureKeepsTheInput)
 
     // Refused: the service's text, the input kept, the button usable again.
     backend.onPost(im.path("user/requestVerifyCode"), [](const RecordedRequest&) {
-        return FakeBackend::imReply(20001, QStringLiteral("该手机号已被绑定")).withDelay(300);
+        return FakeBackend::imReply(20001, QStringLiteral("该手机号已被绑定"));
     });
+    FakeHold* request = backend.hold(im.path("user/requestVerifyCode"));
     ASSERT_TRUE(driver.tap(form->nextStepButton));
     EXPECT_FALSE(form->nextStepButton->isEnabled());
+    ASSERT_TRUE(request->waitHeld());
     // Inert while the request runs.
     form->nextStepAction(form->nextStepButton);
-    pumpUntil([this] { return driver.toastText() == QStringLiteral("该手机号已被绑定"); }, 3000);
+    request->release();
+    pumpUntil([this] { return driver.toastText() == QStringLiteral("该手机号已被绑定"); });
     EXPECT_EQ(driver.toastText(), QStringLiteral("该手机号已被绑定"));
     EXPECT_EQ(sent("user/requestVerifyCode").size(), 1);
     EXPECT_EQ(field()->text(), QStringLiteral("13800138000"));

@@ -133,9 +133,11 @@ TEST_F(ContactFormSave, ANewContactIsPostedKeyByKeyAndItsDetailTakesTheFormsPlac
     ASSERT_TRUE(press());
     ASSERT_TRUE(alertShows(kAskBook));
     EXPECT_EQ(driver.alertButtons(), (QStringList{"仅创建", "需要"}));
-    crm.setReplyDelay(kSave, 300);
+    FakeHold* save = backend.hold(kSave);
     ASSERT_TRUE(driver.answerAlert(QStringLiteral("仅创建")));
     EXPECT_TRUE(toastShows(QStringLiteral("保存ing")));
+    ASSERT_TRUE(save->waitHeld());
+    save->release();
     const auto request = backend.waitForRequest(kSave);
     ASSERT_TRUE(request);
     const QJsonObject param = CrmModel::paramOf(*request);
@@ -330,14 +332,15 @@ TEST_F(ContactFormSave, ASaveAnsweredAfterTheFormClosedStillTellsTheOtherScreens
     ZQNewContactViewController* form = filledByHand();
     ASSERT_NE(form, nullptr);
     NotificationSpy changed(QStringLiteral("changeContact"));
-    crm.setReplyDelay(kSave, 800);
+    FakeHold* save = backend.hold(kSave);
     ASSERT_TRUE(press());
     ASSERT_TRUE(alertShows(kAskBook));
     ASSERT_TRUE(driver.answerAlert(QStringLiteral("仅创建")));
-    ASSERT_TRUE(backend.waitForRequest(kSave));
+    ASSERT_TRUE(save->waitHeld());
     crmNavigation()->popViewController(false);
     ASSERT_TRUE(pumpUntil([&] { return crmTop() != form; }));
-    ASSERT_TRUE(changed.wait(1, 5000));
+    save->release();
+    ASSERT_TRUE(changed.wait());
     EXPECT_EQ(recordCast<ZQNewContactGetResult>(changed.last().userInfo.value("model"))->Name(), "赵六");
     // The list heard of it and shows the new contact.
     auto* list = crmTopIs<ZQContactListViewController>();

@@ -103,10 +103,12 @@ TEST_F(ContactList, TheServerSearchSendsTheNameConditionAndSaysSo)
     auto* list = openContacts();
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(waitForSections(list, 4));
-    crm.setReplyDelay(listPath(), 300);
+    FakeHold* searching = backend.hold(listPath());
     ASSERT_TRUE(typeSearch(list, QStringLiteral("Bo")));
     ASSERT_TRUE(driver.pressReturn(list->mySearchBar()->searchField()));
+    ASSERT_TRUE(searching->waitHeld());
     EXPECT_TRUE(pumpUntil([&] { return driver.shownTexts().contains(QStringLiteral("搜索全部联系人……")); }));
+    searching->release();
     const QJsonObject search = *nthListParam(2);
     EXPECT_EQ(search.value("scope").toString(), "7");
     EXPECT_EQ(search.value("conds").toArray(),
@@ -222,10 +224,12 @@ TEST_F(ContactList, AListAnswerDuringASearchIsShownWhenTheSearchEnds)
     ASSERT_TRUE(waitForSections(list, 1)); // 张三 only
     ASSERT_TRUE(typeSearch(list, QStringLiteral("张")));
     // A reload under way while the user searches (alice, later).
-    crm.setReplyDelay(listPath(), 400);
+    FakeHold* reload = backend.hold(listPath());
     list->iSegmentControl()->setSelectedSegmentIndex(1, false, true);
-    ASSERT_TRUE(backend.waitForRequest(listPath(), 5000, 2));
-    pump(700);
+    ASSERT_TRUE(reload->waitHeld());
+    ASSERT_EQ(backend.requestsTo(listPath()).size(), 2);
+    reload->release();
+    ASSERT_TRUE(waitIdle());
     EXPECT_EQ(list->searchResults.size(), 1);
     EXPECT_EQ(list->sectionTitles(), QStringList{"Z"});
     list->searchBarCancelButtonClicked(list->mySearchBar());

@@ -154,9 +154,11 @@ TEST_F(CreationMenu, WithoutQuotaTheCardNeverReachesTheService)
             ASSERT_NE(openMenu(), nullptr);
         else
             menu_->show();
-        crm.setReplyDelay(kCanScan, 300);
+        FakeHold* canScan = backend.hold(kCanScan);
         ASSERT_TRUE(shootCard());
+        ASSERT_TRUE(canScan->waitHeld());
         EXPECT_TRUE(pumpUntil([&] { return driver.shownTexts().contains(QStringLiteral("扫描ing")); }));
+        canScan->release();
         ASSERT_TRUE(pumpUntil([&] { return driver.alertMessage() == QStringLiteral("不可以扫描名片"); }));
         EXPECT_EQ(driver.alertButtons(), QStringList{"知道了"});
         ASSERT_TRUE(driver.answerAlert(QStringLiteral("知道了")));

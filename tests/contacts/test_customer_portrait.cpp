@@ -2,6 +2,7 @@
 // rows, the deals' stage strips, the menu by rights, and the notifications
 // that change it.
 #include "ObjectAppTest.h"
+#include "ToastLog.h"
 
 #include "contacts/ZQNewContactViewController.h"
 #include "customers/ZQCustomerBusinessView.h"
@@ -95,11 +96,13 @@ TEST_F(CustomerPortrait, RowsFollowTheAnswerUnderTheirHeaders)
 {
     // Held until the wait panel and the empty list have been seen.
     FakeHold* answer = backend.hold(QString::fromLatin1(CrmModel::kPortraitPath));
+    // The log keeps the panel, however busy the machine.
+    ToastLog panels;
     auto* screen = open(false);
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->title(), QStringLiteral("客户画像"));
     ASSERT_TRUE(answer->waitHeld());
-    EXPECT_TRUE(pumpUntil([&] { return driver.toastText() == QStringLiteral("正在加载..."); }));
+    EXPECT_TRUE(panels.waitFor(QStringLiteral("正在加载..."))) << panels.texts().join(u'|').toStdString();
     // Before the answer: no rows and no headers.
     EXPECT_EQ(screen->tableView()->numberOfSections(), 0);
     answer->release();
@@ -230,14 +233,17 @@ TEST_F(CustomerPortrait, TheMenuOpensTheFormsWithTheCustomer)
 TEST_F(CustomerPortrait, EditingAndCreatingAContactWaitForTheCustomer)
 {
     UserDefaults::standard().setObject(QStringLiteral("customPrivileges"), grants(10, {1, 8, 9}));
-    crm.setReplyDelay(QString::fromLatin1(CrmModel::kPortraitPath), 800);
+    FakeHold* portrait = backend.hold(QString::fromLatin1(CrmModel::kPortraitPath));
     auto* screen = open(false);
     ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(portrait->waitHeld());
     screen->pushViewController(0);
     screen->pushViewController(2);
     pump(100);
     EXPECT_EQ(crmTop(), screen);
     EXPECT_EQ(driver.findControlByText(QStringLiteral("手动创建")), nullptr);
+    portrait->release();
+    ASSERT_TRUE(waitIdle());
 }
 
 TEST_F(CustomerPortrait, NotificationsChangeTheRows)

@@ -316,14 +316,15 @@ TEST_F(ObjectContacts, ARemovalAnsweredAfterTheScreenClosedStillRaisesTheFlag)
     auto* screen = open(1, 0, kDeal);
     ASSERT_NE(screen, nullptr);
     ASSERT_TRUE(pumpUntil([&] { return screen->tableView()->numberOfSections() == 2; }));
-    crm.setReplyDelay(QString::fromLatin1(CrmModel::kDealDeleteContactPath), 400);
+    FakeHold* removal = backend.hold(QString::fromLatin1(CrmModel::kDealDeleteContactPath));
     ASSERT_TRUE(ScreenDriverTables::swipeToDelete(driver, screen->tableView(), IndexPath(1, 0)));
     ASSERT_TRUE(pumpUntil([&] { return !driver.alertMessage().isEmpty(); }));
     ASSERT_TRUE(driver.answerAlert(QStringLiteral("确定")));
-    ASSERT_TRUE(backend.waitForRequest(QString::fromLatin1(CrmModel::kDealDeleteContactPath)).has_value());
+    ASSERT_TRUE(removal->waitHeld());
     QPointer<ZQCustomerContactViewController> guard(screen);
     crmNavigation()->popViewController(false);
     EXPECT_TRUE(pumpUntil([&] { return guard.isNull(); }));
+    removal->release();
     EXPECT_TRUE(pumpUntil([&] { return RefreshFlagTool::instance().reloadBusinessRecordData(); }));
 }
 

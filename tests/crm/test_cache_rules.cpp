@@ -555,12 +555,16 @@ protected:
 
 TEST_F(ContactListCache, TheCachedListComesFirstWhileTheReplyIsOnItsWay)
 {
-    // The reply takes long enough for the background read to land first.
-    backend.onPost(kContactPath, crmReply(listReply("version", kFresh)).withDelay(1000));
+    // The reply is held until the background read has landed.
+    backend.onPost(kContactPath, crmReply(listReply("version", kFresh)));
+    FakeHold* reply = backend.hold(kContactPath);
     Answers answers;
     ZQContactRequest::getContactListWithParam(allContacts(), onSuccess(answers),
                                               onFailure(answers));
     returned(answers);
+    ASSERT_TRUE(reply->waitHeld());
+    ASSERT_TRUE(pumpUntil([&] { return answers.all.size() == 1; }));
+    reply->release();
     ASSERT_TRUE(settle());
     waitForCacheWrites();
     EXPECT_EQ(answers.texts("version"), kCachedThenFresh);
@@ -611,13 +615,18 @@ TEST_F(ContactListCache, TwoQuickRepliesAreStoredInReplyOrder)
 {
     // The first request is answered last: its list is the one that stays.
     backend.onSequence("POST", kContactPath,
-                       {crmReply(listReply("version", QStringLiteral("slow"))).withDelay(300),
+                       {crmReply(listReply("version", QStringLiteral("slow"))),
                         crmReply(listReply("version", QStringLiteral("quick")))});
+    FakeHold* replies = backend.hold(kContactPath);
     Answers first;
     Answers second;
     ZQContactRequest::getContactListWithParam(allContacts(), onSuccess(first), onFailure(first));
-    ASSERT_TRUE(backend.waitForRequest(kContactPath).has_value());
+    ASSERT_TRUE(replies->waitHeld(1));
     ZQContactRequest::getContactListWithParam(allContacts(), onSuccess(second), onFailure(second));
+    ASSERT_TRUE(replies->waitHeld(2));
+    replies->releaseOne(1);
+    ASSERT_TRUE(pumpUntil([&] { return second.texts("version").contains(QStringLiteral("quick")); }));
+    replies->release();
     ASSERT_TRUE(settle());
     waitForCacheWrites();
     EXPECT_EQ(first.texts("version").last(), QStringLiteral("slow"));

@@ -232,17 +232,20 @@ TEST_F(CompanyContacts, ClosedWhileLoadingTheOverlayGoesAndTheLateReplyChangesNo
 {
     ZQCompanyContactListController* book = open({});
     ASSERT_NE(book, nullptr);
-    crm.setReplyDelay(kPath, 400);
+    // Held until the list has closed.
+    FakeHold* late = backend.hold(kPath);
     crm.setColleagueListVersion(QStringLiteral("2"));
     const qsizetype asked = backend.requestsTo(kPath).size();
     book->headerRefreshing();
+    ASSERT_TRUE(late->waitHeld());
+    ASSERT_GT(backend.requestsTo(kPath).size(), asked);
     ASSERT_TRUE(pumpUntil([this] { return driver.toastText().contains(QStringLiteral("加载中…")); }));
-    ASSERT_TRUE(pumpUntil([this, asked] { return backend.requestsTo(kPath).size() > asked; }));
     QPointer<ZQCompanyContactListController> alive(book);
     close();
     ASSERT_TRUE(pumpUntil([&alive] { return alive.isNull(); }));
     EXPECT_TRUE(pumpUntil([this] { return !driver.toastText().contains(QStringLiteral("加载中…")); }));
-    pump(700);
+    late->release();
+    ASSERT_TRUE(waitIdle());
     EXPECT_TRUE(driver.toastText().isEmpty());
     EXPECT_EQ(crmNavigation()->viewControllers().size(), 1);
 }

@@ -251,14 +251,16 @@ TEST_F(CustomerForm, TheSavingNoticeCoversTheFormUntilTheReply)
 {
     auto* form = openForm(0);
     ASSERT_NE(form, nullptr);
-    crm.setReplyDelay(kSave, 800);
+    // Held until the second tap has been made.
+    FakeHold* save = backend.hold(kSave);
     ASSERT_TRUE(typeInto(VC::kNameTag, QStringLiteral("慢回复客户")));
     ASSERT_TRUE(driver.tap(QStringLiteral("确定")));
     ASSERT_TRUE(pumpUntil([&] { return driver.toastText() == QStringLiteral("保存ing"); }));
-    ASSERT_TRUE(backend.waitForRequest(kSave, 5000));
+    ASSERT_TRUE(save->waitHeld());
     // A second tap on the form's confirm reaches nothing while it waits.
     driver.tap(QStringLiteral("确定"));
     EXPECT_EQ(driver.toastText(), QStringLiteral("保存ing"));
+    save->release();
     EXPECT_TRUE(pumpUntil([&] { return driver.toastText() != QStringLiteral("保存ing"); }));
     EXPECT_NE(crmTopIs<ZQCustomerDetailViewController>(), nullptr);
     EXPECT_EQ(backend.requestsTo(kSave).size(), 1);
@@ -310,14 +312,17 @@ TEST_F(CustomerForm, DetailsReloadUnderAWaitAndOfferEditingOnlyWithThePrivilegeA
                                       {QStringLiteral("OwnerID"), QJsonObject{{QStringLiteral("ID"), QStringLiteral("u1")},
                                                                               {QStringLiteral("Name"), QStringLiteral("张经理")}}}});
     UserDefaults::standard().setObject(QStringLiteral("customPrivileges"), QVariantList{0, 1});
-    crm.setReplyDelay(kGet, 300);
+    // Held until the wait and the screen without its edit button have been seen.
+    FakeHold* details = backend.hold(kGet);
     auto given = std::make_shared<ZQCustomerRequestModel>();
     given->setID(QStringLiteral("c1"));
     auto* form = openForm(2, given);
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->title(), QStringLiteral("客户详细信息"));
+    ASSERT_TRUE(details->waitHeld());
     EXPECT_TRUE(pumpUntil([&] { return driver.toastText().contains(QStringLiteral("加载中……")); }));
     EXPECT_EQ(rightItem(form), nullptr);
+    details->release();
     ASSERT_TRUE(pumpUntil([&] { return field(VC::kNameTag)->text() == QStringLiteral("老客户"); }));
     ASSERT_TRUE(pumpUntil([&] { return rightItem(form) != nullptr; }));
     EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("customer-form-details.png")).isEmpty());

@@ -343,13 +343,16 @@ TEST_F(CustomerList, TheCachedFirstPageShowsAtOnceAndTheFreshOneReplacesIt)
     auto renamed = CrmModel::numberedCustomers(2);
     renamed[0].name = QStringLiteral("新名字");
     crm.setCustomers(renamed);
-    crm.setReplyDelay(kList, 800);
+    // The fresh answer is held until the kept rows have been seen.
+    FakeHold* answer = backend.hold(kList);
     ASSERT_TRUE(driver.tap(QStringLiteral("客户")));
     auto* again = crmTopIs<ZQCustomerListViewController>();
     ASSERT_NE(again, nullptr);
     ASSERT_TRUE(waitForRows(again, 3));
     EXPECT_EQ(shownNames(again),
               (QStringList{QStringLiteral("客户01"), QStringLiteral("客户02"), QStringLiteral("客户03")}));
+    ASSERT_TRUE(answer->waitHeld());
+    answer->release();
     ASSERT_TRUE(waitForRows(again, 2));
     EXPECT_EQ(shownNames(again), (QStringList{QStringLiteral("新名字"), QStringLiteral("客户02")}));
 }
@@ -654,16 +657,18 @@ TEST_F(CustomerList, ALateReplyOfTheEarlierScopeIsDropped)
     ASSERT_TRUE(waitForRows(list, 3));
     const int before = int(listRequests().size());
     // The pull-down of every customer is answered only after the switch to my own.
-    crm.setReplyDelay(kList, 400);
+    FakeHold* answers = backend.hold(kList);
     list->refreshData();
-    ASSERT_TRUE(backend.waitForRequest(kList, 5000, before + 1));
-    crm.setReplyDelay(kList, 0);
+    ASSERT_TRUE(answers->waitHeld(1));
     ASSERT_TRUE(chooseScope(list, QStringLiteral("我负责的客户")));
+    ASSERT_TRUE(answers->waitHeld(2));
     const std::optional<QJsonObject> mine = nthListParam(before + 2);
     ASSERT_TRUE(mine);
     EXPECT_EQ(mine->value("scope").toString(), "1");
+    answers->releaseOne(1);
     ASSERT_TRUE(waitForRows(list, 1));
-    pump(600);
+    answers->release();
+    ASSERT_TRUE(waitIdle());
     EXPECT_EQ(list->tableView()->numberOfRowsInSection(0), 1);
     ASSERT_TRUE(list->dataArray());
     EXPECT_EQ(list->dataArray()->size(), 1);

@@ -348,11 +348,12 @@ TEST_F(CustomerRegion, AnEmptyListIsRequestedAgainInsteadOfOpeningThePicker)
     VC* form = openForm(0);
     ASSERT_NE(form, nullptr);
     ASSERT_TRUE(pumpUntil([&] { return backend.requestsTo(kRegions).size() >= 2; }));
-    driver.pump(100);
+    // Both answers handled: a tap while one is out would ask nothing.
+    ASSERT_TRUE(waitIdle());
     const qsizetype before = backend.requestsTo(kRegions).size();
     ASSERT_TRUE(tapRegionRow(form));
     ASSERT_TRUE(pumpUntil([&] { return backend.requestsTo(kRegions).size() > before; }));
-    driver.pump(100);
+    ASSERT_TRUE(waitIdle());
     EXPECT_EQ(form->ssqPicker(), nullptr);
     EXPECT_EQ(driver.findByTag(VC::kRegionCoverTag), nullptr);
 
@@ -449,9 +450,12 @@ TEST_F(CustomerRegion, AnEmptyPlaceSearchAsksToMarkByHandUnderAWait)
     ASSERT_NE(form, nullptr);
     ASSERT_TRUE(pickRegion(form, {QStringLiteral("广东省")}));
     crm.setPlaces({});
-    crm.setReplyDelay(kPlaces, 300);
+    // Held until the wait has been seen.
+    FakeHold* search = backend.hold(kPlaces);
     ASSERT_TRUE(tapCoordinateButton(form));
+    ASSERT_TRUE(search->waitHeld());
     EXPECT_TRUE(pumpUntil([&] { return driver.toastText().contains(QStringLiteral("加载中...")); }));
+    search->release();
     ASSERT_TRUE(pumpUntil(
         [&] { return driver.alertMessage() == QStringLiteral("根据已填写内容未搜索到相应坐标，是否进入地图手动标记？"); }));
     EXPECT_FALSE(driver.toastText().contains(QStringLiteral("加载中...")));
@@ -460,7 +464,6 @@ TEST_F(CustomerRegion, AnEmptyPlaceSearchAsksToMarkByHandUnderAWait)
     EXPECT_EQ(crmTop(), form);
 
     // A failed search only ends the wait.
-    crm.setReplyDelay(kPlaces, 0);
     crm.failNext(kPlaces);
     ASSERT_TRUE(tapCoordinateButton(form));
     ASSERT_TRUE(pumpUntil([&] { return backend.requestsTo(kPlaces).size() == 2; }));

@@ -854,13 +854,16 @@ TEST_F(DealForm, ASaveAnsweredAfterTheFormClosedStillAnnouncesIt)
     auto* form = pushForm();
     ASSERT_NE(form, nullptr);
     fillNewDeal(form);
-    crm.setReplyDelay(kSave, 800);
+    // Held until the form has closed.
+    FakeHold* save = backend.hold(kSave);
     NotificationSpy changed(QStringLiteral("changeBusiness"));
     ASSERT_TRUE(driver.tap(QStringLiteral("确定")));
     ASSERT_TRUE(savedData(1));
+    ASSERT_TRUE(save->waitHeld());
     leaveTop();
-    ASSERT_TRUE(changed.wait(1, 5000));
-    pump(300);
+    save->release();
+    ASSERT_TRUE(changed.wait());
+    ASSERT_TRUE(waitIdle());
     EXPECT_EQ(qobject_cast<ZQCrmViewController*>(crmTop()) != nullptr, true);
     EXPECT_EQ(crmNavigation()->viewControllers().size(), 1);
 }

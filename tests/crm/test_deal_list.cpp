@@ -2,6 +2,7 @@
 // against the fake back end: requests, paging, scopes, search and rows.
 #include "CrmAppTest.h"
 #include "ScreenDriverTables.h"
+#include "ToastLog.h"
 #include "crm/ZQCrmViewController.h"
 #include "crm/ZQTypeChooseViewController.h"
 #include "kits/cells/ZQCRMNothingCell.h"
@@ -317,17 +318,19 @@ TEST_F(DealList, ASlowReplyOfTheScopeBeforeChangesNothingAndTheHeaderFollowsTheN
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(waitForRows(list, 3));
     const int before = sent();
-    crm.setReplyDelay(kDealList, 900);
+    // The pull-down's answer is held until the scope's has come.
+    FakeHold* answers = backend.hold(kDealList);
     list->refreshData(Notification{});
-    ASSERT_TRUE(backend.waitForRequest(kDealList, 5000, before + 1));
-    crm.setReplyDelay(kDealList, 300);
+    ASSERT_TRUE(answers->waitHeld(1));
     ASSERT_TRUE(chooseScopeRow(list->titleButton(), QStringLiteral("我负责的生意")));
-    ASSERT_TRUE(backend.waitForRequest(kDealList, 5000, before + 2));
-    crm.setReplyDelay(kDealList, 0);
+    ASSERT_TRUE(answers->waitHeld(2));
+    ASSERT_EQ(sent(), before + 2);
     EXPECT_TRUE(headerSpins(list));
+    answers->releaseOne(1);
     ASSERT_TRUE(waitForRows(list, 1));
     EXPECT_FALSE(headerSpins(list));
-    pump(900);
+    answers->release();
+    ASSERT_TRUE(waitIdle());
     EXPECT_EQ(shownNames(list->tableView()), QStringList{QStringLiteral("生意01 | 未开始")});
     EXPECT_EQ(list->scope, QStringLiteral("1"));
 }
@@ -339,14 +342,17 @@ TEST_F(DealList, APageTwoAnsweredAfterAPullDownIsDropped)
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(waitForRows(list, 25));
     const int before = sent();
-    crm.setReplyDelay(kDealList, 700);
+    // Page two is held until the pull-down has been answered.
+    FakeHold* answers = backend.hold(kDealList);
     list->tableView()->refreshFooter()->beginRefreshing();
-    ASSERT_TRUE(backend.waitForRequest(kDealList, 5000, before + 1));
-    crm.setReplyDelay(kDealList, 0);
+    ASSERT_TRUE(answers->waitHeld(1));
     list->refreshData(Notification{});
-    ASSERT_TRUE(backend.waitForRequest(kDealList, 5000, before + 2));
+    ASSERT_TRUE(answers->waitHeld(2));
+    ASSERT_EQ(sent(), before + 2);
+    answers->releaseOne(1);
     ASSERT_TRUE(pumpUntil([&] { return !headerSpins(list); }));
-    pump(900);
+    answers->release();
+    ASSERT_TRUE(waitIdle());
     EXPECT_EQ(list->tableView()->numberOfRowsInSection(0), 25);
     EXPECT_EQ(list->currentPage, 2);
 }
@@ -739,11 +745,13 @@ TEST_F(RelatedDeals, NoDealsShowTheEmptyViewAndAShortPageHasNoMore)
 TEST_F(RelatedDeals, TheLoadingToastShowsOnlyWhileTheListIsShown)
 {
     crm.setDeals(CrmModel::numberedDeals(3));
-    crm.setReplyDelay(kAccountDeals, 600);
+    // Held until the toast has been seen.
+    FakeHold* answers = backend.hold(kAccountDeals);
     auto* screen = pushRelated(0, "c01");
     ASSERT_NE(screen, nullptr);
-    ASSERT_TRUE(backend.waitForRequest(kAccountDeals, 5000, 1));
-    EXPECT_EQ(driver.toastText(), QStringLiteral("加载中…"));
+    ASSERT_TRUE(answers->waitHeld());
+    EXPECT_TRUE(pumpUntil([&] { return driver.toastText() == QStringLiteral("加载中…"); }));
+    answers->release();
     ASSERT_TRUE(waitForRows(screen, 3));
     ASSERT_TRUE(pumpUntil([&] { return driver.toastText().isEmpty(); }));
 
@@ -751,12 +759,20 @@ TEST_F(RelatedDeals, TheLoadingToastShowsOnlyWhileTheListIsShown)
     ASSERT_TRUE(driver.tap(screen->navigationItem()->rightBarButtonItem()->customView()));
     ASSERT_NE(crmTopIs<ZQCreatBusiInputViewController>(), nullptr);
     EXPECT_FALSE(screen->isShow());
-    crm.setReplyDelay(kAccountDeals, 600);
+    // The form has loaded what it shows (its own wait has gone).
+    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(pumpUntil([&] { return driver.toastText().isEmpty(); }));
+    // Neither while the reload is out nor after its answer does the toast show.
+    ToastLog toasts;
+    answers->hold();
     NotificationCenter::defaultCenter().post(QStringLiteral("changeBusiness"));
-    ASSERT_TRUE(backend.waitForRequest(kAccountDeals, 5000, 2));
+    ASSERT_TRUE(answers->waitHeld());
+    ASSERT_EQ(backend.requestsTo(kAccountDeals).size(), 2);
     EXPECT_NE(driver.toastText(), QStringLiteral("加载中…"));
-    pump(800);
+    answers->release();
+    ASSERT_TRUE(waitIdle());
     EXPECT_NE(driver.toastText(), QStringLiteral("加载中…"));
+    EXPECT_FALSE(toasts.contains(QStringLiteral("加载中…"))) << toasts.texts().join(u'|').toStdString();
 }
 
 TEST_F(RelatedDeals, AFailureKeepsThePagesAndOnlyChangeBusinessReloads)

@@ -239,10 +239,15 @@ TEST_F(DealStateScreen, AnExpansionArrivingAfterAPeriodChangeIsDropped)
 {
     open();
     backend.onPost(QString::fromLatin1(kExpand),
-                   FakeBackend::crmEnvelope(0, QString(), QJsonObject{{QStringLiteral("totalCount"), 1}}).withDelay(600));
+                   FakeBackend::crmEnvelope(0, QString(), QJsonObject{{QStringLiteral("totalCount"), 1}}));
+    // The expansion is answered only after the period changed.
+    FakeHold* expansion = backend.hold(QString::fromLatin1(kExpand));
     ASSERT_TRUE(tapSection(0));
-    backend.waitForRequest(QString::fromLatin1(kExpand));
+    ASSERT_TRUE(expansion->waitHeld());
     ASSERT_TRUE(driver.tap(QStringLiteral("本季")));
+    // The period's answer has come; only the held expansion is out.
+    ASSERT_TRUE(pumpUntil([] { return HttpExchange::inFlight() == 1; }));
+    expansion->release();
     settle();
     ASSERT_EQ(list()->numberOfSections(), 4);
     for (const QVariant& entry : screen->h_array())

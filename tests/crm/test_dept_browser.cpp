@@ -272,12 +272,14 @@ TEST_F(DeptBrowser, AFailedRequestKeepsTheRowsAndALateReplyOfAClosedBrowserIsDro
     EXPECT_EQ(mine->tableView()->numberOfRowsInSection(1), rows);
 
     // A reply that comes after the browser closed reaches nothing.
-    crm.setReplyDelay(kDeptPath, 300);
+    FakeHold* late = backend.hold(kDeptPath);
     QPointer<ZQDeptContactViewController> alive(mine);
     mine->requestDeptContact();
     mine->clickBack();
     ASSERT_TRUE(pumpUntil([&alive] { return alive.isNull(); }));
-    pump(500);
+    ASSERT_TRUE(late->waitHeld());
+    late->release();
+    ASSERT_TRUE(waitIdle());
     EXPECT_NE(restingTop<ZQCompanyContactListController>(), nullptr);
 }
 

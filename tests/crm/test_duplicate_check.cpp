@@ -97,14 +97,17 @@ TEST_F(DuplicateCheck, BarModeHintsSearchesTheLatestTextAndLeavesTheBarWhenGone)
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->superview(), crmNavigation()->navigationBar());
     // The first text's reply comes late; the second search wins.
-    crm.setReplyDelay(kDup, 400);
+    FakeHold* searches = backend.hold(kDup);
     bar->setText(QStringLiteral("客户0"));
     screen->searchBarSearchButtonClicked(bar);
-    crm.setReplyDelay(kDup, 0);
+    ASSERT_TRUE(searches->waitHeld(1));
     bar->setText(QStringLiteral("客户2"));
     screen->searchBarSearchButtonClicked(bar);
-    ASSERT_TRUE(backend.waitForRequest(kDup, 5000, 2));
-    pump(600);
+    ASSERT_TRUE(searches->waitHeld(2));
+    searches->releaseOne(1);
+    ASSERT_TRUE(pumpUntil([&] { return screen->tableView()->numberOfRowsInSection(0) == 10; }));
+    searches->release();
+    ASSERT_TRUE(waitIdle());
     EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), 10); // 客户20..29
     ASSERT_TRUE(ScreenDriverTables::tapRow(driver, screen->tableView(), IndexPath{0, 0}));
     ASSERT_NE(crmTopIs<ZQCustomerDetailViewController>(), nullptr);

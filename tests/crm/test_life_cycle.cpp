@@ -166,18 +166,22 @@ TEST_F(LifeCycleScreen, AReplyToTheFormerScopeIsDropped)
     // The first answer comes late, after the user narrowed the analysis.
     backend.onSequence("POST", QString::fromLatin1(kLifePath),
                        {FakeBackend::crmEnvelope(0, QString(), QJsonObject{{QStringLiteral("list"), lifeEntries(2)},
-                                                                           {QStringLiteral("isMaster"), QStringLiteral("1")}})
-                            .withDelay(600),
+                                                                           {QStringLiteral("isMaster"), QStringLiteral("1")}}),
                         FakeBackend::crmEnvelope(0, QString(), QJsonObject{{QStringLiteral("list"), lifeEntries(5)},
                                                                            {QStringLiteral("isMaster"), QStringLiteral("1")}})});
+    FakeHold* answers = backend.hold(QString::fromLatin1(kLifePath));
     screen = push(new ZQLifecycleViewController);
-    backend.waitForRequest(QString::fromLatin1(kLifePath));
+    ASSERT_TRUE(answers->waitHeld(1));
     auto choice = std::make_shared<ZQFrontPageParamSubModel>();
     choice->setType(QStringLiteral("1"));
     choice->setID(QStringLiteral("u1"));
     choice->setName(QStringLiteral("张三"));
     screen->setSubModel(choice);
     screen->getLifeCycleData();
+    ASSERT_TRUE(answers->waitHeld(2));
+    answers->releaseOne(1);
+    ASSERT_TRUE(pumpUntil([this] { return rows() == 5; }));
+    answers->release();
     settle();
     EXPECT_EQ(rows(), 5);
     EXPECT_FALSE(progressShowing());

@@ -460,19 +460,23 @@ TEST_F(LocationSetter, APlaceEqualsTheModelByItsNumbersAndBothTexts)
 TEST_F(LocationSetter, ClosingWhileAFirstPageLoadsTakesItsOverlayAlong)
 {
     crm.setPlaces(places(3, QStringLiteral("附近")));
-    crm.setReplyDelay(kPlaces, 3000);
+    // Held until the setter has closed: the overlay goes with it, not with the answer.
+    FakeHold* page = backend.hold(kPlaces);
     Setter* setter = openSetter(nullptr);
     ASSERT_NE(setter, nullptr);
     CLLocationManager::deliverToAll(CLLocation(39.9834, 116.3153));
     ASSERT_TRUE(placeRequestCount(1));
+    ASSERT_TRUE(page->waitHeld());
     ASSERT_TRUE(pumpUntil([&] { return driver.toastText() == QStringLiteral("加载中..."); }));
     crmNavigation()->popViewController(false);
     ASSERT_TRUE(pumpUntil([&] { return crmTop() == form_; }));
-    EXPECT_TRUE(pumpUntil([&] { return driver.toastText().isEmpty(); }, 1000));
+    EXPECT_TRUE(pumpUntil([&] { return driver.toastText().isEmpty(); }));
     // The form answers touches again.
     auto* field = qobject_cast<UITextField*>(driver.findByTag(VC::kAddressTag));
     ASSERT_NE(field, nullptr);
     EXPECT_TRUE(driver.type(field, QStringLiteral("大街")));
+    page->release();
+    ASSERT_TRUE(waitIdle());
 }
 
 TEST_F(LocationSetter, AnAddressTheGeocoderCannotPlaceFallsBackOnceOnTheCityHall)

@@ -216,15 +216,19 @@ TEST_F(SaleAbilityScreen, ALateListOfTheFormerTeamIsDropped)
     open();
     backend.onSequence("POST", QString::fromLatin1(kAbilityList),
                        {FakeBackend::crmEnvelope(0, QString(), QJsonObject{{QStringLiteral("count"), QStringLiteral("1")},
-                                                                          {QStringLiteral("list"), QJsonArray{QJsonObject{{QStringLiteral("ID"), QStringLiteral("old")}}}}})
-                            .withDelay(600),
+                                                                          {QStringLiteral("list"), QJsonArray{QJsonObject{{QStringLiteral("ID"), QStringLiteral("old")}}}}}),
                         FakeBackend::crmEnvelope(0, QString(), QJsonObject{{QStringLiteral("count"), QStringLiteral("2")},
                                                                           {QStringLiteral("list"), QJsonArray{QJsonObject{{QStringLiteral("ID"), QStringLiteral("n1")}},
                                                                                                               QJsonObject{{QStringLiteral("ID"), QStringLiteral("n2")}}}}})});
+    FakeHold* answers = backend.hold(QString::fromLatin1(kAbilityList));
     ASSERT_TRUE(driver.tap(screen->nextButton()));
-    backend.waitForRequest(QString::fromLatin1(kAbilityList), 5000, 2);
+    ASSERT_TRUE(answers->waitHeld(1));
     // The wait panel holds the screen while the list loads; the step comes from the code.
     screen->nextTeam(screen->nextButton());
+    ASSERT_TRUE(answers->waitHeld(2));
+    answers->releaseOne(1);
+    ASSERT_TRUE(pumpUntil([this] { return screen->tableView()->numberOfRowsInSection(0) == 2; }));
+    answers->release();
     settle();
     EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), 2);
 }

@@ -284,14 +284,20 @@ TEST_F(SaleRankScreen, ALateReplyOfThePreviousPeriodIsDropped)
     backend.onSequence("POST", QString::fromLatin1(kRankSummary),
                        {FakeBackend::crmEnvelope(0, QString(),
                                                  QJsonObject{{QStringLiteral("rank"), QStringLiteral("4")},
-                                                             {QStringLiteral("paidCount"), QStringLiteral("99")}})
-                            .withDelay(600),
+                                                             {QStringLiteral("paidCount"), QStringLiteral("99")}}),
                         FakeBackend::crmEnvelope(0, QString(),
                                                  QJsonObject{{QStringLiteral("rank"), QStringLiteral("1")},
                                                              {QStringLiteral("paidCount"), QStringLiteral("3")}})});
+    FakeHold* answers = backend.hold(QString::fromLatin1(kRankSummary));
     screen = push(new ZQSaleRankViewController);
-    backend.waitForRequest(QString::fromLatin1(kRankSummary));
+    ASSERT_TRUE(answers->waitHeld(1));
     ASSERT_TRUE(driver.tap(tagged(1003)));
+    ASSERT_TRUE(answers->waitHeld(2));
+    answers->releaseOne(1);
+    ASSERT_TRUE(pumpUntil([this] {
+        return screen->headerView()->pamentCountLable()->text() == QStringLiteral("回款生意数3笔");
+    }));
+    answers->release();
     settle();
     EXPECT_EQ(screen->headerView()->pamentCountLable()->text(), QStringLiteral("回款生意数3笔"));
 }

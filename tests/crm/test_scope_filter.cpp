@@ -289,6 +289,8 @@ TEST_F(ScopeFilter, BriefingAndDepartmentFiltersAskNothing)
     ASSERT_NE(openCrmTab(), nullptr);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.objType);
+        // What the tab and the previous list asked has been answered.
+        ASSERT_TRUE(waitIdle());
         backend.clearLog();
         TestScopeList* list = pushTestList(c.objType);
         ASSERT_NE(list, nullptr);
@@ -296,7 +298,8 @@ TEST_F(ScopeFilter, BriefingAndDepartmentFiltersAskNothing)
         ASSERT_NE(chooser, nullptr);
         EXPECT_EQ(rowTexts(chooser->tableView()), c.rows);
         EXPECT_EQ(chooser->tableView()->frame(), c.shownFrame);
-        pump(100);
+        // Whatever the list and the filter asked has arrived and been answered.
+        ASSERT_TRUE(waitIdle());
         EXPECT_TRUE(requestsBesideMessenger().isEmpty());
         crmNavigation()->popViewController(false);
     }
@@ -358,7 +361,8 @@ TEST_F(ScopeFilter, ThePullDownAsksNothingAndEndsAfterASecond)
 
 TEST_F(ScopeFilter, ClosingTheListWithTheFilterOpenLeavesNoTimerAndDropsTheCount)
 {
-    crm.setReplyDelay(kCustomerCounts, 300);
+    // The count is held until the list has closed.
+    FakeHold* counts = backend.hold(kCustomerCounts);
     auto* list = openList<ZQCustomerListViewController>(kManager, QStringLiteral("客户"));
     ASSERT_NE(list, nullptr);
     ManualTimerClock clock;
@@ -372,8 +376,9 @@ TEST_F(ScopeFilter, ClosingTheListWithTheFilterOpenLeavesNoTimerAndDropsTheCount
     ASSERT_TRUE(pumpUntil([&] { return !guarded && !guardedList; }));
     EXPECT_EQ(clock.pendingCount(), 0);
     // The late count reaches nobody.
-    ASSERT_TRUE(backend.waitForRequest(kCustomerCounts));
-    pump(500);
+    ASSERT_TRUE(counts->waitHeld());
+    counts->release();
+    ASSERT_TRUE(waitIdle());
     EXPECT_NE(crmTopIs<ZQCrmViewController>(), nullptr);
 }
 

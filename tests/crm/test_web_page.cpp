@@ -86,9 +86,12 @@ TEST_F(WebPage, AddressesThatAreNoWebPagesLoadNothing)
 
 TEST_F(WebPage, TheBarShowsWhileThePageLoadsAndFadesAfterwards)
 {
-    backend.on("GET", QStringLiteral("/web/slow.html"), Model::html(QStringLiteral("<p>慢</p>")).withDelay(1500));
+    backend.on("GET", QStringLiteral("/web/slow.html"), Model::html(QStringLiteral("<p>慢</p>")));
+    // Held until the loading state has been seen.
+    FakeHold* slow = backend.hold(QStringLiteral("/web/slow.html"));
     ZQWebViewController* page = open(url("/web/slow.html"), false, false);
     UIApplication& application = UIApplication::sharedApplication();
+    ASSERT_TRUE(slow->waitHeld());
     ASSERT_TRUE(pumpUntil([&] { return page->webView()->isLoading(); }));
     EXPECT_EQ(page->webView()->frame().y(), ZQWebViewController::kBarHeight);
     EXPECT_EQ(page->progressView()->alpha(), 1.0);
@@ -96,7 +99,8 @@ TEST_F(WebPage, TheBarShowsWhileThePageLoadsAndFadesAfterwards)
     EXPECT_TRUE(application.isNetworkActivityIndicatorVisible());
     EXPECT_EQ(page->webView()->frame().height(), 568 - 64);
 
-    ASSERT_TRUE(pumpUntil([&] { return !page->webView()->isLoading(); }, 10000));
+    slow->release();
+    ASSERT_TRUE(pumpUntil([&] { return !page->webView()->isLoading(); }));
     EXPECT_EQ(page->webView()->frame().y(), 0);
     EXPECT_EQ(page->progressView()->progress(), 1.0f);
     EXPECT_TRUE(pumpUntil([&] { return page->progressView()->alpha() == 0; }));
@@ -178,8 +182,12 @@ protected:
 
 TEST_F(WebSaving, TwoPicturesLandInOrderBeforeTheSuccessToast)
 {
+    // The first picture is held while the wait toast is looked at.
+    FakeHold* first = backend.hold(QStringLiteral("/pic/red.png"));
     save({QStringLiteral("/pic/red.png"), QStringLiteral("/pic/blue.png")});
+    ASSERT_TRUE(first->waitHeld());
     EXPECT_TRUE(waitForToast(QStringLiteral("图片保存中")));
+    first->release();
     int savedWhenShown = -1;
     ASSERT_TRUE(pumpUntil([&] {
         if (toastShowing(QStringLiteral("保存成功"))) {
@@ -269,7 +277,9 @@ TEST_F(WebSharing, AFourPartPayloadSharesToTheTimelineWithItsThumbnail)
 
 TEST_F(WebSharing, AThumbnailThatFailsOrStallsIsLeftOut)
 {
-    backend.on("GET", QStringLiteral("/pic/stalled.png"), Model::picture(Qt::red).withDelay(4000));
+    backend.on("GET", QStringLiteral("/pic/stalled.png"), Model::picture(Qt::red));
+    // Stalled past the client's time limit: held until the test ends.
+    FakeHold* stalled = backend.hold(QStringLiteral("/pic/stalled.png"));
     const QStringList thumbnails{QStringLiteral("{root}/pic/none.png"), QStringLiteral("{root}/pic/stalled.png")};
     for (const QString& thumbnail : thumbnails) {
         SCOPED_TRACE(thumbnail.toStdString());
@@ -283,6 +293,7 @@ TEST_F(WebSharing, AThumbnailThatFailsOrStallsIsLeftOut)
         AppConfig::shared().clearOverride(QStringLiteral("CRM_REQUEST_TIMEOUT_MS"));
         navigation()->popToRootViewController(false);
     }
+    stalled->release();
 }
 
 TEST_F(WebSharing, APayloadWithoutFourPartsSendsNothing)
@@ -300,10 +311,14 @@ TEST_F(WebSharing, APayloadWithoutFourPartsSendsNothing)
 
 TEST_F(WebSharing, ABindingStartedWhileTheThumbnailLoadsKeepsItsAnswer)
 {
-    backend.on("GET", QStringLiteral("/pic/slow.png"), Model::picture(Qt::red).withDelay(800));
+    backend.on("GET", QStringLiteral("/pic/slow.png"), Model::picture(Qt::red));
+    // The thumbnail is held until the binding has started.
+    FakeHold* thumbnail = backend.hold(QStringLiteral("/pic/slow.png"));
     ZQWebViewController* page = share(QStringLiteral("t,{root}/pic/slow.png,d,https://www.example.com/p"));
+    ASSERT_TRUE(thumbnail->waitHeld());
     ASSERT_TRUE(clickLink(page, QStringLiteral("绑定微信")));
     ASSERT_TRUE(pumpUntil([] { return WeChatApi::authRequests().size() == 1; }));
+    thumbnail->release();
     ASSERT_TRUE(pumpUntil([] { return WeChatApi::messageRequests().size() == 1; }));
     EXPECT_TRUE(toastShowing(QStringLiteral("微信登录中")));
     answer(0, QStringLiteral("c1"));

@@ -3,6 +3,7 @@
 // another site that a person has tapped may navigate the top page, and
 // must still run none of them.
 #include "WebPageTest.h"
+#include "ToastLog.h"
 
 #include "sdk/WeChatApi.h"
 #include "shell/ZQNavigationController.h"
@@ -124,12 +125,17 @@ TEST_F(WebTaps, AFrameOfAnotherSiteRunsNoCommandAfterATap)
                     ScreenDriver::pump(50);
             }
             ASSERT_TRUE(shown);
-            ASSERT_TRUE(tapElement(page, QStringLiteral("iframe")));
-            if (way.tapTopPage) {
-                for (int tap = 0; tap < 5 && foreignSite.requestsTo(beacon).isEmpty(); ++tap) {
-                    ASSERT_TRUE(tapElement(page, QStringLiteral("#plain")));
-                    pumpUntil([&] { return !foreignSite.requestsTo(beacon).isEmpty(); }, 300);
+            // A busy engine may not yet take the first tap on a frame just
+            // shown: the person taps again until the frame's attempt is over.
+            for (int frameTap = 0; frameTap < 5 && foreignSite.requestsTo(beacon).isEmpty(); ++frameTap) {
+                ASSERT_TRUE(tapElement(page, QStringLiteral("iframe")));
+                if (way.tapTopPage) {
+                    for (int tap = 0; tap < 5 && foreignSite.requestsTo(beacon).isEmpty(); ++tap) {
+                        ASSERT_TRUE(tapElement(page, QStringLiteral("#plain")));
+                        pumpUntil([&] { return !foreignSite.requestsTo(beacon).isEmpty(); }, 300);
+                    }
                 }
+                foreignSite.waitForRequest(beacon, 4000);
             }
             ASSERT_TRUE(foreignSite.waitForRequest(beacon, 10000).has_value());
             // Any check the attempt started has been answered once a later
@@ -173,14 +179,21 @@ TEST_F(WebTaps, ThePagesOwnLinkFormAndScriptStillRunEachCommand)
             SCOPED_TRACE(selector);
             const int before = WeChatApi::openCount() + int(WeChatApi::authRequests().size())
                                + int(WeChatApi::messageRequests().size()) + int(sent("/pic/red.png").size());
-            ASSERT_TRUE(tapElement(page, QString::fromLatin1(selector)));
-            // (A saved picture may come from the downloader's cache: its toast tells.)
-            EXPECT_TRUE(pumpUntil([&] {
+            // (A saved picture may come from the downloader's cache: its toast, kept by the log, tells.)
+            ToastLog toasts;
+            const auto ran = [&] {
                 return WeChatApi::openCount() + int(WeChatApi::authRequests().size())
                                + int(WeChatApi::messageRequests().size()) + int(sent("/pic/red.png").size())
                            > before
-                       || toastShowing(QStringLiteral("保存成功"));
-            }, 10000));
+                       || toasts.contains(QStringLiteral("保存成功"));
+            };
+            // A busy engine may not yet take the first tap on a page just
+            // loaded: the person taps again while nothing has happened.
+            for (int tap = 0; tap < 3 && !ran(); ++tap) {
+                ASSERT_TRUE(tapElement(page, QString::fromLatin1(selector)));
+                pumpUntil(ran, 5000);
+            }
+            EXPECT_TRUE(ran());
             settle();
             // The wait or toast a command shows covers the page until it goes.
             driver.dismissToasts();

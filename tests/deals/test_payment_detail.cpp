@@ -296,10 +296,12 @@ TEST_F(PaymentDetail, ADeletionAnsweredAfterTheScreenClosedStillReportsIt)
     ASSERT_NE(detail, nullptr);
     ASSERT_TRUE(loaded(detail));
     NotificationSpy refresh(QStringLiteral("refreshPaymentList"));
-    crm.setReplyDelay(kDeletePath, 300);
+    FakeHold* deletion = backend.hold(kDeletePath);
     detail->deletePayment();
+    ASSERT_TRUE(deletion->waitHeld());
     crmNavigation()->popViewController(false);
     ASSERT_TRUE(pumpUntil([&] { return crmNavigation()->viewControllers().size() == 1; }));
+    deletion->release();
     ASSERT_TRUE(refresh.wait(1));
     EXPECT_EQ(removed.size(), 1);
     EXPECT_EQ(crm.payments().size(), 1);

@@ -313,13 +313,15 @@ TEST_F(DealPayments, APageTwoAnsweredAfterAReloadIsDropped)
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(waitForRows(list->tableView(), 25));
     ASSERT_TRUE(settled());
-    crm.setReplyDelay(kListPath, 400);
+    // Page two is held until the reload has been asked for; both then come in turn.
+    FakeHold* pages = backend.hold(kListPath);
     ASSERT_TRUE(ScreenDriverTables::loadMore(driver, list->tableView()));
-    ASSERT_TRUE(backend.waitForRequest(kListPath, 5000, 2).has_value());
+    ASSERT_TRUE(pages->waitHeld(1));
     NotificationCenter::defaultCenter().post(QStringLiteral("refreshPaymentList"));
-    ASSERT_TRUE(backend.waitForRequest(kListPath, 5000, 3).has_value());
+    ASSERT_TRUE(pages->waitHeld(2));
+    ASSERT_EQ(backend.requestsTo(kListPath).size(), 3);
+    pages->release();
     ASSERT_TRUE(settled());
-    pump(100);
     EXPECT_EQ(list->tableView()->numberOfRowsInSection(0), 25);
     EXPECT_EQ(list->page(), 1);
     EXPECT_FALSE(list->tableView()->refreshFooter()->isRefreshing());

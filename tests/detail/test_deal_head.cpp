@@ -495,46 +495,53 @@ TEST_F(DealHead, ChangesAnsweredAfterTheScreenClosedStillCount)
     // A stall answered after its screen closed stores its list...
     ZQBusinessDetailViewController* screen = openDeal(QStringLiteral("dl1"), QStringLiteral("2"), QStringLiteral("1"), all);
     ASSERT_NE(screen, nullptr);
-    crm.setReplyDelay(kSuspend, 400);
+    FakeHold* suspend = backend.hold(kSuspend);
     ASSERT_TRUE(chooseFromMenu(screen, QStringLiteral("停滞生意")));
-    ASSERT_TRUE(backend.waitForRequest(kSuspend));
+    ASSERT_TRUE(suspend->waitHeld());
     crmNavigation()->popViewController(false);
+    suspend->release();
     ASSERT_TRUE(pumpUntil([&] { return stored().toList() == grants(14, {0, 11, 12}); }));
     ASSERT_TRUE(loaded());
 
     // ...but not once another deal's summary was asked for.
     screen = openDeal(QStringLiteral("dl2"), QStringLiteral("2"), QStringLiteral("1"), all);
     ASSERT_NE(screen, nullptr);
+    suspend->hold();
     ASSERT_TRUE(chooseFromMenu(screen, QStringLiteral("停滞生意")));
-    ASSERT_TRUE(backend.waitForRequest(kSuspend, 5000, 2));
+    ASSERT_TRUE(suspend->waitHeld());
+    ASSERT_EQ(backend.requestsTo(kSuspend).size(), 2);
     crmNavigation()->popViewController(false);
     crm.setObjectPrivileges(CrmModel::Deals, QStringLiteral("dl3"), QJsonArray::fromVariantList(grants(14, {9})));
     crm.setDeals(crm.deals() << deal(QStringLiteral("dl3"), QStringLiteral("1"), QStringLiteral("k1")));
     ASSERT_NE(openDetail(1, QStringLiteral("dl3")), nullptr);
-    pump(800);
     ASSERT_TRUE(loaded());
+    ASSERT_TRUE(pumpUntil([&] { return stored().toList() == grants(14, {9}); }));
+    // The stall's late answer has been handled, and left the newer list.
+    suspend->release();
+    ASSERT_TRUE(waitIdle());
     EXPECT_EQ(stored().toList(), grants(14, {9}));
-    crm.setReplyDelay(kSuspend, 0);
 
     // A stage change and a void still go out and are announced.
     NotificationSpy stage(QStringLiteral("changeBusinessStage"));
     NotificationSpy voided(QStringLiteral("changeBusinessDisable"));
     screen = openDeal(QStringLiteral("dl4"), QStringLiteral("2"), QStringLiteral("1"), all);
     ASSERT_NE(screen, nullptr);
-    crm.setReplyDelay(kStagePath, 400);
+    FakeHold* stageChange = backend.hold(kStagePath);
     ASSERT_TRUE(driver.tap(icon(screen, 3)));
     ASSERT_TRUE(driver.answerAlert(QStringLiteral("确认")));
-    ASSERT_TRUE(backend.waitForRequest(kStagePath));
+    ASSERT_TRUE(stageChange->waitHeld());
     crmNavigation()->popViewController(false);
+    stageChange->release();
     EXPECT_TRUE(stage.wait(1));
     ASSERT_TRUE(loaded());
     screen = openDeal(QStringLiteral("dl5"), QStringLiteral("2"), QStringLiteral("1"), all);
     ASSERT_NE(screen, nullptr);
-    crm.setReplyDelay(kDisable, 400);
+    FakeHold* disable = backend.hold(kDisable);
     ASSERT_TRUE(chooseFromMenu(screen, QStringLiteral("作废")));
     ASSERT_TRUE(driver.answerAlert(QStringLiteral("作废")));
-    ASSERT_TRUE(backend.waitForRequest(kDisable));
+    ASSERT_TRUE(disable->waitHeld());
     crmNavigation()->popViewController(false);
+    disable->release();
     ASSERT_TRUE(voided.wait(1));
     EXPECT_EQ(voided.last().userInfo, (QVariantMap{{QStringLiteral("ID"), QStringLiteral("dl5")}}));
     ASSERT_TRUE(loaded());

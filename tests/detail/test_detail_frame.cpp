@@ -44,7 +44,6 @@
 namespace {
 
 const QString kDynamicPage = QString::fromLatin1(CrmModel::kDynamicPagePath);
-constexpr int kSlow = 500;
 
 QString summaryPath(int kind) { return CrmModel::teamPath(kind, QStringLiteral("summary")); }
 
@@ -118,10 +117,11 @@ TEST_F(DetailFrameTest, EachScreenOpensWithOneRecordsSummaryAndItsWriteBar)
         SCOPED_TRACE(kind);
         ASSERT_TRUE(onCrmRoot());
         backend.clearLog();
-        crm.setReplyDelay(summaryPath(kind), kSlow);
+        // Held while the loading state is looked at.
+        FakeHold* summary = backend.hold(summaryPath(kind));
         DetailFrame* screen = open(kind, QStringLiteral("o%1").arg(kind));
         ASSERT_NE(screen, nullptr);
-        ASSERT_TRUE(backend.waitForRequest(summaryPath(kind)).has_value());
+        ASSERT_TRUE(summary->waitHeld());
         // Loading: the overlay, and the switch takes no touch.
         EXPECT_EQ(driver.toastText(), QStringLiteral("加载中…"));
         ASSERT_NE(screen->segmentedControl, nullptr);
@@ -131,8 +131,9 @@ TEST_F(DetailFrameTest, EachScreenOpensWithOneRecordsSummaryAndItsWriteBar)
         EXPECT_EQ(screen->navigationItem()->titleView(), screen->segmentedControl.data());
         EXPECT_EQ(screen->segmentedControl->titleForSegmentAtIndex(0), QStringLiteral("记录"));
         EXPECT_EQ(screen->segmentedControl->titleForSegmentAtIndex(1), QStringLiteral("动态"));
+        summary->release();
         ASSERT_TRUE(settled(screen));
-        pump(300);
+        ASSERT_TRUE(waitIdle());
         const QList<RecordedRequest> sent = backend.requestsTo(summaryPath(kind));
         ASSERT_EQ(sent.size(), 1);
         EXPECT_EQ(typeOf(sent.first()), "1");
@@ -143,7 +144,6 @@ TEST_F(DetailFrameTest, EachScreenOpensWithOneRecordsSummaryAndItsWriteBar)
         EXPECT_EQ(bar->frame(), QRectF(0, 522, 320, 46));
         EXPECT_TRUE(ScreenDriver::isShown(bar));
         EXPECT_EQ(screen->tableView()->frame(), QRectF(0, -64, 320, 588));
-        crm.setReplyDelay(summaryPath(kind), 0);
     }
 }
 
@@ -318,22 +318,24 @@ TEST_F(DetailFrameTest, DynamicsOverlaysAndFailuresPerScreen)
         ASSERT_NE(screen, nullptr);
         ASSERT_TRUE(settled(screen));
         backend.clearLog();
-        crm.setReplyDelay(summaryPath(c.kind), kSlow);
+        // Each answer is held while the wait is looked at.
+        FakeHold* summary = backend.hold(summaryPath(c.kind));
         EXPECT_TRUE(screen->segmentedControl->isUserInteractionEnabled());
         tapSegment(screen, 1);
         EXPECT_EQ(screen->segIndex, 1);
-        ASSERT_TRUE(backend.waitForRequest(summaryPath(c.kind)).has_value());
+        ASSERT_TRUE(summary->waitHeld());
         EXPECT_EQ(driver.toastText().isEmpty(), !c.summaryOverlay);
+        summary->release();
         ASSERT_TRUE(pumpUntil([&] { return rowsOf(screen) == 25; }));
         ASSERT_TRUE(loaded());
-        crm.setReplyDelay(summaryPath(c.kind), 0);
-        crm.setReplyDelay(kDynamicPage, kSlow);
+        FakeHold* nextPage = backend.hold(kDynamicPage);
         screen->footerRefreshing();
         const std::optional<RecordedRequest> page = backend.waitForRequest(kDynamicPage);
         ASSERT_TRUE(page.has_value());
+        ASSERT_TRUE(nextPage->waitHeld());
         EXPECT_EQ(paramText(*page, "objType"), QString::fromLatin1(c.objType));
         EXPECT_EQ(driver.toastText().isEmpty(), !c.pageOverlay);
-        crm.setReplyDelay(kDynamicPage, 0);
+        nextPage->release();
         ASSERT_TRUE(pumpUntil([&] { return screen->currentPage == 3; }));
         ASSERT_TRUE(loaded());
         // A failed dynamics summary keeps the rows and builds no header.
@@ -383,16 +385,19 @@ TEST_F(DetailFrameTest, ARecordsAnswerAfterDynamicsWereChosenChangesNothing)
 {
     crm.setObjectRecords(CrmModel::Contacts, QStringLiteral("c1"), recordsOn(4));
     crm.setObjectDynamics(CrmModel::Contacts, QStringLiteral("c1"), dynamicsOf(2));
-    crm.setReplyDelay(summaryPath(CrmModel::Contacts), kSlow);
+    FakeHold* summaries = backend.hold(summaryPath(CrmModel::Contacts));
     DetailFrame* contact = open(2, QStringLiteral("c1"));
     ASSERT_NE(contact, nullptr);
-    ASSERT_TRUE(backend.waitForRequest(summaryPath(CrmModel::Contacts)).has_value());
+    ASSERT_TRUE(summaries->waitHeld(1));
     // The switch is off while the first page loads; from code it is chosen anyway.
-    crm.setReplyDelay(summaryPath(CrmModel::Contacts), 0);
     contact->segmentedControl->setSelectedSegmentIndex(1);
     contact->segmentAction(contact->segmentedControl);
+    // The dynamics' answer comes first; the records' late one changes nothing.
+    ASSERT_TRUE(summaries->waitHeld(2));
+    summaries->releaseOne(1);
     ASSERT_TRUE(pumpUntil([&] { return rowsOf(contact) == 2; }));
-    pump(kSlow + 300);
+    summaries->release();
+    ASSERT_TRUE(waitIdle());
     EXPECT_EQ(rowsOf(contact), 2);
     EXPECT_EQ(contact->timeline().rowAt(0, 0)->messageBody()->dynamicType(), "4");
     EXPECT_TRUE(contact->segmentedControl->isUserInteractionEnabled());
@@ -508,14 +513,17 @@ TEST_F(DetailFrameTest, ChangeHandlersTakeOnlyTheShownObjectsRecord)
         ASSERT_NE(screen, nullptr);
         ASSERT_TRUE(settled(screen));
         // Opened again, the cached summary answers first: the network's too.
-        pump(300);
+        ASSERT_TRUE(waitIdle());
         // The deal's and contact's customer as the summary would name it.
         screen->headModel->setBusiness_userID(QStringLiteral("a1"));
         screen->headModel->setContact_userID(QStringLiteral("a1"));
         const auto head = screen->headModel;
         backend.clearLog();
         post(c.notification, c.model);
+        if (c.reloads)
+            ASSERT_TRUE(pumpUntil([&] { return backend.requestsTo(summaryPath(c.kind)).size() == 1; }));
         pump(300);
+        ASSERT_TRUE(waitIdle());
         EXPECT_EQ(head->property(c.field).toString(), QString::fromUtf8(c.shown));
         EXPECT_EQ(backend.requestsTo(summaryPath(c.kind)).size(), c.reloads ? 1 : 0);
         ASSERT_TRUE(loaded());

@@ -329,15 +329,18 @@ TEST_F(DetailRowsTests, ALikeAppearsAfterTheApplauseAndTheReplyATakeBackRemovesT
     // r2 folded open: a like refolds its own row only.
     rowOf(screen, QStringLiteral("r2"))->setFoldOrNot(false);
     rowOf(screen, QStringLiteral("r1"))->setFoldOrNot(false);
-    crm.setReplyDelay(QString::fromLatin1(kLike), 300);
+    // The first like's answer is held while the wait is looked at.
+    FakeHold* like = backend.hold(QString::fromLatin1(kLike));
     ASSERT_TRUE(tapLike(screen, QStringLiteral("r1")));
     EXPECT_NE(screen->view()->viewWithTag(ZQCRMTool::kApplaudTag), nullptr);
     EXPECT_EQ(sentTo(kLike), 0);
-    ASSERT_TRUE(pumpUntil([&] { return sentTo(kLike) == 1; }));
+    ASSERT_TRUE(like->waitHeld());
+    EXPECT_EQ(sentTo(kLike), 1);
     EXPECT_EQ(driver.toastText(), QStringLiteral("加载中…"));
     EXPECT_TRUE(likers(screen, QStringLiteral("r1")).isEmpty());
     EXPECT_EQ(param(kLike, "ID"), "r1");
     EXPECT_EQ(param(kLike, "cancel"), "0");
+    like->release();
     ASSERT_TRUE(pumpUntil([&] { return !likers(screen, QStringLiteral("r1")).isEmpty(); }));
     ASSERT_TRUE(loaded());
     EXPECT_EQ(likers(screen, QStringLiteral("r1")), QStringList{QStringLiteral("王经理")});
@@ -376,7 +379,6 @@ TEST_F(DetailRowsTests, ALikeAppearsAfterTheApplauseAndTheReplyATakeBackRemovesT
     // The timeline tells no one of its own likes.
     for (const auto& entry : all.entries())
         EXPECT_FALSE(entry.name.endsWith(QStringLiteral("Noti"))) << entry.name.toStdString();
-    crm.setReplyDelay(QString::fromLatin1(kLike), 0);
 }
 
 TEST_F(DetailRowsTests, AFailedLikeChangesNothingAndHidesTheOverlay)
@@ -476,20 +478,22 @@ TEST_F(DetailRowsTests, DeletingACommentAsksUnderTheScreensWaitText)
         DetailFrame* screen = openRows(c.kind, QStringLiteral("dc%1").arg(c.kind));
         ASSERT_NE(screen, nullptr);
         backend.clearLog();
-        crm.setReplyDelay(QString::fromLatin1(kDeleteComment), 300);
+        // Held while the wait text is looked at.
+        FakeHold* deletion = backend.hold(QString::fromLatin1(kDeleteComment));
         ASSERT_TRUE(tapComment(screen, QStringLiteral("r1"), QStringLiteral("我的评论")));
         ASSERT_TRUE(pumpUntil([&] { return driver.topAlert() != nullptr; }));
         ASSERT_TRUE(driver.answerAlert(QStringLiteral("确定")));
         EXPECT_EQ(screen->replyIndex, -1);
-        ASSERT_TRUE(pumpUntil([&] { return sentTo(kDeleteComment) == 1; }));
+        ASSERT_TRUE(deletion->waitHeld());
+        EXPECT_EQ(sentTo(kDeleteComment), 1);
         EXPECT_EQ(driver.toastText(), QString::fromUtf8(c.wait));
         EXPECT_EQ(param(kDeleteComment, "ID"), "m1");
+        deletion->release();
         ASSERT_TRUE(
             pumpUntil([&] { return commentsShown(screen, QStringLiteral("r1")).size() == 1; }));
         ASSERT_TRUE(loaded());
         EXPECT_EQ(commentsShown(screen, QStringLiteral("r1")),
                   QStringList{QStringLiteral("张三: 张三的评论")});
-        crm.setReplyDelay(QString::fromLatin1(kDeleteComment), 0);
     }
 }
 
@@ -515,11 +519,13 @@ TEST_F(DetailRowsTests, DeletingARecordAsksAndTakesALoneDaysHeaderWithIt)
     pump(100);
     EXPECT_EQ(sentTo(kDelete), 0);
     // A record of a day with another keeps the header.
-    crm.setReplyDelay(QString::fromLatin1(kDelete), 300);
+    FakeHold* deletion = backend.hold(QString::fromLatin1(kDelete));
     ASSERT_TRUE(deleteRecordOf(screen, QStringLiteral("r1")));
-    ASSERT_TRUE(pumpUntil([&] { return sentTo(kDelete) == 1; }));
+    ASSERT_TRUE(deletion->waitHeld());
+    EXPECT_EQ(sentTo(kDelete), 1);
     EXPECT_EQ(driver.toastText(), QStringLiteral("删除中"));
     EXPECT_EQ(param(kDelete, "ID"), "r1");
+    deletion->release();
     ASSERT_TRUE(pumpUntil([&] { return pathOf(screen, QStringLiteral("r1")).section < 0; }));
     EXPECT_EQ(screen->timeline().sections, (QStringList{"2016-03-08", "2016-03-07"}));
     EXPECT_EQ(screen->timeline().contentDataSource.size(), 2);
@@ -528,7 +534,6 @@ TEST_F(DetailRowsTests, DeletingARecordAsksAndTakesALoneDaysHeaderWithIt)
     ASSERT_TRUE(pumpUntil([&] { return pathOf(screen, QStringLiteral("r3")).section < 0; }));
     EXPECT_EQ(screen->timeline().sections, QStringList{"2016-03-08"});
     ASSERT_TRUE(loaded());
-    crm.setReplyDelay(QString::fromLatin1(kDelete), 0);
     EXPECT_FALSE(crm.timelineRecord(QStringLiteral("r1")).contains(QStringLiteral("ID")));
 }
 
@@ -591,7 +596,8 @@ TEST_F(DetailRowsTests, AnAnswerChangesTheCapturedRecordAfterARebuild)
                            : c.action == DeleteComment              ? kDeleteComment
                            : c.action == DeleteRecord               ? kDelete
                                                                     : kComment;
-        crm.setReplyDelay(QString::fromLatin1(path), 600);
+        // The action's answer is held until the rows have been rebuilt.
+        FakeHold* answer = backend.hold(QString::fromLatin1(path));
         const QString id = c.action == TakeBack ? QStringLiteral("r3") : QStringLiteral("r1");
         switch (c.action) {
         case Like:
@@ -617,7 +623,8 @@ TEST_F(DetailRowsTests, AnAnswerChangesTheCapturedRecordAfterARebuild)
             ASSERT_TRUE(deleteRecordOf(screen, id));
             break;
         }
-        ASSERT_TRUE(pumpUntil([&] { return sentTo(path) == 1; }));
+        ASSERT_TRUE(answer->waitHeld());
+        ASSERT_EQ(sentTo(path), 1);
         // The rebuild: r1 moves below a new record of the newest day.
         switch (c.rebuild) {
         case Summary: {
@@ -651,9 +658,8 @@ TEST_F(DetailRowsTests, AnAnswerChangesTheCapturedRecordAfterARebuild)
         const auto otherBefore = bodyOf(screen, QStringLiteral("r2"));
         const qsizetype otherComments = otherBefore->posterReplies()->size();
         const qsizetype otherLikes = otherBefore->posterFavour()->size();
-        crm.setReplyDelay(QString::fromLatin1(path), 0);
-        // The answer comes 0.6 s after the request.
-        pump(800);
+        answer->release();
+        ASSERT_TRUE(waitIdle());
         ASSERT_TRUE(loaded());
         const auto body = bodyOf(screen, id);
         switch (c.action) {
@@ -844,15 +850,15 @@ TEST_F(DetailRowsTests, ACommentAnsweredAfterItsScreenClosedStillCountsAndTouche
     ASSERT_NE(screen, nullptr);
     backend.clearLog();
     QPointer<DetailFrame> watched(screen);
-    crm.setReplyDelay(QString::fromLatin1(kComment), 400);
+    FakeHold* comment = backend.hold(QString::fromLatin1(kComment));
     ASSERT_TRUE(tapComment(screen, QStringLiteral("r1"), QStringLiteral("张三的评论")));
     ASSERT_TRUE(sendComment(screen, QStringLiteral("走了也算")));
-    ASSERT_TRUE(pumpUntil([&] { return sentTo(kComment) == 1; }));
+    ASSERT_TRUE(comment->waitHeld());
     crmNavigation()->popViewController(false);
     ASSERT_TRUE(pumpUntil([&] { return watched == nullptr; }));
-    pump(600);
+    comment->release();
+    ASSERT_TRUE(waitIdle());
     ASSERT_TRUE(loaded());
-    crm.setReplyDelay(QString::fromLatin1(kComment), 0);
     const QJsonArray comments =
         crm.timelineRecord(QStringLiteral("r1")).value(QStringLiteral("Comment")).toArray();
     ASSERT_FALSE(comments.isEmpty());

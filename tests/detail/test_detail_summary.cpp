@@ -20,7 +20,6 @@ namespace {
 const QString kDealSummary = QStringLiteral("/rest/tarnOpportunity/summary");
 const QString kCustomerSummary = QStringLiteral("/rest/tarnAccount/summary");
 const QString kRecordPage = QString::fromLatin1(CrmModel::kRecordPagePath);
-constexpr int kLate = 600;
 
 class DetailSummaryTest : public DetailAppTest {
 protected:
@@ -56,17 +55,19 @@ TEST_F(DetailSummaryTest, AnAnswerSupersededByTheScreensNextRequestChangesNothin
     const QVariantList first = grants(14, {1});
     const QVariantList second = grants(14, {13});
     grant(CrmModel::Deals, first);
-    crm.setReplyDelay(kDealSummary, kLate);
+    FakeHold* summaries = backend.hold(kDealSummary);
     auto* deal = qobject_cast<ZQBusinessDetailViewController*>(openDetail(1, QStringLiteral("d1")));
     ASSERT_NE(deal, nullptr);
-    ASSERT_TRUE(backend.waitForRequest(kDealSummary).has_value());
+    ASSERT_TRUE(summaries->waitHeld(1));
     // The pull-down's request, answered before the first one.
     grant(CrmModel::Deals, second);
-    crm.setReplyDelay(kDealSummary, 0);
     deal->headerRefreshing();
+    ASSERT_TRUE(summaries->waitHeld(2));
+    summaries->releaseOne(1);
     ASSERT_TRUE(pumpUntil([&] { return deal->privileges && *deal->privileges == second; }));
     ASSERT_TRUE(loaded());
-    pump(kLate + 300);
+    summaries->release();
+    ASSERT_TRUE(waitIdle());
     ASSERT_NE(deal->privileges, nullptr);
     EXPECT_EQ(*deal->privileges, second);
     EXPECT_EQ(stored(QStringLiteral("businessPrivileges")).toList(), second);
@@ -77,19 +78,21 @@ TEST_F(DetailSummaryTest, ALateAnswerOfAClosedScreenLeavesTheNewerObjectsRightsA
     const QVariantList dealA = grants(14, {1, 8});
     const QVariantList dealB = grants(14, {9});
     grant(CrmModel::Deals, dealA);
-    crm.setReplyDelay(kDealSummary, kLate);
+    FakeHold* summaries = backend.hold(kDealSummary);
     ASSERT_NE(openDetail(1, QStringLiteral("dA")), nullptr);
-    ASSERT_TRUE(backend.waitForRequest(kDealSummary).has_value());
+    ASSERT_TRUE(summaries->waitHeld(1));
     // A is closed before its answer; B opens and is answered at once.
     ASSERT_TRUE(onCrmRoot());
     grant(CrmModel::Deals, dealB);
-    crm.setReplyDelay(kDealSummary, 0);
     ASSERT_NE(openDetail(1, QStringLiteral("dB"), false), nullptr);
+    ASSERT_TRUE(summaries->waitHeld(2));
+    summaries->releaseOne(1);
     ASSERT_TRUE(pumpUntil([&] { return stored(QStringLiteral("businessPrivileges")).toList() == dealB; }));
     ASSERT_TRUE(loaded());
     // Raised by a change made after B's answer: A's answer must not lower it.
     RefreshFlagTool::instance().setReloadBusinessRecordData(true);
-    pump(kLate + 300);
+    summaries->release();
+    ASSERT_TRUE(waitIdle());
     EXPECT_EQ(stored(QStringLiteral("businessPrivileges")).toList(), dealB);
     EXPECT_TRUE(RefreshFlagTool::instance().reloadBusinessRecordData());
     RefreshFlagTool::instance().setReloadBusinessRecordData(false);
@@ -116,12 +119,12 @@ TEST_F(DetailSummaryTest, AScreenWhoseObjectIsGoneLeavesItsStack)
         backend.clearLog();
         UINavigationController* navigation = crmNavigation();
         UIViewController* root = crmTop();
-        crm.setReplyDelay(kCustomerSummary, 300);
+        // The refusal is held until the screen has been pushed over, closed or pulled down.
+        FakeHold* summaries = backend.hold(kCustomerSummary);
         crm.failNext(kCustomerSummary, c.code, QStringLiteral("客户已删除"));
         QPointer<UIViewController> detail = openDetail(0, QStringLiteral("a1"), false);
         ASSERT_FALSE(detail.isNull());
-        ASSERT_TRUE(backend.waitForRequest(kCustomerSummary).has_value());
-        crm.setReplyDelay(kCustomerSummary, 0);
+        ASSERT_TRUE(summaries->waitHeld(1));
         QPointer<UIViewController> over;
         if (c.meanwhile == PushedOver) {
             over = new UIViewController;
@@ -130,13 +133,23 @@ TEST_F(DetailSummaryTest, AScreenWhoseObjectIsGoneLeavesItsStack)
             navigation->popViewController(false);
         } else if (c.meanwhile == Superseded) {
             qobject_cast<ZQListViewController*>(detail.data())->headerRefreshing();
+            // The pull-down's answer comes first.
+            ASSERT_TRUE(summaries->waitHeld(2));
+            summaries->releaseOne(1);
+            ASSERT_TRUE(pumpUntil([&] { return summaries->waiting() == 1 && HttpExchange::inFlight() == 1; }));
         }
-        pump(300 + 200 + 500);
+        summaries->release();
+        ASSERT_TRUE(waitIdle());
         QList<UIViewController*> expected{root};
         if (c.stays)
             expected.append(detail.data());
         if (c.meanwhile == PushedOver)
             expected.append(over.data());
+        // A screen whose object is gone leaves half a second after the refusal.
+        if (c.stays)
+            pump(700);
+        else
+            pumpUntil([&] { return navigation->viewControllers() == expected; });
         EXPECT_EQ(navigation->viewControllers(), expected);
         if (!c.stays)
             EXPECT_TRUE(pumpUntil([&] { return detail.isNull(); }));
@@ -206,15 +219,16 @@ TEST_F(DetailSummaryTest, AFailedPageIsAskedAgainAndALatePageOfOldRowsIsDropped)
     ASSERT_TRUE(loaded());
     EXPECT_EQ(deal->currentPage, 3);
     // A page asked for before a pull-down's summary comes back after it.
-    crm.setReplyDelay(kRecordPage, kLate);
+    FakeHold* page = backend.hold(kRecordPage);
     deal->footerRefreshing();
-    ASSERT_TRUE(backend.waitForRequest(kRecordPage, 5000, 3).has_value());
+    ASSERT_TRUE(page->waitHeld());
+    ASSERT_EQ(backend.requestsTo(kRecordPage).size(), 3);
     deal->headerRefreshing();
     ASSERT_TRUE(pumpUntil([&] { return rowsOf(deal) == 25; }));
-    pump(kLate + 300);
+    page->release();
+    ASSERT_TRUE(waitIdle());
     EXPECT_EQ(rowsOf(deal), 25);
     EXPECT_EQ(deal->currentPage, 2);
-    crm.setReplyDelay(kRecordPage, 0);
 }
 
 TEST_F(DetailSummaryTest, TheNetworksSummaryReplacesTheCachedOneWhole)
@@ -239,18 +253,19 @@ TEST_F(DetailSummaryTest, TheNetworksSummaryReplacesTheCachedOneWhole)
     // Opened again: the cached summary at once, then the network's.
     crm.setObjectRecords(CrmModel::Customers, QStringLiteral("a1"), dated({"2016-03-08", "2016-03-08"}));
     grant(CrmModel::Customers, networkRights);
-    crm.setReplyDelay(kCustomerSummary, kLate);
+    FakeHold* summary = backend.hold(kCustomerSummary);
     auto* again = qobject_cast<DetailFrame*>(openDetail(0, QStringLiteral("a1")));
     ASSERT_NE(again, nullptr);
     ASSERT_TRUE(pumpUntil([&] { return rowsOf(again) == 3; }));
     EXPECT_EQ(again->timeline().sections, (QStringList{"2016-03-07", "2016-03-06"}));
     RefreshFlagTool::instance().setReloadCustomRecordData(true);
-    ASSERT_TRUE(pumpUntil([&] { return rowsOf(again) == 2; }, kLate + 3000));
+    ASSERT_TRUE(summary->waitHeld());
+    summary->release();
+    ASSERT_TRUE(pumpUntil([&] { return rowsOf(again) == 2; }));
     EXPECT_EQ(again->timeline().sections, (QStringList{"2016-03-08"}));
     EXPECT_EQ(again->currentPage, 2);
     EXPECT_FALSE(RefreshFlagTool::instance().reloadCustomRecordData());
     EXPECT_EQ(stored(QStringLiteral("customPrivileges")).toList(), networkRights);
-    crm.setReplyDelay(kCustomerSummary, 0);
 }
 
 } // namespace

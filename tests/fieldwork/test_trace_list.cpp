@@ -236,13 +236,16 @@ TEST_F(TraceList, APageAskedBeforeANewerPullDownIsDropped)
     crm.setTraceCount(25);
     ZQTraceListViewController* list = openList();
     ASSERT_NE(list, nullptr);
-    crm.setReplyDelay(kTrace, 400);
+    FakeHold* pages = backend.hold(kTrace);
     ASSERT_TRUE(ScreenDriverTables::loadMore(driver, list->tableView()));
-    ASSERT_TRUE(backend.waitForRequest(kTrace, 5000, 2));
-    crm.setReplyDelay(kTrace, 0);
+    ASSERT_TRUE(pages->waitHeld(1));
     list->headerRefreshing();
-    ASSERT_TRUE(backend.waitForRequest(kTrace, 5000, 3));
-    pump(800);
+    ASSERT_TRUE(pages->waitHeld(2));
+    // The pull-down's answer first, then page two's.
+    pages->releaseOne(1);
+    ASSERT_TRUE(pumpUntil([] { return HttpExchange::inFlight() == 1; }));
+    pages->release();
+    ASSERT_TRUE(waitIdle());
     EXPECT_EQ(pagesSent(), (QStringList{"1", "2", "1"}));
     EXPECT_EQ(ids(list).size(), 25);
     // The next pull-up still asks for page 2.
@@ -628,16 +631,17 @@ TEST_F(TraceList, AListClosedBeforeTheSignInAnswersDoesNothingMore)
 {
     ZQTraceListViewController* list = openList();
     ASSERT_NE(list, nullptr);
-    crm.setReplyDelay(kSign, 300);
+    FakeHold* sign = backend.hold(kSign);
     list->rightButtonAction();
     CLLocationManager::deliverToAll(kHere);
-    ASSERT_TRUE(backend.waitForRequest(kSign));
+    ASSERT_TRUE(sign->waitHeld());
     QPointer<ZQTraceListViewController> guarded(list);
     workNavigation()->popViewController(false);
     ASSERT_TRUE(pumpUntil([&] { return guarded.isNull(); }));
+    sign->release();
     EXPECT_TRUE(
         pumpUntil([&] { return driver.alertMessage() == QStringLiteral("\n签到成功\n "); }));
-    pump(200);
+    ASSERT_TRUE(waitIdle());
     EXPECT_EQ(backend.requestsTo(kTrace).size(), 1);
 }
 

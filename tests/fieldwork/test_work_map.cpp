@@ -207,14 +207,18 @@ TEST_F(WorkMap, AListReplyForAnEarlierScopeIsDropped)
     ZQWorkViewController* map = openWorkMap();
     ASSERT_NE(map, nullptr);
     ASSERT_TRUE(pumpUntil([&] { return map->annotationArray.size() == 2; }));
-    crm.setReplyDelay(kList, 400);
+    FakeHold* lists = backend.hold(kList);
     int before = listRequests();
     ASSERT_TRUE(chooseScope(map, QStringLiteral("全部客户")));
-    ASSERT_TRUE(backend.waitForRequest(kList, 5000, before + 1));
-    crm.setReplyDelay(kList, 0);
+    ASSERT_TRUE(lists->waitHeld(1));
+    ASSERT_EQ(listRequests(), before + 1);
     ASSERT_TRUE(chooseScope(map, QStringLiteral("我参与的客户")));
+    ASSERT_TRUE(lists->waitHeld(2));
+    // The later scope's answer first; the earlier one's then changes nothing.
+    lists->releaseOne(1);
     ASSERT_TRUE(pumpUntil([&] { return map->annotationArray.size() == 1; }));
-    pump(600);
+    lists->release();
+    ASSERT_TRUE(waitIdle());
     EXPECT_EQ(map->annotationArray.size(), 1);
     EXPECT_EQ(map->dataArrayOnMap.size(), 1);
 }

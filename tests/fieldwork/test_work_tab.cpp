@@ -144,10 +144,13 @@ TEST_F(WorkTab, ACachedAnswerShowsAtOnceAndAFailureThenLeavesTheFixedRows)
     waitForCacheWrites();
     ASSERT_TRUE(ZQDBTool::getCrmMenuData());
     crm.failNext(kLinks);
-    crm.setReplyDelay(kLinks, 300);
+    FakeHold* links = backend.hold(kLinks);
     NotificationCenter::defaultCenter().post(QStringLiteral("switchQzId"));
     // The cached links, before the request is answered.
     EXPECT_EQ(menu(tab), withFixed({QStringLiteral("Corvane红人/img_8")}));
+    ASSERT_TRUE(links->waitHeld());
+    EXPECT_EQ(menu(tab), withFixed({QStringLiteral("Corvane红人/img_8")}));
+    links->release();
     ASSERT_TRUE(pumpUntil([&] { return tab->sectionArray.size() == 1; }));
     EXPECT_EQ(menu(tab), withFixed({}));
 }
@@ -162,15 +165,17 @@ TEST_F(WorkTab, ASwitchAsksAgainAndAnEarlierAnswerArrivingLastIsDropped)
     const int before = linkRequests();
     // The first switch is answered slowly, with the links of then.
     crm.setWebLinks(kManager, QJsonObject{{"TTurl", kTt}});
-    crm.setReplyDelay(kLinks, 500);
+    FakeHold* links = backend.hold(kLinks);
     NotificationCenter::defaultCenter().post(QStringLiteral("switchQzId"));
-    ASSERT_TRUE(backend.waitForRequest(kLinks, 5000, before + 1));
-    crm.setReplyDelay(kLinks, 0);
+    ASSERT_TRUE(links->waitHeld(1));
     crm.setWebLinks(kManager, QJsonObject{{"HXurl", kHx}});
     NotificationCenter::defaultCenter().post(QStringLiteral("switchQzId"));
-    ASSERT_TRUE(backend.waitForRequest(kLinks, 5000, before + 2));
+    ASSERT_TRUE(links->waitHeld(2));
+    ASSERT_EQ(backend.requestsTo(kLinks).size(), before + 2);
+    links->releaseOne(1);
     ASSERT_TRUE(pumpUntil([&] { return menu(tab) == withFixed({QStringLiteral("Corvane红人/img_8")}); }));
-    pump(800);
+    links->release();
+    ASSERT_TRUE(waitIdle());
     waitForCacheWrites();
     EXPECT_EQ(menu(tab), withFixed({QStringLiteral("Corvane红人/img_8")}));
     EXPECT_TRUE(tab->TTurl.isEmpty());

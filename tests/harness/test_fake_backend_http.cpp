@@ -362,6 +362,27 @@ TEST_F(FakeBackendHttp, AHeldReplyWaitsForItsReleaseWhileOtherPathsAreAnswered)
     EXPECT_EQ(perform(again).error, QNetworkReply::NoError);
 }
 
+// A later request's answer overtakes an earlier one's, whatever the machine's pace.
+TEST_F(FakeBackendHttp, OneHeldReplyCanBeReleasedBeforeTheOthers)
+{
+    backend.onPost("/rest/held", FakeBackend::crmEnvelope(0, ""));
+    FakeHold* hold = backend.hold("/rest/held");
+    QNetworkReply* first = nam.post(formRequest("/rest/held"), QByteArray("param=1"));
+    ASSERT_TRUE(hold->waitHeld(1));
+    QNetworkReply* second = nam.post(formRequest("/rest/held"), QByteArray("param=2"));
+    ASSERT_TRUE(hold->waitHeld(2));
+    hold->releaseOne(1);
+    EXPECT_EQ(hold->waiting(), 1);
+    EXPECT_TRUE(hold->isHeld());
+    EXPECT_EQ(perform(second).error, QNetworkReply::NoError);
+    EXPECT_FALSE(first->isFinished());
+    // Out of range: nothing goes.
+    hold->releaseOne(3);
+    EXPECT_EQ(hold->waiting(), 1);
+    hold->release();
+    EXPECT_EQ(perform(first).error, QNetworkReply::NoError);
+}
+
 TEST_F(FakeBackendHttp, DelayBeyondTheClientsTimeoutIsATimeout)
 {
     backend.onPost("/rest/slow", FakeBackend::crmEnvelope(0, "").withDelay(2000));

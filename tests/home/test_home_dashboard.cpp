@@ -314,14 +314,16 @@ TEST_F(HomeAppTest, AChosenScopeShowsItsRowAndAPullDownReturnsToTheOwnView)
 TEST_F(HomeAppTest, AnOwnViewReplyAfterAScopeWasChosenChangesNothing)
 {
     signInHome(kManager);
-    crm.setReplyDelay(kSummaryPath, 400);
+    ASSERT_TRUE(waitIdle());
+    FakeHold* summaries = backend.hold(kSummaryPath);
     home()->headerRefreshing(); // the own view, answered late
-    ASSERT_TRUE(backend.waitForRequest(kSummaryPath).has_value());
-    crm.setReplyDelay(kSummaryPath, 0);
+    ASSERT_TRUE(summaries->waitHeld(1));
     home()->chooseScope(scopeOf("3", kDepartmentId, QStringLiteral("华东销售部")));
+    ASSERT_TRUE(summaries->waitHeld(2));
+    summaries->releaseOne(1);
     ASSERT_TRUE(pumpUntil([this] { return !header()->showLoginUserRecorde(); }));
     EXPECT_EQ(figureValue(0), QStringLiteral("80000"));
-    pump(600);
+    summaries->release();
     ASSERT_TRUE(pumpUntil([] { return HttpExchange::inFlight() == 0; }));
     EXPECT_FALSE(header()->showLoginUserRecorde());
     EXPECT_EQ(figureValue(0), QStringLiteral("80000"));

@@ -127,14 +127,14 @@ TEST_F(HomeDrive, manager_department_scope)
 
 TEST_F(HomeDrive, restart_shows_cached_dashboard)
 {
-    // The first summary at once; after that a changed one, slowly.
+    // The first summary; after that a changed one, held by the script until
+    // the kept dashboard has been seen.
     int answered = 0;
     backend.onPost(kSummaryPath, [&answered](const RecordedRequest&) {
         ++answered;
         if (answered == 1)
             return FakeBackend::crmEnvelope(0, QString(), dashboard("50000", "32000", "4笔", "64%", "210000"));
-        return FakeBackend::crmEnvelope(0, QString(), dashboard("66000", "41000", "5笔", "62.1%", "230000"))
-            .withDelay(2500);
+        return FakeBackend::crmEnvelope(0, QString(), dashboard("66000", "41000", "5笔", "62.1%", "230000"));
     });
     const DriveRun run = runScript("restart_shows_cached_dashboard");
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());

@@ -342,18 +342,19 @@ TEST_F(HomeFeedTest, APageAnsweredAfterANewerFirstPageIsDropped)
     crm.setHomeFeedPage(false, 2, QJsonArray{record(QStringLiteral("late"), mine(), QStringLiteral("2016-02-20 10:00"),
                                                     QStringLiteral("星期六"), QStringLiteral("迟到"))},
                         QStringLiteral("25"));
-    crm.setReplyDelay(QString::fromLatin1(kRecordPage), 300);
+    // The page is held until the pull-down has been answered.
+    FakeHold* page = backend.hold(QString::fromLatin1(kRecordPage));
     home()->footerRefreshing();
     home()->headerRefreshing();
-    ASSERT_TRUE(pumpUntil([&] { return sentTo(kRecordPage) == 1; }));
-    pump(600);
+    ASSERT_TRUE(page->waitHeld());
+    ASSERT_EQ(sentTo(kRecordPage), 1);
+    ASSERT_TRUE(pumpUntil([] { return HttpExchange::inFlight() == 1; }));
+    page->release();
     ASSERT_TRUE(pumpUntil([] { return HttpExchange::inFlight() == 0; }));
-    pump(50);
     EXPECT_EQ(home()->feed().tableDataSource.size(), 4);
     EXPECT_EQ(pathOf(QStringLiteral("late")).section, -1);
     EXPECT_EQ(home()->currentPage, 2);
     EXPECT_TRUE(driver.toastText().isEmpty());
-    crm.setReplyDelay(QString::fromLatin1(kRecordPage), 0);
 }
 
 TEST_F(HomeFeedTest, ALikeFollowsItsApplauseAnUnlikeRemovesTheOwnEntry)
@@ -621,19 +622,21 @@ TEST_F(HomeFeedTest, TwoLikesBeforeTheirAnswersLeaveOneLiker)
     signInHome(kManager);
     ASSERT_TRUE(feedShown(4));
     backend.clearLog();
-    crm.setReplyDelay(QString::fromLatin1(kLike), 400);
+    FakeHold* likes = backend.hold(QString::fromLatin1(kLike));
     ASSERT_TRUE(openPopOut(QStringLiteral("a2")));
     ASSERT_TRUE(driver.tap(home()->operationView()->likeButton()));
-    ASSERT_TRUE(pumpUntil([&] { return sentTo(kLike) == 1; }));
+    ASSERT_TRUE(likes->waitHeld(1));
+    ASSERT_EQ(sentTo(kLike), 1);
     // The wait panel holds the screen's touches: a second like from the
     // same pop-out, as a double tap would start it.
     home()->rowActions().addLike();
-    ASSERT_TRUE(pumpUntil([&] { return sentTo(kLike) == 2; }));
+    ASSERT_TRUE(likes->waitHeld(2));
+    ASSERT_EQ(sentTo(kLike), 2);
     EXPECT_EQ(lastParam(kLike).value(QStringLiteral("cancel")).toString(), QStringLiteral("0"));
+    likes->release();
     ASSERT_TRUE(answered(kLike, 2));
-    pump(100);
+    ASSERT_TRUE(waitIdle());
     EXPECT_EQ(likers(QStringLiteral("a2")), QStringList{QStringLiteral("王经理")});
-    crm.setReplyDelay(QString::fromLatin1(kLike), 0);
 }
 
 TEST_F(HomeFeedTest, TheCommentBarShowsTypedTextWhole)

@@ -278,18 +278,20 @@ TEST_F(HomeLists, AFailedPullUpAsksTheSamePageAndAPageAnsweredAfterANewerFirstPa
     ASSERT_EQ(rows(list), 25);
     for (int tag : {0, 11}) {
         SCOPED_TRACE(tag);
-        crm.setReplyDelay(kDealList, 600);
+        // The next page is held until the reload has been answered.
+        FakeHold* pages = backend.hold(kDealList);
         const int before = sent(kDealList);
         list->tableView()->refreshFooter()->beginRefreshing();
-        ASSERT_TRUE(backend.waitForRequest(kDealList, 5000, before + 1));
-        crm.setReplyDelay(kDealList, 0);
+        ASSERT_TRUE(pages->waitHeld(1));
         if (tag == 0)
             list->headerRefreshing();
         else
             list->changeIndex(tag);
-        ASSERT_TRUE(backend.waitForRequest(kDealList, 5000, before + 2));
-        ASSERT_TRUE(settle());
-        pump(700);
+        ASSERT_TRUE(pages->waitHeld(2));
+        ASSERT_EQ(sent(kDealList), before + 2);
+        pages->releaseOne(1);
+        ASSERT_TRUE(pumpUntil([] { return HttpExchange::inFlight() == 1; }));
+        pages->release();
         ASSERT_TRUE(settle());
         EXPECT_EQ(list->page(), 1);
         EXPECT_EQ(rows(list), tag == 0 ? 25 : 0);
@@ -598,14 +600,16 @@ TEST_F(HomeLists, ALifeCyclePageAnsweredAfterANewerFirstPageIsDroppedAndAFailedO
     ASSERT_TRUE(pullUp(list, kCustomerList));
     EXPECT_EQ(param(kCustomerList, 3).value("page").toString(), "2");
     EXPECT_EQ(rows(list), 50);
-    crm.setReplyDelay(kCustomerList, 600);
+    FakeHold* pages = backend.hold(kCustomerList);
     const int before = sent(kCustomerList);
     list->tableView()->refreshFooter()->beginRefreshing();
-    ASSERT_TRUE(backend.waitForRequest(kCustomerList, 5000, before + 1));
-    crm.setReplyDelay(kCustomerList, 0);
+    ASSERT_TRUE(pages->waitHeld(1));
     list->headerRefreshing();
-    ASSERT_TRUE(backend.waitForRequest(kCustomerList, 5000, before + 2));
-    pump(800);
+    ASSERT_TRUE(pages->waitHeld(2));
+    ASSERT_EQ(sent(kCustomerList), before + 2);
+    pages->releaseOne(1);
+    ASSERT_TRUE(pumpUntil([] { return HttpExchange::inFlight() == 1; }));
+    pages->release();
     ASSERT_TRUE(settle());
     EXPECT_EQ(rows(list), 25);
     EXPECT_EQ(list->h_currentPage(), 1);

@@ -145,15 +145,20 @@ TEST_F(HomeRequest, OfTwoRecordsRequestsTheLaterOnesReplyStaysStored)
     // The first request is answered last.
     backend.onPost(kSummaryPath, [&asked](const RecordedRequest&) {
         ++asked;
-        return asked == 1 ? crmReply(homeSummary(QStringLiteral("first"))).withDelay(300)
+        return asked == 1 ? crmReply(homeSummary(QStringLiteral("first")))
                           : crmReply(homeSummary(QStringLiteral("second")));
     });
+    FakeHold* replies = backend.hold(kSummaryPath);
     Answers first;
     Answers second;
     ZQHomeRequest::getHomePageDRInfoWithParam(summaryParam(QStringLiteral("1")), onSuccess(first), onFailure(first));
-    ASSERT_TRUE(backend.waitForRequest(kSummaryPath).has_value());
+    ASSERT_TRUE(replies->waitHeld(1));
     ZQHomeRequest::getHomePageDRInfoWithParam(summaryParam(QStringLiteral("1")), onSuccess(second),
                                               onFailure(second));
+    ASSERT_TRUE(replies->waitHeld(2));
+    replies->releaseOne(1);
+    ASSERT_TRUE(pumpUntil([&] { return second.successes() == 1; }));
+    replies->release();
     ASSERT_TRUE(settle());
     waitForCacheWrites();
     EXPECT_EQ(first.successes(), 1);

@@ -255,7 +255,8 @@ TEST_F(ChatSending, ThreePicturesGoInTurnWithOneNoticeAndOneReload)
     const int pages = requestsTo("im/getChatMsg");
     WaitViewUtil::sharedWaitView()->updateText(QString());
     pump(20);
-    im.setReplyDelay(150);
+    // Each picture's message is held while the overlay's text is read.
+    FakeHold* sending = backend.hold(im.path("im/sendmsg"));
     chat->messageToolbar()->imageSendArray = {cachedPicture("q2.jpg", "two"), cachedPicture("q3.jpg", "three")};
     chat->sendMsgFile(cachedPicture("q1.jpg", "one"), 1, QStringLiteral("0"));
     EXPECT_TRUE(chat->messageToolbar()->imageSendArray.isEmpty());
@@ -269,14 +270,17 @@ TEST_F(ChatSending, ThreePicturesGoInTurnWithOneNoticeAndOneReload)
     });
     // The overlay's texts as they show, each for one picture's round trip.
     QStringList texts;
-    pumpUntil([&] {
-        const QString shown = waitText();
-        if (WaitViewUtil::sharedWaitView()->isShowing() && shown.startsWith(QStringLiteral("正在发送"))
-            && (texts.isEmpty() || texts.last() != shown))
-            texts.append(shown);
-        return !AImService::sendQueue().isSending(QStringLiteral("1024"));
-    });
-    im.setReplyDelay(0);
+    for (int picture = 0; picture < 3; ++picture) {
+        ASSERT_TRUE(sending->waitHeld()) << picture;
+        ASSERT_TRUE(pumpUntil([] {
+            return WaitViewUtil::sharedWaitView()->isShowing() && waitText().startsWith(QStringLiteral("正在发送"));
+        })) << picture;
+        texts.append(waitText());
+        sending->release();
+        if (picture < 2)
+            sending->hold();
+    }
+    ASSERT_TRUE(pumpUntil([] { return !AImService::sendQueue().isSending(QStringLiteral("1024")); }));
     settle();
 
     EXPECT_EQ(texts, (QStringList{"正在发送...", "正在发送,剩余1个", "正在发送,剩余0个"}));

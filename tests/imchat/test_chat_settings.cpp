@@ -397,13 +397,15 @@ TEST_F(ChatSettings, ARemovalPostsAtOnceAndAnnouncesWithTheGroupsWindowCode)
     MessageSettingViewController* s = discussion("67", "7", {"7", "8", "9"});
     NotificationSpy updates(kMsgUpdate);
     s->isDeleteing = true;
-    im.setReplyDelay(100);
+    // Held while the overlay's text is looked at.
+    FakeHold* removal = backend.hold(im.path("im/delDiscussionGroupMember"));
     s->buttonAction(1);
+    ASSERT_TRUE(removal->waitHeld());
     EXPECT_TRUE(pumpUntil([] {
         return WaitViewUtil::sharedWaitView()->label()->text() == QStringLiteral("正在移除讨论组成员[韩梅梅]。。。");
     }));
+    removal->release();
     settle();
-    im.setReplyDelay(0);
     EXPECT_EQ(lastField("im/delDiscussionGroupMember", "groupId"), QStringLiteral("67"));
     EXPECT_EQ(lastField("im/delDiscussionGroupMember", "memberId"), QStringLiteral("8"));
     EXPECT_EQ(lastField("im/initwin", "fid"), QStringLiteral("tg_67"));

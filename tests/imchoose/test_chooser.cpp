@@ -363,17 +363,19 @@ TEST_F(ChooserTest, MailModesAddTheReceiversOnTheServer)
     ASSERT_TRUE(driver.answerAlert(0));
 
     im.setFailing(QStringLiteral("message/addJoinUsers"), false);
-    im.setReplyDelay(1500);
+    // Held past the client's time limit, until the alert has been answered.
+    FakeHold* join = backend.hold(im.path("message/addJoinUsers"));
     AppConfig::shared().setOverride(QStringLiteral("CRM_REQUEST_TIMEOUT_MS"), QStringLiteral("200"));
     ASSERT_TRUE(driver.tap(chooser->okButton()));
+    ASSERT_TRUE(join->waitHeld());
     settle();
     AppConfig::shared().clearOverride(QStringLiteral("CRM_REQUEST_TIMEOUT_MS"));
     EXPECT_EQ(driver.alertTitle(), QStringLiteral("操作提示"));
     EXPECT_EQ(driver.alertMessage(), QStringLiteral("请求超时。"));
     EXPECT_EQ(mail.count(), 1);
     ASSERT_TRUE(driver.answerAlert(0));
-    im.setReplyDelay(0);
-    pump(1600);
+    join->release();
+    settle();
 }
 
 TEST_F(ChooserTest, CancelDismissesAPresentedSearchChooserAndPopsAPushedOne)

@@ -117,17 +117,20 @@ TEST_F(SearchTest, TheSearchKeyAsksTheServerStoresAndShowsTheResultsSorted)
 TEST_F(SearchTest, ASearchWhileTheListLoadsIsDropped)
 {
     team();
-    im.setReplyDelay(400);
+    // The list is held until the search has been asked for.
+    FakeHold* list = backend.hold(im.path("user/allUserList"));
     auto* chooser = new UIChooseMemberSearchController;
     navigation()->pushViewController(chooser, false);
     search = chooser;
     current = chooser;
+    ASSERT_TRUE(list->waitHeld());
     ASSERT_TRUE(pumpUntil([&] { return chooser->isViewLoaded() && chooser->isLoading; }));
     // The wait overlay keeps the bar out of reach meanwhile; the search key
     // is what the bar would send.
     chooser->searchBarTextDidBeginEditing(chooser->searchBar());
     chooser->searchBar()->setText(QStringLiteral("zh"));
     chooser->searchBarSearchButtonClicked(chooser->searchBar());
+    list->release();
     settle();
     EXPECT_EQ(requestsTo("user/getUserListInQZ"), 0);
     EXPECT_EQ(requestsTo("user/allUserList"), 1);
@@ -163,9 +166,11 @@ TEST_F(SearchTest, CancelRestoresTheSectionsAndALateReplyChangesNothing)
 {
     auto* chooser = openSearch();
     ASSERT_TRUE(typeText(QStringLiteral("zh")));
-    im.setReplyDelay(400);
+    // Held until the cancel key has been handled; the late answer then comes.
+    FakeHold* running = backend.hold(im.path("user/getUserListInQZ"));
     ASSERT_TRUE(driver.pressReturn(field()));
-    ASSERT_TRUE(pumpUntil([this] { return requestsTo("user/getUserListInQZ") == 1; }));
+    ASSERT_TRUE(running->waitHeld());
+    ASSERT_EQ(requestsTo("user/getUserListInQZ"), 1);
     // The wait overlay covers the bar while the search runs; the cancel key
     // is what the bar would send.
     chooser->searchBarCancelButtonClicked(chooser->searchBar());
@@ -174,7 +179,7 @@ TEST_F(SearchTest, CancelRestoresTheSectionsAndALateReplyChangesNothing)
     EXPECT_NE(chooser->tableView()->refreshHeader(), nullptr);
     EXPECT_EQ(chooser->heightForHeaderInSection(chooser->tableView(), 0), 26);
     EXPECT_FALSE(chooser->isLoading);
-    pump(600);
+    running->release();
     settle();
     EXPECT_EQ(shownNames(chooser), kSearchTeam);
     EXPECT_TRUE(chooser->searchBar()->text().isEmpty());
@@ -263,12 +268,19 @@ TEST_F(ContactsTest, AnOldSpacesReplyAfterTheSwitchShowsNothing)
 {
     colleague("31", "黄河", "huanghe", "13900000031", QStringLiteral("43"));
     auto* contacts = openContacts();
-    im.setReplyDelay(400);
+    // The pull-down's answer is held until the company has been switched;
+    // what the switch asks is answered first.
+    FakeHold* lists = backend.hold(im.path("user/allUserList"));
     ASSERT_TRUE(ScreenDriverTables::pullToRefresh(driver, contacts->tableView()));
-    ASSERT_TRUE(pumpUntil([this] { return requestsTo("user/allUserList") == 2; }));
-    im.setReplyDelay(0);
+    ASSERT_TRUE(lists->waitHeld(1));
+    ASSERT_EQ(requestsTo("user/allUserList"), 2);
     switchTo(QStringLiteral("43"));
-    pump(600);
+    ASSERT_TRUE(pumpUntil([&] {
+        while (lists->waiting() > 1)
+            lists->releaseOne(1);
+        return shownNames(contacts) == QList<QStringList>{{"黄河"}};
+    }));
+    lists->release();
     settle();
     EXPECT_EQ(shownNames(contacts), (QList<QStringList>{{"黄河"}}));
     EXPECT_NE(contacts->tableView()->refreshHeader(), nullptr);

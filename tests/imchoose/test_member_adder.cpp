@@ -610,18 +610,24 @@ TEST_F(AdderSearchTest, AnEmptyBarSearchesWithoutKeywordsAndEmptyPagesKeepTheRow
 TEST_F(AdderSearchTest, ARunningSearchIgnoresAnotherAndCancelDropsIt)
 {
     UIAddMemberSearchController* adder = openDepartment();
-    im.setReplyDelay(300);
+    // Held until the second search has been asked while the first is out.
+    FakeHold* search = backend.hold(im.path("user/userListInQZ"));
     ASSERT_TRUE(driver.type(field(adder), QStringLiteral("wang")));
     ASSERT_TRUE(driver.pressReturn(field(adder)));
+    ASSERT_TRUE(search->waitHeld());
     adder->searchText = QStringLiteral("chen");
     adder->loadData();
+    search->release();
     settle();
     ASSERT_EQ(sent("user/userListInQZ").size(), 2);
     EXPECT_EQ(rowTexts(adder->tableView()), QStringList{"王芳"});
 
+    search->hold();
     ASSERT_TRUE(driver.type(field(adder), QStringLiteral("liu")));
     ASSERT_TRUE(driver.pressReturn(field(adder)));
+    ASSERT_TRUE(search->waitHeld());
     adder->searchBarCancelButtonClicked(adder->searchBar());
+    search->release();
     settle();
     EXPECT_EQ(sent("user/userListInQZ").size(), 3);
     EXPECT_EQ(rowTexts(adder->tableView()), (QStringList{"李雷", "王芳", "张伟", "陈晓", "刘洋"}));
@@ -633,16 +639,18 @@ TEST_F(AdderSearchTest, ARunningSearchIgnoresAnotherAndCancelDropsIt)
 TEST_F(AdderSearchTest, TheCancelKeyWorksWhileASearchWaits)
 {
     UIAddMemberSearchController* adder = openDepartment();
-    im.setReplyDelay(3000);
+    // Held until the cancel key has been tapped; the late answer then comes.
+    FakeHold* search = backend.hold(im.path("user/userListInQZ"));
     ASSERT_TRUE(driver.type(field(adder), QStringLiteral("liu")));
     ASSERT_TRUE(driver.pressReturn(field(adder)));
-    ASSERT_TRUE(pumpUntil([&] { return sent("user/userListInQZ").size() == 1; }));
+    ASSERT_TRUE(search->waitHeld());
     ASSERT_TRUE(adder->isLoading);
     ASSERT_TRUE(WaitViewUtil::sharedWaitView()->isShowing());
     ScreenDriver::screenshot(QStringLiteral("imchoose_adder_search_waiting.png"));
     ASSERT_TRUE(driver.tap(adder->searchBar()->cancelButton()));
     EXPECT_FALSE(adder->isSearching);
     EXPECT_FALSE(adder->isLoading);
+    search->release();
     settle();
     EXPECT_EQ(rowTexts(adder->tableView()), (QStringList{"李雷", "王芳", "张伟", "陈晓", "刘洋"}));
     // The next wait, of any screen, covers the whole window again.

@@ -307,14 +307,17 @@ TEST_F(TeamMemberList, TheSearchReadsTheStoredMembersAndCancelRestoresTheSection
 // wait overlay does not outlive it.
 TEST_F(TeamMemberList, MembersArrivingAfterTheListClosedAreStoredAndTheOverlayGoes)
 {
-    im.setReplyDelay(300);
+    // Held until the list has closed.
+    FakeHold* members = backend.hold(im.path("user/userBaseInfoListInGroup"));
     auto* list = new UIGroupMembersSearchTableViewController;
     list->groupId = 301;
     navigation()->presentViewController(new UIPopNavigationViewController(list), false);
-    ASSERT_TRUE(pumpUntil([] { return WaitViewUtil::sharedWaitView()->isShowing(); }, 2000));
+    ASSERT_TRUE(members->waitHeld());
+    ASSERT_TRUE(pumpUntil([] { return WaitViewUtil::sharedWaitView()->isShowing(); }));
     list->cancelChoose();
     ASSERT_TRUE(pumpUntil([this] { return !rootPresented(); }));
-    ASSERT_TRUE(pumpUntil([this] { return requestsTo("user/userBaseInfoListInGroup") == 1 && storedOf(301).size() == 3; }, 3000));
+    members->release();
+    ASSERT_TRUE(pumpUntil([this] { return requestsTo("user/userBaseInfoListInGroup") == 1 && storedOf(301).size() == 3; }));
     settle();
     EXPECT_FALSE(WaitViewUtil::sharedWaitView()->isShowing());
 }

@@ -128,14 +128,18 @@ TEST_F(Relogin, ThreeExpiredRequestsShareOneLoginAndAreEachRepeatedOnce)
 {
     // The login answers after all three have met the expiry.
     backend.onPost(imPath("oauth2/loginNew"),
-                   FakeBackend::imReply(0, "", QJsonObject{{"access_token", "tok-NEW-2"}, {"qz_id", "42"}})
-                       .withDelay(300));
+                   FakeBackend::imReply(0, "", QJsonObject{{"access_token", "tok-NEW-2"}, {"qz_id", "42"}}));
+    FakeHold* login = backend.hold(imPath("oauth2/loginNew"));
     const QStringList paths{"im/a", "im/b", "im/c"};
     for (const QString& path : paths)
         backend.onSequence("POST", imPath(path), {kExpired, ok("again")});
     ImOutcome outcomes[3];
     for (int i = 0; i < 3; ++i)
         command(paths.at(i), outcomes[i]);
+    ASSERT_TRUE(login->waitHeld());
+    // Every expiry has been handled: only the login is out.
+    ASSERT_TRUE(pumpUntil([] { return ImHttpClient::inFlight() == 1; }));
+    login->release();
     ASSERT_TRUE(pumpUntil([&] { return outcomes[0].calls() && outcomes[1].calls() && outcomes[2].calls(); }));
     settle();
     pump(20);
@@ -150,14 +154,17 @@ TEST_F(Relogin, ThreeExpiredRequestsShareOneLoginAndAreEachRepeatedOnce)
 TEST_F(Relogin, ThreeExpiredRequestsAllFailWhenTheSharedLoginFails)
 {
     backend.onPost(imPath("oauth2/loginNew"),
-                   FakeBackend::imReply("40", "密码错误", QJsonValue::Undefined, QJsonObject{{"tip_level", 2}})
-                       .withDelay(300));
+                   FakeBackend::imReply("40", "密码错误", QJsonValue::Undefined, QJsonObject{{"tip_level", 2}}));
+    FakeHold* login = backend.hold(imPath("oauth2/loginNew"));
     const QStringList paths{"im/a", "im/b", "im/c"};
     for (const QString& path : paths)
         backend.onPost(imPath(path), kExpired);
     ImOutcome outcomes[3];
     for (int i = 0; i < 3; ++i)
         command(paths.at(i), outcomes[i]);
+    ASSERT_TRUE(login->waitHeld());
+    ASSERT_TRUE(pumpUntil([] { return ImHttpClient::inFlight() == 1; }));
+    login->release();
     ASSERT_TRUE(pumpUntil([&] { return outcomes[0].calls() && outcomes[1].calls() && outcomes[2].calls(); }));
     settle();
     pump(50);

@@ -47,9 +47,8 @@ protected:
         backend.onPost(kPlaces, [this](const RecordedRequest& request) {
             const QJsonObject param = CrmModel::paramOf(request);
             const bool keyword = param.contains(QStringLiteral("search"));
-            FakeReply reply = FakeBackend::crmEnvelope(
+            return FakeBackend::crmEnvelope(
                 0, "", QJsonObject{{"list", keyword ? keywordReply : places(QStringLiteral("附近"), 3)}});
-            return keyword ? reply : reply.withDelay(nearbyDelayMs);
         });
     }
     MPKMapViewController* openPicker()
@@ -82,7 +81,6 @@ protected:
     static bool marked(UITableViewCell* cell) { return cell && qobject_cast<UIImageView*>(cell->accessoryView()); }
 
     QJsonArray keywordReply = places(QStringLiteral("结果"), 4);
-    int nearbyDelayMs = 0;
 };
 
 TEST_F(PositionPicker, TheFirstFixCentresTheMapAndAsksForPlacesUnderThePin)
@@ -205,12 +203,17 @@ TEST_F(PositionPicker, ALateNearbyReplyAfterAKeywordSearchIsDropped)
 {
     MPKMapViewController* picker = openPicker();
     ASSERT_NE(picker, nullptr);
-    nearbyDelayMs = 600;
+    // The nearby answer is held until the keyword's has come.
+    FakeHold* searches = backend.hold(kPlaces);
     CLLocationManager::deliverToAll(kFix);
-    ASSERT_TRUE(pumpUntil([this] { return placeRequests() == 1; }));
+    ASSERT_TRUE(searches->waitHeld(1));
+    ASSERT_EQ(placeRequests(), 1);
     ASSERT_TRUE(searchKeyword(picker, QStringLiteral("中关村")));
+    ASSERT_TRUE(searches->waitHeld(2));
+    searches->releaseOne(1);
     ASSERT_TRUE(pumpUntil([picker] { return picker->keywordPositionArray().size() == 4; }));
-    pump(900);
+    searches->release();
+    settle();
     EXPECT_TRUE(picker->isKeywordSearch());
     EXPECT_TRUE(picker->positionArray().isEmpty());
     EXPECT_EQ(picker->keywordPositionArray().first().AddrName, QStringLiteral("结果1"));

@@ -203,7 +203,9 @@ TEST_F(VoiceViewTest, EveryUnreachableClipShowsTheToastAndCachesNothing)
 {
     AppConfig::shared().setOverride("CRM_REQUEST_TIMEOUT_MS", "400");
     backend_.on("GET", "/gone.mp3", FakeBackend::textReply("no", "text/plain").withStatus(404));
-    backend_.on("GET", "/slow.mp3", FakeBackend::textReply(AudioClips::mp3Frames(), "audio/mpeg").withDelay(3000));
+    backend_.on("GET", "/slow.mp3", FakeBackend::textReply(AudioClips::mp3Frames(), "audio/mpeg"));
+    // Stalled past the client's time limit: held until the test ends.
+    FakeHold* stalled = backend_.hold(QStringLiteral("/slow.mp3"));
     backend_.on("GET", "/huge.mp3", FakeBackend::textReply(QByteArray(11 * 1024 * 1024, 'x'), "audio/mpeg"));
     const QStringList addresses{clipUrl("/gone.mp3"), clipUrl("/slow.mp3"), clipUrl("/huge.mp3"),
                                 "file:///etc/hosts", "ftp://h/a.mp3", "/tmp/../etc/passwd"};
@@ -218,6 +220,7 @@ TEST_F(VoiceViewTest, EveryUnreachableClipShowsTheToastAndCachesNothing)
         EXPECT_TRUE(ImageCache::sharedImageCache().diskDataForKey(address).isEmpty());
         delete view;
     }
+    stalled->release();
 }
 
 TEST_F(VoiceViewTest, ACachedClipAndAFileInsideTheAppFoldersPlay)
@@ -255,13 +258,16 @@ TEST_F(VoiceViewTest, BytesNoPlayerTakesLeaveTheViewIdleAndSilent)
 
 TEST_F(VoiceViewTest, AStopBeforeTheReplyDropsTheFetch)
 {
-    backend_.on("GET", "/late.mp3", FakeBackend::textReply(AudioClips::mp3Frames(), "audio/mpeg").withDelay(300));
+    backend_.on("GET", "/late.mp3", FakeBackend::textReply(AudioClips::mp3Frames(), "audio/mpeg"));
+    // Held until the stop.
+    FakeHold* late = backend_.hold(QStringLiteral("/late.mp3"));
     KRVVoiceView* view = voice(clipUrl("/late.mp3"));
     ASSERT_TRUE(driver().tap(view));
-    ASSERT_TRUE(backend_.waitForRequest("/late.mp3"));
+    ASSERT_TRUE(late->waitHeld());
     view->stop();
     EXPECT_FALSE(overlayShown());
     EXPECT_FALSE(view->loading());
+    late->release();
     pump(500);
     EXPECT_EQ(view->audioPlayer(), nullptr);
     EXPECT_FALSE(overlayShown());
@@ -269,12 +275,15 @@ TEST_F(VoiceViewTest, AStopBeforeTheReplyDropsTheFetch)
 
 TEST_F(VoiceViewTest, AViewDestroyedMidFetchOrMidPlayLeavesTheNextOneFreeToPlay)
 {
-    backend_.on("GET", "/late.mp3", FakeBackend::textReply(AudioClips::mp3Frames(), "audio/mpeg").withDelay(300));
+    backend_.on("GET", "/late.mp3", FakeBackend::textReply(AudioClips::mp3Frames(), "audio/mpeg"));
+    // Held until the view has gone.
+    FakeHold* late = backend_.hold(QStringLiteral("/late.mp3"));
     QPointer<KRVVoiceView> fetching = voice(clipUrl("/late.mp3"));
     ASSERT_TRUE(driver().tap(fetching));
-    ASSERT_TRUE(backend_.waitForRequest("/late.mp3"));
+    ASSERT_TRUE(late->waitHeld());
     delete fetching.data();
     EXPECT_FALSE(overlayShown());
+    late->release();
     pump(500);
 
     QPointer<KRVVoiceView> playingView = voice(clipUrl());

@@ -304,14 +304,16 @@ TEST_F(DiscussionPickers, AMisshapenMemberReplyShowsItsAlertAndAnEmptyList)
 
 TEST_F(DiscussionPickers, AReplyForAClosedGroupListIsDropped)
 {
-    discussions.setReplyDelay(300);
     ASSERT_NE(openBook({}), nullptr);
     const QString path = QString::fromLatin1(DiscussionModel::kListPath);
+    // Held until the list has closed.
+    FakeHold* groups = backend.hold(path);
     ASSERT_TRUE(driver.tap(QStringLiteral("讨论组")));
     ASSERT_NE(crmTopIs<ZQDiscussionListController>(), nullptr);
-    ASSERT_TRUE(pumpUntil([&] { return !backend.requestsTo(path).isEmpty(); }));
+    ASSERT_TRUE(groups->waitHeld());
     ASSERT_TRUE(driver.back());
     ASSERT_TRUE(pumpUntil([this] { return crmTop() == book; }));
+    groups->release();
     // The late reply reaches no screen and shows nothing.
     ASSERT_TRUE(pumpUntil([] { return ImHttpClient::inFlight() == 0; }));
     pump(50);

@@ -50,7 +50,7 @@ protected:
     UINavigationController* meNavigation() const;
     UIViewController* meTop() const;
     template <typename T>
-    T* meTopIs(int ms = 5000) const
+    T* meTopIs(int ms = EventPump::kBoundMs) const
     {
         pumpUntil([this] { return qobject_cast<T*>(meTop()) != nullptr; }, ms);
         return qobject_cast<T*>(meTop());

@@ -186,22 +186,30 @@ TEST_F(NoticeList, APageOvertakenByAPullDownOrATileIsDropped)
     ASSERT_NE(screen, nullptr);
     ASSERT_EQ(rows(screen), 25);
     // A pull-up answered after a pull-down began adds nothing and raises no page.
-    notices.setReplyDelay(QString::fromLatin1(CrmNoticeModel::kListPath), 400);
+    FakeHold* lists = backend.hold(QString::fromLatin1(CrmNoticeModel::kListPath));
     ASSERT_TRUE(pullUp(screen));
-    notices.setReplyDelay(QString::fromLatin1(CrmNoticeModel::kListPath), 0);
+    ASSERT_TRUE(lists->waitHeld(1));
     ASSERT_TRUE(pullDown(screen));
-    settle();
-    pump(500);
+    ASSERT_TRUE(lists->waitHeld(2));
+    // The pull-down's answer first, then the pull-up's.
+    lists->releaseOne(1);
+    ASSERT_TRUE(pumpUntil([] { return HttpExchange::inFlight() == 1; }));
+    lists->release();
+    ASSERT_TRUE(settle());
     EXPECT_EQ(rows(screen), 25);
     EXPECT_EQ(screen->currentPageNumber(), 1);
     EXPECT_FALSE(screen->tableView()->refreshFooter()->isRefreshing());
     // Box 2 tapped while box 1 loads: only box 2's rows show.
-    notices.setReplyDelay(QString::fromLatin1(CrmNoticeModel::kListPath), 400);
+    lists->hold();
     ASSERT_TRUE(pullDown(screen));
-    notices.setReplyDelay(QString::fromLatin1(CrmNoticeModel::kListPath), 0);
+    ASSERT_TRUE(lists->waitHeld(1));
     ASSERT_TRUE(driver.tap(screen->tileOfBox(2)));
-    settle();
-    pump(500);
+    ASSERT_TRUE(lists->waitHeld(2));
+    // Box 2's answer first, then box 1's.
+    lists->releaseOne(1);
+    ASSERT_TRUE(pumpUntil([] { return HttpExchange::inFlight() == 1; }));
+    lists->release();
+    ASSERT_TRUE(settle());
     EXPECT_EQ(screen->notiType, 2);
     EXPECT_EQ(rows(screen), 3);
     EXPECT_EQ(lastListParam().value("box").toString(), QStringLiteral("2"));
@@ -441,14 +449,15 @@ TEST_F(NoticeList, OnlyWebLinksOpenWithHttpPutInFront)
 TEST_F(NoticeList, ReadAllNeedsATimestampAndTellsTheHomePageEveryBoxIsRead)
 {
     // Before any reply: nothing is sent.
-    notices.setReplyDelay(QString::fromLatin1(CrmNoticeModel::kListPath), 800);
+    FakeHold* list = backend.hold(QString::fromLatin1(CrmNoticeModel::kListPath));
     Screen* screen = open(2, true, false);
     ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(list->waitHeld());
     screen->haveAllRead();
-    pump(100);
+    // Whatever it sent has arrived once every request is answered.
+    list->release();
+    ASSERT_TRUE(settle());
     EXPECT_TRUE(backend.requestsTo(QString::fromLatin1(CrmNoticeModel::kReadAllPath)).isEmpty());
-    notices.setReplyDelay(QString::fromLatin1(CrmNoticeModel::kListPath), 0);
-    settle();
     const QString timestamp = screen->currentTimestamp();
     ASSERT_FALSE(timestamp.isEmpty());
 

@@ -226,15 +226,19 @@ TEST_F(PersonalFeed, PagesCarryTheLastTimestampAndAnOvertakenPageIsDropped)
     const QString first = screen->storedTimestamp();
     ASSERT_FALSE(first.isEmpty());
     // A pull-up answered after a pull-down began adds nothing.
-    crm.setReplyDelay(QString::fromLatin1(kRecords), 400);
+    FakeHold* pages = backend.hold(QString::fromLatin1(kRecords));
     ScreenDriverTables::loadMore(driver, screen->tableView());
-    ASSERT_TRUE(pumpUntil([&] { return sentTo(kRecords) == 2; }));
-    crm.setReplyDelay(QString::fromLatin1(kRecords), 0);
+    ASSERT_TRUE(pages->waitHeld(1));
+    ASSERT_EQ(sentTo(kRecords), 2);
     // The wait panel holds the touches: the status bar starts the pull-down.
     ASSERT_TRUE(UIScrollView::scrollToTopInView(screen->view()));
-    ASSERT_TRUE(pumpUntil([&] { return sentTo(kRecords) == 3; }));
-    settle();
-    pump(500);
+    ASSERT_TRUE(pages->waitHeld(2));
+    ASSERT_EQ(sentTo(kRecords), 3);
+    // The pull-down's answer first, then the pull-up's.
+    pages->releaseOne(1);
+    ASSERT_TRUE(pumpUntil([] { return HttpExchange::inFlight() == 1; }));
+    pages->release();
+    ASSERT_TRUE(settle());
     EXPECT_EQ(screen->feed().tableDataSource.size(), 25);
     EXPECT_EQ(screen->nextPage(), 2);
     // The next pull-up asks page 2 with the timestamp; under 25 ends the list.

@@ -143,7 +143,9 @@ TEST_F(ProfileActions, BarItemsAndTheAvatarOpenTheirScreens)
     ASSERT_NE(notices, nullptr);
     EXPECT_EQ(notices->notiType, 3);
     meNavigation()->popToRootViewController(false);
-    pump(50);
+    // The notices' wait panel, which takes the touches, has gone with their answer.
+    ASSERT_TRUE(waitIdle());
+    ASSERT_TRUE(pumpUntil([&] { return driver.toastText().isEmpty(); }));
     ASSERT_TRUE(driver.tap(me->userInforView()->iHeadBtn()));
     auto* basic = meTopIs<ZQBasicInformationViewController>();
     ASSERT_NE(basic, nullptr);

@@ -149,12 +149,13 @@ TEST_F(ProfileBasic, TheGenderIsSavedAndShownWithTheReply)
     pump(200);
     EXPECT_TRUE(backend.requestsTo(kSavePath).isEmpty());
     // "女": {"data": {"Gender": 2}}, then the row and the login data.
-    profile.setReplyDelay(kSavePath, 300);
+    FakeHold* save = backend.hold(kSavePath);
     tapRow(own, 0, 2);
     ASSERT_TRUE(driver.answerAlert(QStringLiteral("女")));
-    ASSERT_TRUE(pumpUntil([&] { return !backend.requestsTo(kSavePath).isEmpty(); }));
+    ASSERT_TRUE(save->waitHeld());
     EXPECT_EQ(CrmModel::paramOf(backend.requestsTo(kSavePath).first()), (QJsonObject{{"data", QJsonObject{{"Gender", 2}}}}));
     EXPECT_EQ(value(own, 0, 2), QStringLiteral("未知"));
+    save->release();
     ASSERT_TRUE(pumpUntil([&] { return value(own, 0, 2) == QStringLiteral("女"); }));
     EXPECT_EQ(TarnUserManager::shareUserManager().getLoginUser()->Gender().toInt(), 2);
 }
@@ -217,10 +218,12 @@ TEST_F(ProfileAvatar, TheUploadCarriesThePictureAndTheMessengersTokenThenTheStor
 {
     ZQBasicInformationViewController* own = openOwn();
     ASSERT_NE(own, nullptr);
-    profile.setReplyDelay(kAvatarPath, 400);
+    FakeHold* upload = backend.hold(kAvatarPath);
     const int before = gets();
     ASSERT_TRUE(pickLibraryPicture(own));
+    ASSERT_TRUE(upload->waitHeld());
     EXPECT_TRUE(pumpUntil([&] { return driver.findByText(QStringLiteral("上传中…")) != nullptr; }));
+    upload->release();
     ASSERT_TRUE(pumpUntil([&] { return gets() > before && HttpExchange::inFlight() == 0; }));
     const QList<RecordedRequest> uploads = backend.requestsTo(kAvatarPath);
     ASSERT_EQ(uploads.size(), 1);
@@ -239,13 +242,16 @@ TEST_F(ProfileAvatar, AnUploadAcceptedAfterTheScreenClosedIsStored)
 {
     ZQBasicInformationViewController* own = openOwn();
     ASSERT_NE(own, nullptr);
-    profile.setReplyDelay(kAvatarPath, 800);
+    FakeHold* upload = backend.hold(kAvatarPath);
     ASSERT_TRUE(pickLibraryPicture(own));
-    ASSERT_TRUE(pumpUntil([&] { return !backend.requestsTo(kAvatarPath).isEmpty(); }));
+    ASSERT_TRUE(upload->waitHeld());
     meNavigation()->popToRootViewController(false);
-    ASSERT_TRUE(pumpUntil([&] { return !backend.requestsTo(kGetPath).isEmpty() && HttpExchange::inFlight() == 0; }, 6000));
-    pump(300);
-    EXPECT_TRUE(TarnUserManager::shareUserManager().getLoginUser()->Avatar().contains(QStringLiteral("/avatars/")));
+    ASSERT_TRUE(pumpUntil([&] { return meNavigation()->viewControllers().size() == 1; }));
+    upload->release();
+    ASSERT_TRUE(pumpUntil([&] { return !backend.requestsTo(kGetPath).isEmpty() && HttpExchange::inFlight() == 0; }));
+    EXPECT_TRUE(pumpUntil([] {
+        return TarnUserManager::shareUserManager().getLoginUser()->Avatar().contains(QStringLiteral("/avatars/"));
+    }));
 }
 
 TEST_F(ProfileAvatar, ARefusedUploadShowsThePreviousPictureAgain)

@@ -121,14 +121,18 @@ TEST_F(ProfileEdit, ChecksBeforeASaveSendNothing)
 TEST_F(ProfileEdit, TheTrimmedTextIsSentHandedBackAndStored)
 {
     signInToEdit();
-    profile.setReplyDelay(kSavePath, 400);
+    // The first save is held while its wait text is looked at.
+    FakeHold* save = backend.hold(kSavePath);
     ZQChangeBasicInfoViewController* edit = openEdit(ZQChangeBasicInfoViewController::kName, QStringLiteral("赵销售"));
     EXPECT_EQ(edit->h_textFiled()->placeholder(), QStringLiteral("姓名"));
     EXPECT_EQ(edit->h_textFiled()->text(), QStringLiteral("赵销售"));
     edit->h_textFiled()->setText(QString());
     ASSERT_TRUE(driver.type(edit->h_textFiled(), QStringLiteral(" 赵新名\t ")));
     ASSERT_TRUE(driver.tap(QStringLiteral("确定")));
+    ASSERT_TRUE(save->waitHeld());
     EXPECT_TRUE(pumpUntil([&] { return driver.findByText(QStringLiteral("正在保存")) != nullptr; }));
+    EXPECT_TRUE(handedBack.isEmpty());
+    save->release();
     ASSERT_TRUE(pumpUntil([&] { return !handedBack.isEmpty(); }));
     EXPECT_EQ(CrmModel::paramOf(backend.requestsTo(kSavePath).first()),
               (QJsonObject{{"data", QJsonObject{{"Name", "赵新名"}}}}));
@@ -175,15 +179,16 @@ TEST_F(ProfileEdit, ARefusalKeepsTheScreenAndItsText)
 TEST_F(ProfileEdit, ASaveAcceptedAfterTheScreensClosedIsStored)
 {
     signInToEdit();
-    profile.setReplyDelay(kSavePath, 800);
+    FakeHold* save = backend.hold(kSavePath);
     ZQChangeBasicInfoViewController* edit = openEdit(ZQChangeBasicInfoViewController::kSignature, QString());
     ASSERT_TRUE(driver.type(edit->signatureView(), QStringLiteral("走了也保存")));
     ASSERT_TRUE(driver.tap(QStringLiteral("确定")));
-    ASSERT_TRUE(pumpUntil([&] { return saves() == 1; }));
+    ASSERT_TRUE(save->waitHeld());
+    ASSERT_EQ(saves(), 1);
     meNavigation()->popToRootViewController(false);
-    pump(50);
-    ASSERT_TRUE(pumpUntil([] { return HttpExchange::inFlight() == 0; }));
-    pump(100);
+    ASSERT_TRUE(pumpUntil([&] { return meNavigation()->viewControllers().size() == 1; }));
+    save->release();
+    ASSERT_TRUE(waitIdle());
     EXPECT_EQ(TarnUserManager::shareUserManager().getLoginUser()->Signature(), QStringLiteral("走了也保存"));
     EXPECT_EQ(handedBack.size(), 1);
 }

@@ -60,8 +60,9 @@ protected:
 
 TEST_F(ProfileScreen, OwnProfileShowsItsMenuAndItemsBeforeAnyReply)
 {
-    profile.setReplyDelay(kSummaryPath, 1500);
     signInProfile();
+    // Held until what shows before the answer has been seen.
+    FakeHold* summary = backend.hold(kSummaryPath);
     ZQProfileViewController* me = openMeTab();
     ASSERT_NE(me, nullptr);
     EXPECT_EQ(me->iLookType(), 1u);
@@ -70,7 +71,9 @@ TEST_F(ProfileScreen, OwnProfileShowsItsMenuAndItemsBeforeAnyReply)
     EXPECT_EQ(itemImage(me->navigationItem()->rightBarButtonItems()), QStringLiteral("nav_img_15_nn"));
     // The login user's name at each own appearance, then the reply's.
     EXPECT_EQ(me->navigationItem()->title(), QStringLiteral("赵销售"));
-    ASSERT_TRUE(pumpUntil([&] { return me->profileDetail() != nullptr; }, 4000));
+    ASSERT_TRUE(summary->waitHeld());
+    summary->release();
+    ASSERT_TRUE(pumpUntil([&] { return me->profileDetail() != nullptr; }));
     EXPECT_EQ(me->navigationItem()->title(), QStringLiteral("赵销售"));
     EXPECT_EQ(me->userInforView()->iInformationLabel()->text(), QStringLiteral("今天也要加油"));
     EXPECT_EQ(driver.findByClass(QStringLiteral("ProgressHUD")), nullptr);
@@ -176,17 +179,23 @@ TEST_F(ProfileScreen, OnlyTheLatestSummaryIsShown)
     signInProfile();
     ASSERT_NE(openMeTab(), nullptr);
     // The first answer is slow and says 2; the company switch's answer says 3 and comes first.
-    profile.setReplyDelay(kSummaryPath, 1500);
+    // The own profile's summary has been answered; the colleague's are held.
+    ASSERT_TRUE(waitIdle());
+    FakeHold* summaries = backend.hold(kSummaryPath);
     ZQProfileViewController* screen = pushProfile(kColleague, false);
-    ASSERT_TRUE(pumpUntil([&] { return summaryCount() >= 1; }));
+    ASSERT_TRUE(summaries->waitHeld(1));
     const int before = summaryCount();
-    pump(100);
-    profile.setReplyDelay(kSummaryPath, 0);
     profile.setRelation(kColleague, 3);
     NotificationCenter::defaultCenter().post(QStringLiteral("switchQzId"));
     ASSERT_TRUE(pumpUntil([&] { return summaryCount() > before; }));
-    ASSERT_TRUE(pumpUntil([&] { return screen->iLookType() == 3; }));
-    pump(1800);
+    // Every later answer (the switch's, the own profile's too) goes before the first one.
+    ASSERT_TRUE(pumpUntil([&] {
+        while (summaries->waiting() > 1)
+            summaries->releaseOne(1);
+        return screen->iLookType() == 3;
+    }));
+    summaries->release();
+    ASSERT_TRUE(waitIdle());
     EXPECT_EQ(screen->iLookType(), 3u);
 }
 

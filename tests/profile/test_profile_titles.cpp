@@ -140,15 +140,18 @@ TEST_F(ProfileTitles, OnlyTheLatestAnswerIsShown)
     ZQTitleMyViewController* titles = openTitles(QString(), 0);
     ASSERT_NE(titles, nullptr);
     // The slow answer to the praising segment comes after the teasing one's.
-    profile.setReplyDelay(kHonorPath, 1200);
+    FakeHold* lists = backend.hold(kHonorPath);
     titles->getHonorList();
-    ASSERT_TRUE(pumpUntil([&] { return requests() == 2; }));
+    ASSERT_TRUE(lists->waitHeld(1));
+    ASSERT_EQ(requests(), 2);
     EXPECT_NE(driver.findByText(QStringLiteral("正在加载数据")), nullptr);
-    profile.setReplyDelay(kHonorPath, 0);
     titles->iSegmentControl()->setSelectedSegmentIndex(1, false, true);
-    ASSERT_TRUE(pumpUntil([&] { return requests() == 3; }));
-    ASSERT_TRUE(pumpUntil([&] { return HttpExchange::inFlight() == 0; }, 4000));
-    pump(100);
+    ASSERT_TRUE(lists->waitHeld(2));
+    ASSERT_EQ(requests(), 3);
+    lists->releaseOne(1);
+    ASSERT_TRUE(pumpUntil([] { return HttpExchange::inFlight() == 1; }));
+    lists->release();
+    ASSERT_TRUE(pumpUntil([&] { return HttpExchange::inFlight() == 0; }));
     EXPECT_EQ(titles->iCollectionView()->numberOfSections(), 0);
     EXPECT_EQ(emptyPicture(titles), QStringLiteral("img_86"));
 }

@@ -77,17 +77,19 @@ TEST_F(SettingsAccount, BeforeTheReplyUnprotectedAndEmpty)
 {
     ASSERT_NE(openSettings(), nullptr);
     backend.onPost(kInfoPath, FakeBackend::accountReply(0, "", {{"data", QJsonObject{{"email", "a@b.example"},
-                                                                                     {"protection_state", 1}}}})
-                                  .withDelay(600));
+                                                                                     {"protection_state", 1}}}}));
+    // Held until the rows before the answer have been seen.
+    FakeHold* info = backend.hold(kInfoPath);
     ASSERT_TRUE(tapRow(QStringLiteral("账户保护")));
     auto* account = meTopIs<ZQAccountInfoViewController>();
     ASSERT_NE(account, nullptr);
-    pump(100);
+    ASSERT_TRUE(info->waitHeld());
     EXPECT_EQ(account->navigationItem()->title(), QStringLiteral("账号与安全"));
     EXPECT_EQ(rowTexts(account->accountTable(), 0), QStringList{"账号保护"});
     EXPECT_EQ(rowTexts(account->accountTable(), 1), (QStringList{"邮箱", "手机号"}));
     EXPECT_EQ(rowTexts(account->accountTable(), 2), QStringList{"登录密码"});
     EXPECT_EQ(details(account), (QStringList{"未保护", "", "", ""}));
+    info->release();
     ASSERT_TRUE(pumpUntil([&] { return details(account).first() == QStringLiteral("保护中"); }));
     EXPECT_EQ(details(account), (QStringList{"保护中", "a@b.example", "", ""}));
 }

@@ -62,9 +62,13 @@ TEST_F(SettingsScreen, TheLoadingHudShowsUntilTheListArrives)
     ASSERT_NE(me, nullptr);
     ASSERT_TRUE(waitForSummaries(2));
     backend.onPost(QString::fromLatin1(kCompanyListPath),
-                   FakeBackend::accountReply(0, "", {{"data", platform.companyList(kSalesperson)}}).withDelay(400));
+                   FakeBackend::accountReply(0, "", {{"data", platform.companyList(kSalesperson)}}));
+    // Held until the wait text has been seen.
+    FakeHold* companies = backend.hold(QString::fromLatin1(kCompanyListPath));
     me->setUp();
-    ASSERT_TRUE(pumpUntil([&] { return driver.findByText(QStringLiteral("正在加载...")) != nullptr; }, 300));
+    ASSERT_TRUE(companies->waitHeld());
+    ASSERT_TRUE(pumpUntil([&] { return driver.findByText(QStringLiteral("正在加载...")) != nullptr; }));
+    companies->release();
     ASSERT_TRUE(pumpUntil([&] { return driver.findByText(QStringLiteral("正在加载...")) == nullptr; }));
 }
 

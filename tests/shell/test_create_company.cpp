@@ -163,11 +163,13 @@ TEST_F(CreateCompany, ACreatedCompanyStaysWhenTheSignInFails)
     open();
     // The sign-in is refused, a while later, so the success toast can be seen.
     backend.onPost(QString::fromLatin1(Model::kLoginWithDevicePath),
-                   FakeBackend::accountReply(Model::WrongPassword, QStringLiteral("密码错误")).withDelay(500));
+                   FakeBackend::accountReply(Model::WrongPassword, QStringLiteral("密码错误")));
+    FakeHold* signIn = backend.hold(QString::fromLatin1(Model::kLoginWithDevicePath));
     create(QStringLiteral("远山贸易"));
     EXPECT_TRUE(pumpUntil([this] { return driver.shownTexts().contains(QStringLiteral("创建成功！")); }))
         << driver.shownTexts().join(u'|').toStdString();
-    ASSERT_TRUE(backend.waitForRequest(QString::fromLatin1(Model::kLoginWithDevicePath)));
+    ASSERT_TRUE(signIn->waitHeld());
+    signIn->release();
     ASSERT_TRUE(settle());
     pump(50);
     EXPECT_EQ(platform.memberships(kPhone).size(), 1);

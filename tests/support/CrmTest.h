@@ -1,5 +1,7 @@
 #pragma once
 
+#include "EventPump.h"
+
 #include <QByteArray>
 #include <QString>
 #include <functional>
@@ -24,7 +26,7 @@ public:
     static QString dataFolder();
 
     // Pumps the event loop until `condition` holds or `ms` have passed.
-    static bool pumpUntil(const std::function<bool()>& condition, int ms = 5000);
+    static bool pumpUntil(const std::function<bool()>& condition, int ms = EventPump::kBoundMs);
     static void pump(int ms);
 
     // The bytes of tests/<area>/data/<name> (CRM_TEST_DATA); adds a test

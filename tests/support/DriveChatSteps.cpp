@@ -29,6 +29,7 @@
 #include "ui/UITableView.h"
 #include "ui/UITextView.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 
 namespace {
@@ -60,16 +61,18 @@ UIMessageTableViewCellBase* findRow(ScreenDriver& driver, const std::function<bo
         return lowest;
     };
     UIMessageTableViewCellBase* found = nullptr;
-    ScreenDriver::pumpUntil([&] { return (found = shownMatch()) != nullptr; }, DriveSteps::kWaitMs / 5);
-    if (found)
-        return found;
-    UITableView* table = ScreenDriverTables::frontTable(driver);
-    if (!table)
-        return nullptr;
-    for (int row = table->numberOfRowsInSection(0) - 1; row >= 0 && !found; --row) {
-        ScreenDriverTables::scrollToRow(table, IndexPath(0, row));
-        ScreenDriver::pump(20);
-        found = shownMatch();
+    // The message may be on its way (a reply, the history's first page):
+    // look, then look through the table, until the driver's bound.
+    QElapsedTimer waited;
+    waited.start();
+    while (!found && waited.elapsed() < DriveSteps::kWaitMs) {
+        ScreenDriver::pumpUntil([&] { return (found = shownMatch()) != nullptr; }, DriveSteps::kWaitMs / 5);
+        UITableView* table = found ? nullptr : ScreenDriverTables::frontTable(driver);
+        for (int row = table ? table->numberOfRowsInSection(0) - 1 : -1; row >= 0 && !found; --row) {
+            ScreenDriverTables::scrollToRow(table, IndexPath(0, row));
+            ScreenDriver::pump(20);
+            found = shownMatch();
+        }
     }
     return found;
 }

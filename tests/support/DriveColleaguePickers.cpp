@@ -69,7 +69,15 @@ const ResourceRegistry::ScreenRegistration kRegistration(QStringLiteral("CrmDriv
 // tap submit: the submit button of the front colleague picker's strip
 const DriveSteps::Registration kTapSubmit(
     QStringLiteral("tap submit"), [](ScreenDriver& driver, const QStringList& words, QString* error) {
-        auto* picker = qobject_cast<ZQSelectListViewController*>(DriveApp::frontScreen());
+        // The picker may still be coming up: wait for its strip as the
+        // expect steps wait for what they look for.
+        ZQSelectListViewController* picker = nullptr;
+        ScreenDriver::pumpUntil(
+            [&] {
+                picker = qobject_cast<ZQSelectListViewController*>(DriveApp::frontScreen());
+                return picker && picker->iTableFooterView();
+            },
+            DriveSteps::kWaitMs);
         if (words.size() != 2 || !picker || !picker->iTableFooterView()) {
             *error = QStringLiteral("use: tap submit (with a colleague picker and its strip shown)");
             return false;
@@ -87,7 +95,13 @@ const DriveSteps::Registration kTapSubmit(
 // cancel search: the cancel button of the shown search bar
 const DriveSteps::Registration kCancelSearch(
     QStringLiteral("cancel search"), [](ScreenDriver& driver, const QStringList& words, QString* error) {
-        auto* bar = driver.find<UISearchBar>();
+        UISearchBar* bar = nullptr;
+        ScreenDriver::pumpUntil(
+            [&] {
+                bar = driver.find<UISearchBar>();
+                return bar && bar->showsCancelButton();
+            },
+            DriveSteps::kWaitMs);
         if (words.size() != 2 || !bar || !bar->showsCancelButton()) {
             *error = QStringLiteral("use: cancel search (with a search bar showing its cancel button)");
             return false;

@@ -42,8 +42,17 @@ std::optional<QPointF> faceCentre(FaceView* view, const QString& name)
 
 const DriveSteps::Registration kTapFace(
     QStringLiteral("tap face"), [](ScreenDriver& driver, const QStringList& words, QString* error) {
-        auto* view = driver.find<FaceView>();
-        const std::optional<QPointF> centre = view ? faceCentre(view, words.value(2)) : std::nullopt;
+        FaceView* view = nullptr;
+        std::optional<QPointF> centre;
+        // The panel may still be coming up: wait for the face as the expect
+        // steps wait for what they look for.
+        ScreenDriver::pumpUntil(
+            [&] {
+                view = driver.find<FaceView>();
+                centre = view && ScreenDriver::isShown(view) ? faceCentre(view, words.value(2)) : std::nullopt;
+                return centre.has_value();
+            },
+            DriveSteps::kWaitMs);
         if (words.size() != 3 || !centre) {
             *error = QStringLiteral("use: tap face \"name\" (a face of the shown emoji panel's first page)");
             return false;

@@ -57,7 +57,11 @@ const DriveSteps::Registration kTapStatusBar(
             *error = QStringLiteral("use: tap status bar");
             return false;
         }
-        if (!UIScrollView::scrollToTopInView(UIApplication::sharedApplication().keyWindow())) {
+        // The screen's list may still be coming up: wait for it.
+        const bool scrolled = ScreenDriver::pumpUntil(
+            [] { return UIScrollView::scrollToTopInView(UIApplication::sharedApplication().keyWindow()); },
+            DriveSteps::kWaitMs);
+        if (!scrolled) {
             *error = QStringLiteral("no single shown scroll view scrolls to the top");
             return false;
         }

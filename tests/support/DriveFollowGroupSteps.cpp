@@ -10,7 +10,8 @@ namespace {
 
 const DriveSteps::Registration kEraseTextView(
     QStringLiteral("erase text view"), [](ScreenDriver& driver, const QStringList& words, QString* error) {
-        auto* field = driver.find<UITextView>();
+        UITextView* field = nullptr;
+        ScreenDriver::pumpUntil([&] { return (field = driver.find<UITextView>()) != nullptr; }, DriveSteps::kWaitMs);
         if (words.size() != 3 || !field) {
             *error = QStringLiteral("use: erase text view (a text view must show)");
             return false;

@@ -85,16 +85,31 @@ const DriveSteps::Registration kTapCheck(
     QStringLiteral("tap check"), [](ScreenDriver& driver, const QStringList& words, QString* error) {
         bool number = false;
         const int item = words.value(2).toInt(&number);
-        UICollectionView* shown = driver.find<UICollectionView>();
-        auto* picker = shown ? qobject_cast<QMImagePickerController*>(shown->enclosingViewController()) : nullptr;
-        if (words.size() != 3 || !number || !picker) {
+        const auto shownPicker = [&]() -> QMImagePickerController* {
+            UICollectionView* shown = driver.find<UICollectionView>();
+            return shown ? qobject_cast<QMImagePickerController*>(shown->enclosingViewController()) : nullptr;
+        };
+        // The picker and its album's items may be on their way: wait for
+        // the item as the expect steps wait for what they look for.
+        QMAssetsViewCell* cell = nullptr;
+        const auto itemCell = [&] {
+            QMImagePickerController* picker = shownPicker();
+            if (!picker || item < 0)
+                return false;
+            UICollectionView* grid = picker->collectionView();
+            if (item >= grid->numberOfItemsInSection(0))
+                return false;
+            grid->scrollToItemAtIndexPath(IndexPath::forItem(item, 0), UICollectionView::ScrollPositionNone, false);
+            grid->layoutIfNeeded();
+            cell = qobject_cast<QMAssetsViewCell*>(grid->cellForItemAtIndexPath(IndexPath::forItem(item, 0)));
+            return cell != nullptr;
+        };
+        if (words.size() == 3 && number)
+            ScreenDriver::pumpUntil(itemCell, DriveSteps::kWaitMs);
+        if (words.size() != 3 || !number || !shownPicker()) {
             *error = QStringLiteral("use: tap check N (with the photo picker shown)");
             return false;
         }
-        UICollectionView* grid = picker->collectionView();
-        grid->scrollToItemAtIndexPath(IndexPath::forItem(item, 0), UICollectionView::ScrollPositionNone, false);
-        grid->layoutIfNeeded();
-        auto* cell = qobject_cast<QMAssetsViewCell*>(grid->cellForItemAtIndexPath(IndexPath::forItem(item, 0)));
         if (cell && driver.tap(cell->checkButton())) return true;
         *error = QStringLiteral("item %1 shows no tick button").arg(item);
         return false;

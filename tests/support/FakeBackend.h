@@ -1,5 +1,7 @@
 #pragma once
 
+#include "EventPump.h"
+
 #include "FakeReply.h"
 #include "RecordedRequest.h"
 #include "TestCompression.h"
@@ -124,7 +126,7 @@ public:
     QList<RecordedRequest> requests() const;
     QList<RecordedRequest> requestsTo(const QString& path) const;
     // Pumps until `count` requests to `path` have arrived; the count-th one.
-    std::optional<RecordedRequest> waitForRequest(const QString& path, int ms = 5000,
+    std::optional<RecordedRequest> waitForRequest(const QString& path, int ms = EventPump::kBoundMs,
                                                   int count = 1);
     void clearLog();
 
@@ -132,12 +134,12 @@ public:
     // Text frames received from clients, in arrival order.
     QStringList socketMessages() const;
     int socketClientCount() const;
-    bool waitForSocketClient(int count = 1, int ms = 5000);
+    bool waitForSocketClient(int count = 1, int ms = EventPump::kBoundMs);
     // Pumps until `count` frames have arrived in all.
-    bool waitForSocketMessages(int count, int ms = 5000);
+    bool waitForSocketMessages(int count, int ms = EventPump::kBoundMs);
     // The first frame received (since the start or clearLog) that contains
     // `containing`; pumps until there is one.
-    std::optional<QString> waitForSocketMessage(const QString& containing = {}, int ms = 5000);
+    std::optional<QString> waitForSocketMessage(const QString& containing = {}, int ms = EventPump::kBoundMs);
     // Sends a text frame to every connected client, or to the latest one;
     // returns the number of clients it went to.
     int pushFrame(const QString& text, SocketTarget target = SocketTarget::All);

@@ -2,20 +2,32 @@
 
 #include "EventPump.h"
 
+#include <utility>
+
 bool FakeHold::waitHeld(int count, int ms)
 {
-    return EventPump::until([&] { return waiting_ >= count; }, ms);
+    return EventPump::until([&] { return waiting() >= count; }, ms);
 }
 
 void FakeHold::release()
 {
     held_ = false;
-    waiting_ = 0;
+    const QList<std::function<void()>> sending = std::exchange(waiting_, {});
+    for (const auto& send : sending)
+        send();
     Q_EMIT released();
 }
 
-void FakeHold::noteWaiting()
+void FakeHold::releaseOne(int index)
 {
-    ++waiting_;
+    if (index < 0 || index >= waiting_.size())
+        return;
+    const std::function<void()> send = waiting_.takeAt(index);
+    send();
+}
+
+void FakeHold::keepWaiting(std::function<void()> send)
+{
+    waiting_.append(std::move(send));
     Q_EMIT replyHeld();
 }

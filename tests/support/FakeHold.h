@@ -1,6 +1,10 @@
 #pragma once
 
+#include "EventPump.h"
+
+#include <QList>
 #include <QObject>
+#include <functional>
 
 // A hold on the replies to one path of the fake back end (FakeBackend::hold).
 // While it is held, a reply is chosen and logged as usual but not sent: the
@@ -14,17 +18,21 @@ public:
 
     bool isHeld() const { return held_; }
     // Replies waiting now.
-    int waiting() const { return waiting_; }
+    int waiting() const { return int(waiting_.size()); }
     // Pumps until `count` replies wait (the client's requests have arrived
     // and are held); whether they do.
-    bool waitHeld(int count = 1, int ms = 10000);
+    bool waitHeld(int count = 1, int ms = EventPump::kBoundMs);
     // Sends the waiting replies, in the order they were held.
     void release();
+    // Sends only the waiting reply `index` (0: the first held) and keeps
+    // holding the rest: a later request's answer overtakes an earlier one's.
+    void releaseOne(int index);
     // Holds again: replies chosen from now on wait for the next release().
     void hold() { held_ = true; }
 
-    // For the connection that keeps a reply back.
-    void noteWaiting();
+    // For the connection that keeps a reply back: `send` sends it (the
+    // connection guards against its own end).
+    void keepWaiting(std::function<void()> send);
 
 Q_SIGNALS:
     void replyHeld();
@@ -32,5 +40,5 @@ Q_SIGNALS:
 
 private:
     bool held_ = true;
-    int waiting_ = 0;
+    QList<std::function<void()>> waiting_;
 };

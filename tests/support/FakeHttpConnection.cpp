@@ -1,6 +1,7 @@
 #include "FakeHttpConnection.h"
 
 #include <QTcpSocket>
+#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 #include <cctype>
@@ -293,9 +294,10 @@ void FakeHttpConnection::respondOrWait(const FakeReply& reply, const Pending& pe
         return;
     }
     // The connection stays busy meanwhile, as it does for a delayed reply.
-    connect(hold, &FakeHold::released, this, [this, reply, pending] { respond(reply, pending); },
-            Qt::SingleShotConnection);
-    hold->noteWaiting();
+    hold->keepWaiting([self = QPointer<FakeHttpConnection>(this), reply, pending] {
+        if (self)
+            self->respond(reply, pending);
+    });
 }
 
 void FakeHttpConnection::respond(const FakeReply& reply, const Pending& pending)

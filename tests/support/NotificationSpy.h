@@ -1,5 +1,7 @@
 #pragma once
 
+#include "EventPump.h"
+
 #include "foundation/NotificationCenter.h"
 
 #include <QList>
@@ -36,7 +38,7 @@ public:
     Entry last() const;
     // Pumps the main thread's event loop until `count` notifications have
     // arrived in all, or `ms` have passed; whether they did.
-    bool wait(int count = 1, int ms = 5000) const;
+    bool wait(int count = 1, int ms = EventPump::kBoundMs) const;
     void clear();
 
 private:

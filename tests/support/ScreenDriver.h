@@ -1,5 +1,7 @@
 #pragma once
 
+#include "EventPump.h"
+
 #include <QList>
 #include <QPointF>
 #include <QString>
@@ -107,7 +109,7 @@ public:
     bool back();
 
     // --- Time.
-    static bool pumpUntil(const std::function<bool()>& condition, int ms = 5000);
+    static bool pumpUntil(const std::function<bool()>& condition, int ms = EventPump::kBoundMs);
     static void pump(int ms);
 
     // --- Pictures.

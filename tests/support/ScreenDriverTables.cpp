@@ -296,6 +296,20 @@ DriveSteps::Step refreshStep(bool footer)
             *error = QStringLiteral("\"%1\" takes no argument").arg(words[0]);
             return false;
         }
+        // The list, its header or its footer may be on their way (a footer
+        // shows with the first page): wait for them as the expect steps do.
+        const auto usable = [&] {
+            UIScrollView* list = frontRefreshable(driver, footer);
+            if (!list)
+                return false;
+            if (!footer) {
+                RefreshHeader* header = list->refreshHeader();
+                return header && header->superview() == list && !header->isHidden();
+            }
+            RefreshFooter* more = list->refreshFooter();
+            return more && more->superview() == list && !more->isHidden() && !more->isNoMoreData();
+        };
+        ScreenDriver::pumpUntil(usable, DriveSteps::kWaitMs);
         UIScrollView* list = frontRefreshable(driver, footer);
         if (footer ? loadMore(driver, list) : pullToRefresh(driver, list))
             return true;

@@ -54,6 +54,14 @@ protected:
         CrmTest::TearDown();
     }
 
+    // Pumps until no request to any service is on its way: each reply
+    // (a released one too) has been handled. What a test then finds not
+    // done was not done in answer to them.
+    static bool waitIdle()
+    {
+        return pumpUntil([] { return HttpExchange::inFlight() == 0 && ImHttpClient::inFlight() == 0; });
+    }
+
     // The build's guide pages count as seen.
     static void storeSeenBuild()
     {

@@ -19,7 +19,7 @@
 //   expect no text "..."             nothing shows that text
 //   expect tag:1030 | expect no tag:1030   a view with that tag shows (or none does)
 //   expect alert "标题" ["内容"]      the front alert or sheet
-//   expect no alert
+//   expect no alert                  no alert shows (one that closes by itself has gone)
 //   expect toast "登录成功"
 //   expect no toast                  the toasts have gone (they hold the touches while shown)
 //   expect screen ZQMainViewController   the class name of the front screen
@@ -30,7 +30,14 @@
 //   drag 300,300 20,300              a finger dragged between two points of the screen
 //   tap at 300,548                   a tap on that point of the screen
 //   back                             the back button of the front navigation bar
-//   wait 500                         milliseconds
+//   wait 500                         milliseconds, as a person waits out an animation;
+//                                    a reply is waited for by expect (or hold/release)
+//   wait replies                     until no request of the client is on its way (each
+//                                    answer handled): before a step that expects nothing
+//                                    came of them (expect no alert, expect no toast)
+//   hold "/rest/x" | release "/rest/x"   the fake back end keeps its answers to that path
+//                                    until released (DriveHoldSteps.cpp; release waits for
+//                                    a held answer); the script looks at the wait meanwhile
 //   screenshot file.png              under CRM_ARTIFACTS (or an absolute path)
 // The whole client only (--app):
 //   skip guide                       as a first step: this build's guide counts as seen
@@ -39,7 +46,14 @@
 //   offline | online                 the network test's answer from now on
 //   restart                          quit the client as a person would and start it
 //                                    again on the same data folder
-//   ... and the steps other files register (DriveSteps): scroll, tap row, tick row, swipe, pull, more
+//   ... and the steps other files register (DriveSteps): scroll, tap row, tick row, swipe,
+//   delete, pull, more (ScreenDriverTables.cpp), pick, tap item (ScreenDriverPickers.cpp)
+//   The chat (DriveChatSteps.cpp, DriveComposerSteps.cpp, DriveWebSteps.cpp):
+//   tap message link "/p" | tap message picture | expect message [right|left] "text"
+//   press message "text" | send "text" | tap settings | tap position | tap face "微笑"
+//   tap link "text"                  the link with that text on the front web page
+//   The pickers (DrivePhotoPickers.cpp, DriveColleaguePickers.cpp):
+//   tap check 2 | tap submit | cancel search
 //   The maps (DriveMapSteps.cpp):
 //   tap pin "客户01" | tap pin "我"   a customer's pin, or the user's own
 //   tap callout                      the open callout's button
@@ -77,7 +91,8 @@
 //   type sms code tag:101 "13600000031"  the SMS code the fake sent to that number (the
 //                                    test running the script answers, DriveRunner::onAsk)
 //
-// A step that looks for something waits up to 10 s for it to show. Blank
+// A step that looks for something (a text, a row, a list to pull, a face, a
+// picker's item, a message) waits up to 10 s for it to show. Blank
 // lines and lines starting with '#' are skipped. Each step is printed; the
 // first failing step ends the run with exit code 1 and a screenshot
 // "<script>-line<N>-crm-drive-failed.png" under CRM_ARTIFACTS.
@@ -89,6 +104,7 @@
 #include "DriveSteps.h"
 
 #include "foundation/Keychain.h"
+#include "im/client/ImHttpClient.h"
 #include "server/HttpExchange.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/UINavigationController.h"
@@ -210,6 +226,13 @@ public:
                              .arg(w[2], driver_.alertButtons().join(QStringLiteral(", "))));
         }
         if (verb == QLatin1String("back")) return need(1) && check(driver_.back(), error, QStringLiteral("no back button shows"));
+        if (verb == QLatin1String("wait") && w.value(1) == QLatin1String("replies")) {
+            if (!need(2)) return false;
+            return check(ScreenDriver::pumpUntil(
+                             [] { return HttpExchange::inFlight() == 0 && ImHttpClient::inFlight() == 0; },
+                             DriveSteps::kWaitMs),
+                         error, QStringLiteral("requests still out after %1 ms").arg(DriveSteps::kWaitMs));
+        }
         if (verb == QLatin1String("wait")) {
             bool ok = false;
             const int ms = w.value(1).toInt(&ok);
@@ -310,8 +333,11 @@ private:
             return check(shows() != negated, error,
                          QStringLiteral("%1 %2").arg(kind, negated ? QStringLiteral("shows") : QStringLiteral("does not show")));
         }
-        if (kind == QLatin1String("alert") && negated && args.isEmpty())
+        if (kind == QLatin1String("alert") && negated && args.isEmpty()) {
+            // As a toast, an alert that closes by itself is waited for.
+            ScreenDriver::pumpUntil([&] { return driver_.topAlert() == nullptr; }, DriveSteps::kWaitMs);
             return check(!driver_.topAlert(), error, QStringLiteral("an alert shows: %1").arg(driver_.alertTitle()));
+        }
         if (kind == QLatin1String("alert") && !negated && (args.size() == 1 || args.size() == 2)) {
             ScreenDriver::pumpUntil([&] { return driver_.topAlert() != nullptr; }, DriveSteps::kWaitMs);
             const bool ok = driver_.topAlert() && driver_.alertTitle() == args[0]

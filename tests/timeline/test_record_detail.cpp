@@ -2,6 +2,7 @@
 // CRM tab as its openers push it, against the fake back end's records.
 #include "ManualTimerClock.h"
 #include "NotificationSpy.h"
+#include "ToastLog.h"
 #include "crm/CrmAppTest.h"
 #include "detail/ZQBusinessDetailViewController.h"
 #include "detail/ZQContactDetailViewController.h"
@@ -279,13 +280,15 @@ TEST_F(RecordDetailTest, OpenedWithAnIdItWaitsForTheRecordUnderTheLoadingPanel)
     shape.comments = {comment(QStringLiteral("c1"), person(QStringLiteral("U-5"), QStringLiteral("李雷")),
                               QStringLiteral("收到"))};
     crm.setActivityRecord(recordJson(shape));
+    // The log keeps the panel, however busy the machine.
+    ToastLog panels;
     auto* screen = new ZQRecordDetailController;
     screen->recordID = kRecord;
     crmNavigation()->pushViewController(screen, false);
     screen_ = screen;
-    // The panel shows while the record is awaited (however busy the machine).
+    // The panel shows while the record is awaited.
     ASSERT_TRUE(answer->waitHeld());
-    EXPECT_TRUE(pumpUntil([this] { return driver.toastText() == QStringLiteral("加载中…"); }));
+    EXPECT_TRUE(panels.waitFor(QStringLiteral("加载中…"))) << panels.texts().join(u'|').toStdString();
     EXPECT_EQ(rows(), 0);
     answer->release();
     ASSERT_TRUE(pumpUntil([screen] { return screen->isLaidOut(); }));
@@ -589,14 +592,14 @@ TEST_F(RecordDetailTest, ALikeWhoseScreenClosedDuringTheApplauseIsStillSentAndPo
 TEST_F(RecordDetailTest, ACommentAnsweredAfterItsScreenClosedStillPostsAndRaisesTheFlag)
 {
     openDetail(Shape{});
-    crm.setReplyDelay(QString::fromLatin1(CrmModel::kRecordCommentPath), 300);
+    FakeHold* comment = backend.hold(QString::fromLatin1(CrmModel::kRecordCommentPath));
     NotificationSpy comments(QStringLiteral("addCustomCommentNoti"));
     screen_->replyMessage();
     sendComment(QStringLiteral("稍后回复"));
-    ASSERT_TRUE(waitFor(CrmModel::kRecordCommentPath));
+    ASSERT_TRUE(comment->waitHeld());
     crmNavigation()->popViewController(false);
-    pump(20);
-    ASSERT_FALSE(screen_);
+    ASSERT_TRUE(pumpUntil([this] { return !screen_; }));
+    comment->release();
     ASSERT_TRUE(comments.wait());
     EXPECT_TRUE(RefreshFlagTool::instance().reloadCustomRecordData());
     EXPECT_EQ(recordCast<WFReplyBody>(comments.last().object.toMap().value(kRecord))->replyInfo(),
@@ -608,13 +611,15 @@ TEST_F(RecordDetailTest, DeletingTheRecordGoesBackOnlyOnceTheServiceAccepted)
 {
     UIViewController* below = crmTop();
     openDetail(Shape{});
-    crm.setReplyDelay(QString::fromLatin1(CrmModel::kRecordDeletePath), 200);
+    // Held while the screen waits for the answer.
+    FakeHold* deletion = backend.hold(QString::fromLatin1(CrmModel::kRecordDeletePath));
     ASSERT_TRUE(driver.tap(recordRow()->delButton()));
     ASSERT_TRUE(pumpUntil([this] { return driver.topAlert() != nullptr; }));
     EXPECT_EQ(driver.alertMessage(), QStringLiteral("确认删除该条记录吗？"));
     ASSERT_TRUE(driver.answerAlert(QStringLiteral("删除")));
-    pump(50);
+    ASSERT_TRUE(deletion->waitHeld());
     EXPECT_EQ(crmTop(), screen_.data());
+    deletion->release();
     ASSERT_TRUE(pumpUntil([&] { return crmTop() == below; }));
     EXPECT_TRUE(RefreshFlagTool::instance().reloadCustomRecordData());
     EXPECT_FALSE(crm.hasActivityRecord(kRecord));

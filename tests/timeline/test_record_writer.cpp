@@ -300,11 +300,13 @@ TEST_F(RecordWriterTest, PublishingSendsTheCurrentModesContent)
 TEST_F(RecordWriterTest, ShowsTheWaitHudUntilTheSaveAnswers)
 {
     ASSERT_NE(openWriter(), nullptr);
-    crm.setReplyDelay(QString::fromLatin1(CrmModel::kRecordSavePath), 300);
+    FakeHold* save = backend.hold(QString::fromLatin1(CrmModel::kRecordSavePath));
     ASSERT_TRUE(driver.type(textView(), QStringLiteral("跟进")));
     publishAndWait();
+    ASSERT_TRUE(save->waitHeld());
     EXPECT_EQ(driver.toastText(), QStringLiteral("正在上传"));
     EXPECT_FALSE(publish()->isUserInteractionEnabled());
+    save->release();
     ASSERT_TRUE(pumpUntil([this] { return writer_.isNull(); }));
     EXPECT_EQ(driver.findByText(QStringLiteral("正在上传")), nullptr);
 }

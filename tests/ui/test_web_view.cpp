@@ -291,12 +291,15 @@ TEST_F(WebViewTest, UnreachablePageFailsOnce)
 
 TEST_F(WebViewTest, StoppedLoadFailsAsCancelled)
 {
-    backend_.on("GET", "/slow.html", html("<html><body>slow</body></html>").withDelay(3000));
+    backend_.on("GET", "/slow.html", html("<html><body>slow</body></html>"));
+    // Held until the load has been stopped.
+    FakeHold* page = backend_.hold(QStringLiteral("/slow.html"));
     web_->loadRequest(url("/slow.html"));
     ASSERT_TRUE(pumpUntil([&] { return delegate_.events.contains("start"); }, 10000));
-    ASSERT_TRUE(backend_.waitForRequest("/slow.html", 10000).has_value());
+    ASSERT_TRUE(page->waitHeld());
     web_->stopLoading();
     ASSERT_TRUE(pumpUntil([&] { return delegate_.events.contains("fail"); }, 10000));
+    page->release();
     EXPECT_EQ(delegate_.errors.first().code, UIWebView::kCancelledCode);
     EXPECT_FALSE(delegate_.events.contains("finish"));
     EXPECT_FALSE(web_->isLoading());
