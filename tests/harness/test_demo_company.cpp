@@ -82,6 +82,32 @@ protected:
         return crm("/rest/tarnFrontPage/summary", token, {{"type", "1"}})
             .value(QStringLiteral("records")).toObject().value(QStringLiteral("list")).toArray();
     }
+    // Runs the steps through the client as the demo manager, signed in from
+    // the first screen; false with the driver's report when a step fails.
+    ::testing::AssertionResult driveAsManager(const QString& steps) const
+    {
+        QTemporaryDir scripts;
+        const QString script = QDir(scripts.path()).filePath(QStringLiteral("manager.drive"));
+        QFile file(script);
+        if (!file.open(QIODevice::WriteOnly))
+            return ::testing::AssertionFailure() << "cannot write " << qPrintable(script);
+        file.write(QStringLiteral("skip guide\n"
+                                  "expect screen ZQLoginOrRegisterViewController\n"
+                                  "tap \"登录\"\n"
+                                  "expect screen ZQLoginViewController\n"
+                                  "type tag:1906 \"13800000001\"\n"
+                                  "type tag:1907 \"demo1234\"\n"
+                                  "tap \"登录\"\n"
+                                  "expect screen ZQHomePageViewController\n")
+                       .toUtf8() +
+                   steps.toUtf8());
+        file.close();
+        DriveRunner runner(service.settings());
+        const DriveRun run = runner.run(script);
+        if (run.succeeded())
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << qPrintable(run.report());
+    }
     static QJsonObject byId(const QJsonArray& rows, const QString& id)
     {
         for (const QJsonValue& row : rows)
@@ -368,30 +394,13 @@ TEST_F(DemoCompany, TheHomePagesPaidFigureOpensAListOfAsManyDeals)
                                   .value(QStringLiteral("opportunitySummary")).toArray().at(0).toObject();
     const QString figure = month.value(QStringLiteral("paid")).toObject().value(QStringLiteral("totalCount")).toString();
     ASSERT_TRUE(figure.endsWith(QStringLiteral("笔"))) << qPrintable(figure);
-    QTemporaryDir scripts;
-    const QString script = QDir(scripts.path()).filePath(QStringLiteral("paid.drive"));
-    QFile file(script);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QStringLiteral("skip guide\n"
-                              "expect screen ZQLoginOrRegisterViewController\n"
-                              "tap \"登录\"\n"
-                              "expect screen ZQLoginViewController\n"
-                              "type tag:1906 \"13800000001\"\n"
-                              "type tag:1907 \"demo1234\"\n"
-                              "tap \"登录\"\n"
-                              "expect screen ZQHomePageViewController\n"
-                              "tap \"%1\"\n"
-                              "expect screen ZQHomeBusinessViewController\n"
-                              "expect text \"本月回款\"\n"
-                              "expect text \"总笔数\"\n"
-                              "expect text \"%2\"\n"
-                              "screenshot demo-service-paid-list.png\n")
-                   .arg(figure, figure.chopped(1))
-                   .toUtf8());
-    file.close();
-    DriveRunner runner(service.settings());
-    const DriveRun run = runner.run(script);
-    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    EXPECT_TRUE(driveAsManager(QStringLiteral("tap \"%1\"\n"
+                                              "expect screen ZQHomeBusinessViewController\n"
+                                              "expect text \"本月回款\"\n"
+                                              "expect text \"总笔数\"\n"
+                                              "expect text \"%2\"\n"
+                                              "screenshot demo-service-paid-list.png\n")
+                                   .arg(figure, figure.chopped(1))));
 }
 
 // A briefing's "记录" counter and the list it opens (the owner's records)
@@ -464,6 +473,40 @@ TEST_F(DemoCompany, ABriefingsRecordCounterAgreesWithTheListItOpens)
     EXPECT_EQ(herDayCount(), before + 1);
     EXPECT_EQ(ownersRecords(QStringLiteral("503")).at(0).toObject().value(QStringLiteral("Content")).toString(),
               QStringLiteral("电话回访了北辰科技"));
+}
+
+// As a person sees it: a manager chooses 王芳's briefings, and the "记录"
+// counter of her card, which counts the record she wrote today, opens her
+// records with that record on top (the counter once opened an empty list).
+TEST_F(DemoCompany, AColleaguesRecordCounterOpensHerRecords)
+{
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    const QString content = QStringLiteral("上门拜访了北辰科技的采购部");
+    crm("/rest/tarnRecord/save", signIn(QStringLiteral("13800000002")),
+        {{"objType", "1"}, {"ID", "cu01"}, {"data", QJsonObject{{"Type", "1"}, {"Content", content}}}});
+    EXPECT_TRUE(driveAsManager(QStringLiteral("tap tab 4\n"
+                                              "expect screen ZQWorkHomeVIewController\n"
+                                              "tap row \"简报\"\n"
+                                              "expect screen BriefingListController\n"
+                                              "tap \"我的简报\"\n"
+                                              "expect text \"按人员查看\"\n"
+                                              "tap \"按人员查看\"\n"
+                                              "expect screen ZQCompanyContactListController\n"
+                                              "tap row \"王芳\"\n"
+                                              "tap submit\n"
+                                              "expect screen BriefingListController\n"
+                                              "expect text \"王芳\"\n"
+                                              // Her counters stand at the foot of the
+                                              // card: up into view before the tap.
+                                              "drag 160,450 160,200\n"
+                                              "wait 800\n"
+                                              "screenshot demo-service-colleague-briefing.png\n"
+                                              "tap counter \"记录\"\n"
+                                              "expect screen ZQPersonalDynamicRecordController\n"
+                                              "expect text \"王芳的记录\"\n"
+                                              "expect text \"%1\"\n"
+                                              "screenshot demo-service-colleague-records.png\n")
+                                   .arg(content)));
 }
 
 // A record the user writes carries the day, time, weekday and deletability
