@@ -76,6 +76,12 @@ protected:
 // 1 MiB leave its memory where it was.
 TEST_F(DemoServiceLimits, MemoryStaysBoundedUnderLargeBodies)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer keeps freed blocks in its quarantine (256 MiB by
+    // default) to catch late uses, so the service's resident size grows by
+    // what it freed: the figure says nothing of the service there.
+    GTEST_SKIP() << "resident size is not the service's own under AddressSanitizer";
+#endif
     ASSERT_TRUE(start()) << qPrintable(service.errors());
     const QString token = signIn();
     ASSERT_FALSE(token.isEmpty());

@@ -11,6 +11,9 @@
 #include "records/ZQDRInfoResult.h"
 #include "sdk/LocationService.h"
 #include "sdk/MapGeometry.h"
+#include <QPointer>
+#include <functional>
+#include <optional>
 #include "sdk/MapView.h"
 #include "sdk/PoiSearch.h"
 #include "composition/AppDelegate.h"
@@ -29,6 +32,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <functional>
+#include <optional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -88,6 +93,8 @@ protected:
         auto* picker = new ZQMyLocationViewController;
         picker->sendwithCurrentLocation(current, customer, [this](const std::shared_ptr<ZQLBSLocationModel>& p) {
             chosen_.append(p);
+            if (onChosen_)
+                onChosen_();
         });
         crmNavigation()->pushViewController(picker, false);
         return pumpUntil([&] { return crmTop() == picker; }) ? picker : nullptr;
@@ -124,6 +131,9 @@ protected:
 
     QPointer<WXRecordWriteController> writer_;
     QList<std::shared_ptr<ZQLBSLocationModel>> chosen_;
+    // Runs as the picker hands its choice over, before it leaves the stack
+    // and its rows are freed.
+    std::function<void()> onChosen_;
 };
 
 // --- The writer's "所在位置" -------------------------------------------------
@@ -270,8 +280,16 @@ TEST_F(PlaceScreens, ChoosingARowAnswersWithThePlaceOrAFreshNoPlaceAndCloses)
         QPointer<ZQMyLocationViewController> guarded(picker);
         CLLocationManager::deliverToAll(kFix);
         ASSERT_TRUE(waitForRows(picker, 3));
-        UILabel* name = nameOf(cell(picker->tableView(), c.row));
+        // The row's colour is read as the choice is handed over: the popped
+        // picker's rows may be freed before the tap returns.
+        QPointer<UILabel> name = nameOf(cell(picker->tableView(), c.row));
+        std::optional<QColor> colourAtChoice;
+        onChosen_ = [&] {
+            if (name)
+                colourAtChoice = name->textColor();
+        };
         ASSERT_TRUE(tapRow(picker->tableView(), c.row));
+        onChosen_ = nullptr;
         ASSERT_EQ(chosen_.size(), 1);
         EXPECT_EQ(chosen_.first()->AddrName(), c.name);
         EXPECT_EQ(chosen_.first() == attached, c.sameAsAttached);
@@ -280,8 +298,8 @@ TEST_F(PlaceScreens, ChoosingARowAnswersWithThePlaceOrAFreshNoPlaceAndCloses)
             EXPECT_TRUE(chosen_.first()->Lat().isEmpty());
             EXPECT_TRUE(chosen_.first()->Address().isEmpty());
         } else {
-            ASSERT_NE(name, nullptr);
-            EXPECT_EQ(name->textColor(), QColor(0x1c, 0xbf, 0x9b));
+            ASSERT_TRUE(colourAtChoice.has_value());
+            EXPECT_EQ(*colourAtChoice, QColor(0x1c, 0xbf, 0x9b));
         }
         ASSERT_TRUE(pumpUntil([&] { return guarded.isNull(); }));
     }
