@@ -18,6 +18,7 @@
 #include "ui/NSAttributedString.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/Style.h"
+#include "toolkit/UIImageTintColor.h"
 #include "ui/UIActionSheet.h"
 #include "ui/UIAlertView.h"
 #include "ui/UIApplication.h"
@@ -33,7 +34,6 @@
 #include "ui/UITableViewCell.h"
 
 #include <QDateTime>
-#include <QPainter>
 
 namespace {
 
@@ -49,17 +49,6 @@ constexpr int kLogLines = 3;
 constexpr double kFade = 1.0;
 
 QString name(const char* text) { return QString::fromLatin1(text); }
-
-// The messenger's dark back arrow drawn white, for the screen's navy bar.
-UIImage lightArrow(const UIImage& dark)
-{
-    QImage picture = dark.image().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&picture);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    painter.fillRect(picture.rect(), Qt::white);
-    painter.end();
-    return UIImage(picture, dark.scale());
-}
 
 int stateOf(const std::shared_ptr<TalkModel>& model) { return static_cast<int>(BaseModel::integerValue(model->type())); }
 
@@ -150,7 +139,8 @@ void UIAppTootlePhoneViewController::viewDidLoad()
     if (UIBarButtonItem* item = navigationItem()->leftBarButtonItems().value(0))
         if (UIView* button = item->customView())
             for (UIImageView* arrow : button->findChildren<UIImageView*>())
-                arrow->setImage(lightArrow(arrow->image()));
+                // The messenger's dark back arrow drawn white, for the navy bar.
+                arrow->setImage(UIImageTintColor::imageWithTintColor(arrow->image(), Qt::white));
 
     const QRectF bounds = view()->bounds();
     tipView_ = new UIView(QRectF(10, bounds.height() - kTipHeight, bounds.width() - 20, kTipHeight));
