@@ -84,6 +84,10 @@ PAIRS = [
     ("BM_DBUtilSaveMessagePage/100000", "BM_DBUtilSaveMessagePage/1000", 2.0),
     ("BM_DBUtilLoadMessagePage/100000", "BM_DBUtilLoadMessagePage/1000", 2.0),
     ("BM_ChatScrolledBackToItsStart/4160", "BM_ChatScrolledBackToItsStart/416", 12.0),
+    ("BM_HomeFeedPagedToTheEnd/100", "BM_HomeFeedPagedToTheEnd/10", 12.0),
+    ("BM_HomeFeedPagedToTheEnd/100", "BM_HomeFeedPagedToTheEndBare/100", BARE),
+    ("BM_CustomerPinsOnANewMap/8000", "BM_CustomerPinsOnANewMap/800", 12.0),
+    ("BM_BriefingCardRefilledWithComments/100", "BM_BriefingCardRefilledWithComments/10", 12.0),
 ]
 
 UNIT_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
