@@ -5,8 +5,10 @@
 #include <QVariantList>
 #include <QVariantMap>
 #include <map>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 namespace JsonKeyValues {
 
@@ -24,7 +26,8 @@ public:
         skipSpace();
         if (at_ == end_ || (*at_ != '{' && *at_ != '['))
             return Outcome::Unread;
-        const bool read = readValue(out);
+        Shape root;
+        const bool read = readValue(out, root);
         if (over_)
             return Outcome::OverLimits;
         skipSpace();
@@ -48,67 +51,102 @@ private:
         return count();
     }
 
-    // The objects of a reply repeat their keys: each distinct key is made
-    // once and shared by every map that holds it.
-    bool readKey(QString& key)
+    // The objects of a reply repeat their keys, in the same order for the
+    // elements of one list: each member's key is compared in place with the
+    // key the same member had in the last object of the same place in the
+    // document (its shape), and a new key is made once and shared by every
+    // map that holds it.
+    struct Shape;
+    struct Member {
+        QByteArrayView bytes;
+        QString key;
+        std::unique_ptr<Shape> value;
+    };
+    struct Shape {
+        std::vector<Member> members;   // of an object
+        std::unique_ptr<Shape> element;   // of a list's elements
+    };
+
+    static Shape& shapeIn(std::unique_ptr<Shape>& place)
+    {
+        if (!place)
+            place = std::make_unique<Shape>();
+        return *place;
+    }
+
+    // The key of member `index` of an object of `shape`, and that member's place.
+    bool readKey(Shape& shape, size_t index, QString& key, Member*& member)
     {
         QByteArrayView plain;
         QByteArray escaped;
         bool hasEscape = false;
         if (!take('"') || !readStringBytes(plain, escaped, hasEscape))
             return false;
+        if (index >= shape.members.size())
+            shape.members.resize(index + 1);
+        member = &shape.members[index];
         if (hasEscape) {
             key = textOf(escaped);
-        } else {
+            if (key.isNull())
+                key = QStringLiteral("");
+            return true;
+        }
+        if (member->key.isNull() || member->bytes != plain) {
             const std::string_view bytes(plain.data(), size_t(plain.size()));
             auto known = keys_.find(bytes);
-            if (known == keys_.end())
-                known = keys_.emplace(bytes, textOf(plain)).first;
-            key = known->second;
+            if (known == keys_.end()) {
+                QString made = textOf(plain);
+                if (made.isNull())
+                    made = QStringLiteral("");
+                known = keys_.emplace(bytes, std::move(made)).first;
+            }
+            *member = Member{plain, known->second, nullptr};
         }
-        if (key.isNull())
-            key = QStringLiteral("");
+        key = member->key;
         return true;
     }
 
-    bool readMap(QVariant& out)
+    bool readMap(QVariant& out, Shape& shape)
     {
         if (!open())
             return false;
         std::map<QString, QVariant> members;
+        size_t index = 0;
         const bool read = readSequence('}', [&](bool afterComma) {
             if (afterComma && !count())
                 return false;
             QString key;
-            QVariant value;
-            if (!readKey(key) || !take(':') || !readValue(value))
+            Member* member = nullptr;
+            if (!readKey(shape, index++, key, member) || !take(':'))
                 return false;
-            // Keys mostly come in order; a key given twice keeps its last value, as in the parser.
-            members.insert_or_assign(members.end(), std::move(key), std::move(value));
-            return true;
+            // Keys mostly come in order; a key given twice keeps its last
+            // value, as in the parser.
+            const auto entry = members.try_emplace(members.end(), std::move(key));
+            return readValue(entry->second, shapeIn(member->value));
         });
         if (read)
             out = QVariantMap(std::move(members));
         return read;
     }
 
-    bool readList(QVariant& out)
+    bool readList(QVariant& out, Shape& shape)
     {
         if (!open())
             return false;
         QVariantList elements;
+        Shape& element = shapeIn(shape.element);
         const bool read = readSequence(']', [&](bool afterComma) {
             if (afterComma && !count())
                 return false;
             elements.emplaceBack();
-            return readValue(elements.back());
+            return readValue(elements.back(), element);
         });
         if (read)
             out = std::move(elements);
         return read;
     }
 
-    bool readValue(QVariant& out)
+    bool readValue(QVariant& out, Shape& shape)
     {
         skipSpace();
         if (at_ == end_)
@@ -123,9 +161,9 @@ private:
             return true;
         }
         case '{':
-            return readMap(out);
+            return readMap(out, shape);
         case '[':
-            return readList(out);
+            return readList(out, shape);
         case 't':
             out = true;
             return literal("true", 4);

@@ -171,7 +171,15 @@ protected:
     {
         const char* const start = at_;
         hasEscape = false;
-        while (at_ != end_) {
+        for (;;) {
+            // Most of a string is printable ASCII, passed over in one run.
+            const char* const run = at_;
+            while (at_ != end_ && isPlainAscii(*at_))
+                ++at_;
+            if (hasEscape)
+                escaped.append(run, at_ - run);
+            if (at_ == end_)
+                return false;
             const auto c = static_cast<unsigned char>(*at_);
             if (c == '"') {
                 if (!hasEscape)
@@ -192,14 +200,17 @@ protected:
                 continue;
             }
             const char* const from = at_;
-            if (c < 0x80)
-                ++at_;
-            else if (!skipUtf8Sequence())
+            if (!skipUtf8Sequence())
                 return false;
             if (hasEscape)
                 escaped.append(from, at_ - from);
         }
-        return false;
+    }
+
+    static bool isPlainAscii(char c)
+    {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte >= 0x20 && byte < 0x80 && byte != '"' && byte != '\\';
     }
 
     // A string after its opening quote; never a null text ("" for an empty one).

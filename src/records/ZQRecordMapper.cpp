@@ -219,11 +219,6 @@ QVariant scalarOf(const QJsonValue& value)
     return value.toVariant();
 }
 
-bool isAbsent(const QJsonValue& value)
-{
-    return value.isNull() || value.isUndefined();
-}
-
 // Calls `use` with the dictionary a value holds; false when it holds none.
 template <class Use>
 bool withDictionary(const QVariant& value, Use&& use)
@@ -526,16 +521,6 @@ void fillField(ZQRecord& record, const Field& field, const Value& value, const Z
     }
 }
 
-const QVariant& valueAt(QVariantMap::const_iterator it)
-{
-    return *it;
-}
-
-QJsonValue valueAt(QJsonObject::const_iterator it)
-{
-    return it.value();
-}
-
 // The keys of a kind's last JSON object and the field each one fills. The
 // objects of one reply share their keys, so each object's keys are compared
 // in place with the last ones and only a new set of keys is looked up:
@@ -593,6 +578,8 @@ void fillJsonField(ZQRecord& record, const Field& field, const QJsonValueConstRe
     fillField(record, field, QJsonValue(value), table);
 }
 
+void fillFromMap(ZQRecord& record, const FieldTable& fields, const QVariantMap& keyValues, const ZQElementTable& table);
+
 // The filling walk over either dictionary (QVariantMap or QJsonObject).
 template <class Dictionary>
 void fillFrom(ZQRecord& record, const Dictionary& keyValues)
@@ -611,15 +598,32 @@ void fillFrom(ZQRecord& record, const Dictionary& keyValues)
             if (entryOf[i] >= 0)
                 fillJsonField(record, fields.fields[i], *(keyValues.constBegin() + entryOf[i]), table);
         }
-        return;
+    } else {
+        fillFromMap(record, fields, keyValues, table);
     }
-    for (const Field& field : fields.fields) {
-        const auto it = keyValues.constFind(field.name);
-        if (it == keyValues.constEnd())
-            continue;
-        const auto& value = valueAt(it);
-        if (!isAbsent(value))
-            fillField(record, field, value, table);
+}
+
+// The filling walk over key/values.
+void fillFromMap(ZQRecord& record, const FieldTable& fields, const QVariantMap& keyValues, const ZQElementTable& table)
+{
+    // The map's keys and the fields' names are in the same (UTF-16) order:
+    // one walk along both finds every field's value, then the fields are
+    // filled in declaration order.
+    QVarLengthArray<const QVariant*, 64> valueOf(fields.fields.size(), nullptr);
+    auto it = keyValues.constBegin();
+    const auto end = keyValues.constEnd();
+    for (const Field* field : fields.byKey) {
+        int order = -1;
+        while (it != end && (order = it.key().compare(field->name)) < 0)
+            ++it;
+        if (it == end)
+            break;
+        if (order == 0)
+            valueOf[field - fields.fields.constData()] = &it.value();
+    }
+    for (qsizetype i = 0; i < fields.fields.size(); ++i) {
+        if (valueOf[i] && !isAbsent(*valueOf[i]))
+            fillField(record, fields.fields[i], *valueOf[i], table);
     }
 }
 
@@ -905,13 +909,13 @@ using JsonText::appendJsonValue;
 // The quoted key and its colon, as a record's field names are written.
 QByteArray jsonKeyOf(const QString& name)
 {
-    QByteArray key;
+    JsonText::Out key;
     appendJsonString(key, name);
     key.append(':');
-    return key;
+    return key.take();
 }
 
-void appendJsonKey(QByteArray& out, bool& first, const Field& field)
+void appendJsonKey(JsonText::Out& out, bool& first, const Field& field)
 {
     if (!first)
         out.append(',');
@@ -919,10 +923,19 @@ void appendJsonKey(QByteArray& out, bool& first, const Field& field)
     out.append(field.jsonKey);
 }
 
-void appendRecordJson(QByteArray& out, const ZQRecord& record);
+void appendRecordJson(JsonText::Out& out, const ZQRecord& record);
+
+// A whole number as JSON writes it.
+template <class Integer>
+void appendInteger(JsonText::Out& out, Integer value)
+{
+    constexpr qsizetype kDigits = 20;
+    char* const to = out.room(kDigits);
+    out.advance(std::to_chars(to, to + kDigits, value).ptr);
+}
 
 // What jsonValue(value) gives, written as text.
-void appendVariantJson(QByteArray& out, const QVariant& value)
+void appendVariantJson(JsonText::Out& out, const QVariant& value)
 {
     if (value.metaType() == QMetaType::fromType<RecordPtr>()) {
         const RecordPtr& record = *static_cast<const RecordPtr*>(value.constData());
@@ -949,7 +962,7 @@ void appendVariantJson(QByteArray& out, const QVariant& value)
     appendJsonValue(out, ZQRecordMapper::jsonValue(value));
 }
 
-void appendRecordJson(QByteArray& out, const ZQRecord& record)
+void appendRecordJson(JsonText::Out& out, const ZQRecord& record)
 {
     out.append('{');
     bool first = true;
@@ -970,7 +983,7 @@ void appendRecordJson(QByteArray& out, const ZQRecord& record)
                 out.append(value ? "true" : "false");
             } else if constexpr (std::is_same_v<T, qint64> || std::is_same_v<T, int>) {
                 appendJsonKey(out, first, *field);
-                out.append(QByteArray::number(value));
+                appendInteger(out, value);
             } else {
                 // A JSON object drops a key whose value is undefined.
                 const QJsonValue json = ZQRecordMapper::jsonValue(QVariant::fromValue(value));
@@ -1160,9 +1173,9 @@ QByteArray ZQRecordMapper::toJson(const ZQRecord& record, bool indented)
 {
     if (indented)
         return QJsonDocument(jsonObjectOf(record)).toJson(QJsonDocument::Indented);
-    QByteArray out;
+    JsonText::Out out;
     appendRecordJson(out, record);
-    return out;
+    return out.take();
 }
 
 RecordPtr ZQRecordMapper::recordFromJson(const QString& kind, const QByteArray& json)
