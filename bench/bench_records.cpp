@@ -2,6 +2,7 @@
 // records and back, beside the same JSON parsed by QJsonDocument alone.
 #include "records/ZQCustomerParamer.h"
 #include "records/ZQRecordMapper.h"
+#include "toolkit/ReplyDecoding.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -67,12 +68,18 @@ void BM_CustomerListParsedByQJsonDocument(benchmark::State& state)
 }
 BENCHMARK(BM_CustomerListParsedByQJsonDocument)->Unit(benchmark::kMillisecond);
 
-// The reply as the request tool hands it to the mapper: parsed, then key/values.
+// The reply as the request road hands it to the mapper: the key/values the
+// HTTP tool decodes a reply body (or its inflated "data") into.
+QVariantMap replyKeyValues(const QByteArray& reply)
+{
+    return ReplyDecoding::parse(reply).value.toMap();
+}
+
 void BM_CustomerListParsedToKeyValues(benchmark::State& state)
 {
     const QByteArray& reply = customerListReply();
     for (auto _ : state) {
-        QVariantMap keyValues = QJsonDocument::fromJson(reply).object().toVariantMap();
+        QVariantMap keyValues = replyKeyValues(reply);
         benchmark::DoNotOptimize(keyValues);
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * reply.size());
@@ -83,7 +90,7 @@ void BM_CustomerListMappedToRecords(benchmark::State& state)
 {
     const QByteArray& reply = customerListReply();
     for (auto _ : state) {
-        const QVariantMap keyValues = QJsonDocument::fromJson(reply).object().toVariantMap();
+        const QVariantMap keyValues = replyKeyValues(reply);
         RecordPtr result = ZQRecordMapper::recordFromKeyValues(QStringLiteral("ZQCustomerResult"), keyValues);
         benchmark::DoNotOptimize(result);
     }
@@ -91,12 +98,13 @@ void BM_CustomerListMappedToRecords(benchmark::State& state)
 }
 BENCHMARK(BM_CustomerListMappedToRecords)->Unit(benchmark::kMillisecond);
 
-// The JSON cache's way: reply to records, records back to key/values and JSON text.
+// The request road, then the records back to JSON text: reply to records,
+// records to compact JSON.
 void BM_CustomerListMappedToRecordsAndBack(benchmark::State& state)
 {
     const QByteArray& reply = customerListReply();
     for (auto _ : state) {
-        const QVariantMap keyValues = QJsonDocument::fromJson(reply).object().toVariantMap();
+        const QVariantMap keyValues = replyKeyValues(reply);
         const RecordPtr result = ZQRecordMapper::recordFromKeyValues(QStringLiteral("ZQCustomerResult"), keyValues);
         QByteArray json = ZQRecordMapper::toJson(*result);
         benchmark::DoNotOptimize(json);

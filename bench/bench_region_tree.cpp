@@ -1,9 +1,12 @@
-// The region list as the customer form gets it from the cache: 3,500 nodes
-// (provinces, their cities, the cities' districts) read from JSON text and
-// mapped onto region records, next to parsing the same text alone.
+// The region list the customer form reads: 3,500 nodes (provinces, their
+// cities, the cities' districts) as JSON text mapped onto region records,
+// both as the reply of the service arrives (the request road decodes its
+// key/values, then maps them) and as the JSON cache reads its entry (records
+// straight from the text), next to parsing the same text alone.
 #include "records/ProvinceModel.h"
 #include "records/ZQFrontPageParamModel.h"
 #include "records/ZQRecordMapper.h"
+#include "toolkit/ReplyDecoding.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -57,18 +60,39 @@ void BM_RegionTreeParseOnly(benchmark::State& state)
 }
 BENCHMARK(BM_RegionTreeParseOnly)->Unit(benchmark::kMillisecond);
 
+bool mapped(const std::shared_ptr<ZQSSQLbsResultModel>& regions)
+{
+    return regions && regions->list() && regions->list()->size() == kProvinces;
+}
+
+// The service's reply on the request road.
 void BM_RegionTreeParseAndMap(benchmark::State& state)
 {
     const QByteArray json = regionTreeJson();
     for (auto _ : state) {
-        const QVariantMap keyValues = QJsonDocument::fromJson(json).object().toVariantMap();
+        const QVariant keyValues = ReplyDecoding::parse(json).value;
         const auto regions = ZQRecordMapper::recordFromKeyValues<ZQSSQLbsResultModel>(keyValues);
         benchmark::DoNotOptimize(regions);
-        if (!regions || !regions->list() || regions->list()->size() != kProvinces)
+        if (!mapped(regions))
             state.SkipWithError("the tree did not map");
     }
     state.SetItemsProcessed(state.iterations() * kNodes);
 }
 BENCHMARK(BM_RegionTreeParseAndMap)->Unit(benchmark::kMillisecond);
+
+// The JSON cache's entry, as ZQDBTool reads it.
+void BM_RegionTreeReadFromText(benchmark::State& state)
+{
+    const QByteArray json = regionTreeJson();
+    for (auto _ : state) {
+        const auto regions = recordCast<ZQSSQLbsResultModel>(
+            ZQRecordMapper::recordFromJson(QStringLiteral("ZQSSQLbsResultModel"), json));
+        benchmark::DoNotOptimize(regions);
+        if (!mapped(regions))
+            state.SkipWithError("the tree did not map");
+    }
+    state.SetItemsProcessed(state.iterations() * kNodes);
+}
+BENCHMARK(BM_RegionTreeReadFromText)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -4,7 +4,9 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -84,17 +86,28 @@ qsizetype jsonStringRoom(QStringView text)
 
 namespace JsonText {
 
-// The string is written straight into the output's spare room, which is then
-// cut to what was written.
-void appendJsonString(QByteArray& out, QStringView text)
+void Out::grow(qsizetype size)
 {
-    const qsizetype start = out.size();
-    out.resize(start + jsonStringRoom(text));
-    char* const begin = out.data();
-    out.resize(writeJsonString(begin + start, text) - begin);
+    const qsizetype used = at_ ? at_ - bytes_.constData() : 0;
+    bytes_.resize(std::max({used + size, 2 * bytes_.size(), qsizetype(256)}));
+    at_ = bytes_.data() + used;
+    end_ = bytes_.data() + bytes_.size();
 }
 
-void appendJsonKey(QByteArray& out, bool& first, QStringView key)
+QByteArray Out::take()
+{
+    bytes_.resize(at_ ? at_ - bytes_.constData() : 0);
+    at_ = end_ = nullptr;
+    return std::exchange(bytes_, QByteArray());
+}
+
+// The string is written straight into the output's room.
+void appendJsonString(Out& out, QStringView text)
+{
+    out.advance(writeJsonString(out.room(jsonStringRoom(text)), text));
+}
+
+void appendJsonKey(Out& out, bool& first, QStringView key)
 {
     if (!first)
         out.append(',');
@@ -103,7 +116,7 @@ void appendJsonKey(QByteArray& out, bool& first, QStringView key)
     out.append(':');
 }
 
-void appendJsonValue(QByteArray& out, const QJsonValue& value)
+void appendJsonValue(Out& out, const QJsonValue& value)
 {
     switch (value.type()) {
     case QJsonValue::Bool:

@@ -1,6 +1,7 @@
 #include "records/ZQRecordMapper.h"
 
 #include "records/JsonText.h"
+#include "records/JsonTextScanner.h"
 #include "records/ZQRecordRegistry.h"
 #include "foundation/VariantKinds.h"
 
@@ -216,11 +217,6 @@ const QVariant& scalarOf(const QVariant& value)
 QVariant scalarOf(const QJsonValue& value)
 {
     return value.toVariant();
-}
-
-bool isAbsent(const QJsonValue& value)
-{
-    return value.isNull() || value.isUndefined();
 }
 
 // Calls `use` with the dictionary a value holds; false when it holds none.
@@ -525,16 +521,6 @@ void fillField(ZQRecord& record, const Field& field, const Value& value, const Z
     }
 }
 
-const QVariant& valueAt(QVariantMap::const_iterator it)
-{
-    return *it;
-}
-
-QJsonValue valueAt(QJsonObject::const_iterator it)
-{
-    return it.value();
-}
-
 // The keys of a kind's last JSON object and the field each one fills. The
 // objects of one reply share their keys, so each object's keys are compared
 // in place with the last ones and only a new set of keys is looked up:
@@ -592,6 +578,8 @@ void fillJsonField(ZQRecord& record, const Field& field, const QJsonValueConstRe
     fillField(record, field, QJsonValue(value), table);
 }
 
+void fillFromMap(ZQRecord& record, const FieldTable& fields, const QVariantMap& keyValues, const ZQElementTable& table);
+
 // The filling walk over either dictionary (QVariantMap or QJsonObject).
 template <class Dictionary>
 void fillFrom(ZQRecord& record, const Dictionary& keyValues)
@@ -610,29 +598,45 @@ void fillFrom(ZQRecord& record, const Dictionary& keyValues)
             if (entryOf[i] >= 0)
                 fillJsonField(record, fields.fields[i], *(keyValues.constBegin() + entryOf[i]), table);
         }
-        return;
+    } else {
+        fillFromMap(record, fields, keyValues, table);
     }
-    for (const Field& field : fields.fields) {
-        const auto it = keyValues.constFind(field.name);
-        if (it == keyValues.constEnd())
-            continue;
-        const auto& value = valueAt(it);
-        if (!isAbsent(value))
-            fillField(record, field, value, table);
+}
+
+// The filling walk over key/values.
+void fillFromMap(ZQRecord& record, const FieldTable& fields, const QVariantMap& keyValues, const ZQElementTable& table)
+{
+    // The map's keys and the fields' names are in the same (UTF-16) order:
+    // one walk along both finds every field's value, then the fields are
+    // filled in declaration order.
+    QVarLengthArray<const QVariant*, 64> valueOf(fields.fields.size(), nullptr);
+    auto it = keyValues.constBegin();
+    const auto end = keyValues.constEnd();
+    for (const Field* field : fields.byKey) {
+        int order = -1;
+        while (it != end && (order = it.key().compare(field->name)) < 0)
+            ++it;
+        if (it == end)
+            break;
+        if (order == 0)
+            valueOf[field - fields.fields.constData()] = &it.value();
+    }
+    for (qsizetype i = 0; i < fields.fields.size(); ++i) {
+        if (valueOf[i] && !isAbsent(*valueOf[i]))
+            fillField(record, fields.fields[i], *valueOf[i], table);
     }
 }
 
 // Records read straight from JSON text (the JSON cache's entries), without
 // a parsed document in between: every string and number is made once, in
-// place in its record. The reader takes a plain, strict form of JSON (no
-// byte-order mark, no control characters or lone surrogates in strings, no
-// escapes in keys, no key twice for one field, no deep nesting) and gives up
-// on anything else; such text then takes the parsed-document way. Values
-// that are not a text, a nested record or a record list go through the same
+// place in its record. The reader takes the scanner's strict form of JSON,
+// with no escapes in keys and no key twice for one field, and gives up on
+// anything else; such text then takes the parsed-document way. Values that
+// are not a text, a nested record or a record list go through the same
 // per-field rules as parsed JSON, so both ways give the same record.
-class JsonTextReader {
+class JsonTextReader : private JsonTextScanner {
 public:
-    JsonTextReader(const char* begin, const char* end) : at_(begin), end_(end) {}
+    using JsonTextScanner::JsonTextScanner;
 
     // The record filled from the text's one object; false when the text
     // needs the parsed-document way.
@@ -646,10 +650,6 @@ public:
     }
 
 private:
-    // Far below the parser's own limit, so that the reader never accepts
-    // what the parser refuses.
-    static constexpr int kMaxDepth = 64;
-
     // A field's value as read, kept until the object ends: fields are then
     // written in declaration order, as the other ways write them.
     struct Pending {
@@ -663,314 +663,6 @@ private:
         QByteArray key;
         qsizetype field = -1;
     };
-
-    void skipSpace()
-    {
-        while (at_ != end_ && (*at_ == ' ' || *at_ == '\n' || *at_ == '\r' || *at_ == '\t'))
-            ++at_;
-    }
-
-    bool take(char c)
-    {
-        skipSpace();
-        if (at_ == end_ || *at_ != c)
-            return false;
-        ++at_;
-        return true;
-    }
-
-    bool literal(const char* word, qsizetype length)
-    {
-        if (end_ - at_ < length || std::memcmp(at_, word, size_t(length)) != 0)
-            return false;
-        at_ += length;
-        return true;
-    }
-
-    // One UTF-8 sequence starting at a byte of 0x80 or more: well-formed,
-    // no surrogate, no non-character and no byte-order mark (the parser
-    // drops some of those; all rare, and left to it).
-    bool skipUtf8Sequence()
-    {
-        const auto byte = [&](qsizetype i) { return static_cast<unsigned char>(at_[i]); };
-        const unsigned char lead = byte(0);
-        qsizetype length = 0;
-        char32_t point = 0;
-        if (lead >= 0xc2 && lead <= 0xdf) {
-            length = 2;
-            point = lead & 0x1f;
-        } else if (lead >= 0xe0 && lead <= 0xef) {
-            length = 3;
-            point = lead & 0x0f;
-        } else if (lead >= 0xf0 && lead <= 0xf4) {
-            length = 4;
-            point = lead & 0x07;
-        } else {
-            return false;
-        }
-        if (end_ - at_ < length)
-            return false;
-        for (qsizetype i = 1; i < length; ++i) {
-            if ((byte(i) & 0xc0) != 0x80)
-                return false;
-            point = point << 6 | (byte(i) & 0x3f);
-        }
-        const char32_t least = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
-        if (point < least || point > 0x10ffff || (point >= 0xd800 && point <= 0xdfff)
-            || (point >= 0xfdd0 && point <= 0xfdef) || (point & 0xfffe) == 0xfffe || point == 0xfeff)
-            return false;
-        at_ += length;
-        return true;
-    }
-
-    static void appendUtf8(QByteArray& out, char32_t point)
-    {
-        if (point < 0x80) {
-            out.append(char(point));
-        } else if (point < 0x800) {
-            out.append(char(0xc0 | point >> 6));
-            out.append(char(0x80 | (point & 0x3f)));
-        } else if (point < 0x10000) {
-            out.append(char(0xe0 | point >> 12));
-            out.append(char(0x80 | (point >> 6 & 0x3f)));
-            out.append(char(0x80 | (point & 0x3f)));
-        } else {
-            out.append(char(0xf0 | point >> 18));
-            out.append(char(0x80 | (point >> 12 & 0x3f)));
-            out.append(char(0x80 | (point >> 6 & 0x3f)));
-            out.append(char(0x80 | (point & 0x3f)));
-        }
-    }
-
-    bool readHex4(char16_t& unit)
-    {
-        if (end_ - at_ < 4)
-            return false;
-        unit = 0;
-        for (int i = 0; i < 4; ++i) {
-            const char c = *at_++;
-            unit <<= 4;
-            if (c >= '0' && c <= '9')
-                unit |= char16_t(c - '0');
-            else if (c >= 'a' && c <= 'f')
-                unit |= char16_t(c - 'a' + 10);
-            else if (c >= 'A' && c <= 'F')
-                unit |= char16_t(c - 'A' + 10);
-            else
-                return false;
-        }
-        return true;
-    }
-
-    // One escape after its backslash, appended to `out` as UTF-8.
-    bool readEscape(QByteArray& out)
-    {
-        if (at_ == end_)
-            return false;
-        switch (*at_++) {
-        case '"': out.append('"'); return true;
-        case '\\': out.append('\\'); return true;
-        case '/': out.append('/'); return true;
-        case 'b': out.append('\b'); return true;
-        case 'f': out.append('\f'); return true;
-        case 'n': out.append('\n'); return true;
-        case 'r': out.append('\r'); return true;
-        case 't': out.append('\t'); return true;
-        case 'u': break;
-        default: return false;
-        }
-        char16_t unit = 0;
-        if (!readHex4(unit))
-            return false;
-        if (!QChar::isSurrogate(unit)) {
-            appendUtf8(out, unit);
-            return true;
-        }
-        char16_t low = 0;
-        if (!QChar::isHighSurrogate(unit) || !literal("\\u", 2) || !readHex4(low) || !QChar::isLowSurrogate(low))
-            return false;
-        appendUtf8(out, QChar::surrogateToUcs4(unit, low));
-        return true;
-    }
-
-    // A string after its opening quote up to and past its closing quote:
-    // its bytes in the text when it has no escape (`escaped` stays empty),
-    // else its UTF-8 in `escaped`.
-    bool readStringBytes(QByteArrayView& plain, QByteArray& escaped, bool& hasEscape)
-    {
-        const char* const start = at_;
-        hasEscape = false;
-        while (at_ != end_) {
-            const auto c = static_cast<unsigned char>(*at_);
-            if (c == '"') {
-                if (!hasEscape)
-                    plain = QByteArrayView(start, at_ - start);
-                ++at_;
-                return true;
-            }
-            if (c < 0x20)
-                return false;
-            if (c == '\\') {
-                if (!hasEscape) {
-                    escaped = QByteArray(start, at_ - start);
-                    hasEscape = true;
-                }
-                ++at_;
-                if (!readEscape(escaped))
-                    return false;
-                continue;
-            }
-            const char* const from = at_;
-            if (c < 0x80)
-                ++at_;
-            else if (!skipUtf8Sequence())
-                return false;
-            if (hasEscape)
-                escaped.append(from, at_ - from);
-        }
-        return false;
-    }
-
-    bool readString(QString& out)
-    {
-        QByteArrayView plain;
-        QByteArray escaped;
-        bool hasEscape = false;
-        if (!readStringBytes(plain, escaped, hasEscape))
-            return false;
-        out = textOf(hasEscape ? QByteArrayView(escaped) : plain);
-        return true;
-    }
-
-    // The text of UTF-8 bytes. QString::fromUtf8() drops a byte-order mark
-    // at the start, which an escape in a JSON string writes as a character
-    // of the text (a mark as UTF-8 bytes never gets here).
-    static QString textOf(QByteArrayView utf8)
-    {
-        constexpr QByteArrayView kMark("\xef\xbb\xbf");
-        qsizetype marks = 0;
-        while (utf8.sliced(marks * kMark.size()).startsWith(kMark))
-            ++marks;
-        if (marks == 0)
-            return QString::fromUtf8(utf8);
-        return QString(marks, QChar(0xfeff)) + QString::fromUtf8(utf8.sliced(marks * kMark.size()));
-    }
-
-    // A number as the parser keeps it: a whole number that a 64-bit integer
-    // holds as an integer, any other as a double.
-    bool readNumber(QJsonValue& out)
-    {
-        const char* const start = at_;
-        if (at_ != end_ && *at_ == '-')
-            ++at_;
-        const auto digits = [&] {
-            const char* const from = at_;
-            while (at_ != end_ && *at_ >= '0' && *at_ <= '9')
-                ++at_;
-            return at_ - from;
-        };
-        if (at_ == end_ || *at_ < '0' || *at_ > '9')
-            return false;
-        if (*at_ == '0') {
-            ++at_;
-            if (at_ != end_ && *at_ >= '0' && *at_ <= '9')
-                return false;
-        } else {
-            digits();
-        }
-        bool whole = true;
-        if (at_ != end_ && *at_ == '.') {
-            ++at_;
-            whole = false;
-            if (digits() == 0)
-                return false;
-        }
-        if (at_ != end_ && (*at_ == 'e' || *at_ == 'E')) {
-            ++at_;
-            whole = false;
-            if (at_ != end_ && (*at_ == '+' || *at_ == '-'))
-                ++at_;
-            if (digits() == 0)
-                return false;
-        }
-        if (whole) {
-            qint64 integer = 0;
-            const auto [end, error] = std::from_chars(start, at_, integer);
-            if (error == std::errc() && end == at_) {
-                out = QJsonValue(integer);
-                return true;
-            }
-        }
-        double real = 0;
-        const auto [end, error] = std::from_chars(start, at_, real);
-        // Out of range or below the normal doubles: left to the parser.
-        if (error != std::errc() || end != at_ || !std::isfinite(real) || (real != 0 && std::fabs(real) < DBL_MIN))
-            return false;
-        if (real == 0 && std::any_of(start, at_, [](char c) { return c >= '1' && c <= '9'; })
-            && std::find_if(start, at_, [](char c) { return c == 'e' || c == 'E'; }) != at_)
-            return false;
-        if (std::trunc(real) == real && real >= -9223372036854775808.0 && real < 9223372036854775808.0)
-            out = QJsonValue(static_cast<qint64>(real));
-        else
-            out = QJsonValue(real);
-        return true;
-    }
-
-    // A string after its opening quote, checked and passed over.
-    bool skipString()
-    {
-        QByteArrayView plain;
-        QByteArray escaped;
-        bool hasEscape = false;
-        return readStringBytes(plain, escaped, hasEscape);
-    }
-
-    // The elements of an array or the members of an object, `at_` on its
-    // opening bracket: each read by `each`, then past `close`.
-    template <class Each>
-    bool readSequence(char close, Each&& each)
-    {
-        if (++depth_ > kMaxDepth)
-            return false;
-        ++at_;
-        if (!take(close)) {
-            do {
-                if (!each())
-                    return false;
-            } while (take(','));
-            if (!take(close))
-                return false;
-        }
-        --depth_;
-        return true;
-    }
-
-    // Any value, checked and passed over.
-    bool skipValue()
-    {
-        skipSpace();
-        if (at_ == end_)
-            return false;
-        switch (*at_) {
-        case '"':
-            ++at_;
-            return skipString();
-        case '{':
-            return readSequence('}', [this] { return take('"') && skipString() && take(':') && skipValue(); });
-        case '[':
-            return readSequence(']', [this] { return skipValue(); });
-        case 't':
-            return literal("true", 4);
-        case 'f':
-            return literal("false", 5);
-        case 'n':
-            return literal("null", 4);
-        default: {
-            QJsonValue number;
-            return readNumber(number);
-        }
-        }
-    }
 
     // A value the reader does not build itself, as the parser reads it.
     bool parsedValue(QJsonValue& out)
@@ -1010,7 +702,7 @@ private:
     bool readRecordList(ZQRecordRegistry::Factory factory, ListPtr& out)
     {
         out = std::make_shared<QVariantList>();
-        return readSequence(']', [&] {
+        return readSequence(']', [&](bool) {
             skipSpace();
             if (!factory || at_ == end_ || *at_ != '{')
                 return skipValue();
@@ -1037,8 +729,6 @@ private:
             QString text;
             if (!readString(text))
                 return false;
-            if (text.isNull())
-                text = QStringLiteral("");
             if (field.kind == FieldKind::Text)
                 pending.append({position, std::move(text)});
             else
@@ -1070,8 +760,11 @@ private:
             if (!literal(c == 't' ? "true" : "false", c == 't' ? 4 : 5))
                 return false;
             value = QJsonValue(c == 't');
-        } else if (!readNumber(value)) {
-            return false;
+        } else {
+            Number number;
+            if (!readNumber(number))
+                return false;
+            value = number.whole ? QJsonValue(number.integer) : QJsonValue(number.real);
         }
         pending.append({position, std::move(value)});
         return true;
@@ -1089,7 +782,7 @@ private:
         QVarLengthArray<Pending, 32> pending;
         QVarLengthArray<bool, 64> seen(table.fields.size(), false);
         qsizetype index = 0;
-        const bool read = readSequence('}', [&] {
+        const bool read = readSequence('}', [&](bool) {
             QByteArrayView key;
             QByteArray escaped;
             bool hasEscape = false;
@@ -1125,10 +818,6 @@ private:
         }
         return true;
     }
-
-    const char* at_;
-    const char* const end_;
-    int depth_ = 0;
 };
 
 // The conversion walk: every field that holds a value, handed to
@@ -1220,13 +909,13 @@ using JsonText::appendJsonValue;
 // The quoted key and its colon, as a record's field names are written.
 QByteArray jsonKeyOf(const QString& name)
 {
-    QByteArray key;
+    JsonText::Out key;
     appendJsonString(key, name);
     key.append(':');
-    return key;
+    return key.take();
 }
 
-void appendJsonKey(QByteArray& out, bool& first, const Field& field)
+void appendJsonKey(JsonText::Out& out, bool& first, const Field& field)
 {
     if (!first)
         out.append(',');
@@ -1234,10 +923,19 @@ void appendJsonKey(QByteArray& out, bool& first, const Field& field)
     out.append(field.jsonKey);
 }
 
-void appendRecordJson(QByteArray& out, const ZQRecord& record);
+void appendRecordJson(JsonText::Out& out, const ZQRecord& record);
+
+// A whole number as JSON writes it.
+template <class Integer>
+void appendInteger(JsonText::Out& out, Integer value)
+{
+    constexpr qsizetype kDigits = 20;
+    char* const to = out.room(kDigits);
+    out.advance(std::to_chars(to, to + kDigits, value).ptr);
+}
 
 // What jsonValue(value) gives, written as text.
-void appendVariantJson(QByteArray& out, const QVariant& value)
+void appendVariantJson(JsonText::Out& out, const QVariant& value)
 {
     if (value.metaType() == QMetaType::fromType<RecordPtr>()) {
         const RecordPtr& record = *static_cast<const RecordPtr*>(value.constData());
@@ -1264,7 +962,7 @@ void appendVariantJson(QByteArray& out, const QVariant& value)
     appendJsonValue(out, ZQRecordMapper::jsonValue(value));
 }
 
-void appendRecordJson(QByteArray& out, const ZQRecord& record)
+void appendRecordJson(JsonText::Out& out, const ZQRecord& record)
 {
     out.append('{');
     bool first = true;
@@ -1285,7 +983,7 @@ void appendRecordJson(QByteArray& out, const ZQRecord& record)
                 out.append(value ? "true" : "false");
             } else if constexpr (std::is_same_v<T, qint64> || std::is_same_v<T, int>) {
                 appendJsonKey(out, first, *field);
-                out.append(QByteArray::number(value));
+                appendInteger(out, value);
             } else {
                 // A JSON object drops a key whose value is undefined.
                 const QJsonValue json = ZQRecordMapper::jsonValue(QVariant::fromValue(value));
@@ -1475,9 +1173,9 @@ QByteArray ZQRecordMapper::toJson(const ZQRecord& record, bool indented)
 {
     if (indented)
         return QJsonDocument(jsonObjectOf(record)).toJson(QJsonDocument::Indented);
-    QByteArray out;
+    JsonText::Out out;
     appendRecordJson(out, record);
-    return out;
+    return out.take();
 }
 
 RecordPtr ZQRecordMapper::recordFromJson(const QString& kind, const QByteArray& json)

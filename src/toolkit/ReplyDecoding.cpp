@@ -1,5 +1,7 @@
 #include "toolkit/ReplyDecoding.h"
 
+#include "records/JsonKeyValues.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -120,6 +122,17 @@ Status inflate(const QByteArray& compressed, QByteArray& out, qint64 limit)
 
 Result parse(const QByteArray& bytes)
 {
+    // Most replies are read straight into key/values; the parsed document
+    // is built only for text the direct reader leaves to Qt's parser.
+    QVariant value;
+    switch (JsonKeyValues::read(bytes, {kValueLimit, kDepthLimit}, value)) {
+    case JsonKeyValues::Outcome::Read:
+        return {Status::Ok, std::move(value)};
+    case JsonKeyValues::Outcome::OverLimits:
+        return {Status::TooLarge, {}};
+    case JsonKeyValues::Outcome::Unread:
+        break;
+    }
     if (!withinShapeLimits(bytes))
         return {Status::TooLarge, {}};
     QJsonParseError error{};

@@ -199,6 +199,10 @@ TEST_F(RecordMapper, WholeNumberFieldsHoldNumbersBeyondTheirRangeAtTheLimit)
             QVariantMap{{"timeType", c.value}});
         ASSERT_TRUE(params);
         EXPECT_EQ(params->timeType(), c.held) << c.value.toString().toStdString();
+        // Written as JSON text digit for digit as Qt writes the number.
+        const QJsonObject object = Mapper::jsonValue(recordVariant(params)).toObject();
+        EXPECT_EQ(Mapper::toJson(*params).toStdString(),
+                  QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString());
     }
 }
 

@@ -2,13 +2,17 @@
 // parsed document gives, for every record kind and every kind of value:
 // texts with escapes and any UTF-8, whole and fractional numbers at the
 // integer limits, nested records, record lists with odd elements, plain
-// lists, and text the parser refuses or reads in its own way.
+// lists, and text the parser refuses or reads in its own way. Key/values
+// read from text (a reply's) are the parsed document's key/values, and the
+// reader refuses a document over its limits as the count over the text does.
 #include "CrmTest.h"
 
+#include "records/JsonKeyValues.h"
 #include "records/ZQCustomerParamer.h"
 #include "records/ZQRecordMapper.h"
 #include "records/ZQRecordRegistry.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMetaProperty>
@@ -79,6 +83,10 @@ bool strictlyEqual(const QVariant& a, const QVariant& b, QString& where, const Q
         const double y = b.toDouble();
         if (x == y && std::signbit(x) == std::signbit(y))
             return true;
+    } else if (a.metaType().id() == QMetaType::QString) {
+        // An empty text and no text are told apart too.
+        if (a == b && a.toString().isNull() == b.toString().isNull())
+            return true;
     } else if (a == b) {
         return true;
     }
@@ -131,11 +139,10 @@ QByteArray everyFieldSetTo(const QStringList& names, const QByteArray& value)
     return text + "\"notAField\":" + value + '}';
 }
 
-class RecordTextReader : public CrmTest {};
-
-TEST_F(RecordTextReader, EveryKindReadsEveryKindOfValueAsTheParsedDocumentGivesIt)
+// Values of every kind, in forms the parser takes and forms it refuses.
+QList<QByteArray> valueTexts()
 {
-    const QList<QByteArray> values = {
+    return {
         // texts
         R"("客户甲")", R"("")", R"("12")", R"(" 7 ")", R"("y")", R"("0.5")", R"("abc")",
         R"("\u00e9\/\n\t\"\\\b\f\r")", R"("\ud83d\ude00 \u0000")", "\"青禾 😀 Café\"",
@@ -151,6 +158,43 @@ TEST_F(RecordTextReader, EveryKindReadsEveryKindOfValueAsTheParsedDocumentGivesI
         R"([1,"a",{"ID":"p","Name":"丙"},null,[2],{"ID":"q"}])", R"([{"ID":"1"},{"ID":"1","ID":"2"}])",
         R"({"a":{"b":[1,{"c":null}]}})", "[1,]", R"({"ID":1,})",
     };
+}
+
+// A customer of the list, with fields of odd shapes.
+const QByteArray kCustomer = R"({"ID":"1","Name":"甲","OwnerID":{"ID":"9","Name":"李雷"},)"
+                             R"("RelUsers":[{"ID":"2"},3,"x",null,{"ID":"4","Gender":2}],"Lng":121.5,"Lat":31})";
+
+// Whole texts of every shape: blanks, scalars, broken syntax, byte-order
+// marks, escaped and repeated keys, lists of records and of odd elements.
+QList<QByteArray> documentTexts()
+{
+    return {
+        "{}", " \n\t{ } \r\n", "", "   ", "[]", "[{}]", "\"text\"", "12", "null",
+        "{} x", "{}{}", "{", "}", R"({"count":1,})", R"({"count" 1})", R"({count:1})", R"({'count':1})",
+        "\xef\xbb\xbf{\"count\":3}", R"({"count":3})" "\x0c", R"({"cou\u006et":3})",
+        R"({"count":1,"count":2})", R"({"count":1,"count":null})", R"({"x":1,"x":2,"count":5})",
+        R"({"list":[)" + kCustomer + "," + kCustomer + R"(],"count":2,"timestamp":"1420000000"})",
+        R"({"list":[)" + kCustomer + R"(,{"ID":"1","ID":"2"}],"count":2})",
+        R"({"list":[1,2,"x",[],{}],"timestamp":null})",
+        R"({"list":{"ID":"1"},"count":"3"})",
+        R"({"list":"none","count":true,"timestamp":12.5})",
+        R"({"ID":0,"Gender":1e308,"Name":"\ufeff\ud83d\ude00","count":-0})",
+    };
+}
+
+// The same object nested `depth` lists deep inside a customer list.
+QByteArray nestedText(int depth)
+{
+    return R"({"list":[{"ID":"1","RelUsers":)" + QByteArray(depth, '[') + "1" + QByteArray(depth, ']') + "}]}";
+}
+
+const QList<int> kDepths = {3, 63, 64, 65, 200, 1100};
+
+class RecordTextReader : public CrmTest {};
+
+TEST_F(RecordTextReader, EveryKindReadsEveryKindOfValueAsTheParsedDocumentGivesIt)
+{
+    const QList<QByteArray> values = valueTexts();
     const QStringList kinds = ZQRecordRegistry::kinds();
     ASSERT_FALSE(kinds.isEmpty());
     for (const QString& kind : kinds) {
@@ -166,20 +210,7 @@ TEST_F(RecordTextReader, EveryKindReadsEveryKindOfValueAsTheParsedDocumentGivesI
 
 TEST_F(RecordTextReader, TextsOfEveryShapeGiveTheParsedDocumentsRecordOrNone)
 {
-    const QByteArray customer = R"({"ID":"1","Name":"甲","OwnerID":{"ID":"9","Name":"李雷"},)"
-                                R"("RelUsers":[{"ID":"2"},3,"x",null,{"ID":"4","Gender":2}],"Lng":121.5,"Lat":31})";
-    const QList<QByteArray> texts = {
-        "{}", " \n\t{ } \r\n", "", "   ", "[]", "[{}]", "\"text\"", "12", "null",
-        "{} x", "{}{}", "{", "}", R"({"count":1,})", R"({"count" 1})", R"({count:1})", R"({'count':1})",
-        "\xef\xbb\xbf{\"count\":3}", R"({"count":3})" "\x0c", R"({"cou\u006et":3})",
-        R"({"count":1,"count":2})", R"({"count":1,"count":null})", R"({"x":1,"x":2,"count":5})",
-        R"({"list":[)" + customer + "," + customer + R"(],"count":2,"timestamp":"1420000000"})",
-        R"({"list":[)" + customer + R"(,{"ID":"1","ID":"2"}],"count":2})",
-        R"({"list":[1,2,"x",[],{}],"timestamp":null})",
-        R"({"list":{"ID":"1"},"count":"3"})",
-        R"({"list":"none","count":true,"timestamp":12.5})",
-        R"({"ID":0,"Gender":1e308,"Name":"\ufeff\ud83d\ude00","count":-0})",
-    };
+    const QList<QByteArray> texts = documentTexts();
     const QStringList kinds = ZQRecordRegistry::kinds();
     for (const QByteArray& text : texts) {
         for (const QString& kind : kinds) {
@@ -190,10 +221,8 @@ TEST_F(RecordTextReader, TextsOfEveryShapeGiveTheParsedDocumentsRecordOrNone)
     }
 
     // Nesting beyond what the reader takes itself, and beyond what the parser takes.
-    for (const int depth : {3, 63, 64, 65, 200, 1100}) {
-        QByteArray nested = R"({"list":[{"ID":"1","RelUsers":)";
-        nested += QByteArray(depth, '[') + "1" + QByteArray(depth, ']') + "}]}";
-        const QString found = difference(QStringLiteral("ZQCustomerResult"), nested);
+    for (const int depth : kDepths) {
+        const QString found = difference(QStringLiteral("ZQCustomerResult"), nestedText(depth));
         EXPECT_TRUE(found.isEmpty()) << "depth " << depth << ": " << found.toStdString();
     }
 
@@ -247,6 +276,115 @@ TEST_F(RecordTextReader, TextsStartingWithAByteOrderMarkKeepItThroughTheCache)
             ASSERT_TRUE(read) << text.toStdString();
             EXPECT_EQ(read->Name(), name) << text.toStdString();
         }
+    }
+}
+
+// The key/values of the parsed document; none when the parser refuses the
+// text or it holds no object or array.
+QVariant parsedKeyValues(const QByteArray& text)
+{
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+    if (error.error != QJsonParseError::NoError)
+        return {};
+    if (document.isObject())
+        return document.object().toVariantMap();
+    if (document.isArray())
+        return document.array().toVariantList();
+    return {};
+}
+
+using KeyValuesOutcome = JsonKeyValues::Outcome;
+const JsonKeyValues::Limits kRoomy{qint64(1) << 40, 1 << 20};
+
+// "" when the reader gives the parsed document's key/values for the text or
+// leaves it to the parser, else what went wrong.
+QString keyValuesDifference(const QByteArray& text)
+{
+    QVariant read = QStringLiteral("left over");
+    const KeyValuesOutcome outcome = JsonKeyValues::read(text, kRoomy, read);
+    const QVariant parsed = parsedKeyValues(text);
+    if (outcome == KeyValuesOutcome::OverLimits)
+        return QStringLiteral("over roomy limits");
+    if (outcome == KeyValuesOutcome::Unread)
+        return read == QVariant(QStringLiteral("left over")) ? QString() : QStringLiteral("unread text gave a value");
+    if (!parsed.isValid())
+        return QStringLiteral("read what the parser refuses");
+    QString where;
+    strictlyEqual(read, parsed, where, QStringLiteral("$"));
+    return where;
+}
+
+class KeyValuesTextReader : public CrmTest {};
+
+TEST_F(KeyValuesTextReader, EveryValueReadsAsTheParsedDocumentsKeyValues)
+{
+    for (const QByteArray& value : valueTexts()) {
+        const QList<QByteArray> texts = {
+            "[" + value + "]",
+            R"({"a":)" + value + R"(,"b":[)" + value + "," + value + R"(],"c":{"d":)" + value + "}}",
+            R"({"z":)" + value + R"(,"a":)" + value + R"(,"z":)" + value + "}",
+        };
+        for (const QByteArray& text : texts) {
+            const QString found = keyValuesDifference(text);
+            EXPECT_TRUE(found.isEmpty()) << text.toStdString() << ": " << found.toStdString();
+        }
+    }
+    for (const QByteArray& text : documentTexts()) {
+        const QString found = keyValuesDifference(text);
+        EXPECT_TRUE(found.isEmpty()) << text.toStdString() << ": " << found.toStdString();
+    }
+    for (const int depth : kDepths) {
+        const QString found = keyValuesDifference(nestedText(depth));
+        EXPECT_TRUE(found.isEmpty()) << "depth " << depth << ": " << found.toStdString();
+    }
+}
+
+// Replies of the usual forms are read without the parser, keys in any order.
+TEST_F(KeyValuesTextReader, RepliesOfTheUsualFormsAreReadStraight)
+{
+    const QList<QByteArray> texts = {
+        R"({"list":[)" + kCustomer + "," + kCustomer + R"(],"count":2,"timestamp":"1420000000"})",
+        R"({"timestamp":"1420000000","count":2,"list":[{"Name":"\u9752\u79be\n","ID":"7"}]})",
+        R"([{"b":1.5,"a":-3},[true,false,null],"",-0,1e5])",
+        " {\r\n \"a\" : [ ] ,\t\"b\" : { } } ",
+    };
+    for (const QByteArray& text : texts) {
+        QVariant read;
+        EXPECT_EQ(JsonKeyValues::read(text, kRoomy, read), KeyValuesOutcome::Read) << text.toStdString();
+        QString where;
+        EXPECT_TRUE(strictlyEqual(read, parsedKeyValues(text), where, QStringLiteral("$")))
+            << text.toStdString() << ": " << where.toStdString();
+    }
+}
+
+// Every container and every element after a comma counts one value; text
+// inside strings counts nothing. A text over the limits is refused as over
+// them even when it breaks off later, and a break before the limits are
+// reached leaves it to the parser.
+TEST_F(KeyValuesTextReader, DocumentsOverTheLimitsAreRefused)
+{
+    const JsonKeyValues::Limits limits{5, 3};
+    struct Row {
+        QByteArray text;
+        KeyValuesOutcome outcome;
+    };
+    const QList<Row> rows = {
+        {"[1,2,3,4,5]", KeyValuesOutcome::Read},
+        {"[1,2,3,4,5,6]", KeyValuesOutcome::OverLimits},
+        {R"({"a":1,"b":[2,3],"c":4})", KeyValuesOutcome::Read},
+        {R"({"a":1,"b":[2,3],"c":{}})", KeyValuesOutcome::OverLimits},
+        {R"(["a,b,c,d,e,f","[[[[{{{{"])", KeyValuesOutcome::Read},
+        {"[[[1]]]", KeyValuesOutcome::Read},
+        {"[[[[1]]]]", KeyValuesOutcome::OverLimits},
+        {"[1,2,3,4,5,6,", KeyValuesOutcome::OverLimits},
+        {"[[[[x", KeyValuesOutcome::OverLimits},
+        {"[1,2,x,3,4,5,6]", KeyValuesOutcome::Unread},
+    };
+    for (const Row& row : rows) {
+        QVariant read;
+        EXPECT_EQ(JsonKeyValues::read(row.text, limits, read), row.outcome) << row.text.toStdString();
+        EXPECT_EQ(read.isValid(), row.outcome == KeyValuesOutcome::Read) << row.text.toStdString();
     }
 }
 

@@ -115,6 +115,60 @@ TEST_P(DataTable, DecodesTheDataMember)
 INSTANTIATE_TEST_SUITE_P(Decoding, DataTable, ::testing::ValuesIn(dataRows()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A list of `values` values as the shape count reads them (the list and
+// one per element after a comma).
+QByteArray listOfValues(qint64 values)
+{
+    QByteArray text("[0");
+    text.reserve(values * 2 + 2);
+    for (qint64 i = 1; i < values; ++i)
+        text += ",0";
+    return text + ']';
+}
+
+struct ParseRow {
+    const char* name;
+    QByteArray text;
+    Status status;
+    qint64 elements = -1;   // the top list's length when Ok
+};
+
+void PrintTo(const ParseRow& row, std::ostream* os) { *os << row.name; }
+
+std::vector<ParseRow> parseRows()
+{
+    const qint64 limit = ReplyDecoding::kValueLimit;
+    const int deep = ReplyDecoding::kDepthLimit;
+    return {
+        {"AtTheValueLimit", listOfValues(limit), Status::Ok, limit},
+        {"OneValueOverTheLimit", listOfValues(limit + 1), Status::TooLarge},
+        {"OverTheLimitAndBrokenAfterIt", listOfValues(limit + 1).chopped(1) + ",x", Status::TooLarge},
+        {"BrokenAndOverTheLimitAfterIt", "[x," + listOfValues(limit + 1), Status::TooLarge},
+        {"CommasInTextsDoNotCount", "[\"" + QByteArray(limit + 1, ',') + "\"]", Status::Ok, 1},
+        {"AtTheDepthLimit", QByteArray(deep, '[') + QByteArray(deep, ']'), Status::Ok, 1},
+        {"OneLevelOverTheDepthLimit", QByteArray(deep + 1, '[') + QByteArray(deep + 1, ']'), Status::TooLarge},
+        {"BrokenText", "[1,2", Status::NotJson},
+        {"AScalar", "42", Status::NotJson},
+        {"Empty", "", Status::NotJson},
+    };
+}
+
+class ParseTable : public ::testing::TestWithParam<ParseRow> {};
+
+TEST_P(ParseTable, RefusesDocumentsOverTheLimitsBeforeReadingThem)
+{
+    const ParseRow& row = GetParam();
+    const ReplyDecoding::Result result = ReplyDecoding::parse(row.text);
+    EXPECT_EQ(result.status, row.status);
+    if (row.status == Status::Ok)
+        EXPECT_EQ(result.value.toList().size(), row.elements);
+    else
+        EXPECT_FALSE(result.value.isValid());
+}
+
+INSTANTIATE_TEST_SUITE_P(Decoding, ParseTable, ::testing::ValuesIn(parseRows()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(ReplyDecoding, ErrorTextsLoseTheQueriesOfAddresses)
 {
     EXPECT_EQ(HttpExchange::withoutQueries(
