@@ -4,7 +4,11 @@
 // every row (loadTextData); each beside bare QTextLayout line breaking of
 // the same texts. And the feed scrolled to its end, page after page of 25,
 // at 10 and at 100 pages: a page's cost must not grow with the pages before.
+// And one record row of a table of rows filled again and again (as the
+// table reuses it) with a record of 10 and of 100 comments: a fill must cost
+// in proportion to its comments.
 #include "BareTextLayout.h"
+#include "PostedEvents.h"
 
 #include "kits/timeline/DetailTimeline.h"
 #include "records/WXClickModel.h"
@@ -12,6 +16,7 @@
 #include "records/ZQRecordMapper.h"
 #include "kits/timeline/TimelineTextLayout.h"
 #include "kits/timeline/WFMessageBody.h"
+#include "kits/timeline/YMTableViewCell.h"
 #include "kits/timeline/YMTextData.h"
 
 #include <QDate>
@@ -188,5 +193,48 @@ void BM_HomeFeedPagedToTheEndBare(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0) * kPageRows);
 }
 BENCHMARK(BM_HomeFeedPagedToTheEndBare)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// --- One row refilled -----------------------------------------------------------
+
+void BM_RecordRowRefilledWithComments(benchmark::State& state)
+{
+    QJsonArray comments;
+    for (int c = 0; c < state.range(0); ++c)
+        comments.append(QJsonObject{{QStringLiteral("ID"), QStringLiteral("r%1").arg(c)},
+                                    {QStringLiteral("Content"), homeCommentText(0, c)},
+                                    {QStringLiteral("OwnerID"), QJsonObject{{QStringLiteral("ID"), QStringLiteral("u2")},
+                                                                            {QStringLiteral("Name"), QStringLiteral("李四")}}}});
+    const QJsonObject json{
+        {QStringLiteral("ID"), QStringLiteral("r")},
+        {QStringLiteral("Content"), homeRecordText(1)},
+        {QStringLiteral("OwnerID"), QJsonObject{{QStringLiteral("ID"), QStringLiteral("u1")}, {QStringLiteral("Name"), QStringLiteral("张三")}}},
+        {QStringLiteral("Time"), QJsonObject{{QStringLiteral("Date"), QStringLiteral("2016-03-28 10:00")},
+                                             {QStringLiteral("Week"), QStringLiteral("星期一")}}},
+        {QStringLiteral("Like"), QJsonArray{QJsonObject{{QStringLiteral("ID"), QStringLiteral("u3")}, {QStringLiteral("Name"), QStringLiteral("王五")}}}},
+        {QStringLiteral("Comment"), comments}};
+    auto list = ZQRecord::newList();
+    list->append(recordVariant(ZQRecordMapper::recordFromKeyValues<ZQCustomRecordModel>(json.toVariantMap())));
+    DetailTimeline feed(DetailTimeline::Screen::Home);
+    feed.takePage(list, true, false, true, kHomeWidth);
+    const std::shared_ptr<YMTextData> row = feed.tableDataSource.first();
+    // The row sits in its table beside the other rows the screen shows.
+    UIView table(QRectF(0, 0, kHomeWidth, 568));
+    for (int i = 0; i < 4; ++i) {
+        auto* other = new YMTableViewCell;
+        other->setHomePageYMViewWith(row);
+        table.addSubview(other);
+    }
+    auto* cell = new YMTableViewCell;
+    cell->setHomePageYMViewWith(row);
+    table.addSubview(cell);
+    deliverPostedEvents();
+    for (auto _ : state) {
+        cell->setHomePageYMViewWith(row);
+        deliverPostedEvents();
+        benchmark::DoNotOptimize(cell->ymTextArray().size());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_RecordRowRefilledWithComments)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -1,7 +1,9 @@
 // The own records feed with 250 records (ten pages) when the next page of
-// 25 arrives: the page's rows are appended and every row is built, measured
-// and grouped into days again (loadTextData), as a reply does; beside bare
-// QTextLayout line breaking of the same 275 texts.
+// 25 arrives: the page's rows are appended, built, measured and placed into
+// their days (the rows shown keep theirs), as a reply does; beside bare
+// QTextLayout line breaking of the same page's texts. And the feed scrolled
+// to its end, page by page, at 10 and at 100 pages: ten times the pages must
+// cost ten times as much, no more.
 #include "BareTextLayout.h"
 
 #include "kits/timeline/DetailTimeline.h"
@@ -51,34 +53,61 @@ ListPtr ownPage(int first, int count)
 void BM_PersonalFeedNextPage(benchmark::State& state)
 {
     DetailTimeline loaded(DetailTimeline::Screen::Home);
-    loaded.appendRecords(ownPage(0, kLoaded), true);
-    loaded.loadTextData(false, kFeedWidth);
+    loaded.takePage(ownPage(0, kLoaded), true, false, true, kFeedWidth);
     const ListPtr next = ownPage(kLoaded, kPage);
     for (auto _ : state) {
         state.PauseTiming();
         DetailTimeline feed = loaded;
+        // The copy's own lists, as the screen's feed has them.
+        feed.contentDataSource.detach();
+        feed.tableDataSource.detach();
+        feed.dataDict.detach();
+        feed.sections.detach();
         state.ResumeTiming();
-        feed.appendRecords(next, true);
-        feed.loadTextData(false, kFeedWidth);
+        feed.takePage(next, false, false, true, kFeedWidth);
         benchmark::DoNotOptimize(feed.sections.size());
     }
-    state.SetItemsProcessed(state.iterations() * (kLoaded + kPage));
+    state.SetItemsProcessed(state.iterations() * kPage);
 }
 BENCHMARK(BM_PersonalFeedNextPage)->Unit(benchmark::kMillisecond);
 
-void BM_PersonalFeedNextPageBare(benchmark::State& state)
+// The texts of records `first` to `first + count - 1` as the rows show them:
+// the record's text and, on every other record, its comment line.
+QStringList ownTexts(int first, int count)
 {
     QStringList texts;
-    for (int i = 0; i < kLoaded + kPage; ++i) {
+    for (int i = first; i < first + count; ++i) {
         texts.append(ownText(i));
         if (i % 2 == 0)
             texts.append(QStringLiteral("赵销售：收到，明天跟进 [em:5:]"));
     }
+    return texts;
+}
+
+void BM_PersonalFeedNextPageBare(benchmark::State& state)
+{
+    const QStringList texts = ownTexts(kLoaded, kPage);
     const QFont font = TimelineTextLayout::helvetica(15);
     for (auto _ : state)
         benchmark::DoNotOptimize(layOutBareAll(texts, font, kFeedWidth - 30));
-    state.SetItemsProcessed(state.iterations() * (kLoaded + kPage));
+    state.SetItemsProcessed(state.iterations() * kPage);
 }
 BENCHMARK(BM_PersonalFeedNextPageBare)->Unit(benchmark::kMillisecond);
+
+// The first page, then every further page as the feed takes a page's reply.
+void BM_PersonalFeedPagedToTheEnd(benchmark::State& state)
+{
+    QList<ListPtr> pages;
+    for (int page = 0; page < state.range(0); ++page)
+        pages.append(ownPage(page * kPage, kPage));
+    for (auto _ : state) {
+        DetailTimeline feed(DetailTimeline::Screen::Home);
+        for (qsizetype page = 0; page < pages.size(); ++page)
+            feed.takePage(pages.at(page), page == 0, false, true, kFeedWidth);
+        benchmark::DoNotOptimize(feed.sections.size());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0) * kPage);
+}
+BENCHMARK(BM_PersonalFeedPagedToTheEnd)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 
 } // namespace

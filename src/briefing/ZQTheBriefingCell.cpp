@@ -11,6 +11,7 @@
 #include "records/ZQCustomerModel.h"
 #include "server/TarnUserManager.h"
 #include "shell/UIImageViewEx.h"
+#include "kits/timeline/DroppedViews.h"
 #include "kits/timeline/TimelineNameLinks.h"
 #include "kits/timeline/WFReplyBody.h"
 #include "kits/timeline/YMButton.h"
@@ -96,21 +97,6 @@ QString replyLineText(const WFReplyBody& reply)
     if (reply.repliedUser().isEmpty())
         return QStringLiteral("%1: %2").arg(reply.replyUser(), reply.replyInfo());
     return QStringLiteral("%1回复%2: %3").arg(reply.replyUser(), reply.repliedUser(), reply.replyInfo());
-}
-
-// The lines of the last fill leave the card: hidden at once, deleted at the
-// loop's next turn. They stay in the card until then, as taking a view out
-// of its window walks every view the window holds: for every line of every
-// fill, that made a fill cost the square of its comments.
-void dropLines(QList<WFTextView*>& lines)
-{
-    for (WFTextView* line : std::as_const(lines)) {
-        if (!line->superview())
-            continue;
-        line->setHidden(true);
-        line->deleteLater();
-    }
-    lines.clear();
 }
 
 UIButton* cardTextButton(const QString& title)
@@ -341,7 +327,7 @@ void ZQTheBriefingCell::cellForDataSource(const std::shared_ptr<ZQBriefingListRe
     const double w = cardScreenWidth();
     UIView* content = contentView();
 
-    dropLines(ymFavourArray_);
+    dropViews(ymFavourArray_);
     const double favourHeight = model->favourHeight();
     auto* likes = new WFTextView(QRectF(kCardLineLeft, replyBtn_->frame().bottom() + 10, w - 57, favourHeight));
     likes->setTextFont(kTextFontSize);
@@ -357,7 +343,7 @@ void ZQTheBriefingCell::cellForDataSource(const std::shared_ptr<ZQBriefingListRe
     ymFavourArray_.append(likes);
     favourImage_->setFrame(favourHeight != 0 ? QRectF(17, likes->frame().top() + 2, 13, 13) : QRectF());
 
-    dropLines(ymTextArray_);
+    dropViews(ymTextArray_);
     double y = favourHeight != 0 ? likes->frame().bottom() + 8 : replyBtn_->frame().bottom() + 10;
     const QList<std::shared_ptr<WFReplyBody>> replies = recordsOf<WFReplyBody>(model->replyDataSource());
     replyImage_->setFrame(replies.isEmpty() ? QRectF() : QRectF(17, y + 5, 13, 13));

@@ -153,15 +153,10 @@ void ZQPersonalDynamicRecordController::takePage(const QVariant& result, bool is
     RefreshFlagTool::instance().setReloadMyRecordData(false);
     const auto reply = recordCast<ZQCustomRecordListModel>(result);
     const ListPtr list = reply ? reply->list() : nullptr;
-    if (isFirstPage)
-        feed_.clear();
     timestamp_ = reply ? reply->timestamp() : QString();
-    if (dynamics())
-        feed_.appendDynamics(list);
-    else
-        feed_.appendRecords(list, true);
-    if (isFirstPage || (list && !list->isEmpty()))
-        loadTextData();
+    // A further page adds its own rows: the rows shown keep their layout, so
+    // scrolling to the end costs each row once.
+    feed_.takePage(list, isFirstPage, dynamics(), true, float(view()->frame().width()));
     if (isFirstPage)
         setAllStateClear();
     endWait(isFirstPage);

@@ -15,6 +15,7 @@
 #include "records/ZQCustomerModel.h"
 #include "sdk/MapGeometry.h"
 #include "sdk/MapView.h"
+#include "ui/ImageDownloader.h"
 #include "ui/UIButton.h"
 #include "ui/UIImage.h"
 #include "ui/UIImageView.h"
@@ -288,6 +289,44 @@ TEST_F(FieldworkViews, AReusedPinKeepsItsThumbnailAndLoadsOnlyAnotherAddress)
     for (UIView* sub : view->subviews())
         thumbnails += qobject_cast<UIImageView*>(sub) ? 1 : 0;
     EXPECT_EQ(thumbnails, 1);
+    map.setDelegate(nullptr);
+}
+
+// A customer without a picture shows the placeholder, as a load of no
+// address would end, without starting one; a reused pin that loaded another
+// customer's picture drops that load and shows the placeholder too.
+TEST_F(FieldworkViews, APinWithoutAPictureShowsThePlaceholderWithoutALoad)
+{
+    CustomerPins pins;
+    MapView map(QRectF(0, 0, 320, 480));
+    map.setDelegate(&pins);
+    ImageDownloader& downloader = ImageDownloader::sharedDownloader();
+    const int running = downloader.currentDownloadCount();
+    const QImage placeholder = UIImage::imageNamed(QStringLiteral("bg_img_42")).image();
+    struct Step {
+        QString address;
+        int loads;   // downloads running after the pin is shown
+    };
+    ZQCustomerAnnotationView* view = nullptr;
+    MapAnnotationPtr shown;
+    for (const Step& step : {Step{QString(), 0}, Step{QStringLiteral("http://127.0.0.1:9/a.png"), 1},
+                             Step{QString(), -1}}) {
+        SCOPED_TRACE(step.address.toStdString());
+        if (shown)
+            map.removeAnnotation(shown);
+        shown = customerPin(step.address);
+        map.addAnnotation(shown);
+        auto* now = qobject_cast<ZQCustomerAnnotationView*>(map.viewForAnnotation(shown));
+        ASSERT_NE(now, nullptr);
+        if (view)
+            ASSERT_EQ(now, view);
+        view = now;
+        EXPECT_EQ(UIImageViewWebCache::imageURL(view->thumbnail()), QUrl(step.address));
+        if (step.address.isEmpty())
+            EXPECT_EQ(view->thumbnail()->image().image(), placeholder);
+        if (step.loads >= 0)
+            EXPECT_EQ(downloader.currentDownloadCount(), running + step.loads);
+    }
     map.setDelegate(nullptr);
 }
 

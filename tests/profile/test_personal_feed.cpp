@@ -28,8 +28,10 @@
 #include "ui/UIScrollView.h"
 #include "ui/UITableView.h"
 
+#include <QDate>
 #include <QJsonArray>
 #include <gtest/gtest.h>
+#include <algorithm>
 
 namespace {
 
@@ -249,6 +251,95 @@ TEST_F(PersonalFeed, PagesCarryTheLastTimestampAndAnOvertakenPageIsDropped)
     EXPECT_EQ(lastParam(kRecords).value("timestamp").toString(), first);
     EXPECT_EQ(screen->feed().tableDataSource.size(), 33);
     EXPECT_TRUE(footer->isNoMoreData());
+}
+
+// Scrolled to its end page by page, each feed shows what one build of all
+// its rows shows: the same days in the same order, the same rows in each
+// and the same heights; the rows of earlier pages keep their layout, and a
+// long text opened before a page shows folded after it, as after any load.
+TEST_F(PersonalFeed, PagedToItsEndEachFeedShowsWhatABuildOfAllItsRowsShows)
+{
+    const QJsonObject mine = person(ownId(), QStringLiteral("赵销售"));
+    const QString nineLines = QStringLiteral("记").repeated(29 * 8 + 1);
+    QJsonArray dynamics;
+    // 64 of each, newest first, seven a day: days run across the pages.
+    for (int i = 0; i < 64; ++i) {
+        const QString date = QDate(2016, 2, 28).addDays(-i / 7).toString(Qt::ISODate) +
+                             QStringLiteral(" %1:00").arg(20 - i % 7, 2, 10, QLatin1Char('0'));
+        QJsonObject own = record(QStringLiteral("p%1").arg(i, 2, 10, QLatin1Char('0')), mine, date,
+                                 i % 5 == 0 ? nineLines : QStringLiteral("第%1条记录").arg(i));
+        if (i % 3 == 0)
+            own.insert(QStringLiteral("Comment"),
+                       QJsonArray{QJsonObject{{QStringLiteral("ID"), QStringLiteral("pc%1").arg(i)},
+                                              {QStringLiteral("Content"), QStringLiteral("收到")},
+                                              {QStringLiteral("OwnerID"), person(kColleague, QStringLiteral("李四"))}}});
+        crm.setActivityRecord(own);
+        dynamics.append(QJsonObject{
+            {QStringLiteral("Ico"), QString::number(1 + i % 4)},
+            {QStringLiteral("Time"), timeOf(date, QStringLiteral("星期日"))},
+            {QStringLiteral("Detail"), QJsonArray{QJsonObject{{QStringLiteral("Content"),
+                                                               QStringLiteral("新建了客户").repeated(1 + i % 3)}},
+                                                  QJsonObject{{QStringLiteral("ID"), QStringLiteral("c%1").arg(i)},
+                                                              {QStringLiteral("Name"), QStringLiteral("星河科技%1").arg(i)},
+                                                              {QStringLiteral("ObjType"), QStringLiteral("1")}}}}});
+    }
+    crm.setUserDynamics(ownId(), dynamics);
+    for (const qint64 dataType : {qint64(0), qint64(1)}) {
+        SCOPED_TRACE(dataType);
+        const bool shownDynamics = dataType != 0;
+        const char* path = shownDynamics ? kDynamics : kRecords;
+        Screen* screen = open(dataType);
+        ASSERT_NE(screen, nullptr);
+        UITableView* table = screen->tableView();
+        RefreshFooter* footer = table->refreshFooter();
+        ASSERT_NE(footer, nullptr);
+        for (int page = 1; !footer->isNoMoreData(); ++page) {
+            SCOPED_TRACE(page);
+            ASSERT_LT(page, 6);
+            const QList<std::shared_ptr<YMTextData>> before = screen->feed().tableDataSource;
+            if (!shownDynamics && page > 1) {
+                // A long text opened on the page shown before.
+                const auto open = std::find_if(before.cbegin(), before.cend(),
+                                               [](const auto& row) { return !row->islessLimit(); });
+                ASSERT_NE(open, before.cend());
+                YMTableViewCell* cell = cellOf(screen, (*open)->messageBody()->posterID());
+                ASSERT_NE(cell, nullptr);
+                ASSERT_TRUE(driver.tap(cell->foldButton()));
+                ASSERT_FALSE((*open)->foldOrNot());
+            }
+            if (page > 1) {
+                const qsizetype asked = sentTo(path);
+                ASSERT_TRUE(ScreenDriverTables::loadMore(driver, table));
+                ASSERT_TRUE(pumpUntil([&] { return sentTo(path) == asked + 1; }));
+                ASSERT_TRUE(settle());
+            }
+            const DetailTimeline& feed = screen->feed();
+            // The rows built before the page are the same rows.
+            ASSERT_GE(feed.tableDataSource.size(), before.size());
+            for (qsizetype i = 0; i < before.size(); ++i)
+                ASSERT_EQ(feed.tableDataSource.at(i).get(), before.at(i).get()) << i;
+            DetailTimeline rebuilt(DetailTimeline::Screen::Home);
+            rebuilt.contentDataSource = feed.contentDataSource;
+            rebuilt.loadTextData(shownDynamics, float(screen->view()->frame().width()));
+            ASSERT_EQ(feed.sections, rebuilt.sections);
+            ASSERT_EQ(screen->numberOfSectionsInTableView(table), rebuilt.sections.size());
+            for (int s = 0; s < rebuilt.sections.size(); ++s) {
+                EXPECT_EQ(feed.dayTitle(s), rebuilt.dayTitle(s));
+                ASSERT_EQ(screen->numberOfRowsInSection(table, s), rebuilt.rowCount(s)) << s;
+                for (int r = 0; r < rebuilt.rowCount(s); ++r) {
+                    EXPECT_EQ(feed.rowAt(s, r)->messageBody().get(), rebuilt.rowAt(s, r)->messageBody().get())
+                        << s << "," << r;
+                    EXPECT_FLOAT_EQ(float(screen->heightForRowAtIndexPath(table, IndexPath{s, r})),
+                                    rebuilt.rowHeight(s, r, shownDynamics))
+                        << s << "," << r;
+                }
+            }
+        }
+        // Every item came, once: the own records (and the fixture's three) or the dynamics.
+        EXPECT_EQ(screen->feed().tableDataSource.size(), shownDynamics ? 64 : 67);
+        meNavigation()->popToRootViewController(false);
+        pump(50);
+    }
 }
 
 TEST_F(PersonalFeed, AnEmptiedFeedShowsThePlaceholderWithoutFooter)

@@ -21,6 +21,8 @@
 #include "ui/UITableViewDelegate.h"
 #include "ui/UIViewController.h"
 
+#include <QCoreApplication>
+#include <QPointer>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -434,6 +436,48 @@ protected:
     ManualTimerClock clock_;
     ScriptedAudioBackend audio_{4.0, AudioClips::manualClock(clock_)};
 };
+
+// A row filled again (a reused row, or its record changed) shows only its
+// new likes and comment lines: the earlier ones are hidden at once and gone
+// at the loop's next turn, in each layout that shows them.
+TEST_F(RecordCellTest, ARefilledRowShowsOnlyItsNewLikesAndCommentLines)
+{
+    const auto many = [] {
+        return item(QStringLiteral("三条评论"), 0,
+                    listOf({reply("张三", "", "第一条"), reply("李四", "张三", "第二条"), reply("王五", "", "第三条")}),
+                    listOf({person("u-9", "孙七")}));
+    };
+    const auto one = [] { return item(QStringLiteral("一条评论"), 0, listOf({reply("张三", "", "只有一条")})); };
+    for (const Layout layout : {Layout::DealContact, Layout::HomePage}) {
+        SCOPED_TRACE(int(layout));
+        auto* screen = host({{layout, many()}});
+        YMTableViewCell* cell = screen->cellAt(0);
+        ASSERT_TRUE(cell);
+        ASSERT_EQ(cell->ymTextArray().size(), 3);
+        const QList<QPointer<WFTextView>> earlier = {cell->ymTextArray().first(), cell->ymFavourArray().first()};
+        if (layout == Layout::HomePage)
+            cell->setHomePageYMViewWith(one());
+        else
+            cell->setYMViewWith(one());
+        ASSERT_EQ(cell->ymTextArray().size(), 1);
+        const auto linesOf = [cell](bool shownOnly) {
+            QStringList lines;
+            for (UIView* child : cell->contentView()->subviews())
+                if (auto* line = qobject_cast<WFTextView*>(child); line && !(shownOnly && line->isHidden()))
+                    lines.append(line->newString());
+            return lines;
+        };
+        // The record's text, the (empty) likes line and the one comment.
+        const QStringList shown = linesOf(true);
+        EXPECT_EQ(shown.size(), 3) << shown.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(shown.filter(QStringLiteral("第")).size(), 0);
+        EXPECT_EQ(shown.filter(QStringLiteral("只有一条")).size(), 1);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(linesOf(false), shown);
+        for (const QPointer<WFTextView>& line : earlier)
+            EXPECT_TRUE(line.isNull());
+    }
+}
 
 TEST_F(RecordVoiceTest, AVoiceRowPlaysItsClipAndAReusedRowWithoutVoiceLosesTheBubble)
 {

@@ -4,6 +4,7 @@
 #include "ui/UIImage.h"
 #include "ui/UIImageView.h"
 #include "ui/UIScreen.h"
+#include "ui/UITapGestureRecognizer.h"
 #include "ui/UIView.h"
 #include "ui/UIViewTransitionOverlay.h"
 
@@ -98,6 +99,44 @@ TEST_F(UiViewTest, SubviewsKeepStackingOrder)
     v->exchangeSubviews(0, 2);
     EXPECT_EQ(v->subviews(), (QList<UIView*>{a, c, b}));
     EXPECT_EQ(a->superview(), v);
+}
+
+// Added from anywhere, a view stands in front of its new siblings: a new
+// view, one taken from another superview, one already there behind others
+// or already in front, also with a gesture recogniser (no view) after it.
+TEST_F(UiViewTest, AnAddedViewStandsInFrontWhereverItCameFrom)
+{
+    UIView* v = rootView();
+    auto* other = new UIView(QRectF(0, 0, 40, 40));
+    v->addSubview(other);
+    auto* a = new UIView(QRectF(0, 0, 20, 20));
+    auto* b = new UIView(QRectF(0, 0, 20, 20));
+    auto* host = new UIView(QRectF(0, 0, 20, 20));
+    v->addSubview(host);
+    auto* moved = new UIView(QRectF(0, 0, 20, 20));
+    other->addSubview(moved);
+    struct Step {
+        const char* name;
+        UIView* view;
+        bool recogniserAfter;
+    };
+    for (const Step& step : {Step{"new", a, false}, Step{"new", b, false}, Step{"from another superview", moved, false},
+                             Step{"behind others", a, false}, Step{"in front", a, false},
+                             Step{"behind, a recogniser last", host, true}, Step{"in front, a recogniser last", host, true}}) {
+        SCOPED_TRACE(step.name);
+        if (step.recogniserAfter)
+            v->addGestureRecognizer(new UITapGestureRecognizer);
+        QList<UIView*> expected = v->subviews();
+        expected.removeAll(step.view);
+        expected.append(step.view);
+        step.view->setBackgroundColor(Qt::green);
+        v->addSubview(step.view);
+        EXPECT_EQ(v->subviews(), expected);
+        // What is drawn agrees: the added view covers the others.
+        EXPECT_EQ(v->snapshot(1.0).pixelColor(10, 10), QColor(Qt::green));
+        step.view->setBackgroundColor(Qt::red);
+    }
+    EXPECT_TRUE(other->subviews().isEmpty());
 }
 
 TEST_F(UiViewTest, RemovedViewIsDestroyedUnlessItsOwnerKeepsIt)

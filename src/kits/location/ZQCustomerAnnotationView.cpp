@@ -59,7 +59,15 @@ ZQCustomerAnnotationView::annotationViewWithMapView(MapView* mapView,
     } else if (UIImageViewWebCache::imageURL(thumbnail) == url && !thumbnail->image().isNull()) {
         return view;
     }
-    UIImageViewWebCache::setImageWithURL(thumbnail, url, UIImage::imageNamed(QStringLiteral("bg_img_42")));
+    const UIImage placeholder = UIImage::imageNamed(QStringLiteral("bg_img_42"));
+    // A customer without a picture shows the placeholder, as a load of no
+    // address ends; a thumbnail that never loaded has no load to drop, so
+    // none is started (thousands of pins would each queue a failure).
+    if (url.isEmpty() && UIImageViewWebCache::imageURL(thumbnail).isEmpty()) {
+        thumbnail->setImage(placeholder);
+        return view;
+    }
+    UIImageViewWebCache::setImageWithURL(thumbnail, url, placeholder);
     return view;
 }
 

@@ -143,6 +143,22 @@ void DetailTimeline::loadPageTextData(bool dynamics, float width)
     }
 }
 
+void DetailTimeline::takePage(const ListPtr& list, bool first, bool dynamics, bool withOrigin, float width)
+{
+    if (first)
+        clear();
+    else if (!list || list->isEmpty())
+        return;
+    if (dynamics)
+        appendDynamics(list);
+    else
+        appendRecords(list, withOrigin);
+    if (first)
+        loadTextData(dynamics, width);
+    else
+        loadPageTextData(dynamics, width);
+}
+
 QString DetailTimeline::dayOf(const YMTextData& data) const
 {
     // The home feed's day is the date's first ten characters (a shorter

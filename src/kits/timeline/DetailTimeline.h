@@ -60,6 +60,12 @@ public:
     // them; the rows built before keep theirs, folded again as every load
     // shows them. With no rows built, it is loadTextData.
     void loadPageTextData(bool dynamics, float width);
+    // One page of a paged feed as its reply brings it (`list`, null: none):
+    // the first page (`first`) starts the timeline again from its own rows;
+    // a further page appends its rows (records with their origin
+    // `withOrigin`, or dynamics) and lays out only them (loadPageTextData).
+    // An empty further page changes nothing.
+    void takePage(const ListPtr& list, bool first, bool dynamics, bool withOrigin, float width);
     // Regroups tableDataSource into dataDict and sections: a day's rows in
     // arrival order, days newest first (a row without a day goes into the
     // day keyed "", shown last).

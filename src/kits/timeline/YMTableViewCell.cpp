@@ -3,6 +3,7 @@
 #include "records/WXClickModel.h"
 #include "records/ZQCustomRecordModel.h"
 #include "shell/UIImageViewEx.h"
+#include "kits/timeline/DroppedViews.h"
 #include "kits/timeline/ILRegularExpressionManager.h"
 #include "kits/timeline/TimelineNameLinks.h"
 #include "kits/timeline/TimelineStyle.h"
@@ -329,9 +330,7 @@ qreal YMTableViewCell::layPictures(const YMTextData& data, qreal top, qreal text
 void YMTableViewCell::layLikesAndComments(const YMTextData& data, qreal favourY)
 {
     const qreal w = TimelineStyle::screenWidth();
-    for (WFTextView* view : std::as_const(ymFavourArray_))
-        view->removeFromSuperview();
-    ymFavourArray_.clear();
+    dropViews(ymFavourArray_);
     auto* likes = newTextView(QRectF(42, favourY, w - 57, data.favourHeight()), 13);
     likes->setAttributedData(data.attributedDataFavour());
     likes->setIsFold(false);
@@ -343,9 +342,7 @@ void YMTableViewCell::layLikesAndComments(const YMTextData& data, qreal favourY)
     const qreal likeIcon = data.favourHeight() != 0 ? 13 : 0;
     favourImage_->setFrame(QRectF(17, favourY + 2, likeIcon, likeIcon));
 
-    for (WFTextView* view : std::as_const(ymTextArray_))
-        view->removeFromSuperview();
-    ymTextArray_.clear();
+    dropViews(ymTextArray_);
     qreal y = favourY + data.favourHeight() + 3;
     const ListPtr replies = data.replyDataSource();
     const int count = replies ? int(replies->size()) : 0;

@@ -304,9 +304,12 @@ void UIView::attachTo(UIView* superview, int index)
     }
     // At the front only this view moves: one raise keeps the others' order
     // (restacking every sibling, or even listing them, makes adding n views
-    // cost n squared). A negative index is the front.
+    // cost n squared). A negative index is the front. A view that just moved
+    // in is already there, as the last child Qt appended; raise() would
+    // still look for it among all its siblings, so it is left out then.
     if (index < 0) {
-        raise();
+        if (superview->children().constLast() != this)
+            raise();
     } else {
         QList<UIView*> order = superview->subviews();
         order.removeAll(this);
