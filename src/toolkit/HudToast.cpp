@@ -1,4 +1,5 @@
 #include "toolkit/HudToast.h"
+#include "toolkit/HudToastReplies.h"
 
 #include "ui/ProgressHUD.h"
 #include "ui/UIApplication.h"
@@ -11,6 +12,18 @@ namespace {
 constexpr double kToastSeconds = 1.0;
 // The keyboard's window, which icon toasts never cover.
 constexpr const char* kKeyboardWindowClass = "UIRemoteKeyboardWindow";
+// Each spinner panel's place in the order of showing (1 for the first).
+constexpr const char* kPanelNumber = "hudToastPanelNumber";
+
+// What the reply being handled allows the hides (HudToastReplies::Scope).
+struct HudReplyLimit {
+    bool active = false;
+    quint64 lastPanel = 0; // the last panel shown when its request went out
+    bool hid = false;      // a hide took a panel meanwhile
+};
+
+quint64 hudPanelCount = 0;
+HudReplyLimit hudReplyLimit;
 
 UIView* lastWindow()
 {
@@ -37,6 +50,7 @@ ProgressHUD* HudToast::showMessage(const QString& message, UIView* toView)
     hud->setLabelText(message);
     hud->setRemoveFromSuperViewOnHide(true);
     hud->setDimBackground(false);
+    hud->setProperty(kPanelNumber, ++hudPanelCount);
     return hud;
 }
 
@@ -79,9 +93,39 @@ void HudToast::hideHUDForView(UIView* view)
     for (auto it = huds.rbegin(); it != huds.rend(); ++it) {
         ProgressHUD* hud = *it;
         if (hud->mode() == ProgressHUD::Mode::Indeterminate && hud->isShowing()) {
+            // A panel shown after the answered request went out waits for
+            // another request (panels not shown here count as earlier ones).
+            if (hudReplyLimit.active && hud->property(kPanelNumber).toULongLong() > hudReplyLimit.lastPanel)
+                continue;
             hud->setRemoveFromSuperViewOnHide(true);
             hud->hide(true);
+            hudReplyLimit.hid = true;
             return;
         }
     }
+}
+
+// --- Hides in answer to a reply --------------------------------------------------
+
+quint64 HudToastReplies::panelsShown()
+{
+    return hudPanelCount;
+}
+
+HudToastReplies::Scope::Scope(quint64 panelsWhenSent)
+    : previousLimit_(hudReplyLimit.lastPanel), previousHid_(hudReplyLimit.hid), previousActive_(hudReplyLimit.active)
+{
+    hudReplyLimit = HudReplyLimit{true, panelsWhenSent, false};
+}
+
+HudToastReplies::Scope::~Scope()
+{
+    hudReplyLimit = HudReplyLimit{previousActive_, previousLimit_, previousHid_};
+}
+
+void HudToastReplies::hideAfterReply()
+{
+    if (hudReplyLimit.active && hudReplyLimit.hid)
+        return;
+    HudToast::hideHUD();
 }

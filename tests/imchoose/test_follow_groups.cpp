@@ -74,9 +74,11 @@ TEST_F(FollowGroupTest, TwoReloadsInARowSendOneRequestAndTheFooterLoadsNothing)
     groups();
     UIMyGroupViewController* list = openList();
     const qsizetype before = sent("user/getUserFollowGroup").size();
-    im.setReplyDelay(100);
+    FakeHold* reload = backend.hold(im.path("user/getUserFollowGroup"));
     list->headerRefreshing();
+    ASSERT_TRUE(reload->waitHeld());
     list->headerRefreshing();
+    reload->release();
     settle();
     EXPECT_EQ(sent("user/getUserFollowGroup").size(), before + 1);
     list->footerRefreshing();
@@ -306,18 +308,21 @@ TEST_F(FollowGroupTest, ARemovalAnswerFindsItsMemberByIdAndOutlivesTheScreen)
     ASSERT_TRUE(tapRowOf(list->tableView(), QStringLiteral("同事组 (3)")));
     auto* s = qobject_cast<UIMyGroupMembersViewController*>(top());
     s->isDeleteing = true;
-    im.setReplyDelay(150);
+    FakeHold* replies = im.holdReplies(backend);
     s->buttonAction(0); // 王芳
+    ASSERT_TRUE(replies->waitHeld(1));
     s->dataArray = std::make_shared<QVariantList>(QVariantList{person("13", "陈晓"), person("12", "张伟"), person("11", "王芳")});
+    replies->release();
     settle();
     EXPECT_EQ(tileNames(s), (QStringList{"陈晓", "张伟"}));
 
+    replies->hold();
     s->buttonAction(0); // 陈晓
+    ASSERT_TRUE(replies->waitHeld(1));
     QPointer<UIMyGroupMembersViewController> gone(s);
     navigation()->popViewController(false);
-    settle();
     ASSERT_TRUE(pumpUntil([&gone] { return gone.isNull(); }));
-    im.setReplyDelay(0);
+    replies->release();
     settle();
     EXPECT_EQ(im.followGroup("81")->memberIds, QStringList{"12"});
     EXPECT_EQ(listTexts(list->tableView()), (QStringList{"同事组 (1)", "空组 (0)"}));
@@ -511,12 +516,13 @@ TEST_F(FollowGroupTest, ALateCreationStillReloadsTheListAndTheDefaultTitle)
     auto* form = qobject_cast<UIMyGroupAddViewController*>(top());
     ASSERT_NE(form, nullptr);
     driver.type(form->groupNameTextView, QStringLiteral("晚到组"));
-    im.setReplyDelay(200);
+    FakeHold* replies = im.holdReplies(backend);
     form->addGroup();
+    ASSERT_TRUE(replies->waitHeld());
     QPointer<UIMyGroupAddViewController> gone(form);
     navigation()->popViewController(false);
     ASSERT_TRUE(pumpUntil([&gone] { return gone.isNull(); }));
-    im.setReplyDelay(0);
+    replies->release();
     settle();
     EXPECT_EQ(top(), list);
     EXPECT_EQ(listTexts(list->tableView()), QStringList{"晚到组 (0)"});

@@ -1,6 +1,7 @@
 // The plain CRM post against the fake back end: request shape, reply
 // envelope, global codes, transport failures and the progress overlay.
 #include "ServerTest.h"
+#include "FakeHold.h"
 #include "TestCompression.h"
 #include "foundation/AppConfig.h"
 #include "foundation/DebugLog.h"
@@ -10,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QTcpServer>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
@@ -217,6 +219,50 @@ TEST_P(CrmPostTable, EndsAsTheEnvelopeSays)
 
 INSTANTIATE_TEST_SUITE_P(Road, CrmPostTable, ::testing::ValuesIn(crmRows()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A reply takes away only a panel shown for it: neither one that a screen
+// showed after the request went out (that screen's request is still out)
+// nor a second, older one once the caller's callback has hidden its own.
+struct PanelRow {
+    const char* name;
+    FakeReply reply;
+    bool callerHides = true; // the callbacks hide "the" panel, as screens do; else the request layer does
+};
+
+void PrintTo(const PanelRow& row, std::ostream* os) { *os << row.name; }
+
+class PanelsOfOtherWaits : public ServerTest, public ::testing::WithParamInterface<PanelRow> {};
+
+TEST_P(PanelsOfOtherWaits, StayWhenAnotherRequestIsAnswered)
+{
+    const PanelRow& row = GetParam();
+    backend.onPost(kPath, row.reply);
+    FakeHold* held = backend.hold(kPath);
+    const QPointer<ProgressHUD> older = HudToast::showMessage(QStringLiteral("加载中…"));
+    const QPointer<ProgressHUD> own = HudToast::showMessage(QStringLiteral("正在保存"));
+    const bool hides = row.callerHides;
+    const auto callback = [hides](const auto&) {
+        if (hides)
+            HudToast::hideHUD();
+    };
+    ZQHttpTool::postTarnRequestWithPath(kPath, QVariantMap{}, callback, callback);
+    ASSERT_TRUE(held->waitHeld());
+    // A screen opened meanwhile begins to wait for a request of its own.
+    const QPointer<ProgressHUD> later = HudToast::showMessage(QStringLiteral("正在加载..."));
+    held->release();
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(own && own->isShowing());
+    EXPECT_TRUE(older && older->isShowing());
+    EXPECT_TRUE(later && later->isShowing());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reply, PanelsOfOtherWaits,
+    ::testing::Values(PanelRow{"Success", FakeBackend::crmEnvelope(0, "", kObject)},
+                      PanelRow{"Refusal", FakeBackend::crmEnvelope(20003, "客户名称重复")},
+                      PanelRow{"TransportFailure", FakeBackend::textReply("oops", "text/html", 500)},
+                      PanelRow{"SuccessLeftToTheRequestLayer", FakeBackend::crmEnvelope(0, "", kObject), false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 class CrmPost : public ServerTest {};
 
