@@ -109,7 +109,7 @@ void reportTransportFailure(const Error& error, const QString& path, const Failu
                                                       HttpExchange::withoutQueries(path)));
     if (failure)
         failure(error);
-    HudToastReplies::hideAfterReply();
+    HudToast::hideHUD();
 }
 
 Error ownError(ZQHttpTool::ErrorCode code)
@@ -357,7 +357,7 @@ void judgeCrmReply(const QString& path, const Decoded& reply, bool noticeCode,
         }
         success(reply.payload);
     }
-    HudToastReplies::hideAfterReply();
+    HudToast::hideHUD();
 }
 
 void judgeAccountReply(const QString& path, const Decoded& decoded, bool silentCode,

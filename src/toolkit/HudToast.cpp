@@ -15,11 +15,15 @@ constexpr const char* kKeyboardWindowClass = "UIRemoteKeyboardWindow";
 // Each spinner panel's place in the order of showing (1 for the first).
 constexpr const char* kPanelNumber = "hudToastPanelNumber";
 
-// What the reply being handled allows the hides (HudToastReplies::Scope).
+// What the reply being handled allows the hides (HudToastReplies::Scope):
+// the panels shown before its request went out, and those its own
+// callbacks show (a callback may show a panel for the request layer to
+// take down once the callback returns).
 struct HudReplyLimit {
     bool active = false;
-    quint64 lastPanel = 0; // the last panel shown when its request went out
-    bool hid = false;      // a hide took a panel meanwhile
+    quint64 lastPanel = 0;  // the last panel shown when its request went out
+    quint64 lastBefore = 0; // the last panel shown before the reply came
+    bool allows(quint64 panel) const { return !active || panel <= lastPanel || panel > lastBefore; }
 };
 
 quint64 hudPanelCount = 0;
@@ -93,13 +97,13 @@ void HudToast::hideHUDForView(UIView* view)
     for (auto it = huds.rbegin(); it != huds.rend(); ++it) {
         ProgressHUD* hud = *it;
         if (hud->mode() == ProgressHUD::Mode::Indeterminate && hud->isShowing()) {
-            // A panel shown after the answered request went out waits for
-            // another request (panels not shown here count as earlier ones).
-            if (hudReplyLimit.active && hud->property(kPanelNumber).toULongLong() > hudReplyLimit.lastPanel)
+            // A panel shown after the answered request went out (and not by
+            // its callbacks) waits for another request; panels not shown
+            // here count as earlier ones.
+            if (!hudReplyLimit.allows(hud->property(kPanelNumber).toULongLong()))
                 continue;
             hud->setRemoveFromSuperViewOnHide(true);
             hud->hide(true);
-            hudReplyLimit.hid = true;
             return;
         }
     }
@@ -113,19 +117,13 @@ quint64 HudToastReplies::panelsShown()
 }
 
 HudToastReplies::Scope::Scope(quint64 panelsWhenSent)
-    : previousLimit_(hudReplyLimit.lastPanel), previousHid_(hudReplyLimit.hid), previousActive_(hudReplyLimit.active)
+    : previousActive_(hudReplyLimit.active), previousLastPanel_(hudReplyLimit.lastPanel),
+      previousLastBefore_(hudReplyLimit.lastBefore)
 {
-    hudReplyLimit = HudReplyLimit{true, panelsWhenSent, false};
+    hudReplyLimit = HudReplyLimit{true, panelsWhenSent, hudPanelCount};
 }
 
 HudToastReplies::Scope::~Scope()
 {
-    hudReplyLimit = HudReplyLimit{previousActive_, previousLimit_, previousHid_};
-}
-
-void HudToastReplies::hideAfterReply()
-{
-    if (hudReplyLimit.active && hudReplyLimit.hid)
-        return;
-    HudToast::hideHUD();
+    hudReplyLimit = HudReplyLimit{previousActive_, previousLastPanel_, previousLastBefore_};
 }

@@ -178,7 +178,7 @@ TEST_F(BriefingDetail, AnUnknownBriefingToastsAndLeavesButAProfilePushedMeanwhil
     ASSERT_NE(detail, nullptr);
     ASSERT_TRUE(backend.waitForRequest(kDetailPath));
     ASSERT_TRUE(pumpUntil([&] { return driver.toastText() == QStringLiteral("该简报已被删除"); }));
-    ASSERT_TRUE(pumpUntil([&] { return workTop() != detail; }, 3000));
+    ASSERT_TRUE(pumpUntil([&] { return workTop() != detail; }));
     EXPECT_EQ(qobject_cast<BriefingListController*>(workTop()), feed);
 }
 
@@ -632,7 +632,7 @@ TEST_F(BriefingDetail, OfflineALikeOrACommentChangesNothingAndOnlyTheRoadAlerts)
     Posted posted;
     Reachability::setForcedReachable(false);
     detail->addLike();
-    ASSERT_TRUE(pumpUntil([&] { return driver.alertMessage() == QStringLiteral("网络连接中断，请检查网络"); }, 3000));
+    ASSERT_TRUE(pumpUntil([&] { return driver.alertMessage() == QStringLiteral("网络连接中断，请检查网络"); }));
     ScreenDriver::pump(200);
     EXPECT_EQ(driver.toastText(), QString());
     EXPECT_NE(model->IsFavour(), QStringLiteral("1"));

@@ -311,7 +311,7 @@ TEST_F(HomeLists, ATapOpensTheDealAndTheRowReadsAsBeforeHalfASecondLater)
     EXPECT_TRUE(row->iCompanyNameLabel()->isHighlighted());
     ASSERT_TRUE(pumpUntil([this] { return qobject_cast<ZQBusinessDetailViewController*>(homeTop()) != nullptr; }));
     EXPECT_EQ(qobject_cast<ZQBusinessDetailViewController*>(homeTop())->ID, QStringLiteral("b02"));
-    ASSERT_TRUE(pumpUntil([&] { return row && !row->iPriceLabel()->isHighlighted(); }, 2000));
+    ASSERT_TRUE(pumpUntil([&] { return row && !row->iPriceLabel()->isHighlighted(); }));
     EXPECT_FALSE(row->iCompanyNameLabel()->isHighlighted());
     EXPECT_EQ(row->iNameLabel()->text(), QStringLiteral("生意02 | 初期沟通"));
     EXPECT_FALSE(list->tableView()->indexPathForSelectedRow().has_value());

@@ -355,7 +355,7 @@ TEST_F(ChooserTest, MailModesAddTheReceiversOnTheServer)
     EXPECT_EQ(top(), chooser);
 
     im.setFailing(QStringLiteral("message/addJoinUsers"), true);
-    ASSERT_TRUE(pumpUntil([this] { return driver.toastText().isEmpty(); }, 4000));
+    ASSERT_TRUE(pumpUntil([this] { return driver.toastText().isEmpty(); }));
     ASSERT_TRUE(driver.tap(chooser->okButton()));
     settle();
     EXPECT_EQ(driver.alertTitle(), QStringLiteral("操作提示"));

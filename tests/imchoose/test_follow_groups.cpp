@@ -290,7 +290,7 @@ TEST_F(FollowGroupTest, FailedLoadsAndRemovalsSayOperationFailedAndKeepTheGrid)
         EXPECT_EQ(driver.toastText(), QStringLiteral("操作失败"));
         EXPECT_EQ(tileNames(s), (QStringList{"王芳", "张伟", "陈晓"}));
         im.setFailing(QString::fromLatin1(c.command), false);
-        ASSERT_TRUE(pumpUntil([this] { return driver.toastText().isEmpty(); }, 4000));
+        ASSERT_TRUE(pumpUntil([this] { return driver.toastText().isEmpty(); }));
     }
     // An index outside the list sends nothing.
     const qsizetype removals = sent("user/removeFollowGroupMember").size();
@@ -360,7 +360,7 @@ TEST_F(FollowGroupTest, TheAddTileLeadsThroughTheChooserAndBack)
     EXPECT_EQ(top(), s);
     EXPECT_EQ(updated.count(), 1);
     EXPECT_EQ(tileNames(s), (QStringList{"王芳", "张伟", "陈晓", "刘洋"}));
-    ASSERT_TRUE(pumpUntil([this] { return driver.toastText().isEmpty(); }, 4000));
+    ASSERT_TRUE(pumpUntil([this] { return driver.toastText().isEmpty(); }));
     ASSERT_TRUE(tile(s, 5)->data.has_value());
     EXPECT_EQ(tile(s, 5)->data->value("muid").toString(), QStringLiteral("14"));
     ASSERT_TRUE(driver.tap(tile(s, 5)->avatarImageView));
@@ -405,7 +405,7 @@ TEST_F(FollowGroupTest, TheFormChecksTheDisplayLength)
         EXPECT_EQ(driver.toastText(), QStringLiteral("请输入合法的名称"));
         EXPECT_TRUE(sent("user/addFollowGroup").isEmpty());
         EXPECT_EQ(top(), form);
-        ASSERT_TRUE(pumpUntil([this] { return driver.toastText().isEmpty(); }, 4000));
+        ASSERT_TRUE(pumpUntil([this] { return driver.toastText().isEmpty(); }));
     }
     form->groupNameTextView->setText(QString());
     driver.type(form->groupNameTextView, QStringLiteral("   "));
