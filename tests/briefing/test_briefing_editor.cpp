@@ -230,7 +230,7 @@ TEST_F(BriefingEditor, EmptyTextsGoAsEmptyAndThePlaceholderWordsAsWritten)
     EXPECT_EQ(again->briefingSummaryText(), QStringLiteral("写点什么吧"));
     ASSERT_TRUE(driver.type(again->textView(), QStringLiteral("写点什么吧")));
     ASSERT_TRUE(driver.tap(QStringLiteral("发布")));
-    ASSERT_TRUE(backend.waitForRequest(kSavePath, 5000, 2));
+    ASSERT_TRUE(backend.waitForRequest(kSavePath, EventPump::kBoundMs, 2));
     data = lastSaved();
     EXPECT_EQ(data.value("Intro").toString(), QStringLiteral("写点什么吧"));
     EXPECT_EQ(data.value("WorkPlan").toString(), QStringLiteral("写点什么吧"));
@@ -644,7 +644,7 @@ TEST_F(BriefingEditor, ARefusalIsToastedAndThePlanStepWorksAgain)
     EXPECT_EQ(workTop(), plan);
     driver.dismissToasts();
     ASSERT_TRUE(driver.tap(QStringLiteral("发布")));
-    ASSERT_TRUE(backend.waitForRequest(kSavePath, 5000, 2));
+    ASSERT_TRUE(backend.waitForRequest(kSavePath, EventPump::kBoundMs, 2));
     ASSERT_TRUE(pumpUntil([&] { return workTop() == feed; }));
 }
 

@@ -100,7 +100,7 @@ protected:
     }
     QJsonObject param(const QString& path, int n)
     {
-        const std::optional<RecordedRequest> request = backend.waitForRequest(path, 5000, n);
+        const std::optional<RecordedRequest> request = backend.waitForRequest(path, EventPump::kBoundMs, n);
         EXPECT_TRUE(request.has_value()) << path.toStdString() << " #" << n;
         return request ? CrmModel::paramOf(*request) : QJsonObject();
     }
@@ -112,13 +112,13 @@ protected:
     {
         const int before = sent(path);
         list->tableView()->refreshFooter()->beginRefreshing();
-        return backend.waitForRequest(path, 5000, before + 1).has_value() && settle();
+        return backend.waitForRequest(path, EventPump::kBoundMs, before + 1).has_value() && settle();
     }
     bool pullDown(ZQListViewController* list, const QString& path)
     {
         const int before = sent(path);
         list->tableView()->refreshHeader()->beginRefreshing();
-        return backend.waitForRequest(path, 5000, before + 1).has_value() && settle();
+        return backend.waitForRequest(path, EventPump::kBoundMs, before + 1).has_value() && settle();
     }
     ZQHomeBusiDetailViewController* detailList(qint64 mode)
     {
