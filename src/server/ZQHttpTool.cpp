@@ -14,6 +14,7 @@
 #include "toolkit/AppContext.h"
 #include "toolkit/CustomAlertView.h"
 #include "toolkit/HudToast.h"
+#include "toolkit/HudToastReplies.h"
 #include "toolkit/NSDictionaryGetValue.h"
 #include "ui/UIAlertView.h"
 #include "ui/UIViewController.h"
@@ -22,6 +23,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <QTimer>
 #include <QUrl>
 #include <memory>
 
@@ -186,16 +188,25 @@ void decode(Decoded& decoded, Payload payload)
 void send(const HttpExchange::Request& request, const QString& path, const Failure& failure,
           Payload payload, std::function<void(const Decoded& decoded)> judge)
 {
-    HttpExchange::send(request, [path, failure, payload, judge = std::move(judge)](
+    // The panels this request may take away with its reply: those shown
+    // before it went out, and those shown while the caller's turn of the
+    // event loop ends (a caller may send first and show its panel next).
+    auto panels = std::make_shared<quint64>(HudToastReplies::panelsShown());
+    QTimer::singleShot(0, [panels] { *panels = HudToastReplies::panelsShown(); });
+    HttpExchange::send(request, [path, failure, payload, panels, judge = std::move(judge)](
                                     const std::optional<Error>& error, const QByteArray& body) {
         if (error) {
+            const HudToastReplies::Scope scope(*panels);
             reportTransportFailure(*error, path, failure);
             return;
         }
         auto decoded = std::make_shared<Decoded>();
         decoded->body = body;
         HttpExchange::offMainThread([decoded, payload] { decode(*decoded, payload); },
-                                    [decoded, judge] { judge(*decoded); });
+                                    [decoded, judge, panels] {
+                                        const HudToastReplies::Scope scope(*panels);
+                                        judge(*decoded);
+                                    });
     });
 }
 

@@ -1,4 +1,5 @@
 #include "toolkit/HudToast.h"
+#include "toolkit/HudToastReplies.h"
 
 #include "ui/ProgressHUD.h"
 #include "ui/UIApplication.h"
@@ -11,6 +12,22 @@ namespace {
 constexpr double kToastSeconds = 1.0;
 // The keyboard's window, which icon toasts never cover.
 constexpr const char* kKeyboardWindowClass = "UIRemoteKeyboardWindow";
+// Each spinner panel's place in the order of showing (1 for the first).
+constexpr const char* kPanelNumber = "hudToastPanelNumber";
+
+// What the reply being handled allows the hides (HudToastReplies::Scope):
+// the panels shown before its request went out, and those its own
+// callbacks show (a callback may show a panel for the request layer to
+// take down once the callback returns).
+struct HudReplyLimit {
+    bool active = false;
+    quint64 lastPanel = 0;  // the last panel shown when its request went out
+    quint64 lastBefore = 0; // the last panel shown before the reply came
+    bool allows(quint64 panel) const { return !active || panel <= lastPanel || panel > lastBefore; }
+};
+
+quint64 hudPanelCount = 0;
+HudReplyLimit hudReplyLimit;
 
 UIView* lastWindow()
 {
@@ -37,6 +54,7 @@ ProgressHUD* HudToast::showMessage(const QString& message, UIView* toView)
     hud->setLabelText(message);
     hud->setRemoveFromSuperViewOnHide(true);
     hud->setDimBackground(false);
+    hud->setProperty(kPanelNumber, ++hudPanelCount);
     return hud;
 }
 
@@ -79,9 +97,33 @@ void HudToast::hideHUDForView(UIView* view)
     for (auto it = huds.rbegin(); it != huds.rend(); ++it) {
         ProgressHUD* hud = *it;
         if (hud->mode() == ProgressHUD::Mode::Indeterminate && hud->isShowing()) {
+            // A panel shown after the answered request went out (and not by
+            // its callbacks) waits for another request; panels not shown
+            // here count as earlier ones.
+            if (!hudReplyLimit.allows(hud->property(kPanelNumber).toULongLong()))
+                continue;
             hud->setRemoveFromSuperViewOnHide(true);
             hud->hide(true);
             return;
         }
     }
+}
+
+// --- Hides in answer to a reply --------------------------------------------------
+
+quint64 HudToastReplies::panelsShown()
+{
+    return hudPanelCount;
+}
+
+HudToastReplies::Scope::Scope(quint64 panelsWhenSent)
+    : previousActive_(hudReplyLimit.active), previousLastPanel_(hudReplyLimit.lastPanel),
+      previousLastBefore_(hudReplyLimit.lastBefore)
+{
+    hudReplyLimit = HudReplyLimit{true, panelsWhenSent, hudPanelCount};
+}
+
+HudToastReplies::Scope::~Scope()
+{
+    hudReplyLimit = HudReplyLimit{previousActive_, previousLastPanel_, previousLastBefore_};
 }

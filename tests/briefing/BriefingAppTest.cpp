@@ -90,7 +90,7 @@ bool BriefingAppTest::waitForRows(BriefingListController* feed, int rows)
 std::optional<QJsonObject> BriefingAppTest::nthFeedParam(int n)
 {
     const std::optional<RecordedRequest> request =
-        backend.waitForRequest(QString::fromLatin1(CrmModel::kBriefingListPath), 5000, n);
+        backend.waitForRequest(QString::fromLatin1(CrmModel::kBriefingListPath), EventPump::kBoundMs, n);
     return request ? std::optional<QJsonObject>(CrmModel::paramOf(*request)) : std::nullopt;
 }
 

@@ -161,7 +161,7 @@ TEST_F(BriefingActions, ALikeLeavesAfterTheApplauseAndAnUnlikeAtOnce)
 
     ASSERT_NE(openPopOut(feed, "b1"), nullptr);
     ASSERT_TRUE(driver.tap(pop->likeButton()));
-    ASSERT_TRUE(backend.waitForRequest(kLikePath, 5000, 2));
+    ASSERT_TRUE(backend.waitForRequest(kLikePath, EventPump::kBoundMs, 2));
     EXPECT_EQ(feed->view()->viewWithTag(ZQCRMTool::kApplaudTag), nullptr);
     EXPECT_EQ(lastParam(kLikePath), (QJsonObject{{"ID", "b1"}, {"cancel", "1"}}));
     ASSERT_TRUE(pumpUntil([&] { return b1->IsFavour() == QLatin1String("0"); }));
@@ -206,7 +206,7 @@ TEST_F(BriefingActions, AnUnlikeWithoutTheUsersEntryOnlyTurnsTheFlagAndAFailureC
     ASSERT_NE(openPopOut(feed, "b1"), nullptr);
     b1->setIsFavour(QStringLiteral("1"));
     ASSERT_TRUE(driver.tap(pop->likeButton()));
-    ASSERT_TRUE(backend.waitForRequest(kLikePath, 5000, 2));
+    ASSERT_TRUE(backend.waitForRequest(kLikePath, EventPump::kBoundMs, 2));
     ScreenDriver::pump(200);
     EXPECT_EQ(b1->IsFavour(), QStringLiteral("1"));
     EXPECT_EQ(b1->Like()->size(), 1);

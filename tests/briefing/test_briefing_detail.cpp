@@ -178,7 +178,7 @@ TEST_F(BriefingDetail, AnUnknownBriefingToastsAndLeavesButAProfilePushedMeanwhil
     ASSERT_NE(detail, nullptr);
     ASSERT_TRUE(backend.waitForRequest(kDetailPath));
     ASSERT_TRUE(pumpUntil([&] { return driver.toastText() == QStringLiteral("该简报已被删除"); }));
-    ASSERT_TRUE(pumpUntil([&] { return workTop() != detail; }, 3000));
+    ASSERT_TRUE(pumpUntil([&] { return workTop() != detail; }));
     EXPECT_EQ(qobject_cast<BriefingListController*>(workTop()), feed);
 }
 
@@ -255,7 +255,7 @@ TEST_F(BriefingDetail, ALikeAfterTheApplauseThenAWithdrawalPostTheirNotification
 
     ASSERT_NE(openPopOut(detail), nullptr);
     ASSERT_TRUE(driver.tap(pop->likeButton()));
-    ASSERT_TRUE(backend.waitForRequest(kLikePath, 5000, 2));
+    ASSERT_TRUE(backend.waitForRequest(kLikePath, EventPump::kBoundMs, 2));
     EXPECT_EQ(lastParam(kLikePath), (QJsonObject{{"ID", "b1"}, {"cancel", "1"}}));
     ASSERT_TRUE(pumpUntil([&] { return model->IsFavour() == QLatin1String("0"); }));
     EXPECT_TRUE(ids(model->Like()).isEmpty());
@@ -292,7 +292,7 @@ TEST_F(BriefingDetail, ACommentAndAnAnswerAreSentShownAndPosted)
     EXPECT_EQ(detail->replyIndex(), 2);
     EXPECT_EQ(detail->replyView()->lblPlaceholder()->text(), QStringLiteral("回复%1:").arg(colleagueName));
     ASSERT_TRUE(sendText(detail, QStringLiteral("收到")));
-    ASSERT_TRUE(backend.waitForRequest(kCommentPath, 5000, 2));
+    ASSERT_TRUE(backend.waitForRequest(kCommentPath, EventPump::kBoundMs, 2));
     EXPECT_EQ(lastParam(kCommentPath), (QJsonObject{{"ID", "b1"}, {"content", "收到"}, {"toUser", colleague}}));
     ASSERT_TRUE(pumpUntil([&] { return model->replyDataSource()->size() == 5; }));
     EXPECT_EQ(recordCast<WFReplyBody>(model->replyDataSource()->last())->repliedUser(), colleagueName);
@@ -454,7 +454,7 @@ TEST_F(BriefingDetail, TheFacadeSendsOnlyWhatIsSetAsTextsAndMapsTheReplies)
     option->setTimePeriod(QStringLiteral("2016-02-29"));
     figures->setOption(option);
     ZQBriefingRequest::getMyBriefingData(figures, nullptr, nullptr);
-    ASSERT_TRUE(backend.waitForRequest(kDetailPath, 5000, 2));
+    ASSERT_TRUE(backend.waitForRequest(kDetailPath, EventPump::kBoundMs, 2));
     EXPECT_EQ(lastParam(kDetailPath),
               (QJsonObject{{"objID", ""}, {"option", QJsonObject{{"TimeType", "week"}, {"TimePeriod", "2016-02-29"}}}}));
 
@@ -474,7 +474,7 @@ TEST_F(BriefingDetail, TheFacadeSendsOnlyWhatIsSetAsTextsAndMapsTheReplies)
         save->setData(data);
         const int before = sent(savePath);
         ZQBriefingRequest::saveBriefing(save, nullptr, nullptr);
-        ASSERT_TRUE(backend.waitForRequest(savePath, 5000, before + 1));
+        ASSERT_TRUE(backend.waitForRequest(savePath, EventPump::kBoundMs, before + 1));
         QJsonObject expected{{"TimeType", "day"}, {"TimePeriod", kToday}, {"WorkPlan", "计划"}, {"Intro", "总结"},
                              {"ScopeUser", QJsonArray{"u1"}}};
         if (!id.isEmpty())
@@ -490,7 +490,7 @@ TEST_F(BriefingDetail, TheFacadeSendsOnlyWhatIsSetAsTextsAndMapsTheReplies)
     ASSERT_TRUE(pumpUntil([&] { return deleted.isValid(); }));
     EXPECT_NE(recordCast<ZQBaseResult>(deleted), nullptr);
     ZQBriefingRequest::getMyBriefing(one, nullptr, nullptr);
-    ASSERT_TRUE(backend.waitForRequest(kDetailPath, 5000, 3));
+    ASSERT_TRUE(backend.waitForRequest(kDetailPath, EventPump::kBoundMs, 3));
     ScreenDriver::pump(200);
 }
 
@@ -529,7 +529,7 @@ TEST_F(BriefingDetail, OnlyIsFavourOneWithdrawsAndAWithdrawalWithoutOwnEntryPost
         detail->changeModel();
         model->setIsFavour(c.isFavour.isValid() ? c.isFavour.toString() : QString());
         detail->addLike();
-        ASSERT_TRUE(backend.waitForRequest(kLikePath, 5000, ++requests)) << c.cancel.toStdString();
+        ASSERT_TRUE(backend.waitForRequest(kLikePath, EventPump::kBoundMs, ++requests)) << c.cancel.toStdString();
         EXPECT_EQ(lastParam(kLikePath).value("cancel").toString(), c.cancel);
         ASSERT_TRUE(pumpUntil([&] { return driver.toastText().isEmpty(); }));
         ScreenDriver::pump(100);
@@ -602,7 +602,7 @@ TEST_F(BriefingDetail, NoBriefingInTheReplyShowsNoRowsNoToastAndStays)
             ASSERT_TRUE(pumpUntil([&] { return driver.alertMessage() == QStringLiteral("网络连接中断，请检查网络"); }));
             EXPECT_EQ(sent(kDetailPath), before);
         } else {
-            ASSERT_TRUE(backend.waitForRequest(kDetailPath, 5000, before + 1));
+            ASSERT_TRUE(backend.waitForRequest(kDetailPath, EventPump::kBoundMs, before + 1));
         }
         if (answer == Answer::TransportFailure)
             ASSERT_TRUE(pumpUntil([&] { return driver.alertMessage().endsWith(u':' + kDetailPath); }));
@@ -632,7 +632,7 @@ TEST_F(BriefingDetail, OfflineALikeOrACommentChangesNothingAndOnlyTheRoadAlerts)
     Posted posted;
     Reachability::setForcedReachable(false);
     detail->addLike();
-    ASSERT_TRUE(pumpUntil([&] { return driver.alertMessage() == QStringLiteral("网络连接中断，请检查网络"); }, 3000));
+    ASSERT_TRUE(pumpUntil([&] { return driver.alertMessage() == QStringLiteral("网络连接中断，请检查网络"); }));
     ScreenDriver::pump(200);
     EXPECT_EQ(driver.toastText(), QString());
     EXPECT_NE(model->IsFavour(), QStringLiteral("1"));

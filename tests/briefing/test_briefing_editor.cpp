@@ -223,14 +223,14 @@ TEST_F(BriefingEditor, EmptyTextsGoAsEmptyAndThePlaceholderWordsAsWritten)
     EXPECT_FALSE(data.contains("ID"));
 
     // A typed and a carried "写点什么吧" stay text.
-    ASSERT_TRUE(pumpUntil([&] { return workTop() == feed; }, 3000));
+    ASSERT_TRUE(pumpUntil([&] { return workTop() == feed; }));
     driver.dismissToasts();
     auto* again = toPlan(1, QStringLiteral("写点什么吧"));
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->briefingSummaryText(), QStringLiteral("写点什么吧"));
     ASSERT_TRUE(driver.type(again->textView(), QStringLiteral("写点什么吧")));
     ASSERT_TRUE(driver.tap(QStringLiteral("发布")));
-    ASSERT_TRUE(backend.waitForRequest(kSavePath, 5000, 2));
+    ASSERT_TRUE(backend.waitForRequest(kSavePath, EventPump::kBoundMs, 2));
     data = lastSaved();
     EXPECT_EQ(data.value("Intro").toString(), QStringLiteral("写点什么吧"));
     EXPECT_EQ(data.value("WorkPlan").toString(), QStringLiteral("写点什么吧"));
@@ -644,8 +644,8 @@ TEST_F(BriefingEditor, ARefusalIsToastedAndThePlanStepWorksAgain)
     EXPECT_EQ(workTop(), plan);
     driver.dismissToasts();
     ASSERT_TRUE(driver.tap(QStringLiteral("发布")));
-    ASSERT_TRUE(backend.waitForRequest(kSavePath, 5000, 2));
-    ASSERT_TRUE(pumpUntil([&] { return workTop() == feed; }, 4000));
+    ASSERT_TRUE(backend.waitForRequest(kSavePath, EventPump::kBoundMs, 2));
+    ASSERT_TRUE(pumpUntil([&] { return workTop() == feed; }));
 }
 
 TEST_F(BriefingEditor, WithTheOpenerGoneNothingIsPoppedButTheNoticesGo)
@@ -738,7 +738,7 @@ TEST_F(BriefingEditor, AnEditFromTheDetailShowsItsCountersAndTheDetailTheNewText
     EXPECT_EQ(data.value("ID").toString(), QStringLiteral("b9"));
     EXPECT_EQ(data.value("TimePeriod").toString(), QStringLiteral("2016-03-01"));
     EXPECT_EQ(data.value("ScopeUser").toArray(), QJsonArray({"u41", "u42"}));
-    ASSERT_TRUE(pumpUntil([&] { return workTop() == detail; }, 4000));
+    ASSERT_TRUE(pumpUntil([&] { return workTop() == detail; }));
     ASSERT_EQ(infos.size(), 1);
     EXPECT_EQ(infos.first().value("ID").toString(), QStringLiteral("b9"));
     EXPECT_EQ(detail->iBriefingModel->WorkPlan(), QStringLiteral("新的计划"));
@@ -777,7 +777,7 @@ TEST_F(BriefingEditor, AnEditFromACardPostsOnlyTheFeedsNoticeAndReturnsToTheFeed
     ASSERT_TRUE(driver.tap(QStringLiteral("下一步")));
     ASSERT_TRUE(pumpUntil([&] { return workTop() != editor; }));
     ASSERT_TRUE(driver.tap(QStringLiteral("发布")));
-    ASSERT_TRUE(pumpUntil([&] { return workTop() == feed; }, 4000));
+    ASSERT_TRUE(pumpUntil([&] { return workTop() == feed; }));
     EXPECT_EQ(saved, 1);
     EXPECT_EQ(modified, 0);
     EXPECT_EQ(lastSaved().value("ID").toString(), QStringLiteral("b11"));

@@ -215,7 +215,7 @@ TEST_F(BriefingEditorKeyboard, AnItemTappedWithTheKeyboardUpIsReachedAndATapElse
         ASSERT_TRUE(barsAt(editor, 270));
         UIView::setAnimationsFinishImmediately(false);
         driver.tapAt(at(editor, c.point));
-        EXPECT_TRUE(pumpUntil([&] { return !editor->textView()->isEditing(); }, 1000));
+        EXPECT_TRUE(pumpUntil([&] { return !editor->textView()->isEditing(); }));
         EXPECT_TRUE(atRest(editor));
         EXPECT_TRUE(pumpUntil(
             [&] {

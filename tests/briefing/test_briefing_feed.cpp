@@ -164,7 +164,7 @@ TEST_F(BriefingFeed, LaterAppearancesReloadOnlyWithTheFlagAndLeavingRestoresTheK
     ASSERT_TRUE(driver.tap(card(feed, 0)->iTimeLabel()));
     ASSERT_NE(workTopIs<ZQBriefingDetailViewController>(), nullptr);
     workNavigation()->popViewController(false);
-    ASSERT_TRUE(backend.waitForRequest(kFeedPath, 5000, 2));
+    ASSERT_TRUE(backend.waitForRequest(kFeedPath, EventPump::kBoundMs, 2));
     ASSERT_TRUE(pumpUntil([] { return !RefreshFlagTool::instance().reloadBeiefingData(); }));
     EXPECT_EQ(nthFeedParam(2)->value("option").toObject().value("PageNum").toString(), QStringLiteral("1"));
 }
@@ -206,7 +206,7 @@ TEST_F(BriefingFeed, AFailedReloadAfterAScopeChangeEmptiesTheFeedWithoutFooter)
     ASSERT_TRUE(waitForRows(feed, 10));
     crm.failNext(kFeedPath, CrmModel::ScriptedError, QStringLiteral("稍后再试"));
     ASSERT_TRUE(chooseScopeRow(feed->titleButton(), QStringLiteral("提交给我的简报")));
-    ASSERT_TRUE(backend.waitForRequest(kFeedPath, 5000, 2));
+    ASSERT_TRUE(backend.waitForRequest(kFeedPath, EventPump::kBoundMs, 2));
     ASSERT_TRUE(waitForRows(feed, 0));
     EXPECT_EQ(feed->iTableView()->backgroundView(), feed->nothingView());
     EXPECT_TRUE(footerHidden(feed));

@@ -289,7 +289,7 @@ TEST_F(BriefingInputViewTest, ANoticeWithoutDurationMovesTheOwnerAtOnce)
     postWillChange(Keyboard::hiddenFrame(), 0.25);
     EXPECT_EQ(bar->frame(), QRectF(0, 460, 320, 44));
     EXPECT_NE(bar->presentationFrame(), QRectF(0, 460, 320, 44));
-    EXPECT_TRUE(pumpUntil([&] { return bar->presentationFrame() == QRectF(0, 460, 320, 44); }, 2000));
+    EXPECT_TRUE(pumpUntil([&] { return bar->presentationFrame() == QRectF(0, 460, 320, 44); }));
     UIView::setAnimationsFinishImmediately(immediate);
 }
 

@@ -326,7 +326,7 @@ TEST_F(BriefingReloadButton, ShowingTwiceFadesInOnceAndDismissingAHiddenOneDoesN
     EXPECT_LT(halfway, 0.95);
     button->showBtn();   // no second fade: it goes on from where it is
     EXPECT_GE(button->presentationAlpha(), halfway);
-    ASSERT_TRUE(ScreenDriver::pumpUntil([&] { return button->presentationAlpha() >= 1.0; }, 2000));
+    ASSERT_TRUE(ScreenDriver::pumpUntil([&] { return button->presentationAlpha() >= 1.0; }));
     button->dismissBtn();
     EXPECT_FALSE(button->isShow());
     EXPECT_EQ(button->alpha(), 0);

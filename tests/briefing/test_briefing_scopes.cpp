@@ -68,7 +68,7 @@ TEST_F(BriefingScopes, TheMenuOffersThreeScopesAndTheShownOneOnlyClosesIt)
     EXPECT_EQ(feed->scope, QStringLiteral("1"));
 
     ASSERT_TRUE(chooseScopeRow(feed->titleButton(), QStringLiteral("提交给我的简报")));
-    ASSERT_TRUE(backend.waitForRequest(kFeedPath, 5000, 2));
+    ASSERT_TRUE(backend.waitForRequest(kFeedPath, EventPump::kBoundMs, 2));
     const QJsonObject second = optionOf(2);
     EXPECT_EQ(second.value("Type").toString(), QStringLiteral("2"));
     EXPECT_EQ(second.value("PageNum").toString(), QStringLiteral("1"));
@@ -99,7 +99,7 @@ TEST_F(BriefingScopes, TwoChosenColleaguesAreAskedInOrderUnderTheirTitleWithTheU
         const int before = feedRequests();
         ASSERT_TRUE(driver.tap(pickerSubmitButton(picker)));
         ASSERT_TRUE(pumpUntil([&] { return workTop() == feed; }));
-        ASSERT_TRUE(backend.waitForRequest(kFeedPath, 5000, before + 1));
+        ASSERT_TRUE(backend.waitForRequest(kFeedPath, EventPump::kBoundMs, before + 1));
         const QJsonObject option = optionOf(before + 1);
         EXPECT_EQ(option.value("Type").toString(), QStringLiteral("3"));
         EXPECT_EQ(option.value("UserID").toArray(), QJsonArray({"u32", "u31"}));
@@ -125,7 +125,7 @@ TEST_F(BriefingScopes, LeavingThePickerKeepsTheScopeAndItsPaging)
     EXPECT_EQ(feed->titleButton()->currentTitle(), QStringLiteral("我的简报"));
     EXPECT_EQ(feed->iTableView()->numberOfRowsInSection(0), 10);
     ASSERT_TRUE(ScreenDriverTables::loadMore(driver, feed->iTableView()));
-    ASSERT_TRUE(backend.waitForRequest(kFeedPath, 5000, 2));
+    ASSERT_TRUE(backend.waitForRequest(kFeedPath, EventPump::kBoundMs, 2));
     const QJsonObject option = optionOf(2);
     EXPECT_EQ(option.value("Type").toString(), QStringLiteral("1"));
     EXPECT_EQ(option.value("PageNum").toString(), QStringLiteral("2"));

@@ -70,7 +70,7 @@ protected:
     // Waits for the n-th request and its answer to be shown.
     bool answered(ZQDataSummaryViewController* summary, int n)
     {
-        return backend.waitForRequest(kSumPath, 5000, n) &&
+        return backend.waitForRequest(kSumPath, EventPump::kBoundMs, n) &&
                pumpUntil([&] { return driver.toastText() != QStringLiteral("加载中..."); }) &&
                pumpUntil([&] { return summary->numberOfSectionsInTableView(summary->iTableView()) == 5; });
     }
@@ -286,7 +286,7 @@ TEST_F(BriefingSummary, TheDepartmentPickerSetsTheScopeAndARefusalRestoresThePla
     // A pull-down repeats the same request.
     const int before = sent();
     summary->headerRefreshing();
-    ASSERT_TRUE(backend.waitForRequest(kSumPath, 5000, before + 1));
+    ASSERT_TRUE(backend.waitForRequest(kSumPath, EventPump::kBoundMs, before + 1));
     EXPECT_EQ(lastOption().value("DeptID").toString(), QStringLiteral("d9"));
 }
 

@@ -270,7 +270,7 @@ TEST_F(CallScreen, LeavingDependsOnTheCall)
     NotificationSpy updates(QString::fromLatin1(UIAppTootlePhoneViewController::kTalkUpdateNotification));
     present(UIAppTootlePhoneViewController::kNewCall, {callerRecord(), phonePerson("王五", "13700000000")});
     ASSERT_TRUE(tapBack());
-    EXPECT_TRUE(pumpUntil([&] { return closed(); }, 2000));
+    EXPECT_TRUE(pumpUntil([&] { return closed(); }));
     EXPECT_EQ(updates.count(), 1);
 
     // The caller still rung: refused.

@@ -74,7 +74,7 @@ TEST_F(CallScreenLooks, TheEndButtonWorksAboveThePanelWhileTheCallerIsRung)
     ASSERT_TRUE(driver.tap(QStringLiteral("结束会议")));
     settle();
     EXPECT_EQ(requestsTo("talk/closeTalk"), 1);
-    EXPECT_TRUE(pumpUntil([this] { return closed(); }, 3000));
+    EXPECT_TRUE(pumpUntil([this] { return closed(); }));
 }
 
 // Once the caller joins, the panel goes: the log shows whole above the end
@@ -83,7 +83,7 @@ TEST_F(CallScreenLooks, WithoutThePanelTheLogShowsAboveTheEndButton)
 {
     presentRinging();
     pushState("13800000000", 1);
-    ASSERT_TRUE(pumpUntil([this] { return !ScreenDriver::isShown(screen->tipView()); }, 4000));
+    ASSERT_TRUE(pumpUntil([this] { return !ScreenDriver::isShown(screen->tipView()); }));
     UICollectionView* actions = screen->actionBar();
     actions->layoutIfNeeded();
     auto* end = qobject_cast<UIAppTalkCollectionViewCell*>(actions->cellForItemAtIndexPath(IndexPath(0, 1)));

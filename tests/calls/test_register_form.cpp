@@ -3,6 +3,8 @@
 // against the fake's IM model, the terms page and "取消"; and the code
 // step's back control in every mode.
 #include "CallScreenTest.h"
+#include "FakeHold.h"
+#include "ToastLog.h"
 
 #include "calls/RegisterCell.h"
 #include "calls/RegisterViewController.h"
@@ -441,20 +443,23 @@ TEST_F(RegisterForm, AnAddressIsSentByModeAndOnlyAnAcceptedOneIsKept)
                 code == 0 ? FakeBackend::imReply(0, QString())
                           : FakeBackend::imReply(code, QStringLiteral("请稍后再试"),
                                                  QJsonValue::Undefined, {{"tip_level", 2}});
-            return (dropped ? reply.dropped() : reply).withDelay(200);
+            return dropped ? reply.dropped() : reply;
         });
         openForm(c.mode, kCurrentMail, {}, true);
         NotificationSpy notices(
             QString::fromLatin1(VerifyCodeViewController::kUserInfoNotification));
         const int before = static_cast<int>(sent(c.path).size());
         ASSERT_TRUE(driver.type(field(), QStringLiteral("new@example.cn")));
+        FakeHold* answer = backend.hold(im.path(c.path));
+        ToastLog toasts;
         ASSERT_TRUE(driver.tap(form->nextStepButton));
         // No wait panel, the button inert meanwhile.
+        ASSERT_TRUE(answer->waitHeld());
         EXPECT_FALSE(form->nextStepButton->isEnabled());
         EXPECT_TRUE(driver.toastText().isEmpty());
-        pumpUntil([this] { return !driver.toastText().isEmpty(); }, 3000);
+        answer->release();
+        EXPECT_TRUE(toasts.waitFor(c.tip)) << toasts.texts().join(u'|').toStdString();
         settle();
-        EXPECT_EQ(driver.toastText(), c.tip);
         ASSERT_EQ(sent(c.path).size(), before + 1);
         const RecordedRequest ask = sent(c.path).last();
         EXPECT_EQ(fieldOf(ask, "email"), QStringLiteral("new@example.cn"));

@@ -95,7 +95,7 @@ protected:
     // The param of the n-th request to `path` (from 1).
     std::optional<QJsonObject> paramAt(const char* path, int n = 1)
     {
-        const auto request = backend.waitForRequest(QString::fromLatin1(path), 5000, n);
+        const auto request = backend.waitForRequest(QString::fromLatin1(path), EventPump::kBoundMs, n);
         return request ? std::optional<QJsonObject>(CrmModel::paramOf(*request)) : std::nullopt;
     }
 };

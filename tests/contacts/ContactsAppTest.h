@@ -55,7 +55,7 @@ protected:
     // The param of the n-th list request (from 1).
     std::optional<QJsonObject> nthListParam(int n)
     {
-        const std::optional<RecordedRequest> request = backend.waitForRequest(listPath(), 5000, n);
+        const std::optional<RecordedRequest> request = backend.waitForRequest(listPath(), EventPump::kBoundMs, n);
         return request ? std::optional<QJsonObject>(CrmModel::paramOf(*request)) : std::nullopt;
     }
     // The loading panel, which takes the touches while shown, has gone.

@@ -121,7 +121,7 @@ TEST_F(ContactChooser, AttachingSendsTheTicksInOrderAndClosesOnlyAfterSuccess)
     ASSERT_TRUE(pumpUntil([&] { return driver.topAlert() == nullptr || driver.answerAlert(0); }));
     ASSERT_TRUE(loaded());
     ASSERT_TRUE(driver.tapTag(ZQAssociatContactViewController::kConfirmTag));
-    const auto request = backend.waitForRequest(QString::fromLatin1(CrmModel::kAttachContactPath), 5000, 2);
+    const auto request = backend.waitForRequest(QString::fromLatin1(CrmModel::kAttachContactPath), EventPump::kBoundMs, 2);
     ASSERT_TRUE(request.has_value());
     EXPECT_EQ(CrmModel::paramOf(*request), (QJsonObject{{"ID", kDeal}, {"contactIDs", QJsonArray{"c3", "c2"}}}));
     EXPECT_TRUE(pumpUntil([&] { return answers == 1; }));
@@ -187,7 +187,7 @@ TEST_F(ContactChooser, NewCallStartsWithTheUserAndStopsAtNine)
     EXPECT_EQ(chooser->seletedUsers().size(), 9);
     // A reload keeps the ticks.
     NotificationCenter::defaultCenter().post(QStringLiteral("changeContact"));
-    ASSERT_TRUE(backend.waitForRequest(listPath(), 5000, 2).has_value());
+    ASSERT_TRUE(backend.waitForRequest(listPath(), EventPump::kBoundMs, 2).has_value());
     pump(200);
     EXPECT_EQ(chooser->seletedUsers().size(), 9);
     chooser->iTableView()->scrollToRowAtIndexPath(IndexPath(0, 0), UITableView::ScrollPosition::Top, false);

@@ -393,7 +393,7 @@ TEST_F(ContactForm, TheReadOnlyFaceShowsTheStoredContactAndSwitchesToEditingWith
     ASSERT_TRUE(pumpUntil([&] { return driver.alertMessage() == QStringLiteral("确定放弃已编辑内容?"); }));
     EXPECT_EQ(driver.alertTitle(), "提示");
     ASSERT_TRUE(driver.answerAlert(QStringLiteral("确定")));
-    ASSERT_TRUE(backend.waitForRequest(QString::fromLatin1(CrmModel::kContactGetPath), 5000, loads + 1));
+    ASSERT_TRUE(backend.waitForRequest(QString::fromLatin1(CrmModel::kContactGetPath), EventPump::kBoundMs, loads + 1));
     EXPECT_TRUE(form->isEditor);
     EXPECT_TRUE(pumpUntil([&] { return fieldText(Basic::kNameTag) == "张三"; }));
     EXPECT_EQ(crmTop(), form);
@@ -709,7 +709,7 @@ TEST_F(ContactFormChooser, TheCreateLinkOpensTheCustomerFormWithTheNameAndTheSav
     }));
     ASSERT_TRUE(loaded());
     ASSERT_TRUE(driver.tap(QStringLiteral("确定")));
-    ASSERT_TRUE(backend.waitForRequest(QString::fromLatin1(CrmModel::kCustomerSavePath), 5000));
+    ASSERT_TRUE(backend.waitForRequest(QString::fromLatin1(CrmModel::kCustomerSavePath), EventPump::kBoundMs));
     // Back on the contact form, the chooser gone, the new customer chosen.
     ASSERT_TRUE(pumpUntil([&] { return crmTop() == form; }));
     for (UIViewController* screen : crmNavigation()->viewControllers())

@@ -200,7 +200,7 @@ TEST_F(ContactFormSave, NeededWritesThePersonFirstAndARefusedBookStillSaves)
             EXPECT_TRUE(alertShows(QString::fromUtf8(ZQAdressBook::kRefusedSaveMessage)));
             ASSERT_TRUE(driver.answerAlert(QStringLiteral("知道了")));
         }
-        EXPECT_TRUE(backend.waitForRequest(kSave, 5000, saves + 1));
+        EXPECT_TRUE(backend.waitForRequest(kSave, EventPump::kBoundMs, saves + 1));
         ASSERT_NE(crmTopIs<ZQContactDetailViewController>(), nullptr);
         crmNavigation()->popViewController(false);
         ASSERT_TRUE(pumpUntil([&] { return qobject_cast<ZQContactListViewController*>(crmTop()) != nullptr; }));

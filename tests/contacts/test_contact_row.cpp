@@ -79,7 +79,7 @@ protected:
     QList<QUrl> dialled() const { return UIApplication::sharedApplication().openedURLs(); }
     QJsonObject logOf(const QString& path, int n = 1)
     {
-        const std::optional<RecordedRequest> request = backend.waitForRequest(path, 5000, n);
+        const std::optional<RecordedRequest> request = backend.waitForRequest(path, EventPump::kBoundMs, n);
         return request ? CrmModel::paramOf(*request) : QJsonObject();
     }
 

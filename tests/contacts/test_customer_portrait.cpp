@@ -274,7 +274,7 @@ TEST_F(CustomerPortrait, NotificationsChangeTheRows)
     EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), 4);
     for (const QString& name : {QStringLiteral("changeContact"), QStringLiteral("changeBusiness")})
         center.post(name);
-    EXPECT_TRUE(backend.waitForRequest(path, 5000, 3).has_value());
+    EXPECT_TRUE(backend.waitForRequest(path, EventPump::kBoundMs, 3).has_value());
 }
 
 TEST_F(CustomerPortrait, RowsOpenTheDealOrTheCustomersOfALifeCycle)

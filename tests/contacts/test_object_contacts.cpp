@@ -271,7 +271,7 @@ TEST_F(ObjectContacts, ChangeContactInTeamModeAsksTheTeamAgain)
     ASSERT_NE(screen, nullptr);
     ASSERT_TRUE(backend.waitForRequest(path(1, "getRelUsers")).has_value());
     NotificationCenter::defaultCenter().post(QStringLiteral("changeContact"));
-    EXPECT_TRUE(backend.waitForRequest(path(1, "getRelUsers"), 5000, 2).has_value());
+    EXPECT_TRUE(backend.waitForRequest(path(1, "getRelUsers"), EventPump::kBoundMs, 2).has_value());
     pump(100);
     EXPECT_FALSE(backend.waitForRequest(path(1, "getContacts"), 200).has_value());
     EXPECT_EQ(screen->iTitleArray(), (QStringList{QStringLiteral("负责人"), QStringLiteral("参与人")}));
@@ -405,7 +405,7 @@ TEST_F(ObjectContacts, AddingParticipantsSendsThePickersOrderAndKeepsThePickerOp
     const auto request = backend.waitForRequest(path(1, "modifyRelUsers"));
     ASSERT_TRUE(request.has_value());
     EXPECT_EQ(CrmModel::paramOf(*request), (QJsonObject{{"ID", kDeal}, {"users", QJsonArray{"u3", "u2"}}}));
-    EXPECT_TRUE(backend.waitForRequest(path(1, "getRelUsers"), 5000, 2).has_value());
+    EXPECT_TRUE(backend.waitForRequest(path(1, "getRelUsers"), EventPump::kBoundMs, 2).has_value());
     pump(200);
     EXPECT_EQ(crmTop(), picker);
 }

@@ -80,7 +80,7 @@ protected:
     // Waits for the count-th request to `path`; its "param" object.
     QJsonObject waitForParam(const char* path, int count = 1)
     {
-        const std::optional<RecordedRequest> request = backend.waitForRequest(QString::fromLatin1(path), 5000, count);
+        const std::optional<RecordedRequest> request = backend.waitForRequest(QString::fromLatin1(path), EventPump::kBoundMs, count);
         EXPECT_TRUE(request.has_value()) << path << " #" << count;
         return request ? CrmAnalysesModel::paramOf(*request) : QJsonObject();
     }

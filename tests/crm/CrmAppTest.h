@@ -39,7 +39,7 @@ protected:
     UIViewController* crmTop() const;
     // Waits until the CRM tab shows a screen of type T.
     template <typename T>
-    T* crmTopIs(int ms = 5000) const
+    T* crmTopIs(int ms = EventPump::kBoundMs) const
     {
         pumpUntil([this] { return qobject_cast<T*>(crmTop()) != nullptr; }, ms);
         return qobject_cast<T*>(crmTop());

@@ -46,7 +46,7 @@ protected:
     void answer(int errCode, const QString& code, const QString& state);
 
     static bool toastShowing(const QString& text);
-    static bool waitForToast(const QString& text, int ms = 5000);
+    static bool waitForToast(const QString& text, int ms = EventPump::kBoundMs);
     static int toastCount();
     static bool settle();
     QList<RecordedRequest> sent(const char* path) const { return backend.requestsTo(QString::fromLatin1(path)); }

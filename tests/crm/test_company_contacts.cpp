@@ -58,7 +58,7 @@ TEST_F(CompanyContacts, NamesAreFiledByInitialWithTheSearchEntryFirst)
     // The same version again changes nothing.
     crm.setColleagues({});
     book->headerRefreshing();
-    ASSERT_TRUE(backend.waitForRequest(kPath, 5000, 2).has_value());
+    ASSERT_TRUE(backend.waitForRequest(kPath, EventPump::kBoundMs, 2).has_value());
     pump(100);
     EXPECT_EQ(paramOf(backend.requestsTo(kPath).last()).value(QStringLiteral("version")).toString(), QStringLiteral("1"));
     EXPECT_EQ(book->sectionTitles().size(), 5);
@@ -140,7 +140,7 @@ TEST_F(CompanyContacts, SearchResultsAndCancelKeepTheTicksInStepWithTheSelection
     ASSERT_NE(search, nullptr);
     search->setText(QStringLiteral("李二"));
     book->searchBarSearchButtonClicked(search);
-    const auto asked = backend.waitForRequest(kPath, 5000, 2);
+    const auto asked = backend.waitForRequest(kPath, EventPump::kBoundMs, 2);
     ASSERT_TRUE(asked.has_value());
     EXPECT_EQ(paramOf(*asked).value(QStringLiteral("search")).toString(), QStringLiteral("李二"));
     ASSERT_TRUE(pumpUntil([book] { return book->tableView()->numberOfSections() == 1 &&

@@ -59,7 +59,7 @@ TEST_F(CustomerForm, ASaveOfANewCustomerPostsTheRulesKeysThenShowsTheDetailScree
     ASSERT_TRUE(typeInto(VC::kNameTag, QStringLiteral("A\"B\\C")));
     ASSERT_TRUE(typeInto(VC::kPhoneTag, QStringLiteral("01088886666")));
     ASSERT_TRUE(driver.tap(QStringLiteral("确定")));
-    ASSERT_TRUE(backend.waitForRequest(kSave, 5000));
+    ASSERT_TRUE(backend.waitForRequest(kSave, EventPump::kBoundMs));
     const QJsonObject data = postedData(backend.requestsTo(kSave).last());
     EXPECT_FALSE(data.contains(QStringLiteral("ID")));
     EXPECT_EQ(data.value(QStringLiteral("Name")).toString(), QStringLiteral("A\"B\\C"));
@@ -119,7 +119,7 @@ TEST_F(CustomerForm, NamesThatAreEmptyOrHoldSpecialCharactersAreRefusedWithoutAR
     field(VC::kNameTag)->setText(QString());
     ASSERT_TRUE(typeInto(VC::kNameTag, QStringLiteral("   ")));
     ASSERT_TRUE(driver.tap(QStringLiteral("确定")));
-    EXPECT_TRUE(backend.waitForRequest(kSave, 5000));
+    EXPECT_TRUE(backend.waitForRequest(kSave, EventPump::kBoundMs));
 }
 
 TEST_F(CustomerForm, ACoordinateWithoutRegionStopsACreateButNotAnEdit)
@@ -143,7 +143,7 @@ TEST_F(CustomerForm, ACoordinateWithoutRegionStopsACreateButNotAnEdit)
     ASSERT_NE(edit, nullptr);
     EXPECT_EQ(edit->title(), QStringLiteral("编辑客户"));
     ASSERT_TRUE(driver.tap(QStringLiteral("确定")));
-    ASSERT_TRUE(backend.waitForRequest(kSave, 5000));
+    ASSERT_TRUE(backend.waitForRequest(kSave, EventPump::kBoundMs));
     const QJsonObject data = postedData(backend.requestsTo(kSave).last());
     EXPECT_EQ(data.value(QStringLiteral("ID")).toString(), QStringLiteral("c7"));
     EXPECT_EQ(data.value(QStringLiteral("Address")).toString(), QStringLiteral("北京市海淀区中关村大街1号"));
@@ -160,7 +160,7 @@ TEST_F(CustomerForm, AnAddressTypedAsThePlaceholderCountsAsNone)
     ASSERT_TRUE(typeInto(VC::kNameTag, QStringLiteral("客户甲")));
     ASSERT_TRUE(typeInto(VC::kAddressTag, QStringLiteral("未设置地址")));
     ASSERT_TRUE(driver.tap(QStringLiteral("确定")));
-    ASSERT_TRUE(backend.waitForRequest(kSave, 5000));
+    ASSERT_TRUE(backend.waitForRequest(kSave, EventPump::kBoundMs));
     const QJsonObject data = postedData(backend.requestsTo(kSave).last());
     EXPECT_EQ(data.value(QStringLiteral("Address")), QJsonValue(QString()));
     EXPECT_FALSE(data.contains(QStringLiteral("Lat")));
@@ -182,7 +182,7 @@ TEST_F(CustomerForm, AUserWhoIsNeitherOwnerNorParticipantIsAskedAndLandsOnTheHom
         return driver.alertMessage() == QStringLiteral("您并不是本次创建的负责人或参与人，创建后您可能无法查看相关信息");
     }));
     ASSERT_TRUE(driver.answerAlert(QStringLiteral("确定")));
-    ASSERT_TRUE(backend.waitForRequest(kSave, 5000));
+    ASSERT_TRUE(backend.waitForRequest(kSave, EventPump::kBoundMs));
     ASSERT_TRUE(pumpUntil([&] { return crmNavigation()->viewControllers().size() == 1; }));
     EXPECT_FALSE(noticed);
     EXPECT_EQ(crmNavigation()->tabBarController()->selectedIndex(), 0);
@@ -195,7 +195,7 @@ TEST_F(CustomerForm, AFailedSaveToastsTheServersTextAndKeepsEveryInput)
     crm.failNext(kSave, CrmModel::ScriptedError, QStringLiteral("客户名称重复"));
     ASSERT_TRUE(typeInto(VC::kNameTag, QStringLiteral("重名客户")));
     ASSERT_TRUE(driver.tap(QStringLiteral("确定")));
-    ASSERT_TRUE(backend.waitForRequest(kSave, 5000));
+    ASSERT_TRUE(backend.waitForRequest(kSave, EventPump::kBoundMs));
     ASSERT_TRUE(pumpUntil([&] { return driver.toastText().contains(QStringLiteral("客户名称重复")); }));
     EXPECT_EQ(crmTop(), form);
     EXPECT_EQ(field(VC::kNameTag)->text(), QStringLiteral("重名客户"));
@@ -357,7 +357,7 @@ TEST_F(CustomerForm, DetailsOfferNoEditingAfterAFailedReloadOrWithoutThePrivileg
     given->setID(QStringLiteral("unknown"));
     auto* form = openForm(2, given);
     ASSERT_NE(form, nullptr);
-    ASSERT_TRUE(backend.waitForRequest(kGet, 5000));
+    ASSERT_TRUE(backend.waitForRequest(kGet, EventPump::kBoundMs));
     driver.pump(300);
     EXPECT_EQ(rightItem(form), nullptr);
     EXPECT_EQ(form->customer()->ID(), QStringLiteral("unknown"));
@@ -400,7 +400,7 @@ TEST_F(CustomerForm, APickedPictureIsSentOnlyByTheSaveAsAJpegFilePart)
     EXPECT_TRUE(backend.requestsTo(kSave).isEmpty());
     ASSERT_TRUE(typeInto(VC::kNameTag, QStringLiteral("有图客户")));
     ASSERT_TRUE(driver.tap(QStringLiteral("确定")));
-    ASSERT_TRUE(backend.waitForRequest(kSave, 5000));
+    ASSERT_TRUE(backend.waitForRequest(kSave, EventPump::kBoundMs));
     const auto file = backend.requestsTo(kSave).last().part(QStringLiteral("file"));
     ASSERT_TRUE(file.has_value());
     EXPECT_EQ(file->contentType, QByteArray("image/jpeg"));
@@ -472,7 +472,7 @@ TEST_F(CustomerForm, TheLevelRowOpensTheLevelPickerWhoseChoiceIsShownAndSaved)
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(level->text(), QStringLiteral("VIP客户"));
     ASSERT_TRUE(driver.tap(QStringLiteral("确定")));
-    ASSERT_TRUE(backend.waitForRequest(kSave, 5000));
+    ASSERT_TRUE(backend.waitForRequest(kSave, EventPump::kBoundMs));
     EXPECT_EQ(postedData(backend.requestsTo(kSave).last()).value(QStringLiteral("Scale")).toString(), QStringLiteral("5"));
 }
 

@@ -81,7 +81,7 @@ TEST_F(CustomerFormRoads, ACreateFromTheChooserOfADealOrContactFormReturnsToThat
         ASSERT_NE(form, nullptr);
         ASSERT_TRUE(typeName(QStringLiteral("新客户") + name));
         ASSERT_TRUE(driver.tap(QStringLiteral("确定")));
-        ASSERT_TRUE(backend.waitForRequest(kSave, 5000));
+        ASSERT_TRUE(backend.waitForRequest(kSave, EventPump::kBoundMs));
         ASSERT_TRUE(landedOnOpener());
         EXPECT_TRUE(chooser_.isNull() || !crmNavigation()->viewControllers().contains(chooser_.data()));
         ASSERT_NE(chosen_, nullptr);
@@ -111,7 +111,7 @@ TEST_F(CustomerFormRoads, AUserLeftOutOfTheNewCustomerReturnsToTheContactFormWit
         return driver.alertMessage() == QStringLiteral("您并不是本次创建的负责人或参与人，创建后您可能无法查看相关信息");
     }));
     ASSERT_TRUE(driver.answerAlert(QStringLiteral("确定")));
-    ASSERT_TRUE(backend.waitForRequest(kSave, 5000));
+    ASSERT_TRUE(backend.waitForRequest(kSave, EventPump::kBoundMs));
     ASSERT_TRUE(landedOnOpener());
     EXPECT_FALSE(noticed);
     EXPECT_EQ(chosen_, nullptr);

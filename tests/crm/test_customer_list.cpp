@@ -102,7 +102,7 @@ protected:
     // The n-th request to the list (counted from 1).
     std::optional<QJsonObject> nthListParam(int n)
     {
-        const std::optional<RecordedRequest> request = backend.waitForRequest(kList, 5000, n);
+        const std::optional<RecordedRequest> request = backend.waitForRequest(kList, EventPump::kBoundMs, n);
         return request ? std::optional<QJsonObject>(paramOf(*request)) : std::nullopt;
     }
     LocationService* service() const { return Utils::appDelegate()->locationService(); }
@@ -318,7 +318,7 @@ TEST_F(CustomerList, APageOneAnswerDuringASearchLeavesTheResultsAsTheyAre)
 
     const int before = int(listRequests().size());
     NotificationCenter::defaultCenter().post(QStringLiteral("changeCustomerVC"));
-    ASSERT_TRUE(backend.waitForRequest(kList, 5000, before + 1));
+    ASSERT_TRUE(backend.waitForRequest(kList, EventPump::kBoundMs, before + 1));
     ASSERT_TRUE(pumpUntil([&] { return !list->tableView()->refreshHeader()->isRefreshing(); }));
     pump(50);
     EXPECT_TRUE(list->searching);
@@ -409,7 +409,7 @@ TEST_F(CustomerList, ACreatedCustomerComesFirstThenTheSavedNoticeReloadsPageOne)
     ASSERT_TRUE(pumpUntil([&] { return crmTop() == list; }));
     const int before = int(listRequests().size());
     NotificationCenter::defaultCenter().post(QStringLiteral("changeCustomerVC"));
-    ASSERT_TRUE(backend.waitForRequest(kList, 5000, before + 1));
+    ASSERT_TRUE(backend.waitForRequest(kList, EventPump::kBoundMs, before + 1));
     ASSERT_TRUE(waitForRows(list, 3));
 }
 
@@ -425,7 +425,7 @@ TEST_F(CustomerList, TheMapAsksForEveryCustomerOnceAndPinsOnlyNumericCoordinates
     const int before = int(listRequests().size());
     ASSERT_TRUE(driver.tap(qobject_cast<UIView*>(list->tableView()->tableHeaderView())));
     ASSERT_TRUE(list->isMapModel);
-    const std::optional<RecordedRequest> mapAsked = backend.waitForRequest(kList, 5000, before + 1);
+    const std::optional<RecordedRequest> mapAsked = backend.waitForRequest(kList, EventPump::kBoundMs, before + 1);
     ASSERT_TRUE(mapAsked);
     const QJsonObject param = paramOf(*mapAsked);
     EXPECT_EQ(param, (QJsonObject{{"page", "1"}, {"rowsPerPage", "-1"}, {"scope", "7"}}));
@@ -779,7 +779,7 @@ TEST_F(CustomerList, AServerErrorOnACheckInShowsOnlyTheReplysNoticeAndEndsTheChe
         CLLocationManager::deliverToAll(CLLocation(39.9834, 116.3153));
         ASSERT_TRUE(pumpUntil([&] { return !list->canGeoCodeSearch; }));
         list->checkInBtnClicked();
-        ASSERT_TRUE(backend.waitForRequest(kSign, 5000, before + 1));
+        ASSERT_TRUE(backend.waitForRequest(kSign, EventPump::kBoundMs, before + 1));
         ASSERT_TRUE(pumpUntil([&] { return !list->checkTool()->isChecking(); }));
         pump(50);
         if (!c.text.isEmpty()) {

@@ -118,7 +118,7 @@ protected:
     {
         const QString question = QStringLiteral("你未为地址匹配坐标，将无法在该客户签到，确定创建吗？");
         if (!driver.tap(QStringLiteral("确定")) || !pumpUntil([&] { return driver.alertMessage() == question; }) ||
-            !driver.answerAlert(QStringLiteral("确定")) || !backend.waitForRequest(kSaves, 5000))
+            !driver.answerAlert(QStringLiteral("确定")) || !backend.waitForRequest(kSaves, EventPump::kBoundMs))
             return {{QStringLiteral("<no save>"), true}};
         return postedData(backend.requestsTo(kSaves).last());
     }
@@ -299,7 +299,7 @@ TEST_F(CustomerRegion, ACityWithoutDistrictsIsAWholeRegionShownAndPostedWithAnEm
     // The coordinate search knows the city: its name is searched.
     crm.setPlaces({});
     ASSERT_TRUE(tapCoordinateButton(form));
-    ASSERT_TRUE(backend.waitForRequest(kPlaces, 5000));
+    ASSERT_TRUE(backend.waitForRequest(kPlaces, EventPump::kBoundMs));
     const QJsonObject sent = CrmModel::paramOf(backend.requestsTo(kPlaces).last());
     EXPECT_EQ(sent.value(QStringLiteral("search")).toString(), QStringLiteral("香港岛"));
     EXPECT_EQ(sent.value(QStringLiteral("city")).toString(), QStringLiteral("香港岛"));
@@ -427,7 +427,7 @@ TEST_P(PlaceSearch, SearchesTheAddressOrElseTheRegionsName)
         ASSERT_TRUE(typeInto(VC::kAddressTag, row.address));
     crm.setPlaces({});
     ASSERT_TRUE(tapCoordinateButton(form));
-    ASSERT_TRUE(backend.waitForRequest(kPlaces, 5000));
+    ASSERT_TRUE(backend.waitForRequest(kPlaces, EventPump::kBoundMs));
     const QJsonObject sent = CrmModel::paramOf(backend.requestsTo(kPlaces).last());
     EXPECT_EQ(sent.value(QStringLiteral("search")).toString(), row.search);
     EXPECT_EQ(sent.value(QStringLiteral("page")).toString(), QStringLiteral("1"));

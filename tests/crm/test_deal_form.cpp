@@ -111,7 +111,7 @@ protected:
             f->iNotificationTime = notice;
             f->isNotJumpNext = true;
         });
-        if (!form || !backend.waitForRequest(kGet, 5000, before + 1) ||
+        if (!form || !backend.waitForRequest(kGet, EventPump::kBoundMs, before + 1) ||
             !pumpUntil([form] { return form->isLoaded(); }))
             return nullptr;
         pump(50);
@@ -176,7 +176,7 @@ protected:
     }
     std::optional<QJsonObject> savedData(int n)
     {
-        const std::optional<RecordedRequest> request = backend.waitForRequest(kSave, 5000, n);
+        const std::optional<RecordedRequest> request = backend.waitForRequest(kSave, EventPump::kBoundMs, n);
         return request ? std::optional<QJsonObject>(CrmModel::paramOf(*request)) : std::nullopt;
     }
     bool tapRight(ZQCreatBusiInputViewController* form)
@@ -256,7 +256,7 @@ TEST_F(DealForm, ViewModeShowsTheEditButtonOnlyWhenEntryOneGrants)
             EXPECT_EQ(form->title(), QStringLiteral("编辑生意"));
             EXPECT_EQ(form->navigationItem()->leftBarButtonItem()->title(), QStringLiteral("取消"));
             EXPECT_EQ(rightTitle(form), QStringLiteral("确定"));
-            ASSERT_TRUE(backend.waitForRequest(kGet, 5000, before + 1));
+            ASSERT_TRUE(backend.waitForRequest(kGet, EventPump::kBoundMs, before + 1));
             ASSERT_TRUE(pumpUntil([form] { return form->isLoaded(); }));
             pump(50);
             EXPECT_TRUE(cell(form->iTableView(), 0)->isUserInteractionEnabled());
@@ -329,7 +329,7 @@ TEST_F(DealForm, AFailedFetchShowsNoDefaultsAndConfirmFetchesAgain)
     auto* form = pushForm([](ZQCreatBusiInputViewController* f) { f->ID = QStringLiteral("b03"); });
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->title(), QStringLiteral("编辑生意"));
-    ASSERT_TRUE(backend.waitForRequest(kGet, 5000, 1));
+    ASSERT_TRUE(backend.waitForRequest(kGet, EventPump::kBoundMs, 1));
     pump(300);
     // The road reports the failure itself.
     ASSERT_EQ(driver.alertMessage(), QStringLiteral("操作失败"));
@@ -341,7 +341,7 @@ TEST_F(DealForm, AFailedFetchShowsNoDefaultsAndConfirmFetchesAgain)
     EXPECT_TRUE(selectRow(form, 6)->iScrollView()->subviews().isEmpty());
     ASSERT_TRUE(driver.tap(QStringLiteral("确定")));
     EXPECT_EQ(driver.toastText(), QStringLiteral("正在加载数据"));
-    ASSERT_TRUE(backend.waitForRequest(kGet, 5000, 2));
+    ASSERT_TRUE(backend.waitForRequest(kGet, EventPump::kBoundMs, 2));
     ASSERT_TRUE(pumpUntil([form] { return form->isLoaded(); }));
     EXPECT_TRUE(backend.requestsTo(kSave).isEmpty());
     pump(50);
@@ -899,7 +899,7 @@ TEST_F(DealForm, LeavingAsksAndEditingFromViewModeReturnsToIt)
     EXPECT_EQ(driver.alertMessage(), QStringLiteral("确定放弃编辑生意?"));
     const int fetches = int(backend.requestsTo(kGet).size());
     ASSERT_TRUE(driver.answerAlert(QStringLiteral("确定")));
-    ASSERT_TRUE(backend.waitForRequest(kGet, 5000, fetches + 1));
+    ASSERT_TRUE(backend.waitForRequest(kGet, EventPump::kBoundMs, fetches + 1));
     ASSERT_TRUE(pumpUntil([form] { return form->isLoaded() && form->title() == QStringLiteral("生意详情"); }));
     pump(50);
     EXPECT_EQ(crmTop(), form);

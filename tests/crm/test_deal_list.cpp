@@ -86,7 +86,7 @@ protected:
     }
     std::optional<QJsonObject> nthParam(const QString& path, int n)
     {
-        const std::optional<RecordedRequest> request = backend.waitForRequest(path, 5000, n);
+        const std::optional<RecordedRequest> request = backend.waitForRequest(path, EventPump::kBoundMs, n);
         return request ? std::optional<QJsonObject>(CrmModel::paramOf(*request)) : std::nullopt;
     }
     int sent(const QString& path = kDealList) const { return int(backend.requestsTo(path).size()); }
@@ -286,7 +286,7 @@ TEST_F(DealList, AFailedPullDownKeepsRowsPageAndTimestamp)
     const QString stamp = list->timestamp;
     crm.failNext(kDealList);
     list->refreshData(Notification{});
-    ASSERT_TRUE(backend.waitForRequest(kDealList, 5000, 2));
+    ASSERT_TRUE(backend.waitForRequest(kDealList, EventPump::kBoundMs, 2));
     ASSERT_TRUE(pumpUntil([&] { return !headerSpins(list); }));
     pump(50);
     EXPECT_EQ(list->tableView()->numberOfRowsInSection(0), 25);
@@ -303,7 +303,7 @@ TEST_F(DealList, AFailedScopeChangeLeavesAnEmptyListUnderTheNewTitle)
     const int before = sent();
     crm.failNext(kDealList);
     ASSERT_TRUE(chooseScopeRow(all->titleButton(), QStringLiteral("我负责的生意")));
-    ASSERT_TRUE(backend.waitForRequest(kDealList, 5000, before + 1));
+    ASSERT_TRUE(backend.waitForRequest(kDealList, EventPump::kBoundMs, before + 1));
     ASSERT_TRUE(pumpUntil([&] { return !headerSpins(all); }));
     EXPECT_EQ(all->tableView()->numberOfRowsInSection(0), 0);
     EXPECT_EQ(all->titleButton()->currentTitle(), QStringLiteral("我负责的生意"));
@@ -472,7 +472,7 @@ TEST_F(DealList, AStatusBarTapReloadsKeepingScopeAndSearchMode)
     ASSERT_TRUE(waitForRows(list, 4));
     ASSERT_TRUE(list->searching);
     ASSERT_TRUE(UIScrollView::scrollToTopInView(list->view()));
-    ASSERT_TRUE(backend.waitForRequest(kDealList, 5000, before + 3));
+    ASSERT_TRUE(backend.waitForRequest(kDealList, EventPump::kBoundMs, before + 3));
     ASSERT_TRUE(pumpUntil([&] { return !headerSpins(list); }));
     EXPECT_TRUE(list->searching);
     EXPECT_EQ(list->tableView()->numberOfRowsInSection(0), 4);
@@ -737,7 +737,7 @@ TEST_F(RelatedDeals, NoDealsShowTheEmptyViewAndAShortPageHasNoMore)
 
     auto* none = pushRelated(0, "c99");
     ASSERT_NE(none, nullptr);
-    ASSERT_TRUE(backend.waitForRequest(kAccountDeals, 5000, 2));
+    ASSERT_TRUE(backend.waitForRequest(kAccountDeals, EventPump::kBoundMs, 2));
     ASSERT_TRUE(pumpUntil([&] { return none->tableView()->backgroundView() == none->iNothingView(); }));
     EXPECT_TRUE(none->tableView()->refreshFooter()->isHidden());
 }
@@ -784,7 +784,7 @@ TEST_F(RelatedDeals, AFailureKeepsThePagesAndOnlyChangeBusinessReloads)
     const QString stamp = screen->timestamp;
     crm.failNext(kAccountDeals);
     screen->tableView()->refreshFooter()->beginRefreshing();
-    ASSERT_TRUE(backend.waitForRequest(kAccountDeals, 5000, 2));
+    ASSERT_TRUE(backend.waitForRequest(kAccountDeals, EventPump::kBoundMs, 2));
     ASSERT_TRUE(pumpUntil([&] { return !screen->tableView()->refreshFooter()->isRefreshing(); }));
     EXPECT_EQ(screen->tableView()->numberOfRowsInSection(0), 25);
     EXPECT_EQ(screen->currentPage, 2);

@@ -213,7 +213,7 @@ TEST_F(DeptScopePicker, DepartmentsComeFirstThenColleaguesAndOnlyDepartmentsAsks
     only->setDeptID(QStringLiteral("0"));
     only->setNotShowDeptContact(true);
     crmNavigation()->pushViewController(only, false);
-    const auto second = backend.waitForRequest(kSubPath, 5000, 2);
+    const auto second = backend.waitForRequest(kSubPath, EventPump::kBoundMs, 2);
     ASSERT_TRUE(second.has_value());
     EXPECT_EQ(paramOf(*second).value(QStringLiteral("onlyDepts")).toString(), QStringLiteral("1"));
     settle(only);

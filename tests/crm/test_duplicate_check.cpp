@@ -70,7 +70,7 @@ TEST_F(DuplicateCheck, ANameSearchesAtOnceAndAFullPageKeepsTheFooterForPageTwo)
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->photoImg()->image().image(), UIImage::imageNamed(QStringLiteral("bg_img_42")).image());
     ASSERT_TRUE(ScreenDriverTables::loadMore(driver, screen->tableView()));
-    const std::optional<RecordedRequest> second = backend.waitForRequest(kDup, 5000, 2);
+    const std::optional<RecordedRequest> second = backend.waitForRequest(kDup, EventPump::kBoundMs, 2);
     ASSERT_TRUE(second);
     EXPECT_EQ(multipartParam(*second).value("page").toString(), "2");
     ASSERT_TRUE(pumpUntil([&] { return screen->tableView()->numberOfRowsInSection(0) == 30; }));

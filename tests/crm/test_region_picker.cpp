@@ -94,7 +94,7 @@ TEST_F(RegionPicker, CancelReportsZeroAndConfirmOneBothLeavingTheViewAfterTheSli
         ASSERT_TRUE(driver.tap(button == QStringLiteral("取消") ? picker->cancelButton() : picker->locateButton()));
         EXPECT_EQ(reports.indexes, QList<int>{index});
         EXPECT_TRUE(picker && picker->superview()); // still sliding out
-        EXPECT_TRUE(pumpUntil([&] { return !picker || !picker->superview(); }, 2000));
+        EXPECT_TRUE(pumpUntil([&] { return !picker || !picker->superview(); }));
         EXPECT_EQ(reports.indexes, QList<int>{index});
     }
 }

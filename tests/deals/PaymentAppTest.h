@@ -115,7 +115,7 @@ protected:
     }
     std::optional<QJsonObject> nthParam(const char* path, int n)
     {
-        const std::optional<RecordedRequest> request = backend.waitForRequest(QString::fromLatin1(path), 5000, n);
+        const std::optional<RecordedRequest> request = backend.waitForRequest(QString::fromLatin1(path), EventPump::kBoundMs, n);
         return request ? std::optional<QJsonObject>(CrmModel::paramOf(*request)) : std::nullopt;
     }
     int sent(const char* path) const { return int(backend.requestsTo(QString::fromLatin1(path)).size()); }

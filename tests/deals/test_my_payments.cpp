@@ -212,7 +212,7 @@ TEST_F(UserPayments, ADeletionInADetailOpenedHereReloadsTheList)
     ASSERT_TRUE(driver.tap(QStringLiteral("删除回款")));
     ASSERT_TRUE(driver.answerAlert(QStringLiteral("确定")));
     ASSERT_TRUE(pumpUntil([&] { return crmTop() == list; }));
-    ASSERT_TRUE(backend.waitForRequest(kUserListPath, 5000, before + 1).has_value());
+    ASSERT_TRUE(backend.waitForRequest(kUserListPath, EventPump::kBoundMs, before + 1).has_value());
     ASSERT_TRUE(pumpUntil([&] { return list->tableView()->numberOfSections() == 1; }));
     // The toast comes half a second later; it is this test's own.
     ASSERT_TRUE(pumpUntil([&] { return driver.toastText() == QStringLiteral("删除成功"); }));

@@ -356,7 +356,7 @@ TEST_F(PaymentForm, ACreationSendsTheRecordKeyByKeyOnceAndOpensTheDetail)
     }));
     EXPECT_TRUE(driver.alertButtons().isEmpty());
     EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("payment-form-created-notice.png")).isEmpty());
-    EXPECT_TRUE(pumpUntil([&] { return driver.alertMessage().isEmpty(); }, 4000));
+    EXPECT_TRUE(pumpUntil([&] { return driver.alertMessage().isEmpty(); }));
 }
 
 TEST_F(PaymentForm, AnEditSendsItsIdAndTheStoredRemarkPostsBothListsAndPops)

@@ -113,14 +113,17 @@ TEST_F(DealPayments, AReloadAfterPageThreeReplacesTheListAndTheTotalsWithoutTheI
 TEST_F(DealPayments, AStatusBarTapReloadsPageOneUnderTheIndicator)
 {
     crm.setPayments(CrmModel::numberedPayments(3, kWonDeal, managerId(), managerName()));
-    crm.setReplyDelay(kListPath, 300);
     auto* list = openDealPayments(kWonDeal);
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(waitForRows(list->tableView(), 3));
     ASSERT_TRUE(settled());
+    // Held while the indicator is looked at.
+    FakeHold* reload = backend.hold(kListPath);
     list->scrollViewDidScrollToTop(list->tableView());
+    ASSERT_TRUE(reload->waitHeld());
     EXPECT_TRUE(list->tableView()->refreshHeader()->isRefreshing());
     EXPECT_EQ(nthParam(CrmModel::kPaymentListPath, 2)->value("page").toString(), QStringLiteral("1"));
+    reload->release();
     ASSERT_TRUE(pumpUntil([&] { return !list->tableView()->refreshHeader()->isRefreshing(); }));
 }
 
@@ -335,9 +338,12 @@ TEST_F(DealPayments, NoPageIsAskedWhileTheFirstReloads)
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(waitForRows(list->tableView(), 25));
     ASSERT_TRUE(settled());
-    crm.setReplyDelay(kListPath, 400);
+    FakeHold* reload = backend.hold(kListPath);
     NotificationCenter::defaultCenter().post(QStringLiteral("refreshPaymentList"));
+    ASSERT_TRUE(reload->waitHeld());
     list->footerRefreshing();
+    // Whatever the footer would ask would come before the reload's answer.
+    reload->release();
     ASSERT_TRUE(settled());
     EXPECT_EQ(sent(CrmModel::kPaymentListPath), 2);
     EXPECT_EQ(list->tableView()->numberOfRowsInSection(0), 25);

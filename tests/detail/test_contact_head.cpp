@@ -124,7 +124,7 @@ protected:
     }
     QJsonObject logOf(const QString& path, int n = 1)
     {
-        const std::optional<RecordedRequest> request = backend.waitForRequest(path, 5000, n);
+        const std::optional<RecordedRequest> request = backend.waitForRequest(path, EventPump::kBoundMs, n);
         return request ? CrmModel::paramOf(*request) : QJsonObject();
     }
     QString editImage(DetailFrame* screen)

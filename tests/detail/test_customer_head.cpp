@@ -276,7 +276,7 @@ TEST_F(CustomerHead, ACheckInAtACustomerWithCoordinatesOrWithoutALatitudeSignsIn
         }));
         if (backend.requestsTo(kSign).size() == before)
             ASSERT_TRUE(driver.answerAlert(QStringLiteral("好吧")));
-        ASSERT_TRUE(backend.waitForRequest(kSign, 5000, int(before) + 1));
+        ASSERT_TRUE(backend.waitForRequest(kSign, EventPump::kBoundMs, int(before) + 1));
         EXPECT_NE(crmTopIs<ZQTraceListViewController>(), nullptr);
         UIPresenter::sharePresenter().dismissAllForTesting();
     }

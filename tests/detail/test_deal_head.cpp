@@ -217,7 +217,7 @@ TEST_F(DealHead, ConfirmingAnotherStageChangesOnlyTheStrip)
     ASSERT_TRUE(driver.tap(icon(screen, 4)));
     ASSERT_TRUE(driver.answerAlert(QStringLiteral("确认")));
     EXPECT_EQ(driver.toastText(), QStringLiteral("加载中…"));
-    const std::optional<RecordedRequest> request = backend.waitForRequest(kStagePath, 5000, 2);
+    const std::optional<RecordedRequest> request = backend.waitForRequest(kStagePath, EventPump::kBoundMs, 2);
     ASSERT_TRUE(request);
     EXPECT_EQ(CrmModel::paramOf(*request),
               (QJsonObject{{QStringLiteral("ID"), QStringLiteral("dc")}, {QStringLiteral("stage"), QStringLiteral("4")}}));

@@ -285,7 +285,7 @@ TEST_F(DetailFrameTest, TheDynamicsSegmentLoadsItsOwnSummaryAndPagesOn)
     // An empty further page rebuilds nothing and still counts.
     const auto before = customer->timeline().tableDataSource.first();
     customer->footerRefreshing();
-    ASSERT_TRUE(backend.waitForRequest(kDynamicPage, 5000, 2).has_value());
+    ASSERT_TRUE(backend.waitForRequest(kDynamicPage, EventPump::kBoundMs, 2).has_value());
     ASSERT_TRUE(pumpUntil([&] { return customer->currentPage == 4; }));
     EXPECT_EQ(customer->timeline().tableDataSource.first(), before);
 
@@ -343,7 +343,7 @@ TEST_F(DetailFrameTest, DynamicsOverlaysAndFailuresPerScreen)
         // The cached dynamics answer at once; the network's failure follows.
         screen->headerRefreshing();
         const UIView* header = screen->tableView()->tableHeaderView();
-        ASSERT_TRUE(backend.waitForRequest(summaryPath(c.kind), 5000, 2).has_value());
+        ASSERT_TRUE(backend.waitForRequest(summaryPath(c.kind), EventPump::kBoundMs, 2).has_value());
         // The request layer's own alert, gone by itself.
         ASSERT_TRUE(pumpUntil([&] { return driver.topAlert() != nullptr; }));
         ASSERT_TRUE(pumpUntil([&] { return driver.topAlert() == nullptr; }));

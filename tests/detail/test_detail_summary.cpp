@@ -211,7 +211,7 @@ TEST_F(DetailSummaryTest, AFailedPageIsAskedAgainAndALatePageOfOldRowsIsDropped)
     EXPECT_EQ(deal->currentPage, 2);
     EXPECT_EQ(rowsOf(deal), 25);
     deal->footerRefreshing();
-    const std::optional<RecordedRequest> again = backend.waitForRequest(kRecordPage, 5000, 2);
+    const std::optional<RecordedRequest> again = backend.waitForRequest(kRecordPage, EventPump::kBoundMs, 2);
     ASSERT_TRUE(again.has_value());
     EXPECT_EQ(CrmModel::paramOf(*again).value(QStringLiteral("page")).toString(), "2");
     EXPECT_EQ(CrmModel::paramOf(*again).value(QStringLiteral("objType")).toString(), "4");

@@ -33,7 +33,7 @@ protected:
         return navigation ? navigation->topViewController() : nullptr;
     }
     template <typename T>
-    T* workTopIs(int ms = 5000) const
+    T* workTopIs(int ms = EventPump::kBoundMs) const
     {
         pumpUntil([this] { return qobject_cast<T*>(workTop()) != nullptr; }, ms);
         return qobject_cast<T*>(workTop());

@@ -84,7 +84,7 @@ protected:
     // Waits until `n` page requests went out and the list took the last.
     bool loaded(ZQTraceListViewController* list, int n)
     {
-        if (!backend.waitForRequest(kTrace, 5000, n))
+        if (!backend.waitForRequest(kTrace, EventPump::kBoundMs, n))
             return false;
         return pumpUntil([&] {
             return !list->tableView()->refreshHeader()->isRefreshing() &&
@@ -267,7 +267,7 @@ TEST_F(TraceList, AfterAFailedFirstPageAPullUpAsksForPageOne)
     ASSERT_NE(list, nullptr);
     UIPresenter::sharePresenter().dismissAllForTesting();
     list->footerRefreshing();
-    ASSERT_TRUE(backend.waitForRequest(kTrace, 5000, 2));
+    ASSERT_TRUE(backend.waitForRequest(kTrace, EventPump::kBoundMs, 2));
     EXPECT_TRUE(pumpUntil([&] { return ids(list).size() == 25; }));
     EXPECT_EQ(pagesSent(), (QStringList{"1", "1"}));
 }
@@ -498,7 +498,7 @@ TEST_F(TraceList, ConfirmedDeletionRemovesTheRowAndItsEmptiedDayAndTheLastLeaves
 
     ASSERT_TRUE(askDelete(list, 0, 0));
     ASSERT_TRUE(driver.answerAlert(QStringLiteral("确定")));
-    ASSERT_TRUE(backend.waitForRequest(kDelete, 5000, 2));
+    ASSERT_TRUE(backend.waitForRequest(kDelete, EventPump::kBoundMs, 2));
     ASSERT_TRUE(pumpUntil([&] { return ids(list).isEmpty(); }));
     EXPECT_EQ(list->tableView()->numberOfSections(), 0);
     EXPECT_EQ(list->tableView()->backgroundView(), nullptr);
@@ -527,7 +527,7 @@ TEST_F(TraceList, OnlyAnErrorCodeZeroRemovesTheRow)
         c.script();
         ASSERT_TRUE(askDelete(list, 0, 0));
         ASSERT_TRUE(driver.answerAlert(QStringLiteral("确定")));
-        ASSERT_TRUE(backend.waitForRequest(kDelete, 5000, ++sent));
+        ASSERT_TRUE(backend.waitForRequest(kDelete, EventPump::kBoundMs, ++sent));
         pump(300);
         UIPresenter::sharePresenter().dismissAllForTesting();
         EXPECT_EQ(ids(list), (QStringList{"t1", "t2"}));
@@ -605,7 +605,7 @@ TEST_F(TraceList, TheBarButtonChecksInAndReloadsTheFirstPageWithTheNewTraceOnTop
     ASSERT_TRUE(backend.waitForRequest(kSign));
     EXPECT_TRUE(
         pumpUntil([&] { return driver.alertMessage() == QStringLiteral("\n签到成功\n "); }));
-    ASSERT_TRUE(backend.waitForRequest(kTrace, 5000, 2));
+    ASSERT_TRUE(backend.waitForRequest(kTrace, EventPump::kBoundMs, 2));
     ASSERT_TRUE(pumpUntil([&] { return ids(list).size() == 4; }));
     EXPECT_EQ(pagesSent(), (QStringList{"1", "1"}));
     EXPECT_EQ(backend.requestsTo(kSign).size(), 1);

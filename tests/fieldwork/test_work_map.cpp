@@ -50,7 +50,7 @@ protected:
     int listRequests() const { return int(backend.requestsTo(kList).size()); }
     std::optional<QJsonObject> nthListParam(int n)
     {
-        const std::optional<RecordedRequest> request = backend.waitForRequest(kList, 5000, n);
+        const std::optional<RecordedRequest> request = backend.waitForRequest(kList, EventPump::kBoundMs, n);
         return request ? std::optional<QJsonObject>(paramOf(*request)) : std::nullopt;
     }
     bool located(ZQWorkViewController* map, const CLLocation& at = kHere)
@@ -401,7 +401,7 @@ TEST_F(WorkMap, TheCardsCheckInAndTheCheckInButtonSignOnceEachThenOpenTheTraces)
     ASSERT_TRUE(backTo(map));
 
     ASSERT_TRUE(driver.tap(map->checkInBtn()));
-    ASSERT_TRUE(backend.waitForRequest(kSign, 5000, 2));
+    ASSERT_TRUE(backend.waitForRequest(kSign, EventPump::kBoundMs, 2));
     const QJsonObject here = paramOf(backend.requestsTo(kSign).last());
     EXPECT_FALSE(here.contains("ID"));
     EXPECT_EQ(here.value("Lat").toString(), "39.984000");
@@ -519,7 +519,7 @@ TEST_F(WorkMap, LeavingGivesEverythingBackAndComingBackAsksAgain)
     pump(50);
     EXPECT_NE(qobject_cast<ZQCustomerViewController*>(workTop()), nullptr);
     ASSERT_TRUE(backTo(map));
-    ASSERT_TRUE(backend.waitForRequest(kList, 5000, before + 1));
+    ASSERT_TRUE(backend.waitForRequest(kList, EventPump::kBoundMs, before + 1));
     EXPECT_TRUE(pumpUntil([&] { return service()->isRunning(); }));
     EXPECT_TRUE(map->firstLoad);
 }

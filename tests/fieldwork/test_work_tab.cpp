@@ -57,7 +57,7 @@ protected:
     {
         const int before = linkRequests();
         NotificationCenter::defaultCenter().post(QStringLiteral("switchQzId"));
-        if (!backend.waitForRequest(kLinks, 5000, before + 1))
+        if (!backend.waitForRequest(kLinks, EventPump::kBoundMs, before + 1))
             return false;
         pump(100);
         return tab->firstPageLoads() > 0;

@@ -3,7 +3,10 @@
 #include "FakeBackend.h"
 #include "ImModel.h"
 #include "TestCompression.h"
+#include "FakeHold.h"
 #include "foundation/AppConfig.h"
+#include "foundation/Error.h"
+#include "server/HttpExchange.h"
 
 #include <QHttpMultiPart>
 #include <QJsonArray>
@@ -381,6 +384,45 @@ TEST_F(FakeBackendHttp, OneHeldReplyCanBeReleasedBeforeTheOthers)
     EXPECT_EQ(hold->waiting(), 1);
     hold->release();
     EXPECT_EQ(perform(first).error, QNetworkReply::NoError);
+}
+
+// Only the request a test is about is held, not another of the same path.
+TEST_F(FakeBackendHttp, AHoldCanTakeOnlyTheRequestsItIsAbout)
+{
+    backend.onPost("/rest/held", FakeBackend::crmEnvelope(0, ""));
+    FakeHold* hold = backend.hold("/rest/held", [](const RecordedRequest& r) {
+        return r.formField("param") == std::optional<QString>(QStringLiteral("mine"));
+    });
+    QNetworkReply* mine = nam.post(formRequest("/rest/held"), QByteArray("param=mine"));
+    ASSERT_TRUE(hold->waitHeld());
+    EXPECT_EQ(postForm("/rest/held", "param=other").error, QNetworkReply::NoError);
+    EXPECT_FALSE(mine->isFinished());
+    EXPECT_EQ(hold->waiting(), 1);
+    hold->release();
+    EXPECT_EQ(perform(mine).error, QNetworkReply::NoError);
+}
+
+// A test that fails before its release() leaves no request out for the
+// tests after it: the tear-down lets every held reply of every server go
+// and waits until the client has handled it.
+TEST_F(FakeBackendHttp, TheTearDownReleasesWhatATestLeftHeld)
+{
+    FakeBackend other;
+    QStringList answers;
+    for (FakeBackend* server : {&backend, &other}) {
+        server->on("GET", "/rest/held", FakeBackend::textReply("late"));
+        FakeHold* hold = server->hold("/rest/held");
+        HttpExchange::Request request;
+        request.method = "GET";
+        request.url = QUrl(server->httpRoot() + "/rest/held");
+        HttpExchange::send(request, [&answers](const std::optional<Error>& error, const QByteArray& body) {
+            answers.append(error ? QStringLiteral("error") : QString::fromLatin1(body));
+        });
+        ASSERT_TRUE(hold->waitHeld());
+    }
+    TearDown();
+    EXPECT_EQ(answers, (QStringList{QStringLiteral("late"), QStringLiteral("late")}));
+    EXPECT_EQ(HttpExchange::inFlight(), 0);
 }
 
 TEST_F(FakeBackendHttp, DelayBeyondTheClientsTimeoutIsATimeout)

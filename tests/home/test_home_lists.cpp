@@ -100,7 +100,7 @@ protected:
     }
     QJsonObject param(const QString& path, int n)
     {
-        const std::optional<RecordedRequest> request = backend.waitForRequest(path, 5000, n);
+        const std::optional<RecordedRequest> request = backend.waitForRequest(path, EventPump::kBoundMs, n);
         EXPECT_TRUE(request.has_value()) << path.toStdString() << " #" << n;
         return request ? CrmModel::paramOf(*request) : QJsonObject();
     }
@@ -112,13 +112,13 @@ protected:
     {
         const int before = sent(path);
         list->tableView()->refreshFooter()->beginRefreshing();
-        return backend.waitForRequest(path, 5000, before + 1).has_value() && settle();
+        return backend.waitForRequest(path, EventPump::kBoundMs, before + 1).has_value() && settle();
     }
     bool pullDown(ZQListViewController* list, const QString& path)
     {
         const int before = sent(path);
         list->tableView()->refreshHeader()->beginRefreshing();
-        return backend.waitForRequest(path, 5000, before + 1).has_value() && settle();
+        return backend.waitForRequest(path, EventPump::kBoundMs, before + 1).has_value() && settle();
     }
     ZQHomeBusiDetailViewController* detailList(qint64 mode)
     {
@@ -311,7 +311,7 @@ TEST_F(HomeLists, ATapOpensTheDealAndTheRowReadsAsBeforeHalfASecondLater)
     EXPECT_TRUE(row->iCompanyNameLabel()->isHighlighted());
     ASSERT_TRUE(pumpUntil([this] { return qobject_cast<ZQBusinessDetailViewController*>(homeTop()) != nullptr; }));
     EXPECT_EQ(qobject_cast<ZQBusinessDetailViewController*>(homeTop())->ID, QStringLiteral("b02"));
-    ASSERT_TRUE(pumpUntil([&] { return row && !row->iPriceLabel()->isHighlighted(); }, 2000));
+    ASSERT_TRUE(pumpUntil([&] { return row && !row->iPriceLabel()->isHighlighted(); }));
     EXPECT_FALSE(row->iCompanyNameLabel()->isHighlighted());
     EXPECT_EQ(row->iNameLabel()->text(), QStringLiteral("生意02 | 初期沟通"));
     EXPECT_FALSE(list->tableView()->indexPathForSelectedRow().has_value());

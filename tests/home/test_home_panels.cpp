@@ -496,7 +496,7 @@ TEST_F(HomeCheckIn, OnlyASuccessfulCheckInOpensTheHistory)
     ASSERT_TRUE(checkIn());
     home()->check();
     CLLocationManager::deliverToAll(CLLocation(39.9834, 116.3153));
-    ASSERT_TRUE(backend.waitForRequest(kSign, 5000, 2));
+    ASSERT_TRUE(backend.waitForRequest(kSign, EventPump::kBoundMs, 2));
     ASSERT_TRUE(pumpUntil([this] { return qobject_cast<ZQTraceListViewController*>(homeTop()) != nullptr; }));
     EXPECT_TRUE(pumpUntil([this] { return driver.findByText(QStringLiteral("我的轨迹")) != nullptr; }));
     pump(200);

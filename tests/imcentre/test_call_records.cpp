@@ -58,7 +58,7 @@ TEST_F(CallRecords, FirstPageReplacesTheCacheAndMorePagesAppend)
     EXPECT_EQ(cached().size(), 25);
     ScreenDriver::screenshot(QStringLiteral("message_centre_tootle.png"));
     centre->loadMoreData();
-    const auto more = backend.waitForRequest(im.path("talk/getRecentTalkRecord"), 5000, 2);
+    const auto more = backend.waitForRequest(im.path("talk/getRecentTalkRecord"), EventPump::kBoundMs, 2);
     ASSERT_TRUE(more);
     EXPECT_EQ(more->field("max_id"), QStringLiteral("6"));
     settle();

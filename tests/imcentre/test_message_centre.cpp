@@ -160,11 +160,13 @@ TEST_F(MessageCentre, AReloadAskedForMeanwhileRunsOnceMore)
 {
     addConversation(conversation(5, 0, "李一", 0));
     show();
-    im.setReplyDelay(200);
     const int before = requestsTo("im/im_init");
+    FakeHold* reload = backend.hold(im.path("im/im_init"));
+    centre->IMLoadData();
+    ASSERT_TRUE(reload->waitHeld());
     centre->IMLoadData();
     centre->IMLoadData();
-    centre->IMLoadData();
+    reload->release();
     settle();
     pumpUntil([&] { return !centre->isLoading; });
     settle();

@@ -2,6 +2,8 @@
 // texts, the join request and its answers, the capture window, the camera
 // permission and photos from the album.
 #include "CentreAppTest.h"
+#include "ToastLog.h"
+#include "FakeHold.h"
 #include "QrPictures.h"
 
 #include "device/CameraDevice.h"
@@ -159,36 +161,47 @@ TEST_F(QrScanner, FailedJoinShowsTheDescriptionAndGoesBack)
         const char* name;
         FakeBackend::Reply reply;
         const char* tip;
+        bool pastTheTimeOut = false; // a short time-out, the reply held past it
     };
-    AppConfig::shared().setOverride(QStringLiteral("CRM_REQUEST_TIMEOUT_MS"), QStringLiteral("300"));
     const QList<Case> cases{
         {"refused", FakeBackend::imReply(20301, QStringLiteral("邀请已失效"), QJsonValue::Undefined,
                                          QJsonObject{{QStringLiteral("tip_level"), 2}}),
          "邀请已失效"},
-        {"time-out", FakeBackend::imReply(0, QString()).withDelay(3000), "请求超时，请检查网络联通性。"},
+        {"time-out", FakeBackend::imReply(0, QString()), "请求超时，请检查网络联通性。", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         backend.clearLog();
         backend.onPost(joinPath(), c.reply);
+        // Held until the case ends: however slow the machine, the time-out comes first.
+        if (c.pastTheTimeOut) {
+            AppConfig::shared().setOverride(QStringLiteral("CRM_REQUEST_TIMEOUT_MS"), QStringLiteral("300"));
+            backend.hold(joinPath());
+        }
+        ToastLog toasts;
         scan(QString::fromLatin1(kJoinCode));
         ASSERT_TRUE(pumpUntil([&] { return driver.alertButtons().contains(QStringLiteral("确定加入")); }));
         ASSERT_TRUE(driver.answerAlert(QStringLiteral("确定加入")));
-        EXPECT_TRUE(pumpUntil([&] { return driver.toastText() == QString::fromUtf8(c.tip); }));
+        EXPECT_TRUE(toasts.waitFor(QString::fromUtf8(c.tip))) << toasts.texts().join(u'|').toStdString();
         EXPECT_TRUE(backAtRoot());
-        pumpUntil([] { return HttpExchange::inFlight() == 0; }, 5000);
+        pumpUntil([] { return HttpExchange::inFlight() == 0; });
+        AppConfig::shared().clearOverride(QStringLiteral("CRM_REQUEST_TIMEOUT_MS"));
+        backend.releaseHolds();
     }
 }
 
 TEST_F(QrScanner, ConfirmedJoinGoesOutEvenWhenTheScannerIsGone)
 {
-    backend.onPost(joinPath(), FakeBackend::imReply(0, QString()).withDelay(200));
+    backend.onPost(joinPath(), FakeBackend::imReply(0, QString()));
+    FakeHold* join = backend.hold(joinPath());
     QPointer<UIQRViewController> scanner = scan(QString::fromLatin1(kJoinCode));
     ASSERT_TRUE(pumpUntil([&] { return driver.alertButtons().contains(QStringLiteral("确定加入")); }));
     navigation()->popToRootViewController(false);
     ASSERT_TRUE(pumpUntil([&] { return !scanner; }));
     ASSERT_TRUE(driver.answerAlert(QStringLiteral("确定加入")));
-    EXPECT_TRUE(pumpUntil([&] { return backend.requestsTo(joinPath()).size() == 1; }));
+    EXPECT_TRUE(join->waitHeld());
+    EXPECT_EQ(backend.requestsTo(joinPath()).size(), 1);
+    join->release();
 }
 
 TEST_F(QrScanner, CancelGoesBackAndSendsNothing)

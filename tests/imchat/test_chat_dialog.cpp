@@ -246,15 +246,16 @@ TEST_F(ChatDialog, ARequestWhileOneRunsIsDroppedAndAFailureKeepsTheList)
     auto* chat = openUser(QStringLiteral("1024"));
     ASSERT_EQ(chat->messages().size(), 1);
     backend.clearLog();
-    im.setReplyDelay(200);
+    FakeHold* page = backend.hold(im.path("im/getChatMsg"));
     chat->loadData();
+    ASSERT_TRUE(page->waitHeld());
     chat->loadData();
     chat->loadMoreData();
+    page->release();
     settle();
     EXPECT_EQ(requestsTo("im/getChatMsg"), 1);
     EXPECT_FALSE(chat->isLoadingData());
 
-    im.setReplyDelay(0);
     im.setFailing(QStringLiteral("im/getChatMsg"), true);
     NotificationSpy updates(kMsgUpdate);
     chat->loadData();

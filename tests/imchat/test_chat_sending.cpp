@@ -87,11 +87,12 @@ TEST_F(ChatSending, ATextAnsweredAfterTheChatClosedIsStillAnnounced)
 {
     auto* chat = openUser(QStringLiteral("1024"));
     NotificationSpy updates(kMsgUpdate);
-    im.setReplyDelay(150);
+    FakeHold* replies = im.holdReplies(backend);
     chat->sendMsgText(QStringLiteral("路上"));
+    ASSERT_TRUE(replies->waitHeld());
     navigation()->popToRootViewController(false);
+    replies->release();
     settle();
-    im.setReplyDelay(0);
     ASSERT_EQ(sends().size(), 1);
     const QList<QVariantMap> payloads = sentPayloads(updates);
     ASSERT_EQ(payloads.size(), 1);
@@ -319,15 +320,16 @@ TEST_F(ChatSending, AFailedPictureIsReportedAndTheQueueGoesOn)
 TEST_F(ChatSending, TheQueueGoesOnAfterTheChatClosesAndItsRowsShowOnReopening)
 {
     auto* chat = openUser(QStringLiteral("1024"));
-    im.setReplyDelay(100);
+    // The first picture's message is stored but its answer held: the queue
+    // is still sending as the chat closes.
+    FakeHold* replies = im.holdReplies(backend);
     chat->messageToolbar()->imageSendArray = {cachedPicture("c2.jpg", "two"), cachedPicture("c3.jpg", "three")};
     chat->sendMsgFile(cachedPicture("c1.jpg", "one"), 1, QStringLiteral("0"));
     ASSERT_TRUE(pumpUntil([this] { return im.messages().size() == 1; }));
     navigation()->popViewController(false);
-    settle();
+    replies->release();
     EXPECT_TRUE(pumpUntil([this] { return im.messages().size() == 3 && !AImService::sendQueue().isSending("1024"); }));
     settle();
-    im.setReplyDelay(0);
 
     auto* again = openUser(QStringLiteral("1024"));
     for (const QJsonValue& m : im.messages())
@@ -338,13 +340,15 @@ TEST_F(ChatSending, ANoticeDuringAFailedSendIsFetchedOnceAfterwards)
 {
     auto* chat = openUser(QStringLiteral("1024"));
     im.setFailing(QStringLiteral("im/sendmsg"), true);
-    im.setReplyDelay(100);
+    FakeHold* send = backend.hold(im.path("im/sendmsg"));
     chat->sendMsgText(QStringLiteral("在吗"));
     ASSERT_TRUE(chat->bSending());
+    ASSERT_TRUE(send->waitHeld());
     const int pages = requestsTo("im/getChatMsg");
     personMessage("1024", false, 0, "我在", kStart + 10);
     NotificationCenter::defaultCenter().post(kDialogNew, QVariant(),
                                              QVariantMap{{"dialogid", "1024"}, {"type", "msg"}});
+    send->release();
     settle();
     EXPECT_FALSE(chat->bSending());
     EXPECT_EQ(requestsTo("im/getChatMsg"), pages + 1);

@@ -224,14 +224,15 @@ TEST_F(ChatSettings, AChangeAnsweredAfterTheScreenClosedStillPosts)
 {
     auto* s = settingsOf([](auto* c) { c->initUserDialog(QStringLiteral("王五"), QStringLiteral("1024")); });
     NotificationSpy updates(kMsgUpdate);
-    im.setReplyDelay(150);
+    FakeHold* replies = im.holdReplies(backend);
     // The pin change shows no overlay; the notification change's overlay
     // takes every touch, so it comes second.
     driver.tap(switchTagged(s, MessageSettingViewController::kPinTag));
     driver.tap(s->noticeUISwitch);
+    ASSERT_TRUE(replies->waitHeld(2));
     navigation()->popToRootViewController(false);
+    replies->release();
     settle();
-    im.setReplyDelay(0);
     EXPECT_TRUE(im.isMuted(0, QStringLiteral("1024")));
     EXPECT_TRUE(im.isPinned(0, QStringLiteral("1024")));
     ASSERT_EQ(payloads(updates, "state").size(), 1);

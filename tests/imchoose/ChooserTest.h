@@ -157,7 +157,7 @@ protected:
     }
     bool toastGone()
     {
-        return pumpUntil([this] { return driver.toastText().isEmpty(); }, 4000);
+        return pumpUntil([this] { return driver.toastText().isEmpty(); });
     }
 
     QPointer<ChooseMemberController> current;

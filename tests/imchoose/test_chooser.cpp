@@ -250,9 +250,11 @@ TEST_F(ChooserTest, AGroupMadeAfterTheChooserClosedOpensNoChat)
     ASSERT_TRUE(tapName(QStringLiteral("张伟")));
     ASSERT_TRUE(tapName(QStringLiteral("刘洋")));
     ASSERT_EQ(chosenIds(chooser), (QStringList{"12", "14"}));
-    im.setReplyDelay(300);
+    FakeHold* replies = im.holdReplies(backend);
     ASSERT_TRUE(driver.tap(chooser->okButton()));
+    ASSERT_TRUE(replies->waitHeld());
     navigation()->popViewController(false);
+    replies->release();
     settle();
     EXPECT_EQ(requestsTo("im/setDiscussionGroup"), 1);
     EXPECT_EQ(top(), rootScreen);
@@ -353,7 +355,7 @@ TEST_F(ChooserTest, MailModesAddTheReceiversOnTheServer)
     EXPECT_EQ(top(), chooser);
 
     im.setFailing(QStringLiteral("message/addJoinUsers"), true);
-    ASSERT_TRUE(pumpUntil([this] { return driver.toastText().isEmpty(); }, 4000));
+    ASSERT_TRUE(pumpUntil([this] { return driver.toastText().isEmpty(); }));
     ASSERT_TRUE(driver.tap(chooser->okButton()));
     settle();
     EXPECT_EQ(driver.alertTitle(), QStringLiteral("操作提示"));

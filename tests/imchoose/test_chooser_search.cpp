@@ -158,7 +158,7 @@ TEST_F(SearchTest, AFailedOrRefusedSearchKeepsTheRows)
         EXPECT_EQ(shownNames(chooser), local);
         EXPECT_EQ(chooser->searchPage, 1);
         EXPECT_FALSE(chooser->isLoading);
-        ASSERT_TRUE(pumpUntil([this] { return driver.toastText().isEmpty(); }, 4000));
+        ASSERT_TRUE(pumpUntil([this] { return driver.toastText().isEmpty(); }));
     }
 }
 

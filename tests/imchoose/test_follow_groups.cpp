@@ -74,9 +74,11 @@ TEST_F(FollowGroupTest, TwoReloadsInARowSendOneRequestAndTheFooterLoadsNothing)
     groups();
     UIMyGroupViewController* list = openList();
     const qsizetype before = sent("user/getUserFollowGroup").size();
-    im.setReplyDelay(100);
+    FakeHold* reload = backend.hold(im.path("user/getUserFollowGroup"));
     list->headerRefreshing();
+    ASSERT_TRUE(reload->waitHeld());
     list->headerRefreshing();
+    reload->release();
     settle();
     EXPECT_EQ(sent("user/getUserFollowGroup").size(), before + 1);
     list->footerRefreshing();
@@ -288,7 +290,7 @@ TEST_F(FollowGroupTest, FailedLoadsAndRemovalsSayOperationFailedAndKeepTheGrid)
         EXPECT_EQ(driver.toastText(), QStringLiteral("操作失败"));
         EXPECT_EQ(tileNames(s), (QStringList{"王芳", "张伟", "陈晓"}));
         im.setFailing(QString::fromLatin1(c.command), false);
-        ASSERT_TRUE(pumpUntil([this] { return driver.toastText().isEmpty(); }, 4000));
+        ASSERT_TRUE(pumpUntil([this] { return driver.toastText().isEmpty(); }));
     }
     // An index outside the list sends nothing.
     const qsizetype removals = sent("user/removeFollowGroupMember").size();
@@ -306,18 +308,21 @@ TEST_F(FollowGroupTest, ARemovalAnswerFindsItsMemberByIdAndOutlivesTheScreen)
     ASSERT_TRUE(tapRowOf(list->tableView(), QStringLiteral("同事组 (3)")));
     auto* s = qobject_cast<UIMyGroupMembersViewController*>(top());
     s->isDeleteing = true;
-    im.setReplyDelay(150);
+    FakeHold* replies = im.holdReplies(backend);
     s->buttonAction(0); // 王芳
+    ASSERT_TRUE(replies->waitHeld(1));
     s->dataArray = std::make_shared<QVariantList>(QVariantList{person("13", "陈晓"), person("12", "张伟"), person("11", "王芳")});
+    replies->release();
     settle();
     EXPECT_EQ(tileNames(s), (QStringList{"陈晓", "张伟"}));
 
+    replies->hold();
     s->buttonAction(0); // 陈晓
+    ASSERT_TRUE(replies->waitHeld(1));
     QPointer<UIMyGroupMembersViewController> gone(s);
     navigation()->popViewController(false);
-    settle();
     ASSERT_TRUE(pumpUntil([&gone] { return gone.isNull(); }));
-    im.setReplyDelay(0);
+    replies->release();
     settle();
     EXPECT_EQ(im.followGroup("81")->memberIds, QStringList{"12"});
     EXPECT_EQ(listTexts(list->tableView()), (QStringList{"同事组 (1)", "空组 (0)"}));
@@ -355,7 +360,7 @@ TEST_F(FollowGroupTest, TheAddTileLeadsThroughTheChooserAndBack)
     EXPECT_EQ(top(), s);
     EXPECT_EQ(updated.count(), 1);
     EXPECT_EQ(tileNames(s), (QStringList{"王芳", "张伟", "陈晓", "刘洋"}));
-    ASSERT_TRUE(pumpUntil([this] { return driver.toastText().isEmpty(); }, 4000));
+    ASSERT_TRUE(pumpUntil([this] { return driver.toastText().isEmpty(); }));
     ASSERT_TRUE(tile(s, 5)->data.has_value());
     EXPECT_EQ(tile(s, 5)->data->value("muid").toString(), QStringLiteral("14"));
     ASSERT_TRUE(driver.tap(tile(s, 5)->avatarImageView));
@@ -400,7 +405,7 @@ TEST_F(FollowGroupTest, TheFormChecksTheDisplayLength)
         EXPECT_EQ(driver.toastText(), QStringLiteral("请输入合法的名称"));
         EXPECT_TRUE(sent("user/addFollowGroup").isEmpty());
         EXPECT_EQ(top(), form);
-        ASSERT_TRUE(pumpUntil([this] { return driver.toastText().isEmpty(); }, 4000));
+        ASSERT_TRUE(pumpUntil([this] { return driver.toastText().isEmpty(); }));
     }
     form->groupNameTextView->setText(QString());
     driver.type(form->groupNameTextView, QStringLiteral("   "));
@@ -511,12 +516,13 @@ TEST_F(FollowGroupTest, ALateCreationStillReloadsTheListAndTheDefaultTitle)
     auto* form = qobject_cast<UIMyGroupAddViewController*>(top());
     ASSERT_NE(form, nullptr);
     driver.type(form->groupNameTextView, QStringLiteral("晚到组"));
-    im.setReplyDelay(200);
+    FakeHold* replies = im.holdReplies(backend);
     form->addGroup();
+    ASSERT_TRUE(replies->waitHeld());
     QPointer<UIMyGroupAddViewController> gone(form);
     navigation()->popViewController(false);
     ASSERT_TRUE(pumpUntil([&gone] { return gone.isNull(); }));
-    im.setReplyDelay(0);
+    replies->release();
     settle();
     EXPECT_EQ(top(), list);
     EXPECT_EQ(listTexts(list->tableView()), QStringList{"晚到组 (0)"});

@@ -134,11 +134,13 @@ TEST_F(MemberAdderTest, ADepartmentOfMoreThanAHundredPagesByPullUp)
 
     // A pull-up while a page is on its way sends nothing; the next asks page 2.
     im.setFailing(QStringLiteral("user/userListInQZ"), false);
-    im.setReplyDelay(300);
+    FakeHold* page = backend.hold(im.path("user/userListInQZ"));
     adder->loadMoreData();
     EXPECT_TRUE(adder->isLoading);
+    ASSERT_TRUE(page->waitHeld());
     adder->loadMoreData();
     EXPECT_EQ(adder->currentPage, 1);
+    page->release();
     settle();
     EXPECT_EQ(sent("user/userListInQZ").size(), 3);
     EXPECT_EQ(fieldOf(sent("user/userListInQZ").last(), "page"), QStringLiteral("2"));
@@ -394,11 +396,13 @@ TEST_F(MemberAdderTest, TheNewcomerIsAnnouncedAfterTheAdderClosed)
     im.addDiscussion({.id = "66", .name = "项目组", .creator = "7", .members = {"7"}});
     AddMemberController* adder = openTeam(1, 0, [](AddMemberController* a) { a->gid = QStringLiteral("66"); });
     ASSERT_TRUE(tapName(adder, QStringLiteral("陈晓")));
-    im.setReplyDelay(200);
+    FakeHold* replies = im.holdReplies(backend);
     ASSERT_TRUE(driver.tap(adder->okButton()));
+    ASSERT_TRUE(replies->waitHeld());
     QPointer<AddMemberController> gone(adder);
     navigation()->popViewController(false);
     EXPECT_TRUE(pumpUntil([&gone] { return gone.isNull(); }));
+    replies->release();
     ASSERT_TRUE(pumpUntil([this] { return !sent("im/sendmsg").isEmpty(); }));
     EXPECT_EQ(fieldOf(sent("im/sendmsg").last(), "fid"), QStringLiteral("tg_66"));
     EXPECT_TRUE(fieldOf(sent("im/sendmsg").last(), "v").contains(QStringLiteral("[陈晓]加入了")));
@@ -455,12 +459,14 @@ TEST_F(MemberAdderTest, TheFollowGroupNoticeDoesNotNeedTheScreen)
 
     NotificationSpy updated(QStringLiteral("_notice_follow_group_update_"));
     chosen->append(person("14", "刘洋"));
-    im.setReplyDelay(200);
+    FakeHold* replies = im.holdReplies(backend);
     ASSERT_TRUE(driver.tap(adder->okButton()));
+    ASSERT_TRUE(replies->waitHeld());
     QPointer<AddMemberController> gone(adder);
     navigation()->popViewController(false);
-    settle();
     EXPECT_TRUE(pumpUntil([&gone] { return gone.isNull(); }));
+    replies->release();
+    settle();
     ASSERT_TRUE(updated.wait());
     EXPECT_EQ(im.followGroup("81")->memberIds, (QStringList{"11", "12", "14"}));
     EXPECT_EQ(top(), rootScreen);

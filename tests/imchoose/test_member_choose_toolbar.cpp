@@ -53,7 +53,7 @@ TEST_F(MemberChooseToolbar, AnAvatarJoinsAtItsSlotAndThePlaceholderSlidesOn)
     EXPECT_EQ(xOf("13900000001"), 5);
     EXPECT_EQ(xOf("13900000002"), 45);
     EXPECT_EQ(bar->scrollView->contentSize(), QSizeF(120, 35));
-    ASSERT_TRUE(pumpUntil([&] { return bar->defaultView->frame().x() == start + 80; }, 2000));
+    ASSERT_TRUE(pumpUntil([&] { return bar->defaultView->frame().x() == start + 80; }));
     EXPECT_EQ(bar->defaultView->frame().y(), 5);
     bar->addMember({}, 3);
     EXPECT_EQ(avatars().size(), 2);
@@ -69,7 +69,7 @@ TEST_F(MemberChooseToolbar, ARemovedAvatarFadesOutWhileTheOthersCloseTheGap)
     // Out of the choice at once, still on screen while it fades.
     EXPECT_EQ(bar->shownMobiles(), (QStringList{"13900000001", "13900000003"}));
     EXPECT_EQ(avatars().size(), 3);
-    ASSERT_TRUE(pumpUntil([&] { return avatars().size() == 2; }, 2000));
+    ASSERT_TRUE(pumpUntil([&] { return avatars().size() == 2; }));
     EXPECT_EQ(xOf("13900000001"), 5);
     EXPECT_EQ(xOf("13900000003"), 45);
     bar->removeMember(person("13700000000", "没有的人"));

@@ -1,6 +1,7 @@
 // The command envelope: the fields it adds, the parts it writes, what each
 // kind of reply and failure becomes, and how a failure is shown.
 #include "ImClientTest.h"
+#include "FakeHold.h"
 #include "foundation/AppConfig.h"
 #include "foundation/AppFolders.h"
 #include "foundation/DebugLog.h"
@@ -100,6 +101,7 @@ struct ReplyRow {
     const char* description = nullptr; // fail: "error_description" (null: absent)
     int tipLevel = 0;                  // fail: "tip_level"
     const char* localized = nullptr;   // fail: the localized description (null: not checked)
+    bool pastTheTimeOut = false;       // a short time-out, the reply held past it
 };
 
 void PrintTo(const ReplyRow& row, std::ostream* os) { *os << row.name; }
@@ -109,8 +111,13 @@ class EnvelopeReplies : public Envelope, public ::testing::WithParamInterface<Re
 TEST_P(EnvelopeReplies, EndInExactlyOneOutcome)
 {
     const ReplyRow& row = GetParam();
-    AppConfig::shared().setOverride(QStringLiteral("CRM_REQUEST_TIMEOUT_MS"), QStringLiteral("300"));
     backend.onPost(imPath("im/test"), row.reply);
+    // Held until the tear-down: however slow the machine, the time-out
+    // comes first (and only this row has a short one).
+    if (row.pastTheTimeOut) {
+        AppConfig::shared().setOverride(QStringLiteral("CRM_REQUEST_TIMEOUT_MS"), QStringLiteral("300"));
+        backend.hold(imPath("im/test"));
+    }
     const QVariantMap req = request("im/test", {{"x", "1"}});
     const EnvelopeOutcome outcome = post(req, QStringLiteral("tok"));
     EXPECT_EQ(outcome.request, req); // the caller's request, unchanged
@@ -167,8 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "请求失败，status code: 404。", 1, "Expected status code in (200-299), got 404"},
         ReplyRow{"AServerError", kOk.withStatus(500), nullptr, -800, "-2", "请求失败，status code: 500。", 1,
                  "Expected status code in (200-299), got 500"},
-        ReplyRow{"ATimeOut", kOk.withDelay(3000), nullptr, -800, "-2", "请求超时，请检查网络联通性。", 1,
-                 "网络请求超时"},
+        ReplyRow{"ATimeOut", kOk, nullptr, -800, "-2", "请求超时，请检查网络联通性。", 1, "网络请求超时", true},
         ReplyRow{"ADroppedConnectionKeepsTheClientsError", kOk.dropped(), nullptr, ImHttpClient::kConnectionLost,
                  nullptr, nullptr, 0, nullptr}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -303,9 +309,13 @@ TEST_F(Envelope, AnAccountStoreLogUploadReturnsAtOnceAndDeletesTheExceptionFile)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("trace");
     file.close();
-    backend.onPost(imPath("RQErrorlog/insertLog"), FakeBackend::imReply(0, "").withDelay(200));
+    backend.onPost(imPath("RQErrorlog/insertLog"), FakeBackend::imReply(0, ""));
+    FakeHold* reply = backend.hold(imPath("RQErrorlog/insertLog"));
     LoginService::insertLog("crash", "2.1.0", "8.0", 1, "d", "dev", "id", "wifi", "m");
     EXPECT_TRUE(QFile::exists(path)); // it did not wait for the reply
+    ASSERT_TRUE(reply->waitHeld());
+    EXPECT_TRUE(QFile::exists(path));
+    reply->release();
     EXPECT_TRUE(pumpUntil([&] { return !QFile::exists(path); }));
 }
 

@@ -116,7 +116,7 @@ TEST_F(ImTransportLimits, ACommandWithAnOversizedReplyFailsOnceInChinese)
     settle();
     EXPECT_EQ(outcome.successes, 0);
     ASSERT_EQ(outcome.errors, 1);
-    ASSERT_TRUE(pumpUntil([] { return !tips().isEmpty() || !alerts().isEmpty(); }, 1000));
+    ASSERT_TRUE(pumpUntil([] { return !tips().isEmpty() || !alerts().isEmpty(); }));
     EXPECT_EQ(tips(), QStringList{QStringLiteral("资源超过最大大小。")});
 }
 
@@ -139,7 +139,7 @@ TEST_F(ImTransportLimits, ARefusedConnectionIsReportedInChinese)
     ImOutcome outcome;
     CmdBase::getAppNewNums("42", outcome.success(), outcome.failure());
     ASSERT_TRUE(pumpUntil([&] { return outcome.calls() > 0; }));
-    ASSERT_TRUE(pumpUntil([] { return !tips().isEmpty(); }, 1000));
+    ASSERT_TRUE(pumpUntil([] { return !tips().isEmpty(); }));
     EXPECT_EQ(tips(), QStringList{QStringLiteral("未能连接到服务器。")});
 }
 

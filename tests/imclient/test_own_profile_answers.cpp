@@ -165,7 +165,7 @@ TEST_F(LateOwnProfile, ASignInAfterALogoutAsksAgainAndKeepsOnlyItsOwnAnswer)
         LoginService::loadOwnProfile();
     });
     LoginService::loadOwnProfile();
-    ASSERT_TRUE(backend.waitForRequest(imPath("user/getUserInfoInQZ"), 5000, 2).has_value());
+    ASSERT_TRUE(backend.waitForRequest(imPath("user/getUserInfoInQZ"), EventPump::kBoundMs, 2).has_value());
     ASSERT_TRUE(settle());
     EXPECT_EQ(heldMuid(appDelegate), QStringLiteral("222"));
     EXPECT_EQ(LoginService::getProfileInfo().value("muid").toString(), QStringLiteral("222"));
@@ -178,7 +178,7 @@ TEST_F(LateOwnProfile, ASpaceSwitchWhileTheProfileLoadsKeepsTheNewSpacesProfile)
     NotificationSpy switched(QString::fromLatin1(LoginService::kSwitchSpaceNotification));
     whenAsked([] { LoginService::switchSpace("43"); });
     LoginService::loadOwnProfile();
-    ASSERT_TRUE(backend.waitForRequest(imPath("user/getUserInfoInQZ"), 5000, 2).has_value());
+    ASSERT_TRUE(backend.waitForRequest(imPath("user/getUserInfoInQZ"), EventPump::kBoundMs, 2).has_value());
     ASSERT_TRUE(settle());
     pump(50);
     ASSERT_TRUE(settle());

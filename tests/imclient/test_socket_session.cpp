@@ -1,4 +1,5 @@
 #include "ImSessionTest.h"
+#include "FakeHold.h"
 
 #include "foundation/DebugLog.h"
 #include "foundation/Keychain.h"
@@ -153,14 +154,15 @@ TEST_F(ImSessionTest, TheLoginFrameCarriesZerosForWhatIsNotStored)
 
 class SessionAfterSignIn : public ImSessionTest {
 protected:
-    // The messenger's initialisation answers after `delayMs` with these codes.
-    void answerInit(const QString& sesscode, const QString& socketCode, int delayMs)
+    // The messenger's initialisation answers with these codes once the
+    // returned hold is released.
+    FakeHold* answerInit(const QString& sesscode, const QString& socketCode)
     {
         backend.onPost(imPath("im/im_init"),
                        FakeBackend::imReply(0, "",
                                             QJsonObject{{"sesscode", sesscode}, {"im_socket_code", socketCode},
-                                                        {"im_uid", "55"}, {"qz_id", "42"}})
-                           .withDelay(delayMs));
+                                                        {"im_uid", "55"}, {"qz_id", "42"}}));
+        return backend.hold(imPath("im/im_init"));
     }
     // The root switch starts the session while the messages tab asks for
     // the initialisation.
@@ -190,10 +192,12 @@ TEST_F(SessionAfterSignIn, TheFirstLoginFrameCarriesTheCodesOfTheInitialisationA
 {
     // A sign-in finds no session codes: a sign-out deleted them.
     AImService::forgetSessionSecrets();
-    answerInit("SESS-new", "SOCK-new", 1500);
+    FakeHold* init = answerInit("SESS-new", "SOCK-new");
     signInStarts();
     ASSERT_TRUE(backend.waitForSocketClient());
     ASSERT_TRUE(pumpUntil([] { return AppDelegate::imStatus() == 3; }));
+    ASSERT_TRUE(init->waitHeld());
+    init->release();
     const std::optional<QString> first = backend.waitForSocketMessage(QStringLiteral("\"login\""));
     ASSERT_TRUE(first.has_value());
     EXPECT_EQ(*first, loginFrame("SESS-new", "SOCK-new"));
@@ -212,11 +216,14 @@ TEST_F(SessionAfterSignIn, TheFirstLoginFrameCarriesTheCodesOfTheInitialisationA
 
 TEST_F(SessionAfterSignIn, ALoginRefusedWithOlderCodesIsSentAgainWithTheNewOnes)
 {
-    answerInit("SESS-new", "SOCK-new", 1500);
+    // The stored codes log in first: the initialisation's answer waits.
+    FakeHold* init = answerInit("SESS-new", "SOCK-new");
     signInStarts();
     ASSERT_TRUE(backend.waitForSocketMessage(QStringLiteral("\"login\"")));
     EXPECT_EQ(loginFrames().value(0), loginFrame(kSessionCode, kSocketCode, "0"));
     backend.pushFrame(QStringLiteral(R"({"type":"login","success":0})"));
+    ASSERT_TRUE(init->waitHeld());
+    init->release();
     ASSERT_TRUE(pumpUntil([this] { return loginFrames().size() == 2; }));
     EXPECT_EQ(loginFrames().value(1), loginFrame("SESS-new", "SOCK-new"));
     backend.pushFrame(QStringLiteral(R"({"type":"login","success":1})"));

@@ -696,7 +696,7 @@ TEST_F(InviteScanning, ACameraCardAsksToJoinAndAConfirmedJoinPopsAndToastsLater)
     driver.answerAlert(QStringLiteral("确定加入"));
     ASSERT_TRUE(pumpUntil([&] { return invite.joins() == QStringList{QStringLiteral("tok-9")}; }));
     ASSERT_TRUE(pumpUntil([&] { return meTop() != scanner.data(); }));
-    EXPECT_TRUE(pumpUntil([&] { return driver.toastText() == QStringLiteral("你已加入青禾贸易"); }, 3000));
+    EXPECT_TRUE(pumpUntil([&] { return driver.toastText() == QStringLiteral("你已加入青禾贸易"); }));
     pump(500);
     QStringList later;
     const QList<RecordedRequest> all = backend.requests();
@@ -816,8 +816,8 @@ TEST_F(InviteScanning, TheOverlayHintsAndTheLineSweepsTheSquare)
     EXPECT_DOUBLE_EQ(interest.width(), 220 / screen.height());
     EXPECT_DOUBLE_EQ(interest.height(), 220 / screen.width());
     EXPECT_TRUE(driver.findByText(QStringLiteral("相册")));
-    pump(1500);
-    EXPECT_GT(scanner->scanLine()->frame().top(), square.top());
+    // The line runs down the square.
+    EXPECT_TRUE(pumpUntil([&] { return scanner->scanLine()->frame().top() > square.top(); }));
     driver.screenshot(QStringLiteral("invite-scanner.png"));
 }
 

@@ -51,7 +51,10 @@ protected:
     // The toast `action` leaves ("" when none).
     QString toastOf(const std::function<void()>& action)
     {
-        // The last case's toast goes at once (hideHUD leaves toasts alone).
+        // The signed-in client's own requests (the home tab's wait panel)
+        // are over first; the last case's toast goes at once (hideHUD
+        // leaves toasts alone).
+        EXPECT_TRUE(waitIdle());
         driver.dismissToasts();
         pump(20);
         action();

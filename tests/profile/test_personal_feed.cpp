@@ -147,6 +147,19 @@ protected:
         pump(30);
         return qobject_cast<YMTableViewCell*>(table->cellForRowAtIndexPath(path));
     }
+    // The comment button of the record's row, once a tap reaches it: the
+    // row is scrolled below the day header again until no header or bar
+    // lies over the button (the list may still move as it settles).
+    YMButton* replyButtonOf(Screen* screen, const QString& id)
+    {
+        YMButton* button = nullptr;
+        pumpUntil([&] {
+            YMTableViewCell* cell = cellOf(screen, id);
+            button = cell && ScreenDriver::reaches(cell->replyBtn()) ? cell->replyBtn() : nullptr;
+            return button != nullptr;
+        });
+        return button;
+    }
     QStringList likers(Screen* screen, const QString& id) const
     {
         QStringList names;
@@ -356,18 +369,16 @@ TEST_F(PersonalFeed, ALikeFollowsItsApplauseAndAFailedOneChangesNothing)
 {
     Screen* screen = open(0);
     ASSERT_NE(screen, nullptr);
-    YMTableViewCell* cell = cellOf(screen, QStringLiteral("r1"));
-    ASSERT_NE(cell, nullptr);
-    ASSERT_TRUE(driver.tap(cell->replyBtn()));
+    ASSERT_TRUE(driver.tap(replyButtonOf(screen, QStringLiteral("r1"))));
     ASSERT_TRUE(pumpUntil([&] { return screen->operationView()->shouldShowed(); }));
     ScreenDriver::screenshot(QStringLiteral("personal-feed-pop-out.png"));
     // A second tap on a comment button only closes it.
-    ASSERT_TRUE(driver.tap(cellOf(screen, QStringLiteral("r1"))->replyBtn()));
+    ASSERT_TRUE(driver.tap(replyButtonOf(screen, QStringLiteral("r1"))));
     ASSERT_TRUE(pumpUntil([&] { return !screen->operationView()->shouldShowed(); }));
     EXPECT_EQ(sentTo(kLike), 0);
     // A refused like: the like line stays as it was.
     crm.failNext(QString::fromLatin1(kLike));
-    ASSERT_TRUE(driver.tap(cellOf(screen, QStringLiteral("r1"))->replyBtn()));
+    ASSERT_TRUE(driver.tap(replyButtonOf(screen, QStringLiteral("r1"))));
     ASSERT_TRUE(pumpUntil([&] { return screen->operationView()->shouldShowed(); }));
     ASSERT_TRUE(driver.tap(screen->operationView()->likeButton()));
     EXPECT_NE(screen->view()->viewWithTag(ZQCRMTool::kApplaudTag), nullptr);
@@ -378,7 +389,7 @@ TEST_F(PersonalFeed, ALikeFollowsItsApplauseAndAFailedOneChangesNothing)
     // The refusal's message holds the touches until it goes.
     pumpUntil([&] { return driver.toastText().isEmpty() && driver.topAlert() == nullptr; });
     // Accepted: the own name joins the line.
-    ASSERT_TRUE(driver.tap(cellOf(screen, QStringLiteral("r1"))->replyBtn()));
+    ASSERT_TRUE(driver.tap(replyButtonOf(screen, QStringLiteral("r1"))));
     ASSERT_TRUE(pumpUntil([&] { return screen->operationView()->shouldShowed(); }));
     ASSERT_TRUE(driver.tap(screen->operationView()->likeButton()));
     ASSERT_TRUE(pumpUntil([&] { return sentTo(kLike) == 2; }));
@@ -538,10 +549,11 @@ TEST_F(PersonalFeed, ALikeTappedAsTheFeedClosesStillReachesTheService)
 {
     Screen* screen = open(0);
     ASSERT_NE(screen, nullptr);
-    YMTableViewCell* cell = cellOf(screen, QStringLiteral("r1"));
-    ASSERT_NE(cell, nullptr);
-    ASSERT_TRUE(driver.tap(cell->replyBtn()));
+    YMButton* comment = replyButtonOf(screen, QStringLiteral("r1"));
+    ASSERT_NE(comment, nullptr);
+    ASSERT_TRUE(driver.tap(comment));
     ASSERT_TRUE(pumpUntil([&] { return screen->operationView()->shouldShowed(); }));
+    ASSERT_TRUE(pumpUntil([&] { return ScreenDriver::reaches(screen->operationView()->likeButton()); }));
     ASSERT_TRUE(driver.tap(screen->operationView()->likeButton()));
     meNavigation()->popViewController(false);
     ASSERT_TRUE(pumpUntil([&] { return sentTo(kLike) == 1; }));
@@ -556,13 +568,21 @@ namespace {
 // screen below takes touches again.
 TEST_F(PersonalFeed, LeftWhileLoadingItLeavesNoWaitPanel)
 {
-    crm.setReplyDelay(QString::fromLatin1(kRecords), 800);
+    // Only the feed's own page (type 2) is held, not the home feed's page
+    // of the same path.
+    FakeHold* page = backend.hold(QString::fromLatin1(kRecords), [](const RecordedRequest& request) {
+        return CrmModel::paramOf(request).value("type").toString() == QStringLiteral("2");
+    });
     Screen* screen = open(0, {}, QStringLiteral("我的记录"), false);
     ASSERT_NE(screen, nullptr);
-    crm.setReplyDelay(QString::fromLatin1(kRecords), 0);
-    ASSERT_FALSE(driver.toastText().isEmpty());
+    ASSERT_TRUE(page->waitHeld());
+    ASSERT_TRUE(pumpUntil([&] { return !driver.toastText().isEmpty(); }));
     meNavigation()->popViewController(false);
-    pump(1200);
+    // The panel goes with the feed while its page is still out, and the
+    // page that arrives later brings none back.
+    EXPECT_TRUE(pumpUntil([&] { return driver.toastText().isEmpty(); }));
+    page->release();
+    ASSERT_TRUE(waitIdle());
     EXPECT_TRUE(driver.toastText().isEmpty());
     ZQProfileViewController* me = qobject_cast<ZQProfileViewController*>(meTop());
     ASSERT_NE(me, nullptr);

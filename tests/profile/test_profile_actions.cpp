@@ -220,7 +220,7 @@ TEST_F(ProfileActions, TheCallServiceNeedsTheUsersOwnMobile)
     ASSERT_TRUE(driver.answerAlert(QStringLiteral("Tootle拨打:13900000001")));
     EXPECT_TRUE(pumpUntil([&] { return driver.toastText().contains(QStringLiteral("您未绑定手机")); }));
     EXPECT_EQ(presented(), nullptr);
-    pump(2500);
+    ASSERT_TRUE(pumpUntil([&] { return driver.toastText().isEmpty(); })); // the toast holds the touches
 
     bindOwnMobile(QStringLiteral("+86 138-0000-0082"));
     ASSERT_TRUE(driver.tap(other->userInforView()->iPhoneBtn()));
@@ -255,7 +255,7 @@ TEST_F(ProfileActions, ChatIsRefusedWithOneselfAndOpensWithAColleague)
     own->makeBackSelectNum(ZQUserInforView::kChat);
     EXPECT_TRUE(pumpUntil([&] { return driver.toastText().contains(QStringLiteral("不能和自己对话")); }));
     EXPECT_EQ(meTop(), own);
-    pump(2500);
+    ASSERT_TRUE(pumpUntil([&] { return driver.toastText().isEmpty(); })); // the toast holds the touches
     ZQProfileViewController* other = pushProfile(kColleague);
     ASSERT_TRUE(driver.tap(other->userInforView()->iMessageBtn()));
     auto* chat = meTopIs<UIMessageDialogViewController>();

@@ -112,7 +112,8 @@ TEST_F(ProfileEdit, ChecksBeforeASaveSendNothing)
         EXPECT_TRUE(pumpUntil([&] { return driver.toastText().contains(c.toast); })) << qPrintable(c.toast);
         EXPECT_EQ(meTop(), edit);
         meNavigation()->popToRootViewController(false);
-        pump(2500);
+        // The toast holds the touches until it goes.
+        ASSERT_TRUE(pumpUntil([&] { return driver.toastText().isEmpty(); }));
     }
     EXPECT_EQ(saves(), 0);
     EXPECT_TRUE(handedBack.isEmpty());

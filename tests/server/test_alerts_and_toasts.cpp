@@ -159,7 +159,7 @@ TEST_F(AlertsAndToasts, AnIconToastLeavesItsViewByItself)
     HudToast::showError(QStringLiteral("网络错误"), window.get());
     QPointer<ProgressHUD> toast = ProgressHUD::HUDForView(window.get());
     ASSERT_TRUE(toast);
-    EXPECT_TRUE(pumpUntil([&] { return !toast || !toast->isShowing(); }, 3000));
+    EXPECT_TRUE(pumpUntil([&] { return !toast || !toast->isShowing(); }));
 }
 
 struct TextToastRow {

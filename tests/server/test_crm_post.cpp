@@ -1,6 +1,7 @@
 // The plain CRM post against the fake back end: request shape, reply
 // envelope, global codes, transport failures and the progress overlay.
 #include "ServerTest.h"
+#include "FakeHold.h"
 #include "TestCompression.h"
 #include "foundation/AppConfig.h"
 #include "foundation/DebugLog.h"
@@ -10,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QTcpServer>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
@@ -36,7 +38,7 @@ struct CrmRow {
     QString message{};                  // the alert's message
     bool hudHidden = true;
     bool logsOut = false;
-    int timeoutMs = 0;                // a transfer time-out for this row
+    int timeoutMs = 0;                // a transfer time-out for this row, whose reply is held past it
 };
 
 void PrintTo(const CrmRow& row, std::ostream* os) { *os << row.name; }
@@ -132,7 +134,7 @@ std::vector<CrmRow> crmRows()
          ZQHttpTool::kDataUndecodable, own, Shown::TransportNotice},
         {"DataOver32MiB", withRawData(overCap.toBase64()), Callbacks::Both, Ends::Failure, {},
          ZQHttpTool::kDataTooLarge, own, Shown::TransportNotice},
-        {"TimeOut", FakeBackend::crmEnvelope(0, "", kObject).withDelay(3000), Callbacks::Both,
+        {"TimeOut", FakeBackend::crmEnvelope(0, "", kObject), Callbacks::Both,
          Ends::Failure, {}, QNetworkReply::TimeoutError, client, Shown::TransportNotice, {}, true, false,
          200},
         {"DroppedConnection", FakeBackend::crmEnvelope(0, "", kObject).dropped(), Callbacks::Both,
@@ -150,6 +152,10 @@ TEST_P(CrmPostTable, EndsAsTheEnvelopeSays)
     if (row.timeoutMs)
         AppConfig::shared().setOverride(QStringLiteral("CRM_REQUEST_TIMEOUT_MS"), QString::number(row.timeoutMs));
     backend.onPost(kPath, row.reply);
+    // Held until the tear-down: however slow the machine, the client's
+    // time-out comes first.
+    if (row.timeoutMs)
+        backend.hold(kPath);
     showProgress();
     ASSERT_TRUE(progressShowing());
 
@@ -217,6 +223,71 @@ TEST_P(CrmPostTable, EndsAsTheEnvelopeSays)
 
 INSTANTIATE_TEST_SUITE_P(Road, CrmPostTable, ::testing::ValuesIn(crmRows()),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A reply does not take away a panel that a screen showed after the request
+// went out: that screen's request is still out.
+struct PanelRow {
+    const char* name;
+    FakeReply reply;
+    bool callerHides = true; // the callbacks hide "the" panel, as screens do; else the request layer does
+};
+
+void PrintTo(const PanelRow& row, std::ostream* os) { *os << row.name; }
+
+class PanelsOfOtherWaits : public ServerTest, public ::testing::WithParamInterface<PanelRow> {};
+
+TEST_P(PanelsOfOtherWaits, StayWhenAnotherRequestIsAnswered)
+{
+    const PanelRow& row = GetParam();
+    backend.onPost(kPath, row.reply);
+    FakeHold* held = backend.hold(kPath);
+    const QPointer<ProgressHUD> own = HudToast::showMessage(QStringLiteral("正在保存"));
+    const bool hides = row.callerHides;
+    const auto callback = [hides](const auto&) {
+        if (hides)
+            HudToast::hideHUD();
+    };
+    ZQHttpTool::postTarnRequestWithPath(kPath, QVariantMap{}, callback, callback);
+    ASSERT_TRUE(held->waitHeld());
+    // A screen opened meanwhile begins to wait for a request of its own.
+    const QPointer<ProgressHUD> later = HudToast::showMessage(QStringLiteral("正在加载..."));
+    held->release();
+    ASSERT_TRUE(settle());
+    EXPECT_FALSE(own && own->isShowing());
+    EXPECT_TRUE(later && later->isShowing());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reply, PanelsOfOtherWaits,
+    ::testing::Values(PanelRow{"Success", FakeBackend::crmEnvelope(0, "", kObject)},
+                      PanelRow{"Refusal", FakeBackend::crmEnvelope(20003, "客户名称重复")},
+                      PanelRow{"TransportFailure", FakeBackend::textReply("oops", "text/html", 500)},
+                      PanelRow{"SuccessLeftToTheRequestLayer", FakeBackend::crmEnvelope(0, "", kObject), false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A panel the reply's own callback shows (a step that follows the answer)
+// is the reply's: the request layer takes it down once the callback returns.
+TEST_F(PanelsOfOtherWaits, APanelTheCallbackShowsGoesWithTheReply)
+{
+    backend.onPost(kPath, FakeBackend::crmEnvelope(0, "", kObject));
+    FakeHold* held = backend.hold(kPath);
+    QPointer<ProgressHUD> step;
+    bool shown = false;
+    ZQHttpTool::postTarnRequestWithPath(
+        kPath, QVariantMap{},
+        [&](const QVariant&) {
+            step = HudToast::showMessage(QStringLiteral("加载省市区数据……"));
+            shown = step && step->isShowing();
+        },
+        {});
+    ASSERT_TRUE(held->waitHeld());
+    const QPointer<ProgressHUD> later = HudToast::showMessage(QStringLiteral("正在加载..."));
+    held->release();
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(shown);
+    EXPECT_FALSE(step && step->isShowing());
+    EXPECT_TRUE(later && later->isShowing());
+}
 
 class CrmPost : public ServerTest {};
 
@@ -314,11 +385,14 @@ TEST_F(CrmPost, TheForcedUpdateTapOpensTheUpdatePage)
 
 TEST_F(CrmPost, ClosedScreenHearsNothingButTheReplyIsStillJudged)
 {
-    backend.onPost(kPath, FakeBackend::crmEnvelope(20003, "客户名称重复").withDelay(100));
+    backend.onPost(kPath, FakeBackend::crmEnvelope(20003, "客户名称重复"));
+    FakeHold* answer = backend.hold(kPath);
     auto* context = new QObject;
     Outcome outcome;
     ZQHttpTool::postTarnRequestWithPath(kPath, QVariantMap{}, successInto(outcome), failureInto(outcome), context);
+    ASSERT_TRUE(answer->waitHeld());
     delete context;
+    answer->release();
     ASSERT_TRUE(settle());
     EXPECT_FALSE(outcome.ended());
     ASSERT_EQ(alerts().size(), 1);
@@ -407,7 +481,8 @@ TEST_F(CrmPost, TransportFailuresAreToldInChinese)
         {"TimeOut",
          [&] {
              AppConfig::shared().setOverride(QStringLiteral("CRM_REQUEST_TIMEOUT_MS"), QStringLiteral("200"));
-             backend.onPost(kPath, FakeBackend::crmEnvelope(0, "", kObject).withDelay(3000));
+             backend.onPost(kPath, FakeBackend::crmEnvelope(0, "", kObject));
+             backend.hold(kPath); // past the time-out, until the case ends
          },
          QStringLiteral("请求超时。:4:") + kPath},
         {"RefusedConnection",
@@ -426,6 +501,7 @@ TEST_F(CrmPost, TransportFailuresAreToldInChinese)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        backend.releaseHolds();
         UIPresenter::sharePresenter().dismissAllForTesting();
         AppConfig::shared().clearOverride(QStringLiteral("CRM_REQUEST_TIMEOUT_MS"));
         backend.pointConfigAtSelf();

@@ -171,7 +171,7 @@ TEST_F(RequestTool, ARecordGoesOutAsItsKeyValuesAndNoRecordAsNull)
     param->setID(QStringLiteral("9"));
     ZQRequestTool::postTarnRequestWithPath(kCrmPath, param, ZQBaseResult::staticMetaObject, {}, {});
     ZQRequestTool::postTarnDataRequestWithPath(kCrmPath, nullptr, ZQBaseResult::staticMetaObject, {}, {});
-    ASSERT_TRUE(backend.waitForRequest(kCrmPath, 5000, 2));
+    ASSERT_TRUE(backend.waitForRequest(kCrmPath, EventPump::kBoundMs, 2));
     settle();
     const auto requests = backend.requestsTo(kCrmPath);
     QStringList params{*requests.at(0).formField("param"), *requests.at(1).formField("param")};
@@ -209,7 +209,7 @@ TEST_F(RequestTool, TheAccountVariantSendsADictionaryUnchangedAndARecordAsKeyVal
     auto record = std::make_shared<ZQBaseModel>();
     record->setID(QStringLiteral("5"));
     ZQRequestTool::postPELKRequestWithPath(kAccountPath, record, ZQBaseResult::staticMetaObject, {}, {});
-    ASSERT_TRUE(backend.waitForRequest(kAccountPath, 5000, 2));
+    ASSERT_TRUE(backend.waitForRequest(kAccountPath, EventPump::kBoundMs, 2));
     settle();
     QList<QList<QPair<QString, QString>>> forms;
     for (const auto& request : backend.requestsTo(kAccountPath))

@@ -1,5 +1,6 @@
 // The version query against the fake back end, and the update page.
 #include "ServerTest.h"
+#include "FakeHold.h"
 #include "foundation/AppConfig.h"
 #include "foundation/DebugLog.h"
 #include "foundation/Dispatch.h"
@@ -213,7 +214,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(VersionQueryTest, ATimeOutAnswersFalseAndKeepsTheMessage)
 {
     AppConfig::shared().setOverride(VersionQuery::kTimeoutSetting, "300");
-    backend.onPost(kPath, versionReply(versionJson("E000", "9.0.0")).withDelay(4000));
+    backend.onPost(kPath, versionReply(versionJson("E000", "9.0.0")));
+    // Held until the tear-down: however slow the machine, the time-out comes first.
+    backend.hold(kPath);
     const Answer answer = askAndWait();
     EXPECT_FALSE(answer.newer);
     EXPECT_EQ(appDelegate.updateMessage(), kKeptMessage);
@@ -238,11 +241,14 @@ TEST_F(VersionQueryTest, WithoutNetworkTheAnswerIsFalse)
 
 TEST_F(VersionQueryTest, ADestroyedContextHearsNothingButTheInfoIsStored)
 {
-    backend.onPost(kPath, versionReply(versionJson("E000", "2.2.0")).withDelay(100));
+    backend.onPost(kPath, versionReply(versionJson("E000", "2.2.0")));
+    FakeHold* info = backend.hold(kPath);
     Answer answer;
     auto context = std::make_unique<QObject>();
     ZQUtilities::needVersionUpdate(context.get(), into(answer));
+    ASSERT_TRUE(info->waitHeld());
     context.reset();
+    info->release();
     EXPECT_TRUE(pumpUntil([&] { return appDelegate.updateMessage() == infoOf("2.2.0"); }));
     pump(50);
     EXPECT_EQ(answer.calls, 0);

@@ -52,7 +52,7 @@ protected:
     UIViewController* topScreen() const;
     // Pumps until the top screen is a T; null when it does not become one.
     template <typename T>
-    T* waitForTop(int ms = 5000) const
+    T* waitForTop(int ms = EventPump::kBoundMs) const
     {
         ScreenDriver::pumpUntil([this] { return qobject_cast<T*>(topScreen()) != nullptr; }, ms);
         return qobject_cast<T*>(topScreen());

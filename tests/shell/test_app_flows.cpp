@@ -52,7 +52,7 @@ protected:
         restart();
     }
     template <typename T>
-    T* rootIs(int ms = 5000) const
+    T* rootIs(int ms = EventPump::kBoundMs) const
     {
         pumpUntil([this] { return qobject_cast<T*>(root()) != nullptr; }, ms);
         return qobject_cast<T*>(root());
@@ -63,7 +63,7 @@ protected:
         return navigation ? navigation->topViewController() : nullptr;
     }
     template <typename T>
-    T* topIs(int ms = 5000) const
+    T* topIs(int ms = EventPump::kBoundMs) const
     {
         pumpUntil([this] { return qobject_cast<T*>(top()) != nullptr; }, ms);
         return qobject_cast<T*>(top());

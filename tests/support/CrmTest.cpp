@@ -3,6 +3,7 @@
 #include "device/Reachability.h"
 
 #include "EventPump.h"
+#include "FakeBackend.h"
 #include "TestReset.h"
 #include "foundation/AppConfig.h"
 #include "foundation/AppFolders.h"
@@ -12,6 +13,7 @@
 #include "foundation/UserDefaults.h"
 #include "device/RemoteNotificationCenter.h"
 #include "im/client/AccountDataManager.h"
+#include "im/client/ImHttpClient.h"
 #include "sdk/LocationService.h"
 #include "sdk/MapManager.h"
 #include "sdk/PerformanceAgent.h"
@@ -19,6 +21,7 @@
 #include "sdk/SpeechUtility.h"
 #include "sdk/WeChatApi.h"
 #include "sdk/WeiboApi.h"
+#include "server/HttpExchange.h"
 #include "server/TarnUserManager.h"
 #include "composition/AppDelegate.h"
 
@@ -106,6 +109,18 @@ QString CrmTest::dataFolder()
 void CrmTest::SetUp()
 {
     resetForCurrentTest();
+}
+
+void CrmTest::TearDown()
+{
+    releaseHeldReplies();
+}
+
+bool CrmTest::releaseHeldReplies()
+{
+    if (!FakeBackend::releaseEveryHold())
+        return true;
+    return pumpUntil([] { return HttpExchange::inFlight() == 0 && ImHttpClient::inFlight() == 0; });
 }
 
 bool CrmTest::pumpUntil(const std::function<bool()>& condition, int ms)

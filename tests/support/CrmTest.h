@@ -36,6 +36,13 @@ public:
     // CRM_ARTIFACTS (created when missing); the system temp folder without it.
     static QString artifactPath(const QString& name);
 
+    // Releases every reply still held (a test that failed before its
+    // release(), or one that ended with a request out) and pumps until the
+    // requests it answers have been handled, so none fails into the next
+    // test; whether none is left out.
+    static bool releaseHeldReplies();
+
 protected:
     void SetUp() override;
+    void TearDown() override;
 };

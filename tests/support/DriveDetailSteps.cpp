@@ -141,9 +141,9 @@ const DriveSteps::Registration kTapRecordDelete(
         YMButton* button = nullptr;
         ScreenDriver::pumpUntil(
             [&] {
-                // A row under the bar shows its button where no finger reaches it.
+                // A row under the bar or a day's header shows its button where no finger reaches it.
                 for (YMTableViewCell* row : shownRecordRows(driver))
-                    if (DriveSteps::showsAboveBottomBar(row->delButton()))
+                    if (DriveSteps::showsAboveBottomBar(row->delButton()) && ScreenDriver::reaches(row->delButton()))
                         return (button = row->delButton()) != nullptr;
                 return false;
             },

@@ -41,7 +41,8 @@ const DriveSteps::Registration kTapRecordAction(QStringLiteral("tap record"), []
             row = nullptr;
             for (UIView* view : driver.findAll([](UIView* v) { return qobject_cast<YMTableViewCell*>(v) != nullptr; })) {
                 auto* cell = static_cast<YMTableViewCell*>(view);
-                if (!DriveSteps::showsAboveBottomBar(cell->replyBtn()))
+                // Under the bar or under a day's header, no finger reaches the button.
+                if (!DriveSteps::showsAboveBottomBar(cell->replyBtn()) || !ScreenDriver::reaches(cell->replyBtn()))
                     continue;
                 if (!row || ScreenDriver::screenPointOf(cell->replyBtn()).y() < ScreenDriver::screenPointOf(row->replyBtn()).y())
                     row = cell;

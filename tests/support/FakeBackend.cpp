@@ -1,6 +1,7 @@
 #include "FakeBackend.h"
 
 #include "EventPump.h"
+#include "FakeHold.h"
 #include "FakeHttpConnection.h"
 #include "foundation/AppConfig.h"
 
@@ -17,6 +18,13 @@ namespace {
 
 const QString kLocalHost = QStringLiteral("127.0.0.1");
 
+// Every server alive, for the tear-down's release of held replies.
+QList<FakeBackend*>& liveBackends()
+{
+    static QList<FakeBackend*> backends;
+    return backends;
+}
+
 void insertDefined(QJsonObject& object, const QString& key, const QJsonValue& value)
 {
     if (!value.isUndefined())
@@ -30,6 +38,7 @@ FakeBackend::FakeBackend(QObject* parent)
       socket_(new QWebSocketServer(QStringLiteral("FakeBackend"), QWebSocketServer::NonSecureMode,
                                    this))
 {
+    liveBackends().append(this);
     setFallback(textReply("no route", "text/plain", 404));
     connect(http_, &QTcpServer::newConnection, this, &FakeBackend::acceptHttp);
     connect(socket_, &QWebSocketServer::newConnection, this, &FakeBackend::acceptSocket);
@@ -42,6 +51,7 @@ FakeBackend::FakeBackend(QObject* parent)
 
 FakeBackend::~FakeBackend()
 {
+    liveBackends().removeOne(this);
     http_->close();
     for (const auto& connection : std::as_const(connections_)) {
         if (connection)
@@ -194,19 +204,43 @@ FakeBackend::Reply FakeBackend::dispatch(const RecordedRequest& request)
     // Copy the handler: it may change the routes while it runs.
     const Handler handler = match ? match->handler : fallback_;
     Reply reply = handler(request);
-    if (FakeHold* hold = holds_.value(request.path); hold && hold->isHeld())
-        reply.hold = hold;
+    for (const QString& path : {request.path, QString()}) {
+        if (FakeHold* hold = holds_.value(path); hold && hold->catches(request)) {
+            reply.hold = hold;
+            break;
+        }
+    }
     Q_EMIT requestAnswered(request, reply);
     return reply;
 }
 
-FakeHold* FakeBackend::hold(const QString& path)
+FakeHold* FakeBackend::hold(const QString& path, std::function<bool(const RecordedRequest&)> which)
 {
     FakeHold*& hold = holds_[path];
     if (!hold)
         hold = new FakeHold(this);
+    hold->setWhich(std::move(which));
     hold->hold();
     return hold;
+}
+
+bool FakeBackend::releaseHolds()
+{
+    bool waited = false;
+    for (FakeHold* hold : std::as_const(holds_)) {
+        waited = waited || hold->waiting() > 0;
+        if (hold->isHeld() || hold->waiting() > 0)
+            hold->release();
+    }
+    return waited;
+}
+
+bool FakeBackend::releaseEveryHold()
+{
+    bool waited = false;
+    for (FakeBackend* backend : std::as_const(liveBackends()))
+        waited = backend->releaseHolds() || waited;
+    return waited;
 }
 
 // --- Reply builders

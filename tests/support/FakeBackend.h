@@ -74,11 +74,19 @@ public:
     void onPost(const QString& path, Handler handler);
     // Successive replies to successive requests; the last one repeats.
     void onSequence(const QByteArray& method, const QString& path, QList<Reply> replies);
-    // Holds the replies to `path` (every method) from now on: each is chosen
-    // and logged but waits until the handle's release(). Asked again for a
-    // path, it holds the same handle again. The handle lives as long as the
-    // server.
-    FakeHold* hold(const QString& path);
+    // Holds the replies to `path` (every method; only the requests `which`
+    // accepts when given) from now on: each is chosen and logged but waits
+    // until the handle's release(). Asked again for a path, it holds the
+    // same handle again (with the new `which`). An empty path holds the
+    // requests to any path that `which` accepts (a path's own hold comes
+    // first). The handle lives as long as the server.
+    FakeHold* hold(const QString& path, std::function<bool(const RecordedRequest&)> which = {});
+    // Releases every hold of this server; whether a reply was waiting.
+    bool releaseHolds();
+    // Releases every hold of every server alive: a test's tear-down does, so
+    // that a test that failed before its release() leaves no request out
+    // for the tests after it.
+    static bool releaseEveryHold();
     // The handle hold() gave for `path`, or null.
     FakeHold* holdOf(const QString& path) const { return holds_.value(path); }
     void setFallback(const Reply& reply);

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "EventPump.h"
+#include "RecordedRequest.h"
 
 #include <QList>
 #include <QObject>
 #include <functional>
+#include <utility>
 
 // A hold on the replies to one path of the fake back end (FakeBackend::hold).
 // While it is held, a reply is chosen and logged as usual but not sent: the
@@ -29,6 +31,12 @@ public:
     void releaseOne(int index);
     // Holds again: replies chosen from now on wait for the next release().
     void hold() { held_ = true; }
+    // Holds only the requests `which` accepts (none: every request to the
+    // path): the one a test is about, not another screen's request of the
+    // same path.
+    void setWhich(std::function<bool(const RecordedRequest&)> which) { which_ = std::move(which); }
+    // Whether a request arriving now is held.
+    bool catches(const RecordedRequest& request) const { return held_ && (!which_ || which_(request)); }
 
     // For the connection that keeps a reply back: `send` sends it (the
     // connection guards against its own end).
@@ -40,5 +48,6 @@ Q_SIGNALS:
 
 private:
     bool held_ = true;
+    std::function<bool(const RecordedRequest&)> which_;
     QList<std::function<void()>> waiting_;
 };

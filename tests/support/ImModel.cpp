@@ -1,6 +1,7 @@
 #include "ImModel.h"
 
 #include "AccountPlatformModel.h"
+#include "FakeHold.h"
 #include "RecordedRequest.h"
 
 #include <QUrl>
@@ -34,6 +35,11 @@ void ImModel::addConversation(const QString& token, const QString& qzId, const Q
 QJsonArray ImModel::conversations(const QString& token, const QString& qzId) const
 {
     return conversations_.value(token + QLatin1Char('/') + qzId);
+}
+
+FakeHold* ImModel::holdReplies(FakeBackend& backend) const
+{
+    return backend.hold(QString(), [this](const RecordedRequest& request) { return serves(request.path); });
 }
 
 void ImModel::install(FakeBackend& backend)

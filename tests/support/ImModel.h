@@ -59,6 +59,9 @@ public:
     void setFailing(const QString& command, bool failing) { failing_[command] = failing; }
     // Each reply comes this much later (0: at once).
     void setReplyDelay(int ms) { delayMs_ = ms; }
+    // Holds every messenger reply of `backend` from now on, until the
+    // handle's release() (FakeBackend::hold).
+    FakeHold* holdReplies(FakeBackend& backend) const;
     // The id the next discussion group gets.
     void setNextGroupId(int id) { nextGroupId_ = id; }
 

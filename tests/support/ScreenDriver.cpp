@@ -124,6 +124,18 @@ bool ScreenDriver::isShown(const UIView* view)
     return true;
 }
 
+bool ScreenDriver::reaches(UIView* view)
+{
+    if (!isShown(view)) return false;
+    UIWindow* window = view->uiWindow();
+    if (!window) return false;
+    window->layoutIfNeeded();
+    const QPointF centre = view->mapTo(window, QPointF(view->width() / 2.0, view->height() / 2.0));
+    for (UIView* hit = window->hitTest(centre); hit; hit = hit->superview())
+        if (hit == view) return true;
+    return false;
+}
+
 QList<UIWindow*> ScreenDriver::frontWindowsFirst() const
 {
     QList<UIWindow*> windows = display().windows();

@@ -55,6 +55,9 @@ public:
     QStringList shownTexts() const;
     // True when the view and its ancestors show on screen.
     static bool isShown(const UIView* view);
+    // True when a tap at the view's centre reaches it: it shows and no
+    // header, bar or other view of its window lies over that point.
+    static bool reaches(UIView* view);
 
     // --- Touching.
     bool tap(UIView* view);

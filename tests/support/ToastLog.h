@@ -1,5 +1,7 @@
 #pragma once
 
+#include "EventPump.h"
+
 #include <QObject>
 #include <QStringList>
 
@@ -19,7 +21,7 @@ public:
     QStringList texts() const { return texts_; }
     bool contains(const QString& text) const { return texts_.contains(text); }
     // Pumps until `text` has shown (now or since the log began); whether it has.
-    bool waitFor(const QString& text, int ms = 10000);
+    bool waitFor(const QString& text, int ms = EventPump::kBoundMs);
 
 private:
     void record();

@@ -44,7 +44,8 @@ protected:
     void TearDown() override
     {
         // A request still on its way (to any service, the messenger's too)
-        // would fail into the next test.
+        // would fail into the next test; a held one is let go first.
+        releaseHeldReplies();
         pumpUntil([] { return HttpExchange::inFlight() == 0 && ImHttpClient::inFlight() == 0; });
         UIPresenter::sharePresenter().dismissAllForTesting();
         UIApplication::sharedApplication().resetForTesting();

@@ -199,7 +199,7 @@ TEST_F(PlaceScreens, AChosenPlaceFillsBothPlaceRowsAndComesBackMarked)
         const int asked = int(backend.requestsTo(kPlaces).size());
         CLLocationManager::deliverToAll(kFix);
         // After the first round the attached place is row 1, listed once.
-        ASSERT_TRUE(backend.waitForRequest(kPlaces, 5000, asked + 1));
+        ASSERT_TRUE(backend.waitForRequest(kPlaces, EventPump::kBoundMs, asked + 1));
         ASSERT_TRUE(pumpUntil([&] { return ProgressHUD::allHUDsForView(picker->view()).isEmpty(); }));
         ASSERT_TRUE(waitForRows(picker, 2));
         if (voice) {
@@ -249,7 +249,7 @@ TEST_F(PlaceScreens, TheRowsFollowTheAttachedPlaceAndTheServersAnswer)
         ZQMyLocationViewController* picker = pushPicker(c.current, nullptr);
         ASSERT_NE(picker, nullptr);
         CLLocationManager::deliverToAll(kFix);
-        ASSERT_TRUE(backend.waitForRequest(kPlaces, 5000, before + 1));
+        ASSERT_TRUE(backend.waitForRequest(kPlaces, EventPump::kBoundMs, before + 1));
         EXPECT_TRUE(pumpUntil([&] { return names(picker) == c.rows; })) << names(picker).join(u',').toStdString();
         EXPECT_TRUE(pumpUntil([&] { return ProgressHUD::allHUDsForView(picker->view()).isEmpty(); }));
         for (int row = 0; row < c.rows.size(); ++row)

@@ -77,7 +77,7 @@ TEST_F(HudToastPanels, ARefusalToastShownByTheFailureBlockOutlivesTheRoad)
     EXPECT_EQ(shown.first()->mode(), ProgressHUD::Mode::CustomView);
     EXPECT_EQ(shown.first()->labelText(), QStringLiteral("不能操作"));
     QPointer<ProgressHUD> toast = shown.first();
-    EXPECT_TRUE(pumpUntil([&] { return !toast || !toast->isShowing(); }, 3000));
+    EXPECT_TRUE(pumpUntil([&] { return !toast || !toast->isShowing(); }));
 }
 
 TEST_F(HudToastPanels, ASuccessToastShownByTheSuccessBlockOutlivesTheRoad)
