@@ -49,6 +49,7 @@ PAIRS = [
     ("BM_HomeFeedNotificationRebuild", "BM_HomeFeedBareRebuild", BARE),
     ("BM_PersonalFeedNextPage", "BM_PersonalFeedNextPageBare", BARE),
     ("BM_RegionTreeParseAndMap", "BM_RegionTreeParseOnly", BARE),
+    ("BM_RegionTreeReadFromText", "BM_RegionTreeParseOnly", BARE),
     ("BM_CustomerListParsedToKeyValues", "BM_CustomerListParsedByQJsonDocument", BARE),
     ("BM_CustomerListMappedToRecords", "BM_CustomerListParsedByQJsonDocument", BARE),
     ("BM_CustomerListMappedToRecordsAndBack", "BM_CustomerListParsedByQJsonDocument", BARE),
@@ -88,6 +89,8 @@ PAIRS = [
     ("BM_HomeFeedPagedToTheEnd/100", "BM_HomeFeedPagedToTheEndBare/100", BARE),
     ("BM_CustomerPinsOnANewMap/8000", "BM_CustomerPinsOnANewMap/800", 12.0),
     ("BM_BriefingCardRefilledWithComments/100", "BM_BriefingCardRefilledWithComments/10", 12.0),
+    ("BM_PersonalFeedPagedToTheEnd/100", "BM_PersonalFeedPagedToTheEnd/10", 12.0),
+    ("BM_RecordRowRefilledWithComments/100", "BM_RecordRowRefilledWithComments/10", 12.0),
 ]
 
 UNIT_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
