@@ -26,6 +26,16 @@ QStringList traceDates()
     return dates;
 }
 
+// The same dates in no order: the sort that profits from the server's order
+// must cost no more than a sort when there is none.
+QStringList shuffledTraceDates()
+{
+    QStringList dates = traceDates();
+    for (qsizetype i = dates.size() - 1; i > 0; --i)
+        dates.swapItemsAt(i, (i * 7919 + 13) % (i + 1));
+    return dates;
+}
+
 QVariantList traces(const QStringList& dates)
 {
     QVariantList rows;
@@ -44,20 +54,22 @@ QVariantList traces(const QStringList& dates)
     return rows;
 }
 
-void BM_TraceSortSection(benchmark::State& state)
+void sortSections(benchmark::State& state, const QStringList& dates)
 {
-    const QVariantList rows = traces(traceDates());
+    const QVariantList rows = traces(dates);
     ZQTraceListViewController list;
     for (auto _ : state) {
         list.sortSection(rows);
         benchmark::DoNotOptimize(list.sections.size());
     }
 }
+void BM_TraceSortSection(benchmark::State& state) { sortSections(state, traceDates()); }
 BENCHMARK(BM_TraceSortSection)->Unit(benchmark::kMicrosecond);
+void BM_TraceSortSectionShuffled(benchmark::State& state) { sortSections(state, shuffledTraceDates()); }
+BENCHMARK(BM_TraceSortSectionShuffled)->Unit(benchmark::kMicrosecond);
 
-void BM_TraceBareCollatorSort(benchmark::State& state)
+void bareCollatorSort(benchmark::State& state, const QStringList& dates)
 {
-    const QStringList dates = traceDates();
     QCollator collator{QLocale()};
     for (auto _ : state) {
         QStringList sorted = dates;
@@ -67,6 +79,9 @@ void BM_TraceBareCollatorSort(benchmark::State& state)
         benchmark::DoNotOptimize(sorted.size());
     }
 }
+void BM_TraceBareCollatorSort(benchmark::State& state) { bareCollatorSort(state, traceDates()); }
 BENCHMARK(BM_TraceBareCollatorSort)->Unit(benchmark::kMicrosecond);
+void BM_TraceBareCollatorSortShuffled(benchmark::State& state) { bareCollatorSort(state, shuffledTraceDates()); }
+BENCHMARK(BM_TraceBareCollatorSortShuffled)->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -24,19 +25,52 @@ inline QString dayKey(const QString& date)
     return date.isNull() ? QStringLiteral("") : date.left(10);
 }
 
-inline QCollator dateCollator()
+// The collator of the user's locale. Opening one costs as much as sorting a
+// list, so each thread keeps one for the locale it was made for.
+inline const QCollator& dateCollator()
 {
-    QCollator collator{QLocale()};
-    collator.setNumericMode(false);
-    return collator;
+    thread_local std::optional<QCollator> collator;
+    const QLocale locale;
+    if (!collator || collator->locale() != locale) {
+        collator.emplace(locale);
+        collator->setNumericMode(false);
+    }
+    return *collator;
+}
+
+// Sorts stably by `before`. A server sends its dated rows newest first with
+// a few out of place, and days taken from sorted rows come in order: each
+// element is moved back past the few it belongs before, about one comparison
+// an element then. Past a budget of moves in proportion to the length the
+// rest is left to a sort, so an unordered list costs about what a sort does.
+template <typename It, typename Before>
+void sortMostlyOrdered(It first, It last, Before before)
+{
+    const auto length = last - first;
+    auto budget = 4 * length + 16;
+    for (It i = first + (first != last); i < last; ++i) {
+        if (!before(*i, *(i - 1)))
+            continue;
+        auto moving = std::move(*i);
+        It j = i;
+        do {
+            *j = std::move(*(j - 1));
+            --j;
+            --budget;
+        } while (j != first && before(moving, *(j - 1)));
+        *j = std::move(moving);
+        if (budget < 0) {
+            std::stable_sort(first, last, before);
+            return;
+        }
+    }
 }
 
 // The days, newest first.
 inline QStringList sortedKeys(QStringList keys, const QCollator& collator)
 {
-    std::stable_sort(keys.begin(), keys.end(), [&collator](const QString& a, const QString& b) {
-        return collator.compare(b, a) < 0;
-    });
+    sortMostlyOrdered(keys.begin(), keys.end(),
+                      [&collator](const QString& a, const QString& b) { return collator.compare(b, a) < 0; });
     return keys;
 }
 
@@ -55,13 +89,11 @@ DatedPlaces datedPlaces(const QList<Row>& rows, DateOf dateOf)
     return dated;
 }
 
-// Newest first; rows with equal dates keep the order given (their places
-// break the tie, so an in-place sort does what a stable one would).
+// Newest first; rows with equal dates keep the order given.
 inline void sortNewestFirst(DatedPlaces& dated, const QCollator& collator)
 {
-    std::sort(dated.begin(), dated.end(), [&collator](const auto& a, const auto& b) {
-        const int order = collator.compare(b.first, a.first);
-        return order != 0 ? order < 0 : a.second < b.second;
+    sortMostlyOrdered(dated.begin(), dated.end(), [&collator](const auto& a, const auto& b) {
+        return collator.compare(b.first, a.first) < 0;
     });
 }
 
@@ -86,7 +118,7 @@ template <typename Row, typename DateOf>
 void group(const QList<Row>& rows, DateOf dateOf, QHash<QString, QList<Row>>& dataDict,
            QStringList& sections)
 {
-    const QCollator collator = dateCollator();
+    const QCollator& collator = dateCollator();
     DatedPlaces dated = datedPlaces(rows, dateOf);
     // One sort of all rows: a day's rows, taken in this order, are that day's
     // rows sorted alone (newest first, equal dates in the order given).

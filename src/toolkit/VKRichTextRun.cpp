@@ -9,6 +9,11 @@ void VKRichTextRun::decorateToAttributedString(NSMutableAttributedString& string
 {
     string.addAttribute(QString::fromLatin1(kVKRichTextRunSelfAttributedName),
                         QVariant::fromValue(VKRichTextRunPtr(shared_from_this())), range);
+    takeStartFont(string);
+}
+
+void VKRichTextRun::takeStartFont(const NSMutableAttributedString& string)
+{
     if (!string.isEmpty()) {
         if (const std::optional<QFont> font = NSAttributedString::fontOf(string.attributesAt(0)))
             font_ = *font;
@@ -44,13 +49,16 @@ void VKRichTextRun::setForeground(NSMutableAttributedString& string, const QColo
 }
 
 QList<VKRichTextRunPtr> VKRichTextRun::rewrite(NSMutableAttributedString& string, const QString& pattern,
-                                               const Display& display, const MakeRuns& makeRuns)
+                                               const Display& display, const MakeRuns& makeRuns, int decoratedBelow)
 {
     QList<VKRichTextRunPtr> runs;
     RichTextPattern::rewrite(string, pattern, display,
                              [&](const QRegularExpressionMatch&, const QString& token, int start, const QString& shown) {
                                  for (const VKRichTextRunPtr& run : makeRuns(token, start, shown)) {
-                                     run->decorateToAttributedString(string, run->range());
+                                     if (run->range().location < decoratedBelow)
+                                         run->decorateToAttributedString(string, run->range());
+                                     else
+                                         run->takeStartFont(string);
                                      runs.append(run);
                                  }
                              });

@@ -9,6 +9,7 @@
 #include <QRectF>
 #include <QString>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -44,6 +45,9 @@ public:
     // Base: the run itself under kVKRichTextRunSelfAttributedName over
     // `range`; the run's font becomes the text's font at its start.
     virtual void decorateToAttributedString(NSMutableAttributedString& string, NSRange range);
+    // What decorating gives the run itself, without decorating: the font of
+    // the text's start.
+    void takeStartFont(const NSMutableAttributedString& string);
     // Paints a self-drawn run into `rect` (text-engine coordinates); the base
     // paints nothing.
     virtual void drawRunWithRect(QPainter& painter, const QRectF& rect);
@@ -63,11 +67,13 @@ protected:
     // The rewriting loop of the kinds (RichTextPattern::rewrite): after each
     // token is replaced by its display text, `makeRuns` (token, start of the
     // display text, display text) gives the runs, which decorate the text in
-    // order and are returned in text order.
+    // order and are returned in text order. Runs from `decoratedBelow` on
+    // are made but leave the text plain (see takeStartFont).
     using Display = std::function<std::optional<QString>(const QString& token)>;
     using MakeRuns = std::function<QList<VKRichTextRunPtr>(const QString& token, int start, const QString& display)>;
     static QList<VKRichTextRunPtr> rewrite(NSMutableAttributedString& string, const QString& pattern,
-                                           const Display& display, const MakeRuns& makeRuns);
+                                           const Display& display, const MakeRuns& makeRuns,
+                                           int decoratedBelow = std::numeric_limits<int>::max());
 
 private:
     bool drawSelf_ = false;

@@ -13,6 +13,12 @@ void VKRichTextRunAt::decorateToAttributedString(NSMutableAttributedString& stri
 QList<VKRichTextRunPtr> VKRichTextRunAt::runsForAttributedString(NSMutableAttributedString& string,
                                                                  const QColor& color)
 {
+    return runsForAttributedString(string, color, std::numeric_limits<int>::max());
+}
+
+QList<VKRichTextRunPtr> VKRichTextRunAt::runsForAttributedString(NSMutableAttributedString& string,
+                                                                 const QColor& color, int decoratedBelow)
+{
     // "", id, "", "name " once split at "@".
     auto parts = [](const QString& token) { return token.split(QLatin1Char('@')); };
     return rewrite(
@@ -33,5 +39,6 @@ QList<VKRichTextRunPtr> VKRichTextRunAt::runsForAttributedString(NSMutableAttrib
             run->setUname(pieces.at(3));
             run->setDrawSelf(false);
             return QList<VKRichTextRunPtr>{run};
-        });
+        },
+        decoratedBelow);
 }

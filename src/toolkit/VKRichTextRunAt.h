@@ -15,6 +15,10 @@ public:
     void decorateToAttributedString(NSMutableAttributedString& string, NSRange range) override;
     // Rewrites every mention token and returns one run each, in text order.
     static QList<VKRichTextRunPtr> runsForAttributedString(NSMutableAttributedString& string, const QColor& color);
+    // The same, decorating only the runs before `decoratedBelow` (see
+    // VKRichTextRun::rewrite).
+    static QList<VKRichTextRunPtr> runsForAttributedString(NSMutableAttributedString& string, const QColor& color,
+                                                           int decoratedBelow);
 
 private:
     QString uid_;

@@ -5,6 +5,8 @@
 #include "ui/Style.h"
 #include "ui/UIImage.h"
 
+#include <limits>
+
 void VKRichTextRunEmoji::decorateToAttributedString(NSMutableAttributedString& string, NSRange range)
 {
     VKRichTextRunDelegate::decorateToAttributedString(string, range);
@@ -57,13 +59,22 @@ void VKRichTextRunEmoji::scan(NSMutableAttributedString& string,
 
 QList<VKRichTextRunPtr> VKRichTextRunEmoji::runsForAttributedString(NSMutableAttributedString& string)
 {
+    return runsForAttributedString(string, std::numeric_limits<int>::max());
+}
+
+QList<VKRichTextRunPtr> VKRichTextRunEmoji::runsForAttributedString(NSMutableAttributedString& string,
+                                                                   int decoratedBelow)
+{
     QList<VKRichTextRunPtr> runs;
     scan(string, [&](const QString& token, int at) {
         auto run = std::make_shared<VKRichTextRunEmoji>();
         run->setRange(NSRange{at, 1});
         run->setText(token);
         run->setDrawSelf(true);
-        run->decorateToAttributedString(string, run->range());
+        if (at < decoratedBelow)
+            run->decorateToAttributedString(string, run->range());
+        else
+            run->takeStartFont(string);
         runs.append(run);
     });
     return runs;

@@ -18,6 +18,9 @@ public:
     static const QHash<QString, QString>& emojiStringDic();
     // Rewrites every known token to one blank; one run each, in text order.
     static QList<VKRichTextRunPtr> runsForAttributedString(NSMutableAttributedString& string);
+    // The same, decorating only the blanks before `decoratedBelow`: a caller
+    // that lays out no further leaves the rest plain. Every run is made.
+    static QList<VKRichTextRunPtr> runsForAttributedString(NSMutableAttributedString& string, int decoratedBelow);
     // Rewrites like runsForAttributedString without runs or decoration and
     // returns the tokens replaced.
     static QStringList runsForAttributedStringSize(NSMutableAttributedString& string);

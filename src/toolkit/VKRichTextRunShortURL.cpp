@@ -7,6 +7,7 @@
 #include "ui/UIImage.h"
 
 #include <QFontMetricsF>
+#include <limits>
 
 namespace {
 
@@ -42,6 +43,12 @@ double VKRichTextRunShortURL::richTextRunGetWidth() const
 
 QList<VKRichTextRunPtr> VKRichTextRunShortURL::runsForAttributedString(NSMutableAttributedString& string)
 {
+    return runsForAttributedString(string, std::numeric_limits<int>::max());
+}
+
+QList<VKRichTextRunPtr> VKRichTextRunShortURL::runsForAttributedString(NSMutableAttributedString& string,
+                                                                      int decoratedBelow)
+{
     return rewrite(
         string, pattern(), [](const QString&) { return std::optional<QString>(QString::fromUtf8(kDisplayText)); },
         [](const QString& token, int start, const QString&) {
@@ -56,5 +63,6 @@ QList<VKRichTextRunPtr> VKRichTextRunShortURL::runsForAttributedString(NSMutable
             label->setUrl(token);
             label->setDrawSelf(false);
             return QList<VKRichTextRunPtr>{icon, label};
-        });
+        },
+        decoratedBelow);
 }

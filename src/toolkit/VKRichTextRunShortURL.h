@@ -21,6 +21,9 @@ public:
 
     // Rewrites every address and returns icon and label runs in text order.
     static QList<VKRichTextRunPtr> runsForAttributedString(NSMutableAttributedString& string);
+    // The same, decorating only the runs before `decoratedBelow` (see
+    // VKRichTextRun::rewrite).
+    static QList<VKRichTextRunPtr> runsForAttributedString(NSMutableAttributedString& string, int decoratedBelow);
     // The address pattern: at most one blank before a scheme, any before "www.".
     static QString pattern();
 };

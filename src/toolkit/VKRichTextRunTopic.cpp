@@ -13,6 +13,12 @@ void VKRichTextRunTopic::decorateToAttributedString(NSMutableAttributedString& s
 QList<VKRichTextRunPtr> VKRichTextRunTopic::runsForAttributedString(NSMutableAttributedString& string,
                                                                     const QColor& color)
 {
+    return runsForAttributedString(string, color, std::numeric_limits<int>::max());
+}
+
+QList<VKRichTextRunPtr> VKRichTextRunTopic::runsForAttributedString(NSMutableAttributedString& string,
+                                                                    const QColor& color, int decoratedBelow)
+{
     return rewrite(
         string, QString::fromLatin1(kPattern),
         [](const QString& token) -> std::optional<QString> {
@@ -28,5 +34,6 @@ QList<VKRichTextRunPtr> VKRichTextRunTopic::runsForAttributedString(NSMutableAtt
             run->setText(token);
             run->setDrawSelf(false);
             return QList<VKRichTextRunPtr>{run};
-        });
+        },
+        decoratedBelow);
 }

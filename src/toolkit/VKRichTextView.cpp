@@ -13,8 +13,14 @@
 #include <QTextLayout>
 #include <QTextOption>
 #include <cmath>
+#include <limits>
 
 namespace {
+
+// How much of a text of our own is decorated: the laid-out start and the
+// place of the "…" after it, which is drawn with the pieces of the whole text
+// that begin there.
+constexpr int kDecoratedLength = VKRichTextView::kMaxLaidOutLength + 1;
 
 // The placeholder boxes of a text: where they are and how they sit on the line.
 struct Placeholder {
@@ -44,29 +50,41 @@ std::optional<NSMutableAttributedString> VKRichTextView::createAttributedStringW
     return string;
 }
 
-QList<VKRichTextRunPtr> VKRichTextView::createTextRunsWithAttString(NSMutableAttributedString& string,
-                                                                    quint64 runTypeList, const QColor& runColor)
+namespace {
+
+// The runs of every kind the mask selects; those that start from
+// `decoratedBelow` on in the final text are made but leave the text plain
+// (the caller lays out no further: a long text would otherwise cost a
+// decoration for every token it will never show). A kind knows where its
+// runs end up when no kind after it changes the text's length: mentions
+// shorten it (only where an "@" is), topics keep it, emoji shorten it (only
+// where a "[" is); rewriting brings in neither sign.
+QList<VKRichTextRunPtr> createTextRuns(NSMutableAttributedString& string, quint64 runTypeList,
+                                       const QColor& runColor, int decoratedBelow)
 {
+    constexpr int kAll = std::numeric_limits<int>::max();
+    const bool faces = (runTypeList & VKRichTextView::kRunTypeEmoji) && string.string().contains(QLatin1Char('['));
+    const bool mentions = (runTypeList & VKRichTextView::kRunTypeAt) && string.string().contains(QLatin1Char('@'));
+    const int beforeMentions = faces || mentions ? kAll : decoratedBelow;
+    const int beforeFaces = faces ? kAll : decoratedBelow;
     QList<VKRichTextRunPtr> runs;
-    if (runTypeList & kRunTypeShortURL)
-        runs += VKRichTextRunShortURL::runsForAttributedString(string);
-    if (runTypeList & kRunTypeAt)
-        runs += VKRichTextRunAt::runsForAttributedString(string, runColor);
-    if (runTypeList & kRunTypeTopic)
-        runs += VKRichTextRunTopic::runsForAttributedString(string, runColor);
-    if (runTypeList & kRunTypeEmoji)
-        runs += VKRichTextRunEmoji::runsForAttributedString(string);
+    if (runTypeList & VKRichTextView::kRunTypeShortURL)
+        runs += VKRichTextRunShortURL::runsForAttributedString(string, beforeMentions);
+    if (runTypeList & VKRichTextView::kRunTypeAt)
+        runs += VKRichTextRunAt::runsForAttributedString(string, runColor, beforeFaces);
+    if (runTypeList & VKRichTextView::kRunTypeTopic)
+        runs += VKRichTextRunTopic::runsForAttributedString(string, runColor, beforeFaces);
+    if (runTypeList & VKRichTextView::kRunTypeEmoji)
+        runs += VKRichTextRunEmoji::runsForAttributedString(string, decoratedBelow);
     return runs;
 }
 
-QRectF VKRichTextView::boundingRectWithSize(const QSizeF& size, const QFont& font, const QString& text, double,
-                                            const QColor& textColor, const QColor& runColor)
+} // namespace
+
+QList<VKRichTextRunPtr> VKRichTextView::createTextRunsWithAttString(NSMutableAttributedString& string,
+                                                                    quint64 runTypeList, const QColor& runColor)
 {
-    std::optional<NSMutableAttributedString> string =
-        createAttributedStringWithText(text, font, kMeasureLineGap, textColor, runColor);
-    if (!string)
-        return {};
-    return boundingRectWithSize(size, font, *string, runColor);
+    return createTextRuns(string, runTypeList, runColor, std::numeric_limits<int>::max());
 }
 
 namespace {
@@ -135,6 +153,8 @@ LaidText layOut(const NSMutableAttributedString& whole, const QSizeF& size)
     QList<Placeholder> placeholders;
     QFont baseFont;
     bool haveBase = false;
+    static const QString kForeground = QString::fromLatin1(kForegroundColorAttributeName);
+    static const QString kDelegate = QString::fromLatin1(kCTRunDelegateAttributeName);
     for (const NSAttributedString::Run& run : string.runs()) {
         const QFont runFont = NSAttributedString::fontOf(run.attributes).value_or(QFont());
         if (!haveBase) {
@@ -149,28 +169,36 @@ LaidText layOut(const NSMutableAttributedString& whole, const QSizeF& size)
         // font anew for every run of every text.
         if (runFont != baseFont)
             range.format.setFont(runFont);
-        const QVariant colour = run.attributes.value(QString::fromLatin1(kForegroundColorAttributeName));
+        const QVariant colour = run.attributes.value(kForeground);
         if (colour.canConvert<QColor>())
             range.format.setForeground(colour.value<QColor>());
-        const auto delegate =
-            run.attributes.value(QString::fromLatin1(kCTRunDelegateAttributeName)).value<CTRunDelegatePtr>();
+        const auto delegate = run.attributes.value(kDelegate).value<CTRunDelegatePtr>();
         if (delegate) {
             const QFontMetricsF metrics(runFont);
             const double width = delegate->width ? delegate->width() : 0;
+            QTextLayout::FormatRange box = range;
+            box.length = 1;
+            box.format.setFont(runFont);
+            box.format.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+            box.format.setFontLetterSpacing(width - metrics.horizontalAdvance(kBoxChar));
+            // The box is drawn by its run, not as a glyph.
+            box.format.setForeground(Qt::transparent);
+            const double ascent = delegate->ascent ? delegate->ascent() : 0;
+            const double descent = delegate->descent ? delegate->descent() : 0;
             for (int i = 0; i < run.range.length; ++i) {
                 const int index = run.range.location + i;
-                QTextLayout::FormatRange box = range;
-                box.start = index;
-                box.length = 1;
-                box.format.setFont(runFont);
-                box.format.setFontLetterSpacingType(QFont::AbsoluteSpacing);
                 text[index] = kBoxChar;
-                box.format.setFontLetterSpacing(width - metrics.horizontalAdvance(kBoxChar));
-                // The box is drawn by its run, not as a glyph.
-                box.format.setForeground(Qt::transparent);
-                formats.append(box);
-                placeholders.append({index, delegate->ascent ? delegate->ascent() : 0,
-                                     delegate->descent ? delegate->descent() : 0});
+                // Boxes side by side in one format are one range: Qt
+                // resolves a font and shapes once per range, and a row of
+                // emoji would otherwise cost that for every one of them.
+                QTextLayout::FormatRange* last = formats.isEmpty() ? nullptr : &formats.last();
+                if (last && last->start + last->length == index && last->format == box.format) {
+                    ++last->length;
+                } else {
+                    box.start = index;
+                    formats.append(box);
+                }
+                placeholders.append({index, ascent, descent});
             }
             continue;
         }
@@ -217,10 +245,13 @@ LaidText layOut(const NSMutableAttributedString& whole, const QSizeF& size)
 
 } // namespace
 
-QRectF VKRichTextView::boundingRectWithSize(const QSizeF& size, const QFont&, NSMutableAttributedString& string,
-                                            const QColor& runColor)
+namespace {
+
+// The measure of both boundingRectWithSize, decorating emoji below
+// `decoratedBelow` only.
+QRectF measured(const QSizeF& size, NSMutableAttributedString& string, const QColor& runColor, int decoratedBelow)
 {
-    createTextRunsWithAttString(string, kDefaultRunTypeList, runColor);
+    createTextRuns(string, VKRichTextView::kDefaultRunTypeList, runColor, decoratedBelow);
     if (string.isEmpty())
         return {};
     const LaidText laid = layOut(string, size);
@@ -232,7 +263,28 @@ QRectF VKRichTextView::boundingRectWithSize(const QSizeF& size, const QFont&, NS
             height += line.height;
         return QRectF(0, 0, size.width(), height);
     }
-    return QRectF(0, 0, laid.lines.first().advance, roundSingleLineHeight(laid.lines.first().height));
+    return QRectF(0, 0, laid.lines.first().advance,
+                  VKRichTextView::roundSingleLineHeight(laid.lines.first().height));
+}
+
+} // namespace
+
+QRectF VKRichTextView::boundingRectWithSize(const QSizeF& size, const QFont&, NSMutableAttributedString& string,
+                                            const QColor& runColor)
+{
+    return measured(size, string, runColor, std::numeric_limits<int>::max());
+}
+
+QRectF VKRichTextView::boundingRectWithSize(const QSizeF& size, const QFont& font, const QString& text, double,
+                                            const QColor& textColor, const QColor& runColor)
+{
+    std::optional<NSMutableAttributedString> string =
+        createAttributedStringWithText(text, font, kMeasureLineGap, textColor, runColor);
+    if (!string)
+        return {};
+    // The string is our own: what lies past the laid-out start need not be
+    // decorated.
+    return measured(size, *string, runColor, kDecoratedLength);
 }
 
 QString VKRichTextView::boundedText(const QString& text)
@@ -266,7 +318,10 @@ void VKRichTextView::drawRect(QPainter& painter, const QRectF&)
             return;
     }
     NSMutableAttributedString& string = attributedText_ ? *attributedText_ : *built;
-    runs_ = createTextRunsWithAttString(string, runTypeList_, runColor_);
+    // A string built here is drawn and dropped: past the laid-out start it
+    // need not be decorated. A given one is decorated whole, as it is kept.
+    runs_ = createTextRuns(string, runTypeList_, runColor_,
+                           built ? kDecoratedLength : std::numeric_limits<int>::max());
     showText_ = string.string();
 
     const LaidText laid = layOut(string, QSizeF(bounds().width(), bounds().height() + kMeasureLineGap));

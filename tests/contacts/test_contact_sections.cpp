@@ -4,6 +4,7 @@
 #include "kits/contacttools/CustomerNameFilter.h"
 #include "records/ZQCustomerModel.h"
 
+#include <QLocale>
 #include <gtest/gtest.h>
 
 namespace {
@@ -67,6 +68,33 @@ TEST(ContactSections, ASavedContactReplacesTheRowOfItsIdAndAnEmptiedSectionGoes)
     EXPECT_EQ(namesOf(grouped.dataSource.value("A")), (QStringList{"alice", "amy"}));
     ContactSections::insert(grouped, person(QStringLiteral("c8"), QString()));
     EXPECT_EQ(grouped.sectionTitles.first(), QStringLiteral("#"));
+}
+
+// The order follows the user's locale also after it changes: "ö" sorts as
+// an "o" in Chinese and after "z" in Swedish.
+TEST(ContactSections, NamesSortByTheLocaleOfTheMoment)
+{
+    const QVariantList rows{person(QStringLiteral("c1"), QStringLiteral("az")),
+                            person(QStringLiteral("c2"), QStringLiteral("Aö")),
+                            person(QStringLiteral("c3"), QStringLiteral("ab"))};
+    const QLocale before;
+    const struct {
+        QLocale locale;
+        QStringList names;
+    } cases[] = {
+        {QLocale(QLocale::Chinese, QLocale::China), {"ab", "Aö", "az"}},
+        {QLocale(QLocale::Swedish, QLocale::Sweden), {"ab", "az", "Aö"}},
+        {QLocale(QLocale::Chinese, QLocale::China), {"ab", "Aö", "az"}},
+    };
+    for (const auto& c : cases) {
+        QLocale::setDefault(c.locale);
+        EXPECT_EQ(namesOf(ContactSections::group(rows).dataSource.value("A")), c.names) << c.locale.name().toStdString();
+        auto grouped = ContactSections::group({});
+        for (const QVariant& row : rows)
+            ContactSections::insert(grouped, row);
+        EXPECT_EQ(namesOf(grouped.dataSource.value("A")), c.names) << c.locale.name().toStdString();
+    }
+    QLocale::setDefault(before);
 }
 
 TEST(ContactSections, TheFilterComparesTheNameOnlyWithoutCaseOrAccents)

@@ -25,6 +25,9 @@
 #include "ui/UIWindow.h"
 
 #include <QJsonArray>
+#include <algorithm>
+#include <utility>
+#include <vector>
 #include <gtest/gtest.h>
 
 namespace {
@@ -305,6 +308,42 @@ TEST(DaySections, GroupsByTheFirstTenCharactersNewestDayAndTimeFirst)
         EXPECT_EQ(sections, c.sections);
         if (!c.sections.isEmpty())
             EXPECT_EQ(QStringList(dataDict.value(sections.first())), c.firstDay);
+    }
+}
+
+// Lists in order, nearly in order, reversed (the budget runs out half-way)
+// and shuffled with equal keys end as a stable sort leaves them.
+TEST(DaySections, AMostlyOrderedSortIsAStableSortWhateverTheOrderGiven)
+{
+    using Row = std::pair<int, int>;   // key, place
+    const auto newerFirst = [](const Row& a, const Row& b) { return a.first > b.first; };
+    const auto rows = [](std::vector<int> keys) {
+        std::vector<Row> out;
+        for (size_t i = 0; i < keys.size(); ++i)
+            out.emplace_back(keys[i], int(i));
+        return out;
+    };
+    std::vector<int> ordered, nearly, reversed, shuffled;
+    for (int i = 0; i < 500; ++i) {
+        ordered.push_back(1000 - i);
+        nearly.push_back(1000 - i + (i % 13 == 0 ? 4 : 0));
+        reversed.push_back(i / 2);
+        shuffled.push_back(int((i * 7919) % 61));
+    }
+    const struct {
+        const char* name;
+        std::vector<int> keys;
+    } cases[] = {
+        {"empty", {}}, {"one", {3}}, {"in order", ordered}, {"nearly in order", nearly},
+        {"reversed with equal pairs", reversed}, {"shuffled with equal keys", shuffled},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Row> sorted = rows(c.keys);
+        std::vector<Row> expected = sorted;
+        std::stable_sort(expected.begin(), expected.end(), newerFirst);
+        DaySections::sortMostlyOrdered(sorted.begin(), sorted.end(), newerFirst);
+        EXPECT_EQ(sorted, expected);
     }
 }
 

@@ -6,8 +6,11 @@
 #include "im/chat/UIMessageTableViewCells.h"
 #include "toolkit/Utils.h"
 #include "toolkit/VKRichTextView.h"
+#include "ui/Style.h"
 
 #include <QElapsedTimer>
+#include <QImage>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 namespace {
@@ -64,6 +67,83 @@ TEST_F(ChatLongTexts, ARowOfSixtyFourKiCharactersIsReadyWithinSeconds)
         EXPECT_LE(preview.size(), VKRichTextView::kMaxLaidOutLength + 1);
         EXPECT_TRUE(preview.endsWith(QChar(0x2026)));
         delete cell;
+    }
+}
+
+// Measuring and drawing a text of its own decorate only the tokens that
+// can land in the laid-out start; the result must be what decorating the
+// whole text gives (a given attributed text is decorated whole). Tokens of
+// every kind sit before, across and after the cut, and kinds that shorten
+// the text (mentions, faces) stand before the tokens of other kinds.
+TEST_F(ChatLongTexts, ATextDecoratedOnlyWhereItIsLaidOutLooksAsIfDecoratedWhole)
+{
+    const auto times = [](const char* piece, int count) { return QString::fromUtf8(piece).repeated(count); };
+    const int cut = VKRichTextView::kMaxLaidOutLength;
+    const struct {
+        const char* name;
+        QString text;
+    } cases[] = {
+        {"faces then mentions", times("[微笑]", 1000) + times("@1@@a ", 600)},
+        {"faces then topics", times("[微笑]", 1000) + times("#a", 1600)},
+        {"mentions then links", times("@1@@a ", 700) + times("file://a.bc ", 300)},
+        {"faces then links", times("[微笑]", 1000) + times("file://a.bc ", 300)},
+        {"links then mentions", times("file://a.bc ", 300) + times("@1@@a ", 600)},
+        {"topics only", times("#a", 2000)},
+        {"mentions only", times("@1@@a ", 1000)},
+        {"a face at the cut", QString(cut - 1, QLatin1Char('a')) + times("[微笑]", 10)},
+        {"a link at the cut", QString(cut - 2, QLatin1Char('a')) + times(" file://a.bc ", 10)},
+        {"a mention at the cut", QString(cut - 1, QLatin1Char('a')) + times(" @1@@a ", 10)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QFont font = Style::systemFont(16);
+        const QSizeF room(170, 1000000);
+        std::optional<NSMutableAttributedString> whole = VKRichTextView::createAttributedStringWithText(
+            c.text, font, VKRichTextView::kMeasureLineGap, Qt::black, Qt::white);
+        ASSERT_TRUE(whole);
+        const QRectF measured =
+            VKRichTextView::boundingRectWithSize(room, font, c.text, VKRichTextView::kMeasureLineGap, Qt::black, Qt::white);
+        EXPECT_EQ(measured, VKRichTextView::boundingRectWithSize(room, font, *whole, Qt::white));
+
+        const QRectF frame(0, 0, room.width(), measured.height());
+        VKRichTextView own(frame);
+        own.setFont(font);
+        own.setText(c.text);
+        VKRichTextView given(frame);
+        given.setFont(font);
+        given.setText(c.text);
+        given.setAttributedText(VKRichTextView::createAttributedStringWithText(
+            c.text, font, given.lineSpace(), given.textColor(), given.runColor()));
+        QImage ownImage(frame.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+        QImage givenImage(frame.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+        ownImage.fill(Qt::white);
+        givenImage.fill(Qt::white);
+        {
+            QPainter painter(&ownImage);
+            own.drawRect(painter, own.bounds());
+        }
+        {
+            QPainter painter(&givenImage);
+            given.drawRect(painter, given.bounds());
+        }
+        EXPECT_TRUE(ownImage == givenImage);
+        EXPECT_EQ(own.showText(), given.showText());
+        EXPECT_EQ(own.runRects().size(), given.runRects().size());
+        for (qsizetype i = 0; i < std::min(own.runRects().size(), given.runRects().size()); ++i) {
+            EXPECT_EQ(own.runRects().at(i).first, given.runRects().at(i).first);
+            EXPECT_EQ(own.runRects().at(i).second->text(), given.runRects().at(i).second->text());
+        }
+        // Every token keeps its run, also where the text is not laid out.
+        EXPECT_EQ(own.runs().size(), given.runs().size());
+        for (qsizetype i = 0; i < std::min(own.runs().size(), given.runs().size()); ++i) {
+            const VKRichTextRunPtr& a = own.runs().at(i);
+            const VKRichTextRunPtr& b = given.runs().at(i);
+            EXPECT_EQ(a->range(), b->range());
+            EXPECT_EQ(a->text(), b->text());
+            EXPECT_EQ(a->url(), b->url());
+            EXPECT_EQ(a->font(), b->font());
+            EXPECT_EQ(a->isDrawSelf(), b->isDrawSelf());
+        }
     }
 }
 

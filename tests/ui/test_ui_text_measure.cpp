@@ -209,9 +209,21 @@ TEST_F(UiTextMeasureTest, EachGraphemeTakesItsShapedAdvance)
     QFont capitals = Style::systemFont(15);
     capitals.setCapitalization(QFont::SmallCaps);
     const QFont fonts[] = {Style::systemFont(14), Style::boldSystemFont(17), spaced, capitals};
+    // Every printable ASCII character, the full-width forms, the ideographic
+    // comma and full stop and ideographs across their block, each its own
+    // cluster.
+    QString ownClusters;
+    for (char16_t u = 0x20; u <= 0x7E; ++u)
+        ownClusters += QChar(u);
+    for (char16_t u = 0xFF01; u <= 0xFF5E; ++u)
+        ownClusters += QChar(u);
+    ownClusters += QStringLiteral("、。");
+    for (char16_t u = 0x4E00; u <= 0x9FFF; u += 97)
+        ownClusters += QChar(u);
     const QString texts[] = {
         kChinese,
         kLatin,
+        ownClusters,
         QStringLiteral("１２３ＡＢＣ（全角）。、「」ｶﾀｶﾅ한국어"),
         QStringLiteral("soft\u00adhyphen\u2066isolate\u2069 e\u0301 x\uFFFCy"),
         QStringLiteral("नमस्ते ภาษาไทย مرحبا"),

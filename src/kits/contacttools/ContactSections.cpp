@@ -8,6 +8,7 @@
 #include <QCollator>
 #include <QLocale>
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -27,26 +28,33 @@ QString idOf(const QVariant& contact)
     return person ? person->ID() : QString();
 }
 
-QCollator userCollator()
+// The user's name order, ignoring case. Opening a collator costs as much as
+// sorting a few thousand names, so each thread keeps one for the locale it
+// was made for.
+const QCollator& userCollator()
 {
-    QCollator collator{QLocale()};
-    collator.setCaseSensitivity(Qt::CaseInsensitive);
-    return collator;
+    thread_local std::optional<QCollator> collator;
+    const QLocale locale;
+    if (!collator || collator->locale() != locale) {
+        collator.emplace(locale);
+        collator->setCaseSensitivity(Qt::CaseInsensitive);
+    }
+    return *collator;
 }
 
-// Stable, so contacts of equal names keep the order the server sent. Each
-// name is read once; comparing two names directly beats building sort keys
-// for lists of this size.
-void sortByName(QVariantList& contacts, const QCollator& collator)
+// Stable, so contacts of equal names keep the order the server sent.
+void sortContacts(QVariantList& contacts, const QCollator& collator)
 {
-    std::vector<std::pair<QString, QVariant>> named;
+    ContactSections::Named<qsizetype> named;
     named.reserve(size_t(contacts.size()));
-    for (const QVariant& contact : contacts)
-        named.emplace_back(nameOf(contact), contact);
-    std::stable_sort(named.begin(), named.end(),
-                     [&collator](const auto& a, const auto& b) { return collator.compare(a.first, b.first) < 0; });
-    for (size_t i = 0; i < named.size(); ++i)
-        contacts[qsizetype(i)] = named[i].second;
+    for (qsizetype i = 0; i < contacts.size(); ++i)
+        named.emplace_back(nameOf(contacts.at(i)), i);
+    ContactSections::sortByName(named, collator);
+    QVariantList sorted;
+    sorted.reserve(contacts.size());
+    for (const auto& entry : named)
+        sorted.append(contacts.at(entry.second));
+    contacts = std::move(sorted);
 }
 
 void orderTitles(QStringList& titles, const QCollator& collator)
@@ -78,12 +86,23 @@ QString ContactSections::shownName(const QString& name)
 
 ContactSections::Grouped ContactSections::group(const QVariantList& contacts)
 {
-    const QCollator collator = userCollator();
-    QVariantList sorted = contacts;
-    sortByName(sorted, collator);
+    const QCollator& collator = userCollator();
+    Named<qsizetype> named;
+    named.reserve(size_t(contacts.size()));
+    for (qsizetype i = 0; i < contacts.size(); ++i)
+        named.emplace_back(nameOf(contacts.at(i)), i);
+    sortByName(named, collator);
     Grouped grouped;
-    for (const QVariant& contact : std::as_const(sorted))
-        grouped.dataSource[sectionKey(nameOf(contact))].append(contact);
+    QVariantList* section = nullptr;
+    QString key;
+    for (const auto& [name, place] : named) {
+        const QString nameKey = sectionKey(name);
+        if (!section || nameKey != key) {
+            key = nameKey;
+            section = &grouped.dataSource[key];
+        }
+        section->append(contacts.at(place));
+    }
     grouped.sectionTitles = grouped.dataSource.keys();
     orderTitles(grouped.sectionTitles, collator);
     return grouped;
@@ -104,11 +123,11 @@ void ContactSections::insert(Grouped& grouped, const QVariant& contact)
             }
         }
     }
-    const QCollator collator = userCollator();
+    const QCollator& collator = userCollator();
     const QString key = sectionKey(nameOf(contact));
     QVariantList& section = grouped.dataSource[key];
     section.append(contact);
-    sortByName(section, collator);
+    sortContacts(section, collator);
     if (!grouped.sectionTitles.contains(key)) {
         grouped.sectionTitles.append(key);
         orderTitles(grouped.sectionTitles, collator);

@@ -1,10 +1,15 @@
 #pragma once
 
+#include <QCollator>
 #include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 // Contacts filed under index letters: the upper-cased first Latin letter of
 // the name, the pinyin initial of a Chinese first character, or "#" for
@@ -30,6 +35,20 @@ struct Grouped {
 QString sectionKey(const QString& name);
 // The name as a row shows it: "＃" for an empty one.
 QString shownName(const QString& name);
+// Names beside what they name, for sorting: each name is read once, as a
+// record's name read on every comparison costs more than the comparisons.
+template <typename Entry>
+using Named = std::vector<std::pair<QString, Entry>>;
+
+// Sorts by name with one collator; equal names keep the order given (the
+// server's order).
+template <typename Entry>
+void sortByName(Named<Entry>& named, const QCollator& collator)
+{
+    std::stable_sort(named.begin(), named.end(),
+                     [&collator](const auto& a, const auto& b) { return collator.compare(a.first, b.first) < 0; });
+}
+
 // `contacts` (ZQPersonModel records) sorted by name and filed by key.
 Grouped group(const QVariantList& contacts);
 // Files `contact` into its section in name order; a contact of the same ID

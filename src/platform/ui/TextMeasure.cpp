@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -116,6 +117,18 @@ qreal advanceOf(QStringView text, RunStyle& style)
         return advance;
     }
     return style.metrics.horizontalAdvance(QString::fromRawData(text.data(), text.size()));
+}
+
+// Characters with a cluster boundary before and after them whatever stands
+// beside them, when nothing beside them combines (which a window of only
+// such characters guarantees): printable ASCII and the tab, the common CJK
+// ideographs, the ideographic comma and full stop, full-width ASCII forms.
+// No mark, joiner, Hangul jamo, regional indicator or prepended sign.
+bool isAlwaysOwnCluster(QChar ch)
+{
+    const char16_t u = ch.unicode();
+    return (u >= 0x20 && u <= 0x7E) || u == u'\t' || (u >= 0x4E00 && u <= 0x9FFF) || u == 0x3001 || u == 0x3002
+           || (u >= 0xFF01 && u <= 0xFF5E);
 }
 
 bool isParagraphSeparator(QChar ch)
@@ -263,13 +276,20 @@ private:
             // Only clusters that end well inside an open window are taken.
             const int trusted = complete ? end : end - kContext;
             const QString graphemeText = QString::fromRawData(s.constData() + pos_, end - pos_);
-            QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, graphemeText);
+            // A window of characters that are each a cluster of their own
+            // spares finding cluster boundaries.
+            const bool oneUnitEach = std::all_of(graphemeText.cbegin(), graphemeText.cend(), isAlwaysOwnCluster);
+            std::optional<QTextBoundaryFinder> graphemes;
+            if (!oneUnitEach)
+                graphemes.emplace(QTextBoundaryFinder::Grapheme, graphemeText);
+            const auto nextBoundary = [&](qsizetype at) {
+                return oneUnitEach ? (at < graphemeText.size() ? at + 1 : -1) : graphemes->toNextBoundary();
+            };
             const int left = qMax(start_, pos_ - kContext);
             const QString lineText = QString::fromRawData(s.constData() + left, end - left);
             QTextBoundaryFinder lines(QTextBoundaryFinder::Line, lineText);
             int from = pos_;
-            for (qsizetype b = graphemes.toNextBoundary(); b > 0 && pos_ + b <= trusted;
-                 b = graphemes.toNextBoundary()) {
+            for (qsizetype b = nextBoundary(0); b > 0 && pos_ + b <= trusted; b = nextBoundary(b)) {
                 const int to = pos_ + int(b);
                 lines.setPosition(from - left);
                 queue_.push_back(makeCluster(from, to, from > start_ && lines.isAtBoundary()));
