@@ -13,7 +13,7 @@ start_demo_service() {
     demo_service_pid=$!
     # The service prints its settings once it listens.
     for _ in $(seq 1 300); do
-        grep -q '^export CRM_REACHABLE=' "$state/settings" && break
+        grep -q '^export CRM_REACHABLE=' "$state/settings" 2>/dev/null && break
         kill -0 "$demo_service_pid" 2>/dev/null || break
         sleep 0.1
     done
