@@ -12,11 +12,13 @@
 #include "im/store/UserModel.h"
 #include "toolkit/NSDictionaryGetValue.h"
 #include "toolkit/TimerClock.h"
+#include "ui/UIWindow.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QUrl>
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace {
@@ -26,6 +28,8 @@ constexpr const char* kImStopNotification = "_notice_im_stop_";
 constexpr int kAppKind = 3;
 constexpr double kFirstRestartDelay = 1;
 constexpr double kLongestRestartDelay = 60;
+// Seconds a new session's socket waits at most for the first frame.
+constexpr double kLatestSocketOpen = 1;
 constexpr const char* kHidden = "****";
 
 // A text as a JSON string literal, quotes included.
@@ -78,7 +82,27 @@ void AppDelegate::imInit()
     if (websocket_)
         websocket_->deleteLater();
     websocket_ = new KPLWebSocketOperation(QUrl(AppConfig::shared().imSocketUrl()), this);
-    websocket_->start();
+    // Making the socket sets up TLS, a tenth of a signed-in cold start, and
+    // nothing on the first screen waits for the socket: it opens right after
+    // the first frame, or after kLatestSocketOpen should the window not be
+    // drawn. Until then it answers a frame as a socket still connecting does
+    // (not connected). A socket stopped or replaced meanwhile stays closed.
+    auto open = [self = QPointer<AppDelegate>(this), socket = QPointer<KPLWebSocketOperation>(websocket_)] {
+        if (self && socket && self->websocket_ == socket && !socket->isCancelled() && !socket->isExecuting()
+            && !socket->isFinished())
+            socket->start();
+    };
+    if (!window_) {
+        open();
+        return;
+    }
+    auto drawn = std::make_shared<bool>(false);
+    window_->afterFirstFrame([open, drawn] {
+        *drawn = true;
+        open();
+    });
+    if (!*drawn)
+        TimerClock::current().scheduleOnce(kLatestSocketOpen, open);
 }
 
 void AppDelegate::imStart()

@@ -1,5 +1,6 @@
 // The application delegate: start-up, the root screen on "loginOrLogout",
 // the life cycle, the callback addresses and the version alerts.
+#include "ManualTimerClock.h"
 #include "NotificationSpy.h"
 #include "TestCompression.h"
 #include "WholeAppTest.h"
@@ -9,6 +10,7 @@
 #include "foundation/DebugLog.h"
 #include "foundation/Keychain.h"
 #include "foundation/UserDefaults.h"
+#include "im/client/KPLWebSocketOperation.h"
 #include "im/client/LoginService.h"
 #include "im/store/UserModel.h"
 #include "sdk/LocationService.h"
@@ -38,6 +40,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -311,6 +314,96 @@ TEST_F(AppTest, BecomingActiveChecksTheVersionResetsTheBadgeAndResumesMaps)
     EXPECT_FALSE(MapView::isPaused());
     EXPECT_TRUE(delegate->isRun());
 }
+
+// The messenger's socket (it sets up TLS) opens right after the first frame:
+// the session runs from the launch, its socket waits, and the work the
+// window holds for its first frame finds it opened. A test's own work held
+// after the launch runs after the delegate's.
+TEST_F(AppTest, TheMessengerSocketOpensRightAfterTheFirstFrame)
+{
+    storeSeenBuild();
+    storeMessengerAccount();
+    launch();
+    ASSERT_TRUE(delegate->isRun());
+    QPointer<KPLWebSocketOperation> socket = delegate->websocket();
+    ASSERT_TRUE(socket);
+    EXPECT_FALSE(socket->isExecuting());
+
+    bool afterFrame = false;
+    bool openedByThen = false;
+    delegate->window()->afterFirstFrame([&] {
+        afterFrame = true;
+        openedByThen = socket && socket->isExecuting();
+    });
+    ASSERT_TRUE(pumpUntil([&afterFrame] { return afterFrame; }));
+    EXPECT_TRUE(openedByThen);
+    EXPECT_EQ(delegate->websocket(), socket.data());
+    EXPECT_TRUE(backend.waitForSocketClient());
+}
+
+// A window that draws no frame (kept off screen) holds the socket back for
+// a second at most.
+TEST_F(AppTest, TheMessengerSocketOpensWithinASecondWithoutAFrame)
+{
+    ManualTimerClock clock;
+    storeSeenBuild();
+    storeMessengerAccount();
+    launch();
+    QPointer<KPLWebSocketOperation> socket = delegate->websocket();
+    ASSERT_TRUE(socket);
+    clock.advance(0.9);
+    EXPECT_FALSE(socket->isExecuting());
+    clock.advance(0.1);
+    EXPECT_TRUE(socket->isExecuting());
+    EXPECT_TRUE(backend.waitForSocketClient());
+}
+
+struct BeforeTheFrameRow {
+    const char* name;
+    // Sessions started at the launch and by this row's steps.
+    int sessions;
+    void (*steps)(AppDelegate&);
+};
+
+void PrintTo(const BeforeTheFrameRow& row, std::ostream* os) { *os << row.name; }
+
+class SocketBeforeTheFrame : public AppTest, public ::testing::WithParamInterface<BeforeTheFrameRow> {};
+
+// A session stopped or started again before the first frame: a stopped
+// socket never opens, a replaced one never opens, only the newest does.
+TEST_P(SocketBeforeTheFrame, OnlyTheSocketOfTheRunningSessionOpens)
+{
+    const BeforeTheFrameRow& row = GetParam();
+    storeSeenBuild();
+    storeMessengerAccount();
+    launch();
+    QPointer<KPLWebSocketOperation> first = delegate->websocket();
+    ASSERT_TRUE(first);
+    row.steps(*delegate);
+    QPointer<KPLWebSocketOperation> last = delegate->websocket();
+
+    bool afterFrame = false;
+    bool firstOpened = true;
+    bool lastOpened = false;
+    delegate->window()->afterFirstFrame([&] {
+        afterFrame = true;
+        firstOpened = first && first->isExecuting();
+        lastOpened = last && last->isExecuting();
+    });
+    ASSERT_TRUE(pumpUntil([&afterFrame] { return afterFrame; }));
+    EXPECT_FALSE(firstOpened);
+    EXPECT_EQ(lastOpened, delegate->isRun());
+    EXPECT_EQ(delegate->isRun(), row.sessions > 1);
+    if (delegate->isRun())
+        EXPECT_TRUE(backend.waitForSocketClient());
+    EXPECT_EQ(backend.socketClientCount(), delegate->isRun() ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sessions, SocketBeforeTheFrame,
+    ::testing::Values(BeforeTheFrameRow{"Stopped", 1, [](AppDelegate& d) { d.imStop(); }},
+                      BeforeTheFrameRow{"StartedAgain", 2, [](AppDelegate& d) { d.imStart(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AppTest, EnteringTheForegroundRefreshesTheCompanyListOnlyWhenLoggedIn)
 {

@@ -133,11 +133,26 @@ QList<QPair<QString, qreal>> candidatesFor(const QString& name)
     return out;
 }
 
-// `format` names the file's kind when it is known: the reader then goes to
-// that kind's handler at once instead of asking every image plugin whether
-// it reads the kind too (which loads them all).
-QImage decode(QIODevice* device, const QByteArray& format = {})
+// The kind a picture's first bytes name, for the kinds the client receives
+// most (downloaded avatars and feed pictures, camera photos); empty for any
+// other, which the reader then recognises itself.
+QByteArray sniffedFormat(QIODevice* device)
 {
+    const QByteArray head = device->peek(8);
+    if (head.startsWith(QByteArrayLiteral("\x89PNG\r\n\x1a\n"))) return QByteArrayLiteral("png");
+    if (head.startsWith(QByteArrayLiteral("\xff\xd8\xff"))) return QByteArrayLiteral("jpeg");
+    if (head.startsWith(QByteArrayLiteral("GIF87a")) || head.startsWith(QByteArrayLiteral("GIF89a")))
+        return QByteArrayLiteral("gif");
+    return {};
+}
+
+// `given` names the file's kind when it is known, else its first bytes may:
+// the reader then goes to that kind's handler at once instead of asking
+// every image plugin whether it reads the kind (which loads them all, a
+// tenth of a signed-in start when the first feed pictures decode).
+QImage decode(QIODevice* device, const QByteArray& given = {})
+{
+    const QByteArray format = given.isEmpty() ? sniffedFormat(device) : given;
     QImageReader reader(device, format);
     if (!format.isEmpty()) reader.setAutoDetectImageFormat(false);
     reader.setAutoTransform(true);   // camera pictures come out upright
