@@ -29,6 +29,7 @@ PAIRS = [
     ("BM_ContactSections", "BM_ContactCollatorSortOnly", BARE),
     ("BM_ContactFilter", "BM_ContactFoldedContains", BARE),
     ("BM_TraceSortSection", "BM_TraceBareCollatorSort", BARE),
+    ("BM_TraceSortSectionShuffled", "BM_TraceBareCollatorSortShuffled", BARE),
     ("BM_PhoneBookLoad2000Entries", "BM_PhoneBookBareIcuTransliteration2000Names", BARE),
     ("BM_PinyinSections", "BM_PinyinBareSort", BARE),
     ("BM_LongChatTextMeasuredDrawnAndPreviewed/0", "BM_BareQTextLayoutOfTheLongChatText/0", BARE),
