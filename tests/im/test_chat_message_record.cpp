@@ -222,6 +222,30 @@ TEST_F(ChatMessageRecord, StoredHeightsUntilReset)
     EXPECT_DOUBLE_EQ(withdrawn->calcHeight(), 215);
 }
 
+// The kind is read once when `mtype` is set, by whichever way it is set.
+TEST_F(ChatMessageRecord, TheKindFollowsEveryWayTheTypeIsSet)
+{
+    const struct {
+        const char* name;
+        QVariant mtype;
+        qint64 kind;
+    } cases[] = {{"number", 4, 4}, {"text", "255", 255}, {"text with blanks", " 1", 1},
+                 {"not a number", "x", 0}, {"absent", QVariant(), 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QVariantMap content{{"ftype", "0"}};
+        if (c.mtype.isValid())
+            content.insert("mtype", c.mtype);
+        EXPECT_EQ(BaseModel::withContent<IMMessageModel>(content)->kind(), c.kind);
+        IMMessageModel bySetter;
+        bySetter.setMtype(c.mtype);
+        EXPECT_EQ(bySetter.kind(), c.kind);
+        IMMessageModel byProperty;
+        byProperty.setProperty("mtype", c.mtype);
+        EXPECT_EQ(byProperty.kind(), c.kind);
+    }
+}
+
 TEST_F(ChatMessageRecord, WhoseMessageItIs)
 {
     const auto other = parsed({{"mtype", "3"}, {"ftype", "2"}, {"uid", "7"}});

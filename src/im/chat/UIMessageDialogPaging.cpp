@@ -237,7 +237,7 @@ void UIMessageDialogViewController::processDateGroupFromIndex(qsizetype index)
     std::shared_ptr<IMMessageModel> anchor;
     if (index == count) {
         anchor = messages_.last();
-        anchor->setGroupTime(anchor->sendtimeDt());
+        anchor->startGroup();
         anchor->setHideTime(false);
         index = count - 1;
     } else {
@@ -253,13 +253,13 @@ void UIMessageDialogViewController::processDateGroupFromIndex(qsizetype index)
         if (record->groupTime().isValid())
             break;
         if (record->sendtimeSecs() - anchor->groupSecs() > kGroupSeconds) {
-            record->setGroupTime(record->sendtimeDt());
+            record->startGroup();
             record->setHideTime(false);
             anchor = record;
         } else {
             if (!record->hideTime())
                 record->setCellHeight(0);
-            record->setGroupTime(anchor->groupTime());
+            record->joinGroupOf(*anchor);
             record->setHideTime(true);
         }
     }

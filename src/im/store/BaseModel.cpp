@@ -51,6 +51,31 @@ int setterIndex(const QObject& object, const QString& property)
     return index;
 }
 
+// How a class fills its records: each listed property's setter and the
+// server keys that feed it. Made once per class and key table (per thread),
+// so filling a record splits no key text and looks up no setter by name.
+struct FillStep {
+    int setter = -1;
+    QStringList keys;
+};
+
+const QList<FillStep>& fillPlan(const QObject& object, const ZQAttributeMap& table)
+{
+    struct Plan {
+        ZQAttributeMap table; // kept, so a table made anew is never mistaken for it
+        QList<FillStep> steps;
+    };
+    thread_local QHash<const QMetaObject*, Plan> plans;
+    Plan& plan = plans[object.metaObject()];
+    if (plan.table.isEmpty() || plan.table.constData() != table.constData()) {
+        plan.table = table;
+        plan.steps.clear();
+        for (const auto& [property, keys] : table)
+            plan.steps.append({setterIndex(object, property), keys.split(u'|')});
+    }
+    return plan.steps;
+}
+
 } // namespace
 
 BaseModel::BaseModel() = default;
@@ -106,13 +131,18 @@ bool BaseModel::callSetter(const QString& property, const QVariant& value)
     const int index = setterIndex(*this, property);
     if (index < 0)
         return false;
+    callSetterAt(index, value);
+    return true;
+}
+
+void BaseModel::callSetterAt(int index, const QVariant& value)
+{
     // Called directly: the index was found by this very signature, so the
     // argument needs no checking by name as invoke() would do. The setter
     // takes its QVariant by value or const reference (the signature says so),
     // so the value is only read.
     void* arguments[] = {nullptr, const_cast<QVariant*>(&value)};
     QMetaObject::metacall(this, QMetaObject::InvokeMetaMethod, index, arguments);
-    return true;
 }
 
 void BaseModel::setModelData(const QVariant& content)
@@ -127,16 +157,18 @@ void BaseModel::setModelData(const QVariant& content)
                                                        QStringLiteral("content is not a dictionary")));
         return;
     }
-    for (const auto& [property, keys] : table) {
+    for (const FillStep& step : fillPlan(*this, table)) {
+        if (step.setter < 0)
+            continue;
         QVariant value;
-        for (const QString& key : keys.split(u'|')) {
+        for (const QString& key : step.keys) {
             const auto it = members.constFind(key);
             if (it == members.constEnd())
                 continue;
             value = isNull(*it) ? QVariant(QStringLiteral("")) : *it;
             break;
         }
-        callSetter(property, value);
+        callSetterAt(step.setter, value);
     }
 }
 

@@ -107,6 +107,8 @@ public:
     static QVariant archivedValue(const QVariant& value);
 
 protected:
+    // Calls the setter of method index `index` (found by its signature).
+    void callSetterAt(int index, const QVariant& value);
     // The dictionary a content value holds; false when it is no dictionary.
     static bool asContent(const QVariant& content, QVariantMap& out);
     // Records built from each element of a list value (null when the value is

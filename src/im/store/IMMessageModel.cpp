@@ -10,8 +10,10 @@
 #include "ui/Style.h"
 #include "ui/UIScreen.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QThread>
 #include <algorithm>
 #include <cmath>
 
@@ -25,6 +27,27 @@ constexpr double kSenderName = 25;
 constexpr double kVoiceHeight = 40;
 constexpr double kVoiceMinWidth = 65;
 constexpr qint64 kVoiceMaxSeconds = 60;
+
+// The font every chat text is measured in. On the main thread, where the
+// chat lays its rows out, one font object is kept until the application
+// ends instead of a new one per row: Qt keeps the font engines it resolved
+// in the font's shared data, so the rows after the first skip the font
+// database. It goes with the application, before the font caches do.
+QFont messageFont()
+{
+    static QFont* kept = nullptr;
+    const QCoreApplication* application = QCoreApplication::instance();
+    if (!application || application->thread() != QThread::currentThread())
+        return Style::systemFont(16);
+    if (!kept) {
+        kept = new QFont(Style::systemFont(16));
+        qAddPostRoutine([] {
+            delete kept;
+            kept = nullptr;
+        });
+    }
+    return *kept;
+}
 
 bool isDictionary(const QVariant& value)
 {
@@ -47,16 +70,28 @@ ZQAttributeMap IMMessageModel::mapAttributes() const
     return kTable;
 }
 
+void IMMessageModel::setMtype(const QVariant& value)
+{
+    mtype_ = value;
+    kind_ = integerValue(value);
+}
+
 void IMMessageModel::setSendtimeDt(const QDateTime& value)
 {
     sendtimeDt_ = value;
     sendtimeSecs_ = value.isValid() ? value.toSecsSinceEpoch() : 0;
 }
 
-void IMMessageModel::setGroupTime(const QDateTime& value)
+void IMMessageModel::startGroup()
 {
-    groupTime_ = value;
-    groupSecs_ = value.isValid() ? value.toSecsSinceEpoch() : 0;
+    groupTime_ = sendtimeDt_;
+    groupSecs_ = sendtimeSecs_;
+}
+
+void IMMessageModel::joinGroupOf(const IMMessageModel& anchor)
+{
+    groupTime_ = anchor.groupTime_;
+    groupSecs_ = anchor.groupSecs_;
 }
 
 QString IMMessageModel::msgText() const
@@ -212,7 +247,7 @@ double IMMessageModel::calcHeight()
     switch (kind()) {
     case System: {
         const QSizeF measured =
-            FeedModel::calTextSize(QSizeF(width - 130, kMeasureHeight), msgText(), Style::systemFont(16));
+            FeedModel::calTextSize(QSizeF(width - 130, kMeasureHeight), msgText(), messageFont());
         contentSize_ = QSizeF(width - 130, measured.height());
         cellHeight_ = contentSize_.height() + kRowExtra - (hideTime_ ? kTimeLabel : 0);
         return cellHeight_;
@@ -222,7 +257,7 @@ double IMMessageModel::calcHeight()
     case Text:
     default: {
         const QSizeF measured =
-            FeedModel::calTextSize(QSizeF(width - 150, kMeasureHeight), msgText(), Style::systemFont(16));
+            FeedModel::calTextSize(QSizeF(width - 150, kMeasureHeight), msgText(), messageFont());
         content = QSizeF(measured.width() + kTextPadding, measured.height() + kTextPadding);
         break;
     }

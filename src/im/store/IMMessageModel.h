@@ -17,7 +17,7 @@ class IMMessageModel final : public BaseModel {
     ZQ_IM_FIELD(qz_id, Qz_id)
     ZQ_IM_FIELD(msg, Msg)
     ZQ_IM_FIELD(name, Name)
-    ZQ_IM_FIELD(mtype, Mtype)
+    ZQ_IM_FIELD_CONVERTED(mtype, Mtype)
     ZQ_IM_FIELD(avatar, Avatar)
     ZQ_IM_FIELD(sendtime, Sendtime)
     ZQ_IM_FIELD(readtime, Readtime)
@@ -41,7 +41,9 @@ public:
     QString msgText() const;
     // `sysMessage` as a dictionary; empty when it holds anything else.
     QVariantMap sysMessageMap() const;
-    qint64 kind() const { return integerValue(mtype_); }
+    // `mtype` as a number, read once when set: the table asks every row's
+    // height at each change, and a cached height must stay that cheap.
+    qint64 kind() const { return kind_; }
 
     // The send time and the time of the group the row belongs to. Each keeps
     // its seconds since 1970 beside it, read once when set: the time grouping
@@ -50,7 +52,10 @@ public:
     QDateTime sendtimeDt() const { return sendtimeDt_; }
     void setSendtimeDt(const QDateTime& value);
     QDateTime groupTime() const { return groupTime_; }
-    void setGroupTime(const QDateTime& value);
+    // Starts a time group at the row's own send time.
+    void startGroup();
+    // Joins the time group of `anchor`: its group time, seconds and all.
+    void joinGroupOf(const IMMessageModel& anchor);
     // 0 while the date is not valid.
     qint64 sendtimeSecs() const { return sendtimeSecs_; }
     qint64 groupSecs() const { return groupSecs_; }
@@ -93,4 +98,5 @@ private:
     QDateTime groupTime_;
     qint64 sendtimeSecs_ = 0;
     qint64 groupSecs_ = 0;
+    qint64 kind_ = 0;
 };
