@@ -235,14 +235,12 @@ QHash<QString, QVariantList> ZQCompanyContactListController::fileByInitial(const
     // Each name is read once: a dynamic property looked up on every
     // comparison cost more than the comparisons themselves. Compared as
     // QString::localeAwareCompare does, with the default locale's collator.
-    std::vector<std::pair<QString, RecordPtr>> named;
+    ContactSections::Named<RecordPtr> named;
     named.reserve(size_t(people.size()));
     for (const QVariant& entry : people)
         if (RecordPtr record = variantRecord(entry))
             named.emplace_back(record->property("Name").toString(), std::move(record));
-    const QCollator collator{QLocale()};
-    std::stable_sort(named.begin(), named.end(),
-                     [&collator](const auto& a, const auto& b) { return collator.compare(a.first, b.first) < 0; });
+    ContactSections::sortByName(named, QCollator{QLocale()});
     QHash<QString, QVariantList> sections;
     for (const auto& [name, person] : named) {
         QString section;
