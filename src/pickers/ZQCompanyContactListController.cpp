@@ -1,6 +1,7 @@
 #include "pickers/ZQCompanyContactListController.h"
 
 #include "kits/contacttools/ContactSections.h"
+#include "foundation/LocaleCollator.h"
 #include "kits/crmrequests/ZQCRMTool.h"
 #include "pickers/ZQDeptContactViewController.h"
 #include "pickers/ZQDiscussionListController.h"
@@ -240,7 +241,7 @@ QHash<QString, QVariantList> ZQCompanyContactListController::fileByInitial(const
     for (const QVariant& entry : people)
         if (RecordPtr record = variantRecord(entry))
             named.emplace_back(record->property("Name").toString(), std::move(record));
-    ContactSections::sortByName(named, QCollator{QLocale()});
+    ContactSections::sortByName(named, localeCollator(Qt::CaseSensitive));
     QHash<QString, QVariantList> sections;
     for (const auto& [name, person] : named) {
         QString section;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/LocaleCollator.h"
+
 #include <QCollator>
 #include <QHash>
 #include <QList>
@@ -8,7 +10,6 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -25,17 +26,10 @@ inline QString dayKey(const QString& date)
     return date.isNull() ? QStringLiteral("") : date.left(10);
 }
 
-// The collator of the user's locale. Opening one costs as much as sorting a
-// list, so each thread keeps one for the locale it was made for.
+// The collator of the user's locale, kept per thread.
 inline const QCollator& dateCollator()
 {
-    thread_local std::optional<QCollator> collator;
-    const QLocale locale;
-    if (!collator || collator->locale() != locale) {
-        collator.emplace(locale);
-        collator->setNumericMode(false);
-    }
-    return *collator;
+    return localeCollator(Qt::CaseSensitive);
 }
 
 // Sorts stably by `before`. A server sends its dated rows newest first with

@@ -4,11 +4,11 @@
 #include "records/ZQBaseModel.h"
 #include "records/ZQRecord.h"
 #include "server/PinyinFirstLetter.h"
+#include "foundation/LocaleCollator.h"
 
 #include <QCollator>
 #include <QLocale>
 #include <algorithm>
-#include <optional>
 #include <utility>
 #include <vector>
 
@@ -28,28 +28,27 @@ QString idOf(const QVariant& contact)
     return person ? person->ID() : QString();
 }
 
-// The user's name order, ignoring case. Opening a collator costs as much as
-// sorting a few thousand names, so each thread keeps one for the locale it
-// was made for.
+// The user's name order, ignoring case.
 const QCollator& userCollator()
 {
-    thread_local std::optional<QCollator> collator;
-    const QLocale locale;
-    if (!collator || collator->locale() != locale) {
-        collator.emplace(locale);
-        collator->setCaseSensitivity(Qt::CaseInsensitive);
-    }
-    return *collator;
+    return localeCollator(Qt::CaseInsensitive);
 }
 
-// Stable, so contacts of equal names keep the order the server sent.
-void sortContacts(QVariantList& contacts, const QCollator& collator)
+// Each contact's name beside its place in `contacts`, sorted by name;
+// stable, so contacts of equal names keep the order the server sent.
+ContactSections::Named<qsizetype> sortedPlaces(const QVariantList& contacts, const QCollator& collator)
 {
     ContactSections::Named<qsizetype> named;
     named.reserve(size_t(contacts.size()));
     for (qsizetype i = 0; i < contacts.size(); ++i)
         named.emplace_back(nameOf(contacts.at(i)), i);
     ContactSections::sortByName(named, collator);
+    return named;
+}
+
+void sortContacts(QVariantList& contacts, const QCollator& collator)
+{
+    const ContactSections::Named<qsizetype> named = sortedPlaces(contacts, collator);
     QVariantList sorted;
     sorted.reserve(contacts.size());
     for (const auto& entry : named)
@@ -87,11 +86,7 @@ QString ContactSections::shownName(const QString& name)
 ContactSections::Grouped ContactSections::group(const QVariantList& contacts)
 {
     const QCollator& collator = userCollator();
-    Named<qsizetype> named;
-    named.reserve(size_t(contacts.size()));
-    for (qsizetype i = 0; i < contacts.size(); ++i)
-        named.emplace_back(nameOf(contacts.at(i)), i);
-    sortByName(named, collator);
+    const Named<qsizetype> named = sortedPlaces(contacts, collator);
     Grouped grouped;
     QVariantList* section = nullptr;
     QString key;
