@@ -54,7 +54,8 @@ BENCHMARK(BM_ColleagueSections)->Unit(benchmark::kMillisecond);
 void BM_CollatorSortOnly(benchmark::State& state)
 {
     const QStringList names = colleagueNames();
-    const QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
+    // The same locale the chooser sorts in (the user's), so both sides do the same comparisons.
+    const QCollator collator{QLocale()};
     for (auto _ : state) {
         QStringList sorted = names;
         std::sort(sorted.begin(), sorted.end(), collator);
