@@ -118,13 +118,11 @@ void ZQMainViewController::viewDidLoad()
         addDemoButtons();
 }
 
-ZQNavigationController* ZQMainViewController::addChildVc(UIViewController* screen)
+void ZQMainViewController::addStack(ZQNavigationController* navigation)
 {
-    auto* navigation = new ZQNavigationController(screen);
     QList<UIViewController*> tabs = viewControllers();
     tabs.append(navigation);
     setViewControllers(tabs);
-    return navigation;
 }
 
 void ZQMainViewController::addOneChlildVc(UIViewController* screen, const QString& title, const QString& imageName,
@@ -140,8 +138,11 @@ void ZQMainViewController::addOneChlildVc(UIViewController* screen, const QStrin
     if (!title.isEmpty())
         screen->setTitle(title);
 
-    // The tab bar shows the stack's item, so the stack carries the tab's settings.
-    UITabBarItem* item = addChildVc(screen)->tabBarItem();
+    // The tab bar shows the stack's item, so the stack carries the tab's
+    // settings. They are set before the stack joins the tabs: its tab button
+    // is then made as it is shown, not redrawn once per setting.
+    auto* navigation = new ZQNavigationController(screen);
+    UITabBarItem* item = navigation->tabBarItem();
     item->setTitle(title);
     item->setImage(UIImage::imageNamed(imageName), UITabBarItem::Rendering::Template);
     item->setSelectedImage(UIImage::imageNamed(selectedImageName), UITabBarItem::Rendering::Original);
@@ -150,6 +151,7 @@ void ZQMainViewController::addOneChlildVc(UIViewController* screen, const QStrin
                                  UIControl::StateNormal);
     item->setTitleTextAttributes({{colourKey, hexColour(QStringLiteral("#1cbf9b"), Style::themeColor())}},
                                  UIControl::StateSelected);
+    addStack(navigation);
 }
 
 void ZQMainViewController::tabBarDidSelectItem(UITabBar*, UITabBarItem* item)

@@ -38,9 +38,8 @@ public:
     // item pictures and title colours) and adds it.
     void addOneChlildVc(UIViewController* screen, const QString& title, const QString& imageName,
                         const QString& selectedImageName);
-    // Wraps the screen in a new navigation stack and adds it as the next tab;
-    // the stack's tab item is returned unconfigured.
-    ZQNavigationController* addChildVc(UIViewController* screen);
+    // Adds the navigation stack as the next tab.
+    void addStack(ZQNavigationController* navigation);
 
     // The user tapped a tab: the untitled CRM item takes the CRM column's
     // background picture, any other the titled column's.

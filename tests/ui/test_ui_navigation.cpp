@@ -471,6 +471,117 @@ TEST_F(UiTabTest, ItemImagesInTheirOwnColoursOrTheBarsAndTheBarsPictures)
 
 namespace {
 
+// The items of the bar's buttons, back to front as they stand.
+QList<UITabBarItem*> standingItems(UITabBar* bar)
+{
+    QList<UITabBarItem*> items;
+    const QList<UIView*> buttons = bar->itemViews();
+    if (buttons.isEmpty())
+        return items;
+    for (QObject* child : buttons.first()->parentWidget()->children()) {
+        if (auto* button = qobject_cast<UITabBarButton*>(child))
+            items << button->item();
+    }
+    return items;
+}
+
+QList<UITabBarItem*> buttonItems(UITabBar* bar)
+{
+    QList<UITabBarItem*> items;
+    for (UIView* view : bar->itemViews())
+        items << qobject_cast<UITabBarButton*>(view)->item();
+    return items;
+}
+
+// Gives the tab its pictures, title colours and badge, as the main screen does.
+void dress(UITabBarItem* item, const QColor& colour, const QString& badge)
+{
+    item->setImage(filled(QSizeF(25, 25), colour), UITabBarItem::Rendering::Template);
+    item->setSelectedImage(filled(QSizeF(25, 25), colour.darker()), UITabBarItem::Rendering::Original);
+    item->setTitleTextAttributes({{kForegroundColorAttributeName, Style::tabUnselectedColor()}}, UIControl::StateNormal);
+    item->setTitleTextAttributes({{kForegroundColorAttributeName, Style::themeColor()}}, UIControl::StateSelected);
+    item->setBadgeValue(badge);
+}
+
+} // namespace
+
+// A tab screen that adds its tabs one at a time keeps the buttons of the tabs
+// it already has, and its bar looks as one given every tab at once.
+TEST_F(UiTabTest, TabsAddedOneAtATimeKeepTheirButtonsAndLookAsIfSetAtOnce)
+{
+    const QList<QColor> colours{Qt::red, Qt::green, Qt::blue};
+    const QStringList badges{QString(), QStringLiteral("5"), QStringLiteral("new")};
+    for (int i = 0; i < navs_.size(); ++i)
+        dress(navs_[i]->tabBarItem(), colours[i], badges[i]);
+    tabs_->setSelectedIndex(1);
+    const QImage atOnce = tabs_->tabBar()->snapshot(2);
+
+    auto* growing = new UITabBarController;
+    QList<UIViewController*> added;
+    QList<UIView*> buttons;
+    for (int i = 0; i < navs_.size(); ++i) {
+        auto* nav = new UINavigationController(titled(navs_[i]->title()));
+        nav->setTitle(navs_[i]->title());
+        added << nav;
+        growing->setViewControllers(added);
+        // Dressed after it joined: its button follows each setting.
+        dress(nav->tabBarItem(), colours[i], badges[i]);
+        const QList<UIView*> now = growing->tabBar()->itemViews();
+        ASSERT_EQ(now.size(), i + 1);
+        EXPECT_EQ(now.mid(0, i), buttons) << "tab " << i;
+        buttons = now;
+    }
+    growing->setSelectedIndex(1);
+    show(growing);
+    flushDeletes();
+    EXPECT_EQ(growing->tabBar()->snapshot(2), atOnce);
+}
+
+// Items set anew: each item shown has one button, the buttons stand and lie
+// in the items' order, a dropped item's button goes, and a tab the user taps
+// selects that tab.
+TEST_F(UiTabTest, ItemsSetAnewGiveOneButtonPerItemInTheirOrder)
+{
+    UITabBar* bar = tabs_->tabBar();
+    QList<UITabBarItem*> items;
+    for (UINavigationController* nav : navs_)
+        items << nav->tabBarItem();
+    auto* extra = new UITabBarItem(QStringLiteral("工作"), filled(QSizeF(25, 25), Qt::black));
+    extra->setParent(tabs_);
+    const struct {
+        const char* name;
+        QList<UITabBarItem*> items;
+    } cases[] = {
+        {"reversed", {items[2], items[1], items[0]}},
+        {"one dropped", {items[0], items[2]}},
+        {"one added in the middle", {items[0], extra, items[2]}},
+        {"the same item twice", {items[1], items[1]}},
+        {"none", {}},
+        {"all again", {items[0], items[1], items[2]}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QList<UIView*> before = bar->itemViews();
+        bar->setItems(c.items);
+        EXPECT_EQ(buttonItems(bar), c.items);
+        EXPECT_EQ(standingItems(bar), c.items);
+        for (UIView* button : before) {
+            if (!bar->itemViews().contains(button))
+                EXPECT_EQ(button->superview(), nullptr);
+        }
+        // Side by side in the items' order.
+        const QList<UIView*> now = bar->itemViews();
+        for (int i = 1; i < now.size(); ++i)
+            EXPECT_LT(now[i - 1]->frame().left(), now[i]->frame().left());
+    }
+    tabs_->setViewControllers({navs_.begin(), navs_.end()});
+    ASSERT_TRUE(driver_.tap(QStringLiteral("我")));
+    EXPECT_EQ(tabs_->selectedIndex(), 2);
+    EXPECT_EQ(bar->selectedItem(), items[2]);
+}
+
+namespace {
+
 // Refuses the swipe back while a screen asks for it, as screens with their own drags do.
 class SwipeBackSwitch : public UIGestureRecognizerDelegate {
 public:

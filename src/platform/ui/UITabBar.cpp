@@ -64,8 +64,13 @@ UITabBarItem* UITabBar::selectedItem() const { return selected_; }
 void UITabBar::setSelectedItem(UITabBarItem* item)
 {
     selected_ = item;
-    for (UITabBarButton* button : std::as_const(buttons_))
-        button->setSelected(button->item() && button->item() == item);
+    // A button shows its item as it is whenever the item changes: only the
+    // buttons whose selection changes need to show it anew.
+    for (UITabBarButton* button : std::as_const(buttons_)) {
+        const bool selected = button->item() && button->item() == item;
+        if (button->isSelected() != selected)
+            button->setSelected(selected);
+    }
     update();
 }
 
@@ -181,15 +186,29 @@ void UITabBar::setDidSelect(std::function<void(UITabBarItem*)> didSelect) { didS
 
 void UITabBar::rebuild()
 {
-    for (UITabBarButton* button : std::as_const(buttons_))
-        button->removeFromSuperview();
+    // An item still shown keeps its button (a tab screen that adds its tabs
+    // one at a time sets the items once per tab); a button follows its item
+    // and is current whenever it changes. Every button is put in front in
+    // the items' order, so the buttons stand as newly made ones would.
+    QList<UITabBarButton*> spare = buttons_;
     buttons_.clear();
     for (UITabBarItem* item : items()) {
-        auto* button = new UITabBarButton(this, item);
+        UITabBarButton* button = nullptr;
+        for (qsizetype i = 0; i < spare.size(); ++i) {
+            if (spare.at(i)->item() == item) {
+                button = spare.takeAt(i);
+                break;
+            }
+        }
+        if (!button)
+            button = new UITabBarButton(this, item);
         itemLayer_->addSubview(button);
-        button->setSelected(item == selected_);
+        if (button->isSelected() != (item == selected_))
+            button->setSelected(item == selected_);
         buttons_.append(button);
     }
+    for (UITabBarButton* button : std::as_const(spare))
+        button->removeFromSuperview();
     setNeedsLayout();
     layoutIfNeeded();
 }
