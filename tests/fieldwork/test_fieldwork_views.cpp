@@ -19,7 +19,6 @@
 #include "ui/UIButton.h"
 #include "ui/UIImage.h"
 #include "ui/UIImageView.h"
-#include "ui/UIImageViewWebCache.h"
 #include "ui/UIPresenter.h"
 #include "ui/UIView.h"
 
@@ -127,11 +126,60 @@ TEST_F(FieldworkViews, AReusedCustomerPinKeepsItsPinImageAndOneThumbnail)
     EXPECT_EQ(reused->annotation(), second);
     EXPECT_FALSE(reused->image().isNull());
     EXPECT_EQ(reused->centerOffset(), QPointF(0, -19));
-    int thumbnails = 0;
-    for (UIView* sub : reused->subviews())
-        thumbnails += qobject_cast<UIImageView*>(sub) ? 1 : 0;
-    EXPECT_EQ(thumbnails, 1);
-    EXPECT_EQ(reused->thumbnail()->cornerRadius(), 16.5);
+    // The pin draws its one thumbnail itself: a reuse adds no view to it.
+    EXPECT_TRUE(reused->subviews().isEmpty());
+    EXPECT_EQ(reused->thumbnailImage().image(), UIImage::imageNamed(QStringLiteral("bg_img_42")).image());
+    EXPECT_EQ(ZQCustomerAnnotationView::thumbnailFrame(), QRectF(1, 1, 33, 33));
+}
+
+// The thumbnail over the pin shows, pixel for pixel, what a round image view
+// filling a 33-point circle at (1, 1) shows over a plain pin: the
+// placeholder, a wide and a tall picture, at one and two pixels a point.
+TEST_F(FieldworkViews, ThePinDrawsItsThumbnailAsARoundImageViewOverThePinShowsIt)
+{
+    const auto picture = [](const QSize& size) {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x)
+                image.setPixelColor(x, y, QColor(x * 255 / size.width(), y * 255 / size.height(), 140));
+        return UIImage(image, 2);
+    };
+    ImageCache& cache = ImageDownloader::sharedDownloader().imageCache();
+    struct Case {
+        QString address;   // "": the placeholder
+        UIImage shown;
+    };
+    const QList<Case> cases = {
+        {QString(), UIImage::imageNamed(QStringLiteral("bg_img_42"))},
+        {QStringLiteral("http://127.0.0.1:9/wide.png"), picture(QSize(120, 40))},
+        {QStringLiteral("http://127.0.0.1:9/tall.png"), picture(QSize(30, 90))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address.toStdString());
+        const QUrl url(c.address);
+        if (!url.isEmpty())
+            cache.storeImage(c.shown, ImageDownloader::cacheKeyForURL(url), false);
+        std::unique_ptr<ZQCustomerAnnotationView> pin(
+            ZQCustomerAnnotationView::annotationViewWithMapView(nullptr, customerPin(c.address)));
+        ASSERT_EQ(pin->thumbnailImage().image(), c.shown.image());
+
+        // The same pixels in another image, so that neither drawing takes
+        // the other's kept cut.
+        MapAnnotationView reference(nullptr, QStringLiteral("reference"));
+        reference.setImage(pin->image());
+        const QImage bare = reference.snapshot(1.0);
+        auto* round = new UIImageView(QRectF(1, 1, 33, 33));
+        round->setContentMode(UIView::ContentMode::ScaleAspectFill);
+        round->setClipsToBounds(true);
+        round->setCornerRadius(16.5);
+        round->setImage(UIImage(c.shown.image().copy(), pin->thumbnailImage().scale()));
+        reference.addSubview(round);
+        EXPECT_NE(pin->snapshot(1.0), bare);
+        for (const double scale : {1.0, 2.0})
+            EXPECT_EQ(pin->snapshot(scale), reference.snapshot(scale)) << scale;
+        if (!url.isEmpty())
+            cache.removeImageForKey(ImageDownloader::cacheKeyForURL(url), false);
+    }
 }
 
 TEST_F(FieldworkViews, MenuButtonTwoReportsAndRemovesAtOnce)
@@ -264,18 +312,18 @@ TEST_F(FieldworkViews, AReusedPinKeepsItsThumbnailAndLoadsOnlyAnotherAddress)
     map.addAnnotation(first);
     auto* view = qobject_cast<ZQCustomerAnnotationView*>(map.viewForAnnotation(first));
     ASSERT_NE(view, nullptr);
-    UIImageView* thumbnail = view->thumbnail();
-    ASSERT_NE(thumbnail, nullptr);
-    EXPECT_EQ(UIImageViewWebCache::imageURL(thumbnail), QUrl(address));
+    ImageDownloader& downloader = ImageDownloader::sharedDownloader();
+    const int loads = downloader.currentDownloadCount();
+    EXPECT_EQ(view->thumbnailURL(), QUrl(address));
 
-    // The same pins drawn again: the same view, thumbnail and load.
+    // The same pins drawn again: the same view and load, none started.
     map.removeAnnotation(first);
     auto again = customerPin(address);
     map.addAnnotation(again);
     ASSERT_EQ(map.viewForAnnotation(again), view);
-    EXPECT_EQ(view->thumbnail(), thumbnail);
-    EXPECT_EQ(UIImageViewWebCache::imageURL(thumbnail), QUrl(address));
-    EXPECT_FALSE(thumbnail->image().isNull());
+    EXPECT_EQ(view->thumbnailURL(), QUrl(address));
+    EXPECT_FALSE(view->thumbnailImage().isNull());
+    EXPECT_EQ(downloader.currentDownloadCount(), loads);
 
     // Another customer's picture loads in the same thumbnail.
     map.removeAnnotation(again);
@@ -283,12 +331,8 @@ TEST_F(FieldworkViews, AReusedPinKeepsItsThumbnailAndLoadsOnlyAnotherAddress)
     auto third = customerPin(other);
     map.addAnnotation(third);
     ASSERT_EQ(map.viewForAnnotation(third), view);
-    EXPECT_EQ(view->thumbnail(), thumbnail);
-    EXPECT_EQ(UIImageViewWebCache::imageURL(thumbnail), QUrl(other));
-    int thumbnails = 0;
-    for (UIView* sub : view->subviews())
-        thumbnails += qobject_cast<UIImageView*>(sub) ? 1 : 0;
-    EXPECT_EQ(thumbnails, 1);
+    EXPECT_EQ(view->thumbnailURL(), QUrl(other));
+    EXPECT_TRUE(view->subviews().isEmpty());
     map.setDelegate(nullptr);
 }
 
@@ -321,9 +365,9 @@ TEST_F(FieldworkViews, APinWithoutAPictureShowsThePlaceholderWithoutALoad)
         if (view)
             ASSERT_EQ(now, view);
         view = now;
-        EXPECT_EQ(UIImageViewWebCache::imageURL(view->thumbnail()), QUrl(step.address));
+        EXPECT_EQ(view->thumbnailURL(), QUrl(step.address));
         if (step.address.isEmpty())
-            EXPECT_EQ(view->thumbnail()->image().image(), placeholder);
+            EXPECT_EQ(view->thumbnailImage().image(), placeholder);
         if (step.loads >= 0)
             EXPECT_EQ(downloader.currentDownloadCount(), running + step.loads);
     }

@@ -3,14 +3,28 @@
 #include "kits/location/ZQMyLocationAnnotation.h"
 #include "records/ZQCustomerModel.h"
 #include "sdk/MapView.h"
-#include "ui/UIImageView.h"
-#include "ui/UIImageViewWebCache.h"
+#include "ui/ImageDownloader.h"
+#include "ui/RoundedCut.h"
 
-#include <QUrl>
+#include <QPainter>
+#include <QPainterPath>
 
 namespace {
 
 constexpr double kThumbnailSide = 33;
+
+// Where a picture of `size` lies in the thumbnail's `area`: scaled to fill
+// it whole, centred, as an image view filling by aspect places it.
+QRectF fillingPlace(const QSizeF& size, const QRectF& area)
+{
+    if (size.isEmpty())
+        return {};
+    const qreal sx = area.width() / size.width();
+    const qreal sy = area.height() / size.height();
+    QRectF place(QPointF(0, 0), size * qMax(sx, sy));
+    place.moveCenter(area.center());
+    return place;
+}
 
 } // namespace
 
@@ -21,15 +35,9 @@ ZQCustomerAnnotationView::ZQCustomerAnnotationView(const MapAnnotationPtr& annot
     setImage(UIImage::imageNamed(QStringLiteral("bg_mapsclient_n")));
 }
 
-ZQCustomerAnnotationView::~ZQCustomerAnnotationView() = default;
+ZQCustomerAnnotationView::~ZQCustomerAnnotationView() { cancelThumbnailLoad(); }
 
-UIImageView* ZQCustomerAnnotationView::thumbnail() const
-{
-    for (UIView* sub : subviews())
-        if (auto* image = qobject_cast<UIImageView*>(sub))
-            return image;
-    return nullptr;
-}
+QRectF ZQCustomerAnnotationView::thumbnailFrame() { return QRectF(1, 1, kThumbnailSide, kThumbnailSide); }
 
 ZQCustomerAnnotationView*
 ZQCustomerAnnotationView::annotationViewWithMapView(MapView* mapView,
@@ -42,33 +50,94 @@ ZQCustomerAnnotationView::annotationViewWithMapView(MapView* mapView,
         view = new ZQCustomerAnnotationView(annotation, identifier);
     view->setAnnotation(annotation);
     view->setCenterOffset(QPointF(0, -19));
+    const QString path = annotation && annotation->model ? annotation->model->ThumbPath() : QString();
+    view->showThumbnail(QUrl(path));
+    return view;
+}
 
+void ZQCustomerAnnotationView::showThumbnail(const QUrl& url)
+{
     // A reused view keeps its thumbnail; it loads again only for another
     // address, so redrawing the same pins starts no download and the decoded
     // picture stays shared through the image cache.
-    const QString path = annotation && annotation->model ? annotation->model->ThumbPath() : QString();
-    const QUrl url(path);
-    UIImageView* thumbnail = view->thumbnail();
-    if (!thumbnail) {
-        thumbnail = new UIImageView(QRectF(1, 1, kThumbnailSide, kThumbnailSide));
-        thumbnail->setUserInteractionEnabled(true);
-        thumbnail->setContentMode(UIView::ContentMode::ScaleAspectFill);
-        thumbnail->setClipsToBounds(true);
-        thumbnail->setCornerRadius(kThumbnailSide / 2);
-        view->addSubview(thumbnail);
-    } else if (UIImageViewWebCache::imageURL(thumbnail) == url && !thumbnail->image().isNull()) {
-        return view;
-    }
+    if (thumbnailURL_ == url && !thumbnailImage_.isNull())
+        return;
     const UIImage placeholder = UIImage::imageNamed(QStringLiteral("bg_img_42"));
     // A customer without a picture shows the placeholder, as a load of no
     // address ends; a thumbnail that never loaded has no load to drop, so
     // none is started (thousands of pins would each queue a failure).
-    if (url.isEmpty() && UIImageViewWebCache::imageURL(thumbnail).isEmpty()) {
-        thumbnail->setImage(placeholder);
-        return view;
+    if (url.isEmpty() && thumbnailURL_.isEmpty()) {
+        setThumbnailImage(placeholder);
+        return;
     }
-    UIImageViewWebCache::setImageWithURL(thumbnail, url, placeholder);
-    return view;
+    loadThumbnail(url, placeholder);
+}
+
+void ZQCustomerAnnotationView::loadThumbnail(const QUrl& url, const UIImage& placeholder)
+{
+    // One load at a time: the one before is dropped, so a reused pin never
+    // shows the picture of the customer it showed before.
+    cancelThumbnailLoad();
+    thumbnailURL_ = url;
+    const quint64 generation = loadGeneration_;
+    setThumbnailImage(placeholder);
+    // The pin is the load's context: a pin gone takes its completion along.
+    const quint64 token = ImageDownloader::sharedDownloader().loadImage(
+        url, this, [this, generation](const UIImage& image, auto&&...) {
+            if (loadGeneration_ != generation)
+                return;
+            loadToken_ = 0;
+            if (!image.isNull())
+                setThumbnailImage(image);
+        });
+    // A cache hit has completed already (token 0); a running load keeps its token.
+    if (loadGeneration_ == generation && token != 0)
+        loadToken_ = token;
+}
+
+void ZQCustomerAnnotationView::cancelThumbnailLoad()
+{
+    if (loadToken_ != 0)
+        ImageDownloader::sharedDownloader().cancel(loadToken_);
+    loadToken_ = 0;
+    ++loadGeneration_;
+}
+
+void ZQCustomerAnnotationView::setThumbnailImage(const UIImage& image)
+{
+    thumbnailImage_ = image;
+    update();
+}
+
+void ZQCustomerAnnotationView::drawRect(QPainter& painter, const QRectF& rect)
+{
+    MapAnnotationView::drawRect(painter, rect);
+    if (thumbnailImage_.isNull())
+        return;
+    // The picture fills a circle over the pin's head, cut as a round image
+    // view's content is: the same cut, so the same pixels, kept once for
+    // every pin showing the same picture.
+    const QRectF area(QPointF(), thumbnailFrame().size());
+    // The shape a round image view of that size cuts to (its bounds path).
+    static const QPainterPath circle = [] {
+        QPainterPath path;
+        path.addRoundedRect(QRectF(0, 0, kThumbnailSide, kThumbnailSide), kThumbnailSide / 2, kThumbnailSide / 2);
+        return path;
+    }();
+    painter.save();
+    painter.translate(thumbnailFrame().topLeft());
+    const UIImage shown = thumbnailImage_;
+    const std::optional<RoundedCut::ImageKey> key =
+        RoundedCut::keyOfImage(shown, int(ContentMode::ScaleAspectFill), area, painter.device()->devicePixelRatioF(),
+                               circle);
+    RoundedCut::draw(painter, area, circle, key, [&](QPainter& p) {
+        const QRectF target = shown.isStretchable() ? area : fillingPlace(shown.size(), area);
+        p.save();
+        p.setClipRect(area);
+        shown.draw(p, target);
+        p.restore();
+    });
+    painter.restore();
 }
 
 ZQLocationAnnotationView::ZQLocationAnnotationView(const MapAnnotationPtr& annotation, const QString& reuseIdentifier)

@@ -1,5 +1,6 @@
 #include "ui/UIView.h"
 
+#include "ui/RoundedCut.h"
 #include "ui/Style.h"
 #include "ui/UIGestureRecognizer.h"
 #include "ui/UIImageView.h"
@@ -12,7 +13,6 @@
 #include <QGraphicsOpacityEffect>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QMutex>
 #include <QPainterPath>
 
 namespace {
@@ -766,103 +766,6 @@ void UIView::updateOpacityEffect()
 
 void UIView::drawRect(QPainter&, const QRectF&) {}
 
-namespace {
-
-// The mask that cuts a view's content to its rounded shape depends only on
-// the size and the shape; views of one kind (avatars, thumbnails) share it.
-QImage roundedMask(const QSize& pixels, qreal dpr, const QPainterPath& shape)
-{
-    struct Masks {
-        QMutex mutex;
-        QList<std::pair<QPainterPath, QImage>> kept;
-    };
-    static Masks masks;
-    QMutexLocker lock(&masks.mutex);
-    for (const auto& [path, image] : std::as_const(masks.kept))
-        if (image.size() == pixels && image.devicePixelRatio() == dpr && path == shape)
-            return image;
-    QImage mask(pixels, QImage::Format_ARGB32_Premultiplied);
-    mask.setDevicePixelRatio(dpr);
-    mask.fill(Qt::transparent);
-    {
-        QPainter m(&mask);
-        m.setRenderHint(QPainter::Antialiasing);
-        m.fillPath(shape, Qt::black);
-    }
-    if (masks.kept.size() >= 16)
-        masks.kept.removeFirst();
-    masks.kept.append({shape, mask});
-    return mask;
-}
-
-// A plain image view cut to a rounded shape shows the same pixels wherever
-// its picture, placement, size and shape are the same (a map full of
-// customer pins shows one placeholder thumbnail many times), so the cut
-// content is kept by those and drawn again rather than built anew per view.
-// Only UIImageView itself qualifies: a subclass may draw more than the image.
-struct RoundedImageKey {
-    qint64 pixels = 0;
-    int orientation = 0;
-    qreal scale = 1;
-    QMarginsF caps;
-    int mode = 0;
-    QRectF bounds;
-    qreal dpr = 1;
-    QPainterPath shape;
-    bool operator==(const RoundedImageKey& o) const
-    {
-        return pixels == o.pixels && orientation == o.orientation && scale == o.scale && caps == o.caps
-            && mode == o.mode && bounds == o.bounds && dpr == o.dpr && shape == o.shape;
-    }
-};
-
-bool roundedImageKeyFor(const UIView* view, const QRectF& b, qreal dpr, const QPainterPath& shape,
-                        RoundedImageKey* key)
-{
-    if (view->metaObject() != &UIImageView::staticMetaObject)
-        return false;
-    const UIImage shown = static_cast<const UIImageView*>(view)->displayedImage();
-    if (shown.isNull())
-        return false;
-    *key = {shown.image().cacheKey(), int(shown.orientation()), shown.scale(), shown.capInsets(),
-            int(view->contentMode()), b, dpr, shape};
-    return true;
-}
-
-struct RoundedImages {
-    QMutex mutex;
-    QList<std::pair<RoundedImageKey, QImage>> kept;
-};
-
-RoundedImages& roundedImages()
-{
-    static RoundedImages images;
-    return images;
-}
-
-bool keptRoundedImage(const RoundedImageKey& key, QImage* image)
-{
-    RoundedImages& images = roundedImages();
-    QMutexLocker lock(&images.mutex);
-    for (const auto& [k, kept] : std::as_const(images.kept))
-        if (k == key) {
-            *image = kept;
-            return true;
-        }
-    return false;
-}
-
-void keepRoundedImage(const RoundedImageKey& key, const QImage& image)
-{
-    RoundedImages& images = roundedImages();
-    QMutexLocker lock(&images.mutex);
-    if (images.kept.size() >= 64)
-        images.kept.removeFirst();
-    images.kept.append({key, image});
-}
-
-} // namespace
-
 QPainterPath UIView::boundsPath() const
 {
     QPainterPath path;
@@ -896,34 +799,14 @@ void UIView::paintEvent(QPaintEvent*)
 
     if (clips_ && cornerRadius_ > 0) {
         // Draw the content apart and cut it with an antialiased rounded mask.
-        const qreal dpr = painter.device()->devicePixelRatioF();
-        RoundedImageKey key;
-        const bool keepable = roundedImageKeyFor(this, b, dpr, shape, &key);
-        QImage content;
-        if (keepable && keptRoundedImage(key, &content)) {
-            painter.drawImage(b.topLeft(), content);
-        } else {
-            content = QImage((b.size() * dpr).toSize(), QImage::Format_ARGB32_Premultiplied);
-            content.setDevicePixelRatio(dpr);
-            content.fill(Qt::transparent);
-            {
-                QPainter p(&content);
-                p.setRenderHint(QPainter::Antialiasing);
-                p.setRenderHint(QPainter::SmoothPixmapTransform);
-                p.translate(-b.topLeft());
-                drawRect(p, b);
-                // A composition mode acts only on the pixels a fill covers, so
-                // the mask is a whole image: outside the shape it is transparent
-                // and clears the corners.
-                const QImage mask = roundedMask(content.size(), dpr, shape.translated(-b.topLeft()));
-                p.resetTransform();
-                p.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-                p.drawImage(QPointF(0, 0), mask);
-            }
-            painter.drawImage(b.topLeft(), content);
-            if (keepable)
-                keepRoundedImage(key, content);
-        }
+        // A plain image view shows the same cut pixels wherever its picture,
+        // placement, size and shape are the same, so its cut is kept; a
+        // subclass may draw more than the image.
+        std::optional<RoundedCut::ImageKey> key;
+        if (metaObject() == &UIImageView::staticMetaObject)
+            key = RoundedCut::keyOfImage(static_cast<const UIImageView*>(this)->displayedImage(), int(contentMode_), b,
+                                         painter.device()->devicePixelRatioF(), shape);
+        RoundedCut::draw(painter, b, shape, key, [&](QPainter& p) { drawRect(p, b); });
     } else {
         painter.save();
         if (clips_)
