@@ -384,26 +384,38 @@ QVariantList DBUtil::readTable(const QString& base, const QString& sql, const QV
         return out;
     SqliteResultSet result = db_->query(QString(sql).replace(QStringLiteral("{table}"), DBUtilNames::quoted(table)),
                                         arguments);
-    // The column names are read once and shared by every row, in key order,
-    // so each row is built by appending (a later column of the same name
-    // wins, as plain inserts would have it).
-    std::vector<std::pair<QString, int>> columns;
-    const QVariant null = QVariant::fromValue(nullptr);
+    // The first row gives the row's shape: its keys (the column names, read
+    // once and shared by every row) in key order, each with the column it is
+    // read from (a later column of the same name wins, as plain inserts would
+    // have it) and a NULL value. Every row is a copy of that shape, which
+    // clones the tree as it stands, with no key compared and no rebalancing,
+    // and gets its values moved into place.
+    std::map<QString, QVariant> shape;
+    std::vector<int> sources;
+    bool shaped = false;
     while (result.next()) {
-        if (columns.empty()) {
+        if (!shaped) {
+            shaped = true;
+            std::vector<std::pair<QString, int>> columns;
             const int count = result.columnCount();
             for (int i = 0; i < count; ++i)
                 columns.emplace_back(result.columnName(i), i);
             std::stable_sort(columns.begin(), columns.end(),
                              [](const auto& a, const auto& b) { return a.first < b.first; });
+            const QVariant null = QVariant::fromValue(nullptr);
+            for (size_t c = 0; c < columns.size(); ++c) {
+                if (c + 1 < columns.size() && columns[c + 1].first == columns[c].first)
+                    continue;
+                shape.emplace_hint(shape.end(), columns[c].first, null);
+                sources.push_back(columns[c].second);
+            }
         }
-        // Built as a plain map the values move into, then handed over whole.
-        std::map<QString, QVariant> row;
-        for (size_t c = 0; c < columns.size(); ++c) {
-            if (c + 1 < columns.size() && columns[c + 1].first == columns[c].first)
-                continue;
-            QVariant value = result.value(columns[c].second);
-            row.emplace_hint(row.end(), columns[c].first, value.isValid() ? std::move(value) : null);
+        std::map<QString, QVariant> row(shape);
+        auto source = sources.cbegin();
+        for (auto& cell : row) {
+            QVariant value = result.value(*source++);
+            if (value.isValid())
+                cell.second = std::move(value);
         }
         out.append(QVariantMap(std::move(row)));
     }
