@@ -7,6 +7,7 @@
 #include "foundation/SqliteTransaction.h"
 #include "im/store/BaseModel.h"
 #include "im/store/DBUtilNames.h"
+#include "im/store/DBUtilRowShape.h"
 #include "im/store/UserModel.h"
 #include "toolkit/UIViewTools.h"
 
@@ -16,6 +17,7 @@
 #include <cmath>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -384,40 +386,17 @@ QVariantList DBUtil::readTable(const QString& base, const QString& sql, const QV
         return out;
     SqliteResultSet result = db_->query(QString(sql).replace(QStringLiteral("{table}"), DBUtilNames::quoted(table)),
                                         arguments);
-    // The first row gives the row's shape: its keys (the column names, read
-    // once and shared by every row) in key order, each with the column it is
-    // read from (a later column of the same name wins, as plain inserts would
-    // have it) and a NULL value. Every row is a copy of that shape, which
-    // clones the tree as it stands, with no key compared and no rebalancing,
-    // and gets its values moved into place.
-    std::map<QString, QVariant> shape;
-    std::vector<int> sources;
-    bool shaped = false;
+    // The first row gives the rows' shape: the column names, read once.
+    std::optional<DBUtilRowShape> shape;
     while (result.next()) {
-        if (!shaped) {
-            shaped = true;
+        if (!shape) {
             std::vector<std::pair<QString, int>> columns;
             const int count = result.columnCount();
             for (int i = 0; i < count; ++i)
                 columns.emplace_back(result.columnName(i), i);
-            std::stable_sort(columns.begin(), columns.end(),
-                             [](const auto& a, const auto& b) { return a.first < b.first; });
-            const QVariant null = QVariant::fromValue(nullptr);
-            for (size_t c = 0; c < columns.size(); ++c) {
-                if (c + 1 < columns.size() && columns[c + 1].first == columns[c].first)
-                    continue;
-                shape.emplace_hint(shape.end(), columns[c].first, null);
-                sources.push_back(columns[c].second);
-            }
+            shape.emplace(std::move(columns), QVariant::fromValue(nullptr));
         }
-        std::map<QString, QVariant> row(shape);
-        auto source = sources.cbegin();
-        for (auto& cell : row) {
-            QVariant value = result.value(*source++);
-            if (value.isValid())
-                cell.second = std::move(value);
-        }
-        out.append(QVariantMap(std::move(row)));
+        out.append(shape->row([&result](int column) { return result.value(column); }));
     }
     if (logError && result.error())
         log(QStringLiteral("%1:%2").arg(result.error()->code).arg(result.error()->localizedDescription()));
