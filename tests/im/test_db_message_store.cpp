@@ -127,6 +127,15 @@ TEST_F(MessageStore, RowsReadAsTextsWithTheirNullText)
     EXPECT_EQ(newer.value("msg"), QVariant(QString(R"({"lat":31.2,"title":"公司"})")));
     EXPECT_EQ(newer.size(), 15);
     EXPECT_FALSE(newer.contains("other"));
+    // Every column once, each a text, whether stored as a number, a text or NULL.
+    const QStringList columns{"avatar", "duration", "fid", "ftype", "id", "iid", "mh", "moreid",
+                              "msg", "mtype", "qz_id", "sendtime", "state", "systime", "uid"};
+    for (const QVariantMap& row : {newer, older}) {
+        EXPECT_EQ(row.keys(), columns);
+        for (auto it = row.cbegin(); it != row.cend(); ++it)
+            EXPECT_EQ(it.value().metaType().id(), QMetaType::QString) << it.key().toStdString();
+    }
+    EXPECT_EQ(older.value("avatar"), QVariant(QString("-1")));
 }
 
 TEST_F(MessageStore, WithdrawnAndUpdatedMessages)

@@ -3,6 +3,8 @@
 
 #include "im/store/DBUtil.h"
 
+#include <vector>
+
 namespace {
 
 class UserStore : public ImStoreTest {};
@@ -52,6 +54,74 @@ TEST_F(UserStore, ColleaguesAreStoredOncePerUserAndOncePerSpace)
         EXPECT_TRUE(row.toMap().contains("mobile"));
     }
     EXPECT_EQ(space12.last().toMap().value("duty").toString(), "销售");
+}
+
+// What a row holds, to the type: every column of the query once, by its name;
+// integers as qlonglong, reals as double, texts as QString, blobs as
+// QByteArray, NULL as a null pointer (JSON null). Rows side by side must not
+// lend each other values, whichever of them holds a NULL.
+struct Cell {
+    const char* key;
+    QVariant value;
+};
+
+void expectRow(const QVariant& row, const std::vector<Cell>& cells, const char* what)
+{
+    SCOPED_TRACE(what);
+    ASSERT_EQ(row.metaType().id(), QMetaType::QVariantMap);
+    const QVariantMap map = row.toMap();
+    QStringList expectedKeys;
+    for (const Cell& cell : cells)
+        expectedKeys.append(QString::fromLatin1(cell.key));
+    expectedKeys.sort();
+    EXPECT_EQ(map.keys(), expectedKeys);
+    for (const Cell& cell : cells) {
+        const QVariant value = map.value(QString::fromLatin1(cell.key));
+        EXPECT_EQ(value.metaType().id(), cell.value.metaType().id())
+            << cell.key << " is " << value.metaType().name() << ", not " << cell.value.metaType().name();
+        EXPECT_EQ(value, cell.value) << cell.key;
+    }
+}
+
+TEST_F(UserStore, AColleagueRowGivesEveryColumnWithTheTypeItIsStoredAs)
+{
+    const QVariant null = QVariant::fromValue(nullptr);
+    // Row 1 holds a value in every column; row 2 leaves NULL in most of them,
+    // with texts, a blob and a real where row 1's kinds differ.
+    run("INSERT INTO table_zone_user_501_88(qzid,mid) VALUES(12,7),(12,8);"
+        "INSERT INTO table_user_501_88(iid,mid,name,avatar,pinyin,status,email,duty,shortpinyin,userid,deptid,"
+        "usertype,updatetime,systime,mobile) VALUES(1,7,'张伟','a.jpg','a',1,'','销售','zw',9000000000,3,2.5,"
+        "X'00FF','1765000000.0','13800138000');"
+        "INSERT INTO table_user_501_88(iid,mid,name,pinyin,userid,updatetime,systime) "
+        "VALUES(2,8,'李娜','b',X'',NULL,'1765000000.0');");
+    const QVariantList rows = db()->loadUsersByZoneId("12");
+    ASSERT_EQ(rows.size(), 2);
+    expectRow(rows[0],
+              {{"iid", 1LL}, {"mid", 7LL}, {"name", QString("张伟")}, {"avatar", QString("a.jpg")},
+               {"pinyin", QString("a")}, {"status", 1LL}, {"email", QString("")}, {"duty", QString("销售")},
+               {"shortpinyin", QString("zw")}, {"userid", 9000000000LL}, {"deptid", 3LL}, {"usertype", 2.5},
+               {"updatetime", QByteArray("\x00\xff", 2)}, {"systime", QString("1765000000.0")},
+               {"mobile", QString("13800138000")}, {"qz_id", 12LL}},
+              "every column holds a value");
+    expectRow(rows[1],
+              {{"iid", 2LL}, {"mid", 8LL}, {"name", QString("李娜")}, {"avatar", null}, {"pinyin", QString("b")},
+               {"status", null}, {"email", null}, {"duty", null}, {"shortpinyin", null}, {"userid", QByteArray("")},
+               {"deptid", null}, {"usertype", null}, {"updatetime", null}, {"systime", QString("1765000000.0")},
+               {"mobile", null}, {"qz_id", 12LL}},
+              "most columns NULL");
+    // Read again, the rows are the same: nothing of one read stays in the next.
+    const QVariantList again = db()->loadUsersByZoneId("12");
+    EXPECT_EQ(again, rows);
+    // The search reads the same rows.
+    EXPECT_EQ(db()->loadUsersByZoneId("12", "李"), QVariantList{rows[1]});
+
+    // Two columns of one name: the later one of the query wins (here the
+    // membership's space, named after the user table's own column).
+    run("ALTER TABLE table_user_501_88 ADD COLUMN qz_id INTEGER; UPDATE table_user_501_88 SET qz_id=99;");
+    for (const QVariant& row : db()->loadUsersByZoneId("12")) {
+        EXPECT_EQ(row.toMap().value("qz_id"), QVariant(12LL));
+        EXPECT_EQ(row.toMap().size(), 16);
+    }
 }
 
 TEST_F(UserStore, ClearingASpaceKeepsTheUserRows)

@@ -7,6 +7,7 @@
 #include "foundation/SqliteTransaction.h"
 #include "im/store/BaseModel.h"
 #include "im/store/DBUtilNames.h"
+#include "im/store/DBUtilRowShape.h"
 #include "im/store/UserModel.h"
 #include "toolkit/UIViewTools.h"
 
@@ -16,6 +17,7 @@
 #include <cmath>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -384,28 +386,17 @@ QVariantList DBUtil::readTable(const QString& base, const QString& sql, const QV
         return out;
     SqliteResultSet result = db_->query(QString(sql).replace(QStringLiteral("{table}"), DBUtilNames::quoted(table)),
                                         arguments);
-    // The column names are read once and shared by every row, in key order,
-    // so each row is built by appending (a later column of the same name
-    // wins, as plain inserts would have it).
-    std::vector<std::pair<QString, int>> columns;
-    const QVariant null = QVariant::fromValue(nullptr);
+    // The first row gives the rows' shape: the column names, read once.
+    std::optional<DBUtilRowShape> shape;
     while (result.next()) {
-        if (columns.empty()) {
+        if (!shape) {
+            std::vector<std::pair<QString, int>> columns;
             const int count = result.columnCount();
             for (int i = 0; i < count; ++i)
                 columns.emplace_back(result.columnName(i), i);
-            std::stable_sort(columns.begin(), columns.end(),
-                             [](const auto& a, const auto& b) { return a.first < b.first; });
+            shape.emplace(std::move(columns), QVariant::fromValue(nullptr));
         }
-        // Built as a plain map the values move into, then handed over whole.
-        std::map<QString, QVariant> row;
-        for (size_t c = 0; c < columns.size(); ++c) {
-            if (c + 1 < columns.size() && columns[c + 1].first == columns[c].first)
-                continue;
-            QVariant value = result.value(columns[c].second);
-            row.emplace_hint(row.end(), columns[c].first, value.isValid() ? std::move(value) : null);
-        }
-        out.append(QVariantMap(std::move(row)));
+        out.append(shape->row([&result](int column) { return result.value(column); }));
     }
     if (logError && result.error())
         log(QStringLiteral("%1:%2").arg(result.error()->code).arg(result.error()->localizedDescription()));

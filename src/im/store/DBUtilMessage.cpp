@@ -4,6 +4,7 @@
 #include "foundation/SqliteDatabase.h"
 #include "im/store/BaseModel.h"
 #include "im/store/DBUtilNames.h"
+#include "im/store/DBUtilRowShape.h"
 #include "toolkit/NSDictionaryGetValue.h"
 
 #include <QJsonDocument>
@@ -86,16 +87,23 @@ QVariantList DBUtil::messagePage(const char* comparison, qint64 msgId, qint64 fi
                                                        "id DESC LIMIT ?,?")
                                             .arg(DBUtilNames::quoted(table), QString::fromLatin1(comparison), conversation),
                                         arguments);
+    // Every column as text, NULL (or a column the table lacks) as `nullText`;
+    // the keys and the columns they are read from found once for the page.
+    std::vector<std::pair<QString, int>> columns;
+    for (const char* column : kColumns) {
+        const QString name = QString::fromLatin1(column);
+        const int index = result.columnIndex(name);
+        columns.emplace_back(name, index);
+    }
+    const DBUtilRowShape shape(std::move(columns), nullText);
+    const int moreId = result.columnIndex(QStringLiteral("moreid"));
     QVariantList out;
     while (result.next()) {
-        QVariantMap row;
-        for (const char* column : kColumns) {
-            const QString name = QString::fromLatin1(column);
-            row.insert(name, result.isNull(name) ? nullText : result.stringValue(name));
-        }
-        out.append(row);
+        out.append(shape.row([&](int column) {
+            return result.isNull(column) ? QVariant() : QVariant(result.stringValue(column));
+        }));
         // A marked row ends what is stored without a hole.
-        if (!result.isNull(QStringLiteral("moreid")) && result.int64Value(QStringLiteral("moreid")) >= 0)
+        if (!result.isNull(moreId) && result.int64Value(moreId) >= 0)
             break;
     }
     return out;
