@@ -17,10 +17,9 @@
 
 namespace {
 
-// How much of a text of our own is decorated: the laid-out start and the
-// place of the "…" after it, which is drawn with the pieces of the whole text
-// that begin there.
-constexpr int kDecoratedLength = VKRichTextView::kMaxLaidOutLength + 1;
+// How much of a text of our own is decorated: the laid-out start (the "…"
+// after it has plain attributes of its own).
+constexpr int kDecoratedLength = VKRichTextView::kMaxLaidOutLength;
 
 // The placeholder boxes of a text: where they are and how they sit on the line.
 struct Placeholder {
@@ -106,6 +105,9 @@ struct LineMetrics {
 struct LaidText {
     std::unique_ptr<QTextLayout> layout;
     QList<LineMetrics> lines;
+    // How many units of the string are laid out as themselves; a long
+    // string's "…" follows them.
+    int ownLength = 0;
 };
 
 // The most placeholder boxes one format range holds (see layOut).
@@ -226,6 +228,7 @@ LaidText layOut(const NSMutableAttributedString& whole, const QSizeF& size)
     }
 
     LaidText laid;
+    laid.ownLength = bounded ? bounded->length() - static_cast<int>(kEllipsis().size()) : whole.length();
     laid.layout = std::make_unique<QTextLayout>(text, baseFont);
     QTextLayout& layout = *laid.layout;
     QTextOption option;
@@ -352,7 +355,9 @@ void VKRichTextView::drawRect(QPainter& painter, const QRectF&)
         const LineMetrics& metrics = laid.lines.at(l);
         const QTextLine line = laid.layout->lineAt(l);
         const double baseline = metrics.top + metrics.ascent;
-        const int lineEnd = metrics.start + metrics.length;
+        // The "…" of a long text is no part of the run of the whole text
+        // that goes on at its place.
+        const int lineEnd = std::min(metrics.start + metrics.length, laid.ownLength);
         while (firstPiece < pieces.size() && pieces.at(firstPiece).range.end() <= metrics.start)
             ++firstPiece;
         // Runs side by side share an edge: where one ends the next starts,
