@@ -6,8 +6,7 @@ const char kPattern[] = "#([^# ]+)#";
 
 void VKRichTextRunTopic::decorateToAttributedString(NSMutableAttributedString& string, NSRange range)
 {
-    VKRichTextRun::decorateToAttributedString(string, range);
-    setForeground(string, runColor(), range);
+    decorateWith(string, range, runColor(), false);
 }
 
 QList<VKRichTextRunPtr> VKRichTextRunTopic::runsForAttributedString(NSMutableAttributedString& string,
