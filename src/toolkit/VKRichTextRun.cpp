@@ -2,6 +2,9 @@
 
 #include "toolkit/CTRunDelegate.h"
 #include "toolkit/RichTextPattern.h"
+#include "ui/UIImage.h"
+
+#include <QSet>
 
 VKRichTextRun::~VKRichTextRun() = default;
 
@@ -14,9 +17,13 @@ void VKRichTextRun::decorateToAttributedString(NSMutableAttributedString& string
 
 void VKRichTextRun::takeStartFont(const NSMutableAttributedString& string)
 {
+    // NSAttributedString::fontOf's reading, without making the name anew for
+    // every run of a long text.
+    static const QString kFont = QString::fromLatin1(kFontAttributeName);
     if (!string.isEmpty()) {
-        if (const std::optional<QFont> font = NSAttributedString::fontOf(string.attributesAt(0)))
-            font_ = *font;
+        const QVariant font = string.attribute(kFont, 0);
+        if (font.metaType() == QMetaType::fromType<QFont>())
+            font_ = font.value<QFont>();
     }
 }
 
@@ -27,7 +34,7 @@ double VKRichTextRun::richTextRunGetAscent() const { return 0; }
 double VKRichTextRun::richTextRunGetDescent() const { return 0; }
 double VKRichTextRun::richTextRunGetWidth() const { return 0; }
 
-void VKRichTextRun::addPlaceholder(NSMutableAttributedString& string, NSRange range)
+CTRunDelegatePtr VKRichTextRun::makePlaceholder()
 {
     // The placeholder asks the run without keeping it alive.
     const std::weak_ptr<VKRichTextRun> weak = weak_from_this();
@@ -37,10 +44,40 @@ void VKRichTextRun::addPlaceholder(NSMutableAttributedString& string, NSRange ra
             return run ? ((*run).*get)() : 0.0;
         };
     };
-    auto placeholder = std::make_shared<CTRunDelegate>(
+    return std::make_shared<CTRunDelegate>(
         CTRunDelegate{metric(&VKRichTextRun::richTextRunGetAscent), metric(&VKRichTextRun::richTextRunGetDescent),
                       metric(&VKRichTextRun::richTextRunGetWidth)});
-    string.addAttribute(QString::fromLatin1(kCTRunDelegateAttributeName), QVariant::fromValue(placeholder), range);
+}
+
+void VKRichTextRun::addPlaceholder(NSMutableAttributedString& string, NSRange range)
+{
+    string.addAttribute(QString::fromLatin1(kCTRunDelegateAttributeName), QVariant::fromValue(makePlaceholder()),
+                        range);
+}
+
+void VKRichTextRun::decorateWith(NSMutableAttributedString& string, NSRange range, const QColor& foreground,
+                                 bool placeholder)
+{
+    static const QString kRun = QString::fromLatin1(kVKRichTextRunSelfAttributedName);
+    static const QString kForeground = QString::fromLatin1(kForegroundColorAttributeName);
+    static const QString kPlaceholder = QString::fromLatin1(kCTRunDelegateAttributeName);
+    NSAttributedString::Attributes attributes{{kRun, QVariant::fromValue(VKRichTextRunPtr(shared_from_this()))},
+                                              {kForeground, foreground}};
+    if (placeholder)
+        attributes.insert(kPlaceholder, QVariant::fromValue(makePlaceholder()));
+    string.addAttributes(attributes, range);
+    takeStartFont(string);
+}
+
+bool VKRichTextRun::hasImageNamed(const QString& name)
+{
+    thread_local QSet<QString> found;
+    if (found.contains(name))
+        return true;
+    if (!UIImage::hasImageNamed(name))
+        return false;
+    found.insert(name);
+    return true;
 }
 
 void VKRichTextRun::setForeground(NSMutableAttributedString& string, const QColor& color, NSRange range)

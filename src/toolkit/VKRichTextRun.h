@@ -14,6 +14,7 @@
 #include <optional>
 
 class QPainter;
+struct CTRunDelegate;
 class VKRichTextRun;
 using VKRichTextRunPtr = std::shared_ptr<VKRichTextRun>;
 
@@ -63,6 +64,15 @@ protected:
     // Lays the range out as one placeholder box measured by this run.
     void addPlaceholder(NSMutableAttributedString& string, NSRange range);
     static void setForeground(NSMutableAttributedString& string, const QColor& color, NSRange range);
+    // What the base decorate, setForeground and (when `placeholder`)
+    // addPlaceholder give one after another, in one edit of the text: a
+    // text of many runs pays one split and merge of its runs for each.
+    void decorateWith(NSMutableAttributedString& string, NSRange range, const QColor& foreground,
+                      bool placeholder);
+    // Whether UIImage has a picture of `name`; each name is looked up once
+    // per thread (the pictures are built in), where UIImage asks the files
+    // for every run drawn.
+    static bool hasImageNamed(const QString& name);
 
     // The rewriting loop of the kinds (RichTextPattern::rewrite): after each
     // token is replaced by its display text, `makeRuns` (token, start of the
@@ -76,6 +86,8 @@ protected:
                                            int decoratedBelow = std::numeric_limits<int>::max());
 
 private:
+    std::shared_ptr<CTRunDelegate> makePlaceholder();
+
     bool drawSelf_ = false;
     QColor runColor_;
     QString url_;

@@ -6,8 +6,7 @@ const char kPattern[] = R"((@(\d+)@@([^@ ]+) ))";
 
 void VKRichTextRunAt::decorateToAttributedString(NSMutableAttributedString& string, NSRange range)
 {
-    VKRichTextRun::decorateToAttributedString(string, range);
-    setForeground(string, runColor(), range);
+    decorateWith(string, range, runColor(), false);
 }
 
 QList<VKRichTextRunPtr> VKRichTextRunAt::runsForAttributedString(NSMutableAttributedString& string,

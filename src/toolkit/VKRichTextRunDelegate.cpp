@@ -6,9 +6,7 @@
 
 void VKRichTextRunDelegate::decorateToAttributedString(NSMutableAttributedString& string, NSRange range)
 {
-    VKRichTextRun::decorateToAttributedString(string, range);
-    setForeground(string, UIColorRGBA::colorWith255Red(255, 255, 0, 1), range);
-    addPlaceholder(string, range);
+    decorateWith(string, range, UIColorRGBA::colorWith255Red(255, 255, 0, 1), true);
 }
 
 double VKRichTextRunDelegate::richTextRunGetAscent() const

@@ -9,14 +9,14 @@
 
 void VKRichTextRunEmoji::decorateToAttributedString(NSMutableAttributedString& string, NSRange range)
 {
-    VKRichTextRunDelegate::decorateToAttributedString(string, range);
-    setForeground(string, Style::clearColor(), range);
+    // The delegate's yellow under the text gives way to clear.
+    decorateWith(string, range, Style::clearColor(), true);
 }
 
 void VKRichTextRunEmoji::drawRunWithRect(QPainter& painter, const QRectF& rect)
 {
     const QString name = QStringLiteral("%1.png").arg(faceImageByName(text()));
-    if (!UIImage::hasImageNamed(name))
+    if (!hasImageNamed(name))
         return;
     const qreal side = rect.height();
     UIImage::imageNamed(name).draw(painter, QRectF(rect.x(), rect.y() - 2, side, side));

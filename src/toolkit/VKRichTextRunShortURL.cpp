@@ -19,18 +19,15 @@ QString VKRichTextRunShortURL::pattern() { return VKRichTextRunURL::addressPatte
 
 void VKRichTextRunShortURL::decorateToAttributedString(NSMutableAttributedString& string, NSRange range)
 {
-    VKRichTextRun::decorateToAttributedString(string, range);
-    if (isDrawSelf()) {
-        setForeground(string, Style::clearColor(), range);
-        addPlaceholder(string, range);
-    } else {
-        setForeground(string, UIColorRGBA::colorWith255Red(0, 125, 220, 1), range);
-    }
+    if (isDrawSelf())
+        decorateWith(string, range, Style::clearColor(), true);
+    else
+        decorateWith(string, range, UIColorRGBA::colorWith255Red(0, 125, 220, 1), false);
 }
 
 void VKRichTextRunShortURL::drawRunWithRect(QPainter& painter, const QRectF& rect)
 {
-    if (UIImage::hasImageNamed(text()))
+    if (hasImageNamed(text()))
         UIImage::imageNamed(text()).draw(painter, rect);
 }
 

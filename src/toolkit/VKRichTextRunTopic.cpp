@@ -6,8 +6,7 @@ const char kPattern[] = "#([^# ]+)#";
 
 void VKRichTextRunTopic::decorateToAttributedString(NSMutableAttributedString& string, NSRange range)
 {
-    VKRichTextRun::decorateToAttributedString(string, range);
-    setForeground(string, runColor(), range);
+    decorateWith(string, range, runColor(), false);
 }
 
 QList<VKRichTextRunPtr> VKRichTextRunTopic::runsForAttributedString(NSMutableAttributedString& string,
@@ -22,10 +21,14 @@ QList<VKRichTextRunPtr> VKRichTextRunTopic::runsForAttributedString(NSMutableAtt
     return rewrite(
         string, QString::fromLatin1(kPattern),
         [](const QString& token) -> std::optional<QString> {
-            const QStringList pieces = token.split(QLatin1Char('#'));
-            if (pieces.size() != 3)
+            // "#name#" with no other "#": the name between the marks.
+            if (token.count(QLatin1Char('#')) != 2)
                 return std::nullopt;
-            return QStringLiteral("#%1#").arg(pieces.at(1));
+            // A token the pattern matched shows as it is: one string less
+            // per topic of a long text.
+            if (token.startsWith(QLatin1Char('#')) && token.endsWith(QLatin1Char('#')))
+                return token;
+            return QStringLiteral("#%1#").arg(token.section(QLatin1Char('#'), 1, 1));
         },
         [color](const QString& token, int start, const QString& display) {
             auto run = std::make_shared<VKRichTextRunTopic>();

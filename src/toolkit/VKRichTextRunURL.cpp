@@ -42,8 +42,7 @@ QString VKRichTextRunURL::pattern() { return addressPattern(QStringLiteral("[ ]*
 
 void VKRichTextRunURL::decorateToAttributedString(NSMutableAttributedString& string, NSRange range)
 {
-    VKRichTextRun::decorateToAttributedString(string, range);
-    setForeground(string, runColor(), range);
+    decorateWith(string, range, runColor(), false);
 }
 
 QList<VKRichTextRunPtr> VKRichTextRunURL::runsForAttributedString(NSMutableAttributedString& string,

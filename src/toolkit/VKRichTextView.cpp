@@ -17,10 +17,9 @@
 
 namespace {
 
-// How much of a text of our own is decorated: the laid-out start and the
-// place of the "…" after it, which is drawn with the pieces of the whole text
-// that begin there.
-constexpr int kDecoratedLength = VKRichTextView::kMaxLaidOutLength + 1;
+// How much of a text of our own is decorated: the laid-out start (the "…"
+// after it has plain attributes of its own).
+constexpr int kDecoratedLength = VKRichTextView::kMaxLaidOutLength;
 
 // The placeholder boxes of a text: where they are and how they sit on the line.
 struct Placeholder {
@@ -106,7 +105,13 @@ struct LineMetrics {
 struct LaidText {
     std::unique_ptr<QTextLayout> layout;
     QList<LineMetrics> lines;
+    // How many units of the string are laid out as themselves; a long
+    // string's "…" follows them.
+    int ownLength = 0;
 };
+
+// The most placeholder boxes one format range holds (see layOut).
+constexpr int kBoxesPerRange = 16;
 
 const QString& kEllipsis()
 {
@@ -153,6 +158,14 @@ LaidText layOut(const NSMutableAttributedString& whole, const QSizeF& size)
     QList<Placeholder> placeholders;
     QFont baseFont;
     bool haveBase = false;
+    // The box format of the last placeholder: boxes of one font and width
+    // share it, so a text of many emoji builds it (and resolves its font) once.
+    struct BoxLook {
+        QFont font;
+        double width = 0;
+        QTextCharFormat format;
+    };
+    std::optional<BoxLook> boxLook;
     static const QString kForeground = QString::fromLatin1(kForegroundColorAttributeName);
     static const QString kDelegate = QString::fromLatin1(kCTRunDelegateAttributeName);
     for (const NSAttributedString::Run& run : string.runs()) {
@@ -174,15 +187,20 @@ LaidText layOut(const NSMutableAttributedString& whole, const QSizeF& size)
             range.format.setForeground(colour.value<QColor>());
         const auto delegate = run.attributes.value(kDelegate).value<CTRunDelegatePtr>();
         if (delegate) {
-            const QFontMetricsF metrics(runFont);
             const double width = delegate->width ? delegate->width() : 0;
-            QTextLayout::FormatRange box = range;
+            if (!boxLook || boxLook->font != runFont || boxLook->width != width) {
+                const QFontMetricsF metrics(runFont);
+                QTextCharFormat format = range.format;
+                format.setFont(runFont);
+                format.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+                format.setFontLetterSpacing(width - metrics.horizontalAdvance(kBoxChar));
+                // The box is drawn by its run, not as a glyph.
+                format.setForeground(Qt::transparent);
+                boxLook = BoxLook{runFont, width, format};
+            }
+            QTextLayout::FormatRange box;
             box.length = 1;
-            box.format.setFont(runFont);
-            box.format.setFontLetterSpacingType(QFont::AbsoluteSpacing);
-            box.format.setFontLetterSpacing(width - metrics.horizontalAdvance(kBoxChar));
-            // The box is drawn by its run, not as a glyph.
-            box.format.setForeground(Qt::transparent);
+            box.format = boxLook->format;
             const double ascent = delegate->ascent ? delegate->ascent() : 0;
             const double descent = delegate->descent ? delegate->descent() : 0;
             for (int i = 0; i < run.range.length; ++i) {
@@ -190,9 +208,13 @@ LaidText layOut(const NSMutableAttributedString& whole, const QSizeF& size)
                 text[index] = kBoxChar;
                 // Boxes side by side in one format are one range: Qt
                 // resolves a font and shapes once per range, and a row of
-                // emoji would otherwise cost that for every one of them.
+                // emoji would otherwise cost that for every one of them. A
+                // range holds a bounded number of boxes all the same: Qt
+                // finds where a line starts inside a range by walking the
+                // range from its start, for every position asked on the line.
                 QTextLayout::FormatRange* last = formats.isEmpty() ? nullptr : &formats.last();
-                if (last && last->start + last->length == index && last->format == box.format) {
+                if (last && last->start + last->length == index && last->length < kBoxesPerRange &&
+                    last->format == box.format) {
                     ++last->length;
                 } else {
                     box.start = index;
@@ -206,6 +228,7 @@ LaidText layOut(const NSMutableAttributedString& whole, const QSizeF& size)
     }
 
     LaidText laid;
+    laid.ownLength = bounded ? bounded->length() - static_cast<int>(kEllipsis().size()) : whole.length();
     laid.layout = std::make_unique<QTextLayout>(text, baseFont);
     QTextLayout& layout = *laid.layout;
     QTextOption option;
@@ -332,9 +355,22 @@ void VKRichTextView::drawRect(QPainter& painter, const QRectF&)
         const LineMetrics& metrics = laid.lines.at(l);
         const QTextLine line = laid.layout->lineAt(l);
         const double baseline = metrics.top + metrics.ascent;
-        const int lineEnd = metrics.start + metrics.length;
+        // The "…" of a long text is no part of the run of the whole text
+        // that goes on at its place.
+        const int lineEnd = std::min(metrics.start + metrics.length, laid.ownLength);
         while (firstPiece < pieces.size() && pieces.at(firstPiece).range.end() <= metrics.start)
             ++firstPiece;
+        // Runs side by side share an edge: where one ends the next starts,
+        // and asking the line for a position costs a walk over its glyphs.
+        int knownEdge = -1;
+        double knownEdgeX = 0;
+        const auto xAt = [&](int position) {
+            if (position != knownEdge) {
+                knownEdge = position;
+                knownEdgeX = line.cursorToX(position);
+            }
+            return knownEdgeX;
+        };
         for (int p = firstPiece; p < pieces.size() && pieces.at(p).range.location < lineEnd; ++p) {
             const NSAttributedString::Run& piece = pieces.at(p);
             const auto run = piece.attributes.value(runKey).value<VKRichTextRunPtr>();
@@ -344,8 +380,8 @@ void VKRichTextView::drawRect(QPainter& painter, const QRectF&)
             const int end = std::min<int>(piece.range.location + piece.range.length, lineEnd);
             if (start >= end)
                 continue;
-            const double x = line.cursorToX(start);
-            const double w = line.cursorToX(end) - x;
+            const double x = xAt(start);
+            const double w = xAt(end) - x;
             if (run->isDrawSelf()) {
                 const double a = run->richTextRunGetAscent();
                 const double d = run->richTextRunGetDescent();

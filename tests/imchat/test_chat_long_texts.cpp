@@ -9,6 +9,7 @@
 #include "ui/Style.h"
 
 #include <QElapsedTimer>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
@@ -144,6 +145,81 @@ TEST_F(ChatLongTexts, ATextDecoratedOnlyWhereItIsLaidOutLooksAsIfDecoratedWhole)
             EXPECT_EQ(a->font(), b->font());
             EXPECT_EQ(a->isDrawSelf(), b->isDrawSelf());
         }
+    }
+}
+
+// Remembers the run of the last tap.
+struct TapRecorder final : VKRichTextViewDelegate {
+    void touchEndRun(VKRichTextView*, const VKRichTextRunPtr& run) override
+    {
+        ++taps;
+        last = run;
+    }
+    int taps = 0;
+    VKRichTextRunPtr last;
+};
+
+// The "…" after the laid-out start of a long text belongs to no run: a run
+// of the whole text that starts at the cut or goes on across it is not drawn
+// or tapped there. The text is laid out on one line, so the "…" is the end
+// of the measured width.
+TEST_F(ChatLongTexts, TheEllipsisOfALongTextIsNoPartOfARun)
+{
+    const int cut = VKRichTextView::kMaxLaidOutLength;
+    // The face before the cut ends where the "…" starts.
+    const QString before = QString(cut - 1, QLatin1Char('a')) + QString::fromUtf8("[微笑]");
+    const struct {
+        const char* name;
+        QString text;
+        QString lastRunText;   // the run nearest the cut that is laid out
+        qsizetype runs;
+    } cases[] = {
+        {"a face at the cut", before + QString::fromUtf8("[微笑][蛋糕]"), QString::fromUtf8("[微笑]"), 3},
+        {"a link at the cut", before + QStringLiteral("file://a.bc tail"), QString::fromUtf8("[微笑]"), 3},
+        {"a mention at the cut", before + QStringLiteral("@1@@a tail"), QString::fromUtf8("[微笑]"), 2},
+        {"a topic at the cut", before + QStringLiteral("#a# tail"), QString::fromUtf8("[微笑]"), 2},
+        {"a topic across the cut", QString(cut - 2, QLatin1Char('a')) + QStringLiteral("#ab# tail"),
+         QStringLiteral("#ab#"), 1},
+        {"a mention across the cut", QString(cut - 1, QLatin1Char('a')) + QStringLiteral("@1@@abc tail"),
+         QStringLiteral("@1@@abc "), 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QFont font = Style::systemFont(16);
+        const QSizeF room(1000000, 1000);
+        const QRectF measured =
+            VKRichTextView::boundingRectWithSize(room, font, c.text, VKRichTextView::kMeasureLineGap, Qt::black, Qt::white);
+        ASSERT_LT(measured.height(), 60);   // one line
+        VKRichTextView label(QRectF(0, 0, measured.width(), measured.height()));
+        label.setFont(font);
+        label.setText(c.text);
+        TapRecorder recorder;
+        label.setDelegage(&recorder);
+        QImage image(64, 64, QImage::Format_ARGB32_Premultiplied);
+        {
+            QPainter painter(&image);
+            label.drawRect(painter, label.bounds());
+        }
+        const double ellipsisWidth = QFontMetricsF(font).horizontalAdvance(QChar(0x2026));
+        const double ellipsisStart = measured.width() - ellipsisWidth;
+        const double middle = measured.height() / 2;
+        // Every token keeps its run, laid out or not.
+        EXPECT_EQ(label.runs().size(), c.runs);
+        const QList<QPair<QRectF, VKRichTextRunPtr>> rects = label.runRects();
+        ASSERT_FALSE(rects.isEmpty());
+        for (const auto& [rect, run] : rects)
+            EXPECT_LE(rect.right(), ellipsisStart + 0.5) << run->text().toStdString();
+        const auto [lastRect, lastRun] = rects.last();
+        EXPECT_EQ(lastRun->text(), c.lastRunText);
+
+        label.tapAt(QPointF(measured.width() - 1, middle));
+        EXPECT_EQ(recorder.taps, 1);
+        EXPECT_EQ(recorder.last, nullptr);
+        // The run before the "…" still answers its own tap.
+        label.tapAt(QPointF(lastRect.right() - 1, middle));
+        EXPECT_EQ(recorder.taps, 2);
+        EXPECT_EQ(recorder.last, lastRun);
+        label.setDelegage(nullptr);
     }
 }
 
