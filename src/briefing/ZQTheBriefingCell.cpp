@@ -84,14 +84,6 @@ void checkAvatar(const QString& address, const std::function<void(bool loads)>& 
         });
 }
 
-std::shared_ptr<WXClickModel> clickItem(const QString& id, const QString& name)
-{
-    auto item = std::make_shared<WXClickModel>();
-    item->setID(id);
-    item->setName(name);
-    return item;
-}
-
 UIButton* cardTextButton(const QString& title)
 {
     auto* button = new UIButton(UIButton::ButtonType::Custom);
