@@ -86,9 +86,7 @@ void BriefingListController::relayoutRow(const std::shared_ptr<ZQBriefingListRes
 {
     const float width = float(UIScreen::mainScreen().bounds().width());
     if (comments) {
-        row->setCompletionReplySource(ZQRecord::newList());
-        row->setAttributedDataReply(ZQRecord::newList());
-        row->setReplyHeight(row->calculateReplyHeightWithWidth(width));
+        row->measureFeedReplies(width);
     } else {
         row->setAttributedDataFavour(ZQRecord::newList());
         row->setFavourHeight(row->calculateFavourHeightWithWidth(width));

@@ -54,10 +54,8 @@ BriefingListController::calculateHeight(const QList<std::shared_ptr<ZQBriefingLi
     const float width = float(UIScreen::mainScreen().bounds().width());
     QList<std::shared_ptr<ZQBriefingListResultModel>> measured;
     for (const auto& row : page) {
-        row->setCompletionReplySource(ZQRecord::newList());
-        row->setAttributedDataReply(ZQRecord::newList());
         row->setAttributedDataFavour(ZQRecord::newList());
-        row->setReplyHeight(row->calculateReplyHeightWithWidth(width));
+        row->measureFeedReplies(width);
         row->setFavourHeight(row->calculateFavourHeightWithWidth(width));
         measured.append(row);
     }

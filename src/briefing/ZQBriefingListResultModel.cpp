@@ -3,6 +3,7 @@
 #include "records/ZQCustomRecordModel.h"
 #include "records/ZQRecordKinds.h"
 #include "records/ZQRecordRegistry.h"
+#include "kits/timeline/WFReplyBody.h"
 
 ZQ_DEFINE_ELEMENT_TABLE(ZQBriefingListResultModel, {"Comment", "ZQCommentModel"},
                         {"ScopeUser", "ZQPersonModel"}, {"Like", "ZQPersonModel"})
@@ -31,6 +32,46 @@ std::shared_ptr<YMTextData> ZQBriefingListResultModel::copy() const
     result->setScopeUser(ownCopy(ScopeUser_));
     result->setLike(ownCopy(Like_));
     return result;
+}
+
+QString ZQBriefingListResultModel::replyLineText(const WFReplyBody& reply)
+{
+    if (reply.repliedUser().isEmpty())
+        return QStringLiteral("%1: %2").arg(reply.replyUser(), reply.replyInfo());
+    return QStringLiteral("%1回复%2: %3").arg(reply.replyUser(), reply.repliedUser(), reply.replyInfo());
+}
+
+// The line block the measuring gives a comment is its text's height plus the
+// 5 points between two comment lines.
+constexpr double kReplyLineGap = 5;
+
+void ZQBriefingListResultModel::measureFeedReplies(float width)
+{
+    setCompletionReplySource(newList());
+    setAttributedDataReply(newList());
+    setReplyHeight(calculateReplyHeightWithWidth(width));
+    measuredLines_.clear();
+    measuredWidth_ = width;
+    const QList<std::shared_ptr<WFReplyBody>> replies = recordsOf<WFReplyBody>(replyDataSource());
+    const ListPtr prepared = completionReplySource();
+    if (!prepared || prepared->size() != replies.size())
+        return;
+    measuredLines_.reserve(replies.size());
+    for (qsizetype i = 0; i < replies.size(); ++i)
+        measuredLines_.append({replyLineText(*replies.at(i)), prepared->at(i).toString(),
+                               double(replies.at(i)->height()) - kReplyLineGap});
+}
+
+std::optional<double> ZQBriefingListResultModel::measuredReplyLineHeight(double width, qsizetype index,
+                                                                         const QString& shown,
+                                                                         const QString& prepared) const
+{
+    if (index < 0 || index >= measuredLines_.size())
+        return std::nullopt;
+    const MeasuredLine& line = measuredLines_.at(index);
+    if (width != measuredWidth_ || line.shown != shown || line.prepared != prepared)
+        return std::nullopt;
+    return line.height;
 }
 
 void registerBriefingRowRecords()

@@ -3,6 +3,12 @@
 #include "records/ZQBriefingListRequestModel.h"
 #include "kits/timeline/YMTextData.h"
 
+#include <QList>
+#include <QString>
+#include <optional>
+
+class WFReplyBody;
+
 // One briefing of the feed (the reply record ZQBriefingListResult lists
 // them), also a row of the feed's table: it carries the row layout of YMTextData.
 class ZQBriefingListResultModel final : public YMTextData {
@@ -35,4 +41,27 @@ public:
     // holding the same comments and persons, the layout taken over, its own
     // copy of the author; the key record is shared.
     std::shared_ptr<YMTextData> copy() const override;
+
+    // The feed's text of a comment line: "name: text", or "name回复name: text".
+    static QString replyLineText(const WFReplyBody& reply);
+
+    // Measures the comment lines at `width` for the feed (prepared texts and
+    // heights afresh; the card sets the name spans) and keeps what each line
+    // measured, so a card filled from this row need not lay its lines out
+    // again to learn their heights.
+    void measureFeedReplies(float width);
+    // The height of comment line `index` of a card `width` wide as measured,
+    // when the measure was at that width and the line still shows the texts
+    // it was measured with; nothing otherwise.
+    std::optional<double> measuredReplyLineHeight(double width, qsizetype index, const QString& shown,
+                                                  const QString& prepared) const;
+
+private:
+    struct MeasuredLine {
+        QString shown;
+        QString prepared;
+        double height = 0;
+    };
+    QList<MeasuredLine> measuredLines_;
+    double measuredWidth_ = -1;
 };

@@ -84,21 +84,6 @@ void checkAvatar(const QString& address, const std::function<void(bool loads)>& 
         });
 }
 
-std::shared_ptr<WXClickModel> clickItem(const QString& id, const QString& name)
-{
-    auto item = std::make_shared<WXClickModel>();
-    item->setID(id);
-    item->setName(name);
-    return item;
-}
-
-QString replyLineText(const WFReplyBody& reply)
-{
-    if (reply.repliedUser().isEmpty())
-        return QStringLiteral("%1: %2").arg(reply.replyUser(), reply.replyInfo());
-    return QStringLiteral("%1回复%2: %3").arg(reply.replyUser(), reply.repliedUser(), reply.replyInfo());
-}
-
 UIButton* cardTextButton(const QString& title)
 {
     auto* button = new UIButton(UIButton::ButtonType::Custom);
@@ -361,9 +346,13 @@ void ZQTheBriefingCell::cellForDataSource(const std::shared_ptr<ZQBriefingListRe
         const ListPtr spans = model->attributedDataReply();
         line->setAttributedData(spans && i < spans->size() ? std::make_shared<QVariantList>(spans->at(i).toList())
                                                            : ZQRecord::newList());
-        const QString shown = replyLineText(*replies.at(i));
-        line->setOldString(shown, prepared ? prepared->value(i).toString() : shown);
-        const double h = line->getTextHeight();
+        const QString shown = ZQBriefingListResultModel::replyLineText(*replies.at(i));
+        const QString preparedText = prepared ? prepared->value(i).toString() : shown;
+        line->setOldString(shown, preparedText);
+        // The feed's measure of the same texts at the same width gives the
+        // height; the line lays itself out when it is drawn or tapped.
+        const std::optional<double> measured = model->measuredReplyLineHeight(w, i, shown, preparedText);
+        const double h = measured ? *measured : double(line->getTextHeight());
         line->setFrame(QRectF(kCardLineLeft, y, w - 57, h));
         content->addSubview(line);
         ymTextArray_.append(line);

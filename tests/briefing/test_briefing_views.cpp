@@ -27,6 +27,7 @@
 #include <QJsonObject>
 #include <QCoreApplication>
 #include <gtest/gtest.h>
+#include <functional>
 
 namespace {
 
@@ -335,6 +336,100 @@ TEST_F(BriefingViews, TheCardShowsItsButtonsByRightAndLaysOutLikesAndComments)
     EXPECT_EQ(linesOf(true), 2);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(linesOf(false), 2);
+}
+
+// The comment lines' heights come from the feed's measure of their texts:
+// each line is exactly as tall as its laid-out text, the lines stand 5
+// points apart, and they add up to the row's measured comment height.
+TEST_F(BriefingViews, ACardsCommentLinesAreAsTallAsTheirLaidOutTexts)
+{
+    const QString wrapping = QStringLiteral("客户回访顺利，下周二再去现场确认二期方案和报价，").repeated(4);
+    struct Case {
+        const char* name;
+        QString content;
+        std::optional<QString> answered;
+    };
+    const QList<Case> cases = {
+        {"one word", QStringLiteral("好"), std::nullopt},
+        {"wrapping", wrapping, std::nullopt},
+        {"line breaks", QStringLiteral("第一行\n第二行\n\n第四行"), std::nullopt},
+        {"emoticons", QStringLiteral("[em:1:][em:2:]不错[em:3:]").repeated(6), std::nullopt},
+        {"phone and link", QStringLiteral("电话13812345678，资料见 http://crm.example.com/b?id=7 ").repeated(3), std::nullopt},
+        {"an answer", wrapping, QStringLiteral("张三")},
+        {"empty", QString(), std::nullopt},
+    };
+    QJsonArray comments;
+    for (int i = 0; i < cases.size(); ++i) {
+        QJsonObject json{{"ID", QStringLiteral("c%1").arg(i)},
+                         {"Content", cases.at(i).content},
+                         {"OwnerID", QJsonObject{{"ID", QStringLiteral("a%1").arg(i)}, {"Name", "李四"}}}};
+        if (cases.at(i).answered)
+            json.insert("ToUser", QJsonObject{{"ID", "t"}, {"Name", *cases.at(i).answered}});
+        comments.append(json);
+    }
+    BriefingListController feed;
+    const auto row = feed.changeData({briefingRecord({{"ID", "b1"}, {"Comment", comments}})}).first();
+    ZQTheBriefingCell card;
+    card.cellForDataSource(row);
+    ASSERT_EQ(card.ymTextArray().size(), cases.size());
+    double sum = 0;
+    for (int i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases.at(i).name);
+        const WFTextView* line = card.ymTextArray().at(i);
+        EXPECT_DOUBLE_EQ(line->frame().height(), double(line->getTextHeight()));
+        if (i > 0)
+            EXPECT_DOUBLE_EQ(line->frame().top(), card.ymTextArray().at(i - 1)->frame().bottom() + 5);
+        sum += line->frame().height() + 5;
+    }
+    EXPECT_GT(card.ymTextArray().at(1)->frame().height(), card.ymTextArray().at(0)->frame().height());
+    EXPECT_DOUBLE_EQ(sum, double(row->replyHeight()));
+    EXPECT_DOUBLE_EQ(card.cardHeight(), card.ymTextArray().last()->frame().bottom() + 15);
+}
+
+// A line whose texts or width are not those the feed measured is laid out
+// for its height: measured at another width, prepared texts replaced after
+// the measure, a comment added without a new measure.
+TEST_F(BriefingViews, ACardLaysOutTheCommentLinesItsRowDidNotMeasureAsShown)
+{
+    const QString wrapping = QStringLiteral("客户回访顺利，下周二再去现场确认二期方案和报价，").repeated(3);
+    const auto comment = [](const QString& id, const QString& text) {
+        return QJsonObject{{"ID", id}, {"Content", text}, {"OwnerID", QJsonObject{{"ID", "a" + id}, {"Name", "李四"}}}};
+    };
+    const QJsonArray comments{comment("1", "好"), comment("2", wrapping)};
+    struct Case {
+        const char* name;
+        std::function<void(ZQBriefingListResultModel&)> change;
+    };
+    const QList<Case> cases = {
+        {"measured at another width", [](ZQBriefingListResultModel& row) { row.measureFeedReplies(200); }},
+        {"prepared texts replaced",
+         [&wrapping](ZQBriefingListResultModel& row) {
+             row.setCompletionReplySource(
+                 std::make_shared<QVariantList>(QVariantList{QStringLiteral("李四: ") + wrapping, QStringLiteral("李四: 好")}));
+         }},
+        {"a comment added",
+         [&](ZQBriefingListResultModel& row) {
+             auto added = std::make_shared<WFReplyBody>();
+             added->setReplyUser(QStringLiteral("王五"));
+             added->setReplyInfo(wrapping);
+             row.replyDataSource()->append(recordVariant(added));
+             row.completionReplySource()->append(QStringLiteral("王五: ") + wrapping);
+         }},
+    };
+    BriefingListController feed;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto row = feed.changeData({briefingRecord({{"ID", "b1"}, {"Comment", comments}})}).first();
+        c.change(*row);
+        ZQTheBriefingCell card;
+        card.cellForDataSource(row);
+        ASSERT_GE(card.ymTextArray().size(), 2);
+        for (const WFTextView* line : card.ymTextArray()) {
+            SCOPED_TRACE(line->newString().toStdString());
+            EXPECT_GT(line->frame().height(), 0);
+            EXPECT_DOUBLE_EQ(line->frame().height(), double(line->getTextHeight()));
+        }
+    }
 }
 
 } // namespace
