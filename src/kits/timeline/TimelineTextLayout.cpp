@@ -8,6 +8,7 @@
 #include <QTextBoundaryFinder>
 #include <algorithm>
 #include <atomic>
+#include <memory>
 
 namespace {
 
@@ -33,16 +34,18 @@ class FontMetrics final : public TimelineTextMetrics {
 public:
     explicit FontMetrics(const QFont& font)
         : metrics_(font)
+        , single_(singleAdvancesOf(font))
     {
     }
     qreal advance(QStringView cluster) const override
     {
-        // Single characters repeat over a text; their advances are kept.
+        // Single characters repeat over a text and over the texts of a feed; their
+        // advances are kept per font for the thread.
         if (cluster.size() == 1) {
             const char16_t c = cluster.front().unicode();
-            auto it = single_.constFind(c);
-            if (it == single_.cend())
-                it = single_.insert(c, metrics_.horizontalAdvance(cluster.front()));
+            auto it = single_->constFind(c);
+            if (it == single_->cend())
+                it = single_->insert(c, metrics_.horizontalAdvance(cluster.front()));
             return it.value();
         }
         return metrics_.horizontalAdvance(cluster.toString());
@@ -51,8 +54,25 @@ public:
     qreal descent() const override { return metrics_.descent(); }
 
 private:
+    using Advances = QHash<char16_t, qreal>;
+
+    static std::shared_ptr<Advances> singleAdvancesOf(const QFont& font)
+    {
+        // A feed lays out its texts in a handful of fonts; the bound only keeps an
+        // odd caller with many fonts from growing this without end.
+        constexpr qsizetype kKeptFonts = 32;
+        thread_local QHash<QString, std::shared_ptr<Advances>> kept;
+        const QString key = font.key();
+        auto it = kept.constFind(key);
+        if (it != kept.cend())
+            return it.value();
+        if (kept.size() >= kKeptFonts)
+            kept.clear();
+        return kept.insert(key, std::make_shared<Advances>()).value();
+    }
+
     QFontMetricsF metrics_;
-    mutable QHash<char16_t, qreal> single_;
+    std::shared_ptr<Advances> single_;
 };
 
 qreal sizeOf(const QFont& font)
@@ -85,9 +105,17 @@ QFont TimelineTextLayout::helvetica(qreal pointSize)
 {
     // The family list is looked up once; each size is a copy of that value.
     static const QFont base = Style::fontWithName(QStringLiteral("Helvetica"), 12);
-    QFont font = base;
-    font.setPixelSize(qMax(1, qRound(pointSize > 0 ? pointSize : 12)));
-    return font;
+    // One font per size and thread: copies share its resolved engine, where a
+    // fresh font per call looked the family up in the font database again.
+    thread_local QHash<int, QFont> sizes;
+    const int pixels = qMax(1, qRound(pointSize > 0 ? pointSize : 12));
+    auto it = sizes.constFind(pixels);
+    if (it == sizes.cend()) {
+        QFont font = base;
+        font.setPixelSize(pixels);
+        it = sizes.insert(pixels, font);
+    }
+    return it.value();
 }
 
 TimelineTextLayout TimelineTextLayout::layoutPair(const QString& raw, const QString& shown, const QFont& font,
