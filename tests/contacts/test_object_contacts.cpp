@@ -19,6 +19,7 @@
 #include "im/store/TalkModel.h"
 #include "pickers/ZQCompanyContactListController.h"
 #include "records/ZQCustomerModel.h"
+#include "server/HttpExchange.h"
 #include "server/RefreshFlagTool.h"
 #include "composition/AppDelegate.h"
 #include "composition/ZQMainViewController.h"
@@ -176,8 +177,11 @@ TEST_F(ObjectContacts, OpenedAsTheMapOpensItTheScreenAsksForTheCustomersRightsAn
         ASSERT_TRUE(pumpUntil([&] { return ObjectActions::storedPrivilegesOf(0, kCustomer) == c.customerRights; }));
         EXPECT_EQ(addButton() != nullptr, c.add);
         EXPECT_EQ(ObjectActions::storedPrivilegesOf(0, QStringLiteral("a99")), std::nullopt);
-        if (c.add)
+        if (c.add) {
+            // The screen's list arrives by its own request; the picture shows it, not the wait for it.
+            ASSERT_TRUE(pumpUntil([] { return HttpExchange::inFlight() == 0; }));
             EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("contacts-customer-add-after-summary.png")).isEmpty());
+        }
     }
 }
 
