@@ -41,10 +41,6 @@ QString ZQBriefingListResultModel::replyLineText(const WFReplyBody& reply)
     return QStringLiteral("%1回复%2: %3").arg(reply.replyUser(), reply.repliedUser(), reply.replyInfo());
 }
 
-// The line block the measuring gives a comment is its text's height plus the
-// 5 points between two comment lines.
-constexpr double kReplyLineGap = 5;
-
 void ZQBriefingListResultModel::measureFeedReplies(float width)
 {
     setCompletionReplySource(newList());
@@ -59,7 +55,7 @@ void ZQBriefingListResultModel::measureFeedReplies(float width)
     measuredLines_.reserve(replies.size());
     for (qsizetype i = 0; i < replies.size(); ++i)
         measuredLines_.append({replyLineText(*replies.at(i)), prepared->at(i).toString(),
-                               double(replies.at(i)->height()) - kReplyLineGap});
+                               double(replies.at(i)->height()) - YMTextData::kReplyLineGap});
 }
 
 std::optional<double> ZQBriefingListResultModel::measuredReplyLineHeight(double width, qsizetype index,

@@ -4,6 +4,7 @@
 #include "records/ZQCustomerModel.h"
 #include "sdk/MapView.h"
 #include "ui/ImageDownloader.h"
+#include "ui/UIImageView.h"
 #include "ui/RoundedCut.h"
 
 #include <QPainter>
@@ -12,19 +13,6 @@
 namespace {
 
 constexpr double kThumbnailSide = 33;
-
-// Where a picture of `size` lies in the thumbnail's `area`: scaled to fill
-// it whole, centred, as an image view filling by aspect places it.
-QRectF fillingPlace(const QSizeF& size, const QRectF& area)
-{
-    if (size.isEmpty())
-        return {};
-    const qreal sx = area.width() / size.width();
-    const qreal sy = area.height() / size.height();
-    QRectF place(QPointF(0, 0), size * qMax(sx, sy));
-    place.moveCenter(area.center());
-    return place;
-}
 
 } // namespace
 
@@ -131,11 +119,7 @@ void ZQCustomerAnnotationView::drawRect(QPainter& painter, const QRectF& rect)
         RoundedCut::keyOfImage(shown, int(ContentMode::ScaleAspectFill), area, painter.device()->devicePixelRatioF(),
                                circle);
     RoundedCut::draw(painter, area, circle, key, [&](QPainter& p) {
-        const QRectF target = shown.isStretchable() ? area : fillingPlace(shown.size(), area);
-        p.save();
-        p.setClipRect(area);
-        shown.draw(p, target);
-        p.restore();
+        UIImageView::drawImage(p, shown, area, ContentMode::ScaleAspectFill);
     });
     painter.restore();
 }

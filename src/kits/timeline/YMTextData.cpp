@@ -215,7 +215,7 @@ float YMTextData::measureReplies(float width, bool detail)
         const auto prepared = ILRegularExpressionManager::prepare(raw);
         completionReplySource_->append(prepared.text);
         matchString(prepared.text, typeview_);
-        const float h = heightOf(linesOf(raw, prepared.text, kCommentFont, width - 57), kCommentFont, false) + 5;
+        const float h = heightOf(linesOf(raw, prepared.text, kCommentFont, width - 57), kCommentFont, false) + kReplyLineGap;
         reply->setHeight(qint64(h));
         total += h;
     }

@@ -71,6 +71,8 @@ public:
     float calculateFavourHeightWithWidth(float width);
     float calculateReplyHeightWithWidth(float width);
     float calculateReplyHeightInDetailWithWidth(float width);
+    // The points below each comment line's text in the height a reply is given.
+    static constexpr float kReplyLineGap = 5;
     // The dynamic's width is the main screen's width − 117 whatever `width` says.
     float calculateDynamicHeightWithWidth(float width);
     void calculateShowImageHeight();

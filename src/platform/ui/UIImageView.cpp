@@ -177,11 +177,15 @@ QSizeF UIImageView::sizeThatFits(const QSizeF& size) const
 void UIImageView::drawRect(QPainter& painter, const QRectF& rect)
 {
     Q_UNUSED(rect)
-    const UIImage shown = displayedImage();
-    if (shown.isNull()) return;
-    const QRectF target = shown.isStretchable() ? bounds() : placeImage(shown.size(), bounds(), contentMode());
+    drawImage(painter, displayedImage(), bounds(), contentMode());
+}
+
+void UIImageView::drawImage(QPainter& painter, const UIImage& image, const QRectF& bounds, ContentMode mode)
+{
+    if (image.isNull()) return;
+    const QRectF target = image.isStretchable() ? bounds : placeImage(image.size(), bounds, mode);
     painter.save();
-    painter.setClipRect(bounds());
-    shown.draw(painter, target);
+    painter.setClipRect(bounds);
+    image.draw(painter, target);
     painter.restore();
 }

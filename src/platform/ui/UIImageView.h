@@ -42,6 +42,10 @@ public:
     // Plays every frame animation with a repeat count to its end at once
     // (tests finishing all animations); endless ones keep running.
     static void finishAllFrameAnimations();
+    // Draws `image` in `bounds` placed by `mode` and clipped to them, as an
+    // image view shows it; a view drawing a picture inside its own drawing
+    // uses this to show the same pixels.
+    static void drawImage(QPainter& painter, const UIImage& image, const QRectF& bounds, ContentMode mode);
 
     QSizeF sizeThatFits(const QSizeF& size) const override;
 

@@ -64,13 +64,8 @@ UITabBarItem* UITabBar::selectedItem() const { return selected_; }
 void UITabBar::setSelectedItem(UITabBarItem* item)
 {
     selected_ = item;
-    // A button shows its item as it is whenever the item changes: only the
-    // buttons whose selection changes need to show it anew.
-    for (UITabBarButton* button : std::as_const(buttons_)) {
-        const bool selected = button->item() && button->item() == item;
-        if (button->isSelected() != selected)
-            button->setSelected(selected);
-    }
+    for (UITabBarButton* button : std::as_const(buttons_))
+        button->setSelected(button->item() && button->item() == item);
     update();
 }
 
@@ -203,8 +198,7 @@ void UITabBar::rebuild()
         if (!button)
             button = new UITabBarButton(this, item);
         itemLayer_->addSubview(button);
-        if (button->isSelected() != (item == selected_))
-            button->setSelected(item == selected_);
+        button->setSelected(item == selected_);
         buttons_.append(button);
     }
     for (UITabBarButton* button : std::as_const(spare))

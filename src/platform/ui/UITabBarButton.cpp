@@ -47,6 +47,10 @@ bool UITabBarButton::isSelected() const { return selected_; }
 
 void UITabBarButton::setSelected(bool selected)
 {
+    // The button shows its item anew whenever the item changes, so only a
+    // change of selection has anything new to show.
+    if (selected_ == selected)
+        return;
     selected_ = selected;
     refresh();
 }
