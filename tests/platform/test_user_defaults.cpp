@@ -8,6 +8,8 @@
 #include <QJsonObject>
 #include <QTimeZone>
 
+#include <sys/stat.h>
+
 #include <limits>
 #include <thread>
 #include <vector>
@@ -70,6 +72,60 @@ TEST_F(UserDefaultsTest, EveryKindRoundTripsThroughMemoryAndTheFile)
     const QDateTime readDate = defaults.objectForKey(QStringLiteral("date")).toDateTime();
     EXPECT_EQ(readDate.timeSpec(), Qt::UTC);
     EXPECT_EQ(readDate.time().msec(), 250);
+}
+
+// The file's inode: a write replaces the file with a new one.
+ino_t inodeOf(const QString& path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_ino : 0;
+}
+
+TEST_F(UserDefaultsTest, ASetThatChangesNothingLeavesTheFileAlone)
+{
+    const QDateTime utc(QDate(2015, 3, 8), QTime(9, 30), Qt::UTC);
+    const QVariantMap nested{{QStringLiteral("ids"), QVariantList{1, 2}}, {QStringLiteral("when"), utc}};
+    QVariantMap nestedReal = nested;
+    nestedReal.insert(QStringLiteral("ids"), QVariantList{1.0, 2});
+    struct Case {
+        const char* label;
+        QVariant first;
+        QVariant second;
+        bool written;
+    };
+    const Case cases[] = {
+        {"same text", QStringLiteral("张三"), QStringLiteral("张三"), false},
+        {"same number", 42, 42, false},
+        {"same dictionary", nested, nested, false},
+        {"same flag", true, true, false},
+        {"other text", QStringLiteral("张三"), QStringLiteral("李四"), true},
+        // Equal as values, stored apart: the file keeps the kind it was given.
+        {"int then int64", 1, QVariant::fromValue<qint64>(1), true},
+        {"int then real", 1, 1.0, true},
+        {"flag then number", true, 1, true},
+        {"text then number", QStringLiteral("1"), 1, true},
+        {"same instant in another zone", utc, utc.toLocalTime(), true},
+        {"a real inside a dictionary", nested, nestedReal, true},
+    };
+    for (const Case& c : cases) {
+        const QString key = QString::fromLatin1(c.label);
+        defaults.setObject(key, c.first);
+        ASSERT_TRUE(defaults.synchronize()) << c.label;
+        const ino_t before = inodeOf(defaults.filePath());
+        ASSERT_NE(before, ino_t(0)) << c.label;
+
+        defaults.setObject(key, c.second);
+        ASSERT_TRUE(defaults.synchronize()) << c.label;
+        EXPECT_EQ(inodeOf(defaults.filePath()) != before, c.written) << c.label;
+        defaults.reload();
+        EXPECT_EQ(defaults.objectForKey(key).typeId(), c.second.typeId()) << c.label;
+        EXPECT_EQ(defaults.objectForKey(key), c.second) << c.label;
+    }
+
+    // Nothing pending: a synchronize has nothing to write.
+    const ino_t settled = inodeOf(defaults.filePath());
+    ASSERT_TRUE(defaults.synchronize());
+    EXPECT_EQ(inodeOf(defaults.filePath()), settled);
 }
 
 TEST_F(UserDefaultsTest, KeysAreOpaqueTexts)

@@ -3,6 +3,7 @@
 #include "device/WavFile.h"
 #include "foundation/AppFolders.h"
 #include "foundation/DebugLog.h"
+#include "foundation/LazyModule.h"
 #include "ui/ImageCache.h"
 
 #include <QDir>
@@ -15,6 +16,39 @@
 #include <vector>
 
 namespace {
+
+// The encoder's functions, from its library loaded the first time a voice
+// is converted.
+struct Lame {
+    decltype(&::lame_init) lame_init = nullptr;
+    decltype(&::lame_set_in_samplerate) lame_set_in_samplerate = nullptr;
+    decltype(&::lame_set_num_channels) lame_set_num_channels = nullptr;
+    decltype(&::lame_set_mode) lame_set_mode = nullptr;
+    decltype(&::lame_set_VBR) lame_set_VBR = nullptr;
+    decltype(&::lame_init_params) lame_init_params = nullptr;
+    decltype(&::lame_close) lame_close = nullptr;
+    decltype(&::lame_encode_buffer_interleaved) lame_encode_buffer_interleaved = nullptr;
+    decltype(&::lame_encode_buffer) lame_encode_buffer = nullptr;
+    decltype(&::lame_get_lametag_frame) lame_get_lametag_frame = nullptr;
+    decltype(&::lame_encode_flush) lame_encode_flush = nullptr;
+    bool complete = false;
+};
+
+const Lame& lameLibrary()
+{
+    static const Lame library = [] {
+        Lame l;
+        const char* soname = "libmp3lame.so.0";
+#define CRM_BIND(name) LazyModule::bind(l.name, soname, #name)
+        l.complete = CRM_BIND(lame_init) && CRM_BIND(lame_set_in_samplerate) && CRM_BIND(lame_set_num_channels)
+            && CRM_BIND(lame_set_mode) && CRM_BIND(lame_set_VBR) && CRM_BIND(lame_init_params)
+            && CRM_BIND(lame_close) && CRM_BIND(lame_encode_buffer_interleaved) && CRM_BIND(lame_encode_buffer)
+            && CRM_BIND(lame_get_lametag_frame) && CRM_BIND(lame_encode_flush);
+#undef CRM_BIND
+        return l;
+    }();
+    return library;
+}
 
 // The encoder's set-up touches tables shared by every instance.
 QMutex& lameSetupMutex()
@@ -40,21 +74,23 @@ class Encoder {
 public:
     Encoder(int sampleRate, int channels) : channels_(channels)
     {
+        if (!lame_.complete)
+            return;
         QMutexLocker lock(&lameSetupMutex());
-        flags_ = lame_init();
+        flags_ = lame_.lame_init();
         if (!flags_)
             return;
-        lame_set_in_samplerate(flags_, sampleRate);
-        lame_set_num_channels(flags_, channels);
+        lame_.lame_set_in_samplerate(flags_, sampleRate);
+        lame_.lame_set_num_channels(flags_, channels);
         if (channels == 1)
-            lame_set_mode(flags_, MONO);
-        lame_set_VBR(flags_, vbr_mtrh);
-        ready_ = lame_init_params(flags_) >= 0;
+            lame_.lame_set_mode(flags_, MONO);
+        lame_.lame_set_VBR(flags_, vbr_mtrh);
+        ready_ = lame_.lame_init_params(flags_) >= 0;
     }
     ~Encoder()
     {
         if (flags_)
-            lame_close(flags_);
+            lame_.lame_close(flags_);
     }
     bool isReady() const { return ready_; }
 
@@ -67,8 +103,8 @@ public:
         QByteArray out(mp3BufferSize(frames), '\0');
         auto* buffer = reinterpret_cast<unsigned char*>(out.data());
         const int count = channels_ == 2
-            ? lame_encode_buffer_interleaved(flags_, samples.data(), frames, buffer, int(out.size()))
-            : lame_encode_buffer(flags_, samples.data(), samples.data(), frames, buffer, int(out.size()));
+            ? lame_.lame_encode_buffer_interleaved(flags_, samples.data(), frames, buffer, int(out.size()))
+            : lame_.lame_encode_buffer(flags_, samples.data(), samples.data(), frames, buffer, int(out.size()));
         if (count < 0)
             return std::nullopt;
         out.truncate(count);
@@ -81,7 +117,7 @@ public:
     void writeTagInto(QByteArray& mp3)
     {
         QByteArray tag(4096, '\0');
-        const size_t size = lame_get_lametag_frame(flags_, reinterpret_cast<unsigned char*>(tag.data()),
+        const size_t size = lame_.lame_get_lametag_frame(flags_, reinterpret_cast<unsigned char*>(tag.data()),
                                                    size_t(tag.size()));
         if (size == 0 || size > size_t(tag.size()) || qsizetype(size) > mp3.size())
             return;
@@ -91,7 +127,7 @@ public:
     std::optional<QByteArray> flush()
     {
         QByteArray out(mp3BufferSize(0), '\0');
-        const int count = lame_encode_flush(flags_, reinterpret_cast<unsigned char*>(out.data()), int(out.size()));
+        const int count = lame_.lame_encode_flush(flags_, reinterpret_cast<unsigned char*>(out.data()), int(out.size()));
         if (count < 0)
             return std::nullopt;
         out.truncate(count);
@@ -99,6 +135,7 @@ public:
     }
 
 private:
+    const Lame& lame_ = lameLibrary();
     lame_global_flags* flags_ = nullptr;
     int channels_;
     bool ready_ = false;

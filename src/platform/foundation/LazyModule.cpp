@@ -6,6 +6,7 @@
 #include <QLibrary>
 #include <QMutex>
 #include <QStringList>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -27,35 +28,53 @@ QStringList moduleFolders()
     return folders;
 }
 
+// The library under `key`, loaded by `load` on the first call (under the
+// lock) and kept; null when it could not be loaded (not tried again).
+QLibrary* library(const QString& key, const std::function<std::unique_ptr<QLibrary>()>& load)
+{
+    static QMutex mutex;
+    static std::map<QString, std::unique_ptr<QLibrary>> libraries;
+    QMutexLocker lock(&mutex);
+    auto found = libraries.find(key);
+    if (found == libraries.end())
+        found = libraries.emplace(key, load()).first;
+    return found->second.get();
+}
+
 } // namespace
 
 void* LazyModule::resolve(const char* name, const char* symbol)
 {
-    static QMutex mutex;
-    // A null library: no folder had a loadable module (not tried again).
-    static std::map<QString, std::unique_ptr<QLibrary>> modules;
-    QMutexLocker lock(&mutex);
     const QString key = QString::fromLatin1(name);
-    auto found = modules.find(key);
-    if (found == modules.end()) {
-        std::unique_ptr<QLibrary> loaded;
+    QLibrary* module = library(key, [&]() -> std::unique_ptr<QLibrary> {
         QStringList failures;
         const QString file = QStringLiteral("libcrm_%1.so").arg(key);
         for (const QString& folder : moduleFolders()) {
             const QString path = QDir(folder).filePath(file);
             if (!QFile::exists(path)) continue;
-            auto library = std::make_unique<QLibrary>(path);
-            if (library->load()) {
-                loaded = std::move(library);
-                break;
-            }
-            failures.append(library->errorString());
+            auto candidate = std::make_unique<QLibrary>(path);
+            if (candidate->load()) return candidate;
+            failures.append(candidate->errorString());
         }
-        if (!loaded)
-            qWarning("module %s not loaded: %s", name,
-                     failures.isEmpty() ? "not found" : qPrintable(failures.join(QStringLiteral("; "))));
-        found = modules.emplace(key, std::move(loaded)).first;
-    }
-    if (!found->second) return nullptr;
-    return reinterpret_cast<void*>(found->second->resolve(symbol));
+        qWarning("module %s not loaded: %s", name,
+                 failures.isEmpty() ? "not found" : qPrintable(failures.join(QStringLiteral("; "))));
+        return nullptr;
+    });
+    return module ? reinterpret_cast<void*>(module->resolve(symbol)) : nullptr;
+}
+
+void* LazyModule::resolveLibrary(const char* soname, const char* symbol)
+{
+    const QString file = QString::fromLatin1(soname);
+    QLibrary* system = library(QStringLiteral("system:") + file, [&]() -> std::unique_ptr<QLibrary> {
+        // Found on the system's library path, as the linker would have.
+        auto candidate = std::make_unique<QLibrary>(file);
+        if (candidate->load()) return candidate;
+        qWarning("library %s not loaded: %s", soname, qPrintable(candidate->errorString()));
+        return nullptr;
+    });
+    if (!system) return nullptr;
+    void* address = reinterpret_cast<void*>(system->resolve(symbol));
+    if (!address) qWarning("library %s has no %s", soname, symbol);
+    return address;
 }

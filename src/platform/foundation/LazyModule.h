@@ -17,4 +17,19 @@ namespace LazyModule {
 // serialised.
 void* resolve(const char* name, const char* symbol);
 
+// The address of `symbol` in the system library `soname` ("libzbar.so.0"),
+// loaded on the first call and kept the same way, or null when the library
+// or the symbol is missing (the reason is logged once). For C libraries that
+// a few screens call (reading a code, converting a voice): a start-up
+// neither maps nor binds them and the libraries they bring.
+void* resolveLibrary(const char* soname, const char* symbol);
+
+// Sets `slot` to the function `symbol` of `soname`; false when it is missing.
+template <typename Function>
+bool bind(Function*& slot, const char* soname, const char* symbol)
+{
+    slot = reinterpret_cast<Function*>(resolveLibrary(soname, symbol));
+    return slot != nullptr;
+}
+
 } // namespace LazyModule

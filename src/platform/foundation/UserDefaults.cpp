@@ -97,6 +97,23 @@ QByteArray encode(const QVariantMap& values)
     return bytes;
 }
 
+// Whether the file would hold `a` and `b` as the same bytes (same kinds all
+// the way down, a date in the same zone): setting such a value again changes
+// nothing, and the file is left alone. Every start sets keys to what they
+// already hold, and a needless write waits for the disk.
+bool storedAlike(const QVariant& a, const QVariant& b)
+{
+    if (a.metaType() != b.metaType()) return false;
+    const auto bytesOf = [](const QVariant& value) {
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out.setVersion(QDataStream::Qt_6_4);
+        out << value;
+        return bytes;
+    };
+    return bytesOf(a) == bytesOf(b);
+}
+
 std::optional<QVariantMap> decode(const QByteArray& bytes)
 {
     QDataStream in(bytes);
@@ -316,6 +333,8 @@ void UserDefaults::setObject(const QString& key, const QVariant& value)
     if (!stored.isValid()) {
         if (d_->values.remove(key) == 0) return;
     } else {
+        const auto held = d_->values.constFind(key);
+        if (held != d_->values.cend() && storedAlike(*held, stored)) return;
         d_->values.insert(key, stored);
     }
     d_->markDirty();
@@ -338,7 +357,9 @@ void UserDefaults::removeObjectForKey(const QString& key)
 
 bool UserDefaults::synchronize()
 {
-    return d_->flush(false);
+    // The file already holds every set that is not pending; a write still
+    // under way is waited for.
+    return d_->flush(true);
 }
 
 QString UserDefaults::filePath() const

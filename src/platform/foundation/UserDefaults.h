@@ -33,7 +33,8 @@ public:
     void setInteger(const QString& key, qint64 value);
     void removeObjectForKey(const QString& key);
 
-    // Writes the file now. Returns false when the write failed.
+    // Writes the sets the file does not hold yet now (none pending: nothing
+    // to write). Returns false when the write failed.
     bool synchronize();
 
     // The file behind the store: "Preferences/user_defaults.dat" in the
