@@ -3,7 +3,8 @@
 // while a like or comment reported back from a record's detail rebuilds
 // every row (loadTextData); each beside bare QTextLayout line breaking of
 // the same texts. And the feed scrolled to its end, page after page of 25,
-// at 10 and at 100 pages: a page's cost must not grow with the pages before.
+// at 10 and at 100 pages: a page's cost must not grow with the pages before;
+// and that feed let go.
 // And one record row of a table of rows filled again and again (as the
 // table reuses it) with a record of 10 and of 100 comments: a fill must cost
 // in proportion to its comments.
@@ -23,6 +24,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <benchmark/benchmark.h>
+#include <memory>
 
 namespace {
 
@@ -159,25 +161,59 @@ ListPtr feedPage(int page)
 }
 
 // The first page, then every further page as the feed takes a page's answer.
-void BM_HomeFeedPagedToTheEnd(benchmark::State& state)
+std::unique_ptr<DetailTimeline> pagedFeed(const QList<ListPtr>& pages)
+{
+    auto feed = std::make_unique<DetailTimeline>(DetailTimeline::Screen::Home);
+    for (const ListPtr& page : pages) {
+        feed->appendRecords(page, true);
+        if (page == pages.first())
+            feed->loadTextData(false, kHomeWidth);
+        else
+            feed->loadPageTextData(false, kHomeWidth);
+    }
+    return feed;
+}
+
+QList<ListPtr> feedPages(qint64 count)
 {
     QList<ListPtr> pages;
-    for (int page = 0; page < state.range(0); ++page)
+    for (int page = 0; page < count; ++page)
         pages.append(feedPage(page));
+    return pages;
+}
+
+// Scrolling to the end. The feed is let go untimed: closing the screen is
+// no part of paging, and costs more per row in a long feed (its rows are
+// out of the cache by then); BM_HomeFeedLetGoAfterPaging times it.
+void BM_HomeFeedPagedToTheEnd(benchmark::State& state)
+{
+    const QList<ListPtr> pages = feedPages(state.range(0));
     for (auto _ : state) {
-        DetailTimeline feed(DetailTimeline::Screen::Home);
-        for (const ListPtr& page : std::as_const(pages)) {
-            feed.appendRecords(page, true);
-            if (page == pages.first())
-                feed.loadTextData(false, kHomeWidth);
-            else
-                feed.loadPageTextData(false, kHomeWidth);
-        }
-        benchmark::DoNotOptimize(feed.sections.size());
+        auto feed = pagedFeed(pages);
+        benchmark::DoNotOptimize(feed->sections.size());
+        state.PauseTiming();
+        feed.reset();
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0) * kPageRows);
 }
 BENCHMARK(BM_HomeFeedPagedToTheEnd)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// The feed scrolled to its end let go, as the screen does when it closes
+// (the paging untimed). A fixed count of iterations: the untimed paging
+// costs far more than the timed part.
+void BM_HomeFeedLetGoAfterPaging(benchmark::State& state)
+{
+    const QList<ListPtr> pages = feedPages(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto feed = pagedFeed(pages);
+        state.ResumeTiming();
+        feed.reset();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0) * kPageRows);
+}
+BENCHMARK(BM_HomeFeedLetGoAfterPaging)->Arg(10)->Arg(100)->Iterations(40)->Unit(benchmark::kMillisecond);
 
 void BM_HomeFeedPagedToTheEndBare(benchmark::State& state)
 {

@@ -3,7 +3,7 @@
 // their days (the rows shown keep theirs), as a reply does; beside bare
 // QTextLayout line breaking of the same page's texts. And the feed scrolled
 // to its end, page by page, at 10 and at 100 pages: ten times the pages must
-// cost ten times as much, no more.
+// cost ten times as much, no more; and that feed let go.
 #include "BareTextLayout.h"
 
 #include "kits/timeline/DetailTimeline.h"
@@ -15,6 +15,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <benchmark/benchmark.h>
+#include <memory>
 
 namespace {
 
@@ -94,20 +95,56 @@ void BM_PersonalFeedNextPageBare(benchmark::State& state)
 }
 BENCHMARK(BM_PersonalFeedNextPageBare)->Unit(benchmark::kMillisecond);
 
-// The first page, then every further page as the feed takes a page's reply.
+// The pages of a feed `pages` pages long, as the replies bring them.
+QList<ListPtr> ownPages(qint64 pages)
+{
+    QList<ListPtr> list;
+    for (int page = 0; page < pages; ++page)
+        list.append(ownPage(page * kPage, kPage));
+    return list;
+}
+
+// The feed of `pages`: the first page, then every further page as the feed
+// takes a page's reply.
+std::unique_ptr<DetailTimeline> pagedFeed(const QList<ListPtr>& pages)
+{
+    auto feed = std::make_unique<DetailTimeline>(DetailTimeline::Screen::Home);
+    for (qsizetype page = 0; page < pages.size(); ++page)
+        feed->takePage(pages.at(page), page == 0, false, true, kFeedWidth);
+    return feed;
+}
+
+// Scrolling to the end. The feed is let go untimed: closing the screen is
+// no part of paging, and costs more per row in a long feed (its rows are
+// out of the cache by then); BM_PersonalFeedLetGoAfterPaging times it.
 void BM_PersonalFeedPagedToTheEnd(benchmark::State& state)
 {
-    QList<ListPtr> pages;
-    for (int page = 0; page < state.range(0); ++page)
-        pages.append(ownPage(page * kPage, kPage));
+    const QList<ListPtr> pages = ownPages(state.range(0));
     for (auto _ : state) {
-        DetailTimeline feed(DetailTimeline::Screen::Home);
-        for (qsizetype page = 0; page < pages.size(); ++page)
-            feed.takePage(pages.at(page), page == 0, false, true, kFeedWidth);
-        benchmark::DoNotOptimize(feed.sections.size());
+        auto feed = pagedFeed(pages);
+        benchmark::DoNotOptimize(feed->sections.size());
+        state.PauseTiming();
+        feed.reset();
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0) * kPage);
 }
 BENCHMARK(BM_PersonalFeedPagedToTheEnd)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// The feed scrolled to its end let go, as the screen does when it closes
+// (the paging untimed). A fixed count of iterations: the untimed paging
+// costs far more than the timed part.
+void BM_PersonalFeedLetGoAfterPaging(benchmark::State& state)
+{
+    const QList<ListPtr> pages = ownPages(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto feed = pagedFeed(pages);
+        state.ResumeTiming();
+        feed.reset();
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0) * kPage);
+}
+BENCHMARK(BM_PersonalFeedLetGoAfterPaging)->Arg(10)->Arg(100)->Iterations(40)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -175,6 +175,67 @@ TEST_F(DetailTimelineTest, AFurtherPagePlacesItsRowsAsARebuildWould)
     }
 }
 
+TEST_F(DetailTimelineTest, APageFoldsTheRowsShownAgainButNoRowTakenOutOrRebuiltAway)
+{
+    const QString nine = QString(29 * 8 + 1, QLatin1Char('x'));
+    const auto one = [&](const char* id, const char* date) { return pageOf({recordJson(id, date, nine)}); };
+    const float folded = 105 + 30 + 160 + 30;
+    const float open = 105 + 30 + 180 + 30;
+    const auto height = [](const DetailTimeline& timeline, const std::shared_ptr<YMTextData>& row) {
+        return timeline.recordRowHeight(*row);
+    };
+    DetailTimeline timeline(DetailTimeline::Screen::Home);
+    timeline.takePage(pageOf({recordJson("a", "2016-03-08 09:00", nine), recordJson("b", "2016-03-07 09:00", nine),
+                              recordJson("c", "2016-03-06 09:00", nine)}),
+                      true, false, false, kWidth);
+    const auto a = timeline.rowOfRecord(QStringLiteral("a"));
+    const auto b = timeline.rowOfRecord(QStringLiteral("b"));
+    const auto c = timeline.rowOfRecord(QStringLiteral("c"));
+    for (const auto& row : {a, b, c}) {
+        EXPECT_TRUE(row->foldOrNot());
+        row->setFoldOrNot(false);
+        EXPECT_FLOAT_EQ(height(timeline, row), open);
+    }
+    const auto copied = a->copy();
+    timeline.removeRecord(QStringLiteral("c"));
+
+    timeline.takePage(one("d", "2016-03-05 09:00"), false, false, false, kWidth);
+    // The rows shown fold again; the row taken out and a copy keep their fold.
+    EXPECT_TRUE(a->foldOrNot());
+    EXPECT_TRUE(b->foldOrNot());
+    EXPECT_FLOAT_EQ(height(timeline, a), folded);
+    EXPECT_FALSE(c->foldOrNot());
+    EXPECT_FALSE(copied->foldOrNot());
+    EXPECT_TRUE(timeline.rowOfRecord(QStringLiteral("d"))->foldOrNot());
+
+    // Opened after the page, a row stays open until the next page; an empty
+    // page is none.
+    b->setFoldOrNot(false);
+    EXPECT_FALSE(b->foldOrNot());
+    EXPECT_FLOAT_EQ(height(timeline, b), open);
+    timeline.takePage(ZQRecord::newList(), false, false, false, kWidth);
+    EXPECT_FALSE(b->foldOrNot());
+    timeline.takePage(one("e", "2016-03-04 09:00"), false, false, false, kWidth);
+    EXPECT_TRUE(b->foldOrNot());
+    // Folding one that the page folded keeps it folded.
+    b->setFoldOrNot(true);
+    EXPECT_TRUE(b->foldOrNot());
+
+    // A first page rebuilds the feed: its rows fold with the next page, the
+    // rows it dropped keep what they show.
+    const auto d = timeline.rowOfRecord(QStringLiteral("d"));
+    d->setFoldOrNot(false);
+    timeline.takePage(one("f", "2016-03-03 09:00"), true, false, false, kWidth);
+    const auto f = timeline.rowOfRecord(QStringLiteral("f"));
+    f->setFoldOrNot(false);
+    timeline.takePage(one("g", "2016-03-02 09:00"), false, false, false, kWidth);
+    EXPECT_TRUE(f->foldOrNot());
+    EXPECT_FALSE(d->foldOrNot());
+    EXPECT_FALSE(c->foldOrNot());
+    // A copy made from a row takes the fold it shows.
+    EXPECT_TRUE(f->copy()->foldOrNot());
+}
+
 TEST_F(DetailTimelineTest, RecordRowsMeasureAsTheTableSays)
 {
     const QString nine = QString(29 * 8 + 1, QLatin1Char('x'));

@@ -73,7 +73,47 @@ TEST(SpanMatching, EmoticonsNumbersAndLinksAreFoundAsTheTableSays)
         const auto prepared = ILRegularExpressionManager::prepare(c.text);
         EXPECT_EQ(prepared.text, c.prepared);
         EXPECT_EQ(prepared.numbers, c.numbers);
+        QStringList placeholders;
+        for (int at : prepared.placeholders)
+            placeholders.append(ILRegularExpressionManager::rangeText(NSRange{at, 1}));
+        EXPECT_EQ(placeholders, c.placeholders);
     }
+}
+
+TEST(SpanMatching, MobilesAndLinksAreWhateverTheirPatternsFindInAnyText)
+{
+    // Texts with and without what a number or a link needs (a "1", "://",
+    // "www" in any case), near misses, and where they sit in the text.
+    const QStringList texts = {
+        QStringLiteral("今天拜访客户，确认了报价"),
+        QStringLiteral("电话13812345678请回"),
+        QStringLiteral("(86)18012345678"),
+        QStringLiteral("2345678902345"),
+        QStringLiteral("见 http://a.cn/x 和 https://b.com"),
+        QStringLiteral("WwW.abc.com"),
+        QStringLiteral("wwwxabc.com"),
+        QStringLiteral("ww w.abc.com"),
+        QStringLiteral("w.w.w.abc.com"),
+        QStringLiteral("ftp:/files.org"),
+        QStringLiteral("FTP://files.org"),
+        QStringLiteral("末尾www"),
+        QStringLiteral("末尾://"),
+        QStringLiteral("://www"),
+        QStringLiteral(""),
+    };
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_EQ(rangesOf(ILRegularExpressionManager::matchMobileLink(text)),
+                  ILRegularExpressionManager::itemIndexesWithPattern(ILRegularExpressionManager::mobilePattern(), text)
+                      .value_or(QList<NSRange>()));
+        EXPECT_EQ(rangesOf(ILRegularExpressionManager::matchWebLink(text)),
+                  ILRegularExpressionManager::itemIndexesWithPattern(ILRegularExpressionManager::webLinkPattern(), text)
+                      .value_or(QList<NSRange>()));
+    }
+    EXPECT_EQ(rangesOf(ILRegularExpressionManager::matchWebLink(QStringLiteral("WwW.abc.com"))),
+              (QList<NSRange>{{0, 11}}));
+    EXPECT_EQ(rangesOf(ILRegularExpressionManager::matchWebLink(QStringLiteral("wwwxabc.com"))),
+              (QList<NSRange>{{0, 11}}));
 }
 
 TEST(SpanMatching, AnAbsentTextOrABrokenPatternGivesNothing)

@@ -67,7 +67,55 @@ TEST_F(TextDataTest, RecordTextsFoldAtEightLines)
         EXPECT_FLOAT_EQ(data->calculateShuoshuoHeightWithWidth(kTableWidth, false), c.folded);
         EXPECT_FLOAT_EQ(data->calculateShuoshuoHeightWithWidth(kTableWidth, true), c.unfolded);
         EXPECT_EQ(data->islessLimit(), c.lessLimit);
+        // One measure gives both heights and leaves what the two calls leave.
+        auto once = modelWith(bodyWithText(c.text));
+        once->measureShuoshuo(kTableWidth);
+        EXPECT_FLOAT_EQ(once->shuoshuoHeight(), c.folded);
+        EXPECT_FLOAT_EQ(once->unFoldShuoHeight(), c.unfolded);
+        EXPECT_EQ(once->islessLimit(), c.lessLimit);
+        EXPECT_EQ(once->completionShuoshuo(), data->completionShuoshuo());
+        EXPECT_EQ(rangesOf(*once->attributedDataShuoshuo()), rangesOf(*data->attributedDataShuoshuo()));
     }
+}
+
+TEST(TextLayoutLines, CountingLinesGivesTheLinesOfTheWholeLayout)
+{
+    // Real advances, then the tests' fixed ones: every text at every width
+    // counts as many lines as its layout holds.
+    const QStringList texts = {
+        QString(),
+        QStringLiteral("好"),
+        QStringLiteral("今天拜访客户，确认了报价和交付时间，下周给答复"),
+        QStringLiteral("averyveryverylongwordwithoutanyplacetobreakitatall and more"),
+        QStringLiteral("a\nb\r\nc\n"),
+        QStringLiteral("\n"),
+        QStringLiteral("a\u2028b\u2029"),
+        QStringLiteral("e\u0301e\u0301e\u0301 \U0001F600\U0001F600 mixed 中文 text"),
+        QStringLiteral("x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x x"),
+    };
+    const QList<qreal> widths = {1, 19, 50, 150, 263, 290, 10000};
+    for (const bool fixed : {false, true}) {
+        TimelineTextMetrics::setFixedAdvances(fixed);
+        for (const qreal size : {12.0, 13.0, 15.0}) {
+            const QFont font = TimelineTextLayout::helvetica(size);
+            for (const QString& text : texts) {
+                // Placeholders at every third character (some past the text).
+                QList<int> placeholders;
+                for (int at = 0; at < text.size() + 3; at += 3)
+                    placeholders.append(at);
+                for (const QList<int>& marks : {QList<int>(), placeholders}) {
+                    for (const qreal width : widths) {
+                        SCOPED_TRACE(QStringLiteral("%1 %2 %3 %4 %5")
+                                         .arg(fixed).arg(size).arg(text).arg(marks.size()).arg(width)
+                                         .toStdString());
+                        EXPECT_EQ(TimelineTextLayout::countLines(text, font, marks, width),
+                                  TimelineTextLayout::layout(text, font, marks, width).lineCount());
+                    }
+                }
+            }
+        }
+    }
+    TimelineTextMetrics::setFixedAdvances(false);
 }
 
 TEST_F(TextDataTest, LikesCommentsDynamicsAndPicturesMeasureAsTheTableSays)

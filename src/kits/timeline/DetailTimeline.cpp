@@ -81,15 +81,15 @@ namespace {
 
 // A new layout record of `body`, measured for the segment.
 std::shared_ptr<YMTextData> measuredRow(const std::shared_ptr<WFMessageBody>& body, bool dynamics, float width,
-                                        float screenWidth)
+                                        float screenWidth, const std::shared_ptr<quint64>& foldings)
 {
     auto data = std::make_shared<YMTextData>();
     data->setMessageBody(body);
+    data->setFoldGroup(foldings);
     if (dynamics) {
         data->setDynamicHeight(data->calculateDynamicHeightWithWidth(screenWidth - 117));
     } else {
-        data->setShuoshuoHeight(data->calculateShuoshuoHeightWithWidth(width, false));
-        data->setUnFoldShuoHeight(data->calculateShuoshuoHeightWithWidth(width, true));
+        data->measureShuoshuo(width);
         data->setReplyHeight(data->calculateReplyHeightWithWidth(width));
         data->setFavourHeight(data->calculateFavourHeightWithWidth(width));
     }
@@ -117,9 +117,11 @@ void DetailTimeline::loadTextData(bool dynamics, float width)
 {
     tableDataSource.clear();
     tableDataSource.reserve(contentDataSource.size());
+    // The rows dropped keep their fold; the new ones fold together.
+    foldings_ = std::make_shared<quint64>(0);
     const float screenWidth = float(UIScreen::mainScreen().bounds().width());
     for (const auto& body : contentDataSource)
-        tableDataSource.append(measuredRow(body, dynamics, width, screenWidth));
+        tableDataSource.append(measuredRow(body, dynamics, width, screenWidth, foldings_));
     sortSection();
 }
 
@@ -132,12 +134,13 @@ void DetailTimeline::loadPageTextData(bool dynamics, float width)
         loadTextData(dynamics, width);
         return;
     }
-    // Every load has shown the rows folded; the rows kept stay so.
-    for (const auto& data : std::as_const(tableDataSource))
-        data->setFoldOrNot(true);
+    // Every load has shown the rows folded; the rows kept stay so. One raise
+    // of their shared count does it, where a pass over every row shown made
+    // each page cost more than the one before.
+    ++*foldings_;
     const float screenWidth = float(UIScreen::mainScreen().bounds().width());
     for (qsizetype i = built; i < contentDataSource.size(); ++i) {
-        auto data = measuredRow(contentDataSource.at(i), dynamics, width, screenWidth);
+        auto data = measuredRow(contentDataSource.at(i), dynamics, width, screenWidth, foldings_);
         tableDataSource.append(data);
         placeRow(data);
     }
@@ -369,8 +372,12 @@ std::shared_ptr<YMTextData> DetailTimeline::rowOfRecord(const QString& recordID)
 void DetailTimeline::removeRecord(const QString& recordID)
 {
     contentDataSource.removeIf([&](const auto& body) { return body->posterID() == recordID; });
-    tableDataSource.removeIf(
-        [&](const auto& row) { return row->messageBody() && row->messageBody()->posterID() == recordID; });
+    tableDataSource.removeIf([&](const auto& row) {
+        if (!row->messageBody() || row->messageBody()->posterID() != recordID)
+            return false;
+        row->setFoldGroup(nullptr);   // a row taken out is no longer folded with the feed
+        return true;
+    });
     sortSection();
 }
 

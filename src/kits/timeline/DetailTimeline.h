@@ -120,4 +120,7 @@ private:
 
     Screen screen_;
     quint64 generation_ = 0;
+    // The fold count of the rows built since the last whole build: a further
+    // page raises it to fold every row shown again.
+    std::shared_ptr<quint64> foldings_ = std::make_shared<quint64>(0);
 };

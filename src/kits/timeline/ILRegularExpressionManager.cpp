@@ -42,6 +42,25 @@ QVariantList linkSpans(const QString& text, const QString& pattern)
     return spans;
 }
 
+// True when `text` has "://" or three w's in a row (either case): one pass
+// over the characters, far cheaper than a case-blind substring search.
+bool mayHoldWebLink(QStringView text)
+{
+    int ws = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == u'w' || c == u'W') {
+            if (++ws == 3)
+                return true;
+            continue;
+        }
+        ws = 0;
+        if (c == u':' && i + 2 < text.size() && text[i + 1] == u'/' && text[i + 2] == u'/')
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 const QString& ILRegularExpressionManager::emotionPattern()
@@ -79,11 +98,18 @@ std::optional<QList<NSRange>> ILRegularExpressionManager::itemIndexesWithPattern
 
 QVariantList ILRegularExpressionManager::matchMobileLink(const QString& text)
 {
+    // Every number the pattern takes has a "1" (after the optional "(86)"):
+    // most feed texts have none, and need no pass of the pattern.
+    if (!text.contains(u'1'))
+        return {};
     return linkSpans(text, mobilePattern());
 }
 
 QVariantList ILRegularExpressionManager::matchWebLink(const QString& text)
 {
+    // Every link the pattern takes has "://" or a "www" (in any case).
+    if (!mayHoldWebLink(text))
+        return {};
     return linkSpans(text, webLinkPattern());
 }
 
@@ -127,12 +153,22 @@ ILRegularExpressionManager::readSpanEntry(const QVariant& entry)
 
 ILRegularExpressionManager::Prepared ILRegularExpressionManager::prepare(const QString& raw)
 {
+    // One pass of the pattern gives both the token ranges and their numbers.
     Prepared prepared;
-    const QList<NSRange> ranges = itemIndexesWithPattern(emotionPattern(), raw).value_or(QList<NSRange>());
+    QList<NSRange> ranges;
+    const QRegularExpression& expression = compiled(emotionPattern());
+    if (!raw.isEmpty() && expression.isValid()) {
+        auto it = expression.globalMatch(raw);
+        while (it.hasNext()) {
+            const auto match = it.next();
+            ranges.append(RichTextPattern::rangeOf(match));
+            prepared.numbers.append(match.captured(1));
+        }
+    }
     prepared.text = NSStringNSString_ILExtension::replaceCharactersAtIndexes(raw, ranges, QStringLiteral(" "));
+    prepared.placeholders.reserve(ranges.size());
     for (const NSRange& range : NSArrayNSArray_ILExtension::offsetRanges(ranges, 1))
         prepared.placeholders.append(range.location);
-    prepared.numbers = NSStringNSString_ILExtension::itemsForPattern(raw, emotionPattern(), 1).value_or(QStringList());
     return prepared;
 }
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -60,15 +61,16 @@ private:
     {
         // A feed lays out its texts in a handful of fonts; the bound only keeps an
         // odd caller with many fonts from growing this without end.
+        // The fonts are compared as values: spelling out a font's key for
+        // every text laid out cost more than the few comparisons.
         constexpr qsizetype kKeptFonts = 32;
-        thread_local QHash<QString, std::shared_ptr<Advances>> kept;
-        const QString key = font.key();
-        auto it = kept.constFind(key);
-        if (it != kept.cend())
-            return it.value();
+        thread_local QList<std::pair<QFont, std::shared_ptr<Advances>>> kept;
+        for (const auto& [keptFont, advances] : std::as_const(kept))
+            if (keptFont == font)
+                return advances;
         if (kept.size() >= kKeptFonts)
             kept.clear();
-        return kept.insert(key, std::make_shared<Advances>()).value();
+        return kept.emplaceBack(font, std::make_shared<Advances>()).second;
     }
 
     QFontMetricsF metrics_;
@@ -124,30 +126,35 @@ TimelineTextLayout TimelineTextLayout::layoutPair(const QString& raw, const QStr
     return layout(shown, font, ILRegularExpressionManager::emoticonsOf(raw, shown).placeholders, width);
 }
 
-TimelineTextLayout TimelineTextLayout::layout(const QString& text, const QFont& font,
-                                              const QList<int>& placeholders, qreal width)
-{
-    TimelineTextLayout result;
-    result.text_ = text;
-    result.placeholders_ = placeholders;
-    if (text.isEmpty())
-        return result;
-    const auto metrics = TimelineTextMetrics::forFont(font);
-    const qreal fontAscent = metrics->ascent();
-    const qreal fontDescent = metrics->descent();
+namespace {
 
+// Breaks `text` into lines as the class comment says, telling `sink` each
+// line as it ends. With `Sink::kCarets`, a line records its caret offsets;
+// a pass that only counts lines skips them, so measuring a feed's texts
+// builds no per-character list it would throw away.
+template <typename Sink>
+void breakLines(const QString& text, const TimelineTextMetrics& metrics, const QList<int>& placeholders, qreal width,
+                Sink& sink)
+{
+    const qreal fontAscent = metrics.ascent();
+    const qreal fontDescent = metrics.descent();
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    Line line;
+    TimelineTextLayout::Line line;
     const auto startLine = [&](int at) {
-        line = Line();
+        line = TimelineTextLayout::Line();
         line.start = at;
         line.ascent = fontAscent;
         line.descent = fontDescent;
-        line.carets.append({at, 0});
+        if constexpr (Sink::kCarets) {
+            // Most lines hold a few dozen clusters: one allocation instead
+            // of growing the list pair by pair.
+            line.carets.reserve(qMin<qsizetype>(text.size() - at, 48) + 1);
+            line.carets.append({at, 0});
+        }
     };
     const auto endLine = [&](int end) {
         line.length = end - line.start;
-        result.lines_.append(line);
+        sink.take(std::move(line));
     };
     startLine(0);
     int pos = 0;
@@ -166,21 +173,81 @@ TimelineTextLayout TimelineTextLayout::layout(const QString& text, const QFont& 
                 line.start = -1;
             continue;
         }
-        const bool placeholder = next - pos == 1 && result.isPlaceholder(pos);
-        const qreal advance = placeholder ? kPlaceholderWidth : metrics->advance(cluster);
+        const bool placeholder =
+            next - pos == 1 && std::binary_search(placeholders.cbegin(), placeholders.cend(), pos);
+        const qreal advance = placeholder ? TimelineTextLayout::kPlaceholderWidth : metrics.advance(cluster);
         if (pos > line.start && line.width + advance > width) {
             endLine(pos);
             startLine(pos);
         }
         if (placeholder)
-            line.ascent = qMax(line.ascent, kPlaceholderAscent);
+            line.ascent = qMax(line.ascent, TimelineTextLayout::kPlaceholderAscent);
         line.width += advance;
-        line.carets.append({next, line.width});
+        if constexpr (Sink::kCarets)
+            line.carets.append({next, line.width});
         pos = next;
     }
     if (line.start >= 0 && pos > line.start)
         endLine(pos);
+}
+
+// The metrics of `font` for this thread: a feed lays out its texts in a
+// handful of fonts, so each thread keeps one metrics object per font (and
+// advance kind) instead of making one per text.
+const TimelineTextMetrics& metricsFor(const QFont& font)
+{
+    struct Kept {
+        QFont font;
+        bool fixed;
+        std::unique_ptr<TimelineTextMetrics> metrics;
+    };
+    constexpr size_t kKeptFonts = 32;
+    thread_local std::vector<Kept> kept;
+    const bool fixed = TimelineTextMetrics::fixedAdvances();
+    for (const Kept& k : kept)
+        if (k.fixed == fixed && k.font == font)
+            return *k.metrics;
+    if (kept.size() >= kKeptFonts)
+        kept.clear();
+    kept.push_back(Kept{font, fixed, TimelineTextMetrics::forFont(font)});
+    return *kept.back().metrics;
+}
+
+struct LineList {
+    static constexpr bool kCarets = true;
+    QList<TimelineTextLayout::Line>& lines;
+    void take(TimelineTextLayout::Line&& line) { lines.append(std::move(line)); }
+};
+
+struct LineCount {
+    static constexpr bool kCarets = false;
+    int lines = 0;
+    void take(TimelineTextLayout::Line&&) { ++lines; }
+};
+
+} // namespace
+
+TimelineTextLayout TimelineTextLayout::layout(const QString& text, const QFont& font,
+                                              const QList<int>& placeholders, qreal width)
+{
+    TimelineTextLayout result;
+    result.text_ = text;
+    result.placeholders_ = placeholders;
+    if (text.isEmpty())
+        return result;
+    LineList sink{result.lines_};
+    breakLines(text, metricsFor(font), placeholders, width, sink);
     return result;
+}
+
+int TimelineTextLayout::countLines(const QString& text, const QFont& font, const QList<int>& placeholders,
+                                   qreal width)
+{
+    if (text.isEmpty())
+        return 0;
+    LineCount sink;
+    breakLines(text, metricsFor(font), placeholders, width, sink);
+    return sink.lines;
 }
 
 qreal TimelineTextLayout::offsetForIndex(int lineIndex, int index) const

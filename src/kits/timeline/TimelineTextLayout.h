@@ -64,6 +64,9 @@ public:
     // placeholder positions in `shown`.
     static TimelineTextLayout layoutPair(const QString& raw, const QString& shown, const QFont& font,
                                          qreal width);
+    // The number of lines layout() gives, without building them: all a
+    // height needs.
+    static int countLines(const QString& text, const QFont& font, const QList<int>& placeholders, qreal width);
 
     const QString& text() const { return text_; }
     const QList<Line>& lines() const { return lines_; }

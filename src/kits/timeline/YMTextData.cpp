@@ -16,10 +16,15 @@ constexpr float kCommentFont = 13;
 constexpr float kDynamicFont = 12;
 constexpr float kLineGap = 5;
 
-// The lines a measuring view of `fontSize` and `width` gives the prepared text.
-int linesOf(const QString& raw, const QString& prepared, float fontSize, float width)
+// The lines a measuring view of `fontSize` and `width` gives the prepared
+// text, its emoticons at the placeholders `prepare` found (those a shown
+// text holds, as the views place them).
+int linesOf(const ILRegularExpressionManager::Prepared& prepared, float fontSize, float width)
 {
-    return TimelineTextLayout::layoutPair(raw, prepared, TimelineTextLayout::helvetica(fontSize), width).lineCount();
+    QList<int> placeholders = prepared.placeholders;   // ascending
+    if (!placeholders.isEmpty() && (placeholders.first() < 0 || placeholders.last() >= prepared.text.size()))
+        placeholders.removeIf([&](int at) { return at < 0 || at >= prepared.text.size(); });
+    return TimelineTextLayout::countLines(prepared.text, TimelineTextLayout::helvetica(fontSize), placeholders, width);
 }
 
 float heightOf(int lines, float fontSize, bool fold)
@@ -85,7 +90,7 @@ void YMTextData::takeLayoutOf(const YMTextData& source)
     favourArray_ = copyList(source.favourArray_);
     defineAttrData_ = copyList(source.defineAttrData_);
     hasFavour_ = source.hasFavour_;
-    foldOrNot_ = source.foldOrNot_;
+    setFoldOrNot(source.foldOrNot());
     islessLimit_ = source.islessLimit_;
     showShuoShuo_ = source.showShuoShuo_;
     completionShuoshuo_ = source.completionShuoshuo_;
@@ -94,13 +99,20 @@ void YMTextData::takeLayoutOf(const YMTextData& source)
     messagePath_ = source.messagePath_;
 }
 
+void YMTextData::setFoldGroup(std::shared_ptr<const quint64> group)
+{
+    const bool fold = foldOrNot();
+    foldGroup_ = std::move(group);
+    setFoldOrNot(fold);
+}
+
 void YMTextData::setMessageBody(const std::shared_ptr<WFMessageBody>& body)
 {
     messageBody_ = body;
     if (!body)
         return;
     showImageArray_ = body->posterPostImage();
-    foldOrNot_ = true;
+    setFoldOrNot(true);
     showShuoShuo_ = body->posterContent();
     defineAttrData_ = body->noClickReply() ? findSingleAttrWith(body->posterReplies())
                                            : findAttrWith(body->posterReplies());
@@ -179,15 +191,27 @@ void YMTextData::matchString(const QString& prepared, quint64 kind)
     }
 }
 
-float YMTextData::calculateShuoshuoHeightWithWidth(float width, bool unFoldState)
+int YMTextData::shuoshuoLines(float width)
 {
     typeview_ = 0;
     const auto prepared = ILRegularExpressionManager::prepare(showShuoShuo_);
     completionShuoshuo_ = prepared.text;
     matchString(prepared.text, 0);
-    const int lines = linesOf(showShuoShuo_, prepared.text, kRecordFont, width - 30);
+    const int lines = linesOf(prepared, kRecordFont, width - 30);
     islessLimit_ = lines <= kFoldLines;
-    return heightOf(lines, kRecordFont, !unFoldState);
+    return lines;
+}
+
+float YMTextData::calculateShuoshuoHeightWithWidth(float width, bool unFoldState)
+{
+    return heightOf(shuoshuoLines(width), kRecordFont, !unFoldState);
+}
+
+void YMTextData::measureShuoshuo(float width)
+{
+    const int lines = shuoshuoLines(width);
+    shuoshuoHeight_ = heightOf(lines, kRecordFont, true);
+    unFoldShuoHeight_ = heightOf(lines, kRecordFont, false);
 }
 
 float YMTextData::calculateFavourHeightWithWidth(float width)
@@ -200,7 +224,7 @@ float YMTextData::calculateFavourHeightWithWidth(float width)
     const auto prepared = ILRegularExpressionManager::prepare(showFavour_);
     completionFavour_ = prepared.text;
     matchString(prepared.text, 1);
-    return heightOf(linesOf(showFavour_, prepared.text, kCommentFont, width - 57), kCommentFont, false);
+    return heightOf(linesOf(prepared, kCommentFont, width - 57), kCommentFont, false);
 }
 
 float YMTextData::measureReplies(float width, bool detail)
@@ -215,7 +239,7 @@ float YMTextData::measureReplies(float width, bool detail)
         const auto prepared = ILRegularExpressionManager::prepare(raw);
         completionReplySource_->append(prepared.text);
         matchString(prepared.text, typeview_);
-        const float h = heightOf(linesOf(raw, prepared.text, kCommentFont, width - 57), kCommentFont, false) + kReplyLineGap;
+        const float h = heightOf(linesOf(prepared, kCommentFont, width - 57), kCommentFont, false) + kReplyLineGap;
         reply->setHeight(qint64(h));
         total += h;
     }
@@ -242,7 +266,7 @@ float YMTextData::calculateDynamicHeightWithWidth(float)
     const auto prepared = ILRegularExpressionManager::prepare(raw);
     matchString(prepared.text, 4);
     const float width = float(UIScreen::mainScreen().bounds().width()) - 117;
-    const int lines = linesOf(raw, prepared.text, kDynamicFont, width);
+    const int lines = linesOf(prepared, kDynamicFont, width);
     return heightOf(lines, kDynamicFont, false) + 2.0F * float(lines);
 }
 

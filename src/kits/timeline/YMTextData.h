@@ -12,7 +12,6 @@
 class YMTextData : public ZQRecord {
     Q_OBJECT
     ZQ_PLAIN_FIELD(bool, hasFavour, HasFavour, false)
-    ZQ_PLAIN_FIELD(bool, foldOrNot, FoldOrNot, true)
     ZQ_PLAIN_FIELD(bool, islessLimit, IslessLimit, false)
     ZQ_PLAIN_FIELD(float, replyHeight, ReplyHeight, 0.0F)
     ZQ_PLAIN_FIELD(float, shuoshuoHeight, ShuoshuoHeight, 0.0F)
@@ -48,6 +47,19 @@ public:
     // it has no message body.
     virtual std::shared_ptr<YMTextData> copy() const;
 
+    // Whether the record text shows folded (the default) or whole.
+    bool foldOrNot() const { return foldGroup_ && *foldGroup_ != foldSeen_ ? true : foldOrNot_; }
+    void setFoldOrNot(bool fold)
+    {
+        foldOrNot_ = fold;
+        foldSeen_ = foldGroup_ ? *foldGroup_ : 0;
+    }
+    // The rows of one feed share a fold count (`group`, null: none): when the
+    // feed raises it, every row of the group shows folded again until it is
+    // set anew, without the feed visiting each row. Joining or leaving keeps
+    // the fold shown.
+    void setFoldGroup(std::shared_ptr<const quint64> group);
+
     // Takes the item: its pictures, text, comment name spans, comments and
     // likers (the same list objects), and folds the text again. Heights,
     // prepared texts and span lists stay as they are.
@@ -68,6 +80,9 @@ public:
     // font is the value TimelineTextLayout::helvetica gives. The callers
     // store the results.
     float calculateShuoshuoHeightWithWidth(float width, bool unFoldState);
+    // Both heights of the record text (folded and unfolded) from one
+    // measure: what the two calls above store, with the same side effects.
+    void measureShuoshuo(float width);
     float calculateFavourHeightWithWidth(float width);
     float calculateReplyHeightWithWidth(float width);
     float calculateReplyHeightInDetailWithWidth(float width);
@@ -88,5 +103,11 @@ protected:
     void takeLayoutOf(const YMTextData& source);
 
 private:
+    bool foldOrNot_ = true;
+    std::shared_ptr<const quint64> foldGroup_;
+    quint64 foldSeen_ = 0;
+
     float measureReplies(float width, bool detail);
+    // Prepares and matches the record text; its line count in `width`.
+    int shuoshuoLines(float width);
 };
