@@ -5,6 +5,8 @@
 #include "ui/UIScrollView.h"
 
 #include <QApplication>
+#include <QPointer>
+#include <QVariantAnimation>
 #include <QWheelEvent>
 
 namespace {
@@ -17,7 +19,13 @@ public:
     bool allowTop = true;
     std::function<void(UIScrollView*)> onZoom;
 
-    void scrollViewDidScroll(UIScrollView*) override { calls << QStringLiteral("scroll"); }
+    std::function<void(UIScrollView*)> onScroll;
+    void scrollViewDidScroll(UIScrollView* sv) override
+    {
+        calls << QStringLiteral("scroll");
+        if (onScroll)
+            onScroll(sv);
+    }
     void scrollViewWillBeginDragging(UIScrollView*) override { calls << QStringLiteral("beginDrag"); }
     void scrollViewWillEndDragging(UIScrollView*, const QPointF&, QPointF*) override
     {
@@ -139,6 +147,50 @@ TEST_F(ScrollViewTest, AnAnimatedOffsetChangeReportsTheEndOfTheAnimation)
     ASSERT_TRUE(ScreenDriver::pumpUntil([&] { return recorder_.events().contains(QStringLiteral("endAnimation")); }));
     EXPECT_EQ(sv_->contentOffset(), QPointF(0, 600));
     EXPECT_GT(recorder_.calls.count(QStringLiteral("scroll")), 1);
+    EXPECT_EQ(recorder_.events(), QStringList{"endAnimation"});
+    UIView::setAnimationsFinishImmediately(true);
+}
+
+TEST_F(ScrollViewTest, AnimatedScrollsThatReplaceEachOtherLeaveNothingBehind)
+{
+    UIView::setAnimationsFinishImmediately(false);
+    const auto animations = [this] {
+        return sv_->findChildren<QVariantAnimation*>(Qt::FindDirectChildrenOnly).size();
+    };
+    // Code that scrolls again and again before the event loop runs: each
+    // scroll stops the one before it, and a stopped one is gone at once.
+    for (int i = 1; i <= 12; ++i)
+        sv_->setContentOffset(QPointF(0, 50 * i), true);
+    EXPECT_EQ(animations(), 1);
+    sv_->setContentOffset(QPointF(0, 40));
+    EXPECT_EQ(animations(), 0);
+    EXPECT_EQ(sv_->contentOffset(), QPointF(0, 40));
+    EXPECT_EQ(recorder_.events(), QStringList{});
+
+    // Stopped by the delegate while it delivers a value: the scroll stops
+    // where the delegate put it and nothing breaks.
+    bool stopped = false;
+    QPointer<QVariantAnimation> running;
+    sv_->setContentOffset(QPointF(0, 900), true);
+    running = sv_->findChild<QVariantAnimation*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_TRUE(running);
+    recorder_.onScroll = [&](UIScrollView* sv) {
+        if (!stopped && sv->contentOffset().y() > 40.5) {
+            stopped = true;
+            sv->setContentOffset(QPointF(0, 120));
+        }
+    };
+    ASSERT_TRUE(ScreenDriver::pumpUntil([&] { return stopped && !running; }));
+    recorder_.onScroll = nullptr;
+    EXPECT_EQ(sv_->contentOffset(), QPointF(0, 120));
+    EXPECT_EQ(animations(), 0);
+
+    // The last of several scrolls still arrives and reports its end once.
+    recorder_.calls.clear();
+    sv_->setContentOffset(QPointF(0, 700), true);
+    sv_->setContentOffset(QPointF(0, 500), true);
+    ASSERT_TRUE(ScreenDriver::pumpUntil([&] { return recorder_.events().contains(QStringLiteral("endAnimation")); }));
+    EXPECT_EQ(sv_->contentOffset(), QPointF(0, 500));
     EXPECT_EQ(recorder_.events(), QStringList{"endAnimation"});
     UIView::setAnimationsFinishImmediately(true);
 }

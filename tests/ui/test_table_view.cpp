@@ -320,6 +320,137 @@ INSTANTIATE_TEST_SUITE_P(
                    {}}),
     CaseName());
 
+namespace {
+
+// A row's height follows its text, so a height carried to the wrong row shows.
+double heightOfText(const QString& text)
+{
+    double sum = 0;
+    for (const QChar c : text)
+        sum += c.unicode();
+    return 30 + double(int(sum) % 7) * 9;
+}
+
+} // namespace
+
+struct KeptHeightCase {
+    const char* name;
+    std::function<void(TableTestSource&, UITableView*)> change;
+    QStringList asked;     // the rows whose height the change asks for, by new position
+};
+
+class TableKeptHeightTest : public TableTest, public ::testing::WithParamInterface<KeptHeightCase> {};
+
+TEST_P(TableKeptHeightTest, RowsThatOnlyMoveKeepTheirHeightsAndOnlyNewRowsAreAsked)
+{
+    source_.sections = {TableTestSource::rows(30), TableTestSource::rows(4, QStringLiteral("乙"))};
+    source_.rowHeight = [this](const IndexPath& p) { return heightOfText(source_.sections[p.section][p.row]); };
+    makeTable(UITableView::Style::Plain, 300);
+    table_->setContentOffset(QPointF(0, 200));
+    table_->layoutIfNeeded();
+    source_.calls.clear();
+
+    GetParam().change(source_, table_);
+    table_->layoutIfNeeded();
+
+    QStringList asked;
+    for (const QString& call : source_.callsStartingWith(QStringLiteral("height ")))
+        asked << call.mid(7);
+    EXPECT_EQ(asked, GetParam().asked);
+    // Every row lies where a table that asked for all heights anew puts it.
+    double top = 0;
+    for (int s = 0; s < source_.sections.size(); ++s) {
+        top += table_->rectForHeaderInSection(s).height();
+        for (int r = 0; r < source_.sections[s].size(); ++r) {
+            const double height = heightOfText(source_.sections[s][r]);
+            EXPECT_EQ(table_->rectForRowAtIndexPath(IndexPath(s, r)), QRectF(0, top, 320, height))
+                << qPrintable(pathText(IndexPath(s, r)));
+            top += height;
+        }
+    }
+    EXPECT_EQ(table_->contentSize().height(), top);
+    for (const IndexPath& p : table_->indexPathsForVisibleRows()) {
+        UITableViewCell* cell = table_->cellForRowAtIndexPath(p);
+        EXPECT_EQ(cell->textLabel()->text(), source_.sections[p.section][p.row]);
+        EXPECT_EQ(cell->frame().height(), heightOfText(source_.sections[p.section][p.row]));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Updates, TableKeptHeightTest,
+    ::testing::Values(
+        KeptHeightCase{"APageOfOlderRowsAtTheTop",
+                       [](TableTestSource& s, UITableView* t) {
+                           QList<IndexPath> paths;
+                           for (int i = 0; i < 5; ++i) {
+                               s.sections[0].insert(i, QStringLiteral("旧%1").arg(i * 3));
+                               paths << IndexPath(0, i);
+                           }
+                           t->beginUpdates();
+                           t->insertRowsAtIndexPaths(paths, UITableView::RowAnimation::None);
+                           t->endUpdates();
+                       },
+                       {"0,0", "0,1", "0,2", "0,3", "0,4"}},
+        KeptHeightCase{"DeletedRowsAskNothing",
+                       [](TableTestSource& s, UITableView* t) {
+                           s.sections[0].removeAt(12);
+                           s.sections[0].removeAt(2);
+                           t->deleteRowsAtIndexPaths({IndexPath(0, 2), IndexPath(0, 12)},
+                                                     UITableView::RowAnimation::None);
+                       },
+                       {}},
+        KeptHeightCase{"AReloadedRowIsAskedForItsNewHeight",
+                       [](TableTestSource& s, UITableView* t) {
+                           s.sections[0][7] = QStringLiteral("改过的一行");
+                           t->reloadRowsAtIndexPaths({IndexPath(0, 7)}, UITableView::RowAnimation::None);
+                       },
+                       {"0,7"}},
+        KeptHeightCase{"ABatchAcrossSectionsAsksItsInsertedAndReloadedRows",
+                       [](TableTestSource& s, UITableView* t) {
+                           s.sections[0].removeAt(0);
+                           s.sections[0].insert(4, QStringLiteral("插入"));
+                           s.sections[1][2] = QStringLiteral("乙改");
+                           s.sections[1].append(QStringLiteral("乙尾"));
+                           t->beginUpdates();
+                           t->reloadRowsAtIndexPaths({IndexPath(1, 2)}, UITableView::RowAnimation::None);
+                           t->insertRowsAtIndexPaths({IndexPath(0, 4), IndexPath(1, 4)},
+                                                     UITableView::RowAnimation::None);
+                           t->deleteRowsAtIndexPaths({IndexPath(0, 0)}, UITableView::RowAnimation::None);
+                           t->endUpdates();
+                       },
+                       {"0,4", "1,2", "1,4"}},
+        KeptHeightCase{"AnInsertedSectionIsAskedWhole",
+                       [](TableTestSource& s, UITableView* t) {
+                           s.sections.insert(1, TableTestSource::rows(3, QStringLiteral("丙")));
+                           t->insertSections({1}, UITableView::RowAnimation::None);
+                       },
+                       {"1,0", "1,1", "1,2"}},
+        KeptHeightCase{"AReloadedSectionIsAskedWhole",
+                       [](TableTestSource& s, UITableView* t) {
+                           s.sections[1] = TableTestSource::rows(2, QStringLiteral("丁"));
+                           t->reloadSections({1}, UITableView::RowAnimation::None);
+                       },
+                       {"1,0", "1,1"}},
+        KeptHeightCase{"ADeletedSectionMovesTheNextOneUp",
+                       [](TableTestSource& s, UITableView* t) {
+                           s.sections.removeAt(0);
+                           t->deleteSections({0}, UITableView::RowAnimation::None);
+                       },
+                       {}}),
+    CaseName());
+
+TEST_F(TableTest, ReloadDataAsksForEveryHeightAgain)
+{
+    source_.sections = {TableTestSource::rows(6)};
+    source_.rowHeight = [this](const IndexPath& p) { return heightOfText(source_.sections[p.section][p.row]); };
+    makeTable();
+    source_.calls.clear();
+    source_.sections[0][3] = QStringLiteral("换了");
+    table_->reloadData();
+    EXPECT_EQ(source_.callsStartingWith(QStringLiteral("height ")).size(), 6);
+    EXPECT_EQ(table_->rectForRowAtIndexPath(IndexPath(0, 3)).height(), heightOfText(QStringLiteral("换了")));
+}
+
 TEST_F(TableTest, AnUpdateThatDoesNotMatchTheDataReloadsInsteadOfFailing)
 {
     source_.sections = {TableTestSource::rows(5)};

@@ -9,6 +9,12 @@ std::vector<int> remaining(int count, const QSet<int>& taken)
 {
     std::vector<int> result;
     result.reserve(size_t(count));
+    if (taken.isEmpty()) {
+        // The common case of a long section that only gains rows elsewhere.
+        for (int i = 0; i < count; ++i)
+            result.push_back(i);
+        return result;
+    }
     for (int i = 0; i < count; ++i) {
         if (!taken.contains(i))
             result.push_back(i);
@@ -131,3 +137,15 @@ bool TableIndexMapping::isFresh(const IndexPath& newPath) const
 {
     return fresh_.contains(newPath) || freshSections_.contains(newPath.section);
 }
+
+const std::vector<int>* TableIndexMapping::rowMap(int oldSection) const
+{
+    if (newSection(oldSection) < 0 || replacedSections_.contains(oldSection))
+        return nullptr;
+    const auto it = rows_.constFind(oldSection);
+    return it == rows_.cend() ? nullptr : &*it;
+}
+
+const QSet<IndexPath>& TableIndexMapping::freshRows() const { return fresh_; }
+
+bool TableIndexMapping::isFreshSection(int newSection) const { return freshSections_.contains(newSection); }

@@ -37,6 +37,13 @@ public:
     std::optional<IndexPath> newIndexPath(const IndexPath& oldPath) const;
     // Rows whose cell must be asked for again (by their new position).
     bool isFresh(const IndexPath& newPath) const;
+    // The new row of every old row of the section (-1 when deleted); null
+    // when the section was deleted or reloaded. Lets a table carry what it
+    // knows of each row along in one pass instead of a lookup per row.
+    const std::vector<int>* rowMap(int oldSection) const;
+    // The inserted and reloaded rows outside fresh sections, by new position.
+    const QSet<IndexPath>& freshRows() const;
+    bool isFreshSection(int newSection) const;
 
 private:
     std::vector<int> sections_;                // old section -> new section or -1

@@ -8,6 +8,7 @@
 
 #include <QPainter>
 #include <QTimer>
+#include <QScopedValueRollback>
 #include <QVariantAnimation>
 #include <QWheelEvent>
 #include <cmath>
@@ -644,8 +645,10 @@ void UIScrollView::animateOffset(const QPointF& target, double seconds, bool dec
     animation->setEndValue(target);
     animation->setDuration(int(seconds * 1000));
     animation->setEasingCurve(decelerating ? QEasingCurve::OutCubic : QEasingCurve::InOutQuad);
-    connect(animation, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant& value) { applyOffset(value.toPointF()); });
+    connect(animation, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        const QScopedValueRollback<bool> stepping(inScrollAnimationStep_, true);
+        applyOffset(value.toPointF());
+    });
     connect(animation, &QVariantAnimation::finished, this, [this, animation] {
         if (scrollAnimation_ != animation)
             return;
@@ -663,7 +666,13 @@ void UIScrollView::stopScrollAnimation()
     QVariantAnimation* animation = scrollAnimation_;
     scrollAnimation_ = nullptr;
     animation->stop();
-    animation->deleteLater();
+    // Gone at once unless it is the one delivering the value that stopped it:
+    // a deferred delete of every stopped scroll would pile up in the event
+    // queue while code scrolls many times without returning to the loop.
+    if (inScrollAnimationStep_)
+        animation->deleteLater();
+    else
+        delete animation;
     animatingScroll_ = false;
 }
 

@@ -256,6 +256,7 @@ private:
     QPointer<UIView> zoomView_;
     UIPanGestureRecognizer* pan_ = nullptr;
     QVariantAnimation* scrollAnimation_ = nullptr;
+    bool inScrollAnimationStep_ = false;   // the running animation is delivering a value
     QWidget* horizontalIndicator_ = nullptr;
     QWidget* verticalIndicator_ = nullptr;
     QTimer* indicatorTimer_ = nullptr;

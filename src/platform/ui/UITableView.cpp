@@ -15,6 +15,9 @@
 #include <QPainter>
 #include <QSet>
 #include <QVariantAnimation>
+#include <cmath>
+#include <limits>
+#include <utility>
 
 namespace {
 
@@ -328,20 +331,47 @@ double UITableView::automaticHeight(bool footer, const QString& title) const
     return headerHeightSet_ ? sectionHeaderHeight_ : 0;
 }
 
-void UITableView::rebuildGeometry()
+void UITableView::rebuildGeometry(const TableIndexMapping* moved)
 {
     needsReload_ = false;
     UITableViewDataSource* ds = dataSource_.get();
     UITableViewDelegate* d = delegate_.get();
     const int sections = ds ? qMax(0, ds->numberOfSectionsInTableView(this)) : 0;
-    sectionHeights_.clear();
+    const QList<TableGeometry::Section> before = std::exchange(sectionHeights_, {});
     headerTitles_.clear();
     footerTitles_.clear();
+    // Per new section, the heights carried over from before the batch (NaN: ask).
+    auto known = std::vector<std::vector<double>>(size_t(sections));
+    if (moved) {
+        for (int old = 0; old < before.size(); ++old) {
+            const std::vector<int>* map = moved->rowMap(old);
+            const int t = moved->newSection(old);
+            if (!map || t < 0 || t >= sections || moved->isFreshSection(t))
+                continue;
+            std::vector<double>& heights = known[size_t(t)];
+            const std::vector<double>& was = before[old].rows;
+            for (size_t r = 0; r < map->size() && r < was.size(); ++r) {
+                const int to = (*map)[r];
+                if (to < 0)
+                    continue;
+                if (size_t(to) >= heights.size())
+                    heights.resize(size_t(to) + 1, std::numeric_limits<double>::quiet_NaN());
+                heights[size_t(to)] = was[r];
+            }
+        }
+        for (const IndexPath& p : moved->freshRows()) {
+            if (p.section >= 0 && p.section < sections && size_t(p.row) < known[size_t(p.section)].size())
+                known[size_t(p.section)][size_t(p.row)] = std::numeric_limits<double>::quiet_NaN();
+        }
+    }
     for (int s = 0; s < sections; ++s) {
         TableGeometry::Section section;
         const int rows = qMax(0, ds->numberOfRowsInSection(this, s));
-        section.rows.resize(size_t(rows));
+        section.rows = std::move(known[size_t(s)]);
+        section.rows.resize(size_t(rows), std::numeric_limits<double>::quiet_NaN());
         for (int r = 0; r < rows; ++r) {
+            if (!std::isnan(section.rows[size_t(r)]))
+                continue;
             const double h = d ? d->heightForRowAtIndexPath(this, IndexPath(s, r)) : rowHeight_;
             section.rows[size_t(r)] = h < 0 ? rowHeight_ : h;
         }
@@ -515,7 +545,7 @@ void UITableView::applyBatch(const TableIndexMapping::Batch& batch, RowAnimation
     remapViews(headers_);
     remapViews(footers_);
 
-    rebuildGeometry();
+    rebuildGeometry(&*mapping);
     const bool animated = animation != RowAnimation::None && !UIView::animationsFinishImmediately();
     // Rows that stay move to their new places; the others fade out.
     UIView::animate(animated ? kUpdateAnimationSeconds : 0, [this] {

@@ -70,7 +70,7 @@ public:
     void setSectionHeaderHeight(double height);
     double sectionFooterHeight() const;
     void setSectionFooterHeight(double height);
-    double estimatedRowHeight() const;       // kept; heights are always asked for
+    double estimatedRowHeight() const;       // kept; heights are asked for (see rebuildGeometry)
     void setEstimatedRowHeight(double height);
 
     // --- Separators.
@@ -219,7 +219,11 @@ private:
     void separatorsChanged();
     void ensureData();
     void ensureLaidOut();
-    void rebuildGeometry();
+    // Asks the data source and the delegate for the sections and heights.
+    // Given the mapping of a batch of updates, rows that only moved keep the
+    // heights asked for before and only the inserted and reloaded rows are
+    // asked, so a change costs what it changes, not the rows already shown.
+    void rebuildGeometry(const TableIndexMapping* moved = nullptr);
     void placeGeometry();
     double automaticHeight(bool footer, const QString& title) const;
     void layoutVisible();
