@@ -35,18 +35,18 @@ class FontMetrics final : public TimelineTextMetrics {
 public:
     explicit FontMetrics(const QFont& font)
         : metrics_(font)
-        , single_(singleAdvancesOf(font))
     {
     }
     qreal advance(QStringView cluster) const override
     {
-        // Single characters repeat over a text and over the texts of a feed; their
-        // advances are kept per font for the thread.
+        // Single characters repeat over a text and over the texts of a feed;
+        // a thread keeps one of these per font (metricsFor), so their
+        // advances are asked once per font and thread.
         if (cluster.size() == 1) {
             const char16_t c = cluster.front().unicode();
-            auto it = single_->constFind(c);
-            if (it == single_->cend())
-                it = single_->insert(c, metrics_.horizontalAdvance(cluster.front()));
+            auto it = single_.constFind(c);
+            if (it == single_.cend())
+                it = single_.insert(c, metrics_.horizontalAdvance(cluster.front()));
             return it.value();
         }
         return metrics_.horizontalAdvance(cluster.toString());
@@ -55,26 +55,8 @@ public:
     qreal descent() const override { return metrics_.descent(); }
 
 private:
-    using Advances = QHash<char16_t, qreal>;
-
-    static std::shared_ptr<Advances> singleAdvancesOf(const QFont& font)
-    {
-        // A feed lays out its texts in a handful of fonts; the bound only keeps an
-        // odd caller with many fonts from growing this without end.
-        // The fonts are compared as values: spelling out a font's key for
-        // every text laid out cost more than the few comparisons.
-        constexpr qsizetype kKeptFonts = 32;
-        thread_local QList<std::pair<QFont, std::shared_ptr<Advances>>> kept;
-        for (const auto& [keptFont, advances] : std::as_const(kept))
-            if (keptFont == font)
-                return advances;
-        if (kept.size() >= kKeptFonts)
-            kept.clear();
-        return kept.emplaceBack(font, std::make_shared<Advances>()).second;
-    }
-
     QFontMetricsF metrics_;
-    std::shared_ptr<Advances> single_;
+    mutable QHash<char16_t, qreal> single_;
 };
 
 qreal sizeOf(const QFont& font)
