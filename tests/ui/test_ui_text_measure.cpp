@@ -8,6 +8,8 @@
 #include "ui/UILabel.h"
 
 #include <QBuffer>
+#include <QDirIterator>
+#include <QFileInfo>
 #include <QElapsedTimer>
 #include <QPainter>
 #include <QFontMetricsF>
@@ -517,6 +519,35 @@ TEST_F(UiImageTest, NamedPicturesAreReadWhenTheirPixelsAreFirstNeeded)
         EXPECT_EQ(reader.result(), direct);
     EXPECT_EQ(capped.image().convertToFormat(QImage::Format_ARGB32), direct);
     EXPECT_EQ(UIImage::imageNamed(QStringLiteral("ui_test_star")).image().convertToFormat(QImage::Format_ARGB32), direct);
+}
+
+// Every picture of the client's resources: the size a name gives before its
+// pixels are read is the one the image reader states for the file, and the
+// one the decoded pixels have.
+TEST_F(UiImageTest, EveryNamedPictureHasTheSizeItsFileStates)
+{
+    UIImage::clearNamedCache();
+    QDirIterator it(QStringLiteral(":/images"), {QStringLiteral("*.png")}, QDir::Files);
+    int pictures = 0;
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QString name = QFileInfo(path).completeBaseName();
+        const qreal scale = name.endsWith(QLatin1String("@3x")) ? 3 : name.endsWith(QLatin1String("@2x")) ? 2 : 1;
+        if (scale > 1)
+            name.chop(3);
+        const UIImage named = UIImage::imageNamed(name);
+        if (named.scale() != scale)
+            continue;   // another scale of the same name is the one chosen
+        ++pictures;
+        QImageReader reader(path);
+        const QSize stated = reader.size();
+        SCOPED_TRACE(path.toStdString());
+        EXPECT_EQ(named.size() * scale, QSizeF(stated));
+        const QImage pixels = named.image();
+        EXPECT_EQ(pixels.size(), stated);
+        EXPECT_EQ(named.size() * scale, QSizeF(stated));
+    }
+    EXPECT_GT(pictures, 100);
 }
 
 TEST_F(UiImageTest, DecodesBytesAndRefusesNonImages)

@@ -1,14 +1,14 @@
 #include "device/CLLocationManager.h"
 
+#include "device/PositionModule.h"
 #include "foundation/AppConfig.h"
 #include "foundation/DebugLog.h"
 #include "foundation/Dispatch.h"
+#include "foundation/LazyModule.h"
 
-#include <QGeoCoordinate>
-#include <QGeoPositionInfo>
-#include <QGeoPositionInfoSource>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QPointer>
 #include <QTimer>
 #include <atomic>
 
@@ -32,48 +32,43 @@ SourceKind configuredSourceKind()
     return SourceKind::Machine;
 }
 
+// The code the positioning framework gives a source the machine refuses.
+constexpr int kAccessError = 0;
+
 // A position source that never has a fix; a failing one reports an access
 // error once started, as a source the machine refuses does.
-class StandInSource final : public QGeoPositionInfoSource {
+class StandInFeed final : public QObject, public PositionFeed {
 public:
-    StandInSource(bool failing, QObject* parent)
-        : QGeoPositionInfoSource(parent), failing_(failing)
-    {
-    }
-    QGeoPositionInfo lastKnownPosition(bool) const override { return {}; }
-    PositioningMethods supportedPositioningMethods() const override { return AllPositioningMethods; }
-    int minimumUpdateInterval() const override { return 1000; }
-    Error error() const override { return error_; }
-    void startUpdates() override
+    explicit StandInFeed(bool failing) : failing_(failing) {}
+    void start() override
     {
         if (!failing_)
             return;
-        error_ = AccessError;
-        QPointer<StandInSource> self(this);
+        QPointer<StandInFeed> self(this);
         Dispatch::async(this, [self] {
-            if (self)
-                Q_EMIT self->errorOccurred(self->error_);
+            if (self && self->failed)
+                self->failed(kAccessError);
         });
     }
-    void stopUpdates() override {}
-    void requestUpdate(int) override { startUpdates(); }
+    void stop() override {}
 
 private:
     bool failing_;
-    Error error_ = NoError;
 };
 
-QGeoPositionInfoSource* makeSource(SourceKind kind, QObject* parent)
+std::unique_ptr<PositionFeed> makeSource(SourceKind kind)
 {
     switch (kind) {
     case SourceKind::Machine:
-        return QGeoPositionInfoSource::createDefaultSource(parent);
+        if (PositionModule* module = PositionModules::positioning())
+            return module->newDefaultFeed();
+        return nullptr;
     case SourceKind::Absent:
         return nullptr;
     case SourceKind::Silent:
-        return new StandInSource(false, parent);
+        return std::make_unique<StandInFeed>(false);
     case SourceKind::Failing:
-        return new StandInSource(true, parent);
+        return std::make_unique<StandInFeed>(true);
     }
     return nullptr;
 }
@@ -91,6 +86,15 @@ QList<CLLocationManager*>& managers()
 }
 
 } // namespace
+
+PositionModule* PositionModules::positioning()
+{
+    static PositionModule* module = [] {
+        auto entry = reinterpret_cast<PositionModuleEntry>(LazyModule::resolve("positioning", CRM_POSITION_MODULE_ENTRY));
+        return entry ? entry() : nullptr;
+    }();
+    return module;
+}
 
 std::optional<CLLocation> CLLocationManager::configuredLocation()
 {
@@ -151,21 +155,23 @@ void CLLocationManager::startUpdatingLocation()
     // The setting may have changed since the last start.
     const int kind = static_cast<int>(configuredSourceKind());
     if (source_ && sourceKind_ != kind)
-        delete source_.data();
+        source_.reset();
     if (!source_) {
-        source_ = makeSource(static_cast<SourceKind>(kind), this);
+        source_ = makeSource(static_cast<SourceKind>(kind));
         sourceKind_ = kind;
+        if (source_) {
+            source_->position = [this](double latitude, double longitude, const QDateTime& timestamp) {
+                deliverLocation(CLLocation(latitude, longitude, timestamp));
+            };
+            source_->failed = [this](int error) { onSourceError(error); };
+        }
     }
     if (!source_) {
         fixTimer_->stop();
         reportFailure(QStringLiteral("没有定位来源"));
         return;
     }
-    connect(source_.data(), &QGeoPositionInfoSource::positionUpdated, this, &CLLocationManager::onPosition,
-            Qt::UniqueConnection);
-    connect(source_.data(), &QGeoPositionInfoSource::errorOccurred, this, &CLLocationManager::onSourceError,
-            Qt::UniqueConnection);
-    source_->startUpdates();
+    source_->start();
 }
 
 void CLLocationManager::armFixTimeout()
@@ -204,7 +210,7 @@ void CLLocationManager::stopUpdatingLocation()
     if (fixTimer_)
         fixTimer_->stop();
     if (source_)
-        source_->stopUpdates();
+        source_->stop();
 }
 
 bool CLLocationManager::isUpdatingLocation() const
@@ -217,18 +223,10 @@ CLLocation CLLocationManager::location() const
     return last_;
 }
 
-void CLLocationManager::onPosition(const QGeoPositionInfo& info)
+void CLLocationManager::onSourceError(int error)
 {
-    if (!info.isValid())
-        return;
-    const QGeoCoordinate coordinate = info.coordinate();
-    deliverLocation(CLLocation(coordinate.latitude(), coordinate.longitude(), info.timestamp()));
-}
-
-void CLLocationManager::onSourceError(QGeoPositionInfoSource::Error error)
-{
-    if (updating_ && error != QGeoPositionInfoSource::NoError)
-        reportFailure(QStringLiteral("定位来源出错 %1").arg(int(error)));
+    if (updating_)
+        reportFailure(QStringLiteral("定位来源出错 %1").arg(error));
 }
 
 void CLLocationManager::deliverLocation(const CLLocation& location)

@@ -4,15 +4,14 @@
 
 #include "foundation/Error.h"
 
-#include <QGeoPositionInfoSource>
 #include <QList>
 #include <QObject>
-#include <QPointer>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class CLLocationManager;
-class QGeoPositionInfo;
+class PositionFeed;
 class QTimer;
 
 // The permission to use the position, with the platform's values.
@@ -96,8 +95,7 @@ public:
 
 private:
     void request(CLAuthorizationStatus granted, AuthorizationCallback answer);
-    void onPosition(const QGeoPositionInfo& info);
-    void onSourceError(QGeoPositionInfoSource::Error error);
+    void onSourceError(int error);
     // Reports "cannot locate" once the current call has returned, unless the
     // updates stopped or started again in between.
     void reportFailure(const QString& reason);
@@ -106,7 +104,7 @@ private:
     CLLocationManagerDelegate* delegate_ = nullptr;
     bool updating_ = false;
     CLLocation last_;
-    QPointer<QGeoPositionInfoSource> source_;
+    std::unique_ptr<PositionFeed> source_;
     int sourceKind_ = -1;
     QTimer* fixTimer_ = nullptr;
     // Counts the starts, so a failure reported late belongs to its own start.

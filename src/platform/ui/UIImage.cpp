@@ -10,8 +10,10 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QTransform>
+#include <QtEndian>
 #include <QtMath>
 #include <atomic>
+#include <zlib.h>
 
 namespace {
 
@@ -159,6 +161,30 @@ QImage decode(QIODevice* device, const QByteArray& given = {})
     return reader.read();
 }
 
+// The pixel size a PNG file's header states: the signature, then the IHDR
+// chunk with its width and height, its checksum intact. Invalid when the
+// file does not begin so. Reading the 33 bytes directly spares the image
+// reader, which on its first use scans the image plugins, a share of a
+// start that lays out dozens of named icons before it draws one.
+QSize pngHeaderSize(QIODevice* device)
+{
+    static constexpr char kSignature[] = "\x89PNG\r\n\x1a\n";
+    const QByteArray head = device->read(33);
+    if (head.size() < 33 || !head.startsWith(QByteArray::fromRawData(kSignature, 8)))
+        return {};
+    const auto* bytes = reinterpret_cast<const uchar*>(head.constData());
+    if (qFromBigEndian<quint32>(bytes + 8) != 13 || head.mid(12, 4) != QByteArrayLiteral("IHDR"))
+        return {};
+    if (qFromBigEndian<quint32>(bytes + 29) != crc32(crc32(0, nullptr, 0), bytes + 12, 17))
+        return {};
+    const quint32 width = qFromBigEndian<quint32>(bytes + 16);
+    const quint32 height = qFromBigEndian<quint32>(bytes + 20);
+    // The format's own limit (2^31 - 1) keeps both within an int.
+    if (width == 0 || height == 0 || width > 0x7fffffffu || height > 0x7fffffffu)
+        return {};
+    return QSize(int(width), int(height));
+}
+
 // A named PNG is read when its pixels are first needed: its size comes from
 // the file's header, so a screen can lay out pictures it never shows (pages
 // beside the one in view, icons of states not reached) without decoding them.
@@ -237,21 +263,20 @@ UIImage UIImage::imageNamed(const QString& name)
     }
     UIImage result;
     for (const auto& [path, scale] : candidatesFor(name)) {
-        if (name.isEmpty() || !QFile::exists(path)) continue;
+        if (name.isEmpty()) continue;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) continue;
         if (path.endsWith(QLatin1String(".png"), Qt::CaseInsensitive)) {
-            QImageReader header(path, QByteArrayLiteral("png"));
-            header.setAutoDetectImageFormat(false);
-            const QSize size = header.size();
-            if (header.canRead() && size.isValid() && !size.isEmpty()) {
+            const QSize size = pngHeaderSize(&file);
+            if (size.isValid()) {
                 result = UIImage(QImage(), scale);
                 result.d_->pendingPath = path;
                 result.d_->pendingSize = size;
                 result.d_->pending.store(true);
                 break;
             }
+            file.seek(0);
         }
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) continue;
         const QImage image = decode(&file);
         if (image.isNull()) continue;
         result = UIImage(image, scale);
