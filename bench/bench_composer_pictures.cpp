@@ -16,31 +16,31 @@ namespace {
 
 constexpr int kPictures = 9;
 
-const QList<QImage>& pictures()
+// Nine photos of 32 MB each, made for one benchmark run and let go at its
+// end: kept for the whole process they held 288 MB (one of them inside the
+// heap's main arena) under every benchmark that ran after them.
+QList<QImage> pictures()
 {
-    static const QList<QImage> all = [] {
-        QList<QImage> list;
-        for (int n = 0; n < kPictures; ++n) {
-            QImage photo(3264, 2448, QImage::Format_RGB32);
-            QPainter painter(&photo);
-            QLinearGradient gradient(0, 0, 3264, 2448);
-            gradient.setColorAt(0, QColor::fromHsv((n * 40) % 360, 180, 200));
-            gradient.setColorAt(1, QColor(0x23, 0x18, 0x15));
-            painter.fillRect(photo.rect(), gradient);
-            for (int i = 0; i < 200; ++i)
-                painter.fillRect(QRect((i * 97 + n) % 3200, (i * 53) % 2400, 60, 40),
-                                 QColor::fromHsv((i * 37) % 360, 160, 220));
-            painter.end();
-            list.append(photo);
-        }
-        return list;
-    }();
-    return all;
+    QList<QImage> list;
+    for (int n = 0; n < kPictures; ++n) {
+        QImage photo(3264, 2448, QImage::Format_RGB32);
+        QPainter painter(&photo);
+        QLinearGradient gradient(0, 0, 3264, 2448);
+        gradient.setColorAt(0, QColor::fromHsv((n * 40) % 360, 180, 200));
+        gradient.setColorAt(1, QColor(0x23, 0x18, 0x15));
+        painter.fillRect(photo.rect(), gradient);
+        for (int i = 0; i < 200; ++i)
+            painter.fillRect(QRect((i * 97 + n) % 3200, (i * 53) % 2400, 60, 40),
+                             QColor::fromHsv((i * 37) % 360, 160, 220));
+        painter.end();
+        list.append(photo);
+    }
+    return list;
 }
 
 void BM_ComposerNinePhotosCompressedAndWritten(benchmark::State& state)
 {
-    const QList<QImage>& photos = pictures();
+    const QList<QImage> photos = pictures();
     ImageCache& cache = ImageCache::sharedImageCache();
     for (auto _ : state) {
         qint64 bytes = 0;
@@ -57,7 +57,7 @@ BENCHMARK(BM_ComposerNinePhotosCompressedAndWritten)->Unit(benchmark::kMilliseco
 
 void BM_ComposerNinePhotosBareJpeg(benchmark::State& state)
 {
-    const QList<QImage>& photos = pictures();
+    const QList<QImage> photos = pictures();
     for (auto _ : state) {
         qint64 bytes = 0;
         for (const QImage& photo : photos) {

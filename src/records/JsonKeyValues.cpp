@@ -65,6 +65,12 @@ private:
     struct Shape {
         std::vector<Member> members;   // of an object
         std::unique_ptr<Shape> element;   // of a list's elements
+        // The last text read at this place, kept the same way as the keys:
+        // the elements of a list repeat many of their texts (owner, dates,
+        // region codes, titles), and an equal text is then shared, not made
+        // again.
+        QByteArrayView textBytes;
+        QString text;
     };
 
     static Shape& shapeIn(std::unique_ptr<Shape>& place)
@@ -86,24 +92,28 @@ private:
             shape.members.resize(index + 1);
         member = &shape.members[index];
         if (hasEscape) {
-            key = textOf(escaped);
-            if (key.isNull())
-                key = QStringLiteral("");
+            key = nonNullText(escaped);
             return true;
         }
         if (member->key.isNull() || member->bytes != plain) {
             const std::string_view bytes(plain.data(), size_t(plain.size()));
             auto known = keys_.find(bytes);
             if (known == keys_.end()) {
-                QString made = textOf(plain);
-                if (made.isNull())
-                    made = QStringLiteral("");
-                known = keys_.emplace(bytes, std::move(made)).first;
+                known = keys_.emplace(bytes, nonNullText(plain)).first;
             }
             *member = Member{plain, known->second, nullptr};
         }
         key = member->key;
         return true;
+    }
+
+    // A JSON string's text: never a null QString, as the parser gives it.
+    static QString nonNullText(QByteArrayView utf8)
+    {
+        QString text = textOf(utf8);
+        if (text.isNull())
+            text = QStringLiteral("");
+        return text;
     }
 
     bool readMap(QVariant& out, Shape& shape)
@@ -154,10 +164,20 @@ private:
         switch (*at_) {
         case '"': {
             ++at_;
-            QString text;
-            if (!readString(text))
+            QByteArrayView plain;
+            QByteArray escaped;
+            bool hasEscape = false;
+            if (!readStringBytes(plain, escaped, hasEscape))
                 return false;
-            out = std::move(text);
+            if (hasEscape) {
+                out = nonNullText(escaped);
+                return true;
+            }
+            if (shape.text.isNull() || shape.textBytes != plain) {
+                shape.textBytes = plain;
+                shape.text = nonNullText(plain);
+            }
+            out = shape.text;
             return true;
         }
         case '{':

@@ -358,6 +358,55 @@ TEST_F(KeyValuesTextReader, RepliesOfTheUsualFormsAreReadStraight)
     }
 }
 
+// The elements of a list repeat many of their texts: a text equal to the
+// one read last at the same place (same member of the elements, same list)
+// is the same string, shared; any other text, or a text with escapes, is
+// its own. Every document still reads as the parser reads it.
+TEST_F(KeyValuesTextReader, ATextReadAgainAtItsPlaceIsSharedAndReadsAsTheParserReadsIt)
+{
+    struct Row {
+        QByteArray text;
+        QString first;   // path of two texts, then whether they are one string
+        QString second;
+        bool shared;
+    };
+    const auto element = [](const QVariant& root, const QString& path) {
+        QVariant at = root;
+        for (const QString& step : path.split(u'/')) {
+            bool index = false;
+            const int i = step.toInt(&index);
+            at = index ? at.toList().value(i) : at.toMap().value(step);
+        }
+        return at.toString();
+    };
+    const QList<Row> rows = {
+        {R"([{"Dept":"华东区","ID":"1"},{"Dept":"华东区","ID":"2"}])", "0/Dept", "1/Dept", true},
+        {R"([{"Dept":"华东区","ID":"1"},{"Dept":"华东区","ID":"2"}])", "0/ID", "1/ID", false},
+        {R"(["same","same","other","same"])", "0", "1", true},
+        {R"(["same","same","other","same"])", "1", "2", false},
+        {R"(["same","same","other","same"])", "0", "3", false},
+        {R"([{"a":"x","b":"x"}])", "0/a", "0/b", false},
+        {R"([{"a":"x"},{"b":"y","a":"x"}])", "0/a", "1/a", false},
+        {R"([{"o":{"Name":"李雷"}},{"o":{"Name":"李雷"}}])", "0/o/Name", "1/o/Name", true},
+        {R"(["\u674e\u96f7","\u674e\u96f7"])", "0", "1", false},
+        {R"(["李雷","\u674e\u96f7","李雷"])", "0", "2", true},
+        {R"(["李雷","李雷x","李雷"])", "0", "1", false},
+        {R"(["abc","abd"])", "0", "1", false},
+    };
+    for (const Row& row : rows) {
+        QVariant read;
+        ASSERT_EQ(JsonKeyValues::read(row.text, kRoomy, read), KeyValuesOutcome::Read) << row.text.toStdString();
+        QString where;
+        EXPECT_TRUE(strictlyEqual(read, parsedKeyValues(row.text), where, QStringLiteral("$")))
+            << row.text.toStdString() << ": " << where.toStdString();
+        const QString first = element(read, row.first);
+        const QString second = element(read, row.second);
+        EXPECT_EQ(first.isSharedWith(second), row.shared)
+            << row.text.toStdString() << " " << row.first.toStdString() << " " << row.second.toStdString();
+        EXPECT_FALSE(first.isNull()) << row.text.toStdString();
+    }
+}
+
 // Every container and every element after a comma counts one value; text
 // inside strings counts nothing. A text over the limits is refused as over
 // them even when it breaks off later, and a break before the limits are
