@@ -1,6 +1,7 @@
 #include "UiScreenTest.h"
 
 #include "FakeBackend.h"
+#include "FakeHold.h"
 #include "ui/ImageCache.h"
 #include "ui/ImageDownloader.h"
 #include "ui/UIActivityIndicatorView.h"
@@ -12,6 +13,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
+#include <QPointer>
 
 namespace {
 
@@ -454,6 +456,59 @@ TEST_F(ImageLoaderTest, ViewShowsThePlaceholderAndASpinnerThenTheImage)
     ASSERT_TRUE(pumpUntil([&] { return view->image().size() == QSizeF(10, 10); }));
     EXPECT_EQ(UIImageViewWebCache::activityIndicator(view), nullptr);
     EXPECT_EQ(UIImageViewWebCache::imageURL(view), url("/face.png"));
+}
+
+// A row reused while its picture is still on the way starts the next load at
+// once: the spinner already turning on the view serves the new load, and
+// goes only when a load without one starts or the last load ends.
+TEST_F(ImageLoaderTest, ALoadStartedWhileTheSpinnerTurnsKeepsThatSpinner)
+{
+    backend_.on("GET", "/first.png", pngReply(QSize(6, 6), Qt::red));
+    backend_.on("GET", "/second.png", pngReply(QSize(8, 8), Qt::blue));
+    backend_.on("GET", "/third.png", pngReply(QSize(4, 4), Qt::green));
+    FakeHold* first = backend_.hold("/first.png");
+    FakeHold* second = backend_.hold("/second.png");
+    auto* view = new UIImageView(QRectF(10, 100, 60, 60), rootView());
+
+    UIImageViewWebCache::setImageWithURL(view, url("/first.png"), {}, UIImageViewWebCache::ShowActivityIndicator);
+    const QPointer<UIActivityIndicatorView> spinner = UIImageViewWebCache::activityIndicator(view);
+    ASSERT_TRUE(spinner);
+    ASSERT_TRUE(first->waitHeld());
+
+    // The view moves and loads another picture before the first arrives.
+    view->setFrame(QRectF(10, 100, 80, 40));
+    UIImageViewWebCache::setImageWithURL(view, url("/second.png"), {}, UIImageViewWebCache::ShowActivityIndicator);
+    pump(0);
+    ASSERT_TRUE(spinner);
+    EXPECT_EQ(UIImageViewWebCache::activityIndicator(view), spinner.data());
+    EXPECT_EQ(view->findChildren<UIActivityIndicatorView*>().size(), 1);
+    EXPECT_EQ(spinner->superview(), view);
+    EXPECT_TRUE(spinner->isAnimating());
+    EXPECT_FALSE(spinner->isHidden());
+    EXPECT_EQ(spinner->center(), QPointF(40, 20));
+
+    ASSERT_TRUE(second->waitHeld());
+    second->release();
+    ASSERT_TRUE(pumpUntil([&] { return view->image().size() == QSizeF(8, 8); }));
+    EXPECT_EQ(UIImageViewWebCache::activityIndicator(view), nullptr);
+    pump(0);
+    EXPECT_TRUE(view->findChildren<UIActivityIndicatorView*>().isEmpty());
+
+    // A load that shows no spinner takes a turning one away at once.
+    FakeHold* third = backend_.hold("/third.png");
+    backend_.on("GET", "/fourth.png", pngReply(QSize(5, 5), Qt::yellow));
+    FakeHold* fourth = backend_.hold("/fourth.png");
+    UIImageViewWebCache::setImageWithURL(view, url("/third.png"), {}, UIImageViewWebCache::ShowActivityIndicator);
+    ASSERT_NE(UIImageViewWebCache::activityIndicator(view), nullptr);
+    UIImageViewWebCache::setImageWithURL(view, url("/fourth.png"), {});
+    EXPECT_EQ(UIImageViewWebCache::activityIndicator(view), nullptr);
+    pump(0);
+    EXPECT_TRUE(view->findChildren<UIActivityIndicatorView*>().isEmpty());
+    ASSERT_TRUE(fourth->waitHeld());
+    fourth->release();
+    ASSERT_TRUE(pumpUntil([&] { return view->image().size() == QSizeF(5, 5); }));
+    first->release();
+    third->release();
 }
 
 TEST_F(ImageLoaderTest, FailedLoadKeepsThePlaceholderAndRemovesTheSpinner)
