@@ -222,6 +222,67 @@ TEST_F(ImageLoaderTest, LoadsTheApplicationsOwnResources)
               ImageDownloader::MissingResource);
 }
 
+// Addresses answered without the network, asked together in one turn (rows
+// filled again and again before the loop runs), are each answered once, on
+// a later turn and in the order asked; a cancelled one is never answered,
+// and one asked from an answer waits for a turn of its own.
+TEST_F(ImageLoaderTest, LocalAnswersComeOnALaterTurnInTheOrderAsked)
+{
+    QString resource;
+    QDirIterator it(":/qt-project.org", {"*.png"}, QDir::Files, QDirIterator::Subdirectories);
+    if (it.hasNext()) resource = it.next();
+    ASSERT_FALSE(resource.isEmpty());
+
+    struct Case {
+        QString address;
+        bool cancelled;
+        std::optional<int> code; // the error's, none for a picture
+    };
+    const QList<Case> cases{
+        {resource, false, std::nullopt},
+        {":/no/such/picture.png", false, ImageDownloader::MissingResource},
+        {"", false, ImageDownloader::UnsupportedURL},
+        {"javascript:alert(1)", true, std::nullopt},
+        {"qrc" + resource, false, std::nullopt},
+        {"", true, std::nullopt},
+        {"ftp://h/a.png", false, ImageDownloader::UnsupportedURL},
+    };
+    QList<int> answered;
+    QList<std::optional<int>> codes;
+    bool innerAnswered = false;
+    int answeredWhenInnerAsked = -1;
+    for (int i = 0; i < cases.size(); ++i) {
+        const quint64 token = loader().downloadImage(
+            ImageDownloader::urlFromString(cases[i].address), nullptr,
+            [&, i](const UIImage& image, const QByteArray&, const std::optional<Error>& error, bool) {
+                answered.append(i);
+                codes.append(error ? std::optional<int>(error->code) : std::nullopt);
+                EXPECT_EQ(image.isNull(), error.has_value());
+                if (i != 0)
+                    return;
+                answeredWhenInnerAsked = int(answered.size());
+                loader().downloadImage(ImageDownloader::urlFromString(resource), nullptr,
+                                       [&](const UIImage&, const QByteArray&, const std::optional<Error>&, bool) {
+                                           innerAnswered = true;
+                                           // Everything asked before it has been answered by then.
+                                           EXPECT_EQ(answered.size(), 5);
+                                       });
+            });
+        if (cases[i].cancelled)
+            loader().cancel(token);
+    }
+    EXPECT_TRUE(answered.isEmpty());
+    ASSERT_TRUE(pumpUntil([&] { return innerAnswered; }));
+    EXPECT_EQ(answeredWhenInnerAsked, 1);
+    const QList<int> expected{0, 1, 2, 4, 6};
+    EXPECT_EQ(answered, expected);
+    for (int n = 0; n < answered.size() && n < expected.size(); ++n) {
+        SCOPED_TRACE(cases[answered[n]].address.toStdString());
+        EXPECT_EQ(codes[n], cases[answered[n]].code);
+    }
+    EXPECT_EQ(loader().currentDownloadCount(), 0);
+}
+
 TEST_F(ImageLoaderTest, FailuresReportAnErrorAndCacheNothing)
 {
     struct Case {
