@@ -286,6 +286,43 @@ TEST_F(ChatCells, ALinkOpensThePageAndAMentionNothing)
     EXPECT_EQ(page->url(), url(QStringLiteral("/page")));
 }
 
+// Rows are filled again whenever the table reloads or reuses them; a tap on
+// an avatar still opens one profile, the one of the row's person.
+TEST_F(ChatCells, ATapOnTheAvatarOfARowFilledManyTimesOpensOneProfile)
+{
+    personMessage("1024", false, 0, "早上好", kStart);
+    personMessage("1024", true, 0, "你好", kStart + 60);
+    auto* chat = openUser(QStringLiteral("1024"));
+    UITableView* table = chat->dialogTableView();
+    for (int fill = 0; fill < 6; ++fill) {
+        table->reloadData();
+        window->layoutIfNeeded();
+    }
+    settle();
+    struct Case {
+        int row;
+        const char* member;
+    };
+    for (const Case& c : {Case{0, "1024"}, Case{1, "7"}}) {
+        SCOPED_TRACE(c.row);
+        auto* cell = qobject_cast<UIMessageTableViewCellBase*>(table->cellForRowAtIndexPath(IndexPath(0, c.row)));
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->avatarImageView->dicParam().value(QStringLiteral("memberId")).toString(),
+                  QString::fromLatin1(c.member));
+        // Each fill would otherwise leave one more recogniser on the avatar,
+        // every one of them walked whenever the row is shown, hidden or tapped.
+        EXPECT_EQ(cell->avatarImageView->gestureRecognizers().size(), 1);
+        const qsizetype screens = navigation()->viewControllers().size();
+        driver.tap(cell->avatarImageView);
+        settle();
+        EXPECT_EQ(navigation()->viewControllers().size(), screens + 1);
+        while (top() != chat) {
+            navigation()->popViewController(false);
+            settle();
+        }
+    }
+}
+
 TEST_F(ChatCells, ALongPressedRowShowsNoEditMenu)
 {
     personMessage("1024", false, 0, "长按我", kStart);

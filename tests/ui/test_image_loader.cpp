@@ -1,6 +1,7 @@
 #include "UiScreenTest.h"
 
 #include "FakeBackend.h"
+#include "FakeHold.h"
 #include "ui/ImageCache.h"
 #include "ui/ImageDownloader.h"
 #include "ui/UIActivityIndicatorView.h"
@@ -12,6 +13,7 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
+#include <QPointer>
 
 namespace {
 
@@ -218,6 +220,67 @@ TEST_F(ImageLoaderTest, LoadsTheApplicationsOwnResources)
     }
     EXPECT_EQ(load(ImageDownloader::urlFromString(":/no/such/picture.png")).error->code,
               ImageDownloader::MissingResource);
+}
+
+// Addresses answered without the network, asked together in one turn (rows
+// filled again and again before the loop runs), are each answered once, on
+// a later turn and in the order asked; a cancelled one is never answered,
+// and one asked from an answer waits for a turn of its own.
+TEST_F(ImageLoaderTest, LocalAnswersComeOnALaterTurnInTheOrderAsked)
+{
+    QString resource;
+    QDirIterator it(":/qt-project.org", {"*.png"}, QDir::Files, QDirIterator::Subdirectories);
+    if (it.hasNext()) resource = it.next();
+    ASSERT_FALSE(resource.isEmpty());
+
+    struct Case {
+        QString address;
+        bool cancelled;
+        std::optional<int> code; // the error's, none for a picture
+    };
+    const QList<Case> cases{
+        {resource, false, std::nullopt},
+        {":/no/such/picture.png", false, ImageDownloader::MissingResource},
+        {"", false, ImageDownloader::UnsupportedURL},
+        {"javascript:alert(1)", true, std::nullopt},
+        {"qrc" + resource, false, std::nullopt},
+        {"", true, std::nullopt},
+        {"ftp://h/a.png", false, ImageDownloader::UnsupportedURL},
+    };
+    QList<int> answered;
+    QList<std::optional<int>> codes;
+    bool innerAnswered = false;
+    int answeredWhenInnerAsked = -1;
+    for (int i = 0; i < cases.size(); ++i) {
+        const quint64 token = loader().downloadImage(
+            ImageDownloader::urlFromString(cases[i].address), nullptr,
+            [&, i](const UIImage& image, const QByteArray&, const std::optional<Error>& error, bool) {
+                answered.append(i);
+                codes.append(error ? std::optional<int>(error->code) : std::nullopt);
+                EXPECT_EQ(image.isNull(), error.has_value());
+                if (i != 0)
+                    return;
+                answeredWhenInnerAsked = int(answered.size());
+                loader().downloadImage(ImageDownloader::urlFromString(resource), nullptr,
+                                       [&](const UIImage&, const QByteArray&, const std::optional<Error>&, bool) {
+                                           innerAnswered = true;
+                                           // Everything asked before it has been answered by then.
+                                           EXPECT_EQ(answered.size(), 5);
+                                       });
+            });
+        if (cases[i].cancelled)
+            loader().cancel(token);
+    }
+    EXPECT_TRUE(answered.isEmpty());
+    ASSERT_TRUE(pumpUntil([&] { return innerAnswered; }));
+    EXPECT_EQ(answeredWhenInnerAsked, 1);
+    const QList<int> expected{0, 1, 2, 4, 6};
+    EXPECT_EQ(answered, expected);
+    for (int n = 0; n < answered.size() && n < expected.size(); ++n) {
+        SCOPED_TRACE(cases[answered[n]].address.toStdString());
+        EXPECT_EQ(codes[n], cases[answered[n]].code);
+    }
+    EXPECT_EQ(loader().currentDownloadCount(), 0);
 }
 
 TEST_F(ImageLoaderTest, FailuresReportAnErrorAndCacheNothing)
@@ -454,6 +517,59 @@ TEST_F(ImageLoaderTest, ViewShowsThePlaceholderAndASpinnerThenTheImage)
     ASSERT_TRUE(pumpUntil([&] { return view->image().size() == QSizeF(10, 10); }));
     EXPECT_EQ(UIImageViewWebCache::activityIndicator(view), nullptr);
     EXPECT_EQ(UIImageViewWebCache::imageURL(view), url("/face.png"));
+}
+
+// A row reused while its picture is still on the way starts the next load at
+// once: the spinner already turning on the view serves the new load, and
+// goes only when a load without one starts or the last load ends.
+TEST_F(ImageLoaderTest, ALoadStartedWhileTheSpinnerTurnsKeepsThatSpinner)
+{
+    backend_.on("GET", "/first.png", pngReply(QSize(6, 6), Qt::red));
+    backend_.on("GET", "/second.png", pngReply(QSize(8, 8), Qt::blue));
+    backend_.on("GET", "/third.png", pngReply(QSize(4, 4), Qt::green));
+    FakeHold* first = backend_.hold("/first.png");
+    FakeHold* second = backend_.hold("/second.png");
+    auto* view = new UIImageView(QRectF(10, 100, 60, 60), rootView());
+
+    UIImageViewWebCache::setImageWithURL(view, url("/first.png"), {}, UIImageViewWebCache::ShowActivityIndicator);
+    const QPointer<UIActivityIndicatorView> spinner = UIImageViewWebCache::activityIndicator(view);
+    ASSERT_TRUE(spinner);
+    ASSERT_TRUE(first->waitHeld());
+
+    // The view moves and loads another picture before the first arrives.
+    view->setFrame(QRectF(10, 100, 80, 40));
+    UIImageViewWebCache::setImageWithURL(view, url("/second.png"), {}, UIImageViewWebCache::ShowActivityIndicator);
+    pump(0);
+    ASSERT_TRUE(spinner);
+    EXPECT_EQ(UIImageViewWebCache::activityIndicator(view), spinner.data());
+    EXPECT_EQ(view->findChildren<UIActivityIndicatorView*>().size(), 1);
+    EXPECT_EQ(spinner->superview(), view);
+    EXPECT_TRUE(spinner->isAnimating());
+    EXPECT_FALSE(spinner->isHidden());
+    EXPECT_EQ(spinner->center(), QPointF(40, 20));
+
+    ASSERT_TRUE(second->waitHeld());
+    second->release();
+    ASSERT_TRUE(pumpUntil([&] { return view->image().size() == QSizeF(8, 8); }));
+    EXPECT_EQ(UIImageViewWebCache::activityIndicator(view), nullptr);
+    pump(0);
+    EXPECT_TRUE(view->findChildren<UIActivityIndicatorView*>().isEmpty());
+
+    // A load that shows no spinner takes a turning one away at once.
+    FakeHold* third = backend_.hold("/third.png");
+    backend_.on("GET", "/fourth.png", pngReply(QSize(5, 5), Qt::yellow));
+    FakeHold* fourth = backend_.hold("/fourth.png");
+    UIImageViewWebCache::setImageWithURL(view, url("/third.png"), {}, UIImageViewWebCache::ShowActivityIndicator);
+    ASSERT_NE(UIImageViewWebCache::activityIndicator(view), nullptr);
+    UIImageViewWebCache::setImageWithURL(view, url("/fourth.png"), {});
+    EXPECT_EQ(UIImageViewWebCache::activityIndicator(view), nullptr);
+    pump(0);
+    EXPECT_TRUE(view->findChildren<UIActivityIndicatorView*>().isEmpty());
+    ASSERT_TRUE(fourth->waitHeld());
+    fourth->release();
+    ASSERT_TRUE(pumpUntil([&] { return view->image().size() == QSizeF(5, 5); }));
+    first->release();
+    third->release();
 }
 
 TEST_F(ImageLoaderTest, FailedLoadKeepsThePlaceholderAndRemovesTheSpinner)

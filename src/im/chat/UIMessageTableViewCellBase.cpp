@@ -12,6 +12,8 @@
 #include "ui/UILabel.h"
 #include "ui/UIScreen.h"
 
+#include <optional>
+
 namespace {
 
 constexpr double kTimeWidth = 115;
@@ -58,7 +60,15 @@ QString UIMessageTableViewCellBase::processAvatar(const QVariant& avatar)
     const bool isText = avatar.metaType().id() == QMetaType::QString;
     const QString text = isText ? avatar.toString() : QString();
     if (!isText || text.size() < kThumbMinimum) {
-        ZQLog(QStringLiteral("processAvatar:%1").arg(avatar.toString()));
+        // Every row of a person without a picture carries the same value and
+        // rows are filled again at each reuse: the value is told once, until
+        // another one comes.
+        static std::optional<QString> lastTold;
+        QString value = avatar.toString();
+        if (lastTold != value) {
+            ZQLog(QStringLiteral("processAvatar:%1").arg(value));
+            lastTold = std::move(value);
+        }
         return {};
     }
     return text.endsWith(kThumbSuffix) ? text : text + kThumbSuffix;
@@ -123,7 +133,13 @@ bool UIMessageTableViewCellBase::setup()
 bool UIMessageTableViewCellBase::layoutItems()
 {
     avatarImageView->loadAvatarWithURL(processAvatar(model_->avatar()));
-    avatarImageView->enableClickToProfile(QVariantMap{{QStringLiteral("memberId"), model_->uid()}});
+    // A row is filled again at every reuse and layout; its avatar keeps the
+    // one tap it was given and learns only whose profile the tap opens.
+    const QVariantMap tap{{QStringLiteral("memberId"), model_->uid()}};
+    if (avatarImageView->gestureRecognizers().isEmpty())
+        avatarImageView->enableClickToProfile(tap);
+    else
+        avatarImageView->setDicParam(tap);
     if (!model_->hideTime())
         timeLabel->setText(timeText(model_->sendtimeDt()));
     timeLabel->setAlpha(model_->hideTime() ? 0 : 1);

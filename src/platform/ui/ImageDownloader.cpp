@@ -6,7 +6,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QTimer>
+
+#include <utility>
 
 namespace {
 
@@ -210,18 +211,36 @@ void ImageDownloader::startNetwork(Task& t)
 
 void ImageDownloader::startLocal(Task& t, std::optional<Error> refusal)
 {
-    const quint64 id = t.id;
-    const QString path = resourcePath(t.url);
     // Delivered on the next turn of the event loop, as a download would be.
-    QTimer::singleShot(0, this, [this, id, path, refusal] {
-        if (refusal) return finish(id, {}, refusal);
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return finish(id, {}, downloadError(MissingResource, QStringLiteral("No such resource: ") + path));
-        if (file.size() > maxBytes_)
-            return finish(id, {}, downloadError(TooLarge, QStringLiteral("The image is larger than allowed")));
-        finish(id, file.readAll(), std::nullopt);
-    });
+    // One queued call carries every such load asked before that turn: rows
+    // filled many times without the loop running (a list paged back in one
+    // go) would otherwise leave a queued call each in the event queue.
+    const bool first = localLoads_.empty();
+    localLoads_.push_back({t.id, resourcePath(t.url), std::move(refusal)});
+    if (first)
+        QMetaObject::invokeMethod(this, [this] { deliverLocalLoads(); }, Qt::QueuedConnection);
+}
+
+void ImageDownloader::deliverLocalLoads()
+{
+    // A completion may ask for more; those wait for the next turn.
+    const std::vector<LocalLoad> loads = std::exchange(localLoads_, {});
+    for (const LocalLoad& load : loads) {
+        if (!task(load.taskId))
+            continue; // cancelled meanwhile
+        if (load.refusal) {
+            finish(load.taskId, {}, load.refusal);
+            continue;
+        }
+        QFile file(load.path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            finish(load.taskId, {}, downloadError(MissingResource, QStringLiteral("No such resource: ") + load.path));
+        } else if (file.size() > maxBytes_) {
+            finish(load.taskId, {}, downloadError(TooLarge, QStringLiteral("The image is larger than allowed")));
+        } else {
+            finish(load.taskId, file.readAll(), std::nullopt);
+        }
+    }
 }
 
 void ImageDownloader::onReadyRead(quint64 taskId)

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QNetworkAccessManager;
 class QNetworkReply;
@@ -102,10 +103,18 @@ private:
         std::map<quint64, Waiter> waiters;
     };
 
+    // A resource or refused address, answered on the next turn of the loop.
+    struct LocalLoad {
+        quint64 taskId = 0;
+        QString path;
+        std::optional<Error> refusal;
+    };
+
     Task& newTask(const QUrl& url);
     void addWaiter(Task& task, Waiter waiter);
     void startNetwork(Task& task);
     void startLocal(Task& task, std::optional<Error> refusal);
+    void deliverLocalLoads();
     void onReadyRead(quint64 taskId);
     void onFinished(quint64 taskId);
     void failTooLarge(quint64 taskId);
@@ -120,4 +129,5 @@ private:
     QHash<quint64, std::shared_ptr<Task>> tasks_;
     QHash<QString, quint64> running_;   // address key -> network task, for sharing
     QHash<quint64, quint64> waiting_;   // token -> task, so a cancel searches nothing
+    std::vector<LocalLoad> localLoads_; // in the order they were asked
 };

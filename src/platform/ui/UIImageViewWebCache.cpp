@@ -16,12 +16,14 @@ public:
     explicit LoadState(UIImageView* view) : QObject(view) { setObjectName(kStateName); }
     ~LoadState() override { cancel(); }
 
-    void cancel()
+    enum class Indicator { Remove, Keep };
+
+    void cancel(Indicator indicatorAfter = Indicator::Remove)
     {
         if (token != 0) ImageDownloader::sharedDownloader().cancel(token);
         token = 0;
         ++generation;
-        hideIndicator();
+        if (indicatorAfter == Indicator::Remove) hideIndicator();
     }
 
     void showIndicator(UIImageView* view)
@@ -62,13 +64,17 @@ void setImageWithURL(UIImageView* view, const QUrl& url, const UIImage& placehol
     if (!view) return;
     LoadState* state = stateOf(view);
     if (!state) state = new LoadState(view);
-    state->cancel();
+    // A reused row starts its next load before the last one has ended: the
+    // spinner already on the view goes on turning for the new load instead
+    // of being taken off and a new one put in its place.
+    const bool showsIndicator = options.testFlag(ShowActivityIndicator);
+    state->cancel(showsIndicator ? LoadState::Indicator::Keep : LoadState::Indicator::Remove);
     state->url = url;
     const quint64 generation = state->generation;
 
     const bool setsImage = !options.testFlag(AvoidAutoSetImage);
     if (setsImage) view->setImage(placeholder);
-    if (options.testFlag(ShowActivityIndicator)) state->showIndicator(view);
+    if (showsIndicator) state->showIndicator(view);
 
     QPointer<UIImageView> guard(view);
     const quint64 token = ImageDownloader::sharedDownloader().loadImage(url, state,

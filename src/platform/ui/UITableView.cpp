@@ -342,6 +342,9 @@ void UITableView::rebuildGeometry(const TableIndexMapping* moved)
     footerTitles_.clear();
     // Per new section, the heights carried over from before the batch (NaN: ask).
     auto known = std::vector<std::vector<double>>(size_t(sections));
+    auto rowCounts = std::vector<int>(size_t(sections));
+    for (int s = 0; s < sections; ++s)
+        rowCounts[size_t(s)] = qMax(0, ds->numberOfRowsInSection(this, s));
     if (moved) {
         for (int old = 0; old < before.size(); ++old) {
             const std::vector<int>* map = moved->rowMap(old);
@@ -350,13 +353,15 @@ void UITableView::rebuildGeometry(const TableIndexMapping* moved)
                 continue;
             std::vector<double>& heights = known[size_t(t)];
             const std::vector<double>& was = before[old].rows;
-            for (size_t r = 0; r < map->size() && r < was.size(); ++r) {
+            // Sized once for the rows the section has now, not grown a row at
+            // a time: the rows that only move are most of a long list.
+            if (heights.empty())
+                heights.assign(size_t(rowCounts[size_t(t)]), std::numeric_limits<double>::quiet_NaN());
+            const size_t carried = qMin(map->size(), was.size());
+            for (size_t r = 0; r < carried; ++r) {
                 const int to = (*map)[r];
-                if (to < 0)
-                    continue;
-                if (size_t(to) >= heights.size())
-                    heights.resize(size_t(to) + 1, std::numeric_limits<double>::quiet_NaN());
-                heights[size_t(to)] = was[r];
+                if (to >= 0 && size_t(to) < heights.size())
+                    heights[size_t(to)] = was[r];
             }
         }
         for (const IndexPath& p : moved->freshRows()) {
@@ -366,7 +371,7 @@ void UITableView::rebuildGeometry(const TableIndexMapping* moved)
     }
     for (int s = 0; s < sections; ++s) {
         TableGeometry::Section section;
-        const int rows = qMax(0, ds->numberOfRowsInSection(this, s));
+        const int rows = rowCounts[size_t(s)];
         section.rows = std::move(known[size_t(s)]);
         section.rows.resize(size_t(rows), std::numeric_limits<double>::quiet_NaN());
         for (int r = 0; r < rows; ++r) {
