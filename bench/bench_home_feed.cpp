@@ -24,6 +24,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <memory>
 
 namespace {
@@ -205,13 +206,19 @@ BENCHMARK(BM_HomeFeedPagedToTheEnd)->Arg(10)->Arg(100)->Unit(benchmark::kMillise
 void BM_HomeFeedLetGoAfterPaging(benchmark::State& state)
 {
     const QList<ListPtr> pages = feedPages(state.range(0));
+    double heapBytes = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        const size_t heapBefore = mallinfo2().uordblks;
         auto feed = pagedFeed(pages);
+        heapBytes = double(mallinfo2().uordblks) - double(heapBefore);
         state.ResumeTiming();
         feed.reset();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0) * kPageRows);
+    // What a row of the feed keeps on the heap: the more it keeps, the more
+    // of a long feed falls out of the cache while it pages.
+    state.counters["heap_bytes_per_row"] = heapBytes / double(state.range(0) * kPageRows);
 }
 BENCHMARK(BM_HomeFeedLetGoAfterPaging)->Arg(10)->Arg(100)->Iterations(40)->Unit(benchmark::kMillisecond);
 

@@ -15,6 +15,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <memory>
 
 namespace {
@@ -137,13 +138,19 @@ BENCHMARK(BM_PersonalFeedPagedToTheEnd)->Arg(10)->Arg(100)->Unit(benchmark::kMil
 void BM_PersonalFeedLetGoAfterPaging(benchmark::State& state)
 {
     const QList<ListPtr> pages = ownPages(state.range(0));
+    double heapBytes = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        const size_t heapBefore = mallinfo2().uordblks;
         auto feed = pagedFeed(pages);
+        heapBytes = double(mallinfo2().uordblks) - double(heapBefore);
         state.ResumeTiming();
         feed.reset();
     }
     state.SetItemsProcessed(state.iterations() * state.range(0) * kPage);
+    // What a row of the feed keeps on the heap: the more it keeps, the more
+    // of a long feed falls out of the cache while it pages.
+    state.counters["heap_bytes_per_row"] = heapBytes / double(state.range(0) * kPage);
 }
 BENCHMARK(BM_PersonalFeedLetGoAfterPaging)->Arg(10)->Arg(100)->Iterations(40)->Unit(benchmark::kMillisecond);
 

@@ -202,6 +202,89 @@ TEST_F(TextDataTest, ACopyHasNoBodyAndItsOwnSpanListsWithTheSameEntries)
     EXPECT_EQ(*copy->attributedDataShuoshuo(), *data->attributedDataShuoshuo());
 }
 
+// Each list field of a row: what it reads before it is given a list, and
+// after it is set.
+TEST_F(TextDataTest, EveryListFieldReadsAsAnEmptyListOfItsOwnUntilItIsSet)
+{
+    struct Field {
+        const char* name;
+        ListPtr (YMTextData::*get)() const;
+        void (YMTextData::*set)(ListPtr);
+    };
+    const QList<Field> fields = {
+        {"comments", &YMTextData::replyDataSource, &YMTextData::setReplyDataSource},
+        {"prepared comments", &YMTextData::completionReplySource, &YMTextData::setCompletionReplySource},
+        {"comment spans", &YMTextData::attributedDataReply, &YMTextData::setAttributedDataReply},
+        {"detail comment spans", &YMTextData::attributedDataDetailReply, &YMTextData::setAttributedDataDetailReply},
+        {"text spans", &YMTextData::attributedDataShuoshuo, &YMTextData::setAttributedDataShuoshuo},
+        {"like spans", &YMTextData::attributedDataFavour, &YMTextData::setAttributedDataFavour},
+        {"dynamic spans", &YMTextData::attributedDataDynamic, &YMTextData::setAttributedDataDynamic},
+    };
+    for (const Field& field : fields) {
+        SCOPED_TRACE(field.name);
+        YMTextData row;
+        YMTextData other;
+        const ListPtr first = (row.*field.get)();
+        ASSERT_TRUE(first);
+        EXPECT_TRUE(first->isEmpty());
+        EXPECT_EQ((row.*field.get)(), first);
+        EXPECT_NE((other.*field.get)(), first);
+
+        const auto given = std::make_shared<QVariantList>(QVariantList{QStringLiteral("x")});
+        (row.*field.set)(given);
+        EXPECT_EQ((row.*field.get)(), given);
+        (row.*field.set)(nullptr);
+        EXPECT_FALSE((row.*field.get)());
+        YMTextData unread;
+        (unread.*field.set)(nullptr);
+        EXPECT_FALSE((unread.*field.get)());
+    }
+}
+
+// The span list a row shows is the one measuring fills: read before the
+// measure, after it, or measured again with other text.
+TEST_F(TextDataTest, MeasuringFillsTheSpanListTheRowShows)
+{
+    struct Case {
+        const char* name;
+        bool readBefore;
+        QString firstText;
+        QString secondText;
+        qsizetype spans;
+    };
+    const QString link = QStringLiteral("www.abc.com");
+    const QString plain = QStringLiteral("拜访客户");
+    const QList<Case> cases = {
+        {"a link, read after", false, link, QString(), 1},
+        {"a link, read before", true, link, QString(), 1},
+        {"no link, read after", false, plain, QString(), 0},
+        {"no link, read before", true, plain, QString(), 0},
+        {"a link measured away", false, link, plain, 0},
+        {"a link measured away, read before", true, link, plain, 0},
+        {"a link measured in", true, plain, link, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto body = bodyWithText(c.firstText);
+        auto data = modelWith(body);
+        const ListPtr before = c.readBefore ? data->attributedDataShuoshuo() : nullptr;
+        data->measureShuoshuo(kTableWidth);
+        if (!c.secondText.isNull()) {
+            data->setShowShuoShuo(c.secondText);
+            data->measureShuoshuo(kTableWidth);
+        }
+        const ListPtr shown = data->attributedDataShuoshuo();
+        ASSERT_TRUE(shown);
+        EXPECT_EQ(shown->size(), c.spans);
+        if (before)
+            EXPECT_EQ(shown, before);
+        // A row measured again keeps the list it showed.
+        data->measureShuoshuo(kTableWidth);
+        EXPECT_EQ(data->attributedDataShuoshuo(), shown);
+        EXPECT_EQ(data->attributedDataShuoshuo()->size(), c.spans);
+    }
+}
+
 TEST_F(TextDataTest, ABriefingMeasuresLikesAndCommentsWithoutABody)
 {
     ZQBriefingListResultModel briefing;

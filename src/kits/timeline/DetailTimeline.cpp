@@ -47,9 +47,10 @@ std::shared_ptr<WFMessageBody> DetailTimeline::rowFromDynamic(const RecordPtr& d
     }
     body->setDynamicType(d->Ico());
     body->setPosterPostImage(ZQRecord::newList());
-    body->setPosterFavour(ZQRecord::newList());
+    // The body's own likes and dynamics lists are new and empty already.
     const ListPtr detail = d->Detail();
-    body->setPosterDynamics(detail && !detail->isEmpty() ? ZQRecord::copyList(detail) : ZQRecord::newList());
+    if (detail && !detail->isEmpty())
+        body->setPosterDynamics(ZQRecord::copyList(detail));
     return body;
 }
 

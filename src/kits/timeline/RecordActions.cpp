@@ -528,13 +528,14 @@ std::shared_ptr<WFMessageBody> RecordActions::bodyFromRecord(const RecordPtr& re
         body->setSoundURL(sound->URL());
         body->setSoundLen(sound->Length());
     }
-    auto replies = ZQRecord::newList();
+    // The body's own new lists take the comments and likes: lists made to
+    // replace them would be made and dropped again for every row of a feed.
+    const ListPtr replies = body->posterReplies();
     if (r->Comment())
         for (const QVariant& element : *r->Comment())
             if (const auto comment = recordCast<ZQCommentModel>(element))
                 replies->append(recordVariant(replyFromComment(*comment)));
-    body->setPosterReplies(replies);
-    auto likes = ZQRecord::newList();
+    const ListPtr likes = body->posterFavour();
     if (r->Like())
         for (const QVariant& element : *r->Like())
             if (const auto person = recordCast<ZQPersonModel>(element)) {
@@ -544,6 +545,5 @@ std::shared_ptr<WFMessageBody> RecordActions::bodyFromRecord(const RecordPtr& re
                 like->setImagePath(person->Avatar());
                 likes->append(recordVariant(like));
             }
-    body->setPosterFavour(likes);
     return body;
 }

@@ -75,17 +75,19 @@ void YMTextData::takeLayoutOf(const YMTextData& source)
     favourHeight_ = source.favourHeight_;
     showImageHeight_ = source.showImageHeight_;
     dynamicHeight_ = source.dynamicHeight_;
-    const auto appendAll = [](const ListPtr& to, const ListPtr& from) {
-        if (from)
-            to->append(*from);
+    // Only a list with elements is made in the copy; an empty one reads the same.
+    const auto appendAll = [this](ListPtr& to, quint8 bit, const ListPtr& from) {
+        if (from && !from->isEmpty())
+            if (const ListPtr& list = made(to, bit))
+                list->append(*from);
     };
-    appendAll(replyDataSource_, source.replyDataSource_);
-    appendAll(completionReplySource_, source.completionReplySource_);
-    appendAll(attributedDataReply_, source.attributedDataReply_);
-    appendAll(attributedDataDetailReply_, source.attributedDataDetailReply_);
-    appendAll(attributedDataShuoshuo_, source.attributedDataShuoshuo_);
-    appendAll(attributedDataFavour_, source.attributedDataFavour_);
-    appendAll(attributedDataDynamic_, source.attributedDataDynamic_);
+    appendAll(replyDataSource_, kReplies, source.replyDataSource_);
+    appendAll(completionReplySource_, kCompletionReplies, source.completionReplySource_);
+    appendAll(attributedDataReply_, kReplySpans, source.attributedDataReply_);
+    appendAll(attributedDataDetailReply_, kDetailReplySpans, source.attributedDataDetailReply_);
+    appendAll(attributedDataShuoshuo_, kShuoshuoSpans, source.attributedDataShuoshuo_);
+    appendAll(attributedDataFavour_, kFavourSpans, source.attributedDataFavour_);
+    appendAll(attributedDataDynamic_, kDynamicSpans, source.attributedDataDynamic_);
     showImageArray_ = copyList(source.showImageArray_);
     favourArray_ = copyList(source.favourArray_);
     defineAttrData_ = copyList(source.defineAttrData_);
@@ -116,7 +118,7 @@ void YMTextData::setMessageBody(const std::shared_ptr<WFMessageBody>& body)
     showShuoShuo_ = body->posterContent();
     defineAttrData_ = body->noClickReply() ? findSingleAttrWith(body->posterReplies())
                                            : findAttrWith(body->posterReplies());
-    replyDataSource_ = body->posterReplies();
+    setReplyDataSource(body->posterReplies());
     favourArray_ = body->posterFavour();
     hasFavour_ = body->isFavour();
 }
@@ -150,6 +152,15 @@ ListPtr YMTextData::findSingleAttrWith(const ListPtr& replies)
     return result;
 }
 
+void YMTextData::fill(ListPtr& list, quint8 bit, QVariantList spans)
+{
+    // No spans leave a list never made as it is: it reads as empty.
+    if (!(givenLists_ & (1U << bit)) && spans.isEmpty())
+        return;
+    if (const ListPtr& made = this->made(list, bit))
+        *made = std::move(spans);
+}
+
 void YMTextData::matchString(const QString& prepared, quint64 kind)
 {
     const auto linkSpans = [&prepared] {
@@ -169,23 +180,28 @@ void YMTextData::matchString(const QString& prepared, quint64 kind)
     };
     switch (kind) {
     case 0:
-        *attributedDataShuoshuo_ = linkSpans();
+        fill(attributedDataShuoshuo_, kShuoshuoSpans, linkSpans());
         break;
     case 1:
-        *attributedDataFavour_ = pieceSpans(favourArray_, [](const WXClickModel&) { return 2; });
+        fill(attributedDataFavour_, kFavourSpans, pieceSpans(favourArray_, [](const WXClickModel&) { return 2; }));
         break;
     case 2:
     case 5: {
         QVariantList spans = linkSpans();
         if (defineAttrData_ && tempInt_ >= 0 && tempInt_ < defineAttrData_->size())
             spans.append(defineAttrData_->at(tempInt_).toList());
-        (kind == 2 ? attributedDataReply_ : attributedDataDetailReply_)->append(QVariant(spans));
+        const ListPtr& list = kind == 2 ? made(attributedDataReply_, kReplySpans)
+                                        : made(attributedDataDetailReply_, kDetailReplySpans);
+        if (list)
+            list->append(QVariant(spans));
         break;
     }
-    case 4:
-        *attributedDataDynamic_ = pieceSpans(messageBody_ ? messageBody_->posterDynamics() : ListPtr(),
-                                             [](const WXClickModel& item) { return int(item.Content().size()); });
+    case 4: {
+        const ListPtr pieces = messageBody_ ? messageBody_->posterDynamics() : ListPtr();
+        fill(attributedDataDynamic_, kDynamicSpans,
+             pieceSpans(pieces, [](const WXClickModel& item) { return int(item.Content().size()); }));
         break;
+    }
     default:
         break;
     }
@@ -231,13 +247,15 @@ float YMTextData::measureReplies(float width, bool detail)
 {
     typeview_ = detail ? 5 : 2;
     float total = 0;
+    // A list never made holds no comments.
     const auto replies = recordsOf<WFReplyBody>(replyDataSource_);
     for (int i = 0; i < replies.size(); ++i) {
         tempInt_ = i;
         const auto& reply = replies.at(i);
         const QString raw = detail ? detailReplyText(*reply) : timelineReplyText(*reply);
         const auto prepared = ILRegularExpressionManager::prepare(raw);
-        completionReplySource_->append(prepared.text);
+        if (const ListPtr& list = made(completionReplySource_, kCompletionReplies))
+            list->append(prepared.text);
         matchString(prepared.text, typeview_);
         const float h = heightOf(linesOf(prepared, kCommentFont, width - 57), kCommentFont, false) + kReplyLineGap;
         reply->setHeight(qint64(h));

@@ -6,11 +6,50 @@
 
 #include <optional>
 
+// A list field of a row that reads as a new empty list until it is given
+// one. The list is made on the first read or fill, not with the row: a feed
+// holds thousands of rows, and most of them never fill most of these lists
+// (no links, no comments, no likes), nor are they read before the row shows.
+// Once made or set, the field keeps its list object, as a plain field would.
+// A first read makes the list, so a row is read and filled from one thread
+// at a time, as its other fields are written.
+#define YM_MADE_LIST(name, Name, bit)                                         \
+public:                                                                       \
+    ListPtr name() const { return made(name##_, bit); }                       \
+    void set##Name(ListPtr value)                                             \
+    {                                                                         \
+        name##_ = std::move(value);                                           \
+        givenLists_ |= quint8(1U << (bit));                                   \
+    }                                                                         \
+                                                                              \
+private:                                                                      \
+    mutable ListPtr name##_;
+
 // The view model of one timeline row: the item, its prepared texts and
 // clickable spans, and the measured heights of the row's parts. Its fields
 // are layout state, not part of any key/values.
 class YMTextData : public ZQRecord {
     Q_OBJECT
+    // The list fields made on their first read or fill (YM_MADE_LIST), one
+    // bit each in `givenLists_`: a list never made is told from one set to null.
+    enum MadeList : quint8 {
+        kReplies,
+        kCompletionReplies,
+        kReplySpans,
+        kDetailReplySpans,
+        kShuoshuoSpans,
+        kFavourSpans,
+        kDynamicSpans,
+    };
+    mutable quint8 givenLists_ = 0;
+    const ListPtr& made(ListPtr& list, quint8 bit) const
+    {
+        if (!(givenLists_ & (1U << bit))) {
+            list = newList();
+            givenLists_ |= quint8(1U << bit);
+        }
+        return list;
+    }
     ZQ_PLAIN_FIELD(bool, hasFavour, HasFavour, false)
     ZQ_PLAIN_FIELD(bool, islessLimit, IslessLimit, false)
     ZQ_PLAIN_FIELD(float, replyHeight, ReplyHeight, 0.0F)
@@ -20,13 +59,13 @@ class YMTextData : public ZQRecord {
     ZQ_PLAIN_FIELD(float, showImageHeight, ShowImageHeight, 0.0F)
     ZQ_PLAIN_FIELD(float, dynamicHeight, DynamicHeight, 0.0F)
     // The comments: the same list object as the body's `posterReplies`.
-    ZQ_PLAIN_FIELD(ListPtr, replyDataSource, ReplyDataSource, newList())
-    ZQ_PLAIN_FIELD(ListPtr, completionReplySource, CompletionReplySource, newList())
-    ZQ_PLAIN_FIELD(ListPtr, attributedDataReply, AttributedDataReply, newList())
-    ZQ_PLAIN_FIELD(ListPtr, attributedDataDetailReply, AttributedDataDetailReply, newList())
-    ZQ_PLAIN_FIELD(ListPtr, attributedDataShuoshuo, AttributedDataShuoshuo, newList())
-    ZQ_PLAIN_FIELD(ListPtr, attributedDataFavour, AttributedDataFavour, newList())
-    ZQ_PLAIN_FIELD(ListPtr, attributedDataDynamic, AttributedDataDynamic, newList())
+    YM_MADE_LIST(replyDataSource, ReplyDataSource, kReplies)
+    YM_MADE_LIST(completionReplySource, CompletionReplySource, kCompletionReplies)
+    YM_MADE_LIST(attributedDataReply, AttributedDataReply, kReplySpans)
+    YM_MADE_LIST(attributedDataDetailReply, AttributedDataDetailReply, kDetailReplySpans)
+    YM_MADE_LIST(attributedDataShuoshuo, AttributedDataShuoshuo, kShuoshuoSpans)
+    YM_MADE_LIST(attributedDataFavour, AttributedDataFavour, kFavourSpans)
+    YM_MADE_LIST(attributedDataDynamic, AttributedDataDynamic, kDynamicSpans)
     ZQ_PLAIN_FIELD(ListPtr, showImageArray, ShowImageArray, nullptr)
     // The likers: the same list object as the body's `posterFavour`.
     ZQ_PLAIN_FIELD(ListPtr, favourArray, FavourArray, nullptr)
@@ -103,6 +142,9 @@ protected:
     void takeLayoutOf(const YMTextData& source);
 
 private:
+    // Sets the list field to `spans`, making it only for spans to keep.
+    void fill(ListPtr& list, quint8 bit, QVariantList spans);
+
     bool foldOrNot_ = true;
     std::shared_ptr<const quint64> foldGroup_;
     quint64 foldSeen_ = 0;
