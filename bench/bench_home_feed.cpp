@@ -136,11 +136,11 @@ constexpr int kPageRows = 25;
 
 QString pagedText(int i) { return QStringLiteral("第%1条 [em:2:] 电话回访，约了下周演示").arg(i).repeated(1 + i % 3); }
 
-// Page `page` of the feed as the server sends it: newest first, eight
-// records a day, a comment on every third.
-ListPtr feedPage(int page)
+// Page `page` of the feed as the server sends it, parsed: newest first,
+// eight records a day, a comment on every third.
+QVariantList feedReply(int page)
 {
-    auto list = ZQRecord::newList();
+    QVariantList reply;
     const QJsonObject owner{{QStringLiteral("ID"), QStringLiteral("u1")}, {QStringLiteral("Name"), QStringLiteral("张三")}};
     for (int i = page * kPageRows; i < (page + 1) * kPageRows; ++i) {
         QJsonArray comments;
@@ -156,30 +156,38 @@ ListPtr feedPage(int page)
                                {QStringLiteral("Time"), QJsonObject{{QStringLiteral("Date"), date},
                                                                     {QStringLiteral("Week"), QStringLiteral("星期一")}}},
                                {QStringLiteral("Comment"), comments}};
-        list->append(recordVariant(ZQRecordMapper::recordFromKeyValues<ZQCustomRecordModel>(json.toVariantMap())));
+        reply.append(json.toVariantMap());
     }
-    return list;
+    return reply;
 }
 
-// The first page, then every further page as the feed takes a page's answer.
-std::unique_ptr<DetailTimeline> pagedFeed(const QList<ListPtr>& pages)
+// The first page, then every further page as the feed takes its answer,
+// each page's records made from its reply just before, as the screen makes
+// them when the reply comes (a long feed's records are not all made, and
+// out of the cache, before the first page is shown).
+std::unique_ptr<DetailTimeline> pagedFeed(const QList<QVariantList>& pages)
 {
     auto feed = std::make_unique<DetailTimeline>(DetailTimeline::Screen::Home);
-    for (const ListPtr& page : pages) {
+    bool first = true;
+    for (const QVariantList& reply : pages) {
+        auto page = ZQRecord::newList();
+        for (const QVariant& item : reply)
+            page->append(recordVariant(ZQRecordMapper::recordFromKeyValues<ZQCustomRecordModel>(item)));
         feed->appendRecords(page, true);
-        if (page == pages.first())
+        if (first)
             feed->loadTextData(false, kHomeWidth);
         else
             feed->loadPageTextData(false, kHomeWidth);
+        first = false;
     }
     return feed;
 }
 
-QList<ListPtr> feedPages(qint64 count)
+QList<QVariantList> feedPages(qint64 count)
 {
-    QList<ListPtr> pages;
+    QList<QVariantList> pages;
     for (int page = 0; page < count; ++page)
-        pages.append(feedPage(page));
+        pages.append(feedReply(page));
     return pages;
 }
 
@@ -188,7 +196,7 @@ QList<ListPtr> feedPages(qint64 count)
 // out of the cache by then); BM_HomeFeedLetGoAfterPaging times it.
 void BM_HomeFeedPagedToTheEnd(benchmark::State& state)
 {
-    const QList<ListPtr> pages = feedPages(state.range(0));
+    const QList<QVariantList> pages = feedPages(state.range(0));
     for (auto _ : state) {
         auto feed = pagedFeed(pages);
         benchmark::DoNotOptimize(feed->sections.size());
@@ -205,7 +213,7 @@ BENCHMARK(BM_HomeFeedPagedToTheEnd)->Arg(10)->Arg(100)->Unit(benchmark::kMillise
 // costs far more than the timed part.
 void BM_HomeFeedLetGoAfterPaging(benchmark::State& state)
 {
-    const QList<ListPtr> pages = feedPages(state.range(0));
+    const QList<QVariantList> pages = feedPages(state.range(0));
     double heapBytes = 0;
     for (auto _ : state) {
         state.PauseTiming();

@@ -15,6 +15,8 @@
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
+#include "PostedEvents.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -193,11 +195,16 @@ void BM_ChatScrolledBackToItsStart(benchmark::State& state)
             window.setRootViewController(new UINavigationController(chat));
             window.makeKeyAndVisible();
             window.layoutIfNeeded();
+            deliverPostedEvents();
             qsizetype shown = -1;
+            // Each older page comes with a pull of the list, in a turn of
+            // the event loop of its own: what the page posted is delivered
+            // before the next, as on the screen.
             while (chat->messages().size() > shown) {
                 shown = chat->messages().size();
                 chat->loadDBMoreData();
                 window.layoutIfNeeded();
+                deliverPostedEvents();
             }
             if (shown != stored)
                 state.SkipWithError("the chat did not reach its first message");

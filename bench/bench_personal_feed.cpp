@@ -30,9 +30,10 @@ QString ownText(int i)
 }
 
 // Records `first` to `first + count - 1`, a day holding ten, one comment on every other.
-ListPtr ownPage(int first, int count)
+// Records `first` to `first + count - 1` as the reply brings them, parsed.
+QVariantList ownReply(int first, int count)
 {
-    auto list = ZQRecord::newList();
+    QVariantList reply;
     const QJsonObject me{{QStringLiteral("ID"), QStringLiteral("u1")}, {QStringLiteral("Name"), QStringLiteral("赵销售")}};
     for (int i = first; i < first + count; ++i) {
         QJsonArray comments;
@@ -47,9 +48,23 @@ ListPtr ownPage(int first, int count)
                                {QStringLiteral("Time"), QJsonObject{{QStringLiteral("Date"), day + QStringLiteral(" 10:00")},
                                                                     {QStringLiteral("Week"), QStringLiteral("星期二")}}},
                                {QStringLiteral("Comment"), comments}};
-        list->append(recordVariant(ZQRecordMapper::recordFromKeyValues<ZQCustomRecordModel>(json.toVariantMap())));
+        reply.append(json.toVariantMap());
     }
+    return reply;
+}
+
+// A parsed reply's records, as the feed takes them.
+ListPtr recordsOf(const QVariantList& reply)
+{
+    auto list = ZQRecord::newList();
+    for (const QVariant& item : reply)
+        list->append(recordVariant(ZQRecordMapper::recordFromKeyValues<ZQCustomRecordModel>(item)));
     return list;
+}
+
+ListPtr ownPage(int first, int count)
+{
+    return recordsOf(ownReply(first, count));
 }
 
 void BM_PersonalFeedNextPage(benchmark::State& state)
@@ -96,22 +111,24 @@ void BM_PersonalFeedNextPageBare(benchmark::State& state)
 }
 BENCHMARK(BM_PersonalFeedNextPageBare)->Unit(benchmark::kMillisecond);
 
-// The pages of a feed `pages` pages long, as the replies bring them.
-QList<ListPtr> ownPages(qint64 pages)
+// The replies of a feed `pages` pages long, parsed.
+QList<QVariantList> ownPages(qint64 pages)
 {
-    QList<ListPtr> list;
+    QList<QVariantList> list;
     for (int page = 0; page < pages; ++page)
-        list.append(ownPage(page * kPage, kPage));
+        list.append(ownReply(page * kPage, kPage));
     return list;
 }
 
 // The feed of `pages`: the first page, then every further page as the feed
-// takes a page's reply.
-std::unique_ptr<DetailTimeline> pagedFeed(const QList<ListPtr>& pages)
+// takes it, each page's records made from its reply just before, as the
+// screen makes them when the reply comes (a long feed's records are not all
+// made, and out of the cache, before the first page is shown).
+std::unique_ptr<DetailTimeline> pagedFeed(const QList<QVariantList>& pages)
 {
     auto feed = std::make_unique<DetailTimeline>(DetailTimeline::Screen::Home);
     for (qsizetype page = 0; page < pages.size(); ++page)
-        feed->takePage(pages.at(page), page == 0, false, true, kFeedWidth);
+        feed->takePage(recordsOf(pages.at(page)), page == 0, false, true, kFeedWidth);
     return feed;
 }
 
@@ -120,7 +137,7 @@ std::unique_ptr<DetailTimeline> pagedFeed(const QList<ListPtr>& pages)
 // out of the cache by then); BM_PersonalFeedLetGoAfterPaging times it.
 void BM_PersonalFeedPagedToTheEnd(benchmark::State& state)
 {
-    const QList<ListPtr> pages = ownPages(state.range(0));
+    const QList<QVariantList> pages = ownPages(state.range(0));
     for (auto _ : state) {
         auto feed = pagedFeed(pages);
         benchmark::DoNotOptimize(feed->sections.size());
@@ -137,7 +154,7 @@ BENCHMARK(BM_PersonalFeedPagedToTheEnd)->Arg(10)->Arg(100)->Unit(benchmark::kMil
 // costs far more than the timed part.
 void BM_PersonalFeedLetGoAfterPaging(benchmark::State& state)
 {
-    const QList<ListPtr> pages = ownPages(state.range(0));
+    const QList<QVariantList> pages = ownPages(state.range(0));
     double heapBytes = 0;
     for (auto _ : state) {
         state.PauseTiming();
