@@ -16,7 +16,8 @@ QList<VKRichTextRunPtr> VKRichTextRunAt::runsForAttributedString(NSMutableAttrib
 }
 
 QList<VKRichTextRunPtr> VKRichTextRunAt::runsForAttributedString(NSMutableAttributedString& string,
-                                                                 const QColor& color, int decoratedBelow)
+                                                                 const QColor& color, int decoratedBelow,
+                                                                 bool runsPastDecoration)
 {
     // "", id, "", "name " once split at "@".
     auto parts = [](const QString& token) { return token.split(QLatin1Char('@')); };
@@ -39,5 +40,5 @@ QList<VKRichTextRunPtr> VKRichTextRunAt::runsForAttributedString(NSMutableAttrib
             run->setDrawSelf(false);
             return QList<VKRichTextRunPtr>{run};
         },
-        decoratedBelow);
+        decoratedBelow, runsPastDecoration);
 }
