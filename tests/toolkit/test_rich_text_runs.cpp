@@ -331,7 +331,10 @@ TEST_F(RichTextRunsTest, KindsRewriteALongTextAlikeWhereverDecorationStops)
         SCOPED_TRACE(name);
         NSAttributedString whole(text, base);
         const QList<VKRichTextRunPtr> wholeRuns = kind(whole, std::numeric_limits<int>::max(), true);
-        for (const int below : {0, 1, 37, 1000, 3000}) {
+        // Stops inside the text, at a token's start and just after it.
+        ASSERT_GT(wholeRuns.size(), 9);
+        const int tokenStart = wholeRuns[9]->range().location;
+        for (const int below : {0, 1, 37, 1000, 3000, tokenStart, tokenStart + 1}) {
             SCOPED_TRACE(below);
             NSAttributedString cut(text, base);
             const QList<VKRichTextRunPtr> runs = kind(cut, below, true);
