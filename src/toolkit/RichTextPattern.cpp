@@ -48,10 +48,16 @@ NSRange rangeOf(const QRegularExpressionMatch& match)
 }
 
 void rewrite(NSMutableAttributedString& string, const QString& pattern, const Display& display,
-             const Rewritten& rewritten)
+             const Rewritten& rewritten, int liveBelow)
 {
-    const QList<QRegularExpressionMatch> found = matches(string.string(), pattern);
-    if (found.isEmpty())
+    const std::optional<QRegularExpression> expression = compile(pattern);
+    if (!expression || string.isEmpty())
+        return;
+    // The matches are taken one at a time from the text as it was: the
+    // iterator keeps its own copy, and a long text's thousands of matches
+    // are never all held at once.
+    QRegularExpressionMatchIterator it = expression->globalMatch(string.string());
+    if (!it.hasNext())
         return;
     // The text is rebuilt from the front: what lies before a token is copied,
     // its display text appended, and `rewritten` decorates the new end. Each
@@ -59,8 +65,9 @@ void rewrite(NSMutableAttributedString& string, const QString& pattern, const Di
     // follow, so a text with many tokens costs time in proportion to it.
     // Earlier tokens never change later characters, so the result is that of
     // editing in place.
-    Rebuilt rebuilt(string);
-    for (const QRegularExpressionMatch& match : found) {
+    Rebuilt rebuilt(string, liveBelow);
+    while (it.hasNext()) {
+        const QRegularExpressionMatch match = it.next();
         const NSRange range = rangeOf(match);
         const QString token = rebuilt.source().string().mid(range.location, range.length);
         const std::optional<QString> shown = display(token);
@@ -71,34 +78,87 @@ void rewrite(NSMutableAttributedString& string, const QString& pattern, const Di
     }
 }
 
-Rebuilt::Rebuilt(NSMutableAttributedString& string) : string_(string), source_(std::move(string))
+Rebuilt::Rebuilt(NSMutableAttributedString& string, int liveBelow)
+    : string_(string), source_(std::move(string)), liveBelow_(liveBelow)
 {
     string_ = NSMutableAttributedString();
 }
 
-Rebuilt::~Rebuilt() { copyUpTo(source_.length()); }
+Rebuilt::~Rebuilt()
+{
+    copyUpTo(source_.length());
+    handOver();
+}
+
+bool Rebuilt::gathering() const
+{
+    // The start of the text is always handed over: a run reads the text's
+    // font there.
+    return !string_.isEmpty() && rewrittenLength() >= liveBelow_;
+}
+
+void Rebuilt::gather(QStringView text, const NSAttributedString::Attributes& attributes)
+{
+    if (text.isEmpty())
+        return;
+    if (!gathered_.isEmpty() && !(gatheredAttributes_ == attributes))
+        handOver();
+    if (gathered_.isEmpty())
+        gatheredAttributes_ = attributes;
+    gathered_ += text;
+}
+
+void Rebuilt::handOver()
+{
+    if (gathered_.isEmpty())
+        return;
+    string_.append(NSAttributedString(gathered_, gatheredAttributes_));
+    gathered_.clear();
+    gatheredAttributes_.clear();
+}
 
 void Rebuilt::copyUpTo(int end)
 {
-    if (end > copied_)
-        string_.append(source_.attributedSubstring(NSRange{copied_, end - copied_}));
+    if (end > copied_) {
+        if (gathering()) {
+            // Piece by piece of equal attributes, as appending the
+            // substring would give them.
+            for (int at = copied_; at < end;) {
+                NSRange effective;
+                const NSAttributedString::Attributes attributes = source_.attributesAt(at, &effective);
+                const int pieceEnd = qMin(end, effective.end());
+                gather(QStringView(source_.string()).mid(at, pieceEnd - at), attributes);
+                at = pieceEnd;
+            }
+        } else {
+            handOver();
+            string_.append(source_.attributedSubstring(NSRange{copied_, end - copied_}));
+        }
+    }
     copied_ = qMax(copied_, end);
 }
 
 int Rebuilt::replace(NSRange range, const QString& text)
 {
     copyUpTo(range.location);
-    const int start = string_.length();
+    const int start = rewrittenLength();
     // The new characters take the attributes of the first replaced one, or
     // of the character before them when nothing is replaced.
     NSAttributedString::Attributes attributes;
     if (range.length > 0)
         attributes = source_.attributesAt(range.location);
+    else if (!gathered_.isEmpty())
+        attributes = gatheredAttributes_;
     else if (start > 0)
         attributes = string_.attributesAt(start - 1);
     else if (range.location < source_.length())
         attributes = source_.attributesAt(range.location);
-    string_.append(NSAttributedString(text, attributes));
+    if (gathering()) {
+        gather(text, attributes);
+    } else {
+        handOver();
+        string_.append(NSAttributedString(text, attributes));
+    }
     copied_ = range.end();
     return start;
 }
@@ -106,6 +166,7 @@ int Rebuilt::replace(NSRange range, const QString& text)
 int Rebuilt::replace(NSRange range, const NSAttributedString& text)
 {
     copyUpTo(range.location);
+    handOver();
     const int start = string_.length();
     string_.append(text);
     copied_ = range.end();

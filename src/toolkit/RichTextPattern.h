@@ -7,6 +7,7 @@
 #include <QRegularExpressionMatch>
 #include <QString>
 #include <functional>
+#include <limits>
 #include <optional>
 
 // The messenger's text patterns are written in ICU syntax and compiled
@@ -32,8 +33,11 @@ NSRange rangeOf(const QRegularExpressionMatch& match);
 using Display = std::function<std::optional<QString>(const QString& token)>;
 using Rewritten = std::function<void(const QRegularExpressionMatch& match, const QString& token, int start,
                                      const QString& display)>;
+// While it runs, `string` holds the rewritten text up to every token whose
+// display text starts before `liveBelow`; past that `rewritten` must not read
+// or decorate the string (it is whole once rewrite returns).
 void rewrite(NSMutableAttributedString& string, const QString& pattern, const Display& display,
-             const Rewritten& rewritten);
+             const Rewritten& rewritten, int liveBelow = std::numeric_limits<int>::max());
 
 // Rewrites a text from the front, for rewriters that replace tokens one after
 // another: what lies before each replaced range is copied over, then the
@@ -41,9 +45,14 @@ void rewrite(NSMutableAttributedString& string, const QString& pattern, const Di
 // appended. While it lives, `string` holds the rewritten text up to the last
 // replacement, so decorating that end is cheap; it gets the rest of the
 // source text when it goes. Ranges are in the source text, in order.
+// From `liveBelow` on (a position in the rewritten text) the rewritten text
+// is gathered as plain text and handed to `string` in one piece per change of
+// attributes: a long text of many tokens past what its caller decorates would
+// otherwise pay an attributed edit for each. Until it goes, `string` then
+// holds the text only up to a replacement that started before `liveBelow`.
 class Rebuilt {
 public:
-    explicit Rebuilt(NSMutableAttributedString& string);
+    explicit Rebuilt(NSMutableAttributedString& string, int liveBelow = std::numeric_limits<int>::max());
     ~Rebuilt();
     Rebuilt(const Rebuilt&) = delete;
     Rebuilt& operator=(const Rebuilt&) = delete;
@@ -57,10 +66,20 @@ public:
 
 private:
     void copyUpTo(int end);
+    // Whether what comes next may wait in the gathered text.
+    bool gathering() const;
+    // Adds `text` in `attributes` to the gathered text, handing over what
+    // was gathered in other attributes first.
+    void gather(QStringView text, const NSAttributedString::Attributes& attributes);
+    void handOver();
+    int rewrittenLength() const { return string_.length() + static_cast<int>(gathered_.size()); }
 
     NSMutableAttributedString& string_;
     NSMutableAttributedString source_;
     int copied_ = 0;
+    int liveBelow_;
+    QString gathered_;
+    NSAttributedString::Attributes gatheredAttributes_;
 };
 
 } // namespace RichTextPattern

@@ -86,11 +86,14 @@ void VKRichTextRun::setForeground(NSMutableAttributedString& string, const QColo
 }
 
 QList<VKRichTextRunPtr> VKRichTextRun::rewrite(NSMutableAttributedString& string, const QString& pattern,
-                                               const Display& display, const MakeRuns& makeRuns, int decoratedBelow)
+                                               const Display& display, const MakeRuns& makeRuns, int decoratedBelow,
+                                               bool runsPastDecoration)
 {
     QList<VKRichTextRunPtr> runs;
     RichTextPattern::rewrite(string, pattern, display,
                              [&](const QRegularExpressionMatch&, const QString& token, int start, const QString& shown) {
+                                 if (!runsPastDecoration && start >= decoratedBelow)
+                                     return;
                                  for (const VKRichTextRunPtr& run : makeRuns(token, start, shown)) {
                                      if (run->range().location < decoratedBelow)
                                          run->decorateToAttributedString(string, run->range());
@@ -98,6 +101,7 @@ QList<VKRichTextRunPtr> VKRichTextRun::rewrite(NSMutableAttributedString& string
                                          run->takeStartFont(string);
                                      runs.append(run);
                                  }
-                             });
+                             },
+                             decoratedBelow);
     return runs;
 }

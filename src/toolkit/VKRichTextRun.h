@@ -78,12 +78,15 @@ protected:
     // token is replaced by its display text, `makeRuns` (token, start of the
     // display text, display text) gives the runs, which decorate the text in
     // order and are returned in text order. Runs from `decoratedBelow` on
-    // are made but leave the text plain (see takeStartFont).
+    // are made but leave the text plain (see takeStartFont); without
+    // `runsPastDecoration` they are not made at all (a caller that only lays
+    // out the decorated start has no use for them).
     using Display = std::function<std::optional<QString>(const QString& token)>;
     using MakeRuns = std::function<QList<VKRichTextRunPtr>(const QString& token, int start, const QString& display)>;
     static QList<VKRichTextRunPtr> rewrite(NSMutableAttributedString& string, const QString& pattern,
                                            const Display& display, const MakeRuns& makeRuns,
-                                           int decoratedBelow = std::numeric_limits<int>::max());
+                                           int decoratedBelow = std::numeric_limits<int>::max(),
+                                           bool runsPastDecoration = true);
 
 private:
     std::shared_ptr<CTRunDelegate> makePlaceholder();

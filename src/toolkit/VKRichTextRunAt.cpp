@@ -1,8 +1,28 @@
 #include "toolkit/VKRichTextRunAt.h"
 
+#include <optional>
+
 namespace {
 const char kPattern[] = R"((@(\d+)@@([^@ ]+) ))";
+
+// The pieces of a token split at "@" ("", id, "", "name "): read in place,
+// as a long text holds thousands of mentions and each is read twice (its
+// display text, then its run).
+struct Pieces {
+    QStringView id;
+    QStringView name;
+};
+
+std::optional<Pieces> piecesOf(QStringView token)
+{
+    const qsizetype first = token.indexOf(QLatin1Char('@'));
+    const qsizetype second = first < 0 ? -1 : token.indexOf(QLatin1Char('@'), first + 1);
+    const qsizetype third = second < 0 ? -1 : token.indexOf(QLatin1Char('@'), second + 1);
+    if (third < 0 || token.indexOf(QLatin1Char('@'), third + 1) >= 0)
+        return std::nullopt;
+    return Pieces{token.mid(first + 1, second - first - 1), token.mid(third + 1)};
 }
+} // namespace
 
 void VKRichTextRunAt::decorateToAttributedString(NSMutableAttributedString& string, NSRange range)
 {
@@ -16,28 +36,31 @@ QList<VKRichTextRunPtr> VKRichTextRunAt::runsForAttributedString(NSMutableAttrib
 }
 
 QList<VKRichTextRunPtr> VKRichTextRunAt::runsForAttributedString(NSMutableAttributedString& string,
-                                                                 const QColor& color, int decoratedBelow)
+                                                                 const QColor& color, int decoratedBelow,
+                                                                 bool runsPastDecoration)
 {
-    // "", id, "", "name " once split at "@".
-    auto parts = [](const QString& token) { return token.split(QLatin1Char('@')); };
     return rewrite(
         string, QString::fromLatin1(kPattern),
-        [parts](const QString& token) -> std::optional<QString> {
-            const QStringList pieces = parts(token);
-            if (pieces.size() != 4)
+        [](const QString& token) -> std::optional<QString> {
+            const std::optional<Pieces> pieces = piecesOf(token);
+            if (!pieces)
                 return std::nullopt;
-            return QStringLiteral("@%1").arg(pieces.at(3));
+            QString shown;
+            shown.reserve(pieces->name.size() + 1);
+            shown.append(QLatin1Char('@'));
+            shown.append(pieces->name);
+            return shown;
         },
-        [parts, color](const QString& token, int start, const QString& display) {
-            const QStringList pieces = parts(token);
+        [color](const QString& token, int start, const QString& display) {
+            const Pieces pieces = piecesOf(token).value_or(Pieces{});
             auto run = std::make_shared<VKRichTextRunAt>();
             run->setRunColor(color);
             run->setRange(NSRange{start, static_cast<int>(display.size())});
             run->setText(token);
-            run->setUid(pieces.at(1));
-            run->setUname(pieces.at(3));
+            run->setUid(pieces.id.toString());
+            run->setUname(pieces.name.toString());
             run->setDrawSelf(false);
             return QList<VKRichTextRunPtr>{run};
         },
-        decoratedBelow);
+        decoratedBelow, runsPastDecoration);
 }

@@ -18,7 +18,7 @@ public:
     // The same, decorating only the runs before `decoratedBelow` (see
     // VKRichTextRun::rewrite).
     static QList<VKRichTextRunPtr> runsForAttributedString(NSMutableAttributedString& string, const QColor& color,
-                                                           int decoratedBelow);
+                                                           int decoratedBelow, bool runsPastDecoration = true);
 
 private:
     QString uid_;

@@ -29,7 +29,7 @@ QString VKRichTextRunEmoji::faceImageByName(const QString& name)
     return emojiStringDic().value(name, name);
 }
 
-void VKRichTextRunEmoji::scan(NSMutableAttributedString& string,
+void VKRichTextRunEmoji::scan(NSMutableAttributedString& string, int liveBelow,
                               const std::function<void(const QString& token, int at)>& replaced)
 {
     const QHash<QString, QString>& faces = emojiStringDic();
@@ -50,7 +50,7 @@ void VKRichTextRunEmoji::scan(NSMutableAttributedString& string,
         if (faces.contains(pending)) {
             const int length = static_cast<int>(pending.size());
             if (!rebuilt)
-                rebuilt.emplace(string);
+                rebuilt.emplace(string, liveBelow);
             replaced(pending, rebuilt->replace(NSRange{i + 1 - length, length}, QStringLiteral(" ")));
         }
         pending.clear();
@@ -63,10 +63,12 @@ QList<VKRichTextRunPtr> VKRichTextRunEmoji::runsForAttributedString(NSMutableAtt
 }
 
 QList<VKRichTextRunPtr> VKRichTextRunEmoji::runsForAttributedString(NSMutableAttributedString& string,
-                                                                   int decoratedBelow)
+                                                                   int decoratedBelow, bool runsPastDecoration)
 {
     QList<VKRichTextRunPtr> runs;
-    scan(string, [&](const QString& token, int at) {
+    scan(string, decoratedBelow, [&](const QString& token, int at) {
+        if (!runsPastDecoration && at >= decoratedBelow)
+            return;
         auto run = std::make_shared<VKRichTextRunEmoji>();
         run->setRange(NSRange{at, 1});
         run->setText(token);
@@ -83,6 +85,6 @@ QList<VKRichTextRunPtr> VKRichTextRunEmoji::runsForAttributedString(NSMutableAtt
 QStringList VKRichTextRunEmoji::runsForAttributedStringSize(NSMutableAttributedString& string)
 {
     QStringList tokens;
-    scan(string, [&](const QString& token, int) { tokens.append(token); });
+    scan(string, std::numeric_limits<int>::max(), [&](const QString& token, int) { tokens.append(token); });
     return tokens;
 }

@@ -19,8 +19,10 @@ public:
     // Rewrites every known token to one blank; one run each, in text order.
     static QList<VKRichTextRunPtr> runsForAttributedString(NSMutableAttributedString& string);
     // The same, decorating only the blanks before `decoratedBelow`: a caller
-    // that lays out no further leaves the rest plain. Every run is made.
-    static QList<VKRichTextRunPtr> runsForAttributedString(NSMutableAttributedString& string, int decoratedBelow);
+    // that lays out no further leaves the rest plain. Every run is made
+    // unless `runsPastDecoration` is off: then only those before it.
+    static QList<VKRichTextRunPtr> runsForAttributedString(NSMutableAttributedString& string, int decoratedBelow,
+                                                           bool runsPastDecoration = true);
     // Rewrites like runsForAttributedString without runs or decoration and
     // returns the tokens replaced.
     static QStringList runsForAttributedStringSize(NSMutableAttributedString& string);
@@ -30,7 +32,8 @@ public:
 private:
     // The scan: an "[" opens a token (a newer "[" restarts it); at "]" or the
     // end of the text a known token is replaced by one blank and `replaced`
-    // hears it and where the blank is.
-    static void scan(NSMutableAttributedString& string,
+    // hears it and where the blank is. `replaced` reads and decorates the
+    // string only at blanks before `liveBelow` (see RichTextPattern::Rebuilt).
+    static void scan(NSMutableAttributedString& string, int liveBelow,
                      const std::function<void(const QString& token, int at)>& replaced);
 };

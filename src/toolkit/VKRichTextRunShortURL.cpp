@@ -44,7 +44,7 @@ QList<VKRichTextRunPtr> VKRichTextRunShortURL::runsForAttributedString(NSMutable
 }
 
 QList<VKRichTextRunPtr> VKRichTextRunShortURL::runsForAttributedString(NSMutableAttributedString& string,
-                                                                      int decoratedBelow)
+                                                                      int decoratedBelow, bool runsPastDecoration)
 {
     return rewrite(
         string, pattern(), [](const QString&) { return std::optional<QString>(QString::fromUtf8(kDisplayText)); },
@@ -61,5 +61,5 @@ QList<VKRichTextRunPtr> VKRichTextRunShortURL::runsForAttributedString(NSMutable
             label->setDrawSelf(false);
             return QList<VKRichTextRunPtr>{icon, label};
         },
-        decoratedBelow);
+        decoratedBelow, runsPastDecoration);
 }

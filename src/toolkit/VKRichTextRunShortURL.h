@@ -23,7 +23,8 @@ public:
     static QList<VKRichTextRunPtr> runsForAttributedString(NSMutableAttributedString& string);
     // The same, decorating only the runs before `decoratedBelow` (see
     // VKRichTextRun::rewrite).
-    static QList<VKRichTextRunPtr> runsForAttributedString(NSMutableAttributedString& string, int decoratedBelow);
+    static QList<VKRichTextRunPtr> runsForAttributedString(NSMutableAttributedString& string, int decoratedBelow,
+                                                           bool runsPastDecoration = true);
     // The address pattern: at most one blank before a scheme, any before "www.".
     static QString pattern();
 };

@@ -16,7 +16,8 @@ QList<VKRichTextRunPtr> VKRichTextRunTopic::runsForAttributedString(NSMutableAtt
 }
 
 QList<VKRichTextRunPtr> VKRichTextRunTopic::runsForAttributedString(NSMutableAttributedString& string,
-                                                                    const QColor& color, int decoratedBelow)
+                                                                    const QColor& color, int decoratedBelow,
+                                                                 bool runsPastDecoration)
 {
     return rewrite(
         string, QString::fromLatin1(kPattern),
@@ -38,5 +39,5 @@ QList<VKRichTextRunPtr> VKRichTextRunTopic::runsForAttributedString(NSMutableAtt
             run->setDrawSelf(false);
             return QList<VKRichTextRunPtr>{run};
         },
-        decoratedBelow);
+        decoratedBelow, runsPastDecoration);
 }

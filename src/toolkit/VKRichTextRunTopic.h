@@ -10,5 +10,5 @@ public:
     // The same, decorating only the runs before `decoratedBelow` (see
     // VKRichTextRun::rewrite).
     static QList<VKRichTextRunPtr> runsForAttributedString(NSMutableAttributedString& string, const QColor& color,
-                                                           int decoratedBelow);
+                                                           int decoratedBelow, bool runsPastDecoration = true);
 };

@@ -54,12 +54,14 @@ namespace {
 // The runs of every kind the mask selects; those that start from
 // `decoratedBelow` on in the final text are made but leave the text plain
 // (the caller lays out no further: a long text would otherwise cost a
-// decoration for every token it will never show). A kind knows where its
+// decoration for every token it will never show); without
+// `runsPastDecoration`, a kind whose runs land where they were made (see
+// below) does not make them. A kind knows where its
 // runs end up when no kind after it changes the text's length: mentions
 // shorten it (only where an "@" is), topics keep it, emoji shorten it (only
 // where a "[" is); rewriting brings in neither sign.
 QList<VKRichTextRunPtr> createTextRuns(NSMutableAttributedString& string, quint64 runTypeList,
-                                       const QColor& runColor, int decoratedBelow)
+                                       const QColor& runColor, int decoratedBelow, bool runsPastDecoration = true)
 {
     constexpr int kAll = std::numeric_limits<int>::max();
     const bool faces = (runTypeList & VKRichTextView::kRunTypeEmoji) && string.string().contains(QLatin1Char('['));
@@ -68,13 +70,13 @@ QList<VKRichTextRunPtr> createTextRuns(NSMutableAttributedString& string, quint6
     const int beforeFaces = faces ? kAll : decoratedBelow;
     QList<VKRichTextRunPtr> runs;
     if (runTypeList & VKRichTextView::kRunTypeShortURL)
-        runs += VKRichTextRunShortURL::runsForAttributedString(string, beforeMentions);
+        runs += VKRichTextRunShortURL::runsForAttributedString(string, beforeMentions, runsPastDecoration);
     if (runTypeList & VKRichTextView::kRunTypeAt)
-        runs += VKRichTextRunAt::runsForAttributedString(string, runColor, beforeFaces);
+        runs += VKRichTextRunAt::runsForAttributedString(string, runColor, beforeFaces, runsPastDecoration);
     if (runTypeList & VKRichTextView::kRunTypeTopic)
-        runs += VKRichTextRunTopic::runsForAttributedString(string, runColor, beforeFaces);
+        runs += VKRichTextRunTopic::runsForAttributedString(string, runColor, beforeFaces, runsPastDecoration);
     if (runTypeList & VKRichTextView::kRunTypeEmoji)
-        runs += VKRichTextRunEmoji::runsForAttributedString(string, decoratedBelow);
+        runs += VKRichTextRunEmoji::runsForAttributedString(string, decoratedBelow, runsPastDecoration);
     return runs;
 }
 
@@ -274,7 +276,8 @@ namespace {
 // `decoratedBelow` only.
 QRectF measured(const QSizeF& size, NSMutableAttributedString& string, const QColor& runColor, int decoratedBelow)
 {
-    createTextRuns(string, VKRichTextView::kDefaultRunTypeList, runColor, decoratedBelow);
+    // The runs are not kept: only the decorated start is laid out.
+    createTextRuns(string, VKRichTextView::kDefaultRunTypeList, runColor, decoratedBelow, false);
     if (string.isEmpty())
         return {};
     const LaidText laid = layOut(string, size);

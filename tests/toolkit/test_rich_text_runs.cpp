@@ -12,6 +12,8 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <functional>
+#include <limits>
 
 namespace {
 
@@ -249,6 +251,131 @@ TEST_F(RichTextRunsTest, RewrittenAddressPatternsFindTheSameMatches)
         withAddress += plain.isEmpty() ? 0 : 1;
     }
     EXPECT_GT(withAddress, 20);
+}
+
+// A rewrite that gathers the text past a position gives the same attributed
+// text as one that hands every piece over at once, and the string holds the
+// text up to every replacement that starts before that position.
+TEST_F(RichTextRunsTest, RebuildingGivesTheSameTextWhereverGatheringStarts)
+{
+    const NSAttributedString::Attributes plain{{QString::fromLatin1(kForegroundColorAttributeName), QColor(Qt::black)}};
+    const NSAttributedString::Attributes red{{QString::fromLatin1(kForegroundColorAttributeName), QColor(Qt::red)}};
+    // A source of plain text with red stretches, so gathered pieces change
+    // attributes inside gaps, at tokens and across both.
+    NSAttributedString source(QStringLiteral("ab[x]cd[x][x]efg[x]hi[x][x][x]jk[x]"), plain);
+    source.setAttributes(red, NSRange{5, 7});
+    source.setAttributes(red, NSRange{22, 3});
+    source.setAttributes(red, NSRange{30, 5});
+    struct Replacement {
+        NSRange range;
+        QString text;
+    };
+    // Shorter, longer, empty and insertions, in source order.
+    const QList<Replacement> replacements{
+        {{2, 3}, QStringLiteral(" ")},     {{7, 3}, QStringLiteral("长一些的")}, {{10, 3}, QString()},
+        {{16, 3}, QStringLiteral(" ")},    {{21, 0}, QStringLiteral("插")},      {{21, 3}, QStringLiteral("·")},
+        {{24, 3}, QStringLiteral("  ")},   {{27, 3}, QStringLiteral(" ")},       {{32, 3}, QStringLiteral("尾")},
+    };
+    const auto rebuild = [&](int liveBelow, bool* heldWhileLive) {
+        NSAttributedString string = source;
+        {
+            RichTextPattern::Rebuilt rebuilt(string, liveBelow);
+            for (const Replacement& r : replacements) {
+                const int start = rebuilt.replace(r.range, r.text);
+                if (start < liveBelow && string.length() != start + r.text.size())
+                    *heldWhileLive = false;
+            }
+        }
+        return string;
+    };
+    bool eagerHeld = true;
+    const NSAttributedString eager = rebuild(std::numeric_limits<int>::max(), &eagerHeld);
+    EXPECT_TRUE(eagerHeld);
+    EXPECT_EQ(eager.string(), QStringLiteral("ab cd长一些的efg hi插·   jk尾"));
+    for (int liveBelow = 0; liveBelow <= eager.length() + 1; ++liveBelow) {
+        SCOPED_TRACE(liveBelow);
+        bool held = true;
+        const NSAttributedString gathered = rebuild(liveBelow, &held);
+        EXPECT_TRUE(held);
+        EXPECT_EQ(gathered.string(), eager.string());
+        EXPECT_TRUE(gathered == eager);
+    }
+}
+
+// Every kind rewrites a long text to the same string wherever its decoration
+// stops, and makes the same runs; only what comes before the stop is decorated.
+TEST_F(RichTextRunsTest, KindsRewriteALongTextAlikeWhereverDecorationStops)
+{
+    const QString piece = QStringLiteral("[蛋糕]#话题# @7@@王 http://a.cn 字");
+    QString text;
+    while (text.size() < 4000)
+        text += piece;
+    using Kind = std::function<QList<VKRichTextRunPtr>(NSAttributedString&, int, bool)>;
+    const QList<QPair<const char*, Kind>> kinds{
+        {"links", [](NSAttributedString& s, int below, bool past) {
+             return VKRichTextRunShortURL::runsForAttributedString(s, below, past);
+         }},
+        {"mentions", [](NSAttributedString& s, int below, bool past) {
+             return VKRichTextRunAt::runsForAttributedString(s, Qt::red, below, past);
+         }},
+        {"topics", [](NSAttributedString& s, int below, bool past) {
+             return VKRichTextRunTopic::runsForAttributedString(s, Qt::red, below, past);
+         }},
+        {"emoji", [](NSAttributedString& s, int below, bool past) {
+             return VKRichTextRunEmoji::runsForAttributedString(s, below, past);
+         }},
+    };
+    const NSAttributedString::Attributes base{{QString::fromLatin1(kFontAttributeName), Style::systemFont(16)},
+                                              {QString::fromLatin1(kForegroundColorAttributeName), QColor(Qt::black)}};
+    for (const auto& [name, kind] : kinds) {
+        SCOPED_TRACE(name);
+        NSAttributedString whole(text, base);
+        const QList<VKRichTextRunPtr> wholeRuns = kind(whole, std::numeric_limits<int>::max(), true);
+        // Stops inside the text, at a token's start and just after it.
+        ASSERT_GT(wholeRuns.size(), 9);
+        const int tokenStart = wholeRuns[9]->range().location;
+        for (const int below : {0, 1, 37, 1000, 3000, tokenStart, tokenStart + 1}) {
+            SCOPED_TRACE(below);
+            NSAttributedString cut(text, base);
+            const QList<VKRichTextRunPtr> runs = kind(cut, below, true);
+            EXPECT_EQ(cut.string(), whole.string());
+            ASSERT_EQ(runs.size(), wholeRuns.size());
+            for (int i = 0; i < runs.size(); ++i) {
+                EXPECT_EQ(runs[i]->range(), wholeRuns[i]->range());
+                EXPECT_EQ(runs[i]->text(), wholeRuns[i]->text());
+                EXPECT_EQ(runs[i]->font(), wholeRuns[i]->font());
+            }
+            for (const VKRichTextRunPtr& run : runs) {
+                if (run->range().location < below)
+                    EXPECT_TRUE(cut.attributesAt(run->range().location).contains(kRun)) << run->range().location;
+            }
+            // Past the stop the text carries the plain attributes only.
+            for (const NSAttributedString::Run& run : cut.runs()) {
+                if (run.range.location >= below)
+                    EXPECT_TRUE(run.attributes == base) << run.range.location;
+            }
+            // Without the runs past the stop: the same text and decoration,
+            // and the runs of the tokens that start before it.
+            NSAttributedString withoutPast(text, base);
+            const QList<VKRichTextRunPtr> started = kind(withoutPast, below, false);
+            EXPECT_EQ(withoutPast.string(), whole.string());
+            ASSERT_LE(started.size(), runs.size());
+            for (int i = 0; i < runs.size(); ++i) {
+                const bool tokenStartsBefore = i < started.size();
+                if (tokenStartsBefore) {
+                    EXPECT_EQ(started[i]->range(), runs[i]->range());
+                    EXPECT_EQ(started[i]->text(), runs[i]->text());
+                } else {
+                    EXPECT_GE(runs[i]->range().location, below) << i;
+                }
+            }
+            ASSERT_EQ(withoutPast.runs().size(), cut.runs().size());
+            for (int i = 0; i < cut.runs().size(); ++i) {
+                EXPECT_EQ(withoutPast.runs()[i].range, cut.runs()[i].range);
+                EXPECT_EQ(withoutPast.runs()[i].attributes.keys(), cut.runs()[i].attributes.keys());
+            }
+        }
+    }
 }
 
 } // namespace
