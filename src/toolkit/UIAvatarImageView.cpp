@@ -80,7 +80,12 @@ void UIAvatarImageView::enableClickToProfile(const std::optional<QVariantMap>& p
     }
     dicParam_ = *params;
     setUserInteractionEnabled(true);
-    addGestureRecognizer(new UITapGestureRecognizer(this, [this](UIGestureRecognizer* r) { toProfileAction(r); }));
+    // Rows set their avatar's tap again at every reuse: the view keeps its
+    // one recogniser, and the tap opens whoever the latest parameters name.
+    if (!profileTap_) {
+        profileTap_ = new UITapGestureRecognizer(this, [this](UIGestureRecognizer* r) { toProfileAction(r); });
+        addGestureRecognizer(profileTap_);
+    }
 }
 
 void UIAvatarImageView::toProfileAction(UIGestureRecognizer*)

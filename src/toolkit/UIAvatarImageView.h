@@ -4,6 +4,7 @@
 
 #include <QVariantMap>
 #include <functional>
+#include <QPointer>
 #include <optional>
 
 class UIGestureRecognizer;
@@ -36,7 +37,8 @@ public:
     // nothing; any other address loads with that picture as placeholder.
     void loadAvatarWithURL(const QString& url);
     // Absent parameters switch taps off and change nothing else; otherwise
-    // keeps them, switches taps on and attaches one more tap recogniser.
+    // keeps them and switches taps on, with the view's one profile tap
+    // recogniser (attached on the first call).
     void enableClickToProfile(const std::optional<QVariantMap>& params);
     void toProfileAction(UIGestureRecognizer* recognizer);
     // Pushes the profile of `userId` on `screen`'s navigation stack.
@@ -58,4 +60,5 @@ private:
     void init();
 
     QVariantMap dicParam_;
+    QPointer<UIGestureRecognizer> profileTap_;
 };

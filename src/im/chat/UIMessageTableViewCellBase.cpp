@@ -133,13 +133,7 @@ bool UIMessageTableViewCellBase::setup()
 bool UIMessageTableViewCellBase::layoutItems()
 {
     avatarImageView->loadAvatarWithURL(processAvatar(model_->avatar()));
-    // A row is filled again at every reuse and layout; its avatar keeps the
-    // one tap it was given and learns only whose profile the tap opens.
-    const QVariantMap tap{{QStringLiteral("memberId"), model_->uid()}};
-    if (avatarImageView->gestureRecognizers().isEmpty())
-        avatarImageView->enableClickToProfile(tap);
-    else
-        avatarImageView->setDicParam(tap);
+    avatarImageView->enableClickToProfile(QVariantMap{{QStringLiteral("memberId"), model_->uid()}});
     if (!model_->hideTime())
         timeLabel->setText(timeText(model_->sendtimeDt()));
     timeLabel->setAlpha(model_->hideTime() ? 0 : 1);
