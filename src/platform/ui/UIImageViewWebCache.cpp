@@ -37,9 +37,14 @@ public:
         indicator->startAnimating();
     }
 
+    // The spinner is deleted where it stands rather than taken off first:
+    // taking a widget off its window walks that window's whole focus chain,
+    // and a card or a chat with a hundred avatars would walk it once for each.
+    // Nothing but this load holds the spinner, and no load ends inside one of
+    // the spinner's own events.
     void hideIndicator()
     {
-        if (indicator) indicator->removeFromSuperview();
+        delete indicator.data();
         indicator = nullptr;
     }
 
