@@ -326,6 +326,15 @@ void UIView::attachTo(UIView* superview, int index)
     // superview, where its frame now puts it.
     if (!hidden_ && QWidget::isHidden())
         QWidget::setVisible(true);
+    // A screen back in a hierarchy does the layout it put off, before it is
+    // drawn; one still off screen passes the wait on to its new root.
+    if (layoutWaits_) {
+        layoutWaits_ = false;
+        if (UIView* root = rootOfOffscreenChildScreen())
+            root->layoutWaits_ = true;
+        else
+            layoutIfNeeded();
+    }
     if (old != superview) {
         didMoveToSuperview();
         superview->didAddSubview(this);
@@ -472,6 +481,16 @@ void UIView::layoutIfNeeded()
     }
     for (UIView* sub : subviews())
         sub->layoutIfNeeded();
+}
+
+UIView* UIView::rootOfOffscreenChildScreen()
+{
+    UIView* root = this;
+    while (UIView* up = root->superview())
+        root = up;
+    if (root->parentWidget() || !root->controller_ || !root->controller_->parentViewController())
+        return nullptr;
+    return root;
 }
 
 QSizeF UIView::sizeThatFits(const QSizeF&) const { return frame_.size(); }
@@ -845,6 +864,14 @@ bool UIView::event(QEvent* event)
 {
     if (event->type() == kLayoutEvent) {
         layoutPosted_ = false;
+        // The screens a container holds but does not show (the tabs not
+        // chosen, a screen under a pushed one) are laid out when they are
+        // put back on screen, not on every turn that asks: a start lays out
+        // the chosen tab only. Their root remembers that a layout waits.
+        if (UIView* root = rootOfOffscreenChildScreen()) {
+            root->layoutWaits_ = true;
+            return true;
+        }
         layoutIfNeeded();
         return true;
     }

@@ -264,6 +264,10 @@ private:
     void restackSubviews(const QList<UIView*>& order);
     void updateOpacityEffect();
     void adoptGeometry();
+    // The root of this view's hierarchy when that root is the view of a
+    // child controller and in no hierarchy itself: a screen its container
+    // holds off screen. Else null.
+    UIView* rootOfOffscreenChildScreen();
     UITouch touchFromEvent(QMouseEvent* event, UITouch::Phase phase) const;
     void setController(UIViewController* controller);
     friend class UIViewController;
@@ -293,6 +297,7 @@ private:
     bool keptByOwner_ = false;
     bool needsLayout_ = false;
     bool layoutPosted_ = false;
+    bool layoutWaits_ = false;
     bool inLayout_ = false;
     bool applyingGeometry_ = false;
     QGraphicsOpacityEffect* opacity_ = nullptr;
