@@ -332,6 +332,49 @@ TEST_F(UiTabTest, SecondTapOnTheShownTabGoesBackToItsFirstScreen)
 
 namespace {
 
+// A screen's view that counts its layouts and places one child.
+class CountingView : public UIView {
+public:
+    CountingView() { child = new UIView(this); }
+    void layoutSubviews() override
+    {
+        ++layouts;
+        child->setFrame(QRectF(10, 10, bounds().width() - 20, 30));
+    }
+    int layouts = 0;
+    UIView* child = nullptr;
+};
+
+} // namespace
+
+// A tab not chosen waits with its layout while the loop turns; chosen, it
+// is laid out at once, before anything draws it, and through every level
+// that was put back (its navigation screen, then the tab).
+TEST_F(UiTabTest, ATabNotChosenIsLaidOutWhenChosenAndShowsLaidOut)
+{
+    auto* screen = titled(QStringLiteral("名片"));
+    auto* view = new CountingView;
+    screen->setView(view);
+    auto* nav = new UINavigationController(screen);
+    nav->setTitle(screen->title());
+    nav->view();
+    tabs_->setViewControllers({navs_[0], navs_[1], navs_[2], nav});
+    view->setNeedsLayout();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(view->layouts, 0);
+
+    tabs_->setSelectedIndex(3);
+    EXPECT_EQ(view->layouts, 1);
+    EXPECT_EQ(view->child->frame().width(), view->bounds().width() - 20);
+    EXPECT_TRUE(ScreenDriver::isShown(view->child));
+    // On screen, a layout asked for runs on the next turn as ever.
+    view->setNeedsLayout();
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(view->layouts, 2);
+}
+
+namespace {
+
 // A plain picture of one colour, for bar backgrounds and indicators.
 UIImage filled(const QSizeF& size, const QColor& colour)
 {
