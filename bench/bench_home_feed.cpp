@@ -19,9 +19,11 @@
 #include "kits/timeline/WFMessageBody.h"
 #include "kits/timeline/YMTableViewCell.h"
 #include "kits/timeline/YMTextData.h"
+#include "toolkit/ReplyDecoding.h"
 
 #include <QDate>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -162,16 +164,17 @@ QVariantList feedReply(int page)
 }
 
 // The first page, then every further page as the feed takes its answer,
-// each page's records made from its reply just before, as the screen makes
-// them when the reply comes (a long feed's records are not all made, and
-// out of the cache, before the first page is shown).
-std::unique_ptr<DetailTimeline> pagedFeed(const QList<QVariantList>& pages)
+// each page read from its reply's text and its records made just before, as
+// the screen reads and makes them when the reply comes (a long feed's
+// replies are not all read, and out of the cache, before the first page is
+// shown).
+std::unique_ptr<DetailTimeline> pagedFeed(const QList<QByteArray>& pages)
 {
     auto feed = std::make_unique<DetailTimeline>(DetailTimeline::Screen::Home);
     bool first = true;
-    for (const QVariantList& reply : pages) {
+    for (const QByteArray& reply : pages) {
         auto page = ZQRecord::newList();
-        for (const QVariant& item : reply)
+        for (const QVariant& item : ReplyDecoding::parseJson(reply).toList())
             page->append(recordVariant(ZQRecordMapper::recordFromKeyValues<ZQCustomRecordModel>(item)));
         feed->appendRecords(page, true);
         if (first)
@@ -183,11 +186,12 @@ std::unique_ptr<DetailTimeline> pagedFeed(const QList<QVariantList>& pages)
     return feed;
 }
 
-QList<QVariantList> feedPages(qint64 count)
+// The feed's replies, as their text comes.
+QList<QByteArray> feedPages(qint64 count)
 {
-    QList<QVariantList> pages;
+    QList<QByteArray> pages;
     for (int page = 0; page < count; ++page)
-        pages.append(feedReply(page));
+        pages.append(QJsonDocument(QJsonArray::fromVariantList(feedReply(page))).toJson(QJsonDocument::Compact));
     return pages;
 }
 
@@ -196,7 +200,7 @@ QList<QVariantList> feedPages(qint64 count)
 // out of the cache by then); BM_HomeFeedLetGoAfterPaging times it.
 void BM_HomeFeedPagedToTheEnd(benchmark::State& state)
 {
-    const QList<QVariantList> pages = feedPages(state.range(0));
+    const QList<QByteArray> pages = feedPages(state.range(0));
     for (auto _ : state) {
         auto feed = pagedFeed(pages);
         benchmark::DoNotOptimize(feed->sections.size());
@@ -213,7 +217,7 @@ BENCHMARK(BM_HomeFeedPagedToTheEnd)->Arg(10)->Arg(100)->Unit(benchmark::kMillise
 // costs far more than the timed part.
 void BM_HomeFeedLetGoAfterPaging(benchmark::State& state)
 {
-    const QList<QVariantList> pages = feedPages(state.range(0));
+    const QList<QByteArray> pages = feedPages(state.range(0));
     double heapBytes = 0;
     for (auto _ : state) {
         state.PauseTiming();

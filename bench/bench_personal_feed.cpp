@@ -10,9 +10,11 @@
 #include "records/ZQCustomRecordModel.h"
 #include "records/ZQRecordMapper.h"
 #include "kits/timeline/TimelineTextLayout.h"
+#include "toolkit/ReplyDecoding.h"
 
 #include <QDate>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -29,8 +31,8 @@ QString ownText(int i)
     return QStringLiteral("今天第%1次拜访 [em:2:] 客户说下周给答复，先把样品寄过去").arg(i).repeated(1 + i % 3);
 }
 
-// Records `first` to `first + count - 1`, a day holding ten, one comment on every other.
-// Records `first` to `first + count - 1` as the reply brings them, parsed.
+// Records `first` to `first + count - 1` as the reply brings them, parsed:
+// a day holding ten, one comment on every other.
 QVariantList ownReply(int first, int count)
 {
     QVariantList reply;
@@ -111,24 +113,25 @@ void BM_PersonalFeedNextPageBare(benchmark::State& state)
 }
 BENCHMARK(BM_PersonalFeedNextPageBare)->Unit(benchmark::kMillisecond);
 
-// The replies of a feed `pages` pages long, parsed.
-QList<QVariantList> ownPages(qint64 pages)
+// The replies of a feed `pages` pages long, as their text comes.
+QList<QByteArray> ownPages(qint64 pages)
 {
-    QList<QVariantList> list;
+    QList<QByteArray> list;
     for (int page = 0; page < pages; ++page)
-        list.append(ownReply(page * kPage, kPage));
+        list.append(QJsonDocument(QJsonArray::fromVariantList(ownReply(page * kPage, kPage))).toJson(QJsonDocument::Compact));
     return list;
 }
 
 // The feed of `pages`: the first page, then every further page as the feed
-// takes it, each page's records made from its reply just before, as the
-// screen makes them when the reply comes (a long feed's records are not all
-// made, and out of the cache, before the first page is shown).
-std::unique_ptr<DetailTimeline> pagedFeed(const QList<QVariantList>& pages)
+// takes it, each page read from its reply's text and its records made just
+// before, as the screen reads and makes them when the reply comes (a long
+// feed's replies are not all read, and out of the cache, before the first
+// page is shown).
+std::unique_ptr<DetailTimeline> pagedFeed(const QList<QByteArray>& pages)
 {
     auto feed = std::make_unique<DetailTimeline>(DetailTimeline::Screen::Home);
     for (qsizetype page = 0; page < pages.size(); ++page)
-        feed->takePage(recordsOf(pages.at(page)), page == 0, false, true, kFeedWidth);
+        feed->takePage(recordsOf(ReplyDecoding::parseJson(pages.at(page)).toList()), page == 0, false, true, kFeedWidth);
     return feed;
 }
 
@@ -137,7 +140,7 @@ std::unique_ptr<DetailTimeline> pagedFeed(const QList<QVariantList>& pages)
 // out of the cache by then); BM_PersonalFeedLetGoAfterPaging times it.
 void BM_PersonalFeedPagedToTheEnd(benchmark::State& state)
 {
-    const QList<QVariantList> pages = ownPages(state.range(0));
+    const QList<QByteArray> pages = ownPages(state.range(0));
     for (auto _ : state) {
         auto feed = pagedFeed(pages);
         benchmark::DoNotOptimize(feed->sections.size());
@@ -154,7 +157,7 @@ BENCHMARK(BM_PersonalFeedPagedToTheEnd)->Arg(10)->Arg(100)->Unit(benchmark::kMil
 // costs far more than the timed part.
 void BM_PersonalFeedLetGoAfterPaging(benchmark::State& state)
 {
-    const QList<QVariantList> pages = ownPages(state.range(0));
+    const QList<QByteArray> pages = ownPages(state.range(0));
     double heapBytes = 0;
     for (auto _ : state) {
         state.PauseTiming();

@@ -14,7 +14,15 @@ WFMessageBody::WFMessageBody()
     dynamicType_ = empty;
     posterFavour_ = newList();
     posterReplies_ = newList();
-    posterDynamics_ = newList();
+}
+
+ListPtr WFMessageBody::posterDynamics() const
+{
+    if (!dynamicsGiven_) {
+        posterDynamics_ = newList();
+        dynamicsGiven_ = true;
+    }
+    return posterDynamics_;
 }
 
 std::shared_ptr<WFMessageBody> WFMessageBody::copy() const
