@@ -159,7 +159,9 @@ TEST_F(MainScreen, Screenshot)
     UserDefaults::standard().setInteger(QStringLiteral("simulateExpeience"), 1);
     showMain();
     main_->updateBadge(12, ZQMainViewController::kMessageTabIndex);
-    pump(50);
+    // The picture is of the screen once the tabs' first answers are in.
+    ASSERT_TRUE(pumpUntil([] { return HttpExchange::inFlight() == 0 && ImHttpClient::inFlight() == 0; }));
+    QCoreApplication::sendPostedEvents();
     EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("shell-main-screen.png")).isEmpty());
 }
 
