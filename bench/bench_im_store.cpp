@@ -11,6 +11,7 @@
 #include "im/client/LoginService.h"
 #include "im/store/DBUtil.h"
 #include "ui/UINavigationController.h"
+#include "ui/UIView.h"
 #include "ui/UIWindow.h"
 
 #include <QCoreApplication>
@@ -187,6 +188,17 @@ void BM_ChatScrolledBackToItsStart(benchmark::State& state)
     // The screen's opening asks the IM service for the conversation; here
     // nobody answers, at once, and the history comes from the file alone.
     AppConfig::shared().setOverride(QStringLiteral("CRM_ROOT_IM"), QStringLiteral("http://127.0.0.1:9/rest/"));
+    // Each page's scroll and the toast of the unanswered request are
+    // animated. The screen's loop ends such an animation long before the
+    // next pull; here no timer runs, so an animation would only move on when
+    // another one starts, by however much time had passed since. The pages
+    // of a long chat would then be painted under a half-faded toast that
+    // covers the window and is drawn offscreen at every paint, the pages of
+    // a short one mostly before it shows: a cost of the time spent, not of
+    // the page. Every animation ends at once instead, and each page is
+    // painted as the screen shows it before the next pull.
+    const bool animationsWereImmediate = UIView::animationsFinishImmediately();
+    UIView::setAnimationsFinishImmediately(true);
     for (auto _ : state) {
         auto* chat = new UIMessageDialogViewController;
         chat->initUserDialog(QStringLiteral("王五"), QStringLiteral("1000"));
@@ -216,6 +228,7 @@ void BM_ChatScrolledBackToItsStart(benchmark::State& state)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         state.ResumeTiming();
     }
+    UIView::setAnimationsFinishImmediately(animationsWereImmediate);
     AppConfig::shared().clearOverride(QStringLiteral("CRM_ROOT_IM"));
     state.SetItemsProcessed(state.iterations() * stored);
 }

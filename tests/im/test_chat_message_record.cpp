@@ -269,3 +269,35 @@ TEST_F(ChatMessageRecord, WhoseMessageItIs)
 }
 
 } // namespace
+
+// The send time is kept as seconds; the local date a time label shows is the
+// one of those seconds, also when it was read before the time changed, and a
+// group's time is its first row's.
+TEST_F(ChatMessageRecord, SendAndGroupTimesFollowTheSecondsSet)
+{
+    IMMessageModel none;
+    EXPECT_FALSE(none.sendtimeDt().isValid());
+    none.startGroup();
+    EXPECT_FALSE(none.isGrouped());
+    EXPECT_FALSE(none.groupTime().isValid());
+
+    const qint64 cases[] = {0, 1765000000, 1765000060, 1782000000, -86400};
+    IMMessageModel anchor;
+    IMMessageModel member;
+    for (qint64 secs : cases) {
+        SCOPED_TRACE(secs);
+        anchor.setSendtimeSecs(secs);
+        EXPECT_EQ(anchor.sendtimeSecs(), secs);
+        EXPECT_EQ(anchor.sendtimeDt(), QDateTime::fromSecsSinceEpoch(secs));
+        EXPECT_EQ(anchor.sendtimeDt().timeSpec(), Qt::LocalTime);
+        anchor.startGroup();
+        member.setSendtimeSecs(secs + 120);
+        member.joinGroupOf(anchor);
+        for (const IMMessageModel* row : {&anchor, &member}) {
+            EXPECT_TRUE(row->isGrouped());
+            EXPECT_EQ(row->groupSecs(), secs);
+            EXPECT_EQ(row->groupTime(), QDateTime::fromSecsSinceEpoch(secs));
+        }
+        EXPECT_EQ(member.sendtimeDt(), QDateTime::fromSecsSinceEpoch(secs + 120));
+    }
+}

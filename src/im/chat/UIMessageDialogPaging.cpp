@@ -210,7 +210,7 @@ std::shared_ptr<IMMessageModel> UIMessageDialogViewController::toMsg(const std::
 {
     if (!record->msg().isValid() || record->msg().isNull())
         record->setMsg(QStringLiteral(""));
-    record->setSendtimeDt(QDateTime::fromSecsSinceEpoch(text(record->sendtime()).toLongLong()));
+    record->setSendtimeSecs(text(record->sendtime()).toLongLong());
     return record;
 }
 
@@ -250,7 +250,7 @@ void UIMessageDialogViewController::processDateGroupFromIndex(qsizetype index)
     // and measure the whole list again for every page scrolled back.
     for (qsizetype j = index - 1; j >= 0; --j) {
         const std::shared_ptr<IMMessageModel>& record = messages_.at(j);
-        if (record->groupTime().isValid())
+        if (record->isGrouped())
             break;
         if (record->sendtimeSecs() - anchor->groupSecs() > kGroupSeconds) {
             record->startGroup();

@@ -76,21 +76,34 @@ void IMMessageModel::setMtype(const QVariant& value)
     kind_ = integerValue(value);
 }
 
-void IMMessageModel::setSendtimeDt(const QDateTime& value)
+void IMMessageModel::setSendtimeSecs(qint64 secs)
 {
-    sendtimeDt_ = value;
-    sendtimeSecs_ = value.isValid() ? value.toSecsSinceEpoch() : 0;
+    sendtimeSecs_ = secs;
+    hasSendtime_ = true;
+    sendtimeDt_ = QDateTime();
+}
+
+QDateTime IMMessageModel::sendtimeDt() const
+{
+    if (hasSendtime_ && !sendtimeDt_.isValid())
+        sendtimeDt_ = QDateTime::fromSecsSinceEpoch(sendtimeSecs_);
+    return sendtimeDt_;
+}
+
+QDateTime IMMessageModel::groupTime() const
+{
+    return grouped_ ? QDateTime::fromSecsSinceEpoch(groupSecs_) : QDateTime();
 }
 
 void IMMessageModel::startGroup()
 {
-    groupTime_ = sendtimeDt_;
+    grouped_ = hasSendtime_;
     groupSecs_ = sendtimeSecs_;
 }
 
 void IMMessageModel::joinGroupOf(const IMMessageModel& anchor)
 {
-    groupTime_ = anchor.groupTime_;
+    grouped_ = anchor.grouped_;
     groupSecs_ = anchor.groupSecs_;
 }
 

@@ -45,13 +45,15 @@ public:
     // height at each change, and a cached height must stay that cheap.
     qint64 kind() const { return kind_; }
 
-    // The send time and the time of the group the row belongs to. Each keeps
-    // its seconds since 1970 beside it, read once when set: the time grouping
-    // compares them for every row of a page, and a local date's offset is
-    // costly to work out again at each comparison.
-    QDateTime sendtimeDt() const { return sendtimeDt_; }
-    void setSendtimeDt(const QDateTime& value);
-    QDateTime groupTime() const { return groupTime_; }
+    // The send time and the time of the group the row belongs to, kept as
+    // seconds since 1970: the time grouping compares them for every row of a
+    // page. The local date is made from them only when asked for (a time
+    // label shows it), as working out a local offset looks up the time zone.
+    QDateTime sendtimeDt() const;
+    void setSendtimeSecs(qint64 secs);
+    // Invalid while the row belongs to no group.
+    QDateTime groupTime() const;
+    bool isGrouped() const { return grouped_; }
     // Starts a time group at the row's own send time.
     void startGroup();
     // Joins the time group of `anchor`: its group time, seconds and all.
@@ -94,8 +96,9 @@ public:
 private:
     void parseSystemMessage();
 
-    QDateTime sendtimeDt_;
-    QDateTime groupTime_;
+    mutable QDateTime sendtimeDt_;   // made from sendtimeSecs_ when first asked for
+    bool hasSendtime_ = false;
+    bool grouped_ = false;
     qint64 sendtimeSecs_ = 0;
     qint64 groupSecs_ = 0;
     qint64 kind_ = 0;
