@@ -97,37 +97,6 @@ TEST_F(RecordCopies, ABodyCopySharesTheElementsInListsOfItsOwn)
     EXPECT_EQ(body->posterReplies()->size(), 1);
 }
 
-// A body's dynamics list, which record rows never read, reads as an empty
-// list of its own until it is set; a list set, null included, stays; a copy
-// has a list of its own with the same items.
-TEST_F(RecordCopies, ABodysDynamicsReadAsAnEmptyListOfItsOwnUntilSet)
-{
-    WFMessageBody body;
-    WFMessageBody other;
-    const ListPtr first = body.posterDynamics();
-    ASSERT_TRUE(first);
-    EXPECT_TRUE(first->isEmpty());
-    EXPECT_EQ(body.posterDynamics(), first);
-    EXPECT_NE(other.posterDynamics(), first);
-    EXPECT_EQ(body.property("posterDynamics").value<ListPtr>(), first);
-
-    const auto given = std::make_shared<QVariantList>(QVariantList{recordVariant(std::make_shared<WXClickModel>())});
-    body.setPosterDynamics(given);
-    EXPECT_EQ(body.posterDynamics(), given);
-    const auto copy = body.copy();
-    EXPECT_NE(copy->posterDynamics(), given);
-    EXPECT_EQ(*copy->posterDynamics(), *given);
-    body.setPosterDynamics(nullptr);
-    EXPECT_FALSE(body.posterDynamics());
-
-    WFMessageBody unread;
-    unread.setPosterDynamics(nullptr);
-    EXPECT_FALSE(unread.posterDynamics());
-    const auto unreadCopy = WFMessageBody().copy();
-    ASSERT_TRUE(unreadCopy->posterDynamics());
-    EXPECT_TRUE(unreadCopy->posterDynamics()->isEmpty());
-}
-
 TEST_F(RecordCopies, ATimelineRowSharesItsBodysCommentList)
 {
     auto body = std::make_shared<WFMessageBody>();

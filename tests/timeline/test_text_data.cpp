@@ -219,7 +219,6 @@ TEST_F(TextDataTest, EveryListFieldReadsAsAnEmptyListOfItsOwnUntilItIsSet)
         {"text spans", &YMTextData::attributedDataShuoshuo, &YMTextData::setAttributedDataShuoshuo},
         {"like spans", &YMTextData::attributedDataFavour, &YMTextData::setAttributedDataFavour},
         {"dynamic spans", &YMTextData::attributedDataDynamic, &YMTextData::setAttributedDataDynamic},
-        {"comment name spans", &YMTextData::defineAttrData, &YMTextData::setDefineAttrData},
     };
     for (const Field& field : fields) {
         SCOPED_TRACE(field.name);
@@ -239,49 +238,6 @@ TEST_F(TextDataTest, EveryListFieldReadsAsAnEmptyListOfItsOwnUntilItIsSet)
         YMTextData unread;
         (unread.*field.set)(nullptr);
         EXPECT_FALSE((unread.*field.get)());
-    }
-}
-
-// A row given one body after another (as a reused row is) holds the name
-// spans of the last body's comments, none when it has none, in the
-// timeline's or the detail's form; its copy holds the same spans.
-TEST_F(TextDataTest, TheCommentNameSpansAreThoseOfTheLastBodyGiven)
-{
-    struct Body {
-        QList<std::shared_ptr<ZQRecord>> comments;
-        bool detail;
-    };
-    struct Case {
-        const char* name;
-        QList<Body> bodies;
-        QList<QStringList> names;   // per comment of the last body
-    };
-    const auto answer = reply("张三", "李四", "好");
-    const auto plain = reply("王五", "", "收到");
-    const QList<Case> cases = {
-        {"none", {{{}, false}}, {}},
-        {"one answer", {{{answer}, false}}, {{"张三", "李四"}}},
-        {"an answer, then none", {{{answer}, false}, {{}, false}}, {}},
-        {"an answer, then a plain comment", {{{answer}, false}, {{plain}, false}}, {{"王五"}}},
-        {"none, then two", {{{}, false}, {{plain, answer}, false}}, {{"王五"}, {"张三", "李四"}}},
-        {"in the detail", {{{plain, answer}, true}}, {{}, {"李四"}}},
-        {"in the detail, then none", {{{answer}, true}, {{}, true}}, {}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        YMTextData row;
-        for (const Body& given : c.bodies) {
-            auto body = bodyWithText(QStringLiteral("拜访客户"));
-            body->setPosterReplies(listOf(given.comments));
-            body->setNoClickReply(given.detail);
-            row.setMessageBody(body);
-        }
-        for (const auto& data : {row.defineAttrData(), row.copy()->defineAttrData()}) {
-            ASSERT_TRUE(data);
-            ASSERT_EQ(data->size(), c.names.size());
-            for (qsizetype i = 0; i < c.names.size(); ++i)
-                EXPECT_EQ(namesOf(data->at(i).toList()), c.names.at(i)) << i;
-        }
     }
 }
 

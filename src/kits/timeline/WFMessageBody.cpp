@@ -14,15 +14,7 @@ WFMessageBody::WFMessageBody()
     dynamicType_ = empty;
     posterFavour_ = newList();
     posterReplies_ = newList();
-}
-
-ListPtr WFMessageBody::posterDynamics() const
-{
-    if (!dynamicsGiven_) {
-        posterDynamics_ = newList();
-        dynamicsGiven_ = true;
-    }
-    return posterDynamics_;
+    posterDynamics_ = newList();
 }
 
 std::shared_ptr<WFMessageBody> WFMessageBody::copy() const

@@ -26,9 +26,7 @@ class WFMessageBody final : public ZQRecord {
     ZQ_LIST(posterPostImage, PosterPostImage)
     ZQ_LIST(posterFavour, PosterFavour)
     ZQ_LIST(posterReplies, PosterReplies)
-    // A dynamic's detail items: made on the first read, as a record row,
-    // the most of a feed, never reads it (a list set stays, null included).
-    Q_PROPERTY(ListPtr posterDynamics READ posterDynamics WRITE setPosterDynamics)
+    ZQ_LIST(posterDynamics, PosterDynamics)
     ZQ_FLAG(isFavour, IsFavour)
     ZQ_FLAG(isVoice, IsVoice)
     ZQ_FLAG(canDel, CanDel)
@@ -48,15 +46,4 @@ public:
     // A new body with the same texts and flags, a copy of the picture list and
     // new likes, comments and dynamics lists holding the same elements.
     std::shared_ptr<WFMessageBody> copy() const;
-
-    ListPtr posterDynamics() const;
-    void setPosterDynamics(ListPtr value)
-    {
-        posterDynamics_ = std::move(value);
-        dynamicsGiven_ = true;
-    }
-
-private:
-    mutable ListPtr posterDynamics_;
-    mutable bool dynamicsGiven_ = false;
 };

@@ -88,9 +88,9 @@ void YMTextData::takeLayoutOf(const YMTextData& source)
     appendAll(attributedDataShuoshuo_, kShuoshuoSpans, source.attributedDataShuoshuo_);
     appendAll(attributedDataFavour_, kFavourSpans, source.attributedDataFavour_);
     appendAll(attributedDataDynamic_, kDynamicSpans, source.attributedDataDynamic_);
-    appendAll(defineAttrData_, kNameSpans, source.defineAttrData_);
     showImageArray_ = copyList(source.showImageArray_);
     favourArray_ = copyList(source.favourArray_);
+    defineAttrData_ = copyList(source.defineAttrData_);
     hasFavour_ = source.hasFavour_;
     setFoldOrNot(source.foldOrNot());
     islessLimit_ = source.islessLimit_;
@@ -116,10 +116,8 @@ void YMTextData::setMessageBody(const std::shared_ptr<WFMessageBody>& body)
     showImageArray_ = body->posterPostImage();
     setFoldOrNot(true);
     showShuoShuo_ = body->posterContent();
-    // Comments only make the name span list: most rows of a feed have none.
-    const ListPtr replies = body->posterReplies();
-    if ((replies && !replies->isEmpty()) || (givenLists_ & (1U << kNameSpans)))
-        setDefineAttrData(body->noClickReply() ? findSingleAttrWith(replies) : findAttrWith(replies));
+    defineAttrData_ = body->noClickReply() ? findSingleAttrWith(body->posterReplies())
+                                           : findAttrWith(body->posterReplies());
     setReplyDataSource(body->posterReplies());
     favourArray_ = body->posterFavour();
     hasFavour_ = body->isFavour();

@@ -40,7 +40,6 @@ class YMTextData : public ZQRecord {
         kShuoshuoSpans,
         kFavourSpans,
         kDynamicSpans,
-        kNameSpans,
     };
     mutable quint8 givenLists_ = 0;
     const ListPtr& made(ListPtr& list, quint8 bit) const
@@ -70,9 +69,7 @@ class YMTextData : public ZQRecord {
     ZQ_PLAIN_FIELD(ListPtr, showImageArray, ShowImageArray, nullptr)
     // The likers: the same list object as the body's `posterFavour`.
     ZQ_PLAIN_FIELD(ListPtr, favourArray, FavourArray, nullptr)
-    // Per comment, the name spans of its text (findAttrWith): a row without
-    // comments makes none.
-    YM_MADE_LIST(defineAttrData, DefineAttrData, kNameSpans)
+    ZQ_PLAIN_FIELD(ListPtr, defineAttrData, DefineAttrData, nullptr)
     ZQ_PLAIN_FIELD(QString, showShuoShuo, ShowShuoShuo, QString())
     ZQ_PLAIN_FIELD(QString, completionShuoshuo, CompletionShuoshuo, QString())
     ZQ_PLAIN_FIELD(QString, showFavour, ShowFavour, QString())
