@@ -78,19 +78,45 @@ void BM_DBUtilSaveUsers(benchmark::State& state)
 }
 BENCHMARK(BM_DBUtilSaveUsers)->Unit(benchmark::kMillisecond);
 
+// The load alone. The rows are let go untimed: a chooser lets go of its
+// colleagues when it closes, not while it loads them, and freeing 2,000
+// rows (about 50,000 heap blocks, merged by the allocator when the list's
+// buffer goes) cost as much as reading them, by a share that followed the
+// state of the heap more than the load. BM_DBUtilLoadedUsersLetGo times it.
 void BM_DBUtilLoadUsersByZoneId(benchmark::State& state)
 {
     account();
     DBUtil::sharedDB()->saveUsers(colleagues());
     for (auto _ : state) {
-        const QVariantList rows = DBUtil::sharedDB()->loadUsersByZoneId(QStringLiteral("88"));
+        QVariantList rows = DBUtil::sharedDB()->loadUsersByZoneId(QStringLiteral("88"));
         if (rows.size() != kColleagues)
             state.SkipWithError("not every colleague was read");
         benchmark::DoNotOptimize(rows);
+        state.PauseTiming();
+        rows = QVariantList();
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kColleagues);
 }
 BENCHMARK(BM_DBUtilLoadUsersByZoneId)->Unit(benchmark::kMillisecond);
+
+// The colleagues loaded let go, the load untimed.
+void BM_DBUtilLoadedUsersLetGo(benchmark::State& state)
+{
+    account();
+    DBUtil::sharedDB()->saveUsers(colleagues());
+    for (auto _ : state) {
+        state.PauseTiming();
+        QVariantList rows = DBUtil::sharedDB()->loadUsersByZoneId(QStringLiteral("88"));
+        if (rows.size() != kColleagues)
+            state.SkipWithError("not every colleague was read");
+        state.ResumeTiming();
+        rows = QVariantList();
+        benchmark::DoNotOptimize(rows);
+    }
+    state.SetItemsProcessed(state.iterations() * kColleagues);
+}
+BENCHMARK(BM_DBUtilLoadedUsersLetGo)->Unit(benchmark::kMillisecond);
 
 // --- One chat page against a growing history, and a chat scrolled back to its start.
 
