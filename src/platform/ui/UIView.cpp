@@ -864,10 +864,11 @@ bool UIView::event(QEvent* event)
 {
     if (event->type() == kLayoutEvent) {
         layoutPosted_ = false;
-        // The screens a container holds but does not show (the tabs not
-        // chosen, a screen under a pushed one) are laid out when they are
-        // put back on screen, not on every turn that asks: a start lays out
-        // the chosen tab only. Their root remembers that a layout waits.
+        // The screens a container holds outside any hierarchy (the tabs not
+        // chosen) are laid out when they are put on screen, not on every
+        // turn that asks: a start lays out the chosen tab only. Their root
+        // remembers that a layout waits. (A screen under a pushed one stays
+        // in the hierarchy, hidden, and is laid out as before.)
         if (UIView* root = rootOfOffscreenChildScreen()) {
             root->layoutWaits_ = true;
             return true;
