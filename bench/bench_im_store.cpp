@@ -78,6 +78,15 @@ void BM_DBUtilSaveUsers(benchmark::State& state)
 }
 BENCHMARK(BM_DBUtilSaveUsers)->Unit(benchmark::kMillisecond);
 
+// The space's colleagues as a chooser loads them, each one checked read.
+QVariantList loadedColleagues(benchmark::State& state)
+{
+    QVariantList rows = DBUtil::sharedDB()->loadUsersByZoneId(QStringLiteral("88"));
+    if (rows.size() != kColleagues)
+        state.SkipWithError("not every colleague was read");
+    return rows;
+}
+
 // The load alone. The rows are let go untimed: a chooser lets go of its
 // colleagues when it closes, not while it loads them, and freeing 2,000
 // rows (about 50,000 heap blocks, merged by the allocator when the list's
@@ -88,9 +97,7 @@ void BM_DBUtilLoadUsersByZoneId(benchmark::State& state)
     account();
     DBUtil::sharedDB()->saveUsers(colleagues());
     for (auto _ : state) {
-        QVariantList rows = DBUtil::sharedDB()->loadUsersByZoneId(QStringLiteral("88"));
-        if (rows.size() != kColleagues)
-            state.SkipWithError("not every colleague was read");
+        QVariantList rows = loadedColleagues(state);
         benchmark::DoNotOptimize(rows);
         state.PauseTiming();
         rows = QVariantList();
@@ -107,9 +114,7 @@ void BM_DBUtilLoadedUsersLetGo(benchmark::State& state)
     DBUtil::sharedDB()->saveUsers(colleagues());
     for (auto _ : state) {
         state.PauseTiming();
-        QVariantList rows = DBUtil::sharedDB()->loadUsersByZoneId(QStringLiteral("88"));
-        if (rows.size() != kColleagues)
-            state.SkipWithError("not every colleague was read");
+        QVariantList rows = loadedColleagues(state);
         state.ResumeTiming();
         rows = QVariantList();
         benchmark::DoNotOptimize(rows);
