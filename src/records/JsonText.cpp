@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QLocale>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <utility>
 
@@ -107,6 +108,15 @@ void appendJsonString(Out& out, QStringView text)
     out.advance(writeJsonString(out.room(jsonStringRoom(text)), text));
 }
 
+// Written in place, without a block of its own: most of a record's numbers
+// are whole ones.
+void appendInteger(Out& out, qint64 value)
+{
+    constexpr qsizetype kDigits = 20;
+    char* const to = out.room(kDigits);
+    out.advance(std::to_chars(to, to + kDigits, value).ptr);
+}
+
 void appendJsonKey(Out& out, bool& first, QStringView key)
 {
     if (!first)
@@ -126,7 +136,7 @@ void appendJsonValue(Out& out, const QJsonValue& value)
         // A JSON number is kept as a whole number when it is one.
         const QCborValue number = QCborValue::fromJsonValue(value);
         if (number.isInteger())
-            out.append(QByteArray::number(number.toInteger()));
+            appendInteger(out, number.toInteger());
         else if (const double real = number.toDouble(); std::isfinite(real))
             out.append(QByteArray::number(real, 'g', QLocale::FloatingPointShortest));
         else

@@ -57,6 +57,8 @@ private:
 void appendJsonString(Out& out, QStringView text);
 // The quoted key and its colon, after a comma unless it is the first.
 void appendJsonKey(Out& out, bool& first, QStringView key);
+// A whole number as JSON writes it.
+void appendInteger(Out& out, qint64 value);
 void appendJsonValue(Out& out, const QJsonValue& value);
 
 template <class Array, class AppendElement>

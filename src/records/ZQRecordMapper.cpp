@@ -15,7 +15,6 @@
 #include <QVarLengthArray>
 #include <algorithm>
 #include <numeric>
-#include <charconv>
 #include <cfloat>
 #include <cmath>
 #include <type_traits>
@@ -901,6 +900,7 @@ QJsonObject jsonObjectOf(const ZQRecord& record)
 // Compact JSON text written straight from a record: byte for byte what
 // QJsonDocument writes for jsonObjectOf(record) (keys in a JSON object's
 // order), without building the object and its strings first (see JsonText).
+using JsonText::appendInteger;
 using JsonText::appendJsonArray;
 using JsonText::appendJsonKey;
 using JsonText::appendJsonString;
@@ -924,15 +924,6 @@ void appendJsonKey(JsonText::Out& out, bool& first, const Field& field)
 }
 
 void appendRecordJson(JsonText::Out& out, const ZQRecord& record);
-
-// A whole number as JSON writes it.
-template <class Integer>
-void appendInteger(JsonText::Out& out, Integer value)
-{
-    constexpr qsizetype kDigits = 20;
-    char* const to = out.room(kDigits);
-    out.advance(std::to_chars(to, to + kDigits, value).ptr);
-}
 
 // What jsonValue(value) gives, written as text.
 void appendVariantJson(JsonText::Out& out, const QVariant& value)

@@ -206,6 +206,31 @@ TEST_F(RecordMapper, WholeNumberFieldsHoldNumbersBeyondTheirRangeAtTheLimit)
     }
 }
 
+// A number field keeps what JSON gave it; its text is Qt's, whole numbers
+// (written in place) and fractions alike, up to the 64-bit limits.
+TEST_F(RecordMapper, NumberFieldsAreWrittenAsQtWritesThem)
+{
+    const QVariant cases[] = {QVariant(0),
+                              QVariant(-7),
+                              QVariant(qint64(9007199254740993)),
+                              QVariant(std::numeric_limits<qint64>::max()),
+                              QVariant(std::numeric_limits<qint64>::min()),
+                              QVariant(9007199254740992.0),
+                              QVariant(-1e15),
+                              QVariant(0.0001),
+                              QVariant(121.5903),
+                              QVariant(1e21),
+                              QVariant(true)};
+    for (const QVariant& value : cases) {
+        const auto user = Mapper::recordFromKeyValues<CRMUser>(QVariantMap{{"isMaster", value}});
+        ASSERT_TRUE(user);
+        const QJsonObject object = Mapper::jsonValue(recordVariant(user)).toObject();
+        EXPECT_EQ(Mapper::toJson(*user).toStdString(),
+                  QJsonDocument(object).toJson(QJsonDocument::Compact).toStdString())
+            << value.toString().toStdString();
+    }
+}
+
 TEST_F(RecordMapper, DealListTotalsReadZeroWhenEmpty)
 {
     ZQBuinessListResult result;
