@@ -68,6 +68,19 @@ void BM_CustomerListParsedByQJsonDocument(benchmark::State& state)
 }
 BENCHMARK(BM_CustomerListParsedByQJsonDocument)->Unit(benchmark::kMillisecond);
 
+// The same reply parsed and written back as compact text by QJsonDocument
+// alone: the library's own round trip, beside the records' round trips below.
+void BM_CustomerListParsedAndWrittenByQJsonDocument(benchmark::State& state)
+{
+    const QByteArray& reply = customerListReply();
+    for (auto _ : state) {
+        QByteArray json = QJsonDocument::fromJson(reply).toJson(QJsonDocument::Compact);
+        benchmark::DoNotOptimize(json);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * reply.size());
+}
+BENCHMARK(BM_CustomerListParsedAndWrittenByQJsonDocument)->Unit(benchmark::kMillisecond);
+
 // The reply as the request road hands it to the mapper: the key/values the
 // HTTP tool decodes a reply body (or its inflated "data") into.
 QVariantMap replyKeyValues(const QByteArray& reply)
