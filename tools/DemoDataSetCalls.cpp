@@ -18,6 +18,8 @@ namespace {
 constexpr int kCallerPicksUpMs = 2500;
 constexpr int kOthersJoinMs = 5000;
 constexpr int kNextJoinMs = 700;
+// The service's refusal of a call by a user without a bound mobile number.
+constexpr int kNoBoundMobile = 27002;
 
 // A participant's state in a log's "linker": ringing, talking, hung up.
 const QString kCallRinging = QStringLiteral("0");
@@ -52,6 +54,17 @@ QJsonObject callPerson(const QString& memberId, const QString& name, const QStri
                        {"type", kCallRinging}};
 }
 
+// The caller of a start: the user whose token asks (the company's account
+// when the token names nobody, as the messenger's other answers take it).
+AccountPlatformModel::User callerOf(AccountPlatformModel& platform, const QString& accountPhone,
+                                    const RecordedRequest& request)
+{
+    const QString phone = platform.phoneOfToken(request.field(QStringLiteral("access_token")).value_or(QString()));
+    if (!phone.isEmpty() && platform.hasUser(phone))
+        return platform.user(phone);
+    return platform.hasUser(accountPhone) ? platform.user(accountPhone) : AccountPlatformModel::User{};
+}
+
 } // namespace
 
 QJsonObject DemoDataSet::callParticipant(const QString& memberId, const QString& name, const QString& mobile) const
@@ -74,6 +87,13 @@ void DemoDataSet::fillCalls(FakeBackend& backend)
     const QJsonValue minutes = messages_.value(QStringLiteral("callMinutes"));
     if (minutes.isObject())
         im_.setTalkData(QStringLiteral("talk/getAccountInfo"), minutes.toObject());
+    // The service rings the caller's own bound number first: a user without
+    // one is refused, and the client leads to the binding.
+    im_.refuseTalkStart = [this](const QString&, const RecordedRequest& request) -> std::optional<ImModel::TalkRefusal> {
+        if (callerOf(platform_, accountPhone(), request).mobile.isEmpty())
+            return ImModel::TalkRefusal{kNoBoundMobile, QStringLiteral("您尚未绑定手机号")};
+        return std::nullopt;
+    };
     im_.onTalkCommand = [this, &backend](const QString& command, const QString& session, const RecordedRequest& request) {
         if (command == QLatin1String("talk/talk") || command == QLatin1String("talk/reDial"))
             startCall(backend, session, request);
@@ -93,7 +113,7 @@ void DemoDataSet::fillCalls(FakeBackend& backend)
 
 void DemoDataSet::startCall(FakeBackend& backend, const QString& session, const RecordedRequest& request)
 {
-    const QJsonObject account = company_.value(QStringLiteral("account")).toObject();
+    const AccountPlatformModel::User caller = callerOf(platform_, accountPhone(), request);
     Call call;
     call.started = QDateTime::currentSecsSinceEpoch();
     QList<QJsonObject> called;
@@ -116,12 +136,12 @@ void DemoDataSet::startCall(FakeBackend& backend, const QString& session, const 
         ++call.talkId;
         called = requestedPeople(request);
     }
-    const QJsonArray linker{callPerson(textOf(account, "muid"), textOf(account, "name"), textOf(account, "phone"), true)};
+    const QJsonArray linker{callPerson(caller.muid, caller.name, caller.mobile, true)};
     call.log = QJsonObject{{"talkStatus", 0}, {"linker", linker}, {"record", QJsonArray()}};
     calls_.insert(session, call);
-    const QString caller = textOf(account, "phone");
-    QTimer::singleShot(kCallerPicksUpMs, &backend,
-                       [this, &backend, session, caller] { setCallState(backend, session, caller, kCallTalking, true); });
+    QTimer::singleShot(kCallerPicksUpMs, &backend, [this, &backend, session, mobile = caller.mobile] {
+        setCallState(backend, session, mobile, kCallTalking, true);
+    });
     ring(backend, session, called);
 }
 

@@ -766,7 +766,7 @@ std::shared_ptr<TalkModel> UIAppTootlePhoneViewController::participantOf(const Q
     return found;
 }
 
-void UIAppTootlePhoneViewController::disconnectUser(const std::shared_ptr<TalkModel>& participant)
+void UIAppTootlePhoneViewController::disconnectUser(std::shared_ptr<TalkModel> participant)
 {
     const int state = stateOf(participant);
     // The sheet's answer goes to the participant of that number in the list
@@ -992,11 +992,12 @@ UICollectionViewCell* UIAppTootlePhoneViewController::cellForItemAtIndexPath(UIC
         return tile;
     }
     if (i < linker_.size()) {
-        const std::shared_ptr<TalkModel>& person = linker_.at(i);
+        const std::shared_ptr<TalkModel> person = linker_.at(i);
         tile->updateDataTalkModel(person);
-        if (BaseModel::integerValue(person->is_caller()) == 1)
+        if (BaseModel::integerValue(person->is_caller()) == 1) {
             tile->title->setText(QStringLiteral("%1(主叫)").arg(person->getUname()));
             tile->fitTitle();
+        }
     } else {
         tile->updateDataTalkModel(nullptr);
     }

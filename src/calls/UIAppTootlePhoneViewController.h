@@ -108,7 +108,9 @@ public:
     static bool isMobile(const QVariant& a, const QVariant& b);
     void addTalk(const QList<std::shared_ptr<TalkModel>>& people);
     void retTalk(const QList<std::shared_ptr<TalkModel>>& people);
-    void disconnectUser(const std::shared_ptr<TalkModel>& participant);
+    // Takes the participant by value: the list it comes from is replaced by
+    // the redraw that runs before the sheet is built.
+    void disconnectUser(std::shared_ptr<TalkModel> participant);
 
     // --- Chooser answers.
     void chooseMemberAction(const QVariantList& members, int type) override;

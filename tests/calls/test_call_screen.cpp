@@ -319,6 +319,131 @@ TEST_F(CallScreen, HangingUpAParticipantMarksItHungUp)
     EXPECT_EQ(tiles(), (QStringList{"张三(主叫)", "王五/已挂断", "添加人员"}));
 }
 
+// A call running with a participant in each state a tile can show.
+class TileTaps : public CallScreenTest {
+protected:
+    void open()
+    {
+        openWith({logPerson("张三", "13800000000", 1, 1), logPerson("王五", "13700000000", 1),
+                  logPerson("赵六", "13600000000", 0), logPerson("孙七", "13500000000", 2),
+                  logPerson("周八", "13400000000", 3)});
+        ASSERT_EQ(tiles(), (QStringList{"张三(主叫)", "王五", "赵六/拨通中", "孙七/已挂断", "周八/失败", "添加人员"}));
+        ScreenDriver::screenshot(QStringLiteral("call_screen_tiles.png"));
+    }
+    void openWith(const QJsonArray& people)
+    {
+        im.addRunningSession(QStringLiteral("s4"));
+        im.setTalkLog("s4", log(people));
+        present(UIAppTootlePhoneViewController::kRestore, {}, QStringLiteral("s4"));
+        ASSERT_FALSE(screen.isNull());
+    }
+    // Taps tile `i` as a finger does, once the tip of an earlier answer has gone.
+    bool tapTile(int i)
+    {
+        pumpUntil([this] { return driver.toastText().isEmpty(); }, 4000);
+        if (screen.isNull() || !screen->grid())
+            return false;
+        screen->grid()->layoutIfNeeded();
+        UICollectionViewCell* tile = screen->grid()->cellForItemAtIndexPath(IndexPath(0, i));
+        return tile && driver.tap(tile);
+    }
+    bool sheetShows() { return pumpUntil([this] { return driver.topAlert() != nullptr; }); }
+    static QString mobileOfTile(int i)
+    {
+        return QStringList{"13800000000", "13700000000", "13600000000", "13500000000", "13400000000"}.value(i);
+    }
+};
+
+// Each state's tile, tapped, offers its sheet (or none) and each answer does
+// what it says: a hang-up or a ring-again reaches the service, "取消" nothing.
+TEST_F(TileTaps, EachStatesTileOffersItsSheetAndEachAnswerDoesItsPart)
+{
+    const struct {
+        const char* name;
+        int tile;
+        const char* offered; // "" for no sheet
+        const char* answer;
+        const char* command; // the request the answer sends; "" for none
+        const char* field;
+        const char* shownAfter;
+    } cases[] = {
+        {"joined, kept", 1, "将其挂断", "取消", "", "", "王五"},
+        {"joined, hung up", 1, "将其挂断", "将其挂断", "talk/deleteTalkUsers", "tel[]", "王五/已挂断"},
+        {"ringing", 2, "", "", "", "", "赵六/拨通中"},
+        {"hung up, left", 3, "重新呼叫", "取消", "", "", "孙七/拨通中"},
+        {"failed, rung again", 4, "重新呼叫", "重新呼叫", "talk/addTalkUsers", "phones[周八]", "周八/拨通中"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        open();
+        const int hangUps = requestsTo("talk/deleteTalkUsers");
+        const int adds = requestsTo("talk/addTalkUsers");
+        ASSERT_TRUE(tapTile(c.tile));
+        if (QByteArray(c.offered).isEmpty()) {
+            settle();
+            EXPECT_EQ(driver.topAlert(), nullptr);
+        } else {
+            ASSERT_TRUE(sheetShows());
+            EXPECT_EQ(driver.alertButtons(), (QStringList{QString::fromUtf8(c.offered), QStringLiteral("取消")}));
+            ASSERT_TRUE(driver.answerAlert(QString::fromUtf8(c.answer)));
+        }
+        settle();
+        const QString command = QString::fromUtf8(c.command);
+        EXPECT_EQ(requestsTo("talk/deleteTalkUsers"), hangUps + (command == "talk/deleteTalkUsers" ? 1 : 0));
+        EXPECT_EQ(requestsTo("talk/addTalkUsers"), adds + (command == "talk/addTalkUsers" ? 1 : 0));
+        if (!command.isEmpty()) {
+            const QList<RecordedRequest> sent = backend.requestsTo(im.path(c.command));
+            ASSERT_FALSE(sent.isEmpty());
+            EXPECT_EQ(sent.last().field(QString::fromUtf8(c.field)), mobileOfTile(c.tile));
+            EXPECT_EQ(sent.last().field(QStringLiteral("session_id")), QStringLiteral("s4"));
+        }
+        ASSERT_FALSE(screen.isNull());
+        EXPECT_EQ(tiles().value(c.tile), QString::fromUtf8(c.shownAfter));
+        rootScreen->dismissViewController(false);
+        ASSERT_TRUE(pumpUntil([this] { return closed(); }));
+    }
+}
+
+// A meeting of the caller and one colleague, hung up and rung again from the
+// same tile: every state the tile passes through answers its tap, and the
+// ring-again names that colleague.
+TEST_F(TileTaps, ATileHungUpAndTappedAgainRingsThatParticipantAgain)
+{
+    openWith({logPerson("张三", "13800000000", 1, 1), logPerson("王五", "13700000000", 1)});
+    ASSERT_EQ(tiles(), (QStringList{"张三(主叫)", "王五", "添加人员"}));
+    ASSERT_TRUE(tapTile(1));
+    ASSERT_TRUE(sheetShows());
+    ASSERT_TRUE(driver.answerAlert(QStringLiteral("将其挂断")));
+    ASSERT_TRUE(backend.waitForRequest(im.path("talk/deleteTalkUsers")));
+    settle();
+    ASSERT_EQ(tiles().value(1), QStringLiteral("王五/已挂断"));
+
+    ASSERT_TRUE(tapTile(1));
+    EXPECT_EQ(tiles().value(1), QStringLiteral("王五/拨通中"));
+    ASSERT_TRUE(sheetShows());
+    ScreenDriver::screenshot(QStringLiteral("call_screen_ring_again_sheet.png"));
+    ASSERT_TRUE(driver.answerAlert(QStringLiteral("重新呼叫")));
+    const auto again = backend.waitForRequest(im.path("talk/addTalkUsers"));
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->field("phones[王五]"), QStringLiteral("13700000000"));
+    EXPECT_EQ(again->field("session_id"), QStringLiteral("s4"));
+    settle();
+
+    // Ringing again: the tile offers nothing until the service says more.
+    ASSERT_TRUE(tapTile(1));
+    settle();
+    EXPECT_EQ(driver.topAlert(), nullptr);
+    pushState("13700000000", 1);
+    ASSERT_FALSE(screen.isNull());
+    EXPECT_EQ(tiles().value(1), QStringLiteral("王五"));
+    ASSERT_TRUE(tapTile(1));
+    ASSERT_TRUE(sheetShows());
+    EXPECT_EQ(driver.alertButtons(), (QStringList{"将其挂断", "取消"}));
+    ASSERT_TRUE(driver.answerAlert(QStringLiteral("取消")));
+    settle();
+    EXPECT_EQ(tiles(), (QStringList{"张三(主叫)", "王五", "添加人员"}));
+}
+
 TEST_F(CallScreen, AddingDropsKnownNumbersAndTheCaller)
 {
     im.addRunningSession(QStringLiteral("s2"));

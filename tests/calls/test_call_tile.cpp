@@ -132,6 +132,10 @@ TEST_F(CallTile, TheVisibleKindsShowATileThatLastHeldABlankPlace)
         EXPECT_EQ(tile.title->text(), QString::fromUtf8(c.title));
         EXPECT_EQ(tile.avatar->backgroundColor(), c.fill);
         EXPECT_EQ(tile.avatar->image().name(), QString::fromUtf8(c.icon));
+        // The picture is made at the size it is shown, two pixels a point, so
+        // it is drawn unscaled over the whole circle.
+        EXPECT_EQ(tile.avatar->image().size(), tile.avatar->frame().size());
+        EXPECT_EQ(tile.avatar->image().scale(), 2);
         EXPECT_EQ(tile.avatar->borderColor(), QColor(230, 230, 230));
         EXPECT_DOUBLE_EQ(tile.avatar->borderWidth(), c.shown == UIAppTalkCollectionViewCell::kEnd ? 0 : 1);
         EXPECT_EQ(tile.title->textColor(), c.shown == UIAppTalkCollectionViewCell::kEnd ? QColor(Qt::white)

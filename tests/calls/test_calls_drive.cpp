@@ -261,6 +261,14 @@ TEST_F(CallsDrive, calls_demo_history_minutes)
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
 }
 
+// The demo's second account has no bound number: her call is refused, and
+// the client leads her to the binding.
+TEST_F(CallsDrive, calls_demo_unbound_caller)
+{
+    const DriveRun run = runOnDemoService("calls_demo_unbound_caller");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+}
+
 TEST_F(CallsDrive, calls_binding_change)
 {
     im.setTalkRefusal("talk/talk", 27002);

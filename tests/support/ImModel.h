@@ -211,6 +211,13 @@ public:
     // "talk/reDial" with the session they started, "talk/addTalkUsers",
     // "talk/deleteTalkUsers" and "talk/closeTalk" with the request's session.
     std::function<void(const QString& command, const QString& session, const RecordedRequest& request)> onTalkCommand;
+    // Asked before "talk/talk" or "talk/reDial" starts a session: a refusal
+    // (its code and description) is the answer instead, and nothing starts.
+    struct TalkRefusal {
+        int code = 0;
+        QString description{};
+    };
+    std::function<std::optional<TalkRefusal>(const QString& command, const RecordedRequest& request)> refuseTalkStart;
 
 private:
     FakeReply reply(const QString& command, const RecordedRequest& request);

@@ -53,6 +53,9 @@ FakeReply ImModel::callReply(const QString& command, const RecordedRequest& requ
     if (talkData_.contains(command))
         return FakeBackend::imReply(0, QString(), talkData_.value(command));
     if (command == QLatin1String("talk/talk") || command == QLatin1String("talk/reDial")) {
+        if (refuseTalkStart)
+            if (const std::optional<TalkRefusal> refusal = refuseTalkStart(command, request))
+                return FakeBackend::imReply(refusal->code, refusal->description);
         const QString session = QStringLiteral("s") + QString::number(nextSession_++);
         sessions_.append(session);
         if (onTalkCommand)
