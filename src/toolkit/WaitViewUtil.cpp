@@ -193,6 +193,7 @@ void WaitViewUtil::startLoadingWithOffHeightTop(int top, int bottom)
 
 void WaitViewUtil::startStep()
 {
+    ++startCount_;
     restartTimer();
     if (isShowing())
         return;

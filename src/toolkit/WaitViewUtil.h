@@ -56,6 +56,10 @@ public:
     // Stores the grace interval and runs the end step at once (main thread).
     void setTimeOut(double seconds);
     bool isShowing() const;
+    // How many start steps have run. A caller that keeps the count its own
+    // start left can tell whether the wait showing is still the one it
+    // started (the overlay is shared by every screen).
+    quint64 startCount() const { return startCount_; }
 
     // The update alert ("新版本"), shown once until its button is tapped.
     void alertView();
@@ -79,4 +83,5 @@ private:
     TimerClock::Id timer_ = 0;
     double timeInterval_ = kDefaultTimeInterval;
     bool updateAlertShown_ = false;
+    quint64 startCount_ = 0;
 };

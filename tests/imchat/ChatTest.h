@@ -9,12 +9,14 @@
 
 #include "foundation/UserDefaults.h"
 #include "im/chat/UIMessageDialogViewController.h"
+#include "im/chat/UIMessageTableViewCellBase.h"
 #include "im/composer/UIMessageDialogToolbar.h"
 #include "im/client/ImHttpClient.h"
 #include "im/client/LoginService.h"
 #include "im/store/DBUtil.h"
 #include "im/store/IMMessageModel.h"
 #include "im/store/ProfileModel.h"
+#include "toolkit/VKRichTextView.h"
 #include "ui/UINavigationController.h"
 #include "ui/UITableView.h"
 
@@ -97,6 +99,26 @@ protected:
             if (idle())
                 return;
         }
+    }
+    // The text label of the message in row `row`, laid out and painted (its
+    // runs have their places); null when the row shows no text.
+    static VKRichTextView* messageLabelAt(UIMessageDialogViewController* chat, int row)
+    {
+        auto* cell = qobject_cast<UIMessageTableViewCellBase*>(
+            chat->dialogTableView()->cellForRowAtIndexPath(IndexPath(0, row)));
+        VKRichTextView* label = cell ? cell->messageLabel : nullptr;
+        if (label)
+            label->repaint();
+        return label;
+    }
+    // A finger's tap on the label's last run (a link's "网页链接"); whether it has runs.
+    bool tapLastRun(VKRichTextView* label)
+    {
+        if (label->runRects().isEmpty())
+            return false;
+        driver.tapAt(ScreenDriver::screenPointOf(label, label->runRects().last().first.center()));
+        settle();
+        return true;
     }
     int requestsTo(const char* command) const { return static_cast<int>(backend.requestsTo(im.path(command)).size()); }
     QString lastField(const char* command, const char* name) const

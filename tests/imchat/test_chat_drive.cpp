@@ -97,6 +97,18 @@ TEST_F(ChatDrive, link_and_picture)
     EXPECT_FALSE(run.requestsTo(QStringLiteral("/chat/page")).isEmpty()) << qPrintable(run.report());
 }
 
+TEST_F(ChatDrive, link_without_scheme)
+{
+    // The page's engine finds no such host: nothing leaves the machine.
+    const QString flags = qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS");
+    runner.setEnvironment(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"),
+                          flags + QStringLiteral(" --host-resolver-rules=\"MAP www.chat.test ~NOTFOUND\""));
+    message("c1", 0, QStringLiteral("报价单在 www.chat.test/quote 上，请看"), kStart);
+    message(kMuid, 0, QStringLiteral("好的"), kStart + 30);
+    const DriveRun run = runScript("link_without_scheme");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+}
+
 TEST_F(ChatDrive, updated_digest)
 {
     // The tab knows an older message of the conversation with 周一鸣 (21).

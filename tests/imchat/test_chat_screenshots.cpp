@@ -127,14 +127,9 @@ TEST_F(ChatLooks, ALinkTappedInARowOpensItsPage)
     // The link's address as the text has it, between blanks.
     personMessage("1024", false, 0, QStringLiteral("请看 http://chat.test/chat/page 这个"), kStart);
     auto* chat = openUser(QStringLiteral("1024"));
-    auto* cell = qobject_cast<UIMessageTableViewCellBase*>(chat->dialogTableView()->cellForRowAtIndexPath(IndexPath(0, 0)));
-    ASSERT_NE(cell, nullptr);
-    VKRichTextView* label = cell->messageLabel;
+    VKRichTextView* label = messageLabelAt(chat, 0);
     ASSERT_NE(label, nullptr);
-    label->repaint();
-    ASSERT_FALSE(label->runRects().isEmpty());
-    driver.tapAt(ScreenDriver::screenPointOf(label, label->runRects().last().first.center()));
-    settle();
+    ASSERT_TRUE(tapLastRun(label));
     auto* page = qobject_cast<UIWebViewController*>(top());
     ASSERT_NE(page, nullptr);
     EXPECT_EQ(page->url(), QStringLiteral("http://chat.test/chat/page"));

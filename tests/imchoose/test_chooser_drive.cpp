@@ -159,4 +159,22 @@ TEST_F(ChooserDrive, groups_new_discussion)
     EXPECT_EQ(sent.first().field(QStringLiteral("memberIds")).value_or(QString()), QStringLiteral("31,36"));
 }
 
+TEST_F(ChooserDrive, department_search_back)
+{
+    groups();
+    const DriveRun run = runScript("department_search_back");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QList<RecordedRequest> pages = run.requestsTo(im.path("user/userListInQZ"));
+    ASSERT_EQ(pages.size(), 3) << qPrintable(run.report());
+    EXPECT_EQ(pages.at(1).field(QStringLiteral("keywords")).value_or(QString()), QStringLiteral("lin"));
+    EXPECT_EQ(pages.at(2).field(QStringLiteral("deptid")).value_or(QString()), QStringLiteral("612"));
+}
+
+TEST_F(ChooserDrive, contacts_search_waiting)
+{
+    const DriveRun run = runScript("contacts_search_waiting");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    EXPECT_EQ(run.requestsTo(im.path("user/getUserListInQZ")).size(), 2) << qPrintable(run.report());
+}
+
 } // namespace

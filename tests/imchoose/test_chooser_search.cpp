@@ -171,9 +171,8 @@ TEST_F(SearchTest, CancelRestoresTheSectionsAndALateReplyChangesNothing)
     ASSERT_TRUE(driver.pressReturn(field()));
     ASSERT_TRUE(running->waitHeld());
     ASSERT_EQ(requestsTo("user/getUserListInQZ"), 1);
-    // The wait overlay covers the bar while the search runs; the cancel key
-    // is what the bar would send.
-    chooser->searchBarCancelButtonClicked(chooser->searchBar());
+    // The wait lies below the bar: its cancel key is tapped as a person would.
+    ASSERT_TRUE(driver.tap(chooser->searchBar()->cancelButton()));
     EXPECT_EQ(shownNames(chooser), kSearchTeam);
     EXPECT_EQ(chooser->arrayOfCharacters, (QStringList{"  A", "  C", "  L", "  W", "  Z"}));
     EXPECT_NE(chooser->tableView()->refreshHeader(), nullptr);

@@ -13,6 +13,7 @@
 #include "im/store/ErrorModel.h"
 #include "im/store/IMMessageModel.h"
 #include "im/store/ProfileModel.h"
+#include "kits/messenger/ScannedText.h"
 #include "toolkit/AppContext.h"
 #include "toolkit/UIColorExtension.h"
 #include "toolkit/Utils.h"
@@ -493,19 +494,29 @@ void UIMessageDialogViewController::touchEndRun(VKRichTextView*, const VKRichTex
     const auto link = std::dynamic_pointer_cast<VKRichTextRunShortURL>(run);
     if (!link)
         return;
-    // Only web addresses open, in the in-app page. A run's text carries the
-    // blanks around the address that the link pattern takes with it.
-    const QString address = link->url().trimmed();
-    const QUrl url(address);
-    if (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https"))
+    // Only web addresses open, in the in-app page.
+    const QUrl address = linkAddress(link->url());
+    if (!address.isValid())
         return;
-    UIViewController* page = MessengerRoutes::makeWebPage(address);
+    UIViewController* page = MessengerRoutes::makeWebPage(address.toString());
     if (!page)
         return;
     if (UINavigationController* navigation = navigationController())
         navigation->pushViewController(page, true);
     else
         delete page;
+}
+
+QUrl UIMessageDialogViewController::linkAddress(const QString& text)
+{
+    QString address = text.trimmed();
+    // A bracket closes the sentence unless the address opened one itself.
+    const auto closesSentence = [&address](QChar c) {
+        return QStringView(u".,;:!?").contains(c) || (c == QLatin1Char(')') && !address.contains(QLatin1Char('(')));
+    };
+    while (!address.isEmpty() && closesSentence(address.back()))
+        address.chop(1);
+    return ScannedText::webAddress(address, true);
 }
 
 qint64 UIMessageDialogViewController::needProccessAt()

@@ -8,6 +8,7 @@
 #include "ui/UITableViewMenu.h"
 
 #include <QPointer>
+#include <QUrl>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -118,7 +119,14 @@ public:
     void showLocation(const QString& latitude, const QString& longitude, const QString& address,
                       double zoomLevel) override;
     bool voiceViewPlay(KRVVoiceView* view) override;
+    // A tapped link opens linkAddress(its text) in the in-app page; nothing else does.
     void touchEndRun(VKRichTextView* view, const VKRichTextRunPtr& run) override;
+    // The page a message's link opens: an http or https address, one that
+    // starts with a host name ("www.example.com") read as https. The blanks
+    // and a sentence's closing marks that the link pattern takes along
+    // ("www.example.com," "(see http://example.com)") are no part of it. Any
+    // other scheme ("javascript:", "file:", "tel:") gives an invalid address.
+    static QUrl linkAddress(const QString& text);
     void sendMsgText(const QString& text) override;
     void sendMsgFile(const QVariant& file, int kind, const QString& duration) override;
     // Picked album items join this conversation's send queue, which lives

@@ -167,6 +167,11 @@ void AddMemberController::loadMoreData()
 void AddMemberController::endListLoad()
 {
     WaitViewUtil::endLoading();
+    endLoadKeepingWait();
+}
+
+void AddMemberController::endLoadKeepingWait()
+{
     if (tableView() && tableView()->refreshFooter())
         tableView()->refreshFooter()->endRefreshing();
     isLoading = false;

@@ -123,6 +123,8 @@ protected:
     int loadGeneration() const { return loadGeneration_; }
     // Ends a load: the wait overlay, the footer and the flag.
     void endListLoad();
+    // Ends a load's footer and flag; its wait is the caller's to end.
+    void endLoadKeepingWait();
     void setOkTitle(const QString& title);
 
 private:

@@ -3,7 +3,6 @@
 #include "im/client/AUserService.h"
 #include "im/store/BaseModel.h"
 #include "im/store/ErrorModel.h"
-#include "toolkit/WaitViewUtil.h"
 #include "ui/Style.h"
 #include "ui/UIButton.h"
 #include "ui/UIImage.h"
@@ -12,7 +11,6 @@
 namespace {
 // The grouped-table background behind the bar's picture.
 const QColor kSearchBarBackground(0xef, 0xef, 0xf4);
-constexpr char kLoadingText[] = "加载中...";
 } // namespace
 
 UIAddMemberSearchController::UIAddMemberSearchController(QObject* parent) : AddMemberController(parent) {}
@@ -75,7 +73,8 @@ void UIAddMemberSearchController::loadSearchData(qint64 page)
             tableView()->refreshFooter()->endRefreshing();
         return;
     }
-    startWaitBelowBar();
+    // Below the bar: the cancel key and back stay free while the search waits.
+    searchWait_.startBelow(searchBar_);
     isLoading = true;
     if (!searchDataArray)
         searchDataArray = std::make_shared<QVariantList>();
@@ -106,28 +105,17 @@ void UIAddMemberSearchController::loadSearchData(qint64 page)
         });
 }
 
-void UIAddMemberSearchController::startWaitBelowBar()
-{
-    WaitViewUtil* wait = WaitViewUtil::sharedWaitView();
-    wait->start();
-    // The overlay takes every touch under it: it starts below the bar, so the
-    // cancel key can still drop a search that waits.
-    UIView* area = wait->superview();
-    if (!searchBar_ || !area)
-        return;
-    const double top = searchBar_->convertRectToView(searchBar_->bounds(), area).bottom();
-    const QRectF whole = area->bounds();
-    wait->setFrame(QRectF(whole.left(), top, whole.width(), whole.height() - top));
-    wait->updateText(QString::fromUtf8(kLoadingText));
-}
-
 void UIAddMemberSearchController::endSearchLoad()
 {
-    endListLoad();
-    // The overlay is shared: the next wait, of any screen, covers the whole window again.
-    WaitViewUtil* wait = WaitViewUtil::sharedWaitView();
-    if (UIView* area = wait->superview())
-        wait->setFrame(area->bounds());
+    endLoadKeepingWait();
+    searchWait_.end();
+}
+
+void UIAddMemberSearchController::viewWillDisappear(bool animated)
+{
+    // Back while a search waits: the wait is this screen's, not the one's below.
+    searchWait_.end();
+    AddMemberController::viewWillDisappear(animated);
 }
 
 void UIAddMemberSearchController::searchBarTextDidBeginEditing(UISearchBar* bar)

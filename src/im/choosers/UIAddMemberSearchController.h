@@ -1,6 +1,7 @@
 #pragma once
 
 #include "im/choosers/AddMemberController.h"
+#include "toolkit/ScreenWait.h"
 #include "ui/UISearchBar.h"
 
 #include <QPointer>
@@ -10,7 +11,8 @@
 // typed words, page by page, and the cancel key brings the browsed rows and
 // their page counter back. Other groups show no bar. Ticks in either list
 // go into the same chosen list. A search asked while a load runs is dropped;
-// a search reply arriving after the cancel key changes nothing. Main thread.
+// a search reply arriving after the cancel key changes nothing. A search's
+// wait leaves the bars free, and ends when the screen goes away. Main thread.
 class UIAddMemberSearchController final : public AddMemberController, public UISearchBarDelegate {
     Q_OBJECT
 public:
@@ -34,6 +36,8 @@ public:
     // Asks for page `page` of the search results.
     void loadSearchData(qint64 page);
 
+    void viewWillDisappear(bool animated) override;
+
     void searchBarTextDidBeginEditing(UISearchBar* searchBar) override;
     void searchBarSearchButtonClicked(UISearchBar* searchBar) override;
     void searchBarCancelButtonClicked(UISearchBar* searchBar) override;
@@ -42,8 +46,8 @@ protected:
     std::shared_ptr<QVariantList> browsedRows() override;
 
 private:
-    void startWaitBelowBar();
     void endSearchLoad();
 
     QPointer<UISearchBar> searchBar_;
+    ScreenWait searchWait_;
 };

@@ -46,6 +46,14 @@ void UIChooseMemberSearchController::viewDidLoad()
     }));
 }
 
+void UIChooseMemberSearchController::viewWillDisappear(bool animated)
+{
+    // Back or cancel while a search waits: the wait is this screen's, not the
+    // one's that shows next. Its reply still fills the list.
+    searchWait_.end();
+    ChooseMemberController::viewWillDisappear(animated);
+}
+
 void UIChooseMemberSearchController::initTopToolbarView()
 {
     UIMessageChooseToolBar* bar = initChooseBar();
@@ -101,8 +109,10 @@ void UIChooseMemberSearchController::loadMoreData()
 void UIChooseMemberSearchController::dropLoads()
 {
     supersedeLoads();
-    if (isLoading)
+    if (isLoading && !searchRunning_)
         WaitViewUtil::endLoading();
+    searchWait_.end();
+    searchRunning_ = false;
     isLoading = false;
     if (loadingType != 0)
         endLoading(false);
@@ -112,7 +122,9 @@ void UIChooseMemberSearchController::loadSearchData()
 {
     if (isLoading)
         return;
-    WaitViewUtil::startLoading();
+    // Below the search bar: its cancel key and the navigation bar stay free.
+    searchWait_.startBelow(searchBar_);
+    searchRunning_ = true;
     isLoading = true;
     if (!searchDataArray)
         searchDataArray = std::make_shared<QVariantList>();
@@ -129,9 +141,10 @@ void UIChooseMemberSearchController::loadSearchData()
     const auto ended = [self, generation]() -> bool {
         if (!self || generation != self->loadGeneration())
             return false;
-        WaitViewUtil::endLoading();
+        self->searchWait_.end();
         if (RefreshFooter* footer = self->tableView()->refreshFooter())
             footer->endRefreshing();
+        self->searchRunning_ = false;
         self->isLoading = false;
         return true;
     };

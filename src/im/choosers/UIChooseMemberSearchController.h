@@ -1,6 +1,7 @@
 #pragma once
 
 #include "im/choosers/ChooseMemberController.h"
+#include "toolkit/ScreenWait.h"
 #include "ui/UISearchBar.h"
 
 // The colleague chooser with a search bar over its source bar. Typing shows
@@ -8,7 +9,9 @@
 // text, as one section without header or index; the search key asks the
 // server for up to 100 matches ("user/getUserListInQZ"), stores them and
 // shows them sorted; the cancel key puts the sections and the pull-down back.
-// Choosing works on the results as on the full list.
+// The server search's wait leaves the bars free (the cancel key, back), and
+// ends when the screen goes away. Choosing works on the results as on the
+// full list.
 class UIChooseMemberSearchController : public ChooseMemberController, public UISearchBarDelegate {
     Q_OBJECT
 public:
@@ -32,6 +35,7 @@ public:
 
     bool prevInit() override;
     void viewDidLoad() override;
+    void viewWillDisappear(bool animated) override;
     void initTopToolbarView() override;
     void cancelChoose();
     void loadData() override;
@@ -56,4 +60,7 @@ protected:
 
 private:
     QPointer<UISearchBar> searchBar_;
+    ScreenWait searchWait_;
+    // The load under way is a server search (its wait is searchWait_).
+    bool searchRunning_ = false;
 };
