@@ -164,9 +164,6 @@ public:
     // It takes the time the data set was first laid down from it, so that
     // install() dates the conversations as they were dated then.
     QString readState(const QString& path);
-    // When the data set was first laid down (seconds since the epoch): the
-    // conversations' times count back from it.
-    qint64 laidDownAt() const { return laidDownAt_; }
     // The least time between two SMS codes to one number (the platform's
     // limits otherwise).
     void setSmsInterval(int seconds);
@@ -177,6 +174,8 @@ private:
     static QJsonObject passwordLine(const QString& password);
     void applyPasswordLine(const QString& phone, const QJsonObject& line);
 
+    // When the data set was first laid down (seconds since the epoch): the
+    // conversations' times count back from it.
     qint64 laidDownAt_ = QDateTime::currentSecsSinceEpoch();
     bool laidDownKept_ = false;              // laidDownAt_ came from the state file
     QHash<QString, QString> keptTokens_;     // phone -> the session journalled last

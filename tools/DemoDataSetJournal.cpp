@@ -26,16 +26,18 @@ QString text(const QJsonObject& object, const char* key)
     return object.value(QLatin1String(key)).toString();
 }
 
-// Whether a request only reads. The services name each operation by a
-// verb: what gets, lists, searches, counts, sums up or analyses changes
-// nothing; every other operation is kept (a write of an unknown name is
-// kept rather than lost).
+// Whether a request only reads. The services name each operation: what
+// gets, lists, searches, counts, sums up, asks whether or analyses, the
+// messenger's lists of users, the summaries and portraits, the opening of a
+// chat window and the reading of a card change nothing; every other
+// operation is kept (a write of a name not known here is kept, not lost).
 bool onlyReads(const RecordedRequest& request)
 {
     if (request.method == "GET" || request.method == "HEAD")
         return true;
     static const QRegularExpression read(QStringLiteral(
-        "^(get|list|search|query|count|sum|can)([A-Z_].*)?$|^(summary|profile|im_init)$|Analysis$"));
+        "^(get|list|search|query|count|sum|can|is)([A-Z_].*)?$|^user\\w*(List|Members)\\w*$|List$|Analysis$"
+        "|^(summary|profile|im_init|initwin|BCR_VCF2)$"));
     const QString operation = request.path.section(QLatin1Char('/'), -1);
     return read.match(operation).hasMatch();
 }
