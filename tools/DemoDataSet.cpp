@@ -547,8 +547,8 @@ void DemoDataSet::fillMessenger(FakeBackend& backend)
     im_.setPushSends(true);
     for (const QJsonValue& value : list(messages_, "conversations")) {
         QJsonObject row = value.toObject();
-        // "sendtime" counts back from now.
-        row.insert(QStringLiteral("sendtime"), QString::number(now() + text(row, "sendtime").toLongLong()));
+        // "sendtime" counts back from when the data set was first laid down.
+        row.insert(QStringLiteral("sendtime"), QString::number(laidDownAt_ + text(row, "sendtime").toLongLong()));
         im_.addConversation(QStringLiteral("*"), qzId, row);
     }
     for (const QJsonValue& value : list(messages_, "messages")) {
@@ -559,7 +559,7 @@ void DemoDataSet::fillMessenger(FakeBackend& backend)
         } else if (message.value(QStringLiteral("clip")).toBool()) {
             message.insert(QStringLiteral("msg"), im_.addClip(backend));
         }
-        message.insert(QStringLiteral("sendtime"), QString::number(now() - message.value(QStringLiteral("ago")).toInteger()));
+        message.insert(QStringLiteral("sendtime"), QString::number(laidDownAt_ - message.value(QStringLiteral("ago")).toInteger()));
         for (const char* key : {"picture", "clip", "ago"})
             message.remove(QLatin1String(key));
         im_.addMessage(message);

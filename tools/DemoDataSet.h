@@ -31,8 +31,8 @@ public:
     // Fills the models from the data and routes them on `backend`.
     void install(FakeBackend& backend);
 
-    // Applies a state file written by openJournal() (none is fine); "" when
-    // it was read whole, else what is wrong with it (nothing applied then).
+    // Applies a state file written by openJournal() (none is fine), read
+    // whole by readState() first; "" when it was applied, else why not.
     QString replay(const QString& path, FakeBackend& backend);
     // From now on, keeps what changes state in `path` (appended).
     QString openJournal(const QString& path, FakeBackend& backend);
@@ -152,8 +152,31 @@ private:
     QStringList routesServedTwice_;
     QString routeOwner_; // the model whose routes install() is giving now
     QFile journal_;
-    QString lastToken_;
     bool welcomed_ = false;
     QTimer welcomeTimer_;
     int welcomeDelayMs_ = 3000;
+
+    // --- The state file: what it keeps and when the data set was laid down
+    // (DemoDataSetJournal.cpp).
+public:
+    // Checks every line of a state file (none is fine) before install():
+    // "" when each is sound, else what is wrong (nothing is applied then).
+    // It takes the time the data set was first laid down from it, so that
+    // install() dates the conversations as they were dated then.
+    QString readState(const QString& path);
+    // The least time between two SMS codes to one number (the platform's
+    // limits otherwise).
+    void setSmsInterval(int seconds);
+
+private:
+    void notePlatformChange(const QJsonObject& change);
+    // {"salt", "hash"} of a password, for a journal line.
+    static QJsonObject passwordLine(const QString& password);
+    void applyPasswordLine(const QString& phone, const QJsonObject& line);
+
+    // When the data set was first laid down (seconds since the epoch): the
+    // conversations' times count back from it.
+    qint64 laidDownAt_ = QDateTime::currentSecsSinceEpoch();
+    bool laidDownKept_ = false;              // laidDownAt_ came from the state file
+    QHash<QString, QString> keptTokens_;     // phone -> the session journalled last
 };

@@ -1,8 +1,12 @@
 // The journal of the demo data set: what the user changed, kept in the
-// state file and replayed onto the data set at the next start. It keeps the
-// requests the service accepted (a refused one changed nothing), the
-// sessions handed out, the pushed welcome, the record of each finished call,
-// and a new password as a salted hash only.
+// state file and replayed onto the data set at the next start. It keeps
+// what changed the company: the accepted requests that write (a refused
+// one changed nothing, and a read changes nothing), each with the time it
+// arrived at; the account platform's own changes as the platform reports
+// them (a registered account, a bound number, a new password as a salted
+// hash only), never the code requests and checks that led to them; the
+// sessions handed out, the pushed welcome, the record of each finished
+// call, and when the data set was first laid down.
 #include "DemoDataSet.h"
 
 #include <QCryptographicHash>
@@ -11,6 +15,7 @@
 #include <QJsonDocument>
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QUrl>
 #include <array>
 
@@ -21,17 +26,20 @@ QString text(const QJsonObject& object, const char* key)
     return object.value(QLatin1String(key)).toString();
 }
 
-// The paths whose requests are not kept: the logins carry the password and
-// change nothing a later start needs (the session they open is kept apart).
-bool keptInJournal(const RecordedRequest& request)
+// Whether a request only reads. The services name each operation: what
+// gets, lists, searches, counts, sums up, asks whether or analyses, the
+// messenger's lists of users, the summaries and portraits, the opening of a
+// chat window and the reading of a card change nothing; every other
+// operation is kept (a write of a name not known here is kept, not lost).
+bool onlyReads(const RecordedRequest& request)
 {
     if (request.method == "GET" || request.method == "HEAD")
-        return false;
-    for (const char* path : {AccountPlatformModel::kLoginWithDevicePath, AccountPlatformModel::kLoginPath,
-                             AccountPlatformModel::kDemoLoginPath})
-        if (request.path == QLatin1String(path))
-            return false;
-    return true;
+        return true;
+    static const QRegularExpression read(QStringLiteral(
+        "^(get|list|search|query|count|sum|can|is)([A-Z_].*)?$|^user\\w*(List|Members)\\w*$|List$|Analysis$"
+        "|^(summary|profile|im_init|initwin|BCR_VCF2)$"));
+    const QString operation = request.path.section(QLatin1Char('/'), -1);
+    return read.match(operation).hasMatch();
 }
 
 // The commands of a running call. A call lives only as long as the service
@@ -68,6 +76,9 @@ RecordedRequest requestFromLine(const QJsonObject& line)
     request.path = QUrl::fromPercentEncoding(mark < 0 ? request.target : request.target.left(mark));
     if (mark >= 0)
         request.query = QUrlQuery(QString::fromUtf8(request.target.mid(mark + 1)));
+    // It writes what it wrote with the time it first arrived at.
+    if (const qint64 time = line.value(QStringLiteral("time")).toInteger(); time > 0)
+        request.receivedAt = QDateTime::fromSecsSinceEpoch(time);
     return request;
 }
 
@@ -88,59 +99,100 @@ QByteArray formWithoutPassword(const RecordedRequest& request)
     return form.query(QUrl::FullyEncoded).toUtf8();
 }
 
-} // namespace
+const QStringList kLineKinds{QStringLiteral("token"),    QStringLiteral("request"), QStringLiteral("welcome"),
+                             QStringLiteral("password"), QStringLiteral("call"),    QStringLiteral("laid"),
+                             QStringLiteral("platform")};
 
-QString DemoDataSet::replay(const QString& path, FakeBackend& backend)
+// Reads the state file a line at a time, so that a long one is never held
+// whole: `each` gets every line that is not blank with its number, and
+// stops the reading by returning false.
+template <class Each>
+QString eachLine(const QString& path, Each each)
 {
     QFile file(path);
     if (!file.exists())
         return {};
     if (!file.open(QIODevice::ReadOnly))
         return file.errorString();
-    QList<QJsonObject> lines;
     int number = 0;
-    for (const QByteArray& raw : file.readAll().split('\n')) {
+    while (!file.atEnd()) {
+        const QByteArray raw = file.readLine();
         ++number;
         if (raw.trimmed().isEmpty())
             continue;
-        const QJsonDocument document = QJsonDocument::fromJson(raw);
-        const QString kind = document.object().value(QStringLiteral("kind")).toString();
-        if (!document.isObject() || (kind != QLatin1String("token") && kind != QLatin1String("request")
-                                     && kind != QLatin1String("welcome") && kind != QLatin1String("password")
-                                     && kind != QLatin1String("call")))
-            return QStringLiteral("第 %1 行不是可识别的记录").arg(number);
-        lines.append(document.object());
+        if (!each(number, QJsonDocument::fromJson(raw)))
+            break;
     }
-    for (const QJsonObject& line : std::as_const(lines)) {
+    return {};
+}
+
+} // namespace
+
+void DemoDataSet::setSmsInterval(int seconds)
+{
+    AccountPlatformModel::CodeLimits limits = platform_.codeLimits();
+    limits.minSecondsBetween = seconds;
+    platform_.setCodeLimits(limits);
+}
+
+QString DemoDataSet::readState(const QString& path)
+{
+    QString wrong;
+    qint64 laid = 0;
+    const QString error = eachLine(path, [&](int number, const QJsonDocument& document) {
+        const QString kind = document.object().value(QStringLiteral("kind")).toString();
+        if (!document.isObject() || !kLineKinds.contains(kind)) {
+            wrong = QStringLiteral("第 %1 行不是可识别的记录").arg(number);
+            return false;
+        }
+        if (kind == QLatin1String("laid") && laid == 0)
+            laid = document.object().value(QStringLiteral("time")).toInteger();
+        return true;
+    });
+    if (!error.isEmpty())
+        return error;
+    if (!wrong.isEmpty())
+        return wrong;
+    if (laid > 0) {
+        laidDownAt_ = laid;
+        laidDownKept_ = true;
+    }
+    return {};
+}
+
+QString DemoDataSet::replay(const QString& path, FakeBackend& backend)
+{
+    const QString error = eachLine(path, [&](int, const QJsonDocument& document) {
+        const QJsonObject line = document.object();
         const QString kind = line.value(QStringLiteral("kind")).toString();
         if (kind == QLatin1String("token")) {
             platform_.adoptToken(text(line, "token"), text(line, "phone"));
-            lastToken_ = text(line, "token");
+            keptTokens_.insert(text(line, "phone"), text(line, "token"));
         } else if (kind == QLatin1String("welcome")) {
             welcome(backend, line.value(QStringLiteral("time")).toInteger(), false);
         } else if (kind == QLatin1String("password")) {
-            const QString phone = text(line, "phone");
-            if (!platform_.hasUser(phone))
-                continue;
-            const QByteArray salt = QByteArray::fromBase64(text(line, "salt").toLatin1());
-            const QByteArray hash = QByteArray::fromBase64(text(line, "hash").toLatin1());
-            AccountPlatformModel::User& user = platform_.user(phone);
-            user.password.clear();
-            user.passwordMatches = [salt, hash](const QString& given) { return passwordHash(given, salt) == hash; };
+            applyPasswordLine(text(line, "phone"), line);
+        } else if (kind == QLatin1String("platform")) {
+            const QJsonObject change = line.value(QStringLiteral("change")).toObject();
+            if (platform_.applyChange(change) && text(change, "change") == QLatin1String("user"))
+                applyPasswordLine(text(change, "phone"), line);
         } else if (kind == QLatin1String("call")) {
             keepCallRecord(backend, line.value(QStringLiteral("record")).toObject());
-        } else {
+        } else if (kind == QLatin1String("request")) {
+            // A state file of an earlier version kept reads, and the account
+            // platform's requests, whose codes are drawn anew at every start.
             const RecordedRequest request = requestFromLine(line);
-            if (isCallCommand(im_, request.path))
-                continue;
+            if (platform_.handlerOf(request.path) || isCallCommand(im_, request.path) || onlyReads(request))
+                return true;
             // A message keeps the time it was sent at.
             im_.setSendTime(line.value(QStringLiteral("time")).toInteger());
             backend.answer(request);
             im_.setSendTime(0);
         }
-    }
+        return true;
+    });
     backend.clearLog();
-    return {};
+    return error;
 }
 
 QString DemoDataSet::openJournal(const QString& path, FakeBackend& backend)
@@ -152,6 +204,13 @@ QString DemoDataSet::openJournal(const QString& path, FakeBackend& backend)
     if (!journal_.open(QIODevice::WriteOnly | QIODevice::Append, ownerOnly))
         return QStringLiteral("无法写入状态文件 %1: %2").arg(path, journal_.errorString());
     journal_.setPermissions(ownerOnly);
+    if (!laidDownKept_) {
+        journal({{"kind", "laid"}, {"time", laidDownAt_}});
+        laidDownKept_ = true;
+    }
+    // The platform's changes are reported as it makes them, for accepted
+    // requests only; its requests themselves are not kept.
+    platform_.setChangeListener([this](const QJsonObject& change) { notePlatformChange(change); });
     QObject::connect(&backend, &FakeBackend::requestAnswered, &backend,
                      [this](const RecordedRequest& request, const FakeReply& reply) {
                          if (!accepted(reply))
@@ -172,41 +231,79 @@ void DemoDataSet::journal(const QJsonObject& line)
 
 void DemoDataSet::noteToken()
 {
-    const QString token = platform_.tokenOf(accountPhone());
-    if (token.isEmpty() || token == lastToken_ || !platform_.isTokenActive(token) || platform_.isTokenPending(token))
-        return;
-    lastToken_ = token;
-    journal({{"kind", "token"}, {"token", token}, {"phone", accountPhone()}});
+    // The session of every account, the registered ones too.
+    for (const QString& phone : platform_.phones()) {
+        const QString token = platform_.tokenOf(phone);
+        if (token.isEmpty() || token == keptTokens_.value(phone) || !platform_.isTokenActive(token)
+            || platform_.isTokenPending(token))
+            continue;
+        keptTokens_.insert(phone, token);
+        journal({{"kind", "token"}, {"token", token}, {"phone", phone}});
+    }
 }
 
 void DemoDataSet::noteRequest(const RecordedRequest& request)
 {
-    if (!keptInJournal(request) || isCallCommand(im_, request.path))
+    // The account platform reports what its requests change
+    // (notePlatformChange); the requests themselves depend on codes that
+    // are drawn anew at every start.
+    if (platform_.handlerOf(request.path) || isCallCommand(im_, request.path) || onlyReads(request))
         return;
-    const std::optional<QString> password = request.field(QStringLiteral("password"));
     QByteArray body = request.body;
-    if (password) {
+    if (request.field(QStringLiteral("password"))) {
         // Only a url-encoded form can be kept without it; another body
-        // carrying a password is not kept, its new password is.
+        // carrying a password is not kept.
         if (request.mediaType() != "application/x-www-form-urlencoded")
-            body.clear();
-        else
-            body = formWithoutPassword(request);
+            return;
+        body = formWithoutPassword(request);
     }
-    if (!password || !body.isEmpty()) {
-        QJsonArray headers;
-        for (const auto& [name, value] : request.headers)
-            headers.append(QJsonArray{QString::fromUtf8(name), QString::fromUtf8(value)});
-        journal({{"kind", "request"}, {"time", QDateTime::currentSecsSinceEpoch()},
-                 {"method", QString::fromLatin1(request.method)}, {"target", QString::fromUtf8(request.target)},
-                 {"headers", headers}, {"body", QString::fromLatin1(body.toBase64())}});
+    QJsonArray headers;
+    for (const auto& [name, value] : request.headers)
+        headers.append(QJsonArray{QString::fromUtf8(name), QString::fromUtf8(value)});
+    journal({{"kind", "request"}, {"time", request.time().toSecsSinceEpoch()},
+             {"method", QString::fromLatin1(request.method)}, {"target", QString::fromUtf8(request.target)},
+             {"headers", headers}, {"body", QString::fromLatin1(body.toBase64())}});
+}
+
+void DemoDataSet::notePlatformChange(const QJsonObject& change)
+{
+    QJsonObject kept = change;
+    const QJsonValue password = kept.take(QStringLiteral("password"));
+    if (text(change, "change") == QLatin1String("password")) {
+        QJsonObject line = passwordLine(password.toString());
+        line.insert(QStringLiteral("kind"), QStringLiteral("password"));
+        line.insert(QStringLiteral("phone"), text(change, "phone"));
+        journal(line);
+        return;
     }
-    if (password) {
-        std::array<quint32, 4> words;
-        QRandomGenerator::system()->generate(words.begin(), words.end());
-        const QByteArray salt(reinterpret_cast<const char*>(words.data()), qsizetype(sizeof(words)));
-        journal({{"kind", "password"}, {"phone", request.field(QStringLiteral("phone")).value_or(QString())},
-                 {"salt", QString::fromLatin1(salt.toBase64())},
-                 {"hash", QString::fromLatin1(passwordHash(*password, salt).toBase64())}});
+    QJsonObject line{{"kind", "platform"}, {"change", kept}};
+    if (!password.isUndefined()) {
+        const QJsonObject hash = passwordLine(password.toString());
+        for (auto it = hash.begin(); it != hash.end(); ++it)
+            line.insert(it.key(), it.value());
     }
+    journal(line);
+}
+
+QJsonObject DemoDataSet::passwordLine(const QString& password)
+{
+    std::array<quint32, 4> words;
+    QRandomGenerator::system()->generate(words.begin(), words.end());
+    const QByteArray salt(reinterpret_cast<const char*>(words.data()), qsizetype(sizeof(words)));
+    return {{"salt", QString::fromLatin1(salt.toBase64())},
+            {"hash", QString::fromLatin1(passwordHash(password, salt).toBase64())}};
+}
+
+void DemoDataSet::applyPasswordLine(const QString& phone, const QJsonObject& line)
+{
+    if (!platform_.hasUser(phone))
+        return;
+    const QByteArray salt = QByteArray::fromBase64(text(line, "salt").toLatin1());
+    const QByteArray hash = QByteArray::fromBase64(text(line, "hash").toLatin1());
+    AccountPlatformModel::User& user = platform_.user(phone);
+    user.password.clear();
+    // A line without its hash lets no password in.
+    user.passwordMatches = [salt, hash](const QString& given) {
+        return !hash.isEmpty() && passwordHash(given, salt) == hash;
+    };
 }

@@ -2,8 +2,12 @@
 // CRM, its analyses, messenger and its socket) with a demo company's data,
 // on 127.0.0.1, so that the client can be tried without a deployment.
 //
-//   crm-demo-service [--data DIR] [--dataset DIR] [--reset] [--push-delay MS]
+//   crm-demo-service [--data DIR] [--dataset DIR] [--reset] [--push-delay MS] [--sms-interval S]
 //   crm-demo-service --check-routes [--dataset DIR]
+//
+// --sms-interval sets the least time between two SMS codes to one number
+// (60 seconds by default; 0 for none, as a test that asks for codes in a
+// row needs); the other limits on codes stay.
 //
 // --check-routes installs the models, prints every route that two of them
 // would serve (one "METHOD path" a line on stdout) and exits: 0 when there
@@ -18,10 +22,11 @@
 // reported with its path and the service does not start. What the user
 // changes is kept in DIR/state.jsonl (DIR: --data, by default
 // "crm-demo-service" under the user's data folder, made for the user alone):
-// one JSON object a line, the requests the service accepted, the sessions
-// handed out, the pushed messages, the records of finished calls and a new
-// password's salted hash (never the password), replayed onto the data set
-// at the next start. A state
+// one JSON object a line, the writes the service accepted with their times,
+// what the account platform changed (registered accounts, bound numbers, a
+// new password's salted hash, never the password), the sessions handed out,
+// the pushed messages, the records of finished calls and when the data set
+// was first laid down, replayed onto the data set at the next start. A state
 // file that cannot be read is renamed aside and the data set loaded alone,
 // with a line saying so; --reset sets the state aside the same way and
 // starts again from the data set.
@@ -50,6 +55,11 @@ constexpr char kDemoSiteHost[] = "www.corvane.localhost";
 
 // A request body above this is refused with 413.
 constexpr qsizetype kDemoMaxBodyBytes = 16 * 1024 * 1024;
+// The HTTP connections open at once: a client and its web pages open a few
+// each, and a connection that waits on its answer is never closed for another.
+constexpr int kDemoMaxConnections = 64;
+// A connection with no answer due that sends nothing for this long is closed.
+constexpr int kDemoIdleTimeoutMs = 60 * 1000;
 
 void say(const QString& line)
 {
@@ -105,7 +115,9 @@ int main(int argc, char** argv)
     bool reset = false;
     bool checkRoutes = false;
     int pushDelayMs = -1;
-    const QString usage = QStringLiteral("用法: crm-demo-service [--data 目录] [--dataset 目录] [--reset] [--push-delay 毫秒] [--check-routes]");
+    int smsIntervalSeconds = -1;
+    const QString usage = QStringLiteral("用法: crm-demo-service [--data 目录] [--dataset 目录] [--reset] [--push-delay 毫秒] "
+                                         "[--sms-interval 秒] [--check-routes]");
     for (int i = 0; i < args.size(); ++i) {
         const QString& arg = args.at(i);
         const bool hasValue = i + 1 < args.size();
@@ -115,6 +127,8 @@ int main(int argc, char** argv)
             dataSet = args.at(++i);
         else if (arg == QLatin1String("--push-delay") && hasValue)
             pushDelayMs = qMax(0, args.at(++i).toInt());
+        else if (arg == QLatin1String("--sms-interval") && hasValue)
+            smsIntervalSeconds = qMax(0, args.at(++i).toInt());
         else if (arg == QLatin1String("--reset"))
             reset = true;
         else if (arg == QLatin1String("--check-routes"))
@@ -128,25 +142,25 @@ int main(int argc, char** argv)
         return failStart(error);
     if (pushDelayMs >= 0)
         demo.setWelcomeDelay(pushDelayMs);
+    if (smsIntervalSeconds >= 0)
+        demo.setSmsInterval(smsIntervalSeconds);
 
     FakeBackend backend;
     if (!backend.isListening())
         return failStart(QStringLiteral("无法在 127.0.0.1 上监听"));
     backend.setMaxBodyBytes(kDemoMaxBodyBytes);
+    backend.setMaxConnections(kDemoMaxConnections);
+    backend.setIdleTimeout(kDemoIdleTimeoutMs);
     // It serves for days: nothing of the traffic is held in memory (the
     // request log below and the journal keep what is kept).
     backend.setRequestLog(FakeBackend::RequestLog::Off);
-    demo.install(backend);
     if (checkRoutes) {
+        demo.install(backend);
         for (const QString& route : demo.routesServedTwice())
             std::printf("%s\n", qPrintable(route));
         std::fflush(stdout);
         return demo.routesServedTwice().isEmpty() ? 0 : 3;
     }
-    if (!demo.routesServedTwice().isEmpty())
-        say(QStringLiteral("注意: %1 条路径由两个模型应答: %2")
-                .arg(demo.routesServedTwice().size())
-                .arg(demo.routesServedTwice().join(QStringLiteral(", "))));
 
     if (!makeOwnerOnlyFolder(dataFolder))
         return failStart(QStringLiteral("无法创建数据目录 %1").arg(dataFolder));
@@ -154,10 +168,19 @@ int main(int argc, char** argv)
     if (reset && QFile::exists(statePath))
         say(QStringLiteral("--reset: 原状态文件已移到 %1，从演示数据重新开始").arg(setAside(statePath, "reset")));
     // The whole file is read before anything of it is applied, so a broken
-    // one leaves the models as the data set made them.
-    if (const QString error = demo.replay(statePath, backend); !error.isEmpty())
+    // one leaves the models as the data set made them; it is read before
+    // the models are filled, which date the conversations from when the
+    // data set was first laid down.
+    if (const QString error = demo.readState(statePath); !error.isEmpty())
         say(QStringLiteral("状态文件 %1 无法读取（%2），已移到 %3；从演示数据重新开始")
                 .arg(statePath, error, setAside(statePath, "broken")));
+    demo.install(backend);
+    if (!demo.routesServedTwice().isEmpty())
+        say(QStringLiteral("注意: %1 条路径由两个模型应答: %2")
+                .arg(demo.routesServedTwice().size())
+                .arg(demo.routesServedTwice().join(QStringLiteral(", "))));
+    if (const QString error = demo.replay(statePath, backend); !error.isEmpty())
+        return failStart(QStringLiteral("状态文件 %1 无法读取: %2").arg(statePath, error));
     if (const QString error = demo.openJournal(statePath, backend); !error.isEmpty())
         return failStart(error);
 

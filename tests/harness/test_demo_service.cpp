@@ -17,6 +17,7 @@
 #include <QDate>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrlQuery>
 #include <QWebSocket>
@@ -297,6 +298,168 @@ TEST_F(DemoService, KeepsAWrittenRecord)
     const RawAnswer served = service.send("GET", address.path().toUtf8(), {}, {});
     EXPECT_EQ(served.status, 200);
     EXPECT_EQ(served.body, picture);
+}
+
+// What the user wrote keeps the time it was written at across restarts,
+// however much later the service starts again: here the state file's
+// times are moved back, as if the restart came hours after the writes.
+TEST_F(DemoService, ARestartKeepsTheTimeOfEachWrite)
+{
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    const QString token = signIn();
+    ASSERT_EQ(crm("/rest/tarnRecord/save", token,
+                  {{"objType", "1"}, {"ID", "cu01"}, {"data", QJsonObject{{"Type", "1"}, {"Content", "带时间的记录"}}}})
+                  .code(),
+              0);
+    ASSERT_EQ(crm("/rest/tarnAccount/sign", token,
+                  {{"Lat", "39.98"}, {"Lng", "116.31"}, {"Address", "海淀区"}, {"AddrName", "签到处"}})
+                  .code(),
+              0);
+    service.stop();
+
+    constexpr qint64 kEarlier = 3 * 3600 + 17 * 60;
+    const QString statePath = QDir(data.path()).filePath(QStringLiteral("state.jsonl"));
+    QFile state(statePath);
+    ASSERT_TRUE(state.open(QIODevice::ReadOnly));
+    QByteArray moved;
+    QList<QDateTime> written;
+    for (const QByteArray& line : state.readAll().split('\n')) {
+        QJsonObject entry = QJsonDocument::fromJson(line).object();
+        if (entry.value(QStringLiteral("kind")).toString() == QLatin1String("request")) {
+            const qint64 time = entry.value(QStringLiteral("time")).toInteger() - kEarlier;
+            entry.insert(QStringLiteral("time"), time);
+            written.append(QDateTime::fromSecsSinceEpoch(time));
+        }
+        if (!entry.isEmpty())
+            moved += QJsonDocument(entry).toJson(QJsonDocument::Compact) + '\n';
+    }
+    state.close();
+    ASSERT_EQ(written.size(), 2);
+    ASSERT_TRUE(state.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    state.write(moved);
+    state.close();
+
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    const QJsonObject summary = crmData(crm("/rest/tarnAccount/summary", token, {{"ID", "cu01"}})).toObject();
+    const QJsonObject record = summary.value("records").toObject().value("list").toArray().at(0).toObject();
+    EXPECT_EQ(record.value("Content").toString(), QStringLiteral("带时间的记录"));
+    EXPECT_EQ(record.value("Time").toObject().value("DetailTime").toString(),
+              written.at(0).toString(QStringLiteral("yyyy-MM-dd hh:mm")));
+    const QJsonObject traces = crmData(crm("/rest/tarnUser/getTrace", token, {{"page", "1"}})).toObject();
+    const QJsonObject trace = traces.value("list").toArray().at(0).toObject();
+    EXPECT_EQ(trace.value("AddrName").toString(), QStringLiteral("签到处"));
+    EXPECT_EQ(trace.value("CreateTime").toString(), written.at(1).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+}
+
+// An account registered on the demo, with its code checked, and a number
+// bound by the second account are there after a restart: the new account
+// signs in with its password, its session and company are kept.
+TEST_F(DemoService, ARestartKeepsARegisteredAccountAndABoundNumber)
+{
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    const auto shownCode = [&](const QString& phone) {
+        static const QRegularExpression shown(QStringLiteral("短信验证码 (\\d+) 已发往 (\\d+)"));
+        QString code;
+        pumpUntil([&] {
+            for (const QRegularExpressionMatch& match : shown.globalMatch(service.errors()))
+                if (match.captured(2) == phone)
+                    code = match.captured(1);
+            return !code.isEmpty();
+        });
+        return code;
+    };
+    const QString fromType = AppConfig::shared().clientType();
+    const QString newcomer = QStringLiteral("13900000021");
+    const QString password = QStringLiteral("Newcomer-77");
+    ASSERT_EQ(service.send("POST", "/rest/RQUser/requestVerifyCode",
+                           form({{"phone", newcomer}, {"type", "1"}, {"codeNum", "4"}, {"fromType", fromType}}))
+                  .code(),
+              0);
+    ASSERT_EQ(service.send("POST", "/rest/RQUser/verifyCode",
+                           form({{"phone", newcomer}, {"code", shownCode(newcomer)}, {"type", "1"}, {"fromType", fromType}}))
+                  .code(),
+              0);
+    ASSERT_EQ(service.send("POST", "/rest/RQUser/regCompanyByType",
+                           form({{"realName", "赵新"}, {"password", password}, {"inviteUid", ""}, {"fromSource", "1"},
+                                 {"phone", newcomer}, {"companyName", "新星贸易"}, {"fromType", fromType}}))
+                  .code(),
+              0);
+    const auto login = [&](const QString& phone, const QString& secret) {
+        const AppConfig& config = AppConfig::shared();
+        return service.send("POST", kLoginPath,
+                            form({{"username", phone}, {"password", secret}, {"client_id", config.clientId()},
+                                  {"client_secret", config.clientSecret()}, {"from_type", fromType},
+                                  {"device_id", "dev-1"}, {"device_name", "测试机"}, {"device_model", "x"}}));
+    };
+    const RawAnswer first = login(newcomer, password);
+    ASSERT_EQ(first.code(), 0) << first.body.constData();
+    const QString newcomerToken = first.json().value("data").toObject().value("access_token").toString();
+    const QString company = first.json().value("data").toObject().value("qz_id").toString();
+    EXPECT_FALSE(company.isEmpty());
+
+    // The second account binds a number.
+    const QString unbound = QStringLiteral("13800000002");
+    const QString bound = QStringLiteral("13700000031");
+    const QString token = login(unbound, kPassword).json().value("data").toObject().value("access_token").toString();
+    ASSERT_FALSE(token.isEmpty());
+    ASSERT_EQ(service.send("POST", "/rest/user/requestVerifyCode",
+                           form({{"access_token", token}, {"phone", bound}, {"type", "2"}, {"fromType", fromType},
+                                 {"codeNum", "4"}}))
+                  .code(),
+              0);
+    ASSERT_EQ(service.send("POST", "/rest/user/verifyCode",
+                           form({{"access_token", token}, {"phone", bound}, {"type", "2"}, {"fromType", fromType},
+                                 {"code", shownCode(bound)}}))
+                  .code(),
+              0);
+    service.stop();
+
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    const RawAnswer again = login(newcomer, password);
+    ASSERT_EQ(again.code(), 0) << again.body.constData();
+    EXPECT_EQ(again.json().value("data").toObject().value("uname").toString(), QStringLiteral("赵新"));
+    EXPECT_EQ(again.json().value("data").toObject().value("qz_id").toString(), company);
+    EXPECT_EQ(again.json().value("data").toObject().value("qzname").toString(), QStringLiteral("新星贸易"));
+    EXPECT_EQ(login(newcomer, QStringLiteral("wrong-1")).code(), 20001);
+    EXPECT_EQ(service.send("POST", "/rest/qz/getQzListByType", form({{"access_token", newcomerToken}, {"fromType", fromType}}))
+                  .code(),
+              0);
+    const RawAnswer info =
+        service.send("POST", "/rest/user/getAccountInfo", form({{"access_token", token}, {"from_type", fromType}}));
+    ASSERT_EQ(info.code(), 0) << info.body.constData();
+    EXPECT_EQ(info.json().value("data").toObject().value("mobile").toString(), bound);
+    // The registration's code is not kept: the state file holds no code.
+    QFile state(QDir(data.path()).filePath(QStringLiteral("state.jsonl")));
+    ASSERT_TRUE(state.open(QIODevice::ReadOnly));
+    const QByteArray kept = state.readAll();
+    EXPECT_FALSE(kept.contains("requestVerifyCode")) << kept.constData();
+    EXPECT_FALSE(kept.contains(password.toUtf8()));
+}
+
+// The conversations' times count back from when the data set was first
+// laid down, not from each start: a later start shows the same times.
+TEST_F(DemoService, ARestartKeepsTheConversationTimes)
+{
+    const auto times = [&](const QString& token) {
+        const RawAnswer answer =
+            service.send("POST", "/rest/im/im_init", form({{"access_token", token}, {"qz_id", "1001"}}));
+        QStringList rows;
+        for (const QJsonValue& row : answer.json().value("data").toObject().value("recentlyList").toArray())
+            rows.append(row.toObject().value("id").toVariant().toString() + QLatin1Char('@')
+                        + row.toObject().value("sendtime").toVariant().toString());
+        return rows;
+    };
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    const QString token = signIn();
+    const QStringList before = times(token);
+    ASSERT_FALSE(before.isEmpty());
+    service.stop();
+    // The next start comes in a later second, so that a time counted from
+    // it would differ.
+    const qint64 stopped = QDateTime::currentSecsSinceEpoch();
+    ASSERT_TRUE(pumpUntil([&] { return QDateTime::currentSecsSinceEpoch() > stopped + 1; }));
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    EXPECT_EQ(times(token), before);
 }
 
 // The demo deals carry what the deal form shows: participants, source and

@@ -188,7 +188,8 @@ TEST_F(DemoServiceLimits, StateKeepsAcceptedRequestsAndNoPassword)
 // right one, and a new code is checked afresh.
 TEST_F(DemoServiceLimits, ASixthCodeTryIsRefused)
 {
-    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    // Two codes in a row: no minute between them.
+    ASSERT_TRUE(start({QStringLiteral("--sms-interval"), QStringLiteral("0")})) << qPrintable(service.errors());
     ASSERT_EQ(requestCode(kPhone).code(), 0);
     const QString code = shownCode(kPhone);
     ASSERT_FALSE(code.isEmpty()) << qPrintable(service.errors());
@@ -203,6 +204,106 @@ TEST_F(DemoServiceLimits, ASixthCodeTryIsRefused)
 
     ASSERT_EQ(requestCode(kPhone).code(), 0);
     EXPECT_EQ(verify(kPhone, shownCode(kPhone, 2)).code(), 0);
+}
+
+// New codes give no new tries: a second code within a minute is refused,
+// and, with codes asked for in a row, the wrong tries of a number count
+// across its codes, so that after ten even the right code is refused; a
+// sixth code in an hour is refused too.
+TEST_F(DemoServiceLimits, ACodeIsNotFoundByAskingNewOnes)
+{
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    ASSERT_EQ(requestCode(kPhone).code(), 0);
+    const RawAnswer soon = requestCode(kPhone);
+    EXPECT_EQ(soon.code(), 20013);
+    EXPECT_EQ(soon.description(), QStringLiteral("验证码发送过于频繁，请稍后再试"));
+    service.stop();
+
+    ASSERT_TRUE(start({QStringLiteral("--sms-interval"), QStringLiteral("0")})) << qPrintable(service.errors());
+    for (int round = 1; round <= 2; ++round) {
+        ASSERT_EQ(requestCode(kPhone).code(), 0) << round;
+        const QString code = shownCode(kPhone, round);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(verify(kPhone, wrongCode(code)).description(), QStringLiteral("验证码错误")) << round << ' ' << i;
+    }
+    ASSERT_EQ(requestCode(kPhone).code(), 0);
+    const RawAnswer right = verify(kPhone, shownCode(kPhone, 3));
+    EXPECT_EQ(right.code(), 20004);
+    EXPECT_EQ(right.description(), QStringLiteral("验证码错误次数过多，请稍后再试"));
+    EXPECT_EQ(account(kResetPath, {{"phone", kPhone}, {"password", "Guessed-1"}}).code(), 20005);
+    EXPECT_EQ(requestCode(kPhone).code(), 0);
+    EXPECT_EQ(requestCode(kPhone).code(), 0);
+    const RawAnswer sixth = requestCode(kPhone);
+    EXPECT_EQ(sixth.code(), 20013);
+    EXPECT_EQ(sixth.description(), QStringLiteral("验证码获取次数过多，请一小时后再试"));
+}
+
+// Chunk extensions and trailer lines are refused past their total limit,
+// however they are spread over lines; the service goes on.
+TEST_F(DemoServiceLimits, ChunkFramingFloodsAreRefused)
+{
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    const QByteArray head = "POST " + kLoginPath + " HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                            "Content-Type: application/x-www-form-urlencoded\r\nTransfer-Encoding: chunked\r\n\r\n";
+    const QByteArray extension = "1;" + QByteArray(4000, 'e') + "\r\na\r\n";
+    const QByteArray trailer = "X-T: " + QByteArray(4000, 't') + "\r\n";
+    const QList<QPair<const char*, QByteArray>> cases{
+        {"extensions", extension.repeated(1024)},
+        {"trailer lines", "1\r\na\r\n0\r\n" + trailer.repeated(1024) + "\r\n"},
+    };
+    for (const auto& [name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(service.exchange(head + bytes).status, 400);
+        EXPECT_FALSE(signIn().isEmpty());
+    }
+}
+
+// Twenty thousand requests sent back to back on one connection are each
+// answered, in turn; the service goes on.
+TEST_F(DemoServiceLimits, TwentyThousandPipelinedRequestsAreAnswered)
+{
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    constexpr int kCount = 20000;
+    const QByteArray one = "GET /no-such-page HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    const RawAnswer last = service.exchange(one.repeated(kCount - 1) +
+                                            "GET /no-such-page HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+    EXPECT_EQ(last.status, 404);
+    EXPECT_EQ((last.head + "\r\n\r\n" + last.body).count("HTTP/1.1 404 "), kCount);
+    ASSERT_TRUE(service.isRunning()) << qPrintable(service.errors());
+    EXPECT_FALSE(signIn().isEmpty());
+}
+
+// The state file keeps what changed the company and no read: the client
+// reads by POST (counts, summaries, lists), and a read kept would be
+// answered again at every start. Large reads leave it as small as it was.
+TEST_F(DemoServiceLimits, TheStateFileKeepsNoRead)
+{
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    const QString token = signIn();
+    ASSERT_FALSE(token.isEmpty());
+    EXPECT_EQ(customerNames(token).size(), 60);
+    for (const char* path : {"/rest/tarnNotice/getNum", "/rest/tarnFrontPage/summary", "/rest/tarnAccount/getListNum",
+                             "/rest/tarnOpportunity/getList", "/rest/tarnUser/getTrace", "/rest/tarnBriefing/getBriefingList"})
+        EXPECT_EQ(crm(path, token, {{"scope", "7"}, {"page", "1"}}).code(), 0) << path;
+    EXPECT_EQ(service.send("POST", "/rest/im/im_init", form({{"access_token", token}, {"qz_id", "1001"}})).code(), 0);
+    const QByteArray big(1 << 20, 'x');
+    for (int i = 0; i < 5; ++i)
+        ASSERT_EQ(service.send("POST", "/rest/tarnAccount/get?access_token=" + token.toUtf8(), big).status, 200);
+    ASSERT_EQ(crm("/rest/tarnAccount/save", token, {{"data", QJsonObject{{"Name", "留存客户丙"}, {"OwnerID", "501"}}}}).code(), 0);
+    service.stop();
+
+    QFile state(QDir(data.path()).filePath(QStringLiteral("state.jsonl")));
+    ASSERT_TRUE(state.open(QIODevice::ReadOnly));
+    EXPECT_LT(state.size(), 64 * 1024);
+    QStringList kept;
+    for (const QByteArray& line : state.readAll().split('\n')) {
+        const QJsonObject entry = QJsonDocument::fromJson(line).object();
+        if (entry.value(QStringLiteral("kind")).toString() == QLatin1String("request"))
+            kept.append(QUrl(entry.value(QStringLiteral("target")).toString()).path());
+    }
+    EXPECT_EQ(kept, QStringList{QStringLiteral("/rest/tarnAccount/save")});
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    EXPECT_TRUE(customerNames(signIn()).contains(QStringLiteral("留存客户丙")));
 }
 
 // A socket frame above the client's own limit (1 MiB) is refused with

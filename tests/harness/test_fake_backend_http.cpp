@@ -4,6 +4,7 @@
 #include "ImModel.h"
 #include "TestCompression.h"
 #include "FakeHold.h"
+#include "FakeHttpConnection.h"
 #include "foundation/AppConfig.h"
 #include "foundation/Error.h"
 #include "server/HttpExchange.h"
@@ -16,6 +17,7 @@
 #include <QNetworkReply>
 #include <QTcpSocket>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <memory>
 
 using Compression = TestCompression::Compression;
@@ -587,6 +589,168 @@ TEST_F(FakeBackendHttp, BrokenBodyFramingIsRefused)
     // A body within the limit is read.
     EXPECT_EQ(postForm("/framed", QByteArray(64, 'a')).status, 200);
     EXPECT_EQ(backend.requestsTo("/framed").size(), 1);
+}
+
+// Chunk extensions and trailer lines are read and dropped, but a request
+// may send only so much of them in all: a flood of either is answered 400
+// while what the server holds of the request stays bounded.
+TEST_F(FakeBackendHttp, ChunkFramingFloodsAreRefusedWithBoundedMemory)
+{
+    backend.onPost("/flood", FakeBackend::textReply("ok"));
+    const QByteArray head = "POST /flood HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n";
+    // Each flood sends 4 MiB in all, far beyond the limit.
+    const QByteArray extension = "1;" + QByteArray(4000, 'e') + "\r\na\r\n";
+    const QByteArray trailer = "X-T: " + QByteArray(4000, 't') + "\r\n";
+    const QList<QPair<const char*, QByteArray>> cases{
+        {"extensions", extension.repeated(4 * 1024 * 1024 / extension.size())},
+        {"trailer lines", "1\r\na\r\n0\r\n" + trailer.repeated(4 * 1024 * 1024 / trailer.size())},
+        {"one trailer line", "1\r\na\r\n0\r\nX-T: " + QByteArray(4 * 1024 * 1024, 't')},
+    };
+    constexpr qsizetype kPiece = 64 * 1024;
+    for (const auto& [name, flood] : cases) {
+        SCOPED_TRACE(name);
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, backend.httpPort());
+        ASSERT_TRUE(pumpUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; }));
+        socket.write(head);
+        QByteArray answer;
+        qsizetype mostHeld = 0;
+        // A piece at a time, each sent before the next, for as long as the
+        // server reads.
+        for (qsizetype from = 0; from < flood.size() && socket.state() == QAbstractSocket::ConnectedState; from += kPiece) {
+            socket.write(flood.mid(from, kPiece));
+            pumpUntil([&] {
+                mostHeld = std::max(mostHeld, backend.heldRequestBytes());
+                answer += socket.readAll();
+                return socket.bytesToWrite() == 0 || socket.state() != QAbstractSocket::ConnectedState;
+            });
+        }
+        ASSERT_TRUE(pumpUntil([&] {
+            mostHeld = std::max(mostHeld, backend.heldRequestBytes());
+            answer += socket.readAll();
+            return socket.state() == QAbstractSocket::UnconnectedState;
+        }));
+        answer += socket.readAll();
+        EXPECT_TRUE(answer.startsWith("HTTP/1.1 400 ")) << answer.left(200).constData();
+        EXPECT_LE(mostHeld, 2 * FakeHttpConnection::kMaxFramingBytes);
+    }
+    EXPECT_TRUE(backend.requestsTo("/flood").isEmpty());
+    // Within the limit, both are read as before.
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, backend.httpPort());
+    ASSERT_TRUE(pumpUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; }));
+    socket.write(head + extension.repeated(8) + "0\r\n" + trailer.repeated(8) + "\r\n");
+    const auto request = backend.waitForRequest("/flood");
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->body, QByteArray(8, 'a'));
+}
+
+// Requests sent back to back on one connection, far more than are read
+// ahead, are each answered in turn, from the event loop: the server
+// neither nests one answer in the next nor reads them all at once.
+TEST_F(FakeBackendHttp, TwentyThousandPipelinedRequestsAreAnsweredInTurn)
+{
+    backend.on("GET", "/p", FakeBackend::textReply("ok"));
+    constexpr int kCount = 20000;
+    const QByteArray one = "GET /p HTTP/1.1\r\nHost: x\r\n\r\n";
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, backend.httpPort());
+    ASSERT_TRUE(pumpUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; }));
+    socket.write(one.repeated(kCount - 1) + "GET /p HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    QByteArray answers;
+    qsizetype mostHeld = 0;
+    ASSERT_TRUE(pumpUntil([&] {
+        mostHeld = std::max(mostHeld, backend.heldRequestBytes());
+        answers += socket.readAll();
+        return socket.state() == QAbstractSocket::UnconnectedState;
+    }, 120000));
+    answers += socket.readAll();
+    EXPECT_EQ(answers.count("HTTP/1.1 200 OK"), kCount);
+    EXPECT_EQ(backend.requestsTo("/p").size(), kCount);
+    // What was held unread is what the socket takes in one read, not the
+    // requests sent.
+    EXPECT_LT(mostHeld, one.size() * kCount / 2);
+}
+
+// A raw client connection that posts one request and collects what comes back.
+struct RawClient {
+    explicit RawClient(const FakeBackend& backend, const QByteArray& path)
+    {
+        socket->connectToHost(QHostAddress::LocalHost, backend.httpPort());
+        EXPECT_TRUE(CrmTest::pumpUntil([&] { return socket->state() == QAbstractSocket::ConnectedState; }));
+        if (!path.isEmpty())
+            socket->write("POST " + path + " HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n");
+    }
+    bool closed() const { return socket->state() == QAbstractSocket::UnconnectedState; }
+    // Pumps until the answer holds `text`, or the connection has closed with `text` empty.
+    bool waitFor(const QByteArray& text)
+    {
+        return CrmTest::pumpUntil([&] {
+            received += socket->readAll();
+            return text.isEmpty() ? closed() : received.contains(text);
+        });
+    }
+
+    std::unique_ptr<QTcpSocket> socket = std::make_unique<QTcpSocket>();
+    QByteArray received;
+};
+
+// Connections are capped: one more closes the oldest idle one, or is
+// answered 503 when every connection waits on its answer; a held reply
+// keeps its connection.
+TEST_F(FakeBackendHttp, ConnectionsAreCappedWithoutClosingOnesWaitingOnAReply)
+{
+    backend.setMaxConnections(2);
+    backend.onPost("/held", FakeBackend::textReply("held"));
+    backend.onPost("/held2", FakeBackend::textReply("second"));
+    backend.onPost("/quick", FakeBackend::textReply("quick"));
+    FakeHold* hold = backend.hold("/held");
+    FakeHold* hold2 = backend.hold("/held2");
+    RawClient first(backend, "/held");
+    RawClient second(backend, "/held2");
+    ASSERT_TRUE(hold->waitHeld());
+    ASSERT_TRUE(hold2->waitHeld());
+    // Both wait on their answers: a third is turned away (before it sends
+    // anything, so that the answer is not lost to a reset).
+    RawClient third(backend, {});
+    ASSERT_TRUE(third.waitFor({}));
+    EXPECT_TRUE(third.received.startsWith("HTTP/1.1 503 ")) << third.received.constData();
+    EXPECT_EQ(backend.connectionCount(), 2);
+    // The first answered, its connection is idle: a new one takes its place.
+    hold->release();
+    ASSERT_TRUE(first.waitFor("held"));
+    RawClient fourth(backend, "/quick");
+    ASSERT_TRUE(fourth.waitFor("quick"));
+    EXPECT_TRUE(first.waitFor({}));
+    EXPECT_FALSE(second.closed());
+    hold2->release();
+    EXPECT_TRUE(second.waitFor("second"));
+    EXPECT_EQ(backend.requestsTo("/quick").size(), 1);
+}
+
+// A connection with nothing to answer closes once its idle time is up;
+// one waiting on a held or delayed reply stays open until it is answered.
+TEST_F(FakeBackendHttp, IdleConnectionsCloseButNotOnesWaitingOnAReply)
+{
+    backend.setIdleTimeout(200);
+    backend.onPost("/held", FakeBackend::textReply("held"));
+    backend.onPost("/slow", FakeBackend::textReply("slow").withDelay(600));
+    backend.onPost("/quick", FakeBackend::textReply("quick"));
+    FakeHold* hold = backend.hold("/held");
+    RawClient held(backend, "/held");
+    RawClient slow(backend, "/slow");
+    RawClient quick(backend, "/quick");
+    ASSERT_TRUE(hold->waitHeld());
+    ASSERT_TRUE(quick.waitFor("quick"));
+    ASSERT_TRUE(quick.waitFor({}));
+    // The others' idle times have passed too.
+    EXPECT_FALSE(held.closed());
+    EXPECT_TRUE(slow.waitFor("slow"));
+    hold->release();
+    EXPECT_TRUE(held.waitFor("held"));
+    // Each closes once it has nothing to answer.
+    EXPECT_TRUE(slow.waitFor({}));
+    EXPECT_TRUE(held.waitFor({}));
 }
 
 TEST_F(FakeBackendHttp, PointConfigAtSelfRedirectsEveryRootAndTheSocket)

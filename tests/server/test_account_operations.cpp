@@ -357,11 +357,15 @@ TEST_P(CodePurposes, TheResendIsTheSameRequestAndOnlyTheSentCodePasses)
     const PurposeRow& row = GetParam();
     TarnUserManager& m = manager();
     const QString phone = QString::fromLatin1(row.phone);
+    // The resend comes once its minute is up, as the screens offer it.
+    qint64 now = 1'700'000'000;
+    model.setClock([&now] { return now; });
 
     EXPECT_EQ(run([&](auto&, Success s, Failure f) {
                   m.getUnicodeWithPhoneNumber(phone, row.purpose, s, f);
               }).successes,
               1);
+    now += 60;
     EXPECT_EQ(run([&](auto&, Success s, Failure f) {
                   m.reSendUnicodeWithPhoneNumber(phone, row.purpose, s, f);
               }).successes,

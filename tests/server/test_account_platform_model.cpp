@@ -320,4 +320,189 @@ TEST_F(AccountPlatformModelTest, CompanySearchPagesThroughMatchingNames)
               3);
 }
 
+// The codes of a number, whatever they are for, are limited by the model's
+// clock: one a minute, five an hour; another number asks on its own.
+TEST_F(AccountPlatformModelTest, CodesAreLimitedPerNumberAndTime)
+{
+    qint64 now = 1'700'000'000;
+    model_.setClock([&now] { return now; });
+    const auto ask = [&](const QString& phone, const char* purpose) {
+        return post(Model::kRequestCodePath, {{"phone", phone}, {"type", purpose}, {"fromType", "3"}, {"codeNum", "4"}});
+    };
+    ASSERT_EQ(code(ask(kPhone, "3")), 0);
+    const QJsonObject soon = ask(kPhone, "3");
+    EXPECT_EQ(code(soon), Model::TooManyCodes);
+    EXPECT_EQ(soon.value("error_description").toString(), QStringLiteral("验证码发送过于频繁，请稍后再试"));
+    now += 59;
+    EXPECT_EQ(code(ask(kPhone, "4")), Model::TooManyCodes) << "another purpose, the same number";
+    EXPECT_EQ(code(ask("13900000005", "1")), 0) << "another number";
+    // Four more, a minute apart; the sixth of the hour is refused.
+    for (int i = 2; i <= 5; ++i) {
+        now += 60;
+        EXPECT_EQ(code(ask(kPhone, "3")), 0) << i;
+    }
+    now += 60;
+    const QJsonObject sixth = ask(kPhone, "3");
+    EXPECT_EQ(code(sixth), Model::TooManyCodes);
+    EXPECT_EQ(sixth.value("error_description").toString(), QStringLiteral("验证码获取次数过多，请一小时后再试"));
+    EXPECT_EQ(model_.smsLog().size(), 6);
+    // An hour after the first, one more may come.
+    now += 3600 - 5 * 60 + 1;
+    EXPECT_EQ(code(ask(kPhone, "3")), 0);
+}
+
+// Asking for new codes does not buy new tries: the wrong checks of a number
+// count across its codes, so that ten wrong tries in an hour end the
+// checking of that number, even of the right code.
+TEST_F(AccountPlatformModelTest, ACodeIsNotFoundByAskingNewOnes)
+{
+    qint64 now = 1'700'000'000;
+    model_.setClock([&now] { return now; });
+    const auto ask = [&] {
+        return code(post(Model::kRequestCodePath, {{"phone", kPhone}, {"type", "3"}, {"fromType", "3"}, {"codeNum", "4"}}));
+    };
+    const auto check = [&](const QString& guess) {
+        return post(Model::kVerifyCodePath, {{"phone", kPhone}, {"code", guess}, {"type", "3"}, {"fromType", "3"}});
+    };
+    const auto wrong = [](const QString& right) { return right == "1000" ? QStringLiteral("1001") : QStringLiteral("1000"); };
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(ask(), 0) << round;
+        const QString right = model_.lastSmsCode(kPhone, Model::ResetPassword);
+        for (int i = 0; i < Model::kMaxCodeTries; ++i)
+            EXPECT_EQ(code(check(wrong(right))), Model::WrongCode) << round << ' ' << i;
+        now += 60;
+    }
+    ASSERT_EQ(ask(), 0);
+    const QJsonObject right = check(model_.lastSmsCode(kPhone, Model::ResetPassword));
+    EXPECT_EQ(code(right), Model::WrongCode);
+    EXPECT_EQ(right.value("error_description").toString(), QStringLiteral("验证码错误次数过多，请稍后再试"));
+    EXPECT_FALSE(model_.isVerified(kPhone, Model::ResetPassword));
+    // Another number is checked as before.
+    const QString other = "13900000006";
+    ASSERT_EQ(code(post(Model::kRequestCodePath, {{"phone", other}, {"type", "1"}, {"fromType", "3"}, {"codeNum", "4"}})), 0);
+    EXPECT_EQ(code(post(Model::kVerifyCodePath, {{"phone", other},
+                                                 {"code", model_.lastSmsCode(other, Model::Register)},
+                                                 {"type", "1"},
+                                                 {"fromType", "3"}})),
+              0);
+    // An hour after the wrong tries, the number's latest code is checked again.
+    now += 3600;
+    ASSERT_EQ(ask(), 0);
+    EXPECT_EQ(code(check(model_.lastSmsCode(kPhone, Model::ResetPassword))), 0);
+}
+
+// A checked number is spent by the reset it was checked for, with its code,
+// and lapses after the codes' valid time unused.
+TEST_F(AccountPlatformModelTest, AVerificationIsSpentByItsResetOrLapses)
+{
+    qint64 now = 1'700'000'000;
+    model_.setClock([&now] { return now; });
+    const auto ask = [&] {
+        return code(post(Model::kRequestCodePath, {{"phone", kPhone}, {"type", "3"}, {"fromType", "3"}, {"codeNum", "4"}}));
+    };
+    const auto check = [&] {
+        return post(Model::kVerifyCodePath, {{"phone", kPhone},
+                                             {"code", model_.lastSmsCode(kPhone, Model::ResetPassword)},
+                                             {"type", "3"},
+                                             {"fromType", "3"}});
+    };
+    const auto reset = [&](const char* password) {
+        return code(post(Model::kForgetPasswordPath, {{"password", password}, {"phone", kPhone}, {"fromType", "3"}}));
+    };
+    ASSERT_EQ(ask(), 0);
+    ASSERT_EQ(code(check()), 0);
+    ASSERT_EQ(reset("first-new"), 0);
+    EXPECT_EQ(reset("second-new"), Model::NotVerified);
+    const QJsonObject again = check();
+    EXPECT_EQ(code(again), Model::WrongCode);
+    EXPECT_EQ(again.value("error_description").toString(), QStringLiteral("验证码已失效，请重新获取"));
+    EXPECT_EQ(reset("second-new"), Model::NotVerified);
+    EXPECT_EQ(code(post(Model::kLoginWithDevicePath, deviceLogin("dev-A", "first-new"))), 0);
+
+    // Checked, then left longer than a code stays good.
+    now += 60;
+    ASSERT_EQ(ask(), 0);
+    ASSERT_EQ(code(check()), 0);
+    now += model_.codeLimits().validSeconds;
+    EXPECT_EQ(reset("third-new"), Model::NotVerified);
+    // A code unused as long is no longer good either.
+    ASSERT_EQ(ask(), 0);
+    now += model_.codeLimits().validSeconds;
+    EXPECT_EQ(check().value("error_description").toString(), QStringLiteral("验证码已失效，请重新获取"));
+}
+
+// What the requests change for good is reported as it is made, and the
+// reports, applied to a model with the same companies, make the same
+// accounts: a registration, a bound number, a new password, a switch and
+// an application; codes and sessions are not reported.
+TEST_F(AccountPlatformModelTest, LastingChangesAreReportedAndMadeAgain)
+{
+    model_.setCodeLimits(Model::frequentCodes());
+    QList<QJsonObject> changes;
+    model_.setChangeListener([&changes](const QJsonObject& change) { changes.append(change); });
+    const QString newcomer = "13900000007";
+    // A session handed out first, as a running service has: the model's ids
+    // have moved on when the newcomer registers.
+    model_.issueToken(kPhone);
+    const auto verify = [&](const QString& phone, const char* purpose, int kind) {
+        EXPECT_EQ(code(post(Model::kRequestCodePath, {{"phone", phone}, {"type", purpose}, {"fromType", "3"}, {"codeNum", "4"}})), 0);
+        EXPECT_EQ(code(post(Model::kVerifyCodePath,
+                            {{"phone", phone}, {"code", model_.lastSmsCode(phone, kind)}, {"type", purpose}, {"fromType", "3"}})),
+                  0);
+    };
+    verify(newcomer, "1", Model::Register);
+    EXPECT_TRUE(changes.isEmpty()) << "a code and its check change nothing lasting";
+    ASSERT_EQ(code(post(Model::kRegisterCompanyPath, {{"realName", "李四"}, {"password", "p2"}, {"inviteUid", ""},
+                                                      {"fromSource", "1"}, {"phone", newcomer},
+                                                      {"companyName", "新公司"}, {"fromType", "3"}})),
+              0);
+    verify(kPhone, "3", Model::ResetPassword);
+    ASSERT_EQ(code(post(Model::kForgetPasswordPath, {{"password", "reset-9"}, {"phone", kPhone}, {"fromType", "3"}})), 0);
+    const QString token = model_.issueToken(newcomer);
+    const QString bound = "13700000008";
+    ASSERT_EQ(code(post(Model::kBindCodePath,
+                        withToken({{"phone", bound}, {"type", "2"}, {"fromType", "3"}, {"codeNum", "4"}}, token))),
+              0);
+    ASSERT_EQ(code(post(Model::kBindVerifyPath, withToken({{"phone", bound}, {"type", "2"}, {"fromType", "3"},
+                                                           {"code", model_.lastSmsCode(bound, Model::BindPhone)}},
+                                                          token))),
+              0);
+    const QString mine = model_.issueToken(kPhone);
+    ASSERT_EQ(code(post(Model::kSwitchSpacePath, withToken({{"qzid", "42"}}, mine))), 0);
+    const QString founded = model_.memberships(newcomer).value(0);
+    ASSERT_EQ(code(post(Model::kJoinCompanyPath, withToken({{"companyId", founded}, {"fromType", "3"}}, mine, "token"))), 0);
+
+    QStringList kinds;
+    for (const QJsonObject& change : std::as_const(changes))
+        kinds.append(change.value("change").toString());
+    EXPECT_EQ(kinds, (QStringList{"user", "company", "member", "password", "mobile", "current", "application"}));
+
+    Model again;
+    again.addCompany("41", "未开通公司");
+    again.addCompany("42", "星河科技");
+    again.addUser(kPhone, kPassword, "张三");
+    again.addMembership(kPhone, "41");
+    again.addMembership(kPhone, "42");
+    for (const QJsonObject& change : std::as_const(changes))
+        EXPECT_TRUE(again.applyChange(change)) << QJsonDocument(change).toJson().toStdString();
+    ASSERT_TRUE(again.hasUser(newcomer));
+    EXPECT_EQ(again.user(newcomer).name, "李四");
+    EXPECT_EQ(again.user(newcomer).password, "p2");
+    EXPECT_EQ(again.user(newcomer).userId, model_.user(newcomer).userId);
+    EXPECT_EQ(again.user(newcomer).muid, model_.user(newcomer).muid);
+    EXPECT_EQ(again.user(newcomer).mobile, bound);
+    EXPECT_EQ(again.memberships(newcomer), QStringList{founded});
+    EXPECT_EQ(again.company(founded).name, "新公司");
+    EXPECT_EQ(again.user(kPhone).password, "reset-9");
+    EXPECT_EQ(again.currentCompany(kPhone), "42");
+    EXPECT_EQ(again.application(kPhone, founded), Model::Application::Pending);
+    EXPECT_TRUE(again.smsLog().isEmpty());
+    EXPECT_FALSE(again.applyChange({{"change", "mobile"}, {"phone", "13000000000"}, {"mobile", "1"}}))
+        << "a change of an account there is not";
+    // An id the model makes later is not one a replayed account holds.
+    again.addUser("13900000010", "p", "王五");
+    EXPECT_NE(again.user("13900000010").userId, again.user(newcomer).userId);
+    EXPECT_NE(again.user("13900000010").muid, again.user(newcomer).muid);
+}
+
 } // namespace

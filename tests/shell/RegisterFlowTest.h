@@ -43,6 +43,7 @@ protected:
     void SetUp() override
     {
         ShellFlow::SetUp();
+        codesFollow(clock);
         im.installWith(platform, backend);
         entry = new RegisterEntryStandIn;
         showInNavigation(entry);

@@ -4,6 +4,7 @@
 #include "CrmTest.h"
 #include "FakeBackend.h"
 #include "ImModel.h"
+#include "ManualTimerClock.h"
 #include "NotificationSpy.h"
 #include "RecordedRequest.h"
 #include "ScreenDriver.h"
@@ -84,6 +85,12 @@ protected:
     static QByteArray userDefaultsFile();
     // Whether `bytes` hold `text` as UTF-8 or UTF-16 of either byte order.
     static bool holdsText(const QByteArray& bytes, const QString& text);
+    // The account platform limits codes by time: on the screens' clock, a
+    // resend the countdown offers is one the platform takes.
+    void codesFollow(const ManualTimerClock& clock)
+    {
+        platform.setClock([&clock] { return qint64(1'700'000'000) + qint64(clock.now()); });
+    }
 
     AccountPlatformModel platform;
     ImModel im; // installed with the platform

@@ -34,6 +34,7 @@ protected:
             platform.addMembership(QString::fromLatin1(demoPhone), QStringLiteral("81"));
             platform.setDemoUser(QString::fromLatin1(userType), QString::fromLatin1(demoPhone));
         }
+        codesFollow(clock);
     }
 
     // The screen pushed from the entry screen (a plain base screen here).
@@ -248,6 +249,8 @@ TEST_F(DemoAccount, EachRoleEntersTheDemoWithItsUserTypeAndTheDemoClientId)
         const char* demoPhone;
     };
     const Row rows[] = {{"销售经理体验", "1", kManagerDemo}, {"销售员体验", "2", kSalesmanDemo}};
+    // One visitor's number asks a code for each role in a row.
+    platform.setCodeLimits(Model::frequentCodes());
     for (const Row& row : rows) {
         SCOPED_TRACE(row.userType);
         backend.clearLog();

@@ -40,6 +40,7 @@ protected:
         platform.addUser(kPhone, kPassword, QStringLiteral("张三")).mobile = kBoundMobile;
         platform.addMembership(kPhone, QStringLiteral("42"));
         platform.setNewDeviceCheck(kPhone, true);
+        codesFollow(clock);
         im.installWith(platform, backend);
     }
 

@@ -26,6 +26,17 @@ protected:
         return open<ZQRegisterViewController>(
             QString::fromLatin1(ZQRegisterViewController::kResourceName));
     }
+    // The register screen, back on top after a code was asked for and its screen left.
+    ZQRegisterViewController* askedAndBack()
+    {
+        ZQRegisterViewController* screen = openRegister();
+        if (!screen)
+            return nullptr;
+        askForCode(kNewPhone);
+        EXPECT_NE(codeScreen(), nullptr);
+        navigation()->popViewController(false);
+        return waitForTop<ZQRegisterViewController>() == screen ? screen : nullptr;
+    }
 };
 
 TEST_F(Register, TheScreenAsksForTheNumberUnderTheAgreementNotice)
@@ -123,16 +134,28 @@ TEST_F(Register, ARefusedRequestLeavesTheNumberAsTyped)
 
 TEST_F(Register, GoingBackAndOnAgainAsksForAnotherCode)
 {
-    ZQRegisterViewController* screen = openRegister();
-    ASSERT_NE(screen, nullptr);
-    askForCode(kNewPhone);
-    ASSERT_NE(codeScreen(), nullptr);
-    navigation()->popViewController(false);
-    ASSERT_EQ(waitForTop<ZQRegisterViewController>(), screen);
+    ASSERT_NE(askedAndBack(), nullptr);
+    clock.advance(60); // a new code is sent a minute after the last
     ASSERT_TRUE(driver.tap(frontButton(QStringLiteral("下一步"))));
     ASSERT_NE(codeScreen(), nullptr);
     EXPECT_EQ(sent(Model::kRequestCodePath).size(), 2);
     EXPECT_EQ(platform.smsLog().size(), 2);
+}
+
+// Asked again within the minute, the platform refuses the code and the
+// screen shows its reason and stays.
+TEST_F(Register, AnotherCodeWithinTheMinuteIsRefusedWithItsReason)
+{
+    ZQRegisterViewController* screen = askedAndBack();
+    ASSERT_NE(screen, nullptr);
+    ASSERT_TRUE(driver.tap(frontButton(QStringLiteral("下一步"))));
+    ASSERT_TRUE(ScreenDriver::pumpUntil(
+        [this] { return driver.alertMessage() == QStringLiteral("验证码发送过于频繁，请稍后再试"); }));
+    EXPECT_EQ(driver.alertTitle(), QStringLiteral("提示"));
+    ScreenDriver::screenshot(QStringLiteral("shell-register-code-refused.png"));
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(topScreen(), screen);
+    EXPECT_EQ(platform.smsLog().size(), 1);
 }
 
 TEST_F(Register, TheAgreementAddressIsASetting)

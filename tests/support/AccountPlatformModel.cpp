@@ -4,10 +4,15 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QDateTime>
 #include <QRandomGenerator>
+#include <limits>
 #include <gtest/gtest.h>
 
 namespace {
+
+// The span the code limits count in.
+constexpr qint64 kHour = 60 * 60;
 
 QString verifiedKey(const QString& phone, int purpose)
 {
@@ -96,13 +101,27 @@ void AccountPlatformModel::failNext(const QString& path, int code, const QString
 
 AccountPlatformModel::User& AccountPlatformModel::addUser(const User& user)
 {
+    // A generated id is one no other user has (a service that replays its
+    // users adds them with the ids they had).
+    const auto used = [this, &user](QString User::*id, const QString& value) {
+        for (const auto& [phone, other] : accounts_)
+            if (phone != user.phone && other.user.*id == value)
+                return true;
+        return false;
+    };
+    ++serial_;
+    const auto fresh = [&](QString User::*id, int base) {
+        int n = serial_;
+        while (used(id, QString::number(base + n)))
+            ++n;
+        return QString::number(base + n);
+    };
+    const QString userId = user.userId.isEmpty() ? fresh(&User::userId, 100000) : user.userId;
+    const QString muid = user.muid.isEmpty() ? fresh(&User::muid, 5000) : user.muid;
     Account& account = accounts_[user.phone];
     account.user = user;
-    ++serial_;
-    if (account.user.userId.isEmpty())
-        account.user.userId = QString::number(100000 + serial_);
-    if (account.user.muid.isEmpty())
-        account.user.muid = QString::number(5000 + serial_);
+    account.user.userId = userId;
+    account.user.muid = muid;
     if (account.user.mobile.isEmpty())
         account.user.mobile = user.phone;
     return account.user;
@@ -296,12 +315,27 @@ QList<AccountPlatformModel::Sms> AccountPlatformModel::smsLog() const
 
 void AccountPlatformModel::markVerified(const QString& phone, int purpose)
 {
-    verified_.insert(verifiedKey(phone, purpose));
+    verified_.insert(verifiedKey(phone, purpose), now());
 }
 
 bool AccountPlatformModel::isVerified(const QString& phone, int purpose) const
 {
-    return verified_.contains(verifiedKey(phone, purpose));
+    const auto found = verified_.constFind(verifiedKey(phone, purpose));
+    return found != verified_.constEnd()
+           && (codeLimits_.validSeconds <= 0 || now() - *found < codeLimits_.validSeconds);
+}
+
+qint64 AccountPlatformModel::now() const
+{
+    return clock_ ? clock_() : QDateTime::currentSecsSinceEpoch();
+}
+
+void AccountPlatformModel::spendVerification(const QString& phone, int purpose)
+{
+    verified_.remove(verifiedKey(phone, purpose));
+    for (Sms& sms : sms_)
+        if (sms.phone == phone && sms.purpose == purpose)
+            sms.spent = true;
 }
 
 QString AccountPlatformModel::tokenOf(const QString& phone) const
@@ -538,25 +572,50 @@ AccountPlatformModel::Reply AccountPlatformModel::loginReply(const QString& phon
 
 AccountPlatformModel::Reply AccountPlatformModel::sendCode(const QString& phone, int purpose)
 {
+    // Codes are counted per number, whatever they are for.
+    const qint64 at = now();
+    qint64 latest = std::numeric_limits<qint64>::min();
+    int lastHour = 0;
+    for (const Sms& sms : std::as_const(sms_)) {
+        if (sms.phone != phone)
+            continue;
+        latest = std::max(latest, sms.sentAt);
+        lastHour += at - sms.sentAt < kHour;
+    }
+    if (codeLimits_.minSecondsBetween > 0 && latest != std::numeric_limits<qint64>::min()
+        && at - latest < codeLimits_.minSecondsBetween)
+        return refuse(TooManyCodes, QStringLiteral("验证码发送过于频繁，请稍后再试"));
+    if (codeLimits_.perHour > 0 && lastHour >= codeLimits_.perHour)
+        return refuse(TooManyCodes, QStringLiteral("验证码获取次数过多，请一小时后再试"));
     const QString code = fixedSmsCode_.isEmpty()
                              ? QString::number(QRandomGenerator::global()->bounded(1000, 10000))
                              : fixedSmsCode_;
-    sms_.append({phone, purpose, code});
+    sms_.append({.phone = phone, .purpose = purpose, .code = code, .wrongTries = 0, .sentAt = at, .spent = false});
     return ok();
 }
 
 std::optional<AccountPlatformModel::Reply> AccountPlatformModel::checkCode(const QString& phone, int purpose,
                                                                            const QString& code)
 {
-    // The latest code of the number and purpose; after five wrong tries it
-    // is spent, so that four digits cannot be guessed.
+    // The latest code of the number and purpose. It stands a few wrong
+    // tries, and the number a few more in an hour whatever its codes, so
+    // that four digits cannot be guessed by asking for new codes.
+    const qint64 at = now();
+    QList<qint64>& wrong = wrongTries_[phone];
+    wrong.removeIf([at](qint64 when) { return at - when >= kHour; });
+    if (codeLimits_.wrongTriesPerHour > 0 && wrong.size() >= codeLimits_.wrongTriesPerHour)
+        return refuse(WrongCode, QStringLiteral("验证码错误次数过多，请稍后再试"));
     auto sent = std::find_if(sms_.rbegin(), sms_.rend(),
                              [&](const Sms& sms) { return sms.phone == phone && (purpose == 0 || sms.purpose == purpose); });
-    if (sent != sms_.rend() && sent->wrongTries >= kMaxCodeTries)
+    if (sent != sms_.rend() && sent->wrongTries >= codeLimits_.triesPerCode)
         return refuse(WrongCode, QStringLiteral("验证码错误次数过多，请重新获取"));
+    if (sent != sms_.rend()
+        && (sent->spent || (codeLimits_.validSeconds > 0 && at - sent->sentAt >= codeLimits_.validSeconds)))
+        return refuse(WrongCode, QStringLiteral("验证码已失效，请重新获取"));
     if (sent == sms_.rend() || sent->code != code) {
         if (sent != sms_.rend())
             ++sent->wrongTries;
+        wrong.append(at);
         return refuse(WrongCode, QStringLiteral("验证码错误"));
     }
     markVerified(phone, purpose);
@@ -588,8 +647,10 @@ AccountPlatformModel::Reply AccountPlatformModel::loginWithDevice(const Recorded
     account.lastDevice = device;
     const bool pending = account.user.protection && !account.knownDevices.contains(device.id);
     // Without protection every device the user logs in from becomes known.
-    if (!account.user.protection)
+    if (!account.user.protection && !account.knownDevices.contains(device.id)) {
         account.knownDevices.insert(device.id);
+        report({{"change", "device"}, {"phone", phone}, {"deviceId", device.id}});
+    }
     return loginReply(phone, request.field("qz_id"), pending);
 }
 
@@ -619,6 +680,7 @@ AccountPlatformModel::Reply AccountPlatformModel::switchSpace(const RecordedRequ
         return refuse(NotMember, QStringLiteral("您不是该企业的成员"));
     Account& account = accounts_[phone];
     account.currentQzId = qzId;
+    report({{"change", "current"}, {"phone", phone}, {"qzId", qzId}});
     QJsonObject members{{"qzname", companies_[qzId].name}};
     if (switchIssuesToken_) {
         revokeToken(field(request, "access_token"));
@@ -692,9 +754,13 @@ AccountPlatformModel::Reply AccountPlatformModel::registerCompany(const Recorded
         if (!isVerified(phone, Register))
             return refuse(NotVerified, QStringLiteral("请先验证手机号"));
         createAccount(phone, field(request, "password"), field(request, "realName"));
+        spendVerification(phone, Register);
+        reportUser(phone, field(request, "password"));
     }
     Company company;
     company.qzId = QString::number(9000 + ++serial_);
+    while (hasCompany(company.qzId))
+        company.qzId = QString::number(9000 + ++serial_);
     company.name = field(request, "companyName");
     company.shortName = company.name;
     const User& founder = user(phone);
@@ -704,6 +770,7 @@ AccountPlatformModel::Reply AccountPlatformModel::registerCompany(const Recorded
     company.adminMobile = founder.mobile;
     addCompany(company);
     addMembership(phone, company.qzId);
+    reportCompany(phone, company);
     return ok({{"data", QJsonObject{{"qz_id", company.qzId}}}});
 }
 
@@ -733,9 +800,13 @@ AccountPlatformModel::Reply AccountPlatformModel::joinCompany(const RecordedRequ
         return refuse(InvitationOnly, QStringLiteral("该企业仅限邀请加入"));
     if (loggedIn && (isMember(phone, qzId) || pendingApplications(phone).contains(qzId)))
         return refuse(AlreadyApplied, QStringLiteral("您已加入或申请过该企业"));
-    if (!loggedIn)
+    if (!loggedIn) {
         createAccount(phone, field(request, "password"), field(request, "realName"));
+        spendVerification(phone, Register);
+        reportUser(phone, field(request, "password"));
+    }
     addApplication(phone, qzId);
+    report({{"change", "application"}, {"phone", phone}, {"qzId", qzId}, {"state", "pending"}});
     return ok();
 }
 
@@ -750,6 +821,8 @@ AccountPlatformModel::Reply AccountPlatformModel::forgetPassword(const RecordedR
         return refuse(NotVerified, QStringLiteral("请先验证手机号"));
     user(phone).password = field(request, "password");
     user(phone).passwordMatches = nullptr;
+    spendVerification(phone, ResetPassword);
+    report({{"change", "password"}, {"phone", phone}, {"password", field(request, "password")}});
     return ok();
 }
 
@@ -805,6 +878,7 @@ AccountPlatformModel::Reply AccountPlatformModel::revokeJoin(const RecordedReque
         if (sameId(account.applications.at(i), asked)) {
             const QString qzId = account.applications.takeAt(i);
             account.decided.insert(qzId, Application::Withdrawn);
+            report({{"change", "application"}, {"phone", phone}, {"qzId", qzId}, {"state", "withdrawn"}});
             return ok();
         }
     }
@@ -837,6 +911,7 @@ AccountPlatformModel::Reply AccountPlatformModel::openOrCloseProtection(const Re
     } else {
         return refuse(MissingField, QStringLiteral("参数错误type"));
     }
+    report({{"change", "protection"}, {"phone", phone}, {"on", account.user.protection}, {"deviceId", device.id}});
     return ok();
 }
 
@@ -883,6 +958,8 @@ AccountPlatformModel::Reply AccountPlatformModel::verifyProtectionCode(const Rec
     account.lastDevice = device;
     account.knownDevices.insert(device.id);
     tokens_[field(request, "access_token")].pending = false;
+    spendVerification(account.user.mobile, NewDevice);
+    report({{"change", "device"}, {"phone", phone}, {"deviceId", device.id}});
     return ok();
 }
 
@@ -914,5 +991,100 @@ AccountPlatformModel::Reply AccountPlatformModel::verifyBindCode(const RecordedR
     if (auto refusal = checkCode(number, BindPhone, field(request, "code")))
         return *refusal;
     accounts_[phone].user.mobile = number;
+    spendVerification(number, BindPhone);
+    report({{"change", "mobile"}, {"phone", phone}, {"mobile", number}});
     return ok();
+}
+
+// --- Lasting changes ---------------------------------------------------------------
+
+void AccountPlatformModel::report(const QJsonObject& change) const
+{
+    if (changed_)
+        changed_(change);
+}
+
+void AccountPlatformModel::reportUser(const QString& phone, const QString& password) const
+{
+    const auto found = accounts_.find(phone);
+    if (found == accounts_.end())
+        return;
+    const User& u = found->second.user;
+    report({{"change", "user"}, {"phone", phone}, {"password", password}, {"name", u.name},
+            {"userId", u.userId}, {"muid", u.muid}, {"mobile", u.mobile}});
+}
+
+void AccountPlatformModel::reportCompany(const QString& phone, const Company& company) const
+{
+    report({{"change", "company"}, {"qzId", company.qzId}, {"name", company.name},
+            {"shortName", company.shortName}, {"adminUserId", company.adminUserId},
+            {"adminName", company.adminName}, {"adminEmail", company.adminEmail},
+            {"adminMobile", company.adminMobile}});
+    report({{"change", "member"}, {"phone", phone}, {"qzId", company.qzId}});
+}
+
+bool AccountPlatformModel::applyChange(const QJsonObject& change)
+{
+    const auto text = [&change](const char* key) { return change.value(QLatin1String(key)).toString(); };
+    const QString kind = text("change");
+    const QString phone = text("phone");
+    if (kind == QLatin1String("user")) {
+        if (phone.isEmpty())
+            return false;
+        User user;
+        user.phone = phone;
+        user.password = text("password");
+        user.name = text("name");
+        user.userId = text("userId");
+        user.muid = text("muid");
+        user.mobile = text("mobile");
+        addUser(user);
+        return true;
+    }
+    if (kind == QLatin1String("company")) {
+        if (text("qzId").isEmpty())
+            return false;
+        Company company;
+        company.qzId = text("qzId");
+        company.name = text("name");
+        company.shortName = text("shortName");
+        company.adminUserId = text("adminUserId");
+        company.adminName = text("adminName");
+        company.adminEmail = text("adminEmail");
+        company.adminMobile = text("adminMobile");
+        addCompany(company);
+        return true;
+    }
+    // The rest change an account there is.
+    const auto found = accounts_.find(phone);
+    if (found == accounts_.end())
+        return false;
+    Account& account = found->second;
+    const QString qzId = text("qzId");
+    if (kind == QLatin1String("password")) {
+        account.user.password = text("password");
+        account.user.passwordMatches = nullptr;
+    } else if (kind == QLatin1String("mobile")) {
+        account.user.mobile = text("mobile");
+    } else if (kind == QLatin1String("device")) {
+        account.knownDevices.insert(text("deviceId"));
+    } else if (kind == QLatin1String("protection")) {
+        account.user.protection = change.value(QStringLiteral("on")).toBool();
+        if (account.user.protection && !text("deviceId").isEmpty())
+            account.knownDevices.insert(text("deviceId"));
+    } else if (kind == QLatin1String("member")) {
+        addMembership(phone, qzId);
+    } else if (kind == QLatin1String("application")) {
+        if (text("state") == QLatin1String("withdrawn")) {
+            account.applications.removeAll(qzId);
+            account.decided.insert(qzId, Application::Withdrawn);
+        } else {
+            addApplication(phone, qzId);
+        }
+    } else if (kind == QLatin1String("current")) {
+        account.currentQzId = qzId;
+    } else {
+        return false;
+    }
+    return true;
 }

@@ -57,6 +57,7 @@ public:
         NoApplication = 20010,    // withdrawal without a pending application
         NoBoundMobile = 20011,    // protection switched on without a bound mobile number
         PendingDevice = 20012,    // a new device's token used before its SMS confirmation
+        TooManyCodes = 20013,     // a code asked for sooner, or more often, than CodeLimits allow
         BadClient = 40001,        // wrong client id or secret
         MissingField = 40002,     // a required form field is absent
         ScriptedError = 50000,    // the default code of failNext()
@@ -112,9 +113,31 @@ public:
         QString phone;
         int purpose = 0;
         QString code;
-        int wrongTries = 0; // a code stands kMaxCodeTries wrong checks, then none
+        int wrongTries = 0; // a code stands CodeLimits::triesPerCode wrong checks, then none
+        qint64 sentAt = 0;  // the model's clock (seconds)
+        bool spent = false; // its registration, reset, binding or device check is done
     };
     static constexpr int kMaxCodeTries = 5;
+
+    // What a number may ask and try, so that four digits cannot be guessed:
+    // codes are counted per number over every purpose, and so are wrong
+    // checks, across the number's codes.
+    struct CodeLimits {
+        int minSecondsBetween = 60;       // a code a minute
+        int perHour = 5;                  // five codes an hour
+        int triesPerCode = kMaxCodeTries; // wrong checks one code stands, then it is spent
+        int wrongTriesPerHour = 10;       // wrong checks of a number in an hour, whatever its codes
+        int validSeconds = 10 * 60;       // how long a code, and a number checked with it, stay good
+    };
+    // The limits with asking unlimited (no wait, no count an hour), for a
+    // test that asks for many codes; the checks keep their limits.
+    static CodeLimits frequentCodes()
+    {
+        CodeLimits limits;
+        limits.minSecondsBetween = 0;
+        limits.perHour = 0;
+        return limits;
+    }
 
     // The device fields of a login or protection request.
     struct Device {
@@ -181,9 +204,18 @@ public:
     // Every code sent from now on is `code` (a drive script types it); an
     // empty text goes back to random codes.
     void setFixedSmsCode(const QString& code) { fixedSmsCode_ = code; }
-    // Marks a number as checked for a purpose, as a successful code check does.
+    // Marks a number as checked for a purpose, as a successful code check
+    // does; it stays checked for CodeLimits::validSeconds or until the
+    // registration or reset it was checked for spends it.
     void markVerified(const QString& phone, int purpose);
     bool isVerified(const QString& phone, int purpose) const;
+    // The limits on asking for and checking codes (CodeLimits' defaults at first).
+    void setCodeLimits(const CodeLimits& limits) { codeLimits_ = limits; }
+    const CodeLimits& codeLimits() const { return codeLimits_; }
+    // The clock of the code limits, in seconds since the epoch (the system's
+    // by default): a test moves it instead of waiting.
+    void setClock(std::function<qint64()> secondsNow) { clock_ = std::move(secondsNow); }
+    qint64 now() const;
 
     // --- Tokens ---------------------------------------------------------------
     // The token of the user's last login ("" for none) and whether it is usable.
@@ -206,6 +238,20 @@ public:
     // "access_token" and withdraws the old one. Off by default: the reply has
     // no token and the old one stays.
     void setSwitchIssuesToken(bool on);
+
+    // --- Lasting changes -------------------------------------------------------
+    // Each change a request makes to what outlasts a session is reported to
+    // `listener`, once made, as one JSON object {"change": kind, ...}: "user"
+    // (a registration), "password", "mobile" (a bound number), "device" (a
+    // device that became known), "protection", "company" (created),
+    // "member", "application" (applied or withdrawn), "current" (the company
+    // switched to). Codes, their checks and sessions are not. A "user" or
+    // "password" change carries the password as given: the listener keeps
+    // what it needs of it (a service that keeps its state keeps a hash).
+    void setChangeListener(std::function<void(const QJsonObject&)> listener) { changed_ = std::move(listener); }
+    // Makes a reported change again (a service replaying its state); false
+    // when it is not a change this model reports.
+    bool applyChange(const QJsonObject& change);
 
     // --- Demo accounts --------------------------------------------------------
     // The user the demo login ("/rest/tarnDemo/getAccessToken") logs in for a
@@ -306,8 +352,16 @@ private:
     // Login by name and password: the refusal, or the account.
     std::optional<Reply> checkPassword(const RecordedRequest& request, QString* phone) const;
     Reply loginReply(const QString& phone, const std::optional<QString>& askedQzId, bool pending);
+    // Sends a code unless the number has asked too soon or too often.
     Reply sendCode(const QString& phone, int purpose);
     std::optional<Reply> checkCode(const QString& phone, int purpose, const QString& code);
+    // Ends a number's check for `purpose` with what it was checked for:
+    // the check and every code sent for it are spent.
+    void spendVerification(const QString& phone, int purpose);
+    void report(const QJsonObject& change) const;
+    // Reports the account `phone` as registered, with its password.
+    void reportUser(const QString& phone, const QString& password) const;
+    void reportCompany(const QString& phone, const Company& company) const;
     QString newToken(const QString& phone, bool pending);
     QString companyFor(const Account& account, const std::optional<QString>& asked) const;
     Account& createAccount(const QString& phone, const QString& password, const QString& name);
@@ -322,7 +376,11 @@ private:
     QStringList companyOrder_;
     QHash<QString, Token> tokens_;
     QList<Sms> sms_;
-    QSet<QString> verified_;                // "phone|purpose"
+    QHash<QString, qint64> verified_;       // "phone|purpose" -> when it was checked
+    QHash<QString, QList<qint64>> wrongTries_; // phone -> the times of its wrong checks
+    CodeLimits codeLimits_;
+    std::function<qint64()> clock_;
+    std::function<void(const QJsonObject&)> changed_;
     QHash<QString, QString> demoUsers_;     // userType -> phone
     QHash<QString, QList<QPair<int, QString>>> failures_; // path -> scripted refusals
     bool switchIssuesToken_ = false;

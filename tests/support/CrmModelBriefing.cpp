@@ -208,7 +208,7 @@ CrmModel::Reply CrmModel::briefingCommentReply(const RecordedRequest& request, c
     QJsonObject comment{{QStringLiteral("ID"), QStringLiteral("bc%1").arg(++briefingComments_)},
                         {QStringLiteral("OwnerID"), briefingPerson(phone)},
                         {QStringLiteral("Content"), param.value(QStringLiteral("content")).toString()},
-                        {QStringLiteral("Time"), QDateTime::currentDateTime().toString(QStringLiteral("HH:mm"))},
+                        {QStringLiteral("Time"), request.time().toString(QStringLiteral("HH:mm"))},
                         {QStringLiteral("CanDel"), QStringLiteral("1")}};
     const QString toUser = param.value(QStringLiteral("toUser")).toString();
     if (!toUser.isEmpty()) {
@@ -365,7 +365,7 @@ CrmModel::Reply CrmModel::briefingSaveReply(const RecordedRequest& request, cons
         {QStringLiteral("Date"), briefingLabelOf(kind, first)},
         {QStringLiteral("SumType"), kind},
         {QStringLiteral("OwnerID"), author},
-        {QStringLiteral("CreateTime"), QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"))},
+        {QStringLiteral("CreateTime"), request.time().toString(QStringLiteral("yyyy-MM-dd HH:mm"))},
         {QStringLiteral("Intro"), intro},
         {QStringLiteral("WorkPlan"), plan},
         {QStringLiteral("CanDel"), QStringLiteral("1")},

@@ -70,7 +70,7 @@ CrmModel::Reply CrmModel::customerSaveReply(const RecordedRequest& request)
         customer.address = text("Address");
         customer.lat = text("Lat");
         customer.lng = text("Lng");
-        customer.created = QDate::currentDate().toString(Qt::ISODate);
+        customer.created = request.time().date().toString(Qt::ISODate);
         customer.ownerId = ownerId;
         customer.scopes = QStringList{QStringLiteral("1")};
         customers_.prepend(customer);

@@ -120,7 +120,7 @@ CrmModel::Reply CrmModel::dealSaveReply(const RecordedRequest& request)
     d.relUserIds.clear();
     for (const QJsonValue& user : data.value(QStringLiteral("RelUsers")).toArray())
         d.relUserIds.append(textOf(user));
-    d.modifiedTime = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    d.modifiedTime = request.time().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     if (index >= 0)
         deals_[index] = d;
     else

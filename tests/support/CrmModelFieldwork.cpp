@@ -21,7 +21,7 @@ void CrmModel::installFieldwork(FakeBackend& backend)
     });
     route(backend, QString::fromLatin1(kSignPath), [this](const RecordedRequest& request, const QString& phone) {
         const QJsonObject param = paramOf(request);
-        const QDateTime now = QDateTime::currentDateTime();
+        const QDateTime now = request.time();
         const QString week = QLocale(QLocale::Chinese, QLocale::China).dayName(now.date().dayOfWeek());
         QJsonObject trace{{QStringLiteral("ID"), QStringLiteral("tr%1").arg(++traceSerial_)},
                           {QStringLiteral("Lat"), param.value(QStringLiteral("Lat"))},

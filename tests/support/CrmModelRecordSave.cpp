@@ -55,7 +55,7 @@ CrmModel::Reply CrmModel::recordSaveReply(FakeBackend& backend, const RecordedRe
         {QStringLiteral("Type"), type.isEmpty() ? QStringLiteral("1") : type},
         {QStringLiteral("Length"), savedRecordText(data, "Length")},
         {QStringLiteral("OwnerID"), savedRecordOwner(user)},
-        {QStringLiteral("Time"), recordTime(QDateTime::currentDateTime())},
+        {QStringLiteral("Time"), recordTime(request.time())},
         // Its writer may delete it.
         {QStringLiteral("CanDel"), QStringLiteral("1")},
         {QStringLiteral("From"), QJsonObject{{QStringLiteral("Name"), objectName},

@@ -12,6 +12,7 @@
 #include <QUrl>
 #include <QWebSocket>
 #include <QWebSocketServer>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -347,12 +348,43 @@ void FakeBackend::clearLog()
 void FakeBackend::acceptHttp()
 {
     while (QTcpSocket* socket = http_->nextPendingConnection()) {
-        auto* connection = new FakeHttpConnection(
-            socket, nextConnection_++,
-            [this](const RecordedRequest& request) { return dispatch(request); }, this, maxBodyBytes_);
         connections_.removeAll(nullptr);
+        if (maxConnections_ > 0 && connections_.size() >= maxConnections_) {
+            // Room is made by closing the oldest idle connection; with none
+            // idle, the new one is turned away.
+            const auto idle = std::find_if(connections_.cbegin(), connections_.cend(),
+                                           [](const QPointer<FakeHttpConnection>& c) { return c->isIdle(); });
+            if (idle == connections_.cend()) {
+                socket->setParent(this);
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+                socket->write("HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/plain\r\n"
+                              "Content-Length: 13\r\nConnection: close\r\n\r\ntoo many busy");
+                FakeHttpConnection::closeAfterWriting(socket);
+                continue;
+            }
+            (*idle)->closeNow();
+            connections_.erase(idle);
+        }
+        auto* connection = new FakeHttpConnection(
+            socket, nextConnection_++, [this](const RecordedRequest& request) { return dispatch(request); }, this,
+            {.maxBodyBytes = maxBodyBytes_, .idleTimeoutMs = idleTimeoutMs_});
         connections_.append(connection);
     }
+}
+
+int FakeBackend::connectionCount() const
+{
+    return int(std::count_if(connections_.cbegin(), connections_.cend(),
+                             [](const QPointer<FakeHttpConnection>& c) { return !c.isNull(); }));
+}
+
+qsizetype FakeBackend::heldRequestBytes() const
+{
+    qsizetype bytes = 0;
+    for (const auto& connection : connections_)
+        if (connection)
+            bytes += connection->heldBytes();
+    return bytes;
 }
 
 void FakeBackend::acceptSocket()

@@ -43,6 +43,11 @@ public:
     // The largest frame and message a socket client may send; the client
     // allows itself the same towards it (1 MiB).
     static constexpr qint64 kMaxSocketMessageBytes = qint64(1) << 20;
+    // The connection limits a server starts with (see setMaxConnections and
+    // setIdleTimeout): far above what one client opens, and longer than any
+    // pause of a test between two requests.
+    static constexpr int kDefaultMaxConnections = 256;
+    static constexpr int kDefaultIdleTimeoutMs = 5 * 60 * 1000;
 
     // Listens at once; see isListening().
     explicit FakeBackend(QObject* parent = nullptr);
@@ -99,6 +104,22 @@ public:
     // Requests with a longer body are answered 413 and their connection
     // closed (0, the default: no limit).
     void setMaxBodyBytes(qsizetype bytes) { maxBodyBytes_ = bytes; }
+    // The HTTP connections open at once (0: no limit). One more closes the
+    // oldest idle connection (nothing to answer, nothing arriving); when
+    // every one is busy, the new one is answered 503 and closed. A
+    // connection waiting on a delayed or held reply is never closed for it.
+    void setMaxConnections(int count) { maxConnections_ = count; }
+    int maxConnections() const { return maxConnections_; }
+    // A connection with no reply due (none chosen, delayed or held) that
+    // receives nothing for this long is closed (0: never). Applies to the
+    // connections opened from now on.
+    void setIdleTimeout(int ms) { idleTimeoutMs_ = ms; }
+    int idleTimeout() const { return idleTimeoutMs_; }
+    // The HTTP connections open now.
+    int connectionCount() const;
+    // The bytes the open connections hold of requests not yet answered:
+    // input not yet decoded and the bodies read so far.
+    qsizetype heldRequestBytes() const;
 
     // --- Reply builders.
     // The CRM envelope {"error_code", "error_description", "data"}, where
@@ -193,5 +214,7 @@ private:
     QStringList socketMessages_;
     int nextConnection_ = 1;
     qsizetype maxBodyBytes_ = 0;
+    int maxConnections_ = kDefaultMaxConnections;
+    int idleTimeoutMs_ = kDefaultIdleTimeoutMs;
     RequestLog requestLog_ = RequestLog::Full;
 };

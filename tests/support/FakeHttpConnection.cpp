@@ -1,5 +1,6 @@
 #include "FakeHttpConnection.h"
 
+#include <QDateTime>
 #include <QTcpSocket>
 #include <QPointer>
 #include <QTimer>
@@ -7,6 +8,11 @@
 #include <cctype>
 #include <limits>
 #include <optional>
+#include <utility>
+
+#ifdef Q_OS_UNIX
+#include <sys/socket.h>
+#endif
 
 namespace {
 
@@ -90,15 +96,53 @@ std::optional<qsizetype> contentLength(const QByteArray& value)
 // A chunk-size line longer than this is not one (16 digits and an extension).
 constexpr qsizetype kMaxChunkLineBytes = 4096;
 
+// What the socket keeps of the input beyond what was taken from it; the
+// rest waits in the system's buffers, and so the client's sends wait.
+constexpr qint64 kSocketReadBufferBytes = 256 * 1024;
+
+// How long a connection that is closed after its answer reads and drops
+// what the client still sends (see closeAfterWriting).
+constexpr int kLingerMs = 3000;
+
+// Answers not yet taken by the client beyond which the next request waits
+// until the socket has written them.
+constexpr qint64 kMaxUnsentBytes = 4 * 1024 * 1024;
+
+// The hex digits a chunk-size line starts with.
+qsizetype leadingHexDigits(const QByteArray& line)
+{
+    qsizetype digits = 0;
+    while (digits < line.size() && std::isxdigit(static_cast<unsigned char>(line.at(digits))))
+        ++digits;
+    return digits;
+}
+
 } // namespace
 
-FakeHttpConnection::FakeHttpConnection(QTcpSocket* socket, int id, Dispatcher dispatcher,
-                                       QObject* parent, qsizetype maxBodyBytes)
-    : QObject(parent), socket_(socket), id_(id), dispatch_(std::move(dispatcher)), maxBody_(maxBodyBytes)
+FakeHttpConnection::FakeHttpConnection(QTcpSocket* socket, int id, Dispatcher dispatcher, QObject* parent,
+                                       const Limits& limits)
+    : QObject(parent), socket_(socket), id_(id), dispatch_(std::move(dispatcher)), limits_(limits)
 {
     socket_->setParent(this);
+    socket_->setReadBufferSize(kSocketReadBufferBytes);
     connect(socket_, &QTcpSocket::readyRead, this, &FakeHttpConnection::readAvailable);
     connect(socket_, &QTcpSocket::disconnected, this, &QObject::deleteLater);
+    // A request that waited for the client to take the earlier answers goes on.
+    connect(socket_, &QTcpSocket::bytesWritten, this, [this] {
+        if (!busy_ && !waiting_.isEmpty())
+            resumeLater();
+    });
+    idle_.setSingleShot(true);
+    if (limits_.idleTimeoutMs > 0) {
+        idle_.setInterval(limits_.idleTimeoutMs);
+        // A reply chosen, delayed or held keeps the connection: the timer
+        // starts again once it is sent.
+        connect(&idle_, &QTimer::timeout, this, [this] {
+            if (hasNoReplyDue())
+                closeNow();
+        });
+        idle_.start();
+    }
     readAvailable();
 }
 
@@ -106,7 +150,28 @@ void FakeHttpConnection::shutdown()
 {
     waiting_.clear();
     busy_ = true;
+    idle_.stop();
     socket_->abort();
+}
+
+void FakeHttpConnection::closeNow()
+{
+    refused_ = true;
+    idle_.stop();
+    buffer_.clear();
+    incoming_.reset();
+    waiting_.clear();
+    // An orderly close, as a client keeping connections alive expects,
+    // unless answers are still unsent to a client that does not read them.
+    if (socket_->bytesToWrite() > 0)
+        socket_->abort();
+    else
+        socket_->disconnectFromHost();
+}
+
+qsizetype FakeHttpConnection::heldBytes() const
+{
+    return buffer_.size() + (incoming_ ? incoming_->pending.request.body.size() : 0);
 }
 
 void FakeHttpConnection::readAvailable()
@@ -115,10 +180,35 @@ void FakeHttpConnection::readAvailable()
         socket_->readAll();
         return;
     }
-    buffer_ += socket_->readAll();
-    while (takeRequest()) {
+    bool received = false;
+    for (;;) {
+        while (!refused_ && waiting_.size() < kMaxWaitingRequests && takeRequest()) {
+        }
+        // With enough requests waiting, the rest stays unread.
+        if (refused_ || waiting_.size() >= kMaxWaitingRequests || socket_->bytesAvailable() <= 0)
+            break;
+        buffer_ += socket_->read(kSocketReadBufferBytes);
+        received = true;
     }
+    if (refused_)
+        return;
+    if (received && limits_.idleTimeoutMs > 0)
+        idle_.start();
     serveNext();
+}
+
+void FakeHttpConnection::resumeLater()
+{
+    if (resumeQueued_)
+        return;
+    resumeQueued_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            resumeQueued_ = false;
+            readAvailable();
+        },
+        Qt::QueuedConnection);
 }
 
 bool FakeHttpConnection::takeRequest()
@@ -126,23 +216,27 @@ bool FakeHttpConnection::takeRequest()
     if (!incoming_ && !readHead())
         return false;
     Incoming& incoming = *incoming_;
-    qsizetype end = 0;
     if (incoming.length < 0) {
-        const Step step = readChunks(incoming, &end);
-        if (step != Step::Done)
+        if (readChunks(incoming) != Step::Done)
             return false;
     } else {
-        if (buffer_.size() - incoming.pos < incoming.length) {
+        QByteArray& body = incoming.pending.request.body;
+        const qsizetype take = qMin(incoming.length - body.size(), buffer_.size());
+        if (body.isEmpty() && take == buffer_.size()) {
+            body = std::exchange(buffer_, {});
+        } else {
+            body += QByteArrayView(buffer_).first(take);
+            buffer_.remove(0, take);
+        }
+        if (body.size() < incoming.length) {
             if (!continueSent_ && incoming.pending.request.header("Expect").toLower() == "100-continue") {
                 socket_->write("HTTP/1.1 100 Continue\r\n\r\n");
                 continueSent_ = true;
             }
             return false;
         }
-        incoming.pending.request.body = buffer_.mid(incoming.pos, incoming.length);
-        end = incoming.pos + incoming.length;
     }
-    finish(incoming, end);
+    finish(incoming);
     return true;
 }
 
@@ -151,10 +245,11 @@ bool FakeHttpConnection::readHead()
     const qsizetype headEnd = buffer_.indexOf("\r\n\r\n");
     if (headEnd < 0) {
         if (buffer_.size() > kMaxHeadBytes)
-            socket_->abort();
+            closeNow();
         return false;
     }
     const QList<QByteArray> lines = buffer_.left(headEnd).split('\n');
+    buffer_.remove(0, headEnd + 4);
     const QList<QByteArray> requestLine = lines.value(0).trimmed().split(' ');
     Incoming incoming;
     RecordedRequest& request = incoming.pending.request;
@@ -167,7 +262,6 @@ bool FakeHttpConnection::readHead()
         if (colon > 0)
             request.headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
     }
-    incoming.pos = headEnd + 4;
     if (!request.header("Transfer-Encoding").toLower().contains("chunked")) {
         const QByteArray lengthText = request.header("Content-Length");
         const std::optional<qsizetype> length = lengthText.isEmpty() ? qsizetype(0) : contentLength(lengthText);
@@ -175,7 +269,7 @@ bool FakeHttpConnection::readHead()
             refuse(400, "bad content length");
             return false;
         }
-        if (maxBody_ > 0 && *length > maxBody_) {
+        if (limits_.maxBodyBytes > 0 && *length > limits_.maxBodyBytes) {
             refuse(413, "request too large");
             return false;
         }
@@ -188,56 +282,78 @@ bool FakeHttpConnection::readHead()
     return true;
 }
 
-FakeHttpConnection::Step FakeHttpConnection::readChunks(Incoming& incoming, qsizetype* end)
+FakeHttpConnection::Step FakeHttpConnection::readChunks(Incoming& incoming)
 {
     using Stage = Incoming::Stage;
     QByteArray& body = incoming.pending.request.body;
+    const qsizetype cap = limits_.maxBodyBytes > 0 ? limits_.maxBodyBytes : std::numeric_limits<qsizetype>::max() - 2;
+    qsizetype pos = 0; // the next byte of buffer_ to decode
+    Step step = Step::More;
+    const auto bad = [this](const QByteArray& why) {
+        refuse(400, why);
+        return Step::Refused;
+    };
     for (;;) {
         if (incoming.stage == Stage::Data) {
-            // The chunk's bytes and the line end after them.
-            if (buffer_.size() - incoming.pos - 2 < incoming.chunkLeft)
-                return Step::More;
-            body += QByteArrayView(buffer_).sliced(incoming.pos, incoming.chunkLeft);
-            incoming.pos += incoming.chunkLeft + 2;
+            const qsizetype take = qMin(incoming.chunkLeft, buffer_.size() - pos);
+            body += QByteArrayView(buffer_).sliced(pos, take);
+            pos += take;
+            incoming.chunkLeft -= take;
+            if (incoming.chunkLeft > 0)
+                break;
+            incoming.stage = Stage::DataEnd;
+            continue;
+        }
+        if (incoming.stage == Stage::DataEnd) {
+            // The line end after the chunk's bytes.
+            if (buffer_.size() - pos < 2)
+                break;
+            if (buffer_.at(pos) != '\r' || buffer_.at(pos + 1) != '\n')
+                return bad("bad chunk");
+            pos += 2;
             incoming.stage = Stage::Size;
             continue;
         }
-        const qsizetype lineEnd = buffer_.indexOf("\r\n", incoming.pos);
-        if (lineEnd < 0) {
-            const qsizetype waiting = buffer_.size() - incoming.pos;
-            if (waiting > (incoming.stage == Stage::Size ? kMaxChunkLineBytes : kMaxHeadBytes)) {
-                refuse(400, "bad chunk");
-                return Step::Refused;
-            }
-            return Step::More;
-        }
-        const QByteArray line = buffer_.mid(incoming.pos, lineEnd - incoming.pos);
-        incoming.pos = lineEnd + 2;
+        const qsizetype lineEnd = buffer_.indexOf("\r\n", pos);
+        const qsizetype lineLimit = incoming.stage == Stage::Size
+                                        ? kMaxChunkLineBytes
+                                        : kMaxFramingBytes - incoming.framingBytes;
+        if ((lineEnd < 0 ? buffer_.size() : lineEnd) - pos > lineLimit)
+            return bad(incoming.stage == Stage::Size ? "bad chunk" : "trailer too large");
+        if (lineEnd < 0)
+            break;
+        const QByteArray line = buffer_.mid(pos, lineEnd - pos);
+        pos = lineEnd + 2;
         if (incoming.stage == Stage::Trailer) {
-            // Trailer lines up to an empty line.
+            // Trailer lines up to an empty line; read and dropped.
             if (line.isEmpty()) {
-                *end = incoming.pos;
-                return Step::Done;
+                step = Step::Done;
+                break;
             }
+            incoming.framingBytes += line.size() + 2;
+            if (incoming.framingBytes > kMaxFramingBytes)
+                return bad("trailer too large");
             continue;
         }
+        // A chunk extension is read and dropped; all of them together are bounded.
+        incoming.framingBytes += line.size() - leadingHexDigits(line);
+        if (incoming.framingBytes > kMaxFramingBytes)
+            return bad("chunk extensions too large");
         const std::optional<quint64> size = chunkSize(line);
-        const qsizetype cap = maxBody_ > 0 ? maxBody_ : std::numeric_limits<qsizetype>::max() - 2;
-        if (!size || *size > quint64(cap - body.size())) {
-            refuse(400, "bad chunk");
-            return Step::Refused;
-        }
+        if (!size || *size > quint64(cap - body.size()))
+            return bad("bad chunk");
         incoming.chunkLeft = qsizetype(*size);
         incoming.stage = *size == 0 ? Stage::Trailer : Stage::Data;
     }
+    buffer_.remove(0, pos);
+    return step;
 }
 
-void FakeHttpConnection::finish(Incoming& incoming, qsizetype end)
+void FakeHttpConnection::finish(Incoming& incoming)
 {
     RecordedRequest request = std::move(incoming.pending.request);
     const bool close = incoming.pending.closeAfter;
     incoming_.reset();
-    buffer_.remove(0, end);
     continueSent_ = false;
 
     // Origin form ("/path?query") or absolute form ("http://host/path?query").
@@ -253,6 +369,7 @@ void FakeHttpConnection::finish(Incoming& incoming, qsizetype end)
     if (mark >= 0)
         request.query = QUrlQuery(QString::fromUtf8(target.mid(mark + 1)));
     request.connection = id_;
+    request.receivedAt = QDateTime::currentDateTime();
     waiting_.append({request, close});
 }
 
@@ -261,19 +378,40 @@ void FakeHttpConnection::refuse(int status, const QByteArray& text)
     // The connection ends with this answer, so nothing of the body is kept
     // or read: its framing cannot be trusted to find the next request.
     refused_ = true;
+    idle_.stop();
     buffer_.clear();
     incoming_.reset();
     waiting_.clear();
     socket_->write("HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status) +
                    "\r\nContent-Type: text/plain\r\nContent-Length: " + QByteArray::number(text.size()) +
                    "\r\nConnection: close\r\n\r\n" + text);
-    socket_->flush();
-    socket_->disconnectFromHost();
+    closeAfterWriting(socket_);
+}
+
+void FakeHttpConnection::closeAfterWriting(QTcpSocket* socket)
+{
+    const auto endSending = [socket] {
+        if (socket->bytesToWrite() > 0 || socket->state() != QAbstractSocket::ConnectedState)
+            return;
+#ifdef Q_OS_UNIX
+        ::shutdown(int(socket->socketDescriptor()), SHUT_WR);
+#else
+        socket->disconnectFromHost();
+#endif
+    };
+    QObject::connect(socket, &QTcpSocket::bytesWritten, socket, endSending);
+    QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->readAll(); });
+    QTimer::singleShot(kLingerMs, socket, [socket] { socket->abort(); });
+    socket->flush();
+    endSending();
 }
 
 void FakeHttpConnection::serveNext()
 {
     if (busy_ || waiting_.isEmpty())
+        return;
+    // A client that does not take its answers gets no more of them until it does.
+    if (socket_->bytesToWrite() > kMaxUnsentBytes)
         return;
     busy_ = true;
     Pending pending = waiting_.takeFirst();
@@ -336,5 +474,9 @@ void FakeHttpConnection::respond(const FakeReply& reply, const Pending& pending)
         return;
     }
     busy_ = false;
-    serveNext();
+    if (limits_.idleTimeoutMs > 0)
+        idle_.start();
+    // The next request is answered from the event loop: answering it from
+    // here would nest one call in another for every request waiting.
+    resumeLater();
 }

@@ -4,6 +4,7 @@
 #include "RecordedRequest.h"
 
 #include <QObject>
+#include <QTimer>
 #include <functional>
 #include <optional>
 
@@ -13,6 +14,14 @@ class QTcpSocket;
 // requests (Content-Length or chunked bodies, 100-continue), answers them one
 // after the other on the connection, keeps it alive unless the client asks to
 // close. Deletes itself when the socket disconnects.
+//
+// What a connection holds stays bounded: a few requests are read ahead while
+// one is answered (then nothing more is read until one is done, so a client
+// that sends requests faster than they are answered waits on its own
+// socket); the next request is answered from the event loop, never from the
+// previous answer; a chunked body's framing (its extensions and trailer
+// lines) has a total limit; and a connection with nothing to answer closes
+// after its idle time.
 class FakeHttpConnection final : public QObject {
     Q_OBJECT
 public:
@@ -20,16 +29,46 @@ public:
     // when the request's turn has come.
     using Dispatcher = std::function<FakeReply(const RecordedRequest&)>;
 
-    // A request whose body is longer than `maxBodyBytes` is answered 413 and
-    // the connection closed without reading the body (0: no limit). A body
-    // whose framing cannot be read (a chunk size that is not 1-16 hex digits,
-    // a chunk beyond what is left of the limit, a Content-Length that is not
-    // a number) is answered 400 and the connection closed.
-    FakeHttpConnection(QTcpSocket* socket, int id, Dispatcher dispatcher, QObject* parent,
-                       qsizetype maxBodyBytes = 0);
+    struct Limits {
+        // A request whose body is longer is answered 413 and the connection
+        // closed without reading the body (0: no limit). A body whose framing
+        // cannot be read (a chunk size that is not 1-16 hex digits, a chunk
+        // beyond what is left of the limit, a Content-Length that is not a
+        // number) is answered 400 and the connection closed.
+        qsizetype maxBodyBytes = 0;
+        // A connection with no reply to send (none chosen, delayed or held)
+        // that receives nothing for this long is closed (0: never).
+        int idleTimeoutMs = 0;
+    };
+
+    // Requests read ahead of the one being answered; beyond them nothing
+    // more is read from the connection until one is answered.
+    static constexpr int kMaxWaitingRequests = 4;
+    // The chunk extensions and trailer lines of one request, in all; more
+    // is answered 400 (they are read and dropped, but each has to be looked at).
+    static constexpr qsizetype kMaxFramingBytes = 64 * 1024;
+
+    FakeHttpConnection(QTcpSocket* socket, int id, Dispatcher dispatcher, QObject* parent, const Limits& limits);
 
     // Waiting delayed replies are abandoned; the socket is closed.
     void shutdown();
+    // Whether no reply is being chosen, delayed, held or waits to be chosen:
+    // closing it loses no answer (a request still arriving is lost).
+    bool hasNoReplyDue() const { return !busy_ && waiting_.isEmpty(); }
+    // No reply due and nothing of a request arriving.
+    bool isIdle() const { return hasNoReplyDue() && !incoming_ && buffer_.isEmpty(); }
+    // The bytes received and not yet handed over as a request: the unread
+    // input and the body read so far.
+    qsizetype heldBytes() const;
+    // Closes the connection at once, whatever it was doing (for one that
+    // has no reply due: its idle time is up, or its place is needed).
+    void closeNow();
+
+    // Sends what was written to `socket`, ends its sending side, and reads
+    // and drops what the client still sends until it closes (a few seconds
+    // at most): closing with input unread would reset the connection, and
+    // the client could lose the answer it was sent.
+    static void closeAfterWriting(QTcpSocket* socket);
 
 private:
     struct Pending {
@@ -37,24 +76,28 @@ private:
         bool closeAfter = false; // the client asked to close after this one
     };
     // A request whose head has been read and whose body is still arriving.
-    // The chunked decoder's place is kept across reads, so that a body sent
-    // in many pieces is read once, not again from its start at every piece.
+    // Each byte is decoded once: what is decoded leaves buffer_, so that a
+    // body sent in many pieces is not read again from its start at every
+    // piece, and buffer_ holds only what is not decoded yet.
     struct Incoming {
         Pending pending;
         qsizetype length = -1; // Content-Length; -1 for a chunked body
-        enum class Stage { Size, Data, Trailer } stage = Stage::Size;
-        qsizetype pos = 0;       // the next byte of buffer_ to decode
-        qsizetype chunkLeft = 0; // bytes of the current chunk (Stage::Data)
+        enum class Stage { Size, Data, DataEnd, Trailer } stage = Stage::Size;
+        qsizetype chunkLeft = 0;    // bytes of the current chunk still to come (Stage::Data)
+        qsizetype framingBytes = 0; // chunk extensions and trailer lines so far
     };
     enum class Step { More, Done, Refused };
 
     void readAvailable();
+    // Reads and serves again from the event loop (after an answer, or once
+    // the socket has written what it held).
+    void resumeLater();
     bool takeRequest();
     bool readHead();
-    // Decodes what has arrived of the chunked body; Done with `*end` the end
-    // of the whole message in buffer_.
-    Step readChunks(Incoming& incoming, qsizetype* end);
-    void finish(Incoming& incoming, qsizetype end);
+    // Decodes what has arrived of the chunked body; Done when the whole
+    // message has been read.
+    Step readChunks(Incoming& incoming);
+    void finish(Incoming& incoming);
     void serveNext();
     // Responds now, or when the reply's hold is released.
     void respondOrWait(const FakeReply& reply, const Pending& pending);
@@ -71,5 +114,7 @@ private:
     bool busy_ = false;
     bool continueSent_ = false;
     bool refused_ = false;
-    qsizetype maxBody_ = 0;
+    bool resumeQueued_ = false;
+    Limits limits_;
+    QTimer idle_;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QJsonDocument>
 #include <QList>
 #include <QPair>
@@ -29,6 +30,13 @@ struct RecordedRequest {
     QList<QPair<QByteArray, QByteArray>> headers; // in the order received
     QByteArray body;                              // after any chunked transfer coding was undone
     int connection = 0;                           // the connection it came on (counted from 1)
+    // When it arrived; a request replayed later keeps the time it first
+    // arrived at. Invalid for a request made up in a test.
+    QDateTime receivedAt;
+
+    // The time a model stamps what the request writes with: when it arrived,
+    // or now for a request that carries no time.
+    QDateTime time() const { return receivedAt.isValid() ? receivedAt : QDateTime::currentDateTime(); }
 
     // A query value, fully decoded; empty when absent.
     QString queryValue(const QString& key) const;
