@@ -25,10 +25,13 @@ double amountOf(QString text)
     return text.toDouble() * (tenThousands ? 10000 : 1);
 }
 
-// An amount shown as "￥337.49万" is the sum to the nearest hundred yuan.
+// An amount shown in 万 ("￥29.4万", "￥337万") is the sum to its last digit.
 void expectAmount(const QString& shown, double sum)
 {
-    EXPECT_NEAR(amountOf(shown), sum, shown.endsWith(QString::fromUtf8("万")) ? 50 : 0.005) << qPrintable(shown);
+    double within = 0.005;
+    if (shown.endsWith(QString::fromUtf8("万")))
+        within = shown.contains(QLatin1Char('.')) ? 500 : 5000;
+    EXPECT_NEAR(amountOf(shown), sum, within) << qPrintable(shown);
 }
 
 QString dumped(const QJsonValue& value)

@@ -28,17 +28,15 @@ QString amountText(double amount)
     return shown.endsWith(QLatin1String(".00")) ? shown.chopped(3) : shown;
 }
 
-// A deal-state amount: from 100,000 up in 万 (two decimals at most), so that
-// "81% | ￥337.49万" fits its row.
+// A deal-state amount: from 100,000 up in 万 (one decimal at most, none
+// from a million), so that "81% | ￥337万" fits its row.
 QString stateAmount(double amount)
 {
     if (amount < 100000)
         return QStringLiteral("￥") + amountText(amount);
-    QString shown = QString::number(amount / 10000, 'f', 2);
-    while (shown.endsWith(QLatin1Char('0')))
-        shown.chop(1);
-    if (shown.endsWith(QLatin1Char('.')))
-        shown.chop(1);
+    QString shown = QString::number(amount / 10000, 'f', amount < 1000000 ? 1 : 0);
+    if (shown.endsWith(QLatin1String(".0")))
+        shown.chop(2);
     return QStringLiteral("￥") + shown + QStringLiteral("万");
 }
 
