@@ -180,7 +180,6 @@ void DemoDataSet::install(FakeBackend& backend)
     fillBriefings(backend);
     fillHomeFeed(backend);
     fillBriefingSums();
-    fillBriefingFigures();
     fillHome();
     fillDetail(backend);
     fillHeads();
@@ -285,126 +284,95 @@ void DemoDataSet::fillCrm(const FakeBackend& backend)
     crm_.setColleagues(colleagues);
     crm_.setUserDepartment(phone, text(company_, "userDepartment"));
 
+    // Whose lists hold each customer, contact and deal follows its owner and
+    // participants for whoever asks, and a customer's life cycle its dates,
+    // both counted at each request (CrmModel::setScopesFromOwners,
+    // setLifeCyclesFromDates); an object's department is its owner's.
+    crm_.setScopesFromOwners(true);
+    crm_.setLifeCyclesFromDates(true);
+    const auto idsOf = [](const QJsonArray& ids) {
+        QStringList out;
+        for (const QJsonValue& id : ids)
+            out.append(id.toString());
+        return out;
+    };
+    const auto people = [this](const QStringList& ids) {
+        QJsonArray out;
+        for (const QString& id : ids)
+            out.append(QJsonObject{{"ID", id}, {"Name", colleagueName(id)}});
+        return out;
+    };
     QList<CrmModel::Customer> customers;
     QList<CrmModel::Place> places;
-    int own = 0, rel = 0, sub = 0;
+    QHash<QString, QString> createdOn;
     for (const QJsonValue& value : list(customers_, "customers")) {
         const QJsonObject c = value.toObject();
-        QStringList scopes;
-        for (const QJsonValue& scope : list(c, "scopes"))
-            scopes.append(scope.toString());
-        own += scopes.contains(QStringLiteral("1"));
-        rel += scopes.contains(QStringLiteral("4"));
-        sub += scopes.contains(QStringLiteral("2"));
+        const QString owner = text(c, "ownerId");
+        const QStringList participants = idsOf(list(c, "relUserIds"));
         customers.append({.id = text(c, "id"), .name = text(c, "name"), .address = text(c, "address"),
                           .lat = text(c, "lat"), .lng = text(c, "lng"), .thumb = QString(), .created = text(c, "created"),
-                          .ownerId = text(c, "ownerId"), .ownerName = text(c, "ownerName"), .scopes = scopes,
-                          .deptId = text(c, "deptId"), .cycleType = text(c, "cycleType")});
+                          .ownerId = owner, .ownerName = colleagueName(owner), .scopes = {},
+                          .deptId = crm_.colleagueDepartment(owner), .cycleType = {}});
+        createdOn.insert(text(c, "id"), text(c, "created"));
         places.append({text(c, "name"), text(c, "address"), text(c, "lat"), text(c, "lng")});
         crm_.setCustomerRecord({{"ID", text(c, "id")}, {"Name", text(c, "name")}, {"Address", text(c, "address")},
                                 {"Lat", text(c, "lat")}, {"Lng", text(c, "lng")}, {"Phone", text(c, "phone")},
                                 {"Region", c.value(QStringLiteral("region"))}, {"CreatedTime", text(c, "created")},
-                                {"OwnerID", QJsonObject{{"ID", text(c, "ownerId")}, {"Name", text(c, "ownerName")}}}});
-        crm_.setTeam(CrmModel::Customers, text(c, "id"), {text(c, "ownerId"), {}});
+                                {"OwnerID", QJsonObject{{"ID", owner}, {"Name", colleagueName(owner)}}},
+                                {"RelUsers", people(participants)}});
+        crm_.setTeam(CrmModel::Customers, text(c, "id"), {owner, participants});
     }
     crm_.setCustomers(customers);
     crm_.setPlaces(places);
     crm_.setSavedCustomersListed(true);
-    const auto count = [](qsizetype n) { return QString::number(n); };
-    crm_.setListCounts(CrmModel::Customers, {.all = count(customers.size()), .own = count(own), .rel = count(rel),
-                                             .sub = count(sub), .dept = count(customers.size())});
 
     QList<CrmModel::Contact> contacts;
     QHash<QString, QStringList> byCustomer;
     for (const QJsonValue& value : list(customers_, "contacts")) {
         const QJsonObject c = value.toObject();
-        QStringList scopes;
-        for (const QJsonValue& scope : list(c, "scopes"))
-            scopes.append(scope.toString());
+        const QString owner = text(c, "ownerId");
+        const QStringList participants = idsOf(list(c, "relUserIds"));
+        // A contact without a date of its own came with its customer.
+        QString created = text(c, "created");
+        if (created.isEmpty())
+            created = createdOn.value(text(c, "accountId"));
         contacts.append({.id = text(c, "id"), .name = text(c, "name"), .dept = text(c, "dept"), .title = text(c, "title"),
                          .phone = text(c, "phone"), .mobile = text(c, "mobile"), .imgPath = QString(),
-                         .accountName = text(c, "accountName"),
-                         .ownerId = text(c, "ownerId"), .scopes = scopes, .deptId = text(c, "deptId")});
+                         .accountName = text(c, "accountName"), .ownerId = owner, .scopes = {},
+                         .deptId = crm_.colleagueDepartment(owner), .accountId = text(c, "accountId"), .created = created});
         QJsonObject record = CrmModel::contactJson(contacts.last());
         record.insert(QStringLiteral("AccountID"), QJsonObject{{"ID", text(c, "accountId")}, {"Name", text(c, "accountName")}});
         // The owner and participants the contact form edits with.
-        record.insert(QStringLiteral("OwnerID"), QJsonObject{{"ID", text(c, "ownerId")}, {"Name", colleagueName(text(c, "ownerId"))}});
-        record.insert(QStringLiteral("RelUsers"), QJsonArray());
+        record.insert(QStringLiteral("OwnerID"), QJsonObject{{"ID", owner}, {"Name", colleagueName(owner)}});
+        record.insert(QStringLiteral("RelUsers"), people(participants));
         crm_.setContactRecord(record);
+        crm_.setTeam(CrmModel::Contacts, text(c, "id"), {owner, participants});
         byCustomer[text(c, "accountId")].append(text(c, "id"));
     }
     crm_.setContacts(contacts);
     for (auto it = byCustomer.cbegin(); it != byCustomer.cend(); ++it)
         crm_.setObjectContacts(CrmModel::Customers, it.key(), it.value());
-    crm_.setListCounts(CrmModel::Contacts, {.all = count(contacts.size()), .own = count(contacts.size() / 4),
-                                            .rel = count(contacts.size() / 10), .sub = count(contacts.size() / 2),
-                                            .dept = count(contacts.size())});
     QList<CrmModel::Deal> deals;
-    int ownDeals = 0, relDeals = 0, subDeals = 0;
     for (const QJsonValue& value : list(customers_, "deals")) {
         const QJsonObject d = value.toObject();
-        QStringList scopes, contactIds;
-        for (const QJsonValue& scope : list(d, "scopes"))
-            scopes.append(scope.toString());
-        for (const QJsonValue& contact : list(d, "contactIds"))
-            contactIds.append(contact.toString());
-        ownDeals += scopes.contains(QStringLiteral("1"));
-        relDeals += scopes.contains(QStringLiteral("4"));
-        subDeals += scopes.contains(QStringLiteral("2"));
         deals.append({.id = text(d, "id"), .name = text(d, "name"), .stage = text(d, "stage"),
                       .accountId = text(d, "customerId"), .accountName = text(d, "customerName"),
                       .discoverDate = text(d, "discoverDate"), .amountPlan = text(d, "amountPlan"),
                       .amount = text(d, "amount"), .paymentAmount = text(d, "paymentAmount"),
-                      .ownerId = text(d, "ownerId"), .scopes = scopes, .deptId = text(d, "deptId"),
-                      .contactIds = contactIds});
+                      .ownerId = text(d, "ownerId"), .scopes = {}, .deptId = crm_.colleagueDepartment(text(d, "ownerId")),
+                      .contactIds = idsOf(list(d, "contactIds"))});
     }
     fillDealDetails(deals);
-    // A deal's scopes follow its owner and participants: the account's own
-    // ("1"), those it takes part in ("4"), its subordinates' ("2": owned by
-    // someone of the account's department or one under it).
-    const QString me = text(company_.value(QStringLiteral("account")).toObject(), "muid");
-    QSet<QString> reach{text(company_, "userDepartment")};
-    for (bool grew = true; grew;) {
-        grew = false;
-        for (const QJsonValue& value : list(company_, "departments"))
-            if (reach.contains(text(value.toObject(), "parentId")) && !reach.contains(text(value.toObject(), "id"))) {
-                reach.insert(text(value.toObject(), "id"));
-                grew = true;
-            }
-    }
-    QSet<QString> subordinates;
-    for (const QJsonValue& value : list(company_, "colleagues"))
-        if (reach.contains(text(value.toObject(), "deptId")) && text(value.toObject(), "id") != me)
-            subordinates.insert(text(value.toObject(), "id"));
-    ownDeals = relDeals = subDeals = 0;
-    for (CrmModel::Deal& deal : deals) {
-        deal.scopes.clear();
-        if (deal.ownerId == me)
-            deal.scopes.append(QStringLiteral("1"));
-        else if (deal.relUserIds.contains(me))
-            deal.scopes.append(QStringLiteral("4"));
-        if (subordinates.contains(deal.ownerId))
-            deal.scopes.append(QStringLiteral("2"));
-        ownDeals += deal.scopes.contains(QStringLiteral("1"));
-        relDeals += deal.scopes.contains(QStringLiteral("4"));
-        subDeals += deal.scopes.contains(QStringLiteral("2"));
-    }
     crm_.setDeals(deals);
-    // The deal analysis lists the company's deals of a stage, as stored now.
-    analyses_.setStageDeals([this](int stage) {
-        QJsonArray rows;
-        for (const CrmModel::Deal& deal : crm_.deals())
-            if (deal.stage == QString::number(stage))
-                rows.append(QJsonObject{{"ID", deal.id}, {"Name", deal.name}, {"Stage", deal.stage},
-                                        {"AmountPlanDisplay", QStringLiteral("￥") + deal.amountPlan},
-                                        {"AmountDisplay", QStringLiteral("￥") + deal.amount}});
-        return rows;
-    });
+    // A deal's team is the owner and participants its form shows.
+    for (const CrmModel::Deal& deal : std::as_const(deals))
+        crm_.setTeam(CrmModel::Deals, deal.id, {deal.ownerId, deal.relUserIds});
+    // The analyses count the company's customers, deals, payments and people
+    // for whoever asks, as the lists they open list them.
+    analyses_.countFrom(&crm_);
     // A deal's "联系人" tab: the contacts deals.json names for it.
     for (const CrmModel::Deal& deal : std::as_const(deals))
         crm_.setObjectContacts(CrmModel::Deals, deal.id, deal.contactIds);
-    crm_.setListCounts(CrmModel::Deals, {.all = count(deals.size()), .own = count(ownDeals), .rel = count(relDeals),
-                                         .sub = count(subDeals), .dept = count(deals.size())});
     for (const QJsonValue& value : list(records_, "records"))
         crm_.setActivityRecord(withOwnerPicture(withRecordTime(value.toObject()), backend));
 }
@@ -455,7 +423,9 @@ void DemoDataSet::fillBriefings(const FakeBackend& backend)
         else if (kind == QLatin1String("year"))
             first = QDate(today.year() - ago, 1, 1);
         const QString period = first.toString(QStringLiteral("yyyy-MM-dd"));
-        QJsonObject record = b.value(QStringLiteral("counters")).toObject();
+        // Its counters are counted for its owner and period at each request,
+        // as the editor's figures are (CrmModel::setBriefingFiguresCounted).
+        QJsonObject record;
         QJsonArray comments;
         for (const QJsonValue& c : list(b, "comments")) {
             const QJsonObject comment = c.toObject();
@@ -497,6 +467,7 @@ void DemoDataSet::fillBriefings(const FakeBackend& backend)
         briefings.append({record, kind, period});
     }
     crm_.setBriefings(briefings);
+    crm_.setBriefingFiguresCounted(true);
 }
 
 void DemoDataSet::fillColleagues(const FakeBackend& backend)
@@ -638,8 +609,12 @@ void DemoDataSet::welcome(FakeBackend& backend, qint64 time, bool push)
 void DemoDataSet::fillHome()
 {
     crm_.setPaidFiguresFromPayments(true);
+    // The scope "" is the demo account's own view; the second account's own
+    // view is the one of its person, as that salesperson sees it (no manager).
+    const QJsonObject second = company_.value(QStringLiteral("unboundAccount")).toObject();
     for (const QJsonValue& value : list(home_, "summaries")) {
         const QJsonObject entry = value.toObject();
+        const bool secondsOwn = !text(second, "muid").isEmpty() && text(entry, "scope") == text(second, "muid");
         // The data set gives each period's target; what was paid and the
         // completion rate come from the payments at each request, as the
         // deals behind the paid figure do.
@@ -664,6 +639,10 @@ void DemoDataSet::fillHome()
                 shown.insert(QStringLiteral("records"), QJsonObject{{QStringLiteral("timestamp"), QStringLiteral("demo")}});
             }
             crm_.setHomeSummary(type, shown, text(entry, "scope"));
+            if (secondsOwn) {
+                shown.insert(QStringLiteral("isMaster"), second.value(QStringLiteral("isMaster")).toBool() ? 1 : 0);
+                crm_.setHomeSummary(type, shown, QString(), text(second, "phone"));
+            }
         }
     }
     QList<QStringList> pages{{}};
@@ -677,5 +656,5 @@ void DemoDataSet::fillHome()
             pages.last().append(text(record.toObject(), "ID"));
     }
     crm_.setHomeFeedRecords(pages);
-    crm_.setNoticeCounter([this] { return notices_.unreadCounts(); });
+    crm_.setNoticeCounter([this](const QString& phone) { return notices_.unreadCounts(phone); });
 }

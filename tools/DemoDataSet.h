@@ -69,7 +69,6 @@ private:
     // The briefings of briefings.json, their periods counted back from today.
     void fillBriefings(const FakeBackend& backend);
     void fillBriefingSums(); // briefingSums.json (DemoDataSetBriefing.cpp)
-    void fillBriefingFigures(); // "figures" of briefings.json (DemoDataSetBriefing.cpp)
     void fillHome();
     void fillHomeFeed(FakeBackend& backend); // home.json's pictures, voice, pages (DemoDataSetHome.cpp)
     void fillColleagues(const FakeBackend& backend);

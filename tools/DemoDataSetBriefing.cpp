@@ -1,5 +1,5 @@
-// The data summary's department sums and the demo user's own figures of
-// the demo data set.
+// The data summary's department sums of the demo data set. (A briefing's
+// counters and the editor's figures are counted from the company.)
 #include "DemoDataSet.h"
 
 #include <QDate>
@@ -21,20 +21,6 @@ QDate firstDayOf(const QString& kind, int ago)
 }
 
 } // namespace
-
-void DemoDataSet::fillBriefingFigures()
-{
-    const QString userId = company_.value(QStringLiteral("account")).toObject().value(QStringLiteral("muid")).toString();
-    QList<CrmModel::BriefingFigures> figures;
-    for (const QJsonValue& value : briefings_.value(QStringLiteral("figures")).toArray()) {
-        const QJsonObject f = value.toObject();
-        const QString kind = f.value(QStringLiteral("kind")).toString();
-        figures.append({userId, kind,
-                        firstDayOf(kind, f.value(QStringLiteral("ago")).toInt()).toString(QStringLiteral("yyyy-MM-dd")),
-                        f.value(QStringLiteral("counters")).toObject()});
-    }
-    crm_.setBriefingFigures(figures);
-}
 
 void DemoDataSet::fillBriefingSums()
 {

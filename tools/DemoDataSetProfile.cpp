@@ -9,8 +9,22 @@
 void DemoDataSet::fillProfile(FakeBackend& backend)
 {
     const QString root = backend.httpRoot();
+    // Each person's company and department are the company's own (what the
+    // invitation card names, whoever shows it).
+    const QString company = company_.value(QStringLiteral("companies")).toArray().at(0).toObject().value(QStringLiteral("name")).toString();
+    const auto departmentOf = [this](const QString& id) {
+        for (const QJsonValue& value : company_.value(QStringLiteral("colleagues")).toArray())
+            if (value.toObject().value(QStringLiteral("id")).toString() == id)
+                return value.toObject().value(QStringLiteral("dept")).toString();
+        return QString();
+    };
     for (const QJsonValue& value : profileData_.value(QStringLiteral("users")).toArray()) {
         QJsonObject user = value.toObject();
+        const QString person = user.value(QStringLiteral("ID")).toString();
+        if (user.value(QStringLiteral("Company")).toString().isEmpty())
+            user.insert(QStringLiteral("Company"), company);
+        if (user.value(QStringLiteral("Dept")).toString().isEmpty() && !departmentOf(person).isEmpty())
+            user.insert(QStringLiteral("Dept"), departmentOf(person));
         const QString avatar = user.value(QStringLiteral("Avatar")).toString();
         if (avatar.startsWith(QLatin1Char('/')))
             user.insert(QStringLiteral("Avatar"), root + avatar);
@@ -39,6 +53,7 @@ void DemoDataSet::fillProfile(FakeBackend& backend)
     for (const QJsonValue& number : profileData_.value(QStringLiteral("invitation")).toObject().value(QStringLiteral("joined")).toArray())
         joined.append(number.toString());
     invite_.setJoined(joined);
+    invite_.setDepartmentOf(departmentOf);
     routeOwner_ = QStringLiteral("invite");
     invite_.install(backend);
     // The notices of the four boxes, read and unread, of every kind a notice opens.

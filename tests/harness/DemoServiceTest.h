@@ -26,14 +26,14 @@ protected:
         return body;
     }
 
-    static QByteArray loginForm(const QString& password, bool withUser = true)
+    static QByteArray loginForm(const QString& password, bool withUser = true, const QString& phone = kPhone)
     {
         const AppConfig& config = AppConfig::shared();
         QList<QPair<QString, QString>> fields{{"password", password}, {"client_id", config.clientId()},
                                               {"client_secret", config.clientSecret()}, {"from_type", config.clientType()},
                                               {"device_id", "dev-1"}, {"device_name", "测试机"}, {"device_model", "x"}};
         if (withUser)
-            fields.prepend({"username", kPhone});
+            fields.prepend({"username", phone});
         return form(fields);
     }
 
@@ -52,10 +52,10 @@ protected:
                              QStringList{QStringLiteral("--data"), data.path(), QStringLiteral("--push-delay"),
                                          QStringLiteral("300")} + more);
     }
-    // Signs in as the demo account; its token.
-    QString signIn() const
+    // Signs in as the demo account (or the account of `phone`); its token.
+    QString signIn(const QString& phone = kPhone) const
     {
-        const RawAnswer answer = service.send("POST", kLoginPath, loginForm(kPassword));
+        const RawAnswer answer = service.send("POST", kLoginPath, loginForm(kPassword, true, phone));
         return answer.json().value(QStringLiteral("data")).toObject().value(QStringLiteral("access_token")).toString();
     }
     RawAnswer crm(const QByteArray& path, const QString& token, const QJsonObject& param) const

@@ -17,6 +17,7 @@
 #include <QDate>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLocale>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrlQuery>
@@ -817,7 +818,8 @@ TEST_F(DemoService, ATeamChatMentionsAMember)
 }
 
 // The editor's figures of the demo account: its own counters of the present
-// month and of the one before, zeros for a period without any.
+// month and of the one before, counted from its deals (the amount of those it
+// won then), "0" for a period without any.
 TEST_F(DemoService, ServesTheAccountsFiguresOfThePresentPeriods)
 {
     ASSERT_TRUE(start()) << qPrintable(service.errors());
@@ -831,8 +833,32 @@ TEST_F(DemoService, ServesTheAccountsFiguresOfThePresentPeriods)
             .value(QStringLiteral("AmountDeal"))
             .toString();
     };
-    EXPECT_EQ(dealt(QStringLiteral("month"), first), QStringLiteral("640,000.00"));
-    EXPECT_EQ(dealt(QStringLiteral("month"), first.addMonths(-1)), QStringLiteral("1,120,000.00"));
-    EXPECT_EQ(dealt(QStringLiteral("day"), QDate::currentDate()), QStringLiteral("52,000.00"));
+    // The account's won deals, by the day each was won, with their amounts.
+    QList<QPair<QDate, double>> won;
+    for (int page = 1; page < 100; ++page) {
+        const QJsonArray rows = crmData(crm("/rest/tarnOpportunity/getList", token, {{"scope", "1"}, {"page", QString::number(page)}}))
+                                    .toObject().value(QStringLiteral("list")).toArray();
+        for (const QJsonValue& row : rows) {
+            if (row.toObject().value(QStringLiteral("Stage")).toString() != QLatin1String("5"))
+                continue;
+            const QJsonObject deal = crmData(crm("/rest/tarnOpportunity/get", token, {{"ID", row.toObject().value(QStringLiteral("ID"))}}))
+                                         .toObject();
+            won.append({QDate::fromString(deal.value(QStringLiteral("EndDate")).toString().left(10), Qt::ISODate),
+                        deal.value(QStringLiteral("Amount")).toString().toDouble()});
+        }
+        if (rows.size() < 25)
+            break;
+    }
+    ASSERT_FALSE(won.isEmpty());
+    const auto wonBetween = [&](const QDate& from, const QDate& to) {
+        double sum = 0;
+        for (const auto& [day, amount] : won)
+            sum += day >= from && day <= to ? amount : 0;
+        return sum == 0 ? QStringLiteral("0") : QLocale(QLocale::English).toString(sum, 'f', 2);
+    };
+    EXPECT_EQ(dealt(QStringLiteral("month"), first), wonBetween(first, first.addMonths(1).addDays(-1)));
+    EXPECT_EQ(dealt(QStringLiteral("month"), first.addMonths(-1)), wonBetween(first.addMonths(-1), first.addDays(-1)));
+    EXPECT_EQ(dealt(QStringLiteral("day"), QDate::currentDate()), wonBetween(QDate::currentDate(), QDate::currentDate()));
     EXPECT_EQ(dealt(QStringLiteral("month"), first.addMonths(-6)), QStringLiteral("0"));
+    EXPECT_NE(dealt(QStringLiteral("month"), first.addMonths(-1)), QStringLiteral("0"));
 }

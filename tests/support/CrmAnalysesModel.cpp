@@ -91,6 +91,10 @@ void CrmAnalysesModel::route(FakeBackend& backend, const char* path, Handler han
 
 void CrmAnalysesModel::install(FakeBackend& backend)
 {
+    if (company_) {
+        installCounted(backend);
+        return;
+    }
     route(backend, kLifeCyclePath, [this](const QJsonObject& p) { return lifeCycle(p); });
     route(backend, kSummaryPath, [this](const QJsonObject& p) { return summary(p); });
     route(backend, kPagePath, [this](const QJsonObject& p) { return page(p); });

@@ -11,6 +11,8 @@
 #include <QString>
 #include <functional>
 
+class CrmModel;
+
 // The CRM service's analyses for the FakeBackend: the customer life cycle,
 // the sales ranking (a summary and pages of ranked departments and
 // colleagues), the sales ability of sibling teams (a summary and pages of
@@ -49,6 +51,27 @@ public:
     // The deal analysis's rows of a stage from a company's own deals (each
     // opens its deal) instead of the model's made-up ones.
     void setStageDeals(std::function<QJsonArray(int stage)> rows) { stageDeals_ = std::move(rows); }
+
+    // Counted: every analysis is worked out at each request from the
+    // company of `company` for the user whose token asks
+    // (CrmAnalysesModelCounts.cpp), in place of the figures set here, and an
+    // unknown token is refused with CrmModel::InvalidToken. The life cycle
+    // counts the customers of each kind (CrmModel::lifeCycles) on the user's
+    // list and in the scope `sub`, as the customer list of that kind lists
+    // them. The deal states count the deals on the user's list and in the
+    // scope found in the period ("timeType" 1, 2, 3: this month, quarter,
+    // year, by discovery date): a stage's share of them (the won and lost
+    // stages' of those not voided, status "1,2", as their lists ask), its
+    // deals by status ("1" going on, "2" stalled, "3" voided) with their
+    // amounts, and the list of a stage and status ("0" any, or a list "1,2").
+    // The ranking ranks the departments under the analysed one ("deptID",
+    // the user's own for none or "0") and its people by what was paid on
+    // their deals in the period ("1" to "6": last month, quarter, year, this
+    // month, quarter, year), the completion rate against the home page's
+    // target of each (setHomeSummary, by scope ID); the sales ability its
+    // teams and people by the amount of deals won in the period (ended then).
+    // `company` must outlive the model; null goes back to the set figures.
+    void countFrom(const CrmModel* company) { company_ = company; }
 
     // "isMaster" of every analysis reply (a text, a number or Undefined to leave it out).
     void setIsMaster(const QJsonValue& value) { isMaster_ = value; }
@@ -89,6 +112,17 @@ public:
 private:
     using Handler = std::function<QJsonValue(const QJsonObject& param)>;
     void route(FakeBackend& backend, const char* path, Handler handler);
+    // The counted answers for the user of `phone` (CrmAnalysesModelCounts.cpp).
+    using CountedHandler = std::function<QJsonValue(const QJsonObject& param, const QString& phone)>;
+    void routeCounted(FakeBackend& backend, const char* path, CountedHandler handler);
+    void installCounted(FakeBackend& backend);
+    QJsonValue countedLifeCycle(const QJsonObject& param, const QString& phone) const;
+    QJsonValue countedStages(const QJsonObject& param, const QString& phone) const;
+    QJsonValue countedExpansion(const QJsonObject& param, const QString& phone) const;
+    QJsonValue countedDeals(const QJsonObject& param, const QString& phone) const;
+    QJsonValue countedSummary(const QJsonObject& param, const QString& phone) const;
+    QJsonValue countedPage(const QJsonObject& param, const QString& phone) const;
+    QJsonObject countedMaster(const QString& phone) const;
 
     QJsonValue lifeCycle(const QJsonObject& param) const;
     QJsonValue summary(const QJsonObject& param) const;
@@ -114,4 +148,5 @@ private:
     int salespeople_ = 6;
     QJsonArray stages_;
     QHash<QString, QList<QPair<int, QString>>> failures_;
+    const CrmModel* company_ = nullptr;
 };

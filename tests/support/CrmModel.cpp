@@ -105,7 +105,7 @@ QString CrmModel::countPath(int objType)
 
 CrmModel::Reply CrmModel::listCountsReply(int objType, const QString& phone) const
 {
-    const ListCounts counts = counts_.value(objType);
+    const ListCounts counts = scopesFromOwners_ ? countedListCounts(objType, phone) : counts_.value(objType);
     const bool master = isMaster(phone);
     QJsonObject data;
     const auto put = [&data](const char* key, const QString& value) {

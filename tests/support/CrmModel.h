@@ -143,6 +143,8 @@ public:
     // A record's "Time" as the service gives it: "Date" (the day), "Time",
     // "DetailTime" (both) and "Week".
     static QJsonObject recordTime(const QDateTime& when);
+    // The day of a record, dynamic or check-in by its "Time" ("DetailTime", else "Date").
+    static QDate recordDay(const QJsonObject& record);
     static constexpr const char* kRecordLikePath = "/rest/tarnRecord/saveLike";
     static constexpr const char* kRecordCommentPath = "/rest/tarnRecord/saveComment";
     static constexpr const char* kRecordDeleteCommentPath = "/rest/tarnRecord/deleteComment";
@@ -173,6 +175,8 @@ public:
         QString ownerId;
         QStringList scopes;
         QString deptId;
+        QString accountId; // the customer's ID ("" unknown)
+        QString created;   // "yyyy-MM-dd" ("" unknown)
     };
     static constexpr const char* kContactListPath = "/rest/tarnContact/getList";
     static constexpr const char* kContactGetPath = "/rest/tarnContact/get";
@@ -309,8 +313,13 @@ public:
     void setPaidFiguresFromPayments(bool on) { paidFromPayments_ = on; }
     struct PaidDeal { Deal deal; double paid = 0; };
     // `timeType` "1" this month, "2" this quarter, "3" this year (of today);
-    // `scope` as the deal list's ("7" or "" all); `subId` a department or owner ("" any).
-    QList<PaidDeal> paidDeals(const QString& timeType, const QString& scope, const QString& subId) const;
+    // `scope` as the deal list's ("7" or "" all); `subId` a department or owner ("" any);
+    // `owners` the deals' owners (none: anyone's).
+    QList<PaidDeal> paidDeals(const QString& timeType, const QString& scope, const QString& subId,
+                              const QStringList& owners = {}) const;
+    // The owners of the deals a user's own home view counts: with scopes from
+    // owners the user and, for a manager, the user's subordinates; else anyone (none).
+    QStringList homeOwners(const QString& phone) const;
     void setHomeDealAnswer(const QJsonValue& count, const QJsonValue& totalCount = QJsonValue::Undefined, const QJsonValue& totalAmount = QJsonValue::Undefined) { homeDealCount_ = count; homeDealTotalCount_ = totalCount; homeDealTotalAmount_ = totalAmount; }
     QList<Deal> deals() const { return deals_; }
     void setDealPagesCount(const std::optional<QString>& count) { dealPagesCount_ = count; }
@@ -359,6 +368,23 @@ public:
     // Figures (getMyBriefing with `objID` ""): the thirteen counters set for the user (by "muid", "" for anyone), kind and period key, else zeros; a period that is no "yyyy-MM-dd" date or an unknown kind is refused with ScriptedError. "/rest/tarnBriefing/saveBriefing" stores "data": a new briefing gets the ID "bs<n>", its `Date` in the label form of its kind, the figures, the readers as people; an `ID` replaces the texts and readers of that briefing, refused with ScriptedError when unknown or another user's.
     struct BriefingFigures { QString userId, kind, period; QJsonObject counters; }; void setBriefingFigures(const QList<BriefingFigures>& figures) { briefingFigures_ = figures; } static constexpr const char* kBriefingSavePath = "/rest/tarnBriefing/saveBriefing";
     void setBriefingSums(const QList<BriefingSum>& sums) { briefingSums_ = sums; }
+    // Counted (CrmModelBriefingCounts.cpp): a stored briefing's counters and
+    // the editor's figures are both counted at each request for the person
+    // and period, in place of those stored or set: "AmountDeal" the amount of
+    // the deals the person won (ended) then, "AmountRtn" the person's
+    // payments, "AccountInc" / "ContactInc" the customers and contacts the
+    // person owns made then, "AccountVisit" the customers of the person's
+    // check-ins, "OpportunityInc" / "OpportunityProcess" / "OpportunityWin" /
+    // "OpportunityLose" the person's deals found, changed, won and lost,
+    // "ContactRe" the contacts the person's records were written on,
+    // "RecordNum" those records, "TrendsNum" the person's dynamics
+    // (setUserDynamics) and "TrackNum" check-ins (setTraces, by ID or mobile).
+    void setBriefingFiguresCounted(bool on) { briefingFiguresCounted_ = on; }
+    QJsonObject countedBriefingFigures(const QString& userId, const QString& kind, const QDate& first) const;
+    // The last day of the period of that kind starting on `first`.
+    static QDate briefingPeriodEnd(const QString& kind, const QDate& first);
+    // The customers the person owns that were made from `first` to `last`.
+    QList<Customer> customersMade(const QString& userId, const QDate& first, const QDate& last) const;
     void setBriefings(const QList<Briefing>& briefings) { briefings_ = briefings; }
     QList<Briefing> briefings() const { return briefings_; }
     // `count` day briefings of `period`, "简报01".., owned by the person.
@@ -375,6 +401,9 @@ public:
     void setHomeSummary(const QString& type, const QJsonObject& summary, const QString& scopeId = {},
                         const QString& phone = {});
     void setNoticeCount(const QJsonValue& count, const QString& phone = {}) { noticeCounts_.insert(phone, count); }
+    // The target of the summary set for any user of that scope ID (type "1")
+    // for the period "timeType" ("1" month, "2" quarter, "3" year); "" for none.
+    QString homeTarget(const QString& scopeId, const QString& timeType) const;
     // An empty summary and a count of 0 for anyone: what a signed-in client
     // gets from a back end that scripts neither (replaced by install()).
     static void answerHomeByDefault(FakeBackend& backend);
@@ -391,10 +420,11 @@ public:
     // records users saved, newest first. Replaces the summary's "records"
     // and the pages set with setHomeFeedPage() for records.
     void setHomeFeedRecords(const QList<QStringList>& pages) { homeFeedRecordPages_ = pages; }
-    QJsonArray homeFeedRecords(int page) const;
-    // When set, the unread notices of the four boxes: the summary's "notice"
-    // counts and the unread count (their sum) follow them.
-    void setNoticeCounter(std::function<QList<int>()> counter) { noticeCounter_ = std::move(counter); }
+    // Page `page` as the user of `phone` is shown it (recordVisibleTo).
+    QJsonArray homeFeedRecords(int page, const QString& phone = {}) const;
+    // When set, the unread notices of the four boxes of the user of a phone:
+    // the summary's "notice" counts and the unread count (their sum) follow them.
+    void setNoticeCounter(std::function<QList<int>(const QString& phone)> counter) { noticeCounter_ = std::move(counter); }
     // A user's own feed (`type` "2", CrmModelNotices.cpp): the records owned by `user` (the
     // requester when absent), newest first, or the dynamics set here, paged.
     void setUserDynamics(const QString& userId, const QJsonArray& dynamics) { userDynamics_.insert(userId, dynamics); }
@@ -486,6 +516,56 @@ public:
     void setListCounts(int objType, const ListCounts& counts);
     ListCounts listCounts(int objType) const;
 
+    // --- Reach (CrmModelReach.cpp). On, the lists of customers, deals and
+    // contacts and their counts follow each object's owner and participants
+    // (its team when one is set, else the owner and participants it was set
+    // with) for the asking user at each request: scope "1" holds what the
+    // user owns, "4" what the user takes part in, "2" what someone under the
+    // user owns (a manager's department and every one below it, the manager
+    // left out), "7" (or none) all three; `sub` narrows to a person ("Type"
+    // "1"), a department ("2") or a department with those below it ("3"),
+    // "ID" "0" standing for the user's own department, each by the owner's
+    // department. The set scopes, departments and counts are left unread.
+    void setScopesFromOwners(bool on) { scopesFromOwners_ = on; }
+    bool scopesFromOwners() const { return scopesFromOwners_; }
+    // With scopes from owners a record is also deletable ("CanDel" "1") by its
+    // author alone, whoever asks: `records` as the user of `phone` is shown them.
+    QJsonArray recordsShownTo(const QJsonArray& records, const QString& phone) const;
+    // With scopes from owners the home page's records are those the user, a
+    // manager's people wrote, or written on a customer, deal or contact on
+    // the user's lists; else every one.
+    bool recordVisibleTo(const QJsonObject& record, const QString& phone) const;
+    QList<Customer> customers() const { return customers_; }
+    QList<Colleague> colleagues() const { return colleagues_; }
+    // The member ID of the user of `phone` ("" unknown) and the user's department.
+    QString memberOf(const QString& phone) const;
+    QString departmentOf(const QString& phone) const;
+    bool isManager(const QString& phone) const { return isMaster(phone); }
+    // The department of a colleague ("" for nobody known).
+    QString colleagueDepartment(const QString& memberId) const;
+    // `deptId` and every department below it.
+    QStringList departmentsUnder(const QString& deptId) const;
+    // The people a manager's lists show as subordinates'; none for anyone else.
+    QStringList subordinatesOf(const QString& phone) const;
+    // The object's team as the scopes read it: the one set, else `fallback`.
+    Team teamOr(int kind, const QString& id, const Team& fallback) const;
+    // The scopes ("1", "4", "2") an object of that team holds for the user.
+    QStringList scopesFor(const QString& phone, const Team& team) const;
+    // Whether the object of that team is on the user's list of `scope` and within `sub`.
+    bool listedFor(const QString& phone, const Team& team, const QString& scope, const QJsonObject& sub) const;
+    Team dealTeam(const Deal& deal) const { return teamOr(Deals, deal.id, {deal.ownerId, deal.relUserIds}); }
+    Team customerTeam(const Customer& customer) const { return teamOr(Customers, customer.id, {customer.ownerId, {}}); }
+    Team contactTeam(const Contact& contact) const { return teamOr(Contacts, contact.id, {contact.ownerId, {}}); }
+
+    // --- Life cycles (CrmModelLifeCycle.cpp). On, a customer's kind comes
+    // from its dates at each request instead of its `cycleType`: "1" made in
+    // the last 30 days; else "6" neither won nor followed up (a record on it,
+    // its deals or its contacts) for over 90 days; else "5" for over 60;
+    // else "3" won more than once, "2" once, "4" not yet.
+    void setLifeCyclesFromDates(bool on) { lifeCyclesFromDates_ = on; }
+    // Every customer's kind, by ID.
+    QHash<QString, QString> lifeCycles() const;
+
     // The next request to `path` is refused with this code and text.
     void failNext(const QString& path, int code = ScriptedError,
                   const QString& description = QStringLiteral("操作失败"));
@@ -523,6 +603,11 @@ private:
 
     void route(FakeBackend& backend, const QString& path, PathHandler handler);
     Reply listCountsReply(int objType, const QString& phone) const;
+    ListCounts countedListCounts(int objType, const QString& phone) const; // CrmModelReach.cpp
+    // Whether an object is on the user's list of `scope` within `sub`: by its
+    // team with scopes from owners, else by the scopes and department it was set with.
+    bool onList(const QString& phone, const Team& team, const QStringList& setScopes, const QString& setDeptId,
+                const QString& scope, const QJsonObject& sub) const;
     bool isMaster(const QString& phone) const;
     static Reply ok(const QJsonValue& data);
     // A level of the tree: the departments under (or, for siblings, beside)
@@ -535,7 +620,7 @@ private:
     Reply colleaguesReply(const RecordedRequest& request, const QString& phone) const;
     // Customers, duplicate search, places and sign-in (CrmModelCustomers.cpp).
     void installCustomers(FakeBackend& backend);
-    Reply customerListReply(const RecordedRequest& request);
+    Reply customerListReply(const RecordedRequest& request, const QString& phone);
     Reply searchDupReply(const RecordedRequest& request) const;
     Reply placesReply(const RecordedRequest& request) const;
     // Reading and saving one customer (CrmModelCustomerForm.cpp).
@@ -566,7 +651,7 @@ private:
 
     // Contacts, their logs, the scan quota and the card service (CrmModelContacts.cpp).
     void installContacts(FakeBackend& backend);
-    Reply contactListReply(const RecordedRequest& request) const;
+    Reply contactListReply(const RecordedRequest& request, const QString& phone) const;
     Reply contactGetReply(const RecordedRequest& request) const;
     void installContactSave(FakeBackend& backend);
     Reply contactSaveReply(const RecordedRequest& request, const QString& phone, bool toDeal);
@@ -575,12 +660,12 @@ private:
     void installHome(FakeBackend& backend);
     Reply homeSummaryReply(const RecordedRequest& request, const QString& phone) const;
     // The summary's periods with their paid figures and completion rates from paidDeals().
-    QJsonArray withPaidFigures(QJsonArray periods, const QString& scopeId) const;
-    void installHomeLists(FakeBackend& backend); Reply homeDealListReply(const RecordedRequest& request); // CrmModelHomeLists.cpp
+    QJsonArray withPaidFigures(QJsonArray periods, const QString& scopeId, const QString& phone) const;
+    void installHomeLists(FakeBackend& backend); Reply homeDealListReply(const RecordedRequest& request, const QString& phone); // CrmModelHomeLists.cpp
 
     // Deal lists (CrmModelDeals.cpp).
     void installDeals(FakeBackend& backend);
-    Reply dealListReply(const RecordedRequest& request);
+    Reply dealListReply(const RecordedRequest& request, const QString& phone);
     Reply relatedDealsReply(bool ofContact, const RecordedRequest& request);
     void installDealForm(FakeBackend& backend);
     Reply dealGetReply(const RecordedRequest& request) const;
@@ -595,6 +680,8 @@ private:
     Reply briefingDeleteCommentReply(const RecordedRequest& request, const QString& phone);
     Reply briefingDeleteReply(const RecordedRequest& request);
     Reply briefingSumReply(const RecordedRequest& request, const QString& phone) const;
+    // Counted: the customers behind a briefing's "AccountInc" (its HashDelayKey), CrmModelBriefingCounts.cpp.
+    Reply briefingCustomersReply(const RecordedRequest& request) const;
     Reply briefingFiguresReply(const QJsonObject& option, const QString& phone) const; Reply briefingSaveReply(const RecordedRequest& request, const QString& phone); QJsonObject briefingFiguresOf(const QString& userId, const QString& kind, const QString& period) const;
     QJsonObject briefingPerson(const QString& phone) const;
     int briefingIndexOf(const QString& id) const;
@@ -682,6 +769,9 @@ private:
     QJsonValue traceCount_ = QJsonValue::Undefined; QJsonValue traceDeleteCode_{QStringLiteral("0")}; int traceSerial_ = 0;
     QHash<QString, QJsonObject> homeFeedPages_; // records|dynamics|scope|page -> {list, count}
     QList<QStringList> homeFeedRecordPages_; // record IDs of each page of the home record feed
-    std::function<QList<int>()> noticeCounter_;
+    std::function<QList<int>(const QString& phone)> noticeCounter_;
     bool standIns_ = true;
+    bool scopesFromOwners_ = false;
+    bool lifeCyclesFromDates_ = false;
+    bool briefingFiguresCounted_ = false;
 };

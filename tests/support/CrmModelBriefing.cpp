@@ -116,7 +116,9 @@ void CrmModel::installBriefings(FakeBackend& backend)
     route(backend, QString::fromLatin1(kBriefingSumPath), [this](const RecordedRequest& request, const QString& phone) {
         return briefingSumReply(request, phone);
     });
-    route(backend, QString::fromLatin1(kBriefingListAccountPath), [](const RecordedRequest&, const QString&) {
+    route(backend, QString::fromLatin1(kBriefingListAccountPath), [this](const RecordedRequest& request, const QString&) {
+        if (briefingFiguresCounted_)
+            return briefingCustomersReply(request);
         return ok(QJsonObject{{QStringLiteral("count"), QStringLiteral("0")},
                               {QStringLiteral("list"), QJsonArray()},
                               {QStringLiteral("timestamp"), QStringLiteral("ats1")}});
@@ -251,7 +253,7 @@ CrmModel::Reply CrmModel::briefingDeleteReply(const RecordedRequest& request)
     const int at = briefingIndexOf(paramOf(request).value(QStringLiteral("objID")).toString());
     if (at < 0)
         return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("简报不存在"));
-    if (briefings_.at(at).record.value(QStringLiteral("CanDel")).toString() != QLatin1String("1"))
+    if (briefingShown(briefings_.at(at), memberOf(userOf(request))).value(QStringLiteral("CanDel")).toString() != QLatin1String("1"))
         return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("您没有权限删除该简报"));
     briefings_.removeAt(at);
     return ok(QJsonObject());
@@ -277,16 +279,20 @@ QJsonObject CrmModel::briefingShown(const Briefing& briefing, const QString& use
     shown.insert(QStringLiteral("IsFavour"), personListHolds(shown.value(QStringLiteral("Like")).toArray(), userId)
                                                  ? QStringLiteral("1")
                                                  : QStringLiteral("0"));
+    // Only its author deletes a briefing, whoever asks.
+    if (scopesFromOwners_)
+        shown.insert(QStringLiteral("CanDel"), briefingOwnerOf(briefing) == userId && !userId.isEmpty() ? QStringLiteral("1")
+                                                                                                       : QStringLiteral("0"));
+    const QDate first = briefingKeyDate(briefing.period);
+    if (briefingFiguresCounted_) {
+        const QJsonObject counted = countedBriefingFigures(briefingOwnerOf(briefing), briefing.kind, first);
+        for (auto it = counted.constBegin(); it != counted.constEnd(); ++it)
+            shown.insert(it.key(), it.value());
+        return shown;
+    }
     if (shown.contains(QStringLiteral("RecordNum")))
         return shown;
-    const QDate first = briefingKeyDate(briefing.period);
-    QDate last = first;
-    if (briefing.kind == QLatin1String("week"))
-        last = first.addDays(6);
-    else if (briefing.kind == QLatin1String("month"))
-        last = first.addMonths(1).addDays(-1);
-    else if (briefing.kind == QLatin1String("year"))
-        last = first.addYears(1).addDays(-1);
+    const QDate last = briefingPeriodEnd(briefing.kind, first);
     int count = 0;
     for (const QJsonObject& record : recordsOwnedBy(briefingOwnerOf(briefing))) {
         const QDate day = QDate::fromString(
@@ -299,6 +305,8 @@ QJsonObject CrmModel::briefingShown(const Briefing& briefing, const QString& use
 
 QJsonObject CrmModel::briefingFiguresOf(const QString& userId, const QString& kind, const QString& period) const
 {
+    if (briefingFiguresCounted_)
+        return countedBriefingFigures(userId, kind, briefingKeyDate(period));
     for (const BriefingFigures& f : briefingFigures_)
         if ((f.userId.isEmpty() || f.userId == userId) && f.kind == kind && f.period == period) {
             QJsonObject counters;

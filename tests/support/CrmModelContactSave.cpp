@@ -2,6 +2,7 @@
 // as the server would read it back, and refused where the user may not save.
 #include "CrmModel.h"
 
+#include <QDate>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -66,7 +67,9 @@ CrmModel::Reply CrmModel::contactSaveReply(const RecordedRequest& request, const
         listed = &contacts_.last();
         listed->id = id;
         listed->scopes = {QStringLiteral("1")};
+        listed->created = QDate::currentDate().toString(Qt::ISODate);
     }
+    listed->accountId = accountId;
     listed->name = name;
     listed->dept = data.value(QStringLiteral("Dept")).toString();
     listed->title = data.value(QStringLiteral("Title")).toString();

@@ -101,7 +101,7 @@ QJsonObject CrmModel::sampleCardAnswer()
 void CrmModel::installContacts(FakeBackend& backend)
 {
     route(backend, QString::fromLatin1(kContactListPath),
-          [this](const RecordedRequest& request, const QString&) { return contactListReply(request); });
+          [this](const RecordedRequest& request, const QString& phone) { return contactListReply(request, phone); });
     route(backend, QString::fromLatin1(kContactGetPath),
           [this](const RecordedRequest& request, const QString&) { return contactGetReply(request); });
     for (const char* path : {kContactCallPath, kContactTextPath})
@@ -115,7 +115,7 @@ void CrmModel::installContacts(FakeBackend& backend)
                    [this](const RecordedRequest&) { return FakeBackend::jsonReply(cardAnswer_); });
 }
 
-CrmModel::Reply CrmModel::contactListReply(const RecordedRequest& request) const
+CrmModel::Reply CrmModel::contactListReply(const RecordedRequest& request, const QString& phone) const
 {
     const QJsonObject param = paramOf(request);
     const QString scope = param.value(QStringLiteral("scope")).toString();
@@ -123,9 +123,7 @@ CrmModel::Reply CrmModel::contactListReply(const RecordedRequest& request) const
     const QJsonArray conds = param.value(QStringLiteral("conds")).toArray();
     QJsonArray rows;
     for (const Contact& c : contacts_) {
-        if (!scope.isEmpty() && scope != QLatin1String("7") && !c.scopes.contains(scope))
-            continue;
-        if (!sub.isEmpty() && c.deptId != sub.value(QStringLiteral("ID")).toString())
+        if (!onList(phone, contactTeam(c), c.scopes, c.deptId, scope, sub))
             continue;
         if (!contactMatches(c, conds))
             continue;

@@ -83,7 +83,7 @@ QList<CrmModel::Customer> CrmModel::numberedCustomers(int count)
 void CrmModel::installCustomers(FakeBackend& backend)
 {
     route(backend, QString::fromLatin1(kCustomerListPath),
-          [this](const RecordedRequest& request, const QString&) { return customerListReply(request); });
+          [this](const RecordedRequest& request, const QString& phone) { return customerListReply(request, phone); });
     route(backend, QString::fromLatin1(kSearchDupPath),
           [this](const RecordedRequest& request, const QString&) { return searchDupReply(request); });
     route(backend, QString::fromLatin1(kPlacesPath),
@@ -91,20 +91,19 @@ void CrmModel::installCustomers(FakeBackend& backend)
     // A sign-in (kSignPath) is field work's (CrmModelFieldwork.cpp).
 }
 
-CrmModel::Reply CrmModel::customerListReply(const RecordedRequest& request)
+CrmModel::Reply CrmModel::customerListReply(const RecordedRequest& request, const QString& phone)
 {
     const QJsonObject param = paramOf(request);
     const QString scope = param.value(QStringLiteral("scope")).toString();
     const QJsonObject sub = param.value(QStringLiteral("sub")).toObject();
     const QString cycle = param.value(QStringLiteral("cycleType")).toString();
     const QJsonArray conds = param.value(QStringLiteral("conds")).toArray();
+    const QHash<QString, QString> cycles = cycle.isEmpty() || !lifeCyclesFromDates_ ? QHash<QString, QString>() : lifeCycles();
     QJsonArray rows;
     for (const Customer& c : customers_) {
-        if (!scope.isEmpty() && scope != QLatin1String("7") && !c.scopes.contains(scope))
+        if (!onList(phone, customerTeam(c), c.scopes, c.deptId, scope, sub))
             continue;
-        if (!sub.isEmpty() && c.deptId != sub.value(QStringLiteral("ID")).toString())
-            continue;
-        if (!cycle.isEmpty() && c.cycleType != cycle)
+        if (!cycle.isEmpty() && (lifeCyclesFromDates_ ? cycles.value(c.id) : c.cycleType) != cycle)
             continue;
         if (!matchesConditions(c, conds))
             continue;

@@ -82,7 +82,7 @@ void CrmModel::installDeals(FakeBackend& backend)
     installDealForm(backend);
 }
 
-CrmModel::Reply CrmModel::dealListReply(const RecordedRequest& request)
+CrmModel::Reply CrmModel::dealListReply(const RecordedRequest& request, const QString& phone)
 {
     const QJsonObject param = paramOf(request);
     const QString scope = param.value(QStringLiteral("scope")).toString();
@@ -90,9 +90,7 @@ CrmModel::Reply CrmModel::dealListReply(const RecordedRequest& request)
     const QJsonArray conds = param.value(QStringLiteral("conds")).toArray();
     QList<Deal> found;
     for (const Deal& d : deals_) {
-        if (!scope.isEmpty() && scope != QLatin1String("7") && !d.scopes.contains(scope))
-            continue;
-        if (!sub.isEmpty() && d.deptId != sub.value(QStringLiteral("ID")).toString())
+        if (!onList(phone, dealTeam(d), d.scopes, d.deptId, scope, sub))
             continue;
         if (!dealMatches(d, conds))
             continue;

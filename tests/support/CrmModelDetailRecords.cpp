@@ -85,6 +85,13 @@ QList<QJsonObject> CrmModel::recordsOwnedBy(const QString& userId) const
     return owned;
 }
 
+QDate CrmModel::recordDay(const QJsonObject& record)
+{
+    const QJsonObject time = record.value(QStringLiteral("Time")).toObject();
+    const QString detail = time.value(QStringLiteral("DetailTime")).toString();
+    return QDate::fromString((detail.isEmpty() ? time.value(QStringLiteral("Date")).toString() : detail).left(10), Qt::ISODate);
+}
+
 QJsonObject CrmModel::timelineRecord(const QString& id) const
 {
     return findRecord(id).value_or(QJsonObject());

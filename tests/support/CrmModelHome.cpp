@@ -32,6 +32,15 @@ void CrmModel::setHomeSummary(const QString& type, const QJsonObject& summary, c
     homeSummaries_.insert(homeSummaryKey(phone, type, scopeId), summary);
 }
 
+QString CrmModel::homeTarget(const QString& scopeId, const QString& timeType) const
+{
+    const QJsonObject summary = homeSummaries_.value(homeSummaryKey(QString(), QStringLiteral("1"), scopeId));
+    for (const QJsonValue& period : summary.value(QStringLiteral("opportunitySummary")).toArray())
+        if (period.toObject().value(QStringLiteral("timeType")).toString() == timeType)
+            return period.toObject().value(QStringLiteral("target")).toString();
+    return {};
+}
+
 QJsonObject CrmModel::homeSummaryJson(const QList<Period>& periods, const QStringList& noticeCounts,
                                       const QJsonValue& isMaster)
 {
@@ -72,7 +81,7 @@ void CrmModel::installHome(FakeBackend& backend)
         QJsonValue count = noticeCounts_.value(phone, noticeCounts_.value(QString(), 0));
         if (noticeCounter_) {
             int unread = 0;
-            for (int box : noticeCounter_())
+            for (int box : noticeCounter_(phone))
                 unread += box;
             count = unread;
         }
@@ -91,7 +100,7 @@ CrmModel::Reply CrmModel::homeSummaryReply(const RecordedRequest& request, const
             continue;
         QJsonObject summary = *found;
         if (type == QLatin1String("1") && !homeFeedRecordPages_.isEmpty()) {
-            const QJsonArray first = homeFeedRecords(1);
+            const QJsonArray first = recordsShownTo(homeFeedRecords(1, phone), phone);
             summary.insert(QStringLiteral("records"),
                            QJsonObject{{QStringLiteral("count"), QString::number(first.size())},
                                        {QStringLiteral("timestamp"),
@@ -100,9 +109,9 @@ CrmModel::Reply CrmModel::homeSummaryReply(const RecordedRequest& request, const
         }
         if (paidFromPayments_)
             summary.insert(QStringLiteral("opportunitySummary"),
-                           withPaidFigures(summary.value(QStringLiteral("opportunitySummary")).toArray(), scopeId));
+                           withPaidFigures(summary.value(QStringLiteral("opportunitySummary")).toArray(), scopeId, phone));
         if (noticeCounter_) {
-            const QList<int> unread = noticeCounter_();
+            const QList<int> unread = noticeCounter_(phone);
             QJsonArray notices;
             for (qsizetype box = 0; box < unread.size(); ++box)
                 notices.append(QJsonObject{{QStringLiteral("box"), QString::number(box + 1)},
@@ -114,7 +123,7 @@ CrmModel::Reply CrmModel::homeSummaryReply(const RecordedRequest& request, const
     return ok(QJsonObject());
 }
 
-QJsonArray CrmModel::withPaidFigures(QJsonArray periods, const QString& scopeId) const
+QJsonArray CrmModel::withPaidFigures(QJsonArray periods, const QString& scopeId, const QString& phone) const
 {
     // An amount as the summary gives it: whole yuan without decimals.
     const auto amountText = [](double amount) {
@@ -124,7 +133,8 @@ QJsonArray CrmModel::withPaidFigures(QJsonArray periods, const QString& scopeId)
     for (qsizetype i = 0; i < periods.size(); ++i) {
         QJsonObject period = periods.at(i).toObject();
         double paid = 0;
-        const QList<PaidDeal> deals = paidDeals(period.value(QStringLiteral("timeType")).toString(), QString(), scopeId);
+        const QList<PaidDeal> deals = paidDeals(period.value(QStringLiteral("timeType")).toString(), QString(), scopeId,
+                                                scopeId.isEmpty() ? homeOwners(phone) : QStringList());
         for (const PaidDeal& deal : deals)
             paid += deal.paid;
         period.insert(QStringLiteral("paid"), QJsonObject{{QStringLiteral("totalAmountPlan"), amountText(paid)},
@@ -142,21 +152,32 @@ QJsonArray CrmModel::withPaidFigures(QJsonArray periods, const QString& scopeId)
     return periods;
 }
 
-QJsonArray CrmModel::homeFeedRecords(int page) const
+QJsonArray CrmModel::homeFeedRecords(int page, const QString& phone) const
 {
     if (page < 1 || page > homeFeedRecordPages_.size())
         return {};
+    // What users wrote comes first, newest first: the feed is the company's
+    // latest. Records the user is not shown leave their places to the next
+    // ones, each page as long as it was set (the first with what users wrote).
+    QList<QJsonObject> shown;
+    for (const QString& id : savedRecordOrder_) {
+        const auto found = activityRecords_.constFind(id);
+        if (found != activityRecords_.constEnd() && recordVisibleTo(*found, phone))
+            shown.append(*found);
+    }
+    const qsizetype saved = shown.size();
+    qsizetype first = 0;
+    for (int at = 0; at < homeFeedRecordPages_.size(); ++at) {
+        for (const QString& id : homeFeedRecordPages_.at(at))
+            if (const std::optional<QJsonObject> record = findRecord(id); record && recordVisibleTo(*record, phone))
+                shown.append(*record);
+        if (at < page - 1)
+            first += homeFeedRecordPages_.at(at).size() + (at == 0 ? saved : 0);
+    }
+    const qsizetype size = homeFeedRecordPages_.at(page - 1).size() + (page == 1 ? saved : 0);
     QJsonArray list;
-    // What users wrote comes first, newest first: the feed is the company's latest.
-    if (page == 1)
-        for (const QString& id : savedRecordOrder_) {
-            const auto found = activityRecords_.constFind(id);
-            if (found != activityRecords_.constEnd())
-                list.append(*found);
-        }
-    for (const QString& id : homeFeedRecordPages_.at(page - 1))
-        if (const std::optional<QJsonObject> record = findRecord(id))
-            list.append(*record);
+    for (qsizetype i = first; i < shown.size() && i < first + size; ++i)
+        list.append(shown.at(i));
     return list;
 }
 
@@ -182,7 +203,7 @@ CrmModel::Reply CrmModel::homeFeedPageReply(bool dynamics, const RecordedRequest
     const QString scopeId = param.value(QStringLiteral("sub")).toObject().value(QStringLiteral("ID")).toString();
     const int page = param.value(QStringLiteral("page")).toString().toInt();
     if (!dynamics && !homeFeedRecordPages_.isEmpty()) {
-        const QJsonArray list = homeFeedRecords(page);
+        const QJsonArray list = recordsShownTo(homeFeedRecords(page, userOf(request)), userOf(request));
         return ok(QJsonObject{{QStringLiteral("list"), list},
                               {QStringLiteral("count"), QString::number(list.size())},
                               {QStringLiteral("timestamp"), param.value(QStringLiteral("timestamp")).toString()}});

@@ -73,15 +73,23 @@ void putScripted(QJsonObject& data, const QString& key, const QJsonValue& script
 void CrmModel::installHomeLists(FakeBackend& backend)
 {
     route(backend, QString::fromLatin1(kDealListPath),
-          [this](const RecordedRequest& request, const QString&) { return homeDealListReply(request); });
+          [this](const RecordedRequest& request, const QString& phone) { return homeDealListReply(request, phone); });
 }
 
-QList<CrmModel::PaidDeal> CrmModel::paidDeals(const QString& timeType, const QString& scope, const QString& subId) const
+QStringList CrmModel::homeOwners(const QString& phone) const
+{
+    if (!scopesFromOwners_)
+        return {};
+    return QStringList{memberOf(phone)} + subordinatesOf(phone);
+}
+
+QList<CrmModel::PaidDeal> CrmModel::paidDeals(const QString& timeType, const QString& scope, const QString& subId,
+                                              const QStringList& owners) const
 {
     const auto [first, last] = homePeriod(timeType);
     QList<PaidDeal> found;
     for (const Deal& d : deals_) {
-        if (!inHomeScope(d, scope, subId))
+        if (!inHomeScope(d, scope, subId) || (!owners.isEmpty() && !owners.contains(dealTeam(d).ownerId)))
             continue;
         PaidDeal paid{d, 0};
         bool any = false;
@@ -98,11 +106,11 @@ QList<CrmModel::PaidDeal> CrmModel::paidDeals(const QString& timeType, const QSt
     return found;
 }
 
-CrmModel::Reply CrmModel::homeDealListReply(const RecordedRequest& request)
+CrmModel::Reply CrmModel::homeDealListReply(const RecordedRequest& request, const QString& phone)
 {
     const QJsonObject param = paramOf(request);
     if (!isHomeList(param))
-        return dealListReply(request);
+        return dealListReply(request, phone);
     const bool topTen = param.value(QStringLiteral("sortAttr")).toString() == QLatin1String("AmountPlan");
     const bool dashboard = param.contains(QStringLiteral("sortAttr"));
     const QString scope = param.value(QStringLiteral("scope")).toString();
@@ -110,16 +118,18 @@ CrmModel::Reply CrmModel::homeDealListReply(const RecordedRequest& request)
     const QJsonObject sub = param.value(QStringLiteral("sub")).toObject();
     const QString subId = sub.value(QStringLiteral("ID")).toString();
     const bool paidOfPeriod = paidFromPayments_ && dashboard && kind == QLatin1String("3");
+    // The own view holds the user's (and a manager's people's) deals.
+    const QStringList owners = subId.isEmpty() ? homeOwners(phone) : QStringList();
     QList<Deal> found;
     QHash<QString, double> paidInPeriod;
     if (paidOfPeriod) {
-        for (const PaidDeal& paid : paidDeals(param.value(QStringLiteral("timeType")).toString(), scope, subId)) {
+        for (const PaidDeal& paid : paidDeals(param.value(QStringLiteral("timeType")).toString(), scope, subId, owners)) {
             found.append(paid.deal);
             paidInPeriod.insert(paid.deal.id, paid.paid);
         }
     }
     for (const Deal& d : deals_) {
-        if (paidOfPeriod || !inHomeScope(d, scope, subId))
+        if (paidOfPeriod || !inHomeScope(d, scope, subId) || (!owners.isEmpty() && !owners.contains(dealTeam(d).ownerId)))
             continue;
         if (topTen ? (d.stage != QLatin1String("5") && d.stage != QLatin1String("6")) : !ofKind(d, kind, dashboard))
             continue;

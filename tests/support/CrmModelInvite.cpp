@@ -23,8 +23,9 @@ bool CrmInviteModel::tokenActive(const RecordedRequest& request) const
 QString CrmInviteModel::invitationText(const QString& userId) const
 {
     // The names as they read: the scanner shows the query's values as they stand.
+    const QString own = departmentOf_ ? departmentOf_(userId) : QString();
     return QStringLiteral("%1?invitorToken=%2&qzName=%3&deptName=%4&tarnQRCodeType=invite")
-        .arg(invitePage_, userId, qzName_, deptName_);
+        .arg(invitePage_, userId, qzName_, own.isEmpty() ? deptName_ : own);
 }
 
 QByteArray CrmInviteModel::cardImage(const QString& text)

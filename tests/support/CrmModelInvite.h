@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class AccountPlatformModel;
 
@@ -51,6 +52,11 @@ public:
         qzName_ = qzName;
         deptName_ = deptName;
     }
+    // The department each user's card names instead (by member ID; "" keeps the one set).
+    void setDepartmentOf(std::function<QString(const QString& userId)> departmentOf)
+    {
+        departmentOf_ = std::move(departmentOf);
+    }
     // The text of the asking user's invitation card: the page, the user as
     // "invitorToken", the company and department, and the invitation mark.
     QString invitationText(const QString& userId) const;
@@ -65,6 +71,7 @@ private:
     QString invitePage_ = QStringLiteral("https://register.example.com/h5/join");
     QString qzName_ = QStringLiteral("星河科技有限公司");
     QString deptName_ = QStringLiteral("销售部");
+    std::function<QString(const QString& userId)> departmentOf_;
     QSet<QString> joined_;
     QStringList invited_;
     QStringList joins_;

@@ -88,12 +88,14 @@ CrmNoticeModel::Reply CrmNoticeModel::listReply(const RecordedRequest& request)
     QString timestamp = param.value(QStringLiteral("timestamp")).toString();
     if (timestamp.isEmpty())
         timestamp = QStringLiteral("14580000%1").arg(++listings_, 2, 10, QLatin1Char('0'));
+    const QString phone = phoneOfCrm(request);
     QJsonArray unread = unread_;
     if (!hasUnread_)
-        for (int count : unreadCounts())
+        for (int count : unreadCounts(phone))
             unread.append(count);
+    const QList<QJsonObject> mine = noticesOf(phone);
     QList<QJsonObject> ofBox;
-    for (auto it = notices_.crbegin(); it != notices_.crend(); ++it)
+    for (auto it = mine.crbegin(); it != mine.crend(); ++it)
         if (it->value(QStringLiteral("Box")).toString() == box)
             ofBox.append(*it);
     QJsonArray list;
@@ -106,10 +108,31 @@ CrmNoticeModel::Reply CrmNoticeModel::listReply(const RecordedRequest& request)
                              {QStringLiteral("list"), list}});
 }
 
-QList<int> CrmNoticeModel::unreadCounts() const
+QString CrmNoticeModel::memberOf(const QString& phone) const
+{
+    return platform_.hasUser(phone) ? platform_.user(phone).muid : QString();
+}
+
+QList<QJsonObject> CrmNoticeModel::noticesOf(const QString& phone) const
+{
+    const QString member = memberOf(phone);
+    const QSet<QString> read = readBy_.value(member);
+    QList<QJsonObject> mine;
+    for (QJsonObject n : notices_) {
+        const QString to = n.take(QStringLiteral("To")).toVariant().toString();
+        if (!to.isEmpty() && to != member)
+            continue;
+        if (read.contains(n.value(QStringLiteral("ID")).toVariant().toString()))
+            n.insert(QStringLiteral("IsRead"), 1);
+        mine.append(n);
+    }
+    return mine;
+}
+
+QList<int> CrmNoticeModel::unreadCounts(const QString& phone) const
 {
     QList<int> counts{0, 0, 0, 0};
-    for (const QJsonObject& n : notices_) {
+    for (const QJsonObject& n : noticesOf(phone)) {
         const int b = integerOf(n.value(QStringLiteral("Box")));
         if (b >= 1 && b <= 4 && integerOf(n.value(QStringLiteral("IsRead"))) == 0)
             ++counts[b - 1];
@@ -121,8 +144,9 @@ CrmNoticeModel::Reply CrmNoticeModel::readAllReply(const RecordedRequest& reques
 {
     if (CrmModel::paramOf(request).value(QStringLiteral("timestamp")).toString().isEmpty())
         return FakeBackend::crmEnvelope(kRefused, QStringLiteral("缺少时间戳"));
-    for (QJsonObject& n : notices_)
-        n.insert(QStringLiteral("IsRead"), 1);
+    QSet<QString>& read = readBy_[memberOf(phoneOfCrm(request))];
+    for (const QJsonObject& n : noticesOf(phoneOfCrm(request)))
+        read.insert(n.value(QStringLiteral("ID")).toVariant().toString());
     if (hasUnread_) {
         unread_ = QJsonArray{0, 0, 0, 0};
     }
@@ -152,6 +176,8 @@ FakeBackend::Reply CrmModel::personalPageReply(bool dynamics, const RecordedRequ
     QJsonArray list;
     for (int i = (page - 1) * rows; i < items.size() && i < page * rows; ++i)
         list.append(items.at(i));
+    if (!dynamics)
+        list = recordsShownTo(list, userOf(request));
     QString timestamp = param.value(QStringLiteral("timestamp")).toString();
     if (timestamp.isEmpty())
         timestamp = QStringLiteral("1458000000");

@@ -6,19 +6,22 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 class AccountPlatformModel;
 
-// The notices of the CRM service for the FakeBackend, one list for every
-// signed-in user:
+// The notices of the CRM service for the FakeBackend: a notice with a "To"
+// (a member ID) is that user's, one without it everyone's, and each user
+// reads them for themselves:
 //
 //   "/rest/tarnNotice/getList"  {"page", "rowsPerPage", "box", "timestamp"?} -> {"count": rows of
 //                               the page, "timestamp", "box", "unread": the four boxes' unread
 //                               counts (as numbers), "list": the page of the box, newest first}.
 //                               Page 1 without timestamp starts a new listing (a new timestamp);
 //                               a later page answers with the timestamp it was given.
-//   "/rest/tarnNotice/readAll"  {"timestamp"}: every notice is read; refused without a timestamp.
+//   "/rest/tarnNotice/readAll"  {"timestamp"}: every notice of the user is read for that user;
+//                               refused without a timestamp.
 //
 // A request without a valid CRM token is refused as the CRM service does.
 // Main thread, with the backend; the model outlives the requests.
@@ -35,13 +38,13 @@ public:
     // signed-in client gets from a back end that scripts no notices.
     static void answerByDefault(FakeBackend& backend);
 
-    // A notice {ID, NoticeType, Ico, Content, IsRead, ObjType, Time, ObjID, Box, ...}; added last.
+    // A notice {ID, NoticeType, Ico, Content, IsRead, ObjType, Time, ObjID, Box, To?, ...}; added last.
     void addNotice(const QJsonObject& notice);
     // `count` notices of a box, unread, numbered from `firstId`, of an object type.
     void addNotices(const QString& box, int count, int firstId = 1, const QString& objType = QStringLiteral("7"));
     QList<QJsonObject> notices() const { return notices_; }
-    // The unread notices of boxes 1 to 4.
-    QList<int> unreadCounts() const;
+    // The unread notices of boxes 1 to 4 of the user of `phone`.
+    QList<int> unreadCounts(const QString& phone) const;
     // The unread list replies carry instead of the counted one.
     void setUnread(const QJsonArray& unread) { unread_ = unread; hasUnread_ = true; }
     // The next request to `path` is refused.
@@ -57,9 +60,13 @@ private:
     QString phoneOfCrm(const RecordedRequest& request) const;
     Reply listReply(const RecordedRequest& request);
     Reply readAllReply(const RecordedRequest& request);
+    QString memberOf(const QString& phone) const;
+    // The user's notices, oldest first, each with its "IsRead" for that user and without "To".
+    QList<QJsonObject> noticesOf(const QString& phone) const;
 
     AccountPlatformModel& platform_;
     QList<QJsonObject> notices_;
+    QHash<QString, QSet<QString>> readBy_; // member ID -> IDs of the notices that user has read since
     QJsonArray unread_;
     bool hasUnread_ = false;
     QHash<QString, int> failures_;

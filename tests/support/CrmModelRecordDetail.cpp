@@ -21,11 +21,11 @@ void CrmModel::setActivityRecord(const QJsonObject& record)
 
 void CrmModel::installRecordDetail(FakeBackend& backend)
 {
-    route(backend, QString::fromLatin1(kRecordGetPath), [this](const RecordedRequest& request, const QString&) {
+    route(backend, QString::fromLatin1(kRecordGetPath), [this](const RecordedRequest& request, const QString& phone) {
         const auto found = activityRecords_.constFind(paramOf(request).value(kId).toString());
         if (found == activityRecords_.constEnd())
             return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("记录不存在"));
-        return ok(*found);
+        return ok(recordsShownTo({*found}, phone).first());
     });
     route(backend, QString::fromLatin1(kRecordLikePath),
           [this](const RecordedRequest& request, const QString& phone) { return likeReply(request, phone); });
@@ -33,12 +33,12 @@ void CrmModel::installRecordDetail(FakeBackend& backend)
           [this](const RecordedRequest& request, const QString& phone) { return commentReply(request, phone); });
     route(backend, QString::fromLatin1(kRecordDeleteCommentPath),
           [this](const RecordedRequest& request, const QString& phone) { return deleteCommentReply(request, phone); });
-    route(backend, QString::fromLatin1(kRecordDeletePath), [this](const RecordedRequest& request, const QString&) {
+    route(backend, QString::fromLatin1(kRecordDeletePath), [this](const RecordedRequest& request, const QString& phone) {
         const QString id = paramOf(request).value(kId).toString();
         const std::optional<QJsonObject> found = findRecord(id);
         if (!found)
             return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("记录不存在"));
-        if (found->value(QStringLiteral("CanDel")).toString() != QLatin1String("1"))
+        if (recordsShownTo({*found}, phone).first().toObject().value(QStringLiteral("CanDel")).toString() != QLatin1String("1"))
             return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("您没有权限"));
         removeRecord(id);
         return FakeBackend::crmEnvelope(0, QString());

@@ -138,7 +138,9 @@ CrmModel::Reply CrmModel::summaryReply(int kind, const RecordedRequest& request)
     QJsonArray timeline = dynamics ? QJsonArray() : recordsOf(id);
     for (const QJsonValue& entry : (dynamics ? objectDynamics_ : objectRecords_).value(teamKey(kind, id)))
         timeline.append(entry);
-    const QJsonArray first = timelinePage(timeline, 1, kTimelinePage);
+    QJsonArray first = timelinePage(timeline, 1, kTimelinePage);
+    if (!dynamics)
+        first = recordsShownTo(first, userOf(request));
     QJsonObject data{{QStringLiteral("obj"), obj},
                      {QStringLiteral("contatcs"), contacts},
                      {QStringLiteral("records"), QJsonObject{{QStringLiteral("list"), first},
@@ -164,8 +166,10 @@ CrmModel::Reply CrmModel::timelinePageReply(bool dynamics, const RecordedRequest
     QJsonArray timeline = dynamics ? QJsonArray() : recordsOf(id);
     for (const QJsonValue& entry : (dynamics ? objectDynamics_ : objectRecords_).value(teamKey(kind, id)))
         timeline.append(entry);
-    const QJsonArray page =
+    QJsonArray page =
         timelinePage(timeline, param.value(QStringLiteral("page")).toString().toInt(), rows > 0 ? rows : kTimelinePage);
+    if (!dynamics)
+        page = recordsShownTo(page, userOf(request));
     return ok(QJsonObject{{QStringLiteral("list"), page},
                           {QStringLiteral("count"), QString::number(page.size())},
                           {QStringLiteral("timestamp"), param.value(QStringLiteral("timestamp")).toString()}});

@@ -90,6 +90,10 @@
 //   tap run "www.a.cn"               the run of a shown rich text holding that text (a link...)
 //   type sms code tag:101 "13600000031"  the SMS code the fake sent to that number (the
 //                                    test running the script answers, DriveRunner::onAsk)
+//   The answers of the test running the script (DriveAskedSteps.cpp, DriveRunner::onAsk):
+//   expect asked "figure" "life:1"   the answered text shows
+//   tap asked row "figure" "x"       the front table's row showing the answered text
+//   expect asked rows "count" "x"    the front table shows as many rows as answered
 //
 // A step that looks for something (a text, a row, a list to pull, a face, a
 // picker's item, a message) waits up to 10 s for it to show. Blank

@@ -1,0 +1,149 @@
+// A briefing's thirteen counters counted from the company (setBriefingFiguresCounted):
+// what one person won, was paid, made, visited, moved on and wrote in one
+// period, from the deals, payments, customers, contacts, records, dynamics
+// and check-ins as they stand.
+#include "CrmModel.h"
+
+#include <QDate>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSet>
+
+namespace {
+
+QDate dayOf(const QString& text) { return QDate::fromString(text.left(10), Qt::ISODate); }
+
+double amountOf(QString text)
+{
+    text.remove(QLatin1Char(','));
+    return text.toDouble();
+}
+
+// An amount counter: grouped with two decimals, "0" for none (shown grey).
+QString amountCounter(double amount) { return amount == 0 ? QStringLiteral("0") : CrmModel::amountDisplay(amount); }
+
+} // namespace
+
+QDate CrmModel::briefingPeriodEnd(const QString& kind, const QDate& first)
+{
+    if (kind == QLatin1String("week"))
+        return first.addDays(6);
+    if (kind == QLatin1String("month"))
+        return first.addMonths(1).addDays(-1);
+    if (kind == QLatin1String("year"))
+        return first.addYears(1).addDays(-1);
+    return first;
+}
+
+QList<CrmModel::Customer> CrmModel::customersMade(const QString& userId, const QDate& first, const QDate& last) const
+{
+    QList<Customer> made;
+    for (const Customer& customer : customers_) {
+        const QDate day = dayOf(customer.created);
+        if (customerTeam(customer).ownerId == userId && day.isValid() && day >= first && day <= last)
+            made.append(customer);
+    }
+    return made;
+}
+
+QJsonObject CrmModel::countedBriefingFigures(const QString& userId, const QString& kind, const QDate& first) const
+{
+    const QDate last = briefingPeriodEnd(kind, first);
+    const auto within = [&](const QDate& day) { return first.isValid() && day.isValid() && day >= first && day <= last; };
+    double dealt = 0;
+    int found = 0, moved = 0, won = 0, lost = 0;
+    for (const Deal& deal : deals_) {
+        if (dealTeam(deal).ownerId != userId)
+            continue;
+        const QDate ended = dayOf(deal.endDate);
+        found += within(dayOf(deal.discoverDate));
+        moved += within(dayOf(deal.modifiedTime));
+        if (deal.stage == QLatin1String("5") && within(ended)) {
+            ++won;
+            dealt += amountOf(deal.amount);
+        }
+        lost += deal.stage == QLatin1String("6") && within(ended);
+    }
+    double paid = 0;
+    for (const Payment& payment : payments_)
+        if (payment.ownerId == userId && within(dayOf(payment.paymentTime)))
+            paid += amountOf(payment.amount);
+    const qsizetype customersMade = first.isValid() ? this->customersMade(userId, first, last).size() : 0;
+    int contactsMade = 0;
+    QSet<QString> contactIds;
+    for (const Contact& contact : contacts_) {
+        contactIds.insert(contact.id);
+        contactsMade += contactTeam(contact).ownerId == userId && within(dayOf(contact.created));
+    }
+    // Records: how many, and the contacts they reached.
+    int records = 0;
+    QSet<QString> reached;
+    for (const QJsonObject& record : recordsOwnedBy(userId)) {
+        if (!within(recordDay(record)))
+            continue;
+        ++records;
+        const QString object = record.value(QStringLiteral("From")).toObject().value(QStringLiteral("ObjID")).toString();
+        if (contactIds.contains(object))
+            reached.insert(object);
+    }
+    int dynamics = 0;
+    for (const QJsonValue& dynamic : userDynamics_.value(userId))
+        dynamics += within(recordDay(dynamic.toObject()));
+    // Check-ins are kept by the person's ID or phone; a visit is one at a customer.
+    QStringList keys{userId};
+    for (const Colleague& colleague : colleagues_)
+        if (colleague.id == userId && !colleague.mobile.isEmpty())
+            keys.append(colleague.mobile);
+    QSet<QString> traceIds;
+    QSet<QString> visited;
+    for (const QString& key : std::as_const(keys))
+        for (const QJsonObject& trace : traces_.value(key)) {
+            if (!within(recordDay(trace)))
+                continue;
+            traceIds.insert(trace.value(QStringLiteral("ID")).toVariant().toString());
+            const QString customer = trace.value(QStringLiteral("AccountID")).toString();
+            if (!customer.isEmpty())
+                visited.insert(customer);
+        }
+    const auto count = [](qsizetype n) { return QString::number(n); };
+    return QJsonObject{{QStringLiteral("AmountDeal"), amountCounter(dealt)},
+                       {QStringLiteral("AmountRtn"), amountCounter(paid)},
+                       {QStringLiteral("AccountInc"), count(customersMade)},
+                       {QStringLiteral("AccountVisit"), count(visited.size())},
+                       {QStringLiteral("OpportunityInc"), count(found)},
+                       {QStringLiteral("OpportunityProcess"), count(moved)},
+                       {QStringLiteral("OpportunityWin"), count(won)},
+                       {QStringLiteral("OpportunityLose"), count(lost)},
+                       {QStringLiteral("ContactInc"), count(contactsMade)},
+                       {QStringLiteral("ContactRe"), count(reached.size())},
+                       {QStringLiteral("RecordNum"), count(records)},
+                       {QStringLiteral("TrendsNum"), count(dynamics)},
+                       {QStringLiteral("TrackNum"), count(traceIds.size())}};
+}
+
+CrmModel::Reply CrmModel::briefingCustomersReply(const RecordedRequest& request) const
+{
+    // The key a briefing hands out for its "新增客户" names the briefing.
+    const QJsonObject param = paramOf(request);
+    const QString key = param.value(QStringLiteral("HashDelayKey")).toString();
+    QJsonArray rows;
+    for (const Briefing& briefing : briefings_) {
+        const QJsonObject keys = briefing.record.value(QStringLiteral("HashDelayKey")).toObject();
+        if (key.isEmpty() || keys.value(QStringLiteral("AccountInc")).toString() != key)
+            continue;
+        const QDate first = QDate::fromString(briefing.period, QStringLiteral("yyyy-MM-dd"));
+        const QString owner = briefing.record.value(QStringLiteral("OwnerID")).toObject().value(QStringLiteral("ID")).toString();
+        for (const Customer& c : customersMade(owner, first, briefingPeriodEnd(briefing.kind, first)))
+            rows.append(QJsonObject{{QStringLiteral("ID"), c.id},
+                                    {QStringLiteral("Name"), c.name},
+                                    {QStringLiteral("Address"), c.address},
+                                    {QStringLiteral("Lat"), c.lat},
+                                    {QStringLiteral("Lng"), c.lng},
+                                    {QStringLiteral("CreatedTime"), c.created},
+                                    {QStringLiteral("OwnerID"), personJson(customerTeam(c).ownerId)}});
+        break;
+    }
+    return ok(QJsonObject{{QStringLiteral("count"), QString::number(rows.size())},
+                          {QStringLiteral("list"), rows},
+                          {QStringLiteral("timestamp"), QStringLiteral("ats1")}});
+}
