@@ -14,14 +14,17 @@
 #include <QImage>
 #include <QUrl>
 #include <QFileInfo>
+
 #include <QDate>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocale>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrlQuery>
 #include <QWebSocket>
+#include <cmath>
 #include <csignal>
 #include <gtest/gtest.h>
 
@@ -682,7 +685,23 @@ TEST_F(RunScript, DemoModeGivesAPositionAndAFreshPhoneBook)
 {
     const QString book = QDir(home.path()).filePath(QStringLiteral("crm-client/Library/AddressBook.json"));
     run({}, {});
-    EXPECT_TRUE(recorded().contains(QStringLiteral("\nCRM_FIXED_LOCATION=39.9836,116.3075\n"))) << qPrintable(recorded());
+    EXPECT_TRUE(recorded().contains(QStringLiteral("\nCRM_FIXED_LOCATION=39.9834,116.3153\n"))) << qPrintable(recorded());
+    // The first map around that position (a region 0.005 degrees wide) holds
+    // pins: the demo's customers stand around it.
+    {
+        QFile data(QDir(QString::fromLocal8Bit(qgetenv("CRM_SOURCE_DIR"))).filePath(QStringLiteral("resources/demo/customers.json")));
+        ASSERT_TRUE(data.open(QIODevice::ReadOnly));
+        int inView = 0;
+        const QJsonArray customers = QJsonDocument::fromJson(data.readAll()).object().value(QStringLiteral("customers")).toArray();
+        for (const QJsonValue& customer : customers) {
+            const QJsonObject object = customer.toObject();
+            const double lat = object.value(QStringLiteral("lat")).toVariant().toDouble();
+            const double lng = object.value(QStringLiteral("lng")).toVariant().toDouble();
+            if (std::abs(lat - 39.9834) <= 0.0025 && std::abs(lng - 116.3153) <= 0.0025)
+                ++inView;
+        }
+        EXPECT_GE(inView, 3);
+    }
     QFile written(book);
     ASSERT_TRUE(written.open(QIODevice::ReadOnly)) << qPrintable(book);
     const QJsonArray people = QJsonDocument::fromJson(written.readAll()).array();
