@@ -1,15 +1,18 @@
 // Nine camera-sized photos (3264 x 2448) as the chat bar sends them from the
 // album: each compressed for upload and written to the image cache under a
-// new key, next to bare QImage JPEG encoding of the same nine pictures.
+// new key, next to the same shrinking, encoding and writing done with bare
+// QImage and QFile.
 #include "im/composer/UIMessageDialogToolbar.h"
 #include "toolkit/UIImageCompress.h"
 #include "ui/ImageCache.h"
 #include "ui/UIImage.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
+#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -55,16 +58,34 @@ void BM_ComposerNinePhotosCompressedAndWritten(benchmark::State& state)
 }
 BENCHMARK(BM_ComposerNinePhotosCompressedAndWritten)->Unit(benchmark::kMillisecond);
 
+// The same work with the bare library: each photo shrunk to the upload size,
+// JPEG-encoded, encoded again at the lower quality where the first is too
+// large (the same rule decides), and written to a file under a new name.
+QByteArray bareJpeg(const QImage& picture, int quality)
+{
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "JPG", quality);
+    return data;
+}
+
 void BM_ComposerNinePhotosBareJpeg(benchmark::State& state)
 {
     const QList<QImage> photos = pictures();
+    QTemporaryDir folder;
     for (auto _ : state) {
         qint64 bytes = 0;
-        for (const QImage& photo : photos) {
-            QByteArray data;
-            QBuffer buffer(&data);
-            buffer.open(QIODevice::WriteOnly);
-            photo.save(&buffer, "JPG");
+        for (int i = 0; i < photos.size(); ++i) {
+            const QImage& photo = photos.at(i);
+            const QImage shrunk = photo.scaled(UIImageCompress::uploadSize(photo.size()).toSize(), Qt::IgnoreAspectRatio,
+                                               Qt::SmoothTransformation);
+            QByteArray data = bareJpeg(shrunk, 100);
+            if (const std::optional<float> quality = UIImageCompress::recompressionQuality(data.size()))
+                data = bareJpeg(shrunk, qRound(*quality * 100));
+            QFile file(folder.filePath(QString::number(i)));
+            if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size())
+                state.SkipWithError("the picture was not written");
             bytes += data.size();
         }
         benchmark::DoNotOptimize(bytes);

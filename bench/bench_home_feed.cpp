@@ -1,5 +1,6 @@
 // The home feed with 500 records loaded (20 pages of 25): the feed's own
-// like or comment lays out one row again (one setMessageBody, one height),
+// like or comment lays out one row again (one setMessageBody, one height;
+// beside the bare layout of that row's one line),
 // while a like or comment reported back from a record's detail rebuilds
 // every row (loadTextData); each beside bare QTextLayout line breaking of
 // the same texts. And the feed scrolled to its end, page after page of 25,
@@ -91,14 +92,30 @@ void BM_HomeFeedOwnCommentOneRow(benchmark::State& state)
 }
 BENCHMARK(BM_HomeFeedOwnCommentOneRow)->Unit(benchmark::kMicrosecond);
 
-void BM_HomeFeedBareOneRow(benchmark::State& state)
+// The bare side of the two pairs above: the one line each lays out again
+// (the likers' line, or the row's one comment), as the row shows it, in the
+// comment font at the comments' width, with bare QTextLayout.
+constexpr float kCommentFont = 13;
+constexpr float kCommentWidth = kHomeWidth - 57;
+
+void homeFeedBareLine(benchmark::State& state, bool comment)
 {
-    const QFont font = TimelineTextLayout::helvetica(15);
-    const QStringList texts{QStringLiteral("王五,张三"), QStringLiteral("李四：") + homeCommentText(250, 0)};
+    DetailTimeline feed = loadedFeed();
+    const auto row = feed.rowOfRecord(QStringLiteral("h250"));
+    const auto replies = row->completionReplySource();
+    const QStringList texts(comment ? (replies ? replies->value(0).toString() : QString()) : row->completionFavour());
+    if (texts.first().isEmpty())
+        state.SkipWithError("the row has no such line");
+    const QFont font = TimelineTextLayout::helvetica(kCommentFont);
     for (auto _ : state)
-        benchmark::DoNotOptimize(layOutBareAll(texts, font, kHomeWidth - 30));
+        benchmark::DoNotOptimize(layOutBareAll(texts, font, kCommentWidth));
 }
-BENCHMARK(BM_HomeFeedBareOneRow)->Unit(benchmark::kMicrosecond);
+
+void BM_HomeFeedBareLikeLine(benchmark::State& state) { homeFeedBareLine(state, false); }
+BENCHMARK(BM_HomeFeedBareLikeLine)->Unit(benchmark::kMicrosecond);
+
+void BM_HomeFeedBareCommentLine(benchmark::State& state) { homeFeedBareLine(state, true); }
+BENCHMARK(BM_HomeFeedBareCommentLine)->Unit(benchmark::kMicrosecond);
 
 void BM_HomeFeedNotificationRebuild(benchmark::State& state)
 {

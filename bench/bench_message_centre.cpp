@@ -63,6 +63,17 @@ void useCentreAccount()
     instance.use();
 }
 
+// The unread count stored for a one-to-one conversation, -1 when none is stored.
+qint64 storedUnreadCount(const QString& id)
+{
+    for (const QVariant& row : DBUtil::sharedDB()->loadRecentMessageList()) {
+        const QVariantMap map = row.toMap();
+        if (map.value(QStringLiteral("obj_type")).toInt() == 0 && map.value(QStringLiteral("id")).toString() == id)
+            return map.value(QStringLiteral("newMsgCount")).toLongLong();
+    }
+    return -1;
+}
+
 void BM_CentreMessageNotice(benchmark::State& state)
 {
     useCentreAccount();
@@ -76,14 +87,21 @@ void BM_CentreMessageNotice(benchmark::State& state)
     if (centre->imDataArray->size() != kConversations)
         state.SkipWithError("the conversations were not shown");
     const QString name = QString::fromLatin1(ZQCommunicateViewController::kMsgUpdateNotification);
-    // A one-to-one conversation half-way down the list.
+    // A one-to-one conversation (stored under its bare id) half-way down the list.
+    const QString dialogId = QStringLiteral("1252");
     const QVariantMap payload{{"type", "msg"},
                               {"count", 1},
-                              {"dialogid", "1251"},
+                              {"dialogid", dialogId},
                               {"mtype", 0},
                               {"content", QStringLiteral("@1024@@林 新的报价单已经发给你了")}};
+    const qint64 before = storedUnreadCount(dialogId);
+    if (before < 0)
+        state.SkipWithError("the conversation is not stored");
     for (auto _ : state)
         NotificationCenter::defaultCenter().post(name, QVariant(), payload);
+    // Every notice found its row and stored it.
+    if (storedUnreadCount(dialogId) != before + qint64(state.iterations()))
+        state.SkipWithError("the notices were not counted in the stored conversation");
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_CentreMessageNotice)->Unit(benchmark::kMillisecond);

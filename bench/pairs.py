@@ -22,7 +22,8 @@ import sys
 # (measured, baseline, bound). A bare pair sets a product path beside the
 # library work underneath it; a growth pair sets the larger size beside the
 # smaller (10x the work within 12x the time; a page against a history 100x
-# as long within 2x).
+# as long within 2x). A round trip (read and written back) is set beside the
+# library's own round trip, a one-way read beside the library's read.
 BARE = 3.0
 PAIRS = [
     ("BM_ColleagueSections", "BM_CollatorSortOnly", BARE),
@@ -45,19 +46,19 @@ PAIRS = [
     ("BM_DetailLoadTextDataTenPages", "BM_DetailBareQTextLayoutTenPages", BARE),
     ("BM_BriefingDetailChangeModelOf500Comments", "BM_BareQTextLayoutOfTheDetailTexts", BARE),
     ("BM_BriefingPagePreparedAndCardsFilled", "BM_BareQTextLayoutOfTheBriefingTexts", BARE),
-    ("BM_HomeFeedOwnLikeOneRow", "BM_HomeFeedBareOneRow", BARE),
-    ("BM_HomeFeedOwnCommentOneRow", "BM_HomeFeedBareOneRow", BARE),
+    ("BM_HomeFeedOwnLikeOneRow", "BM_HomeFeedBareLikeLine", BARE),
+    ("BM_HomeFeedOwnCommentOneRow", "BM_HomeFeedBareCommentLine", BARE),
     ("BM_HomeFeedNotificationRebuild", "BM_HomeFeedBareRebuild", BARE),
     ("BM_PersonalFeedNextPage", "BM_PersonalFeedNextPageBare", BARE),
     ("BM_RegionTreeParseAndMap", "BM_RegionTreeParseOnly", BARE),
     ("BM_RegionTreeReadFromText", "BM_RegionTreeParseOnly", BARE),
     ("BM_CustomerListParsedToKeyValues", "BM_CustomerListParsedByQJsonDocument", BARE),
     ("BM_CustomerListMappedToRecords", "BM_CustomerListParsedByQJsonDocument", BARE),
-    ("BM_CustomerListMappedToRecordsAndBack", "BM_CustomerListParsedByQJsonDocument", BARE),
+    ("BM_CustomerListMappedToRecordsAndBack", "BM_CustomerListParsedAndWrittenByQJsonDocument", BARE),
     ("BM_CustomerListMappedFromJson", "BM_CustomerListParsedByQJsonDocument", BARE),
-    ("BM_CustomerListMappedFromJsonAndBack", "BM_CustomerListParsedByQJsonDocument", BARE),
+    ("BM_CustomerListMappedFromJsonAndBack", "BM_CustomerListParsedAndWrittenByQJsonDocument", BARE),
     ("BM_CustomerListReadFromText", "BM_CustomerListParsedByQJsonDocument", BARE),
-    ("BM_CustomerListReadFromTextAndBack", "BM_CustomerListParsedByQJsonDocument", BARE),
+    ("BM_CustomerListReadFromTextAndBack", "BM_CustomerListParsedAndWrittenByQJsonDocument", BARE),
     ("BM_CachedCustomerPageAnswer", "BM_CachedCustomerPageBareReadAndParse", BARE),
     ("BM_CrmReplyToRecords", "BM_CrmReplyParse", BARE),
     ("BM_HistoryReplyToMessageRecords", "BM_HistoryReplyJsonOnly", BARE),

@@ -9,6 +9,7 @@
 #include "records/ZQCustomerParamer.h"
 #include "shell/ZQNothingView.h"
 #include "shell/ZQTitleButton.h"
+#include "ui/RefreshHeader.h"
 #include "ui/UIButton.h"
 #include "ui/UIImageView.h"
 #include "ui/UILabel.h"
@@ -119,11 +120,15 @@ protected:
         settle(picker);
         return picker;
     }
-    // Waits for the reply to land and the refresh to end.
+    // Waits for the reply to land and the refresh to end (on a busy machine
+    // the reply may come long after the request).
     void settle(ZQSDeptContactViewController* picker)
     {
-        pump(100);
-        pumpUntil([this, picker] { return crmTop() == picker && !crmNavigation()->isTransitioning(); });
+        waitIdle();
+        pumpUntil([this, picker] {
+            const RefreshHeader* header = picker->tableView()->refreshHeader();
+            return crmTop() == picker && !crmNavigation()->isTransitioning() && !(header && header->isRefreshing());
+        });
     }
     // Taps a department row and waits for the deeper picker.
     ZQSDeptContactViewController* drillInto(ZQSDeptContactViewController* picker, const QString& dept)
