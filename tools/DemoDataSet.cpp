@@ -406,7 +406,7 @@ void DemoDataSet::fillCrm(const FakeBackend& backend)
     crm_.setListCounts(CrmModel::Deals, {.all = count(deals.size()), .own = count(ownDeals), .rel = count(relDeals),
                                          .sub = count(subDeals), .dept = count(deals.size())});
     for (const QJsonValue& value : list(records_, "records"))
-        crm_.setActivityRecord(withOwnerPicture(withRecordTime(value.toObject()), backend));
+        crm_.setActivityRecord(withPersonPictures(withRecordTime(value.toObject()), backend));
 }
 
 void DemoDataSet::fillDealDetails(QList<CrmModel::Deal>& deals) const
