@@ -374,7 +374,7 @@ void DemoDataSet::fillCrm(const FakeBackend& backend)
     for (const CrmModel::Deal& deal : std::as_const(deals))
         crm_.setObjectContacts(CrmModel::Deals, deal.id, deal.contactIds);
     for (const QJsonValue& value : list(records_, "records"))
-        crm_.setActivityRecord(withOwnerPicture(withRecordTime(value.toObject()), backend));
+        crm_.setActivityRecord(withPersonPictures(withRecordTime(value.toObject()), backend));
 }
 
 void DemoDataSet::fillDealDetails(QList<CrmModel::Deal>& deals) const

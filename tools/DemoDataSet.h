@@ -118,8 +118,9 @@ private:
     QString companyId() const;
     QString colleagueName(const QString& id) const;
     QString colleaguePicture(const FakeBackend& backend, const QString& id) const; // "" for nobody
-    // `record` whose "OwnerID" carries its author's picture ("Avatar").
-    QJsonObject withOwnerPicture(QJsonObject record, const FakeBackend& backend) const;
+    // `record` whose people (its author, likers, commenters and the people
+    // they answer) carry their pictures ("Avatar"), each from colleaguePicture.
+    QJsonObject withPersonPictures(QJsonObject record, const FakeBackend& backend) const;
     // The messenger department (choosers.json) a person belongs to; "" when none.
     QString messengerDepartmentOf(const QString& member) const;
 

@@ -82,7 +82,7 @@ void DemoDataSet::fillDetail(FakeBackend& backend)
                                         {QStringLiteral("Time"), day.toString(Qt::ISODate) + QStringLiteral(" 18:00")}});
         }
         record.insert(QStringLiteral("Comment"), comments);
-        records.append(record);
+        records.append(withPersonPictures(record, backend));
     }
     QJsonArray dynamics;
     QDate dynamicDay = QDate::fromString(detailText(detail_, "firstDay"), Qt::ISODate);

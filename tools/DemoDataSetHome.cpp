@@ -37,15 +37,37 @@ QJsonObject servedRecord(QJsonObject record, FakeBackend& backend)
 
 } // namespace
 
-QJsonObject DemoDataSet::withOwnerPicture(QJsonObject record, const FakeBackend& backend) const
+QJsonObject DemoDataSet::withPersonPictures(QJsonObject record, const FakeBackend& backend) const
 {
-    // The author's picture, as every person's: the tile of company.json.
-    QJsonObject owner = record.value(QStringLiteral("OwnerID")).toObject();
-    const QString picture = colleaguePicture(backend, owner.value(QStringLiteral("ID")).toString());
-    if (!picture.isEmpty() && !owner.contains(QStringLiteral("Avatar")))
-        owner.insert(QStringLiteral("Avatar"), picture);
+    // Every person of a record carries their picture as the service sends
+    // it: the tile of company.json, the same address wherever they appear
+    // (author, likers, commenters and those answered).
+    const auto pictured = [&](QJsonObject person) {
+        const QString picture = colleaguePicture(backend, person.value(QStringLiteral("ID")).toString());
+        if (!picture.isEmpty() && !person.contains(QStringLiteral("Avatar")))
+            person.insert(QStringLiteral("Avatar"), picture);
+        return person;
+    };
+    const QJsonObject owner = record.value(QStringLiteral("OwnerID")).toObject();
     if (!owner.isEmpty())
-        record.insert(QStringLiteral("OwnerID"), owner);
+        record.insert(QStringLiteral("OwnerID"), pictured(owner));
+    if (record.contains(QStringLiteral("Like"))) {
+        QJsonArray likes;
+        for (const QJsonValue& like : record.value(QStringLiteral("Like")).toArray())
+            likes.append(pictured(like.toObject()));
+        record.insert(QStringLiteral("Like"), likes);
+    }
+    if (record.contains(QStringLiteral("Comment"))) {
+        QJsonArray comments;
+        for (const QJsonValue& value : record.value(QStringLiteral("Comment")).toArray()) {
+            QJsonObject comment = value.toObject();
+            for (const QString key : {QStringLiteral("OwnerID"), QStringLiteral("ToUser")})
+                if (comment.value(key).isObject())
+                    comment.insert(key, pictured(comment.value(key).toObject()));
+            comments.append(comment);
+        }
+        record.insert(QStringLiteral("Comment"), comments);
+    }
     return record;
 }
 
@@ -53,14 +75,14 @@ void DemoDataSet::fillHomeFeed(FakeBackend& backend)
 {
     QJsonArray first;
     for (const QJsonValue& record : home_.value(QStringLiteral("feedRecords")).toArray())
-        first.append(withOwnerPicture(servedRecord(record.toObject(), backend), backend));
+        first.append(withPersonPictures(servedRecord(record.toObject(), backend), backend));
     home_.insert(QStringLiteral("feedRecords"), first);
     // The later pages: their records stored, and the pages by ID (fillHome).
     QJsonArray pages;
     for (const QJsonValue& value : home_.value(QStringLiteral("feedPages")).toArray()) {
         QJsonArray rows;
         for (const QJsonValue& record : value.toArray()) {
-            rows.append(withOwnerPicture(servedRecord(record.toObject(), backend), backend));
+            rows.append(withPersonPictures(servedRecord(record.toObject(), backend), backend));
             crm_.setActivityRecord(rows.last().toObject());
         }
         pages.append(rows);

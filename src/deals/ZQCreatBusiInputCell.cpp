@@ -26,6 +26,10 @@ constexpr double kInputTextX = 40;
 constexpr double kInputCaptionWidth = 90;
 constexpr double kInputArrowWidth = 8;
 constexpr double kInputArrowHeight = 14;
+// The row marks are drawn 18 points square here; a mark shared with a
+// larger place (the profile menu's 24 points) is drawn for that one and
+// shown scaled down, never blown up.
+constexpr double kInputIconSide = 18;
 constexpr double kInputFontSize = 15;
 constexpr double kCaptionFontSize = 12;
 
@@ -167,8 +171,7 @@ void ZQCreatBusiInputCell::layoutSubviews()
 {
     UITableViewCell::layoutSubviews();
     const QRectF b = contentView()->bounds();
-    const QSizeF icon = iPicIV_->image().size();
-    iPicIV_->setFrame(QRectF(kInputMargin, (b.height() - icon.height()) / 2, icon.width(), icon.height()));
+    iPicIV_->setFrame(QRectF(kInputMargin, (b.height() - kInputIconSide) / 2, kInputIconSide, kInputIconSide));
     const double right = b.width() - kInputMargin - kInputArrowWidth - 8;
     iArrowIV_->setFrame(QRectF(b.width() - kInputMargin - kInputArrowWidth, (b.height() - kInputArrowHeight) / 2,
                                kInputArrowWidth, kInputArrowHeight));

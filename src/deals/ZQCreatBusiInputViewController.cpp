@@ -19,6 +19,7 @@
 #include "toolkit/HudToast.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/Style.h"
+#include "ui/UIBarButtonItem.h"
 #include "ui/UIImageView.h"
 #include "ui/UILabel.h"
 #include "ui/UINavigationController.h"
@@ -188,7 +189,7 @@ void ZQCreatBusiInputViewController::applyFetched(const std::shared_ptr<ZQBusine
     } else {
         if (!iNotificationTime.isEmpty()) {
             // Only a notice later than the deal's last change may still close it.
-            if (ZQDateUntil::dateIsSize(iNotificationTime, deal->ModifiedTime()) > 0 && isEditor)
+            if (ZQDateUntil::isLater(iNotificationTime, deal->ModifiedTime()) && isEditor)
                 buildRightBtn(deal->Stage().toInt());
         } else {
             deal->setAmount(QStringLiteral(""));
@@ -203,11 +204,38 @@ void ZQCreatBusiInputViewController::applyFetched(const std::shared_ptr<ZQBusine
 
 void ZQCreatBusiInputViewController::buildRightBtn(qint64 stage)
 {
-    // Missing lists and entries refuse; only "1" grants.
-    const bool allowed = ObjectActions::granted(ObjectActions::storedPrivilegesOf(1, ID), 1) || stage == 5;
-    if (!allowed)
+    if (stage == 5) {
+        showEditButton(true);
         return;
-    ObjectActions::setEditBarButton(this, kEditButtonTag, [this] { send(); });
+    }
+    // Missing lists and entries refuse; only "1" grants.
+    const std::optional<QVariantList> stored = ObjectActions::storedPrivilegesOf(1, ID);
+    if (stored) {
+        showEditButton(ObjectActions::granted(stored, 1));
+        return;
+    }
+    // Opened before the deal's detail ever stored its rights (from a notice
+    // on a fresh client): the deal's summary tells them. An answer that comes
+    // after the form left its read-only face, or after a newer fetch, is
+    // only stored.
+    QPointer<ZQCreatBusiInputViewController> self(this);
+    const quint64 fetch = fetches_;
+    ObjectActions::loadPrivileges(1, ID, this, [self, fetch](const std::optional<QVariantList>& privileges) {
+        if (self && fetch == self->fetches_ && self->isEditor)
+            self->showEditButton(ObjectActions::granted(privileges, 1));
+    });
+}
+
+void ZQCreatBusiInputViewController::showEditButton(bool allowed)
+{
+    if (allowed) {
+        ObjectActions::setEditBarButton(this, kEditButtonTag, [this] { send(); });
+        return;
+    }
+    // A refusal takes away only the edit button a cached answer may have put there.
+    UIBarButtonItem* item = navigationItem()->rightBarButtonItem();
+    if (item && item->customView() && item->customView()->tag() == kEditButtonTag)
+        navigationItem()->setRightBarButtonItem(nullptr);
 }
 
 void ZQCreatBusiInputViewController::changeArray(qint64 stage)

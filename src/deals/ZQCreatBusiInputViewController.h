@@ -102,6 +102,8 @@ private:
     bool closing() const { return iBusinessStage == 5 || iBusinessStage == 6; }
     void newRecord();
     void applyFetched(const std::shared_ptr<ZQBusinessIntroGetParamer>& deal);
+    // The read-only face's edit button shown, or (refused) taken away.
+    void showEditButton(bool allowed);
     void setArrowHighlighted(const IndexPath& indexPath, bool highlighted);
     void chooseCustomer();
     void chooseSource();

@@ -13,4 +13,9 @@ public:
     static double dateIsSize(const QString& date, const QString& other);
     // Both "yyyy-MM-dd".
     static double dateNOTimeIsSize(const QString& date, const QString& other);
+    // Whether `date` ("yyyy-MM-dd HH:mm") is later than `other`
+    // ("yyyy-MM-dd HH:mm:ss"). A text that does not read counts as the older
+    // time: an unreadable `date` is never later, and any readable `date` is
+    // later than an unreadable `other`.
+    static bool isLater(const QString& date, const QString& other);
 };

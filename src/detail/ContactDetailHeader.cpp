@@ -25,7 +25,7 @@
 namespace {
 
 constexpr double kContactHeadHeight = 318;
-constexpr double kContactPictureHeight = 199;
+constexpr double kContactPictureHeight = DetailFrame::pictureHeight(DetailSummary::Kind::Contact);
 constexpr double kContactTabRowHeight = 50;
 constexpr double kCustomerStripHeight = 70;
 const QString kLineColour = QStringLiteral("#e5e5e5");

@@ -22,7 +22,7 @@
 namespace {
 
 constexpr double kCustomerHeadHeight = 329;
-constexpr double kCustomerPictureHeight = 200;
+constexpr double kCustomerPictureHeight = DetailFrame::pictureHeight(DetailSummary::Kind::Customer);
 constexpr double kCustomerTabRowHeight = 49;
 constexpr double kDealRowHeight = 80;
 const QString kPlaceholderPicture = QStringLiteral("bg_img_42");

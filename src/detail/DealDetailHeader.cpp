@@ -30,7 +30,7 @@
 namespace {
 
 constexpr double kDealHeadHeight = 446;
-constexpr double kDealPictureHeight = 230;
+constexpr double kDealPictureHeight = DetailFrame::pictureHeight(DetailSummary::Kind::Deal);
 constexpr double kDealTabRowHeight = 50;
 constexpr double kInfoBlockHeight = 166;
 constexpr int kStageColumns = 6;

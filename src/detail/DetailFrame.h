@@ -48,7 +48,22 @@ public:
     DetailTimeline& timeline() { return timeline_; }
     const DetailTimeline& timeline() const { return timeline_; }
     DetailSummary::Kind kind() const { return kind_; }
-    // The scroll offset from which the bar is fully white.
+    // The height of a kind's header picture. The bar fades to white over
+    // it and turns white, its controls dark, once it has scrolled away
+    // under the bar, so no control is ever drawn white on a white bar.
+    static constexpr double pictureHeight(DetailSummary::Kind kind)
+    {
+        switch (kind) {
+        case DetailSummary::Kind::Customer:
+            return 200;
+        case DetailSummary::Kind::Deal:
+            return 230;
+        case DetailSummary::Kind::Contact:
+            return 199;
+        }
+        return 200;
+    }
+    // The scroll offset from which the bar is fully white: the picture's height.
     double opaqueThreshold() const;
 
     void viewDidLoad() override;

@@ -18,25 +18,13 @@
 
 namespace {
 
-constexpr double kBarFadeDivisor = 265;
 constexpr double kBarSwitchTitleSize = 15;
 const QString kBarTheme = QStringLiteral("#1cbf9b");
 const QString kBarPulled = QStringLiteral("#efeef4");
 
 } // namespace
 
-double DetailFrame::opaqueThreshold() const
-{
-    switch (kind_) {
-    case DetailSummary::Kind::Customer:
-        return 200;
-    case DetailSummary::Kind::Deal:
-        return 318;
-    case DetailSummary::Kind::Contact:
-        return 190;
-    }
-    return 200;
-}
+double DetailFrame::opaqueThreshold() const { return pictureHeight(kind_); }
 
 bool DetailFrame::mayEditContact() const
 {
@@ -139,7 +127,7 @@ void DetailFrame::followOffset(UIScrollView* scrollView)
         setSwitchStyle(true);
         return;
     }
-    const double a = y / kBarFadeDivisor;
+    const double a = y / opaqueThreshold();
     aAlpha = a;
     paintBar(a);
     setBarButtons(false);

@@ -908,3 +908,83 @@ TEST_F(DealForm, LeavingAsksAndEditingFromViewModeReturnsToIt)
 }
 
 } // namespace
+
+namespace {
+
+const QString kDealSummary = CrmModel::teamPath(CrmModel::Deals, QStringLiteral("summary"));
+
+// A won notice on a fresh client: no rights of the deal are stored yet (its
+// detail was never opened), and the form asks the deal's summary for them.
+TEST_F(DealForm, AWonNoticeOnAFreshClientAsksTheDealsRightsForItsConfirmButton)
+{
+    crm.setDeals(formDeals());
+    struct Case {
+        const char* name;
+        QJsonArray rights;
+        bool button;
+    };
+    const Case cases[] = {
+        {"entry 1 grants", QJsonArray{"1", "1", "0"}, true},
+        {"entry 1 refuses", QJsonArray{"1", "0", "1"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!mainScreen())
+            signIn(kManager);
+        ObjectActions::storePrivileges(1, QStringLiteral("b03"), std::nullopt);
+        ASSERT_EQ(ObjectActions::storedPrivilegesOf(1, QStringLiteral("b03")), std::nullopt);
+        crm.setObjectPrivileges(CrmModel::Deals, QStringLiteral("b03"), c.rights);
+        const int asked = int(backend.requestsTo(kDealSummary).size());
+        auto* form = openDeal(true, 5, QStringLiteral("2026-12-10 10:01"));
+        ASSERT_NE(form, nullptr);
+        const std::optional<RecordedRequest> summary = backend.waitForRequest(kDealSummary, EventPump::kBoundMs, asked + 1);
+        ASSERT_TRUE(summary);
+        EXPECT_EQ(CrmModel::paramOf(*summary).value("ID").toString(), QStringLiteral("b03"));
+        ASSERT_TRUE(pumpUntil([] { return ObjectActions::storedPrivilegesOf(1, QStringLiteral("b03")).has_value(); }));
+        ASSERT_TRUE(waitIdle());
+        EXPECT_EQ(hasEditButton(form), c.button);
+        EXPECT_EQ(ObjectActions::storedPrivilegesOf(1, QStringLiteral("b03")), c.rights.toVariantList());
+        if (c.button)
+            EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("deal-form-won-notice-fresh.png")).isEmpty());
+        leaveTop();
+    }
+}
+
+// The notice's confirm button, with the rights stored: only for a notice
+// later than the deal's last change. A time that does not read counts as
+// the older one.
+TEST_F(DealForm, AWonNoticeConfirmsOnlyWhenLaterThanTheDealsLastChange)
+{
+    struct Case {
+        const char* name;
+        QString modified;
+        QString notice;
+        bool button;
+    };
+    const Case cases[] = {
+        {"notice later", QStringLiteral("2026-12-10 10:00:00"), QStringLiteral("2026-12-10 10:01"), true},
+        {"notice earlier", QStringLiteral("2026-12-10 10:00:00"), QStringLiteral("2026-12-10 09:59"), false},
+        {"same minute", QStringLiteral("2026-12-10 10:00:00"), QStringLiteral("2026-12-10 10:00"), false},
+        {"notice unreadable", QStringLiteral("2026-12-10 10:00:00"), QStringLiteral("昨天 10:01"), false},
+        {"notice with seconds", QStringLiteral("2026-12-10 10:00:00"), QStringLiteral("2026-12-10 10:01:00"), false},
+        {"no last change", QString(), QStringLiteral("2026-12-10 10:01"), true},
+        {"last change without seconds", QStringLiteral("2026-12-10 10:00"), QStringLiteral("2026-12-10 09:00"), true},
+        {"both unreadable", QStringLiteral("上周"), QStringLiteral("昨天"), false},
+    };
+    signIn(kManager);
+    ObjectActions::storePrivileges(1, QStringLiteral("b03"), QVariantList{"1", "1"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto deals = formDeals();
+        deals[2].modifiedTime = c.modified;
+        crm.setDeals(deals);
+        auto* won = openDeal(true, 5, c.notice);
+        ASSERT_NE(won, nullptr);
+        EXPECT_EQ(hasEditButton(won), c.button);
+        leaveTop();
+    }
+    EXPECT_FALSE(ZQDateUntil::isLater(QStringLiteral("2026-12-10 10:00"), QStringLiteral("2026-12-10 10:00:59")));
+    EXPECT_TRUE(ZQDateUntil::isLater(QStringLiteral("2026-12-10 10:01"), QStringLiteral("2026-12-10 10:00:59")));
+}
+
+} // namespace

@@ -1,14 +1,16 @@
 // The whole client driven by the scripts of tests/deals/drive against the
 // fake back end's payments: a won deal's payments, a payment's detail and
 // its deletion by its owner, another user without the menu, and a user's
-// payments grouped by deal.
+// payments grouped by deal; and a won-deal notice closing its deal.
 #include "AccountPlatformModel.h"
 #include "CrmModel.h"
+#include "CrmModelNotices.h"
 #include "CrmTest.h"
 #include "DriveRunner.h"
 #include "FakeBackend.h"
 #include "ImModel.h"
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
@@ -140,6 +142,37 @@ TEST_F(PaymentDrive, payment_edit_cancelled)
     const DriveRun run = runScript("payment_edit_cancelled");
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
     EXPECT_TRUE(run.requestsTo(QString::fromLatin1(CrmModel::kPaymentSavePath)).isEmpty());
+}
+
+// A won-deal notice on a fresh client: the form asks the deal's rights
+// itself and saves the deal as won, forced, from the notice.
+TEST_F(PaymentDrive, deal_won_notice_confirm)
+{
+    auto deals = CrmModel::numberedDeals(6);
+    deals[0].stage = QStringLiteral("3");
+    deals[0].ownerId = kManagerId;
+    deals[0].amount = QStringLiteral("8000");
+    deals[0].modifiedTime = QStringLiteral("2016-03-01 08:00:00");
+    crm.setDeals(deals);
+    crm.setObjectPrivileges(CrmModel::Deals, QStringLiteral("b01"), QJsonArray{"1", "1", "1"});
+    CrmNoticeModel notices{platform};
+    QJsonObject won = CrmNoticeModel::notice(1, "3", "4", QStringLiteral("商机“生意01”到了预计成交日期，请确认是否赢单"), 0, "12", 4);
+    won.insert("ObjID", "b01");
+    won.insert("Time", "2016-03-02 09:30");
+    notices.addNotice(won);
+    notices.install(backend);
+    const DriveRun run = runScript("deal_won_notice_confirm");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QList<RecordedRequest> summaries = run.requestsTo(QStringLiteral("/rest/tarnOpportunity/summary"));
+    ASSERT_FALSE(summaries.isEmpty()) << qPrintable(run.report());
+    EXPECT_EQ(CrmModel::paramOf(summaries.first()).value("ID").toString(), QStringLiteral("b01"));
+    const QList<RecordedRequest> saves = run.requestsTo(QString::fromLatin1(CrmModel::kDealSavePath));
+    ASSERT_EQ(saves.size(), 1) << qPrintable(run.report());
+    const QJsonObject param = CrmModel::paramOf(saves.first());
+    EXPECT_EQ(param.value("forceUpdate").toString(), QStringLiteral("1"));
+    EXPECT_EQ(param.value("data").toObject().value("ID").toString(), QStringLiteral("b01"));
+    EXPECT_EQ(param.value("data").toObject().value("Stage").toString(), QStringLiteral("5"));
+    EXPECT_EQ(param.value("data").toObject().value("Amount").toString(), QStringLiteral("8000"));
 }
 
 } // namespace

@@ -29,6 +29,7 @@
 #include "ui/UIBarButtonItem.h"
 #include "ui/UIButton.h"
 #include "ui/UIImage.h"
+#include "ui/UIImageView.h"
 #include "ui/UINavigationBar.h"
 #include "ui/UINavigationItem.h"
 #include "ui/UISegmentedControl.h"
@@ -721,9 +722,9 @@ TEST_F(DetailBarTest, TheBarTurnsWhiteAsTheHeaderScrollsAway)
         const char* menu;
     } screens[] = {
         {"customer", 0, 200, false, "nav_img_5"},
-        {"deal", 1, 318, false, "nav_img_5"},
-        {"contact, may edit", 2, 190, true, "nav_img_12"},
-        {"contact, may not edit", 2, 190, false, ""},
+        {"deal", 1, 230, false, "nav_img_5"},
+        {"contact, may edit", 2, 199, true, "nav_img_12"},
+        {"contact, may not edit", 2, 199, false, ""},
     };
     for (const auto& s : screens) {
         SCOPED_TRACE(s.name);
@@ -752,7 +753,7 @@ TEST_F(DetailBarTest, TheBarTurnsWhiteAsTheHeaderScrollsAway)
         } steps[] = {
             // Offsets from the table's resting top (its 64-point inset).
             {0, 0, 0, "nav_img_1_nn", false, false, false},
-            {s.threshold - 1, (s.threshold - 1) / 265, (s.threshold - 1) / 265, "nav_img_1_nn", false, false, false},
+            {s.threshold - 1, (s.threshold - 1) / s.threshold, (s.threshold - 1) / s.threshold, "nav_img_1_nn", false, false, false},
             {s.threshold, 0, 1, "nav_img_1_n", true, true, false},
             // Pulled down: a light bar with dark controls.
             {-1, 0, 0, "nav_img_1_n", true, true, true},
@@ -788,7 +789,7 @@ TEST_F(DetailBarTest, TheBarTurnsWhiteAsTheHeaderScrollsAway)
         EXPECT_FALSE(crmNavigation()->navigationBar()->backgroundImage().has_value());
         crmNavigation()->popViewController(false);
         ASSERT_TRUE(pumpUntil([&] { return crmTop() == screen; }));
-        EXPECT_NEAR(barColour().alphaF(), 100.0 / 265, 0.01);
+        EXPECT_NEAR(barColour().alphaF(), 100.0 / s.threshold, 0.01);
         EXPECT_EQ(left(screen), QStringLiteral("nav_img_1_nn"));
         // Scrolled past the header and covered, it comes back white with dark controls.
         table->setContentOffset(QPointF(0, s.threshold + 40 - 64));
@@ -822,12 +823,12 @@ TEST_F(DetailBarTest, TheFirstAppearanceFollowsTheTablesOffsetFromItsRestingTop)
         EXPECT_TRUE(screen->tableView()->refreshHeader()->isRefreshing());
         UITableView* table = screen->tableView();
         const double fromRest = table->contentOffset().y() + table->contentInset().top();
-        EXPECT_NEAR(barColour().alphaF(), qBound(0.0, fromRest / 265, 1.0), 0.01);
+        EXPECT_NEAR(barColour().alphaF(), qBound(0.0, fromRest / screen->opaqueThreshold(), 1.0), 0.01);
         EXPECT_EQ(left(screen), fromRest < 0 ? QStringLiteral("nav_img_1_n") : QStringLiteral("nav_img_1_nn"));
         if (kind == 0)
             EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("detail-bar-first-appearance.png")).isEmpty());
         ASSERT_TRUE(settled(screen));
-        screen->tableView()->setContentOffset(QPointF(0, 53 - 64));
+        screen->tableView()->setContentOffset(QPointF(0, 0.2 * screen->opaqueThreshold() - 64));
         EXPECT_NEAR(screen->aAlpha, 0.2, 1e-6);
         EXPECT_NEAR(barColour().alphaF(), 0.2, 0.01);
         screen->tableView()->setContentOffset(QPointF(0, -64));
@@ -905,5 +906,71 @@ TEST_F(DetailFrameTest, ATapOutsideTheRowsClosesTheMenu)
         EXPECT_EQ(crmTop(), screen);
         EXPECT_EQ(menu && menu->superview() != nullptr, kind == 2);
         delete menu.data();
+    }
+}
+
+namespace {
+
+// The header picture of a detail screen: the full-width picture at the top
+// of the table's header.
+UIImageView* headerPicture(DetailFrame* screen)
+{
+    UIView* header = screen->tableView()->tableHeaderView();
+    if (!header)
+        return nullptr;
+    for (UIView* view : header->subviews())
+        if (auto* picture = qobject_cast<UIImageView*>(view);
+            picture && picture->frame().topLeft() == QPointF(0, 0) && picture->frame().width() == header->frame().width())
+            return picture;
+    return nullptr;
+}
+
+} // namespace
+
+// The bar and its controls change together, at the bottom of the header
+// picture: up to it the bar is still see-through and the controls white;
+// from there the bar is white and the controls drawn dark. Never a white
+// control on a white bar, on any of the three screens.
+TEST_F(DetailBarTest, TheBarAndItsControlsTurnAtTheBottomOfEachHeaderPicture)
+{
+    const QColor theme(0x1c, 0xbf, 0x9b);
+    const struct {
+        const char* name;
+        int kind;
+        double picture;
+    } screens[] = {{"customer", 0, 200}, {"deal", 1, 230}, {"contact", 2, 199}};
+    for (const auto& s : screens) {
+        SCOPED_TRACE(s.name);
+        ASSERT_TRUE(onCrmRoot());
+        crm.setPrivileges(CrmModel::Contacts, QJsonArray::fromVariantList(grants(6, {1})));
+        const QString id = QStringLiteral("h%1").arg(s.kind);
+        crm.setObjectRecords(s.kind, id, recordsOn(20));
+        DetailFrame* screen = open(s.kind, id);
+        ASSERT_NE(screen, nullptr);
+        ASSERT_TRUE(settled(screen));
+        UIImageView* picture = headerPicture(screen);
+        ASSERT_NE(picture, nullptr);
+        EXPECT_DOUBLE_EQ(picture->frame().height(), s.picture);
+        EXPECT_DOUBLE_EQ(screen->opaqueThreshold(), s.picture);
+        UITableView* table = screen->tableView();
+        for (double y : {s.picture / 2, s.picture - 30, s.picture - 1, s.picture, s.picture + 1, s.picture + 30}) {
+            SCOPED_TRACE(y);
+            table->setContentOffset(QPointF(0, y - table->contentInset().top()));
+            const bool past = y >= s.picture;
+            const double white = barColour().alphaF();
+            if (past)
+                EXPECT_EQ(barColour().alpha(), 255);
+            else
+                EXPECT_NEAR(white, y / s.picture, 0.01);
+            EXPECT_EQ(left(screen), past ? QStringLiteral("nav_img_1_n") : QStringLiteral("nav_img_1_nn"));
+            const QString menu = s.kind == 2 ? QStringLiteral("nav_img_12") : QStringLiteral("nav_img_5");
+            EXPECT_EQ(right(screen), menu + (past ? QStringLiteral("_n") : QStringLiteral("_nn")));
+            EXPECT_EQ(screen->segmentedControl->tintColor().rgb(), (past ? theme : QColor(Qt::white)).rgb());
+            if (y == s.picture - 1 || y == s.picture)
+                EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("detail-bar-turn-%1-at-%2.png")
+                                                          .arg(QString::fromLatin1(s.name))
+                                                          .arg(y))
+                                 .isEmpty());
+        }
     }
 }

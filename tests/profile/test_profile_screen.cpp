@@ -19,6 +19,8 @@
 #include "ui/UITabBarItem.h"
 #include "ui/UITableView.h"
 
+#include "StrokeOverlap.h"
+
 #include <QImage>
 #include <QPainter>
 
@@ -360,21 +362,6 @@ QImage badgeWith(const QString& glyph, int side)
     return picture;
 }
 
-// How much of two stroke masks of the same size overlap (0..1).
-double overlap(const QImage& a, const QImage& b)
-{
-    int both = 0;
-    int either = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const bool inA = qGray(a.pixel(x, y)) > 128;
-            const bool inB = qGray(b.pixel(x, y)) > 128;
-            both += inA && inB;
-            either += inA || inB;
-        }
-    return either ? double(both) / either : 0;
-}
-
 } // namespace
 
 // The payments row's picture is a payment's mark, drawn for the menu's
@@ -401,8 +388,8 @@ TEST_F(ProfileScreen, ThePaymentsRowShowsAPaymentMarkAtTheMenusSize)
     const int side = qRound(icon->image().size().width() * icon->image().scale());
     const QImage drawn = icon->image().image().convertToFormat(QImage::Format_ARGB32).scaled(side, side);
     const QImage strokes = strokesOf(drawn);
-    const double asPayment = overlap(strokes, strokesOf(badgeWith(QStringLiteral("¥"), side)));
-    const double asDynamics = overlap(strokes, strokesOf(badgeWith(QStringLiteral("动"), side)));
+    const double asPayment = strokeOverlap(strokes, strokesOf(badgeWith(QStringLiteral("¥"), side)));
+    const double asDynamics = strokeOverlap(strokes, strokesOf(badgeWith(QStringLiteral("动"), side)));
     EXPECT_GT(asPayment, 0.5) << asPayment;
     EXPECT_GT(asPayment, asDynamics + 0.2) << asPayment << " " << asDynamics;
     ScreenDriver::screenshot(QStringLiteral("profile-payments-icon.png"));

@@ -683,7 +683,6 @@ private:
     // Counted: the customers behind a briefing's "AccountInc" (its HashDelayKey), CrmModelBriefingCounts.cpp.
     Reply briefingCustomersReply(const RecordedRequest& request) const;
     Reply briefingFiguresReply(const QJsonObject& option, const QString& phone) const; Reply briefingSaveReply(const RecordedRequest& request, const QString& phone); QJsonObject briefingFiguresOf(const QString& userId, const QString& kind, const QString& period) const;
-    QJsonObject briefingPerson(const QString& phone) const;
     int briefingIndexOf(const QString& id) const;
     // A stored briefing as `userId` is shown it: the like flag the user's
     // own, and a briefing stored without "RecordNum" counting its owner's
@@ -703,6 +702,10 @@ private:
     static QString teamKey(int kind, const QString& id) { return QString::number(kind) + QLatin1Char(':') + id; }
     bool granted(int kind, int entry) const;
     QJsonObject personJson(const QString& id) const;
+    // The signed-in user of `phone` as every record the service keeps for
+    // them names them (an author, a liker, a commenter): ID, name and, when
+    // they have one, their picture; {} for nobody.
+    QJsonObject userPerson(const QString& phone) const;
     Reply teamReply(int kind, const RecordedRequest& request) const;
     Reply teamChange(int kind, const QString& operation, const RecordedRequest& request);
     Reply summaryReply(int kind, const RecordedRequest& request) const;

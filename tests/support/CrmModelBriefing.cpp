@@ -160,14 +160,6 @@ CrmModel::Reply CrmModel::briefingListReply(const RecordedRequest& request, cons
                           {QStringLiteral("isMaster"), isMaster(phone) ? QStringLiteral("1") : QStringLiteral("0")}});
 }
 
-QJsonObject CrmModel::briefingPerson(const QString& phone) const
-{
-    if (!platform_.hasUser(phone))
-        return {};
-    const AccountPlatformModel::User& user = platform_.user(phone);
-    return QJsonObject{{QStringLiteral("ID"), user.muid}, {QStringLiteral("Name"), user.name}};
-}
-
 int CrmModel::briefingIndexOf(const QString& id) const
 {
     for (int i = 0; i < briefings_.size(); ++i)
@@ -182,7 +174,7 @@ CrmModel::Reply CrmModel::briefingLikeReply(const RecordedRequest& request, cons
     const int at = briefingIndexOf(param.value(QStringLiteral("ID")).toString());
     if (at < 0)
         return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("简报不存在"));
-    const QJsonObject liker = briefingPerson(phone);
+    const QJsonObject liker = userPerson(phone);
     const QString likerId = liker.value(QStringLiteral("ID")).toString();
     QJsonObject& record = briefings_[at].record;
     QJsonArray likes = record.value(QStringLiteral("Like")).toArray();
@@ -208,7 +200,7 @@ CrmModel::Reply CrmModel::briefingCommentReply(const RecordedRequest& request, c
     QJsonObject& record = briefings_[at].record;
     QJsonArray comments = record.value(QStringLiteral("Comment")).toArray();
     QJsonObject comment{{QStringLiteral("ID"), QStringLiteral("bc%1").arg(++briefingComments_)},
-                        {QStringLiteral("OwnerID"), briefingPerson(phone)},
+                        {QStringLiteral("OwnerID"), userPerson(phone)},
                         {QStringLiteral("Content"), param.value(QStringLiteral("content")).toString()},
                         {QStringLiteral("Time"), request.time().toString(QStringLiteral("HH:mm"))},
                         {QStringLiteral("CanDel"), QStringLiteral("1")}};
@@ -230,7 +222,7 @@ CrmModel::Reply CrmModel::briefingCommentReply(const RecordedRequest& request, c
 CrmModel::Reply CrmModel::briefingDeleteCommentReply(const RecordedRequest& request, const QString& phone)
 {
     const QString id = paramOf(request).value(QStringLiteral("ID")).toString();
-    const QString userId = briefingPerson(phone).value(QStringLiteral("ID")).toString();
+    const QString userId = userPerson(phone).value(QStringLiteral("ID")).toString();
     for (Briefing& b : briefings_) {
         QJsonArray comments = b.record.value(QStringLiteral("Comment")).toArray();
         for (qsizetype i = 0; i < comments.size(); ++i) {
@@ -270,7 +262,7 @@ CrmModel::Reply CrmModel::briefingDetailReply(const RecordedRequest& request, co
     const int at = briefingIndexOf(param.value(QStringLiteral("objID")).toString());
     if (at < 0)
         return FakeBackend::crmEnvelope(-7101, QStringLiteral("该简报已被删除"));
-    return ok(briefingShown(briefings_.at(at), briefingPerson(phone).value(QStringLiteral("ID")).toString()));
+    return ok(briefingShown(briefings_.at(at), userPerson(phone).value(QStringLiteral("ID")).toString()));
 }
 
 QJsonObject CrmModel::briefingShown(const Briefing& briefing, const QString& userId) const
@@ -326,7 +318,7 @@ CrmModel::Reply CrmModel::briefingFiguresReply(const QJsonObject& option, const 
     const QString period = option.value(QStringLiteral("TimePeriod")).toString();
     if (!kBriefingKinds.contains(kind) || !briefingKeyDate(period).isValid())
         return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("简报周期有误"));
-    const QString userId = briefingPerson(phone).value(QStringLiteral("ID")).toString();
+    const QString userId = userPerson(phone).value(QStringLiteral("ID")).toString();
     QJsonObject figures = briefingFiguresOf(userId, kind, period);
     figures.insert(QStringLiteral("Date"), briefingLabelOf(kind, briefingKeyDate(period)));
     figures.insert(QStringLiteral("OwnerID"), userId);
@@ -337,7 +329,7 @@ CrmModel::Reply CrmModel::briefingFiguresReply(const QJsonObject& option, const 
 CrmModel::Reply CrmModel::briefingSaveReply(const RecordedRequest& request, const QString& phone)
 {
     const QJsonObject data = paramOf(request).value(QStringLiteral("data")).toObject();
-    const QJsonObject author = briefingPerson(phone);
+    const QJsonObject author = userPerson(phone);
     const QString userId = author.value(QStringLiteral("ID")).toString();
     QJsonArray readers;
     for (const QJsonValue& id : data.value(QStringLiteral("ScopeUser")).toArray())

@@ -58,7 +58,7 @@ CrmModel::Reply CrmModel::likeReply(const RecordedRequest& request, const QStrin
             likes.append(like);
     const bool liking = param.value(QStringLiteral("cancel")).toString() != QStringLiteral("1");
     if (liking)
-        likes.append(QJsonObject{{kId, user.muid}, {QStringLiteral("Name"), user.name}});
+        likes.append(userPerson(phone));
     found->insert(kLike, likes);
     found->insert(QStringLiteral("IsFavour"), liking ? QStringLiteral("1") : QStringLiteral("0"));
     storeRecord(*found);
@@ -71,12 +71,11 @@ CrmModel::Reply CrmModel::commentReply(const RecordedRequest& request, const QSt
     std::optional<QJsonObject> found = findRecord(param.value(kId).toString());
     if (!found)
         return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("记录不存在"));
-    const AccountPlatformModel::User& user = platform_.user(phone);
     QJsonObject comment{{kId, QStringLiteral("cm%1").arg(++savedComments_)},
                         {QStringLiteral("Time"), QStringLiteral("刚刚")},
                         {QStringLiteral("Content"), param.value(QStringLiteral("content")).toString()},
                         {QStringLiteral("CanDel"), QStringLiteral("1")},
-                        {QStringLiteral("OwnerID"), QJsonObject{{kId, user.muid}, {QStringLiteral("Name"), user.name}}}};
+                        {QStringLiteral("OwnerID"), userPerson(phone)}};
     const QString answered = param.value(QStringLiteral("toComment")).toString();
     QJsonArray comments = found->value(kComment).toArray();
     for (const QJsonValue& earlier : comments)

@@ -18,15 +18,18 @@ QString savedRecordText(const QJsonObject& object, const char* key)
     return object.value(QLatin1String(key)).toString();
 }
 
-QJsonObject savedRecordOwner(const AccountPlatformModel::User& user)
-{
-    QJsonObject owner{{QStringLiteral("ID"), user.muid}, {QStringLiteral("Name"), user.name}};
-    if (!user.avatar.isEmpty())
-        owner.insert(QStringLiteral("Avatar"), user.avatar);
-    return owner;
-}
-
 } // namespace
+
+QJsonObject CrmModel::userPerson(const QString& phone) const
+{
+    if (!platform_.hasUser(phone))
+        return {};
+    const AccountPlatformModel::User& user = platform_.user(phone);
+    QJsonObject person{{QStringLiteral("ID"), user.muid}, {QStringLiteral("Name"), user.name}};
+    if (!user.avatar.isEmpty())
+        person.insert(QStringLiteral("Avatar"), user.avatar);
+    return person;
+}
 
 void CrmModel::installRecordSave(FakeBackend& backend)
 {
@@ -42,7 +45,6 @@ CrmModel::Reply CrmModel::recordSaveReply(FakeBackend& backend, const RecordedRe
     const QJsonObject data = param.value(QStringLiteral("data")).toObject();
     const QString objectId = param.value(kSavedRecordId).toString();
     const QString type = savedRecordText(data, "Type");
-    const AccountPlatformModel::User& user = platform_.user(phone);
     QString objectName;
     for (const Customer& customer : std::as_const(customers_))
         if (customer.id == objectId)
@@ -54,7 +56,7 @@ CrmModel::Reply CrmModel::recordSaveReply(FakeBackend& backend, const RecordedRe
         {QStringLiteral("Content"), savedRecordText(data, "Content")},
         {QStringLiteral("Type"), type.isEmpty() ? QStringLiteral("1") : type},
         {QStringLiteral("Length"), savedRecordText(data, "Length")},
-        {QStringLiteral("OwnerID"), savedRecordOwner(user)},
+        {QStringLiteral("OwnerID"), userPerson(phone)},
         {QStringLiteral("Time"), recordTime(request.time())},
         // Its writer may delete it.
         {QStringLiteral("CanDel"), QStringLiteral("1")},

@@ -7,10 +7,12 @@
 #include "DriveRunner.h"
 #include "FakeBackend.h"
 #include "ImModel.h"
+#include "ServiceProcess.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -76,6 +78,21 @@ TEST_F(TimelineDrive, detail_like_comment)
     ASSERT_EQ(comments.size(), 1) << qPrintable(run.report());
     EXPECT_EQ(CrmModel::paramOf(comments.first()).value(QStringLiteral("content")).toString(),
               QStringLiteral("下周一签约"));
+}
+
+// Against crm-demo-service, as a person trying the client meets it: the
+// people of a record with their pictures in its detail, opened from the
+// feed and from a contact's timeline.
+TEST_F(TimelineDrive, demo_people_pictures)
+{
+    QTemporaryDir data;
+    ServiceProcess service;
+    ASSERT_TRUE(service.start(QStringLiteral(CRM_DEMO_SERVICE_PATH),
+                              {QStringLiteral("--data"), data.path(), QStringLiteral("--push-delay"), QStringLiteral("60000")}))
+        << qPrintable(service.errors());
+    DriveRunner demo(service.settings());
+    const DriveRun run = demo.run(DriveRunner::scriptPath(QStringLiteral("timeline"), QStringLiteral("demo_people_pictures")));
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
 }
 
 } // namespace
