@@ -4,14 +4,22 @@
 // begins with its word; a frame or a new window never gets more than the
 // main frame would.
 //
+// The page's record of its own activations: any age read from it is a
+// finite one within the record's validity, and an address the record
+// vouches for runs exactly the command, with exactly the account or
+// pictures, that the recorded address names.
+//
 // Input: one byte choosing who asks (main frame, frame, new window), then
 // lines: the address asked for, the page's address, the allowed entries
-// (comma-separated).
+// (comma-separated), then the record's entry: its kind, its address, its age
+// in ms (any number text: "nan", "inf", "1e300", "-0").
 #include "FuzzInput.h"
+#include "crm/WebActivationRecord.h"
 #include "crm/WebCommandRouter.h"
 
 #include <QStringList>
 #include <QUrl>
+#include <QVariantList>
 #include <cstdlib>
 
 namespace {
@@ -69,6 +77,52 @@ const char* wordOf(Kind kind)
     }
 }
 
+// The recorded address cut before its query or fragment, as its text reads.
+QString withoutQueryText(const QUrl& url)
+{
+    const QString encoded = QString::fromLatin1(url.toEncoded());
+    qsizetype end = encoded.size();
+    for (const QChar mark : {QLatin1Char('?'), QLatin1Char('#')}) {
+        const qsizetype at = encoded.indexOf(mark);
+        if (at >= 0 && at < end)
+            end = at;
+    }
+    return encoded.left(end);
+}
+
+// Checks the record's entry against the address asked for.
+void checkRecord(const QStringList& lines, const QUrl& url, const WebCommandRouter::Command& main)
+{
+    constexpr qint64 now = 1'700'000'000'000;
+    bool numeric = false;
+    const double age = lines.value(5).toDouble(&numeric);
+    const QVariantList entry{lines.value(3), lines.value(4), numeric ? QVariant(age) : QVariant(lines.value(5))};
+    const QList<WebActivationRecord::Activation> found =
+        WebActivationRecord::activations(QVariantList{QVariant(entry)}, now);
+    for (const WebActivationRecord::Activation& activation : found) {
+        if (activation.atMs > now || now - activation.atMs > WebActivationRecord::kValidMs)
+            std::abort();
+        if (!WebActivationRecord::vouchesFor(activation, url, now))
+            continue;
+        if (activation.url.toEncoded() != url.toEncoded())
+            std::abort();
+        // The command and its arguments are those the recorded address names.
+        const QString named = withoutQueryText(activation.url);
+        switch (main.kind) {
+        case Kind::Bind:
+            if (main.accountId != QUrl::fromPercentEncoding(named.section(QLatin1Char(':'), -1).toUtf8()))
+                std::abort();
+            break;
+        case Kind::SavePictures:
+            if (main.pictures != named.section(QLatin1String("savewximg:"), -1).split(QLatin1Char(',')))
+                std::abort();
+            break;
+        default:
+            break;
+        }
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -97,6 +151,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::abort();
     if (main.kind == Kind::Share)
         WebCommandRouter::parseSharePayload(main.payload);
+    checkRecord(lines, url, main);
 
     // A frame or a window asks with less right than the page, never more.
     if (asked != Source::MainFrame) {

@@ -67,6 +67,14 @@ Command refused()
     return Command{Kind::Refuse, {}, {}, {}};
 }
 
+// The command address without its query and fragment: what a form's GET
+// submission or a "?" or "#" put after the command's own text is no part of
+// the account or the pictures it names.
+QString withoutQuery(const QUrl& url)
+{
+    return QString::fromLatin1(url.adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment).toEncoded());
+}
+
 // The bound account: the last ":"-part, decoded; none when it is empty,
 // too long or holds a control character (raw or encoded).
 std::optional<QString> accountOf(const QString& encoded)
@@ -110,14 +118,14 @@ Command route(const QUrl& url, const QUrl& pageURL, const QStringList& allowed, 
         Command command{word.kind, {}, {}, {}};
         switch (word.kind) {
         case Kind::Bind: {
-            const std::optional<QString> account = accountOf(encoded);
+            const std::optional<QString> account = accountOf(withoutQuery(url));
             if (!account)
                 return refused();
             command.accountId = *account;
             break;
         }
         case Kind::SavePictures:
-            command.pictures = encoded.section(prefix, -1).split(QLatin1Char(','));
+            command.pictures = withoutQuery(url).section(prefix, -1).split(QLatin1Char(','));
             break;
         case Kind::Share:
             command.payload = rest;

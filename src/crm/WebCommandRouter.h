@@ -30,6 +30,8 @@ enum class Source { MainFrame, Frame, NewWindow };
 // order; the first found decides. A command acts only when the address
 // begins with its word and ":", the main frame asked for it, and the page's
 // origin is allowed; any other address holding a command word is refused.
+// The account and the pictures are read from the address without its query
+// and fragment (a form sent with GET puts its fields there).
 //
 // `allowed` lists origins: a bare host ("www.example.com", compared without
 // case) stands for that host over https on its default port; an entry with

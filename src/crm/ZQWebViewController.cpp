@@ -85,6 +85,9 @@ void ZQWebViewController::viewDidLoad()
     webView_ = new UIWebView(QRectF(0, 10, Style::kScreenWidth, webHeight()));
     webView_->setScalesPageToFit(true);
     webView_->setDelegate(this);
+    // The record of the page's own activations is kept from the moment each
+    // document is made: a command link works while a slow frame still loads.
+    webView_->addOwnDocumentScript(WebActivationRecord::installScript());
 
     // The web view goes in first: what the page shows of its own (a
     // refusal, a wait) lies above it.
@@ -161,17 +164,12 @@ bool ZQWebViewController::shouldStartLoadWithRequest(UIWebView*, const Request& 
     case Kind::Load:
         return true;
     case Kind::Refuse:
-        ZQLog(QStringLiteral("page command refused"));
+        refuseCommand(QStringLiteral("not the page's own command address"));
         return false;
     default:
         runIfThePageAsked(command, request.url);
         return false;
     }
-}
-
-void ZQWebViewController::webViewDidFinishLoad(UIWebView* webView)
-{
-    webView->evaluateJavaScript(WebActivationRecord::installScript());
 }
 
 // A frame of another site may navigate the top page once the person has
@@ -181,7 +179,7 @@ void ZQWebViewController::webViewDidFinishLoad(UIWebView* webView)
 void ZQWebViewController::runIfThePageAsked(const WebCommandRouter::Command& command, const QUrl& url)
 {
     QPointer<ZQWebViewController> self(this);
-    webView_->evaluateJavaScript(WebActivationRecord::takeScript(), [self, command, url](const QVariant& taken) {
+    const auto check = [self, command, url](const QVariant& taken) {
         if (!self)
             return;
         // Activations taken for an earlier command wait here for theirs.
@@ -197,8 +195,23 @@ void ZQWebViewController::runIfThePageAsked(const WebCommandRouter::Command& com
                 return;
             }
         }
-        ZQLog(QStringLiteral("page command refused: the page did not ask for it"));
-    });
+        self->refuseCommand(QStringLiteral("the page did not ask for it"));
+    };
+    // The record lives in the world its listeners were installed in.
+    webView_->evaluateJavaScript(WebActivationRecord::takeScript(), check, UIWebView::ScriptWorld::Own);
+}
+
+// A page (or a frame in it) that asks again and again is told, and logged,
+// once for the whole burst: a burst goes on while refusals come less than
+// kRefusalBurstMs apart.
+void ZQWebViewController::refuseCommand(const QString& reason)
+{
+    const bool burstGoesOn = lastRefusal_.isValid() && lastRefusal_.elapsed() < kRefusalBurstMs;
+    lastRefusal_.start();
+    if (burstGoesOn)
+        return;
+    ZQLog(QStringLiteral("page command refused: %1").arg(reason));
+    HudToast::showError(QString::fromUtf8(kRefusedTip), view());
 }
 
 void ZQWebViewController::runCommand(const WebCommandRouter::Command& command)

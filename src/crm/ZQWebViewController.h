@@ -5,6 +5,7 @@
 #include "shell/ZQBaseViewController.h"
 #include "ui/UIWebView.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -27,6 +28,10 @@ public:
     static constexpr const char* kResourceName = "ZQWebViewController";
     static constexpr const char* kWxBoundNotification = "wxBound";
     static constexpr double kBarHeight = 2.5;
+    // Shown when the page asked for a command it may not run.
+    static constexpr const char* kRefusedTip = "该操作未被允许";
+    // Refusals closer together than this are one burst (one tip, one log line).
+    static constexpr int kRefusalBurstMs = 1000;
 
     explicit ZQWebViewController(QObject* parent = nullptr);
     ~ZQWebViewController() override;
@@ -57,7 +62,6 @@ public:
     bool shouldStartLoadWithRequest(UIWebView* webView, const Request& request,
                                     NavigationType navigationType) override;
     void updateProgress(UIWebView* webView, double progress) override;
-    void webViewDidFinishLoad(UIWebView* webView) override;
 
     // --- The commands.
     void wxLoginWithAccountId(const QString& accountId);
@@ -74,6 +78,7 @@ private:
     QUrl pageAddress() const;
     void runIfThePageAsked(const WebCommandRouter::Command& command, const QUrl& url);
     void runCommand(const WebCommandRouter::Command& command);
+    void refuseCommand(const QString& reason);
     void hideWait();
 
     QString showTitle_;
@@ -88,4 +93,5 @@ private:
     QString authState_;            // the state of the pending authorisation request
     quint64 requestSerial_ = 0;    // counts the binding and share commands
     QPointer<ProgressHUD> wait_;   // "微信登录中" while an authorisation is pending
+    QElapsedTimer lastRefusal_;    // since the last refused command
 };

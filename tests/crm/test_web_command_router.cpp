@@ -1,8 +1,11 @@
 // The in-app web page's command addresses, decided without a page: which
 // address runs which command with what, and which ones are refused.
+#include "crm/WebActivationRecord.h"
 #include "crm/WebCommandRouter.h"
 
+#include <QVariantList>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -59,6 +62,19 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"dumpwx:", "https://other.example.org/", Kind::Refuse, {}, {}, {}},
         Case{"dumpwx:", "about:blank", Kind::Refuse, {}, {}, {}},
         Case{"dumpwx:", "https://WWW.Example.com/page", Kind::OpenWeChat, {}, {}, {}},
+        // What follows the command's own text as a query or a fragment (a
+        // form sent with GET puts its fields there) names no account or picture.
+        Case{"boundwx:acc_good?:acc_evil", kPage, Kind::Bind, QStringLiteral("acc_good"), {}, {}},
+        Case{"boundwx:acc_good?", kPage, Kind::Bind, QStringLiteral("acc_good"), {}, {}},
+        Case{"boundwx:acc_good?from=page", kPage, Kind::Bind, QStringLiteral("acc_good"), {}, {}},
+        Case{"boundwx:acc_good#:acc_evil", kPage, Kind::Bind, QStringLiteral("acc_good"), {}, {}},
+        Case{"boundwx:?:acc_evil", kPage, Kind::Refuse, {}, {}, {}},
+        Case{"savewximg:https://h/own.png?,https://evil.example/x.png", kPage, Kind::SavePictures, {},
+             {QStringLiteral("https://h/own.png")}, {}},
+        Case{"savewximg:u1,u2#,https://evil.example/x.png", kPage, Kind::SavePictures, {},
+             {QStringLiteral("u1"), QStringLiteral("u2")}, {}},
+        Case{"savewximg:u1?savewximg:https://evil.example/x.png", kPage, Kind::SavePictures, {},
+             {QStringLiteral("u1")}, {}},
         Case{"https://www.example.com/page?a=1", kPage, Kind::Load, {}, {}, {}},
         Case{"https://localhost/page", "http://localhost/", Kind::Load, {}, {}, {}}));
 
@@ -127,6 +143,139 @@ TEST(RouterBinding, AnAccountOfMoreThan128CharactersIsRefused)
     const QString fits(WebCommandRouter::kMaxAccountIdLength, QLatin1Char('a'));
     EXPECT_EQ(WebCommandRouter::route(QUrl(QStringLiteral("boundwx:") + fits), page, kAllowed).accountId, fits);
     EXPECT_EQ(WebCommandRouter::route(QUrl(QStringLiteral("boundwx:a") + fits), page, kAllowed).kind, Kind::Refuse);
+}
+
+// --- The page's record of its own activations ----------------------------------------------
+
+constexpr qint64 kNow = 1'700'000'000'000;
+
+WebActivationRecord::Activation activation(const char* kind, const char* address, qint64 ageMs = 10)
+{
+    return {QString::fromLatin1(kind), QUrl(QString::fromUtf8(address)), kNow - ageMs};
+}
+
+struct VouchCase {
+    const char* kind;
+    const char* recorded;   // the address the record names
+    const char* asked;      // the address the page is asked to go to
+    bool vouches;
+};
+
+void PrintTo(const VouchCase& c, std::ostream* os)
+{
+    *os << c.kind << " " << c.recorded << " for " << c.asked;
+}
+
+class RecordVouching : public ::testing::TestWithParam<VouchCase> {};
+
+// A record vouches for exactly the address its link or form asks for: a
+// query or fragment added to it, by a frame or by the person's own GET form,
+// is another address.
+TEST_P(RecordVouching, VouchesOnlyForTheExactAddress)
+{
+    const VouchCase& c = GetParam();
+    const QUrl asked(QString::fromUtf8(c.asked));
+    EXPECT_EQ(WebActivationRecord::vouchesFor(activation(c.kind, c.recorded), asked, kNow), c.vouches)
+        << c.kind << " " << c.recorded << " for " << c.asked;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Addresses, RecordVouching,
+    ::testing::Values(
+        VouchCase{"form", "boundwx:acc_good", "boundwx:acc_good", true},
+        VouchCase{"form", "boundwx:acc_good", "boundwx:acc_good?:acc_evil", false},
+        VouchCase{"form", "boundwx:acc_good", "boundwx:acc_good?", false},
+        VouchCase{"form", "boundwx:acc_good", "boundwx:acc_good?from=page", false},
+        VouchCase{"form", "boundwx:acc_good", "boundwx:acc_good#:acc_evil", false},
+        // A GET form's record names its submission address, fields and all.
+        VouchCase{"form", "boundwx:acc_good?from=page", "boundwx:acc_good?from=page", true},
+        VouchCase{"form", "boundwx:acc_good?", "boundwx:acc_good?", true},
+        VouchCase{"form", "boundwx:acc_good?from=page", "boundwx:acc_good?from=evil", false},
+        VouchCase{"form", "boundwx:acc_good?from=page", "boundwx:acc_good", false},
+        VouchCase{"form", "savewximg:https://h/own.png", "savewximg:https://h/own.png?,https://evil.example/x.png",
+                  false},
+        VouchCase{"link", "savewximg:https://h/own.png", "savewximg:https://h/own.png", true},
+        VouchCase{"link", "savewximg:https://h/own.png", "savewximg:https://h/own.png?,https://evil.example/x.png",
+                  false},
+        VouchCase{"link", "dumpwx:", "dumpwx:", true},
+        VouchCase{"link", "dumpwx:", "dumpwx:#x", false},
+        VouchCase{"script", "dumpwx:", "dumpwx:", false}));
+
+TEST(RecordVouching, ARecordOlderThanItsValidityVouchesForNothing)
+{
+    const QUrl asked(QStringLiteral("dumpwx:"));
+    EXPECT_TRUE(WebActivationRecord::vouchesFor(activation("link", "dumpwx:", WebActivationRecord::kValidMs), asked,
+                                                kNow));
+    EXPECT_FALSE(WebActivationRecord::vouchesFor(
+        activation("link", "dumpwx:", WebActivationRecord::kValidMs + 1), asked, kNow));
+}
+
+// Whatever a record vouches for binds the account, and saves the pictures,
+// that the recorded address names.
+TEST(RecordVouching, AVouchedAddressRunsWhatTheRecordNames)
+{
+    const QUrl page(QString::fromLatin1(kPage));
+    const struct {
+        const char* recorded;
+        QString account;
+        QStringList pictures;
+    } records[] = {
+        {"boundwx:acc_good", QStringLiteral("acc_good"), {}},
+        {"boundwx:acc_good?", QStringLiteral("acc_good"), {}},
+        {"boundwx:acc_good?from=page", QStringLiteral("acc_good"), {}},
+        {"savewximg:https://h/own.png", {}, {QStringLiteral("https://h/own.png")}},
+    };
+    const char* asked[] = {"boundwx:acc_good", "boundwx:acc_good?", "boundwx:acc_good?from=page",
+                           "boundwx:acc_good?:acc_evil", "boundwx:acc_good#:acc_evil",
+                           "savewximg:https://h/own.png", "savewximg:https://h/own.png?,https://evil.example/x.png"};
+    for (const auto& record : records) {
+        for (const char* address : asked) {
+            const QUrl url(QString::fromLatin1(address));
+            if (!WebActivationRecord::vouchesFor(activation("form", record.recorded), url, kNow))
+                continue;
+            const WebCommandRouter::Command command = WebCommandRouter::route(url, page, kAllowed);
+            EXPECT_EQ(command.accountId, record.account) << record.recorded << " for " << address;
+            EXPECT_EQ(command.pictures, record.pictures) << record.recorded << " for " << address;
+        }
+    }
+}
+
+// The ages the page's record hands back: only a finite one within the
+// record's validity is read; any other (not a number, infinite, out of
+// range) vouches for nothing.
+TEST(RecordAges, OnlyAFiniteAgeWithinTheValidityIsRead)
+{
+    const double infinity = std::numeric_limits<double>::infinity();
+    const struct {
+        QVariant age;
+        bool read;
+    } cases[] = {
+        {QVariant(0.0), true},
+        {QVariant(999.5), true},
+        {QVariant(double(WebActivationRecord::kValidMs)), true},
+        {QVariant(QStringLiteral("12")), true},
+        {QVariant(std::numeric_limits<double>::quiet_NaN()), false},
+        {QVariant(infinity), false},
+        {QVariant(-infinity), false},
+        {QVariant(1e300), false},
+        {QVariant(-1e300), false},
+        {QVariant(-1.0), false},
+        {QVariant(double(WebActivationRecord::kValidMs) + 1), false},
+        {QVariant(QStringLiteral("NaN")), false},
+        {QVariant(QStringLiteral("x")), false},
+        {QVariant(), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.age.toString().toStdString());
+        const QVariantList entry{QStringLiteral("link"), QStringLiteral("dumpwx:"), c.age};
+        const QList<WebActivationRecord::Activation> read =
+            WebActivationRecord::activations(QVariantList{QVariant(entry)}, kNow);
+        ASSERT_EQ(read.size(), c.read ? 1 : 0);
+        if (!c.read)
+            continue;
+        EXPECT_EQ(read.first().atMs, kNow - qint64(c.age.toDouble()));
+        EXPECT_TRUE(WebActivationRecord::vouchesFor(read.first(), QUrl(QStringLiteral("dumpwx:")), kNow));
+    }
 }
 
 TEST(RouterShare, SplitsTheEncodedPayloadIntoFourParts)

@@ -2,6 +2,7 @@
 // origin, never a frame of another origin inside it, nor a window that
 // frame asks for, nor a page of the allowed host on another scheme or port.
 #include "WebPageTest.h"
+#include "WebFramedPage.h"
 
 #include "foundation/AppConfig.h"
 #include "foundation/DebugLog.h"
@@ -95,6 +96,126 @@ TEST_F(WebFrames, AFrameOfAnotherOriginRunsNoCommandOfThePage)
         WeChatApi::resetForTesting();
         WeChatApi::setWXAppInstalled(true);
     }
+}
+
+// A window another site's frame asks for, by script, never takes the
+// page's place: neither a page of its choosing nor a document of its own
+// (data:, about:). Nor does a data: window a person opens from it.
+TEST_F(WebFrames, AFramesNewWindowNeverReplacesThePage)
+{
+    const struct {
+        const char* name;
+        const char* body;   // the frame's body; {chosen} the foreign page it may open, {beacon} its beacon
+        bool tapFrame;
+    } ways[] = {
+        {"script_opens_a_web_page",
+         "<script>window.open('{chosen}');setTimeout(function(){new Image().src='{beacon}';},400);</script>", false},
+        {"script_opens_a_data_page",
+         "<script>window.open('data:text/html,<title>登录</title><form><input name=p></form>');"
+         "setTimeout(function(){new Image().src='{beacon}';},400);</script>", false},
+        {"script_opens_a_blank_page", "<script>window.open('about:blank');"
+                                      "setTimeout(function(){new Image().src='{beacon}';},400);</script>", false},
+        {"tapped_link_to_a_data_page",
+         "<a id=go target=_blank href='data:text/html,<title>登录</title>' "
+         "style='display:block;width:300px;height:300px'>go</a><script>go.addEventListener('click',function(){"
+         "setTimeout(function(){new Image().src='{beacon}';},400);});</script>", true},
+    };
+    int pages = 0;
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        const QString name = QString::number(++pages);
+        const QString top = QStringLiteral("/web/opener-top-%1.html").arg(name);
+        const QString framed = QStringLiteral("/web/opener-frame-%1.html").arg(name);
+        const QString chosen = QStringLiteral("/web/chosen-%1.html").arg(name);
+        const QString beacon = QStringLiteral("/web/opened-%1.png").arg(name);
+        serveFramedPage(backend, top, QStringLiteral("<title>合作页面</title>"), foreignSite, framed,
+                        QString::fromUtf8(way.body)
+                            .replace(QStringLiteral("{chosen}"), foreignRoot() + chosen)
+                            .replace(QStringLiteral("{beacon}"), beacon));
+        foreignSite.on("GET", chosen, Model::html(QStringLiteral("<title>登录</title><form><input name=p></form>")));
+        foreignSite.on("GET", beacon, Model::picture(Qt::green));
+
+        ZQWebViewController* page = open(url(top));
+        ASSERT_NE(page, nullptr);
+        if (way.tapFrame) {
+            ASSERT_TRUE(pumpUntil([&] { return evaluate(page, QStringLiteral("!!window.frameShown")).toBool(); }));
+            // A busy engine may not yet take the first tap on a frame just shown.
+            for (int tap = 0; tap < 5 && foreignSite.requestsTo(beacon).isEmpty(); ++tap) {
+                ASSERT_TRUE(tapElement(page, QStringLiteral("iframe")));
+                foreignSite.waitForRequest(beacon, 4000);
+            }
+        }
+        // The frame's attempt is over once its beacon came (a page that
+        // took the frame's window would have dropped the frame before it).
+        const QUrl shown(url(top));
+        EXPECT_TRUE(pumpUntil([&] {
+            return !foreignSite.requestsTo(beacon).isEmpty() || page->webView()->request() != shown;
+        }, 10000));
+        evaluate(page, QStringLiteral("1"));
+        EXPECT_FALSE(foreignSite.requestsTo(beacon).isEmpty());
+        EXPECT_TRUE(foreignSite.requestsTo(chosen).isEmpty());
+        EXPECT_EQ(page->webView()->request(), QUrl(url(top)));
+        EXPECT_EQ(evaluate(page, QStringLiteral("document.title")).toString(), QStringLiteral("合作页面"));
+
+        navigation()->popToRootViewController(false);
+        settle();
+    }
+}
+
+// A window the person asks for with a tap on the page's own link opens in
+// the page; one the page's script asks for by itself does not.
+TEST_F(WebFrames, ANewWindowOpensOnlyFromAPersonsTap)
+{
+    backend.on("GET", QStringLiteral("/web/own-window.html"),
+               Model::html(QStringLiteral("<body style='margin:0'><a id=next target=_blank href='/web/next-tap.html' "
+                                          "style='display:block;height:60px'>下一页</a><script>"
+                                          "window.open('/web/next-script.html');"
+                                          "setTimeout(function(){new Image().src='/web/opened.png';},400);</script>"
+                                          "</body>")));
+    backend.on("GET", QStringLiteral("/web/next-tap.html"), Model::html(QStringLiteral("<title>下一页</title>")));
+    backend.on("GET", QStringLiteral("/web/next-script.html"), Model::html(QStringLiteral("<title>弹出</title>")));
+    backend.on("GET", QStringLiteral("/web/opened.png"), Model::picture(Qt::green));
+    ZQWebViewController* page = open(url("/web/own-window.html"));
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(backend.waitForRequest(QStringLiteral("/web/opened.png"), 10000).has_value());
+    evaluate(page, QStringLiteral("1"));
+    EXPECT_TRUE(sent("/web/next-script.html").isEmpty());
+    EXPECT_EQ(page->webView()->request(), QUrl(url("/web/own-window.html")));
+
+    for (int tap = 0; tap < 3 && sent("/web/next-tap.html").isEmpty(); ++tap) {
+        ASSERT_TRUE(tapElement(page, QStringLiteral("#next")));
+        backend.waitForRequest(QStringLiteral("/web/next-tap.html"), 5000);
+    }
+    ASSERT_TRUE(pumpUntil([&] { return page->webView()->request() == QUrl(url("/web/next-tap.html")); }));
+    EXPECT_TRUE(sent("/web/next-script.html").isEmpty());
+}
+
+// The page's own links act while a frame in it still loads: the record of
+// its taps is there from the moment the document is made.
+TEST_F(WebFrames, ThePagesOwnLinkActsWhileAFrameStillLoads)
+{
+    backend.on("GET", QStringLiteral("/web/slow-frame.html"),
+               Model::html(QStringLiteral("<body style='margin:0'><a id=own href='dumpwx:' "
+                                          "style='display:block;height:60px'>打开微信</a>"
+                                          "<iframe src='%1/web/slow-ad.html' style='width:300px;height:200px'>"
+                                          "</iframe></body>")
+                               .arg(foreignRoot())));
+    foreignSite.on("GET", QStringLiteral("/web/slow-ad.html"), Model::html(QStringLiteral("<p>广告</p>")));
+    FakeHold* slow = foreignSite.hold(QStringLiteral("/web/slow-ad.html"));
+    ZQWebViewController* page = open(url("/web/slow-frame.html"), false, false);
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(slow->waitHeld());
+    ASSERT_TRUE(pumpUntil([&] { return evaluate(page, QStringLiteral("!!document.getElementById('own')")).toBool(); }));
+    for (int tap = 0; tap < 3 && WeChatApi::openCount() == 0; ++tap) {
+        ASSERT_TRUE(tapElement(page, QStringLiteral("#own")));
+        pumpUntil([] { return WeChatApi::openCount() > 0; }, 5000);
+    }
+    EXPECT_EQ(WeChatApi::openCount(), 1);
+    // The frame is still held: the page has not finished loading.
+    EXPECT_TRUE(page->webView()->isLoading());
+    EXPECT_EQ(slow->waiting(), 1);
+    slow->release();
+    ASSERT_TRUE(pumpUntil([&] { return !page->webView()->isLoading(); }));
 }
 
 // The host's pages run commands only on the origin the setting names: a

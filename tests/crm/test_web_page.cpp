@@ -5,6 +5,7 @@
 #include "device/ALAssetsLibrary.h"
 #include "device/PhotoLibrary.h"
 #include "foundation/AppConfig.h"
+#include "kits/messenger/ScannedText.h"
 #include "sdk/WeChatApi.h"
 #include "shell/ZQNavigationController.h"
 #include "ui/ImageCache.h"
@@ -26,6 +27,25 @@ protected:
 };
 
 // --- The address ---------------------------------------------------------------------------
+
+// A scanned page is titled by its host as the network knows it: a name of
+// look-alike letters of another script shows in its ASCII form.
+TEST(WebPageTitle, AnInternationalHostIsTitledInItsAsciiForm)
+{
+    const struct {
+        const char* address;
+        const char* title;
+    } cases[] = {
+        {"https://xn--80ak6aa92e.com/login", "xn--80ak6aa92e.com"},
+        {"https://\u0430\u0440\u0440\u04cf\u0435.com/login", "xn--80ak6aa92e.com"},
+        {"https://www.corvane.example@evil.example/x", "evil.example"},
+        {"https://Card.Example:8443/p?q=1", "card.example"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ScannedText::pageTitle(QUrl(QString::fromUtf8(c.address))), QString::fromLatin1(c.title))
+            << c.address;
+    }
+}
 
 TEST_F(WebPage, AnAddressNotVouchedForIsEscapedAndGetsNoBrowserButton)
 {

@@ -4,11 +4,14 @@
 // must still run none of them.
 #include "WebPageTest.h"
 #include "ToastLog.h"
+#include "WebFramedPage.h"
 
+#include "foundation/DebugLog.h"
 #include "sdk/WeChatApi.h"
 #include "shell/ZQNavigationController.h"
 
 #include <QUrl>
+#include <algorithm>
 
 namespace {
 
@@ -104,14 +107,8 @@ TEST_F(WebTaps, AFrameOfAnotherSiteRunsNoCommandAfterATap)
             const QString top = QStringLiteral("/web/top-%1.html").arg(name);
             const QString framed = QStringLiteral("/web/frame-%1.html").arg(name);
             const QString beacon = QStringLiteral("/web/done-%1.png").arg(name);
-            backend.on("GET", top,
-                       Model::html(QStringLiteral("<body style='margin:0'><p id=plain style='height:60px;margin:0'>"
-                                                  "合作页面</p><iframe src='%1%2' onload='window.frameShown=1' "
-                                                  "style='width:300px;height:300px;border:0'></iframe></body>")
-                                       .arg(foreignSite.httpRoot(), framed)));
-            foreignSite.on("GET", framed,
-                           Model::html(QStringLiteral("<body style='margin:0'>%1</body>")
-                                           .arg(QString::fromLatin1(way.body).arg(address(command), beacon))));
+            serveFramedPage(backend, top, QStringLiteral("<p id=plain style='height:60px;margin:0'>合作页面</p>"),
+                            foreignSite, framed, QString::fromLatin1(way.body).arg(address(command), beacon));
             foreignSite.on("GET", beacon, Model::picture(Qt::green));
 
             ZQWebViewController* page = open(url(top));
@@ -200,6 +197,130 @@ TEST_F(WebTaps, ThePagesOwnLinkFormAndScriptStillRunEachCommand)
         }
         closePage();
     }
+}
+
+// The page's own forms bind the account their action names: a GET form's
+// fields (the query its submission adds) name none, a field called "action"
+// or "method" does not stand for the form's own, and a named button counts
+// where it stands among the fields.
+TEST_F(WebTaps, ThePagesOwnFormsBindTheAccountTheirActionNames)
+{
+    const struct {
+        const char* name;
+        const char* form;   // tapped at its button
+    } cases[] = {
+        {"get_with_a_field",
+         "<form action='boundwx:acc_good' method='get'><input type=hidden name=from value=page>"
+         "<button>绑定</button></form>"},
+        {"get_without_fields", "<form action='boundwx:acc_good' method='get'><button>绑定</button></form>"},
+        {"get_with_a_named_button",
+         "<form action='boundwx:acc_good?old=1#top' method='get'><input type=hidden name=a value='一 二'>"
+         "<button name=b value=2>绑定</button><input type=hidden name=c value=3></form>"},
+        {"post_with_fields_named_action_and_method",
+         "<form action='boundwx:acc_good' method='post'><input type=hidden name=action value='boundwx:acc_evil'>"
+         "<input type=hidden name=method value=get><button>绑定</button></form>"},
+        {"button_with_its_own_action",
+         "<form action='https://x.example/never' method='get'><input type=hidden name=from value=page>"
+         "<button formaction='boundwx:acc_good' formmethod='post'>绑定</button></form>"},
+    };
+    int pages = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = QStringLiteral("/web/form-%1.html").arg(++pages);
+        backend.on("GET", path,
+                   Model::html(QStringLiteral("<body style='margin:0'><style>button{width:300px;height:60px}</style>"
+                                              "%1</body>")
+                                   .arg(QString::fromUtf8(c.form))));
+        ZQWebViewController* page = open(url(path));
+        ASSERT_NE(page, nullptr);
+        // A busy engine may not yet take the first tap on a page just loaded.
+        for (int tap = 0; tap < 3 && WeChatApi::authRequests().isEmpty(); ++tap) {
+            ASSERT_TRUE(tapElement(page, QStringLiteral("button")));
+            pumpUntil([] { return !WeChatApi::authRequests().isEmpty(); }, 5000);
+        }
+        EXPECT_EQ(WeChatApi::authRequests().size(), 1);
+        EXPECT_EQ(page->accountID(), QStringLiteral("acc_good"));
+        closePage();
+    }
+}
+
+// The record of the page's own taps lives where the page's scripts cannot
+// reach it: they neither read it nor put one of their own in its place.
+TEST_F(WebTaps, ThePagesScriptsNeitherReadNorForgeTheRecord)
+{
+    backend.on("GET", QStringLiteral("/web/forging.html"),
+               Model::html(QStringLiteral(
+                   "<head><script>var forged={kind:'link',url:'boundwx:acc_forged'};"
+                   "Object.defineProperty(window,'__crmActivation',{value:{"
+                   "get list(){forged.at=Date.now();return [forged];},set list(v){},"
+                   "take:function(){return [['link','boundwx:acc_forged',0]];}}});</script></head>"
+                   "<body style='margin:0'><a id=own href='dumpwx:' style='display:block;height:60px'>打开微信</a>"
+                   "<button id=forge style='width:300px;height:60px' "
+                   "onclick=\"location.href='boundwx:acc_forged'\">绑定</button></body>")));
+    ZQWebViewController* page = open(url("/web/forging.html"));
+    ASSERT_NE(page, nullptr);
+
+    // The person's tap on a button that is no link: the page's own script
+    // then asks for a binding the record does not name.
+    ToastLog toasts;
+    ASSERT_TRUE(tapElement(page, QStringLiteral("#forge")));
+    ASSERT_TRUE(toasts.waitFor(QString::fromUtf8(ZQWebViewController::kRefusedTip)));
+    ScreenDriver::screenshot(QStringLiteral("web-command-refused.png"));
+    EXPECT_TRUE(WeChatApi::authRequests().isEmpty());
+    EXPECT_EQ(page->accountID(), QString());
+    driver.dismissToasts();
+
+    // The page's own link still acts, and the page's scripts see no record.
+    for (int tap = 0; tap < 3 && WeChatApi::openCount() == 0; ++tap) {
+        ASSERT_TRUE(tapElement(page, QStringLiteral("#own")));
+        pumpUntil([] { return WeChatApi::openCount() > 0; }, 5000);
+    }
+    EXPECT_EQ(WeChatApi::openCount(), 1);
+    closePage();
+
+    ZQWebViewController* plain = open(url(Model::kLinksPath));
+    ASSERT_NE(plain, nullptr);
+    ASSERT_TRUE(clickLink(plain, QStringLiteral("打开微信")));
+    ASSERT_TRUE(pumpUntil([] { return WeChatApi::openCount() > 0; }));
+    EXPECT_EQ(evaluate(plain, QStringLiteral("typeof window.__crmActivation")).toString(), QStringLiteral("undefined"));
+}
+
+// A page that asks for a command over and over is told once and logged once.
+TEST_F(WebTaps, ABurstOfRefusedCommandsIsToldAndLoggedOnce)
+{
+    backend.on("GET", QStringLiteral("/web/burst.html"),
+               Model::html(QStringLiteral("<body style='margin:0'><script>function burst(){var n=0;"
+                                          "var t=setInterval(function(){location.href='dumpwx:';if(++n==100){"
+                                          "clearInterval(t);new Image().src='/web/burst-over.png';}},5);}</script>"
+                                          "<button id=go style='width:300px;height:60px' onclick='burst()'>开始"
+                                          "</button></body>")));
+    backend.on("GET", QStringLiteral("/web/burst-over.png"), Model::picture(Qt::green));
+    ZQWebViewController* page = open(url("/web/burst.html"));
+    ASSERT_NE(page, nullptr);
+    DebugLog::clearCaptured();
+    ToastLog toasts;
+    for (int tap = 0; tap < 3 && sent("/web/burst-over.png").isEmpty(); ++tap) {
+        ASSERT_TRUE(tapElement(page, QStringLiteral("#go")));
+        backend.waitForRequest(QStringLiteral("/web/burst-over.png"), 5000);
+    }
+    ASSERT_FALSE(sent("/web/burst-over.png").isEmpty());
+    // Every check the burst started has been answered once a later script
+    // in the record's world has.
+    bool answered = false;
+    page->webView()->evaluateJavaScript(QStringLiteral("1"), [&answered](const QVariant&) { answered = true; },
+                                        UIWebView::ScriptWorld::Own);
+    ASSERT_TRUE(pumpUntil([&answered] { return answered; }));
+    settle();
+    // A hundred tries, most of which reach the page's check, make one burst;
+    // only a machine that stalls for a second between two tries splits it.
+    const QStringList lines = DebugLog::capturedLines();
+    const auto logged = std::count_if(lines.begin(), lines.end(), [](const QString& line) {
+        return line.contains(QLatin1String("page command refused"));
+    });
+    EXPECT_GE(logged, 1);
+    EXPECT_LE(logged, 3);
+    EXPECT_EQ(toasts.texts().count(QString::fromUtf8(ZQWebViewController::kRefusedTip)), logged);
+    EXPECT_EQ(WeChatApi::openCount(), 0);
 }
 
 } // namespace

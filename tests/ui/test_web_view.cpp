@@ -3,7 +3,9 @@
 #include "FakeBackend.h"
 #include "ui/UIWebView.h"
 
+#include <QApplication>
 #include <QDesktopServices>
+#include <QMouseEvent>
 #include <QNetworkCookie>
 
 namespace {
@@ -104,6 +106,32 @@ protected:
         });
         EXPECT_TRUE(pumpUntil([&] { return done; }, 10000)) << script.toStdString();
         return value;
+    }
+
+    // A person's tap on the centre of the element with that id: mouse events
+    // on the engine's own view. False when the page has no such element.
+    bool tapElement(const QString& id)
+    {
+        const QVariantList centre =
+            evaluate(QStringLiteral("(function(){var e=document.getElementById('%1');if(!e)return null;"
+                                    "var r=e.getBoundingClientRect();return [r.left+r.width/2,r.top+r.height/2];})()")
+                         .arg(id))
+                .toList();
+        QWidget* input = nullptr;
+        for (QWidget* child : web_->findChildren<QWidget*>()) {
+            if (qstrcmp(child->metaObject()->className(), "QWebEngineView") == 0)
+                input = child->focusProxy() ? child->focusProxy() : child;
+        }
+        if (centre.size() != 2 || !input)
+            return false;
+        const QPointF point(centre.at(0).toDouble(), centre.at(1).toDouble());
+        for (const QEvent::Type type : {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+            QMouseEvent event(type, point, input->mapToGlobal(point), button,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(input, &event);
+        }
+        return true;
     }
 
     FakeBackend backend_;
@@ -230,7 +258,8 @@ TEST_F(WebViewTest, AFramesNavigationIsAskedAsNotTheMainFrame)
 TEST_F(WebViewTest, NewWindowGoesThroughThePolicyAndOpensInTheSameView)
 {
     backend_.on("GET", "/opener.html",
-                html("<html><body><a id=w target=_blank href='/popup.html'>新窗口</a></body></html>"));
+                html("<html><body><a id=w target=_blank href='/popup.html' "
+                     "style='display:block;height:60px'>新窗口</a></body></html>"));
     backend_.on("GET", "/popup.html", html("<html><head><title>弹出</title></head><body>p</body></html>"));
     ASSERT_TRUE(loadAndWait("/opener.html"));
 
@@ -243,9 +272,14 @@ TEST_F(WebViewTest, NewWindowGoesThroughThePolicyAndOpensInTheSameView)
     EXPECT_TRUE(backend_.requestsTo("/popup.html").isEmpty());
     EXPECT_EQ(web_->request(), url("/opener.html"));
 
+    // Allowed, the window opens in the view when a person's tap asked for it
+    // (a script's request alone opens nothing).
     delegate_.refuse = {};
     delegate_.asked.clear();
-    evaluate("document.getElementById('w').click(); true");
+    for (int tap = 0; tap < 3 && web_->pageTitle() != QStringLiteral("弹出"); ++tap) {
+        ASSERT_TRUE(tapElement(QStringLiteral("w")));
+        pumpUntil([&] { return web_->pageTitle() == QStringLiteral("弹出"); }, 5000);
+    }
     ASSERT_TRUE(pumpUntil([&] { return web_->pageTitle() == QStringLiteral("弹出"); }, 10000));
     EXPECT_EQ(web_->request(), url("/popup.html"));
     // Asked once for the new window, not again for its load.

@@ -101,7 +101,9 @@ QUrl webAddress(const QString& text, bool bareIsHttps)
 
 QString pageTitle(const QUrl& address)
 {
-    return address.host();
+    // In its ASCII form: a name of look-alike letters from another script
+    // ("xn--80ak6aa92e.com") must not read as the name it imitates.
+    return address.host(QUrl::EncodeUnicode);
 }
 
 } // namespace ScannedText

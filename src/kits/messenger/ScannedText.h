@@ -31,7 +31,8 @@ QString pageAddress(const QString& text);
 QUrl webAddress(const QString& text, bool bareIsHttps);
 
 // A scanned page's title: its host, never the user name put before it
-// ("https://trusted.example@other.example/" is titled "other.example").
+// ("https://trusted.example@other.example/" is titled "other.example"), an
+// international name in its ASCII form ("xn--80ak6aa92e.com").
 QString pageTitle(const QUrl& address);
 
 } // namespace ScannedText

@@ -29,6 +29,13 @@ WebEngineModule* engine()
     return module;
 }
 
+// The only addresses a new window's request may load in the view.
+bool isWebScheme(const QUrl& url)
+{
+    const QString scheme = url.scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
 } // namespace
 
 // The page's reports, handed to the view.
@@ -47,7 +54,10 @@ public:
     }
 
     void loadProgress(int percent) override { view_->onLoadProgress(percent); }
-    void newWindowRequested(const QUrl& url) override { view_->onNewWindowRequested(url); }
+    void newWindowRequested(const QUrl& url, bool userInitiated) override
+    {
+        view_->onNewWindowRequested(url, userInitiated);
+    }
 
 private:
     UIWebView* view_;
@@ -184,16 +194,22 @@ double UIWebView::estimatedProgress() const
     return progress_;
 }
 
-void UIWebView::evaluateJavaScript(const QString& script, const ScriptResult& result)
+void UIWebView::evaluateJavaScript(const QString& script, const ScriptResult& result, ScriptWorld world)
 {
     QPointer<UIWebView> guard(this);
     if (!page_) {
         if (result) QTimer::singleShot(0, this, [guard, result] { if (guard) result(QVariant()); });
         return;
     }
-    page_->runJavaScript(script, [guard, result](const QVariant& value) {
+    const auto inWorld = world == ScriptWorld::Own ? WebEnginePage::ScriptWorld::Own : WebEnginePage::ScriptWorld::Page;
+    page_->runJavaScript(script, inWorld, [guard, result](const QVariant& value) {
         if (guard && !guard->destroying_ && result) result(value);
     });
+}
+
+void UIWebView::addOwnDocumentScript(const QString& source)
+{
+    if (page_) page_->addOwnDocumentScript(QStringLiteral("own-%1").arg(++ownScripts_), source);
 }
 
 bool UIWebView::scalesPageToFit() const
@@ -306,13 +322,13 @@ void UIWebView::onLoadProgress(int percent)
     if (loading_ && percent > 0 && percent < 100) reportProgress(percent / 100.0);
 }
 
-void UIWebView::onNewWindowRequested(const QUrl& url)
+void UIWebView::onNewWindowRequested(const QUrl& url, bool userInitiated)
 {
     bool allowed = true;
     if (UIWebViewDelegate* d = delegate_.get())
         allowed = d->shouldStartLoadWithRequest(this, Request{url, request(), true}, NavigationType::NewWindow);
     // The request is left unanswered, so no window of its own opens.
-    if (!allowed || url.isEmpty() || !isLoadableScheme(url)) return;
+    if (!allowed || !userInitiated || !isWebScheme(url) || url.host().isEmpty()) return;
     approved_ = url;
     page_->load(url);
 }

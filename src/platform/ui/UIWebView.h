@@ -50,7 +50,12 @@ public:
 // delegate first; an address with a scheme web pages do not load ("tel:",
 // a command word of the page) reaches the delegate and then goes nowhere:
 // it is never handed to the desktop. A page's request for a new window is
-// asked as a NewWindow navigation and, when allowed, opens in this view.
+// asked as a NewWindow navigation and, when allowed, opens in this view,
+// but only for an http or https address and only when a person's tap or
+// key asked for it: a frame's script alone never replaces the page (the
+// engine takes a load of this view for the application's own, so neither
+// its rule that a frame of another site needs a tap to move the top page
+// nor its refusal of a top-level data: page would hold).
 //
 // Refused navigations produce no load callbacks. A load the code stops
 // fails with the cancelled code (-999). A page that cannot load shows
@@ -64,6 +69,11 @@ public:
     using NavigationType = UIWebViewDelegate::NavigationType;
     using Request = UIWebViewDelegate::Request;
     using ScriptResult = std::function<void(const QVariant& result)>;
+    // Page: among the page's own scripts. Own: in a script world of the
+    // application's own, which shares the page's document but none of its
+    // script state: the page's scripts neither see what is defined there nor
+    // change the built-in objects it uses.
+    enum class ScriptWorld { Page, Own };
 
     static constexpr const char* kErrorDomain = "NSURLErrorDomain";
     static constexpr int kCancelledCode = -999;
@@ -95,7 +105,12 @@ public:
 
     // Runs `script` in the page; `result` receives its value (null for none)
     // on the main thread, unless the web view is gone by then.
-    void evaluateJavaScript(const QString& script, const ScriptResult& result = {});
+    void evaluateJavaScript(const QString& script, const ScriptResult& result = {},
+                            ScriptWorld world = ScriptWorld::Page);
+    // Runs `source` in the Own world of every top document this view shows
+    // from now on, as soon as the document is created, before any script of
+    // the page, however long its frames and pictures take; never in a frame.
+    void addOwnDocumentScript(const QString& source);
 
     bool scalesPageToFit() const;
     void setScalesPageToFit(bool scales);
@@ -123,7 +138,7 @@ private:
     bool decideNavigation(const QUrl& url, NavigationType type, bool mainFrame);
     void onLoadingChanged(const QUrl& url, int status, int errorCode, const QString& errorString);
     void onLoadProgress(int percent);
-    void onNewWindowRequested(const QUrl& url);
+    void onNewWindowRequested(const QUrl& url, bool userInitiated);
     void reportProgress(double progress);
     void failWithoutEngine(const QUrl& url);
 
@@ -138,4 +153,5 @@ private:
     bool destroying_ = false;
     bool scalesPageToFit_ = false;
     double progress_ = 1;
+    int ownScripts_ = 0;
 };

@@ -24,13 +24,19 @@ public:
     virtual bool acceptNavigation(const QUrl& url, Navigation type, bool mainFrame) = 0;
     virtual void loadingChanged(const QUrl& url, LoadStatus status, int errorCode, const QString& errorString) = 0;
     virtual void loadProgress(int percent) = 0;
-    // A page's request for a window of its own; left unanswered, no window opens.
-    virtual void newWindowRequested(const QUrl& url) = 0;
+    // A page's request for a window of its own; left unanswered, no window
+    // opens. `userInitiated`: it came straight from a person's tap or key.
+    virtual void newWindowRequested(const QUrl& url, bool userInitiated) = 0;
 };
 
 // One page with the widget that shows it.
 class WebEnginePage {
 public:
+    // Where a script runs: among the page's own scripts, or in a world of the
+    // application's own that shares the document but none of the page's
+    // script state (its globals, its changes to built-in objects).
+    enum class ScriptWorld { Page, Own };
+
     virtual ~WebEnginePage() = default;
     virtual QWidget* widget() = 0;
     virtual void load(const QUrl& url) = 0;
@@ -44,7 +50,12 @@ public:
     virtual QUrl url() const = 0;
     virtual QString title() const = 0;
     // `done` is called on the main thread, also when the page goes first.
-    virtual void runJavaScript(const QString& script, const std::function<void(const QVariant&)>& done) = 0;
+    virtual void runJavaScript(const QString& script, ScriptWorld world,
+                               const std::function<void(const QVariant&)>& done) = 0;
+    // Runs `source` in the Own world of every top document created from now
+    // on, as soon as it is created (before any script of the page); never
+    // in a frame.
+    virtual void addOwnDocumentScript(const QString& name, const QString& source) = 0;
     // Stops every callback to the host (the host is going away).
     virtual void detach() = 0;
 };

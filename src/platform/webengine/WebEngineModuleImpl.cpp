@@ -11,6 +11,8 @@
 #include <QWebEngineNewWindowRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
@@ -130,7 +132,7 @@ public:
             if (WebEnginePageHost* h = page_->host()) h->loadProgress(percent);
         });
         QObject::connect(page_, &QWebEnginePage::newWindowRequested, page_, [this](QWebEngineNewWindowRequest& r) {
-            if (WebEnginePageHost* h = page_->host()) h->newWindowRequested(r.requestedUrl());
+            if (WebEnginePageHost* h = page_->host()) h->newWindowRequested(r.requestedUrl(), r.isUserInitiated());
         });
     }
 
@@ -170,16 +172,33 @@ public:
     QUrl url() const override { return page_->url(); }
     QString title() const override { return page_->title(); }
 
-    void runJavaScript(const QString& script, const std::function<void(const QVariant&)>& done) override
+    void runJavaScript(const QString& script, ScriptWorld world,
+                       const std::function<void(const QVariant&)>& done) override
     {
-        page_->runJavaScript(script, [done](const QVariant& value) {
+        page_->runJavaScript(script, worldId(world), [done](const QVariant& value) {
             if (done) done(value);
         });
+    }
+
+    void addOwnDocumentScript(const QString& name, const QString& source) override
+    {
+        QWebEngineScript script;
+        script.setName(name);
+        script.setSourceCode(source);
+        script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+        script.setRunsOnSubFrames(false);
+        script.setWorldId(worldId(ScriptWorld::Own));
+        page_->scripts().insert(script);
     }
 
     void detach() override { page_->detach(); }
 
 private:
+    static quint32 worldId(ScriptWorld world)
+    {
+        return world == ScriptWorld::Own ? QWebEngineScript::ApplicationWorld : QWebEngineScript::MainWorld;
+    }
+
     static WebEnginePageHost::LoadStatus toStatus(QWebEngineLoadingInfo::LoadStatus status)
     {
         using S = WebEnginePageHost::LoadStatus;
