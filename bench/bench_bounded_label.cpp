@@ -15,7 +15,9 @@
 #include "ui/TextMeasure.h"
 #include "ui/UIAlertView.h"
 #include "ui/UILabel.h"
+#include "ui/UIImageView.h"
 #include "ui/UIPresenter.h"
+#include "ui/UIWindow.h"
 
 #include <QImage>
 #include <QPainter>
