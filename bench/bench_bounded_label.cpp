@@ -2,9 +2,22 @@
 // three-line label of a 4 MiB text, measured and drawn, each next to a bare
 // QTextLayout of the lines the label shows; and a 1 Mi-character line laid
 // out without a width limit next to a bare QTextLayout of the whole line.
+//
+// Texts built to be slow: one character followed by 1 Mi or 4 Mi combining
+// marks (one grapheme cluster) in a one-line label, measured and drawn
+// apart; 1 Mi units of Thai, of Arabic under a right-to-left override and of
+// line feeds in a label without a line limit; an alert titled and buttoned
+// with such a cluster, shown and drawn; three notices of 4 Mi marks each
+// measured and drawn as the notice list's rows.
+#include "profile/ZQMyNotiTableViewCell.h"
+#include "kits/homefeed/ZQHomeModel.h"
 #include "ui/Style.h"
 #include "ui/TextMeasure.h"
+#include "ui/UIAlertView.h"
 #include "ui/UILabel.h"
+#include "ui/UIImageView.h"
+#include "ui/UIPresenter.h"
+#include "ui/UIWindow.h"
 
 #include <QImage>
 #include <QPainter>
@@ -116,6 +129,115 @@ void BM_BareQTextLayoutOfTheWholeLine(benchmark::State& state)
     }
 }
 
+// One letter followed by `marks` combining acute accents: one cluster.
+QString markedLetter(qsizetype marks)
+{
+    QString text(marks + 1, QChar(0x0301));
+    text[0] = QLatin1Char('a');
+    return text;
+}
+
+// `length` units of `piece` repeated.
+QString repeated(const QString& piece, qsizetype length)
+{
+    QString text;
+    text.reserve(length + piece.size());
+    while (text.size() < length) text += piece;
+    text.truncate(length);
+    return text;
+}
+
+void oneLineMarksMeasured(benchmark::State& state, qsizetype marks)
+{
+    const QString text = markedLetter(marks);
+    for (auto _ : state) {
+        UILabel label(QRectF(0, 0, kWidth, 22));
+        label.setFont(Style::systemFont(15));
+        label.setText(text);
+        benchmark::DoNotOptimize(label.sizeThatFits(QSizeF(kWidth, 0)));
+    }
+}
+
+void oneLineMarksPainted(benchmark::State& state, qsizetype marks)
+{
+    const QString text = markedLetter(marks);
+    QImage canvas(int(kWidth) * 2, 60, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        DrawnLabel label(QRectF(0, 0, kWidth, 22));
+        label.setFont(Style::systemFont(15));
+        label.setText(text);
+        QPainter painter(&canvas);
+        label.drawInto(painter);
+    }
+}
+
+void BM_OneLineLabelOf1MiMarksMeasured(benchmark::State& state) { oneLineMarksMeasured(state, 1024 * 1024); }
+void BM_OneLineLabelOf1MiMarksPainted(benchmark::State& state) { oneLineMarksPainted(state, 1024 * 1024); }
+void BM_OneLineLabelOf4MiMarksMeasured(benchmark::State& state) { oneLineMarksMeasured(state, 4 * 1024 * 1024); }
+void BM_OneLineLabelOf4MiMarksPainted(benchmark::State& state) { oneLineMarksPainted(state, 4 * 1024 * 1024); }
+
+void unlimitedLabelMeasured(benchmark::State& state, const QString& text)
+{
+    for (auto _ : state) {
+        UILabel label(QRectF(0, 0, kWidth, 22));
+        label.setFont(Style::systemFont(15));
+        label.setNumberOfLines(0);
+        label.setText(text);
+        benchmark::DoNotOptimize(label.sizeThatFits(QSizeF(kWidth, 0)));
+    }
+}
+
+void BM_UnlimitedLabelOf1MiThai(benchmark::State& state)
+{
+    unlimitedLabelMeasured(state, repeated(QStringLiteral("ภาษาไทยเป็นภาษาราชการของประเทศไทย"), 1024 * 1024));
+}
+
+void BM_UnlimitedLabelOf1MiArabicUnderOverride(benchmark::State& state)
+{
+    unlimitedLabelMeasured(state, QChar(0x202E) + repeated(QStringLiteral("اللغة العربية لغة رسمية "), 1024 * 1024));
+}
+
+void BM_UnlimitedLabelOf1MiLineFeeds(benchmark::State& state)
+{
+    unlimitedLabelMeasured(state, QString(1024 * 1024, QLatin1Char('\n')));
+}
+
+// An alert whose title and button are each a letter with 1 Mi marks, shown
+// and drawn, then dismissed.
+void BM_AlertTitledWith1MiMarks(benchmark::State& state)
+{
+    const QString text = markedLetter(1024 * 1024);
+    for (auto _ : state) {
+        auto* alert = new UIAlertView(text, QStringLiteral("提示"), nullptr, text, {});
+        alert->show();
+        benchmark::DoNotOptimize(UIPresenter::sharePresenter().alertWindow()->grab());
+        alert->dismissWithClickedButtonIndex(0, false);
+    }
+    UIPresenter::sharePresenter().dismissAllForTesting();
+}
+
+// Three notices of a letter with 4 Mi marks: each row measured as the list
+// measures it, then filled and drawn.
+void BM_NoticeListOfThree4MiMarkNotices(benchmark::State& state)
+{
+    QList<std::shared_ptr<ZQTarnNoticeListModel>> notices;
+    for (int i = 0; i < 3; ++i) {
+        auto notice = std::make_shared<ZQTarnNoticeListModel>();
+        notice->setContent(markedLetter(4 * 1024 * 1024));
+        notice->setObjType(QStringLiteral("1"));
+        notices.append(notice);
+    }
+    for (auto _ : state) {
+        for (const auto& notice : notices) {
+            notice->setTextHeight(ZQMyNotiTableViewCell::textHeightFor(notice->Content(), kWidth + 20));
+            ZQMyNotiTableViewCell cell;
+            cell.setFrame(QRectF(0, 0, kWidth + 20, notice->textHeight() + ZQMyNotiTableViewCell::kRowPadding));
+            cell.handleData(notice);
+            benchmark::DoNotOptimize(cell.grab());
+        }
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_OneLineLabelOf1MiCharacters)->Unit(benchmark::kMicrosecond);
@@ -124,3 +246,12 @@ BENCHMARK(BM_ThreeLineLabelOf4MiBText)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BareQTextLayoutOfTheThreeLinesShown)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_UnlimitedLineOf1MiCharacters)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareQTextLayoutOfTheWholeLine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneLineLabelOf1MiMarksMeasured)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneLineLabelOf1MiMarksPainted)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneLineLabelOf4MiMarksMeasured)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneLineLabelOf4MiMarksPainted)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnlimitedLabelOf1MiThai)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnlimitedLabelOf1MiArabicUnderOverride)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UnlimitedLabelOf1MiLineFeeds)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AlertTitledWith1MiMarks)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NoticeListOfThree4MiMarkNotices)->Unit(benchmark::kMillisecond);

@@ -262,9 +262,10 @@ void AppDelegate::swichSpace(const QString& spaceId)
     }
     const bool remembered = !jump_qz_id.isEmpty();
     jump_qz_id.clear();
-    if (account
-        && NSDictionaryGetValue::leadingInteger(spaceId) == NSDictionaryGetValue::leadingInteger(text(account->qz_id()))
-        && (needJump.loadRelaxed() != 0 || remembered))
+    // Space ids are texts: read as leading integers, "0042" would be space
+    // 42 and an id that is no number would match every other.
+    const QString own = account ? text(account->qz_id()).trimmed() : QString();
+    if (!own.isEmpty() && spaceId.trimmed() == own && (needJump.loadRelaxed() != 0 || remembered))
         needJump.storeRelaxed(0);
     if (!jumpData.isEmpty()) {
         const QVariantMap record = std::exchange(jumpData, {});

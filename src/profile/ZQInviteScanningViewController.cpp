@@ -202,8 +202,9 @@ void ZQInviteScanningViewController::handleResultString(const QString& text, UIV
     if (text.contains(QLatin1String(kInviteMarker))) {
         const QVariantMap info = getInfoDic(text);
         const QString token = info.value(QStringLiteral("invitorToken")).toString();
-        // A card without an inviter's token could only send an empty join.
-        if (!token.isEmpty()) {
+        // A card without an inviter's token (or with a blank one) could
+        // only send an empty join.
+        if (!JoinQuery::isBlank(token)) {
             invitorToken_ = token;
             // The card's own words, shown without what could make them
             // read as a message of the client's.

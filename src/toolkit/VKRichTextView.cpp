@@ -7,6 +7,7 @@
 #include "toolkit/VKRichTextRunEmoji.h"
 #include "toolkit/VKRichTextRunShortURL.h"
 #include "toolkit/VKRichTextRunTopic.h"
+#include "ui/TextMeasureShown.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -121,12 +122,11 @@ const QString& kEllipsis()
     return ellipsis;
 }
 
+// Cut as labels cut: between characters, and a very long character (a
+// letter under thousands of marks) after its shown start.
 int boundedLength(const QString& text)
 {
-    int cut = VKRichTextView::kMaxLaidOutLength;
-    if (cut > 0 && text.at(cut - 1).isHighSurrogate())
-        --cut;
-    return cut;
+    return int(TextMeasureShown::cutLength(text, VKRichTextView::kMaxLaidOutLength));
 }
 
 // The first kMaxLaidOutLength units of a long string and "…" in the plain
@@ -135,7 +135,7 @@ NSMutableAttributedString boundedString(const NSMutableAttributedString& string)
 {
     const int cut = boundedLength(string.string());
     NSMutableAttributedString bounded = string.attributedSubstring(NSRange{0, cut});
-    NSAttributedString::Attributes plain = string.attributesAt(cut - 1);
+    NSAttributedString::Attributes plain = string.attributesAt(qMax(0, cut - 1));
     for (const char* name : {kCTRunDelegateAttributeName, kVKRichTextRunSelfAttributedName,
                              kCTRunRichTextAttributedName, kAttachmentAttributeName})
         plain.remove(QString::fromLatin1(name));

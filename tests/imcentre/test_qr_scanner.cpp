@@ -93,6 +93,10 @@ TEST_F(QrScanner, ScannedTextsGoToTheConfirmationOrTheWebPage)
         {"x?qzid=9&velqtype=joinQz&memberid=3&qzName=a=b", "a"},
         {"x?qzid=9&velqtype=joinQz&memberid=3", ""},
         {"example.invalid/page", nullptr},
+        // A code that names no company offers no join.
+        {"example.invalid/x?qzid=&velqtype=joinQz&memberid=3&qzName=%E5%85%AC%E5%8F%B8", nullptr},
+        {"example.invalid/x?qzid=%20&velqtype=joinQz&memberid=3&qzName=%E5%85%AC%E5%8F%B8", nullptr},
+        {"example.invalid/x?qzid=%20%09&velqtype=joinQz&memberid=3", nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -57,6 +57,14 @@ TEST_F(QrScannerTexts, TheJoinShowsTheNameWithoutBreaksOrOverridesAndCut)
         {"direction overrides", QString::fromLatin1(QUrl::toPercentEncoding(QStringLiteral("星河\u202E科技\u2069\u0007"))),
          QStringLiteral("星河科技")},
         {"a long name", QString::fromLatin1(QUrl::toPercentEncoding(longName)), longName.left(60) + QStringLiteral("…")},
+        {"format characters", QString::fromLatin1(QUrl::toPercentEncoding(
+                                  QStringLiteral("\u200B星\u2060河\u206E科\uFFF9技\u00AD\u200D"))),
+         QStringLiteral("星河科技")},
+        // A joiner inside a name joins as ever; at its ends it joins nothing.
+        {"joiners", QString::fromLatin1(QUrl::toPercentEncoding(QStringLiteral("\u200Cمی\u200Cخواهم\u200D"))),
+         QStringLiteral("می\u200Cخواهم")},
+        {"one long character", QString::fromLatin1(QUrl::toPercentEncoding(QStringLiteral("星") + QString(200, QChar(0x0301)))),
+         QStringLiteral("星") + QString(31, QChar(0x0301)) + QStringLiteral("…")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

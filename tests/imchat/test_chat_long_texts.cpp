@@ -7,6 +7,7 @@
 #include "toolkit/Utils.h"
 #include "toolkit/VKRichTextView.h"
 #include "ui/Style.h"
+#include "ui/TextMeasureShown.h"
 
 #include <QElapsedTimer>
 #include <QFontMetricsF>
@@ -235,6 +236,9 @@ TEST_F(ChatLongTexts, ALongTextIsCutBetweenWholeCharacters)
         // The cut would fall between the halves of a pair: the pair goes.
         {QString(VKRichTextView::kMaxLaidOutLength - 1, QLatin1Char('a')) + face + QStringLiteral("b"),
          VKRichTextView::kMaxLaidOutLength - 1},
+        // One letter under thousands of marks: its letter and first marks,
+        // as a label lays out of it.
+        {QStringLiteral("a") + QString(5000, QChar(0x0301)), TextMeasureShown::kClusterUnits},
     };
     for (const auto& c : cases) {
         const QString bounded = VKRichTextView::boundedText(c.text);

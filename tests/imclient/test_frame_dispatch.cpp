@@ -231,3 +231,27 @@ TEST_F(FrameDispatch, ALaunchFromAPushRemembersItsMessageAndOpensItOnce)
     EXPECT_EQ(opened.last().object.toMap(), record);
     EXPECT_EQ(appDelegate.needJump.loadRelaxed(), 0);
 }
+
+// A switch to a space ends the wait for a pushed message's space only when
+// it is the account's own space by its whole id: ids are texts, so "0042"
+// is not "42", and a space id that is no number (or none) matches no other.
+TEST_F(FrameDispatch, ASwitchEndsThePushsJumpOnlyForTheWholeSameSpaceId)
+{
+    const auto account = appDelegate.userModel();
+    ASSERT_TRUE(account);
+    const struct {
+        const char* own;
+        const char* switched;
+        bool ends;
+    } cases[] = {
+        {"42", "42", true},     {"42", "0042", false}, {"0042", "42", false}, {"42", "42abc", false},
+        {"abc", "xyz", false},  {"abc", "abc", true},  {"", "", false},       {"", "0", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.own) + " / " + c.switched);
+        account->setQz_id(QString::fromLatin1(c.own));
+        appDelegate.needJump.storeRelaxed(1);
+        appDelegate.swichSpace(QString::fromLatin1(c.switched));
+        EXPECT_EQ(appDelegate.needJump.loadRelaxed() == 0, c.ends);
+    }
+}

@@ -67,6 +67,10 @@ TEST_F(InviteScannerTexts, TheJoinShowsTheNamesWithoutBreaksOrOverridesAndCut)
         {"direction overrides", QStringLiteral("星河\u202E科技\u2066"), QStringLiteral("\u200F部\u2028"),
          QStringLiteral("星河科技部")},
         {"long names", longName, longName, longName.left(60) + QStringLiteral("…") + longName.left(60) + QStringLiteral("…")},
+        {"format characters", QStringLiteral("\u200B星\u2060河"), QStringLiteral("\u206E部\uFFF9"),
+         QStringLiteral("星河部")},
+        {"one long character", QStringLiteral("星") + QString(200, QChar(0x0301)), QStringLiteral("部"),
+         QStringLiteral("星") + QString(31, QChar(0x0301)) + QStringLiteral("…部")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -93,6 +97,10 @@ TEST_F(InviteScannerTexts, PagesAreTitledByTheirHostAndAnEmptyTokenOffersNoJoin)
         QString title;
     } cases[] = {
         {QStringLiteral("https://crm.example/i?invitorToken=&qzName=星河&tarnQRCodeType=invite"),
+         QStringLiteral("crm.example")},
+        {QStringLiteral("https://crm.example/i?invitorToken=%20&qzName=星河&tarnQRCodeType=invite"),
+         QStringLiteral("crm.example")},
+        {QStringLiteral("https://crm.example/i?invitorToken=%20%20&tarnQRCodeType=invite"),
          QStringLiteral("crm.example")},
         {QStringLiteral("https://www.corvane.example@evil.example/x"), QStringLiteral("evil.example")},
     };

@@ -1,6 +1,7 @@
 #include "UiScreenTest.h"
 
 #include "ui/ProgressHUD.h"
+#include "ui/TextMeasureShown.h"
 #include "ui/UIActionSheet.h"
 #include "ui/UIAlertView.h"
 #include "ui/UIButton.h"
@@ -292,6 +293,24 @@ TEST_F(UiAlertsTest, AlertsAndToastsShowTheStartOfAHugeMessage)
     EXPECT_FALSE(rootView()->snapshot(2).isNull());
     EXPECT_TRUE(ProgressHUD::hideHUDForView(rootView(), true));
     EXPECT_LT(timer.elapsed(), 2000);
+}
+
+// Titles and buttons are cut as messages are: a title of one letter under
+// thousands of marks shows the letter and its first marks, a button of a
+// service's long text its start; the alert still answers.
+TEST_F(UiAlertsTest, AlertTitlesAndButtonsAreCutAsMessagesAre)
+{
+    QString marked(5000, QChar(0x0301));
+    marked[0] = QLatin1Char('a');
+    const QString longButton = QStringLiteral("确定").repeated(1500);
+    auto* alert = new UIAlertView(marked, QStringLiteral("提示"), nullptr, longButton, {});
+    alert->show();
+    EXPECT_NE(driver().findByText(marked.left(TextMeasureShown::kClusterUnits) + QChar(0x2026)), nullptr);
+    const QList<UIButton*> buttons = alert->findChildren<UIButton*>();
+    ASSERT_EQ(buttons.size(), 1);
+    EXPECT_EQ(buttons.first()->currentTitle(), longButton.left(TextMeasureShown::kLimit) + QChar(0x2026));
+    ScreenDriver::screenshot(QStringLiteral("ui-alert-cut-title-and-button.png"));
+    EXPECT_TRUE(presenter().answerTopAlert(0));
 }
 
 TEST_F(UiAlertsTest, HudShownHiddenAndRemoved)

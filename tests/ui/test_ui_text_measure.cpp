@@ -30,6 +30,14 @@ const QString kChinese = QStringLiteral("这是一段需要在标签里换行显
 const QString kMixed = QStringLiteral("客户 ABC 公司 2015-08-01 签约 😀 成功");
 const QString kLines = QStringLiteral("第一行\n第二行比较长一些\n\n第四行");
 
+// `letter` under `marks` combining acute accents: one cluster.
+QString markedLetter(QChar letter, int marks)
+{
+    QString text(marks + 1, QChar(0x0301));
+    text[0] = letter;
+    return text;
+}
+
 TEST_F(UiTextMeasureTest, LabelSizeThatFitsEqualsTheMeasure)
 {
     const QFont fonts[] = {Style::systemFont(14), Style::boldSystemFont(17)};
@@ -410,11 +418,87 @@ TEST_F(UiTextMeasureTest, OutsideTextsAreCutBetweenCharacters)
          QString(998, QLatin1Char('a')) + QChar(0x2026)},
         {"a mark on the cut", QString(999, QLatin1Char('a')) + QStringLiteral("e\u0301z"),
          QString(999, QLatin1Char('a')) + QChar(0x2026)},
+        // A cluster longer than is laid out of it is cut after its shown start.
+        {"one letter under many marks", markedLetter(QLatin1Char('a'), 5000),
+         markedLetter(QLatin1Char('a'), TextMeasureShown::kClusterUnits - 1) + QChar(0x2026)},
+        {"a long cluster on the cut", QString(990, QLatin1Char('a')) + markedLetter(QLatin1Char('e'), 100),
+         QString(990, QLatin1Char('a')) + markedLetter(QLatin1Char('e'), 9) + QChar(0x2026)},
+        {"a long cluster just before the cut", QString(960, QLatin1Char('a')) + markedLetter(QLatin1Char('e'), 100),
+         QString(960, QLatin1Char('a')) + markedLetter(QLatin1Char('e'), TextMeasureShown::kClusterUnits - 1)
+             + QChar(0x2026)},
+        // Marks outside the basic plane: the shown start keeps whole pairs.
+        {"a pair on the cluster's cut", QStringLiteral("a") + QString::fromUcs4(U"\U0001D167").repeated(2000),
+         QStringLiteral("a") + QString::fromUcs4(U"\U0001D167").repeated(15) + QChar(0x2026)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(TextMeasureShown::excerpt(c.text), c.shown);
     }
+}
+
+// An attributed excerpt ends in "…" of the last kept unit's colour and
+// font, never an inline image.
+TEST_F(UiTextMeasureTest, AnAttributedExcerptEndsInTheLastKeptLook)
+{
+    NSAttributedString::Attributes red{{QString::fromLatin1(kForegroundColorAttributeName), QColor(Qt::red)}};
+    NSAttributedString text(QString(20, QLatin1Char('a')), red);
+    text.append(NSAttributedString::withAttachment(std::make_shared<NSTextAttachment>()));
+    text.append(NSAttributedString(QString(20, QLatin1Char('b'))));
+    const NSAttributedString shown = TextMeasureShown::excerpt(text, 21);
+    EXPECT_EQ(shown.string(), QString(20, QLatin1Char('a')) + QChar(QChar::ObjectReplacementCharacter) + QChar(0x2026));
+    EXPECT_EQ(NSAttributedString::attachmentOf(shown.attributesAt(21)), nullptr);
+    EXPECT_NE(NSAttributedString::attachmentOf(shown.attributesAt(20)), nullptr);
+    EXPECT_EQ(TextMeasureShown::excerpt(text, 41).string(), text.string());
+}
+
+// One letter under thousands of marks is one cluster: its letter and first
+// marks are laid out and drawn, the rest of it not at all, and what follows
+// it is laid out as ever.
+TEST_F(UiTextMeasureTest, OfAVeryLongClusterItsStartIsLaidOut)
+{
+    const QFont font = Style::systemFont(15);
+    const QString text = markedLetter(QLatin1Char('a'), 100000) + QStringLiteral("b c");
+    const auto shownText = [](const TextMeasure::Layout& layout) {
+        QString shown;
+        for (const TextMeasure::Line& line : layout.lines)
+            for (const TextMeasure::Fragment& f : line.fragments) shown += f.text;
+        return shown;
+    };
+    const QString start = markedLetter(QLatin1Char('a'), TextMeasureShown::kClusterUnits - 1);
+    EXPECT_EQ(shownText(TextMeasure::layout(text, font, TextMeasure::Options{})), start + QStringLiteral("b c"));
+    TextMeasure::Options oneLine;
+    oneLine.maxWidth = 300;
+    oneLine.numberOfLines = 1;
+    oneLine.lineBreakMode = NSLineBreakMode::TruncatingTail;
+    EXPECT_EQ(shownText(TextMeasure::layout(text, font, oneLine)), start + QStringLiteral("b c"));
+    UILabel label(QRectF(0, 0, 300, 22));
+    label.setFont(font);
+    label.setText(text);
+    EXPECT_EQ(label.sizeThatFits(QSizeF(300, 0)), TextMeasure::sizeOfText(start + QStringLiteral("b c"), font));
+    EXPECT_EQ(label.text(), text);
+}
+
+// A label without a line limit lays out the start of a huge text and "…",
+// never every line of it; its text stays whole.
+TEST_F(UiTextMeasureTest, ALabelWithoutALineLimitLaysOutTheStartOfAHugeText)
+{
+    const QFont font = Style::systemFont(15);
+    const int limit = TextMeasureShown::kUnlimitedLabelLimit;
+    const QString feeds(3 * limit, QLatin1Char('\n'));
+    UILabel label;
+    label.setFont(font);
+    label.setNumberOfLines(0);
+    label.setText(feeds);
+    EXPECT_EQ(label.text(), feeds);
+    EXPECT_EQ(label.sizeThatFits(QSizeF(300, 0)),
+              TextMeasure::sizeOfText(QString(limit, QLatin1Char('\n')) + QChar(0x2026), font, 300));
+    NSAttributedString attributed(QStringLiteral("回款").repeated(limit));
+    label.setAttributedText(attributed);
+    EXPECT_EQ(label.sizeThatFits(QSizeF(300, 0)),
+              TextMeasure::sizeOfText(QStringLiteral("回款").repeated(limit / 2) + QChar(0x2026), font, 300));
+    // A label of a few lines is left as it was.
+    label.setNumberOfLines(2);
+    EXPECT_EQ(label.sizeThatFits(QSizeF(300, 0)).height(), qCeil(2 * TextMeasure::lineHeight(font)));
 }
 
 // A label lower than its font's line (figures in a header) draws its glyphs

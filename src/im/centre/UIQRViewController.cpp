@@ -228,7 +228,8 @@ bool UIQRViewController::processResultQRString(const QString& text, UIViewContro
     }
     const QVariantMap query = joinQuery(text);
     const QString queryText = text.mid(text.indexOf(QLatin1Char('?')) + 1);
-    if (!query.contains(QStringLiteral("qzid")) || !query.contains(QStringLiteral("memberid"))
+    // A code that names no company offers no join.
+    if (JoinQuery::isBlank(query.value(QStringLiteral("qzid")).toString()) || !query.contains(QStringLiteral("memberid"))
         || !queryText.contains(QStringLiteral("&") + QLatin1String(kJoinMarker))) {
         openInWebPage(text, screen);
         return true;

@@ -1,6 +1,7 @@
 #include "kits/messenger/JoinQuery.h"
 
 #include <QStringList>
+#include <QUrl>
 
 namespace JoinQuery {
 
@@ -17,6 +18,11 @@ QVariantMap pairs(const QString& text)
         pairs.insert(parts.at(0), parts.at(1));
     }
     return pairs;
+}
+
+bool isBlank(const QString& value)
+{
+    return QUrl::fromPercentEncoding(value.toUtf8()).trimmed().isEmpty();
 }
 
 } // namespace JoinQuery

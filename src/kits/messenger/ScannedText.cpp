@@ -1,6 +1,6 @@
 #include "kits/messenger/ScannedText.h"
 
-#include "toolkit/ZQLength.h"
+#include "ui/TextMeasureShown.h"
 
 #include <QRegularExpression>
 
@@ -20,6 +20,30 @@ bool isHidden(char32_t c)
     default:
         return QChar::category(c) == QChar::Other_Control;
     }
+}
+
+// Any control or format character, and the line and paragraph separators:
+// drawn as nothing, each can hide text, join it to what follows or change
+// how it reads (zero-width spaces, word joiners, shaping switches,
+// annotation marks, direction marks and overrides).
+bool isInvisible(char32_t c)
+{
+    switch (QChar::category(c)) {
+    case QChar::Other_Control:
+    case QChar::Other_Format:
+    case QChar::Separator_Line:
+    case QChar::Separator_Paragraph:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The zero-width joiner and non-joiner, which a name in some scripts (and
+// an emoji sequence) needs between its letters.
+bool isJoiner(char32_t c)
+{
+    return c == 0x200C || c == 0x200D;
 }
 
 bool isWebScheme(const QString& scheme)
@@ -66,12 +90,16 @@ QString shownPart(const QString& text)
     QString kept;
     kept.reserve(text.size());
     for (const char32_t c : text.toUcs4()) {
-        if (!isHidden(c))
+        if (isJoiner(c) || !isInvisible(c))
             kept.append(QString::fromUcs4(&c, 1));
     }
-    if (kept.size() <= kShownLength)
-        return kept;
-    return ZQLength::prefixWithinUnits(kept, kShownLength) + QStringLiteral("…");
+    // A joiner joins only what stands on both sides of it.
+    qsizetype first = 0;
+    qsizetype last = kept.size();
+    while (first < last && isJoiner(kept.at(first).unicode())) ++first;
+    while (last > first && isJoiner(kept.at(last - 1).unicode())) --last;
+    kept = kept.mid(first, last - first);
+    return TextMeasureShown::excerpt(kept, kShownLength);
 }
 
 QString pageAddress(const QString& text)

@@ -10,9 +10,12 @@ namespace ScannedText {
 // The longest part of a code shown as it stands (a company or department name).
 inline constexpr int kShownLength = 60;
 
-// `text` without control characters, line breaks or text-direction
-// overrides (they let a code lay out a message of its own, or read
-// reversed), cut to kShownLength characters with "…" after a cut.
+// `text` without control or format characters, line breaks or
+// text-direction overrides (they let a code lay out a message of its own,
+// hide part of it or make it read reversed); a zero-width joiner or
+// non-joiner stays between two characters. Cut to kShownLength units
+// between characters with "…" after a cut; a name of one very long
+// character (a letter under many marks) shows its start.
 QString shownPart(const QString& text);
 
 // The address the in-app web page keeps for a text handed to it: blanks

@@ -131,6 +131,15 @@ bool isAlwaysOwnCluster(QChar ch)
            || (u >= 0xFF01 && u <= 0xFF5E);
 }
 
+// Where the shown part of the cluster [from, to) ends: at most
+// kClusterUnits units of it, never splitting a surrogate pair.
+qsizetype shownClusterEnd(QStringView s, qsizetype from, qsizetype to)
+{
+    qsizetype end = qMin(to, from + TextMeasureShown::kClusterUnits);
+    if (end > from + 1 && end < s.size() && s.at(end - 1).isHighSurrogate() && s.at(end).isLowSurrogate()) --end;
+    return end;
+}
+
 bool isParagraphSeparator(QChar ch)
 {
     return ch == QLatin1Char('\n') || ch == QLatin1Char('\r') || ch == QChar(0x2028)
@@ -286,13 +295,17 @@ private:
                 return oneUnitEach ? (at < graphemeText.size() ? at + 1 : -1) : graphemes->toNextBoundary();
             };
             const int left = qMax(start_, pos_ - kContext);
-            const QString lineText = QString::fromRawData(s.constData() + left, end - left);
-            QTextBoundaryFinder lines(QTextBoundaryFinder::Line, lineText);
+            // Made once a cluster is taken: a window inside one long cluster
+            // needs no line breaks.
+            std::optional<QTextBoundaryFinder> lines;
             int from = pos_;
             for (qsizetype b = nextBoundary(0); b > 0 && pos_ + b <= trusted; b = nextBoundary(b)) {
                 const int to = pos_ + int(b);
-                lines.setPosition(from - left);
-                queue_.push_back(makeCluster(from, to, from > start_ && lines.isAtBoundary()));
+                if (!lines) lines.emplace(QTextBoundaryFinder::Line, s.constData() + left, end - left);
+                lines->setPosition(from - left);
+                // Of a very long cluster only its start is laid out.
+                queue_.push_back(makeCluster(from, int(shownClusterEnd(s, from, to)),
+                                             from > start_ && lines->isAtBoundary()));
                 from = to;
             }
             if (window_ < (1 << 28)) window_ *= 2;
@@ -652,16 +665,39 @@ qreal TextMeasure::lineHeight(const QFont& font)
     return fm.ascent() + fm.descent();
 }
 
+qsizetype TextMeasureShown::cutLength(QStringView text, qsizetype limit)
+{
+    if (limit <= 0) return 0;
+    if (text.size() <= limit) return text.size();
+    // A character never splits: the cut moves back to the start of the
+    // cluster it falls in, unless that cluster is longer than is shown of
+    // it. The window reaches far enough past the limit to tell.
+    const qsizetype window = qMin<qsizetype>(text.size(), limit + kClusterUnits + 1);
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text.data(), window);
+    graphemes.setPosition(limit);
+    if (graphemes.isAtBoundary()) return limit;
+    const qsizetype start = qMax<qsizetype>(0, graphemes.toPreviousBoundary());
+    graphemes.setPosition(limit);
+    const qsizetype end = graphemes.toNextBoundary();
+    if (end >= 0 && end - start <= kClusterUnits) return start;
+    return shownClusterEnd(text, start, qMin(limit, start + kClusterUnits));
+}
+
 QString TextMeasureShown::excerpt(const QString& text, int limit)
 {
     if (text.size() <= limit) return text;
-    // A character never splits: the cut moves back to the cluster's start.
-    const qsizetype window = qMin<qsizetype>(text.size(), qsizetype(limit) + kContext);
-    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme,
-                                  QString::fromRawData(text.constData(), window));
-    graphemes.setPosition(limit);
-    const qsizetype cut = graphemes.isAtBoundary() ? limit : qMax<qsizetype>(0, graphemes.toPreviousBoundary());
-    return text.left(cut) + kEllipsis;
+    return text.left(cutLength(text, limit)) + kEllipsis;
+}
+
+NSAttributedString TextMeasureShown::excerpt(const NSAttributedString& text, int limit)
+{
+    if (text.length() <= limit) return text;
+    const int cut = int(cutLength(text.string(), limit));
+    NSAttributedString shown = text.attributedSubstring(NSRange{0, cut});
+    NSAttributedString::Attributes plain = text.attributesAt(qMax(0, cut - 1));
+    plain.remove(QString::fromLatin1(kAttachmentAttributeName));
+    shown.append(NSAttributedString(kEllipsis, plain));
+    return shown;
 }
 
 std::pair<qreal, qreal> TextMeasureShown::inkExtent(const TextMeasure::Layout& layout)

@@ -118,7 +118,7 @@ void UIAlertBase::buttonTapped(int index)
 UIButton* UIAlertBase::makeButton(int index, const QFont& font, const QColor& color, UIView* parent)
 {
     auto* button = new UIButton(parent);
-    button->setTitle(buttons_.value(index));
+    button->setTitle(TextMeasureShown::excerpt(buttons_.value(index)));
     button->setTitleColor(color);
     button->titleLabel()->setFont(font);
     const UIImage pressed = UIImage::render(QSizeF(1, 1), 1, [](QPainter& p) {

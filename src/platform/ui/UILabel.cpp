@@ -133,7 +133,11 @@ void UILabel::setLineBreakMode(NSLineBreakMode mode)
 
 NSAttributedString UILabel::content() const
 {
-    return attributed_ ? *attributed_ : NSAttributedString(text_);
+    const NSAttributedString whole = attributed_ ? *attributed_ : NSAttributedString(text_);
+    // Without a line limit every line would be laid out: a service's text
+    // of a book's length would freeze the screen for seconds.
+    if (numberOfLines_ == 0) return TextMeasureShown::excerpt(whole, TextMeasureShown::kUnlimitedLabelLimit);
+    return whole;
 }
 
 TextMeasure::Options UILabel::layoutOptions(qreal width, qreal height, int numberOfLines) const
