@@ -18,6 +18,7 @@
 #include "ui/UIView.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -197,6 +198,8 @@ void ZQTypeChooseViewController::makeBarOpaque()
 void ZQTypeChooseViewController::viewWillAppear(bool animated)
 {
     UIViewController::viewWillAppear(animated);
+    if (UINavigationController* navigation = navigationController())
+        barWasTranslucent_ = navigation->navigationBar()->isTranslucent();
     makeBarOpaque();
     // The opaque bar moves the host's view down at once, so the slide-in aims
     // at the place the table keeps, not at one measured under the old bar.
@@ -214,7 +217,17 @@ void ZQTypeChooseViewController::viewWillAppear(bool animated)
 void ZQTypeChooseViewController::viewWillDisappear(bool animated)
 {
     UIViewController::viewWillDisappear(animated);
-    makeBarOpaque();
+    // Closed over its list, which stays: the bar goes back as the list had it,
+    // so the list's rows keep their place right below the bar (a list under a
+    // translucent bar holds an inset of the bar's height, which an opaque bar
+    // would turn into an empty band). Under a pushed screen it stays opaque.
+    UINavigationController* navigation = navigationController();
+    UIViewController* host = parentViewController();
+    const std::optional<bool> was = std::exchange(barWasTranslucent_, std::nullopt);
+    if (navigation && host && was && navigation->topViewController() == host)
+        navigation->navigationBar()->setTranslucent(*was);
+    else
+        makeBarOpaque();
 }
 
 int ZQTypeChooseViewController::numberOfRowsInSection(UITableView*, int) { return int(dataArray.size()); }

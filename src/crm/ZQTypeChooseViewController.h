@@ -8,6 +8,7 @@
 
 #include <QPointer>
 #include <QStringList>
+#include <optional>
 
 class UITableView;
 
@@ -84,4 +85,6 @@ private:
     DelayedSteps steps_;
     // The table is shown and not sliding away.
     bool resting_ = false;
+    // The bar's translucency when the filter opened over its list.
+    std::optional<bool> barWasTranslucent_;
 };

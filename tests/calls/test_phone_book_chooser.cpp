@@ -307,6 +307,34 @@ TEST_F(PhoneBookChooser, ASearchAfterScrollingDownShowsItsResults)
     ScreenDriver::screenshot(QStringLiteral("phone_book_search_after_scroll.png"));
 }
 
+// A search with many matches typed after scrolling far down: the results
+// start at their first match under the search bar, not at their last ones.
+TEST_F(PhoneBookChooser, ASearchWithManyMatchesAfterScrollingStartsAtItsFirstMatch)
+{
+    QList<Entry> entries;
+    for (int i = 0; i < 40; ++i)
+        entries.append({QStringLiteral("赵"), QStringLiteral("客%1").arg(i, 2, 10, QLatin1Char('0')),
+                        {QStringLiteral("1360000%1").arg(1000 + i)}});
+    fill(entries);
+    UIABContactsSearchViewController* book = open({});
+    ASSERT_TRUE(book->searchBar);
+    UITableView* table = book->tableView();
+    const QPointF middle = ScreenDriver::screenPointOf(table);
+    for (int i = 0; i < 4; ++i)
+        driver.drag(middle + QPointF(0, 150), middle - QPointF(0, 150));
+    ASSERT_TRUE(pumpUntil([&] { return !table->isDecelerating(); }));
+    ASSERT_GT(table->contentOffset().y(), 1000);
+    ASSERT_TRUE(driver.type(book->searchBar->searchField(), QStringLiteral("1")));
+    ASSERT_TRUE(pumpUntil([&] { return rows(book).size() == 40; }));
+    table->layoutIfNeeded();
+    EXPECT_EQ(table->contentOffset().y(), table->minimumContentOffset().y());
+    UITableViewCell* first = table->cellForRowAtIndexPath(IndexPath(0, 0));
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(ScreenDriver::reaches(first));
+    EXPECT_EQ(ScreenDriver::screenPointOf(first, QPointF()).y(), ScreenDriver::screenPointOf(table, QPointF()).y());
+    ScreenDriver::screenshot(QStringLiteral("phone_book_search_many_after_scroll.png"));
+}
+
 TEST_F(PhoneBookChooser, TheCallChoosersRowOpensItAndTwoPeopleStartACall)
 {
     fillDefault();

@@ -560,6 +560,13 @@ TEST_F(CrmDrive, deal_list)
     EXPECT_TRUE(pages.contains(QStringLiteral("2"))) << qPrintable(pages.join(' '));
 }
 
+TEST_F(CrmDrive, deal_list_scope_choices)
+{
+    crm.setDeals(driveDeals());
+    const DriveRun run = runScript("deal_list_scope_choices");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+}
+
 TEST_F(CrmDrive, deal_list_of_a_user)
 {
     crm.setDeals(driveDeals());

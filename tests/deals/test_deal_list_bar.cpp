@@ -5,6 +5,8 @@
 #include "ScreenDriver.h"
 #include "deals/ZQBusinessListViewController.h"
 #include "deals/ZQCustomerBusinesViewController.h"
+#include "crm/ZQTypeChooseViewController.h"
+#include "ui/UIButton.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/RefreshHeader.h"
 #include "ui/UINavigationBar.h"
@@ -99,6 +101,50 @@ TEST_F(DealListBar, ACustomersDealsStartBelowTheTranslucentBar)
     crmNavigation()->popViewController(false);
     ASSERT_TRUE(pumpUntil([&] { return crmTop() != screen; }));
     EXPECT_FALSE(crmNavigation()->navigationBar()->isTranslucent());
+}
+
+// A scope chosen in the title's menu (or the same one chosen again) reloads
+// the list from its first page: its first row then starts right below the
+// bar, without a band between them, and the bar is translucent again.
+TEST_F(DealListBar, AfterEachScopeChoiceTheFirstRowStartsRightBelowTheBar)
+{
+    crm.setDeals(CrmModel::numberedDeals(30));
+    auto* list = openDeals();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return list->tableView()->numberOfRowsInSection(0) == 25; }));
+    UITableView* table = list->tableView();
+    ASSERT_TRUE(pumpUntil([&] { return !table->refreshHeader()->isRefreshing(); }));
+    const struct {
+        const char* row;     // the start of the menu row's text
+        int index;
+    } cases[] = {
+        {"我负责的生意", 1},
+        {"我下属的生意", 3},
+        {"全部生意", 0},
+        {"全部生意", 0},     // the scope shown, chosen again
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        ASSERT_TRUE(driver.tap(list->titleButton()));
+        ASSERT_TRUE(pumpUntil([&] { return list->isTypeChooseOpen(); }));
+        auto* menu = qobject_cast<ZQTypeChooseViewController*>(list->typeChooseController());
+        ASSERT_NE(menu, nullptr);
+        ASSERT_TRUE(pumpUntil([&] { return menu->tableView()->presentationFrame() == menu->tableView()->frame(); }));
+        UITableViewCell* row = cell(menu->tableView(), c.index);
+        ASSERT_NE(row, nullptr);
+        ASSERT_TRUE(driver.tap(row));
+        ASSERT_TRUE(pumpUntil([&] { return !list->isTypeChooseOpen(); }));
+        ASSERT_TRUE(waitIdle());
+        ASSERT_TRUE(pumpUntil([&] { return !table->refreshHeader()->isRefreshing(); }));
+        pump(400);
+        EXPECT_TRUE(list->titleButton()->currentTitle().startsWith(QString::fromUtf8(c.row)));
+        EXPECT_TRUE(crmNavigation()->navigationBar()->isTranslucent());
+        EXPECT_DOUBLE_EQ(table->contentOffset().y(), -table->contentInset().top());
+        EXPECT_DOUBLE_EQ(ScreenDriver::screenPointOf(table, QPointF()).y() - table->contentOffset().y(), barBottom());
+        if (table->numberOfRowsInSection(0) > 0 && cell(table, 0))
+            EXPECT_DOUBLE_EQ(rowTop(list), barBottom());
+    }
+    ScreenDriver::screenshot(QStringLiteral("deal-list-after-scope-choices.png"));
 }
 
 } // namespace

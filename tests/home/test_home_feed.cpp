@@ -617,6 +617,42 @@ TEST_F(HomeFeedTest, APictureOpensTheViewerAndATapFadesItOut)
     EXPECT_TRUE(pumpUntil([&] { return !viewer || !viewer->superview(); }));
 }
 
+TEST_F(HomeFeedTest, TheFeedsEndAndItsFooterShowAboveTheTabBar)
+{
+    signInHome(kManager);
+    ASSERT_TRUE(feedShown(4));
+    QJsonArray more;
+    for (int i = 0; i < 25; ++i)
+        more.append(record(QStringLiteral("p%1").arg(i), mine(), QStringLiteral("2016-02-20 10:00"),
+                           QStringLiteral("星期六"), QStringLiteral("第二页")));
+    crm.setHomeFeedPage(false, 2, more, QStringLiteral("25"));
+    home()->footerRefreshing();
+    ASSERT_TRUE(feedShown(29));
+    UITableView* table = home()->tableView();
+    RefreshFooter* footer = table->refreshFooter();
+    ASSERT_NE(footer, nullptr);
+    UITabBar* tabs = driver.find<UITabBar>();
+    ASSERT_NE(tabs, nullptr);
+    const double tabsTop = ScreenDriver::screenPointOf(tabs, QPointF()).y();
+    // Flicked to the end as a person does: the empty next page ends the feed.
+    const QPointF middle = ScreenDriver::screenPointOf(table);
+    for (int i = 0; i < 40 && !footer->isNoMoreData(); ++i) {
+        driver.drag(middle + QPointF(0, 150), middle - QPointF(0, 150));
+        pumpUntil([] { return HttpExchange::inFlight() == 0; });
+        pump(50);
+    }
+    ASSERT_TRUE(footer->isNoMoreData());
+    for (int i = 0; i < 3; ++i)
+        driver.drag(middle + QPointF(0, 150), middle - QPointF(0, 150));
+    ASSERT_TRUE(pumpUntil([table] { return !table->isDecelerating(); }));
+    EXPECT_EQ(table->contentOffset().y(), table->maximumContentOffset().y());
+    // The footer's line lies whole above the tab bar, where it can be read.
+    EXPECT_EQ(footer->stateLabel()->text(), QStringLiteral("已经全部加载完毕"));
+    EXPECT_EQ(ScreenDriver::screenPointOf(footer, QPointF(0, footer->frame().height())).y(), tabsTop);
+    EXPECT_TRUE(ScreenDriver::reaches(footer->stateLabel()));
+    ScreenDriver::screenshot(QStringLiteral("home-feed-end-above-tab-bar.png"));
+}
+
 TEST_F(HomeFeedTest, TwoLikesBeforeTheirAnswersLeaveOneLiker)
 {
     signInHome(kManager);
@@ -657,6 +693,30 @@ TEST_F(HomeFeedTest, TheCommentBarShowsTypedTextWhole)
     const QPair<int, int> rows = typed_line_ink::typedLineRows(bar);
     EXPECT_GE(rows.second, 10);
     EXPECT_GE(rows.first, rows.second - 1) << "of " << rows.second;
+}
+
+TEST_F(HomeFeedTest, AWrappingCommentShowsBothItsLinesFromTheFirst)
+{
+    signInHome(kManager);
+    ASSERT_TRUE(feedShown(4));
+    ASSERT_TRUE(openPopOut(QStringLiteral("a2")));
+    ASSERT_TRUE(driver.tap(home()->operationView()->replyButton()));
+    ASSERT_TRUE(pumpUntil([&] { return home()->replyView != nullptr; }));
+    YMReplyInputView* bar = home()->replyView;
+    const double oneLineBar = bar->frame().height();
+    // Typed on until it wraps: the bar grows to two lines.
+    ASSERT_TRUE(driver.type(bar->textView(), QStringLiteral("评论很好明天上午再去拜访一次客户")));
+    ASSERT_TRUE(pumpUntil([&] { return bar->frame().height() > oneLineBar; }));
+    pump(300);
+    ScreenDriver::screenshot(QStringLiteral("home-comment-bar-two-lines.png"));
+    // Both lines inked, the first at the top of the field: the ink reaches
+    // down more than a line's height from a first row near the top.
+    const double line = QFontMetricsF(bar->textView()->font()).height();
+    const QPair<double, double> ink = typed_line_ink::typedInkSpan(bar);
+    EXPECT_GE(ink.first, 0);
+    EXPECT_LT(ink.first, 0.75 * line) << "the first line's ink starts at " << ink.first;
+    EXPECT_GT(ink.second - ink.first, line) << "the ink spans " << ink.second - ink.first;
+    EXPECT_EQ(bar->text(), QStringLiteral("评论很好明天上午再去拜访一次客户"));
 }
 
 TEST_F(HomeFeedTest, TheDayHeadersHaveTheirLightBorder)

@@ -311,3 +311,51 @@ TEST_F(ContactsTest, TheMessageCentrePushesTheContactsListWhoseRightItemStartsAC
     settle();
     EXPECT_EQ(top(), centre);
 }
+
+// A search after the list was scrolled far down: the results start at their
+// first match under the search bar, while the keyboard is up and after the
+// search key closed it (the list then grows to the foot of the screen).
+TEST_F(SearchTest, ASearchAfterScrollingShowsItsResultsFromTheFirstMatch)
+{
+    for (int i = 0; i < 40; ++i)
+        colleague(QString::number(100 + i), QStringLiteral("同事%1").arg(i, 2, 10, QLatin1Char('0')),
+                  QStringLiteral("tongshi%1").arg(i, 2, 10, QLatin1Char('0')));
+    const QStringList li{"李娜", "李强", "李静", "李军", "李勇", "李杰", "李娟", "李涛", "李明", "李超"};
+    const QStringList liPinyin{"lina", "liqiang", "lijing", "lijun", "liyong", "lijie", "lijuan", "litao", "liming", "lichao"};
+    for (int i = 0; i < li.size(); ++i)
+        colleague(QString::number(200 + i), li[i], liPinyin[i]);
+    auto* chooser = openSearch();
+    UITableView* table = chooser->tableView();
+    ASSERT_TRUE(pumpUntil([table] { return table->contentSize().height() > 2000; }));
+    // Scrolled down as a person does, by flicks.
+    const QPointF middle = ScreenDriver::screenPointOf(table);
+    for (int i = 0; i < 4; ++i)
+        driver.drag(middle + QPointF(0, 150), middle - QPointF(0, 150));
+    settle();
+    ASSERT_GT(table->contentOffset().y(), 1000);
+
+    const auto firstMatchShows = [&](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(table->contentOffset().y(), table->minimumContentOffset().y());
+        const QList<QStringList> names = shownNames(chooser);
+        ASSERT_FALSE(names.isEmpty());
+        ASSERT_GT(names.first().size(), 8);
+        UITableViewCell* first = table->cellForRowAtIndexPath(IndexPath(0, 0));
+        ASSERT_NE(first, nullptr);
+        EXPECT_TRUE(ScreenDriver::reaches(first));
+        const double barBottom = ScreenDriver::screenPointOf(chooser->searchBar(), QPointF(0, 44)).y();
+        EXPECT_EQ(ScreenDriver::screenPointOf(first, QPointF()).y(), barBottom);
+    };
+    ASSERT_TRUE(driver.tap(field()));
+    ASSERT_TRUE(typeText(QStringLiteral("li")));
+    settle();
+    firstMatchShows("typed, the keyboard up");
+    EXPECT_TRUE(shownNames(chooser).first().contains(QStringLiteral("李娜")));
+    ScreenDriver::screenshot(QStringLiteral("imchoose_search_after_scroll_typed.png"));
+
+    // The server's results of the search key, the keyboard gone.
+    ASSERT_TRUE(searchKey());
+    firstMatchShows("the search key's results");
+    EXPECT_LE(table->contentOffset().y(), table->maximumContentOffset().y());
+    ScreenDriver::screenshot(QStringLiteral("imchoose_search_after_scroll_results.png"));
+}

@@ -2,6 +2,7 @@
 // client signed in: the pages it asks, its days, its rows' heights and the
 // writes of a record row, and what the record detail reports back.
 #include "ProfileAppTest.h"
+#include "../timeline/TypedLineInk.h"
 
 #include "NotificationSpy.h"
 #include "ScreenDriverTables.h"
@@ -397,6 +398,27 @@ TEST_F(PersonalFeed, ALikeFollowsItsApplauseAndAFailedOneChangesNothing)
     EXPECT_EQ(lastParam(kLike).value("ID").toString(), QStringLiteral("r1"));
     EXPECT_EQ(lastParam(kLike).value("cancel").toString(), QStringLiteral("0"));
     EXPECT_TRUE(pumpUntil([&] { return likers(screen, QStringLiteral("r1")) == QStringList{QStringLiteral("赵销售")}; }));
+}
+
+TEST_F(PersonalFeed, AWrappingCommentShowsBothItsLinesFromTheFirst)
+{
+    Screen* screen = open(0);
+    ASSERT_NE(screen, nullptr);
+    screen->rowActions().clickRichText(pathOf(screen, QStringLiteral("r2")), 1);
+    ASSERT_NE(screen->replyView, nullptr);
+    YMReplyInputView* bar = screen->replyView;
+    const double oneLineBar = bar->frame().height();
+    // Typed on until it wraps: the bar grows to two lines.
+    ASSERT_TRUE(driver.type(bar->textView(), QStringLiteral("好的明天上午我们一起再去拜访一次这位客户")));
+    ASSERT_TRUE(pumpUntil([&] { return bar->frame().height() > oneLineBar; }));
+    pump(300);
+    ScreenDriver::screenshot(QStringLiteral("personal-feed-comment-bar-two-lines.png"));
+    // Both lines inked, the first at the top of the field.
+    const double line = QFontMetricsF(bar->textView()->font()).height();
+    const QPair<double, double> ink = typed_line_ink::typedInkSpan(bar);
+    EXPECT_GE(ink.first, 0);
+    EXPECT_LT(ink.first, 0.75 * line) << "the first line's ink starts at " << ink.first;
+    EXPECT_GT(ink.second - ink.first, line) << "the ink spans " << ink.second - ink.first;
 }
 
 TEST_F(PersonalFeed, CommentsAnswersAndDeletionsChangeTheirRecord)

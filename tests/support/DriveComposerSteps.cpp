@@ -115,18 +115,32 @@ const DriveSteps::Registration kFinger(
             driver.release(*std::exchange(gHeldAt, std::nullopt));
             return true;
         }
+        if (what == QLatin1String("still") && words.size() == 3) {
+            // The held finger rests that many milliseconds before it moves or lifts.
+            bool ok = false;
+            const int ms = words.at(2).toInt(&ok);
+            if (!gHeldAt || !ok || ms < 0) {
+                *error = gHeldAt ? QStringLiteral("use: finger still MS") : QStringLiteral("no finger is held");
+                return false;
+            }
+            driver.holdStill(ms);
+            return true;
+        }
         if ((what != QLatin1String("down") && what != QLatin1String("move")) || words.size() != 3) {
-            *error = QStringLiteral("use: finger down tag:N | finger move tag:N | finger up");
+            *error = QStringLiteral("use: finger down tag:N|X,Y | finger move tag:N|X,Y | finger still MS | finger up");
             return false;
         }
         if ((what == QLatin1String("down")) == gHeldAt.has_value()) {
             *error = gHeldAt ? QStringLiteral("a finger is held already") : QStringLiteral("no finger is held");
             return false;
         }
-        UIView* view = taggedView(driver, words.at(2), error);
-        if (!view)
-            return false;
-        const QPointF to = ScreenDriver::screenPointOf(view);
+        QPointF to;
+        if (!DriveSteps::screenPoint(words.at(2), &to)) {
+            UIView* view = taggedView(driver, words.at(2), error);
+            if (!view)
+                return false;
+            to = ScreenDriver::screenPointOf(view);
+        }
         if (what == QLatin1String("down")) {
             driver.press(to);
         } else {

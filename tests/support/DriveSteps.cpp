@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QMetaProperty>
 #include <QObject>
+#include <QPointF>
 #include <QVariant>
 #include <cstdio>
 
@@ -33,6 +34,15 @@ bool showsAboveBottomBar(UIView* view)
 {
     return ScreenDriver::isShown(view)
         && ScreenDriver::screenPointOf(view).y() <= UIScreen::mainScreen().bounds().height() - 49;
+}
+
+bool screenPoint(const QString& word, QPointF* at)
+{
+    const QStringList parts = word.split(QLatin1Char(','));
+    bool okX = false, okY = false;
+    if (parts.size() == 2)
+        *at = QPointF(parts[0].toDouble(&okX), parts[1].toDouble(&okY));
+    return okX && okY;
 }
 
 QString askRunner(const QString& name, const QString& arg)

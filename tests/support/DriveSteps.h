@@ -5,6 +5,7 @@
 #include <functional>
 
 class QObject;
+class QPointF;
 class ScreenDriver;
 class UIView;
 
@@ -25,6 +26,9 @@ QString askRunner(const QString& name, const QString& arg);
 // True when `view` shows and its centre is above the bottom bar's 49
 // points, where a finger can reach it.
 bool showsAboveBottomBar(UIView* view);
+
+// "X,Y" in points of the screen; false when the word is no such point.
+bool screenPoint(const QString& word, QPointF* at);
 
 using Step = std::function<bool(ScreenDriver& driver, const QStringList& words, QString* error)>;
 

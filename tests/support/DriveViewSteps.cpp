@@ -1,10 +1,13 @@
-// Steps of crm-drive for the tab bar, free drags, the front screen and
-// reading the front alert or toast without judging it.
+// Steps of crm-drive for the tab bar, free drags, the front list's place, the
+// front screen and reading the front alert or toast without judging it.
 #include "DriveApp.h"
 #include "DriveSteps.h"
 #include "ScreenDriver.h"
+#include "ScreenDriverTables.h"
 
+#include "ui/UINavigationBar.h"
 #include "ui/UITabBar.h"
+#include "ui/UITableView.h"
 #include "ui/UITabBarItem.h"
 #include "ui/UIViewController.h"
 
@@ -43,15 +46,6 @@ UITabBar* shownTab(ScreenDriver& driver, const QStringList& w, int* index, QStri
     return tabIndex(w.value(2), int(bar->items().size()), index, error) ? bar : nullptr;
 }
 
-// "X,Y" in points of the screen.
-bool point(const QString& word, QPointF* at)
-{
-    const QStringList parts = word.split(QLatin1Char(','));
-    bool okX = false, okY = false;
-    if (parts.size() == 2)
-        *at = QPointF(parts[0].toDouble(&okX), parts[1].toDouble(&okY));
-    return okX && okY;
-}
 
 QString frontScreenName()
 {
@@ -88,7 +82,7 @@ const DriveSteps::Registration kExpectBadge(QStringLiteral("expect badge"), [](S
 // "tap at X,Y": a tap where a person sees a button without text or tag.
 const DriveSteps::Registration kTapAt(QStringLiteral("tap at"), [](ScreenDriver& driver, const QStringList& w, QString* error) {
     QPointF at;
-    if (w.size() != 3 || !point(w[2], &at))
+    if (w.size() != 3 || !DriveSteps::screenPoint(w[2], &at))
         return fail(error, QStringLiteral("use: tap at X,Y (a point of the screen)"));
     driver.tapAt(at);
     return true;
@@ -96,10 +90,43 @@ const DriveSteps::Registration kTapAt(QStringLiteral("tap at"), [](ScreenDriver&
 
 const DriveSteps::Registration kDrag(QStringLiteral("drag"), [](ScreenDriver& driver, const QStringList& w, QString* error) {
     QPointF from, to;
-    if (w.size() != 3 || !point(w[1], &from) || !point(w[2], &to))
+    if (w.size() != 3 || !DriveSteps::screenPoint(w[1], &from) || !DriveSteps::screenPoint(w[2], &to))
         return fail(error, QStringLiteral("use: drag X,Y X,Y (points of the screen)"));
     driver.drag(from, to);
     return true;
+});
+
+// "expect list top": the front list rests at its top with its first row
+// right below the shown navigation bar (no band between them).
+// "expect list offset Y": the front list rests at that offset (points).
+const DriveSteps::Registration kExpectList(QStringLiteral("expect list"), [](ScreenDriver& driver, const QStringList& w, QString* error) {
+    bool ok = w.size() == 3 && w[2] == QLatin1String("top");
+    const double wanted = w.size() == 4 && w[2] == QLatin1String("offset") ? w[3].toDouble(&ok) : 0;
+    if (!ok)
+        return fail(error, QStringLiteral("use: expect list top | expect list offset Y"));
+    const bool atTop = w.size() == 3;
+    QString seen = QStringLiteral("no list shows");
+    const auto placed = [&] {
+        UITableView* table = ScreenDriverTables::frontTable(driver);
+        if (!table || table->isDragging() || table->isDecelerating())
+            return false;
+        const double offset = table->contentOffset().y();
+        if (!atTop) {
+            seen = QStringLiteral("the list rests at %1").arg(offset);
+            return qAbs(offset - wanted) < 0.5;
+        }
+        auto* bar = static_cast<UINavigationBar*>(driver.findFirst([](UIView* v) {
+            return qobject_cast<UINavigationBar*>(v) && ScreenDriver::isShown(v);
+        }));
+        if (!bar)
+            return false;
+        const double barBottom = ScreenDriver::screenPointOf(bar, QPointF(0, bar->bounds().height())).y();
+        const double contentTop = ScreenDriver::screenPointOf(table, QPointF()).y() - offset;
+        seen = QStringLiteral("the list's top at %1 on the screen, the bar's bottom at %2 (offset %3, inset %4)")
+                   .arg(contentTop).arg(barBottom).arg(offset).arg(table->contentInset().top());
+        return qAbs(offset + table->contentInset().top()) < 0.5 && qAbs(contentTop - barBottom) < 0.5;
+    };
+    return ScreenDriver::pumpUntil(placed, DriveSteps::kWaitMs) || fail(error, seen);
 });
 
 const DriveSteps::Registration kExpectScreen(QStringLiteral("expect screen"), [](ScreenDriver&, const QStringList& w, QString* error) {

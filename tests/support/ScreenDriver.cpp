@@ -77,9 +77,17 @@ const bool kResetRegistered = [] {
 
 ScreenDisplay& display() { return UIScreen::mainScreen().display(); }
 
+// The touches' own clock (milliseconds): every event the driver sends is a
+// frame (16 ms) after the one before, however fast the machine sends them, so
+// a drag's speed is the same on a busy machine; holdStill moves it on.
+quint64 gTouchClockMs = 1;
+constexpr quint64 kTouchFrameMs = 16;
+
 void sendMouse(QEvent::Type type, const QPointF& point, Qt::MouseButtons buttons)
 {
     QMouseEvent event(type, point, display().mapToGlobal(point), Qt::LeftButton, buttons, Qt::NoModifier);
+    gTouchClockMs += kTouchFrameMs;
+    event.setTimestamp(gTouchClockMs);
     QApplication::sendEvent(&display(), &event);
 }
 
@@ -239,6 +247,12 @@ void ScreenDriver::press(const QPointF& screenPoint)
 void ScreenDriver::moveTo(const QPointF& screenPoint)
 {
     sendMouse(QEvent::MouseMove, screenPoint, Qt::LeftButton);
+    QApplication::processEvents();
+}
+
+void ScreenDriver::holdStill(int ms)
+{
+    gTouchClockMs += quint64(qMax(0, ms));
     QApplication::processEvents();
 }
 

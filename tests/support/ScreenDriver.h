@@ -72,6 +72,9 @@ public:
     void press(const QPointF& screenPoint);
     void moveTo(const QPointF& screenPoint);
     void release(const QPointF& screenPoint);
+    // The held finger rests `ms` milliseconds of the touches' clock (every
+    // touch event the driver sends is stamped 16 ms after the one before).
+    void holdStill(int ms);
     // The screen point of a point in `view`'s coordinates (default: its centre).
     static QPointF screenPointOf(UIView* view);
     static QPointF screenPointOf(UIView* view, const QPointF& point);

@@ -103,4 +103,35 @@ inline QPair<int, int> typedLineRows(YMReplyInputView* bar)
     return {inBar, freeTextRows(text->font(), text->text(), scale)};
 }
 
+// The first and the last row of the screen (in points, from the top of the
+// text view) that the text typed in `bar` inks, as a person sees it; only the
+// columns of the lines' first glyphs count, so the caret is left out. {-1, -1}
+// when nothing is inked there.
+inline QPair<double, double> typedInkSpan(YMReplyInputView* bar)
+{
+    const QImage image = UIScreen::mainScreen().snapshot();
+    const qreal scale = UIScreen::mainScreen().scale();
+    UITextView* text = bar->textView();
+    const QRectF shown = text->convertRectToView(text->bounds(), nullptr);
+    const double em = QFontMetricsF(text->font()).height();
+    const QRect area(QPoint(qRound((shown.left() + 4) * scale), qRound(shown.top() * scale)),
+                     QPoint(qRound((shown.left() + 4 + 2 * em) * scale) - 1, qRound(shown.bottom() * scale) - 1));
+    int first = -1;
+    int last = -1;
+    const QRect inside = area.intersected(image.rect());
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (qAlpha(pixel) > 128 && qGray(pixel) < 128) {
+                if (first < 0)
+                    first = y;
+                last = y;
+                break;
+            }
+        }
+    if (first < 0)
+        return {-1, -1};
+    return {first / scale - shown.top(), last / scale - shown.top()};
+}
+
 } // namespace typed_line_ink

@@ -214,6 +214,41 @@ TEST_F(ScrollViewTest, DraggingScrollsAndReportsInThePhonesOrder)
     EXPECT_EQ(recorder_.events(), (QStringList{"beginDrag", "willEndDrag", "endDrag 0"}));
 }
 
+TEST_F(ScrollViewTest, AFingerThatRestsBeforeLiftingStopsTheList)
+{
+    // The finger slides 200 points up in eight frames, rests for a while by
+    // the touches' own clock, then lifts. The drag starts once the finger
+    // went 10 points: the content follows the 175 points after that.
+    const struct {
+        const char* name;
+        int restMs;
+        bool flings;
+    } cases[] = {
+        {"lifted while moving", 0, true},
+        {"rested a moment", 40, true},
+        {"held still 100 ms", 100, false},
+        {"held still half a second", 500, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sv_->setContentOffset(QPointF());
+        recorder_.calls.clear();
+        const QPointF start = sv_->frame().topLeft() + QPointF(160, 350);
+        driver().press(start);
+        for (int i = 1; i <= 8; ++i)
+            driver().moveTo(start - QPointF(0, 25.0 * i));
+        driver().holdStill(c.restMs);
+        driver().release(start - QPointF(0, 200));
+        if (c.flings) {
+            EXPECT_GT(sv_->contentOffset().y(), 300);
+            EXPECT_TRUE(recorder_.events().contains(QStringLiteral("endDrag 1")));
+        } else {
+            EXPECT_EQ(sv_->contentOffset().y(), 175);
+            EXPECT_EQ(recorder_.events(), (QStringList{"beginDrag", "willEndDrag", "endDrag 0"}));
+        }
+    }
+}
+
 TEST_F(ScrollViewTest, PulledPastTheEdgeTheContentBouncesBack)
 {
     QList<double> seen;

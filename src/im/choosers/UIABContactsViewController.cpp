@@ -566,7 +566,7 @@ void UIABContactsSearchViewController::textDidChange(UISearchBar*, const QString
         searchDataArray = db ? db->loadContactsBySearchKey(typed) : QVariantList();
         SectionListSearch::show(this, searchDataArray);
     }
-    tableView()->reloadData();
+    reloadFromTop();
 }
 
 void UIABContactsSearchViewController::searchBarSearchButtonClicked(UISearchBar* bar)

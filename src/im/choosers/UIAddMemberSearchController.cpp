@@ -3,6 +3,7 @@
 #include "im/client/AUserService.h"
 #include "im/store/BaseModel.h"
 #include "im/store/ErrorModel.h"
+#include "shell/messenger/MessengerListCore.h"
 #include "ui/Style.h"
 #include "ui/UIButton.h"
 #include "ui/UIImage.h"
@@ -97,7 +98,11 @@ void UIAddMemberSearchController::loadSearchData(qint64 page)
                 self->searchPage = page;
             self->searchDataArray->append(found);
             self->setDataArray(self->searchDataArray);
-            self->tableView()->reloadData();
+            // A search's first page is a new list; a further page goes on below.
+            if (page == 1)
+                MessengerListCore::reloadFromTop(self->tableView());
+            else
+                self->tableView()->reloadData();
         },
         [self, generation](const std::shared_ptr<ErrorModel>&) {
             if (self && generation == self->loadGeneration())

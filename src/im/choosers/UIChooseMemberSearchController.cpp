@@ -168,13 +168,18 @@ void UIChooseMemberSearchController::loadSearchData()
             const QVariantList found = result.value(QStringLiteral("arr")).toList();
             if (const auto db = DBUtil::sharedDB())
                 db->saveUsers(found);
-            if (!self->searchDataArray || self->searchPage == 1)
+            const bool firstPage = self->searchPage == 1;
+            if (!self->searchDataArray || firstPage)
                 self->searchDataArray = std::make_shared<QVariantList>();
             if (found.isEmpty())
                 self->searchPage = qMax(1, self->searchPage - 1);
             self->searchDataArray->append(found);
             self->processSearchDatas(*self->searchDataArray);
-            self->tableView()->reloadData();
+            // A search's first page is a new list; a further page goes on below.
+            if (firstPage)
+                self->reloadFromTop();
+            else
+                self->tableView()->reloadData();
         },
         [ended, failed](const Error&, const QVariantMap&) {
             if (ended())
@@ -223,7 +228,7 @@ void UIChooseMemberSearchController::textDidChange(UISearchBar* bar, const QStri
         if (const auto db = DBUtil::sharedDB())
             searchDataArray->append(db->loadUsersByZoneId(Utils::getQzId(), text));
     processSearchDatas(*searchDataArray);
-    tableView()->reloadData();
+    reloadFromTop();
 }
 
 void UIChooseMemberSearchController::searchBarSearchButtonClicked(UISearchBar* bar)

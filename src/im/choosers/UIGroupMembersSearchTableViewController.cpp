@@ -50,7 +50,7 @@ void UIGroupMembersSearchTableViewController::textDidChange(UISearchBar* bar, co
         searchDataArray = db ? db->loadUsersByType(kTeamType, groupId, typed) : QVariantList();
         SectionListSearch::show(this, searchDataArray);
     }
-    tableView()->reloadData();
+    reloadFromTop();
 }
 
 void UIGroupMembersSearchTableViewController::searchBarSearchButtonClicked(UISearchBar* bar)

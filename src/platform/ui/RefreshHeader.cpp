@@ -68,11 +68,13 @@ void RefreshHeader::setState(State state)
     if (state == State::Refreshing && old != State::Refreshing) {
         addInset(kHeight, 0);
     } else if (old == State::Refreshing && state != State::Refreshing) {
-        removeInset(kHeight, 0);
-        // Slide the content back up when the open header was in view.
+        // Slide the content back up when the open header was in view, before
+        // the inset closes (which would bring the offset inside at once).
+        const double top = sv->minimumContentOffset().y() + addedTopInset();
         const QPointF offset = sv->contentOffset();
-        if (!sv->isDragging() && offset.y() < sv->minimumContentOffset().y())
-            sv->setContentOffset(QPointF(offset.x(), sv->minimumContentOffset().y()), true);
+        if (!sv->isDragging() && offset.y() < top)
+            sv->setContentOffset(QPointF(offset.x(), top), true);
+        removeInset(kHeight, 0);
     }
 }
 

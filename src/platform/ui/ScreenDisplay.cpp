@@ -238,6 +238,7 @@ bool ScreenDisplay::routeMouse(QWidget* receiver, QMouseEvent* event)
         touch.view = hit;
         touch.windowLocation = touch.previousWindowLocation = windowPoint(hit, this, point);
         touch.tapCount = type == QEvent::MouseButtonDblClick ? 2 : 1;
+        touch.timestamp = UITouch::timeOf(event);
         const QList<UIGestureRecognizer*> recognizers = recognizersFor(hit, touch);
         // A recogniser waiting for a further tap forgets it when the touch lands elsewhere.
         for (const auto& r : previous) {
@@ -279,6 +280,7 @@ void ScreenDisplay::feedRecognizers(QMouseEvent* event, const QPointF& point)
     touch.view = touchView_;
     touch.windowLocation = windowPoint(touchView_, this, point);
     touch.tapCount = event->type() == QEvent::MouseButtonDblClick ? 2 : 1;
+    touch.timestamp = UITouch::timeOf(event);
     const QList<QPointer<UIGestureRecognizer>> recognizers = touchRecognizers_;
     for (const auto& r : recognizers) {
         // Skipped once another recogniser took the touch.

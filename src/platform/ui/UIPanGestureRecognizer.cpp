@@ -1,6 +1,5 @@
 #include "ui/UIPanGestureRecognizer.h"
 
-#include <QDateTime>
 #include <QLineF>
 
 QPointF UIPanGestureRecognizer::translationInView(const UIView*) const
@@ -22,17 +21,27 @@ void UIPanGestureRecognizer::touchBegan(const UITouch& touch)
     UIGestureRecognizer::touchBegan(touch);
     start_ = touch.windowLocation;
     velocity_ = {};
-    lastMoveMs_ = QDateTime::currentMSecsSinceEpoch();
+    samples_ = {{touch.timestamp, touch.windowLocation}};
+}
+
+void UIPanGestureRecognizer::addSample(const UITouch& touch)
+{
+    const qint64 now = touch.timestamp;
+    samples_.append({now, touch.windowLocation});
+    // The speed is the way gone since the last sample at least a window old
+    // (the oldest when the touch is younger): older samples are of no use.
+    const qint64 windowStart = now - kVelocityWindowMs;
+    while (samples_.size() > 2 && samples_.at(1).ms <= windowStart)
+        samples_.removeFirst();
+    const Sample& from = samples_.first();
+    const double seconds = qMax<qint64>(1, now - from.ms) / 1000.0;
+    velocity_ = (touch.windowLocation - from.at) / seconds;
 }
 
 void UIPanGestureRecognizer::touchMoved(const UITouch& touch)
 {
-    const QPointF previous = lastTouch().windowLocation;
     UIGestureRecognizer::touchMoved(touch);
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
-    const double seconds = qMax<qint64>(1, now - lastMoveMs_) / 1000.0;
-    velocity_ = (touch.windowLocation - previous) / seconds;
-    lastMoveMs_ = now;
+    addSample(touch);
     if (state() == State::Possible) {
         if (QLineF(start_, touch.windowLocation).length() >= kMinimumDistance)
             setState(State::Began);
@@ -44,6 +53,7 @@ void UIPanGestureRecognizer::touchMoved(const UITouch& touch)
 void UIPanGestureRecognizer::touchEnded(const UITouch& touch)
 {
     UIGestureRecognizer::touchEnded(touch);
+    addSample(touch);
     if (state() == State::Began || state() == State::Changed)
         setState(State::Ended);
     else if (state() == State::Possible)

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QScopedValueRollback>
 #include <QVariantAnimation>
+#include <QResizeEvent>
 #include <QWheelEvent>
 #include <cmath>
 
@@ -134,10 +135,26 @@ void UIScrollView::setContentSize(const QSizeF& size)
     contentSize_ = size;
     updateIndicators();
     Q_EMIT contentSizeChanged(size);
-    // Content that shrank below the offset would leave the view showing
-    // nothing: at rest, the offset comes back inside the new content and its
-    // insets, as on the phone. A finger or a running scroll keeps its own.
-    if (!tracking_ && !dragging_ && !decelerating_ && !animatingScroll_ && !zooming_)
+    keepOffsetInside();
+}
+
+void UIScrollView::keepOffsetInside()
+{
+    // Content, insets or a frame that changed under the offset would leave
+    // the view showing nothing (a search's new results under a list scrolled
+    // far down, a list grown when the keyboard went): at rest the offset comes
+    // back inside at once; a running fling or scroll is re-aimed inside; a
+    // finger keeps its own, and the release bounces back.
+    if (tracking_ || dragging_ || releasing_ || zooming_)
+        return;
+    if (scrollAnimation_) {
+        const QPointF target = scrollAnimation_->endValue().toPointF();
+        const QPointF inside = clampedOffset(target);
+        if (inside != target)
+            scrollAnimation_->setEndValue(inside);
+        return;
+    }
+    if (!decelerating_ && !animatingScroll_)
         applyOffset(clampedOffset(contentOffset()));
 }
 
@@ -170,6 +187,7 @@ void UIScrollView::setContentInset(const QMarginsF& inset)
     contentInset_ = inset;
     updateIndicators();
     Q_EMIT contentInsetChanged(inset);
+    keepOffsetInside();
 }
 
 QMarginsF UIScrollView::scrollIndicatorInsets() const { return indicatorInsets_; }
@@ -553,10 +571,13 @@ void UIScrollView::endDragging(const QPointF& rawVelocity)
     QPointer<UIScrollView> self = this;
     dragging_ = false;
     tracking_ = false;
-    // Decorations act on the release first (a refresh header opens its inset).
+    // Decorations act on the release first (a refresh header opens its inset);
+    // the bounce below brings the offset inside what they leave.
+    releasing_ = true;
     Q_EMIT draggingEnded();
     if (!self)
         return;
+    releasing_ = false;
 
     QPointF velocity(qBound(-kMaximumFlickSpeed, rawVelocity.x(), kMaximumFlickSpeed),
                      qBound(-kMaximumFlickSpeed, rawVelocity.y(), kMaximumFlickSpeed));
@@ -728,6 +749,8 @@ void UIScrollView::resizeEvent(QResizeEvent* event)
 {
     UIView::resizeEvent(event);
     updateIndicators();
+    if (event->size() != event->oldSize())
+        keepOffsetInside();
 }
 
 void UIScrollView::layoutSubviews()

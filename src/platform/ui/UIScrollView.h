@@ -74,7 +74,7 @@ public:
     // --- Content.
     QSizeF contentSize() const;
     // At rest, an offset beyond the new content (and its insets) comes back
-    // inside it.
+    // inside it; so it does after a change of the insets or of the frame.
     void setContentSize(const QSizeF& size);
     QPointF contentOffset() const;
     // Sets the offset as given (also outside the content, as a bounce would).
@@ -198,6 +198,7 @@ protected:
 private:
     void init();
     void applyOffset(const QPointF& offset);
+    void keepOffsetInside();
     QPointF clampedOffset(const QPointF& offset) const;
     QPointF rubberBanded(const QPointF& offset) const;
     bool scrollsHorizontally() const;
@@ -243,6 +244,7 @@ private:
     double decelerationRate_ = kDecelerationRateNormal;
     bool tracking_ = false;
     bool dragging_ = false;
+    bool releasing_ = false;             // decorations act on a lifted finger
     bool decelerating_ = false;
     bool animatingScroll_ = false;
     bool zooming_ = false;

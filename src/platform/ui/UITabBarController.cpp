@@ -211,6 +211,13 @@ void UITabBarController::layoutContainer()
     selected->view()->setFrame(QRectF(0, 0, b.width(), b.height() - (covers ? Style::kTabBarHeight : 0)));
 }
 
+double UITabBarController::tabBarOverlap() const
+{
+    if (!tabBar_ || !tabBar_->isTranslucent())
+        return 0;
+    return Style::kTabBarHeight;
+}
+
 QList<UIViewController*> UITabBarController::visibleChildViewControllers() const
 {
     if (UIViewController* selected = selectedViewController())

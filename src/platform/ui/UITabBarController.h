@@ -35,6 +35,11 @@ public:
     // on top that hides the bottom bar; navigation controllers call this.
     void updateTabBarVisibility();
     bool isTabBarShown() const;
+    // How far the tab bar lies over the foot of a tab's first screen (the
+    // bar shows whenever that screen does): its height when translucent, as
+    // the screen then runs on under it, else 0. A list that runs under the
+    // bar keeps that much room at its end.
+    double tabBarOverlap() const;
 
     // Called when the user taps a tab (after the controller's delegate allowed
     // it). Subclasses acting as the bar's delegate override tabBarDidSelectItem.

@@ -7,6 +7,7 @@
 #include <QFocusEvent>
 #include <QInputMethodEvent>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -241,6 +242,11 @@ void UITextView::layoutSubviews()
     const QRectF b = bounds().adjusted(0, kTextInset - kLinePadding, 0, -(kTextInset - kLinePadding));
     editor_->setGeometry(QRect(qRound(b.x()), qRound(b.y()), qMax(0, qRound(b.width())),
                                qMax(0, qRound(b.height()))));
+    // The editor scrolled to the caret while the view was shorter (a line
+    // that wrapped before the view grew): shown from the first line again,
+    // as far as the caret's line stays in sight.
+    editor_->verticalScrollBar()->setValue(0);
+    editor_->ensureCursorVisible();
     UIView::layoutSubviews();
 }
 

@@ -2,6 +2,21 @@
 
 #include "ui/UIView.h"
 
+#include <QElapsedTimer>
+#include <QInputEvent>
+
+qint64 UITouch::timeOf(const QInputEvent* event)
+{
+    if (event && event->timestamp() != 0)
+        return qint64(event->timestamp());
+    static QElapsedTimer clock = [] {
+        QElapsedTimer started;
+        started.start();
+        return started;
+    }();
+    return clock.elapsed();
+}
+
 QPointF UITouch::locationInView(const UIView* inView) const
 {
     if (!inView)

@@ -591,6 +591,7 @@ UITouch UIView::touchFromEvent(QMouseEvent* event, UITouch::Phase phase) const
     touch.windowLocation = convertPointToView(event->position() + boundsOrigin_, nullptr);
     touch.previousWindowLocation = phase == UITouch::Phase::Began ? touch.windowLocation : lastTouchPoint_;
     touch.tapCount = event->type() == QEvent::MouseButtonDblClick ? 2 : 1;
+    touch.timestamp = UITouch::timeOf(event);
     return touch;
 }
 

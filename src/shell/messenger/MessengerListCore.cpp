@@ -159,6 +159,14 @@ void MessengerListCore::keyboardWillChangeFrame(const Notification& notification
     relayout();
 }
 
+void MessengerListCore::reloadFromTop(UITableView* table)
+{
+    if (!table)
+        return;
+    table->reloadData();
+    table->setContentOffset(QPointF(table->contentOffset().x(), table->minimumContentOffset().y()));
+}
+
 void MessengerListCore::resetPaging()
 {
     page = 1;

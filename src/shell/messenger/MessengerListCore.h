@@ -56,6 +56,10 @@ public:
     void endLoading(bool pageArrived) override;
     UIImage barBgImageNew() override;
     virtual void keyboardWillChangeFrame(const Notification& notification);
+    // Reloads the table with a new list (a search's results) and shows it
+    // from its first row, however far the previous list was scrolled.
+    void reloadFromTop() { reloadFromTop(listTable()); }
+    static void reloadFromTop(UITableView* table);
     // An image 1 point wide and 100 high filled with the colour; null for none.
     static UIImage buttonImageFromColor(const QColor& color);
 
