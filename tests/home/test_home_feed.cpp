@@ -649,7 +649,10 @@ TEST_F(HomeFeedTest, TheFeedsEndAndItsFooterShowAboveTheTabBar)
     // The footer's line lies whole above the tab bar, where it can be read.
     EXPECT_EQ(footer->stateLabel()->text(), QStringLiteral("已经全部加载完毕"));
     EXPECT_EQ(ScreenDriver::screenPointOf(footer, QPointF(0, footer->frame().height())).y(), tabsTop);
-    EXPECT_TRUE(ScreenDriver::reaches(footer->stateLabel()));
+    // A label takes no touches, so the footer holding it is what a tap at
+    // its centre reaches when nothing lies over it.
+    EXPECT_TRUE(ScreenDriver::reaches(footer));
+    EXPECT_LE(ScreenDriver::screenPointOf(footer->stateLabel(), QPointF(0, footer->stateLabel()->frame().height())).y(), tabsTop);
     ScreenDriver::screenshot(QStringLiteral("home-feed-end-above-tab-bar.png"));
 }
 
@@ -705,7 +708,7 @@ TEST_F(HomeFeedTest, AWrappingCommentShowsBothItsLinesFromTheFirst)
     YMReplyInputView* bar = home()->replyView;
     const double oneLineBar = bar->frame().height();
     // Typed on until it wraps: the bar grows to two lines.
-    ASSERT_TRUE(driver.type(bar->textView(), QStringLiteral("评论很好明天上午再去拜访一次客户")));
+    ASSERT_TRUE(driver.type(bar->textView(), QStringLiteral("评论很好明天上午再去拜访一次客户顺便把报价单带过去")));
     ASSERT_TRUE(pumpUntil([&] { return bar->frame().height() > oneLineBar; }));
     pump(300);
     ScreenDriver::screenshot(QStringLiteral("home-comment-bar-two-lines.png"));
@@ -716,7 +719,7 @@ TEST_F(HomeFeedTest, AWrappingCommentShowsBothItsLinesFromTheFirst)
     EXPECT_GE(ink.first, 0);
     EXPECT_LT(ink.first, 0.75 * line) << "the first line's ink starts at " << ink.first;
     EXPECT_GT(ink.second - ink.first, line) << "the ink spans " << ink.second - ink.first;
-    EXPECT_EQ(bar->text(), QStringLiteral("评论很好明天上午再去拜访一次客户"));
+    EXPECT_EQ(bar->text(), QStringLiteral("评论很好明天上午再去拜访一次客户顺便把报价单带过去"));
 }
 
 TEST_F(HomeFeedTest, TheDayHeadersHaveTheirLightBorder)

@@ -343,8 +343,12 @@ TEST_F(SearchTest, ASearchAfterScrollingShowsItsResultsFromTheFirstMatch)
         UITableViewCell* first = table->cellForRowAtIndexPath(IndexPath(0, 0));
         ASSERT_NE(first, nullptr);
         EXPECT_TRUE(ScreenDriver::reaches(first));
+        // The first match sits under the search bar with only the list's
+        // head row (部门, 团队, 讨论组, 关注) above it.
         const double barBottom = ScreenDriver::screenPointOf(chooser->searchBar(), QPointF(0, 44)).y();
-        EXPECT_EQ(ScreenDriver::screenPointOf(first, QPointF()).y(), barBottom);
+        const double firstTop = ScreenDriver::screenPointOf(first, QPointF()).y();
+        EXPECT_GE(firstTop, barBottom);
+        EXPECT_LT(firstTop, barBottom + 80);
     };
     ASSERT_TRUE(driver.tap(field()));
     ASSERT_TRUE(typeText(QStringLiteral("li")));

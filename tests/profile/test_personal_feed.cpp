@@ -409,7 +409,7 @@ TEST_F(PersonalFeed, AWrappingCommentShowsBothItsLinesFromTheFirst)
     YMReplyInputView* bar = screen->replyView;
     const double oneLineBar = bar->frame().height();
     // Typed on until it wraps: the bar grows to two lines.
-    ASSERT_TRUE(driver.type(bar->textView(), QStringLiteral("好的明天上午我们一起再去拜访一次这位客户")));
+    ASSERT_TRUE(driver.type(bar->textView(), QStringLiteral("好的明天上午我们一起再去拜访一次这位客户顺便把报价单带上")));
     ASSERT_TRUE(pumpUntil([&] { return bar->frame().height() > oneLineBar; }));
     pump(300);
     ScreenDriver::screenshot(QStringLiteral("personal-feed-comment-bar-two-lines.png"));
