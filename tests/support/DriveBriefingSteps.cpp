@@ -122,15 +122,23 @@ const DriveSteps::Registration kTapReplyRow(
                 table = qobject_cast<UITableView*>(up);
             return table != nullptr;
         }, DriveSteps::kWaitMs);
+        // Each row in turn is brought to the middle, as a person scrolls to it.
         int seen = 0;
         for (int row = 1; table && row < table->numberOfRowsInSection(0); ++row) {
             table->scrollToRowAtIndexPath(IndexPath(0, row), UITableView::ScrollPosition::Middle, false);
-            ScreenDriver::pump(50);
-            auto* cell = qobject_cast<YMReplyCell*>(table->cellForRowAtIndexPath(IndexPath(0, row)));
-            if (!cell || ++seen != n)
+            if (!qobject_cast<YMReplyCell*>(table->cellForRowAtIndexPath(IndexPath(0, row))) || ++seen != n)
                 continue;
-            driver.tapAt(ScreenDriver::screenPointOf(cell, QPointF(cell->bounds().width() - 20, cell->bounds().height() - 8)));
-            return true;
+            // The finger lands once nothing lies over the row any more: the
+            // answer bar's shade until it has sent, the wait panel until the
+            // service answered.
+            const auto cell = [table, row]() -> UIView* {
+                return qobject_cast<YMReplyCell*>(table->cellForRowAtIndexPath(IndexPath(0, row)));
+            };
+            const auto freeEnd = [](UIView* v) { return QPointF(v->bounds().width() - 20, v->bounds().height() - 8); };
+            if (DriveSteps::tapWhenReached(driver, cell, freeEnd, error))
+                return true;
+            *error = QStringLiteral("reply row %1: %2").arg(n).arg(*error);
+            return false;
         }
         *error = QStringLiteral("no reply row %1 shows").arg(n);
         return false;
