@@ -95,9 +95,15 @@ const DriveSteps::Registration kTapBriefingButton(
             const double top = table->rectForRowAtIndexPath(path).top() +
                                button->convertRectToView(button->bounds(), card).top();
             table->setContentOffset(QPointF(0, qMax(0.0, top - 250)));
-            ScreenDriver::pump(50);
-            if (auto* shown = qobject_cast<ZQTheBriefingCell*>(table->cellForRowAtIndexPath(path)))
-                button = buttonOf(shown);
+            const auto shownButtonAt = [table, path, &buttonOf]() -> UIView* {
+                auto* shown = qobject_cast<ZQTheBriefingCell*>(table->cellForRowAtIndexPath(path));
+                return shown ? buttonOf(shown) : nullptr;
+            };
+            const auto centre = [](UIView* v) { return QPointF(v->bounds().width() / 2, v->bounds().height() / 2); };
+            if (DriveSteps::tapWhenReached(driver, shownButtonAt, centre, error))
+                return true;
+            *error = QStringLiteral("the briefing card's %1 button: %2").arg(which, *error);
+            return false;
         }
         if (button && driver.tap(button))
             return true;

@@ -71,9 +71,14 @@ bool tapWhenReached(ScreenDriver& driver, const std::function<UIView*()>& find,
             seen = QStringLiteral("it still moves");
             return false;
         }
+        // A view that takes no touches itself (a label) passes the tap to the
+        // nearest holder that does: a hit on that holder reaches it too.
         UIView* hit = display.hitTest(point);
+        UIView* taker = view;
+        while (taker && !taker->isUserInteractionEnabled())
+            taker = taker->superview();
         for (UIView* up = hit; up; up = up->superview())
-            if (up == view) {
+            if (up == view || hit == taker) {
                 target = view;
                 return true;
             }
