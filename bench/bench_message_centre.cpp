@@ -1,7 +1,9 @@
 // The message centre with 500 stored conversations: one new-message notice
 // handled while the list is shown (the row stored, the list re-read, the
-// unread total recounted and announced, the table redrawn), beside a bare
-// read of the same conversations from the database.
+// unread total recounted and announced, the table redrawn), beside the same
+// store work done straight on the database: the conversation's row written
+// back (one committed transaction, synced to the disk as every write of the
+// store is) and the list read. Most of a notice's wall time is that sync.
 #include "foundation/AppFolders.h"
 #include "foundation/Keychain.h"
 #include "foundation/NotificationCenter.h"
@@ -118,5 +120,30 @@ void BM_DBUtilLoadRecentMessageList(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * kConversations);
 }
 BENCHMARK(BM_DBUtilLoadRecentMessageList)->Unit(benchmark::kMillisecond);
+
+// What the store does for one notice, without the screen: the conversation's
+// row written back with one more unread message, and the list read again.
+void BM_DBUtilNoticeRowWrittenAndListRead(benchmark::State& state)
+{
+    useCentreAccount();
+    const QString dialogId = QStringLiteral("1252");
+    const qint64 before = storedUnreadCount(dialogId);
+    if (before < 0)
+        state.SkipWithError("the conversation is not stored");
+    QVariantMap row{{"id", 1252}, {"obj_type", 0}, {"msg", QStringLiteral("林:新的报价单已经发给你了")}};
+    qint64 count = before;
+    for (auto _ : state) {
+        row[QStringLiteral("newMsgCount")] = ++count;
+        DBUtil::sharedDB()->updateRecentMessage(row);
+        const QVariantList rows = DBUtil::sharedDB()->loadRecentMessageList();
+        if (rows.size() != kConversations)
+            state.SkipWithError("not every conversation was read");
+        benchmark::DoNotOptimize(rows);
+    }
+    if (storedUnreadCount(dialogId) != count)
+        state.SkipWithError("the row was not written");
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DBUtilNoticeRowWrittenAndListRead)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -23,7 +23,8 @@ import sys
 # library work underneath it; a growth pair sets the larger size beside the
 # smaller (10x the work within 12x the time; a page against a history 100x
 # as long within 2x). A round trip (read and written back) is set beside the
-# library's own round trip, a one-way read beside the library's read.
+# library's own round trip, a one-way read beside the library's read; a
+# path that writes to the disk beside the same write (its sync waits alike).
 BARE = 3.0
 PAIRS = [
     ("BM_ColleagueSections", "BM_CollatorSortOnly", BARE),
@@ -62,7 +63,7 @@ PAIRS = [
     ("BM_CachedCustomerPageAnswer", "BM_CachedCustomerPageBareReadAndParse", BARE),
     ("BM_CrmReplyToRecords", "BM_CrmReplyParse", BARE),
     ("BM_HistoryReplyToMessageRecords", "BM_HistoryReplyJsonOnly", BARE),
-    ("BM_CentreMessageNotice", "BM_DBUtilLoadRecentMessageList", BARE),
+    ("BM_CentreMessageNotice", "BM_DBUtilNoticeRowWrittenAndListRead", BARE),
     ("BM_DealFilterIgnoringCaseAndDiacritics", "BM_DealFilterWithBareContains", BARE),
     ("BM_FilterCustomersIgnoringCaseAndDiacritics", "BM_FilterCustomersWithBareContains", BARE),
     ("BM_InviteContactsRead", "BM_InviteContactsBareDigitsAndSort", BARE),

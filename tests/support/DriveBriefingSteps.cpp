@@ -95,9 +95,15 @@ const DriveSteps::Registration kTapBriefingButton(
             const double top = table->rectForRowAtIndexPath(path).top() +
                                button->convertRectToView(button->bounds(), card).top();
             table->setContentOffset(QPointF(0, qMax(0.0, top - 250)));
-            ScreenDriver::pump(50);
-            if (auto* shown = qobject_cast<ZQTheBriefingCell*>(table->cellForRowAtIndexPath(path)))
-                button = buttonOf(shown);
+            const auto shownButtonAt = [table, path, &buttonOf]() -> UIView* {
+                auto* shown = qobject_cast<ZQTheBriefingCell*>(table->cellForRowAtIndexPath(path));
+                return shown ? buttonOf(shown) : nullptr;
+            };
+            const auto centre = [](UIView* v) { return QPointF(v->bounds().width() / 2, v->bounds().height() / 2); };
+            if (DriveSteps::tapWhenReached(driver, shownButtonAt, centre, error))
+                return true;
+            *error = QStringLiteral("the briefing card's %1 button: %2").arg(which, *error);
+            return false;
         }
         if (button && driver.tap(button))
             return true;
@@ -122,15 +128,23 @@ const DriveSteps::Registration kTapReplyRow(
                 table = qobject_cast<UITableView*>(up);
             return table != nullptr;
         }, DriveSteps::kWaitMs);
+        // Each row in turn is brought to the middle, as a person scrolls to it.
         int seen = 0;
         for (int row = 1; table && row < table->numberOfRowsInSection(0); ++row) {
             table->scrollToRowAtIndexPath(IndexPath(0, row), UITableView::ScrollPosition::Middle, false);
-            ScreenDriver::pump(50);
-            auto* cell = qobject_cast<YMReplyCell*>(table->cellForRowAtIndexPath(IndexPath(0, row)));
-            if (!cell || ++seen != n)
+            if (!qobject_cast<YMReplyCell*>(table->cellForRowAtIndexPath(IndexPath(0, row))) || ++seen != n)
                 continue;
-            driver.tapAt(ScreenDriver::screenPointOf(cell, QPointF(cell->bounds().width() - 20, cell->bounds().height() - 8)));
-            return true;
+            // The finger lands once nothing lies over the row any more: the
+            // answer bar's shade until it has sent, the wait panel until the
+            // service answered.
+            const auto cell = [table, row]() -> UIView* {
+                return qobject_cast<YMReplyCell*>(table->cellForRowAtIndexPath(IndexPath(0, row)));
+            };
+            const auto freeEnd = [](UIView* v) { return QPointF(v->bounds().width() - 20, v->bounds().height() - 8); };
+            if (DriveSteps::tapWhenReached(driver, cell, freeEnd, error))
+                return true;
+            *error = QStringLiteral("reply row %1: %2").arg(n).arg(*error);
+            return false;
         }
         *error = QStringLiteral("no reply row %1 shows").arg(n);
         return false;

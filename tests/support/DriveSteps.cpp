@@ -1,13 +1,17 @@
 #include "DriveSteps.h"
 #include "ScreenDriver.h"
 
+#include "ui/ScreenDisplay.h"
 #include "ui/UIScreen.h"
+#include "ui/UIScrollView.h"
+#include "ui/UIWindow.h"
 
 #include <QHash>
 #include <QMetaProperty>
 #include <QObject>
 #include <QPointF>
 #include <QVariant>
+#include <optional>
 #include <cstdio>
 
 namespace {
@@ -43,6 +47,61 @@ bool screenPoint(const QString& word, QPointF* at)
     if (parts.size() == 2)
         *at = QPointF(parts[0].toDouble(&okX), parts[1].toDouble(&okY));
     return okX && okY;
+}
+
+bool tapWhenReached(ScreenDriver& driver, const std::function<UIView*()>& find,
+                    const std::function<QPointF(UIView*)>& at, QString* error)
+{
+    ScreenDisplay& display = UIScreen::mainScreen().display();
+    UIView* target = nullptr;
+    QPointF point;
+    std::optional<QPointF> lastPoint;
+    QString seen = QStringLiteral("it does not show");
+    const auto reached = [&] {
+        UIView* view = find();
+        if (!ScreenDriver::isShown(view)) {
+            lastPoint.reset();
+            seen = QStringLiteral("it does not show");
+            return false;
+        }
+        if (UIWindow* window = view->uiWindow())
+            window->layoutIfNeeded();
+        for (QWidget* up = view; up; up = up->parentWidget()) {
+            auto* scroller = qobject_cast<UIScrollView*>(up);
+            if (scroller && (scroller->isTracking() || scroller->isDragging() || scroller->isDecelerating())) {
+                lastPoint.reset();
+                seen = QStringLiteral("its list still moves");
+                return false;
+            }
+        }
+        point = ScreenDriver::screenPointOf(view, at(view));
+        const bool still = lastPoint && *lastPoint == point;
+        lastPoint = point;
+        if (!still) {
+            seen = QStringLiteral("it still moves");
+            return false;
+        }
+        // A view that takes no touches itself (a label) passes the tap to the
+        // nearest holder that does: a hit on that holder reaches it too.
+        UIView* hit = display.hitTest(point);
+        UIView* taker = view;
+        while (taker && !taker->isUserInteractionEnabled())
+            taker = taker->superview();
+        for (UIView* up = hit; up; up = up->superview())
+            if (up == view || hit == taker) {
+                target = view;
+                return true;
+            }
+        seen = hit ? QStringLiteral("a %1 lies over it").arg(QString::fromLatin1(hit->metaObject()->className()))
+                   : QStringLiteral("nothing takes a tap there");
+        return false;
+    };
+    if (!ScreenDriver::pumpUntil(reached, kWaitMs)) {
+        *error = QStringLiteral("a tap at %1,%2 does not reach it: %3").arg(point.x()).arg(point.y()).arg(seen);
+        return false;
+    }
+    driver.tapAt(ScreenDriver::screenPointOf(target, at(target)));
+    return true;
 }
 
 QString askRunner(const QString& name, const QString& arg)

@@ -30,6 +30,16 @@ bool showsAboveBottomBar(UIView* view);
 // "X,Y" in points of the screen; false when the word is no such point.
 bool screenPoint(const QString& word, QPointF* at);
 
+// Taps the point `at` gives (in the view's coordinates) of the view `find`
+// gives, once a finger put there would land on it: the view shows, its
+// window is laid out, no scroll view around it moves and it stands where it
+// stood at the last look, and no panel, toast, overlay or bar of any window
+// lies over the point. `find` is asked again at each look, since a reloaded
+// list may show the row in another cell. Waits up to kWaitMs; false (and
+// what lies over the point) when a tap there never reaches the view.
+bool tapWhenReached(ScreenDriver& driver, const std::function<UIView*()>& find,
+                    const std::function<QPointF(UIView*)>& at, QString* error);
+
 using Step = std::function<bool(ScreenDriver& driver, const QStringList& words, QString* error)>;
 
 void registerStep(const QString& verb, Step step);
