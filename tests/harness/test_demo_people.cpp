@@ -176,7 +176,11 @@ TEST_F(DemoPeople, TheMessengerNamesAndPicturesEveryone)
             EXPECT_FALSE(textOf(message, "mh").isEmpty());
         }
     }
-    // A running call: the caller and the colleague called with their pictures.
+    // The user's own messenger profile (her tile on the call screen) and a
+    // running call: the caller and the colleague called with their pictures.
+    const QJsonObject me = service.send("POST", "/rest/user/getUserInfoInQZ",
+                                        form({{"access_token", token}, {"qz_id", "1001"}, {"id", "0"}})).json();
+    EXPECT_EQ(textOf(me, "avatar"), pictureOf(QStringLiteral("501")));
     const QString session = textOf(im("talk/talk", {{"members[502]", "13900000502"}}, true)
                                        .value(QStringLiteral("data")).toObject(), "session_id");
     ASSERT_FALSE(session.isEmpty());

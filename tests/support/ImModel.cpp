@@ -104,6 +104,12 @@ FakeReply ImModel::profileReply(AccountPlatformModel& platform, const RecordedRe
                         {QStringLiteral("uname"), user.name},
                         {QStringLiteral("mobile"), user.mobile.isEmpty() ? user.phone : user.mobile},
                         {QStringLiteral("qz_id"), field(request, "qz_id")}};
+    // The user's picture as the service keeps its people (the call screen's own tile shows it).
+    QString avatar = user.avatar;
+    if (const QJsonObject person = personOf ? personOf(user.muid) : QJsonObject(); !person.isEmpty())
+        avatar = person.value(QStringLiteral("avatar")).toString();
+    if (!avatar.isEmpty())
+        profile.insert(QStringLiteral("avatar"), avatar);
     if (!user.deptId.isEmpty()) {
         profile.insert(QStringLiteral("dept_id"), user.deptId);
         profile.insert(QStringLiteral("dept_name"), user.dept);
