@@ -50,7 +50,7 @@ QString DemoDataSet::load(const QString& folder)
         {"messages.json", &messages_, {QStringLiteral("conversations"), QStringLiteral("messages"), QStringLiteral("discussions"), QStringLiteral("talks")}},
         {"briefings.json", &briefings_, {QStringLiteral("briefings")}},
         {"home.json", &home_, {QStringLiteral("summaries")}},
-        {"choosers.json", &choosers_, {QStringLiteral("colleagues"), QStringLiteral("departments"), QStringLiteral("teams"), QStringLiteral("followGroups")}},
+        {"choosers.json", &choosers_, {QStringLiteral("colleagues"), QStringLiteral("teams"), QStringLiteral("followGroups")}},
         {"detail.json", &detail_, {QStringLiteral("records"), QStringLiteral("dynamics")}},
         {"heads.json", &heads_, {QStringLiteral("stalledDeals"), QStringLiteral("voidedDeals")}},
         {"fieldwork.json", &fieldwork_, {}},
@@ -118,30 +118,52 @@ QString DemoDataSet::accountPassword() const
     return text(company_.value(QStringLiteral("account")).toObject(), "password");
 }
 
+QString DemoDataSet::messengerDepartmentId(const QString& deptId) const
+{
+    // The messenger numbers its departments (its tables keep them as
+    // integers): a department of company.json is its place in the chart, from 1.
+    const QJsonArray departments = list(company_, "departments");
+    for (qsizetype i = 0; i < departments.size(); ++i)
+        if (text(departments.at(i).toObject(), "id") == deptId)
+            return QString::number(i + 1);
+    return {};
+}
+
 QString DemoDataSet::messengerDepartmentOf(const QString& member) const
 {
-    // The messenger's departments are those of choosers.json: the first one
-    // listing the person is theirs (their top one, as the file lists them).
-    for (const QJsonValue& value : list(choosers_, "departments"))
-        if (list(value.toObject(), "members").contains(QJsonValue(member)))
-            return text(value.toObject(), "id");
+    // One org chart: a person's messenger department is their department of company.json.
+    for (const QJsonValue& value : list(company_, "colleagues"))
+        if (text(value.toObject(), "id") == member)
+            return messengerDepartmentId(text(value.toObject(), "deptId"));
+    return {};
+}
+
+QJsonObject DemoDataSet::colleague(const QString& id) const
+{
+    for (const QJsonValue& value : list(company_, "colleagues"))
+        if (text(value.toObject(), "id") == id)
+            return value.toObject();
     return {};
 }
 
 QString DemoDataSet::colleaguePicture(const FakeBackend& backend, const QString& id) const
 {
-    for (const QJsonValue& value : list(company_, "colleagues"))
-        if (text(value.toObject(), "id") == id)
-            return DiscussionModel::tileAddress(backend, text(value.toObject(), "tile"));
-    return {};
+    const QJsonObject person = colleague(id);
+    if (person.isEmpty())
+        return {};
+    // The picture the person set last (their profile's), else their tile.
+    const QString own = profile_.user(id).value(QStringLiteral("Avatar")).toString();
+    return own.isEmpty() ? DiscussionModel::tileAddress(backend, text(person, "tile")) : own;
 }
 
 QString DemoDataSet::colleagueName(const QString& id) const
 {
-    for (const QJsonValue& value : list(company_, "colleagues"))
-        if (text(value.toObject(), "id") == id)
-            return text(value.toObject(), "name");
-    return {};
+    const QJsonObject person = colleague(id);
+    if (person.isEmpty())
+        return {};
+    // The name the person gave themselves last (a rename), else company.json's.
+    const QString own = profile_.user(id).value(QStringLiteral("Name")).toString();
+    return own.isEmpty() ? text(person, "name") : own;
 }
 
 QString DemoDataSet::companyId() const
@@ -276,9 +298,10 @@ void DemoDataSet::fillCrm(const FakeBackend& backend)
     QList<CrmModel::Colleague> colleagues;
     for (const QJsonValue& value : list(company_, "colleagues")) {
         const QJsonObject c = value.toObject();
-        colleagues.append({.id = text(c, "id"), .name = text(c, "name"), .deptId = text(c, "deptId"),
-                           .avatar = DiscussionModel::tileAddress(backend, text(c, "tile")), .mobile = text(c, "mobile"),
-                           .dept = text(c, "dept"), .isMaster = c.value(QStringLiteral("isMaster")).toInt()});
+        colleagues.append({.id = text(c, "id"), .name = colleagueName(text(c, "id")), .deptId = text(c, "deptId"),
+                           .avatar = colleaguePicture(backend, text(c, "id")), .mobile = text(c, "mobile"),
+                           .dept = text(c, "dept"), .isMaster = c.value(QStringLiteral("isMaster")).toInt(),
+                           .title = text(c, "title")});
         im_.addPerson(text(c, "id"), text(c, "name"));
     }
     crm_.setColleagues(colleagues);
@@ -479,14 +502,15 @@ void DemoDataSet::fillColleagues(const FakeBackend& backend)
         extra.insert(text(value.toObject(), "id"), value.toObject());
     for (const QJsonValue& value : list(company_, "colleagues")) {
         const QJsonObject c = value.toObject();
-        const QJsonObject more = extra.value(text(c, "id"));
+        const QString id = text(c, "id");
+        const QJsonObject more = extra.value(id);
         // The account's companies are one group's: each lists the same people,
         // so a switch to another company finds its contacts too.
-        const QJsonObject person{{"member_id", text(c, "id")}, {"name", text(c, "name")},
+        const QJsonObject person{{"member_id", id}, {"name", colleagueName(id)},
                                  {"pinyin", text(more, "pinyin")}, {"short_pinyin", text(more, "shortPinyin")},
                                  {"email", text(more, "email")}, {"mobile", text(c, "mobile")},
-                                 {"duty", text(c, "title")}, {"dept_id", text(c, "deptId")},
-                                 {"avatar", DiscussionModel::tileAddress(backend, text(c, "tile"))}, {"status", 1}};
+                                 {"duty", text(c, "title")}, {"dept_id", messengerDepartmentOf(id)},
+                                 {"avatar", colleaguePicture(backend, id)}, {"status", 1}};
         for (const QJsonValue& qzId : list(company_, "memberships"))
             im_.addColleague(qzId.toString(), person);
     }
@@ -494,7 +518,29 @@ void DemoDataSet::fillColleagues(const FakeBackend& backend)
 
 void DemoDataSet::fillGroups()
 {
-    // The messenger's departments, teams and follow groups of choosers.json.
+    // The messenger's departments are company.json's org chart (parentId
+    // "0" at the top); a department lists its people and those of every
+    // department below it. Teams and follow groups are choosers.json's.
+    const QJsonArray departments = list(company_, "departments");
+    const auto under = [&departments](const QString& top) {
+        QStringList ids{top};
+        for (qsizetype i = 0; i < ids.size(); ++i)
+            for (const QJsonValue& value : departments)
+                if (text(value.toObject(), "parentId") == ids.at(i))
+                    ids.append(text(value.toObject(), "id"));
+        return ids;
+    };
+    for (const QJsonValue& value : departments) {
+        const QJsonObject d = value.toObject();
+        const QStringList chart = under(text(d, "id"));
+        QStringList members;
+        for (const QJsonValue& person : list(company_, "colleagues"))
+            if (chart.contains(text(person.toObject(), "deptId")))
+                members.append(text(person.toObject(), "id"));
+        const QString parent = messengerDepartmentId(text(d, "parentId"));
+        im_.addDepartment({.id = messengerDepartmentId(text(d, "id")), .name = text(d, "name"), .memberIds = members,
+                           .parentId = parent.isEmpty() ? QStringLiteral("0") : parent});
+    }
     const auto group = [](const QJsonObject& g) {
         QStringList members;
         for (const QJsonValue& id : list(g, "members"))
@@ -502,8 +548,6 @@ void DemoDataSet::fillGroups()
         return ImModel::Group{.id = text(g, "id"), .name = text(g, "name"), .memberIds = members,
                               .parentId = text(g, "parentId")};
     };
-    for (const QJsonValue& value : list(choosers_, "departments"))
-        im_.addDepartment(group(value.toObject()));
     for (const QJsonValue& value : list(choosers_, "teams"))
         im_.addTeam(group(value.toObject()));
     for (const QJsonValue& value : list(choosers_, "followGroups"))
@@ -545,27 +589,24 @@ void DemoDataSet::fillMessenger(FakeBackend& backend)
         for (const QJsonValue& id : list(d, "members")) {
             memberIds.append(id.toString());
             const QJsonObject person = people.value(id.toString());
-            members.append({.id = id.toString(), .name = text(person, "name"), .mobile = text(person, "mobile"),
+            members.append({.id = id.toString(), .name = colleagueName(id.toString()), .mobile = text(person, "mobile"),
                             .dept = text(person, "dept"), .tile = text(person, "tile")});
         }
         im_.addDiscussion({.id = text(d, "id"), .name = text(d, "name"), .creator = text(d, "creator"), .members = memberIds});
         discussions_.addGroup({.id = text(d, "id"), .name = text(d, "name"), .members = members});
     }
-    // A call record names its people's pictures by the service's own paths;
-    // the client loads only whole addresses.
-    for (const QJsonValue& value : list(messages_, "talks")) {
-        QJsonObject talk = value.toObject();
-        QJsonArray linker = talk.value(QStringLiteral("linker")).toArray();
-        for (qsizetype i = 0; i < linker.size(); ++i) {
-            QJsonObject person = linker.at(i).toObject();
-            const QString avatar = person.value(QStringLiteral("avatar")).toString();
-            if (avatar.startsWith(QLatin1Char('/')))
-                person.insert(QStringLiteral("avatar"), backend.httpRoot() + avatar);
-            linker.replace(i, person);
-        }
-        talk.insert(QStringLiteral("linker"), linker);
-        im_.addTalkRecord(talk);
-    }
+    // The call records name their people by member id (or, for a number
+    // outside the company, by name and number).
+    for (const QJsonValue& value : list(messages_, "talks"))
+        im_.addTalkRecord(value.toObject());
+    // Every person the messenger's replies name (a message's sender, a
+    // conversation's person, a call's people) is the colleague as now.
+    im_.personOf = [this, &backend](const QString& memberId) {
+        const QString name = colleagueName(memberId);
+        if (name.isEmpty())
+            return QJsonObject();
+        return QJsonObject{{"name", name}, {"avatar", colleaguePicture(backend, memberId)}};
+    };
 }
 
 void DemoDataSet::socketFrame(FakeBackend& backend, const QString& message)

@@ -79,6 +79,19 @@ private:
     // The work tab's links (DemoDataSetFieldwork.cpp).
     void fillFieldwork();
     void fillProfile(FakeBackend& backend); // profile.json (DemoDataSetProfile.cpp)
+    // A colleague's profile as company.json makes it (name, number, title,
+    // department, company, superior, picture).
+    QJsonObject profileOf(const FakeBackend& backend, const QString& id) const;
+    // The colleague above `id` in the org chart; "" for nobody.
+    QString superiorOf(const QString& id) const;
+    void fillColleagueTraces();
+    // `record` (a record, a briefing, a comment) with every colleague it names
+    // ("OwnerID", "ToUser", "Like", "ScopeUser", "RelUsers", the comments')
+    // by their name and picture now.
+    QJsonObject withPeopleAsTheyAre(QJsonObject record, const FakeBackend& backend) const;
+    // Brings what the service keeps of people to the colleagues as they are
+    // now (after a rename or a new picture).
+    void showPeopleAsTheyAre(const FakeBackend& backend);
     // The demo's web pages of pages/ and the addresses that name them (DemoDataSetPages.cpp).
     QString loadPages(const QString& folder);
     void fillPages(FakeBackend& backend);
@@ -116,12 +129,19 @@ private:
     void welcome(FakeBackend& backend, qint64 time, bool push);
     void socketFrame(FakeBackend& backend, const QString& message);
     QString companyId() const;
+    // A colleague of company.json ({} for nobody).
+    QJsonObject colleague(const QString& id) const;
+    // Who a colleague is now: the name and picture they set last (a rename,
+    // an uploaded picture), else company.json's name and tile; "" for nobody.
+    // Every person the service names is named through these two.
     QString colleagueName(const QString& id) const;
-    QString colleaguePicture(const FakeBackend& backend, const QString& id) const; // "" for nobody
+    QString colleaguePicture(const FakeBackend& backend, const QString& id) const;
     // `record` whose people (its author, likers, commenters and the people
     // they answer) carry their pictures ("Avatar"), each from colleaguePicture.
     QJsonObject withPersonPictures(QJsonObject record, const FakeBackend& backend) const;
-    // The messenger department (choosers.json) a person belongs to; "" when none.
+    // The messenger's number of a department of company.json, and that of
+    // a person's department; "" when none.
+    QString messengerDepartmentId(const QString& deptId) const;
     QString messengerDepartmentOf(const QString& member) const;
 
     AccountPlatformModel platform_;

@@ -258,17 +258,9 @@ void DemoDataSet::endCall(const FakeBackend& backend, const QString& session)
 
 void DemoDataSet::keepCallRecord(const FakeBackend& backend, QJsonObject record)
 {
-    // Colleagues carry their pictures, at this start's address (the port
-    // changes from one start to the next).
-    QJsonArray people = record.value(QStringLiteral("linker")).toArray();
-    for (qsizetype i = 0; i < people.size(); ++i) {
-        QJsonObject person = people.at(i).toObject();
-        const QString picture = colleaguePicture(backend, textOf(person, "member_id"));
-        if (!picture.isEmpty())
-            person.insert(QStringLiteral("avatar"), picture);
-        people.replace(i, person);
-    }
-    record.insert(QStringLiteral("linker"), people);
+    // Its people's names and pictures are the colleagues' as they are when
+    // the records are asked for (ImModel::personOf), at this start's address.
+    Q_UNUSED(backend);
     const qint64 talkId = record.value(QStringLiteral("talk_id")).toInteger();
     im_.removeTalkRecords(talkId);
     im_.addTalkRecord(record);

@@ -1,49 +1,129 @@
-// The profile part of the demo data set: the users' profile fields (the
-// signed-in user's company, superior, signature and honour; colleagues'
-// numbers, signatures, honours and web cards), how each colleague relates
-// to the user, the honour titles of both kinds, and the notices.
+// The profile part of the demo data set: every colleague's profile, made
+// from company.json's people (name, number, title, department, picture, the
+// company, the superior of the org chart) with what profile.json adds of
+// each (signature, gender, desk phone, relation, web card); the honour
+// titles of both kinds, each in its holder's department; every colleague's
+// check-ins; the invitation and the notices.
 #include "DemoDataSet.h"
 
+#include <QDateTime>
 #include <QJsonArray>
+#include <QLocale>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+QString profileText(const QJsonObject& object, const char* key)
+{
+    const QJsonValue value = object.value(QLatin1String(key));
+    return value.isDouble() ? QString::number(value.toInteger()) : value.toString();
+}
+
+} // namespace
+
+QString DemoDataSet::superiorOf(const QString& id) const
+{
+    // The manager of the person's department (the department above, for its
+    // own manager), and so up the org chart; nobody above the top.
+    const QJsonObject person = colleague(id);
+    const QJsonArray departments = company_.value(QStringLiteral("departments")).toArray();
+    const auto parentOf = [&departments](const QString& dept) {
+        for (const QJsonValue& value : departments)
+            if (profileText(value.toObject(), "id") == dept)
+                return profileText(value.toObject(), "parentId");
+        return QString();
+    };
+    QString dept = profileText(person, "deptId");
+    if (person.value(QStringLiteral("isMaster")).toInt() == 1)
+        dept = parentOf(dept);
+    for (int depth = 0; !dept.isEmpty() && depth < departments.size(); ++depth, dept = parentOf(dept))
+        for (const QJsonValue& value : company_.value(QStringLiteral("colleagues")).toArray()) {
+            const QJsonObject other = value.toObject();
+            if (profileText(other, "deptId") == dept && other.value(QStringLiteral("isMaster")).toInt() == 1
+                && profileText(other, "id") != id)
+                return profileText(other, "id");
+        }
+    return {};
+}
+
+QJsonObject DemoDataSet::profileOf(const FakeBackend& backend, const QString& id) const
+{
+    const QJsonObject person = colleague(id);
+    const QString company = company_.value(QStringLiteral("companies")).toArray().at(0).toObject().value(QStringLiteral("name")).toString();
+    return QJsonObject{{"ID", id},
+                       {"Name", colleagueName(id)},
+                       {"Mobile", profileText(person, "mobile")},
+                       {"Title", profileText(person, "title")},
+                       {"Dept", profileText(person, "dept")},
+                       {"Company", company},
+                       {"Superior", colleagueName(superiorOf(id))},
+                       {"Avatar", colleaguePicture(backend, id)}};
+}
 
 void DemoDataSet::fillProfile(FakeBackend& backend)
 {
-    const QString root = backend.httpRoot();
-    // Each person's company and department are the company's own (what the
-    // invitation card names, whoever shows it).
-    const QString company = company_.value(QStringLiteral("companies")).toArray().at(0).toObject().value(QStringLiteral("name")).toString();
-    const auto departmentOf = [this](const QString& id) {
-        for (const QJsonValue& value : company_.value(QStringLiteral("colleagues")).toArray())
-            if (value.toObject().value(QStringLiteral("id")).toString() == id)
-                return value.toObject().value(QStringLiteral("dept")).toString();
-        return QString();
-    };
-    for (const QJsonValue& value : profileData_.value(QStringLiteral("users")).toArray()) {
-        QJsonObject user = value.toObject();
-        const QString person = user.value(QStringLiteral("ID")).toString();
-        if (user.value(QStringLiteral("Company")).toString().isEmpty())
-            user.insert(QStringLiteral("Company"), company);
-        if (user.value(QStringLiteral("Dept")).toString().isEmpty() && !departmentOf(person).isEmpty())
-            user.insert(QStringLiteral("Dept"), departmentOf(person));
-        const QString avatar = user.value(QStringLiteral("Avatar")).toString();
-        if (avatar.startsWith(QLatin1Char('/')))
-            user.insert(QStringLiteral("Avatar"), root + avatar);
-        const QString id = user.value(QStringLiteral("ID")).toString();
-        const QJsonValue relation = user.take(QStringLiteral("relation"));
-        const QString card = user.take(QStringLiteral("wmpUrl")).toString();
+    const auto departmentOf = [this](const QString& id) { return profileText(colleague(id), "dept"); };
+    QHash<QString, QJsonObject> extra;
+    for (const QJsonValue& value : profileData_.value(QStringLiteral("users")).toArray())
+        extra.insert(profileText(value.toObject(), "ID"), value.toObject());
+    // The honour titles of each person and kind; the newest praise is the
+    // one the profile shows.
+    QHash<QString, QJsonObject> shownHonour;
+    for (const QJsonValue& value : profileData_.value(QStringLiteral("honors")).toArray()) {
+        const QJsonObject entry = value.toObject();
+        const QString id = profileText(entry, "user");
+        const QString type = profileText(entry, "type");
+        // Grouped by year, newest first, as the service lists them.
+        QStringList years;
+        QHash<QString, QJsonArray> byYear;
+        for (const QJsonValue& title : entry.value(QStringLiteral("titles")).toArray()) {
+            const QJsonObject t = title.toObject();
+            const QString term = profileText(t, "HonorTerm");
+            const QString year = term.left(4);
+            if (!years.contains(year))
+                years.append(year);
+            byYear[year].append(CrmProfileModel::honor(profileText(t, "TimeType"), profileText(t, "Honor"), term, departmentOf(id)));
+            if (type == QLatin1String("1") && !shownHonour.contains(id))
+                shownHonour.insert(id, QJsonObject{{"TimeType", profileText(t, "TimeType")}, {"Honor", profileText(t, "Honor")},
+                                                   {"HonorTerm", term}});
+        }
+        std::sort(years.begin(), years.end(), std::greater<>());
+        QJsonArray groups;
+        for (const QString& year : std::as_const(years))
+            groups.append(CrmProfileModel::honorGroup(year, byYear.value(year)));
+        profile_.setHonors(id, type, groups);
+    }
+    // Every colleague has a profile: company.json's person, with what
+    // profile.json adds of them.
+    for (const QJsonValue& value : company_.value(QStringLiteral("colleagues")).toArray()) {
+        const QString id = profileText(value.toObject(), "id");
+        QJsonObject user = profileOf(backend, id);
+        QJsonObject more = extra.value(id);
+        const QJsonValue relation = more.take(QStringLiteral("relation"));
+        const QString card = more.take(QStringLiteral("wmpUrl")).toString();
+        for (auto it = more.constBegin(); it != more.constEnd(); ++it)
+            user.insert(it.key(), it.value());
+        if (shownHonour.contains(id))
+            user.insert(QStringLiteral("Honor"), shownHonour.value(id));
         profile_.setUser(user);
         if (relation.isDouble())
             profile_.setRelation(id, relation.toInt());
         if (!card.isEmpty())
             profile_.setWebCard(id, card);
     }
-    for (const QJsonValue& value : profileData_.value(QStringLiteral("honors")).toArray()) {
-        const QJsonObject entry = value.toObject();
-        profile_.setHonors(entry.value(QStringLiteral("user")).toString(), entry.value(QStringLiteral("type")).toString(),
-                           entry.value(QStringLiteral("groups")).toArray());
-    }
+    fillColleagueTraces();
     routeOwner_ = QStringLiteral("profile");
     profile_.install(backend);
+    // A person who renames themselves or sets a new picture shows so
+    // wherever the service names them from then on.
+    QObject::connect(&backend, &FakeBackend::requestAnswered, &backend,
+                     [this, &backend](const RecordedRequest& request, const FakeReply&) {
+                         if (request.path == QLatin1String(CrmProfileModel::kSavePath)
+                             || request.path == QLatin1String(CrmProfileModel::kAvatarPath))
+                             showPeopleAsTheyAre(backend);
+                     });
     // The invitation: the registration link; both card images are drawn by the model.
     const QString link = profileData_.value(QStringLiteral("invitation")).toObject().value(QStringLiteral("registerURL")).toString();
     if (!link.isEmpty())
@@ -62,4 +142,149 @@ void DemoDataSet::fillProfile(FakeBackend& backend)
     routeOwner_ = QStringLiteral("notices");
     notices_.install(backend);
     routeOwner_ = QStringLiteral("demo");
+}
+
+QJsonObject DemoDataSet::withPeopleAsTheyAre(QJsonObject record, const FakeBackend& backend) const
+{
+    // A person {"ID", "Name", "Avatar"} who is a colleague, by their name
+    // and picture now (a picture only where the record shows one).
+    const auto current = [&](QJsonObject person) {
+        const QString id = profileText(person, "ID");
+        const QString name = colleagueName(id);
+        if (name.isEmpty())
+            return person;
+        person.insert(QStringLiteral("Name"), name);
+        if (person.contains(QStringLiteral("Avatar")))
+            person.insert(QStringLiteral("Avatar"), colleaguePicture(backend, id));
+        return person;
+    };
+    const auto currentList = [&](const QJsonValue& people) {
+        QJsonArray out;
+        for (const QJsonValue& person : people.toArray())
+            out.append(person.isObject() ? QJsonValue(current(person.toObject())) : person);
+        return out;
+    };
+    for (const QString key : {QStringLiteral("OwnerID"), QStringLiteral("ToUser")})
+        if (record.value(key).isObject())
+            record.insert(key, current(record.value(key).toObject()));
+    for (const QString key : {QStringLiteral("Like"), QStringLiteral("ScopeUser"), QStringLiteral("RelUsers")})
+        if (record.value(key).isArray())
+            record.insert(key, currentList(record.value(key)));
+    if (record.value(QStringLiteral("Comment")).isArray()) {
+        QJsonArray comments;
+        for (const QJsonValue& comment : record.value(QStringLiteral("Comment")).toArray())
+            comments.append(withPeopleAsTheyAre(comment.toObject(), backend));
+        record.insert(QStringLiteral("Comment"), comments);
+    }
+    return record;
+}
+
+void DemoDataSet::showPeopleAsTheyAre(const FakeBackend& backend)
+{
+    // The records, briefings, pickers and profiles keep the people they name
+    // as they were written: each is brought to the colleague as now.
+    // (The messenger's replies ask for each person as they answer.)
+    QStringList records;
+    for (const QJsonValue& value : records_.value(QStringLiteral("records")).toArray())
+        records.append(profileText(value.toObject(), "ID"));
+    for (const QJsonValue& value : home_.value(QStringLiteral("feedRecords")).toArray())
+        records.append(profileText(value.toObject(), "ID"));
+    for (const QJsonValue& page : home_.value(QStringLiteral("feedPages")).toArray())
+        for (const QJsonValue& value : page.toArray())
+            records.append(profileText(value.toObject(), "ID"));
+    // The records written here are numbered from 1 ("nr1"); one deleted leaves a gap.
+    constexpr int kGapsBeforeTheEnd = 64;
+    for (int n = 1, missing = 0; missing < kGapsBeforeTheEnd; ++n) {
+        const QString id = QStringLiteral("nr%1").arg(n);
+        missing = crm_.hasActivityRecord(id) ? 0 : missing + 1;
+        records.append(id);
+    }
+    for (const QString& id : std::as_const(records))
+        if (crm_.hasActivityRecord(id))
+            crm_.setActivityRecord(withPeopleAsTheyAre(crm_.activityRecord(id), backend));
+    QList<CrmModel::Briefing> briefings = crm_.briefings();
+    for (CrmModel::Briefing& briefing : briefings)
+        briefing.record = withPeopleAsTheyAre(briefing.record, backend);
+    crm_.setBriefings(briefings);
+    QList<CrmModel::Colleague> colleagues = crm_.colleagues();
+    for (CrmModel::Colleague& person : colleagues) {
+        person.name = colleagueName(person.id);
+        person.avatar = colleaguePicture(backend, person.id);
+        im_.addPerson(person.id, person.name);
+    }
+    crm_.setColleagues(colleagues);
+    for (const QJsonValue& value : company_.value(QStringLiteral("colleagues")).toArray()) {
+        const QString id = profileText(value.toObject(), "id");
+        profile_.setUser(QJsonObject{{"ID", id}, {"Superior", colleagueName(superiorOf(id))}});
+    }
+}
+
+void DemoDataSet::fillColleagueTraces()
+{
+    // A colleague's check-ins ("周一鸣的轨迹"), unless fieldwork.json lists
+    // them: one a day over the last days, at the customers on their lists
+    // (owned or taken part in), else at those of their department's people,
+    // else at the company's customers. The accounts see their own the same
+    // way under "我的轨迹" (the demo account's are fieldwork.json's).
+    const QJsonObject listed = fieldwork_.value(QStringLiteral("colleagueTraces")).toObject();
+    const QJsonArray customers = customers_.value(QStringLiteral("customers")).toArray();
+    const auto customersOf = [&customers](const QStringList& people) {
+        QList<QJsonObject> found;
+        for (const QJsonValue& value : customers) {
+            const QJsonObject c = value.toObject();
+            bool theirs = people.contains(profileText(c, "ownerId"));
+            for (const QJsonValue& other : c.value(QStringLiteral("relUserIds")).toArray())
+                theirs = theirs || people.contains(other.toString());
+            if (theirs)
+                found.append(c);
+        }
+        return found;
+    };
+    const QDate today = QDate::currentDate();
+    const QLocale chinese(QLocale::Chinese, QLocale::China);
+    constexpr int kDays = 6;
+    const QJsonArray colleagues = company_.value(QStringLiteral("colleagues")).toArray();
+    for (qsizetype n = 0; n < colleagues.size(); ++n) {
+        const QJsonObject person = colleagues.at(n).toObject();
+        const QString id = profileText(person, "id");
+        if (listed.contains(id))
+            continue;
+        QList<QJsonObject> places = customersOf({id});
+        if (places.isEmpty()) {
+            QStringList department;
+            for (const QJsonValue& other : colleagues)
+                if (profileText(other.toObject(), "deptId") == profileText(person, "deptId"))
+                    department.append(profileText(other.toObject(), "id"));
+            places = customersOf(department);
+        }
+        if (places.isEmpty())
+            for (const QJsonValue& value : customers)
+                places.append(value.toObject());
+        if (places.isEmpty())
+            continue;
+        QList<QJsonObject> traces; // newest first, as the service lists them
+        for (int day = 0; day < kDays; ++day) {
+            const QJsonObject place = places.at((n + day) % places.size());
+            // A morning visit, each person at a time of their own; today's
+            // never later than now.
+            const QDateTime when = pastTime(QDateTime(today.addDays(-day), QTime(9, 0).addSecs(60 * ((7 * n + 13 * day) % 150))),
+                                            5 + int(n));
+            traces.append(QJsonObject{{"ID", QStringLiteral("t%1-%2").arg(id).arg(day)},
+                                      {"AddrName", profileText(place, "name")},
+                                      {"Address", profileText(place, "address")},
+                                      {"AccountID", profileText(place, "id")},
+                                      {"CanDel", 0},
+                                      {"Time", QJsonObject{{"Date", when.toString(QStringLiteral("yyyy-MM-dd HH:mm:00"))},
+                                                           {"Time", when.toString(QStringLiteral("HH:mm"))},
+                                                           {"Week", chinese.dayName(when.date().dayOfWeek())}}}});
+        }
+        crm_.setTraces(id, traces);
+        // The second account's own list is its person's.
+        const QJsonObject second = company_.value(QStringLiteral("unboundAccount")).toObject();
+        if (profileText(second, "muid") == id) {
+            for (QJsonObject& trace : traces)
+                trace.insert(QStringLiteral("CanDel"), 1);
+            crm_.setTraces(profileText(second, "phone"), traces);
+        }
+    }
 }

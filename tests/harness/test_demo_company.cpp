@@ -146,7 +146,7 @@ TEST_F(DemoCompany, DepartmentPickersShowTheDemoOrganisation)
         const QStringList depts = namesOf(own.value(QStringLiteral("depts")).toArray());
         EXPECT_FALSE(depts.isEmpty());
         for (const QString& name : depts)
-            EXPECT_TRUE(QStringList({"销售中心", "华北销售部", "华东销售部", "市场部", "客户成功部"}).contains(name)) << qPrintable(name);
+            EXPECT_TRUE(QStringList({"总经办", "销售中心", "华北销售部", "华东销售部", "市场部", "客户成功部"}).contains(name)) << qPrintable(name);
         EXPECT_FALSE(namesOf(own.value(QStringLiteral("users")).toArray()).contains(QStringLiteral("张三")));
     }
     const QJsonObject mine = crm("/rest/tarnUser/getSubUsersAndDepts", token, {{"deptID", "0"}});
@@ -755,12 +755,13 @@ protected:
 };
 
 // "我的部门": the messenger's profile names the account's department, one
-// of the messenger's own departments.
+// of the messenger's own departments (the org chart's first, 销售中心).
 TEST_F(DemoCompanyGaps, TheMessengerProfileNamesItsDepartment)
 {
     ASSERT_TRUE(start()) << qPrintable(service.errors());
     const QJsonObject profile = messengerProfile(signIn());
-    EXPECT_EQ(profile.value(QStringLiteral("dept_id")).toString(), QStringLiteral("11")) << QJsonDocument(profile).toJson().constData();
+    EXPECT_EQ(profile.value(QStringLiteral("dept_id")).toString(), QStringLiteral("1")) << QJsonDocument(profile).toJson().constData();
+    EXPECT_EQ(profile.value(QStringLiteral("dept_name")).toString(), QStringLiteral("销售中心"));
     EXPECT_EQ(profile.value(QStringLiteral("muid")).toString(), QStringLiteral("501"));
 }
 

@@ -762,7 +762,7 @@ TEST_F(DemoService, ServesProfilesWebCardsAndHonourTitles)
     ASSERT_FALSE(token.isEmpty());
     const QJsonObject own = crmData(crm("/rest/tarnUser/summary", token, {{"ID", "501"}})).toObject();
     EXPECT_EQ(own.value(QStringLiteral("relation")).toInt(), 1);
-    EXPECT_EQ(own.value(QStringLiteral("obj")).toObject().value(QStringLiteral("Superior")).toString(), QStringLiteral("周总"));
+    EXPECT_EQ(own.value(QStringLiteral("obj")).toObject().value(QStringLiteral("Superior")).toString(), QStringLiteral("周建国"));
     const QJsonObject colleague = crmData(crm("/rest/tarnUser/summary", token, {{"ID", "502"}})).toObject();
     EXPECT_EQ(colleague.value(QStringLiteral("relation")).toInt(), 2);
     EXPECT_FALSE(colleague.value(QStringLiteral("wmpUrl")).toString().isEmpty());

@@ -127,9 +127,12 @@ CrmModel::Reply CrmModel::ok(const QJsonValue& data) { return FakeBackend::crmEn
 
 QJsonObject CrmModel::colleagueJson(const Colleague& colleague) const
 {
-    return QJsonObject{{QStringLiteral("ID"), colleague.id},         {QStringLiteral("Name"), colleague.name},
+    QJsonObject person{{QStringLiteral("ID"), colleague.id},         {QStringLiteral("Name"), colleague.name},
                        {QStringLiteral("Avatar"), colleague.avatar}, {QStringLiteral("Mobile"), colleague.mobile},
                        {QStringLiteral("Dept"), colleague.dept},     {QStringLiteral("IsMaster"), colleague.isMaster}};
+    if (!colleague.title.isEmpty())
+        person.insert(QStringLiteral("Title"), colleague.title);
+    return person;
 }
 
 CrmModel::Reply CrmModel::colleaguesReply(const RecordedRequest& request, const QString& phone) const

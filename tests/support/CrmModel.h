@@ -67,6 +67,7 @@ public:
         QString mobile;
         QString dept;   // the department's name as shown
         int isMaster = 0;
+        QString title{}; // the position ("Title"); none is left out
     };
 
     // A customer of the company. `scopes` lists the scope codes besides "7"

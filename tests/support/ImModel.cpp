@@ -104,6 +104,12 @@ FakeReply ImModel::profileReply(AccountPlatformModel& platform, const RecordedRe
                         {QStringLiteral("uname"), user.name},
                         {QStringLiteral("mobile"), user.mobile.isEmpty() ? user.phone : user.mobile},
                         {QStringLiteral("qz_id"), field(request, "qz_id")}};
+    // The user's picture as the service keeps its people (the call screen's own tile shows it).
+    QString avatar = user.avatar;
+    if (const QJsonObject person = personOf ? personOf(user.muid) : QJsonObject(); !person.isEmpty())
+        avatar = person.value(QStringLiteral("avatar")).toString();
+    if (!avatar.isEmpty())
+        profile.insert(QStringLiteral("avatar"), avatar);
     if (!user.deptId.isEmpty()) {
         profile.insert(QStringLiteral("dept_id"), user.deptId);
         profile.insert(QStringLiteral("dept_name"), user.dept);
@@ -118,7 +124,7 @@ FakeReply ImModel::reply(const QString& command, const RecordedRequest& request)
     if (command == QLatin1String("im/im_init")) {
         QJsonArray list;
         for (const QJsonValue& row : conversations_.value(key(request)))
-            list.append(withNewestMessage(row.toObject()));
+            list.append(withRowPeople(withNewestMessage(row.toObject())));
         qint64 unread = 0;
         for (const QJsonValue& row : list)
             if (integer(row.toObject().value(QStringLiteral("isNoRemindWin"))) == 0)
@@ -157,7 +163,7 @@ FakeReply ImModel::reply(const QString& command, const RecordedRequest& request)
         QJsonArray page;
         for (qsizetype i = talks_.size() - 1; i >= 0 && page.size() < kTalkPageSize; --i)
             if (integer(talks_.at(i).toObject().value(QStringLiteral("id"))) < maxId)
-                page.append(talks_.at(i));
+                page.append(withCallPeople(talks_.at(i).toObject()));
         return FakeBackend::imReply(0, QString(), page);
     }
     if (command == QLatin1String("talk/deleteTalkRecord")) {
@@ -171,6 +177,46 @@ FakeReply ImModel::reply(const QString& command, const RecordedRequest& request)
     if (onTalkCommand)
         onTalkCommand(command, session, request);
     return FakeBackend::imReply(0, QString());
+}
+
+QJsonObject ImModel::withPerson(QJsonObject object, const char* idKey, const char* nameKey) const
+{
+    const QJsonValue id = object.value(QLatin1String(idKey));
+    const QString memberId = id.isDouble() ? QString::number(id.toInteger()) : id.toString();
+    const QJsonObject person = personOf && !memberId.isEmpty() ? personOf(memberId) : QJsonObject();
+    if (person.isEmpty())
+        return object;
+    object.insert(QLatin1String(nameKey), person.value(QStringLiteral("name")));
+    object.insert(QStringLiteral("avatar"), person.value(QStringLiteral("avatar")));
+    return object;
+}
+
+QJsonObject ImModel::withCallPeople(QJsonObject talk) const
+{
+    QJsonArray people = talk.value(QStringLiteral("linker")).toArray();
+    for (qsizetype i = 0; i < people.size(); ++i)
+        people.replace(i, withPerson(people.at(i).toObject(), "member_id", "name"));
+    talk.insert(QStringLiteral("linker"), people);
+    return talk;
+}
+
+QJsonObject ImModel::withRowPeople(QJsonObject row) const
+{
+    // A one-to-one row is its person's; a discussion's shows its members' pictures.
+    const qint64 type = integer(row.value(QStringLiteral("obj_type")));
+    if (type == 0)
+        return withPerson(row, "id", "name");
+    const QString id = QString::number(integer(row.value(QStringLiteral("id"))));
+    if (type != 2 || !personOf || !discussions_.contains(id))
+        return row;
+    QJsonArray pictures;
+    for (const QString& member : discussions_.value(id).members) {
+        const QString picture = personOf(member).value(QStringLiteral("avatar")).toString();
+        if (!picture.isEmpty())
+            pictures.append(picture);
+    }
+    row.insert(QStringLiteral("avatar"), pictures);
+    return row;
 }
 
 void ImModel::removeTalkRecords(qint64 talkId)

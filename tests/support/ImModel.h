@@ -219,6 +219,20 @@ public:
     };
     std::function<std::optional<TalkRefusal>(const QString& command, const RecordedRequest& request)> refuseTalkStart;
 
+    // --- The people the replies name. Asked at each reply, so a person
+    // renamed or with a new picture shows so everywhere at once: {"name",
+    // "avatar"} of a member id ({} for nobody known). A message's sender
+    // ("mh", "avatar"), a one-to-one row's person ("name", "avatar"), a
+    // discussion row's members' pictures ("avatar", a list), the people of a
+    // running call's log and of the call records ("name", "avatar") carry
+    // them. Unset, what is stored is served as it is.
+    std::function<QJsonObject(const QString& memberId)> personOf;
+    // `object` with the name (under `nameKey`) and picture of the member it
+    // names under `idKey`, as personOf says; as it is for nobody known.
+    QJsonObject withPerson(QJsonObject object, const char* idKey, const char* nameKey) const;
+    // A call record's or log's "linker" people with their names and pictures.
+    QJsonObject withCallPeople(QJsonObject talk) const;
+
 private:
     FakeReply reply(const QString& command, const RecordedRequest& request);
     QString key(const RecordedRequest& request) const;
@@ -235,6 +249,8 @@ private:
     // A conversation row as the service lists it: its last message is the
     // newest stored one when that came later than the row's own.
     QJsonObject withNewestMessage(QJsonObject row) const;
+    // A conversation row with its people's pictures (personOf).
+    QJsonObject withRowPeople(QJsonObject row) const;
     FakeReply profileReply(AccountPlatformModel& platform, const RecordedRequest& request) const;
     QJsonArray messages_;
     qint64 nextMessageId_ = 100;

@@ -12,7 +12,7 @@ QString field(const RecordedRequest& request, const char* name)
 // The history of one call record: the people of the record the request names
 // (by "id") and the calls with them the record keeps under "history"; an
 // unknown record has neither.
-FakeReply recordHistoryReply(const QJsonArray& records, const RecordedRequest& request)
+FakeReply recordHistoryReply(const ImModel& model, const QJsonArray& records, const RecordedRequest& request)
 {
     const QString id = field(request, "id");
     for (const QJsonValue& value : records) {
@@ -21,7 +21,7 @@ FakeReply recordHistoryReply(const QJsonArray& records, const RecordedRequest& r
         if ((own.isDouble() ? QString::number(own.toInteger()) : own.toString()) != id)
             continue;
         return FakeBackend::imReply(0, QString(),
-                                    QJsonObject{{QStringLiteral("linker"), record.value(QStringLiteral("linker"))},
+                                    QJsonObject{{QStringLiteral("linker"), model.withCallPeople(record).value(QStringLiteral("linker"))},
                                                 {QStringLiteral("log"), record.value(QStringLiteral("history")).toArray()}});
     }
     return FakeBackend::imReply(0, QString(), QJsonObject());
@@ -66,10 +66,10 @@ FakeReply ImModel::callReply(const QString& command, const RecordedRequest& requ
         const QString session = field(request, "session_id");
         if (!sessions_.contains(session) && !talkLogs_.contains(session))
             return FakeBackend::imReply(kTalkEndedCode, QStringLiteral("会议已经结束"));
-        return FakeBackend::imReply(0, QString(), talkLogs_.value(session));
+        return FakeBackend::imReply(0, QString(), withCallPeople(talkLogs_.value(session)));
     }
     if (command == QLatin1String("talk/getTalkRecordInfo"))
-        return recordHistoryReply(talks_, request);
+        return recordHistoryReply(*this, talks_, request);
     if ((command == QLatin1String("user/verifyCode") || command == QLatin1String("RQUser/verifyCode"))
         && field(request, "code").isEmpty())
         return FakeBackend::imReply(1, QStringLiteral("验证码错误"));

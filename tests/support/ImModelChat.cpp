@@ -198,7 +198,8 @@ FakeReply ImModel::chatReply(const QString& command, const RecordedRequest& requ
     for (const QJsonObject& message : found) {
         if (page.size() >= std::abs(num))
             break;
-        page.append(message);
+        // The sender's name and picture as the service keeps its people.
+        page.append(withPerson(message, "uid", "mh"));
     }
     return FakeBackend::imReply(0, QString(), page);
 }
