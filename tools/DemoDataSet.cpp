@@ -184,6 +184,10 @@ void DemoDataSet::install(FakeBackend& backend)
     fillDetail(backend);
     fillHeads();
     fillPayments();
+    // A deal's team is the owner and participants its form shows, those its
+    // payments brought included.
+    for (const CrmModel::Deal& deal : crm_.deals())
+        crm_.setTeam(CrmModel::Deals, deal.id, {deal.ownerId, deal.relUserIds});
     fillContactHeads();
     // The messenger shares the account platform's code paths, answering
     // each request by its fields (ImModel::installWith): one owner.
@@ -375,9 +379,6 @@ void DemoDataSet::fillCrm(const FakeBackend& backend)
     }
     fillDealDetails(deals);
     crm_.setDeals(deals);
-    // A deal's team is the owner and participants its form shows.
-    for (const CrmModel::Deal& deal : std::as_const(deals))
-        crm_.setTeam(CrmModel::Deals, deal.id, {deal.ownerId, deal.relUserIds});
     // The analyses count the company's customers, deals, payments and people
     // for whoever asks, as the lists they open list them.
     analyses_.countFrom(&crm_);
