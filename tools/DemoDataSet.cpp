@@ -206,6 +206,10 @@ void DemoDataSet::install(FakeBackend& backend)
     fillDetail(backend);
     fillHeads();
     fillPayments();
+    // A deal's team is the owner and participants its form shows, those its
+    // payments brought included.
+    for (const CrmModel::Deal& deal : crm_.deals())
+        crm_.setTeam(CrmModel::Deals, deal.id, {deal.ownerId, deal.relUserIds});
     fillContactHeads();
     // The messenger shares the account platform's code paths, answering
     // each request by its fields (ImModel::installWith): one owner.
@@ -325,6 +329,9 @@ void DemoDataSet::fillCrm(const FakeBackend& backend)
             out.append(QJsonObject{{"ID", id}, {"Name", colleagueName(id)}});
         return out;
     };
+    // The region list the customer form chooses from; a customer's region
+    // codes are looked up in it by the names the data set gives.
+    crm_.setRegions(QStringLiteral("2"), CrmModel::wideRegions());
     QList<CrmModel::Customer> customers;
     QList<CrmModel::Place> places;
     QHash<QString, QString> createdOn;
@@ -338,15 +345,23 @@ void DemoDataSet::fillCrm(const FakeBackend& backend)
                           .deptId = crm_.colleagueDepartment(owner), .cycleType = {}});
         createdOn.insert(text(c, "id"), text(c, "created"));
         places.append({text(c, "name"), text(c, "address"), text(c, "lat"), text(c, "lng")});
-        crm_.setCustomerRecord({{"ID", text(c, "id")}, {"Name", text(c, "name")}, {"Address", text(c, "address")},
-                                {"Lat", text(c, "lat")}, {"Lng", text(c, "lng")}, {"Phone", text(c, "phone")},
-                                {"Region", c.value(QStringLiteral("region"))}, {"CreatedTime", text(c, "created")},
-                                {"OwnerID", QJsonObject{{"ID", owner}, {"Name", colleagueName(owner)}}},
-                                {"RelUsers", people(participants)}});
+        QJsonObject record{{"ID", text(c, "id")}, {"Name", text(c, "name")}, {"Address", text(c, "address")},
+                           {"Lat", text(c, "lat")}, {"Lng", text(c, "lng")}, {"Phone", text(c, "phone")},
+                           {"Region", c.value(QStringLiteral("region"))}, {"CreatedTime", text(c, "created")},
+                           {"OwnerID", QJsonObject{{"ID", owner}, {"Name", colleagueName(owner)}}},
+                           {"RelUsers", people(participants)}};
+        // The form shows the region by its codes ("State", "City", "District").
+        const QJsonObject codes = crm_.regionCodes(list(c, "region"));
+        for (auto code = codes.begin(); code != codes.end(); ++code)
+            record.insert(code.key(), code.value());
+        crm_.setCustomerRecord(record);
         crm_.setTeam(CrmModel::Customers, text(c, "id"), {owner, participants});
     }
     crm_.setCustomers(customers);
     crm_.setPlaces(places);
+    // Each customer's portrait is made from its deals, records, contacts and
+    // payments at each request.
+    crm_.setPortraitsCounted(true);
     crm_.setSavedCustomersListed(true);
 
     QList<CrmModel::Contact> contacts;
@@ -387,9 +402,6 @@ void DemoDataSet::fillCrm(const FakeBackend& backend)
     }
     fillDealDetails(deals);
     crm_.setDeals(deals);
-    // A deal's team is the owner and participants its form shows.
-    for (const CrmModel::Deal& deal : std::as_const(deals))
-        crm_.setTeam(CrmModel::Deals, deal.id, {deal.ownerId, deal.relUserIds});
     // The analyses count the company's customers, deals, payments and people
     // for whoever asks, as the lists they open list them.
     analyses_.countFrom(&crm_);

@@ -132,6 +132,13 @@ public:
     static QJsonArray defaultRegions();
     // A node of the tree.
     static QJsonObject regionNode(const QString& key, const QString& value, const QJsonArray& sub = {});
+    // The municipalities and several provinces' main cities, each city with
+    // its districts, under their administrative codes.
+    static QJsonArray wideRegions();
+    // The keys of a region named by its province, city and district (as
+    // the customer form posts them: "State", "City", "District") in the
+    // list served now; {} when a name is not found at its level.
+    QJsonObject regionCodes(const QJsonArray& names) const;
     // Activity records by ID (CrmModelRecordDetail.cpp): "/rest/tarnRecord/get"
     // answers them (an unknown ID is refused with ScriptedError); a like
     // ("cancel" "0") adds the user to "Like" and "1" takes the user's like
@@ -265,6 +272,18 @@ public:
     // "/rest/tarnAccount/profile" answers this portrait for the customer's ID
     // (an unknown ID is refused with ScriptedError).
     void setPortrait(const QString& customerId, const QJsonObject& portrait) { portraits_.insert(customerId, portrait); }
+    // On, every known customer's portrait is made from its objects at each
+    // request, in place of one set (an unknown ID is still refused):
+    // "obj" the customer as its summary gives it; "opportunities" its deals
+    // in list order; "totalAmount" the won deals' amounts, "totalAmountPlan"
+    // the open deals' expected amounts, "lostAmount" the lost deals'
+    // expected amounts, "paymentAmount" the payments on its deals (each
+    // "￥1,234"); "cycle" its life-cycle kind with what it rests on;
+    // "visitTimes" the records written on it, its deals or its contacts and
+    // "latestVisitDate" the day of the newest; "latestAmount" the amount of
+    // the deal won last; "privileges" the customers' list when set.
+    void setPortraitsCounted(bool on) { portraitsCounted_ = on; }
+    QJsonObject countedPortrait(const QString& customerId) const;
 
     // A deal (CrmModelDeals.cpp). `scopes` as for customers; `deptId` the
     // department a "sub" scope record selects; `ownerId` what the owner
@@ -713,6 +732,13 @@ private:
     Reply timelinePageReply(bool dynamics, const RecordedRequest& request) const;
     Reply objectContactsReply(int kind, const RecordedRequest& request) const;
     Reply dealContactChange(bool attach, const RecordedRequest& request);
+    // Makes the owner and participants given (std::nullopt: left as they
+    // are) those of the object everywhere they are read: its team, its
+    // record (a customer's or contact's form, a deal's) and its list entry.
+    void keepTeam(int kind, const QString& id, const std::optional<QString>& owner,
+                  const std::optional<QStringList>& participants);
+    // The people of those IDs as records name them.
+    QJsonArray peopleJson(const QStringList& ids) const;
 
     void installDetailHeads(FakeBackend& backend);
     void fillHeadOf(int kind, const QString& id, QJsonObject& data) const;
@@ -748,6 +774,7 @@ private:
     QHash<QString, QStringList> objectContacts_;
     QHash<int, QJsonArray> privileges_;
     QHash<QString, QJsonObject> portraits_;
+    bool portraitsCounted_ = false;
     QList<Deal> deals_;
     std::optional<QString> dealPagesCount_;
     int dealAnswers_ = 0;

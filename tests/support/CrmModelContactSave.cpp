@@ -49,12 +49,13 @@ CrmModel::Reply CrmModel::contactSaveReply(const RecordedRequest& request, const
     QJsonObject stored = data;
     stored.insert(QStringLiteral("AccountID"),
                   QJsonObject{{QStringLiteral("ID"), accountId}, {QStringLiteral("Name"), accountName}});
-    stored.insert(QStringLiteral("OwnerID"),
-                  QJsonObject{{QStringLiteral("ID"), data.value(QStringLiteral("OwnerID")).toString()}});
-    QJsonArray people;
+    // The owner keeps the name the form shows on its 负责人 row.
+    const QString ownerId = data.value(QStringLiteral("OwnerID")).toString();
+    stored.insert(QStringLiteral("OwnerID"), personJson(ownerId));
+    QStringList participants;
     for (const QJsonValue& person : data.value(QStringLiteral("RelUsers")).toArray())
-        people.append(QJsonObject{{QStringLiteral("ID"), person.toString()}});
-    stored.insert(QStringLiteral("RelUsers"), people);
+        participants.append(person.toString());
+    stored.insert(QStringLiteral("RelUsers"), peopleJson(participants));
     contactRecords_.insert(id, stored);
 
     // The list shows the saved contact under its name.
@@ -76,6 +77,8 @@ CrmModel::Reply CrmModel::contactSaveReply(const RecordedRequest& request, const
     listed->phone = data.value(QStringLiteral("Phone")).toString();
     listed->mobile = data.value(QStringLiteral("Mobile")).toString();
     listed->accountName = accountName;
-    listed->ownerId = data.value(QStringLiteral("OwnerID")).toString();
-    return ok(stored);
+    listed->ownerId = ownerId;
+    keepTeam(Contacts, id, data.contains(QStringLiteral("OwnerID")) ? std::optional<QString>(ownerId) : std::nullopt,
+             data.contains(QStringLiteral("RelUsers")) ? std::optional<QStringList>(participants) : std::nullopt);
+    return ok(contactRecords_.value(id));
 }

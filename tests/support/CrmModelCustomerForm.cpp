@@ -36,14 +36,15 @@ CrmModel::Reply CrmModel::customerSaveReply(const RecordedRequest& request)
     const bool created = data.value(QStringLiteral("ID")).toString().isEmpty();
     if (created)
         data.insert(QStringLiteral("ID"), QStringLiteral("new%1").arg(++savedCustomers_));
-    // The stored record reads back like one the server made: the owner as a person.
+    // The stored record reads back like one the server made: the owner and
+    // the participants as people.
     QJsonObject stored = data;
     const QString ownerId = data.value(QStringLiteral("OwnerID")).toString();
-    stored.insert(QStringLiteral("OwnerID"), QJsonObject{{QStringLiteral("ID"), ownerId}});
-    QJsonArray people;
+    QStringList participants;
     for (const QJsonValue& id : data.value(QStringLiteral("RelUsers")).toArray())
-        people.append(QJsonObject{{QStringLiteral("ID"), id.toString()}});
-    stored.insert(QStringLiteral("RelUsers"), people);
+        participants.append(id.toString());
+    stored.insert(QStringLiteral("OwnerID"), personJson(ownerId));
+    stored.insert(QStringLiteral("RelUsers"), peopleJson(participants));
     customerRecords_.insert(data.value(QStringLiteral("ID")).toString(), stored);
     const auto text = [&data](const char* key) { return data.value(QLatin1String(key)).toVariant().toString(); };
     if (!created) {
@@ -75,5 +76,8 @@ CrmModel::Reply CrmModel::customerSaveReply(const RecordedRequest& request)
         customer.scopes = QStringList{QStringLiteral("1")};
         customers_.prepend(customer);
     }
-    return ok(stored);
+    // Its team is the one saved: its 参与人 screen and the lists follow it.
+    keepTeam(Customers, text("ID"), data.contains(QStringLiteral("OwnerID")) ? std::optional<QString>(ownerId) : std::nullopt,
+             data.contains(QStringLiteral("RelUsers")) ? std::optional<QStringList>(participants) : std::nullopt);
+    return ok(customerRecords_.value(text("ID")));
 }

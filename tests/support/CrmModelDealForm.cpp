@@ -125,5 +125,7 @@ CrmModel::Reply CrmModel::dealSaveReply(const RecordedRequest& request)
         deals_[index] = d;
     else
         deals_.prepend(d);
+    // Its team is the one saved: its 参与人 screen and the lists follow it.
+    keepTeam(Deals, d.id, d.ownerId, d.relUserIds);
     return ok(dealRecordJson(d));
 }

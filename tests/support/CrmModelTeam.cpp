@@ -5,8 +5,13 @@
 // Changes need the kind's rights when a privilege list is set for it.
 #include "CrmModel.h"
 
+#include <QDate>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QLocale>
+#include <QSet>
+
+#include <cmath>
 
 namespace {
 
@@ -30,6 +35,19 @@ QStringList idsOf(const QJsonValue& value)
     for (const QJsonValue& id : value.toArray())
         ids.append(id.isString() ? id.toString() : QString::number(id.toInteger()));
     return ids;
+}
+
+// A deal's amount text ("1,234.50") as a number.
+double amountValue(QString text)
+{
+    text.remove(QLatin1Char(','));
+    return text.trimmed().toDouble();
+}
+
+// A portrait's figure: yuan, grouped, without the cents.
+QString portraitYuan(double amount)
+{
+    return QStringLiteral("￥") + QLocale(QLocale::English).toString(qint64(std::llround(amount)));
 }
 
 FakeBackend::Reply refused() { return FakeBackend::crmEnvelope(CrmModel::ScriptedError, QStringLiteral("您没有权限")); }
@@ -89,9 +107,14 @@ void CrmModel::installTeam(FakeBackend& backend)
               [this, kind](const RecordedRequest& request, const QString&) { return summaryReply(kind, request); });
     route(backend, QString::fromLatin1(kPortraitPath), [this](const RecordedRequest& request, const QString&) {
         const QString id = paramOf(request).value(QStringLiteral("ID")).toString();
-        if (!portraits_.contains(id))
-            return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("客户不存在"));
-        return ok(portraits_.value(id));
+        if (portraitsCounted_) {
+            const QJsonObject portrait = countedPortrait(id);
+            if (!portrait.isEmpty())
+                return ok(portrait);
+        } else if (portraits_.contains(id)) {
+            return ok(portraits_.value(id));
+        }
+        return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("客户不存在"));
     });
 }
 
@@ -178,9 +201,10 @@ CrmModel::Reply CrmModel::timelinePageReply(bool dynamics, const RecordedRequest
 CrmModel::Reply CrmModel::teamChange(int kind, const QString& operation, const RecordedRequest& request)
 {
     const QJsonObject param = paramOf(request);
-    const QString key = teamKey(kind, param.value(QStringLiteral("ID")).toString());
-    Team& team = teams_[key];
-    if (operation == QLatin1String("modifyOwner")) {
+    const QString id = param.value(QStringLiteral("ID")).toString();
+    Team& team = teams_[teamKey(kind, id)];
+    const bool ownerChanged = operation == QLatin1String("modifyOwner");
+    if (ownerChanged) {
         if (!granted(kind, 7))
             return refused();
         const QString owner = param.value(QStringLiteral("user")).toString();
@@ -195,7 +219,78 @@ CrmModel::Reply CrmModel::teamChange(int kind, const QString& operation, const R
             return refused();
         team.relUserIds = idsOf(param.value(QStringLiteral("users")));
     }
+    // The object's form opens with the team as it is now: a save from it
+    // does not bring back whom the change took out.
+    const Team changed = team;
+    keepTeam(kind, id, ownerChanged ? std::optional<QString>(changed.ownerId) : std::nullopt, changed.relUserIds);
     return FakeBackend::crmEnvelope(0, QString());
+}
+
+QJsonArray CrmModel::peopleJson(const QStringList& ids) const
+{
+    QJsonArray people;
+    for (const QString& id : ids)
+        people.append(personJson(id));
+    return people;
+}
+
+void CrmModel::keepTeam(int kind, const QString& id, const std::optional<QString>& owner,
+                        const std::optional<QStringList>& participants)
+{
+    const QString key = teamKey(kind, id);
+    // Without a team of its own an object's people are those it was set with.
+    Team team = teams_.value(key);
+    if (!teams_.contains(key)) {
+        for (const Deal& d : std::as_const(deals_))
+            if (kind == Deals && d.id == id)
+                team = {d.ownerId, d.relUserIds};
+        for (const Customer& c : std::as_const(customers_))
+            if (kind == Customers && c.id == id)
+                team.ownerId = c.ownerId;
+        for (const Contact& c : std::as_const(contacts_))
+            if (kind == Contacts && c.id == id)
+                team.ownerId = c.ownerId;
+    }
+    if (owner)
+        team.ownerId = *owner;
+    if (participants)
+        team.relUserIds = *participants;
+    teams_.insert(key, team);
+
+    const QJsonObject ownerPerson = personJson(team.ownerId);
+    const auto keepIn = [&](QHash<QString, QJsonObject>& records) {
+        const auto record = records.find(id);
+        if (record == records.end())
+            return;
+        if (owner)
+            record->insert(QStringLiteral("OwnerID"), ownerPerson);
+        if (participants)
+            record->insert(QStringLiteral("RelUsers"), peopleJson(team.relUserIds));
+    };
+    if (kind == Customers) {
+        keepIn(customerRecords_);
+        for (Customer& c : customers_)
+            if (c.id == id && owner) {
+                // A name the colleagues do not know is kept while the owner stays.
+                const QString name = ownerPerson.value(QStringLiteral("Name")).toString();
+                if (!name.isEmpty() || c.ownerId != team.ownerId)
+                    c.ownerName = name;
+                c.ownerId = team.ownerId;
+            }
+    } else if (kind == Contacts) {
+        keepIn(contactRecords_);
+        for (Contact& c : contacts_)
+            if (c.id == id && owner)
+                c.ownerId = team.ownerId;
+    } else {
+        for (Deal& d : deals_)
+            if (d.id == id) {
+                if (owner)
+                    d.ownerId = team.ownerId;
+                if (participants)
+                    d.relUserIds = team.relUserIds;
+            }
+    }
 }
 
 CrmModel::Reply CrmModel::objectContactsReply(int kind, const RecordedRequest& request) const
@@ -223,4 +318,105 @@ CrmModel::Reply CrmModel::dealContactChange(bool attach, const RecordedRequest& 
         ids.removeAll(param.value(QStringLiteral("contactID")).toString());
     }
     return FakeBackend::crmEnvelope(0, QString());
+}
+
+QJsonObject CrmModel::countedPortrait(const QString& customerId) const
+{
+    bool known = customerRecords_.contains(customerId);
+    for (const Customer& c : customers_)
+        known = known || c.id == customerId;
+    if (!known)
+        return {};
+    // The customer as its detail screen's head shows it: the form opened
+    // from the portrait edits this record.
+    QJsonObject head{{QStringLiteral("obj"), QJsonObject{{QStringLiteral("ID"), customerId}}}};
+    fillHeadOf(Customers, customerId, head);
+    QJsonObject obj = head.value(QStringLiteral("obj")).toObject();
+    for (const Customer& c : customers_)
+        if (c.id == customerId && !obj.contains(QStringLiteral("Name")))
+            obj.insert(QStringLiteral("Name"), c.name);
+
+    // Its deals: what was won, is still expected, was lost, and paid on them.
+    QJsonArray deals;
+    QSet<QString> objects{customerId};
+    double won = 0, expected = 0, lost = 0, paid = 0;
+    int wins = 0;
+    const Deal* lastWon = nullptr;
+    for (const Deal& d : deals_) {
+        if (d.accountId != customerId)
+            continue;
+        deals.append(dealJson(d));
+        objects.insert(d.id);
+        if (d.stage == QLatin1String("5")) {
+            won += amountValue(d.amount);
+            ++wins;
+            const auto day = [](const Deal& deal) { return deal.endDate.isEmpty() ? deal.discoverDate : deal.endDate; };
+            if (!lastWon || day(d) > day(*lastWon))
+                lastWon = &d;
+        } else if (d.stage == QLatin1String("6")) {
+            lost += amountValue(d.amountPlan);
+        } else {
+            expected += amountValue(d.amountPlan);
+        }
+        for (const Payment& p : payments_)
+            if (p.dealId == d.id)
+                paid += amountValue(p.amount);
+    }
+    for (const Contact& c : contacts_)
+        if (c.accountId == customerId)
+            objects.insert(c.id);
+
+    // Its visits: the records written on it, its deals or its contacts, each once.
+    QSet<QString> seen;
+    QDate latest;
+    const auto visit = [&](const QJsonObject& record) {
+        const QString id = record.value(QStringLiteral("ID")).toString();
+        if (seen.contains(id))
+            return;
+        seen.insert(id);
+        const QDate day = recordDay(record);
+        if (day.isValid() && (!latest.isValid() || day > latest))
+            latest = day;
+    };
+    for (const QJsonObject& record : activityRecords_)
+        if (objects.contains(record.value(QStringLiteral("From")).toObject().value(QStringLiteral("ObjID")).toString()))
+            visit(record);
+    for (auto it = objectRecords_.constBegin(); it != objectRecords_.constEnd(); ++it)
+        if (objects.contains(it.key().section(QLatin1Char(':'), 1)))
+            for (const QJsonValue& record : it.value())
+                visit(record.toObject());
+
+    // Its life cycle, with what the kind rests on.
+    QJsonArray cycle;
+    const QString kind = lifeCycles().value(customerId);
+    QString created;
+    for (const Customer& c : customers_)
+        if (c.id == customerId)
+            created = c.created;
+    QString reason;
+    if (kind == QLatin1String("1"))
+        reason = QStringLiteral("%1 新建").arg(created);
+    else if (kind == QLatin1String("2") || kind == QLatin1String("3"))
+        reason = QStringLiteral("成交%1次").arg(wins);
+    else if (kind == QLatin1String("4"))
+        reason = QStringLiteral("尚未成交");
+    else if (kind == QLatin1String("5") || kind == QLatin1String("6"))
+        reason = latest.isValid() ? QStringLiteral("最近跟进 %1").arg(latest.toString(Qt::ISODate))
+                                  : QStringLiteral("%1 新建后未跟进").arg(created);
+    if (!kind.isEmpty())
+        cycle.append(QJsonObject{{QStringLiteral("cycle"), kind}, {QStringLiteral("desc"), reason}});
+
+    QJsonObject portrait{{QStringLiteral("obj"), obj},
+                         {QStringLiteral("opportunities"), deals},
+                         {QStringLiteral("totalAmount"), portraitYuan(won)},
+                         {QStringLiteral("totalAmountPlan"), portraitYuan(expected)},
+                         {QStringLiteral("lostAmount"), portraitYuan(lost)},
+                         {QStringLiteral("paymentAmount"), portraitYuan(paid)},
+                         {QStringLiteral("cycle"), cycle},
+                         {QStringLiteral("visitTimes"), QString::number(seen.size())},
+                         {QStringLiteral("latestVisitDate"), latest.isValid() ? latest.toString(Qt::ISODate) : QStringLiteral("无")},
+                         {QStringLiteral("latestAmount"), lastWon ? portraitYuan(amountValue(lastWon->amount)) : portraitYuan(0)}};
+    if (privileges_.contains(Customers))
+        portrait.insert(QStringLiteral("privileges"), privileges_.value(Customers));
+    return portrait;
 }
