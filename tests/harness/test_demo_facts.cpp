@@ -46,6 +46,19 @@ protected:
                    {{"type", "2"}, {"user", user}, {"page", "1"}, {"rowsPerPage", QString::number(rows)}})
             .value(QStringLiteral("list")).toArray();
     }
+    QJsonArray all(const QByteArray& path, const QString& token) const
+    {
+        QJsonArray rows;
+        for (int page = 1; page < 100; ++page) {
+            const QJsonArray more = ask(path, token, {{"scope", "7"}, {"page", QString::number(page)}, {"rowsPerPage", "-1"}})
+                                        .value(QStringLiteral("list")).toArray();
+            for (const QJsonValue& row : more)
+                rows.append(row);
+            if (more.size() < 25)
+                break;
+        }
+        return rows;
+    }
     // What one row of a list shows: its text and its time.
     static QString shown(const QJsonObject& record)
     {
@@ -128,6 +141,76 @@ TEST_F(DemoFacts, MyRecordsShowEachRecordOnce)
     });
     const DriveRun run = runner.run(DriveRunner::scriptPath(QStringLiteral("harness"), QStringLiteral("demo_service_my_records")));
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+}
+
+// The company's contacts have names of their own; its deals stand more in
+// the early stages than in the late ones; its customers were taken on over
+// the year, each before its deals were found, a deal found before it closed
+// and won before its first payment came in.
+TEST_F(DemoFacts, TheCompanyLooksLikeACompany)
+{
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    const QString token = signIn();
+    const QDate today = QDate::currentDate();
+
+    const QJsonArray contacts = ask("/rest/tarnContact/getList", token, {{"scope", "7"}}).value(QStringLiteral("list")).toArray();
+    ASSERT_GT(contacts.size(), 50);
+    QMap<QString, int> names;
+    for (const QJsonValue& contact : contacts)
+        ++names[textAt(contact.toObject(), "Name")];
+    for (auto it = names.cbegin(); it != names.cend(); ++it)
+        EXPECT_EQ(it.value(), 1) << qPrintable(it.key());
+
+    const QJsonArray customers = all("/rest/tarnAccount/getList", token);
+    ASSERT_GT(customers.size(), 30);
+    QHash<QString, QDate> takenOn;
+    QDate firstCustomer = today;
+    QDate lastCustomer;
+    for (const QJsonValue& value : customers) {
+        const QDate created = dayOf(textAt(value.toObject(), "CreatedTime"));
+        ASSERT_TRUE(created.isValid()) << qPrintable(textAt(value.toObject(), "ID"));
+        EXPECT_LE(created, today);
+        takenOn.insert(textAt(value.toObject(), "ID"), created);
+        firstCustomer = std::min(firstCustomer, created);
+        lastCustomer = std::max(lastCustomer, created);
+    }
+    EXPECT_GT(firstCustomer.daysTo(lastCustomer), 270);
+    EXPECT_LE(firstCustomer.daysTo(today), 366);
+
+    const QJsonArray deals = all("/rest/tarnOpportunity/getList", token);
+    ASSERT_GT(deals.size(), 50);
+    QMap<int, int> atStage;
+    QDate firstFound = today;
+    QDate lastFound;
+    for (const QJsonValue& row : deals) {
+        const QString id = textAt(row.toObject(), "ID");
+        SCOPED_TRACE(id.toStdString());
+        const QJsonObject deal = ask("/rest/tarnOpportunity/get", token, {{"ID", id}});
+        const int stage = textAt(deal, "Stage").toInt();
+        ++atStage[stage];
+        const QDate found = dayOf(textAt(deal, "DiscoverDate"));
+        ASSERT_TRUE(found.isValid());
+        firstFound = std::min(firstFound, found);
+        lastFound = std::max(lastFound, found);
+        EXPECT_GE(found, takenOn.value(textAt(deal, "AccountID", "ID")));
+        EXPECT_LE(found, today);
+        EXPECT_TRUE(dayOf(textAt(deal, "ExpectedCloseDate")).isValid());
+        if (stage < 5)
+            continue;
+        const QDate closed = dayOf(textAt(deal, "EndDate"));
+        EXPECT_GE(closed, found);
+        if (stage != 5)
+            continue;
+        const QJsonArray payments = ask("/rest/tarnPayment/getList", token, {{"opportunityID", id}, {"page", "1"}})
+                                        .value(QStringLiteral("list")).toArray();
+        for (const QJsonValue& payment : payments)
+            EXPECT_LE(closed, dayOf(textAt(payment.toObject(), "PaymentTime"))) << qPrintable(textAt(payment.toObject(), "PaymentTime"));
+    }
+    EXPECT_GT(firstFound.daysTo(lastFound), 180);
+    // 1 初期沟通 .. 4 商务谈判: fewer deals reach each later stage.
+    for (int stage = 2; stage <= 4; ++stage)
+        EXPECT_LE(atStage.value(stage), atStage.value(stage - 1)) << stage;
+    EXPECT_GT(atStage.value(1), 2 * atStage.value(4));
 }
 
 } // namespace
