@@ -1,7 +1,7 @@
-// The detail screens' part of the demo data set: two pages of records of one
-// customer, its deal and its contact (pictures, voice, comments, likes; the
-// user's own records deletable), dynamics of every type a dynamics row
-// opens, and a stalled deal of the customer with a few records.
+// The detail screens' part of the demo data set: the records of one customer,
+// two pages of them, and those of its deal, its contact and its stalled deal,
+// each written on one of them (pictures, voice, comments, likes; the user's
+// own records deletable), and dynamics of every type a dynamics row opens.
 #include "DemoDataSet.h"
 
 #include "WeChatModel.h"
@@ -36,27 +36,59 @@ void DemoDataSet::fillDetail(FakeBackend& backend)
     QHash<QString, QString> names;
     for (const QJsonValue& value : company_.value(QStringLiteral("colleagues")).toArray())
         names.insert(detailText(value.toObject(), "id"), detailText(value.toObject(), "name"));
-    const QJsonArray templates = detail_.value(QStringLiteral("records")).toArray();
-    const int count = detail_.value(QStringLiteral("recordCount")).toInt();
-    QDate day = QDate::fromString(detailText(detail_, "firstDay"), Qt::ISODate);
-    if (templates.isEmpty() || !day.isValid())
+    const QDate firstDay = QDate::fromString(detailText(detail_, "firstDay"), Qt::ISODate);
+    if (!firstDay.isValid())
         return;
-    QJsonArray records;
-    for (int i = 0; i < count; ++i) {
-        const QJsonObject shape = templates.at(i % templates.size()).toObject();
-        if (i > 0 && i % 3 == 0)
-            day = day.addDays(-1);
+    // Each record is written on one object, the customer, its deal, its
+    // contact or its stalled deal ("on"): it stands on that object's
+    // timeline alone and its source line names that object, so a person's
+    // own list shows it once.
+    const QString customerName = detailText(detail_, "customerName");
+    const auto nameIn = [this](const char* list, const QString& id) {
+        for (const QJsonValue& value : customers_.value(QLatin1String(list)).toArray())
+            if (detailText(value.toObject(), "id") == id)
+                return detailText(value.toObject(), "name");
+        return QString();
+    };
+    struct Source {
+        int kind;
+        QString id;
+        QJsonObject from;
+    };
+    const auto source = [&](int kind, const char* key, const char* label, const char* type, const QString& name) {
+        const QString id = detailText(detail_, key);
+        QJsonObject from{{QStringLiteral("Label"), QString::fromUtf8(label)}, {QStringLiteral("Name"), name},
+                         {QStringLiteral("ObjID"), id}, {QStringLiteral("ObjType"), QLatin1String(type)}};
+        // A deal's or contact's source line names its customer too.
+        if (kind != CrmModel::Customers)
+            from.insert(QStringLiteral("Account"), customerName);
+        return Source{kind, id, from};
+    };
+    const QHash<QString, Source> sources{
+        {QStringLiteral("customer"), source(CrmModel::Customers, "customer", "客户", "1", customerName)},
+        {QStringLiteral("deal"), source(CrmModel::Deals, "deal", "生意", "4", nameIn("deals", detailText(detail_, "deal")))},
+        {QStringLiteral("contact"),
+         source(CrmModel::Contacts, "contact", "联系人", "2", nameIn("contacts", detailText(detail_, "contact")))},
+        {QStringLiteral("stalledDeal"),
+         source(CrmModel::Deals, "stalledDeal", "生意", "4", nameIn("deals", detailText(detail_, "stalledDeal")))},
+    };
+    QHash<QString, QJsonArray> timelines; // by the "on" of sources
+    int i = -1;
+    for (const QJsonValue& value : detail_.value(QStringLiteral("records")).toArray()) {
+        const QJsonObject shape = value.toObject();
+        ++i;
+        const QString on = detailText(shape, "on");
+        if (!sources.contains(on) || sources.value(on).id.isEmpty())
+            continue;
+        const QDate day = firstDay.addDays(-shape.value(QStringLiteral("ago")).toInt());
+        const QTime at = QTime::fromString(detailText(shape, "at"), QStringLiteral("HH:mm"));
         QJsonObject record{{QStringLiteral("ID"), QStringLiteral("dr%1").arg(i, 2, 10, QLatin1Char('0'))},
                            {QStringLiteral("Content"), detailText(shape, "text")},
                            {QStringLiteral("OwnerID"), personOfDemo(names, detailText(shape, "by"))},
-                           {QStringLiteral("Time"), demoTime(day, 300 - (i % 3) * 90)},
+                           {QStringLiteral("Time"), CrmModel::recordTime(QDateTime(day, at.isValid() ? at : QTime(9, 0)))},
                            {QStringLiteral("CanDel"), detailText(shape, "by") == me ? QStringLiteral("1") : QStringLiteral("0")},
-                           {QStringLiteral("IsFavour"), QStringLiteral("0")}};
-        // Written on the customer: its timeline's source line names it.
-        record.insert(QStringLiteral("From"), QJsonObject{{QStringLiteral("Label"), QStringLiteral("客户")},
-                                                          {QStringLiteral("Name"), detailText(detail_, "customerName")},
-                                                          {QStringLiteral("ObjID"), detailText(detail_, "customer")},
-                                                          {QStringLiteral("ObjType"), QStringLiteral("1")}});
+                           {QStringLiteral("IsFavour"), QStringLiteral("0")},
+                           {QStringLiteral("From"), sources.value(on).from}};
         QJsonArray pictures;
         for (int p = 0; p < shape.value(QStringLiteral("tiles")).toInt(); ++p) {
             const QString path = QStringLiteral("/tiles/detail-%1-%2").arg(i).arg(p);
@@ -74,18 +106,22 @@ void DemoDataSet::fillDetail(FakeBackend& backend)
             likes.append(personOfDemo(names, id.toString()));
         record.insert(QStringLiteral("Like"), likes);
         QJsonArray comments;
-        for (const QJsonValue& value : shape.value(QStringLiteral("comments")).toArray()) {
-            const QJsonArray comment = value.toArray();
+        for (const QJsonValue& c : shape.value(QStringLiteral("comments")).toArray()) {
+            const QJsonArray comment = c.toArray();
             comments.append(QJsonObject{{QStringLiteral("ID"), QStringLiteral("dc%1-%2").arg(i).arg(comments.size())},
                                         {QStringLiteral("Content"), comment.at(1).toString()},
                                         {QStringLiteral("OwnerID"), personOfDemo(names, comment.at(0).toString())},
                                         {QStringLiteral("Time"), day.toString(Qt::ISODate) + QStringLiteral(" 18:00")}});
         }
         record.insert(QStringLiteral("Comment"), comments);
-        records.append(withPersonPictures(record, backend));
+        timelines[on].append(withPersonPictures(record, backend));
     }
+    for (auto it = sources.cbegin(); it != sources.cend(); ++it)
+        if (!it->id.isEmpty())
+            crm_.setObjectRecords(it->kind, it->id, timelines.value(it.key()));
+
     QJsonArray dynamics;
-    QDate dynamicDay = QDate::fromString(detailText(detail_, "firstDay"), Qt::ISODate);
+    QDate dynamicDay = firstDay;
     int index = 0;
     for (const QJsonValue& value : detail_.value(QStringLiteral("dynamics")).toArray()) {
         QJsonObject dynamic = value.toObject();
@@ -98,31 +134,14 @@ void DemoDataSet::fillDetail(FakeBackend& backend)
         int kind;
         const char* key;
     } objects[] = {{CrmModel::Customers, "customer"}, {CrmModel::Deals, "deal"}, {CrmModel::Contacts, "contact"}};
-    for (const auto& object : objects) {
-        crm_.setObjectRecords(object.kind, detailText(detail_, object.key), records);
+    for (const auto& object : objects)
         crm_.setObjectDynamics(object.kind, detailText(detail_, object.key), dynamics);
-    }
     // The same events as the signed-in user's own dynamics ("我的动态").
     crm_.setUserDynamics(company_.value(QStringLiteral("account")).toObject().value(QStringLiteral("muid")).toString(), dynamics);
-    // The stalled deal: its own copies of the first records (its own IDs, so
-    // a change there stays there).
+    // The stalled deal (its records are among those above).
     const QString stalled = detailText(detail_, "stalledDeal");
     if (stalled.isEmpty())
         return;
-    QJsonArray stalledRecords;
-    for (int i = 0; i < detail_.value(QStringLiteral("stalledRecords")).toInt() && i < records.size(); ++i) {
-        QJsonObject record = records.at(i).toObject();
-        record.insert(QStringLiteral("ID"), QStringLiteral("ds%1").arg(i));
-        QJsonArray comments;
-        for (const QJsonValue& comment : record.value(QStringLiteral("Comment")).toArray()) {
-            QJsonObject copy = comment.toObject();
-            copy.insert(QStringLiteral("ID"), QStringLiteral("ds%1-%2").arg(i).arg(comments.size()));
-            comments.append(copy);
-        }
-        record.insert(QStringLiteral("Comment"), comments);
-        stalledRecords.append(record);
-    }
-    crm_.setObjectRecords(CrmModel::Deals, stalled, stalledRecords);
     crm_.setSummaryFields(CrmModel::Deals, stalled,
                           QJsonObject{{QStringLiteral("Name"), detailText(detail_, "stalledDealName")},
                                       {QStringLiteral("Status"), QStringLiteral("2")}});
