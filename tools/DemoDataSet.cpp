@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QSet>
 #include <QUrl>
 
@@ -211,6 +212,9 @@ void DemoDataSet::install(FakeBackend& backend)
     for (const CrmModel::Deal& deal : crm_.deals())
         crm_.setTeam(CrmModel::Deals, deal.id, {deal.ownerId, deal.relUserIds});
     fillContactHeads();
+    // The notices are made from the objects they are about, now that all of
+    // them are filled; they replace any typed list the profile data carries.
+    profileData_.insert(QStringLiteral("notices"), builtNotices());
     // The messenger shares the account platform's code paths, answering
     // each request by its fields (ImModel::installWith): one owner.
     routeOwner_ = QStringLiteral("platform+im");
@@ -444,6 +448,30 @@ void DemoDataSet::fillBriefings(const FakeBackend& backend)
         return out;
     };
     const QString accountId = text(company_.value(QStringLiteral("account")).toObject(), "muid");
+    // A customer named in a briefing's text by its id ("{cu01}") is written
+    // as its name is known in talk: without "(股份)有限公司".
+    QHash<QString, QString> customerNames;
+    for (const QJsonValue& value : list(customers_, "customers")) {
+        QString name = text(value.toObject(), "name");
+        for (const QString suffix : {QStringLiteral("股份有限公司"), QStringLiteral("有限公司")})
+            if (name.endsWith(suffix) && name.size() > suffix.size()) {
+                name.chop(suffix.size());
+                break;
+            }
+        customerNames.insert(text(value.toObject(), "id"), name);
+    }
+    static const QRegularExpression named(QStringLiteral("\\{(\\w+)\\}"));
+    const auto withNames = [&](const QJsonObject& object, const char* key) {
+        QString out = text(object, key);
+        for (qsizetype at = 0;;) {
+            const QRegularExpressionMatch match = named.match(out, at);
+            if (!match.hasMatch())
+                return out;
+            const QString name = customerNames.value(match.captured(1), QStringLiteral("客户"));
+            out.replace(match.capturedStart(), match.capturedLength(), name);
+            at = match.capturedStart() + name.size();
+        }
+    };
     const QDate today = QDate::currentDate();
     QList<CrmModel::Briefing> briefings;
     for (const QJsonValue& value : list(briefings_, "briefings")) {
@@ -464,7 +492,7 @@ void DemoDataSet::fillBriefings(const FakeBackend& backend)
         QJsonArray comments;
         for (const QJsonValue& c : list(b, "comments")) {
             const QJsonObject comment = c.toObject();
-            QJsonObject shown{{"ID", text(comment, "id")}, {"Content", text(comment, "text")},
+            QJsonObject shown{{"ID", text(comment, "id")}, {"Content", withNames(comment, "text")},
                               {"Time", pastTime(QDateTime(first, QTime::fromString(text(comment, "time"), QStringLiteral("HH:mm"))), 1)
                                            .toString(QStringLiteral("HH:mm"))},
                               {"OwnerID", people.value(text(comment, "from"))}};
@@ -479,8 +507,8 @@ void DemoDataSet::fillBriefings(const FakeBackend& backend)
         const QDateTime written = pastTime(QDateTime(first, QTime::fromString(text(b, "time"), QStringLiteral("HH:mm"))),
                                            2 + int(briefings.size()));
         record.insert(QStringLiteral("CreateTime"), written.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
-        record.insert(QStringLiteral("WorkPlan"), text(b, "plan"));
-        record.insert(QStringLiteral("Intro"), text(b, "summary"));
+        record.insert(QStringLiteral("WorkPlan"), withNames(b, "plan"));
+        record.insert(QStringLiteral("Intro"), withNames(b, "summary"));
         record.insert(QStringLiteral("CanDel"), text(b, "canDel"));
         // The kind and the period label the editor opens an edited briefing with.
         record.insert(QStringLiteral("SumType"), kind);
@@ -665,6 +693,19 @@ void DemoDataSet::fillHome()
     // The scope "" is the demo account's own view; the second account's own
     // view is the one of its person, as that salesperson sees it (no manager).
     const QJsonObject second = company_.value(QStringLiteral("unboundAccount")).toObject();
+    QList<QStringList> pages{{}};
+    for (const QJsonValue& record : list(home_, "feedRecords")) {
+        crm_.setActivityRecord(record.toObject());
+        pages.first().append(text(record.toObject(), "ID"));
+    }
+    for (const QJsonValue& page : list(home_, "feedPages")) {
+        pages.append(QStringList());
+        for (const QJsonValue& record : page.toArray())
+            pages.last().append(text(record.toObject(), "ID"));
+    }
+    crm_.setHomeFeedRecords(pages);
+    // The dynamics feed, made from the objects it tells of (the feed's records stored first).
+    const QJsonArray feed = builtDynamics();
     for (const QJsonValue& value : list(home_, "summaries")) {
         const QJsonObject entry = value.toObject();
         const bool secondsOwn = !text(second, "muid").isEmpty() && text(entry, "scope") == text(second, "muid");
@@ -683,7 +724,6 @@ void DemoDataSet::fillHome()
         for (const QString& type : {QStringLiteral("1"), QStringLiteral("2")}) {
             QJsonObject shown = summary;
             if (type == QLatin1String("2")) {
-                const QJsonArray feed = list(home_, "feedDynamics");
                 shown.insert(QStringLiteral("records"),
                              QJsonObject{{QStringLiteral("count"), QString::number(feed.size())},
                                          {QStringLiteral("timestamp"), QStringLiteral("demo")},
@@ -698,16 +738,5 @@ void DemoDataSet::fillHome()
             }
         }
     }
-    QList<QStringList> pages{{}};
-    for (const QJsonValue& record : list(home_, "feedRecords")) {
-        crm_.setActivityRecord(record.toObject());
-        pages.first().append(text(record.toObject(), "ID"));
-    }
-    for (const QJsonValue& page : list(home_, "feedPages")) {
-        pages.append(QStringList());
-        for (const QJsonValue& record : page.toArray())
-            pages.last().append(text(record.toObject(), "ID"));
-    }
-    crm_.setHomeFeedRecords(pages);
     crm_.setNoticeCounter([this](const QString& phone) { return notices_.unreadCounts(phone); });
 }

@@ -13,6 +13,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
 #include <QTimer>
@@ -71,6 +72,12 @@ private:
     void fillBriefingSums(); // briefingSums.json (DemoDataSetBriefing.cpp)
     void fillHome();
     void fillHomeFeed(FakeBackend& backend); // home.json's pictures, voice, pages (DemoDataSetHome.cpp)
+    // Every record the data set stores (records.json and the feed's pages), as the service holds it.
+    QList<QJsonObject> storedRecords() const;
+    // The home page's dynamics and the users' notices of home.json, each made
+    // from the object it is about (DemoDataSetHome.cpp).
+    QJsonArray builtDynamics() const;
+    QJsonArray builtNotices() const;
     void fillColleagues(const FakeBackend& backend);
     void fillGroups();
     // The records and dynamics of the detail screens (DemoDataSetDetail.cpp).

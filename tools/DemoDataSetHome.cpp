@@ -7,7 +7,13 @@
 #include "WeChatModel.h"
 
 #include <QColor>
+#include <QDate>
+#include <QDateTime>
+#include <QHash>
 #include <QJsonArray>
+
+#include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -88,4 +94,363 @@ void DemoDataSet::fillHomeFeed(FakeBackend& backend)
         pages.append(rows);
     }
     home_.insert(QStringLiteral("feedPages"), pages);
+}
+
+// --- The dynamics and notices, each made from the object it is about. -----------------
+//
+// home.json names only a row's kind and whom it is for; its text, its
+// object's id and its time are read from the object when the data set is
+// installed, so a row never promises what its object does not hold. Of the
+// fitting objects the newest is taken (a row may name its own by "of");
+// a kind without one makes no row.
+
+namespace {
+
+QString fieldText(const QJsonObject& object, const char* key)
+{
+    const QJsonValue value = object.value(QLatin1String(key));
+    return value.isDouble() ? QString::number(value.toInteger()) : value.toString();
+}
+
+// A data-set time: "yyyy-MM-dd HH:mm[:ss]", or a day alone (its morning).
+QDateTime timeOf(const QString& text)
+{
+    const QDateTime when = QDateTime::fromString(text.left(16), QStringLiteral("yyyy-MM-dd HH:mm"));
+    if (when.isValid())
+        return when;
+    const QDate day = QDate::fromString(text.left(10), Qt::ISODate);
+    return day.isValid() ? QDateTime(day, QTime(9, 0)) : QDateTime();
+}
+
+QString personId(const QJsonValue& person) { return fieldText(person.toObject(), "ID"); }
+
+// A record's own time, as the service shows it.
+QDateTime recordWhen(const QJsonObject& record)
+{
+    const QJsonObject time = record.value(QStringLiteral("Time")).toObject();
+    const QString detail = fieldText(time, "DetailTime");
+    return timeOf(detail.isEmpty() ? fieldText(time, "Date") : detail);
+}
+
+// The person and time of a record's comment, whichever form the data set wrote it in.
+QString commenterOf(const QJsonObject& comment)
+{
+    const QString by = personId(comment.value(QStringLiteral("CreatedBy")));
+    return by.isEmpty() ? personId(comment.value(QStringLiteral("OwnerID"))) : by;
+}
+
+QDateTime commentWhen(const QJsonObject& comment)
+{
+    const QString created = fieldText(comment, "CreatedTime");
+    return timeOf(created.isEmpty() ? fieldText(comment, "Time") : created);
+}
+
+// The day of a data-set row that no object dates: `daysAgo` days back, at
+// its "time", never later than now.
+QDateTime undatedWhen(const QJsonObject& spec)
+{
+    const QTime time = QTime::fromString(fieldText(spec, "time"), QStringLiteral("HH:mm"));
+    return DemoDataSet::pastTime(QDateTime(QDate::currentDate().addDays(-spec.value(QStringLiteral("daysAgo")).toInt()),
+                                           time.isValid() ? time : QTime(9, 0)),
+                                 1);
+}
+
+QString briefingWord(const QString& kind)
+{
+    if (kind == QLatin1String("week"))
+        return QStringLiteral("周报");
+    if (kind == QLatin1String("month"))
+        return QStringLiteral("月报");
+    if (kind == QLatin1String("year"))
+        return QStringLiteral("年报");
+    return QStringLiteral("日报");
+}
+
+// The stage an open deal has moved into, by its code.
+QString openStageName(const QString& code)
+{
+    static const QHash<QString, QString> names{{QStringLiteral("2"), QStringLiteral("销售跟进")},
+                                               {QStringLiteral("3"), QStringLiteral("方案/报价")},
+                                               {QStringLiteral("4"), QStringLiteral("商务谈判")}};
+    return names.value(code);
+}
+
+bool isOpenStage(const QString& code) { return code.size() == 1 && code >= QLatin1String("0") && code <= QLatin1String("4"); }
+
+// The first words of a record, as a notice quotes it.
+QString excerptOf(const QString& content)
+{
+    constexpr int kWords = 10;
+    return content.size() > kWords ? content.left(kWords) + QStringLiteral("……") : content;
+}
+
+// Keeps `candidate` when it is newer than what `best` holds.
+template <typename T>
+void keepNewest(std::optional<std::pair<QDateTime, T>>& best, const QDateTime& when, T candidate)
+{
+    if (when.isValid() && (!best || when > best->first))
+        best.emplace(when, std::move(candidate));
+}
+
+} // namespace
+
+QList<QJsonObject> DemoDataSet::storedRecords() const
+{
+    QStringList ids;
+    for (const QJsonValue& record : records_.value(QStringLiteral("records")).toArray())
+        ids.append(fieldText(record.toObject(), "ID"));
+    for (const QJsonValue& record : home_.value(QStringLiteral("feedRecords")).toArray())
+        ids.append(fieldText(record.toObject(), "ID"));
+    for (const QJsonValue& page : home_.value(QStringLiteral("feedPages")).toArray())
+        for (const QJsonValue& record : page.toArray())
+            ids.append(fieldText(record.toObject(), "ID"));
+    ids.removeDuplicates();
+    QList<QJsonObject> records;
+    for (const QString& id : std::as_const(ids))
+        if (crm_.hasActivityRecord(id))
+            records.append(crm_.activityRecord(id));
+    return records;
+}
+
+QJsonArray DemoDataSet::builtDynamics() const
+{
+    const QString self = fieldText(company_.value(QStringLiteral("account")).toObject(), "muid");
+    const auto person = [this](const QString& id) {
+        return QJsonObject{{"ID", id}, {"Name", colleagueName(id)}, {"ObjType", "99"}};
+    };
+    const auto words = [](const QString& text) { return QJsonObject{{"Content", text}}; };
+    using Row = std::pair<QString, QJsonArray>; // the icon and the parts
+    QList<std::pair<QDateTime, Row>> rows;
+    for (const QJsonValue& value : home_.value(QStringLiteral("dynamics")).toArray()) {
+        const QJsonObject spec = value.toObject();
+        const QString kind = fieldText(spec, "kind");
+        // An "of" names the object; without one the newest that fits is taken.
+        const auto named = [&spec](const QString& id) { return !spec.contains(QStringLiteral("of")) || fieldText(spec, "of") == id; };
+        std::optional<std::pair<QDateTime, Row>> made;
+        if (kind == QLatin1String("newCustomer")) {
+            for (const CrmModel::Customer& c : crm_.customers())
+                if (named(c.id))
+                    keepNewest(made, timeOf(c.created),
+                           Row{"1", {person(c.ownerId), words(QStringLiteral("新建了客户")), QJsonObject{{"ID", c.id}, {"Name", c.name}, {"ObjType", "1"}}}});
+        } else if (kind == QLatin1String("newContact")) {
+            for (const CrmModel::Contact& c : crm_.contacts())
+                if (named(c.id))
+                    keepNewest(made, timeOf(c.created),
+                           Row{"2", {person(c.ownerId), words(QStringLiteral("新建了联系人")), QJsonObject{{"ID", c.id}, {"Name", c.name}, {"ObjType", "2"}}}});
+        } else if (kind == QLatin1String("wonDeal")) {
+            // Won on its closing day, at the hour it was last changed that day.
+            for (const CrmModel::Deal& d : crm_.deals()) {
+                if (d.stage != QLatin1String("5") || !named(d.id))
+                    continue;
+                QDateTime when = timeOf(d.endDate.left(10));
+                const QDateTime changed = timeOf(d.modifiedTime);
+                if (changed.isValid() && when.isValid() && changed.date() == when.date())
+                    when = changed;
+                keepNewest(made, when,
+                           Row{"2", {person(d.ownerId), words(QStringLiteral("赢单了生意")), QJsonObject{{"ID", d.id}, {"Name", d.name}, {"ObjType", "4"}}}});
+            }
+        } else if (kind == QLatin1String("wroteRecord")) {
+            // A colleague's record: the user's own are on the records feed.
+            for (const QJsonObject& r : storedRecords()) {
+                const QString owner = personId(r.value(QStringLiteral("OwnerID")));
+                if (owner == self || !named(fieldText(r, "ID")))
+                    continue;
+                keepNewest(made, recordWhen(r),
+                           Row{"37", {person(owner), words(QStringLiteral("写了")),
+                                      QJsonObject{{"ID", fieldText(r, "ID")}, {"Name", QStringLiteral("一条记录")}, {"ObjType", "37"}}}});
+            }
+        } else if (kind == QLatin1String("checkIn")) {
+            QHash<QString, CrmModel::Customer> customers;
+            for (const CrmModel::Customer& c : crm_.customers())
+                customers.insert(c.id, c);
+            for (const QJsonObject& trace : crm_.traces(accountPhone())) {
+                const auto customer = customers.constFind(fieldText(trace, "AccountID"));
+                if (customer == customers.cend())
+                    continue;
+                keepNewest(made, timeOf(fieldText(trace.value(QStringLiteral("Time")).toObject(), "Date")),
+                           Row{"43", {person(self), words(QStringLiteral("在")),
+                                      QJsonObject{{"ID", customer->id}, {"Name", customer->name}, {"ObjType", "43"},
+                                                  {"Address", customer->address}, {"Lat", customer->lat}, {"Lng", customer->lng}},
+                                      words(QStringLiteral("签到"))}});
+            }
+        } else if (kind == QLatin1String("title")) {
+            const QString who = fieldText(spec, "person");
+            made.emplace(undatedWhen(spec),
+                         Row{fieldText(spec, "ico"), {person(who), words(QStringLiteral("获得了称号")),
+                                                   QJsonObject{{"ID", who}, {"Name", fieldText(spec, "title")}, {"ObjType", fieldText(spec, "ico")}}}});
+        }
+        if (made)
+            rows.append(*made);
+    }
+    // Newest first, as the feed lists them.
+    std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    QJsonArray feed;
+    for (const auto& [when, row] : std::as_const(rows))
+        feed.append(QJsonObject{{"Ico", row.first}, {"Time", CrmModel::recordTime(pastTime(when, 1))}, {"Detail", row.second}});
+    return feed;
+}
+
+QJsonArray DemoDataSet::builtNotices() const
+{
+    const auto personOf = [this](const QString& id) { return QJsonObject{{"ID", id}, {"Name", colleagueName(id)}}; };
+    const QDate today = QDate::currentDate();
+    struct Notice {
+        QString box, objType, objId, content, noticeType = QStringLiteral("1");
+        int ico = 1;
+        QJsonObject extra{}; // what a kind's screen opens with besides its object
+    };
+    QList<std::pair<QDateTime, QJsonObject>> made;
+    for (const QJsonValue& value : home_.value(QStringLiteral("notices")).toArray()) {
+        const QJsonObject spec = value.toObject();
+        const QString kind = fieldText(spec, "kind");
+        const QString to = fieldText(spec, "to");
+        // An "of" names the object; without one the newest that fits is taken.
+        const auto named = [&spec](const QString& id) { return !spec.contains(QStringLiteral("of")) || fieldText(spec, "of") == id; };
+        std::optional<std::pair<QDateTime, Notice>> found;
+        if (kind == QLatin1String("briefingComment") || kind == QLatin1String("briefingLike")) {
+            const bool comment = kind == QLatin1String("briefingComment");
+            for (const CrmModel::Briefing& b : crm_.briefings()) {
+                if (personId(b.record.value(QStringLiteral("OwnerID"))) != to || !named(fieldText(b.record, "ID")))
+                    continue;
+                const QString id = fieldText(b.record, "ID");
+                const QString word = briefingWord(b.kind);
+                if (!comment) {
+                    for (const QJsonValue& like : b.record.value(QStringLiteral("Like")).toArray())
+                        if (personId(like) != to) {
+                            keepNewest(found, timeOf(fieldText(b.record, "CreateTime")),
+                                       Notice{"1", "210", id, colleagueName(personId(like)) + QStringLiteral("赞了你的") + word, "1", 9});
+                            break;
+                        }
+                    continue;
+                }
+                // A comment shows its hour; its day is the briefing's.
+                const QDate day = QDate::fromString(b.period, QStringLiteral("yyyy-MM-dd"));
+                for (const QJsonValue& c : b.record.value(QStringLiteral("Comment")).toArray()) {
+                    const QJsonObject shown = c.toObject();
+                    const QString from = personId(shown.value(QStringLiteral("OwnerID")));
+                    if (from != to)
+                        keepNewest(found, QDateTime(day, QTime::fromString(fieldText(shown, "Time"), QStringLiteral("HH:mm"))),
+                                   Notice{"1", "210", id,
+                                          QStringLiteral("%1评论了你的%2：“%3”").arg(colleagueName(from), word, fieldText(shown, "Content")),
+                                          "1", 9});
+                }
+            }
+        } else if (kind == QLatin1String("recordLike") || kind == QLatin1String("recordComment")) {
+            for (const QJsonObject& r : storedRecords()) {
+                if (personId(r.value(QStringLiteral("OwnerID"))) != to || !named(fieldText(r, "ID")))
+                    continue;
+                const QString id = fieldText(r, "ID");
+                if (kind == QLatin1String("recordLike")) {
+                    const QString content = fieldText(r, "Content");
+                    for (const QJsonValue& like : r.value(QStringLiteral("Like")).toArray())
+                        if (personId(like) != to) {
+                            // A like keeps no time of its own: the record's.
+                            keepNewest(found, recordWhen(r),
+                                       Notice{"2", "37", id,
+                                              colleagueName(personId(like)) + QStringLiteral("赞了你的记录") +
+                                                  (content.isEmpty() ? QString() : QStringLiteral("“%1”").arg(excerptOf(content))),
+                                              "1", 2});
+                            break;
+                        }
+                    continue;
+                }
+                for (const QJsonValue& c : r.value(QStringLiteral("Comment")).toArray()) {
+                    const QJsonObject comment = c.toObject();
+                    const QString from = commenterOf(comment);
+                    if (from != to)
+                        keepNewest(found, commentWhen(comment),
+                                   Notice{"2", "37", id,
+                                          QStringLiteral("%1评论了你的记录：“%2”").arg(colleagueName(from), fieldText(comment, "Content")),
+                                          "1", 2});
+                }
+            }
+        } else if (kind == QLatin1String("participant")) {
+            const QString object = fieldText(spec, "object");
+            const auto added = [&](const QString& owner, const QJsonArray& users, const QDateTime& when, const char* word,
+                                   const char* type, int ico, const QString& id, const QString& name) {
+                if (owner != to && users.contains(QJsonValue(to)) && named(id))
+                    keepNewest(found, when,
+                               Notice{"3", QLatin1String(type), id,
+                                      QStringLiteral("%1把你加为%2“%3”的参与人").arg(colleagueName(owner), QString::fromUtf8(word), name),
+                                      "1", ico});
+            };
+            if (object == QLatin1String("deal")) {
+                for (const CrmModel::Deal& d : crm_.deals())
+                    added(d.ownerId, QJsonArray::fromStringList(d.relUserIds), timeOf(d.modifiedTime), "商机", "4", 4, d.id, d.name);
+            } else {
+                // Customers and contacts as customers.json gives them, with their participants.
+                QHash<QString, QString> createdOn;
+                for (const QJsonValue& c : customers_.value(QStringLiteral("customers")).toArray())
+                    createdOn.insert(fieldText(c.toObject(), "id"), fieldText(c.toObject(), "created"));
+                const bool customers = object == QLatin1String("customer");
+                for (const QJsonValue& value : customers_.value(customers ? QStringLiteral("customers") : QStringLiteral("contacts")).toArray()) {
+                    const QJsonObject c = value.toObject();
+                    QString created = fieldText(c, "created");
+                    if (created.isEmpty())
+                        created = createdOn.value(fieldText(c, "accountId"));
+                    added(fieldText(c, "ownerId"), c.value(QStringLiteral("relUserIds")).toArray(), timeOf(created),
+                          customers ? "客户" : "联系人", customers ? "1" : "2", customers ? 3 : 5, fieldText(c, "id"), fieldText(c, "name"));
+                }
+            }
+        } else if (kind == QLatin1String("dealStage") || kind == QLatin1String("dealDue")) {
+            for (const CrmModel::Deal& d : crm_.deals()) {
+                if (d.ownerId != to || !isOpenStage(d.stage) || !named(d.id))
+                    continue;
+                if (kind == QLatin1String("dealStage")) {
+                    if (!openStageName(d.stage).isEmpty())
+                        keepNewest(found, timeOf(d.modifiedTime),
+                                   Notice{"3", "4", d.id, QStringLiteral("商机“%1”进入了%2阶段").arg(d.name, openStageName(d.stage)), "5", 4});
+                    continue;
+                }
+                // Due on its expected closing day: the user is asked whether it was won.
+                const QDate expected = QDate::fromString(d.expectedCloseDate.left(10), Qt::ISODate);
+                if (expected.isValid() && expected <= today)
+                    keepNewest(found, QDateTime(expected, QTime(9, 0)),
+                               Notice{"3", "4", d.id, QStringLiteral("商机“%1”到了预计成交日期，请确认是否赢单").arg(d.name), "12", 4});
+            }
+        } else if (kind == QLatin1String("paymentDue")) {
+            // An instalment of today on one of the user's deals.
+            const QList<CrmModel::Deal> deals = crm_.deals();
+            for (const CrmModel::Payment& p : crm_.payments()) {
+                if (QDate::fromString(p.paymentTime.left(10), Qt::ISODate) != today)
+                    continue;
+                for (const CrmModel::Deal& d : deals) {
+                    if (d.id != p.dealId || d.ownerId != to || !named(d.id))
+                        continue;
+                    QJsonArray participants;
+                    for (const QString& user : d.relUserIds)
+                        participants.append(personOf(user));
+                    keepNewest(found, QDateTime(today, QTime(9, 0)),
+                               Notice{"3", "35", d.id, QStringLiteral("商机“%1”有一笔回款计划今天到期").arg(d.name), "1", 6,
+                                      QJsonObject{{"EndDate", d.endDate.left(10)}, {"OwnerID", personOf(d.ownerId)}, {"RelUsers", participants}}});
+                }
+            }
+        } else if (kind == QLatin1String("joined")) {
+            const QString who = fieldText(spec, "person");
+            const QString company = fieldText(company_.value(QStringLiteral("companies")).toArray().at(0).toObject(), "name");
+            if (!colleagueName(who).isEmpty())
+                found.emplace(undatedWhen(spec), Notice{"4", "99", who, colleagueName(who) + QStringLiteral("加入了") + company, "1", 8});
+        } else if (kind == QLatin1String("text")) {
+            found.emplace(undatedWhen(spec), Notice{fieldText(spec, "box"), fieldText(spec, "objType"), fieldText(spec, "objId"),
+                                                    fieldText(spec, "text"), "1", spec.value(QStringLiteral("ico")).toInt(1)});
+        }
+        if (!found)
+            continue;
+        const Notice& n = found->second;
+        QJsonObject notice{{"ID", spec.value(QStringLiteral("id")).toInt()}, {"Box", n.box}, {"ObjType", n.objType},
+                           {"ObjID", n.objId}, {"NoticeType", n.noticeType}, {"Ico", n.ico}, {"Content", n.content},
+                           {"IsRead", spec.value(QStringLiteral("read")).toInt()},
+                           {"Time", pastTime(found->first, 1).toString(QStringLiteral("yyyy-MM-dd HH:mm"))}};
+        if (!to.isEmpty())
+            notice.insert(QStringLiteral("To"), to);
+        for (auto it = n.extra.begin(); it != n.extra.end(); ++it)
+            notice.insert(it.key(), it.value());
+        made.append({found->first, notice});
+    }
+    // The service lists the last added first: they are added oldest first.
+    std::stable_sort(made.begin(), made.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    QJsonArray notices;
+    for (const auto& [when, notice] : std::as_const(made))
+        notices.append(notice);
+    return notices;
 }

@@ -3,6 +3,7 @@
 // the demo user owns get participants.
 #include "DemoDataSet.h"
 
+#include <QDate>
 #include <QJsonArray>
 
 void DemoDataSet::fillPayments()
@@ -17,6 +18,12 @@ void DemoDataSet::fillPayments()
         payment.amount = text("amount");
         payment.invoiceType = text("invoiceType");
         payment.paymentTime = text("paymentTime");
+        // An instalment dated by its distance from today ("daysAgo") stays
+        // as near as the data set means it, whenever the demo runs.
+        if (p.contains(QStringLiteral("daysAgo")))
+            payment.paymentTime = QDate::currentDate()
+                                      .addDays(-p.value(QStringLiteral("daysAgo")).toInt())
+                                      .toString(QStringLiteral("yyyy-MM-dd"));
         payment.type = text("type");
         payment.stage = text("stage");
         payment.ownerId = text("ownerId");

@@ -105,12 +105,13 @@ TEST_F(DemoAccounts, EachAccountReadsItsOwnNotices)
     ASSERT_TRUE(start()) << qPrintable(service.errors());
     const QString manager = signIn();
     const QString second = signIn(kSecondPhone);
-    const int managerUnread = unread(manager);
-    EXPECT_GT(managerUnread, 0);
     EXPECT_GT(unread(second), 0);
     for (const char* box : {"2", "3"})
         EXPECT_NE(notices(manager, QString::fromLatin1(box)), notices(second, QString::fromLatin1(box))) << box;
     EXPECT_TRUE(notices(second, QStringLiteral("3")).join(u' ').contains(QStringLiteral("华信建材渠道合作项目1")));
+    // The boxes listed are read now (a notice shown is read); the others are not.
+    const int managerUnread = unread(manager);
+    EXPECT_GT(managerUnread, 0);
 
     EXPECT_EQ(crm("/rest/tarnNotice/readAll", second, {{"timestamp", "1458000001"}}).code(), 0);
     EXPECT_EQ(unread(second), 0);

@@ -2,6 +2,8 @@
 // counters for a kind and period.
 #include "CrmModel.h"
 
+#include <QDate>
+#include <QHash>
 #include <QJsonObject>
 #include <QSet>
 
@@ -40,6 +42,34 @@ CrmModel::Reply CrmModel::briefingSumReply(const RecordedRequest& request, const
                             "OpportunityProcess", "OpportunityWin", "OpportunityLose", "ContactInc", "ContactRe",
                             "RecordNum", "TrendsNum", "TrackNum"})
         data.insert(QLatin1String(key), QStringLiteral("0"));
+    if (briefingFiguresCounted_) {
+        // Counted as a person's briefing is (setBriefingFiguresCounted): the
+        // sum of the counters of every colleague of the department, and of
+        // those of the departments under it when `IncSub` is "1".
+        QSet<QString> depts{deptId};
+        for (bool grew = incSub == QLatin1String("1"); grew;) {
+            grew = false;
+            for (const Department& department : departments_)
+                if (depts.contains(department.parentId) && !depts.contains(department.id)) {
+                    depts.insert(department.id);
+                    grew = true;
+                }
+        }
+        const QDate first = QDate::fromString(period, QStringLiteral("yyyy-MM-dd"));
+        QHash<QString, double> sums;
+        for (const Colleague& colleague : colleagues_) {
+            if (!depts.contains(colleague.deptId))
+                continue;
+            const QJsonObject counters = countedBriefingFigures(colleague.id, kind, first);
+            for (auto it = counters.begin(); it != counters.end(); ++it)
+                sums[it.key()] += it.value().toString().remove(QLatin1Char(',')).toDouble();
+        }
+        for (auto it = sums.cbegin(); it != sums.cend(); ++it) {
+            // Amounts as a person's are shown: grouped with two decimals, "0" for none.
+            const bool amount = it.key().startsWith(QLatin1String("Amount"));
+            data.insert(it.key(), amount && it.value() != 0 ? amountDisplay(it.value()) : QString::number(qint64(it.value())));
+        }
+    }
     for (const BriefingSum& sum : briefingSums_) {
         const QString sumDept = sum.deptId == QLatin1String("0") ? own : sum.deptId;
         if (sumDept == deptId && sum.kind == kind && sum.period == period && (sum.incSub.isEmpty() || sum.incSub == incSub)) {

@@ -98,9 +98,16 @@ CrmNoticeModel::Reply CrmNoticeModel::listReply(const RecordedRequest& request)
     for (auto it = mine.crbegin(); it != mine.crend(); ++it)
         if (it->value(QStringLiteral("Box")).toString() == box)
             ofBox.append(*it);
+    // A notice the user was shown is read from then on: this page shows each
+    // as it was (its unread mark, counted above), and every later listing,
+    // of this box or after another box was opened, shows it read. (The
+    // client marks a tapped notice read on its own row only.)
     QJsonArray list;
-    for (int i = (page - 1) * rows; i < ofBox.size() && i < page * rows; ++i)
+    QSet<QString>& seen = readBy_[memberOf(phone)];
+    for (int i = (page - 1) * rows; i < ofBox.size() && i < page * rows; ++i) {
         list.append(ofBox.at(i));
+        seen.insert(ofBox.at(i).value(QStringLiteral("ID")).toVariant().toString());
+    }
     return crmOk(QJsonObject{{QStringLiteral("count"), list.size()},
                              {QStringLiteral("timestamp"), timestamp},
                              {QStringLiteral("box"), box},
