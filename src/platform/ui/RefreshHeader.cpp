@@ -68,13 +68,18 @@ void RefreshHeader::setState(State state)
     if (state == State::Refreshing && old != State::Refreshing) {
         addInset(kHeight, 0);
     } else if (old == State::Refreshing && state != State::Refreshing) {
-        // Slide the content back up when the open header was in view, before
-        // the inset closes (which would bring the offset inside at once).
-        const double top = sv->minimumContentOffset().y() + addedTopInset();
+        // Slide the content back up when the open header was in view. The
+        // inset closes first, so that whoever follows the offset from the
+        // inset's top sees the real distance all along the slide; closing it
+        // brings a resting offset inside at once, so the slide starts again
+        // from where the open header left it.
         const QPointF offset = sv->contentOffset();
-        if (!sv->isDragging() && offset.y() < top)
-            sv->setContentOffset(QPointF(offset.x(), top), true);
         removeInset(kHeight, 0);
+        const double top = sv->minimumContentOffset().y();
+        if (!sv->isDragging() && offset.y() < top) {
+            sv->setContentOffset(offset);
+            sv->setContentOffset(QPointF(offset.x(), top), true);
+        }
     }
 }
 
