@@ -147,10 +147,10 @@ QDateTime commentWhen(const QJsonObject& comment)
 
 // The day of a data-set row that no object dates: `daysAgo` days back, at
 // its "time", never later than now.
-QDateTime undatedWhen(const QJsonObject& spec)
+QDateTime undatedWhen(const QJsonObject& entry)
 {
-    const QTime time = QTime::fromString(fieldText(spec, "time"), QStringLiteral("HH:mm"));
-    return DemoDataSet::pastTime(QDateTime(QDate::currentDate().addDays(-spec.value(QStringLiteral("daysAgo")).toInt()),
+    const QTime time = QTime::fromString(fieldText(entry, "time"), QStringLiteral("HH:mm"));
+    return DemoDataSet::pastTime(QDateTime(QDate::currentDate().addDays(-entry.value(QStringLiteral("daysAgo")).toInt()),
                                            time.isValid() ? time : QTime(9, 0)),
                                  1);
 }
@@ -222,10 +222,10 @@ QJsonArray DemoDataSet::builtDynamics() const
     using Row = std::pair<QString, QJsonArray>; // the icon and the parts
     QList<std::pair<QDateTime, Row>> rows;
     for (const QJsonValue& value : home_.value(QStringLiteral("dynamics")).toArray()) {
-        const QJsonObject spec = value.toObject();
-        const QString kind = fieldText(spec, "kind");
+        const QJsonObject entry = value.toObject();
+        const QString kind = fieldText(entry, "kind");
         // An "of" names the object; without one the newest that fits is taken.
-        const auto named = [&spec](const QString& id) { return !spec.contains(QStringLiteral("of")) || fieldText(spec, "of") == id; };
+        const auto named = [&entry](const QString& id) { return !entry.contains(QStringLiteral("of")) || fieldText(entry, "of") == id; };
         std::optional<std::pair<QDateTime, Row>> made;
         if (kind == QLatin1String("newCustomer")) {
             for (const CrmModel::Customer& c : crm_.customers())
@@ -274,10 +274,10 @@ QJsonArray DemoDataSet::builtDynamics() const
                                       words(QStringLiteral("签到"))}});
             }
         } else if (kind == QLatin1String("title")) {
-            const QString who = fieldText(spec, "person");
-            made.emplace(undatedWhen(spec),
-                         Row{fieldText(spec, "ico"), {person(who), words(QStringLiteral("获得了称号")),
-                                                   QJsonObject{{"ID", who}, {"Name", fieldText(spec, "title")}, {"ObjType", fieldText(spec, "ico")}}}});
+            const QString who = fieldText(entry, "person");
+            made.emplace(undatedWhen(entry),
+                         Row{fieldText(entry, "ico"), {person(who), words(QStringLiteral("获得了称号")),
+                                                   QJsonObject{{"ID", who}, {"Name", fieldText(entry, "title")}, {"ObjType", fieldText(entry, "ico")}}}});
         }
         if (made)
             rows.append(*made);
@@ -301,11 +301,11 @@ QJsonArray DemoDataSet::builtNotices() const
     };
     QList<std::pair<QDateTime, QJsonObject>> made;
     for (const QJsonValue& value : home_.value(QStringLiteral("notices")).toArray()) {
-        const QJsonObject spec = value.toObject();
-        const QString kind = fieldText(spec, "kind");
-        const QString to = fieldText(spec, "to");
+        const QJsonObject entry = value.toObject();
+        const QString kind = fieldText(entry, "kind");
+        const QString to = fieldText(entry, "to");
         // An "of" names the object; without one the newest that fits is taken.
-        const auto named = [&spec](const QString& id) { return !spec.contains(QStringLiteral("of")) || fieldText(spec, "of") == id; };
+        const auto named = [&entry](const QString& id) { return !entry.contains(QStringLiteral("of")) || fieldText(entry, "of") == id; };
         std::optional<std::pair<QDateTime, Notice>> found;
         if (kind == QLatin1String("briefingComment") || kind == QLatin1String("briefingLike")) {
             const bool comment = kind == QLatin1String("briefingComment");
@@ -365,7 +365,7 @@ QJsonArray DemoDataSet::builtNotices() const
                 }
             }
         } else if (kind == QLatin1String("participant")) {
-            const QString object = fieldText(spec, "object");
+            const QString object = fieldText(entry, "object");
             const auto added = [&](const QString& owner, const QJsonArray& users, const QDateTime& when, const char* word,
                                    const char* type, int ico, const QString& id, const QString& name) {
                 if (owner != to && users.contains(QJsonValue(to)) && named(id))
@@ -426,20 +426,20 @@ QJsonArray DemoDataSet::builtNotices() const
                 }
             }
         } else if (kind == QLatin1String("joined")) {
-            const QString who = fieldText(spec, "person");
+            const QString who = fieldText(entry, "person");
             const QString company = fieldText(company_.value(QStringLiteral("companies")).toArray().at(0).toObject(), "name");
             if (!colleagueName(who).isEmpty())
-                found.emplace(undatedWhen(spec), Notice{"4", "99", who, colleagueName(who) + QStringLiteral("加入了") + company, "1", 8});
+                found.emplace(undatedWhen(entry), Notice{"4", "99", who, colleagueName(who) + QStringLiteral("加入了") + company, "1", 8});
         } else if (kind == QLatin1String("text")) {
-            found.emplace(undatedWhen(spec), Notice{fieldText(spec, "box"), fieldText(spec, "objType"), fieldText(spec, "objId"),
-                                                    fieldText(spec, "text"), "1", spec.value(QStringLiteral("ico")).toInt(1)});
+            found.emplace(undatedWhen(entry), Notice{fieldText(entry, "box"), fieldText(entry, "objType"), fieldText(entry, "objId"),
+                                                    fieldText(entry, "text"), "1", entry.value(QStringLiteral("ico")).toInt(1)});
         }
         if (!found)
             continue;
         const Notice& n = found->second;
-        QJsonObject notice{{"ID", spec.value(QStringLiteral("id")).toInt()}, {"Box", n.box}, {"ObjType", n.objType},
+        QJsonObject notice{{"ID", entry.value(QStringLiteral("id")).toInt()}, {"Box", n.box}, {"ObjType", n.objType},
                            {"ObjID", n.objId}, {"NoticeType", n.noticeType}, {"Ico", n.ico}, {"Content", n.content},
-                           {"IsRead", spec.value(QStringLiteral("read")).toInt()},
+                           {"IsRead", entry.value(QStringLiteral("read")).toInt()},
                            {"Time", pastTime(found->first, 1).toString(QStringLiteral("yyyy-MM-dd HH:mm"))}};
         if (!to.isEmpty())
             notice.insert(QStringLiteral("To"), to);

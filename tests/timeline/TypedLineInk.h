@@ -14,8 +14,9 @@
 
 namespace typed_line_ink {
 
-// Rows from the first to the last that hold a dark pixel within `area` (pixels).
-inline int inkedRows(const QImage& image, const QRect& area)
+// The first and the last row (pixels) that hold a dark pixel within `area`;
+// {-1, -1} when none does.
+inline QPair<int, int> inkedSpan(const QImage& image, const QRect& area)
 {
     int first = -1;
     int last = -1;
@@ -30,7 +31,14 @@ inline int inkedRows(const QImage& image, const QRect& area)
                 break;
             }
         }
-    return first < 0 ? 0 : last - first + 1;
+    return {first, last};
+}
+
+// Rows from the first to the last that hold a dark pixel within `area` (pixels).
+inline int inkedRows(const QImage& image, const QRect& area)
+{
+    const QPair<int, int> span = inkedSpan(image, area);
+    return span.first < 0 ? 0 : span.second - span.first + 1;
 }
 
 // The rows `glyph` inks when drawn whole in `font` at `scale`.
@@ -116,22 +124,10 @@ inline QPair<double, double> typedInkSpan(YMReplyInputView* bar)
     const double em = QFontMetricsF(text->font()).height();
     const QRect area(QPoint(qRound((shown.left() + 4) * scale), qRound(shown.top() * scale)),
                      QPoint(qRound((shown.left() + 4 + 2 * em) * scale) - 1, qRound(shown.bottom() * scale) - 1));
-    int first = -1;
-    int last = -1;
-    const QRect inside = area.intersected(image.rect());
-    for (int y = inside.top(); y <= inside.bottom(); ++y)
-        for (int x = inside.left(); x <= inside.right(); ++x) {
-            const QRgb pixel = image.pixel(x, y);
-            if (qAlpha(pixel) > 128 && qGray(pixel) < 128) {
-                if (first < 0)
-                    first = y;
-                last = y;
-                break;
-            }
-        }
-    if (first < 0)
+    const QPair<int, int> span = inkedSpan(image, area);
+    if (span.first < 0)
         return {-1, -1};
-    return {first / scale - shown.top(), last / scale - shown.top()};
+    return {span.first / scale - shown.top(), span.second / scale - shown.top()};
 }
 
 } // namespace typed_line_ink
