@@ -1,7 +1,7 @@
 // Filing 5,000 contacts under their index letters and filtering them by a
 // typed text, next to the bare work underneath: sorting the names with
 // QCollator and matching each name with the library's folding and contains.
-#include "kits/contacttools/ContactSections.h"
+#include "kits/addressbook/ContactSections.h"
 #include "records/ZQCustomerModel.h"
 
 #include <QCollator>

@@ -6,7 +6,7 @@
 // and the map closed, at 800 and at 8,000 pins: the cost must grow with the
 // pins, no faster.
 #include "PostedEvents.h"
-#include "kits/contacttools/CustomerNameFilter.h"
+#include "kits/addressbook/CustomerNameFilter.h"
 #include "kits/location/ZQCustomerAnnotationView.h"
 #include "kits/location/ZQMyLocationAnnotation.h"
 #include "records/ZQCustomerModel.h"

@@ -1,6 +1,6 @@
 #include "briefing/ZQBriefingRequest.h"
 
-#include "kits/crmrequests/CrmRequestRoad.h"
+#include "kits/crmrequests/CrmRequestCommon.h"
 #include "records/ZQBaseModel.h"
 #include "records/ZQBriefingListRequestModel.h"
 #include "records/ZQCustomerParamer.h"

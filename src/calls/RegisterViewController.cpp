@@ -8,7 +8,7 @@
 #include "foundation/UserDefaults.h"
 #include "shell/messenger/UIBarButtonItemNav.h"
 #include "shell/messenger/UIMainNavigationViewController.h"
-#include "routes/MessengerRoutes.h"
+#include "routes/WebPageRoutes.h"
 #include "im/client/CmdBase.h"
 #include "im/client/CommandProcessor.h"
 #include "toolkit/NSDictionaryGetValue.h"
@@ -501,7 +501,7 @@ void RegisterViewController::openCodeStep(const QString& number)
 void RegisterViewController::dealInfoAction()
 {
     UIViewController* page =
-        MessengerRoutes::makeBundledPage(QStringLiteral("regAgreement"), QStringLiteral("隐私政策"), true);
+        WebPageRoutes::makeBundledPage(QStringLiteral("regAgreement"), QStringLiteral("隐私政策"), true);
     if (!page)
         return;
     if (UINavigationController* nav = navigationController())

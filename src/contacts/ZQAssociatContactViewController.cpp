@@ -1,8 +1,8 @@
 #include "contacts/ZQAssociatContactViewController.h"
 
-#include "kits/contacttools/ContactCreationMenu.h"
-#include "kits/contacttools/ContactSections.h"
-#include "kits/contacttools/ObjectActions.h"
+#include "kits/addressbook/ContactCreationMenu.h"
+#include "kits/addressbook/ContactSections.h"
+#include "kits/objectforms/ObjectActions.h"
 #include "kits/scopelist/CrmAnalysisLook.h"
 #include "kits/crmrequests/ZQContactRequest.h"
 #include "kits/scopelist/ZQScopeListViewController.h"

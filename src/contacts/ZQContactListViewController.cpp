@@ -1,6 +1,6 @@
 #include "contacts/ZQContactListViewController.h"
 
-#include "kits/contacttools/ContactCreationMenu.h"
+#include "kits/addressbook/ContactCreationMenu.h"
 #include "kits/cells/ZQContactListCell.h"
 #include "kits/crmrequests/ZQContactRequest.h"
 #include "kits/cells/ZQCRMNothingCell.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kits/contacttools/ContactSections.h"
+#include "kits/addressbook/ContactSections.h"
 #include "kits/scopelist/ZQScopeListViewController.h"
 
 #include <QPointer>

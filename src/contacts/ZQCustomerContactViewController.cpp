@@ -1,8 +1,8 @@
 #include "contacts/ZQCustomerContactViewController.h"
 
-#include "kits/contacttools/ContactCreationMenu.h"
-#include "kits/contacttools/ContactSections.h"
-#include "kits/contacttools/ObjectActions.h"
+#include "kits/addressbook/ContactCreationMenu.h"
+#include "kits/addressbook/ContactSections.h"
+#include "kits/objectforms/ObjectActions.h"
 #include "kits/cells/ZQContactListCell.h"
 #include "contacts/ZQContactListViewController.h"
 #include "kits/crmrequests/ZQContactRequest.h"

@@ -1,7 +1,7 @@
 // The object's contacts screen: creating and associating contacts, changing
 // the owner and the participants, and the team's chat and phone meeting.
-#include "kits/contacttools/ContactCreationMenu.h"
-#include "kits/contacttools/ObjectActions.h"
+#include "kits/addressbook/ContactCreationMenu.h"
+#include "kits/objectforms/ObjectActions.h"
 #include "contacts/ZQAssociatContactViewController.h"
 #include "kits/cells/ZQContactListCell.h"
 #include "contacts/ZQCustomerContactViewController.h"

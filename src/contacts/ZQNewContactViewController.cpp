@@ -1,6 +1,6 @@
 #include "contacts/ZQNewContactViewController.h"
 
-#include "kits/contacttools/ObjectActions.h"
+#include "kits/objectforms/ObjectActions.h"
 
 #include "contacts/ZQContactAddresCell.h"
 #include "contacts/ZQContactCell.h"
@@ -10,11 +10,11 @@
 #include "kits/crmrequests/ZQContactRequest.h"
 #include "kits/crmrequests/ZQSelectUntil.h"
 #include "routes/DealRoutes.h"
-#include "kits/contacttools/ZQDatePick.h"
+#include "kits/objectforms/ZQDatePick.h"
 #include "foundation/DebugLog.h"
 #include "foundation/Dispatch.h"
 #include "foundation/UserDefaults.h"
-#include "kits/contacttools/Colleagues.h"
+#include "kits/objectforms/Colleagues.h"
 #include "routes/PickerRoutes.h"
 #include "records/ZQCustomerModel.h"
 #include "records/ZQCustomerParamer.h"

@@ -2,8 +2,8 @@
 // checks in order, its two questions, the request and the roads away.
 #include "contacts/ZQNewContactViewController.h"
 
-#include "kits/contacttools/ObjectActions.h"
-#include "kits/contacttools/ZQAdressBook.h"
+#include "kits/objectforms/ObjectActions.h"
+#include "kits/addressbook/ZQAdressBook.h"
 #include "kits/crmrequests/ZQContactRequest.h"
 #include "routes/DetailRoutes.h"
 #include "foundation/DebugLog.h"

@@ -1,6 +1,6 @@
 #include "crm/ZQTypeChooseViewController.h"
 
-#include "kits/crmrequests/MasterFlag.h"
+#include "server/MasterFlag.h"
 #include "kits/scopelist/ScopeMenu.h"
 #include "kits/crmrequests/ZQCRMTool.h"
 #include "foundation/DebugLog.h"

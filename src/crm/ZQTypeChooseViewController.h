@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kits/crmrequests/DelayedSteps.h"
+#include "toolkit/DelayedSteps.h"
 #include "routes/CrmRoutes.h"
 #include "ui/UITableViewDataSource.h"
 #include "ui/UITableViewDelegate.h"

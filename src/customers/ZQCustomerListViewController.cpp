@@ -1,7 +1,7 @@
 #include "customers/ZQCustomerListViewController.h"
 
 #include "kits/crmrequests/ZQCRMTool.h"
-#include "kits/contacttools/CustomerNameFilter.h"
+#include "kits/addressbook/CustomerNameFilter.h"
 #include "kits/cells/ZQCRMNothingCell.h"
 #include "customers/ZQCustomerViewController.h"
 #include "kits/cells/ZQMyCustomerTableViewCell.h"

@@ -1,8 +1,8 @@
 #include "customers/ZQCustomerBusinessView.h"
 #include "customers/ZQCustomerPortraitViewController.h"
 
-#include "kits/contacttools/ContactCreationMenu.h"
-#include "kits/contacttools/ObjectActions.h"
+#include "kits/addressbook/ContactCreationMenu.h"
+#include "kits/objectforms/ObjectActions.h"
 #include "kits/crmrequests/ZQContactRequest.h"
 #include "kits/crmrequests/ZQSelectUntil.h"
 #include "customers/ZQCustomerListViewController.h"

@@ -7,7 +7,7 @@
 #include "routes/DealRoutes.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/UserDefaults.h"
-#include "kits/contacttools/Colleagues.h"
+#include "kits/objectforms/Colleagues.h"
 #include "routes/PickerRoutes.h"
 #include "records/ProvinceModel.h"
 #include "records/ZQCustomerModel.h"

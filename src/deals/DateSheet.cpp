@@ -1,6 +1,6 @@
 #include "deals/DateSheet.h"
 
-#include "kits/contacttools/ZQDatePick.h"
+#include "kits/objectforms/ZQDatePick.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/Style.h"
 #include "ui/UIApplication.h"

@@ -1,6 +1,6 @@
 #include "deals/DealRows.h"
 
-#include "kits/contacttools/CustomerNameFilter.h"
+#include "kits/addressbook/CustomerNameFilter.h"
 #include "kits/cells/ZQBusinessListCell.h"
 #include "deals/ZQCreatBusiInputViewController.h"
 #include "routes/DetailRoutes.h"

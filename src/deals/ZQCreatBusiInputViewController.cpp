@@ -1,7 +1,7 @@
 // The deal form: modes, rows, choosers, the date sheet and leaving.
 #include "deals/ZQCreatBusiInputViewController.h"
 
-#include "kits/contacttools/ObjectActions.h"
+#include "kits/objectforms/ObjectActions.h"
 #include "kits/crmrequests/ZQContactRequest.h"
 #include "kits/crmrequests/ZQSelectUntil.h"
 #include "deals/ZQChoiseEntyTypeViewController.h"
@@ -9,10 +9,10 @@
 #include "deals/ZQCreatBusiSelectCell.h"
 #include "deals/ZQCreatBusiSwitchCell.h"
 #include "deals/ZQCreatBusinessViewController.h"
-#include "kits/contacttools/ZQDatePick.h"
+#include "kits/objectforms/ZQDatePick.h"
 #include "deals/ZQDateUntil.h"
 #include "foundation/Dispatch.h"
-#include "kits/contacttools/Colleagues.h"
+#include "kits/objectforms/Colleagues.h"
 #include "routes/PickerRoutes.h"
 #include "records/ZQCustomerModel.h"
 #include "records/ZQCustomerParamer.h"

@@ -2,7 +2,7 @@
 // checks in order, the membership question, the request and the roads away.
 #include "deals/ZQCreatBusiInputViewController.h"
 
-#include "kits/contacttools/ObjectActions.h"
+#include "kits/objectforms/ObjectActions.h"
 #include "kits/crmrequests/ZQContactRequest.h"
 #include "deals/ZQDateUntil.h"
 #include "routes/DetailRoutes.h"

@@ -1,7 +1,7 @@
 #include "deals/ZQCreateRefundViewController.h"
 
 #include "deals/ZQCreateRefundTableViewCell.h"
-#include "kits/contacttools/ZQDatePick.h"
+#include "kits/objectforms/ZQDatePick.h"
 #include "deals/ZQJoinPeopleListViewController.h"
 #include "deals/ZQPaymentInfoViewController.h"
 #include "deals/ZQPaymentInputTableViewCell.h"
@@ -10,7 +10,7 @@
 #include "deals/ZQPaymentWayViewController.h"
 #include "foundation/Dispatch.h"
 #include "foundation/NotificationCenter.h"
-#include "kits/contacttools/Colleagues.h"
+#include "kits/objectforms/Colleagues.h"
 #include "routes/PickerRoutes.h"
 #include "records/ZQPaymentModel.h"
 #include "toolkit/CustomAlertView.h"

@@ -1,6 +1,6 @@
 #include "deals/ZQPaymentInfoViewController.h"
 
-#include "kits/contacttools/ObjectActions.h"
+#include "kits/objectforms/ObjectActions.h"
 #include "deals/ZQCreateRefundViewController.h"
 #include "deals/ZQPaymentInfoTableViewCell.h"
 #include "deals/ZQPaymentPersonTableViewCell.h"

@@ -1,6 +1,6 @@
 #include "deals/ZQPaymentRequest.h"
 
-#include "kits/crmrequests/CrmRequestRoad.h"
+#include "kits/crmrequests/CrmRequestCommon.h"
 #include "records/ZQPaymentModel.h"
 
 CRM_REQUEST_OPERATION(ZQPaymentRequest, getPaymentLis, ZQListParamsModel, "/rest/tarnPayment/getList",

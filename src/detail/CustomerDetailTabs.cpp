@@ -1,7 +1,7 @@
 // The customer screen's tabs, check-in, customer forms and menu.
 #include "detail/ZQCustomerDetailViewController.h"
 
-#include "kits/contacttools/ObjectActions.h"
+#include "kits/objectforms/ObjectActions.h"
 #include "routes/CustomerRoutes.h"
 #include "routes/DealRoutes.h"
 #include "routes/ContactRoutes.h"

@@ -2,7 +2,7 @@
 // and void requests and what their answers change.
 #include "detail/ZQBusinessDetailViewController.h"
 
-#include "kits/contacttools/ObjectActions.h"
+#include "kits/objectforms/ObjectActions.h"
 #include "routes/ContactRoutes.h"
 #include "kits/crmrequests/ZQCRMTool.h"
 #include "routes/DealRoutes.h"

@@ -1,13 +1,13 @@
 #include "detail/DetailFrame.h"
 
-#include "kits/contacttools/ObjectActions.h"
+#include "kits/objectforms/ObjectActions.h"
 #include "routes/DealRoutes.h"
 #include "foundation/DebugLog.h"
 #include "records/ZQCustomerModel.h"
 #include "records/ZQDRInfoResult.h"
 #include "records/ZQRecordMapper.h"
 #include "server/RefreshFlagTool.h"
-#include "routes/TimelineRoutes.h"
+#include "routes/RecordScreenRoutes.h"
 #include "detail/WXTHModel.h"
 #include "toolkit/HudToast.h"
 #include "ui/KeyboardAvoidanceManager.h"
@@ -354,7 +354,7 @@ void DetailFrame::writeRecord()
         place->setLat(obj->Lat());
         place->setLng(obj->Lng());
     }
-    TimelineRoutes::openRecordWriter(navigationController(), objectID, objType, fromType, place);
+    RecordScreenRoutes::openRecordWriter(navigationController(), objectID, objType, fromType, place);
 }
 
 void DetailFrame::clickBack()

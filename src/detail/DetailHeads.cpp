@@ -1,6 +1,6 @@
 #include "detail/DetailHeads.h"
 
-#include "kits/contacttools/ObjectActions.h"
+#include "kits/objectforms/ObjectActions.h"
 #include "shell/UIButtonEnlargeEdge.h"
 #include "ui/Style.h"
 #include "ui/UIButton.h"

@@ -1,6 +1,6 @@
 #include "detail/DetailSummary.h"
 
-#include "kits/contacttools/ObjectActions.h"
+#include "kits/objectforms/ObjectActions.h"
 #include "kits/crmrequests/ZQCRMTool.h"
 #include "foundation/DebugLog.h"
 #include "records/ZQDRInfoResult.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kits/contacttools/ContactCreationMenu.h"
+#include "kits/addressbook/ContactCreationMenu.h"
 #include "detail/DetailFrame.h"
 #include "ui/UIAlertView.h"
 

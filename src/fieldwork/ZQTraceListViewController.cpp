@@ -1,6 +1,6 @@
 #include "fieldwork/ZQTraceListViewController.h"
 
-#include "kits/crmrequests/MasterFlag.h"
+#include "server/MasterFlag.h"
 #include "kits/crmrequests/ZQCRMTool.h"
 #include "kits/location/ZQCheckTool.h"
 #include "fieldwork/ZQTraceTableViewCell.h"

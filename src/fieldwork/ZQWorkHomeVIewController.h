@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kits/crmrequests/DelayedSteps.h"
+#include "toolkit/DelayedSteps.h"
 #include "shell/ZQListViewController.h"
 
 #include <QList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kits/crmrequests/DelayedSteps.h"
+#include "toolkit/DelayedSteps.h"
 #include "kits/scopelist/ScopeMenu.h"
 #include "routes/CrmRoutes.h"
 #include "kits/location/ZQCustomerDetailMenu.h"

@@ -1,6 +1,6 @@
 #include "home/ZQHomeBusinessRows.h"
 
-#include "kits/crmrequests/DelayedSteps.h"
+#include "toolkit/DelayedSteps.h"
 #include "kits/cells/ZQBusinessListCell.h"
 #include "routes/DetailRoutes.h"
 #include "records/ZQCustomerModel.h"

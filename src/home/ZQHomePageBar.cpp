@@ -3,7 +3,7 @@
 #include "home/ZQHomePageViewController.h"
 
 #include "kits/scopelist/CrmAnalysisLook.h"
-#include "kits/crmrequests/MasterFlag.h"
+#include "server/MasterFlag.h"
 #include "records/CRMUser.h"
 #include "records/ZQCustomerParamer.h"
 #include "records/ZQFrontPageParamModel.h"

@@ -4,7 +4,7 @@
 
 #include "kits/briefingviews/BriefingView.h"
 #include "routes/BriefingRoutes.h"
-#include "kits/contacttools/ContactCreationMenu.h"
+#include "kits/addressbook/ContactCreationMenu.h"
 #include "kits/location/ZQCheckTool.h"
 #include "routes/FieldworkRoutes.h"
 #include "home/ZQHomeUpMenuView.h"

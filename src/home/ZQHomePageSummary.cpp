@@ -1,7 +1,7 @@
 // The home screen's first-page loads and the summary they bring.
 #include "home/ZQHomePageViewController.h"
 
-#include "kits/crmrequests/MasterFlag.h"
+#include "server/MasterFlag.h"
 #include "home/ZQHomeRecorderView.h"
 #include "kits/homefeed/ZQHomeRequest.h"
 #include "records/ZQCustomerModel.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kits/crmrequests/DelayedSteps.h"
+#include "toolkit/DelayedSteps.h"
 #include "kits/timeline/DetailTimeline.h"
 #include "kits/timeline/TimelineRowActions.h"
 #include "home/ZQHomeRecorderLeftAndRightView.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kits/contacttools/Colleagues.h"
+#include "kits/objectforms/Colleagues.h"
 
 #include <QList>
 #include <functional>
@@ -14,7 +14,7 @@ class ZQRecord;
 // The colleague picker pushed for a record's owner or participants, the
 // same way in every form that has them (the opener reaches it through
 // PickerRoutes), and the picker driven after an answer. The people of a list
-// field and the choice applied to a record are in kits/contacttools/Colleagues.h.
+// field and the choice applied to a record are in kits/objectforms/Colleagues.h.
 // Main thread.
 namespace ColleagueChoice {
 

@@ -1,6 +1,6 @@
 #include "pickers/ZQCompanyContactListController.h"
 
-#include "kits/contacttools/ContactSections.h"
+#include "kits/addressbook/ContactSections.h"
 #include "foundation/LocaleCollator.h"
 #include "kits/crmrequests/ZQCRMTool.h"
 #include "pickers/ZQDeptContactViewController.h"

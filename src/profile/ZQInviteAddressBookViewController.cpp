@@ -1,6 +1,6 @@
 #include "profile/ZQInviteAddressBookViewController.h"
 
-#include "kits/contacttools/ZQAdressBook.h"
+#include "kits/addressbook/ZQAdressBook.h"
 #include "profile/ZQInviteAddressBookTableViewCell.h"
 #include "shell/ZQNothingView.h"
 #include "ui/ResourceRegistry.h"

@@ -1,6 +1,6 @@
 #include "profile/ZQInviteColleagueViewController.h"
 
-#include "kits/contacttools/ZQAdressBook.h"
+#include "kits/addressbook/ZQAdressBook.h"
 #include "profile/ZQInviteAddressBookTableViewCell.h"
 #include "profile/ZQInviteAddressBookViewController.h"
 #include "profile/ZQInviteColleagueTableViewCell.h"

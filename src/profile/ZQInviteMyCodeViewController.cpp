@@ -1,6 +1,6 @@
 #include "profile/ZQInviteMyCodeViewController.h"
 
-#include "kits/contacttools/ZQAdressBook.h"
+#include "kits/addressbook/ZQAdressBook.h"
 #include "kits/crmrequests/ZQContactRequest.h"
 #include "profile/ZQInviteRequest.h"
 #include "device/ALAssetsLibrary.h"

@@ -2,8 +2,8 @@
 
 #include "routes/CrmRoutes.h"
 #include "device/CameraDevice.h"
-#include "kits/messenger/JoinQuery.h"
-#include "kits/messenger/ScannedText.h"
+#include "kits/chatentry/JoinQuery.h"
+#include "kits/chatentry/ScannedText.h"
 #include "device/CaptureSession.h"
 #include "device/CompanyQrDecoder.h"
 #include "foundation/Dispatch.h"

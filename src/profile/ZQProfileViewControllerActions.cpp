@@ -3,7 +3,7 @@
 #include "profile/ZQProfileViewController.h"
 
 #include "routes/CallRoutes.h"
-#include "kits/contacttools/ContactCallText.h"
+#include "kits/addressbook/ContactCallText.h"
 #include "kits/cells/ZQContactListCell.h"
 #include "routes/ContactRoutes.h"
 #include "routes/CustomerRoutes.h"

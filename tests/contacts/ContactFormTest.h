@@ -5,7 +5,7 @@
 // settings, against the fake back end's contacts.
 #include "ContactsAppTest.h"
 
-#include "kits/contacttools/ContactCreationMenu.h"
+#include "kits/addressbook/ContactCreationMenu.h"
 #include "contacts/ZQNewContactViewController.h"
 #include "records/ZQCustomerModel.h"
 #include "records/ZQCustomerParamer.h"

@@ -3,7 +3,7 @@
 // checks and the privacy alerts.
 #include "ContactsAppTest.h"
 
-#include "kits/contacttools/ZQAdressBook.h"
+#include "kits/addressbook/ZQAdressBook.h"
 #include "device/ABAddressBook.h"
 #include "foundation/AppConfig.h"
 #include "records/ZQCustomerModel.h"

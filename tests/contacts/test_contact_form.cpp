@@ -9,7 +9,7 @@
 #include "kits/cells/ZQRelationBetwenCell.h"
 #include "customers/ZQCustomerViewController.h"
 #include "deals/ZQCreatBusinessViewController.h"
-#include "kits/contacttools/ZQDatePick.h"
+#include "kits/objectforms/ZQDatePick.h"
 #include "foundation/UserDefaults.h"
 #include "records/ZQRecordMapper.h"
 #include "ui/UIButton.h"

@@ -3,7 +3,7 @@
 #include "ContactFormTest.h"
 
 #include "NotificationSpy.h"
-#include "kits/contacttools/ZQAdressBook.h"
+#include "kits/addressbook/ZQAdressBook.h"
 #include "contacts/ZQNewContactBasiCell.h"
 #include "detail/ZQContactDetailViewController.h"
 #include "device/ABAddressBook.h"

@@ -1,7 +1,7 @@
 // Filing contacts under index letters, the filter, and a saved contact
 // replacing its row; plain records, no screen.
-#include "kits/contacttools/ContactSections.h"
-#include "kits/contacttools/CustomerNameFilter.h"
+#include "kits/addressbook/ContactSections.h"
+#include "kits/addressbook/CustomerNameFilter.h"
 #include "records/ZQCustomerModel.h"
 
 #include <QLocale>

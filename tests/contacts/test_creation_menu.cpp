@@ -2,8 +2,8 @@
 // from a business card with its quota, against the fake back end.
 #include "ContactsAppTest.h"
 
-#include "kits/contacttools/ContactCreationMenu.h"
-#include "kits/contacttools/ZQAdressBook.h"
+#include "kits/addressbook/ContactCreationMenu.h"
+#include "kits/addressbook/ZQAdressBook.h"
 #include "contacts/ZQNewContactViewController.h"
 #include "device/ABAddressBook.h"
 #include "device/ABAddressBookPicker.h"

@@ -1,7 +1,7 @@
 // The date panel as its owners use it: loaded from its resource, confirmed
 // or cancelled through its buttons.
 #include "ScreenDriver.h"
-#include "kits/contacttools/ZQDatePick.h"
+#include "kits/objectforms/ZQDatePick.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/UIButton.h"
 #include "ui/UIDatePicker.h"

@@ -5,7 +5,7 @@
 #include "ScreenDriverTables.h"
 
 #include "calls/UIAppTootlePhoneViewController.h"
-#include "kits/contacttools/ObjectActions.h"
+#include "kits/objectforms/ObjectActions.h"
 #include "contacts/ZQAssociatContactViewController.h"
 #include "kits/cells/ZQContactListCell.h"
 #include "contacts/ZQCustomerContactViewController.h"

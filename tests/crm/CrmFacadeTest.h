@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kits/crmrequests/CrmRequestRoad.h"
+#include "kits/crmrequests/CrmRequestCommon.h"
 #include "foundation/Dispatch.h"
 #include "records/ZQRecordMapper.h"
 #include "server/ServerTest.h"
@@ -46,7 +46,7 @@ protected:
     // none reaches a later test.
     static void drainBackground();
     // Waits until every queued cache write has run.
-    static void waitForCacheWrites() { CrmRequestRoad::cacheQueue().waitUntilIdle(); }
+    static void waitForCacheWrites() { CrmRequestCommon::cacheQueue().waitUntilIdle(); }
 
     // A CRM reply carrying `data`.
     static FakeReply crmReply(const QJsonValue& data)

@@ -5,7 +5,7 @@
 #include "device/ALAssetsLibrary.h"
 #include "device/PhotoLibrary.h"
 #include "foundation/AppConfig.h"
-#include "kits/messenger/ScannedText.h"
+#include "kits/chatentry/ScannedText.h"
 #include "sdk/WeChatApi.h"
 #include "shell/ZQNavigationController.h"
 #include "ui/ImageCache.h"

@@ -18,7 +18,7 @@
 #include "detail/WXTHModel.h"
 #include "kits/timeline/YMReplyInputView.h"
 #include "kits/timeline/YMShowImageView.h"
-#include "timeline/ZQRecordDetailController.h"
+#include "recordscreens/ZQRecordDetailController.h"
 #include "ui/UIImage.h"
 #include "ui/UILabel.h"
 #include "ui/UINavigationItem.h"

@@ -4,7 +4,7 @@
 #include "ManualTimerClock.h"
 #include "WorkAppTest.h"
 #include "briefing/BriefingListController.h"
-#include "kits/crmrequests/CrmRequestRoad.h"
+#include "kits/crmrequests/CrmRequestCommon.h"
 #include "foundation/Dispatch.h"
 #include "kits/cells/ZQCrmHomeTableViewCell.h"
 #include "crm/ZQWebViewController.h"
@@ -62,7 +62,7 @@ protected:
         pump(100);
         return tab->firstPageLoads() > 0;
     }
-    static void waitForCacheWrites() { CrmRequestRoad::cacheQueue().waitUntilIdle(); }
+    static void waitForCacheWrites() { CrmRequestCommon::cacheQueue().waitUntilIdle(); }
 };
 
 TEST_F(WorkTab, TheDemoAccountSeesTheFixedRowsOnlyAndAsksNothing)

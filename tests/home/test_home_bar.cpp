@@ -2,7 +2,7 @@
 #include "HomeAppTest.h"
 
 #include "composition/ZQMainViewController.h"
-#include "kits/crmrequests/CrmRequestRoad.h"
+#include "kits/crmrequests/CrmRequestCommon.h"
 #include "foundation/Dispatch.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/UserDefaults.h"
@@ -134,7 +134,7 @@ TEST_F(HomeAppTest, AStoredSummaryTurnsTheToggleOnTheMainThreadOnlyForItsFeed)
     ASSERT_TRUE(driver.tap(QStringLiteral("动态")));
     ASSERT_TRUE(pumpUntil([] { return HttpExchange::inFlight() == 0; }));
     // The dynamics summary's own store has landed first.
-    CrmRequestRoad::cacheQueue().waitUntilIdle();
+    CrmRequestCommon::cacheQueue().waitUntilIdle();
     pump(50);
     postFromPool();
     pump(50);

@@ -24,7 +24,7 @@
 #include "kits/timeline/YMShowImageView.h"
 #include "kits/timeline/YMTableViewCell.h"
 #include "kits/timeline/YMTextData.h"
-#include "timeline/ZQRecordDetailController.h"
+#include "recordscreens/ZQRecordDetailController.h"
 #include "ui/RefreshFooter.h"
 #include "ui/UILabel.h"
 #include "ui/UINavigationController.h"

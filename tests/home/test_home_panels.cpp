@@ -6,7 +6,7 @@
 #include "ScreenDriverTables.h"
 #include "kits/briefingviews/BriefingView.h"
 #include "briefing/CreateBriefingViewController.h"
-#include "kits/contacttools/ZQAdressBook.h"
+#include "kits/addressbook/ZQAdressBook.h"
 #include "contacts/ZQNewContactViewController.h"
 #include "device/ABAddressBook.h"
 #include "device/ABAddressBookPicker.h"

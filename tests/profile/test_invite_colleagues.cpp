@@ -11,7 +11,7 @@
 #include "device/CaptureSession.h"
 #include "device/CompanyQrDecoder.h"
 #include "device/PhotoLibrary.h"
-#include "kits/contacttools/ZQAdressBook.h"
+#include "kits/addressbook/ZQAdressBook.h"
 #include "server/TarnUserManager.h"
 #include "records/CRMUser.h"
 #include "ui/UIScreen.h"

@@ -20,7 +20,7 @@
 #include "profile/ZQProfileViewController.h"
 #include "profile/ZQTitleMyViewController.h"
 #include "records/ZQPaymentModel.h"
-#include "timeline/ZQRecordDetailController.h"
+#include "recordscreens/ZQRecordDetailController.h"
 #include "ui/RefreshAutoFooter.h"
 #include "ui/RefreshHeader.h"
 #include "ui/Style.h"

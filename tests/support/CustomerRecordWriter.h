@@ -1,7 +1,7 @@
 #pragma once
 
 #include "records/ZQDRInfoResult.h"
-#include "timeline/WXRecordWriteController.h"
+#include "recordscreens/WXRecordWriteController.h"
 
 #include <memory>
 

@@ -9,10 +9,10 @@
 #include "ScreenDriver.h"
 
 #include "kits/timeline/WFPopView.h"
-#include "timeline/WXRecordWriteController.h"
+#include "recordscreens/WXRecordWriteController.h"
 #include "kits/timeline/YMButton.h"
 #include "kits/timeline/YMTableViewCell.h"
-#include "timeline/ZQRecordDetailController.h"
+#include "recordscreens/ZQRecordDetailController.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/UIButton.h"
 

@@ -11,7 +11,7 @@
 #include "kits/timeline/YMReplyInputView.h"
 #include "kits/timeline/YMTableViewCell.h"
 #include "shell/UIImageViewEx.h"
-#include "timeline/ZQRecordDetailController.h"
+#include "recordscreens/ZQRecordDetailController.h"
 #include "ui/UIImageView.h"
 #include "ui/UINavigationController.h"
 #include "ui/UIScrollView.h"

@@ -24,7 +24,7 @@
 #include "kits/timeline/YMTableViewCell.h"
 #include "kits/timeline/YMTextData.h"
 #include "fieldwork/ZQCustomerMapViewController.h"
-#include "timeline/ZQRecordDetailController.h"
+#include "recordscreens/ZQRecordDetailController.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/UIImageView.h"
 #include "ui/UILabel.h"

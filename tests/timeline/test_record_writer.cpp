@@ -12,7 +12,7 @@
 #include "foundation/AppConfig.h"
 #include "records/ZQDRInfoResult.h"
 #include "server/RefreshFlagTool.h"
-#include "timeline/WXRecordWriteController.h"
+#include "recordscreens/WXRecordWriteController.h"
 #include "toolkit/UITextViewPlaceholderLimit.h"
 #include "ui/UIBarButtonItem.h"
 #include "ui/UIButton.h"

@@ -12,7 +12,7 @@
 #include "im/client/CmdBase.h"
 #include "im/client/CommandProcessor.h"
 #include "im/store/UserModel.h"
-#include "kits/messenger/ScannedText.h"
+#include "kits/chatentry/ScannedText.h"
 #include "toolkit/HudToast.h"
 #include "toolkit/AppContext.h"
 #include "toolkit/UIAlterUtil.h"

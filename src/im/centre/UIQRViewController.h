@@ -1,7 +1,7 @@
 #pragma once
 
 #include "device/CaptureSession.h"
-#include "kits/messenger/JoinQuery.h"
+#include "kits/chatentry/JoinQuery.h"
 #include "ui/UIAlertView.h"
 #include "ui/UIImageView.h"
 #include "ui/UIImagePickerController.h"

@@ -3,7 +3,7 @@
 #include "shell/messenger/UIBarButtonItemNav.h"
 
 #include "foundation/DebugLog.h"
-#include "kits/messenger/ScannedText.h"
+#include "kits/chatentry/ScannedText.h"
 #include "toolkit/DownSheetModel.h"
 #include "toolkit/UIColorRGBA.h"
 #include "toolkit/WaitViewUtil.h"

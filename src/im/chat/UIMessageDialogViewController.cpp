@@ -2,7 +2,7 @@
 
 #include "foundation/Dispatch.h"
 #include "foundation/NotificationCenter.h"
-#include "routes/MessengerRoutes.h"
+#include "routes/WebPageRoutes.h"
 #include "im/chat/MessageSettingViewController.h"
 #include "im/chat/UIMessageTableViewCells.h"
 #include "im/client/AImSendQueue.h"
@@ -13,7 +13,7 @@
 #include "im/store/ErrorModel.h"
 #include "im/store/IMMessageModel.h"
 #include "im/store/ProfileModel.h"
-#include "kits/messenger/ScannedText.h"
+#include "kits/chatentry/ScannedText.h"
 #include "toolkit/AppContext.h"
 #include "toolkit/UIColorExtension.h"
 #include "toolkit/Utils.h"
@@ -498,7 +498,7 @@ void UIMessageDialogViewController::touchEndRun(VKRichTextView*, const VKRichTex
     const QUrl address = linkAddress(link->url());
     if (!address.isValid())
         return;
-    UIViewController* page = MessengerRoutes::makeWebPage(address.toString());
+    UIViewController* page = WebPageRoutes::makeWebPage(address.toString());
     if (!page)
         return;
     if (UINavigationController* navigation = navigationController())

@@ -3,7 +3,7 @@
 #include "shell/messenger/UIBaseViewController.h"
 #include "im/chat/UIMessageTableViewCellBase.h"
 #include "kits/voice/KRVVoiceView.h"
-#include "kits/messenger/MessageInputBar.h"
+#include "kits/chatentry/MessageInputBar.h"
 #include "toolkit/VKRichTextView.h"
 #include "ui/UITableViewMenu.h"
 

@@ -1,7 +1,7 @@
 #include "kits/cells/ZQContactListCell.h"
 
 #include "routes/CallRoutes.h"
-#include "kits/contacttools/ContactSections.h"
+#include "kits/addressbook/ContactSections.h"
 #include "kits/crmrequests/ZQContactRequest.h"
 #include "shell/messenger/UIMainNavigationViewController.h"
 #include "routes/ChatRoutes.h"

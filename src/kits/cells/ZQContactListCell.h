@@ -1,6 +1,6 @@
 #pragma once
 
-#include "kits/contacttools/ContactCallText.h"
+#include "kits/addressbook/ContactCallText.h"
 #include "records/ZQRecord.h"
 #include "ui/UITableViewCell.h"
 

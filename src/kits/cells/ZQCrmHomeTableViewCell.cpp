@@ -1,6 +1,6 @@
 #include "kits/cells/ZQCrmHomeTableViewCell.h"
 
-#include "kits/crmrequests/DelayedSteps.h"
+#include "toolkit/DelayedSteps.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/Style.h"
 #include "ui/UIButton.h"

@@ -1,6 +1,6 @@
 #include "kits/crmrequests/ZQCRMTool.h"
 
-#include "kits/crmrequests/CrmRequestRoad.h"
+#include "kits/crmrequests/CrmRequestCommon.h"
 #include "device/SoundPlayer.h"
 #include "records/ZQBaseModel.h"
 #include "records/ZQCustomRecordModel.h"
@@ -17,7 +17,7 @@
 #include "ui/UIImageView.h"
 #include "ui/UIScreen.h"
 
-using CrmRequestRoad::Call;
+using CrmRequestCommon::Call;
 
 namespace {
 
@@ -39,18 +39,18 @@ constexpr double kTopBarsHeight = 64;
 // name search excluded); such a request goes out without "listType".
 bool isCacheableCustomerPage(const ZQCustomerParamer& param)
 {
-    return param.listType() == QLatin1String("0") && param.page() == CrmRequestRoad::kFirstPage &&
-           param.scope() == CrmRequestRoad::kAllScope &&
-           !CrmRequestRoad::isNameSearch(param.conds());
+    return param.listType() == QLatin1String("0") && param.page() == CrmRequestCommon::kFirstPage &&
+           param.scope() == CrmRequestCommon::kAllScope &&
+           !CrmRequestCommon::isNameSearch(param.conds());
 }
 
 // Whether that page is the one the cache holds: not narrowed by a scope
 // record, a life-cycle kind or any condition.
 bool isUnnarrowedCustomerPage(const ZQCustomerParamer& param)
 {
-    return param.page() == CrmRequestRoad::kFirstPage &&
-           param.scope() == CrmRequestRoad::kAllScope && !param.sub() &&
-           param.cycleType().isEmpty() && CrmRequestRoad::hasNoConditions(param.conds());
+    return param.page() == CrmRequestCommon::kFirstPage &&
+           param.scope() == CrmRequestCommon::kAllScope && !param.sub() &&
+           param.cycleType().isEmpty() && CrmRequestCommon::hasNoConditions(param.conds());
 }
 
 // The cache tables of one kind of summary.
@@ -76,7 +76,7 @@ void summary(const QString& path, const SummaryCache& cache,
              ZQCRMTool::Failure failure, QObject* context)
 {
     const QString type = param ? param->type() : QString();
-    CrmRequestRoad::postCacheFirst<ZQDRInfoResult>(
+    CrmRequestCommon::postCacheFirst<ZQDRInfoResult>(
         path, param,
         [&]() -> std::shared_ptr<ZQDRInfoResult> {
             if (type == kRecordsTab)
@@ -89,9 +89,9 @@ void summary(const QString& path, const SummaryCache& cache,
             // The caller may have switched the tab of its record meanwhile.
             const QString typeNow = param ? param->type() : QString();
             if (typeNow == kRecordsTab)
-                CrmRequestRoad::queueCacheWrite(fresh, cache.saveRecords);
+                CrmRequestCommon::queueCacheWrite(fresh, cache.saveRecords);
             else if (typeNow == kDynamicsTab)
-                CrmRequestRoad::queueCacheWrite(fresh, cache.saveDynamics);
+                CrmRequestCommon::queueCacheWrite(fresh, cache.saveDynamics);
         },
         std::move(success), std::move(failure), context);
 }
@@ -106,15 +106,15 @@ void ZQCRMTool::getCustomerListWithParam(const std::shared_ptr<ZQCustomerParamer
     if (cacheable)
         param->setListType(QString());
     if (!cached) {
-        CrmRequestRoad::post(kCustomerListPath, param, ZQCustomerResult::staticMetaObject,
+        CrmRequestCommon::post(kCustomerListPath, param, ZQCustomerResult::staticMetaObject,
                              std::move(success), std::move(failure), context);
         return;
     }
-    CrmRequestRoad::postCacheFirst<ZQCustomerResult>(
+    CrmRequestCommon::postCacheFirst<ZQCustomerResult>(
         kCustomerListPath, param, &ZQDBTool::getCustomerList,
         [param](const std::shared_ptr<ZQCustomerResult>& fresh) {
             if (isUnnarrowedCustomerPage(*param))
-                CrmRequestRoad::queueCacheWrite(fresh, &ZQDBTool::saveCustomerList);
+                CrmRequestCommon::queueCacheWrite(fresh, &ZQDBTool::saveCustomerList);
         },
         std::move(success), std::move(failure), context);
 }
@@ -244,11 +244,11 @@ void ZQCRMTool::getWebUrl(const std::shared_ptr<ZQGetWebURLListParam>& param, Su
     // company switch must not enter the new company's cache.
     static quint64 latest = 0;
     const quint64 asked = ++latest;
-    CrmRequestRoad::postCacheFirst<ZQWebURLListResult>(
+    CrmRequestCommon::postCacheFirst<ZQWebURLListResult>(
         kWebUrlPath, param, &ZQDBTool::getCrmMenuData,
         [asked](const std::shared_ptr<ZQWebURLListResult>& fresh) {
             if (asked == latest)
-                CrmRequestRoad::queueCacheWrite(fresh, &ZQDBTool::saveCrmMenuData);
+                CrmRequestCommon::queueCacheWrite(fresh, &ZQDBTool::saveCrmMenuData);
         },
         std::move(success), std::move(failure), context);
 }
@@ -256,22 +256,22 @@ void ZQCRMTool::getWebUrl(const std::shared_ptr<ZQGetWebURLListParam>& param, Su
 void ZQCRMTool::getScanInfo(const QString& url, const std::shared_ptr<ZQSaveListParamer>& withParam,
                             Success success, Failure failure, QObject* context)
 {
-    CrmRequestRoad::post(url, withParam, ZQScanPersonInfoResult::staticMetaObject,
+    CrmRequestCommon::post(url, withParam, ZQScanPersonInfoResult::staticMetaObject,
                          std::move(success), std::move(failure), context, Call::Scan);
 }
 
 void ZQCRMTool::getObjNumberWithObjType(const QString& objType, Success success, Failure failure,
                                         QObject* context)
 {
-    const QString path = CrmRequestRoad::pathOfKind(
+    const QString path = CrmRequestCommon::pathOfKind(
         {"/rest/tarnAccount/getListNum", "/rest/tarnOpportunity/getListNum",
          "/rest/tarnContact/getListNum"},
         objType.size() == 1 && objType.at(0).isDigit() ? objType.toUInt() : 3U);
     if (path.isEmpty()) {
-        CrmRequestRoad::failWithoutPath(failure);
+        CrmRequestCommon::failWithoutPath(failure);
         return;
     }
-    CrmRequestRoad::post(path, nullptr, ZQObjNumModel::staticMetaObject, std::move(success),
+    CrmRequestCommon::post(path, nullptr, ZQObjNumModel::staticMetaObject, std::move(success),
                          std::move(failure), context);
 }
 
@@ -287,7 +287,7 @@ void ZQCRMTool::feachSSQLbsWithParam(const std::shared_ptr<ZQSSQLbsParamModel>& 
         sent->setVersion(kNoVersion);
     const QString sentVersion = sent->version();
     const auto done = callerCallback(context, std::move(success));
-    CrmRequestRoad::post(
+    CrmRequestCommon::post(
         kRegionPath, sent, ZQSSQLbsResultModel::staticMetaObject,
         [done, sentVersion](const QVariant& result) {
             const auto fresh = recordCast<ZQSSQLbsResultModel>(result);
@@ -295,7 +295,7 @@ void ZQCRMTool::feachSSQLbsWithParam(const std::shared_ptr<ZQSSQLbsParamModel>& 
                 fresh->version() != sentVersion) {
                 // The road hides the progress panel once this call returns.
                 HudToast::showMessage(kRegionLoading);
-                CrmRequestRoad::queueCacheWrite(fresh, &ZQDBTool::saveSSQResultData);
+                CrmRequestCommon::queueCacheWrite(fresh, &ZQDBTool::saveSSQResultData);
                 done(result);
                 return;
             }

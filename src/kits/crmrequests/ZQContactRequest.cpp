@@ -1,6 +1,6 @@
 #include "kits/crmrequests/ZQContactRequest.h"
 
-#include "kits/crmrequests/CrmRequestRoad.h"
+#include "kits/crmrequests/CrmRequestCommon.h"
 #include "foundation/Dispatch.h"
 #include "records/ZQBaseModel.h"
 #include "records/ZQCustomerModel.h"
@@ -13,7 +13,7 @@
 #include "server/ZQDBTool.h"
 #include "server/ZQHttpTool.h"
 
-using CrmRequestRoad::Call;
+using CrmRequestCommon::Call;
 
 namespace {
 
@@ -31,23 +31,23 @@ std::function<void()>& contactCacheReadHook()
 bool isCacheableDealPage(const ZQBusinessListParamer& param)
 {
     return TarnUserManager::inTarnReadsTrue(param.dbFlag()) &&
-           param.page() == CrmRequestRoad::kFirstPage &&
-           param.scope() == CrmRequestRoad::kAllScope &&
-           !CrmRequestRoad::isNameSearch(param.conds());
+           param.page() == CrmRequestCommon::kFirstPage &&
+           param.scope() == CrmRequestCommon::kAllScope &&
+           !CrmRequestCommon::isNameSearch(param.conds());
 }
 
 // Whether that page is the one the cache holds: no scope record, no condition.
 bool isUnnarrowedDealPage(const ZQBusinessListParamer& param)
 {
-    return param.page() == CrmRequestRoad::kFirstPage &&
-           param.scope() == CrmRequestRoad::kAllScope && !param.sub() &&
-           CrmRequestRoad::hasNoConditions(param.conds());
+    return param.page() == CrmRequestCommon::kFirstPage &&
+           param.scope() == CrmRequestCommon::kAllScope && !param.sub() &&
+           CrmRequestCommon::hasNoConditions(param.conds());
 }
 
 bool isUnnarrowedContactList(const ZQContactListParamer& param)
 {
-    return param.scope() == CrmRequestRoad::kAllScope && !param.sub() &&
-           CrmRequestRoad::hasNoConditions(param.conds());
+    return param.scope() == CrmRequestCommon::kAllScope && !param.sub() &&
+           CrmRequestCommon::hasNoConditions(param.conds());
 }
 
 } // namespace
@@ -60,15 +60,15 @@ void ZQContactRequest::getCustomerListWithParam(const std::shared_ptr<ZQBusiness
     if (cacheable)
         param->setDbFlag(QString());
     if (!cached) {
-        CrmRequestRoad::post(kDealListPath, param, ZQBuinessListResult::staticMetaObject,
+        CrmRequestCommon::post(kDealListPath, param, ZQBuinessListResult::staticMetaObject,
                              std::move(success), std::move(failure), context);
         return;
     }
-    CrmRequestRoad::postCacheFirst<ZQBuinessListResult>(
+    CrmRequestCommon::postCacheFirst<ZQBuinessListResult>(
         kDealListPath, param, &ZQDBTool::getBusinessList,
         [param](const std::shared_ptr<ZQBuinessListResult>& fresh) {
             if (isUnnarrowedDealPage(*param))
-                CrmRequestRoad::queueCacheWrite(fresh, &ZQDBTool::saveBusinessList);
+                CrmRequestCommon::queueCacheWrite(fresh, &ZQDBTool::saveBusinessList);
         },
         std::move(success), std::move(failure), context);
 }
@@ -104,13 +104,13 @@ void ZQContactRequest::getContactListWithParam(const std::shared_ptr<ZQContactLi
             });
         });
     }
-    CrmRequestRoad::post(
+    CrmRequestCommon::post(
         kContactListPath, param, ZQContactListResult::staticMetaObject,
         [done, param, cached, freshDelivered](const QVariant& result) {
             *freshDelivered = true;
             done(result);
             if (cached && isUnnarrowedContactList(*param))
-                CrmRequestRoad::queueCacheWrite(recordCast<ZQContactListResult>(result),
+                CrmRequestCommon::queueCacheWrite(recordCast<ZQContactListResult>(result),
                                                 &ZQDBTool::saveContactList);
         },
         callerCallback(context, std::move(failure)), nullptr);
@@ -185,7 +185,7 @@ void ZQContactRequest::getTarnContactCallWithParam(
     const std::shared_ptr<ZQTarnContactCallTextModel>& param, bool isCall, Success success,
     Failure failure, QObject* context)
 {
-    CrmRequestRoad::post(isCall ? QStringLiteral("/rest/tarnContact/call")
+    CrmRequestCommon::post(isCall ? QStringLiteral("/rest/tarnContact/call")
                                 : QStringLiteral("/rest/tarnContact/text"),
                          param, ZQBaseResult::staticMetaObject, std::move(success),
                          std::move(failure), context);

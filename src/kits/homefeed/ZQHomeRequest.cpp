@@ -1,6 +1,6 @@
 #include "kits/homefeed/ZQHomeRequest.h"
 
-#include "kits/crmrequests/CrmRequestRoad.h"
+#include "kits/crmrequests/CrmRequestCommon.h"
 #include "kits/homefeed/ZQHomeModel.h"
 #include "records/ZQDRInfoResult.h"
 #include "records/ZQFrontPageParamModel.h"
@@ -31,10 +31,10 @@ void ZQHomeRequest::getHomePageDRInfoWithParam(const std::shared_ptr<ZQFrontPage
         store = [records, asked](const HomeSummaryPtr& fresh) {
             if (asked != (records ? latestRecordsSummary : latestDynamicsSummary))
                 return;
-            CrmRequestRoad::queueCacheWrite(fresh, records ? &ZQDBTool::saveHomeRecord : &ZQDBTool::saveHomeDynamicData);
+            CrmRequestCommon::queueCacheWrite(fresh, records ? &ZQDBTool::saveHomeRecord : &ZQDBTool::saveHomeDynamicData);
         };
     }
-    CrmRequestRoad::postCacheFirst<ZQHomeDRInfoResult>(QString::fromLatin1(kSummaryPath), param, cached,
+    CrmRequestCommon::postCacheFirst<ZQHomeDRInfoResult>(QString::fromLatin1(kSummaryPath), param, cached,
                                                        std::move(store), std::move(success), std::move(failure),
                                                        context);
 }
@@ -42,14 +42,14 @@ void ZQHomeRequest::getHomePageDRInfoWithParam(const std::shared_ptr<ZQFrontPage
 void ZQHomeRequest::getDynamicListWithParam(const std::shared_ptr<ZQDynamicParamsModel>& param, Success success,
                                             Failure failure, QObject* context)
 {
-    CrmRequestRoad::post(QString::fromLatin1(kDynamicListPath), param, ZQDynamicResultModel::staticMetaObject,
+    CrmRequestCommon::post(QString::fromLatin1(kDynamicListPath), param, ZQDynamicResultModel::staticMetaObject,
                          std::move(success), std::move(failure), context);
 }
 
 void ZQHomeRequest::getTarnNoticeListWithParam(const std::shared_ptr<ZQTarnNoticeParamsModel>& param,
                                                Success success, Failure failure, QObject* context)
 {
-    CrmRequestRoad::post(QString::fromLatin1(kNoticeListPath), param, ZQTarnNoticeResultModel::staticMetaObject,
+    CrmRequestCommon::post(QString::fromLatin1(kNoticeListPath), param, ZQTarnNoticeResultModel::staticMetaObject,
                          std::move(success), std::move(failure), context);
 }
 
@@ -57,13 +57,13 @@ void ZQHomeRequest::setNoticeAllReadWithParam(const std::shared_ptr<ZQTarnNotice
                                               Failure failure, QObject* context)
 {
     Success bare = success ? Success([success](const QVariant&) { success(QVariant()); }) : Success();
-    CrmRequestRoad::post(QString::fromLatin1(kNoticeReadAllPath), param, ZQHomeModel::staticMetaObject, std::move(bare),
+    CrmRequestCommon::post(QString::fromLatin1(kNoticeReadAllPath), param, ZQHomeModel::staticMetaObject, std::move(bare),
                          std::move(failure), context);
 }
 
 void ZQHomeRequest::getTarnNoticeCountWithParam(const std::shared_ptr<ZQTarnNoticeParamsModel>& param,
                                                 Success success, Failure failure, QObject* context)
 {
-    CrmRequestRoad::post(QString::fromLatin1(kNoticeCountPath), param, ZQTarnNoticeResultModel::staticMetaObject,
+    CrmRequestCommon::post(QString::fromLatin1(kNoticeCountPath), param, ZQTarnNoticeResultModel::staticMetaObject,
                          std::move(success), std::move(failure), context);
 }

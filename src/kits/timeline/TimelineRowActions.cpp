@@ -5,7 +5,7 @@
 #include "routes/DetailRoutes.h"
 #include "foundation/NotificationCenter.h"
 #include "routes/ProfileRoutes.h"
-#include "routes/TimelineRoutes.h"
+#include "routes/RecordScreenRoutes.h"
 #include "records/WXClickModel.h"
 #include "records/ZQCustomerModel.h"
 #include "records/ZQDRInfoResult.h"
@@ -205,7 +205,7 @@ void TimelineRowActions::openRecordDetail(const IndexPath& indexPath)
     // The detail works on copies and reports its likes and comments back.
     const auto shown = data->copy();
     shown->setMessageBody(body->copy());
-    if (UIViewController* detail = TimelineRoutes::makeRowRecordDetail(shown, rules_.fromType))
+    if (UIViewController* detail = RecordScreenRoutes::makeRowRecordDetail(shown, rules_.fromType))
         navigation->pushViewController(detail, true);
 }
 
@@ -242,7 +242,7 @@ void TimelineRowActions::openItem(UINavigationController* navigation, const std:
     } else if (type == QLatin1String("4")) {
         screen = DetailRoutes::makeDealDetail(item->ID());
     } else if (type == QLatin1String("37")) {
-        screen = TimelineRoutes::makeRecordDetail(item->ID());
+        screen = RecordScreenRoutes::makeRecordDetail(item->ID());
     } else if (type == QLatin1String("41") || type == QLatin1String("42")) {
         screen = ProfileRoutes::makeTitles(item->ID(), type == QLatin1String("41") ? 0 : 1, titlesTitle);
     } else if (type == QLatin1String("43")) {

@@ -4,4 +4,4 @@
 #include "records/Fine.h"
 #include "server/Store.h"
 #include <QString>
-#include "timeline/Layout.h"
+#include "recordscreens/Layout.h"

@@ -1,4 +1,4 @@
-#include "kits/contacttools/ZQDatePick.h"
+#include "kits/objectforms/ZQDatePick.h"
 
 #include "ui/ResourceRegistry.h"
 #include "ui/Style.h"

@@ -1,4 +1,4 @@
-#include "kits/contacttools/Colleagues.h"
+#include "kits/objectforms/Colleagues.h"
 
 #include "records/ZQCustomerModel.h"
 #include "records/ZQRecordMapper.h"

@@ -1,4 +1,4 @@
-#include "kits/contacttools/ContactCallText.h"
+#include "kits/addressbook/ContactCallText.h"
 
 #include "ui/UICollectionView.h"
 #include "toolkit/UIAvatarImageView.h"

@@ -1,4 +1,4 @@
-#include "kits/messenger/ScannedText.h"
+#include "kits/chatentry/ScannedText.h"
 
 #include "ui/TextMeasureShown.h"
 

@@ -1,4 +1,4 @@
-#include "kits/crmrequests/DelayedSteps.h"
+#include "toolkit/DelayedSteps.h"
 
 DelayedSteps::DelayedSteps() : pending_(std::make_shared<QList<Pending>>()) {}
 

@@ -1,6 +1,6 @@
-#include "kits/contacttools/ContactCreationMenu.h"
+#include "kits/addressbook/ContactCreationMenu.h"
 
-#include "kits/contacttools/ZQAdressBook.h"
+#include "kits/addressbook/ZQAdressBook.h"
 #include "routes/ContactRoutes.h"
 #include "kits/crmrequests/ZQCRMTool.h"
 #include "kits/crmrequests/ZQContactRequest.h"

@@ -1,4 +1,4 @@
-#include "kits/contacttools/ObjectActions.h"
+#include "kits/objectforms/ObjectActions.h"
 
 #include "kits/crmrequests/ZQCRMTool.h"
 #include "foundation/UserDefaults.h"

@@ -1,4 +1,4 @@
-#include "kits/contacttools/ZQAdressBook.h"
+#include "kits/addressbook/ZQAdressBook.h"
 
 #include "device/ABAddressBook.h"
 #include "device/CameraDevice.h"

@@ -1,4 +1,4 @@
-#include "timeline/WXLocationController.h"
+#include "recordscreens/WXLocationController.h"
 
 #include "kits/location/PlaceRows.h"
 #include "foundation/DebugLog.h"

@@ -1,7 +1,7 @@
 // The record detail screen's likes, comments and deletions: the writes
 // every timeline shares (RecordActions) aimed at this screen's record and
 // views.
-#include "timeline/ZQRecordDetailController.h"
+#include "recordscreens/ZQRecordDetailController.h"
 
 #include "kits/crmrequests/ZQCRMTool.h"
 #include "foundation/DebugLog.h"

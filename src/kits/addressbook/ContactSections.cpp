@@ -1,6 +1,6 @@
-#include "kits/contacttools/ContactSections.h"
+#include "kits/addressbook/ContactSections.h"
 
-#include "kits/contacttools/CustomerNameFilter.h"
+#include "kits/addressbook/CustomerNameFilter.h"
 #include "records/ZQBaseModel.h"
 #include "records/ZQRecord.h"
 #include "server/PinyinFirstLetter.h"

@@ -7,11 +7,11 @@
 class UIViewController;
 
 // The message centre's pages that other features open: the in-app web page.
-namespace MessengerRoutes {
+namespace WebPageRoutes {
 
 // Makes the in-app web page showing `address`; the opener places it.
 struct MakeWebPage : Route<MakeWebPage, UIViewController*(const QString& address)> {
-    static constexpr const char* kName = "MessengerRoutes::makeWebPage";
+    static constexpr const char* kName = "WebPageRoutes::makeWebPage";
 };
 inline UIViewController* makeWebPage(const QString& address)
 {
@@ -23,7 +23,7 @@ inline UIViewController* makeWebPage(const QString& address)
 struct MakeBundledPage
     : Route<MakeBundledPage,
             UIViewController*(const QString& htmlName, const QString& title, bool hideToolbar)> {
-    static constexpr const char* kName = "MessengerRoutes::makeBundledPage";
+    static constexpr const char* kName = "WebPageRoutes::makeBundledPage";
 };
 inline UIViewController* makeBundledPage(const QString& htmlName, const QString& title,
                                          bool hideToolbar)
@@ -31,4 +31,4 @@ inline UIViewController* makeBundledPage(const QString& htmlName, const QString&
     return MakeBundledPage::call(htmlName, title, hideToolbar);
 }
 
-} // namespace MessengerRoutes
+} // namespace WebPageRoutes

@@ -1,10 +1,10 @@
-#include "kits/crmrequests/CrmRequestRoad.h"
+#include "kits/crmrequests/CrmRequestCommon.h"
 
 #include "foundation/Dispatch.h"
 #include "records/ZQRecordMapper.h"
 #include "toolkit/NSDictionaryGetValue.h"
 
-namespace CrmRequestRoad {
+namespace CrmRequestCommon {
 
 void post(const QString& path, const RecordPtr& param, const QMetaObject& resultClass,
           Success success, Failure failure, QObject* context, Call call)
@@ -90,4 +90,4 @@ void queueSnapshotWrite(const RecordPtr& fresh, std::function<void(const RecordP
     });
 }
 
-} // namespace CrmRequestRoad
+} // namespace CrmRequestCommon

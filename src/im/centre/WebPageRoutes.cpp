@@ -1,5 +1,5 @@
 // The message centre's web page as other features reach it.
-#include "routes/MessengerRoutes.h"
+#include "routes/WebPageRoutes.h"
 
 #include "im/centre/UIWebViewController.h"
 #include "toolkit/Utils.h"
@@ -13,14 +13,14 @@ UIWebViewController* makePage()
                                   QString::fromLatin1(UIWebViewController::kStoryboard)));
 }
 
-const bool kMessengerRoutesSet = [] {
-    MessengerRoutes::MakeWebPage::set([](const QString& address) -> UIViewController* {
+const bool kWebPageRoutesSet = [] {
+    WebPageRoutes::MakeWebPage::set([](const QString& address) -> UIViewController* {
         UIWebViewController* page = makePage();
         if (page)
             page->setUrl(address);
         return page;
     });
-    MessengerRoutes::MakeBundledPage::set(
+    WebPageRoutes::MakeBundledPage::set(
         [](const QString& htmlName, const QString& title, bool hideToolbar) -> UIViewController* {
             UIWebViewController* page = makePage();
             if (!page)

@@ -15,7 +15,7 @@ class SerialQueue;
 // What the two CRM request facades share: the call kinds of their requests,
 // the list tests of their cache rules and the one queue their cache writes
 // run on. Main thread unless said otherwise.
-namespace CrmRequestRoad {
+namespace CrmRequestCommon {
 
 using Success = ZQRequestTool::Success;
 using Failure = ZQRequestTool::Failure;
@@ -102,7 +102,7 @@ void postCacheFirst(const QString& path, const RecordPtr& param,
         callerCallback(context, std::move(failure)), nullptr);
 }
 
-} // namespace CrmRequestRoad
+} // namespace CrmRequestCommon
 
 // Defines a facade operation that posts its parameter record to one path
 // and hands on the reply mapped onto `Reply`.
@@ -110,9 +110,9 @@ void postCacheFirst(const QString& path, const RecordPtr& param,
     void Facade::op(const std::shared_ptr<Param>& param, Success success, Failure failure,         \
                     QObject* context)                                                              \
     {                                                                                              \
-        CrmRequestRoad::post(QStringLiteral(path), param, Reply::staticMetaObject,                 \
+        CrmRequestCommon::post(QStringLiteral(path), param, Reply::staticMetaObject,                 \
                              std::move(success), std::move(failure), context,                      \
-                             CrmRequestRoad::Call::call);                                          \
+                             CrmRequestCommon::Call::call);                                          \
     }
 
 // The same for an operation switched by the kind of object; the paths in
@@ -121,7 +121,7 @@ void postCacheFirst(const QString& path, const RecordPtr& param,
     void Facade::op(const std::shared_ptr<Param>& param, unsigned customerOrBuniess,               \
                     Success success, Failure failure, QObject* context)                            \
     {                                                                                              \
-        CrmRequestRoad::postByKind({__VA_ARGS__}, customerOrBuniess, param,                        \
+        CrmRequestCommon::postByKind({__VA_ARGS__}, customerOrBuniess, param,                        \
                                    Reply::staticMetaObject, std::move(success),                    \
-                                   std::move(failure), context, CrmRequestRoad::Call::call);       \
+                                   std::move(failure), context, CrmRequestCommon::Call::call);       \
     }

@@ -1,4 +1,4 @@
-#include "kits/messenger/JoinQuery.h"
+#include "kits/chatentry/JoinQuery.h"
 
 #include <QStringList>
 #include <QUrl>

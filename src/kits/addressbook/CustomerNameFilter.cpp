@@ -1,4 +1,4 @@
-#include "kits/contacttools/CustomerNameFilter.h"
+#include "kits/addressbook/CustomerNameFilter.h"
 
 #include "records/ZQCustomerModel.h"
 

@@ -1,4 +1,4 @@
-#include "timeline/ZQRecordDetailController.h"
+#include "recordscreens/ZQRecordDetailController.h"
 
 #include "kits/crmrequests/ZQCRMTool.h"
 #include "routes/DetailRoutes.h"

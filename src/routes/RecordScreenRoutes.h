@@ -11,11 +11,11 @@ class UIViewController;
 class YMTextData;
 
 // The timeline's screens as other features open them.
-namespace TimelineRoutes {
+namespace RecordScreenRoutes {
 
 // The record detail of `recordID`, which it fetches; the opener places it.
 struct MakeRecordDetail : Route<MakeRecordDetail, UIViewController*(const QString& recordID)> {
-    static constexpr const char* kName = "TimelineRoutes::makeRecordDetail";
+    static constexpr const char* kName = "RecordScreenRoutes::makeRecordDetail";
 };
 inline UIViewController* makeRecordDetail(const QString& recordID) { return MakeRecordDetail::call(recordID); }
 
@@ -25,7 +25,7 @@ inline UIViewController* makeRecordDetail(const QString& recordID) { return Make
 // and reload flag it raises; the opener places it.
 struct MakeRowRecordDetail
     : Route<MakeRowRecordDetail, UIViewController*(const std::shared_ptr<YMTextData>& row, unsigned fromType)> {
-    static constexpr const char* kName = "TimelineRoutes::makeRowRecordDetail";
+    static constexpr const char* kName = "RecordScreenRoutes::makeRowRecordDetail";
 };
 inline UIViewController* makeRowRecordDetail(const std::shared_ptr<YMTextData>& row, unsigned fromType)
 {
@@ -40,7 +40,7 @@ struct OpenRecordWriter
     : Route<OpenRecordWriter, void(UINavigationController* navigation, const QString& objectID,
                                    const QString& objType, unsigned fromType,
                                    const std::shared_ptr<ZQLBSLocationModel>& place)> {
-    static constexpr const char* kName = "TimelineRoutes::openRecordWriter";
+    static constexpr const char* kName = "RecordScreenRoutes::openRecordWriter";
 };
 inline void openRecordWriter(UINavigationController* navigation, const QString& objectID, const QString& objType,
                              unsigned fromType, const std::shared_ptr<ZQLBSLocationModel>& place)
@@ -48,4 +48,4 @@ inline void openRecordWriter(UINavigationController* navigation, const QString& 
     OpenRecordWriter::call(navigation, objectID, objType, fromType, place);
 }
 
-} // namespace TimelineRoutes
+} // namespace RecordScreenRoutes

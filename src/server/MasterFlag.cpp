@@ -1,4 +1,4 @@
-#include "kits/crmrequests/MasterFlag.h"
+#include "server/MasterFlag.h"
 
 #include "records/ZQCustomerModel.h"
 #include "server/TarnUserManager.h"
