@@ -1,4 +1,4 @@
-// The one place that makes the timeline's screens for other features.
+// The one place that makes the record screens for other features.
 #include "routes/RecordScreenRoutes.h"
 
 #include "kits/timeline/YMTextData.h"

@@ -10,7 +10,7 @@ class UINavigationController;
 class UIViewController;
 class YMTextData;
 
-// The timeline's screens as other features open them.
+// The record screens as other features open them.
 namespace RecordScreenRoutes {
 
 // The record detail of `recordID`, which it fetches; the opener places it.
