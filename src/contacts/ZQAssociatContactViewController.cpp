@@ -14,7 +14,7 @@
 #include "records/ZQFrontPageParamModel.h"
 #include "records/ZQRecordMapper.h"
 #include "server/RefreshFlagTool.h"
-#include "server/ZQUtilities.h"
+#include "toolkit/ScreenHelpers.h"
 #include "toolkit/AppContext.h"
 #include "shell/ZQNothingView.h"
 #include "shell/ZQTitleButton.h"
@@ -672,7 +672,7 @@ UITableViewCell* ZQAssociatContactViewController::cellForRowAtIndexPath(UITableV
     cell->setUserInteractionEnabled(tappable);
     const QString url = isMetingCall ? contact->Avatar() : contact->ThumbPath();
     UIImageViewWebCache::setImageWithURL(cell->avtarView(), QUrl(url), UIImage::imageNamed(QStringLiteral("bg_img_43")));
-    ZQUtilities::setViewCircle(cell->avtarView());
+    ScreenHelpers::setViewCircle(cell->avtarView());
     cell->nameLabel()->setText(ContactSections::shownName(contact->Name()));
     // The stored fields, without the placeholders a row of another list shows.
     const QString dept = ZQRecordMapper::keyValues(*contact).value(QStringLiteral("Dept")).toString();

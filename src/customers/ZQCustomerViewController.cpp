@@ -14,7 +14,7 @@
 #include "records/ZQRecordMapper.h"
 #include "server/TarnUserManager.h"
 #include "server/ZQLetChaNumUntil.h"
-#include "server/ZQUtilities.h"
+#include "toolkit/ScreenHelpers.h"
 #include "toolkit/ZQLength.h"
 #include "toolkit/HudToast.h"
 #include "ui/ResourceRegistry.h"
@@ -211,7 +211,7 @@ void ZQCustomerViewController::fillCells()
         cell->valueLabel()->setTextAlignment(owner ? NSTextAlignment::Right : NSTextAlignment::Left);
         UIImageViewWebCache::setImageWithURL(cell->picture(), QUrl(owner ? owner->Avatar() : QString()),
                         UIImage::imageNamed(QStringLiteral("bg_img_44")));
-        ZQUtilities::setViewCircle(cell->picture());
+        ScreenHelpers::setViewCircle(cell->picture());
     }
     if (auto* cell = rowCell(2))
         setParticipatesView(cell);
@@ -249,7 +249,7 @@ void ZQCustomerViewController::setParticipatesView(ZQCustomerFormCell* cell)
         auto* avatar = new UIImageView(QRectF(i * kStripStep + 5, top > 0 ? top : 5, kStripAvatar, kStripAvatar), strip);
         avatar->setTag(kParticipantsTag);
         UIImageViewWebCache::setImageWithURL(avatar, QUrl(people.at(i)->Avatar()), UIImage::imageNamed(QStringLiteral("bg_img_44")));
-        ZQUtilities::setViewCircle(avatar);
+        ScreenHelpers::setViewCircle(avatar);
         avatar->show();
     }
     cell->placeholderLabel()->setHidden(!people.isEmpty());

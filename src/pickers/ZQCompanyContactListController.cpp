@@ -8,6 +8,7 @@
 #include "records/ZQCustomerModel.h"
 #include "records/ZQSaleAnalysisParamer.h"
 #include "server/ZQUtilities.h"
+#include "toolkit/ScreenHelpers.h"
 #include "shell/ZQNothingView.h"
 #include "toolkit/CustomAlertView.h"
 #include "toolkit/HudToast.h"
@@ -414,7 +415,7 @@ void ZQCompanyContactListController::gotoDiscussionList()
 void ZQCompanyContactListController::searchBarTextDidBeginEditing(UISearchBar* bar)
 {
     bar->setShowsCancelButton(true, true);
-    ZQUtilities::setSearchBar(bar, Style::lightGrayColor());
+    ScreenHelpers::setSearchBar(bar, Style::lightGrayColor());
 }
 
 void ZQCompanyContactListController::textDidChange(UISearchBar*, const QString& searchText)

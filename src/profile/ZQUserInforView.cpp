@@ -4,7 +4,7 @@
 #include "records/ZQCustomerModel.h"
 #include "records/ZQSaleAnalysisParamer.h"
 #include "server/TarnUserManager.h"
-#include "server/ZQUtilities.h"
+#include "toolkit/ScreenHelpers.h"
 #include "ui/ImageDownloader.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/Style.h"
@@ -110,7 +110,7 @@ void ZQUserInforView::layoutSubviews()
     if (iHeadBtn_) {
         iHeadBtn_->setFrame(QRectF(kMargin, (b.height() - kAvatarSide) / 2, kAvatarSide, kAvatarSide));
         // Rounded once it has its size: a radius taken earlier is half of nothing.
-        ZQUtilities::setViewCircle(iHeadBtn_);
+        ScreenHelpers::setViewCircle(iHeadBtn_);
     }
     const double actionsWidth = 2 * kButtonSide + kButtonGap;
     const double actionsX = b.width() - kMargin - actionsWidth;

@@ -11,6 +11,7 @@
 #include "server/TarnUserManager.h"
 #include "server/TransportFailure.h"
 #include "server/ZQUtilities.h"
+#include "toolkit/ScreenHelpers.h"
 #include "toolkit/AppContext.h"
 #include "toolkit/CustomAlertView.h"
 #include "toolkit/HudToast.h"
@@ -341,7 +342,7 @@ void judgeCrmReply(const QString& path, const Decoded& reply, bool noticeCode,
             HudToast::hideHUD();
             return;
         }
-        auto* delegate = dynamic_cast<UIAlertViewDelegate*>(ZQUtilities::getCurrentVC());
+        auto* delegate = dynamic_cast<UIAlertViewDelegate*>(ScreenHelpers::getCurrentVC());
         auto* alert = new UIAlertView(QString(), description, delegate, kAcknowledgeButton);
         alert->show();
     } else if (code != 0) {

@@ -1,7 +1,6 @@
 #include "server/ZQUtilities.h"
 
 #include "device/DeviceFacts.h"
-#include "foundation/AppConfig.h"
 #include "foundation/DebugLog.h"
 #include "foundation/UserDefaults.h"
 #include "toolkit/PropertyList.h"
@@ -10,53 +9,12 @@
 #include "server/VersionQuery.h"
 #include "toolkit/HudToast.h"
 #include "toolkit/Utils.h"
-#include "ui/ResourceRegistry.h"
 #include "ui/UIApplication.h"
-#include "ui/UIButton.h"
-#include "ui/UINavigationController.h"
-#include "ui/UISearchBar.h"
-#include "ui/UITabBarController.h"
-#include "ui/UITableView.h"
-#include "ui/UIView.h"
-#include "ui/UIViewController.h"
-#include "ui/UIWindow.h"
 
 #include <QJsonDocument>
 #include <QUrl>
 
 AppContext* ZQUtilities::appDelegate() { return Utils::appDelegate(); }
-
-UIViewController* ZQUtilities::getCurrentVC()
-{
-    UIApplication& application = UIApplication::sharedApplication();
-    UIWindow* window = application.keyWindow();
-    if (window && window->windowLevel() != UIWindow::kLevelNormal) {
-        const QList<UIWindow*> windows = application.windows();
-        for (UIWindow* candidate : windows) {
-            if (candidate->windowLevel() == UIWindow::kLevelNormal) {
-                window = candidate;
-                break;
-            }
-        }
-    }
-    if (!window)
-        return nullptr;
-
-    UIViewController* candidate = nullptr;
-    const QList<UIView*> subviews = window->subviews();
-    if (!subviews.isEmpty())
-        candidate = subviews.first()->viewController();
-    if (!candidate)
-        candidate = window->rootViewController();
-
-    if (auto* tabs = qobject_cast<UITabBarController*>(candidate)) {
-        UIViewController* selected = tabs->selectedViewController();
-        if (auto* navigation = qobject_cast<UINavigationController*>(selected))
-            return navigation->topViewController();
-        return selected;
-    }
-    return candidate;
-}
 
 void ZQUtilities::gotoUpdateAppPage(const QString& address)
 {
@@ -121,79 +79,6 @@ std::weak_ordering ZQUtilities::teamMemberUsersSort(const RecordPtr& a, const Re
 std::weak_ordering ZQUtilities::sortByContactID(const QString& a, const QString& b, void*)
 {
     return localeOrder(a, b);
-}
-
-void ZQUtilities::setViewCircle(UIView* view)
-{
-    if (!view)
-        return;
-    view->setClipsToBounds(true);
-    view->setCornerRadius(view->frame().width() / 2);
-}
-
-UIViewController* ZQUtilities::viewControllerForView(UIView* view)
-{
-    return view ? view->enclosingViewController() : nullptr;
-}
-
-void ZQUtilities::setSearchBar(UISearchBar* searchBar, const QColor& cancelbuttonColor)
-{
-    if (!searchBar)
-        return;
-    constexpr double kNestedFromVersion = 7.0;
-    QList<UIView*> views = searchBar->subviews();
-    if (AppConfig::shared().systemVersion().toDouble() >= kNestedFromVersion)
-        views = views.isEmpty() ? QList<UIView*>() : views.first()->subviews();
-    for (UIView* view : views) {
-        if (auto* button = qobject_cast<UIButton*>(view))
-            button->setTitleColor(cancelbuttonColor, UIButton::StateNormal);
-    }
-}
-
-void ZQUtilities::registerNib(const QString& nibName, UITableView* forTableView)
-{
-    if (forTableView)
-        forTableView->registerNib(nibName, nibName);
-}
-
-void ZQUtilities::initView(UIView* host, const QString& withNib, int numberOfNib)
-{
-    if (!host)
-        return;
-    if (numberOfNib != 0) {
-        ZQLog(QStringLiteral("view resource %1 has no object %2").arg(withNib).arg(numberOfNib));
-        return;
-    }
-    UIView* view = ResourceRegistry::shared().loadView(withNib);
-    if (!view)
-        return;
-    constexpr double kTop = 100;
-    view->setFrame(QRectF(0, kTop, host->frame().width(), host->frame().height()));
-    host->addSubview(view);
-}
-
-UIViewController* ZQUtilities::getViewControllerInMainStory(const QString& identifier)
-{
-    return getViewController(identifier, QStringLiteral("Tarn"));
-}
-
-UIViewController* ZQUtilities::getViewController(const QString& identifier,
-                                                 const QString& storyBoardName)
-{
-    return ResourceRegistry::shared().instantiateStoryboardScreen(storyBoardName, identifier);
-}
-
-UIViewController* ZQUtilities::getViewController(const QMetaObject& screenClass,
-                                                 UINavigationController* inNavigationController)
-{
-    if (!inNavigationController)
-        return nullptr;
-    const QList<UIViewController*> stack = inNavigationController->viewControllers();
-    for (UIViewController* screen : stack) {
-        if (screen->metaObject()->inherits(&screenClass))
-            return screen;
-    }
-    return nullptr;
 }
 
 namespace {

@@ -3,7 +3,6 @@
 #include "records/ZQRecord.h"
 
 #include <QByteArray>
-#include <QColor>
 #include <QObject>
 #include <QString>
 #include <QVariant>
@@ -14,11 +13,6 @@
 #include <optional>
 
 class AppContext;
-class UINavigationController;
-class UISearchBar;
-class UITableView;
-class UIView;
-class UIViewController;
 
 // Application utilities used all over the client. Class operations only.
 class ZQUtilities final {
@@ -28,14 +22,6 @@ public:
     // The application's delegate; null while the application has none of
     // this kind. Any thread (it only reads the application's delegate).
     static AppContext* appDelegate();
-
-    // The screen the user is looking at: from the key window (or, when an
-    // alert or another overlay window is key, the first window of the
-    // normal level), the screen owning its first subview, else its root
-    // screen; a tab-bar screen answers its selected tab (the top screen
-    // when that is a navigation stack). Presented screens are not looked
-    // into. Null without a window. Main thread.
-    static UIViewController* getCurrentVC();
 
     // Opens the update page address outside the client (only web addresses open).
     static void gotoUpdateAppPage(const QString& address);
@@ -63,32 +49,6 @@ public:
     static std::weak_ordering teamMemberUsersSort(const RecordPtr& a, const RecordPtr& b,
                                                   void* context);
     static std::weak_ordering sortByContactID(const QString& a, const QString& b, void* context);
-
-    // --- Views (main thread).
-    // Clips the view to its bounds with a corner radius of half its width.
-    static void setViewCircle(UIView* view);
-    // The screen that owns the view (the first screen up the responder
-    // chain), or null.
-    static UIViewController* viewControllerForView(UIView* view);
-    // Gives the buttons among the bar's subviews (from system version 7 on,
-    // the subviews of its first subview) the colour as their normal title colour.
-    static void setSearchBar(UISearchBar* searchBar, const QColor& cancelbuttonColor);
-    // Registers the cell resource with the table for reuse under its own name.
-    static void registerNib(const QString& nibName, UITableView* forTableView);
-    // Loads the view resource and adds its object number `numberOfNib` (only
-    // the first, 0, exists) to the host at x 0, y 100 with the host's size.
-    static void initView(UIView* host, const QString& withNib, int numberOfNib);
-
-    // --- Screens from their resources (null and logged for unknown names).
-    static UIViewController*
-    getViewControllerInMainStory(const QString& identifier); // storyboard "Tarn"
-    static UIViewController* getViewController(const QString& identifier,
-                                               const QString& storyBoardName);
-    // The first screen in the navigation stack, from the bottom, of that class
-    // or one derived from it; null when there is none. The screen itself, not
-    // a copy: a screen cannot be copied.
-    static UIViewController* getViewController(const QMetaObject& screenClass,
-                                               UINavigationController* inNavigationController);
 
     // --- Property lists named like resources: "<name>.plist" in Documents
     // first, else among the resources (":/data/<name>.plist"). A name with a

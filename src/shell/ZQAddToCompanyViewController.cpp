@@ -4,7 +4,7 @@
 #include "records/CRMUser.h"
 #include "records/ZQCompanyResultAndParamer.h"
 #include "server/TarnUserManager.h"
-#include "server/ZQUtilities.h"
+#include "toolkit/ScreenHelpers.h"
 #include "shell/LoginStyle.h"
 #include "toolkit/UIColorExtension.h"
 #include "shell/ZQCompanyTool.h"
@@ -132,7 +132,7 @@ void ZQAddToCompanyViewController::initView()
     if (TarnUserManager::shareUserManager().isLogin())
         setleftBarItemWithTitle(QStringLiteral("退出登录"), [this] { logout(); });
 
-    ZQUtilities::registerNib(QString::fromLatin1(kCellIdentifier), table);
+    ScreenHelpers::registerNib(QString::fromLatin1(kCellIdentifier), table);
     table->setSeparatorStyle(UITableView::SeparatorStyle::SingleLine);
     hideExtraCellLineForTableView(table);
 }
@@ -342,7 +342,7 @@ void ZQAddToCompanyViewController::alertView(UIAlertView*, int buttonIndex)
 void ZQAddToCompanyViewController::searchBarTextDidBeginEditing(UISearchBar* searchBar)
 {
     searchBar->setShowsCancelButton(true, true);
-    ZQUtilities::setSearchBar(searchBar, Style::grayColor());
+    ScreenHelpers::setSearchBar(searchBar, Style::grayColor());
 }
 
 void ZQAddToCompanyViewController::searchBarSearchButtonClicked(UISearchBar* searchBar)

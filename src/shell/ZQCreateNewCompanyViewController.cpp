@@ -1,7 +1,7 @@
 #include "shell/ZQCreateNewCompanyViewController.h"
 
 #include "server/TarnUserManager.h"
-#include "server/ZQUtilities.h"
+#include "toolkit/ScreenHelpers.h"
 #include "shell/LoginStyle.h"
 #include "shell/ZQAddToCompanyViewController.h"
 #include "toolkit/ZQLength.h"
@@ -115,7 +115,7 @@ void ZQCreateNewCompanyViewController::initView()
 
     UITableView* table = tableView();
     table->setBackgroundColor(LoginStyle::backgroundColor());
-    ZQUtilities::registerNib(QString::fromLatin1(kCellIdentifier), table);
+    ScreenHelpers::registerNib(QString::fromLatin1(kCellIdentifier), table);
     table->setScrollEnabled(false);
     table->setSeparatorStyle(UITableView::SeparatorStyle::SingleLine);
     table->setTableFooterView(ResourceRegistry::shared().loadView(QString::fromLatin1(kFooterResourceName), this));

@@ -5,6 +5,7 @@
 #include "foundation/UserDefaults.h"
 #include "toolkit/SandboxFile.h"
 #include "server/ZQUtilities.h"
+#include "toolkit/ScreenHelpers.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/UIButton.h"
 #include "ui/UICollectionViewController.h"
@@ -26,7 +27,7 @@ class AppUtilities : public ServerTest {};
 TEST_F(AppUtilities, ACircleHasHalfTheWidthAsCornerRadius)
 {
     UIView view(QRectF(0, 0, 40, 30));
-    ZQUtilities::setViewCircle(&view);
+    ScreenHelpers::setViewCircle(&view);
     EXPECT_DOUBLE_EQ(view.cornerRadius(), 20);
     EXPECT_TRUE(view.clipsToBounds());
 }
@@ -37,21 +38,21 @@ TEST_F(AppUtilities, TheOwningScreenIsFoundUpTheChain)
     auto* middle = new UIView(QRectF(0, 0, 50, 50));
     middle->addSubview(inner);
     screen->view()->addSubview(middle);
-    EXPECT_EQ(ZQUtilities::viewControllerForView(inner), screen);
+    EXPECT_EQ(ScreenHelpers::viewControllerForView(inner), screen);
     UIView loose;
-    EXPECT_EQ(ZQUtilities::viewControllerForView(&loose), nullptr);
+    EXPECT_EQ(ScreenHelpers::viewControllerForView(&loose), nullptr);
 }
 
 TEST_F(AppUtilities, TheSearchBarsCancelButtonTakesTheColour)
 {
     UISearchBar bar(QRectF(0, 0, 320, 44));
     bar.setShowsCancelButton(true);
-    ZQUtilities::setSearchBar(&bar, Qt::gray);
+    ScreenHelpers::setSearchBar(&bar, Qt::gray);
     EXPECT_EQ(bar.cancelButton()->titleColorForState(UIButton::StateNormal), QColor(Qt::gray));
 
     // Before version 7 the button was a direct subview; the nested one is not looked at.
     AppConfig::shared().setOverride("CRM_SYSTEM_VERSION", "6.1");
-    ZQUtilities::setSearchBar(&bar, Qt::red);
+    ScreenHelpers::setSearchBar(&bar, Qt::red);
     EXPECT_EQ(bar.cancelButton()->titleColorForState(UIButton::StateNormal), QColor(Qt::gray));
 }
 
@@ -60,20 +61,20 @@ TEST_F(AppUtilities, ScreensComeFromTheirResourcesAndTheNavigationStack)
     ResourceRegistry::shared().registerStoryboardScreen("Tarn", "UtilitiesTestScreen",
                                                         [] { return new UIViewController; });
     std::unique_ptr<UIViewController> made(
-        ZQUtilities::getViewControllerInMainStory("UtilitiesTestScreen"));
+        ScreenHelpers::getViewControllerInMainStory("UtilitiesTestScreen"));
     EXPECT_TRUE(made);
-    EXPECT_EQ(ZQUtilities::getViewController("NoSuchScreen", "Tarn"), nullptr);
+    EXPECT_EQ(ScreenHelpers::getViewController("NoSuchScreen", "Tarn"), nullptr);
 
     auto* base = new UIViewController;
     auto* grid = new UICollectionViewController;
     UINavigationController navigation;
     navigation.setViewControllers({base, grid});
     EXPECT_EQ(
-        ZQUtilities::getViewController(UICollectionViewController::staticMetaObject, &navigation),
+        ScreenHelpers::getViewController(UICollectionViewController::staticMetaObject, &navigation),
         grid);
-    EXPECT_EQ(ZQUtilities::getViewController(UIViewController::staticMetaObject, &navigation),
+    EXPECT_EQ(ScreenHelpers::getViewController(UIViewController::staticMetaObject, &navigation),
               base);
-    EXPECT_EQ(ZQUtilities::getViewController(UITabBarController::staticMetaObject, &navigation),
+    EXPECT_EQ(ScreenHelpers::getViewController(UITabBarController::staticMetaObject, &navigation),
               nullptr);
 }
 
@@ -82,17 +83,17 @@ TEST_F(AppUtilities, ViewAndCellResourcesAreLoaded)
     ResourceRegistry::shared().registerView("UtilitiesTestPanel",
                                             [](QObject*) { return new UIView; });
     UIView host(QRectF(0, 0, 320, 200));
-    ZQUtilities::initView(&host, "UtilitiesTestPanel", 1); // no second object
-    ZQUtilities::initView(&host, "NoSuchPanel", 0);
+    ScreenHelpers::initView(&host, "UtilitiesTestPanel", 1); // no second object
+    ScreenHelpers::initView(&host, "NoSuchPanel", 0);
     EXPECT_TRUE(host.subviews().isEmpty());
-    ZQUtilities::initView(&host, "UtilitiesTestPanel", 0);
+    ScreenHelpers::initView(&host, "UtilitiesTestPanel", 0);
     ASSERT_EQ(host.subviews().size(), 1);
     EXPECT_EQ(host.subviews().first()->frame(), QRectF(0, 100, 320, 200));
 
     ResourceRegistry::shared().registerView("UtilitiesTestCell",
                                             [](QObject*) { return new UITableViewCell; });
     UITableView table(QRectF(0, 0, 320, 400));
-    ZQUtilities::registerNib("UtilitiesTestCell", &table);
+    ScreenHelpers::registerNib("UtilitiesTestCell", &table);
     // A dequeued cell belongs to whoever asked for it until it is shown.
     const std::unique_ptr<UITableViewCell> cell(table.dequeueReusableCellWithIdentifier("UtilitiesTestCell"));
     EXPECT_NE(cell, nullptr);

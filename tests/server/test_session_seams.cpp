@@ -7,6 +7,7 @@
 #include "records/ZQCustomerParamer.h"
 #include "server/ZQDBTool.h"
 #include "server/ZQUtilities.h"
+#include "toolkit/ScreenHelpers.h"
 #include "ui/UINavigationController.h"
 #include "ui/UITabBarController.h"
 
@@ -87,7 +88,7 @@ TEST_F(SessionSeams, LogoutClearsTheSessionBeforeAnnouncingIt)
 
 TEST_F(SessionSeams, CurrentScreenIsTheRootScreen)
 {
-    EXPECT_EQ(ZQUtilities::getCurrentVC(), screen);
+    EXPECT_EQ(ScreenHelpers::getCurrentVC(), screen);
 }
 
 TEST_F(SessionSeams, CurrentScreenOfTabsIsTheSelectedNavigationStacksTop)
@@ -100,9 +101,9 @@ TEST_F(SessionSeams, CurrentScreenOfTabsIsTheSelectedNavigationStacksTop)
     tabs->setViewControllers({navigation, plain});
     window->setRootViewController(tabs);
     window->layoutIfNeeded();
-    EXPECT_EQ(ZQUtilities::getCurrentVC(), top);
+    EXPECT_EQ(ScreenHelpers::getCurrentVC(), top);
     tabs->setSelectedIndex(1);
-    EXPECT_EQ(ZQUtilities::getCurrentVC(), plain);
+    EXPECT_EQ(ScreenHelpers::getCurrentVC(), plain);
 }
 
 TEST_F(SessionSeams, CurrentScreenIgnoresPresentedScreensAndNavigationTops)
@@ -111,7 +112,7 @@ TEST_F(SessionSeams, CurrentScreenIgnoresPresentedScreensAndNavigationTops)
     window->setRootViewController(navigation);
     window->layoutIfNeeded();
     navigation->presentViewController(new UIViewController, false);
-    EXPECT_EQ(ZQUtilities::getCurrentVC(), navigation);
+    EXPECT_EQ(ScreenHelpers::getCurrentVC(), navigation);
 }
 
 TEST_F(SessionSeams, CurrentScreenAnswersFromTheNormalWindowWhileAnAlertIsKey)
@@ -121,7 +122,7 @@ TEST_F(SessionSeams, CurrentScreenAnswersFromTheNormalWindowWhileAnAlertIsKey)
     overlay.setRootViewController(new UIViewController);
     overlay.makeKeyAndVisible();
     ASSERT_TRUE(overlay.isKeyWindow());
-    EXPECT_EQ(ZQUtilities::getCurrentVC(), screen);
+    EXPECT_EQ(ScreenHelpers::getCurrentVC(), screen);
 }
 
 TEST_F(SessionSeams, TheApplicationDelegateIsTheInstalledOne)

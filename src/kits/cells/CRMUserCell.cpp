@@ -1,7 +1,7 @@
 #include "kits/cells/CRMUserCell.h"
 
 #include "records/ZQCustomerModel.h"
-#include "server/ZQUtilities.h"
+#include "toolkit/ScreenHelpers.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/Style.h"
 #include "ui/UIButton.h"
@@ -86,7 +86,7 @@ void CRMUserCell::configureWithCompanyContact(const RecordPtr& contact, const QL
     }
     signButton_->setSelected(chosen);
     UIImageViewWebCache::setImageWithURL(avtarView_, QUrl(person ? person->Avatar() : QString()), image("bg_img_44"));
-    ZQUtilities::setViewCircle(avtarView_);
+    ScreenHelpers::setViewCircle(avtarView_);
     nameLabel_->setText(person ? person->Name() : QString());
     titleLabel_->setText(person ? QStringLiteral("%1|%2").arg(person->Dept(), person->master()) : QString());
 }
@@ -99,7 +99,7 @@ void CRMUserCell::layoutSubviews()
     signButton_->setFrame(QRectF(kMargin, midY - kSignSide / 2, kSignSide, kSignSide));
     const double avatarX = kMargin + kSignSide + kGap;
     avtarView_->setFrame(QRectF(avatarX, midY - kAvatarSide / 2, kAvatarSide, kAvatarSide));
-    ZQUtilities::setViewCircle(avtarView_);
+    ScreenHelpers::setViewCircle(avtarView_);
     const double textX = avatarX + kAvatarSide + kGap;
     const double textWidth = bounds.width() - textX - kMargin;
     nameLabel_->setFrame(QRectF(textX, midY - 20, textWidth, 20));

@@ -10,7 +10,7 @@
 #include "im/store/TalkModel.h"
 #include "records/ZQCustomerModel.h"
 #include "server/TarnUserManager.h"
-#include "server/ZQUtilities.h"
+#include "toolkit/ScreenHelpers.h"
 #include "toolkit/AppContext.h"
 #include "toolkit/HudToast.h"
 #include "toolkit/UIAvatarImageView.h"
@@ -181,7 +181,7 @@ void ZQContactListCell::changeLabel(const QString& name, const QString& appenStr
 
 UIViewController* ZQContactListCell::hostScreen() const
 {
-    if (UIViewController* screen = ZQUtilities::viewControllerForView(const_cast<ZQContactListCell*>(this)))
+    if (UIViewController* screen = ScreenHelpers::viewControllerForView(const_cast<ZQContactListCell*>(this)))
         return screen;
     return iViewController_.data();
 }
@@ -265,7 +265,7 @@ void ZQContactListCell::layoutSubviews()
     const QRectF bounds = contentView()->bounds();
     const double midY = bounds.height() / 2;
     avatarView_->setFrame(QRectF(kMargin, midY - kAvatarSide / 2, kAvatarSide, kAvatarSide));
-    ZQUtilities::setViewCircle(avatarView_);
+    ScreenHelpers::setViewCircle(avatarView_);
     const double messageX = bounds.width() - kMargin - kButtonSide;
     const double phoneX = messageX - kButtonGap - kButtonSide;
     messageButton_->setFrame(QRectF(messageX, midY - kButtonSide / 2, kButtonSide, kButtonSide));
