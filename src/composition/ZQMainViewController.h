@@ -18,7 +18,7 @@ class ZQNavigationController;
 class ZQMainViewController final : public UITabBarController {
     Q_OBJECT
 public:
-    // Where Utils::mainViewController finds it.
+    // The storyboard scene it is registered as.
     static constexpr const char* kStoryboardName = "Main";
     static constexpr const char* kStoryboardIdentifier = "UIMainTabBarController";
     static constexpr int kMessageTabIndex = 1;

@@ -14,7 +14,7 @@ class ZQLoginOrRegisterViewController final : public ZQBaseViewController {
     Q_OBJECT
 public:
     static constexpr const char* kResourceName = "ZQLoginOrRegisterViewController";
-    // Where Utils::loginViewController finds it.
+    // The storyboard scene it is registered as.
     static constexpr const char* kStoryboardName = "IOS8";
     static constexpr const char* kStoryboardIdentifier = "LoginViewController";
     // Written by the demo mode's register button: open the registration at once.

@@ -141,16 +141,6 @@ UIViewController* Utils::nextViewController(const QString& identifier, const QSt
     return ResourceRegistry::shared().instantiateStoryboardScreen(storyBoardName, identifier);
 }
 
-UIViewController* Utils::mainViewController()
-{
-    return nextViewController(QStringLiteral("UIMainTabBarController"), QStringLiteral("Main"));
-}
-
-UIViewController* Utils::loginViewController()
-{
-    return nextViewController(QStringLiteral("LoginViewController"), QStringLiteral("IOS8"));
-}
-
 // --- Times ------------------------------------------------------------------
 
 QString Utils::fixStringForDate(const QDateTime& date) { return date.toString(QString::fromLatin1(kTimeFormat)); }

@@ -32,8 +32,6 @@ public:
     // the one named); null (logged) for an unknown name.
     static UIViewController* nextViewController(const QString& identifier);
     static UIViewController* nextViewController(const QString& identifier, const QString& storyBoardName);
-    static UIViewController* mainViewController();    // "UIMainTabBarController" of "Main"
-    static UIViewController* loginViewController();   // "LoginViewController" of "IOS8"
 
     // --- Times. Texts are "yyyy-MM-dd HH:mm:ss" in the device's time zone;
     // a text that does not read so gives "". `now` is the current time.

@@ -3,8 +3,6 @@
 #include "foundation/UserDefaults.h"
 #include "toolkit/SandboxFile.h"
 #include "composition/AppDelegate.h"
-#include "shell/ZQLoginOrRegisterViewController.h"
-#include "composition/ZQMainViewController.h"
 #include "toolkit/Utils.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/UIAlertView.h"
@@ -162,14 +160,6 @@ TEST_F(UtilsTest, ScreensComeFromTheRegistry)
     EXPECT_EQ(Utils::nextViewController(QStringLiteral("UtilsProbe"), QStringLiteral("IOS8")), nullptr);
     EXPECT_EQ(Utils::nextViewController(QStringLiteral("NoSuchScreen")), nullptr);
     ResourceRegistry::shared().unregister(QStringLiteral("UtilsProbe"));
-}
-
-TEST_F(UtilsTest, TheMainScreenAndTheLoginEntryAreFoundByTheirStoryboardNames)
-{
-    std::unique_ptr<UIViewController> mainScreen(Utils::mainViewController());
-    EXPECT_NE(qobject_cast<ZQMainViewController*>(mainScreen.get()), nullptr);
-    std::unique_ptr<UIViewController> login(Utils::loginViewController());
-    EXPECT_NE(qobject_cast<ZQLoginOrRegisterViewController*>(login.get()), nullptr);
 }
 
 class UtilsFilesTest : public UtilsTest {
