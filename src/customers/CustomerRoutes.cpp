@@ -48,9 +48,8 @@ const bool kCustomerRoutesSet = [] {
         return portrait;
     });
     CustomerRoutes::MakeNearbyPlaces::set(
-        [](QObject* opener, const std::shared_ptr<ZQMyLocationAnnotation>& pin) -> UIViewController* {
+        [](const std::shared_ptr<ZQMyLocationAnnotation>& pin) -> UIViewController* {
             auto* nearby = new ZQSurroundViewController;
-            nearby->delegate = opener;
             nearby->myLocationAnnotation = pin;
             return nearby;
         });

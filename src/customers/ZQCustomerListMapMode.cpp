@@ -282,7 +282,7 @@ void ZQCustomerListViewController::pushTraceList() { CustomerMapSteps::pushTrace
 
 void ZQCustomerListViewController::showSurrondList()
 {
-    CustomerMapSteps::pushNearby(navigationController(), this, myLocationAnnotation);
+    CustomerMapSteps::pushNearby(navigationController(), myLocationAnnotation);
 }
 
 // --- Life cycle ------------------------------------------------------------------

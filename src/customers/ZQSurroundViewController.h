@@ -21,8 +21,6 @@ public:
     ~ZQSurroundViewController() override;
 
     std::shared_ptr<ZQMyLocationAnnotation> myLocationAnnotation;
-    // Stored only.
-    QPointer<QObject> delegate;
     QVariantList positionArray;
     ZQCheckTool* checkTool();
 

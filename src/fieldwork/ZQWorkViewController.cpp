@@ -427,26 +427,6 @@ void ZQWorkViewController::locationBtnClicked()
     }
 }
 
-void ZQWorkViewController::surroundViewController(ZQSurroundViewController*,
-                                                  const std::shared_ptr<ZQLBSLocationModel>& location)
-{
-    if (!location || !myLocationAnnotation)
-        return;
-    MapCoordinate at;
-    if (!MapGeometry::readDegrees(location->Lat(), &at.latitude) ||
-        !MapGeometry::readDegrees(location->Lng(), &at.longitude))
-        return;
-    myLocationAnnotation->name = location->AddrName();
-    myLocationAnnotation->street = location->Address();
-    myLocationAnnotation->coordinate = at;
-    located_ = true;
-    // Named by the choice: an answer still due for an earlier fix is older.
-    shownFix_ = fixCount_ + 1;
-    replacePin();
-    if (mapView_)
-        mapView_->setRegion({at, {kFixSpan, kFixSpan}}, true);
-}
-
 // --- Pins and the card -------------------------------------------------------------
 
 MapAnnotationView* ZQWorkViewController::viewForAnnotation(MapView* map, const MapAnnotationPtr& annotation)
@@ -500,5 +480,5 @@ void ZQWorkViewController::startCheckIn(const std::shared_ptr<ZQCustomerModel>& 
 
 void ZQWorkViewController::showSurrondList()
 {
-    CustomerMapSteps::pushNearby(navigationController(), this, myLocationAnnotation);
+    CustomerMapSteps::pushNearby(navigationController(), myLocationAnnotation);
 }

@@ -20,10 +20,8 @@ class ZQCheckTool;
 class ZQCustomerAnnotation;
 class ZQCustomerRequestModel;
 class ZQFrontPageParamSubModel;
-class ZQLBSLocationModel;
 class ZQMyLocationAnnotation;
 class ZQNetErrorView;
-class ZQSurroundViewController;
 class ZQTitleButton;
 
 // The field-work map: the user's own pin, named by the nearest place, and
@@ -108,9 +106,6 @@ public:
     void menu(qint64 didSelectedRowAtIndex, const QString& title);
     void customerDetailMenu(ZQCustomerDetailMenu* menu, UIImageView* didSelectImageView) override;
     void customerDetailMenu(ZQCustomerDetailMenu* menu, UIButton* didSelectBtn) override;
-    // A place chosen among the nearby ones: the own pin goes there, named by it.
-    void surroundViewController(ZQSurroundViewController* controller,
-                                const std::shared_ptr<ZQLBSLocationModel>& location);
 
     // The reverse-geocode answer of the fix numbered `fix` (counted from 1
     // since the screen was made): applied unless an answer of a later fix

@@ -60,15 +60,14 @@ inline UIViewController* makeCustomerPortrait(const QString& customerId, const Q
     return MakeCustomerPortrait::call(customerId, customer);
 }
 
-// The places around the user's position `pin`; `opener` is kept by the
-// screen, which calls nothing on it.
+// The places around the user's position `pin`.
 struct MakeNearbyPlaces
-    : Route<MakeNearbyPlaces, UIViewController*(QObject* opener, const std::shared_ptr<ZQMyLocationAnnotation>& pin)> {
+    : Route<MakeNearbyPlaces, UIViewController*(const std::shared_ptr<ZQMyLocationAnnotation>& pin)> {
     static constexpr const char* kName = "CustomerRoutes::makeNearbyPlaces";
 };
-inline UIViewController* makeNearbyPlaces(QObject* opener, const std::shared_ptr<ZQMyLocationAnnotation>& pin)
+inline UIViewController* makeNearbyPlaces(const std::shared_ptr<ZQMyLocationAnnotation>& pin)
 {
-    return MakeNearbyPlaces::call(opener, pin);
+    return MakeNearbyPlaces::call(pin);
 }
 
 } // namespace CustomerRoutes

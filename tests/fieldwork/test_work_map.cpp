@@ -461,7 +461,7 @@ TEST_F(WorkMap, TheCreateButtonStartsTheFormAtThePinAndTheSavedCustomerComesFirs
     EXPECT_TRUE(pinned);
 }
 
-TEST_F(WorkMap, TheCalloutOpensThePlacesAroundThePinAndAChosenPlaceMovesIt)
+TEST_F(WorkMap, TheCalloutOpensThePlacesAroundThePin)
 {
     crm.setCustomers(customersAround(1));
     crm.setPlaces({{QStringLiteral("中关村广场"), QStringLiteral("中关村大街15号"), "39.983424", "116.315364"}});
@@ -481,20 +481,8 @@ TEST_F(WorkMap, TheCalloutOpensThePlacesAroundThePinAndAChosenPlaceMovesIt)
     auto* nearby = workTopIs<ZQSurroundViewController>();
     ASSERT_NE(nearby, nullptr);
     EXPECT_EQ(nearby->myLocationAnnotation, map->myLocationAnnotation);
-    EXPECT_EQ(nearby->delegate.data(), map);
     ASSERT_TRUE(backend.waitForRequest(kPlaces));
     ASSERT_TRUE(backTo(map));
-
-    auto place = std::make_shared<ZQLBSLocationModel>();
-    place->setAddrName(QStringLiteral("海龙大厦"));
-    place->setAddress(QStringLiteral("北京市中关村大街1号"));
-    place->setLat(QStringLiteral("39.9840"));
-    place->setLng(QStringLiteral("116.3140"));
-    map->surroundViewController(nullptr, place);
-    EXPECT_EQ(map->myLocationAnnotation->name, QStringLiteral("海龙大厦"));
-    EXPECT_EQ(map->myLocationAnnotation->street, QStringLiteral("北京市中关村大街1号"));
-    EXPECT_DOUBLE_EQ(map->myLocationAnnotation->coordinate.latitude, 39.984);
-    EXPECT_NEAR(map->mapView()->centerCoordinate().longitude, 116.314, 1e-9);
 }
 
 TEST_F(WorkMap, LeavingGivesEverythingBackAndComingBackAsksAgain)

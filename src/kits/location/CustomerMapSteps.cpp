@@ -248,12 +248,11 @@ void pushTraceList(UINavigationController* navigation)
         navigation->pushViewController(FieldworkRoutes::makeTraceList(), true);
 }
 
-void pushNearby(UINavigationController* navigation, QObject* delegate,
-                const std::shared_ptr<ZQMyLocationAnnotation>& pin)
+void pushNearby(UINavigationController* navigation, const std::shared_ptr<ZQMyLocationAnnotation>& pin)
 {
     if (!navigation)
         return;
-    if (UIViewController* nearby = CustomerRoutes::makeNearbyPlaces(delegate, pin))
+    if (UIViewController* nearby = CustomerRoutes::makeNearbyPlaces(pin))
         navigation->pushViewController(nearby, true);
 }
 

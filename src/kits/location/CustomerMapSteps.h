@@ -85,7 +85,6 @@ void pushDetail(UINavigationController* navigation, const QString& customerID);
 bool pushCardScreen(UINavigationController* navigation, const ZQCustomerModel& customer, int tag);
 void pushTraceList(UINavigationController* navigation);
 // The places around the pin.
-void pushNearby(UINavigationController* navigation, QObject* delegate,
-                const std::shared_ptr<ZQMyLocationAnnotation>& pin);
+void pushNearby(UINavigationController* navigation, const std::shared_ptr<ZQMyLocationAnnotation>& pin);
 
 } // namespace CustomerMapSteps
