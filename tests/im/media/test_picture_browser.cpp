@@ -2,7 +2,7 @@
 // notice, zoomable pages) and the full-screen browsers built on it: titles,
 // fitted pictures, zoom by double tap, closing by a single tap and saving
 // by a long press.
-#include "../ui/UiScreenTest.h"
+#include "../../platform/ui/UiScreenTest.h"
 #include "FakeBackend.h"
 #include "ImModel.h"
 #include "NotificationSpy.h"

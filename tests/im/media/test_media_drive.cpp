@@ -16,7 +16,7 @@ protected:
     {
         DiscussionChatDrive::message(QStringLiteral("c1"), mtype, msg, at, more);
     }
-    DriveRun runScript(const char* name) { return DiscussionChatDrive::runScript(QStringLiteral("immedia"), name); }
+    DriveRun runScript(const char* name) { return DiscussionChatDrive::runScript(QStringLiteral("im/media"), name); }
 };
 
 TEST_F(MediaDrive, picture)

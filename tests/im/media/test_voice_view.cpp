@@ -1,7 +1,7 @@
 // The voice clip button: the red dot, fetching and caching the clip, one
 // clip at a time, the icon frames, earpiece and loudspeaker, and every way
 // a clip cannot be reached.
-#include "../ui/UiScreenTest.h"
+#include "../../platform/ui/UiScreenTest.h"
 #include "FakeBackend.h"
 #include "ScriptedAudio.h"
 

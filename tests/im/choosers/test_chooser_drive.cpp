@@ -56,7 +56,7 @@ protected:
     }
     DriveRun runScript(const char* name)
     {
-        return runner.run(DriveRunner::scriptPath(QStringLiteral("imchoose"), QString::fromLatin1(name)));
+        return runner.run(DriveRunner::scriptPath(QStringLiteral("im/choosers"), QString::fromLatin1(name)));
     }
 
     FakeBackend backend;

@@ -5,7 +5,7 @@
 // serves.
 #include "NotificationSpy.h"
 #include "ScreenDriverTables.h"
-#include "imcentre/CentreAppTest.h"
+#include "im/centre/CentreAppTest.h"
 
 #include "foundation/UserDefaults.h"
 #include "im/choosers/ChooseMemberController.h"

@@ -54,7 +54,7 @@ protected:
     }
     DriveRun runScript(const char* name)
     {
-        return runner.run(DriveRunner::scriptPath(QStringLiteral("imcomposer"), QString::fromLatin1(name)));
+        return runner.run(DriveRunner::scriptPath(QStringLiteral("im/composer"), QString::fromLatin1(name)));
     }
     // The kinds of the messages the run sent, in order.
     QStringList sentKinds(const DriveRun& run) const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CrmAppTest.h"
+#include "../crm/CrmAppTest.h"
 
 #include "records/ZQRecord.h"
 #include "ui/UINavigationController.h"

@@ -70,7 +70,7 @@ protected:
     QMap<QString, QString> runMessengerPath(const char* script, const char* command);
     DriveRun runScript(const char* name)
     {
-        return runner.run(DriveRunner::scriptPath(QStringLiteral("imcentre"), QString::fromLatin1(name)));
+        return runner.run(DriveRunner::scriptPath(QStringLiteral("im/centre"), QString::fromLatin1(name)));
     }
 
     FakeBackend backend;

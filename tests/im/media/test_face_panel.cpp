@@ -1,6 +1,6 @@
 // The emoji grid and its panel: paging of the face list, touches mapped to
 // cells, the recent list, the page dots and the send bar.
-#include "../ui/UiScreenTest.h"
+#include "../../platform/ui/UiScreenTest.h"
 
 #include "foundation/DebugLog.h"
 #include "foundation/UserDefaults.h"

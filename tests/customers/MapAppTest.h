@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CrmAppTest.h"
+#include "../crm/CrmAppTest.h"
 #include "device/CLLocationManager.h"
 #include "device/Reachability.h"
 #include "sdk/GeoCodeSearch.h"

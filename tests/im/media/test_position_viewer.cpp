@@ -1,7 +1,7 @@
 // The position viewer: its title, the pin with its callout open from the
 // start, the region around it whatever zoom the message had, and the
 // coordinates it refuses.
-#include "../ui/UiScreenTest.h"
+#include "../../platform/ui/UiScreenTest.h"
 
 #include "kits/location/ZQMyLocationAnnotation.h"
 #include "im/composer/MyLocationInfoViewController.h"

@@ -1,7 +1,7 @@
 // The hold-to-talk recorder on the scripted microphone and a manual clock:
 // too short, too long, cancelled by sliding off, the clip offered and what
 // it reports, the level picture, failures and the microphone question.
-#include "../ui/UiScreenTest.h"
+#include "../../platform/ui/UiScreenTest.h"
 #include "ScriptedAudio.h"
 
 #include "foundation/AppConfig.h"

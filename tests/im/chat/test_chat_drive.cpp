@@ -11,7 +11,7 @@ namespace {
 
 class ChatDrive : public DiscussionChatDrive {
 protected:
-    DriveRun runScript(const char* name) { return DiscussionChatDrive::runScript(QStringLiteral("imchat"), name); }
+    DriveRun runScript(const char* name) { return DiscussionChatDrive::runScript(QStringLiteral("im/chat"), name); }
     // The chat's own sends and settings: the fake's IM model answers as the
     // signed-in manager and holds the group with the manager as its creator.
     void prepareOwnGroup()

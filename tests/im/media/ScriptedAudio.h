@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../platform/AudioClips.h"
+#include "../../platform/AudioClips.h"
 #include "ManualTimerClock.h"
 
 #include "device/AVAudioSession.h"

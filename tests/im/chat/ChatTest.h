@@ -5,7 +5,7 @@
 // chat commands.
 #include "ImModel.h"
 #include "NotificationSpy.h"
-#include "imcentre/CentreAppTest.h"
+#include "im/centre/CentreAppTest.h"
 
 #include "foundation/UserDefaults.h"
 #include "im/chat/UIMessageDialogViewController.h"

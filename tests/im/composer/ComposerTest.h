@@ -2,7 +2,7 @@
 
 // The chat input bar under a host screen that records every delegate call,
 // in the whole client's setting (signed in to the fake messenger).
-#include "imchat/ChatTest.h"
+#include "im/chat/ChatTest.h"
 
 #include "EventPump.h"
 
