@@ -1,7 +1,7 @@
 // Dictation into a briefing text: the shared settings, how the dialog is
 // configured at each appearance, what a start hands it, and how results,
 // errors and a cancel reach the text and the toolbar's dictation item.
-#include "../ui/UiScreenTest.h"
+#include "../platform/ui/UiScreenTest.h"
 
 #include "briefing/BriefingDictation.h"
 #include "briefing/BriefingInputView.h"

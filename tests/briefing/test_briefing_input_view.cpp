@@ -1,7 +1,7 @@
 // The briefing editor's keyboard toolbar in a host view: its items, their
 // states and taps, the text-or-voice flag, and how the keyboard's frame
 // notices reach its owner.
-#include "../ui/UiScreenTest.h"
+#include "../platform/ui/UiScreenTest.h"
 
 #include "briefing/BriefingInputView.h"
 #include "foundation/DebugLog.h"

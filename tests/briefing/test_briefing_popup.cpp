@@ -1,6 +1,6 @@
 // The period's bottom popup and the reload button on a host screen in the
 // key window, touched as a person does.
-#include "../ui/UiFixture.h"
+#include "../platform/ui/UiFixture.h"
 #include "ScreenDriver.h"
 #include "briefing/BriefingPeriod.h"
 #include "briefing/BriefingRefreshButton.h"

@@ -1,6 +1,6 @@
 // The editor's figures table and its rows on a host screen in the key
 // window: layout, folding, caption taps, the row kinds, the figure columns.
-#include "../ui/UiFixture.h"
+#include "../platform/ui/UiFixture.h"
 #include "ScreenDriver.h"
 #include "briefing/BriefingRefreshButton.h"
 #include "kits/briefingviews/BriefingSummaryViews.h"

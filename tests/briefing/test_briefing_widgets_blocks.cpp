@@ -1,6 +1,6 @@
 // The aggregation blocks, shown by a host table (no screen of the client
 // makes them): identifiers, images, blocks by type, strips and columns.
-#include "../ui/UiFixture.h"
+#include "../platform/ui/UiFixture.h"
 #include "ScreenDriver.h"
 #include "kits/briefingviews/DataAggregationModel.h"
 #include "briefing/DataAggregationTableViewCell.h"

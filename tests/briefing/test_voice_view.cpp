@@ -1,6 +1,6 @@
 // The hold-to-talk panel and the voice clip row in a host view: prompts and
 // codes of a finger on the record button, their layout and the play tap.
-#include "../ui/UiScreenTest.h"
+#include "../platform/ui/UiScreenTest.h"
 
 #include "briefing/CreateVoiceView.h"
 #include "briefing/VoiceView.h"

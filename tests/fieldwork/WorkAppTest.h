@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MapAppTest.h"
+#include "../customers/MapAppTest.h"
 #include "composition/ZQMainViewController.h"
 #include "fieldwork/ZQWorkHomeVIewController.h"
 #include "fieldwork/ZQWorkViewController.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../ui/UiFixture.h"
+#include "../platform/ui/UiFixture.h"
 #include "PhotoLibraryFixture.h"
 #include "photos/QMImagePickerController.h"
 #include "photos/QMPromptView.h"

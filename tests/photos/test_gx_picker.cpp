@@ -1,4 +1,4 @@
-#include "../ui/UiFixture.h"
+#include "../platform/ui/UiFixture.h"
 #include "PhotoLibraryFixture.h"
 #include "photos/GXAssetsCollectionOverlayView.h"
 #include "photos/GXAssetsCollectionViewCell.h"

@@ -1,5 +1,5 @@
 #include "ManualTimerClock.h"
-#include "../ui/UiFixture.h"
+#include "../platform/ui/UiFixture.h"
 #include "photos/QMAssets.h"
 #include "photos/QMPromptView.h"
 #include "photos/QMUtil.h"

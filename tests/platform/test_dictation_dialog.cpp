@@ -1,7 +1,7 @@
 // The speech SDK's dictation dialog as the desktop has it: parameters by key,
 // the panel over its host, scripted and configured dictations, and every
 // answer coming on a later turn of the main loop.
-#include "../ui/UiScreenTest.h"
+#include "ui/UiScreenTest.h"
 
 #include "foundation/AppConfig.h"
 #include "sdk/DictationDialog.h"

@@ -2,7 +2,7 @@
 // the phone-contacts list, the invitation card and the QR scanner, in the
 // whole client signed in against the fake back end.
 #include "ProfileAppTest.h"
-#include "../imcentre/QrPictures.h"
+#include "../im/centre/QrPictures.h"
 
 #include "crm/ZQWebViewController.h"
 #include "device/ABAddressBook.h"

@@ -3,7 +3,7 @@
 // pages titled by their host, and texts that are no web page refused on
 // the scanner, which reads on.
 #include "ProfileAppTest.h"
-#include "../imcentre/QrPictures.h"
+#include "../im/centre/QrPictures.h"
 
 #include "crm/ZQWebViewController.h"
 #include "device/CameraDevice.h"

@@ -10,7 +10,7 @@
 #include "DriveRunner.h"
 #include "FakeBackend.h"
 #include "ImModel.h"
-#include "../imcentre/QrPictures.h"
+#include "../im/centre/QrPictures.h"
 
 #include "device/ABAddressBook.h"
 #include "device/PhotoLibrary.h"

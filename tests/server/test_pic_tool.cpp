@@ -1,4 +1,4 @@
-#include "../ui/UiScreenTest.h"
+#include "../platform/ui/UiScreenTest.h"
 #include "device/CameraDevice.h"
 #include "device/PhotoLibrary.h"
 #include "foundation/AppConfig.h"

@@ -1,4 +1,4 @@
-#include "../ui/UiFixture.h"
+#include "../platform/ui/UiFixture.h"
 #include "foundation/AppConfig.h"
 #include "toolkit/UIColorExtension.h"
 #include "shell/ZQBaseViewController.h"

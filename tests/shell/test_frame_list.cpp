@@ -1,4 +1,4 @@
-#include "../ui/UiFixture.h"
+#include "../platform/ui/UiFixture.h"
 #include "foundation/AppConfig.h"
 #include "foundation/Dispatch.h"
 #include "shell/ZQListViewController.h"

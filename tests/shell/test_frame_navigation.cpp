@@ -1,4 +1,4 @@
-#include "../ui/UiFixture.h"
+#include "../platform/ui/UiFixture.h"
 #include "shell/ZQBaseViewController.h"
 #include "shell/ZQNavigationController.h"
 #include "ui/NSAttributedString.h"

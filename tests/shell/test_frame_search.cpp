@@ -1,4 +1,4 @@
-#include "../ui/UiFixture.h"
+#include "../platform/ui/UiFixture.h"
 #include "shell/ZQNavigationController.h"
 #include "shell/ZQSearchListViewController.h"
 #include "ui/Keyboard.h"

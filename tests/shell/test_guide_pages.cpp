@@ -1,4 +1,4 @@
-#include "../ui/UiFixture.h"
+#include "../platform/ui/UiFixture.h"
 #include "NotificationSpy.h"
 #include "foundation/DebugLog.h"
 #include "shell/UIButtonEnlargeEdge.h"

@@ -1,4 +1,4 @@
-#include "../ui/UiFixture.h"
+#include "../platform/ui/UiFixture.h"
 #include "CrmModel.h"
 #include "FakeBackend.h"
 #include "ImModel.h"

@@ -1,4 +1,4 @@
-#include "../ui/UiScreenTest.h"
+#include "../platform/ui/UiScreenTest.h"
 #include "shell/ZQBadgeButton.h"
 #include "shell/ZQDropdownMenu.h"
 #include "shell/ZQNavChooseView.h"

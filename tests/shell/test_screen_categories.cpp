@@ -1,4 +1,4 @@
-#include "../ui/UiScreenTest.h"
+#include "../platform/ui/UiScreenTest.h"
 #include "records/ZQCustomerModel.h"
 #include "shell/UIBarButtonItemExtension.h"
 #include "shell/UIButtonEnlargeEdge.h"

@@ -1,4 +1,4 @@
-#include "../ui/UiScreenTest.h"
+#include "../platform/ui/UiScreenTest.h"
 #include "FakeBackend.h"
 #include "records/ZQCustomRecordModel.h"
 #include "kits/timeline/YMShowImageView.h"

@@ -3,7 +3,7 @@
 // the plain nearby list, with scripted position fixes.
 #include "CustomerRecordWriter.h"
 #include "ToastLog.h"
-#include "crm/MapAppTest.h"
+#include "customers/MapAppTest.h"
 #include "kits/location/ZQCustomerAnnotationView.h"
 #include "fieldwork/ZQCustomerMapViewController.h"
 #include "kits/location/ZQMyLocationAnnotation.h"

@@ -1,4 +1,4 @@
-#include "../ui/UiScreenTest.h"
+#include "../platform/ui/UiScreenTest.h"
 #include "TimelineTestSupport.h"
 #include "records/WXClickModel.h"
 #include "kits/timeline/ILRegularExpressionManager.h"

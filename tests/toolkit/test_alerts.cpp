@@ -1,4 +1,4 @@
-#include "../ui/UiScreenTest.h"
+#include "../platform/ui/UiScreenTest.h"
 #include "foundation/AppConfig.h"
 #include "toolkit/UIAlterUtil.h"
 #include "toolkit/UIViewTools.h"

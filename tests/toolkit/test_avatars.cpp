@@ -1,4 +1,4 @@
-#include "../ui/UiFixture.h"
+#include "../platform/ui/UiFixture.h"
 #include "AvatarImages.h"
 #include "FakeBackend.h"
 #include "toolkit/UIShowModalView.h"

@@ -1,4 +1,4 @@
-#include "../ui/UiScreenTest.h"
+#include "../platform/ui/UiScreenTest.h"
 #include "AvatarImages.h"
 #include "FakeBackend.h"
 #include "toolkit/UIGroupAvatarImageView.h"

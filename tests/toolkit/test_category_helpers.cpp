@@ -1,4 +1,4 @@
-#include "../ui/UiScreenTest.h"
+#include "../platform/ui/UiScreenTest.h"
 #include "NotificationSpy.h"
 #include "toolkit/NSNotificationCenterBriefingExtension.h"
 #include "toolkit/NSStringDictToString.h"

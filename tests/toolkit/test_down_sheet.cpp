@@ -1,4 +1,4 @@
-#include "../ui/UiScreenTest.h"
+#include "../platform/ui/UiScreenTest.h"
 #include "toolkit/DownSheet.h"
 #include "toolkit/DownSheetCell.h"
 #include "toolkit/UISeparatorView.h"

@@ -2,8 +2,8 @@
 // table row that offers actions shows a dark bubble with "复制" over (or
 // under) what was pressed; tapping the item copies, tapping elsewhere only
 // closes it.
-#include "../ui/TableTestSource.h"
-#include "../ui/UiScreenTest.h"
+#include "../platform/ui/TableTestSource.h"
+#include "../platform/ui/UiScreenTest.h"
 #include "foundation/NotificationCenter.h"
 #include "toolkit/VKRichTextView.h"
 #include "ui/UIMenuController.h"

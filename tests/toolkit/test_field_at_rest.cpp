@@ -1,6 +1,6 @@
 // A text field that is not being edited shows the start of a long text, as
 // on the phone; editing goes on at its end.
-#include "../ui/UiScreenTest.h"
+#include "../platform/ui/UiScreenTest.h"
 #include "ui/Style.h"
 #include "ui/UITextField.h"
 

@@ -1,4 +1,4 @@
-#include "../ui/UiFixture.h"
+#include "../platform/ui/UiFixture.h"
 #include "device/CLLocationManager.h"
 #include "foundation/AppConfig.h"
 #include "foundation/DebugLog.h"

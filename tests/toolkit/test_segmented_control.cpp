@@ -1,4 +1,4 @@
-#include "../ui/UiScreenTest.h"
+#include "../platform/ui/UiScreenTest.h"
 #include "toolkit/WJScrollView.h"
 #include "toolkit/WJSegmentedControl.h"
 #include "ui/TextMeasure.h"

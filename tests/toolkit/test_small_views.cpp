@@ -1,4 +1,4 @@
-#include "../ui/UiScreenTest.h"
+#include "../platform/ui/UiScreenTest.h"
 #include "foundation/DebugLog.h"
 #include "foundation/Keychain.h"
 #include "toolkit/UIAutoHeightLabel.h"

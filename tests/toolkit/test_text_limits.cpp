@@ -1,4 +1,4 @@
-#include "../ui/UiScreenTest.h"
+#include "../platform/ui/UiScreenTest.h"
 #include "toolkit/UITextFieldLimit.h"
 #include "toolkit/UITextViewPlaceholderLimit.h"
 #include "ui/Style.h"

@@ -1,4 +1,4 @@
-#include "../ui/UiScreenTest.h"
+#include "../platform/ui/UiScreenTest.h"
 #include "toolkit/KRVToolbar.h"
 #include "toolkit/KRVToolbarItem.h"
 #include "toolkit/KRVToolbarItemBadge.h"

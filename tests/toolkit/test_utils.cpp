@@ -1,4 +1,4 @@
-#include "../ui/UiScreenTest.h"
+#include "../platform/ui/UiScreenTest.h"
 #include "foundation/DebugLog.h"
 #include "foundation/UserDefaults.h"
 #include "toolkit/SandboxFile.h"

@@ -1,5 +1,5 @@
 #include "../platform/AudioClips.h"
-#include "../ui/UiScreenTest.h"
+#include "../platform/ui/UiScreenTest.h"
 #include "device/AVAudioPlayer.h"
 #include "device/AVAudioSession.h"
 #include "device/RecordPermission.h"

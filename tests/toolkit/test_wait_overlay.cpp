@@ -1,4 +1,4 @@
-#include "../ui/UiScreenTest.h"
+#include "../platform/ui/UiScreenTest.h"
 #include "ManualTimerClock.h"
 #include "toolkit/UIViewHudToast.h"
 #include "toolkit/UIViewHudToastWaiting.h"
