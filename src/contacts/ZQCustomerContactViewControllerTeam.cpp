@@ -100,8 +100,7 @@ void ZQCustomerContactViewController::pushZQNewViewController(bool create)
 
 ZQAssociatContactViewController* ZQCustomerContactViewController::newChooser()
 {
-    auto* chooser = qobject_cast<ZQAssociatContactViewController*>(ResourceRegistry::shared().instantiateScreen(
-        QString::fromLatin1(ZQAssociatContactViewController::kResourceName)));
+    auto* chooser = ResourceRegistry::shared().make<ZQAssociatContactViewController>();
     if (!navigationController()) {
         delete chooser;
         return nullptr;

@@ -70,8 +70,7 @@ const DriveSteps::Registration kEditContact(
         auto* navigation = qobject_cast<UINavigationController*>(front);
         if (!navigation && front)
             navigation = front->navigationController();
-        auto* form = qobject_cast<ZQNewContactViewController*>(ResourceRegistry::shared().instantiateScreen(
-            QString::fromLatin1(ZQNewContactViewController::kResourceName)));
+        auto* form = ResourceRegistry::shared().make<ZQNewContactViewController>();
         if (w.size() != 3 || !navigation || !form) {
             delete form;
             *error = QStringLiteral("use: edit contact \"ID\" over a navigation stack");

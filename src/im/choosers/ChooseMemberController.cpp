@@ -312,7 +312,7 @@ UITableViewCell* ChooseMemberController::cellForRowAtIndexPath(UITableView* tabl
 {
     UITableViewCell* cell = table->dequeueReusableCellWithIdentifier(rowIdentifier());
     if (!cell)
-        cell = qobject_cast<UITableViewCell*>(ResourceRegistry::shared().loadView(rowResource()));
+        cell = ResourceRegistry::shared().makeView<UITableViewCell>(rowResource());
     configureRow(cell, recordAt(indexPath));
     return cell;
 }
