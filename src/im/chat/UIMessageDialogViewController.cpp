@@ -184,7 +184,7 @@ void UIMessageDialogViewController::viewDidLoad()
     }
 
     // The input bar's bottom edge is the window's.
-    auto* toolbar = qobject_cast<MessageInputBar*>(ComposerRoutes::makeMessageToolbar());
+    auto* toolbar = ComposerRoutes::makeMessageToolbar();
     toolbar->setFrame(QRectF(0, table->frame().bottom(), table->frame().width(), MessageInputBar::kHeight));
     toolbar->setAutoresizingMask(UIView::FlexibleWidth | UIView::FlexibleTopMargin);
     view()->addSubview(toolbar);

@@ -1,4 +1,4 @@
-#include "kits/messenger/MessageInputBar.h"
+#include "toolkit/MessageInputBar.h"
 
 void UIMessageDialogToolbarDelegate::sendMsgFiles(const QVariantList& files)
 {
