@@ -427,7 +427,7 @@ void ZQWorkViewController::locationBtnClicked()
     }
 }
 
-void ZQWorkViewController::surroundViewController(ZQSurroundViewController*,
+void ZQWorkViewController::surroundViewController(UIViewController*,
                                                   const std::shared_ptr<ZQLBSLocationModel>& location)
 {
     if (!location || !myLocationAnnotation)

@@ -23,7 +23,6 @@ class ZQFrontPageParamSubModel;
 class ZQLBSLocationModel;
 class ZQMyLocationAnnotation;
 class ZQNetErrorView;
-class ZQSurroundViewController;
 class ZQTitleButton;
 
 // The field-work map: the user's own pin, named by the nearest place, and
@@ -109,7 +108,7 @@ public:
     void customerDetailMenu(ZQCustomerDetailMenu* menu, UIImageView* didSelectImageView) override;
     void customerDetailMenu(ZQCustomerDetailMenu* menu, UIButton* didSelectBtn) override;
     // A place chosen among the nearby ones: the own pin goes there, named by it.
-    void surroundViewController(ZQSurroundViewController* controller,
+    void surroundViewController(UIViewController* controller,
                                 const std::shared_ptr<ZQLBSLocationModel>& location);
 
     // The reverse-geocode answer of the fix numbered `fix` (counted from 1
