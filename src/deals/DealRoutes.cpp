@@ -76,17 +76,18 @@ const bool kDealRoutesSet = [] {
                                        DealRoutes::CustomerChosen chosen) {
         ZQCreatBusinessViewController::pushOn(navigation, kind, search, std::move(chosen));
     });
-    DealRoutes::RemoveCustomerChooser::set([](UINavigationController* navigation) {
+    DealRoutes::RemoveCustomerChooser::set([](UINavigationController* navigation) -> UIViewController* {
         if (!navigation)
-            return;
+            return nullptr;
         QList<UIViewController*> stack = navigation->viewControllers();
         for (qsizetype i = 0; i < stack.size(); ++i) {
             if (qobject_cast<ZQCreatBusinessViewController*>(stack.at(i))) {
                 stack.removeAt(i);
                 navigation->setViewControllers(stack, false);
-                return;
+                return i > 0 ? stack.at(i - 1) : nullptr;
             }
         }
+        return nullptr;
     });
     return true;
 }();
