@@ -1,5 +1,6 @@
 #include "contacts/ZQAssociatContactViewController.h"
 
+#include "im/store/IMAccountContext.h"
 #include "kits/contacttools/ContactCreationMenu.h"
 #include "kits/contacttools/ContactSections.h"
 #include "kits/contacttools/ObjectActions.h"
@@ -58,7 +59,7 @@ QString idOf(const QVariant& row)
 // The user's own entry of a call's chosen list.
 QVariant userEntry(bool avatarField)
 {
-    AppContext* delegate = Utils::appDelegate();
+    IMAccountContext* delegate = IMAccountContext::current();
     const auto profile = delegate ? delegate->profileModel() : nullptr;
     auto me = std::make_shared<ZQContactModel>();
     if (profile) {

@@ -2,6 +2,7 @@
 
 #include "foundation/Dispatch.h"
 #include "foundation/NotificationCenter.h"
+#include "im/store/IMAccountContext.h"
 #include "routes/MessengerRoutes.h"
 #include "im/chat/MessageSettingViewController.h"
 #include "im/chat/UIMessageTableViewCells.h"
@@ -108,7 +109,7 @@ void UIMessageDialogViewController::setDialog(const QString& title, const QStrin
 
 QString UIMessageDialogViewController::ownMuid() const
 {
-    AppContext* delegate = Utils::appDelegate();
+    IMAccountContext* delegate = IMAccountContext::current();
     const std::shared_ptr<ProfileModel> profile = delegate ? delegate->profileModel() : nullptr;
     return profile ? text(profile->muid()) : QString();
 }
