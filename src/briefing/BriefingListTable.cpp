@@ -142,8 +142,7 @@ void BriefingListController::didSelectRowAtIndexPath(UITableView*, const IndexPa
     if (indexPath.row < 0 || indexPath.row >= iListArray.size())
         return;
     UINavigationController* navigation = navigationController();
-    auto* detail = qobject_cast<ZQBriefingDetailViewController*>(ResourceRegistry::shared().instantiateScreen(
-        QString::fromLatin1(ZQBriefingDetailViewController::kResourceName)));
+    auto* detail = ResourceRegistry::shared().make<ZQBriefingDetailViewController>();
     if (!detail || !navigation) {
         delete detail;
         return;

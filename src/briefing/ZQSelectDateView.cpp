@@ -60,7 +60,7 @@ ZQSelectDateView::~ZQSelectDateView() = default;
 
 ZQSelectDateView* ZQSelectDateView::selectDateView()
 {
-    return qobject_cast<ZQSelectDateView*>(ResourceRegistry::shared().loadView(QString::fromLatin1(kResourceName)));
+    return ResourceRegistry::shared().makeView<ZQSelectDateView>();
 }
 
 void ZQSelectDateView::setBtnText(qint64 type)

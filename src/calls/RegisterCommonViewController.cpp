@@ -1,5 +1,6 @@
 #include "calls/RegisterCommonViewController.h"
 
+#include "im/store/IMAccountContext.h"
 #include "shell/messenger/UIBarButtonItemNav.h"
 #include "im/store/UserModel.h"
 #include "toolkit/AppContext.h"
@@ -102,7 +103,7 @@ void RegisterCommonViewController::back()
 
 QString RegisterCommonViewController::accessToken()
 {
-    if (AppContext* app = Utils::appDelegate())
+    if (IMAccountContext* app = IMAccountContext::current())
         if (const auto user = app->userModel())
             return BaseModel::textValue(user->access_token());
     return {};

@@ -2,6 +2,7 @@
 
 #include "calls/UIAppProTootleInfoViewController.h"
 #include "calls/UIAppTootlePhoneViewController.h"
+#include "im/store/IMAccountContext.h"
 #include "routes/ChooserRoutes.h"
 #include "routes/ContactRoutes.h"
 #include "shell/messenger/UIBarButtonItemNav.h"
@@ -34,7 +35,7 @@ const QString kCell = QStringLiteral("cell");
 
 std::shared_ptr<ProfileModel> profile()
 {
-    if (AppContext* app = Utils::appDelegate())
+    if (IMAccountContext* app = IMAccountContext::current())
         return app->profileModel();
     return nullptr;
 }

@@ -4,6 +4,7 @@
 #include "calls/UIAPPTootleChooseViewController.h"
 #include "calls/UIAppTalkCollectionViewCell.h"
 #include "foundation/NotificationCenter.h"
+#include "im/store/IMAccountContext.h"
 #include "toolkit/UIAvatarImageView.h"
 #include "shell/messenger/UIMainNavigationViewController.h"
 #include "im/client/ATalkService.h"
@@ -525,7 +526,7 @@ void UIAppTootlePhoneViewController::closeScreen(bool animated, bool postUpdate)
 void UIAppTootlePhoneViewController::hasNoBindPhoneAndBack()
 {
     QString mobile;
-    if (AppContext* app = Utils::appDelegate())
+    if (IMAccountContext* app = IMAccountContext::current())
         if (const auto profile = app->profileModel())
             mobile = BaseModel::textValue(profile->mobile());
     const QString storyboard = QString::fromLatin1(RegisterViewController::kStoryboard);

@@ -6,6 +6,7 @@
 #include "foundation/NotificationCenter.h"
 #include "im/client/CmdBase.h"
 #include "im/client/CommandProcessor.h"
+#include "im/store/IMAccountContext.h"
 #include "im/store/ProfileModel.h"
 #include "im/store/UserModel.h"
 #include "toolkit/AppContext.h"
@@ -218,7 +219,7 @@ void VerifyCodeViewController::checkEnded()
 void VerifyCodeViewController::checked(QPointer<VerifyCodeViewController> self, qint64 mode)
 {
     WaitViewUtil::showTip(mode == kMobileNotVerified ? QStringLiteral("更换手机号成功") : QStringLiteral("绑定成功"));
-    if (AppContext* app = Utils::appDelegate()) {
+    if (IMAccountContext* app = IMAccountContext::current()) {
         if (const auto user = app->userModel())
             user->setMobile_bind(QStringLiteral("1"));
         if (const auto profile = app->profileModel())

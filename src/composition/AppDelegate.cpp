@@ -424,8 +424,7 @@ void AppDelegate::loginOrLogout()
     TarnUserManager& manager = TarnUserManager::shareUserManager();
     if (!manager.isLogin()) {
         imStop();
-        auto* entry = qobject_cast<ZQLoginOrRegisterViewController*>(ResourceRegistry::shared().instantiateScreen(
-            QString::fromLatin1(ZQLoginOrRegisterViewController::kResourceName)));
+        auto* entry = ResourceRegistry::shared().make<ZQLoginOrRegisterViewController>();
         if (!entry)
             return;
         entry->setCanNotSlideToPop(true);
@@ -438,8 +437,7 @@ void AppDelegate::loginOrLogout()
 void AppDelegate::showLoginViewWithStatus(unsigned status)
 {
     auto waiting = [](quint64 joinStatu) -> UIViewController* {
-        auto* screen = qobject_cast<ZQJoinCompanyViewController*>(ResourceRegistry::shared().instantiateScreen(
-            QString::fromLatin1(ZQJoinCompanyViewController::kResourceName)));
+        auto* screen = ResourceRegistry::shared().make<ZQJoinCompanyViewController>();
         if (!screen)
             return nullptr;
         screen->setJoinStatu(joinStatu);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "device/RemoteNotificationCenter.h"
+#include "im/client/IMSessionContext.h"
 #include "sdk/WeChatApi.h"
-#include "toolkit/AppContext.h"
 #include "ui/UIAlertView.h"
 #include "ui/UIApplicationDelegate.h"
 
@@ -31,7 +31,7 @@ class AppDelegate final : public QObject,
                           public UIAlertViewDelegate,
                           public WeChatApiDelegate,
                           public RemoteNotificationDelegate,
-                          public AppContext {
+                          public IMSessionContext {
     Q_OBJECT
 public:
     explicit AppDelegate(QObject* parent = nullptr);

@@ -8,15 +8,9 @@
 
 namespace {
 
-template <class Screen>
-Screen* contactScreen()
-{
-    return qobject_cast<Screen*>(ResourceRegistry::shared().instantiateScreen(QString::fromLatin1(Screen::kResourceName)));
-}
-
 const bool kContactRoutesSet = [] {
     ContactRoutes::MakeContactList::set([](quint64 contactType, const QString& userId) -> UIViewController* {
-        auto* contacts = contactScreen<ZQContactListViewController>();
+        auto* contacts = ResourceRegistry::shared().make<ZQContactListViewController>();
         if (!contacts)
             return nullptr;
         contacts->iContactType = contactType;
@@ -24,7 +18,7 @@ const bool kContactRoutesSet = [] {
         return contacts;
     });
     ContactRoutes::MakeObjectContacts::set([](const ContactRoutes::ObjectContacts& object) -> UIViewController* {
-        auto* contacts = contactScreen<ZQCustomerContactViewController>();
+        auto* contacts = ResourceRegistry::shared().make<ZQCustomerContactViewController>();
         if (!contacts)
             return nullptr;
         contacts->iObjId = object.objectId;
@@ -35,7 +29,7 @@ const bool kContactRoutesSet = [] {
         return contacts;
     });
     ContactRoutes::MakeContactForm::set([](const ContactRoutes::ContactForm& input) -> UIViewController* {
-        auto* form = contactScreen<ZQNewContactViewController>();
+        auto* form = ResourceRegistry::shared().make<ZQNewContactViewController>();
         if (!form)
             return nullptr;
         form->setCanNotSlideToPop(true);
@@ -53,7 +47,7 @@ const bool kContactRoutesSet = [] {
     });
     ContactRoutes::MakeContactChooser::set(
         [](const ContactRoutes::ContactChooser& input, ContactRoutes::ContactsChosen chosen) -> UIViewController* {
-            auto* chooser = contactScreen<ZQAssociatContactViewController>();
+            auto* chooser = ResourceRegistry::shared().make<ZQAssociatContactViewController>();
             if (!chooser)
                 return nullptr;
             chooser->isIM = input.isIM;

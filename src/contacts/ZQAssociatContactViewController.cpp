@@ -1,5 +1,6 @@
 #include "contacts/ZQAssociatContactViewController.h"
 
+#include "im/store/IMAccountContext.h"
 #include "kits/addressbook/ContactCreationMenu.h"
 #include "kits/addressbook/ContactSections.h"
 #include "kits/objectforms/ObjectActions.h"
@@ -58,7 +59,7 @@ QString idOf(const QVariant& row)
 // The user's own entry of a call's chosen list.
 QVariant userEntry(bool avatarField)
 {
-    AppContext* delegate = Utils::appDelegate();
+    IMAccountContext* delegate = IMAccountContext::current();
     const auto profile = delegate ? delegate->profileModel() : nullptr;
     auto me = std::make_shared<ZQContactModel>();
     if (profile) {

@@ -1,5 +1,6 @@
 // The object's contacts screen: creating and associating contacts, changing
 // the owner and the participants, and the team's chat and phone meeting.
+#include "im/store/IMAccountContext.h"
 #include "kits/addressbook/ContactCreationMenu.h"
 #include "kits/objectforms/ObjectActions.h"
 #include "contacts/ZQAssociatContactViewController.h"
@@ -54,7 +55,7 @@ QList<RecordPtr> recordsOf(const QVariantList& rows)
 
 std::shared_ptr<ProfileModel> userProfile()
 {
-    AppContext* delegate = Utils::appDelegate();
+    IMAccountContext* delegate = IMAccountContext::current();
     return delegate ? delegate->profileModel() : nullptr;
 }
 
@@ -100,8 +101,7 @@ void ZQCustomerContactViewController::pushZQNewViewController(bool create)
 
 ZQAssociatContactViewController* ZQCustomerContactViewController::newChooser()
 {
-    auto* chooser = qobject_cast<ZQAssociatContactViewController*>(ResourceRegistry::shared().instantiateScreen(
-        QString::fromLatin1(ZQAssociatContactViewController::kResourceName)));
+    auto* chooser = ResourceRegistry::shared().make<ZQAssociatContactViewController>();
     if (!navigationController()) {
         delete chooser;
         return nullptr;
@@ -249,7 +249,7 @@ void ZQCustomerContactViewController::pushIMQunLiao()
     if (members.size() == 2) {
         QVariantList others = members;
         others.removeIf([&loginId](const QVariant& m) { return idOf(m) == loginId; });
-        AppContext* delegate = Utils::appDelegate();
+        IMAccountContext* delegate = IMAccountContext::current();
         const auto account = delegate ? delegate->userModel() : nullptr;
         const QString accountId = account ? BaseModel::textValue(account->user_id()) : QString();
         const auto other = others.isEmpty() ? nullptr : recordCast<ZQPersonModel>(others.first());

@@ -608,7 +608,7 @@ void ZQNewContactViewController::showBirthdayPicker()
         if (self && recognizer->view() == cover)
             self->removeDatePic();
     }));
-    auto* pick = qobject_cast<ZQDatePick*>(ResourceRegistry::shared().loadView(QString::fromLatin1(ZQDatePick::kResourceName), this));
+    auto* pick = ResourceRegistry::shared().makeView<ZQDatePick>(this);
     if (!pick) {
         delete cover;
         return;

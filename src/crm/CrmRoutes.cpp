@@ -24,8 +24,7 @@ const bool kCrmRoutesSet = [] {
     });
     CrmRoutes::MakeLifecycleList::set(
         [](const std::shared_ptr<ZQFrontPageParamSubModel>& scope) -> UIViewController* {
-            auto* lifecycle = qobject_cast<ZQLifecycleViewController*>(ResourceRegistry::shared().instantiateScreen(
-                QString::fromLatin1(ZQLifecycleViewController::kResourceName)));
+            auto* lifecycle = ResourceRegistry::shared().make<ZQLifecycleViewController>();
             if (!lifecycle)
                 return nullptr;
             lifecycle->setSubModel(scope);

@@ -252,8 +252,7 @@ UITableViewCell* ZQBusinessStateAnalysisViewController::cellForRowAtIndexPath(UI
     const QString reuse = QString::fromLatin1(ZQBusinessAnalysisTableViewCell::kReuseIdentifier);
     auto* cell = qobject_cast<ZQBusinessAnalysisTableViewCell*>(table->dequeueReusableCellWithIdentifier(reuse));
     if (!cell)
-        cell = qobject_cast<ZQBusinessAnalysisTableViewCell*>(ResourceRegistry::shared().loadView(
-            QString::fromLatin1(ZQBusinessAnalysisTableViewCell::kResourceName), this));
+        cell = ResourceRegistry::shared().makeView<ZQBusinessAnalysisTableViewCell>(this);
     if (!cell)
         return new UITableViewCell(UITableViewCell::CellStyle::Default, reuse);
     const auto entry = sectionAt(indexPath.section);

@@ -124,7 +124,7 @@ UITableViewCell* ZQLifecycleViewController::cellForRowAtIndexPath(UITableView* t
     const QString reuse = QString::fromLatin1(ZQLifeCycleCell::kResourceName);
     auto* cell = qobject_cast<ZQLifeCycleCell*>(table->dequeueReusableCellWithIdentifier(reuse));
     if (!cell)
-        cell = qobject_cast<ZQLifeCycleCell*>(ResourceRegistry::shared().loadView(reuse, this));
+        cell = ResourceRegistry::shared().makeView<ZQLifeCycleCell>(reuse, this);
     if (!cell)
         return new UITableViewCell(UITableViewCell::CellStyle::Default, reuse);
     cell->setAccessoryType(UITableViewCell::AccessoryType::DisclosureIndicator);

@@ -237,7 +237,7 @@ UITableViewCell* ZQSaleRankViewController::cellForRowAtIndexPath(UITableView* ta
     const QString reuse = QString::fromLatin1(ZQSaleRankTableViewCell::kResourceName);
     auto* cell = qobject_cast<ZQSaleRankTableViewCell*>(table->dequeueReusableCellWithIdentifier(reuse));
     if (!cell)
-        cell = qobject_cast<ZQSaleRankTableViewCell*>(ResourceRegistry::shared().loadView(reuse, this));
+        cell = ResourceRegistry::shared().makeView<ZQSaleRankTableViewCell>(reuse, this);
     if (!cell)
         return new UITableViewCell(UITableViewCell::CellStyle::Default, reuse);
     cell->handleData(recordCast<ZQSaleAnalysisModel>(dataArray()->value(indexPath.row)), indexPath.row,

@@ -12,12 +12,6 @@
 
 namespace {
 
-template <typename Screen>
-Screen* customerScreenNamed()
-{
-    return qobject_cast<Screen*>(ResourceRegistry::shared().instantiateScreen(QString::fromLatin1(Screen::kResourceName)));
-}
-
 const bool kCustomerRoutesSet = [] {
     CustomerRoutes::MakeCustomerList::set(
         [](quint64 mode, const QString& ownerId, const QString& cycleType,
@@ -31,7 +25,7 @@ const bool kCustomerRoutesSet = [] {
         });
     CustomerRoutes::MakeCustomerForm::set([](quint64 mode, const std::shared_ptr<ZQCustomerRequestModel>& customer,
                                              CustomerRoutes::CustomerSaved saved, bool backToOpener) -> UIViewController* {
-        auto* form = customerScreenNamed<ZQCustomerViewController>();
+        auto* form = ResourceRegistry::shared().make<ZQCustomerViewController>();
         if (!form)
             return nullptr;
         form->setCanNotSlideToPop(true);
@@ -40,7 +34,7 @@ const bool kCustomerRoutesSet = [] {
         return form;
     });
     CustomerRoutes::MakeCustomerPortrait::set([](const QString& customerId, const QVariantMap& customer) -> UIViewController* {
-        auto* portrait = customerScreenNamed<ZQCustomerPortraitViewController>();
+        auto* portrait = ResourceRegistry::shared().make<ZQCustomerPortraitViewController>();
         if (!portrait)
             return nullptr;
         portrait->iObjId = customerId;

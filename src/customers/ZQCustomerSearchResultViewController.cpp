@@ -204,8 +204,7 @@ double ZQCustomerSearchResultViewController::heightForRowAtIndexPath(UITableView
 
 UITableViewCell* ZQCustomerSearchResultViewController::cellForRowAtIndexPath(UITableView*, const IndexPath& indexPath)
 {
-    auto* cell = qobject_cast<ZQCustomerSearchResultTableViewCell*>(ResourceRegistry::shared().loadView(
-        QString::fromLatin1(ZQCustomerSearchResultTableViewCell::kResourceName)));
+    auto* cell = ResourceRegistry::shared().makeView<ZQCustomerSearchResultTableViewCell>();
     if (!cell)
         return nullptr;
     cell->handleData(variantRecord(searchArray.value(indexPath.row)));

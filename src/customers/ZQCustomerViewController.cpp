@@ -471,8 +471,7 @@ void ZQCustomerViewController::selectedPicture(const UIImage& picture, const QSt
 
 void ZQCustomerViewController::DuplicateChecking()
 {
-    auto* search = qobject_cast<ZQCustomerSearchResultViewController*>(ResourceRegistry::shared().instantiateScreen(
-        QString::fromLatin1(ZQCustomerSearchResultViewController::kResourceName)));
+    auto* search = ResourceRegistry::shared().make<ZQCustomerSearchResultViewController>();
     UINavigationController* navigation = navigationController();
     if (!search || !navigation) {
         delete search;

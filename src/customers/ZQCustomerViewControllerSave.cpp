@@ -4,6 +4,7 @@
 
 #include "kits/crmrequests/ZQCRMTool.h"
 #include "customers/ZQCustomerFormCell.h"
+#include "routes/DealRoutes.h"
 #include "routes/DetailRoutes.h"
 #include "foundation/NotificationCenter.h"
 #include "records/ProvinceModel.h"
@@ -23,18 +24,6 @@ namespace {
 const QString kNoAddress = QStringLiteral("未设置地址");
 
 bool hasText(const QString& text) { return !text.isEmpty(); }
-
-// Screens of other areas the roads look for, by class name (they need not
-// be linked into every program that shows the form).
-bool isOfClass(const UIViewController* screen, const char* name)
-{
-    return screen && qstrcmp(screen->metaObject()->className(), name) == 0;
-}
-
-bool isContactOrDealForm(const UIViewController* screen)
-{
-    return isOfClass(screen, "ZQNewContactViewController") || isOfClass(screen, "ZQCreatBusiInputViewController");
-}
 
 } // namespace
 
@@ -194,14 +183,10 @@ void ZQCustomerViewController::leaveAfterSave(bool notIn, const std::shared_ptr<
     if (!navigation)
         return;
     QList<UIViewController*> stack = navigation->viewControllers();
-    UIViewController* form = nullptr;
-    for (UIViewController* screen : stack)
-        if (isContactOrDealForm(screen)) {
-            form = screen;
-            break;
-        }
+    // A new customer made from the customer chooser of a deal or contact form
+    // goes back to that form, the chooser taken off on the way.
     if (notIn) {
-        if (form) {
+        if (UIViewController* form = DealRoutes::removeCustomerChooser(navigation)) {
             navigation->popToViewController(form, true);
             return;
         }
@@ -222,13 +207,7 @@ void ZQCustomerViewController::leaveAfterSave(bool notIn, const std::shared_ptr<
         navigation->popViewController(true);
         return;
     }
-    if (form) {
-        for (int i = 0; i < stack.size(); ++i)
-            if (isOfClass(stack.at(i), "ZQCreatBusinessViewController")) {
-                stack.removeAt(i);
-                break;
-            }
-        navigation->setViewControllers(stack, false);
+    if (DealRoutes::removeCustomerChooser(navigation)) {
         navigation->popViewController(true);
         return;
     }

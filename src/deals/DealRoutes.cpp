@@ -15,12 +15,6 @@
 
 namespace {
 
-template <typename Screen>
-Screen* dealScreenNamed()
-{
-    return qobject_cast<Screen*>(ResourceRegistry::shared().instantiateScreen(QString::fromLatin1(Screen::kResourceName)));
-}
-
 const bool kDealRoutesSet = [] {
     DealRoutes::MakeDealList::set([](quint64 kind, const QString& ownerId) -> UIViewController* {
         auto* list = new ZQBusinessListViewController;
@@ -29,7 +23,7 @@ const bool kDealRoutesSet = [] {
         return list;
     });
     DealRoutes::MakeDealForm::set([](const DealRoutes::DealFormInputs& inputs) -> UIViewController* {
-        auto* form = dealScreenNamed<ZQCreatBusiInputViewController>();
+        auto* form = ResourceRegistry::shared().make<ZQCreatBusiInputViewController>();
         if (!form)
             return nullptr;
         form->setCanNotSlideToPop(true);
@@ -43,7 +37,7 @@ const bool kDealRoutesSet = [] {
     });
     DealRoutes::MakeDealPayments::set(
         [](const QString& dealId, const std::shared_ptr<ZQAddPaymentResultOpportunityModel>& deal) -> UIViewController* {
-            auto* payments = dealScreenNamed<ZQPaymentListViewController>();
+            auto* payments = ResourceRegistry::shared().make<ZQPaymentListViewController>();
             if (!payments)
                 return nullptr;
             payments->setOpportunityID(dealId);
@@ -51,7 +45,7 @@ const bool kDealRoutesSet = [] {
             return payments;
         });
     DealRoutes::MakeUserPayments::set([](bool own, const QString& userId, const QString& title) -> UIViewController* {
-        auto* payments = dealScreenNamed<ZQMyPaymentListViewController>();
+        auto* payments = ResourceRegistry::shared().make<ZQMyPaymentListViewController>();
         if (!payments)
             return nullptr;
         if (own) {
@@ -66,7 +60,7 @@ const bool kDealRoutesSet = [] {
     });
     DealRoutes::MakeCustomerDeals::set(
         [](quint64 kind, const QString& id, const QVariantMap& customer) -> UIViewController* {
-            auto* deals = dealScreenNamed<ZQCustomerBusinesViewController>();
+            auto* deals = ResourceRegistry::shared().make<ZQCustomerBusinesViewController>();
             if (!deals)
                 return nullptr;
             deals->iBusinesType = kind;
@@ -82,17 +76,18 @@ const bool kDealRoutesSet = [] {
                                        DealRoutes::CustomerChosen chosen) {
         ZQCreatBusinessViewController::pushOn(navigation, kind, search, std::move(chosen));
     });
-    DealRoutes::RemoveCustomerChooser::set([](UINavigationController* navigation) {
+    DealRoutes::RemoveCustomerChooser::set([](UINavigationController* navigation) -> UIViewController* {
         if (!navigation)
-            return;
+            return nullptr;
         QList<UIViewController*> stack = navigation->viewControllers();
         for (qsizetype i = 0; i < stack.size(); ++i) {
             if (qobject_cast<ZQCreatBusinessViewController*>(stack.at(i))) {
                 stack.removeAt(i);
                 navigation->setViewControllers(stack, false);
-                return;
+                return i > 0 ? stack.at(i - 1) : nullptr;
             }
         }
+        return nullptr;
     });
     return true;
 }();

@@ -118,8 +118,7 @@ void pushNewDealForm(UIViewController* opener, const QVariantMap& customer)
     UINavigationController* navigation = opener ? opener->navigationController() : nullptr;
     if (!navigation)
         return;
-    auto* form = qobject_cast<ZQCreatBusiInputViewController*>(ResourceRegistry::shared().instantiateScreen(
-        QString::fromLatin1(ZQCreatBusiInputViewController::kResourceName)));
+    auto* form = ResourceRegistry::shared().make<ZQCreatBusiInputViewController>();
     if (!form)
         return;
     form->setCanNotSlideToPop(true);

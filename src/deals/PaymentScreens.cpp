@@ -132,8 +132,7 @@ void openDetail(UIViewController* opener, const std::shared_ptr<ZQAddPaymentResu
     UINavigationController* navigation = opener ? opener->navigationController() : nullptr;
     if (!navigation || !payment)
         return;
-    auto* detail = qobject_cast<ZQPaymentInfoViewController*>(ResourceRegistry::shared().instantiateScreen(
-        QString::fromLatin1(ZQPaymentInfoViewController::kResourceName)));
+    auto* detail = ResourceRegistry::shared().make<ZQPaymentInfoViewController>();
     if (!detail)
         return;
     detail->setPaymentId(payment->ID());

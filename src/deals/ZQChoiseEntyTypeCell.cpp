@@ -40,7 +40,7 @@ ZQChoiseEntyTypeCell::~ZQChoiseEntyTypeCell() = default;
 
 ZQChoiseEntyTypeCell* ZQChoiseEntyTypeCell::load()
 {
-    return qobject_cast<ZQChoiseEntyTypeCell*>(ResourceRegistry::shared().loadView(QString::fromLatin1(kResourceName)));
+    return ResourceRegistry::shared().makeView<ZQChoiseEntyTypeCell>();
 }
 
 void ZQChoiseEntyTypeCell::cellForDataSource(const QStringList& row)

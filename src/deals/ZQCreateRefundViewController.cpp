@@ -257,8 +257,7 @@ void ZQCreateRefundViewController::chooseOwner()
         });
         return;
     }
-    auto* picker = qobject_cast<ZQJoinPeopleListViewController*>(ResourceRegistry::shared().instantiateScreen(
-        QString::fromLatin1(ZQJoinPeopleListViewController::kResourceName)));
+    auto* picker = ResourceRegistry::shared().make<ZQJoinPeopleListViewController>();
     if (!picker)
         return;
     picker->joinSource.append(dealOwner);

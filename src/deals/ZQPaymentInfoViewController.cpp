@@ -152,8 +152,7 @@ void ZQPaymentInfoViewController::alertView(UIAlertView*, int buttonIndex)
 void ZQPaymentInfoViewController::editPayment()
 {
     UINavigationController* navigation = navigationController();
-    auto* form = qobject_cast<ZQCreateRefundViewController*>(ResourceRegistry::shared().instantiateScreen(
-        QString::fromLatin1(ZQCreateRefundViewController::kResourceName)));
+    auto* form = ResourceRegistry::shared().make<ZQCreateRefundViewController>();
     if (!navigation || !form || !infoModel_)
         return;
     // The form works on a copy: the detail changes only through the saved

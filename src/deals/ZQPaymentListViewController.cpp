@@ -196,8 +196,7 @@ void ZQPaymentListViewController::scrollViewDidScrollToTop(UIScrollView*)
 void ZQPaymentListViewController::createRefund()
 {
     UINavigationController* navigation = navigationController();
-    auto* form = qobject_cast<ZQCreateRefundViewController*>(ResourceRegistry::shared().instantiateScreen(
-        QString::fromLatin1(ZQCreateRefundViewController::kResourceName)));
+    auto* form = ResourceRegistry::shared().make<ZQCreateRefundViewController>();
     if (!navigation || !form)
         return;
     form->refund = 0;

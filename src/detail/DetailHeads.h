@@ -56,12 +56,4 @@ NSAttributedString amountText(const QString& text);
 UIButton* addTab(UIView* row, double x, int tag, const QString& title, const QString& normal,
                  const QString& highlighted, const QColor& titleColor, int titleTag = 0, double titleSize = 11);
 
-// A screen made from its registered resource as its openers make it; null
-// when it is not registered.
-template <class Screen>
-Screen* screenFromResource()
-{
-    return qobject_cast<Screen*>(ResourceRegistry::shared().instantiateScreen(QString::fromLatin1(Screen::kResourceName)));
-}
-
 } // namespace DetailHeads

@@ -123,8 +123,7 @@ void ZQHomeRecorderSecondTableViewCell::clickedOn(UIControl* button)
     // current tab's, not the tapped page's.
     if ((button->tag() - kFirstButtonTag) % kFiguresPerPeriod != kPaidFigure)
         return;
-    auto* list = qobject_cast<ZQHomeBusinessViewController*>(ResourceRegistry::shared().instantiateScreen(
-        QString::fromLatin1(ZQHomeBusinessViewController::kResourceName)));
+    auto* list = ResourceRegistry::shared().make<ZQHomeBusinessViewController>();
     if (!list)
         return;
     list->setTimeType(QString::number(h_recorderViewTag - kFirstTabTag + 1));

@@ -112,8 +112,7 @@ void ZQHomeRecorderThirdTableViewCell::buttonAction(int index)
 {
     if (!delegate || index < 0 || index >= kKindCount)
         return;
-    auto* list = qobject_cast<ZQCustomAnalysisViewController*>(ResourceRegistry::shared().instantiateScreen(
-        QString::fromLatin1(ZQCustomAnalysisViewController::kResourceName)));
+    auto* list = ResourceRegistry::shared().make<ZQCustomAnalysisViewController>();
     if (!list)
         return;
     list->setCycleType(index + 1);

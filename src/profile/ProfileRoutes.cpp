@@ -49,8 +49,7 @@ const bool kProfileRoutesSet = [] {
     });
     ProfileRoutes::MakeNotices::set(
         [](qint64 box, std::function<void(const QVariantList& unread)> unreadCounts) -> UIViewController* {
-            auto* list = qobject_cast<ZQMyNotificationViewController*>(ResourceRegistry::shared().instantiateScreen(
-                QString::fromLatin1(ZQMyNotificationViewController::kResourceName)));
+            auto* list = ResourceRegistry::shared().make<ZQMyNotificationViewController>();
             if (!list)
                 return nullptr;
             if (box != 0)
@@ -60,8 +59,7 @@ const bool kProfileRoutesSet = [] {
         });
     ProfileRoutes::MakePersonalFeed::set(
         [](bool dynamics, const QString& title, const QString& userID) -> UIViewController* {
-            auto* feed = qobject_cast<ZQPersonalDynamicRecordController*>(ResourceRegistry::shared().instantiateScreen(
-                QString::fromLatin1(ZQPersonalDynamicRecordController::kResourceName)));
+            auto* feed = ResourceRegistry::shared().make<ZQPersonalDynamicRecordController>();
             if (!feed)
                 return nullptr;
             feed->dataType = dynamics ? 1 : 0;

@@ -2,6 +2,7 @@
 // chat, honour titles).
 #include "profile/ZQProfileViewController.h"
 
+#include "im/store/IMAccountContext.h"
 #include "routes/CallRoutes.h"
 #include "kits/addressbook/ContactCallText.h"
 #include "kits/cells/ZQContactListCell.h"
@@ -261,7 +262,7 @@ void ZQProfileViewController::chooseCallEntry(const QString& title, const QStrin
 
 void ZQProfileViewController::startConferenceCall(const QString&)
 {
-    AppContext* delegate = Utils::appDelegate();
+    IMAccountContext* delegate = IMAccountContext::current();
     const std::shared_ptr<ProfileModel> profile = delegate ? delegate->profileModel() : nullptr;
     const QString ownMobile = profile ? BaseModel::textValue(profile->mobile()) : QString();
     if (ownMobile.isEmpty()) {

@@ -98,7 +98,7 @@ ZQUserInforView::~ZQUserInforView() = default;
 
 ZQUserInforView* ZQUserInforView::viewFromNib()
 {
-    return qobject_cast<ZQUserInforView*>(ResourceRegistry::shared().loadView(QString::fromLatin1(kResourceName)));
+    return ResourceRegistry::shared().makeView<ZQUserInforView>();
 }
 
 void ZQUserInforView::layoutSubviews()

@@ -1,21 +1,21 @@
 #pragma once
 
 #include "routes/Route.h"
+#include "toolkit/MessageInputBar.h"
 
 #include <QString>
 #include <QVariantList>
 
-class UIView;
 class UIViewController;
 
 // The chat's input bar, its picture browser and its position viewer.
 namespace ComposerRoutes {
 
-// Makes the input bar under a chat (a MessageInputBar); the chat binds it.
-struct MakeMessageToolbar : Route<MakeMessageToolbar, UIView*()> {
+// Makes the input bar under a chat; the chat binds it.
+struct MakeMessageToolbar : Route<MakeMessageToolbar, MessageInputBar*()> {
     static constexpr const char* kName = "ComposerRoutes::makeMessageToolbar";
 };
-inline UIView* makeMessageToolbar()
+inline MessageInputBar* makeMessageToolbar()
 {
     return MakeMessageToolbar::call();
 }

@@ -115,11 +115,15 @@ inline void chooseCustomer(UINavigationController* navigation, quint64 kind, con
 }
 
 // Takes the first customer chooser off `navigation`'s stack, unanimated: a
-// customer's detail reached from a chooser goes back past it. Leaves the
-// stack as it is when it holds none.
-struct RemoveCustomerChooser : Route<RemoveCustomerChooser, void(UINavigationController* navigation)> {
+// customer's detail or a new customer reached from a chooser goes back past
+// it. Returns the screen under the chooser (the deal or contact form that
+// opened it); leaves the stack as it is and returns null when it holds none.
+struct RemoveCustomerChooser : Route<RemoveCustomerChooser, UIViewController*(UINavigationController* navigation)> {
     static constexpr const char* kName = "DealRoutes::removeCustomerChooser";
 };
-inline void removeCustomerChooser(UINavigationController* navigation) { RemoveCustomerChooser::call(navigation); }
+inline UIViewController* removeCustomerChooser(UINavigationController* navigation)
+{
+    return RemoveCustomerChooser::call(navigation);
+}
 
 } // namespace DealRoutes

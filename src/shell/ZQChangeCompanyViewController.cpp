@@ -57,8 +57,7 @@ UITableViewCell* ZQChangeCompanyViewController::cellForRowAtIndexPath(UITableVie
     auto* cell = qobject_cast<ZQChangeCompanyTableViewCell*>(
         table->dequeueReusableCellWithIdentifier(QString::fromLatin1(ZQChangeCompanyTableViewCell::kReuseIdentifier)));
     if (!cell) {
-        cell = qobject_cast<ZQChangeCompanyTableViewCell*>(ResourceRegistry::shared().loadView(
-            QString::fromLatin1(ZQChangeCompanyTableViewCell::kResourceName), this));
+        cell = ResourceRegistry::shared().makeView<ZQChangeCompanyTableViewCell>(this);
     }
     if (!cell)
         return new UITableViewCell(UITableViewCell::CellStyle::Default,

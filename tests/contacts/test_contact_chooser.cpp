@@ -9,6 +9,7 @@
 #include "detail/ZQContactDetailViewController.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/UserDefaults.h"
+#include "im/store/IMAccountContext.h"
 #include "im/store/ProfileModel.h"
 #include "kits/cells/CRMUserCell.h"
 #include "pickers/ZQSDeptCell.h"
@@ -53,7 +54,7 @@ protected:
         profile->setMuid(QStringLiteral("m81"));
         profile->setUname(QStringLiteral("王经理"));
         profile->setMobile(QStringLiteral("13800000081"));
-        Utils::appDelegate()->setProfileModel(profile);
+        IMAccountContext::current()->setProfileModel(profile);
         auto* chooser = new ZQAssociatContactViewController;
         chooser->isIM = isIM;
         chooser->isInCall = inCall;

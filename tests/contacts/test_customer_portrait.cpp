@@ -62,8 +62,7 @@ protected:
     {
         if (!onCrmRoot())
             return nullptr;
-        auto* screen = qobject_cast<ZQCustomerPortraitViewController*>(ResourceRegistry::shared().instantiateScreen(
-            QString::fromLatin1(ZQCustomerPortraitViewController::kResourceName)));
+        auto* screen = ResourceRegistry::shared().make<ZQCustomerPortraitViewController>();
         if (!screen)
             return nullptr;
         screen->iObjId = kCustomer;

@@ -22,7 +22,7 @@ protected:
     {
         window = std::make_unique<UIWindow>(UIScreen::mainScreen().bounds());
         window->makeKeyAndVisible();
-        pick = qobject_cast<ZQDatePick*>(ResourceRegistry::shared().loadView(QString::fromLatin1(ZQDatePick::kResourceName)));
+        pick = ResourceRegistry::shared().makeView<ZQDatePick>();
         ASSERT_NE(pick, nullptr);
         window->addSubview(pick);
         pick->setFrame(QRectF(0, 568 - ZQDatePick::kHeight, 320, ZQDatePick::kHeight));

@@ -5,6 +5,7 @@
 #include "ScreenDriverTables.h"
 
 #include "calls/UIAppTootlePhoneViewController.h"
+#include "im/store/IMAccountContext.h"
 #include "kits/objectforms/ObjectActions.h"
 #include "contacts/ZQAssociatContactViewController.h"
 #include "kits/cells/ZQContactListCell.h"
@@ -99,7 +100,7 @@ protected:
         profile->setUname(QStringLiteral("王经理"));
         profile->setAvatar(QVariantList{QStringLiteral("http://127.0.0.1/a.png")});
         profile->setMobile(mobile);
-        Utils::appDelegate()->setProfileModel(profile);
+        IMAccountContext::current()->setProfileModel(profile);
     }
     UIViewController* presented() const { return root() ? root()->presentedViewController() : nullptr; }
     UIAppTootlePhoneViewController* callScreen()

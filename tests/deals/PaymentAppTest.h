@@ -61,7 +61,7 @@ protected:
     template <typename Screen>
     static Screen* make(const char* name)
     {
-        return qobject_cast<Screen*>(ResourceRegistry::shared().instantiateScreen(QString::fromLatin1(name)));
+        return ResourceRegistry::shared().make<Screen>(QString::fromLatin1(name));
     }
     // The deal detail's way in: `opportunityID` and a deal record it builds.
     ZQPaymentListViewController* openDealPayments(const QString& dealId, const QString& phone = kManager)

@@ -90,8 +90,7 @@ protected:
             signIn(kManager);
         if (!openCrmTab())
             return nullptr;
-        auto* form = qobject_cast<ZQCreatBusiInputViewController*>(ResourceRegistry::shared().instantiateScreen(
-            QString::fromLatin1(ZQCreatBusiInputViewController::kResourceName)));
+        auto* form = ResourceRegistry::shared().make<ZQCreatBusiInputViewController>();
         if (!form)
             return nullptr;
         if (setup)

@@ -69,8 +69,7 @@ protected:
             signIn(kManager);
         if (!openCrmTab())
             return nullptr;
-        auto* list = qobject_cast<ZQBusinessListViewController*>(ResourceRegistry::shared().instantiateScreen(
-            QString::fromLatin1(ZQBusinessListViewController::kResourceName)));
+        auto* list = ResourceRegistry::shared().make<ZQBusinessListViewController>();
         if (!list)
             return nullptr;
         list->setProperty("iBusinessType", variant);
@@ -623,8 +622,7 @@ protected:
             signIn(kManager);
         if (!openCrmTab())
             return nullptr;
-        auto* screen = qobject_cast<ZQCustomerBusinesViewController*>(ResourceRegistry::shared().instantiateScreen(
-            QString::fromLatin1(ZQCustomerBusinesViewController::kResourceName)));
+        auto* screen = ResourceRegistry::shared().make<ZQCustomerBusinesViewController>();
         if (!screen)
             return nullptr;
         screen->ID = id;

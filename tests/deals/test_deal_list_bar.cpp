@@ -85,8 +85,7 @@ TEST_F(DealListBar, ACustomersDealsStartBelowTheTranslucentBar)
     crm.setDeals(CrmModel::numberedDeals(3));
     signIn(kManager);
     ASSERT_TRUE(openCrmTab());
-    auto* screen = qobject_cast<ZQCustomerBusinesViewController*>(ResourceRegistry::shared().instantiateScreen(
-        QString::fromLatin1(ZQCustomerBusinesViewController::kResourceName)));
+    auto* screen = ResourceRegistry::shared().make<ZQCustomerBusinesViewController>();
     ASSERT_NE(screen, nullptr);
     screen->ID = QStringLiteral("c01");
     screen->iIdNameDic = {{"ID", "c01"}, {"Name", QStringLiteral("客户01")}};

@@ -43,7 +43,7 @@ protected:
         }
         if (!openMeTab())
             return nullptr;
-        return qobject_cast<T*>(ResourceRegistry::shared().instantiateScreen(QString::fromLatin1(name)));
+        return ResourceRegistry::shared().make<T>(QString::fromLatin1(name));
     }
     // Pushes `screen` on the "me" tab and waits until it shows.
     void pushOnMeTab(UIViewController* screen);

@@ -46,7 +46,7 @@ protected:
     template <typename T>
     T* pushNamed(const char* name)
     {
-        auto* screen = qobject_cast<T*>(ResourceRegistry::shared().instantiateScreen(QString::fromLatin1(name)));
+        auto* screen = ResourceRegistry::shared().make<T>(QString::fromLatin1(name));
         if (!screen)
             return nullptr;
         meNavigation()->pushViewController(screen, false);

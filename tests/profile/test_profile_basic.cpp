@@ -47,8 +47,7 @@ protected:
         if (!openMeTab())
             return nullptr;
         waitForSummaries(2);
-        auto* screen = qobject_cast<ZQBasicInformationViewController*>(ResourceRegistry::shared().instantiateScreen(
-            QString::fromLatin1(ZQBasicInformationViewController::kResourceName)));
+        auto* screen = ResourceRegistry::shared().make<ZQBasicInformationViewController>();
         screen->ID = id;
         const int before = gets();
         meNavigation()->pushViewController(screen, false);

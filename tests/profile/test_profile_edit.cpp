@@ -18,8 +18,7 @@ class ProfileEdit : public ProfileAppTest {
 protected:
     ZQChangeBasicInfoViewController* openEdit(qint64 type, const QString& text)
     {
-        auto* edit = qobject_cast<ZQChangeBasicInfoViewController*>(ResourceRegistry::shared().instantiateScreen(
-            QString::fromLatin1(ZQChangeBasicInfoViewController::kResourceName)));
+        auto* edit = ResourceRegistry::shared().make<ZQChangeBasicInfoViewController>();
         edit->h_vcType = type;
         edit->h_Text = text;
         edit->setTitle(type == ZQChangeBasicInfoViewController::kName ? QStringLiteral("修改姓名")

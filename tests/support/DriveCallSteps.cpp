@@ -8,6 +8,7 @@
 //                                    NAME, as a person taps an icon in the bar
 #include "DriveSteps.h"
 
+#include "im/store/IMAccountContext.h"
 #include "im/store/ProfileModel.h"
 #include "toolkit/AppContext.h"
 #include "toolkit/Utils.h"
@@ -19,7 +20,7 @@ namespace {
 
 const DriveSteps::Registration kForgetMobile(
     QStringLiteral("forget mobile"), [](ScreenDriver&, const QStringList& w, QString* error) {
-        AppContext* app = Utils::appDelegate();
+        IMAccountContext* app = IMAccountContext::current();
         const std::shared_ptr<ProfileModel> profile = app ? app->profileModel() : nullptr;
         if (w.size() != 2 || !profile) {
             *error = QStringLiteral("use: forget mobile, once signed in");

@@ -25,6 +25,7 @@
 #include "device/ABAddressBook.h"
 #include "foundation/UserDefaults.h"
 #include "im/client/ImHttpClient.h"
+#include "im/store/IMAccountContext.h"
 #include "im/store/ProfileModel.h"
 #include "composition/AppDelegate.h"
 #include "toolkit/Utils.h"
@@ -70,8 +71,7 @@ const DriveSteps::Registration kEditContact(
         auto* navigation = qobject_cast<UINavigationController*>(front);
         if (!navigation && front)
             navigation = front->navigationController();
-        auto* form = qobject_cast<ZQNewContactViewController*>(ResourceRegistry::shared().instantiateScreen(
-            QString::fromLatin1(ZQNewContactViewController::kResourceName)));
+        auto* form = ResourceRegistry::shared().make<ZQNewContactViewController>();
         if (w.size() != 3 || !navigation || !form) {
             delete form;
             *error = QStringLiteral("use: edit contact \"ID\" over a navigation stack");
@@ -111,7 +111,7 @@ const DriveSteps::Registration kProfileMobile(
         // The own profile that the sign-in asks for replaces the held one
         // when it comes; the number goes on the profile it leaves.
         ScreenDriver::pumpUntil([] { return ImHttpClient::inFlight() == 0; });
-        AppContext* app = Utils::appDelegate();
+        IMAccountContext* app = IMAccountContext::current();
         const std::shared_ptr<ProfileModel> profile = app ? app->profileModel() : nullptr;
         if (w.size() != 3 || !profile) {
             *error = QStringLiteral("use: profile mobile \"NUMBER\" once signed in");

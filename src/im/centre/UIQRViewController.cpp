@@ -11,6 +11,7 @@
 #include "foundation/Error.h"
 #include "im/client/CmdBase.h"
 #include "im/client/CommandProcessor.h"
+#include "im/store/IMAccountContext.h"
 #include "im/store/UserModel.h"
 #include "kits/chatentry/ScannedText.h"
 #include "toolkit/HudToast.h"
@@ -291,7 +292,7 @@ void UIQRViewController::confirmJoin(const QVariantMap& query, UIViewController*
                  QVariantMap{{QStringLiteral("companyId"), companyId}, {QStringLiteral("inviteMemberId"), inviteMemberId}}},
             };
             QString token;
-            if (AppContext* delegate = Utils::appDelegate()) {
+            if (IMAccountContext* delegate = IMAccountContext::current()) {
                 if (const std::shared_ptr<UserModel> user = delegate->userModel())
                     token = user->access_token().toString();
             }

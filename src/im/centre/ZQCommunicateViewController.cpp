@@ -2,6 +2,7 @@
 
 #include "foundation/Dispatch.h"
 #include "foundation/NotificationCenter.h"
+#include "im/store/IMAccountContext.h"
 #include "shell/messenger/UIBarButtonItemNav.h"
 #include "routes/ChatRoutes.h"
 #include "im/centre/UIRecentlyTableViewCell.h"
@@ -514,7 +515,7 @@ void ZQCommunicateViewController::openConversation(int row)
     const QString name = BaseModel::textValue(m->name());
     const qint64 type = integer(m->obj_type());
     if (type != kDiscussion && type != kTeamGroup) {
-        const auto profile = ZQUtilities::appDelegate() ? ZQUtilities::appDelegate()->profileModel() : nullptr;
+        const auto profile = IMAccountContext::current() ? IMAccountContext::current()->profileModel() : nullptr;
         if (profile && integer(profile->muid()) == id.toLongLong()) {
             UIViewTools::showAlart(QStringLiteral("操作提示"), QStringLiteral("不能和自己聊！"));
             return;
@@ -632,7 +633,7 @@ void ZQCommunicateViewController::chatWithChosen(const QList<RecordPtr>& users)
     if (users.size() == 1) {
         const QString id = users.first()->property("ID").toString();
         const QString name = users.first()->property("Name").toString();
-        const auto account = ZQUtilities::appDelegate() ? ZQUtilities::appDelegate()->userModel() : nullptr;
+        const auto account = IMAccountContext::current() ? IMAccountContext::current()->userModel() : nullptr;
         if (account && BaseModel::textValue(account->user_id()) == id) {
             WaitViewUtil::showTip(QStringLiteral("不能和自己聊哦！"));
             return;

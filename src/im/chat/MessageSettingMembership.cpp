@@ -11,6 +11,7 @@
 #include "im/store/DBUtil.h"
 #include "im/store/DialogIds.h"
 #include "im/store/ErrorModel.h"
+#include "im/store/IMAccountContext.h"
 #include "im/store/IMMessageRecords.h"
 #include "im/store/NSMutableArrayAddMember.h"
 #include "im/store/ProfileModel.h"
@@ -225,7 +226,7 @@ void MessageSettingViewController::alertView(UIAlertView* alertView, int buttonI
 void MessageSettingViewController::exitDiscuss()
 {
     WaitViewUtil::startLoading();
-    AppContext* delegate = Utils::appDelegate();
+    IMAccountContext* delegate = IMAccountContext::current();
     const std::shared_ptr<ProfileModel> profile = delegate ? delegate->profileModel() : nullptr;
     const QString ownId = profile ? text(profile->muid()) : QString();
     const QString ownName = profile ? text(profile->uname()) : QString();

@@ -4,6 +4,7 @@
 #include "foundation/DebugLog.h"
 #include "foundation/NotificationCenter.h"
 #include "im/chat/UIEditGroupNameViewController.h"
+#include "im/store/IMAccountContext.h"
 #include "kits/cells/UIUserCollectionViewCell.h"
 #include "im/client/AImService.h"
 #include "im/client/AUserService.h"
@@ -81,7 +82,7 @@ MessageSettingViewController::~MessageSettingViewController() = default;
 
 QString MessageSettingViewController::ownMuid() const
 {
-    AppContext* delegate = Utils::appDelegate();
+    IMAccountContext* delegate = IMAccountContext::current();
     const std::shared_ptr<ProfileModel> profile = delegate ? delegate->profileModel() : nullptr;
     return profile ? text(profile->muid()) : QString();
 }
@@ -211,7 +212,7 @@ void MessageSettingViewController::pushNew(bool on)
     const QVariantMap request = imRequest(path, {{QStringLiteral("qz_id"), Utils::getQzId()},
                                                  {QStringLiteral("ftype"), QString::number(type)},
                                                  {QStringLiteral("fid"), Id}});
-    AppContext* delegate = Utils::appDelegate();
+    IMAccountContext* delegate = IMAccountContext::current();
     const std::shared_ptr<UserModel> account = delegate ? delegate->userModel() : nullptr;
     const QString token = account ? text(account->access_token()) : QString();
     const QString id = Id;

@@ -6,6 +6,7 @@
 #include "im/client/AImService.h"
 #include "im/store/DBUtil.h"
 #include "im/store/ErrorModel.h"
+#include "im/store/IMAccountContext.h"
 #include "im/store/IMMessageModel.h"
 #include "im/store/ProfileModel.h"
 #include "toolkit/AppContext.h"
@@ -27,7 +28,7 @@ QString text(const QVariant& value) { return BaseModel::textValue(value); }
 
 qint64 ownMemberId()
 {
-    AppContext* delegate = Utils::appDelegate();
+    IMAccountContext* delegate = IMAccountContext::current();
     const std::shared_ptr<ProfileModel> profile = delegate ? delegate->profileModel() : nullptr;
     return profile ? text(profile->muid()).toLongLong() : 0;
 }

@@ -9,6 +9,7 @@
 #include "im/store/BaseModel.h"
 #include "im/store/DBUtil.h"
 #include "im/store/ErrorModel.h"
+#include "im/store/IMAccountContext.h"
 #include "im/store/IMMessageModel.h"
 #include "im/store/NSMutableArrayAddMember.h"
 #include "im/store/ProfileModel.h"
@@ -37,7 +38,7 @@ void showSending(const QString& status)
 
 std::shared_ptr<ProfileModel> profile()
 {
-    AppContext* delegate = Utils::appDelegate();
+    IMAccountContext* delegate = IMAccountContext::current();
     return delegate ? delegate->profileModel() : nullptr;
 }
 

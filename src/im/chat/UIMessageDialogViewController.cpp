@@ -2,6 +2,7 @@
 
 #include "foundation/Dispatch.h"
 #include "foundation/NotificationCenter.h"
+#include "im/store/IMAccountContext.h"
 #include "routes/WebPageRoutes.h"
 #include "im/chat/MessageSettingViewController.h"
 #include "im/chat/UIMessageTableViewCells.h"
@@ -108,7 +109,7 @@ void UIMessageDialogViewController::setDialog(const QString& title, const QStrin
 
 QString UIMessageDialogViewController::ownMuid() const
 {
-    AppContext* delegate = Utils::appDelegate();
+    IMAccountContext* delegate = IMAccountContext::current();
     const std::shared_ptr<ProfileModel> profile = delegate ? delegate->profileModel() : nullptr;
     return profile ? text(profile->muid()) : QString();
 }
@@ -184,7 +185,7 @@ void UIMessageDialogViewController::viewDidLoad()
     }
 
     // The input bar's bottom edge is the window's.
-    auto* toolbar = qobject_cast<MessageInputBar*>(ComposerRoutes::makeMessageToolbar());
+    auto* toolbar = ComposerRoutes::makeMessageToolbar();
     toolbar->setFrame(QRectF(0, table->frame().bottom(), table->frame().width(), MessageInputBar::kHeight));
     toolbar->setAutoresizingMask(UIView::FlexibleWidth | UIView::FlexibleTopMargin);
     view()->addSubview(toolbar);

@@ -3,7 +3,7 @@
 #include "shell/messenger/UIBaseViewController.h"
 #include "im/chat/UIMessageTableViewCellBase.h"
 #include "kits/voice/KRVVoiceView.h"
-#include "kits/chatentry/MessageInputBar.h"
+#include "toolkit/MessageInputBar.h"
 #include "toolkit/VKRichTextView.h"
 #include "ui/UITableViewMenu.h"
 
@@ -14,7 +14,6 @@
 #include <optional>
 
 class IMMessageModel;
-class UIMessageDialogToolbar;
 class UITapGestureRecognizer;
 
 // The conversation screen: one one-to-one chat ("0", the colleague's IM
@@ -66,13 +65,8 @@ public:
     // A notice for this conversation came while another screen covered it.
     bool haveNewMsg() const { return haveNewMsg_; }
     UITableView* dialogTableView() const { return dialogTableView_; }
-    // The input bar. Its class lives with the composer; a caller that
-    // includes the composer's header gets the bar whole.
-    template <typename Bar = UIMessageDialogToolbar>
-    Bar* messageToolbar() const
-    {
-        return static_cast<Bar*>(messageToolbar_.data());
-    }
+    // The input bar, as the composer made it.
+    MessageInputBar* messageToolbar() const { return messageToolbar_.data(); }
     KRVVoiceView* currentVoiceView() const { return currentVoiceView_; }
     // The records, newest first.
     QList<std::shared_ptr<IMMessageModel>> messages() const { return messages_; }

@@ -1,6 +1,7 @@
 // The member adder: set-up, loading, the rows and the tray.
 #include "im/choosers/AddMemberController.h"
 
+#include "im/store/IMAccountContext.h"
 #include "routes/ChooserRoutes.h"
 #include "im/choosers/ChooserOutcomes.h"
 #include "im/client/AImService.h"
@@ -36,7 +37,7 @@ constexpr double kAdderBarWhite = 0.95;
 
 qint64 ownMemberId()
 {
-    AppContext* delegate = Utils::appDelegate();
+    IMAccountContext* delegate = IMAccountContext::current();
     const auto profile = delegate ? delegate->profileModel() : nullptr;
     return profile ? BaseModel::integerValue(profile->muid()) : 0;
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/AppConfig.h"
 #include "foundation/UserDefaults.h"
+#include "im/store/IMAccountContext.h"
 #include "routes/ChatRoutes.h"
 #include "im/choosers/ChooserOutcomes.h"
 #include "im/choosers/UIAddMemberSearchController.h"
@@ -113,7 +114,7 @@ qint64 integerOr(const QVariantMap& row, const char* key, qint64 fallback)
 // others, and a user without a department would own every row without an id.
 bool isOwnDepartment(const QVariantMap& row)
 {
-    AppContext* delegate = Utils::appDelegate();
+    IMAccountContext* delegate = IMAccountContext::current();
     const auto profile = delegate ? delegate->profileModel() : nullptr;
     const QString own = profile ? text(profile->dept_id()).trimmed() : QString();
     return !own.isEmpty() && textOr(row, "id", QString()).trimmed() == own;
@@ -154,7 +155,7 @@ void ChooseGroupController::viewDidLoad()
 void ChooseGroupController::viewWillAppear(bool animated)
 {
     UIBaseViewController::viewWillAppear(animated);
-    AppContext* delegate = Utils::appDelegate();
+    IMAccountContext* delegate = IMAccountContext::current();
     const auto user = delegate ? delegate->userModel() : nullptr;
     const QString key = QStringLiteral("%1_%2").arg(QStringLiteral("unreads_qzs"), user ? text(user->user_id()) : QString());
     unreadsDataDic = UserDefaults::standard().objectForKey(key).toMap();
@@ -195,7 +196,7 @@ void ChooseGroupController::loadData()
     QPointer<ChooseGroupController> self(this);
     switch (type) {
     case 1: {
-        AppContext* delegate = Utils::appDelegate();
+        IMAccountContext* delegate = IMAccountContext::current();
         const auto user = delegate ? delegate->userModel() : nullptr;
         const qint64 qzId = user ? BaseModel::integerValue(user->qz_id()) : 0;
         // No team at all: the chooser says so and goes back.

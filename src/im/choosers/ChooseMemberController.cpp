@@ -3,6 +3,7 @@
 
 #include "foundation/AppConfig.h"
 #include "foundation/DebugLog.h"
+#include "im/store/IMAccountContext.h"
 #include "routes/ChooserRoutes.h"
 #include "im/choosers/ChooserOutcomes.h"
 #include "im/choosers/UIMessageChooseToolBar.h"
@@ -82,7 +83,7 @@ QString ChooseMemberController::cacheKey()
 {
     QString userId;
     QString qzId;
-    if (AppContext* delegate = Utils::appDelegate())
+    if (IMAccountContext* delegate = IMAccountContext::current())
         if (const auto user = delegate->userModel()) {
             userId = chooserText(user->user_id());
             qzId = chooserText(user->qz_id());
@@ -267,7 +268,7 @@ void ChooseMemberController::loadDataInner()
 
 void ChooseMemberController::addMineToTootleMembers(const QVariantList& list)
 {
-    AppContext* delegate = Utils::appDelegate();
+    IMAccountContext* delegate = IMAccountContext::current();
     const auto profile = delegate ? delegate->profileModel() : nullptr;
     const qint64 own = profile ? BaseModel::integerValue(profile->muid()) : 0;
     if (own == 0)
@@ -312,7 +313,7 @@ UITableViewCell* ChooseMemberController::cellForRowAtIndexPath(UITableView* tabl
 {
     UITableViewCell* cell = table->dequeueReusableCellWithIdentifier(rowIdentifier());
     if (!cell)
-        cell = qobject_cast<UITableViewCell*>(ResourceRegistry::shared().loadView(rowResource()));
+        cell = ResourceRegistry::shared().makeView<UITableViewCell>(rowResource());
     configureRow(cell, recordAt(indexPath));
     return cell;
 }
@@ -343,7 +344,7 @@ void ChooseMemberController::didSelectRowAtIndexPath(UITableView* table, const I
     UITableViewCell* cell = table->cellForRowAtIndexPath(indexPath);
     auto* check = cell ? qobject_cast<UIButton*>(cell->viewWithTag(kCheckTag)) : nullptr;
     if (isCallMode()) {
-        AppContext* delegate = Utils::appDelegate();
+        IMAccountContext* delegate = IMAccountContext::current();
         const auto profile = delegate ? delegate->profileModel() : nullptr;
         const qint64 own = profile ? BaseModel::integerValue(profile->muid()) : 0;
         if (own != 0 && NSMutableArrayAddMember::getMemberId(member).toLongLong() == own) {

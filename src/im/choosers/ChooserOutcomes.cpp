@@ -1,6 +1,7 @@
 #include "im/choosers/ChooserOutcomes.h"
 
 #include "foundation/NotificationCenter.h"
+#include "im/store/IMAccountContext.h"
 #include "routes/ChatRoutes.h"
 #include "routes/ChooserRoutes.h"
 #include "im/client/AImService.h"
@@ -39,7 +40,7 @@ void postMessageUpdate()
 
 QString ownUserId()
 {
-    AppContext* delegate = Utils::appDelegate();
+    IMAccountContext* delegate = IMAccountContext::current();
     const auto user = delegate ? delegate->userModel() : nullptr;
     return user ? BaseModel::textValue(user->user_id()) : QString();
 }

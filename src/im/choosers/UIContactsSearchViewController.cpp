@@ -2,6 +2,7 @@
 
 #include "foundation/NotificationCenter.h"
 #include "foundation/UserDefaults.h"
+#include "im/store/IMAccountContext.h"
 #include "shell/messenger/UIBarButtonItemNav.h"
 #include "im/store/NSMutableArrayAddMember.h"
 #include "im/store/UserModel.h"
@@ -70,7 +71,7 @@ void UIContactsSearchViewController::hasUnReadNot()
 {
     if (fromType != 1)
         return;
-    AppContext* delegate = Utils::appDelegate();
+    IMAccountContext* delegate = IMAccountContext::current();
     const auto user = delegate ? delegate->userModel() : nullptr;
     const QString key = QStringLiteral("unreads_qzs_%1").arg(user ? BaseModel::textValue(user->user_id()) : QString());
     const bool unread = !UserDefaults::standard().objectForKey(key).toMap().isEmpty();

@@ -4,8 +4,10 @@
 
 #include "foundation/DebugLog.h"
 #include "im/client/CmdBase.h"
+#include "im/client/IMSessionContext.h"
 #include "im/client/KPLWebSocketOperation.h"
 #include "im/store/BaseModel.h"
+#include "im/store/IMAccountContext.h"
 #include "im/store/ProfileModel.h"
 #include "server/ZQUtilities.h"
 #include "toolkit/AppContext.h"
@@ -123,7 +125,7 @@ QString AImService::noticeFrame(const QVariantMap& record, const QString& title)
     const QString time = stringValueDefault(record, QStringLiteral("0"), QStringLiteral("time"));
     const QString content = stringValueDefault(record, QStringLiteral("0"), QStringLiteral("content"));
     QString name = title;
-    AppContext* delegate = ZQUtilities::appDelegate();
+    IMAccountContext* delegate = IMAccountContext::current();
     if (ftype.isEmpty() && delegate)
         name = BaseModel::textValue(delegate->profileModel()->uname());
     // A record without "fid", "id" or "vc" gives "" there.
@@ -150,7 +152,7 @@ void AImService::imPush(const QVariantMap& record, const QString& title, Success
 {
     const QString frame = noticeFrame(record, title);
     ZQLog(QStringLiteral("推送：%1").arg(frame));
-    AppContext* delegate = ZQUtilities::appDelegate();
+    IMSessionContext* delegate = IMSessionContext::current();
     if (KPLWebSocketOperation* socket = delegate ? delegate->websocket() : nullptr)
         socket->sendMessageBody(frame);
 }

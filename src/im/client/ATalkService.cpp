@@ -5,6 +5,7 @@
 #include "foundation/DebugLog.h"
 #include "foundation/UserDefaults.h"
 #include "im/client/CmdBase.h"
+#include "im/store/IMAccountContext.h"
 #include "im/store/ProfileModel.h"
 #include "toolkit/AppContext.h"
 #include "toolkit/Utils.h"
@@ -19,7 +20,7 @@ QString contactName() { return QString::fromLatin1(ATalkService::kContactName); 
 
 QString ATalkService::talkSessionKey()
 {
-    AppContext* delegate = Utils::appDelegate();
+    IMAccountContext* delegate = IMAccountContext::current();
     const QString muid = delegate ? BaseModel::textValue(delegate->profileModel()->muid()) : QString();
     return QStringLiteral("talk_session_id_%1_%2").arg(Utils::getQzId(), muid);
 }

@@ -10,6 +10,7 @@
 #include "im/client/ServiceDataModelBase.h"
 #include "im/store/DBUtil.h"
 #include "im/store/ErrorModel.h"
+#include "im/store/IMAccountContext.h"
 #include "im/store/ProfileModel.h"
 #include "im/store/UserModel.h"
 #include "toolkit/AppContext.h"
@@ -44,7 +45,7 @@ void adoptSpaceName(const QVariantMap& result)
             continue;
         const QString name = NSDictionaryGetValue::stringValueDefault(space, QString(), QStringLiteral("short_name"));
         ZQLog(QStringLiteral("qz:%1").arg(name));
-        if (AppContext* delegate = Utils::appDelegate())
+        if (IMAccountContext* delegate = IMAccountContext::current())
             delegate->userModel()->setQzname(name);
         return;
     }
@@ -111,7 +112,7 @@ void AUserService::getUserInfoInQZ(const QString& qzId, qint64 member_id, const 
         qzId, member_id, idtype,
         [member_id, asked, success = std::move(success)](const QVariant& value) {
             const QVariantMap reply = value.toMap();
-            AppContext* delegate = Utils::appDelegate();
+            IMAccountContext* delegate = IMAccountContext::current();
             // The own profile is the answer while none is held, or for the
             // held one's member id (its muid read as a 32-bit integer; while
             // nothing is saved it reads 0). An answer that outlived the

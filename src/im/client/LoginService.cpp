@@ -13,6 +13,7 @@
 #include "im/client/ImStoreBridge.h"
 #include "im/store/DBUtil.h"
 #include "im/store/ErrorModel.h"
+#include "im/store/IMAccountContext.h"
 #include "im/store/ProfileModel.h"
 #include "im/store/UserModel.h"
 #include "server/MessengerAccount.h"
@@ -132,7 +133,7 @@ void LoginService::saveUserLogin(const QString& userName, const QString& passwor
     saveUserInfo(resultDic);
     // The delegate's account record is the one made from the result, its
     // secrets included (the stored dictionary keeps none).
-    if (AppContext* delegate = ZQUtilities::appDelegate())
+    if (IMAccountContext* delegate = IMAccountContext::current())
         delegate->setUserModel(BaseModel::withContent<UserModel>(resultDic));
     ImStoreBridge::reloadDB();
     saveAccount(userName, password, qzId);
@@ -224,7 +225,7 @@ void LoginService::saveQzId(const QString& qzId)
     account.insert(QStringLiteral("qz_id"), qzId);
     saveUserInfo(account);
     // The next read of the delegate's account record rebuilds it in the new space.
-    if (AppContext* delegate = ZQUtilities::appDelegate())
+    if (IMAccountContext* delegate = IMAccountContext::current())
         delegate->setUserModel(nullptr);
 }
 
@@ -262,7 +263,7 @@ void LoginService::getAccount(
 
 QString LoginService::getToken()
 {
-    AppContext* delegate = ZQUtilities::appDelegate();
+    IMAccountContext* delegate = IMAccountContext::current();
     const QVariant token = (delegate ? delegate->userModel() : storedUserModel())->access_token();
     return token.isValid() ? BaseModel::textValue(token) : QString();
 }
@@ -285,7 +286,7 @@ std::shared_ptr<UserModel> LoginService::storedUserModel()
 
 void LoginService::switchSpace(const QString& qzId)
 {
-    AppContext* delegate = ZQUtilities::appDelegate();
+    IMAccountContext* delegate = IMAccountContext::current();
     // Whoever still holds the current account record sees the new space;
     // saveQzId then empties the delegate's field so the next read rebuilds it.
     if (delegate)
@@ -333,7 +334,7 @@ void LoginService::switchSpace(const QString& qzId)
 
 void LoginService::loadOwnProfile()
 {
-    AppContext* delegate = ZQUtilities::appDelegate();
+    IMAccountContext* delegate = IMAccountContext::current();
     if (!delegate)
         return;
     const OwnProfileAsk& ask = ownProfileAsk();
@@ -429,7 +430,7 @@ void LoginService::logoutAccount()
     // sign-in asks for its own profile again.
     ++sessionSerial();
     ownProfileAsk() = {};
-    if (AppContext* delegate = ZQUtilities::appDelegate()) {
+    if (IMAccountContext* delegate = IMAccountContext::current()) {
         delegate->setProfileModel(nullptr);
         delegate->setUserModel(nullptr);
     }

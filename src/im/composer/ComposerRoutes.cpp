@@ -8,7 +8,7 @@
 namespace {
 
 const bool kComposerRoutesSet = [] {
-    ComposerRoutes::MakeMessageToolbar::set([]() -> UIView* { return new UIMessageDialogToolbar; });
+    ComposerRoutes::MakeMessageToolbar::set([]() -> MessageInputBar* { return new UIMessageDialogToolbar; });
     ComposerRoutes::MakePictureBrowser::set([](const QVariantList& items) -> UIViewController* {
         auto* browser = new BigImageShowScrollViewController;
         browser->setItems(items);

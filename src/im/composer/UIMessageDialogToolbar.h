@@ -4,7 +4,7 @@
 #include "im/composer/FaceView.h"
 #include "im/composer/MPKMapViewController.h"
 #include "im/composer/UIMessageTextView.h"
-#include "kits/chatentry/MessageInputBar.h"
+#include "toolkit/MessageInputBar.h"
 #include "routes/PhotoRoutes.h"
 #include "ui/UICollectionViewDataSource.h"
 #include "ui/UICollectionViewDelegate.h"

@@ -2,6 +2,7 @@
 
 #include "im/store/DBUtil.h"
 #include "im/store/FeedModel.h"
+#include "im/store/IMAccountContext.h"
 #include "im/store/ProfileModel.h"
 #include "toolkit/AppContext.h"
 #include "toolkit/FaceLabel.h"
@@ -249,7 +250,7 @@ double IMMessageModel::calcHeight()
         return cellHeight_;
 
     isMySelf_ = false;
-    if (AppContext* delegate = Utils::appDelegate()) {
+    if (IMAccountContext* delegate = IMAccountContext::current()) {
         const std::shared_ptr<ProfileModel> profile = delegate->profileModel();
         const QString muid = profile ? textValue(profile->muid()) : QString();
         isMySelf_ = !muid.isEmpty() && textValue(uid_) == muid;

@@ -1,6 +1,7 @@
 #include "im/store/NSMutableArrayAddMember.h"
 
 #include "im/store/BaseModel.h"
+#include "im/store/IMAccountContext.h"
 #include "im/store/ProfileModel.h"
 #include "toolkit/AppContext.h"
 #include "toolkit/NSDictionaryGetValue.h"
@@ -27,7 +28,7 @@ qsizetype indexOfMemberId(const QVariantList& list, const QString& memberId)
 
 std::shared_ptr<ProfileModel> currentProfile()
 {
-    AppContext* delegate = Utils::appDelegate();
+    IMAccountContext* delegate = IMAccountContext::current();
     return delegate ? delegate->profileModel() : nullptr;
 }
 

@@ -1,5 +1,6 @@
 #include "kits/addressbook/ContactCallText.h"
 
+#include "im/store/IMAccountContext.h"
 #include "ui/UICollectionView.h"
 #include "toolkit/UIAvatarImageView.h"
 #include "records/ZQCustomerModel.h"
@@ -110,7 +111,7 @@ void ContactCallText::chooseCallEntry(UIViewController* screen, const QString& t
             logCallOrText(true, person, rules);
         return;
     }
-    AppContext* delegate = Utils::appDelegate();
+    IMAccountContext* delegate = IMAccountContext::current();
     const std::shared_ptr<ProfileModel> profile = delegate ? delegate->profileModel() : nullptr;
     const QString ownMobile = profile ? BaseModel::textValue(profile->mobile()) : QString();
     if (ownMobile.isEmpty()) {

@@ -49,7 +49,7 @@ ZQBusinessListCell::~ZQBusinessListCell() = default;
 
 ZQBusinessListCell* ZQBusinessListCell::load()
 {
-    return qobject_cast<ZQBusinessListCell*>(ResourceRegistry::shared().loadView(QString::fromLatin1(kResourceName)));
+    return ResourceRegistry::shared().makeView<ZQBusinessListCell>();
 }
 
 QString ZQBusinessListCell::stageText(const QString& stage)

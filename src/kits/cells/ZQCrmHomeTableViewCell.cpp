@@ -83,7 +83,7 @@ UITableViewCell* ZQCrmHomeTableViewCell::menuRow(UITableView* table, QObject* ow
     const QString identifier = QString::fromLatin1(kResourceName);
     auto* cell = qobject_cast<ZQCrmHomeTableViewCell*>(table->dequeueReusableCellWithIdentifier(identifier));
     if (!cell) {
-        cell = qobject_cast<ZQCrmHomeTableViewCell*>(ResourceRegistry::shared().loadView(identifier, owner));
+        cell = ResourceRegistry::shared().makeView<ZQCrmHomeTableViewCell>(identifier, owner);
         if (!cell)
             return new UITableViewCell(UITableViewCell::CellStyle::Default, identifier);
         auto* tapped = new UIView(cell->frame());

@@ -69,6 +69,29 @@ UIView* ResourceRegistry::loadView(const QString& resourceName, QObject* owner) 
     return (*it)(owner);
 }
 
+namespace {
+
+void logOtherClass(const QObject* made, const QString& resourceName, const char* wanted)
+{
+    ZQLog(QStringLiteral("the resource \"%1\" makes a %2, not a %3")
+              .arg(resourceName, QString::fromLatin1(made->metaObject()->className()), QString::fromLatin1(wanted)));
+}
+
+} // namespace
+
+void ResourceRegistry::reportOtherClass(UIViewController* made, const QString& resourceName, const char* wanted)
+{
+    logOtherClass(made, resourceName, wanted);
+    delete made;
+}
+
+void ResourceRegistry::reportOtherClass(UIView* made, const QString& resourceName, const char* wanted, bool drop)
+{
+    logOtherClass(made, resourceName, wanted);
+    if (drop)
+        delete made;
+}
+
 UIView* ResourceRegistry::viewWithTag(UIView* root, int tag)
 {
     return root ? root->viewWithTag(tag) : nullptr;

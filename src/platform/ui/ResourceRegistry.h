@@ -39,6 +39,22 @@ public:
     // The first object of a view resource, or null (logged) for an unknown name.
     UIView* loadView(const QString& resourceName, QObject* owner = nullptr) const;
 
+    // A new screen of class T from its resource, T::kResourceName unless
+    // named: null (logged) for an unknown name, and null (logged, the screen
+    // dropped) when the resource makes a screen of another class.
+    template <typename T>
+    T* make(const QString& resourceName = QString::fromLatin1(T::kResourceName)) const;
+    // The first object of a view resource as a T, T::kResourceName unless
+    // named; null (logged) when the name is unknown or the object is no T.
+    // The object is dropped then, unless an owner's outlets may point into it.
+    template <typename T>
+    T* makeView(const QString& resourceName = QString::fromLatin1(T::kResourceName), QObject* owner = nullptr) const;
+    template <typename T>
+    T* makeView(QObject* owner) const
+    {
+        return makeView<T>(QString::fromLatin1(T::kResourceName), owner);
+    }
+
     // The control with `tag` inside `root` (root included) as a T, or null.
     template <typename T>
     static T* control(UIView* root, int tag);
@@ -68,10 +84,34 @@ private:
     ResourceRegistry() = default;
     static QString storyboardKey(const QString& storyboard, const QString& identifier);
     static UIView* viewWithTag(UIView* root, int tag);
+    // Logs that `made`, from `resourceName`, is no `wanted`, and deletes it
+    // (a view only when `drop`).
+    static void reportOtherClass(UIViewController* made, const QString& resourceName, const char* wanted);
+    static void reportOtherClass(UIView* made, const QString& resourceName, const char* wanted, bool drop);
 
     QHash<QString, ScreenFactory> screens_;
     QHash<QString, ViewFactory> views_;
 };
+
+template <typename T>
+T* ResourceRegistry::make(const QString& resourceName) const
+{
+    UIViewController* made = instantiateScreen(resourceName);
+    T* typed = qobject_cast<T*>(made);
+    if (made && !typed)
+        reportOtherClass(made, resourceName, T::staticMetaObject.className());
+    return typed;
+}
+
+template <typename T>
+T* ResourceRegistry::makeView(const QString& resourceName, QObject* owner) const
+{
+    UIView* made = loadView(resourceName, owner);
+    T* typed = qobject_cast<T*>(made);
+    if (made && !typed)
+        reportOtherClass(made, resourceName, T::staticMetaObject.className(), owner == nullptr);
+    return typed;
+}
 
 template <typename T>
 T* ResourceRegistry::control(UIView* root, int tag)

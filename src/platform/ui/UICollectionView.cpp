@@ -7,23 +7,6 @@
 #include <QSet>
 #include <algorithm>
 
-namespace {
-
-// The first object of an interface resource as a T; null (logged) when it is none.
-template <typename T>
-T* fromResource(const QString& resourceName)
-{
-    UIView* view = ResourceRegistry::shared().loadView(resourceName);
-    auto* typed = qobject_cast<T*>(view);
-    if (view && !typed) {
-        ZQLog(QStringLiteral("the resource %1 holds no %2").arg(resourceName, T::staticMetaObject.className()));
-        delete view;
-    }
-    return typed;
-}
-
-} // namespace
-
 UICollectionView::UICollectionView(const QRectF& frame, UICollectionViewLayout* layout, QWidget* parent)
     : UIScrollView(frame, parent)
 {
@@ -108,7 +91,7 @@ void UICollectionView::registerClass(const QString& identifier, CellFactory fact
 
 void UICollectionView::registerNib(const QString& resourceName, const QString& identifier)
 {
-    registerClass(identifier, [resourceName] { return fromResource<UICollectionViewCell>(resourceName); });
+    registerClass(identifier, [resourceName] { return ResourceRegistry::shared().makeView<UICollectionViewCell>(resourceName); });
 }
 
 void UICollectionView::registerClassForSupplementaryView(const QString& kind, const QString& identifier,
@@ -121,7 +104,7 @@ void UICollectionView::registerNibForSupplementaryView(const QString& resourceNa
                                                        const QString& identifier)
 {
     registerClassForSupplementaryView(kind, identifier,
-                                      [resourceName] { return fromResource<UICollectionReusableView>(resourceName); });
+                                      [resourceName] { return ResourceRegistry::shared().makeView<UICollectionReusableView>(resourceName); });
 }
 
 UICollectionViewCell* UICollectionView::dequeueReusableCellWithReuseIdentifier(const QString& identifier,

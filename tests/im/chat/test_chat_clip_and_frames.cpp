@@ -127,7 +127,7 @@ TEST_F(ChatFrames, TheTableEndsAtTheBarsTopWhereverTheBarMoves)
     for (int i = 0; i < 12; ++i)
         personMessage("1024", i % 2 == 0, 0, QStringLiteral("第%1条").arg(i), kStart + i * 400);
     auto* chat = openUser(QStringLiteral("1024"));
-    UIMessageDialogToolbar* bar = chat->messageToolbar();
+    MessageInputBar* bar = chat->messageToolbar();
     UITableView* table = chat->dialogTableView();
     const QRectF down = bar->frame();
     ASSERT_EQ(table->frame().bottom(), down.top());

@@ -5,6 +5,7 @@
 #include "device/ABAddressBook.h"
 #include "foundation/UserDefaults.h"
 #include "im/client/ATalkService.h"
+#include "im/store/IMAccountContext.h"
 #include "im/store/ProfileModel.h"
 #include "toolkit/Utils.h"
 
@@ -42,7 +43,7 @@ protected:
         ABAddressBook::setAccessGranted(std::nullopt);
         ImClientTest::TearDown();
     }
-    static void switchTo(const QString& space) { Utils::appDelegate()->userModel()->setQz_id(space); }
+    static void switchTo(const QString& space) { IMAccountContext::current()->userModel()->setQz_id(space); }
 
     // Registers the contact and waits for the address book's answer.
     void saveNumbers(const QStringList& numbers)

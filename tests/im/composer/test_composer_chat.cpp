@@ -34,7 +34,7 @@ protected:
 TEST_F(ComposerChat, ATypedTextAndAnEmojiGoOutAsTexts)
 {
     auto* chat = openUser(QStringLiteral("1024"));
-    UIMessageDialogToolbar* bar = chat->messageToolbar();
+    auto* bar = qobject_cast<UIMessageDialogToolbar*>(chat->messageToolbar());
     ASSERT_TRUE(driver.type(bar->inputTextView(), QStringLiteral("hi")));
     ASSERT_TRUE(driver.pressReturn(bar->inputTextView()));
     ASSERT_TRUE(pumpUntil([this] { return sends().size() == 1; }));
@@ -64,7 +64,7 @@ TEST_F(ComposerChat, PicturesWrittenAfterTheChatClosedStillGoOutAndShowOnReopeni
     ASSERT_EQ(items.size(), 3);
 
     auto* chat = openUser(QStringLiteral("1024"));
-    UIMessageDialogToolbar* bar = chat->messageToolbar();
+    auto* bar = qobject_cast<UIMessageDialogToolbar*>(chat->messageToolbar());
     bar->didSelectItemAtIndexPath(bar->moreView(), IndexPath(0, 1));
     auto* nav = qobject_cast<UINavigationController*>(chat->presentedViewController());
     ASSERT_NE(nav, nullptr);
@@ -92,7 +92,7 @@ TEST_F(ComposerChat, AChosenPlaceGoesOutAsAPosition)
     place.Address = QStringLiteral("海淀区2号");
     place.AddrName = QStringLiteral("结果2");
     place.zoomLevel = 15;
-    chat->messageToolbar()->didSelectionLocation(place);
+    qobject_cast<UIMessageDialogToolbar*>(chat->messageToolbar())->didSelectionLocation(place);
     ASSERT_TRUE(pumpUntil([this] { return sends().size() == 1; }));
     EXPECT_EQ(sentKinds(), QStringList{"5"});
 }

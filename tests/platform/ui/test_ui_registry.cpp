@@ -6,6 +6,9 @@
 #include "ui/UILabel.h"
 #include "ui/UIView.h"
 
+#include <QPointer>
+#include <memory>
+
 namespace {
 
 // A screen built from its resource: a title label (tag 100) and a button (tag 101).
@@ -26,12 +29,23 @@ public:
 
 const ResourceRegistry::ScreenRegistration kLogin(QStringLiteral("TestLoginScreen"), [] { return new LoginScreen; });
 
+// A screen that names its own resource, as the client's screens do.
+class NamedScreen : public UIViewController {
+    Q_OBJECT
+public:
+    static constexpr const char* kResourceName = "TestNamedScreen";
+};
+
+const ResourceRegistry::ScreenRegistration kNamed(QString::fromLatin1(NamedScreen::kResourceName),
+                                                  [] { return new NamedScreen; });
+
 class UiRegistryTest : public UiTest {
 protected:
     void TearDown() override
     {
         ResourceRegistry::shared().unregister(QStringLiteral("TestCell"));
         ResourceRegistry::shared().unregister(QStringLiteral("Main.storyboard/Detail"));
+        ResourceRegistry::shared().unregister(QStringLiteral("TestOtherScreen"));
         UiTest::TearDown();
     }
 };
@@ -92,3 +106,48 @@ TEST_F(UiRegistryTest, UnknownNamesGiveNothingAndALogLine)
     EXPECT_TRUE(lines.contains(QStringLiteral("NoSuchScreen")));
     EXPECT_TRUE(lines.contains(QStringLiteral("NoSuchView")));
 }
+
+TEST_F(UiRegistryTest, TypedMakingGivesTheClassAskedForOrNothing)
+{
+    ResourceRegistry& registry = ResourceRegistry::shared();
+    // By the class's own resource name, and by another name.
+    std::unique_ptr<NamedScreen> named(registry.make<NamedScreen>());
+    EXPECT_NE(named, nullptr);
+    std::unique_ptr<UIViewController> login(registry.make<UIViewController>(QStringLiteral("TestLoginScreen")));
+    EXPECT_NE(login, nullptr);
+
+    // A resource that makes another class: nothing, a log line naming both,
+    // and the screen made is not left behind.
+    QPointer<UIViewController> madeScreen;
+    registry.registerScreen(QStringLiteral("TestOtherScreen"), [&] {
+        auto* screen = new UIViewController;
+        madeScreen = screen;
+        return screen;
+    });
+    DebugLog::clearCaptured();
+    EXPECT_EQ(registry.make<NamedScreen>(QStringLiteral("TestOtherScreen")), nullptr);
+    EXPECT_TRUE(madeScreen.isNull());
+    const QString lines = DebugLog::capturedLines().join(u'\n');
+    EXPECT_TRUE(lines.contains(QStringLiteral("TestOtherScreen"))) << lines.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("NamedScreen"))) << lines.toStdString();
+    EXPECT_EQ(registry.make<NamedScreen>(QStringLiteral("NoSuchScreen")), nullptr);
+
+    // Views: a view of another class is dropped unless an owner's outlets
+    // may point into it.
+    QPointer<UIView> madeView;
+    registry.registerView(QStringLiteral("TestCell"), [&](QObject*) {
+        auto* view = new UIView(QRectF(0, 0, 320, 44));
+        madeView = view;
+        return view;
+    });
+    std::unique_ptr<UIView> view(registry.makeView<UIView>(QStringLiteral("TestCell")));
+    EXPECT_NE(view, nullptr);
+    EXPECT_EQ(registry.makeView<UILabel>(QStringLiteral("TestCell")), nullptr);
+    EXPECT_TRUE(madeView.isNull());
+    QObject owner;
+    EXPECT_EQ(registry.makeView<UILabel>(QStringLiteral("TestCell"), &owner), nullptr);
+    ASSERT_FALSE(madeView.isNull());
+    delete madeView.data();
+}
+
+#include "test_ui_registry.moc"

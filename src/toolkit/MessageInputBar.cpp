@@ -1,4 +1,4 @@
-#include "kits/chatentry/MessageInputBar.h"
+#include "toolkit/MessageInputBar.h"
 
 void UIMessageDialogToolbarDelegate::sendMsgFiles(const QVariantList& files)
 {

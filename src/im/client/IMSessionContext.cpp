@@ -1,0 +1,5 @@
+#include "im/client/IMSessionContext.h"
+
+#include "toolkit/Utils.h"
+
+IMSessionContext* IMSessionContext::current() { return dynamic_cast<IMSessionContext*>(Utils::appDelegate()); }

@@ -1,0 +1,6 @@
+#pragma once
+
+class DealScreen;
+class CustomerForm;
+struct Record;
+class QWidget;

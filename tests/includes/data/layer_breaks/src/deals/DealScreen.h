@@ -1,0 +1,7 @@
+#pragma once
+
+class DealScreen : public UIViewController {
+};
+
+class DealCell : public UITableViewCell {
+};

@@ -1,0 +1,5 @@
+#pragma once
+
+struct Record {
+};
+class Cache;
