@@ -23,12 +23,16 @@ struct CustomerRef {
 
     bool isEmpty() const { return id.isEmpty() && name.isEmpty(); }
 
-    // The {"ID", "Name"} dictionary the screens keep; none for no customer.
+    // The {"ID", "Name"} dictionary the screens keep; a value not known
+    // leaves its key out (none for no customer).
     QVariantMap toIdName() const
     {
-        if (isEmpty())
-            return {};
-        return {{QStringLiteral("ID"), id}, {QStringLiteral("Name"), name}};
+        QVariantMap idName;
+        if (!id.isEmpty())
+            idName.insert(QStringLiteral("ID"), id);
+        if (!name.isEmpty())
+            idName.insert(QStringLiteral("Name"), name);
+        return idName;
     }
     static CustomerRef fromIdName(const QVariantMap& idName)
     {
