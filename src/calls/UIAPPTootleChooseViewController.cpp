@@ -192,25 +192,23 @@ void UIAPPTootleChooseViewController::openContacts()
     ContactRoutes::ContactChooser chooser;
     chooser.isIM = true;
     chooser.canNotSlideToPop = true;
-    QVariantList preselection;
     if (tootleVC) {
         chooser.isInCall = true;
         for (const QVariantMap& m : callPeople()) {
             const auto contact = contactModel(m.value("mobile").toString(), m.value("name").toString(),
                                               m.value("avatar").toString());
-            preselection.append(QVariant::fromValue<RecordPtr>(contact));
+            chooser.preselected.append(contact);
         }
     }
-    chooser.preselected = preselection;
     QPointer<UIAPPTootleChooseViewController> self(this);
-    UIViewController* picker = ContactRoutes::makeContactChooser(chooser, [self](const std::optional<QVariantList>& users) {
+    UIViewController* picker = ContactRoutes::makeContactChooser(chooser, [self](const std::optional<RecordList>& users) {
         if (!self || !users)
             return;
         // In a running call the container closes once, when the call has
         // the people (chooseMemberAction), not a second time here.
         if (UINavigationController* nav = self->navigationController())
             nav->popToViewController(self, !self->tootleVC);
-        self->chooseMemberAction(*users, kContactRecords);
+        self->chooseMemberAction(variantList(*users), kContactRecords);
     });
     if (!picker)
         return;

@@ -8,12 +8,27 @@
 
 namespace {
 
+// The object contacts' own code of an object.
+quint64 objectType(ObjectKind kind)
+{
+    switch (kind) {
+    case ObjectKind::Customer:
+        break;
+    case ObjectKind::Deal:
+        return 1;
+    case ObjectKind::Contact:
+        return 2;
+    }
+    return 0;
+}
+
 const bool kContactRoutesSet = [] {
-    ContactRoutes::MakeContactList::set([](quint64 contactType, const QString& userId) -> UIViewController* {
+    ContactRoutes::MakeContactList::set([](ListScope scope, const QString& userId) -> UIViewController* {
         auto* contacts = ResourceRegistry::shared().make<ZQContactListViewController>();
         if (!contacts)
             return nullptr;
-        contacts->iContactType = contactType;
+        // The list's own codes: 0 all, 1 mine, 2 a colleague's.
+        contacts->iContactType = scope == ListScope::Mine ? 1 : scope == ListScope::OfUser ? 2 : 0;
         contacts->ID = userId;
         return contacts;
     });
@@ -22,9 +37,9 @@ const bool kContactRoutesSet = [] {
         if (!contacts)
             return nullptr;
         contacts->iObjId = object.objectId;
-        contacts->iIdNameDic = object.customer;
+        contacts->iIdNameDic = object.customer.toIdName();
         contacts->objName = object.objectName;
-        contacts->iTypeCusOrBus = object.objectKind;
+        contacts->iTypeCusOrBus = objectType(object.objectKind);
         contacts->iCustomerType = object.customerType;
         return contacts;
     });
@@ -33,15 +48,15 @@ const bool kContactRoutesSet = [] {
         if (!form)
             return nullptr;
         form->setCanNotSlideToPop(true);
-        form->iCreatType = input.creatType;
-        form->isEditor = input.isEditor;
-        form->isNotJumpNext = input.isNotJumpNext;
-        form->ID = input.ID;
-        form->isCustomerContact = input.isCustomerContact;
-        form->iCustomerDic = input.customer;
+        form->iCreatType = input.kind;
+        form->isEditor = input.editor;
+        form->isNotJumpNext = input.backToOpener;
+        form->ID = input.id;
+        form->isCustomerContact = input.fromObjectContacts;
+        form->iCustomerDic = input.customer.toIdName();
         if (input.record) {
             form->paramer = input.record;
-            form->isAddressBook = input.isAddressBook;
+            form->isAddressBook = input.fromAddressBook;
         }
         return form;
     });
@@ -55,8 +70,16 @@ const bool kContactRoutesSet = [] {
                 chooser->setCanNotSlideToPop(true);
             chooser->isInCall = input.isInCall;
             chooser->iObjId = input.objectId;
-            chooser->iIdNameDic = input.customer;
-            chooser->setIsSingleSeleted(false, input.preselected, std::move(chosen));
+            chooser->iIdNameDic = input.customer.toIdName();
+            chooser->setIsSingleSeleted(false, variantList(input.preselected),
+                                        [chosen = std::move(chosen)](const std::optional<QVariantList>& users) {
+                                            if (!chosen)
+                                                return;
+                                            if (users)
+                                                chosen(recordList(*users));
+                                            else
+                                                chosen(std::nullopt);
+                                        });
             return chooser;
         });
     return true;

@@ -540,7 +540,7 @@ void ZQNewContactViewController::showCustomerChooser()
     if (const auto customer = paramer->AccountID(); customer && !customer->Name().isEmpty() && customer->ID().isEmpty())
         search = customer->Name();
     QPointer<ZQNewContactViewController> self(this);
-    DealRoutes::chooseCustomer(navigationController(), 1, search,
+    DealRoutes::chooseCustomer(navigationController(), ObjectKind::Contact, search,
                                [self](const std::shared_ptr<ZQCustomerRequestModel>& customer) {
                                    if (!self || !self->paramer || !customer)
                                        return;

@@ -97,11 +97,11 @@ UIViewController* ZQCrmViewController::screenForRow(const IndexPath& indexPath)
     if (indexPath.section == 0) {
         switch (indexPath.row) {
         case 0:
-            return CustomerRoutes::makeCustomerList(0);
+            return CustomerRoutes::makeCustomerList(ListScope::All);
         case 1:
-            return DealRoutes::makeDealList(0);
+            return DealRoutes::makeDealList(ListScope::All);
         case 2: {
-            return ContactRoutes::makeContactList(0);
+            return ContactRoutes::makeContactList(ListScope::All);
         }
         default:
             return nullptr;

@@ -24,7 +24,6 @@ const ResourceRegistry::ScreenRegistration kRegistration(QString::fromLatin1(ZQL
 
 constexpr int kFirstTwoLineRow = 4;
 constexpr double kTwoLineWidthCut = 65;
-constexpr quint64 kKindCustomers = 3;
 
 QString text(const char* utf8) { return QString::fromUtf8(utf8); }
 
@@ -149,7 +148,7 @@ void ZQLifecycleViewController::didSelectRowAtIndexPath(UITableView* table, cons
     const int row = indexPath.row;
     if (row < 0 || row >= nameArray.size())
         return;
-    UIViewController* list = CustomerRoutes::makeCustomerList(kKindCustomers, QString(), QString::number(row + 1), subModel_);
+    UIViewController* list = CustomerRoutes::makeCustomerList(ListScope::Lifecycle, QString(), QString::number(row + 1), subModel_);
     if (!list)
         return;
     list->navigationItem()->setTitle(nameArray.at(row));

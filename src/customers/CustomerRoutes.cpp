@@ -6,18 +6,35 @@
 #include "customers/ZQCustomerPortraitViewController.h"
 #include "customers/ZQCustomerViewController.h"
 #include "customers/ZQSurroundViewController.h"
+#include "kits/location/ZQMyLocationAnnotation.h"
 #include "records/ZQCustomerModel.h"
 #include "records/ZQCustomerParamer.h"
 #include "ui/ResourceRegistry.h"
 
 namespace {
 
+// The customer list's own code of a scope.
+quint64 customerListType(ListScope scope)
+{
+    switch (scope) {
+    case ListScope::All:
+        break;
+    case ListScope::Mine:
+        return 1;
+    case ListScope::OfUser:
+        return 2;
+    case ListScope::Lifecycle:
+        return 3;
+    }
+    return 0;
+}
+
 const bool kCustomerRoutesSet = [] {
     CustomerRoutes::MakeCustomerList::set(
-        [](quint64 mode, const QString& ownerId, const QString& cycleType,
+        [](ListScope scope, const QString& ownerId, const QString& cycleType,
            const std::shared_ptr<ZQFrontPageParamSubModel>& sub) -> UIViewController* {
             auto* list = new ZQCustomerListViewController;
-            list->iCustomerType = mode;
+            list->iCustomerType = customerListType(scope);
             list->ID = ownerId;
             list->cycleType = cycleType;
             list->selectSub = sub;
@@ -33,18 +50,18 @@ const bool kCustomerRoutesSet = [] {
         form->isNotJumpNext = backToOpener;
         return form;
     });
-    CustomerRoutes::MakeCustomerPortrait::set([](const QString& customerId, const QVariantMap& customer) -> UIViewController* {
+    CustomerRoutes::MakeCustomerPortrait::set([](const QString& customerId, const CustomerRef& customer) -> UIViewController* {
         auto* portrait = ResourceRegistry::shared().make<ZQCustomerPortraitViewController>();
         if (!portrait)
             return nullptr;
         portrait->iObjId = customerId;
-        portrait->iCustomerDic = customer;
+        portrait->iCustomerDic = customer.toIdName();
         return portrait;
     });
     CustomerRoutes::MakeNearbyPlaces::set(
-        [](const std::shared_ptr<ZQMyLocationAnnotation>& pin) -> UIViewController* {
+        [](const MapAnnotationPtr& pin) -> UIViewController* {
             auto* nearby = new ZQSurroundViewController;
-            nearby->myLocationAnnotation = pin;
+            nearby->myLocationAnnotation = std::dynamic_pointer_cast<ZQMyLocationAnnotation>(pin);
             return nearby;
         });
     return true;

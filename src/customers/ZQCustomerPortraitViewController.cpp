@@ -255,7 +255,7 @@ void ZQCustomerPortraitViewController::pushViewController(qint64 index)
         }
         if (!navigation)
             return;
-        if (UIViewController* form = DealRoutes::makeDealForm({.customer = iCustomerDic}))
+        if (UIViewController* form = DealRoutes::makeDealForm({.customer = CustomerRef::fromIdName(iCustomerDic)}))
             navigation->pushViewController(form, true);
         return;
     }

@@ -16,9 +16,10 @@
 namespace {
 
 const bool kDealRoutesSet = [] {
-    DealRoutes::MakeDealList::set([](quint64 kind, const QString& ownerId) -> UIViewController* {
+    DealRoutes::MakeDealList::set([](ListScope scope, const QString& ownerId) -> UIViewController* {
         auto* list = new ZQBusinessListViewController;
-        list->iBusinessType = kind;
+        // The list's own codes: 0 all, 1 mine, 2 a colleague's.
+        list->iBusinessType = scope == ListScope::Mine ? 1 : scope == ListScope::OfUser ? 2 : 0;
         list->ID = ownerId;
         return list;
     });
@@ -29,7 +30,7 @@ const bool kDealRoutesSet = [] {
         form->setCanNotSlideToPop(true);
         form->ID = inputs.dealId;
         form->isEditor = inputs.editor;
-        form->iCustomerDic = inputs.customer;
+        form->iCustomerDic = inputs.customer.toIdName();
         form->iBusinessStage = inputs.closingStage;
         form->iNotificationTime = inputs.noticeTime;
         form->isNotJumpNext = inputs.backToOpener;
@@ -59,22 +60,25 @@ const bool kDealRoutesSet = [] {
         return payments;
     });
     DealRoutes::MakeCustomerDeals::set(
-        [](quint64 kind, const QString& id, const QVariantMap& customer) -> UIViewController* {
+        [](ObjectKind kind, const QString& id, const CustomerRef& customer) -> UIViewController* {
             auto* deals = ResourceRegistry::shared().make<ZQCustomerBusinesViewController>();
             if (!deals)
                 return nullptr;
-            deals->iBusinesType = kind;
+            // The screen's own codes: 0 a customer's deals, 2 a contact's.
+            deals->iBusinesType = kind == ObjectKind::Contact ? 2 : 0;
             deals->ID = id;
-            deals->iIdNameDic = customer;
+            deals->iIdNameDic = customer.toIdName();
             return deals;
         });
     DealRoutes::ChooseEntityType::set([](UINavigationController* navigation, quint64 kind, const QString& shown,
                                          DealRoutes::EntityTypeChosen chosen) {
         ZQChoiseEntyTypeViewController::pushOn(navigation, kind, shown, std::move(chosen));
     });
-    DealRoutes::ChooseCustomer::set([](UINavigationController* navigation, quint64 kind, const QString& search,
+    DealRoutes::ChooseCustomer::set([](UINavigationController* navigation, ObjectKind kind, const QString& search,
                                        DealRoutes::CustomerChosen chosen) {
-        ZQCreatBusinessViewController::pushOn(navigation, kind, search, std::move(chosen));
+        // The chooser's own codes: 0 for a new deal, 1 for a new contact.
+        ZQCreatBusinessViewController::pushOn(navigation, kind == ObjectKind::Contact ? 1 : 0, search,
+                                              std::move(chosen));
     });
     DealRoutes::RemoveCustomerChooser::set([](UINavigationController* navigation) -> UIViewController* {
         if (!navigation)

@@ -249,7 +249,7 @@ void ZQContactDetailViewController::clickContactTab(UIButton* sender)
         ContactRoutes::ObjectContacts object;
         object.objectId = headModel->contact_id();
         object.objectName = headModel->contact_name();
-        object.objectKind = 2;
+        object.objectKind = ObjectKind::Contact;
         object.customerType = 1;
         UIViewController* team = ContactRoutes::makeObjectContacts(object);
         if (!team)
@@ -265,8 +265,7 @@ void ZQContactDetailViewController::clickContactTab(UIButton* sender)
         return;
     case kDealsTab: {
         UIViewController* deals = DealRoutes::makeCustomerDeals(
-            2, headModel->contact_id(),
-            {{QStringLiteral("ID"), headModel->contact_userID()}, {QStringLiteral("Name"), headModel->contact_userName()}});
+            ObjectKind::Contact, headModel->contact_id(), {headModel->contact_userID(), headModel->contact_userName()});
         if (!deals)
             return;
         navigation->pushViewController(deals, true);
@@ -303,10 +302,10 @@ void ZQContactDetailViewController::pushContactForm(bool isEditor)
     if (!headModel || !navigation)
         return;
     ContactRoutes::ContactForm input;
-    input.creatType = 1;
-    input.isEditor = isEditor;
-    input.isNotJumpNext = true;
-    input.ID = headModel->contact_id();
+    input.kind = 1;
+    input.editor = isEditor;
+    input.backToOpener = true;
+    input.id = headModel->contact_id();
     UIViewController* form = ContactRoutes::makeContactForm(input);
     if (!form)
         return;

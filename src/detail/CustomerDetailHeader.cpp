@@ -225,9 +225,9 @@ void ZQCustomerDetailViewController::showBusinessStage()
     navigation->pushViewController(deal, true);
 }
 
-QVariantMap ZQCustomerDetailViewController::idNamePair() const
+CustomerRef ZQCustomerDetailViewController::idNamePair() const
 {
     if (!headModel)
         return {};
-    return {{QStringLiteral("ID"), headModel->customer_userID()}, {QStringLiteral("Name"), headModel->customer_userName()}};
+    return {headModel->customer_userID(), headModel->customer_userName()};
 }

@@ -45,7 +45,7 @@ void ZQCustomerDetailViewController::clickCustomTab(UIButton* sender)
         showFullRecord();
         return;
     case kDealsTab: {
-        UIViewController* deals = DealRoutes::makeCustomerDeals(0, headModel->customer_userID(), idNamePair());
+        UIViewController* deals = DealRoutes::makeCustomerDeals(ObjectKind::Customer, headModel->customer_userID(), idNamePair());
         if (!deals)
             return;
         navigationController()->pushViewController(deals, true);
@@ -65,7 +65,7 @@ void ZQCustomerDetailViewController::pushContacts(quint64 customerType)
     object.objectId = headModel->customer_userID();
     object.customer = idNamePair();
     object.objectName = headModel->customer_userName();
-    object.objectKind = 0;
+    object.objectKind = ObjectKind::Customer;
     object.customerType = customerType;
     if (UIViewController* contacts = ContactRoutes::makeObjectContacts(object))
         navigation->pushViewController(contacts, true);

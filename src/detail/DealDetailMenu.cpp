@@ -51,11 +51,11 @@ int ZQBusinessDetailViewController::objStage() const
     return ok ? stage : 0;
 }
 
-QVariantMap ZQBusinessDetailViewController::customerPair() const
+CustomerRef ZQBusinessDetailViewController::customerPair() const
 {
     if (!headModel)
         return {};
-    return {{QStringLiteral("ID"), headModel->business_userID()}, {QStringLiteral("Name"), headModel->business_userName()}};
+    return {headModel->business_userID(), headModel->business_userName()};
 }
 
 void ZQBusinessDetailViewController::clickBusinessTab(UIButton* sender)
@@ -112,7 +112,7 @@ void ZQBusinessDetailViewController::pushContacts(quint64 customerType)
     object.objectId = headModel->business_ID();
     object.customer = customerPair();
     object.objectName = headModel->business_name();
-    object.objectKind = 1;
+    object.objectKind = ObjectKind::Deal;
     object.customerType = customerType;
     if (UIViewController* contacts = ContactRoutes::makeObjectContacts(object))
         navigation->pushViewController(contacts, true);
@@ -202,8 +202,8 @@ void ZQBusinessDetailViewController::menuChosen(const QString& title)
         ContactRoutes::ContactChooser chooser;
         chooser.objectId = headModel->business_ID();
         chooser.customer = customerPair();
-        chooser.preselected = contactSource ? *contactSource : QVariantList();
-        UIViewController* picker = ContactRoutes::makeContactChooser(chooser, [](const std::optional<QVariantList>&) {});
+        chooser.preselected = contactSource ? recordList(*contactSource) : RecordList();
+        UIViewController* picker = ContactRoutes::makeContactChooser(chooser, [](const std::optional<RecordList>&) {});
         if (!picker)
             return;
         navigation->pushViewController(picker, true);

@@ -330,23 +330,19 @@ void DetailFrame::writeRecord()
     }
     ZQLog(QStringLiteral("写记录"));
     QString objectID;
-    QString objType;
-    unsigned fromType = 0;
+    ObjectKind object = ObjectKind::Customer;
     switch (kind_) {
     case DetailSummary::Kind::Customer:
         objectID = headModel->customer_userID();
-        objType = QStringLiteral("1");
-        fromType = 1;
+        object = ObjectKind::Customer;
         break;
     case DetailSummary::Kind::Deal:
         objectID = headModel->business_ID();
-        objType = QStringLiteral("4");
-        fromType = 2;
+        object = ObjectKind::Deal;
         break;
     case DetailSummary::Kind::Contact:
         objectID = headModel->contact_id();
-        objType = QStringLiteral("2");
-        fromType = 3;
+        object = ObjectKind::Contact;
         break;
     }
     auto place = std::make_shared<ZQLBSLocationModel>();
@@ -354,7 +350,7 @@ void DetailFrame::writeRecord()
         place->setLat(obj->Lat());
         place->setLng(obj->Lng());
     }
-    RecordScreenRoutes::openRecordWriter(navigationController(), objectID, objType, fromType, place);
+    RecordScreenRoutes::openRecordWriter(navigationController(), objectID, object, place);
 }
 
 void DetailFrame::clickBack()

@@ -2,6 +2,7 @@
 
 #include "kits/addressbook/ContactCreationMenu.h"
 #include "detail/DetailFrame.h"
+#include "records/CrmObject.h"
 #include "ui/UIAlertView.h"
 
 #include <QPointer>
@@ -104,7 +105,7 @@ private:
     void rebuildMenu();
     // The deal's stage as the menu reads it (obj's `Stage`).
     int objStage() const;
-    QVariantMap customerPair() const;
+    CustomerRef customerPair() const;
 
     QPointer<ZQNavChooseView> menu_;
     QPointer<ContactCreationMenu> creationMenu_;

@@ -2,6 +2,7 @@
 
 #include "kits/addressbook/ContactCreationMenu.h"
 #include "detail/DetailFrame.h"
+#include "records/CrmObject.h"
 
 #include <QPointer>
 
@@ -93,7 +94,7 @@ private:
     // The customer form of `mode` over `obj`; `saved` gets its saved record.
     void pushCustomerForm(quint64 mode, std::function<void(const ZQCustomerRequestModel& saved)> saved);
     // The id-name pair {"ID", "Name"} of the customer.
-    QVariantMap idNamePair() const;
+    CustomerRef idNamePair() const;
 
     QPointer<ZQNavChooseView> menu_;
     QPointer<ContactCreationMenu> creationMenu_;

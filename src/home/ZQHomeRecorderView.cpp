@@ -186,7 +186,7 @@ void ZQHomeRecorderView::lookForNotification(UIControl* tile)
     const int box = tile ? tile->tag() - ZQHomeNotiTableViewCell::kFirstTileTag + 1 : 0;
     QPointer<ZQHomeRecorderView> self(this);
     UIViewController* list = ProfileRoutes::makeNotices(
-        box >= 1 && box <= ZQHomeNotiTableViewCell::kTileCount ? box : 0, [self](const QVariantList& unread) {
+        box >= 1 && box <= ZQHomeNotiTableViewCell::kTileCount ? box : 0, [self](const QStringList& unread) {
             if (self)
                 self->takeUnreadCounts(unread);
         });
@@ -195,14 +195,14 @@ void ZQHomeRecorderView::lookForNotification(UIControl* tile)
     push(list);
 }
 
-void ZQHomeRecorderView::takeUnreadCounts(const QVariantList& unread)
+void ZQHomeRecorderView::takeUnreadCounts(const QStringList& unread)
 {
     const ListPtr notices = result_ ? result_->notice() : nullptr;
     if (!notices)
         return;
     for (int i = 0; i < unread.size() && i < notices->size(); ++i) {
         if (const auto notice = recordCast<ZQHomePageNotiModel>(notices->at(i)))
-            notice->setCount(unread.at(i).toString());
+            notice->setCount(unread.at(i));
     }
     h_tableView_->reloadData();
 }

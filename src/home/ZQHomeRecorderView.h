@@ -7,6 +7,7 @@
 #include "ui/UIView.h"
 
 #include <QPointer>
+#include <QStringList>
 #include <memory>
 
 class UIControl;
@@ -70,7 +71,7 @@ private:
     UITableViewCell* scopeCell(UITableView* tableView);
     // The notice list hands back its counts per box: each entry of the
     // summary's notices present in both lists takes the count.
-    void takeUnreadCounts(const QVariantList& unread);
+    void takeUnreadCounts(const QStringList& unread);
     void push(UIViewController* screen);
 
     std::shared_ptr<ZQHomeDRInfoResult> result_;

@@ -48,13 +48,21 @@ const bool kProfileRoutesSet = [] {
         return static_cast<UIViewController*>(titles);
     });
     ProfileRoutes::MakeNotices::set(
-        [](qint64 box, std::function<void(const QVariantList& unread)> unreadCounts) -> UIViewController* {
+        [](qint64 box, std::function<void(const QStringList& unread)> unreadCounts) -> UIViewController* {
             auto* list = ResourceRegistry::shared().make<ZQMyNotificationViewController>();
             if (!list)
                 return nullptr;
             if (box != 0)
                 list->notiType = box;
-            list->returnNotiArray(std::move(unreadCounts));
+            list->returnNotiArray([unreadCounts = std::move(unreadCounts)](const QVariantList& unread) {
+                if (!unreadCounts)
+                    return;
+                QStringList counts;
+                counts.reserve(unread.size());
+                for (const QVariant& count : unread)
+                    counts.append(count.toString());
+                unreadCounts(counts);
+            });
             return list;
         });
     ProfileRoutes::MakePersonalFeed::set(

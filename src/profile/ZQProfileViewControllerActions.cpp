@@ -103,13 +103,13 @@ void ZQProfileViewController::openRow(int section, int row)
     } else if (section == 0 && row == 2) {
         own ? pushToMyTraceListViewController() : pushToHisTraceListViewController();
     } else if (section == 1 && row == 0) {
-        UIViewController* screen = CustomerRoutes::makeCustomerList(own ? 1 : 2, own ? QString() : id);
+        UIViewController* screen = CustomerRoutes::makeCustomerList(own ? ListScope::Mine : ListScope::OfUser, own ? QString() : id);
         if (!screen)
             return;
         screen->setTitle(own ? QStringLiteral("我的客户") : QStringLiteral("%1的客户").arg(name));
         push(screen);
     } else if (section == 1 && row == 1) {
-        UIViewController* screen = DealRoutes::makeDealList(own ? 1 : 2, own ? QString() : id);
+        UIViewController* screen = DealRoutes::makeDealList(own ? ListScope::Mine : ListScope::OfUser, own ? QString() : id);
         if (!screen)
             return;
         screen->setTitle(own ? QStringLiteral("我的生意") : QStringLiteral("%1的生意").arg(name));
@@ -117,7 +117,7 @@ void ZQProfileViewController::openRow(int section, int row)
     } else if (section == 1 && row == 2) {
         push(DealRoutes::makeUserPayments(own, id, own ? QStringLiteral("我的回款") : QStringLiteral("%1的回款").arg(name)));
     } else if (section == 1 && row == 3) {
-        UIViewController* screen = ContactRoutes::makeContactList(own ? 1 : 2, own ? QString() : id);
+        UIViewController* screen = ContactRoutes::makeContactList(own ? ListScope::Mine : ListScope::OfUser, own ? QString() : id);
         if (!screen)
             return;
         screen->setTitle(own ? QStringLiteral("我的联系人") : QStringLiteral("%1的联系人").arg(name));

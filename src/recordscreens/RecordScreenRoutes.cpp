@@ -14,21 +14,34 @@ const bool kRecordScreenRoutesSet = [] {
         record->recordID = recordID;
         return static_cast<UIViewController*>(record);
     });
-    RecordScreenRoutes::MakeRowRecordDetail::set([](const std::shared_ptr<YMTextData>& row, unsigned fromType) {
+    RecordScreenRoutes::MakeRowRecordDetail::set([](const RecordPtr& row, unsigned fromType) {
         auto* detail = new ZQRecordDetailController;
-        detail->messageData = row;
+        detail->messageData = std::dynamic_pointer_cast<YMTextData>(row);
         detail->fromType = fromType;
         return static_cast<UIViewController*>(detail);
     });
     RecordScreenRoutes::OpenRecordWriter::set([](UINavigationController* navigation, const QString& objectID,
-                                             const QString& objType, unsigned fromType,
-                                             const std::shared_ptr<ZQLBSLocationModel>& place) {
+                                                 ObjectKind kind, const std::shared_ptr<ZQLBSLocationModel>& place) {
         if (!navigation)
             return;
         auto* writer = new WXRecordWriteController;
         writer->ID = objectID;
-        writer->objType = objType;
-        writer->fromType = fromType;
+        // The writer's own codes: the object's type as the server knows it,
+        // and the detail screen it was opened from.
+        switch (kind) {
+        case ObjectKind::Customer:
+            writer->objType = QStringLiteral("1");
+            writer->fromType = 1;
+            break;
+        case ObjectKind::Deal:
+            writer->objType = QStringLiteral("4");
+            writer->fromType = 2;
+            break;
+        case ObjectKind::Contact:
+            writer->objType = QStringLiteral("2");
+            writer->fromType = 3;
+            break;
+        }
         writer->iLBSModel = place;
         navigation->pushViewController(writer, true);
     });

@@ -4,7 +4,7 @@
 #include "toolkit/MessageInputBar.h"
 
 #include <QString>
-#include <QVariantList>
+#include <QStringList>
 
 class UIViewController;
 
@@ -20,15 +20,15 @@ inline MessageInputBar* makeMessageToolbar()
     return MakeMessageToolbar::call();
 }
 
-// Makes the full-screen browser of `items` (dictionaries with the picture's
-// address under "avatar"); the opener presents it.
+// Makes the full-screen browser of the pictures at `addresses`; the opener
+// presents it.
 struct MakePictureBrowser
-    : Route<MakePictureBrowser, UIViewController*(const QVariantList& items)> {
+    : Route<MakePictureBrowser, UIViewController*(const QStringList& addresses)> {
     static constexpr const char* kName = "ComposerRoutes::makePictureBrowser";
 };
-inline UIViewController* makePictureBrowser(const QVariantList& items)
+inline UIViewController* makePictureBrowser(const QStringList& addresses)
 {
-    return MakePictureBrowser::call(items);
+    return MakePictureBrowser::call(addresses);
 }
 
 // Makes the map showing a sent position; the opener places it.

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "records/CrmObject.h"
+#include "records/RecordList.h"
 #include "routes/Route.h"
 
 #include <QString>
-#include <QVariantList>
-#include <QVariantMap>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -17,26 +17,25 @@ class ZQNewContactGetResult;
 // screen with its inputs; the opener places it.
 namespace ContactRoutes {
 
-// The contact list: type 0 all contacts (the scope list), 1 the user's own,
-// 2 those of the colleague `userId`.
-struct MakeContactList : Route<MakeContactList, UIViewController*(quint64 contactType, const QString& userId)> {
+// The contact list: all contacts (the scope list), the user's own, or those
+// of the colleague `userId` (ListScope::OfUser).
+struct MakeContactList : Route<MakeContactList, UIViewController*(ListScope scope, const QString& userId)> {
     static constexpr const char* kName = "ContactRoutes::makeContactList";
 };
-inline UIViewController* makeContactList(quint64 contactType, const QString& userId = QString())
+inline UIViewController* makeContactList(ListScope scope, const QString& userId = QString())
 {
-    return MakeContactList::call(contactType, userId);
+    return MakeContactList::call(scope, userId);
 }
 
 // The contacts, owner and participants of one object.
 struct ObjectContacts {
     QString objectId;
     QString objectName;
-    // 0 a customer, 1 a deal, 2 a contact.
-    quint64 objectKind = 0;
+    ObjectKind objectKind = ObjectKind::Customer;
     // 1: the team (owner and participants).
     quint64 customerType = 0;
-    // The customer ("ID", "Name") new contacts made there belong to.
-    QVariantMap customer;
+    // The customer new contacts made there belong to.
+    CustomerRef customer;
 };
 struct MakeObjectContacts : Route<MakeObjectContacts, UIViewController*(const ObjectContacts& object)> {
     static constexpr const char* kName = "ContactRoutes::makeObjectContacts";
@@ -45,17 +44,22 @@ inline UIViewController* makeObjectContacts(const ObjectContacts& object) { retu
 
 // The contact form, which cannot be swiped away.
 struct ContactForm {
-    quint64 creatType = 0;
-    // The contact shown or edited.
-    QString ID;
-    bool isEditor = false;
-    bool isNotJumpNext = false;
-    bool isCustomerContact = false;
-    // The customer ("ID", "Name") a new contact belongs to.
-    QVariantMap customer;
+    // 0 a new contact, 1 the contact `id`, 2 a new contact of a customer,
+    // 3 a new contact of the deal `id`.
+    quint64 kind = 0;
+    QString id{};
+    // Shown read-only first, with an edit button.
+    bool editor = false;
+    // After the save back to the opener, not on to the contact's detail.
+    bool backToOpener = false;
+    // Opened from an object's contacts (the save's notice says so).
+    bool fromObjectContacts = false;
+    // The customer a new contact belongs to.
+    CustomerRef customer{};
     // A contact to start from (a card, the address book), or null.
-    std::shared_ptr<ZQNewContactGetResult> record;
-    bool isAddressBook = false;
+    std::shared_ptr<ZQNewContactGetResult> record{};
+    // `record` came from the address book.
+    bool fromAddressBook = false;
 };
 struct MakeContactForm : Route<MakeContactForm, UIViewController*(const ContactForm& form)> {
     static constexpr const char* kName = "ContactRoutes::makeContactForm";
@@ -69,12 +73,13 @@ struct ContactChooser {
     bool isInCall = false;
     bool canNotSlideToPop = false;
     QString objectId;
-    // The customer ("ID", "Name") of the object.
-    QVariantMap customer;
-    QVariantList preselected;
+    // The customer of the object.
+    CustomerRef customer;
+    // The person records chosen in advance.
+    RecordList preselected;
 };
-// `chosen` gets the chosen contacts, or nothing when the chooser was left.
-using ContactsChosen = std::function<void(const std::optional<QVariantList>& users)>;
+// `chosen` gets the chosen person records, or nothing when the chooser was left.
+using ContactsChosen = std::function<void(const std::optional<RecordList>& users)>;
 struct MakeContactChooser
     : Route<MakeContactChooser, UIViewController*(const ContactChooser& chooser, ContactsChosen chosen)> {
     static constexpr const char* kName = "ContactRoutes::makeContactChooser";

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "records/CrmObject.h"
 #include "routes/Route.h"
+#include "sdk/MapAnnotation.h"
 
 #include <QString>
-#include <QVariantMap>
 
 #include <functional>
 #include <memory>
@@ -12,7 +13,6 @@ class QObject;
 class UIViewController;
 class ZQCustomerRequestModel;
 class ZQFrontPageParamSubModel;
-class ZQMyLocationAnnotation;
 
 // The customer screens that other features open: the customer list, the
 // customer form, a customer's portrait and the places around the user. Each
@@ -20,18 +20,19 @@ class ZQMyLocationAnnotation;
 // screen could not be made.
 namespace CustomerRoutes {
 
-// The customer list: mode 0 every customer in reach, 1 mine, 2 those of
-// `ownerId`, 3 one life-cycle kind `cycleType`, narrowed to `sub` when set.
+// The customer list: every customer in reach, mine, those of `ownerId`
+// (ListScope::OfUser) or those of the life-cycle kind `cycleType`
+// (ListScope::Lifecycle), narrowed to `sub` when set.
 struct MakeCustomerList
-    : Route<MakeCustomerList, UIViewController*(quint64 mode, const QString& ownerId, const QString& cycleType,
+    : Route<MakeCustomerList, UIViewController*(ListScope scope, const QString& ownerId, const QString& cycleType,
                                                 const std::shared_ptr<ZQFrontPageParamSubModel>& sub)> {
     static constexpr const char* kName = "CustomerRoutes::makeCustomerList";
 };
-inline UIViewController* makeCustomerList(quint64 mode, const QString& ownerId = QString(),
+inline UIViewController* makeCustomerList(ListScope scope, const QString& ownerId = QString(),
                                           const QString& cycleType = QString(),
                                           const std::shared_ptr<ZQFrontPageParamSubModel>& sub = nullptr)
 {
-    return MakeCustomerList::call(mode, ownerId, cycleType, sub);
+    return MakeCustomerList::call(scope, ownerId, cycleType, sub);
 }
 
 // The customer form in `mode` (0 create, 1 edit, 2 details with an edit
@@ -50,22 +51,23 @@ inline UIViewController* makeCustomerForm(quint64 mode, const std::shared_ptr<ZQ
     return MakeCustomerForm::call(mode, customer, std::move(saved), backToOpener);
 }
 
-// The portrait of customer `customerId`; `customer` is its {"ID", "Name"}.
+// The portrait of customer `customerId`; `customer` is its id and name.
 struct MakeCustomerPortrait
-    : Route<MakeCustomerPortrait, UIViewController*(const QString& customerId, const QVariantMap& customer)> {
+    : Route<MakeCustomerPortrait, UIViewController*(const QString& customerId, const CustomerRef& customer)> {
     static constexpr const char* kName = "CustomerRoutes::makeCustomerPortrait";
 };
-inline UIViewController* makeCustomerPortrait(const QString& customerId, const QVariantMap& customer)
+inline UIViewController* makeCustomerPortrait(const QString& customerId, const CustomerRef& customer)
 {
     return MakeCustomerPortrait::call(customerId, customer);
 }
 
-// The places around the user's position `pin`.
+// The places around the user's position `pin` (the user's own pin of the
+// maps).
 struct MakeNearbyPlaces
-    : Route<MakeNearbyPlaces, UIViewController*(const std::shared_ptr<ZQMyLocationAnnotation>& pin)> {
+    : Route<MakeNearbyPlaces, UIViewController*(const MapAnnotationPtr& pin)> {
     static constexpr const char* kName = "CustomerRoutes::makeNearbyPlaces";
 };
-inline UIViewController* makeNearbyPlaces(const std::shared_ptr<ZQMyLocationAnnotation>& pin)
+inline UIViewController* makeNearbyPlaces(const MapAnnotationPtr& pin)
 {
     return MakeNearbyPlaces::call(pin);
 }

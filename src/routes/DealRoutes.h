@@ -1,9 +1,9 @@
 #pragma once
 
+#include "records/CrmObject.h"
 #include "routes/Route.h"
 
 #include <QString>
-#include <QVariantMap>
 
 #include <functional>
 #include <memory>
@@ -20,13 +20,14 @@ class ZQCustomerRequestModel;
 // the screen could not be made.
 namespace DealRoutes {
 
-// The deal list: kind 0 the company's deals, 1 mine, 2 those of `ownerId`.
-struct MakeDealList : Route<MakeDealList, UIViewController*(quint64 kind, const QString& ownerId)> {
+// The deal list: the company's deals, mine, or those of `ownerId`
+// (ListScope::OfUser).
+struct MakeDealList : Route<MakeDealList, UIViewController*(ListScope scope, const QString& ownerId)> {
     static constexpr const char* kName = "DealRoutes::makeDealList";
 };
-inline UIViewController* makeDealList(quint64 kind, const QString& ownerId = QString())
+inline UIViewController* makeDealList(ListScope scope, const QString& ownerId = QString())
 {
-    return MakeDealList::call(kind, ownerId);
+    return MakeDealList::call(scope, ownerId);
 }
 
 // What the deal form opens on.
@@ -35,8 +36,8 @@ struct DealFormInputs {
     QString dealId{};
     // Shown read-only first, with an edit button.
     bool editor = false;
-    // {"ID", "Name"} of a new deal's customer.
-    QVariantMap customer{};
+    // A new deal's customer.
+    CustomerRef customer{};
     // 5 or 6: the form closes the deal as won or lost.
     qint64 closingStage = 0;
     // The time of the closing notice that opened the form.
@@ -74,13 +75,13 @@ inline UIViewController* makeUserPayments(bool own, const QString& userId, const
     return MakeUserPayments::call(own, userId, title);
 }
 
-// The deals of customer `id` (kind 0, with an add button) or of contact `id`
-// (kind 2); `customer` is {"ID", "Name"} of the customer a new deal starts with.
+// The deals of customer `id` (with an add button) or of contact `id` (`kind`
+// says which); `customer` is the customer a new deal starts with.
 struct MakeCustomerDeals
-    : Route<MakeCustomerDeals, UIViewController*(quint64 kind, const QString& id, const QVariantMap& customer)> {
+    : Route<MakeCustomerDeals, UIViewController*(ObjectKind kind, const QString& id, const CustomerRef& customer)> {
     static constexpr const char* kName = "DealRoutes::makeCustomerDeals";
 };
-inline UIViewController* makeCustomerDeals(quint64 kind, const QString& id, const QVariantMap& customer)
+inline UIViewController* makeCustomerDeals(ObjectKind kind, const QString& id, const CustomerRef& customer)
 {
     return MakeCustomerDeals::call(kind, id, customer);
 }
@@ -100,15 +101,15 @@ inline void chooseEntityType(UINavigationController* navigation, quint64 kind, c
     ChooseEntityType::call(navigation, kind, shown, std::move(chosen));
 }
 
-// Pushes the customer chooser of a new deal (kind 0) or contact (1), searching
+// Pushes the customer chooser of a new deal or contact (`kind`), searching
 // `search` when it is not empty; the chosen customer comes back to `chosen`.
 using CustomerChosen = std::function<void(const std::shared_ptr<ZQCustomerRequestModel>& customer)>;
 struct ChooseCustomer
-    : Route<ChooseCustomer, void(UINavigationController* navigation, quint64 kind, const QString& search,
+    : Route<ChooseCustomer, void(UINavigationController* navigation, ObjectKind kind, const QString& search,
                                  CustomerChosen chosen)> {
     static constexpr const char* kName = "DealRoutes::chooseCustomer";
 };
-inline void chooseCustomer(UINavigationController* navigation, quint64 kind, const QString& search,
+inline void chooseCustomer(UINavigationController* navigation, ObjectKind kind, const QString& search,
                            CustomerChosen chosen)
 {
     ChooseCustomer::call(navigation, kind, search, std::move(chosen));

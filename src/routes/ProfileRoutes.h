@@ -5,7 +5,7 @@
 #include "routes/Route.h"
 
 #include <QString>
-#include <QVariantList>
+#include <QStringList>
 #include <functional>
 #include <memory>
 
@@ -56,12 +56,13 @@ inline UIViewController* makeTitles(const QString& userID, qint64 shownList, con
 }
 
 // The notice screen showing box `box` (1 to 4; 0 its default) first;
-// `unreadCounts` gets the unread counts when it goes. Null if it cannot be made.
+// `unreadCounts` gets the unread count of each box, as text, when it goes.
+// Null if it cannot be made.
 struct MakeNotices
-    : Route<MakeNotices, UIViewController*(qint64 box, std::function<void(const QVariantList& unread)> unreadCounts)> {
+    : Route<MakeNotices, UIViewController*(qint64 box, std::function<void(const QStringList& unread)> unreadCounts)> {
     static constexpr const char* kName = "ProfileRoutes::makeNotices";
 };
-inline UIViewController* makeNotices(qint64 box, std::function<void(const QVariantList& unread)> unreadCounts)
+inline UIViewController* makeNotices(qint64 box, std::function<void(const QStringList& unread)> unreadCounts)
 {
     return MakeNotices::call(box, std::move(unreadCounts));
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "records/CrmObject.h"
 #include "records/ZQDRInfoResult.h"
+#include "records/ZQRecord.h"
 #include "routes/Route.h"
 
 #include <QString>
@@ -8,7 +10,6 @@
 
 class UINavigationController;
 class UIViewController;
-class YMTextData;
 
 // The record screens as other features open them.
 namespace RecordScreenRoutes {
@@ -19,33 +20,31 @@ struct MakeRecordDetail : Route<MakeRecordDetail, UIViewController*(const QStrin
 };
 inline UIViewController* makeRecordDetail(const QString& recordID) { return MakeRecordDetail::call(recordID); }
 
-// The record detail of the row `row` as shown (it works on the row as
-// given), opened from `fromType` (0 the home feed, 1 customer, 2 deal,
+// The record detail of the row `row` as shown (a row of a timeline; it works
+// on the row as given), opened from `fromType` (0 the home feed, 1 customer, 2 deal,
 // 3 contact, 4 the profile's records, 5 a colleague's), whose notifications
 // and reload flag it raises; the opener places it.
 struct MakeRowRecordDetail
-    : Route<MakeRowRecordDetail, UIViewController*(const std::shared_ptr<YMTextData>& row, unsigned fromType)> {
+    : Route<MakeRowRecordDetail, UIViewController*(const RecordPtr& row, unsigned fromType)> {
     static constexpr const char* kName = "RecordScreenRoutes::makeRowRecordDetail";
 };
-inline UIViewController* makeRowRecordDetail(const std::shared_ptr<YMTextData>& row, unsigned fromType)
+inline UIViewController* makeRowRecordDetail(const RecordPtr& row, unsigned fromType)
 {
     return MakeRowRecordDetail::call(row, fromType);
 }
 
-// Pushes (animated) the record writer of the object `objectID` of type
-// `objType` ("1" customer, "2" contact, "4" deal) opened from `fromType`
-// (1 customer, 2 deal, 3 contact screen), `place` being the object's
-// location, onto `navigation`; nothing without a navigation.
+// Pushes (animated) the record writer of the object `objectID` of kind
+// `kind`, opened from that object's detail screen, `place` being the
+// object's location, onto `navigation`; nothing without a navigation.
 struct OpenRecordWriter
-    : Route<OpenRecordWriter, void(UINavigationController* navigation, const QString& objectID,
-                                   const QString& objType, unsigned fromType,
+    : Route<OpenRecordWriter, void(UINavigationController* navigation, const QString& objectID, ObjectKind kind,
                                    const std::shared_ptr<ZQLBSLocationModel>& place)> {
     static constexpr const char* kName = "RecordScreenRoutes::openRecordWriter";
 };
-inline void openRecordWriter(UINavigationController* navigation, const QString& objectID, const QString& objType,
-                             unsigned fromType, const std::shared_ptr<ZQLBSLocationModel>& place)
+inline void openRecordWriter(UINavigationController* navigation, const QString& objectID, ObjectKind kind,
+                             const std::shared_ptr<ZQLBSLocationModel>& place)
 {
-    OpenRecordWriter::call(navigation, objectID, objType, fromType, place);
+    OpenRecordWriter::call(navigation, objectID, kind, place);
 }
 
 } // namespace RecordScreenRoutes

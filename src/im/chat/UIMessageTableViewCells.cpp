@@ -135,8 +135,8 @@ void showBigImage(UIMessageTableViewCellBase* cell)
     UIViewController* screen = cell->enclosingViewController();
     if (!screen || !cell->model())
         return;
-    UIViewController* browser = ComposerRoutes::makePictureBrowser(
-        {QVariantMap{{QStringLiteral("avatar"), cell->model()->msgText() + QStringLiteral(".big.jpg")}}});
+    UIViewController* browser =
+        ComposerRoutes::makePictureBrowser({cell->model()->msgText() + QStringLiteral(".big.jpg")});
     screen->presentViewController(browser, true);
 }
 

@@ -9,7 +9,12 @@ namespace {
 
 const bool kComposerRoutesSet = [] {
     ComposerRoutes::MakeMessageToolbar::set([]() -> MessageInputBar* { return new UIMessageDialogToolbar; });
-    ComposerRoutes::MakePictureBrowser::set([](const QVariantList& items) -> UIViewController* {
+    ComposerRoutes::MakePictureBrowser::set([](const QStringList& addresses) -> UIViewController* {
+        // The browser's items: dictionaries with the address under "avatar".
+        QVariantList items;
+        items.reserve(addresses.size());
+        for (const QString& address : addresses)
+            items.append(QVariantMap{{QStringLiteral("avatar"), address}});
         auto* browser = new BigImageShowScrollViewController;
         browser->setItems(items);
         return browser;

@@ -78,12 +78,12 @@ UIViewController* ContactCreationMenu::pushNewContact(UIViewController* screen,
 {
     UINavigationController* navigation = screen ? screen->navigationController() : nullptr;
     ContactRoutes::ContactForm input;
-    input.creatType = settings.creatType;
-    input.ID = settings.ID;
-    input.isCustomerContact = settings.isCustomerContact;
-    input.customer = settings.iCustomerDic;
+    input.kind = settings.creatType;
+    input.id = settings.ID;
+    input.fromObjectContacts = settings.isCustomerContact;
+    input.customer = CustomerRef::fromIdName(settings.iCustomerDic);
     input.record = record;
-    input.isAddressBook = isAddressBook;
+    input.fromAddressBook = isAddressBook;
     UIViewController* form = ContactRoutes::makeContactForm(input);
     if (!form || !navigation) {
         delete form;

@@ -32,9 +32,9 @@ constexpr double kLocateSide = 38;
 constexpr int kLocatingFrames = 20;
 constexpr double kLocatingCycle = 3.0;
 
-QVariantMap idAndName(const ZQCustomerModel& customer)
+CustomerRef idAndName(const ZQCustomerModel& customer)
 {
-    return {{QStringLiteral("ID"), customer.ID()}, {QStringLiteral("Name"), customer.Name()}};
+    return {customer.ID(), customer.Name()};
 }
 
 } // namespace
@@ -222,7 +222,7 @@ bool pushCardScreen(UINavigationController* navigation, const ZQCustomerModel& c
         ContactRoutes::ObjectContacts object;
         object.objectId = customer.ID();
         object.objectName = customer.Name();
-        object.objectKind = 0;
+        object.objectKind = ObjectKind::Customer;
         object.customerType = 0;
         // New contacts made there belong to this customer.
         object.customer = idAndName(customer);
@@ -233,7 +233,7 @@ bool pushCardScreen(UINavigationController* navigation, const ZQCustomerModel& c
         return true;
     }
     if (tag == 1) {
-        UIViewController* deals = DealRoutes::makeCustomerDeals(0, customer.ID(), idAndName(customer));
+        UIViewController* deals = DealRoutes::makeCustomerDeals(ObjectKind::Customer, customer.ID(), idAndName(customer));
         if (!deals)
             return false;
         navigation->pushViewController(deals, true);
