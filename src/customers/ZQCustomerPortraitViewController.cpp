@@ -1,5 +1,6 @@
 #include "customers/ZQCustomerBusinessView.h"
 #include "customers/ZQCustomerPortraitViewController.h"
+#include "routes/Events.h"
 
 #include "kits/contacttools/ContactCreationMenu.h"
 #include "kits/contacttools/ObjectActions.h"
@@ -97,7 +98,7 @@ void ZQCustomerPortraitViewController::viewDidLoad()
     view()->addGestureRecognizer(tap);
     NotificationCenter& center = NotificationCenter::defaultCenter();
     center.addObserver(this, QStringLiteral("changeContact"), [this](const Notification& n) { refreshData(n); });
-    center.addObserver(this, QStringLiteral("changeBusiness"), [this](const Notification& n) { refreshData(n); });
+    Events::observe<Events::DealSaved>(this, [this](const Events::DealSaved&) { refreshData({}); });
     center.addObserver(this, QStringLiteral("changeCustomerVC"), [this](const Notification& n) { refreshObj(n); });
     center.addObserver(this, QStringLiteral("changeBusinessDisable"),
                        [this](const Notification& n) { refreshDisableData(n); });

@@ -7,6 +7,9 @@
 #include <QPointer>
 
 struct Notification;
+namespace Events {
+struct DealSaved;
+}
 class ZQNewContactGetResult;
 class UIButton;
 class ZQNavChooseView;
@@ -34,7 +37,7 @@ public:
     void rightBarAction() override;
 
     // The deal form saved this deal: the header shows it and the segment reloads.
-    void refreshData(const Notification& notification);
+    void refreshData(const Events::DealSaved& event);
     // The customer form saved this deal's customer: its name and picture.
     void refreshDataCustomer(const Notification& notification);
     // --- The header (446 high): the name, amount and stage strip on the

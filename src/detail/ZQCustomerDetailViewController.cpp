@@ -5,6 +5,7 @@
 #include "records/ZQCustomerModel.h"
 #include "records/ZQRecordMapper.h"
 #include "detail/WXTHModel.h"
+#include "routes/Events.h"
 #include "ui/ResourceRegistry.h"
 
 namespace {
@@ -29,7 +30,7 @@ void ZQCustomerDetailViewController::observeChanges()
     NotificationCenter& centre = NotificationCenter::defaultCenter();
     centre.addObserver(this, QStringLiteral("changeCustomerVC"),
                        [this](const Notification& n) { refreshCustomerData(n); });
-    centre.addObserver(this, QStringLiteral("changeBusiness"), [this](const Notification& n) { refreshDataBusiness(n); });
+    Events::observe<Events::DealSaved>(this, [this](const Events::DealSaved&) { refreshDataBusiness({}); });
     centre.addObserver(this, QStringLiteral("changeBusinessStage"),
                        [this](const Notification& n) { refreshDataBusiness(n); });
 }

@@ -7,6 +7,7 @@
 #include "home/ZQHomeRecorderView.h"
 #include "kits/homefeed/ZQHomeRequest.h"
 #include "records/ZQFrontPageParamModel.h"
+#include "routes/Events.h"
 #include "server/RefreshFlagTool.h"
 #include "ui/KeyboardAvoidanceManager.h"
 #include "ui/ProgressHUD.h"
@@ -46,8 +47,9 @@ void ZQHomePageViewController::viewDidLoad()
 {
     ZQListViewController::viewDidLoad();
     NotificationCenter& centre = NotificationCenter::defaultCenter();
-    for (const char* name : {"switchQzId", "changeBusiness", "changeCustomerVC", "changeContact"})
+    for (const char* name : {"switchQzId", "changeCustomerVC", "changeContact"})
         centre.addMainThreadObserver(this, QString::fromLatin1(name), [this](const Notification&) { headerRefreshing(); });
+    Events::observeOnMainThread<Events::DealSaved>(this, [this](const Events::DealSaved&) { headerRefreshing(); });
     centre.addMainThreadObserver(this, QStringLiteral("modifyNotiNum"),
                                  [this](const Notification& note) { modifyNotiNum(note.object); });
     rowActions_.observeRecordChanges();

@@ -1,0 +1,88 @@
+#include "routes/Events.h"
+
+#include "foundation/NotificationCenter.h"
+#include "records/ZQCustomerParamer.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+// Each cross-feature event keeps the notification name and keys it always
+// had: a typed post reads back as the same event, a screen (or a test's spy)
+// that watches the plain name sees the plain keys, and a plain post reaches
+// a typed observer.
+namespace {
+
+struct Centre : ::testing::Test {
+    void SetUp() override { NotificationCenter::defaultCenter().reset(); }
+    void TearDown() override { NotificationCenter::defaultCenter().reset(); }
+};
+
+// Posts `event` through the typed side and returns what a plain observer of
+// the event's name saw.
+template <class E>
+Notification seenByName(const E& event)
+{
+    Notification seen;
+    QObject owner;
+    NotificationCenter::defaultCenter().addObserver(&owner, QString::fromLatin1(E::kName),
+                                                    [&seen](const Notification& note) { seen = note; });
+    Events::post(event);
+    return seen;
+}
+
+// Posts a plain notification by `name` and returns what observe<E> made of it.
+template <class E>
+std::optional<E> seenTyped(const QString& name, const QVariant& object, const QVariantMap& userInfo)
+{
+    std::optional<E> seen;
+    QObject owner;
+    Events::observe<E>(&owner, [&seen](const E& event) { seen = event; });
+    NotificationCenter::defaultCenter().post(name, object, userInfo);
+    return seen;
+}
+
+RecordPtr someRecord(const QString& id)
+{
+    auto deal = std::make_shared<ZQBuinessListResult>();
+    deal->setObjectName(id);
+    return deal;
+}
+
+} // namespace
+
+TEST_F(Centre, ASavedDealTravelsAsItsRecordUnderModel)
+{
+    const RecordPtr deal = someRecord(QStringLiteral("d1"));
+    const Notification seen = seenByName(Events::DealSaved{deal});
+    EXPECT_EQ(seen.name, QStringLiteral("changeBusiness"));
+    EXPECT_EQ(variantRecord(seen.userInfo.value(QStringLiteral("model"))), deal);
+    EXPECT_EQ(Events::DealSaved::from(seen).model, deal);
+
+    const auto typed = seenTyped<Events::DealSaved>(QStringLiteral("changeBusiness"), {},
+                                                    {{QStringLiteral("model"), recordVariant(deal)}});
+    ASSERT_TRUE(typed);
+    EXPECT_EQ(typed->model, deal);
+    // A bare post (no model) still reaches the observers, with no record.
+    const auto bare = seenTyped<Events::DealSaved>(QStringLiteral("changeBusiness"), {}, {});
+    ASSERT_TRUE(bare);
+    EXPECT_EQ(bare->model, nullptr);
+}
+
+TEST_F(Centre, AnObserverGoesWithItsOwner)
+{
+    int calls = 0;
+    {
+        QObject owner;
+        Events::observe<Events::DealSaved>(&owner, [&calls](const Events::DealSaved&) { ++calls; });
+        Events::post(Events::DealSaved{});
+        EXPECT_EQ(calls, 1);
+        Events::stopObserving<Events::DealSaved>(&owner);
+        Events::post(Events::DealSaved{});
+        EXPECT_EQ(calls, 1);
+        Events::observe<Events::DealSaved>(&owner, [&calls](const Events::DealSaved&) { ++calls; });
+    }
+    Events::post(Events::DealSaved{});
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(NotificationCenter::defaultCenter().observerCount(), 0);
+}
