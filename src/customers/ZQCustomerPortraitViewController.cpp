@@ -99,7 +99,7 @@ void ZQCustomerPortraitViewController::viewDidLoad()
     NotificationCenter& center = NotificationCenter::defaultCenter();
     center.addObserver(this, QStringLiteral("changeContact"), [this](const Notification& n) { refreshData(n); });
     Events::observe<Events::DealSaved>(this, [this](const Events::DealSaved&) { refreshData({}); });
-    center.addObserver(this, QStringLiteral("changeCustomerVC"), [this](const Notification& n) { refreshObj(n); });
+    Events::observe<Events::CustomerSaved>(this, [this](const Events::CustomerSaved& saved) { refreshObj(saved); });
     center.addObserver(this, QStringLiteral("changeBusinessDisable"),
                        [this](const Notification& n) { refreshDisableData(n); });
 }
@@ -154,9 +154,9 @@ void ZQCustomerPortraitViewController::requestData()
 
 void ZQCustomerPortraitViewController::refreshData(const Notification&) { requestData(); }
 
-void ZQCustomerPortraitViewController::refreshObj(const Notification& notification)
+void ZQCustomerPortraitViewController::refreshObj(const Events::CustomerSaved& event)
 {
-    const auto customer = recordCast<ZQCustomerRequestModel>(notification.userInfo.value(QStringLiteral("model")));
+    const auto customer = recordCast<ZQCustomerRequestModel>(event.model);
     if (!iParamer_ || !customer)
         return;
     iParamer_->setObj(customer);

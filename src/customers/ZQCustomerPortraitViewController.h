@@ -16,6 +16,9 @@ class ZQNavChooseView;
 class ZQNewContactGetResult;
 class ZQTarnAccountProfileParamer;
 struct Notification;
+namespace Events {
+struct CustomerSaved;
+}
 
 // The portrait of one customer, made from its resource
 // "ZQCustomerPortraitViewController": its deals with their stages, its
@@ -52,7 +55,7 @@ public:
     void addCustomer();
     void pushNewContact(const std::shared_ptr<ZQNewContactGetResult>& record, bool isAddressBook);
     void refreshData(const Notification& notification);
-    void refreshObj(const Notification& notification);
+    void refreshObj(const Events::CustomerSaved& event);
     void refreshDisableData(const Notification& notification);
     // Puts a deal into the rows without a request: replaces the row at
     // `index`, or appends it when there is none.

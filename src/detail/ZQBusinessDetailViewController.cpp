@@ -27,7 +27,7 @@ void ZQBusinessDetailViewController::observeChanges()
 {
     NotificationCenter& centre = NotificationCenter::defaultCenter();
     Events::observe<Events::DealSaved>(this, [this](const Events::DealSaved& saved) { refreshData(saved); });
-    centre.addObserver(this, QStringLiteral("changeCustomerVC"), [this](const Notification& n) { refreshDataCustomer(n); });
+    Events::observe<Events::CustomerSaved>(this, [this](const Events::CustomerSaved& saved) { refreshDataCustomer(saved); });
 }
 
 void ZQBusinessDetailViewController::headerRefreshing()
@@ -77,9 +77,9 @@ void ZQBusinessDetailViewController::refreshData(const Events::DealSaved& event)
     headerRefreshing();
 }
 
-void ZQBusinessDetailViewController::refreshDataCustomer(const Notification& notification)
+void ZQBusinessDetailViewController::refreshDataCustomer(const Events::CustomerSaved& event)
 {
-    const QVariantMap saved = savedModel(notification.userInfo.value(QStringLiteral("model")));
+    const QVariantMap saved = savedModel(recordVariant(event.model));
     if (!headModel || saved.value(QStringLiteral("ID")).toString() != headModel->business_userID())
         return;
     headModel->setBusiness_userName(saved.value(QStringLiteral("Name")).toString());

@@ -6,6 +6,9 @@
 #include <QPointer>
 
 struct Notification;
+namespace Events {
+struct CustomerSaved;
+}
 class UIButton;
 
 // The detail screen of one contact, opened with the contact's `ID` and, from
@@ -33,7 +36,7 @@ public:
     // The contact form saved this contact: the header shows the new fields.
     void refreshData(const Notification& notification);
     // The customer form saved this contact's customer: its name and picture.
-    void refreshDataCustomer(const Notification& notification);
+    void refreshDataCustomer(const Events::CustomerSaved& event);
     // --- The header (318 high): the contact's picture, name, message and
     // call buttons and relation level, four tabs and the customer strip.
     static constexpr int kAvatarTag = 500;

@@ -28,8 +28,7 @@ void ZQCustomerDetailViewController::viewDidLoad()
 void ZQCustomerDetailViewController::observeChanges()
 {
     NotificationCenter& centre = NotificationCenter::defaultCenter();
-    centre.addObserver(this, QStringLiteral("changeCustomerVC"),
-                       [this](const Notification& n) { refreshCustomerData(n); });
+    Events::observe<Events::CustomerSaved>(this, [this](const Events::CustomerSaved& saved) { refreshCustomerData(saved); });
     Events::observe<Events::DealSaved>(this, [this](const Events::DealSaved&) { refreshDataBusiness({}); });
     centre.addObserver(this, QStringLiteral("changeBusinessStage"),
                        [this](const Notification& n) { refreshDataBusiness(n); });
@@ -50,9 +49,9 @@ void ZQCustomerDetailViewController::getCustomDynamicData() { loadSummary(true);
 
 void ZQCustomerDetailViewController::rightBarAction() { showMenu(); }
 
-void ZQCustomerDetailViewController::refreshCustomerData(const Notification& notification)
+void ZQCustomerDetailViewController::refreshCustomerData(const Events::CustomerSaved& event)
 {
-    const QVariantMap saved = savedModel(notification.userInfo.value(QStringLiteral("model")));
+    const QVariantMap saved = savedModel(recordVariant(event.model));
     // Another customer's save is not this screen's.
     if (!headModel || saved.value(QStringLiteral("ID")).toString() != headModel->customer_userID())
         return;

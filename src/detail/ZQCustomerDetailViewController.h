@@ -6,6 +6,9 @@
 #include <QPointer>
 
 struct Notification;
+namespace Events {
+struct CustomerSaved;
+}
 class ZQNewContactGetResult;
 class UIButton;
 class ZQCheckTool;
@@ -32,7 +35,7 @@ public:
     void rightBarAction() override;
 
     // The customer form saved this customer: its header shows the new fields.
-    void refreshCustomerData(const Notification& notification);
+    void refreshCustomerData(const Events::CustomerSaved& event);
     // A deal was saved or changed its stage: the shown segment reloads.
     void refreshDataBusiness(const Notification& notification);
     // --- The header (329 high): the blurred picture with avatar, name and

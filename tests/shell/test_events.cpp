@@ -69,6 +69,21 @@ TEST_F(Centre, ASavedDealTravelsAsItsRecordUnderModel)
     EXPECT_EQ(bare->model, nullptr);
 }
 
+TEST_F(Centre, ASavedCustomerIsTheSenderAndTheModel)
+{
+    const RecordPtr customer = someRecord(QStringLiteral("c1"));
+    const Notification seen = seenByName(Events::CustomerSaved{customer});
+    EXPECT_EQ(seen.name, QStringLiteral("changeCustomerVC"));
+    EXPECT_EQ(variantRecord(seen.object), customer);
+    EXPECT_EQ(variantRecord(seen.userInfo.value(QStringLiteral("model"))), customer);
+    EXPECT_EQ(Events::CustomerSaved::from(seen).model, customer);
+
+    const auto typed = seenTyped<Events::CustomerSaved>(QStringLiteral("changeCustomerVC"), {},
+                                                        {{QStringLiteral("model"), recordVariant(customer)}});
+    ASSERT_TRUE(typed);
+    EXPECT_EQ(typed->model, customer);
+}
+
 TEST_F(Centre, AnObserverGoesWithItsOwner)
 {
     int calls = 0;
