@@ -13,6 +13,7 @@
 #include "records/ZQCustomerParamer.h"
 #include "records/ZQFrontPageParamModel.h"
 #include "records/ZQRecordMapper.h"
+#include "routes/Events.h"
 #include "server/RefreshFlagTool.h"
 #include "server/ZQUtilities.h"
 #include "toolkit/AppContext.h"
@@ -173,8 +174,7 @@ void ZQAssociatContactViewController::viewDidLoad()
             self->pushNewContact(record, isAddressBook);
     });
     requestCompanyContact();
-    NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("changeContact"),
-                                                    [this](const Notification& n) { refreshData(n); });
+    Events::observe<Events::ContactSaved>(this, [this](const Events::ContactSaved&) { refreshData({}); });
 }
 
 void ZQAssociatContactViewController::viewWillAppear(bool animated)

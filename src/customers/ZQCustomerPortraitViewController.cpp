@@ -97,7 +97,7 @@ void ZQCustomerPortraitViewController::viewDidLoad()
     tap->setDelegate(this);
     view()->addGestureRecognizer(tap);
     NotificationCenter& center = NotificationCenter::defaultCenter();
-    center.addObserver(this, QStringLiteral("changeContact"), [this](const Notification& n) { refreshData(n); });
+    Events::observe<Events::ContactSaved>(this, [this](const Events::ContactSaved&) { refreshData({}); });
     Events::observe<Events::DealSaved>(this, [this](const Events::DealSaved&) { refreshData({}); });
     Events::observe<Events::CustomerSaved>(this, [this](const Events::CustomerSaved& saved) { refreshObj(saved); });
     center.addObserver(this, QStringLiteral("changeBusinessDisable"),

@@ -29,7 +29,7 @@ void ZQContactDetailViewController::viewDidLoad()
 void ZQContactDetailViewController::observeChanges()
 {
     NotificationCenter& centre = NotificationCenter::defaultCenter();
-    centre.addObserver(this, QStringLiteral("changeContact"), [this](const Notification& n) { refreshData(n); });
+    Events::observe<Events::ContactSaved>(this, [this](const Events::ContactSaved& saved) { refreshData(saved); });
     Events::observe<Events::CustomerSaved>(this, [this](const Events::CustomerSaved& saved) { refreshDataCustomer(saved); });
 }
 
@@ -48,9 +48,9 @@ void ZQContactDetailViewController::getContactDynamicData() { loadSummary(true);
 
 void ZQContactDetailViewController::rightBarAction() { editContact(); }
 
-void ZQContactDetailViewController::refreshData(const Notification& notification)
+void ZQContactDetailViewController::refreshData(const Events::ContactSaved& event)
 {
-    const QVariantMap saved = savedModel(notification.userInfo.value(QStringLiteral("model")));
+    const QVariantMap saved = savedModel(recordVariant(event.model));
     // Another contact's save is not this screen's.
     if (!headModel || saved.value(QStringLiteral("ID")).toString() != headModel->contact_id())
         return;

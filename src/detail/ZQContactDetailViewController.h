@@ -5,8 +5,8 @@
 
 #include <QPointer>
 
-struct Notification;
 namespace Events {
+struct ContactSaved;
 struct CustomerSaved;
 }
 class UIButton;
@@ -34,7 +34,7 @@ public:
     void rightBarAction() override;
 
     // The contact form saved this contact: the header shows the new fields.
-    void refreshData(const Notification& notification);
+    void refreshData(const Events::ContactSaved& event);
     // The customer form saved this contact's customer: its name and picture.
     void refreshDataCustomer(const Events::CustomerSaved& event);
     // --- The header (318 high): the contact's picture, name, message and

@@ -47,10 +47,11 @@ void ZQHomePageViewController::viewDidLoad()
 {
     ZQListViewController::viewDidLoad();
     NotificationCenter& centre = NotificationCenter::defaultCenter();
-    for (const char* name : {"switchQzId", "changeContact"})
+    for (const char* name : {"switchQzId"})
         centre.addMainThreadObserver(this, QString::fromLatin1(name), [this](const Notification&) { headerRefreshing(); });
     Events::observeOnMainThread<Events::DealSaved>(this, [this](const Events::DealSaved&) { headerRefreshing(); });
     Events::observeOnMainThread<Events::CustomerSaved>(this, [this](const Events::CustomerSaved&) { headerRefreshing(); });
+    Events::observeOnMainThread<Events::ContactSaved>(this, [this](const Events::ContactSaved&) { headerRefreshing(); });
     centre.addMainThreadObserver(this, QStringLiteral("modifyNotiNum"),
                                  [this](const Notification& note) { modifyNotiNum(note.object); });
     rowActions_.observeRecordChanges();

@@ -42,4 +42,34 @@ struct CustomerSaved {
     static CustomerSaved from(const Notification& note) { return {modelOf(note)}; }
 };
 
+// A contact was created or edited and saved: contact lists, the customer's
+// portrait, an open detail of that contact and the home page take it. The
+// flags are sent as "0"/"1" texts and the form's kind as a number text.
+struct ContactSaved {
+    static constexpr const char* kName = "changeContact";
+    quint64 type = 0;              // the form's kind (1 editing)
+    bool editor = false;           // the form edited an existing contact
+    bool notJumpNext = false;      // the form went back instead of on to the detail
+    bool customerContact = false;  // the form was opened from a customer's contacts
+    RecordPtr model;               // the saved contact; null when the poster sent none
+
+    Notification note() const
+    {
+        auto flag = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
+        return {kName,
+                {},
+                {{QStringLiteral("type"), QString::number(type)},
+                 {QStringLiteral("isEditor"), flag(editor)},
+                 {QStringLiteral("isNotJumpNext"), flag(notJumpNext)},
+                 {QStringLiteral("isCustomerContact"), flag(customerContact)},
+                 {kModelKey, recordVariant(model)}}};
+    }
+    static ContactSaved from(const Notification& note)
+    {
+        auto flag = [&note](const char* key) { return note.userInfo.value(QString::fromLatin1(key)).toInt() != 0; };
+        return {note.userInfo.value(QStringLiteral("type")).toULongLong(), flag("isEditor"), flag("isNotJumpNext"),
+                flag("isCustomerContact"), modelOf(note)};
+    }
+};
+
 } // namespace Events

@@ -84,6 +84,27 @@ TEST_F(Centre, ASavedCustomerIsTheSenderAndTheModel)
     EXPECT_EQ(typed->model, customer);
 }
 
+TEST_F(Centre, ASavedContactCarriesItsFormFlagsAsTexts)
+{
+    const RecordPtr contact = someRecord(QStringLiteral("p1"));
+    const Notification seen = seenByName(Events::ContactSaved{1, true, false, true, contact});
+    EXPECT_EQ(seen.name, QStringLiteral("changeContact"));
+    const QVariantMap expected{{QStringLiteral("type"), QStringLiteral("1")},
+                               {QStringLiteral("isEditor"), QStringLiteral("1")},
+                               {QStringLiteral("isNotJumpNext"), QStringLiteral("0")},
+                               {QStringLiteral("isCustomerContact"), QStringLiteral("1")},
+                               {QStringLiteral("model"), recordVariant(contact)}};
+    EXPECT_EQ(seen.userInfo, expected);
+
+    const auto typed = seenTyped<Events::ContactSaved>(QStringLiteral("changeContact"), {}, expected);
+    ASSERT_TRUE(typed);
+    EXPECT_EQ(typed->type, 1u);
+    EXPECT_TRUE(typed->editor);
+    EXPECT_FALSE(typed->notJumpNext);
+    EXPECT_TRUE(typed->customerContact);
+    EXPECT_EQ(typed->model, contact);
+}
+
 TEST_F(Centre, AnObserverGoesWithItsOwner)
 {
     int calls = 0;
