@@ -30,7 +30,6 @@ const ResourceRegistry::ScreenRegistration kBusinessListRegistration(
     QString::fromLatin1(ZQBusinessListViewController::kResourceName),
     []() -> UIViewController* { return new ZQBusinessListViewController; });
 
-const QString kChangeBusinessStage = QStringLiteral("changeBusinessStage");
 
 QVariantMap dealCondition(const QString& name, const QString& op, const QString& value)
 {
@@ -61,9 +60,8 @@ void ZQBusinessListViewController::viewDidLoad()
     scope = iBusinessType == 2 ? QStringLiteral("2") : QStringLiteral("7");
     DealRows::startBelowBars(tableView());
     uiConfig();
-    NotificationCenter& centre = NotificationCenter::defaultCenter();
     Events::observe<Events::DealSaved>(this, [this](const Events::DealSaved&) { refreshData({}); });
-    centre.addObserver(this, kChangeBusinessStage, [this](const Notification& n) { refreshData(n); });
+    Events::observe<Events::DealStageChanged>(this, [this](const Events::DealStageChanged&) { refreshData({}); });
 }
 
 void ZQBusinessListViewController::viewWillAppear(bool animated)

@@ -27,11 +27,9 @@ void ZQCustomerDetailViewController::viewDidLoad()
 
 void ZQCustomerDetailViewController::observeChanges()
 {
-    NotificationCenter& centre = NotificationCenter::defaultCenter();
     Events::observe<Events::CustomerSaved>(this, [this](const Events::CustomerSaved& saved) { refreshCustomerData(saved); });
     Events::observe<Events::DealSaved>(this, [this](const Events::DealSaved&) { refreshDataBusiness({}); });
-    centre.addObserver(this, QStringLiteral("changeBusinessStage"),
-                       [this](const Notification& n) { refreshDataBusiness(n); });
+    Events::observe<Events::DealStageChanged>(this, [this](const Events::DealStageChanged&) { refreshDataBusiness({}); });
 }
 
 void ZQCustomerDetailViewController::headerRefreshing()

@@ -105,6 +105,20 @@ TEST_F(Centre, ASavedContactCarriesItsFormFlagsAsTexts)
     EXPECT_EQ(typed->model, contact);
 }
 
+// Events that carry nothing but their name.
+TEST_F(Centre, ABareEventIsItsNameAlone)
+{
+    auto check = [](auto event, const char* name) {
+        using E = decltype(event);
+        const Notification seen = seenByName(event);
+        EXPECT_EQ(seen.name, QString::fromLatin1(name));
+        EXPECT_FALSE(seen.object.isValid()) << name;
+        EXPECT_TRUE(seen.userInfo.isEmpty()) << name;
+        EXPECT_TRUE(seenTyped<E>(QString::fromLatin1(name), {}, {})) << name;
+    };
+    check(Events::DealStageChanged{}, "changeBusinessStage");
+}
+
 TEST_F(Centre, AnObserverGoesWithItsOwner)
 {
     int calls = 0;
