@@ -96,12 +96,10 @@ void ZQCustomerPortraitViewController::viewDidLoad()
     });
     tap->setDelegate(this);
     view()->addGestureRecognizer(tap);
-    NotificationCenter& center = NotificationCenter::defaultCenter();
     Events::observe<Events::ContactSaved>(this, [this](const Events::ContactSaved&) { refreshData({}); });
     Events::observe<Events::DealSaved>(this, [this](const Events::DealSaved&) { refreshData({}); });
     Events::observe<Events::CustomerSaved>(this, [this](const Events::CustomerSaved& saved) { refreshObj(saved); });
-    center.addObserver(this, QStringLiteral("changeBusinessDisable"),
-                       [this](const Notification& n) { refreshDisableData(n); });
+    Events::observe<Events::DealVoided>(this, [this](const Events::DealVoided& voided) { refreshDisableData(voided); });
 }
 
 void ZQCustomerPortraitViewController::viewWillDisappear(bool animated)
@@ -163,9 +161,9 @@ void ZQCustomerPortraitViewController::refreshObj(const Events::CustomerSaved& e
     reload();
 }
 
-void ZQCustomerPortraitViewController::refreshDisableData(const Notification& notification)
+void ZQCustomerPortraitViewController::refreshDisableData(const Events::DealVoided& event)
 {
-    const QString id = notification.userInfo.value(QStringLiteral("ID")).toString();
+    const QString& id = event.id;
     if (!iParamer_ || !iParamer_->opportunities())
         return;
     auto list = std::make_shared<QVariantList>(*iParamer_->opportunities());

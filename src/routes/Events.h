@@ -85,4 +85,13 @@ struct DealStageChanged : Bare<DealStageChanged> {
     static constexpr const char* kName = "changeBusinessStage";
 };
 
+// A deal was voided on its detail: the customer's portrait drops its row.
+struct DealVoided {
+    static constexpr const char* kName = "changeBusinessDisable";
+    QString id;   // the voided deal's ID
+
+    Notification note() const { return {kName, {}, {{QStringLiteral("ID"), id}}}; }
+    static DealVoided from(const Notification& note) { return {note.userInfo.value(QStringLiteral("ID")).toString()}; }
+};
+
 } // namespace Events

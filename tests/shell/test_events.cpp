@@ -105,6 +105,16 @@ TEST_F(Centre, ASavedContactCarriesItsFormFlagsAsTexts)
     EXPECT_EQ(typed->model, contact);
 }
 
+TEST_F(Centre, AVoidedDealTravelsAsItsId)
+{
+    const Notification seen = seenByName(Events::DealVoided{QStringLiteral("d7")});
+    EXPECT_EQ(seen.name, QStringLiteral("changeBusinessDisable"));
+    EXPECT_EQ(seen.userInfo, (QVariantMap{{QStringLiteral("ID"), QStringLiteral("d7")}}));
+    const auto typed = seenTyped<Events::DealVoided>(QStringLiteral("changeBusinessDisable"), {}, seen.userInfo);
+    ASSERT_TRUE(typed);
+    EXPECT_EQ(typed->id, QStringLiteral("d7"));
+}
+
 // Events that carry nothing but their name.
 TEST_F(Centre, ABareEventIsItsNameAlone)
 {
