@@ -52,8 +52,8 @@ void ZQHomePageViewController::viewDidLoad()
     Events::observeOnMainThread<Events::DealSaved>(this, [this](const Events::DealSaved&) { headerRefreshing(); });
     Events::observeOnMainThread<Events::CustomerSaved>(this, [this](const Events::CustomerSaved&) { headerRefreshing(); });
     Events::observeOnMainThread<Events::ContactSaved>(this, [this](const Events::ContactSaved&) { headerRefreshing(); });
-    centre.addMainThreadObserver(this, QStringLiteral("modifyNotiNum"),
-                                 [this](const Notification& note) { modifyNotiNum(note.object); });
+    Events::observeOnMainThread<Events::NoticeCountChanged>(
+        this, [this](const Events::NoticeCountChanged& changed) { modifyNotiNum(changed); });
     rowActions_.observeRecordChanges();
     param_ = std::make_shared<ZQFrontPageParamModel>();
     param_->setType(QStringLiteral("1"));
@@ -112,15 +112,14 @@ void ZQHomePageViewController::viewWillDisappear(bool animated)
         navigation->navigationBar()->setTranslucent(false);
 }
 
-void ZQHomePageViewController::modifyNotiNum(const QVariant& object)
+void ZQHomePageViewController::modifyNotiNum(const Events::NoticeCountChanged& changed)
 {
-    const QVariantMap counts = object.toMap();
-    if (counts.isEmpty() || !headerView_)
+    if (changed.box.isEmpty() || !headerView_)
         return;
     auto* cell = qobject_cast<ZQHomeNotiTableViewCell*>(headerView_->h_tableView()->cellForRowAtIndexPath(IndexPath(1, 0)));
     if (!cell)
         return;
-    const QString box = counts.firstKey();
+    const QString& box = changed.box;
     if (box == kAllBoxes) {
         for (int each = 1; each <= ZQHomeNotiTableViewCell::kTileCount; ++each) {
             if (ZQHomePageNotiView* tile = cell->tileOfBox(each))
@@ -131,7 +130,7 @@ void ZQHomePageViewController::modifyNotiNum(const QVariant& object)
     bool isBox = false;
     const int number = box.toInt(&isBox);
     if (ZQHomePageNotiView* tile = isBox ? cell->tileOfBox(number) : nullptr)
-        tile->showCount(counts.first().toString());
+        tile->showCount(changed.count);
 }
 
 QString ZQHomePageViewController::newsBadgeText(qint64 count)

@@ -94,4 +94,22 @@ struct DealVoided {
     static DealVoided from(const Notification& note) { return {note.userInfo.value(QStringLiteral("ID")).toString()}; }
 };
 
+// The unread count of a notice box changed on the notice list: the home
+// page's tile of that box shows it. Sent as the sender, a map of the box's
+// number (as text) to its count (as text).
+struct NoticeCountChanged {
+    static constexpr const char* kName = "modifyNotiNum";
+    QString box;     // empty when the sender named none
+    QString count;
+
+    Notification note() const { return {kName, QVariantMap{{box, count}}, {}}; }
+    static NoticeCountChanged from(const Notification& note)
+    {
+        const QVariantMap counts = note.object.toMap();
+        if (counts.isEmpty())
+            return {};
+        return {counts.firstKey(), counts.first().toString()};
+    }
+};
+
 } // namespace Events

@@ -115,6 +115,32 @@ TEST_F(Centre, AVoidedDealTravelsAsItsId)
     EXPECT_EQ(typed->id, QStringLiteral("d7"));
 }
 
+TEST_F(Centre, ANoticeCountIsTheSendersOneEntryMap)
+{
+    const Notification seen = seenByName(Events::NoticeCountChanged{QStringLiteral("2"), QStringLiteral("7")});
+    EXPECT_EQ(seen.name, QStringLiteral("modifyNotiNum"));
+    EXPECT_EQ(seen.object.toMap(), (QVariantMap{{QStringLiteral("2"), QStringLiteral("7")}}));
+    EXPECT_TRUE(seen.userInfo.isEmpty());
+
+    struct Case {
+        QVariant object;
+        QString box, count;
+    };
+    const Case cases[] = {
+        {QVariantMap{{QStringLiteral("5"), QStringLiteral("0")}}, QStringLiteral("5"), QStringLiteral("0")},
+        {QVariantMap{{QStringLiteral("3"), 12}}, QStringLiteral("3"), QStringLiteral("12")},
+        {QVariantMap{}, QString(), QString()},
+        {QStringLiteral("not a map"), QString(), QString()},
+        {QVariant(), QString(), QString()},
+    };
+    for (const Case& c : cases) {
+        const auto typed = seenTyped<Events::NoticeCountChanged>(QStringLiteral("modifyNotiNum"), c.object, {});
+        ASSERT_TRUE(typed);
+        EXPECT_EQ(typed->box, c.box) << c.object.toString().toStdString();
+        EXPECT_EQ(typed->count, c.count) << c.object.toString().toStdString();
+    }
+}
+
 // Events that carry nothing but their name.
 TEST_F(Centre, ABareEventIsItsNameAlone)
 {
