@@ -46,9 +46,7 @@ ZQHomePageViewController::~ZQHomePageViewController()
 void ZQHomePageViewController::viewDidLoad()
 {
     ZQListViewController::viewDidLoad();
-    NotificationCenter& centre = NotificationCenter::defaultCenter();
-    for (const char* name : {"switchQzId"})
-        centre.addMainThreadObserver(this, QString::fromLatin1(name), [this](const Notification&) { headerRefreshing(); });
+    Events::observeOnMainThread<Events::CompanySwitched>(this, [this](const Events::CompanySwitched&) { headerRefreshing(); });
     Events::observeOnMainThread<Events::DealSaved>(this, [this](const Events::DealSaved&) { headerRefreshing(); });
     Events::observeOnMainThread<Events::CustomerSaved>(this, [this](const Events::CustomerSaved&) { headerRefreshing(); });
     Events::observeOnMainThread<Events::ContactSaved>(this, [this](const Events::ContactSaved&) { headerRefreshing(); });

@@ -112,4 +112,10 @@ struct NoticeCountChanged {
     }
 };
 
+// The session moved into another company: every screen that shows the
+// company's data asks again.
+struct CompanySwitched : Bare<CompanySwitched> {
+    static constexpr const char* kName = "switchQzId";
+};
+
 } // namespace Events

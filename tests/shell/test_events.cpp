@@ -153,6 +153,7 @@ TEST_F(Centre, ABareEventIsItsNameAlone)
         EXPECT_TRUE(seenTyped<E>(QString::fromLatin1(name), {}, {})) << name;
     };
     check(Events::DealStageChanged{}, "changeBusinessStage");
+    check(Events::CompanySwitched{}, "switchQzId");
 }
 
 TEST_F(Centre, AnObserverGoesWithItsOwner)
