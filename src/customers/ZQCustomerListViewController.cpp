@@ -109,11 +109,10 @@ void ZQCustomerListViewController::resignNotification() { NotificationCenter::de
 
 void ZQCustomerListViewController::registNotification()
 {
-    NotificationCenter& centre = NotificationCenter::defaultCenter();
     Events::observe<Events::CustomerSaved>(this, [this](const Events::CustomerSaved&) { refreshData(); });
-    centre.addObserver(this, QString::fromLatin1(ZQCalloutView::kNotification), [this](const Notification& n) {
+    Events::observe<Events::CalloutTapped>(this, [this](const Events::CalloutTapped& tapped) {
         // Only this screen's own map, in front, opens its nearby list.
-        if (isMapModel && mapView_ && n.object.value<QObject*>() == mapView_.data())
+        if (isMapModel && mapView_ && tapped.map.data() == mapView_.data())
             showSurrondList();
     });
 }

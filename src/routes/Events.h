@@ -118,4 +118,14 @@ struct CompanySwitched : Bare<CompanySwitched> {
     static constexpr const char* kName = "switchQzId";
 };
 
+// The callout of the user's own pin was touched: the screen whose map it is
+// opens the places nearby. The map is the notification's sender.
+struct CalloutTapped {
+    static constexpr const char* kName = "paopaoViewBtnClicked";
+    QPointer<QObject> map;   // the map the callout belongs to
+
+    Notification note() const { return {kName, QVariant::fromValue<QObject*>(map.data()), {}}; }
+    static CalloutTapped from(const Notification& note) { return {note.object.value<QObject*>()}; }
+};
+
 } // namespace Events

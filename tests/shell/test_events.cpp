@@ -141,6 +141,18 @@ TEST_F(Centre, ANoticeCountIsTheSendersOneEntryMap)
     }
 }
 
+TEST_F(Centre, ATappedCalloutIsSentByItsMap)
+{
+    QObject map;
+    const Notification seen = seenByName(Events::CalloutTapped{&map});
+    EXPECT_EQ(seen.name, QStringLiteral("paopaoViewBtnClicked"));
+    EXPECT_EQ(seen.object.value<QObject*>(), &map);
+    const auto typed = seenTyped<Events::CalloutTapped>(QStringLiteral("paopaoViewBtnClicked"),
+                                                        QVariant::fromValue<QObject*>(&map), {});
+    ASSERT_TRUE(typed);
+    EXPECT_EQ(typed->map.data(), &map);
+}
+
 // Events that carry nothing but their name.
 TEST_F(Centre, ABareEventIsItsNameAlone)
 {
