@@ -9,6 +9,7 @@
 #include "im/centre/ZQCommunicateViewController.h"
 #include "im/client/AccountDataManager.h"
 #include "profile/ZQProfileViewController.h"
+#include "routes/Events.h"
 #include "server/TarnUserManager.h"
 #include "toolkit/UIColorExtension.h"
 #include "shell/ZQBaseViewController.h"
@@ -32,7 +33,6 @@ const ResourceRegistry::StoryboardRegistration kStoryboardRegistration(
 
 const QString kMsgUpdateNotification = QStringLiteral("_notice_msg_update_");
 const QString kMsgCountNotification = QStringLiteral("_notice_msg_count_");
-const QString kBackMessageNotification = QStringLiteral("backMessageViewController");
 const QString kSimulateKey = QStringLiteral("simulateExpeience");
 const QString kChangeRegisterKey = QStringLiteral("changRegisterVC");
 
@@ -111,8 +111,8 @@ void ZQMainViewController::viewDidLoad()
     center.addMainThreadObserver(this, kMsgUpdateNotification, [this](const Notification&) { msgUpdate(); });
     updateBadge(0, kMessageTabIndex);
     center.addMainThreadObserver(this, kMsgCountNotification, [this](const Notification&) { msgCount(); });
-    center.removeObserver(this, kBackMessageNotification);
-    center.addMainThreadObserver(this, kBackMessageNotification, [this](const Notification&) { backToMessageVc(); });
+    Events::stopObserving<Events::BackToMessages>(this);
+    Events::observeOnMainThread<Events::BackToMessages>(this, [this](const Events::BackToMessages&) { backToMessageVc(); });
 
     if (UserDefaults::standard().integerForKey(kSimulateKey) == 1)
         addDemoButtons();

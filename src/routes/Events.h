@@ -128,4 +128,10 @@ struct CalloutTapped {
     static CalloutTapped from(const Notification& note) { return {note.object.value<QObject*>()}; }
 };
 
+// A chat was left for the message list: the main screen shows the messages
+// tab and the list reloads.
+struct BackToMessages : Bare<BackToMessages> {
+    static constexpr const char* kName = "backMessageViewController";
+};
+
 } // namespace Events

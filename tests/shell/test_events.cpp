@@ -166,6 +166,7 @@ TEST_F(Centre, ABareEventIsItsNameAlone)
     };
     check(Events::DealStageChanged{}, "changeBusinessStage");
     check(Events::CompanySwitched{}, "switchQzId");
+    check(Events::BackToMessages{}, "backMessageViewController");
 }
 
 TEST_F(Centre, AnObserverGoesWithItsOwner)

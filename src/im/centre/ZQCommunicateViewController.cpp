@@ -139,8 +139,8 @@ void ZQCommunicateViewController::imInit()
     NotificationCenter& centre = NotificationCenter::defaultCenter();
     centre.addObserver(this, text(kMsgUpdateNotification), [this](const Notification& n) { updateMsg(n); });
     centre.addObserver(this, text(kSwitchSpaceNotification), [this](const Notification&) { switchSpace(); });
-    centre.removeObserver(this, text(kBackMessageNotification));
-    centre.addObserver(this, text(kBackMessageNotification), [this](const Notification&) { reloadMessage(); });
+    Events::stopObserving<Events::BackToMessages>(this);
+    Events::observe<Events::BackToMessages>(this, [this](const Events::BackToMessages&) { reloadMessage(); });
     tableView()->registerClass(text(UIRecentlyTableViewCell::kReuseIdentifier), [](const QString& id) {
         return new UIRecentlyTableViewCell(UITableViewCell::CellStyle::Default, id);
     });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "routes/Events.h"
 #include "shell/ZQListViewController.h"
 
 #include <QVariantMap>
@@ -20,7 +21,7 @@ public:
     static constexpr const char* kMsgUpdateNotification = "_notice_msg_update_";
     static constexpr const char* kMsgCountNotification = "_notice_msg_count_";
     static constexpr const char* kSwitchSpaceNotification = "_notice_swich_qz_";
-    static constexpr const char* kBackMessageNotification = "backMessageViewController";
+    static constexpr const char* kBackMessageNotification = Events::BackToMessages::kName;
     static constexpr const char* kTalkUpdateNotification = "_notice_talk_update";
     static constexpr const char* kNoBindPhoneNotification = "hasNoBindPhone_And_Back";
     static constexpr const char* kTalkCacheKey = "cache_recent_talk_record";

@@ -2,6 +2,7 @@
 
 #include "foundation/Dispatch.h"
 #include "foundation/NotificationCenter.h"
+#include "routes/Events.h"
 #include "routes/MessengerRoutes.h"
 #include "im/chat/MessageSettingViewController.h"
 #include "im/chat/UIMessageTableViewCells.h"
@@ -331,7 +332,7 @@ void UIMessageDialogViewController::backLast()
             navigation->popViewController(true);
         return;
     }
-    NotificationCenter::defaultCenter().post(QStringLiteral("backMessageViewController"));
+    Events::post(Events::BackToMessages{});
     if (navigation)
         navigation->popToRootViewController(true);
 }
