@@ -1,6 +1,7 @@
 // Pushed frames of the application delegate: the socket's text frames and
 // the "data" of push notifications go through one dispatcher.
 #include "composition/AppDelegate.h"
+#include "im/client/MessengerEvents.h"
 
 #include "foundation/DebugLog.h"
 #include "foundation/DebugLogStructures.h"
@@ -148,7 +149,7 @@ void AppDelegate::dealMsg(const QVariantMap& frame)
                             {QStringLiteral("dialogid"), dialogId}};
     if (spaceId <= 0) {
         post("_notice_dialog_msg_new_", {}, brief);
-        post("_notice_msg_update_", {}, brief);
+        Events::post(Events::MessagesUpdated{brief});
         return;
     }
     if (needJump.loadRelaxed() != 0) {
@@ -171,7 +172,7 @@ void AppDelegate::dealMsg(const QVariantMap& frame)
     update.insert(QStringLiteral("mtype"), stringValueDefault(frame, QStringLiteral("0"), QStringLiteral("mt")));
     update.insert(QStringLiteral("name"), stringValueDefault(frame, QString(), QStringLiteral("tl")));
     update.insert(QStringLiteral("content"), preview);
-    post("_notice_msg_update_", {}, update);
+    Events::post(Events::MessagesUpdated{update});
 }
 
 void AppDelegate::dealNotice(const QVariantMap& frame)

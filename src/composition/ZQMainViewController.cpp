@@ -8,6 +8,7 @@
 #include "home/ZQHomePageViewController.h"
 #include "im/centre/ZQCommunicateViewController.h"
 #include "im/client/AccountDataManager.h"
+#include "im/client/MessengerEvents.h"
 #include "profile/ZQProfileViewController.h"
 #include "routes/Events.h"
 #include "server/TarnUserManager.h"
@@ -31,7 +32,6 @@ const ResourceRegistry::StoryboardRegistration kStoryboardRegistration(
     QString::fromLatin1(ZQMainViewController::kStoryboardName),
     QString::fromLatin1(ZQMainViewController::kStoryboardIdentifier), [] { return new ZQMainViewController; });
 
-const QString kMsgUpdateNotification = QStringLiteral("_notice_msg_update_");
 const QString kMsgCountNotification = QStringLiteral("_notice_msg_count_");
 const QString kSimulateKey = QStringLiteral("simulateExpeience");
 const QString kChangeRegisterKey = QStringLiteral("changRegisterVC");
@@ -108,7 +108,7 @@ void ZQMainViewController::viewDidLoad()
                    QStringLiteral("btn_img_54_h"));
 
     NotificationCenter& center = NotificationCenter::defaultCenter();
-    center.addMainThreadObserver(this, kMsgUpdateNotification, [this](const Notification&) { msgUpdate(); });
+    Events::observeOnMainThread<Events::MessagesUpdated>(this, [this](const Events::MessagesUpdated&) { msgUpdate(); });
     updateBadge(0, kMessageTabIndex);
     center.addMainThreadObserver(this, kMsgCountNotification, [this](const Notification&) { msgCount(); });
     Events::stopObserving<Events::BackToMessages>(this);
@@ -176,7 +176,7 @@ void ZQMainViewController::msgUpdate()
 void ZQMainViewController::msgCount()
 {
     // The message centre's recount is the better source from now on.
-    NotificationCenter::defaultCenter().removeObserver(this, kMsgUpdateNotification);
+    Events::stopObserving<Events::MessagesUpdated>(this);
     msgUpdate();
 }
 

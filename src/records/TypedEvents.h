@@ -32,6 +32,13 @@ concept Event = requires(const E& event, const Notification& note) {
     { E::from(note) } -> std::same_as<E>;
 };
 
+// An event that carries nothing but its name.
+template <class Self>
+struct Bare {
+    Notification note() const { return {QString::fromLatin1(Self::kName), {}, {}}; }
+    static Self from(const Notification&) { return {}; }
+};
+
 template <Event E>
 QString nameOf()
 {

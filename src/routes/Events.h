@@ -72,13 +72,6 @@ struct ContactSaved {
     }
 };
 
-// An event that carries nothing but its name.
-template <class Self>
-struct Bare {
-    Notification note() const { return {QString::fromLatin1(Self::kName), {}, {}}; }
-    static Self from(const Notification&) { return {}; }
-};
-
 // A deal's stage was moved on its detail: deal lists and the customer's
 // detail reload.
 struct DealStageChanged : Bare<DealStageChanged> {

@@ -1,6 +1,7 @@
 #include "routes/Events.h"
 
 #include "foundation/NotificationCenter.h"
+#include "im/client/MessengerEvents.h"
 #include "records/ZQCustomerParamer.h"
 
 #include <gtest/gtest.h>
@@ -151,6 +152,19 @@ TEST_F(Centre, ATappedCalloutIsSentByItsMap)
                                                         QVariant::fromValue<QObject*>(&map), {});
     ASSERT_TRUE(typed);
     EXPECT_EQ(typed->map.data(), &map);
+}
+
+TEST_F(Centre, AMessengerUpdateIsPassedOnAsItCame)
+{
+    const QVariantMap update{{QStringLiteral("type"), QStringLiteral("msg")},
+                             {QStringLiteral("count"), 1},
+                             {QStringLiteral("dialogid"), QStringLiteral("u9")}};
+    const Notification seen = seenByName(Events::MessagesUpdated{update});
+    EXPECT_EQ(seen.name, QStringLiteral("_notice_msg_update_"));
+    EXPECT_EQ(seen.userInfo, update);
+    const auto typed = seenTyped<Events::MessagesUpdated>(QStringLiteral("_notice_msg_update_"), {}, update);
+    ASSERT_TRUE(typed);
+    EXPECT_EQ(typed->update, update);
 }
 
 // Events that carry nothing but their name.

@@ -137,7 +137,7 @@ void ZQCommunicateViewController::imInit()
 {
     // Tied to the screen, so a released centre leaves no observer behind.
     NotificationCenter& centre = NotificationCenter::defaultCenter();
-    centre.addObserver(this, text(kMsgUpdateNotification), [this](const Notification& n) { updateMsg(n); });
+    Events::observe<Events::MessagesUpdated>(this, [this](const Events::MessagesUpdated& u) { updateMsg(u); });
     centre.addObserver(this, text(kSwitchSpaceNotification), [this](const Notification&) { switchSpace(); });
     Events::stopObserving<Events::BackToMessages>(this);
     Events::observe<Events::BackToMessages>(this, [this](const Events::BackToMessages&) { reloadMessage(); });
@@ -347,11 +347,11 @@ QString ZQCommunicateViewController::mentionsRewritten(const QString& value)
     return string.string();
 }
 
-void ZQCommunicateViewController::updateMsg(const Notification& notification)
+void ZQCommunicateViewController::updateMsg(const Events::MessagesUpdated& updated)
 {
     const auto counters = AccountDataManager::sharedManager().messageCenterInfo();
     sendNotification(counters->allImNewMessageCount());
-    const QVariantMap& payload = notification.userInfo;
+    const QVariantMap& payload = updated.update;
     if (payload.isEmpty() || imDataArray->isEmpty()) {
         if (inWindow())
             IMLoadDBData();

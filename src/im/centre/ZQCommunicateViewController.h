@@ -1,5 +1,6 @@
 #pragma once
 
+#include "im/client/MessengerEvents.h"
 #include "routes/Events.h"
 #include "shell/ZQListViewController.h"
 
@@ -18,7 +19,7 @@ struct Notification;
 class ZQCommunicateViewController final : public ZQListViewController {
     Q_OBJECT
 public:
-    static constexpr const char* kMsgUpdateNotification = "_notice_msg_update_";
+    static constexpr const char* kMsgUpdateNotification = Events::MessagesUpdated::kName;
     static constexpr const char* kMsgCountNotification = "_notice_msg_count_";
     static constexpr const char* kSwitchSpaceNotification = "_notice_swich_qz_";
     static constexpr const char* kBackMessageNotification = Events::BackToMessages::kName;
@@ -56,7 +57,7 @@ public:
     void segmentAction(UISegmentedControl* control);
     void IMLoadDBData();
     void IMLoadData();
-    void updateMsg(const Notification& notification);
+    void updateMsg(const Events::MessagesUpdated& updated);
     void sendNotification(qint64 count);
     void switchSpace();
     void reloadMessage();

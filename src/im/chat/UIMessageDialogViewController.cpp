@@ -2,6 +2,7 @@
 
 #include "foundation/Dispatch.h"
 #include "foundation/NotificationCenter.h"
+#include "im/client/MessengerEvents.h"
 #include "routes/Events.h"
 #include "routes/MessengerRoutes.h"
 #include "im/chat/MessageSettingViewController.h"
@@ -40,7 +41,6 @@ namespace {
 const ResourceRegistry::ScreenRegistration kRegistration(QString::fromLatin1(UIMessageDialogViewController::kResourceName),
                                                          [] { return new UIMessageDialogViewController; });
 
-const QString kMsgUpdate = QStringLiteral("_notice_msg_update_");
 const QString kDialogNew = QStringLiteral("_notice_dialog_msg_new_");
 const QString kShowTitle = QStringLiteral("setShowTitle");
 const QString kEmpty = QStringLiteral("CELLLEmpty");
@@ -245,7 +245,7 @@ void UIMessageDialogViewController::initDialog()
                         if (!self)
                             return;
                         self->hasNewMessage = false;
-                        NotificationCenter::defaultCenter().post(kMsgUpdate);
+                        Events::post(Events::MessagesUpdated{});
                     },
                     nullptr);
                 self->loadData();
@@ -313,7 +313,7 @@ void UIMessageDialogViewController::viewDidDisappear(bool animated)
     UIBaseViewController::viewDidDisappear(animated);
     stopVoice();
     if (hasNewMessage)
-        NotificationCenter::defaultCenter().post(kMsgUpdate);
+        Events::post(Events::MessagesUpdated{});
     if (isViewLoaded())
         view()->endEditing(true);
 }
@@ -381,7 +381,7 @@ void UIMessageDialogViewController::newMsg(const QVariantMap& notice)
 
 void UIMessageDialogViewController::postUpdate(const QVariantMap& payload)
 {
-    NotificationCenter::defaultCenter().post(kMsgUpdate, QVariant(), payload);
+    Events::post(Events::MessagesUpdated{payload});
 }
 
 // --- Rows ------------------------------------------------------------------------------------

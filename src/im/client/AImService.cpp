@@ -78,8 +78,8 @@ void AImService::initOk(const QVariantMap& record)
     counters->setAllImNewMessageCount(imCount);
     NotificationCenter& centre = NotificationCenter::defaultCenter();
     centre.post(QString::fromLatin1(kSessionCodesNotification));
-    centre.post(QString::fromLatin1(kMsgUpdateNotification), QVariant(), {{QStringLiteral("count"), -200}});
-    centre.post(QString::fromLatin1(kMsgUpdateNotification), QVariant(), {{QStringLiteral("count"), imCount}});
+    Events::post(Events::MessagesUpdated{{{QStringLiteral("count"), -200}}});
+    Events::post(Events::MessagesUpdated{{{QStringLiteral("count"), imCount}}});
     counters->setNoticeUnreadCount(notices);
     ImStoreBridge::replaceRecentMessages(record.value(QStringLiteral("recentlyList")).toList());
 }

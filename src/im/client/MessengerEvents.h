@@ -1,0 +1,28 @@
+#pragma once
+
+#include "records/TypedEvents.h"
+
+#include <QString>
+#include <QVariant>
+#include <QVariantMap>
+
+// The messenger client's events: what its session, its socket and its send
+// queue announce to the screens above. They are declared here, on the
+// client's floor, because the client posts them and may include nothing of
+// the routes; every floor above includes this header to post or observe
+// them. Each keeps the notification name and keys it always had.
+namespace Events {
+
+// The conversations changed: the message list updates its rows and the tab
+// bar its badge. The update is the messenger's own record, passed on as it
+// came: "type" ("msg", "notice", "state", "reload"), "count", "dialogid" and
+// the fields of its type; an empty one asks for a reload.
+struct MessagesUpdated {
+    static constexpr const char* kName = "_notice_msg_update_";
+    QVariantMap update;
+
+    Notification note() const { return {kName, {}, update}; }
+    static MessagesUpdated from(const Notification& note) { return {note.userInfo}; }
+};
+
+} // namespace Events
