@@ -181,6 +181,7 @@ TEST_F(Centre, ABareEventIsItsNameAlone)
     check(Events::DealStageChanged{}, "changeBusinessStage");
     check(Events::CompanySwitched{}, "switchQzId");
     check(Events::BackToMessages{}, "backMessageViewController");
+    check(Events::SpaceSwitched{}, "_notice_swich_qz_");
 }
 
 TEST_F(Centre, AnObserverGoesWithItsOwner)

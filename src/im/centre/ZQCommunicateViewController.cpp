@@ -136,9 +136,8 @@ void ZQCommunicateViewController::setRightItem(const QString& imageName, std::fu
 void ZQCommunicateViewController::imInit()
 {
     // Tied to the screen, so a released centre leaves no observer behind.
-    NotificationCenter& centre = NotificationCenter::defaultCenter();
     Events::observe<Events::MessagesUpdated>(this, [this](const Events::MessagesUpdated& u) { updateMsg(u); });
-    centre.addObserver(this, text(kSwitchSpaceNotification), [this](const Notification&) { switchSpace(); });
+    Events::observe<Events::SpaceSwitched>(this, [this](const Events::SpaceSwitched&) { switchSpace(); });
     Events::stopObserving<Events::BackToMessages>(this);
     Events::observe<Events::BackToMessages>(this, [this](const Events::BackToMessages&) { reloadMessage(); });
     tableView()->registerClass(text(UIRecentlyTableViewCell::kReuseIdentifier), [](const QString& id) {

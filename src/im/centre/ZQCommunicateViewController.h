@@ -21,7 +21,7 @@ class ZQCommunicateViewController final : public ZQListViewController {
 public:
     static constexpr const char* kMsgUpdateNotification = Events::MessagesUpdated::kName;
     static constexpr const char* kMsgCountNotification = "_notice_msg_count_";
-    static constexpr const char* kSwitchSpaceNotification = "_notice_swich_qz_";
+    static constexpr const char* kSwitchSpaceNotification = Events::SpaceSwitched::kName;
     static constexpr const char* kBackMessageNotification = Events::BackToMessages::kName;
     static constexpr const char* kTalkUpdateNotification = "_notice_talk_update";
     static constexpr const char* kNoBindPhoneNotification = "hasNoBindPhone_And_Back";

@@ -25,4 +25,10 @@ struct MessagesUpdated {
     static MessagesUpdated from(const Notification& note) { return {note.userInfo}; }
 };
 
+// The messenger moved to another space: the message list and the contact
+// search start over in it.
+struct SpaceSwitched : Bare<SpaceSwitched> {
+    static constexpr const char* kName = "_notice_swich_qz_";
+};
+
 } // namespace Events
