@@ -17,6 +17,9 @@
 
 class KPLWebSocketOperation;
 struct Notification;
+namespace Events {
+struct SocketStatusChanged;
+}
 class LocationService;
 class MapManager;
 class ProfileModel;
@@ -221,7 +224,7 @@ private:
     void openDescribedVersionPage();
     bool versionAlertShown() const { return activationAlert_ || versionAlert_; }
 
-    void serverStatusChange(const Notification& note);
+    void serverStatusChange(const Events::SocketStatusChanged& changed);
     void messagePushed(const Notification& note);
     void processMessagePushedInner(const QString& text);
     void loginReply(const QVariantMap& frame);

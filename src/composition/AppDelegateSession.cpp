@@ -1,6 +1,7 @@
 // The messenger's live session of the application delegate: one connection
 // to the push socket, its login and the frames the client sends.
 #include "composition/AppDelegate.h"
+#include "im/client/MessengerEvents.h"
 
 #include "foundation/AppConfig.h"
 #include "foundation/DebugLog.h"
@@ -118,8 +119,8 @@ void AppDelegate::imStart()
     NotificationCenter& center = NotificationCenter::defaultCenter();
     center.addObserver(this, QString::fromLatin1(KPLWebSocketOperation::kMessageNotification),
                        [this](const Notification& note) { messagePushed(note); });
-    center.addObserver(this, QString::fromLatin1(KPLWebSocketOperation::kStatusNotification),
-                       [this](const Notification& note) { serverStatusChange(note); });
+    Events::observe<Events::SocketStatusChanged>(
+        this, [this](const Events::SocketStatusChanged& changed) { serverStatusChange(changed); });
     center.addObserver(this, QString::fromLatin1(AImService::kSessionCodesNotification),
                        [this](const Notification&) { sessionCodesStored(); });
     imInit();
@@ -170,16 +171,16 @@ void AppDelegate::scheduleRestart()
     });
 }
 
-void AppDelegate::serverStatusChange(const Notification& note)
+void AppDelegate::serverStatusChange(const Events::SocketStatusChanged& changed)
 {
-    const int code = note.object.toInt();
+    const int code = changed.status;
     if (code == 3 && imStatus() == 0)
         loginMsg();
     setImStatus(code);
     if (code == 1 || code == 2 || code == 4)
         scheduleRestart();
     ZQLog(QStringLiteral("note(%1):%2 %3")
-              .arg(QString::number(code), note.name, text(note.userInfo.value(QStringLiteral("reason")))));
+              .arg(QString::number(code), Events::nameOf<Events::SocketStatusChanged>(), changed.reason()));
 }
 
 void AppDelegate::sendFrame(const QString& frame)

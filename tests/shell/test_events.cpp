@@ -167,6 +167,19 @@ TEST_F(Centre, AMessengerUpdateIsPassedOnAsItCame)
     EXPECT_EQ(typed->update, update);
 }
 
+TEST_F(Centre, ASocketStateIsTheSenderWithItsDetails)
+{
+    const QVariantMap details{{QStringLiteral("code"), 2}, {QStringLiteral("reason"), QStringLiteral("bye")}};
+    const Notification seen = seenByName(Events::SocketStatusChanged{2, details});
+    EXPECT_EQ(seen.name, QStringLiteral("_notice_msg_server_status"));
+    EXPECT_EQ(seen.object.toInt(), 2);
+    EXPECT_EQ(seen.userInfo, details);
+    const auto typed = seenTyped<Events::SocketStatusChanged>(QStringLiteral("_notice_msg_server_status"), 2, details);
+    ASSERT_TRUE(typed);
+    EXPECT_EQ(typed->status, 2);
+    EXPECT_EQ(typed->reason(), QStringLiteral("bye"));
+}
+
 // Events that carry nothing but their name.
 TEST_F(Centre, ABareEventIsItsNameAlone)
 {

@@ -17,8 +17,7 @@ constexpr int kStatusNotSent = 4;
 
 void postStatus(int status, const QVariantMap& userInfo = {})
 {
-    NotificationCenter::defaultCenter().post(QString::fromLatin1(KPLWebSocketOperation::kStatusNotification),
-                                             status, userInfo);
+    Events::post(Events::SocketStatusChanged{status, userInfo});
 }
 
 } // namespace

@@ -31,4 +31,18 @@ struct SpaceSwitched : Bare<SpaceSwitched> {
     static constexpr const char* kName = "_notice_swich_qz_";
 };
 
+// The messenger socket's state changed: 3 opened, 1 failed, 2 closed, 4 a
+// frame that could not be sent. The state is the sender; the details
+// ("code", and "reason", "error" or "msg" as the state has them) are the
+// user info.
+struct SocketStatusChanged {
+    static constexpr const char* kName = "_notice_msg_server_status";
+    int status = 0;
+    QVariantMap details;
+
+    QString reason() const { return details.value(QStringLiteral("reason")).toString(); }
+    Notification note() const { return {kName, status, details}; }
+    static SocketStatusChanged from(const Notification& note) { return {note.object.toInt(), note.userInfo}; }
+};
+
 } // namespace Events
