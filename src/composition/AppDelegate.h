@@ -18,6 +18,7 @@
 class KPLWebSocketOperation;
 struct Notification;
 namespace Events {
+struct SocketMessageReceived;
 struct SocketStatusChanged;
 }
 class LocationService;
@@ -225,7 +226,7 @@ private:
     bool versionAlertShown() const { return activationAlert_ || versionAlert_; }
 
     void serverStatusChange(const Events::SocketStatusChanged& changed);
-    void messagePushed(const Notification& note);
+    void messagePushed(const Events::SocketMessageReceived& received);
     void processMessagePushedInner(const QString& text);
     void loginReply(const QVariantMap& frame);
     // The user id and session codes the login frame would carry, one text;

@@ -79,11 +79,11 @@ void AppDelegate::didReceiveRemoteNotification(const QVariantMap& userInfo)
     bActive = true;
 }
 
-void AppDelegate::messagePushed(const Notification& note)
+void AppDelegate::messagePushed(const Events::SocketMessageReceived& received)
 {
     needJump.storeRelaxed(0);
     isBackground = false;
-    processMessagePushed(note.object.toString());
+    processMessagePushed(received.frame);
 }
 
 void AppDelegate::processMessagePushed(const QString& frameText)

@@ -117,8 +117,8 @@ void AppDelegate::imStart()
         return;
     imStop();
     NotificationCenter& center = NotificationCenter::defaultCenter();
-    center.addObserver(this, QString::fromLatin1(KPLWebSocketOperation::kMessageNotification),
-                       [this](const Notification& note) { messagePushed(note); });
+    Events::observe<Events::SocketMessageReceived>(
+        this, [this](const Events::SocketMessageReceived& received) { messagePushed(received); });
     Events::observe<Events::SocketStatusChanged>(
         this, [this](const Events::SocketStatusChanged& changed) { serverStatusChange(changed); });
     center.addObserver(this, QString::fromLatin1(AImService::kSessionCodesNotification),

@@ -180,6 +180,16 @@ TEST_F(Centre, ASocketStateIsTheSenderWithItsDetails)
     EXPECT_EQ(typed->reason(), QStringLiteral("bye"));
 }
 
+TEST_F(Centre, AReceivedFrameIsTheSendersText)
+{
+    const Notification seen = seenByName(Events::SocketMessageReceived{QStringLiteral("{\"t\":1}")});
+    EXPECT_EQ(seen.name, QStringLiteral("_notice_msg_new_"));
+    EXPECT_EQ(seen.object.toString(), QStringLiteral("{\"t\":1}"));
+    const auto typed = seenTyped<Events::SocketMessageReceived>(QStringLiteral("_notice_msg_new_"), QStringLiteral("x"), {});
+    ASSERT_TRUE(typed);
+    EXPECT_EQ(typed->frame, QStringLiteral("x"));
+}
+
 // Events that carry nothing but their name.
 TEST_F(Centre, ABareEventIsItsNameAlone)
 {

@@ -64,7 +64,7 @@ void KPLWebSocketOperation::start()
         if (!executing_ || finished_)
             return;
         ZQLog(DebugLog::excerpt(DebugLog::redact(message).toUtf8()));
-        NotificationCenter::defaultCenter().post(QString::fromLatin1(kMessageNotification), message);
+        Events::post(Events::SocketMessageReceived{message});
     });
     connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, [this](QAbstractSocket::SocketError) { onFailed(); });
     connect(socket, &QWebSocket::disconnected, this, [this] { onClosed(); });

@@ -45,4 +45,14 @@ struct SocketStatusChanged {
     static SocketStatusChanged from(const Notification& note) { return {note.object.toInt(), note.userInfo}; }
 };
 
+// The messenger socket received a text frame: the application reads it. The
+// frame's text is the sender.
+struct SocketMessageReceived {
+    static constexpr const char* kName = "_notice_msg_new_";
+    QString frame;
+
+    Notification note() const { return {kName, frame, {}}; }
+    static SocketMessageReceived from(const Notification& note) { return {note.object.toString()}; }
+};
+
 } // namespace Events
