@@ -121,8 +121,7 @@ void AppDelegate::imStart()
         this, [this](const Events::SocketMessageReceived& received) { messagePushed(received); });
     Events::observe<Events::SocketStatusChanged>(
         this, [this](const Events::SocketStatusChanged& changed) { serverStatusChange(changed); });
-    center.addObserver(this, QString::fromLatin1(AImService::kSessionCodesNotification),
-                       [this](const Notification&) { sessionCodesStored(); });
+    Events::observe<Events::SessionCodesStored>(this, [this](const Events::SessionCodesStored&) { sessionCodesStored(); });
     imInit();
     isRun_ = true;
     ZQLog(QStringLiteral("im 启动"));
@@ -132,10 +131,9 @@ void AppDelegate::imStart()
 
 void AppDelegate::stopNotice()
 {
-    NotificationCenter& center = NotificationCenter::defaultCenter();
-    center.removeObserver(this, QString::fromLatin1(KPLWebSocketOperation::kMessageNotification));
-    center.removeObserver(this, QString::fromLatin1(KPLWebSocketOperation::kStatusNotification));
-    center.removeObserver(this, QString::fromLatin1(AImService::kSessionCodesNotification));
+    Events::stopObserving<Events::SocketMessageReceived>(this);
+    Events::stopObserving<Events::SocketStatusChanged>(this);
+    Events::stopObserving<Events::SessionCodesStored>(this);
 }
 
 void AppDelegate::imStop()

@@ -205,6 +205,7 @@ TEST_F(Centre, ABareEventIsItsNameAlone)
     check(Events::CompanySwitched{}, "switchQzId");
     check(Events::BackToMessages{}, "backMessageViewController");
     check(Events::SpaceSwitched{}, "_notice_swich_qz_");
+    check(Events::SessionCodesStored{}, "_notice_im_session_codes_");
 }
 
 TEST_F(Centre, AnObserverGoesWithItsOwner)

@@ -76,8 +76,7 @@ void AImService::initOk(const QVariantMap& record)
     const qint64 imCount = BaseModel::integerValue(record.value(QStringLiteral("allMsgCount"))) - notices;
     const auto counters = AccountDataManager::sharedManager().messageCenterInfo();
     counters->setAllImNewMessageCount(imCount);
-    NotificationCenter& centre = NotificationCenter::defaultCenter();
-    centre.post(QString::fromLatin1(kSessionCodesNotification));
+    Events::post(Events::SessionCodesStored{});
     Events::post(Events::MessagesUpdated{{{QStringLiteral("count"), -200}}});
     Events::post(Events::MessagesUpdated{{{QStringLiteral("count"), imCount}}});
     counters->setNoticeUnreadCount(notices);

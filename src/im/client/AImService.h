@@ -104,5 +104,5 @@ public:
     static constexpr const char* kMsgUpdateNotification = Events::MessagesUpdated::kName;
     // Posted by initOk once the session values are stored, so a socket that
     // opened before them can log in (main thread, no payload).
-    static constexpr const char* kSessionCodesNotification = "_notice_im_session_codes_";
+    static constexpr const char* kSessionCodesNotification = Events::SessionCodesStored::kName;
 };

@@ -55,4 +55,10 @@ struct SocketMessageReceived {
     static SocketMessageReceived from(const Notification& note) { return {note.object.toString()}; }
 };
 
+// The messenger's session values are stored: a socket that opened before
+// them can log in now.
+struct SessionCodesStored : Bare<SessionCodesStored> {
+    static constexpr const char* kName = "_notice_im_session_codes_";
+};
+
 } // namespace Events
