@@ -32,7 +32,6 @@ const ResourceRegistry::StoryboardRegistration kStoryboardRegistration(
     QString::fromLatin1(ZQMainViewController::kStoryboardName),
     QString::fromLatin1(ZQMainViewController::kStoryboardIdentifier), [] { return new ZQMainViewController; });
 
-const QString kMsgCountNotification = QStringLiteral("_notice_msg_count_");
 const QString kSimulateKey = QStringLiteral("simulateExpeience");
 const QString kChangeRegisterKey = QStringLiteral("changRegisterVC");
 
@@ -107,10 +106,9 @@ void ZQMainViewController::viewDidLoad()
     addOneChlildVc(new ZQProfileViewController, QStringLiteral("我"), QStringLiteral("btn_img_54_n"),
                    QStringLiteral("btn_img_54_h"));
 
-    NotificationCenter& center = NotificationCenter::defaultCenter();
     Events::observeOnMainThread<Events::MessagesUpdated>(this, [this](const Events::MessagesUpdated&) { msgUpdate(); });
     updateBadge(0, kMessageTabIndex);
-    center.addMainThreadObserver(this, kMsgCountNotification, [this](const Notification&) { msgCount(); });
+    Events::observeOnMainThread<Events::MessageCountChanged>(this, [this](const Events::MessageCountChanged&) { msgCount(); });
     Events::stopObserving<Events::BackToMessages>(this);
     Events::observeOnMainThread<Events::BackToMessages>(this, [this](const Events::BackToMessages&) { backToMessageVc(); });
 

@@ -127,4 +127,17 @@ struct BackToMessages : Bare<BackToMessages> {
     static constexpr const char* kName = "backMessageViewController";
 };
 
+// The message list recounted its unread messages: the tab bar takes the
+// count from now on. Sent as a text under "count".
+struct MessageCountChanged {
+    static constexpr const char* kName = "_notice_msg_count_";
+    qint64 count = 0;
+
+    Notification note() const { return {kName, {}, {{QStringLiteral("count"), QString::number(count)}}}; }
+    static MessageCountChanged from(const Notification& note)
+    {
+        return {note.userInfo.value(QStringLiteral("count")).toLongLong()};
+    }
+};
+
 } // namespace Events

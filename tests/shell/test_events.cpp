@@ -190,6 +190,16 @@ TEST_F(Centre, AReceivedFrameIsTheSendersText)
     EXPECT_EQ(typed->frame, QStringLiteral("x"));
 }
 
+TEST_F(Centre, AMessageCountTravelsAsText)
+{
+    const Notification seen = seenByName(Events::MessageCountChanged{12});
+    EXPECT_EQ(seen.name, QStringLiteral("_notice_msg_count_"));
+    EXPECT_EQ(seen.userInfo, (QVariantMap{{QStringLiteral("count"), QStringLiteral("12")}}));
+    const auto typed = seenTyped<Events::MessageCountChanged>(QStringLiteral("_notice_msg_count_"), {}, seen.userInfo);
+    ASSERT_TRUE(typed);
+    EXPECT_EQ(typed->count, 12);
+}
+
 // Events that carry nothing but their name.
 TEST_F(Centre, ABareEventIsItsNameAlone)
 {

@@ -439,8 +439,7 @@ void ZQCommunicateViewController::updateMsg(const Events::MessagesUpdated& updat
 
 void ZQCommunicateViewController::sendNotification(qint64 count)
 {
-    NotificationCenter::defaultCenter().post(text(kMsgCountNotification), QVariant(),
-                                             {{QStringLiteral("count"), QString::number(count)}});
+    Events::post(Events::MessageCountChanged{count});
 }
 
 int ZQCommunicateViewController::numberOfRowsInSection(UITableView*, int)

@@ -20,7 +20,7 @@ class ZQCommunicateViewController final : public ZQListViewController {
     Q_OBJECT
 public:
     static constexpr const char* kMsgUpdateNotification = Events::MessagesUpdated::kName;
-    static constexpr const char* kMsgCountNotification = "_notice_msg_count_";
+    static constexpr const char* kMsgCountNotification = Events::MessageCountChanged::kName;
     static constexpr const char* kSwitchSpaceNotification = Events::SpaceSwitched::kName;
     static constexpr const char* kBackMessageNotification = Events::BackToMessages::kName;
     static constexpr const char* kTalkUpdateNotification = "_notice_talk_update";
