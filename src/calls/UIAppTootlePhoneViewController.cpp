@@ -97,7 +97,7 @@ struct RequestLists {
     }
 };
 
-void postTalkUpdate() { NotificationCenter::defaultCenter().post(name(UIAppTootlePhoneViewController::kTalkUpdateNotification)); }
+void postTalkUpdate() { Events::post(Events::TalkUpdated{}); }
 
 } // namespace
 

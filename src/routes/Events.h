@@ -140,4 +140,9 @@ struct MessageCountChanged {
     }
 };
 
+// A call ended or changed on the call screen: the call records reload.
+struct TalkUpdated : Bare<TalkUpdated> {
+    static constexpr const char* kName = "_notice_talk_update";
+};
+
 } // namespace Events

@@ -216,6 +216,7 @@ TEST_F(Centre, ABareEventIsItsNameAlone)
     check(Events::BackToMessages{}, "backMessageViewController");
     check(Events::SpaceSwitched{}, "_notice_swich_qz_");
     check(Events::SessionCodesStored{}, "_notice_im_session_codes_");
+    check(Events::TalkUpdated{}, "_notice_talk_update");
 }
 
 TEST_F(Centre, AnObserverGoesWithItsOwner)

@@ -23,7 +23,7 @@ public:
     static constexpr const char* kMsgCountNotification = Events::MessageCountChanged::kName;
     static constexpr const char* kSwitchSpaceNotification = Events::SpaceSwitched::kName;
     static constexpr const char* kBackMessageNotification = Events::BackToMessages::kName;
-    static constexpr const char* kTalkUpdateNotification = "_notice_talk_update";
+    static constexpr const char* kTalkUpdateNotification = Events::TalkUpdated::kName;
     static constexpr const char* kNoBindPhoneNotification = "hasNoBindPhone_And_Back";
     static constexpr const char* kTalkCacheKey = "cache_recent_talk_record";
     static constexpr const char* kRecentTable = "table_recently_message";
