@@ -176,7 +176,7 @@ void UIAppTootlePhoneViewController::viewDidLoad()
 
     NotificationCenter& centre = NotificationCenter::defaultCenter();
     centre.addObserver(this, name(kTalkStateNotification), [this](const Notification& n) { newTalkState(n); });
-    centre.addObserver(this, name(kImStartNotification), [this](const Notification&) { restoreTalk(); });
+    Events::observe<Events::MessengerStarted>(this, [this](const Events::MessengerStarted&) { restoreTalk(); });
     centre.addObserver(this, name(kImStopNotification), [](const Notification&) {});
     centre.addObserver(this, name(kDismissNotification), [this](const Notification&) { closeScreen(true, false); });
 

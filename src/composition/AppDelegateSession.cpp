@@ -2,6 +2,7 @@
 // to the push socket, its login and the frames the client sends.
 #include "composition/AppDelegate.h"
 #include "im/client/MessengerEvents.h"
+#include "routes/Events.h"
 
 #include "foundation/AppConfig.h"
 #include "foundation/DebugLog.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-constexpr const char* kImStartNotification = "_notice_im_start_";
 constexpr const char* kImStopNotification = "_notice_im_stop_";
 constexpr int kAppKind = 3;
 constexpr double kFirstRestartDelay = 1;
@@ -116,7 +116,6 @@ void AppDelegate::imStart()
     if (!userModel() || LoginService::getToken().isEmpty())
         return;
     imStop();
-    NotificationCenter& center = NotificationCenter::defaultCenter();
     Events::observe<Events::SocketMessageReceived>(
         this, [this](const Events::SocketMessageReceived& received) { messagePushed(received); });
     Events::observe<Events::SocketStatusChanged>(
@@ -125,7 +124,7 @@ void AppDelegate::imStart()
     imInit();
     isRun_ = true;
     ZQLog(QStringLiteral("im 启动"));
-    center.post(QString::fromLatin1(kImStartNotification));
+    Events::post(Events::MessengerStarted{});
     Q_EMIT imStarted();
 }
 
@@ -241,7 +240,7 @@ void AppDelegate::loginReply(const QVariantMap& frame)
     sendFrame(compactFrame({{"type", QStringLiteral("unreads")}}));
     const qint64 updated = integerForKey(updateKeyString(QStringLiteral("update_t")));
     sendFrame(compactFrame({{"type", QStringLiteral("ischanged")}, {"t", QString::number(updated)}}));
-    NotificationCenter::defaultCenter().post(QString::fromLatin1(kImStartNotification));
+    Events::post(Events::MessengerStarted{});
 }
 
 void AppDelegate::logoutMsg()

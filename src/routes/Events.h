@@ -145,4 +145,9 @@ struct TalkUpdated : Bare<TalkUpdated> {
     static constexpr const char* kName = "_notice_talk_update";
 };
 
+// The messenger session started: a call screen that waited for it goes on.
+struct MessengerStarted : Bare<MessengerStarted> {
+    static constexpr const char* kName = "_notice_im_start_";
+};
+
 } // namespace Events

@@ -217,6 +217,7 @@ TEST_F(Centre, ABareEventIsItsNameAlone)
     check(Events::SpaceSwitched{}, "_notice_swich_qz_");
     check(Events::SessionCodesStored{}, "_notice_im_session_codes_");
     check(Events::TalkUpdated{}, "_notice_talk_update");
+    check(Events::MessengerStarted{}, "_notice_im_start_");
 }
 
 TEST_F(Centre, AnObserverGoesWithItsOwner)
