@@ -177,7 +177,7 @@ void UIAppTootlePhoneViewController::viewDidLoad()
     NotificationCenter& centre = NotificationCenter::defaultCenter();
     centre.addObserver(this, name(kTalkStateNotification), [this](const Notification& n) { newTalkState(n); });
     Events::observe<Events::MessengerStarted>(this, [this](const Events::MessengerStarted&) { restoreTalk(); });
-    centre.addObserver(this, name(kImStopNotification), [](const Notification&) {});
+    Events::observe<Events::MessengerStopped>(this, [](const Events::MessengerStopped&) {});
     centre.addObserver(this, name(kDismissNotification), [this](const Notification&) { closeScreen(true, false); });
 
     switch (openType) {

@@ -46,7 +46,7 @@ public:
     static constexpr const char* kTalkUpdateNotification = Events::TalkUpdated::kName;
     static constexpr const char* kTalkStateNotification = "_notice_app_talk_state_";
     static constexpr const char* kImStartNotification = Events::MessengerStarted::kName;
-    static constexpr const char* kImStopNotification = "_notice_im_stop_";
+    static constexpr const char* kImStopNotification = Events::MessengerStopped::kName;
     static constexpr const char* kDismissNotification = "dismissTootle";
 
     explicit UIAppTootlePhoneViewController(QObject* parent = nullptr);

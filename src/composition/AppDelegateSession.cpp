@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr const char* kImStopNotification = "_notice_im_stop_";
 constexpr int kAppKind = 3;
 constexpr double kFirstRestartDelay = 1;
 constexpr double kLongestRestartDelay = 60;
@@ -143,7 +142,7 @@ void AppDelegate::imStop()
         websocket_->cancel();
     isRun_ = false;
     ZQLog(QStringLiteral("im 停止"));
-    NotificationCenter::defaultCenter().post(QString::fromLatin1(kImStopNotification));
+    Events::post(Events::MessengerStopped{});
     Q_EMIT imStopped();
 }
 

@@ -150,4 +150,9 @@ struct MessengerStarted : Bare<MessengerStarted> {
     static constexpr const char* kName = "_notice_im_start_";
 };
 
+// The messenger session stopped.
+struct MessengerStopped : Bare<MessengerStopped> {
+    static constexpr const char* kName = "_notice_im_stop_";
+};
+
 } // namespace Events

@@ -218,6 +218,7 @@ TEST_F(Centre, ABareEventIsItsNameAlone)
     check(Events::SessionCodesStored{}, "_notice_im_session_codes_");
     check(Events::TalkUpdated{}, "_notice_talk_update");
     check(Events::MessengerStarted{}, "_notice_im_start_");
+    check(Events::MessengerStopped{}, "_notice_im_stop_");
 }
 
 TEST_F(Centre, AnObserverGoesWithItsOwner)
