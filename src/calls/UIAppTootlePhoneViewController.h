@@ -44,7 +44,7 @@ public:
     static constexpr int kCannotGoOnEither = 27012;
     static constexpr int kRedialRefused = 27000;
     static constexpr const char* kTalkUpdateNotification = Events::TalkUpdated::kName;
-    static constexpr const char* kTalkStateNotification = "_notice_app_talk_state_";
+    static constexpr const char* kTalkStateNotification = Events::TalkStateChanged::kName;
     static constexpr const char* kImStartNotification = Events::MessengerStarted::kName;
     static constexpr const char* kImStopNotification = Events::MessengerStopped::kName;
     static constexpr const char* kDismissNotification = "dismissTootle";
@@ -103,7 +103,7 @@ public:
 
     // --- The participants.
     int processTalkLogResultDic(const QVariantMap& data);
-    void newTalkState(const Notification& notification);
+    void newTalkState(const Events::TalkStateChanged& changed);
     QString logsByType(int state, const QString& number, const QString& name, qint64 time);
     void reloadData();
     static bool isMobile(const QVariant& a, const QVariant& b);

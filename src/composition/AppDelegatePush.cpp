@@ -2,6 +2,7 @@
 // the "data" of push notifications go through one dispatcher.
 #include "composition/AppDelegate.h"
 #include "im/client/MessengerEvents.h"
+#include "routes/Events.h"
 
 #include "foundation/DebugLog.h"
 #include "foundation/DebugLogStructures.h"
@@ -180,7 +181,7 @@ void AppDelegate::dealNotice(const QVariantMap& frame)
     ZQLog(QStringLiteral("系统消息推送：%1").arg(DebugLog::describeRedacted(frame)));
     const QVariantMap data = frame.value(QStringLiteral("data")).toMap();
     if (stringValueDefault(data, QString(), QStringLiteral("type_detail")) == QStringLiteral("talk_state"))
-        post("_notice_app_talk_state_", {}, {{QStringLiteral("data"), data}});
+        Events::post(Events::TalkStateChanged{data});
 }
 
 void AppDelegate::dealUnread(const QVariantMap& frame)

@@ -155,4 +155,14 @@ struct MessengerStopped : Bare<MessengerStopped> {
     static constexpr const char* kName = "_notice_im_stop_";
 };
 
+// The server pushed a call's state: the call screen follows it. The state
+// record ("mobile", "type") travels under "data".
+struct TalkStateChanged {
+    static constexpr const char* kName = "_notice_app_talk_state_";
+    QVariantMap data;
+
+    Notification note() const { return {kName, {}, {{QStringLiteral("data"), data}}}; }
+    static TalkStateChanged from(const Notification& note) { return {note.userInfo.value(QStringLiteral("data")).toMap()}; }
+};
+
 } // namespace Events

@@ -200,6 +200,17 @@ TEST_F(Centre, AMessageCountTravelsAsText)
     EXPECT_EQ(typed->count, 12);
 }
 
+TEST_F(Centre, ACallStateTravelsUnderData)
+{
+    const QVariantMap data{{QStringLiteral("mobile"), QStringLiteral("13800000001")}, {QStringLiteral("type"), 2}};
+    const Notification seen = seenByName(Events::TalkStateChanged{data});
+    EXPECT_EQ(seen.name, QStringLiteral("_notice_app_talk_state_"));
+    EXPECT_EQ(seen.userInfo, (QVariantMap{{QStringLiteral("data"), data}}));
+    const auto typed = seenTyped<Events::TalkStateChanged>(QStringLiteral("_notice_app_talk_state_"), {}, seen.userInfo);
+    ASSERT_TRUE(typed);
+    EXPECT_EQ(typed->data, data);
+}
+
 // Events that carry nothing but their name.
 TEST_F(Centre, ABareEventIsItsNameAlone)
 {
