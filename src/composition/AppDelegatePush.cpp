@@ -149,7 +149,7 @@ void AppDelegate::dealMsg(const QVariantMap& frame)
                             {QStringLiteral("count"), 1},
                             {QStringLiteral("dialogid"), dialogId}};
     if (spaceId <= 0) {
-        post("_notice_dialog_msg_new_", {}, brief);
+        Events::post(Events::DialogMessageArrived{brief});
         Events::post(Events::MessagesUpdated{brief});
         return;
     }
@@ -161,7 +161,7 @@ void AppDelegate::dealMsg(const QVariantMap& frame)
     }
     QVariantMap dialog = brief;
     dialog.insert(QStringLiteral("data"), frame);
-    post("_notice_dialog_msg_new_", {}, dialog);
+    Events::post(Events::DialogMessageArrived{dialog});
 
     const QString preview = previewText(intValue(frame, 0, QStringLiteral("mt")),
                                         stringValueDefault(frame, QString(), QStringLiteral("c")));

@@ -165,4 +165,15 @@ struct TalkStateChanged {
     static TalkStateChanged from(const Notification& note) { return {note.userInfo.value(QStringLiteral("data")).toMap()}; }
 };
 
+// A chat message was pushed: the open chat of that dialog shows it. The
+// notice is the push as the messenger sent it ("type", "count", "dialogid"
+// and, for a space's dialog, the frame under "data").
+struct DialogMessageArrived {
+    static constexpr const char* kName = "_notice_dialog_msg_new_";
+    QVariantMap notice;
+
+    Notification note() const { return {kName, {}, notice}; }
+    static DialogMessageArrived from(const Notification& note) { return {note.userInfo}; }
+};
+
 } // namespace Events

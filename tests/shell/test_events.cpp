@@ -211,6 +211,17 @@ TEST_F(Centre, ACallStateTravelsUnderData)
     EXPECT_EQ(typed->data, data);
 }
 
+TEST_F(Centre, APushedChatMessageIsPassedOnAsItCame)
+{
+    const QVariantMap notice{{QStringLiteral("type"), QStringLiteral("msg")}, {QStringLiteral("dialogid"), QStringLiteral("1024")}};
+    const Notification seen = seenByName(Events::DialogMessageArrived{notice});
+    EXPECT_EQ(seen.name, QStringLiteral("_notice_dialog_msg_new_"));
+    EXPECT_EQ(seen.userInfo, notice);
+    const auto typed = seenTyped<Events::DialogMessageArrived>(QStringLiteral("_notice_dialog_msg_new_"), {}, notice);
+    ASSERT_TRUE(typed);
+    EXPECT_EQ(typed->notice, notice);
+}
+
 // Events that carry nothing but their name.
 TEST_F(Centre, ABareEventIsItsNameAlone)
 {

@@ -41,7 +41,6 @@ namespace {
 const ResourceRegistry::ScreenRegistration kRegistration(QString::fromLatin1(UIMessageDialogViewController::kResourceName),
                                                          [] { return new UIMessageDialogViewController; });
 
-const QString kDialogNew = QStringLiteral("_notice_dialog_msg_new_");
 const QString kShowTitle = QStringLiteral("setShowTitle");
 const QString kEmpty = QStringLiteral("CELLLEmpty");
 
@@ -63,8 +62,8 @@ void registerCell(UITableView* table, const char* identifier)
 
 UIMessageDialogViewController::UIMessageDialogViewController(QObject* parent) : UIBaseViewController(parent)
 {
-    NotificationCenter::defaultCenter().addMainThreadObserver(
-        this, kDialogNew, [this](const Notification& notice) { newMsg(notice.userInfo); });
+    Events::observeOnMainThread<Events::DialogMessageArrived>(
+        this, [this](const Events::DialogMessageArrived& arrived) { newMsg(arrived.notice); });
 }
 
 UIMessageDialogViewController::~UIMessageDialogViewController()
