@@ -18,6 +18,7 @@
 #include "sdk/QQApi.h"
 #include "sdk/SpeechUtility.h"
 #include "sdk/WeiboApi.h"
+#include "server/SessionEvents.h"
 #include "server/TarnUserManager.h"
 #include "server/ZQHttpTool.h"
 #include "server/ZQUtilities.h"
@@ -215,8 +216,7 @@ bool AppDelegate::didFinishLaunchingWithOptions(UIApplication& application, cons
 
     if (!loginObserved_) {
         loginObserved_ = true;
-        NotificationCenter::defaultCenter().addObserver(
-            this, QString::fromLatin1(kLoginOrLogoutNotification), [this](const Notification&) { loginOrLogout(); });
+        Events::observe<Events::SignedInOrOut>(this, [this](const Events::SignedInOrOut&) { loginOrLogout(); });
     }
 
     registerForPushNotifications();
@@ -411,7 +411,7 @@ void AppDelegate::switchRootController()
     const QString key = QString::fromLatin1(kBuildNumberKey);
     const QVariant stored = UserDefaults::standard().objectForKey(key);
     if (stored.isValid() && stored.toString() == build) {
-        NotificationCenter::defaultCenter().post(QString::fromLatin1(kLoginOrLogoutNotification));
+        Events::post(Events::SignedInOrOut{});
         return;
     }
     showRoot(new ZQNewFeatureViewController);

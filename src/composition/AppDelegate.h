@@ -200,7 +200,6 @@ public:
 
     static constexpr const char* kDeviceTokenKey = "devicetoken";
     static constexpr const char* kBuildNumberKey = "CFBundleVersion";
-    static constexpr const char* kLoginOrLogoutNotification = "loginOrLogout";
     static constexpr const char* kWxBoundNotification = "wxBound";
     static constexpr const char* kPushAlertTitle = "提示";
     static constexpr const char* kPushAlertMessage =

@@ -3,6 +3,7 @@
 #include "foundation/NotificationCenter.h"
 #include "im/client/MessengerEvents.h"
 #include "records/ZQCustomerParamer.h"
+#include "server/SessionEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -220,6 +221,21 @@ TEST_F(Centre, APushedChatMessageIsPassedOnAsItCame)
     const auto typed = seenTyped<Events::DialogMessageArrived>(QStringLiteral("_notice_dialog_msg_new_"), {}, notice);
     ASSERT_TRUE(typed);
     EXPECT_EQ(typed->notice, notice);
+}
+
+TEST_F(Centre, ASignInOrOutIsSentByItsCause)
+{
+    const QVariantMap reply{{QStringLiteral("qzId"), QStringLiteral("7")}};
+    const Notification seen = seenByName(Events::SignedInOrOut{reply});
+    EXPECT_EQ(seen.name, QStringLiteral("loginOrLogout"));
+    EXPECT_EQ(seen.object.toMap(), reply);
+    EXPECT_TRUE(seen.userInfo.isEmpty());
+    const auto typed = seenTyped<Events::SignedInOrOut>(QStringLiteral("loginOrLogout"), reply, {});
+    ASSERT_TRUE(typed);
+    EXPECT_EQ(typed->cause.toMap(), reply);
+    const auto bare = seenTyped<Events::SignedInOrOut>(QStringLiteral("loginOrLogout"), {}, {});
+    ASSERT_TRUE(bare);
+    EXPECT_FALSE(bare->cause.isValid());
 }
 
 // Events that carry nothing but their name.
