@@ -2,6 +2,7 @@
 
 #include "records/TypedEvents.h"
 
+#include <QString>
 #include <QVariant>
 
 // The server session's events: what the session manager (and the screens
@@ -20,6 +21,17 @@ struct SignedInOrOut {
 
     Notification note() const { return {kName, cause, {}}; }
     static SignedInOrOut from(const Notification& note) { return {note.object}; }
+};
+
+// The local store wrote the home page's records ("0") or dynamics ("1"): the
+// home page's records/dynamics switch follows. The kind is the sender, as
+// text.
+struct HomeFeedStored {
+    static constexpr const char* kName = "changeButtonStatus";
+    QString kind;
+
+    Notification note() const { return {kName, kind, {}}; }
+    static HomeFeedStored from(const Notification& note) { return {note.object.toString()}; }
 };
 
 } // namespace Events

@@ -238,6 +238,16 @@ TEST_F(Centre, ASignInOrOutIsSentByItsCause)
     EXPECT_FALSE(bare->cause.isValid());
 }
 
+TEST_F(Centre, AStoredHomeFeedIsSentAsItsKind)
+{
+    const Notification seen = seenByName(Events::HomeFeedStored{QStringLiteral("1")});
+    EXPECT_EQ(seen.name, QStringLiteral("changeButtonStatus"));
+    EXPECT_EQ(seen.object.toString(), QStringLiteral("1"));
+    const auto typed = seenTyped<Events::HomeFeedStored>(QStringLiteral("changeButtonStatus"), QStringLiteral("0"), {});
+    ASSERT_TRUE(typed);
+    EXPECT_EQ(typed->kind, QStringLiteral("0"));
+}
+
 // Events that carry nothing but their name.
 TEST_F(Centre, ABareEventIsItsNameAlone)
 {
