@@ -4,6 +4,7 @@
 #include "im/client/MessengerEvents.h"
 #include "records/ZQCustomerParamer.h"
 #include "server/SessionEvents.h"
+#include "toolkit/ToolkitEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -267,6 +268,7 @@ TEST_F(Centre, ABareEventIsItsNameAlone)
     check(Events::TalkUpdated{}, "_notice_talk_update");
     check(Events::MessengerStarted{}, "_notice_im_start_");
     check(Events::MessengerStopped{}, "_notice_im_stop_");
+    check(Events::PictureViewerClosed{}, "dismissDelButton");
 }
 
 TEST_F(Centre, AnObserverGoesWithItsOwner)
