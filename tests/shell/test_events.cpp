@@ -16,7 +16,7 @@
 // a typed observer.
 namespace {
 
-struct Centre : ::testing::Test {
+struct TypedEvents : ::testing::Test {
     void SetUp() override { NotificationCenter::defaultCenter().reset(); }
     void TearDown() override { NotificationCenter::defaultCenter().reset(); }
 };
@@ -54,7 +54,7 @@ RecordPtr someRecord(const QString& id)
 
 } // namespace
 
-TEST_F(Centre, ASavedDealTravelsAsItsRecordUnderModel)
+TEST_F(TypedEvents, ASavedDealTravelsAsItsRecordUnderModel)
 {
     const RecordPtr deal = someRecord(QStringLiteral("d1"));
     const Notification seen = seenByName(Events::DealSaved{deal});
@@ -72,7 +72,7 @@ TEST_F(Centre, ASavedDealTravelsAsItsRecordUnderModel)
     EXPECT_EQ(bare->model, nullptr);
 }
 
-TEST_F(Centre, ASavedCustomerIsTheSenderAndTheModel)
+TEST_F(TypedEvents, ASavedCustomerIsTheSenderAndTheModel)
 {
     const RecordPtr customer = someRecord(QStringLiteral("c1"));
     const Notification seen = seenByName(Events::CustomerSaved{customer});
@@ -87,7 +87,7 @@ TEST_F(Centre, ASavedCustomerIsTheSenderAndTheModel)
     EXPECT_EQ(typed->model, customer);
 }
 
-TEST_F(Centre, ASavedContactCarriesItsFormFlagsAsTexts)
+TEST_F(TypedEvents, ASavedContactCarriesItsFormFlagsAsTexts)
 {
     const RecordPtr contact = someRecord(QStringLiteral("p1"));
     const Notification seen = seenByName(Events::ContactSaved{1, true, false, true, contact});
@@ -108,7 +108,7 @@ TEST_F(Centre, ASavedContactCarriesItsFormFlagsAsTexts)
     EXPECT_EQ(typed->model, contact);
 }
 
-TEST_F(Centre, AVoidedDealTravelsAsItsId)
+TEST_F(TypedEvents, AVoidedDealTravelsAsItsId)
 {
     const Notification seen = seenByName(Events::DealVoided{QStringLiteral("d7")});
     EXPECT_EQ(seen.name, QStringLiteral("changeBusinessDisable"));
@@ -118,7 +118,7 @@ TEST_F(Centre, AVoidedDealTravelsAsItsId)
     EXPECT_EQ(typed->id, QStringLiteral("d7"));
 }
 
-TEST_F(Centre, ANoticeCountIsTheSendersOneEntryMap)
+TEST_F(TypedEvents, ANoticeCountIsTheSendersOneEntryMap)
 {
     const Notification seen = seenByName(Events::NoticeCountChanged{QStringLiteral("2"), QStringLiteral("7")});
     EXPECT_EQ(seen.name, QStringLiteral("modifyNotiNum"));
@@ -144,7 +144,7 @@ TEST_F(Centre, ANoticeCountIsTheSendersOneEntryMap)
     }
 }
 
-TEST_F(Centre, ATappedCalloutIsSentByItsMap)
+TEST_F(TypedEvents, ATappedCalloutIsSentByItsMap)
 {
     QObject map;
     const Notification seen = seenByName(Events::CalloutTapped{&map});
@@ -156,7 +156,7 @@ TEST_F(Centre, ATappedCalloutIsSentByItsMap)
     EXPECT_EQ(typed->map.data(), &map);
 }
 
-TEST_F(Centre, AMessengerUpdateIsPassedOnAsItCame)
+TEST_F(TypedEvents, AMessengerUpdateIsPassedOnAsItCame)
 {
     const QVariantMap update{{QStringLiteral("type"), QStringLiteral("msg")},
                              {QStringLiteral("count"), 1},
@@ -169,7 +169,7 @@ TEST_F(Centre, AMessengerUpdateIsPassedOnAsItCame)
     EXPECT_EQ(typed->update, update);
 }
 
-TEST_F(Centre, ASocketStateIsTheSenderWithItsDetails)
+TEST_F(TypedEvents, ASocketStateIsTheSenderWithItsDetails)
 {
     const QVariantMap details{{QStringLiteral("code"), 2}, {QStringLiteral("reason"), QStringLiteral("bye")}};
     const Notification seen = seenByName(Events::SocketStatusChanged{2, details});
@@ -182,7 +182,7 @@ TEST_F(Centre, ASocketStateIsTheSenderWithItsDetails)
     EXPECT_EQ(typed->reason(), QStringLiteral("bye"));
 }
 
-TEST_F(Centre, AReceivedFrameIsTheSendersText)
+TEST_F(TypedEvents, AReceivedFrameIsTheSendersText)
 {
     const Notification seen = seenByName(Events::SocketMessageReceived{QStringLiteral("{\"t\":1}")});
     EXPECT_EQ(seen.name, QStringLiteral("_notice_msg_new_"));
@@ -192,7 +192,7 @@ TEST_F(Centre, AReceivedFrameIsTheSendersText)
     EXPECT_EQ(typed->frame, QStringLiteral("x"));
 }
 
-TEST_F(Centre, AMessageCountTravelsAsText)
+TEST_F(TypedEvents, AMessageCountTravelsAsText)
 {
     const Notification seen = seenByName(Events::MessageCountChanged{12});
     EXPECT_EQ(seen.name, QStringLiteral("_notice_msg_count_"));
@@ -202,7 +202,7 @@ TEST_F(Centre, AMessageCountTravelsAsText)
     EXPECT_EQ(typed->count, 12);
 }
 
-TEST_F(Centre, ACallStateTravelsUnderData)
+TEST_F(TypedEvents, ACallStateTravelsUnderData)
 {
     const QVariantMap data{{QStringLiteral("mobile"), QStringLiteral("13800000001")}, {QStringLiteral("type"), 2}};
     const Notification seen = seenByName(Events::TalkStateChanged{data});
@@ -213,7 +213,7 @@ TEST_F(Centre, ACallStateTravelsUnderData)
     EXPECT_EQ(typed->data, data);
 }
 
-TEST_F(Centre, APushedChatMessageIsPassedOnAsItCame)
+TEST_F(TypedEvents, APushedChatMessageIsPassedOnAsItCame)
 {
     const QVariantMap notice{{QStringLiteral("type"), QStringLiteral("msg")}, {QStringLiteral("dialogid"), QStringLiteral("1024")}};
     const Notification seen = seenByName(Events::DialogMessageArrived{notice});
@@ -224,7 +224,7 @@ TEST_F(Centre, APushedChatMessageIsPassedOnAsItCame)
     EXPECT_EQ(typed->notice, notice);
 }
 
-TEST_F(Centre, ASignInOrOutIsSentByItsCause)
+TEST_F(TypedEvents, ASignInOrOutIsSentByItsCause)
 {
     const QVariantMap reply{{QStringLiteral("qzId"), QStringLiteral("7")}};
     const Notification seen = seenByName(Events::SignedInOrOut{reply});
@@ -239,7 +239,7 @@ TEST_F(Centre, ASignInOrOutIsSentByItsCause)
     EXPECT_FALSE(bare->cause.isValid());
 }
 
-TEST_F(Centre, AStoredHomeFeedIsSentAsItsKind)
+TEST_F(TypedEvents, AStoredHomeFeedIsSentAsItsKind)
 {
     const Notification seen = seenByName(Events::HomeFeedStored{QStringLiteral("1")});
     EXPECT_EQ(seen.name, QStringLiteral("changeButtonStatus"));
@@ -250,7 +250,7 @@ TEST_F(Centre, AStoredHomeFeedIsSentAsItsKind)
 }
 
 // Events that carry nothing but their name.
-TEST_F(Centre, ABareEventIsItsNameAlone)
+TEST_F(TypedEvents, ABareEventIsItsNameAlone)
 {
     auto check = [](auto event, const char* name) {
         using E = decltype(event);
@@ -271,7 +271,7 @@ TEST_F(Centre, ABareEventIsItsNameAlone)
     check(Events::PictureViewerClosed{}, "dismissDelButton");
 }
 
-TEST_F(Centre, AnObserverGoesWithItsOwner)
+TEST_F(TypedEvents, AnObserverGoesWithItsOwner)
 {
     int calls = 0;
     {
