@@ -12,6 +12,7 @@
 #include "profile/ZQShareFacadeMgt.h"
 #include "profile/ZQWeiboShareMgt.h"
 #include "profile/ZQWeixinShareMgt.h"
+#include "routes/Events.h"
 #include "sdk/LocationService.h"
 #include "sdk/MapManager.h"
 #include "sdk/MapView.h"
@@ -390,8 +391,7 @@ void AppDelegate::onResp(const WeChatResponse& response)
 {
     if (response.type != 0)
         return;
-    NotificationCenter::defaultCenter().post(QString::fromLatin1(kWxBoundNotification), {},
-                                             {{QStringLiteral("resp"), QVariant::fromValue(response)}});
+    Events::post(Events::WeChatAnswered{response});
 }
 
 // --- Root screen -----------------------------------------------------------------------------

@@ -200,7 +200,6 @@ public:
 
     static constexpr const char* kDeviceTokenKey = "devicetoken";
     static constexpr const char* kBuildNumberKey = "CFBundleVersion";
-    static constexpr const char* kWxBoundNotification = "wxBound";
     static constexpr const char* kPushAlertTitle = "提示";
     static constexpr const char* kPushAlertMessage =
         "推送功能未开启，请在“设置－通知” 中允许Corvane营销发送推送通知给您。";

@@ -2,6 +2,7 @@
 
 #include "records/TypedEvents.h"
 #include "records/ZQRecord.h"
+#include "sdk/WeChatApi.h"
 
 #include <QObject>
 #include <QPointer>
@@ -174,6 +175,19 @@ struct DialogMessageArrived {
 
     Notification note() const { return {kName, {}, notice}; }
     static DialogMessageArrived from(const Notification& note) { return {note.userInfo}; }
+};
+
+// WeChat answered an authorisation request: the web page that asked binds
+// the account. The answer travels under "resp".
+struct WeChatAnswered {
+    static constexpr const char* kName = "wxBound";
+    WeChatResponse response;
+
+    Notification note() const { return {kName, {}, {{QStringLiteral("resp"), QVariant::fromValue(response)}}}; }
+    static WeChatAnswered from(const Notification& note)
+    {
+        return {note.userInfo.value(QStringLiteral("resp")).value<WeChatResponse>()};
+    }
 };
 
 } // namespace Events

@@ -249,6 +249,20 @@ TEST_F(TypedEvents, AStoredHomeFeedIsSentAsItsKind)
     EXPECT_EQ(typed->kind, QStringLiteral("0"));
 }
 
+TEST_F(TypedEvents, AWeChatAnswerTravelsUnderResp)
+{
+    WeChatResponse response;
+    response.code = QStringLiteral("c0de");
+    response.state = QStringLiteral("s1");
+    const Notification seen = seenByName(Events::WeChatAnswered{response});
+    EXPECT_EQ(seen.name, QStringLiteral("wxBound"));
+    EXPECT_EQ(seen.userInfo.value(QStringLiteral("resp")).value<WeChatResponse>().code, QStringLiteral("c0de"));
+    const auto typed = seenTyped<Events::WeChatAnswered>(QStringLiteral("wxBound"), {}, seen.userInfo);
+    ASSERT_TRUE(typed);
+    EXPECT_EQ(typed->response.code, QStringLiteral("c0de"));
+    EXPECT_EQ(typed->response.state, QStringLiteral("s1"));
+}
+
 // Events that carry nothing but their name.
 TEST_F(TypedEvents, ABareEventIsItsNameAlone)
 {
