@@ -25,7 +25,6 @@ void ZQBusinessDetailViewController::viewDidLoad()
 
 void ZQBusinessDetailViewController::observeChanges()
 {
-    NotificationCenter& centre = NotificationCenter::defaultCenter();
     Events::observe<Events::DealSaved>(this, [this](const Events::DealSaved& saved) { refreshData(saved); });
     Events::observe<Events::CustomerSaved>(this, [this](const Events::CustomerSaved& saved) { refreshDataCustomer(saved); });
 }

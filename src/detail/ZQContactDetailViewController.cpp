@@ -28,7 +28,6 @@ void ZQContactDetailViewController::viewDidLoad()
 
 void ZQContactDetailViewController::observeChanges()
 {
-    NotificationCenter& centre = NotificationCenter::defaultCenter();
     Events::observe<Events::ContactSaved>(this, [this](const Events::ContactSaved& saved) { refreshData(saved); });
     Events::observe<Events::CustomerSaved>(this, [this](const Events::CustomerSaved& saved) { refreshDataCustomer(saved); });
 }
