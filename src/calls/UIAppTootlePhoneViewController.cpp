@@ -98,7 +98,7 @@ struct RequestLists {
     }
 };
 
-void postTalkUpdate() { NotificationCenter::defaultCenter().post(name(UIAppTootlePhoneViewController::kTalkUpdateNotification)); }
+void postTalkUpdate() { Events::post(Events::TalkUpdated{}); }
 
 } // namespace
 
@@ -176,9 +176,9 @@ void UIAppTootlePhoneViewController::viewDidLoad()
         bar->setHidden(false);
 
     NotificationCenter& centre = NotificationCenter::defaultCenter();
-    centre.addObserver(this, name(kTalkStateNotification), [this](const Notification& n) { newTalkState(n); });
-    centre.addObserver(this, name(kImStartNotification), [this](const Notification&) { restoreTalk(); });
-    centre.addObserver(this, name(kImStopNotification), [](const Notification&) {});
+    Events::observe<Events::TalkStateChanged>(this, [this](const Events::TalkStateChanged& changed) { newTalkState(changed); });
+    Events::observe<Events::MessengerStarted>(this, [this](const Events::MessengerStarted&) { restoreTalk(); });
+    Events::observe<Events::MessengerStopped>(this, [](const Events::MessengerStopped&) {});
     centre.addObserver(this, name(kDismissNotification), [this](const Notification&) { closeScreen(true, false); });
 
     switch (openType) {
@@ -508,7 +508,7 @@ void UIAppTootlePhoneViewController::closeScreen(bool animated, bool postUpdate)
         return;
     closing_ = true;
     stopTimer();
-    NotificationCenter::defaultCenter().removeObserver(this, name(kTalkStateNotification));
+    Events::stopObserving<Events::TalkStateChanged>(this);
     UIViewController* host = navigationController() ? static_cast<UIViewController*>(navigationController()) : this;
     UIViewController* presenter = host->presentingViewController();
     if (!presenter) {
@@ -683,11 +683,11 @@ QString UIAppTootlePhoneViewController::logsByType(int state, const QString& num
     }
 }
 
-void UIAppTootlePhoneViewController::newTalkState(const Notification& notification)
+void UIAppTootlePhoneViewController::newTalkState(const Events::TalkStateChanged& changed)
 {
     if (!isShowing() || closing_)
         return;
-    const QVariantMap data = notification.userInfo.value(QStringLiteral("data")).toMap();
+    const QVariantMap& data = changed.data;
     const QVariant rawNumber = data.value(QStringLiteral("mobile"));
     const QString number = rawNumber.isNull() || !rawNumber.isValid() ? QStringLiteral("0") : BaseModel::textValue(rawNumber);
     const int state = static_cast<int>(BaseModel::integerValue(data.value(QStringLiteral("type"))));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "calls/BindPhoneNumberViewController.h"
+#include "routes/Events.h"
 #include "shell/messenger/UIMainViewController.h"
 #include "routes/ChooserRoutes.h"
 #include "ui/UICollectionView.h"
@@ -42,10 +43,10 @@ public:
     static constexpr int kCannotGoOn = 27003;
     static constexpr int kCannotGoOnEither = 27012;
     static constexpr int kRedialRefused = 27000;
-    static constexpr const char* kTalkUpdateNotification = "_notice_talk_update";
-    static constexpr const char* kTalkStateNotification = "_notice_app_talk_state_";
-    static constexpr const char* kImStartNotification = "_notice_im_start_";
-    static constexpr const char* kImStopNotification = "_notice_im_stop_";
+    static constexpr const char* kTalkUpdateNotification = Events::TalkUpdated::kName;
+    static constexpr const char* kTalkStateNotification = Events::TalkStateChanged::kName;
+    static constexpr const char* kImStartNotification = Events::MessengerStarted::kName;
+    static constexpr const char* kImStopNotification = Events::MessengerStopped::kName;
     static constexpr const char* kDismissNotification = "dismissTootle";
 
     explicit UIAppTootlePhoneViewController(QObject* parent = nullptr);
@@ -102,7 +103,7 @@ public:
 
     // --- The participants.
     int processTalkLogResultDic(const QVariantMap& data);
-    void newTalkState(const Notification& notification);
+    void newTalkState(const Events::TalkStateChanged& changed);
     QString logsByType(int state, const QString& number, const QString& name, qint64 time);
     void reloadData();
     static bool isMobile(const QVariant& a, const QVariant& b);

@@ -12,12 +12,14 @@
 #include "profile/ZQShareFacadeMgt.h"
 #include "profile/ZQWeiboShareMgt.h"
 #include "profile/ZQWeixinShareMgt.h"
+#include "routes/Events.h"
 #include "sdk/LocationService.h"
 #include "sdk/MapManager.h"
 #include "sdk/MapView.h"
 #include "sdk/QQApi.h"
 #include "sdk/SpeechUtility.h"
 #include "sdk/WeiboApi.h"
+#include "server/SessionEvents.h"
 #include "server/TarnUserManager.h"
 #include "server/ZQHttpTool.h"
 #include "server/ZQUtilities.h"
@@ -215,8 +217,7 @@ bool AppDelegate::didFinishLaunchingWithOptions(UIApplication& application, cons
 
     if (!loginObserved_) {
         loginObserved_ = true;
-        NotificationCenter::defaultCenter().addObserver(
-            this, QString::fromLatin1(kLoginOrLogoutNotification), [this](const Notification&) { loginOrLogout(); });
+        Events::observe<Events::SignedInOrOut>(this, [this](const Events::SignedInOrOut&) { loginOrLogout(); });
     }
 
     registerForPushNotifications();
@@ -390,8 +391,7 @@ void AppDelegate::onResp(const WeChatResponse& response)
 {
     if (response.type != 0)
         return;
-    NotificationCenter::defaultCenter().post(QString::fromLatin1(kWxBoundNotification), {},
-                                             {{QStringLiteral("resp"), QVariant::fromValue(response)}});
+    Events::post(Events::WeChatAnswered{response});
 }
 
 // --- Root screen -----------------------------------------------------------------------------
@@ -411,7 +411,7 @@ void AppDelegate::switchRootController()
     const QString key = QString::fromLatin1(kBuildNumberKey);
     const QVariant stored = UserDefaults::standard().objectForKey(key);
     if (stored.isValid() && stored.toString() == build) {
-        NotificationCenter::defaultCenter().post(QString::fromLatin1(kLoginOrLogoutNotification));
+        Events::post(Events::SignedInOrOut{});
         return;
     }
     showRoot(new ZQNewFeatureViewController);

@@ -17,6 +17,10 @@
 
 class KPLWebSocketOperation;
 struct Notification;
+namespace Events {
+struct SocketMessageReceived;
+struct SocketStatusChanged;
+}
 class LocationService;
 class MapManager;
 class ProfileModel;
@@ -196,8 +200,6 @@ public:
 
     static constexpr const char* kDeviceTokenKey = "devicetoken";
     static constexpr const char* kBuildNumberKey = "CFBundleVersion";
-    static constexpr const char* kLoginOrLogoutNotification = "loginOrLogout";
-    static constexpr const char* kWxBoundNotification = "wxBound";
     static constexpr const char* kPushAlertTitle = "提示";
     static constexpr const char* kPushAlertMessage =
         "推送功能未开启，请在“设置－通知” 中允许Corvane营销发送推送通知给您。";
@@ -221,8 +223,8 @@ private:
     void openDescribedVersionPage();
     bool versionAlertShown() const { return activationAlert_ || versionAlert_; }
 
-    void serverStatusChange(const Notification& note);
-    void messagePushed(const Notification& note);
+    void serverStatusChange(const Events::SocketStatusChanged& changed);
+    void messagePushed(const Events::SocketMessageReceived& received);
     void processMessagePushedInner(const QString& text);
     void loginReply(const QVariantMap& frame);
     // The user id and session codes the login frame would carry, one text;

@@ -1,6 +1,8 @@
 // Pushed frames of the application delegate: the socket's text frames and
 // the "data" of push notifications go through one dispatcher.
 #include "composition/AppDelegate.h"
+#include "im/client/MessengerEvents.h"
+#include "routes/Events.h"
 
 #include "foundation/DebugLog.h"
 #include "foundation/DebugLogStructures.h"
@@ -78,11 +80,11 @@ void AppDelegate::didReceiveRemoteNotification(const QVariantMap& userInfo)
     bActive = true;
 }
 
-void AppDelegate::messagePushed(const Notification& note)
+void AppDelegate::messagePushed(const Events::SocketMessageReceived& received)
 {
     needJump.storeRelaxed(0);
     isBackground = false;
-    processMessagePushed(note.object.toString());
+    processMessagePushed(received.frame);
 }
 
 void AppDelegate::processMessagePushed(const QString& frameText)
@@ -147,8 +149,8 @@ void AppDelegate::dealMsg(const QVariantMap& frame)
                             {QStringLiteral("count"), 1},
                             {QStringLiteral("dialogid"), dialogId}};
     if (spaceId <= 0) {
-        post("_notice_dialog_msg_new_", {}, brief);
-        post("_notice_msg_update_", {}, brief);
+        Events::post(Events::DialogMessageArrived{brief});
+        Events::post(Events::MessagesUpdated{brief});
         return;
     }
     if (needJump.loadRelaxed() != 0) {
@@ -159,7 +161,7 @@ void AppDelegate::dealMsg(const QVariantMap& frame)
     }
     QVariantMap dialog = brief;
     dialog.insert(QStringLiteral("data"), frame);
-    post("_notice_dialog_msg_new_", {}, dialog);
+    Events::post(Events::DialogMessageArrived{dialog});
 
     const QString preview = previewText(intValue(frame, 0, QStringLiteral("mt")),
                                         stringValueDefault(frame, QString(), QStringLiteral("c")));
@@ -171,7 +173,7 @@ void AppDelegate::dealMsg(const QVariantMap& frame)
     update.insert(QStringLiteral("mtype"), stringValueDefault(frame, QStringLiteral("0"), QStringLiteral("mt")));
     update.insert(QStringLiteral("name"), stringValueDefault(frame, QString(), QStringLiteral("tl")));
     update.insert(QStringLiteral("content"), preview);
-    post("_notice_msg_update_", {}, update);
+    Events::post(Events::MessagesUpdated{update});
 }
 
 void AppDelegate::dealNotice(const QVariantMap& frame)
@@ -179,7 +181,7 @@ void AppDelegate::dealNotice(const QVariantMap& frame)
     ZQLog(QStringLiteral("系统消息推送：%1").arg(DebugLog::describeRedacted(frame)));
     const QVariantMap data = frame.value(QStringLiteral("data")).toMap();
     if (stringValueDefault(data, QString(), QStringLiteral("type_detail")) == QStringLiteral("talk_state"))
-        post("_notice_app_talk_state_", {}, {{QStringLiteral("data"), data}});
+        Events::post(Events::TalkStateChanged{data});
 }
 
 void AppDelegate::dealUnread(const QVariantMap& frame)

@@ -1,6 +1,8 @@
 // The messenger's live session of the application delegate: one connection
 // to the push socket, its login and the frames the client sends.
 #include "composition/AppDelegate.h"
+#include "im/client/MessengerEvents.h"
+#include "routes/Events.h"
 
 #include "foundation/AppConfig.h"
 #include "foundation/DebugLog.h"
@@ -23,8 +25,6 @@
 
 namespace {
 
-constexpr const char* kImStartNotification = "_notice_im_start_";
-constexpr const char* kImStopNotification = "_notice_im_stop_";
 constexpr int kAppKind = 3;
 constexpr double kFirstRestartDelay = 1;
 constexpr double kLongestRestartDelay = 60;
@@ -115,26 +115,23 @@ void AppDelegate::imStart()
     if (!userModel() || LoginService::getToken().isEmpty())
         return;
     imStop();
-    NotificationCenter& center = NotificationCenter::defaultCenter();
-    center.addObserver(this, QString::fromLatin1(KPLWebSocketOperation::kMessageNotification),
-                       [this](const Notification& note) { messagePushed(note); });
-    center.addObserver(this, QString::fromLatin1(KPLWebSocketOperation::kStatusNotification),
-                       [this](const Notification& note) { serverStatusChange(note); });
-    center.addObserver(this, QString::fromLatin1(AImService::kSessionCodesNotification),
-                       [this](const Notification&) { sessionCodesStored(); });
+    Events::observe<Events::SocketMessageReceived>(
+        this, [this](const Events::SocketMessageReceived& received) { messagePushed(received); });
+    Events::observe<Events::SocketStatusChanged>(
+        this, [this](const Events::SocketStatusChanged& changed) { serverStatusChange(changed); });
+    Events::observe<Events::SessionCodesStored>(this, [this](const Events::SessionCodesStored&) { sessionCodesStored(); });
     imInit();
     isRun_ = true;
     ZQLog(QStringLiteral("im 启动"));
-    center.post(QString::fromLatin1(kImStartNotification));
+    Events::post(Events::MessengerStarted{});
     Q_EMIT imStarted();
 }
 
 void AppDelegate::stopNotice()
 {
-    NotificationCenter& center = NotificationCenter::defaultCenter();
-    center.removeObserver(this, QString::fromLatin1(KPLWebSocketOperation::kMessageNotification));
-    center.removeObserver(this, QString::fromLatin1(KPLWebSocketOperation::kStatusNotification));
-    center.removeObserver(this, QString::fromLatin1(AImService::kSessionCodesNotification));
+    Events::stopObserving<Events::SocketMessageReceived>(this);
+    Events::stopObserving<Events::SocketStatusChanged>(this);
+    Events::stopObserving<Events::SessionCodesStored>(this);
 }
 
 void AppDelegate::imStop()
@@ -145,7 +142,7 @@ void AppDelegate::imStop()
         websocket_->cancel();
     isRun_ = false;
     ZQLog(QStringLiteral("im 停止"));
-    NotificationCenter::defaultCenter().post(QString::fromLatin1(kImStopNotification));
+    Events::post(Events::MessengerStopped{});
     Q_EMIT imStopped();
 }
 
@@ -170,16 +167,16 @@ void AppDelegate::scheduleRestart()
     });
 }
 
-void AppDelegate::serverStatusChange(const Notification& note)
+void AppDelegate::serverStatusChange(const Events::SocketStatusChanged& changed)
 {
-    const int code = note.object.toInt();
+    const int code = changed.status;
     if (code == 3 && imStatus() == 0)
         loginMsg();
     setImStatus(code);
     if (code == 1 || code == 2 || code == 4)
         scheduleRestart();
     ZQLog(QStringLiteral("note(%1):%2 %3")
-              .arg(QString::number(code), note.name, text(note.userInfo.value(QStringLiteral("reason")))));
+              .arg(QString::number(code), Events::nameOf<Events::SocketStatusChanged>(), changed.reason()));
 }
 
 void AppDelegate::sendFrame(const QString& frame)
@@ -242,7 +239,7 @@ void AppDelegate::loginReply(const QVariantMap& frame)
     sendFrame(compactFrame({{"type", QStringLiteral("unreads")}}));
     const qint64 updated = integerForKey(updateKeyString(QStringLiteral("update_t")));
     sendFrame(compactFrame({{"type", QStringLiteral("ischanged")}, {"t", QString::number(updated)}}));
-    NotificationCenter::defaultCenter().post(QString::fromLatin1(kImStartNotification));
+    Events::post(Events::MessengerStarted{});
 }
 
 void AppDelegate::logoutMsg()

@@ -8,7 +8,9 @@
 #include "home/ZQHomePageViewController.h"
 #include "im/centre/ZQCommunicateViewController.h"
 #include "im/client/AccountDataManager.h"
+#include "im/client/MessengerEvents.h"
 #include "profile/ZQProfileViewController.h"
+#include "routes/Events.h"
 #include "server/TarnUserManager.h"
 #include "toolkit/UIColorExtension.h"
 #include "shell/ZQBaseViewController.h"
@@ -30,9 +32,6 @@ const ResourceRegistry::StoryboardRegistration kStoryboardRegistration(
     QString::fromLatin1(ZQMainViewController::kStoryboardName),
     QString::fromLatin1(ZQMainViewController::kStoryboardIdentifier), [] { return new ZQMainViewController; });
 
-const QString kMsgUpdateNotification = QStringLiteral("_notice_msg_update_");
-const QString kMsgCountNotification = QStringLiteral("_notice_msg_count_");
-const QString kBackMessageNotification = QStringLiteral("backMessageViewController");
 const QString kSimulateKey = QStringLiteral("simulateExpeience");
 const QString kChangeRegisterKey = QStringLiteral("changRegisterVC");
 
@@ -107,12 +106,11 @@ void ZQMainViewController::viewDidLoad()
     addOneChlildVc(new ZQProfileViewController, QStringLiteral("我"), QStringLiteral("btn_img_54_n"),
                    QStringLiteral("btn_img_54_h"));
 
-    NotificationCenter& center = NotificationCenter::defaultCenter();
-    center.addMainThreadObserver(this, kMsgUpdateNotification, [this](const Notification&) { msgUpdate(); });
+    Events::observeOnMainThread<Events::MessagesUpdated>(this, [this](const Events::MessagesUpdated&) { msgUpdate(); });
     updateBadge(0, kMessageTabIndex);
-    center.addMainThreadObserver(this, kMsgCountNotification, [this](const Notification&) { msgCount(); });
-    center.removeObserver(this, kBackMessageNotification);
-    center.addMainThreadObserver(this, kBackMessageNotification, [this](const Notification&) { backToMessageVc(); });
+    Events::observeOnMainThread<Events::MessageCountChanged>(this, [this](const Events::MessageCountChanged&) { msgCount(); });
+    Events::stopObserving<Events::BackToMessages>(this);
+    Events::observeOnMainThread<Events::BackToMessages>(this, [this](const Events::BackToMessages&) { backToMessageVc(); });
 
     if (UserDefaults::standard().integerForKey(kSimulateKey) == 1)
         addDemoButtons();
@@ -176,7 +174,7 @@ void ZQMainViewController::msgUpdate()
 void ZQMainViewController::msgCount()
 {
     // The message centre's recount is the better source from now on.
-    NotificationCenter::defaultCenter().removeObserver(this, kMsgUpdateNotification);
+    Events::stopObserving<Events::MessagesUpdated>(this);
     msgUpdate();
 }
 

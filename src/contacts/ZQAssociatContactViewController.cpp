@@ -14,6 +14,7 @@
 #include "records/ZQCustomerParamer.h"
 #include "records/ZQFrontPageParamModel.h"
 #include "records/ZQRecordMapper.h"
+#include "routes/Events.h"
 #include "server/RefreshFlagTool.h"
 #include "toolkit/ScreenHelpers.h"
 #include "toolkit/AppContext.h"
@@ -174,8 +175,7 @@ void ZQAssociatContactViewController::viewDidLoad()
             self->pushNewContact(record, isAddressBook);
     });
     requestCompanyContact();
-    NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("changeContact"),
-                                                    [this](const Notification& n) { refreshData(n); });
+    Events::observe<Events::ContactSaved>(this, [this](const Events::ContactSaved&) { refreshData({}); });
 }
 
 void ZQAssociatContactViewController::viewWillAppear(bool animated)

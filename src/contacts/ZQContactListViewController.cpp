@@ -82,8 +82,7 @@ void ZQContactListViewController::viewDidLoad()
     });
     dataInit();
     uiConfig();
-    NotificationCenter::defaultCenter().addObserver(this, QString::fromLatin1(kChangeContactNotification),
-                                                    [this](const Notification& n) { refreshData(n); });
+    Events::observe<Events::ContactSaved>(this, [this](const Events::ContactSaved& saved) { refreshData(saved); });
 }
 
 void ZQContactListViewController::viewWillAppear(bool animated)
@@ -228,9 +227,9 @@ void ZQContactListViewController::chooseDepartmentScope()
     pickDepartmentScope();
 }
 
-void ZQContactListViewController::refreshData(const Notification& notification)
+void ZQContactListViewController::refreshData(const Events::ContactSaved& event)
 {
-    const auto saved = recordCast<ZQNewContactGetResult>(notification.userInfo.value(QStringLiteral("model")));
+    const auto saved = recordCast<ZQNewContactGetResult>(event.model);
     if (!saved)
         return;
     auto contact = std::make_shared<ZQContactModel>();

@@ -2,6 +2,7 @@
 
 #include "kits/addressbook/ContactSections.h"
 #include "kits/scopelist/ZQScopeListViewController.h"
+#include "routes/Events.h"
 
 #include <QPointer>
 #include <QVariant>
@@ -13,7 +14,6 @@ class UILabel;
 class UIView;
 class ZQNewContactGetResult;
 class WJSegmentedControl;
-struct Notification;
 
 // The contact list, made from its resource "ZQContactListViewController":
 // the whole list in one answer, filed under index letters. Variants
@@ -30,7 +30,7 @@ class ZQContactListViewController final : public ZQScopeListViewController {
     Q_OBJECT
 public:
     static constexpr const char* kResourceName = "ZQContactListViewController";
-    static constexpr const char* kChangeContactNotification = "changeContact";
+    static constexpr const char* kChangeContactNotification = Events::ContactSaved::kName;
     static constexpr double kRowHeight = 60;
     static constexpr double kHeaderHeight = 23;
     static constexpr int kSegmentedTag = 9102;
@@ -59,7 +59,7 @@ public:
     // Files a list answer into the sections.
     void sortDataArrar(const QVariantList& contacts);
     // A saved contact replaces its row or joins its section.
-    void refreshData(const Notification& notification);
+    void refreshData(const Events::ContactSaved& event);
 
     void uiConfig();
     // A letter section's header (the full width, 23 high) showing `text`.

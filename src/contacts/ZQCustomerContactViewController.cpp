@@ -9,6 +9,7 @@
 #include "routes/DetailRoutes.h"
 #include "foundation/DebugLog.h"
 #include "foundation/NotificationCenter.h"
+#include "routes/Events.h"
 #include "routes/ProfileRoutes.h"
 #include "records/ZQCustomerModel.h"
 #include "records/ZQCustomerParamer.h"
@@ -93,8 +94,7 @@ void ZQCustomerContactViewController::viewDidLoad()
     });
     tap->setDelegate(this);
     view()->addGestureRecognizer(tap);
-    NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("changeContact"),
-                                                    [this](const Notification& n) { refreshData(n); });
+    Events::observe<Events::ContactSaved>(this, [this](const Events::ContactSaved&) { refreshData({}); });
 }
 
 void ZQCustomerContactViewController::viewWillAppear(bool animated)

@@ -1,6 +1,7 @@
 // The contact form's "确定": the switch to editing, and the save with its
 // checks in order, its two questions, the request and the roads away.
 #include "contacts/ZQNewContactViewController.h"
+#include "routes/Events.h"
 
 #include "kits/objectforms/ObjectActions.h"
 #include "kits/addressbook/ZQAdressBook.h"
@@ -185,14 +186,10 @@ void ZQNewContactViewController::createContact(bool hidden, const std::shared_pt
                 HudToast::showSuccess(type == 1 ? QStringLiteral("编辑成功") : QStringLiteral("创建成功"),
                                       navigation ? navigation->view() : nullptr);
             }
-            const QVariantMap info{{QStringLiteral("type"), QString::number(type)},
-                                   {QStringLiteral("isEditor"), QString::number(editor ? 1 : 0)},
-                                   {QStringLiteral("isNotJumpNext"), QString::number(notJumpNext ? 1 : 0)},
-                                   {QStringLiteral("isCustomerContact"), QString::number(customerContact ? 1 : 0)},
-                                   {QStringLiteral("model"), recordVariant(saved)}};
+            const Events::ContactSaved info{type, editor, notJumpNext, customerContact, saved};
             if (!self) {
                 if (!hidden)
-                    NotificationCenter::defaultCenter().post(QStringLiteral("changeContact"), {}, info);
+                    Events::post(info);
                 return;
             }
             UINavigationController* navigation = self->navigationController();
@@ -204,7 +201,7 @@ void ZQNewContactViewController::createContact(bool hidden, const std::shared_pt
                                         ObjectActions::leaveForFirstTab(self);
                                     return;
                                 }
-                                NotificationCenter::defaultCenter().post(QStringLiteral("changeContact"), {}, info);
+                                Events::post(info);
                                 if (!navigation)
                                     return;
                                 if (notJumpNext) {

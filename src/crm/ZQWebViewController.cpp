@@ -7,6 +7,7 @@
 #include "foundation/AppConfig.h"
 #include "foundation/DebugLog.h"
 #include "foundation/NotificationCenter.h"
+#include "routes/Events.h"
 #include "sdk/WeChatApi.h"
 #include "server/NSStringURL.h"
 #include "toolkit/HudToast.h"
@@ -104,10 +105,8 @@ void ZQWebViewController::viewDidLoad()
         HudToast::showError(QStringLiteral("无法打开该网址"), view());
     }
 
-    NotificationCenter& center = NotificationCenter::defaultCenter();
-    const QString name = QString::fromLatin1(kWxBoundNotification);
-    center.removeObserver(this, name);
-    center.addObserver(this, name, [this](const Notification& notification) { authLogin(notification); });
+    Events::stopObserving<Events::WeChatAnswered>(this);
+    Events::observe<Events::WeChatAnswered>(this, [this](const Events::WeChatAnswered& answer) { authLogin(answer); });
 }
 
 QUrl ZQWebViewController::pageAddress() const
@@ -278,14 +277,14 @@ void ZQWebViewController::wxLoginWithAccountId(const QString& accountId)
     WeChatApi::sendReq(SendAuthReq{QStringLiteral("snsapi_userinfo"), authState_});
 }
 
-void ZQWebViewController::authLogin(const Notification& notification)
+void ZQWebViewController::authLogin(const Events::WeChatAnswered& answer)
 {
     const Pending pending = std::exchange(pending_, Pending::None);
     // Only the answer to this page's own request: another page's, or the
     // answer to a share, is not a binding's.
     if (pending != Pending::Authorisation)
         return;
-    const auto response = notification.userInfo.value(QStringLiteral("resp")).value<WeChatResponse>();
+    const WeChatResponse& response = answer.response;
     const QString state = std::exchange(authState_, QString());
     // An answer that does not carry this request's state is someone else's:
     // binding its code would bind their WeChat account.

@@ -12,7 +12,9 @@
 
 class ProgressHUD;
 class UIProgressView;
-struct Notification;
+namespace Events {
+struct WeChatAnswered;
+}
 
 // The in-app web page: shows `showTitle` as its title and loads `showURL`
 // under a thin progress bar. Pages of allowed origins drive four native
@@ -26,7 +28,6 @@ class ZQWebViewController final : public ZQBaseViewController, public UIWebViewD
     Q_OBJECT
 public:
     static constexpr const char* kResourceName = "ZQWebViewController";
-    static constexpr const char* kWxBoundNotification = "wxBound";
     static constexpr double kBarHeight = 2.5;
     // Shown when the page asked for a command it may not run.
     static constexpr const char* kRefusedTip = "该操作未被允许";
@@ -65,7 +66,7 @@ public:
 
     // --- The commands.
     void wxLoginWithAccountId(const QString& accountId);
-    void authLogin(const Notification& notification);
+    void authLogin(const Events::WeChatAnswered& answer);
     void saveImageWithUrls(const QStringList& urls);
     void openWX();
     void shareInfo(const QString& payload);

@@ -11,6 +11,7 @@
 #include "kits/location/ZQMyLocationAnnotation.h"
 #include "foundation/NotificationCenter.h"
 #include "records/ZQCustomerParamer.h"
+#include "routes/Events.h"
 #include "shell/UIBarButtonItemExtension.h"
 #include "shell/ZQNothingView.h"
 #include "toolkit/HudToast.h"
@@ -38,7 +39,6 @@ namespace {
 
 constexpr double kBannerHeight = 150;
 constexpr int kFlashMs = 500;
-const QString kChangeCustomerNotification = QStringLiteral("changeCustomerVC");
 
 QVariantList listOf(const QVariant& result)
 {
@@ -109,11 +109,10 @@ void ZQCustomerListViewController::resignNotification() { NotificationCenter::de
 
 void ZQCustomerListViewController::registNotification()
 {
-    NotificationCenter& centre = NotificationCenter::defaultCenter();
-    centre.addObserver(this, kChangeCustomerNotification, [this](const Notification&) { refreshData(); });
-    centre.addObserver(this, QString::fromLatin1(ZQCalloutView::kNotification), [this](const Notification& n) {
+    Events::observe<Events::CustomerSaved>(this, [this](const Events::CustomerSaved&) { refreshData(); });
+    Events::observe<Events::CalloutTapped>(this, [this](const Events::CalloutTapped& tapped) {
         // Only this screen's own map, in front, opens its nearby list.
-        if (isMapModel && mapView_ && n.object.value<QObject*>() == mapView_.data())
+        if (isMapModel && mapView_ && tapped.map.data() == mapView_.data())
             showSurrondList();
     });
 }

@@ -1,5 +1,6 @@
 #include "customers/ZQCustomerBusinessView.h"
 #include "customers/ZQCustomerPortraitViewController.h"
+#include "routes/Events.h"
 
 #include "kits/addressbook/ContactCreationMenu.h"
 #include "kits/objectforms/ObjectActions.h"
@@ -95,12 +96,10 @@ void ZQCustomerPortraitViewController::viewDidLoad()
     });
     tap->setDelegate(this);
     view()->addGestureRecognizer(tap);
-    NotificationCenter& center = NotificationCenter::defaultCenter();
-    center.addObserver(this, QStringLiteral("changeContact"), [this](const Notification& n) { refreshData(n); });
-    center.addObserver(this, QStringLiteral("changeBusiness"), [this](const Notification& n) { refreshData(n); });
-    center.addObserver(this, QStringLiteral("changeCustomerVC"), [this](const Notification& n) { refreshObj(n); });
-    center.addObserver(this, QStringLiteral("changeBusinessDisable"),
-                       [this](const Notification& n) { refreshDisableData(n); });
+    Events::observe<Events::ContactSaved>(this, [this](const Events::ContactSaved&) { refreshData({}); });
+    Events::observe<Events::DealSaved>(this, [this](const Events::DealSaved&) { refreshData({}); });
+    Events::observe<Events::CustomerSaved>(this, [this](const Events::CustomerSaved& saved) { refreshObj(saved); });
+    Events::observe<Events::DealVoided>(this, [this](const Events::DealVoided& voided) { refreshDisableData(voided); });
 }
 
 void ZQCustomerPortraitViewController::viewWillDisappear(bool animated)
@@ -153,18 +152,18 @@ void ZQCustomerPortraitViewController::requestData()
 
 void ZQCustomerPortraitViewController::refreshData(const Notification&) { requestData(); }
 
-void ZQCustomerPortraitViewController::refreshObj(const Notification& notification)
+void ZQCustomerPortraitViewController::refreshObj(const Events::CustomerSaved& event)
 {
-    const auto customer = recordCast<ZQCustomerRequestModel>(notification.userInfo.value(QStringLiteral("model")));
+    const auto customer = recordCast<ZQCustomerRequestModel>(event.model);
     if (!iParamer_ || !customer)
         return;
     iParamer_->setObj(customer);
     reload();
 }
 
-void ZQCustomerPortraitViewController::refreshDisableData(const Notification& notification)
+void ZQCustomerPortraitViewController::refreshDisableData(const Events::DealVoided& event)
 {
-    const QString id = notification.userInfo.value(QStringLiteral("ID")).toString();
+    const QString& id = event.id;
     if (!iParamer_ || !iParamer_->opportunities())
         return;
     auto list = std::make_shared<QVariantList>(*iParamer_->opportunities());

@@ -16,6 +16,10 @@ class ZQNavChooseView;
 class ZQNewContactGetResult;
 class ZQTarnAccountProfileParamer;
 struct Notification;
+namespace Events {
+struct CustomerSaved;
+struct DealVoided;
+}
 
 // The portrait of one customer, made from its resource
 // "ZQCustomerPortraitViewController": its deals with their stages, its
@@ -52,8 +56,8 @@ public:
     void addCustomer();
     void pushNewContact(const std::shared_ptr<ZQNewContactGetResult>& record, bool isAddressBook);
     void refreshData(const Notification& notification);
-    void refreshObj(const Notification& notification);
-    void refreshDisableData(const Notification& notification);
+    void refreshObj(const Events::CustomerSaved& event);
+    void refreshDisableData(const Events::DealVoided& event);
     // Puts a deal into the rows without a request: replaces the row at
     // `index`, or appends it when there is none.
     void changeParamer(const std::shared_ptr<ZQBuinessListModel>& deal, std::optional<int> index);

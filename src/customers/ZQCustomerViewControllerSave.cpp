@@ -1,6 +1,7 @@
 // The customer form's submission: the checks, the posted record, the
 // confirmations, the save and the roads away from the form.
 #include "customers/ZQCustomerViewController.h"
+#include "routes/Events.h"
 
 #include "kits/crmrequests/ZQCRMTool.h"
 #include "customers/ZQCustomerFormCell.h"
@@ -157,8 +158,7 @@ void ZQCustomerViewController::createCustomer(bool notIn, const std::shared_ptr<
             if (!saved)
                 saved = std::make_shared<ZQCustomerRequestModel>();
             if (!notIn) {
-                NotificationCenter::defaultCenter().post(QStringLiteral("changeCustomerVC"), recordVariant(saved),
-                                                         {{QStringLiteral("model"), recordVariant(saved)}});
+                Events::post(Events::CustomerSaved{saved});
                 if (block)
                     block(saved);
             }

@@ -7,6 +7,7 @@
 #include "foundation/NotificationCenter.h"
 #include "records/ZQCustomerModel.h"
 #include "records/ZQCustomerParamer.h"
+#include "routes/Events.h"
 #include "shell/ZQNothingView.h"
 #include "toolkit/HudToast.h"
 #include "ui/RefreshFooter.h"
@@ -29,8 +30,6 @@ const ResourceRegistry::ScreenRegistration kBusinessListRegistration(
     QString::fromLatin1(ZQBusinessListViewController::kResourceName),
     []() -> UIViewController* { return new ZQBusinessListViewController; });
 
-const QString kChangeBusiness = QStringLiteral("changeBusiness");
-const QString kChangeBusinessStage = QStringLiteral("changeBusinessStage");
 
 QVariantMap dealCondition(const QString& name, const QString& op, const QString& value)
 {
@@ -61,9 +60,8 @@ void ZQBusinessListViewController::viewDidLoad()
     scope = iBusinessType == 2 ? QStringLiteral("2") : QStringLiteral("7");
     DealRows::startBelowBars(tableView());
     uiConfig();
-    NotificationCenter& centre = NotificationCenter::defaultCenter();
-    centre.addObserver(this, kChangeBusiness, [this](const Notification& n) { refreshData(n); });
-    centre.addObserver(this, kChangeBusinessStage, [this](const Notification& n) { refreshData(n); });
+    Events::observe<Events::DealSaved>(this, [this](const Events::DealSaved&) { refreshData({}); });
+    Events::observe<Events::DealStageChanged>(this, [this](const Events::DealStageChanged&) { refreshData({}); });
 }
 
 void ZQBusinessListViewController::viewWillAppear(bool animated)

@@ -1,6 +1,7 @@
 // The deal form's "确定": the switch to editing, the lock question, the
 // checks in order, the membership question, the request and the roads away.
 #include "deals/ZQCreatBusiInputViewController.h"
+#include "routes/Events.h"
 
 #include "kits/objectforms/ObjectActions.h"
 #include "kits/crmrequests/ZQContactRequest.h"
@@ -181,8 +182,7 @@ void ZQCreatBusiInputViewController::createContact(bool hidden, const std::share
                     ObjectActions::leaveForFirstTab(self);
                 return;
             }
-            NotificationCenter::defaultCenter().post(QStringLiteral("changeBusiness"), {},
-                                                     {{QStringLiteral("model"), recordVariant(saved)}});
+            Events::post(Events::DealSaved{saved});
             UINavigationController* navigation = self ? self->navigationController() : nullptr;
             if (!navigation)
                 return;

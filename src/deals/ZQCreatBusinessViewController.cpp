@@ -2,6 +2,7 @@
 
 #include "kits/crmrequests/ZQCRMTool.h"
 #include "deals/DealRows.h"
+#include "routes/Events.h"
 #include "shell/ZQNothingView.h"
 #include "routes/CustomerRoutes.h"
 #include "kits/cells/ZQMyCustomerTableViewCell.h"
@@ -67,8 +68,7 @@ void ZQCreatBusinessViewController::viewDidLoad()
     UITableView* table = tableView();
     table->setFrame(QRectF(0, kChooserSearchHeight, width, heightBelowTopBars() - kChooserSearchHeight));
     hideExtraCellLineForTableView(table);
-    NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("changeCustomerVC"),
-                                                    [this](const Notification& notification) { refreshData(notification); });
+    Events::observe<Events::CustomerSaved>(this, [this](const Events::CustomerSaved& saved) { refreshData(saved); });
     setupHeaderRefresh(true, true);
 }
 
@@ -150,9 +150,9 @@ void ZQCreatBusinessViewController::changeLabel(const QString& text, UILabel* la
     label->setAttributedText(drawn);
 }
 
-void ZQCreatBusinessViewController::refreshData(const Notification& notification)
+void ZQCreatBusinessViewController::refreshData(const Events::CustomerSaved& event)
 {
-    const auto customer = recordCast<ZQCustomerRequestModel>(notification.userInfo.value(QStringLiteral("model")));
+    const auto customer = recordCast<ZQCustomerRequestModel>(event.model);
     if (customer && backCustomerModel)
         backCustomerModel(customer);
 }

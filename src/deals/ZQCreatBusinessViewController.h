@@ -11,7 +11,9 @@
 class UILabel;
 class UINavigationController;
 class ZQCustomerRequestModel;
-struct Notification;
+namespace Events {
+struct CustomerSaved;
+}
 
 // The customer chooser of a new deal (`iCreatType` 0) or contact (1), made
 // from its resource "ZQCreatBusinessViewController"; `iSearStr` presets its
@@ -54,7 +56,7 @@ public:
     // Draws `text` into `label`: up to the first "?" in the title colour, the
     // rest in the theme colour; a text without "?" leaves the label as it is.
     static void changeLabel(const QString& text, UILabel* label);
-    void refreshData(const Notification& notification);
+    void refreshData(const Events::CustomerSaved& event);
 
     void viewDidLoad() override;
     int numberOfRowsInSection(UITableView* tableView, int section) override;

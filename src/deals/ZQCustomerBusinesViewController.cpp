@@ -6,6 +6,7 @@
 #include "foundation/NotificationCenter.h"
 #include "records/ZQCustomerModel.h"
 #include "records/ZQCustomerParamer.h"
+#include "routes/Events.h"
 #include "shell/UIBarButtonItemExtension.h"
 #include "shell/ZQNothingView.h"
 #include "toolkit/HudToast.h"
@@ -42,8 +43,7 @@ void ZQCustomerBusinesViewController::viewDidLoad()
     DealRows::startBelowBars(tableView());
     setupHeaderRefresh(true, true);
     hideExtraCellLineForTableView(tableView());
-    NotificationCenter::defaultCenter().addObserver(this, QStringLiteral("changeBusiness"),
-                                                    [this](const Notification& n) { refreshData(n); });
+    Events::observe<Events::DealSaved>(this, [this](const Events::DealSaved&) { refreshData({}); });
 }
 
 void ZQCustomerBusinesViewController::viewWillAppear(bool animated)

@@ -2,6 +2,7 @@
 // from the header record, its status pieces and stage strip redrawn after
 // changes, and the stage changes that start from the strip.
 #include "detail/ZQBusinessDetailViewController.h"
+#include "routes/Events.h"
 
 #include "kits/crmrequests/ZQCRMTool.h"
 #include "routes/DealRoutes.h"
@@ -339,7 +340,7 @@ void ZQBusinessDetailViewController::modifyStageOfTag(int tag)
                 self->resetBusinessImage(stage);
             }
             HudToast::hideHUD();
-            NotificationCenter::defaultCenter().post(QStringLiteral("changeBusinessStage"));
+            Events::post(Events::DealStageChanged{});
         },
         [](const std::optional<Error>&) { HudToast::hideHUD(); });
 }

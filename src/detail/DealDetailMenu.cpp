@@ -1,6 +1,7 @@
 // The deal screen's tabs, customer block and menu, with the stall, restart
 // and void requests and what their answers change.
 #include "detail/ZQBusinessDetailViewController.h"
+#include "routes/Events.h"
 
 #include "kits/objectforms/ObjectActions.h"
 #include "routes/ContactRoutes.h"
@@ -9,7 +10,6 @@
 #include "detail/DetailHeads.h"
 #include "detail/DetailSummary.h"
 #include "detail/ZQCustomerDetailViewController.h"
-#include "foundation/NotificationCenter.h"
 #include "records/ZQAddPaymentResultOpportunityModel.h"
 #include "records/ZQCustomerModel.h"
 #include "records/ZQCustomerParamer.h"
@@ -219,8 +219,7 @@ void ZQBusinessDetailViewController::alertView(UIAlertView* alertView, int butto
 
 void ZQBusinessDetailViewController::disableBusiness(const QString& ID)
 {
-    NotificationCenter::defaultCenter().post(QStringLiteral("changeBusinessDisable"), {},
-                                             {{QStringLiteral("ID"), ID}});
+    Events::post(Events::DealVoided{ID});
 }
 
 // A status change is the user's: its answer is applied once received, also

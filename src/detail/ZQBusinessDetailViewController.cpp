@@ -3,6 +3,7 @@
 #include "detail/DetailSummary.h"
 #include "foundation/NotificationCenter.h"
 #include "detail/WXTHModel.h"
+#include "routes/Events.h"
 #include "toolkit/ZQLength.h"
 #include "ui/ResourceRegistry.h"
 
@@ -24,9 +25,8 @@ void ZQBusinessDetailViewController::viewDidLoad()
 
 void ZQBusinessDetailViewController::observeChanges()
 {
-    NotificationCenter& centre = NotificationCenter::defaultCenter();
-    centre.addObserver(this, QStringLiteral("changeBusiness"), [this](const Notification& n) { refreshData(n); });
-    centre.addObserver(this, QStringLiteral("changeCustomerVC"), [this](const Notification& n) { refreshDataCustomer(n); });
+    Events::observe<Events::DealSaved>(this, [this](const Events::DealSaved& saved) { refreshData(saved); });
+    Events::observe<Events::CustomerSaved>(this, [this](const Events::CustomerSaved& saved) { refreshDataCustomer(saved); });
 }
 
 void ZQBusinessDetailViewController::headerRefreshing()
@@ -50,9 +50,9 @@ void ZQBusinessDetailViewController::getBusinessDynamicData()
 
 void ZQBusinessDetailViewController::rightBarAction() { showBusinessMenu(); }
 
-void ZQBusinessDetailViewController::refreshData(const Notification& notification)
+void ZQBusinessDetailViewController::refreshData(const Events::DealSaved& event)
 {
-    const QVariantMap saved = savedModel(notification.userInfo.value(QStringLiteral("model")));
+    const QVariantMap saved = savedModel(recordVariant(event.model));
     // Another deal's save is not this screen's.
     if (!headModel || saved.value(QStringLiteral("ID")).toString() != headModel->business_ID())
         return;
@@ -76,9 +76,9 @@ void ZQBusinessDetailViewController::refreshData(const Notification& notificatio
     headerRefreshing();
 }
 
-void ZQBusinessDetailViewController::refreshDataCustomer(const Notification& notification)
+void ZQBusinessDetailViewController::refreshDataCustomer(const Events::CustomerSaved& event)
 {
-    const QVariantMap saved = savedModel(notification.userInfo.value(QStringLiteral("model")));
+    const QVariantMap saved = savedModel(recordVariant(event.model));
     if (!headModel || saved.value(QStringLiteral("ID")).toString() != headModel->business_userID())
         return;
     headModel->setBusiness_userName(saved.value(QStringLiteral("Name")).toString());

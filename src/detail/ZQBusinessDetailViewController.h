@@ -8,6 +8,10 @@
 #include <QPointer>
 
 struct Notification;
+namespace Events {
+struct CustomerSaved;
+struct DealSaved;
+}
 class ZQNewContactGetResult;
 class UIButton;
 class ZQNavChooseView;
@@ -35,9 +39,9 @@ public:
     void rightBarAction() override;
 
     // The deal form saved this deal: the header shows it and the segment reloads.
-    void refreshData(const Notification& notification);
+    void refreshData(const Events::DealSaved& event);
     // The customer form saved this deal's customer: its name and picture.
-    void refreshDataCustomer(const Notification& notification);
+    void refreshDataCustomer(const Events::CustomerSaved& event);
     // --- The header (446 high): the name, amount and stage strip on the
     // status's picture, five tabs, and the customer with two dates.
     static constexpr int kImportantTag = 399;

@@ -3,6 +3,7 @@
 #include "detail/DetailSummary.h"
 #include "foundation/NotificationCenter.h"
 #include "detail/WXTHModel.h"
+#include "routes/Events.h"
 #include "ui/ResourceRegistry.h"
 
 namespace {
@@ -27,9 +28,8 @@ void ZQContactDetailViewController::viewDidLoad()
 
 void ZQContactDetailViewController::observeChanges()
 {
-    NotificationCenter& centre = NotificationCenter::defaultCenter();
-    centre.addObserver(this, QStringLiteral("changeContact"), [this](const Notification& n) { refreshData(n); });
-    centre.addObserver(this, QStringLiteral("changeCustomerVC"), [this](const Notification& n) { refreshDataCustomer(n); });
+    Events::observe<Events::ContactSaved>(this, [this](const Events::ContactSaved& saved) { refreshData(saved); });
+    Events::observe<Events::CustomerSaved>(this, [this](const Events::CustomerSaved& saved) { refreshDataCustomer(saved); });
 }
 
 void ZQContactDetailViewController::headerRefreshing()
@@ -47,9 +47,9 @@ void ZQContactDetailViewController::getContactDynamicData() { loadSummary(true);
 
 void ZQContactDetailViewController::rightBarAction() { editContact(); }
 
-void ZQContactDetailViewController::refreshData(const Notification& notification)
+void ZQContactDetailViewController::refreshData(const Events::ContactSaved& event)
 {
-    const QVariantMap saved = savedModel(notification.userInfo.value(QStringLiteral("model")));
+    const QVariantMap saved = savedModel(recordVariant(event.model));
     // Another contact's save is not this screen's.
     if (!headModel || saved.value(QStringLiteral("ID")).toString() != headModel->contact_id())
         return;
@@ -67,9 +67,9 @@ void ZQContactDetailViewController::refreshData(const Notification& notification
     setTabelViewHeaderDataWithDataModel(headModel);
 }
 
-void ZQContactDetailViewController::refreshDataCustomer(const Notification& notification)
+void ZQContactDetailViewController::refreshDataCustomer(const Events::CustomerSaved& event)
 {
-    const QVariantMap saved = savedModel(notification.userInfo.value(QStringLiteral("model")));
+    const QVariantMap saved = savedModel(recordVariant(event.model));
     if (!headModel || saved.value(QStringLiteral("ID")).toString() != headModel->contact_userID())
         return;
     headModel->setContact_userName(saved.value(QStringLiteral("Name")).toString());

@@ -5,7 +5,10 @@
 
 #include <QPointer>
 
-struct Notification;
+namespace Events {
+struct ContactSaved;
+struct CustomerSaved;
+}
 class UIButton;
 
 // The detail screen of one contact, opened with the contact's `ID` and, from
@@ -31,9 +34,9 @@ public:
     void rightBarAction() override;
 
     // The contact form saved this contact: the header shows the new fields.
-    void refreshData(const Notification& notification);
+    void refreshData(const Events::ContactSaved& event);
     // The customer form saved this contact's customer: its name and picture.
-    void refreshDataCustomer(const Notification& notification);
+    void refreshDataCustomer(const Events::CustomerSaved& event);
     // --- The header (318 high): the contact's picture, name, message and
     // call buttons and relation level, four tabs and the customer strip.
     static constexpr int kAvatarTag = 500;

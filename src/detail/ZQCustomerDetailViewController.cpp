@@ -5,6 +5,7 @@
 #include "records/ZQCustomerModel.h"
 #include "records/ZQRecordMapper.h"
 #include "detail/WXTHModel.h"
+#include "routes/Events.h"
 #include "ui/ResourceRegistry.h"
 
 namespace {
@@ -26,12 +27,9 @@ void ZQCustomerDetailViewController::viewDidLoad()
 
 void ZQCustomerDetailViewController::observeChanges()
 {
-    NotificationCenter& centre = NotificationCenter::defaultCenter();
-    centre.addObserver(this, QStringLiteral("changeCustomerVC"),
-                       [this](const Notification& n) { refreshCustomerData(n); });
-    centre.addObserver(this, QStringLiteral("changeBusiness"), [this](const Notification& n) { refreshDataBusiness(n); });
-    centre.addObserver(this, QStringLiteral("changeBusinessStage"),
-                       [this](const Notification& n) { refreshDataBusiness(n); });
+    Events::observe<Events::CustomerSaved>(this, [this](const Events::CustomerSaved& saved) { refreshCustomerData(saved); });
+    Events::observe<Events::DealSaved>(this, [this](const Events::DealSaved&) { refreshDataBusiness({}); });
+    Events::observe<Events::DealStageChanged>(this, [this](const Events::DealStageChanged&) { refreshDataBusiness({}); });
 }
 
 void ZQCustomerDetailViewController::headerRefreshing()
@@ -49,9 +47,9 @@ void ZQCustomerDetailViewController::getCustomDynamicData() { loadSummary(true);
 
 void ZQCustomerDetailViewController::rightBarAction() { showMenu(); }
 
-void ZQCustomerDetailViewController::refreshCustomerData(const Notification& notification)
+void ZQCustomerDetailViewController::refreshCustomerData(const Events::CustomerSaved& event)
 {
-    const QVariantMap saved = savedModel(notification.userInfo.value(QStringLiteral("model")));
+    const QVariantMap saved = savedModel(recordVariant(event.model));
     // Another customer's save is not this screen's.
     if (!headModel || saved.value(QStringLiteral("ID")).toString() != headModel->customer_userID())
         return;

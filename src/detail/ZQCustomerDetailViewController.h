@@ -7,6 +7,9 @@
 #include <QPointer>
 
 struct Notification;
+namespace Events {
+struct CustomerSaved;
+}
 class ZQNewContactGetResult;
 class UIButton;
 class ZQCheckTool;
@@ -33,7 +36,7 @@ public:
     void rightBarAction() override;
 
     // The customer form saved this customer: its header shows the new fields.
-    void refreshCustomerData(const Notification& notification);
+    void refreshCustomerData(const Events::CustomerSaved& event);
     // A deal was saved or changed its stage: the shown segment reloads.
     void refreshDataBusiness(const Notification& notification);
     // --- The header (329 high): the blurred picture with avatar, name and

@@ -5,11 +5,11 @@
 #include "routes/CrmRoutes.h"
 #include "fieldwork/ZQTraceListViewController.h"
 #include "fieldwork/ZQWorkViewController.h"
-#include "foundation/NotificationCenter.h"
 #include "foundation/UserDefaults.h"
 #include "records/ZQCustomerModel.h"
 #include "records/ZQSaleAnalysisParamer.h"
 #include "routes/BriefingRoutes.h"
+#include "routes/Events.h"
 #include "server/TarnUserManager.h"
 #include "shell/ZQBaseViewController.h"
 #include "ui/RefreshHeader.h"
@@ -70,11 +70,10 @@ void ZQWorkHomeVIewController::viewDidLoad()
     table->setSeparatorInset(QMarginsF());
     table->setLayoutMargins(QMarginsF());
     QPointer<ZQWorkHomeVIewController> self(this);
-    NotificationCenter::defaultCenter().addMainThreadObserver(this, QStringLiteral("switchQzId"),
-                                                              [self](const Notification&) {
-                                                                  if (self)
-                                                                      self->headerRefreshing();
-                                                              });
+    Events::observeOnMainThread<Events::CompanySwitched>(this, [self](const Events::CompanySwitched&) {
+        if (self)
+            self->headerRefreshing();
+    });
     setNeedHeaderRefresh(true);
     // The menu loads at once, without the pull-down's animation.
     headerRefreshing();

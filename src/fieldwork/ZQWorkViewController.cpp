@@ -9,10 +9,10 @@
 #include "kits/location/ZQCheckTool.h"
 #include "kits/location/ZQMyLocationAnnotation.h"
 #include "fieldwork/ZQNetErrorView.h"
-#include "foundation/NotificationCenter.h"
 #include "records/ZQCustomerModel.h"
 #include "records/ZQCustomerParamer.h"
 #include "records/ZQDRInfoResult.h"
+#include "routes/Events.h"
 #include "shell/UIButtonEnlargeEdge.h"
 #include "shell/ZQTitleButton.h"
 #include "toolkit/HudToast.h"
@@ -195,16 +195,16 @@ void ZQWorkViewController::giveBackGeocoder()
 
 void ZQWorkViewController::resignNotification()
 {
-    NotificationCenter::defaultCenter().removeObserver(this, QString::fromLatin1(ZQCalloutView::kNotification));
+    Events::stopObserving<Events::CalloutTapped>(this);
 }
 
 void ZQWorkViewController::registNotification()
 {
     QPointer<ZQWorkViewController> self(this);
-    NotificationCenter::defaultCenter().addObserver(
-        this, QString::fromLatin1(ZQCalloutView::kNotification), [self](const Notification& n) {
+    Events::observe<Events::CalloutTapped>(
+        this, [self](const Events::CalloutTapped& tapped) {
             // Only the callout of this screen's own map opens its nearby places.
-            if (self && self->mapView_ && n.object.value<QObject*>() == self->mapView_.data())
+            if (self && self->mapView_ && tapped.map.data() == self->mapView_.data())
                 self->showSurrondList();
         });
 }

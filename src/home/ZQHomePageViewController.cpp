@@ -7,6 +7,7 @@
 #include "home/ZQHomeRecorderView.h"
 #include "kits/homefeed/ZQHomeRequest.h"
 #include "records/ZQFrontPageParamModel.h"
+#include "routes/Events.h"
 #include "server/RefreshFlagTool.h"
 #include "ui/KeyboardAvoidanceManager.h"
 #include "ui/ProgressHUD.h"
@@ -45,11 +46,12 @@ ZQHomePageViewController::~ZQHomePageViewController()
 void ZQHomePageViewController::viewDidLoad()
 {
     ZQListViewController::viewDidLoad();
-    NotificationCenter& centre = NotificationCenter::defaultCenter();
-    for (const char* name : {"switchQzId", "changeBusiness", "changeCustomerVC", "changeContact"})
-        centre.addMainThreadObserver(this, QString::fromLatin1(name), [this](const Notification&) { headerRefreshing(); });
-    centre.addMainThreadObserver(this, QStringLiteral("modifyNotiNum"),
-                                 [this](const Notification& note) { modifyNotiNum(note.object); });
+    Events::observeOnMainThread<Events::CompanySwitched>(this, [this](const Events::CompanySwitched&) { headerRefreshing(); });
+    Events::observeOnMainThread<Events::DealSaved>(this, [this](const Events::DealSaved&) { headerRefreshing(); });
+    Events::observeOnMainThread<Events::CustomerSaved>(this, [this](const Events::CustomerSaved&) { headerRefreshing(); });
+    Events::observeOnMainThread<Events::ContactSaved>(this, [this](const Events::ContactSaved&) { headerRefreshing(); });
+    Events::observeOnMainThread<Events::NoticeCountChanged>(
+        this, [this](const Events::NoticeCountChanged& changed) { modifyNotiNum(changed); });
     rowActions_.observeRecordChanges();
     param_ = std::make_shared<ZQFrontPageParamModel>();
     param_->setType(QStringLiteral("1"));
@@ -108,15 +110,14 @@ void ZQHomePageViewController::viewWillDisappear(bool animated)
         navigation->navigationBar()->setTranslucent(false);
 }
 
-void ZQHomePageViewController::modifyNotiNum(const QVariant& object)
+void ZQHomePageViewController::modifyNotiNum(const Events::NoticeCountChanged& changed)
 {
-    const QVariantMap counts = object.toMap();
-    if (counts.isEmpty() || !headerView_)
+    if (changed.box.isEmpty() || !headerView_)
         return;
     auto* cell = qobject_cast<ZQHomeNotiTableViewCell*>(headerView_->h_tableView()->cellForRowAtIndexPath(IndexPath(1, 0)));
     if (!cell)
         return;
-    const QString box = counts.firstKey();
+    const QString& box = changed.box;
     if (box == kAllBoxes) {
         for (int each = 1; each <= ZQHomeNotiTableViewCell::kTileCount; ++each) {
             if (ZQHomePageNotiView* tile = cell->tileOfBox(each))
@@ -127,7 +128,7 @@ void ZQHomePageViewController::modifyNotiNum(const QVariant& object)
     bool isBox = false;
     const int number = box.toInt(&isBox);
     if (ZQHomePageNotiView* tile = isBox ? cell->tileOfBox(number) : nullptr)
-        tile->showCount(counts.first().toString());
+        tile->showCount(changed.count);
 }
 
 QString ZQHomePageViewController::newsBadgeText(qint64 count)

@@ -13,6 +13,10 @@
 #include <memory>
 #include <optional>
 
+namespace Events {
+struct NoticeCountChanged;
+}
+
 class ContactCreationMenu;
 class ProgressHUD;
 class ZQCheckTool;
@@ -77,8 +81,8 @@ public:
     bool showLoginUserRecorde() const;
 
     // --- Counts (here).
-    // The object {box: count}: "5" clears every tile, "1" to "4" sets one.
-    void modifyNotiNum(const QVariant& object);
+    // The box and its count: box "5" clears every tile, "1" to "4" sets one.
+    void modifyNotiNum(const Events::NoticeCountChanged& changed);
     void getNewsCount();
     // The badge text of an unread count: none up to 0, the number up to 98,
     // "..." from 99.

@@ -1,7 +1,7 @@
 #include "home/ZQHomeRecorderTitleView.h"
 
 #include "foundation/NotificationCenter.h"
-#include "server/ZQDBTool.h"
+#include "server/SessionEvents.h"
 #include "ui/Style.h"
 #include "ui/UIButton.h"
 #include "ui/UIImage.h"
@@ -38,9 +38,8 @@ ZQHomeRecorderTitleView::ZQHomeRecorderTitleView(const QRectF& frame, QWidget* p
     }
     h_leftButton_->setSelected(true);
     h_leftButton_->setUserInteractionEnabled(false);
-    NotificationCenter::defaultCenter().addMainThreadObserver(
-        this, QString::fromLatin1(ZQDBTool::kChangeButtonStatus),
-        [this](const Notification& note) { changeButtonStatus(note.object); });
+    Events::observeOnMainThread<Events::HomeFeedStored>(
+        this, [this](const Events::HomeFeedStored& stored) { changeButtonStatus(stored); });
 }
 
 ZQHomeRecorderTitleView::~ZQHomeRecorderTitleView() { NotificationCenter::defaultCenter().removeObserver(this); }
@@ -60,9 +59,9 @@ void ZQHomeRecorderTitleView::buttonAction(UIButton* button)
         delegate->refreshData(button->tag());
 }
 
-void ZQHomeRecorderTitleView::changeButtonStatus(const QVariant& object)
+void ZQHomeRecorderTitleView::changeButtonStatus(const Events::HomeFeedStored& event)
 {
-    const QString stored = object.toString();
+    const QString& stored = event.kind;
     const bool records = stored == QLatin1String("0");
     // A store of the feed not shown leaves the toggle alone.
     if ((!records && stored != QLatin1String("1")) || records != h_leftButton_->isSelected())

@@ -4,6 +4,10 @@
 
 #include <QPointer>
 
+namespace Events {
+struct HomeFeedStored;
+}
+
 class UIButton;
 
 class ZQHomeRecorderTitleViewDelegate {
@@ -34,7 +38,7 @@ public:
 
     void buttonAction(UIButton* button);
     // The object: "0" the records summary was stored, else the dynamics one.
-    void changeButtonStatus(const QVariant& object);
+    void changeButtonStatus(const Events::HomeFeedStored& event);
 
 private:
     QPointer<UIButton> h_leftButton_;

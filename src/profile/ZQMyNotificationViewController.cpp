@@ -4,7 +4,6 @@
 #include "routes/BriefingRoutes.h"
 #include "kits/timeline/TimelineRowActions.h"
 #include "foundation/DebugLog.h"
-#include "foundation/NotificationCenter.h"
 #include "kits/homefeed/ZQHomeModel.h"
 #include "kits/homefeed/ZQHomePageNotiView.h"
 #include "kits/homefeed/ZQHomeRequest.h"
@@ -12,6 +11,7 @@
 #include "profile/ZQTitleMyViewController.h"
 #include "records/WXClickModel.h"
 #include "records/ZQPaymentModel.h"
+#include "routes/Events.h"
 #include "shell/ZQNothingView.h"
 #include "ui/RefreshAutoFooter.h"
 #include "ui/RefreshHeader.h"
@@ -238,9 +238,7 @@ void ZQMyNotificationViewController::countUnreadCount()
     }
     // The home page hears only of what the reply told.
     if (notiType >= 1 && notiType <= unreadArray_.size() && notiType <= kBoxCount)
-        NotificationCenter::defaultCenter().post(
-            QStringLiteral("modifyNotiNum"),
-            QVariantMap{{QString::number(notiType), countText(unreadArray_.at(notiType - 1))}});
+        Events::post(Events::NoticeCountChanged{QString::number(notiType), countText(unreadArray_.at(notiType - 1))});
 }
 
 void ZQMyNotificationViewController::reduceUnreadCount()
@@ -266,8 +264,7 @@ void ZQMyNotificationViewController::haveAllRead()
         [self](const QVariant&) {
             if (self)
                 self->reloadFirstPage();
-            NotificationCenter::defaultCenter().post(QStringLiteral("modifyNotiNum"),
-                                                     QVariantMap{{QString::fromLatin1(kAllBoxes), QStringLiteral("0")}});
+            Events::post(Events::NoticeCountChanged{QString::fromLatin1(kAllBoxes), QStringLiteral("0")});
         },
         [](const std::optional<Error>& error) {
             ZQLog(QStringLiteral("notice read-all failed: %1").arg(error ? error->code : 0));

@@ -9,6 +9,7 @@
 #include "profile/ZQUserInforView.h"
 #include "records/ZQCustomerModel.h"
 #include "records/ZQSaleAnalysisParamer.h"
+#include "routes/Events.h"
 #include "server/TarnUserManager.h"
 #include "toolkit/HudToast.h"
 #include "ui/NSAttributedString.h"
@@ -81,8 +82,9 @@ void ZQProfileViewController::observeCompanySwitch()
 {
     // Observed from creation: a profile whose view never loaded still shows
     // the new company's summary once it does.
-    NotificationCenter::defaultCenter().addMainThreadObserver(
-        this, QStringLiteral("switchQzId"), [this](const Notification& notification) { switchQzid(notification); });
+    Events::observeOnMainThread<Events::CompanySwitched>(this, [this](const Events::CompanySwitched& switched) {
+        switchQzid(switched);
+    });
 }
 
 RecordPtr ZQProfileViewController::user() const
@@ -111,7 +113,7 @@ void ZQProfileViewController::initDataWith(const RecordPtr&)
     requestSummary(false);
 }
 
-void ZQProfileViewController::switchQzid(const Notification&)
+void ZQProfileViewController::switchQzid(const Events::CompanySwitched&)
 {
     requestSummary(true);
 }

@@ -12,7 +12,9 @@
 #include <QStringList>
 #include <memory>
 
-struct Notification;
+namespace Events {
+struct CompanySwitched;
+}
 class UITableView;
 class UIView;
 class ZQCRMUserDetailResult;
@@ -67,7 +69,7 @@ public:
 
     bool isLoginUser() const;
     void initDataWith(const RecordPtr& user);
-    void switchQzid(const Notification& notification);
+    void switchQzid(const Events::CompanySwitched& switched);
     void initView();
     void navigationItemBtn();
     void writeNavigationItemBtn();

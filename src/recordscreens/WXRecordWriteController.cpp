@@ -1,4 +1,5 @@
 #include "WXRecordWriteController.h"
+#include "toolkit/ToolkitEvents.h"
 
 #include "routes/FieldworkRoutes.h"
 #include "kits/timeline/YMButton.h"
@@ -87,13 +88,12 @@ void WXRecordWriteController::viewDidLoad()
     tagged(PhotoPanel)->setHidden(false);
     tagged(VoicePanel)->setHidden(true);
 
-    NotificationCenter::defaultCenter().addObserver(this, QString::fromLatin1(RZAvatarBrowser::kDismissNotification),
-                                                    [this](const auto&) {
-                                                        UIView* root = view();
-                                                        UIWindow* window = root->uiWindow();
-                                                        if (UIView* button = window ? window->viewWithTag(PictureDeleteButton) : nullptr)
-                                                            button->removeFromSuperview();
-                                                    });
+    Events::observe<Events::PictureViewerClosed>(this, [this](const Events::PictureViewerClosed&) {
+        UIView* root = view();
+        UIWindow* window = root->uiWindow();
+        if (UIView* button = window ? window->viewWithTag(PictureDeleteButton) : nullptr)
+            button->removeFromSuperview();
+    });
 
     // The recording: 16000 Hz mono, kept under the ".caf" name across runs.
     urlPlay_ = QUrl::fromLocalFile(recordFilePath());

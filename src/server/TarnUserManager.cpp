@@ -288,7 +288,7 @@ void TarnUserManager::logoutAccount()
     // The observers of "loginOrLogout" must find the messenger logged out too.
     if (const auto& logout = MessengerAccount::shared().logoutAccount)
         logout();
-    NotificationCenter::defaultCenter().post(key(kLoginOrLogoutNotification));
+    Events::post(Events::SignedInOrOut{});
 }
 
 void TarnUserManager::logoutUser(const QVariant& /*value*/, Success /*succeed*/, Failure /*failure*/)
@@ -298,5 +298,5 @@ void TarnUserManager::logoutUser(const QVariant& /*value*/, Success /*succeed*/,
     UserDefaults& defaults = UserDefaults::standard();
     defaults.removeObjectForKey(key(kLoginDataKey));
     defaults.removeObjectForKey(key(kCompanyListKey));
-    NotificationCenter::defaultCenter().post(key(kLoginOrLogoutNotification));
+    Events::post(Events::SignedInOrOut{});
 }

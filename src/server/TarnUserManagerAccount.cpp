@@ -269,8 +269,7 @@ void TarnUserManager::revokeJoinCompanyWithUserId(const QString& userId, Success
                 return;
             }
             // Refused: the application shell chooses the root screen anew.
-            NotificationCenter::defaultCenter().post(
-                QString::fromLatin1(kLoginOrLogoutNotification), listReply);
+            Events::post(Events::SignedInOrOut{listReply});
             failure(Error(QString::fromUtf8(kRefusedApplicationText), kRefusedApplicationCode));
         },
         failure);

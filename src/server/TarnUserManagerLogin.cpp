@@ -236,7 +236,7 @@ void TarnUserManager::getRestTarnDemoGetAccessTokenWithParam(const std::shared_p
             if (const auto& save = MessengerAccount::shared().saveUserLogin)
                 save(text(loginInfo, "loginname"), text(loginInfo, "password"), data);
             UserDefaults::standard().setObject(QString::fromLatin1(kSimulateExperienceKey), QStringLiteral("1"));
-            NotificationCenter::defaultCenter().post(QString::fromLatin1(kLoginOrLogoutNotification), data);
+            Events::post(Events::SignedInOrOut{data});
             succeed(data);
         },
         failure);

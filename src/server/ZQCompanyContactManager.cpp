@@ -4,6 +4,7 @@
 #include "foundation/UserDefaults.h"
 #include "records/CRMUser.h"
 #include "records/ZQCustomerModel.h"
+#include "server/SessionEvents.h"
 
 namespace {
 
@@ -227,8 +228,7 @@ void ZQCompanyContactManager::revokeJoinCompanyWithUserId(const QString& userId,
                 session().switchSpaceWithQzId(joined, done, failed);
                 return;
             }
-            NotificationCenter::defaultCenter().post(
-                QString::fromLatin1(TarnUserManager::kLoginOrLogoutNotification), listReply);
+            Events::post(Events::SignedInOrOut{listReply});
             failed(Error(QString::fromUtf8(TarnUserManager::kRefusedApplicationText),
                          TarnUserManager::kRefusedApplicationCode));
         },
@@ -242,8 +242,7 @@ void ZQCompanyContactManager::loginWithUserName(const QString& userName, const Q
         userName, password,
         [this, succeed](const QVariant& reply) {
             loginSwitch();
-            NotificationCenter::defaultCenter().post(
-                QString::fromLatin1(TarnUserManager::kLoginOrLogoutNotification), reply);
+            Events::post(Events::SignedInOrOut{reply});
             if (succeed)
                 succeed(reply);
         },

@@ -190,8 +190,7 @@ std::shared_ptr<ZQDRInfoResult> readSummary(const Slot& slot, const std::shared_
 // observer changes controls, so it is delivered on the main thread.
 void postChangeButtonStatus(const char* status)
 {
-    NotificationCenter::defaultCenter().postOnMainThread(
-        QString::fromLatin1(ZQDBTool::kChangeButtonStatus), QVariant(QString::fromLatin1(status)));
+    Events::postOnMainThread(Events::HomeFeedStored{QString::fromLatin1(status)});
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "server/SessionEvents.h"
+
 #include <QString>
 #include <memory>
 
@@ -74,6 +76,6 @@ public:
     static std::shared_ptr<ZQDRInfoResult> getContactDynamicDataWithParam(const std::shared_ptr<ZQDRInfoParamer>& param);
 
     // The notification the home entries post; its object is "0" or "1".
-    static constexpr const char* kChangeButtonStatus = "changeButtonStatus";
+    static constexpr const char* kChangeButtonStatus = Events::HomeFeedStored::kName;
     static constexpr const char* kFileName = "tarn.sqlite";
 };

@@ -3,6 +3,7 @@
 #include "foundation/NotificationCenter.h"
 #include "records/CRMUser.h"
 #include "records/ZQCompanyResultAndParamer.h"
+#include "server/SessionEvents.h"
 #include "server/TarnUserManager.h"
 #include "toolkit/ScreenHelpers.h"
 #include "shell/LoginStyle.h"
@@ -72,8 +73,7 @@ const ResourceRegistry::ViewRegistration kCellRegistration(
 
 void postLoginOrLogout(const QVariant& object)
 {
-    NotificationCenter::defaultCenter().post(QString::fromLatin1(TarnUserManager::kLoginOrLogoutNotification),
-                                             object);
+    Events::post(Events::SignedInOrOut{object});
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #include "shell/ZQChangeCompanySteps.h"
 
 #include "foundation/Error.h"
-#include "foundation/NotificationCenter.h"
 #include "records/CRMUser.h"
+#include "routes/Events.h"
 #include "server/TarnUserManager.h"
 #include "toolkit/HudToast.h"
 #include "ui/UIAlertView.h"
@@ -84,7 +84,7 @@ void switchTo(const std::shared_ptr<QZInModel>& company, QObject* context, std::
         [guard, switched = std::move(switched)](const QVariant&) {
             // The session works in the new company whether or not the screen
             // is still there, so the screens showing company data reload.
-            NotificationCenter::defaultCenter().post(QString::fromLatin1(kSwitchQzIdNotification));
+            Events::post(Events::CompanySwitched{});
             if (guard && switched)
                 switched();
         },

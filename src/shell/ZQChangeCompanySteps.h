@@ -19,7 +19,6 @@ namespace ZQChangeCompanySteps {
 enum AlertKind { NoCrmAccess = 1, PendingApplication = 2 };
 inline constexpr int kNoCrmAccessTag = 100;
 inline constexpr int kPendingApplicationTag = 110;
-inline constexpr const char* kSwitchQzIdNotification = "switchQzId";
 
 // The stored companies, then the stored pending applications.
 QVariantList storedRows();

@@ -17,7 +17,6 @@ class ZQChangeCompanyViewController final : public ZQListViewController, public 
     Q_OBJECT
 public:
     static constexpr const char* kResourceName = "ZQChangeCompanyViewController";
-    static constexpr const char* kSwitchQzIdNotification = "switchQzId";
     // The alerts' kinds and tags.
     enum AlertKind { NoCrmAccess = 1, PendingApplication = 2 };
     static constexpr int kNoCrmAccessTag = 100;

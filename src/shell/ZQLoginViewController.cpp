@@ -2,6 +2,7 @@
 
 #include "foundation/NotificationCenter.h"
 #include "records/CRMUser.h"
+#include "server/SessionEvents.h"
 #include "server/TarnUserManager.h"
 #include "shell/LoginFieldCell.h"
 #include "shell/LoginStyle.h"
@@ -152,8 +153,7 @@ void ZQLoginViewController::chooseCompanyAndAnnounce(const QString& name, QObjec
     TarnUserManager::shareUserManager().loginSwitchWithName(
         name,
         [](const QVariant& chosen) {
-            NotificationCenter::defaultCenter().post(QString::fromLatin1(TarnUserManager::kLoginOrLogoutNotification),
-                                                     chosen);
+            Events::post(Events::SignedInOrOut{chosen});
         },
         {}, context);
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/DebugLog.h"
 #include "foundation/NotificationCenter.h"
+#include "server/SessionEvents.h"
 #include "shell/UIButtonEnlargeEdge.h"
 #include "toolkit/UIColorExtension.h"
 #include "ui/Style.h"
@@ -140,7 +141,7 @@ void ZQNewFeatureViewController::startBtnClick()
         return;
     started_ = true;
     if (newFeatureType_ == 0)
-        NotificationCenter::defaultCenter().post(QStringLiteral("loginOrLogout"));
+        Events::post(Events::SignedInOrOut{});
     else
         dismissViewController(true);
 }

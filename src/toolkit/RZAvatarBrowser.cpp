@@ -45,7 +45,7 @@ void closeViewer(UIView* backdrop)
         [guard](bool) {
             if (guard)
                 guard->removeFromSuperview();
-            NotificationCenter::defaultCenter().post(QString::fromLatin1(RZAvatarBrowser::kDismissNotification));
+            Events::post(Events::PictureViewerClosed{});
         });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "toolkit/ToolkitEvents.h"
 #include "ui/UIImage.h"
 
 #include <QRectF>
@@ -18,7 +19,7 @@ class RZAvatarBrowser final {
 public:
     static constexpr int kPictureTag = 1;
     static constexpr int kBlackBackdropTag = 800;
-    static constexpr const char* kDismissNotification = "dismissDelButton";
+    static constexpr const char* kDismissNotification = Events::PictureViewerClosed::kName;
 
     // The full-size `image` from `imageView`'s place, on white; the viewer
     // can later be closed by dismissImage(). Returns the backdrop.

@@ -43,8 +43,7 @@ void ZQCommunicateViewController::tootleInit()
     canTalk();
     // Observed also with a stale session: the list must still follow calls
     // that end later.
-    NotificationCenter::defaultCenter().addObserver(this, name(kTalkUpdateNotification),
-                                                    [this](const Notification&) { headerRefreshing(); });
+    Events::observe<Events::TalkUpdated>(this, [this](const Events::TalkUpdated&) { headerRefreshing(); });
 }
 
 bool ZQCommunicateViewController::canTalk()

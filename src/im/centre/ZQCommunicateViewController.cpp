@@ -137,11 +137,10 @@ void ZQCommunicateViewController::setRightItem(const QString& imageName, std::fu
 void ZQCommunicateViewController::imInit()
 {
     // Tied to the screen, so a released centre leaves no observer behind.
-    NotificationCenter& centre = NotificationCenter::defaultCenter();
-    centre.addObserver(this, text(kMsgUpdateNotification), [this](const Notification& n) { updateMsg(n); });
-    centre.addObserver(this, text(kSwitchSpaceNotification), [this](const Notification&) { switchSpace(); });
-    centre.removeObserver(this, text(kBackMessageNotification));
-    centre.addObserver(this, text(kBackMessageNotification), [this](const Notification&) { reloadMessage(); });
+    Events::observe<Events::MessagesUpdated>(this, [this](const Events::MessagesUpdated& u) { updateMsg(u); });
+    Events::observe<Events::SpaceSwitched>(this, [this](const Events::SpaceSwitched&) { switchSpace(); });
+    Events::stopObserving<Events::BackToMessages>(this);
+    Events::observe<Events::BackToMessages>(this, [this](const Events::BackToMessages&) { reloadMessage(); });
     tableView()->registerClass(text(UIRecentlyTableViewCell::kReuseIdentifier), [](const QString& id) {
         return new UIRecentlyTableViewCell(UITableViewCell::CellStyle::Default, id);
     });
@@ -348,11 +347,11 @@ QString ZQCommunicateViewController::mentionsRewritten(const QString& value)
     return string.string();
 }
 
-void ZQCommunicateViewController::updateMsg(const Notification& notification)
+void ZQCommunicateViewController::updateMsg(const Events::MessagesUpdated& updated)
 {
     const auto counters = AccountDataManager::sharedManager().messageCenterInfo();
     sendNotification(counters->allImNewMessageCount());
-    const QVariantMap& payload = notification.userInfo;
+    const QVariantMap& payload = updated.update;
     if (payload.isEmpty() || imDataArray->isEmpty()) {
         if (inWindow())
             IMLoadDBData();
@@ -441,8 +440,7 @@ void ZQCommunicateViewController::updateMsg(const Notification& notification)
 
 void ZQCommunicateViewController::sendNotification(qint64 count)
 {
-    NotificationCenter::defaultCenter().post(text(kMsgCountNotification), QVariant(),
-                                             {{QStringLiteral("count"), QString::number(count)}});
+    Events::post(Events::MessageCountChanged{count});
 }
 
 int ZQCommunicateViewController::numberOfRowsInSection(UITableView*, int)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "im/client/MessengerEvents.h"
+#include "routes/Events.h"
 #include "shell/ZQListViewController.h"
 
 #include <QVariantMap>
@@ -17,11 +19,11 @@ struct Notification;
 class ZQCommunicateViewController final : public ZQListViewController {
     Q_OBJECT
 public:
-    static constexpr const char* kMsgUpdateNotification = "_notice_msg_update_";
-    static constexpr const char* kMsgCountNotification = "_notice_msg_count_";
-    static constexpr const char* kSwitchSpaceNotification = "_notice_swich_qz_";
-    static constexpr const char* kBackMessageNotification = "backMessageViewController";
-    static constexpr const char* kTalkUpdateNotification = "_notice_talk_update";
+    static constexpr const char* kMsgUpdateNotification = Events::MessagesUpdated::kName;
+    static constexpr const char* kMsgCountNotification = Events::MessageCountChanged::kName;
+    static constexpr const char* kSwitchSpaceNotification = Events::SpaceSwitched::kName;
+    static constexpr const char* kBackMessageNotification = Events::BackToMessages::kName;
+    static constexpr const char* kTalkUpdateNotification = Events::TalkUpdated::kName;
     static constexpr const char* kNoBindPhoneNotification = "hasNoBindPhone_And_Back";
     static constexpr const char* kTalkCacheKey = "cache_recent_talk_record";
     static constexpr const char* kRecentTable = "table_recently_message";
@@ -55,7 +57,7 @@ public:
     void segmentAction(UISegmentedControl* control);
     void IMLoadDBData();
     void IMLoadData();
-    void updateMsg(const Notification& notification);
+    void updateMsg(const Events::MessagesUpdated& updated);
     void sendNotification(qint64 count);
     void switchSpace();
     void reloadMessage();

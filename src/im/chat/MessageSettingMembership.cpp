@@ -3,6 +3,7 @@
 // Each change and its announcement go on when the screen has closed; only
 // the screen's own views are skipped then.
 #include "im/chat/MessageSettingViewController.h"
+#include "im/client/MessengerEvents.h"
 
 #include "foundation/NotificationCenter.h"
 #include "im/chat/UIMessageDialogViewController.h"
@@ -27,8 +28,6 @@
 
 namespace {
 
-const QString kMsgUpdate = QStringLiteral("_notice_msg_update_");
-
 QString text(const QVariant& value) { return BaseModel::textValue(value); }
 
 QString discussionDialog(const QString& groupId)
@@ -38,10 +37,9 @@ QString discussionDialog(const QString& groupId)
 
 void post(const char* type)
 {
-    NotificationCenter::defaultCenter().post(kMsgUpdate, QVariant(),
-                                             QVariantMap{{QStringLiteral("type"), QString::fromLatin1(type)},
-                                                         {QStringLiteral("count"), 0},
-                                                         {QStringLiteral("dialogid"), QStringLiteral("0")}});
+    Events::post(Events::MessagesUpdated{{{QStringLiteral("type"), QString::fromLatin1(type)},
+                                          {QStringLiteral("count"), 0},
+                                          {QStringLiteral("dialogid"), QStringLiteral("0")}}});
 }
 
 // The group's window code first, then the exit message and its announcement.

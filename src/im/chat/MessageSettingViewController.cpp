@@ -5,6 +5,7 @@
 #include "foundation/NotificationCenter.h"
 #include "im/chat/UIEditGroupNameViewController.h"
 #include "im/store/IMAccountContext.h"
+#include "im/client/MessengerEvents.h"
 #include "kits/cells/UIUserCollectionViewCell.h"
 #include "im/client/AImService.h"
 #include "im/client/AUserService.h"
@@ -39,7 +40,6 @@ const ResourceRegistry::StoryboardRegistration kRegistration(
     QString::fromLatin1(MessageSettingViewController::kStoryboard),
     QString::fromLatin1(MessageSettingViewController::kResourceName), [] { return new MessageSettingViewController; });
 
-const QString kMsgUpdate = QStringLiteral("_notice_msg_update_");
 const QString kUserCell = QStringLiteral("USERCELL");
 constexpr int kTitleTag = 1;
 constexpr int kDetailTag = 10;
@@ -89,7 +89,7 @@ QString MessageSettingViewController::ownMuid() const
 
 void MessageSettingViewController::postUpdate(const QVariantMap& payload)
 {
-    NotificationCenter::defaultCenter().post(kMsgUpdate, QVariant(), payload);
+    Events::post(Events::MessagesUpdated{payload});
 }
 
 void MessageSettingViewController::viewDidLoad()
@@ -237,12 +237,11 @@ void MessageSettingViewController::pushNew(bool on)
                 if (self->noticeUISwitch)
                     self->noticeUISwitch->setOn(on);
             }
-            NotificationCenter::defaultCenter().post(
-                kMsgUpdate, QVariant(),
-                QVariantMap{{QStringLiteral("type"), QStringLiteral("state")},
-                            {QStringLiteral("fid"), id},
-                            {QStringLiteral("ftype"), kind},
-                            {QStringLiteral("isNoRemindWin"), on ? QStringLiteral("0") : QStringLiteral("1")}});
+            Events::post(Events::MessagesUpdated{
+                {{QStringLiteral("type"), QStringLiteral("state")},
+                 {QStringLiteral("fid"), id},
+                 {QStringLiteral("ftype"), kind},
+                 {QStringLiteral("isNoRemindWin"), on ? QStringLiteral("0") : QStringLiteral("1")}}});
         },
         [restore](const Error& error, const QVariantMap&) {
             WaitViewUtil::endLoading();
@@ -278,7 +277,7 @@ void MessageSettingViewController::changeTop(bool on)
         [self, on](const QVariant&) {
             if (self)
                 self->isTop = on;
-            NotificationCenter::defaultCenter().post(kMsgUpdate);
+            Events::post(Events::MessagesUpdated{});
         },
         [self](const std::shared_ptr<ErrorModel>&) {
             // The switch goes back to the state the server holds.

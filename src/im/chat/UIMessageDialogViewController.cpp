@@ -2,7 +2,9 @@
 
 #include "foundation/Dispatch.h"
 #include "foundation/NotificationCenter.h"
+#include "im/client/MessengerEvents.h"
 #include "im/store/IMAccountContext.h"
+#include "routes/Events.h"
 #include "routes/WebPageRoutes.h"
 #include "im/chat/MessageSettingViewController.h"
 #include "im/chat/UIMessageTableViewCells.h"
@@ -40,8 +42,6 @@ namespace {
 const ResourceRegistry::ScreenRegistration kRegistration(QString::fromLatin1(UIMessageDialogViewController::kResourceName),
                                                          [] { return new UIMessageDialogViewController; });
 
-const QString kMsgUpdate = QStringLiteral("_notice_msg_update_");
-const QString kDialogNew = QStringLiteral("_notice_dialog_msg_new_");
 const QString kShowTitle = QStringLiteral("setShowTitle");
 const QString kEmpty = QStringLiteral("CELLLEmpty");
 
@@ -63,8 +63,8 @@ void registerCell(UITableView* table, const char* identifier)
 
 UIMessageDialogViewController::UIMessageDialogViewController(QObject* parent) : UIBaseViewController(parent)
 {
-    NotificationCenter::defaultCenter().addMainThreadObserver(
-        this, kDialogNew, [this](const Notification& notice) { newMsg(notice.userInfo); });
+    Events::observeOnMainThread<Events::DialogMessageArrived>(
+        this, [this](const Events::DialogMessageArrived& arrived) { newMsg(arrived.notice); });
 }
 
 UIMessageDialogViewController::~UIMessageDialogViewController()
@@ -245,7 +245,7 @@ void UIMessageDialogViewController::initDialog()
                         if (!self)
                             return;
                         self->hasNewMessage = false;
-                        NotificationCenter::defaultCenter().post(kMsgUpdate);
+                        Events::post(Events::MessagesUpdated{});
                     },
                     nullptr);
                 self->loadData();
@@ -313,7 +313,7 @@ void UIMessageDialogViewController::viewDidDisappear(bool animated)
     UIBaseViewController::viewDidDisappear(animated);
     stopVoice();
     if (hasNewMessage)
-        NotificationCenter::defaultCenter().post(kMsgUpdate);
+        Events::post(Events::MessagesUpdated{});
     if (isViewLoaded())
         view()->endEditing(true);
 }
@@ -332,7 +332,7 @@ void UIMessageDialogViewController::backLast()
             navigation->popViewController(true);
         return;
     }
-    NotificationCenter::defaultCenter().post(QStringLiteral("backMessageViewController"));
+    Events::post(Events::BackToMessages{});
     if (navigation)
         navigation->popToRootViewController(true);
 }
@@ -381,7 +381,7 @@ void UIMessageDialogViewController::newMsg(const QVariantMap& notice)
 
 void UIMessageDialogViewController::postUpdate(const QVariantMap& payload)
 {
-    NotificationCenter::defaultCenter().post(kMsgUpdate, QVariant(), payload);
+    Events::post(Events::MessagesUpdated{payload});
 }
 
 // --- Rows ------------------------------------------------------------------------------------

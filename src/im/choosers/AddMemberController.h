@@ -47,7 +47,6 @@ public:
     static constexpr const char* kDefaultTitle = "选择联系人";
     static constexpr const char* kChosenImage = "选择联系人";
     static constexpr const char* kUnchosenImage = "选择联系人1";
-    static constexpr const char* kMsgUpdateNotification = "_notice_msg_update_";
     static constexpr const char* kFollowGroupUpdateNotification = "_notice_follow_group_update_";
 
     explicit AddMemberController(QObject* parent = nullptr);

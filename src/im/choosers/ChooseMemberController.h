@@ -47,7 +47,6 @@ public:
     static constexpr const char* kChosenImage = "选择联系人";
     static constexpr const char* kUnchosenImage = "选择联系人1";
     static constexpr const char* kPlaceholderImage = "添加联系人1";
-    static constexpr const char* kMsgUpdateNotification = "_notice_msg_update_";
     static constexpr const char* kMailUpdateNotification = "_noticefy_mail_data_update_";
 
     explicit ChooseMemberController(QObject* parent = nullptr);

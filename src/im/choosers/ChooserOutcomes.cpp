@@ -2,6 +2,7 @@
 
 #include "foundation/NotificationCenter.h"
 #include "im/store/IMAccountContext.h"
+#include "im/client/MessengerEvents.h"
 #include "routes/ChatRoutes.h"
 #include "routes/ChooserRoutes.h"
 #include "im/client/AImService.h"
@@ -33,9 +34,8 @@ QString joinedIds(const QVariantList& members)
 
 void postMessageUpdate()
 {
-    NotificationCenter::defaultCenter().post(
-        QStringLiteral("_notice_msg_update_"), {},
-        {{QStringLiteral("type"), QStringLiteral("msg")}, {QStringLiteral("count"), 0}, {QStringLiteral("dialogid"), QStringLiteral("0")}});
+    Events::post(Events::MessagesUpdated{
+        {{QStringLiteral("type"), QStringLiteral("msg")}, {QStringLiteral("count"), 0}, {QStringLiteral("dialogid"), QStringLiteral("0")}}});
 }
 
 QString ownUserId()

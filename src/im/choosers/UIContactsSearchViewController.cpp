@@ -3,6 +3,7 @@
 #include "foundation/NotificationCenter.h"
 #include "foundation/UserDefaults.h"
 #include "im/store/IMAccountContext.h"
+#include "im/client/MessengerEvents.h"
 #include "shell/messenger/UIBarButtonItemNav.h"
 #include "im/store/NSMutableArrayAddMember.h"
 #include "im/store/UserModel.h"
@@ -42,11 +43,10 @@ bool UIContactsSearchViewController::prevInit()
     if (fromType == 1)
         setMenuItem(QStringLiteral("icon_menu_main"));
     QPointer<UIContactsSearchViewController> self(this);
-    NotificationCenter::defaultCenter().addObserver(this, QString::fromLatin1(kSwitchSpaceNotification),
-                                                    [self](const Notification&) {
-                                                        if (self)
-                                                            self->switchQz();
-                                                    });
+    Events::observe<Events::SpaceSwitched>(this, [self](const Events::SpaceSwitched&) {
+        if (self)
+            self->switchQz();
+    });
     QPointer<UIContactsSearchViewController> starter(this);
     navigationItem()->setRightBarButtonItem(
         UIBarButtonItemNav::initWithImageName(QStringLiteral("icon_message_create"), this, [starter] {

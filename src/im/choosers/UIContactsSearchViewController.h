@@ -15,7 +15,6 @@ public:
     static constexpr const char* kIdentifier = "UIContactsSearchViewController";
     static constexpr const char* kRowResource = "contactMember";
     static constexpr const char* kRowIdentifier = "cell";
-    static constexpr const char* kSwitchSpaceNotification = "_notice_swich_qz_";
     static constexpr double kTabBarAllowance = 49;
 
     explicit UIContactsSearchViewController(QObject* parent = nullptr);

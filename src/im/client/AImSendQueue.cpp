@@ -3,6 +3,7 @@
 #include "foundation/Dispatch.h"
 #include "foundation/NotificationCenter.h"
 #include "im/client/AImService.h"
+#include "im/client/MessengerEvents.h"
 #include "im/store/BaseModel.h"
 #include "toolkit/NSDictionaryGetValue.h"
 #include "ui/ImageCache.h"
@@ -48,8 +49,7 @@ void AImSendQueue::next(const QString& dialogId)
     if (dialog.files.isEmpty()) {
         const bool anySent = dialog.anySent;
         if (anySent)
-            NotificationCenter::defaultCenter().post(QString::fromLatin1(AImService::kMsgUpdateNotification), QVariant(),
-                                                     updatePayload(dialog.lastReply, dialogId, dialog.title));
+            Events::post(Events::MessagesUpdated{updatePayload(dialog.lastReply, dialogId, dialog.title)});
         dialogs_.remove(dialogId);
         Q_EMIT finished(dialogId, anySent);
         return;
@@ -117,6 +117,5 @@ void AImSendQueue::announce(const QVariantMap& reply, const QString& dialogId, c
 {
     AImService::imPush(reply, title, nullptr, nullptr);
     if (post)
-        NotificationCenter::defaultCenter().post(QString::fromLatin1(AImService::kMsgUpdateNotification), QVariant(),
-                                                 updatePayload(reply, dialogId, title));
+        Events::post(Events::MessagesUpdated{updatePayload(reply, dialogId, title)});
 }

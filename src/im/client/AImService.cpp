@@ -76,10 +76,9 @@ void AImService::initOk(const QVariantMap& record)
     const qint64 imCount = BaseModel::integerValue(record.value(QStringLiteral("allMsgCount"))) - notices;
     const auto counters = AccountDataManager::sharedManager().messageCenterInfo();
     counters->setAllImNewMessageCount(imCount);
-    NotificationCenter& centre = NotificationCenter::defaultCenter();
-    centre.post(QString::fromLatin1(kSessionCodesNotification));
-    centre.post(QString::fromLatin1(kMsgUpdateNotification), QVariant(), {{QStringLiteral("count"), -200}});
-    centre.post(QString::fromLatin1(kMsgUpdateNotification), QVariant(), {{QStringLiteral("count"), imCount}});
+    Events::post(Events::SessionCodesStored{});
+    Events::post(Events::MessagesUpdated{{{QStringLiteral("count"), -200}}});
+    Events::post(Events::MessagesUpdated{{{QStringLiteral("count"), imCount}}});
     counters->setNoticeUnreadCount(notices);
     ImStoreBridge::replaceRecentMessages(record.value(QStringLiteral("recentlyList")).toList());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "im/client/AServiceBase.h"
+#include "im/client/MessengerEvents.h"
 
 class AImSendQueue;
 class QUrl;
@@ -100,8 +101,8 @@ public:
     static void imReceiveMessage(const QVariant&) {}
 
     static constexpr const char* kSessionService = "KEY_KXN_KEYCHAIN_SERVICE_IM_SESSION";
-    static constexpr const char* kMsgUpdateNotification = "_notice_msg_update_";
+    static constexpr const char* kMsgUpdateNotification = Events::MessagesUpdated::kName;
     // Posted by initOk once the session values are stored, so a socket that
     // opened before them can log in (main thread, no payload).
-    static constexpr const char* kSessionCodesNotification = "_notice_im_session_codes_";
+    static constexpr const char* kSessionCodesNotification = Events::SessionCodesStored::kName;
 };

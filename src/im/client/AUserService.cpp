@@ -7,6 +7,7 @@
 #include "im/client/AccountDataManager.h"
 #include "im/client/CmdBase.h"
 #include "im/client/LoginService.h"
+#include "im/client/MessengerEvents.h"
 #include "im/client/ServiceDataModelBase.h"
 #include "im/store/DBUtil.h"
 #include "im/store/ErrorModel.h"
@@ -145,7 +146,7 @@ void AUserService::updateServerData(const QVariantMap& flags, Success, ErrorBloc
         return NSDictionaryGetValue::integerValue(flags, 0, QString::fromLatin1(name)) > 0;
     };
     if (flag("1") || flag("2"))
-        AImService::imInit([](const QVariant&) { post(AImService::kMsgUpdateNotification); }, error);
+        AImService::imInit([](const QVariant&) { Events::post(Events::MessagesUpdated{}); }, error);
     if (flag("3"))
         AServiceBase::getAppNewNums(Utils::getQzId(), [](const QVariant&) { post(kAppNewNotification); }, error);
     if (flag("4"))

@@ -17,8 +17,7 @@ constexpr int kStatusNotSent = 4;
 
 void postStatus(int status, const QVariantMap& userInfo = {})
 {
-    NotificationCenter::defaultCenter().post(QString::fromLatin1(KPLWebSocketOperation::kStatusNotification),
-                                             status, userInfo);
+    Events::post(Events::SocketStatusChanged{status, userInfo});
 }
 
 } // namespace
@@ -65,7 +64,7 @@ void KPLWebSocketOperation::start()
         if (!executing_ || finished_)
             return;
         ZQLog(DebugLog::excerpt(DebugLog::redact(message).toUtf8()));
-        NotificationCenter::defaultCenter().post(QString::fromLatin1(kMessageNotification), message);
+        Events::post(Events::SocketMessageReceived{message});
     });
     connect(socket, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), this, [this](QAbstractSocket::SocketError) { onFailed(); });
     connect(socket, &QWebSocket::disconnected, this, [this] { onClosed(); });

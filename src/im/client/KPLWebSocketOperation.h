@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/Error.h"
+#include "im/client/MessengerEvents.h"
 
 #include <QObject>
 #include <QPointer>
@@ -40,8 +41,8 @@ public:
     QString loginMsg() const { return loginMsg_; }
     void setLoginMsg(const QString& text) { loginMsg_ = text; }
 
-    static constexpr const char* kStatusNotification = "_notice_msg_server_status";
-    static constexpr const char* kMessageNotification = "_notice_msg_new_";
+    static constexpr const char* kStatusNotification = Events::SocketStatusChanged::kName;
+    static constexpr const char* kMessageNotification = Events::SocketMessageReceived::kName;
     static constexpr const char* kNotConnectedReason = "服务器未连接，不能发送消息了";
     // The largest frame and message taken in: a larger one closes the
     // connection (reported as any close) before it is read whole.

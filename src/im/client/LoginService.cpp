@@ -11,6 +11,7 @@
 #include "im/client/CmdBase.h"
 #include "im/client/ImHttpClient.h"
 #include "im/client/ImStoreBridge.h"
+#include "im/client/MessengerEvents.h"
 #include "im/store/DBUtil.h"
 #include "im/store/ErrorModel.h"
 #include "im/store/IMAccountContext.h"
@@ -316,7 +317,7 @@ void LoginService::switchSpace(const QString& qzId)
                         d->imStart();
                 },
                 [](const std::shared_ptr<ErrorModel>&) {});
-            NotificationCenter::defaultCenter().post(key(kSwitchSpaceNotification));
+            Events::post(Events::SpaceSwitched{});
         },
         [answered, asked](const std::shared_ptr<ErrorModel>& error) {
             answered();

@@ -1,6 +1,5 @@
 #include "kits/location/ZQCalloutView.h"
 
-#include "foundation/NotificationCenter.h"
 #include "ui/Style.h"
 #include "ui/UIButton.h"
 #include "ui/UIImage.h"
@@ -42,8 +41,7 @@ UIButton* ZQCalloutView::button() const { return button_.data(); }
 
 void ZQCalloutView::post()
 {
-    NotificationCenter::defaultCenter().post(QString::fromLatin1(kNotification),
-                                             QVariant::fromValue<QObject*>(mapView_.data()));
+    Events::post(Events::CalloutTapped{mapView_.data()});
 }
 
 void ZQCalloutView::btnClicked() { post(); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "routes/Events.h"
 #include "ui/UIView.h"
 
 #include <QPointer>
@@ -14,7 +15,7 @@ class UILabel;
 class ZQCalloutView final : public UIView {
     Q_OBJECT
 public:
-    static constexpr const char* kNotification = "paopaoViewBtnClicked";
+    static constexpr const char* kNotification = Events::CalloutTapped::kName;
 
     ZQCalloutView();
     ~ZQCalloutView() override;

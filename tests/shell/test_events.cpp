@@ -1,0 +1,304 @@
+#include "routes/Events.h"
+
+#include "foundation/NotificationCenter.h"
+#include "im/client/MessengerEvents.h"
+#include "records/ZQCustomerParamer.h"
+#include "server/SessionEvents.h"
+#include "toolkit/ToolkitEvents.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+// Each cross-feature event keeps the notification name and keys it always
+// had: a typed post reads back as the same event, a screen (or a test's spy)
+// that watches the plain name sees the plain keys, and a plain post reaches
+// a typed observer.
+namespace {
+
+struct TypedEvents : ::testing::Test {
+    void SetUp() override { NotificationCenter::defaultCenter().reset(); }
+    void TearDown() override { NotificationCenter::defaultCenter().reset(); }
+};
+
+// Posts `event` through the typed side and returns what a plain observer of
+// the event's name saw.
+template <class E>
+Notification seenByName(const E& event)
+{
+    Notification seen;
+    QObject owner;
+    NotificationCenter::defaultCenter().addObserver(&owner, QString::fromLatin1(E::kName),
+                                                    [&seen](const Notification& note) { seen = note; });
+    Events::post(event);
+    return seen;
+}
+
+// Posts a plain notification by `name` and returns what observe<E> made of it.
+template <class E>
+std::optional<E> seenTyped(const QString& name, const QVariant& object, const QVariantMap& userInfo)
+{
+    std::optional<E> seen;
+    QObject owner;
+    Events::observe<E>(&owner, [&seen](const E& event) { seen = event; });
+    NotificationCenter::defaultCenter().post(name, object, userInfo);
+    return seen;
+}
+
+RecordPtr someRecord(const QString& id)
+{
+    auto deal = std::make_shared<ZQBuinessListResult>();
+    deal->setObjectName(id);
+    return deal;
+}
+
+} // namespace
+
+TEST_F(TypedEvents, ASavedDealTravelsAsItsRecordUnderModel)
+{
+    const RecordPtr deal = someRecord(QStringLiteral("d1"));
+    const Notification seen = seenByName(Events::DealSaved{deal});
+    EXPECT_EQ(seen.name, QStringLiteral("changeBusiness"));
+    EXPECT_EQ(variantRecord(seen.userInfo.value(QStringLiteral("model"))), deal);
+    EXPECT_EQ(Events::DealSaved::from(seen).model, deal);
+
+    const auto typed = seenTyped<Events::DealSaved>(QStringLiteral("changeBusiness"), {},
+                                                    {{QStringLiteral("model"), recordVariant(deal)}});
+    ASSERT_TRUE(typed);
+    EXPECT_EQ(typed->model, deal);
+    // A bare post (no model) still reaches the observers, with no record.
+    const auto bare = seenTyped<Events::DealSaved>(QStringLiteral("changeBusiness"), {}, {});
+    ASSERT_TRUE(bare);
+    EXPECT_EQ(bare->model, nullptr);
+}
+
+TEST_F(TypedEvents, ASavedCustomerIsTheSenderAndTheModel)
+{
+    const RecordPtr customer = someRecord(QStringLiteral("c1"));
+    const Notification seen = seenByName(Events::CustomerSaved{customer});
+    EXPECT_EQ(seen.name, QStringLiteral("changeCustomerVC"));
+    EXPECT_EQ(variantRecord(seen.object), customer);
+    EXPECT_EQ(variantRecord(seen.userInfo.value(QStringLiteral("model"))), customer);
+    EXPECT_EQ(Events::CustomerSaved::from(seen).model, customer);
+
+    const auto typed = seenTyped<Events::CustomerSaved>(QStringLiteral("changeCustomerVC"), {},
+                                                        {{QStringLiteral("model"), recordVariant(customer)}});
+    ASSERT_TRUE(typed);
+    EXPECT_EQ(typed->model, customer);
+}
+
+TEST_F(TypedEvents, ASavedContactCarriesItsFormFlagsAsTexts)
+{
+    const RecordPtr contact = someRecord(QStringLiteral("p1"));
+    const Notification seen = seenByName(Events::ContactSaved{1, true, false, true, contact});
+    EXPECT_EQ(seen.name, QStringLiteral("changeContact"));
+    const QVariantMap expected{{QStringLiteral("type"), QStringLiteral("1")},
+                               {QStringLiteral("isEditor"), QStringLiteral("1")},
+                               {QStringLiteral("isNotJumpNext"), QStringLiteral("0")},
+                               {QStringLiteral("isCustomerContact"), QStringLiteral("1")},
+                               {QStringLiteral("model"), recordVariant(contact)}};
+    EXPECT_EQ(seen.userInfo, expected);
+
+    const auto typed = seenTyped<Events::ContactSaved>(QStringLiteral("changeContact"), {}, expected);
+    ASSERT_TRUE(typed);
+    EXPECT_EQ(typed->type, 1u);
+    EXPECT_TRUE(typed->editor);
+    EXPECT_FALSE(typed->notJumpNext);
+    EXPECT_TRUE(typed->customerContact);
+    EXPECT_EQ(typed->model, contact);
+}
+
+TEST_F(TypedEvents, AVoidedDealTravelsAsItsId)
+{
+    const Notification seen = seenByName(Events::DealVoided{QStringLiteral("d7")});
+    EXPECT_EQ(seen.name, QStringLiteral("changeBusinessDisable"));
+    EXPECT_EQ(seen.userInfo, (QVariantMap{{QStringLiteral("ID"), QStringLiteral("d7")}}));
+    const auto typed = seenTyped<Events::DealVoided>(QStringLiteral("changeBusinessDisable"), {}, seen.userInfo);
+    ASSERT_TRUE(typed);
+    EXPECT_EQ(typed->id, QStringLiteral("d7"));
+}
+
+TEST_F(TypedEvents, ANoticeCountIsTheSendersOneEntryMap)
+{
+    const Notification seen = seenByName(Events::NoticeCountChanged{QStringLiteral("2"), QStringLiteral("7")});
+    EXPECT_EQ(seen.name, QStringLiteral("modifyNotiNum"));
+    EXPECT_EQ(seen.object.toMap(), (QVariantMap{{QStringLiteral("2"), QStringLiteral("7")}}));
+    EXPECT_TRUE(seen.userInfo.isEmpty());
+
+    struct Case {
+        QVariant object;
+        QString box, count;
+    };
+    const Case cases[] = {
+        {QVariantMap{{QStringLiteral("5"), QStringLiteral("0")}}, QStringLiteral("5"), QStringLiteral("0")},
+        {QVariantMap{{QStringLiteral("3"), 12}}, QStringLiteral("3"), QStringLiteral("12")},
+        {QVariantMap{}, QString(), QString()},
+        {QStringLiteral("not a map"), QString(), QString()},
+        {QVariant(), QString(), QString()},
+    };
+    for (const Case& c : cases) {
+        const auto typed = seenTyped<Events::NoticeCountChanged>(QStringLiteral("modifyNotiNum"), c.object, {});
+        ASSERT_TRUE(typed);
+        EXPECT_EQ(typed->box, c.box) << c.object.toString().toStdString();
+        EXPECT_EQ(typed->count, c.count) << c.object.toString().toStdString();
+    }
+}
+
+TEST_F(TypedEvents, ATappedCalloutIsSentByItsMap)
+{
+    QObject map;
+    const Notification seen = seenByName(Events::CalloutTapped{&map});
+    EXPECT_EQ(seen.name, QStringLiteral("paopaoViewBtnClicked"));
+    EXPECT_EQ(seen.object.value<QObject*>(), &map);
+    const auto typed = seenTyped<Events::CalloutTapped>(QStringLiteral("paopaoViewBtnClicked"),
+                                                        QVariant::fromValue<QObject*>(&map), {});
+    ASSERT_TRUE(typed);
+    EXPECT_EQ(typed->map.data(), &map);
+}
+
+TEST_F(TypedEvents, AMessengerUpdateIsPassedOnAsItCame)
+{
+    const QVariantMap update{{QStringLiteral("type"), QStringLiteral("msg")},
+                             {QStringLiteral("count"), 1},
+                             {QStringLiteral("dialogid"), QStringLiteral("u9")}};
+    const Notification seen = seenByName(Events::MessagesUpdated{update});
+    EXPECT_EQ(seen.name, QStringLiteral("_notice_msg_update_"));
+    EXPECT_EQ(seen.userInfo, update);
+    const auto typed = seenTyped<Events::MessagesUpdated>(QStringLiteral("_notice_msg_update_"), {}, update);
+    ASSERT_TRUE(typed);
+    EXPECT_EQ(typed->update, update);
+}
+
+TEST_F(TypedEvents, ASocketStateIsTheSenderWithItsDetails)
+{
+    const QVariantMap details{{QStringLiteral("code"), 2}, {QStringLiteral("reason"), QStringLiteral("bye")}};
+    const Notification seen = seenByName(Events::SocketStatusChanged{2, details});
+    EXPECT_EQ(seen.name, QStringLiteral("_notice_msg_server_status"));
+    EXPECT_EQ(seen.object.toInt(), 2);
+    EXPECT_EQ(seen.userInfo, details);
+    const auto typed = seenTyped<Events::SocketStatusChanged>(QStringLiteral("_notice_msg_server_status"), 2, details);
+    ASSERT_TRUE(typed);
+    EXPECT_EQ(typed->status, 2);
+    EXPECT_EQ(typed->reason(), QStringLiteral("bye"));
+}
+
+TEST_F(TypedEvents, AReceivedFrameIsTheSendersText)
+{
+    const Notification seen = seenByName(Events::SocketMessageReceived{QStringLiteral("{\"t\":1}")});
+    EXPECT_EQ(seen.name, QStringLiteral("_notice_msg_new_"));
+    EXPECT_EQ(seen.object.toString(), QStringLiteral("{\"t\":1}"));
+    const auto typed = seenTyped<Events::SocketMessageReceived>(QStringLiteral("_notice_msg_new_"), QStringLiteral("x"), {});
+    ASSERT_TRUE(typed);
+    EXPECT_EQ(typed->frame, QStringLiteral("x"));
+}
+
+TEST_F(TypedEvents, AMessageCountTravelsAsText)
+{
+    const Notification seen = seenByName(Events::MessageCountChanged{12});
+    EXPECT_EQ(seen.name, QStringLiteral("_notice_msg_count_"));
+    EXPECT_EQ(seen.userInfo, (QVariantMap{{QStringLiteral("count"), QStringLiteral("12")}}));
+    const auto typed = seenTyped<Events::MessageCountChanged>(QStringLiteral("_notice_msg_count_"), {}, seen.userInfo);
+    ASSERT_TRUE(typed);
+    EXPECT_EQ(typed->count, 12);
+}
+
+TEST_F(TypedEvents, ACallStateTravelsUnderData)
+{
+    const QVariantMap data{{QStringLiteral("mobile"), QStringLiteral("13800000001")}, {QStringLiteral("type"), 2}};
+    const Notification seen = seenByName(Events::TalkStateChanged{data});
+    EXPECT_EQ(seen.name, QStringLiteral("_notice_app_talk_state_"));
+    EXPECT_EQ(seen.userInfo, (QVariantMap{{QStringLiteral("data"), data}}));
+    const auto typed = seenTyped<Events::TalkStateChanged>(QStringLiteral("_notice_app_talk_state_"), {}, seen.userInfo);
+    ASSERT_TRUE(typed);
+    EXPECT_EQ(typed->data, data);
+}
+
+TEST_F(TypedEvents, APushedChatMessageIsPassedOnAsItCame)
+{
+    const QVariantMap notice{{QStringLiteral("type"), QStringLiteral("msg")}, {QStringLiteral("dialogid"), QStringLiteral("1024")}};
+    const Notification seen = seenByName(Events::DialogMessageArrived{notice});
+    EXPECT_EQ(seen.name, QStringLiteral("_notice_dialog_msg_new_"));
+    EXPECT_EQ(seen.userInfo, notice);
+    const auto typed = seenTyped<Events::DialogMessageArrived>(QStringLiteral("_notice_dialog_msg_new_"), {}, notice);
+    ASSERT_TRUE(typed);
+    EXPECT_EQ(typed->notice, notice);
+}
+
+TEST_F(TypedEvents, ASignInOrOutIsSentByItsCause)
+{
+    const QVariantMap reply{{QStringLiteral("qzId"), QStringLiteral("7")}};
+    const Notification seen = seenByName(Events::SignedInOrOut{reply});
+    EXPECT_EQ(seen.name, QStringLiteral("loginOrLogout"));
+    EXPECT_EQ(seen.object.toMap(), reply);
+    EXPECT_TRUE(seen.userInfo.isEmpty());
+    const auto typed = seenTyped<Events::SignedInOrOut>(QStringLiteral("loginOrLogout"), reply, {});
+    ASSERT_TRUE(typed);
+    EXPECT_EQ(typed->cause.toMap(), reply);
+    const auto bare = seenTyped<Events::SignedInOrOut>(QStringLiteral("loginOrLogout"), {}, {});
+    ASSERT_TRUE(bare);
+    EXPECT_FALSE(bare->cause.isValid());
+}
+
+TEST_F(TypedEvents, AStoredHomeFeedIsSentAsItsKind)
+{
+    const Notification seen = seenByName(Events::HomeFeedStored{QStringLiteral("1")});
+    EXPECT_EQ(seen.name, QStringLiteral("changeButtonStatus"));
+    EXPECT_EQ(seen.object.toString(), QStringLiteral("1"));
+    const auto typed = seenTyped<Events::HomeFeedStored>(QStringLiteral("changeButtonStatus"), QStringLiteral("0"), {});
+    ASSERT_TRUE(typed);
+    EXPECT_EQ(typed->kind, QStringLiteral("0"));
+}
+
+TEST_F(TypedEvents, AWeChatAnswerTravelsUnderResp)
+{
+    WeChatResponse response;
+    response.code = QStringLiteral("c0de");
+    response.state = QStringLiteral("s1");
+    const Notification seen = seenByName(Events::WeChatAnswered{response});
+    EXPECT_EQ(seen.name, QStringLiteral("wxBound"));
+    EXPECT_EQ(seen.userInfo.value(QStringLiteral("resp")).value<WeChatResponse>().code, QStringLiteral("c0de"));
+    const auto typed = seenTyped<Events::WeChatAnswered>(QStringLiteral("wxBound"), {}, seen.userInfo);
+    ASSERT_TRUE(typed);
+    EXPECT_EQ(typed->response.code, QStringLiteral("c0de"));
+    EXPECT_EQ(typed->response.state, QStringLiteral("s1"));
+}
+
+// Events that carry nothing but their name.
+TEST_F(TypedEvents, ABareEventIsItsNameAlone)
+{
+    auto check = [](auto event, const char* name) {
+        using E = decltype(event);
+        const Notification seen = seenByName(event);
+        EXPECT_EQ(seen.name, QString::fromLatin1(name));
+        EXPECT_FALSE(seen.object.isValid()) << name;
+        EXPECT_TRUE(seen.userInfo.isEmpty()) << name;
+        EXPECT_TRUE(seenTyped<E>(QString::fromLatin1(name), {}, {})) << name;
+    };
+    check(Events::DealStageChanged{}, "changeBusinessStage");
+    check(Events::CompanySwitched{}, "switchQzId");
+    check(Events::BackToMessages{}, "backMessageViewController");
+    check(Events::SpaceSwitched{}, "_notice_swich_qz_");
+    check(Events::SessionCodesStored{}, "_notice_im_session_codes_");
+    check(Events::TalkUpdated{}, "_notice_talk_update");
+    check(Events::MessengerStarted{}, "_notice_im_start_");
+    check(Events::MessengerStopped{}, "_notice_im_stop_");
+    check(Events::PictureViewerClosed{}, "dismissDelButton");
+}
+
+TEST_F(TypedEvents, AnObserverGoesWithItsOwner)
+{
+    int calls = 0;
+    {
+        QObject owner;
+        Events::observe<Events::DealSaved>(&owner, [&calls](const Events::DealSaved&) { ++calls; });
+        Events::post(Events::DealSaved{});
+        EXPECT_EQ(calls, 1);
+        Events::stopObserving<Events::DealSaved>(&owner);
+        Events::post(Events::DealSaved{});
+        EXPECT_EQ(calls, 1);
+        Events::observe<Events::DealSaved>(&owner, [&calls](const Events::DealSaved&) { ++calls; });
+    }
+    Events::post(Events::DealSaved{});
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(NotificationCenter::defaultCenter().observerCount(), 0);
+}
