@@ -53,7 +53,7 @@ QString DemoDataSet::load(const QString& folder)
         {"home.json", &home_, {QStringLiteral("summaries")}},
         {"choosers.json", &choosers_, {QStringLiteral("colleagues"), QStringLiteral("teams"), QStringLiteral("followGroups")}},
         {"detail.json", &detail_, {QStringLiteral("records"), QStringLiteral("dynamics")}},
-        {"heads.json", &heads_, {QStringLiteral("stalledDeals"), QStringLiteral("voidedDeals")}},
+        {"heads.json", &heads_, {}},
         {"fieldwork.json", &fieldwork_, {}},
         {"profile.json", &profileData_, {QStringLiteral("users"), QStringLiteral("honors")}},
         {"payments.json", &payments_, {QStringLiteral("payments")}},
@@ -74,11 +74,38 @@ QString DemoDataSet::load(const QString& folder)
             if (!file.into->value(member).isArray())
                 return QStringLiteral("演示数据文件 %1 缺少列表 \"%2\"").arg(path, member);
     }
+    placePeopleInTheChart();
     const QJsonObject account = company_.value(QStringLiteral("account")).toObject();
     if (text(account, "phone").isEmpty() || text(account, "password").isEmpty())
         return QStringLiteral("演示数据文件 %1 缺少演示账号（account 的 phone 和 password）")
             .arg(QDir(folder).filePath(QStringLiteral("company.json")));
     return loadPages(folder);
+}
+
+void DemoDataSet::placePeopleInTheChart()
+{
+    // One org chart: a colleague's department is the one of their "deptId",
+    // by its name in the chart, and an account's department and title are
+    // those of its person; none is typed beside them.
+    QHash<QString, QString> departmentNames;
+    for (const QJsonValue& value : list(company_, "departments"))
+        departmentNames.insert(text(value.toObject(), "id"), text(value.toObject(), "name"));
+    QJsonArray colleagues;
+    for (const QJsonValue& value : list(company_, "colleagues")) {
+        QJsonObject person = value.toObject();
+        person.insert(QStringLiteral("dept"), departmentNames.value(text(person, "deptId")));
+        colleagues.append(person);
+    }
+    company_.insert(QStringLiteral("colleagues"), colleagues);
+    for (const QString key : {QStringLiteral("account"), QStringLiteral("unboundAccount")}) {
+        QJsonObject account = company_.value(key).toObject();
+        const QJsonObject person = colleague(text(account, "muid"));
+        if (account.isEmpty() || person.isEmpty())
+            continue;
+        account.insert(QStringLiteral("dept"), person.value(QStringLiteral("dept")));
+        account.insert(QStringLiteral("title"), person.value(QStringLiteral("title")));
+        company_.insert(key, account);
+    }
 }
 
 QJsonObject DemoDataSet::withRecordTime(QJsonObject record)
@@ -217,7 +244,10 @@ void DemoDataSet::install(FakeBackend& backend)
     profileData_.insert(QStringLiteral("notices"), builtNotices());
     // The messenger shares the account platform's code paths, answering
     // each request by its fields (ImModel::installWith): one owner.
+    // A number bound on the messenger's side is the account's, as one bound
+    // on the account's side: one truth for both.
     routeOwner_ = QStringLiteral("platform+im");
+    im_.setBindsThroughPlatform(true);
     im_.installWith(platform_, backend);
     routeOwner_ = QStringLiteral("crm");
     crm_.install(backend);
@@ -233,10 +263,13 @@ void DemoDataSet::install(FakeBackend& backend)
     routeOwner_ = QStringLiteral("discussions");
     discussions_.install(backend);
     routeOwner_ = QStringLiteral("demo");
-    // Every avatar of the data set is a tile drawn here, in its own colour.
+    // Every avatar of the data set is a tile drawn here, in its own colour:
+    // the colleagues' and the contacts' (a contact's tile is named by its id).
     QStringList tiles;
     for (const QJsonValue& colleague : list(company_, "colleagues"))
         tiles.append(text(colleague.toObject(), "tile"));
+    for (const QJsonValue& contact : list(customers_, "contacts"))
+        tiles.append(text(contact.toObject(), "id"));
     // Every size the client asks for: the address itself and its thumb,
     // middle and big pictures.
     tiles.removeDuplicates();
@@ -327,10 +360,15 @@ void DemoDataSet::fillCrm(const FakeBackend& backend)
             out.append(id.toString());
         return out;
     };
-    const auto people = [this](const QStringList& ids) {
+    // The people of a customer's or contact's form, each with the picture
+    // they have everywhere else.
+    const auto person = [this, &backend](const QString& id) {
+        return QJsonObject{{"ID", id}, {"Name", colleagueName(id)}, {"Avatar", colleaguePicture(backend, id)}};
+    };
+    const auto people = [&person](const QStringList& ids) {
         QJsonArray out;
         for (const QString& id : ids)
-            out.append(QJsonObject{{"ID", id}, {"Name", colleagueName(id)}});
+            out.append(person(id));
         return out;
     };
     // The region list the customer form chooses from; a customer's region
@@ -352,8 +390,7 @@ void DemoDataSet::fillCrm(const FakeBackend& backend)
         QJsonObject record{{"ID", text(c, "id")}, {"Name", text(c, "name")}, {"Address", text(c, "address")},
                            {"Lat", text(c, "lat")}, {"Lng", text(c, "lng")}, {"Phone", text(c, "phone")},
                            {"Region", c.value(QStringLiteral("region"))}, {"CreatedTime", text(c, "created")},
-                           {"OwnerID", QJsonObject{{"ID", owner}, {"Name", colleagueName(owner)}}},
-                           {"RelUsers", people(participants)}};
+                           {"OwnerID", person(owner)}, {"RelUsers", people(participants)}};
         // The form shows the region by its codes ("State", "City", "District").
         const QJsonObject codes = crm_.regionCodes(list(c, "region"));
         for (auto code = codes.begin(); code != codes.end(); ++code)
@@ -379,13 +416,14 @@ void DemoDataSet::fillCrm(const FakeBackend& backend)
         if (created.isEmpty())
             created = createdOn.value(text(c, "accountId"));
         contacts.append({.id = text(c, "id"), .name = text(c, "name"), .dept = text(c, "dept"), .title = text(c, "title"),
-                         .phone = text(c, "phone"), .mobile = text(c, "mobile"), .imgPath = QString(),
+                         .phone = text(c, "phone"), .mobile = text(c, "mobile"),
+                         .imgPath = DiscussionModel::tileAddress(backend, text(c, "id")),
                          .accountName = text(c, "accountName"), .ownerId = owner, .scopes = {},
                          .deptId = crm_.colleagueDepartment(owner), .accountId = text(c, "accountId"), .created = created});
         QJsonObject record = CrmModel::contactJson(contacts.last());
         record.insert(QStringLiteral("AccountID"), QJsonObject{{"ID", text(c, "accountId")}, {"Name", text(c, "accountName")}});
         // The owner and participants the contact form edits with.
-        record.insert(QStringLiteral("OwnerID"), QJsonObject{{"ID", owner}, {"Name", colleagueName(owner)}});
+        record.insert(QStringLiteral("OwnerID"), person(owner));
         record.insert(QStringLiteral("RelUsers"), people(participants));
         crm_.setContactRecord(record);
         crm_.setTeam(CrmModel::Contacts, text(c, "id"), {owner, participants});

@@ -62,6 +62,9 @@ public:
     QString unboundPassword() const;
 
 private:
+    // Gives each colleague the department of the org chart, and each account
+    // its person's department and title (load()).
+    void placePeopleInTheChart();
     void fillAccounts(const FakeBackend& backend);
     void fillCrm(const FakeBackend& backend);
     // The deal form's fields of the deals (deals.json, by deal id).

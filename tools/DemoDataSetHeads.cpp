@@ -1,6 +1,6 @@
 // The heads of the detail screens in the demo data set: the user's rights
-// on customers and deals, customers whose coordinates were never set, and
-// stalled and voided deals (with the rights such deals keep), and contacts
+// on customers and deals, customers whose coordinates were never set, the
+// rights stalled and voided deals keep (each deal's state is its own), and contacts
 // with every kind of number and at every relation level.
 #include "DemoDataSet.h"
 
@@ -28,13 +28,21 @@ void DemoDataSet::fillHeads()
                 list[i] = QStringLiteral("0");
         return list;
     };
-    for (const QJsonValue& id : heads_.value(QStringLiteral("stalledDeals")).toArray()) {
-        crm_.setDealStatus(id.toString(), QStringLiteral("2"));
-        crm_.setObjectPrivileges(CrmModel::Deals, id.toString(), kept(false));
-    }
-    for (const QJsonValue& id : heads_.value(QStringLiteral("voidedDeals")).toArray()) {
-        crm_.setDealStatus(id.toString(), QStringLiteral("3"));
-        crm_.setObjectPrivileges(CrmModel::Deals, id.toString(), kept(true));
+    // A deal is stalled or voided by its own state (deals.json's "status");
+    // a won or lost deal is closed and keeps its stage's rights.
+    QHash<QString, QString> stages;
+    for (const CrmModel::Deal& deal : crm_.deals())
+        stages.insert(deal.id, deal.stage);
+    for (const QJsonValue& value : deals_.value(QStringLiteral("deals")).toArray()) {
+        const QString id = value.toObject().value(QStringLiteral("id")).toString();
+        const QString status = value.toObject().value(QStringLiteral("status")).toString();
+        const bool voided = status == QLatin1String("voided");
+        const QString stage = stages.value(id);
+        if ((!voided && status != QLatin1String("stalled")) || stage.isEmpty() || stage == QLatin1String("5")
+            || stage == QLatin1String("6"))
+            continue;
+        crm_.setDealStatus(id, voided ? QStringLiteral("3") : QStringLiteral("2"));
+        crm_.setObjectPrivileges(CrmModel::Deals, id, kept(voided));
     }
 }
 

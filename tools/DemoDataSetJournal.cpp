@@ -5,8 +5,9 @@
 // arrived at; the account platform's own changes as the platform reports
 // them (a registered account, a bound number, a new password as a salted
 // hash only), never the code requests and checks that led to them; the
-// sessions handed out, the pushed welcome, the record of each finished
-// call, and when the data set was first laid down.
+// notices a listing showed a user (read from then on); the sessions handed
+// out, the pushed welcome, the record of each finished call, and when the
+// data set was first laid down.
 #include "DemoDataSet.h"
 
 #include <QCryptographicHash>
@@ -101,7 +102,7 @@ QByteArray formWithoutPassword(const RecordedRequest& request)
 
 const QStringList kLineKinds{QStringLiteral("token"),    QStringLiteral("request"), QStringLiteral("welcome"),
                              QStringLiteral("password"), QStringLiteral("call"),    QStringLiteral("laid"),
-                             QStringLiteral("platform")};
+                             QStringLiteral("platform"), QStringLiteral("read")};
 
 // Reads the state file a line at a time, so that a long one is never held
 // whole: `each` gets every line that is not blank with its number, and
@@ -176,6 +177,11 @@ QString DemoDataSet::replay(const QString& path, FakeBackend& backend)
             const QJsonObject change = line.value(QStringLiteral("change")).toObject();
             if (platform_.applyChange(change) && text(change, "change") == QLatin1String("user"))
                 applyPasswordLine(text(change, "phone"), line);
+        } else if (kind == QLatin1String("read")) {
+            QStringList ids;
+            for (const QJsonValue& id : line.value(QStringLiteral("ids")).toArray())
+                ids.append(id.toString());
+            notices_.markRead(text(line, "member"), ids);
         } else if (kind == QLatin1String("call")) {
             keepCallRecord(backend, line.value(QStringLiteral("record")).toObject());
         } else if (kind == QLatin1String("request")) {
@@ -211,6 +217,11 @@ QString DemoDataSet::openJournal(const QString& path, FakeBackend& backend)
     // The platform's changes are reported as it makes them, for accepted
     // requests only; its requests themselves are not kept.
     platform_.setChangeListener([this](const QJsonObject& change) { notePlatformChange(change); });
+    // A listing of notices reads what it shows: the outcome is kept (which
+    // notices each user has read), never the listing itself.
+    notices_.setOnShown([this](const QString& member, const QStringList& ids) {
+        journal({{"kind", "read"}, {"member", member}, {"ids", QJsonArray::fromStringList(ids)}});
+    });
     QObject::connect(&backend, &FakeBackend::requestAnswered, &backend,
                      [this](const RecordedRequest& request, const FakeReply& reply) {
                          if (!accepted(reply))

@@ -21,6 +21,29 @@ QString profileText(const QJsonObject& object, const char* key)
     return value.isDouble() ? QString::number(value.toInteger()) : value.toString();
 }
 
+// The period an honour of `timeType` ("1" week, "2" month, "3" quarter,
+// "4" year) awarded on `awarded` is for, as the title names it: the period
+// that ended the day before ("2026年第50周" for a week's title awarded on
+// the Monday after it); "" for a date or kind not known.
+QString honourTerm(const QString& timeType, const QDate& awarded)
+{
+    const QDate day = awarded.addDays(-1);
+    if (!day.isValid())
+        return {};
+    if (timeType == QLatin1String("1")) {
+        int year = 0;
+        const int week = day.weekNumber(&year);
+        return QStringLiteral("%1年第%2周").arg(year).arg(week);
+    }
+    if (timeType == QLatin1String("2"))
+        return QStringLiteral("%1年%2月").arg(day.year()).arg(day.month());
+    if (timeType == QLatin1String("3"))
+        return QStringLiteral("%1年第%2季度").arg(day.year()).arg((day.month() + 2) / 3);
+    if (timeType == QLatin1String("4"))
+        return QStringLiteral("%1年").arg(day.year());
+    return {};
+}
+
 } // namespace
 
 QString DemoDataSet::superiorOf(const QString& id) const
@@ -80,7 +103,9 @@ void DemoDataSet::fillProfile(FakeBackend& backend)
         QHash<QString, QJsonArray> byYear;
         for (const QJsonValue& title : entry.value(QStringLiteral("titles")).toArray()) {
             const QJsonObject t = title.toObject();
-            const QString term = profileText(t, "HonorTerm");
+            // Its period's name follows from when it was awarded.
+            const QString term = honourTerm(profileText(t, "TimeType"),
+                                            QDate::fromString(profileText(t, "date"), Qt::ISODate));
             const QString year = term.left(4);
             if (!years.contains(year))
                 years.append(year);
@@ -147,7 +172,8 @@ void DemoDataSet::fillProfile(FakeBackend& backend)
 QJsonObject DemoDataSet::withPeopleAsTheyAre(QJsonObject record, const FakeBackend& backend) const
 {
     // A person {"ID", "Name", "Avatar"} who is a colleague, by their name
-    // and picture now (a picture only where the record shows one).
+    // and picture now (a picture only where the record shows one); a
+    // dynamic's people the same way.
     const auto current = [&](QJsonObject person) {
         const QString id = profileText(person, "ID");
         const QString name = colleagueName(id);
@@ -170,6 +196,18 @@ QJsonObject DemoDataSet::withPeopleAsTheyAre(QJsonObject record, const FakeBacke
     for (const QString key : {QStringLiteral("Like"), QStringLiteral("ScopeUser"), QStringLiteral("RelUsers")})
         if (record.value(key).isArray())
             record.insert(key, currentList(record.value(key)));
+    // A dynamic tells of its people by parts of its "Detail" (type "99").
+    if (record.value(QStringLiteral("Detail")).isArray()) {
+        QJsonArray parts;
+        for (const QJsonValue& value : record.value(QStringLiteral("Detail")).toArray()) {
+            QJsonObject part = value.toObject();
+            const QString name = colleagueName(profileText(part, "ID"));
+            if (profileText(part, "ObjType") == QLatin1String("99") && !name.isEmpty())
+                part.insert(QStringLiteral("Name"), name);
+            parts.append(part);
+        }
+        record.insert(QStringLiteral("Detail"), parts);
+    }
     if (record.value(QStringLiteral("Comment")).isArray()) {
         QJsonArray comments;
         for (const QJsonValue& comment : record.value(QStringLiteral("Comment")).toArray())
@@ -202,6 +240,15 @@ void DemoDataSet::showPeopleAsTheyAre(const FakeBackend& backend)
     for (const QString& id : std::as_const(records))
         if (crm_.hasActivityRecord(id))
             crm_.setActivityRecord(withPeopleAsTheyAre(crm_.activityRecord(id), backend));
+    // The owners and participants the customer and contact forms show.
+    for (const CrmModel::Customer& customer : crm_.customers())
+        if (const QJsonObject record = crm_.customerRecord(customer.id); !record.isEmpty())
+            crm_.setCustomerRecord(withPeopleAsTheyAre(record, backend));
+    for (const CrmModel::Contact& contact : crm_.contacts())
+        if (const QJsonObject record = crm_.contactRecord(contact.id); !record.isEmpty())
+            crm_.setContactRecord(withPeopleAsTheyAre(record, backend));
+    // The detail screens' timelines and dynamics, and each user's own dynamics.
+    crm_.rewriteTimelines([this, &backend](const QJsonObject& entry) { return withPeopleAsTheyAre(entry, backend); });
     QList<CrmModel::Briefing> briefings = crm_.briefings();
     for (CrmModel::Briefing& briefing : briefings)
         briefing.record = withPeopleAsTheyAre(briefing.record, backend);

@@ -269,6 +269,10 @@ public:
     {
         objectDynamics_.insert(teamKey(kind, id), dynamics);
     }
+    // Gives every entry of the objects' timelines and dynamics and of the
+    // users' dynamics (setObjectRecords, setObjectDynamics, setUserDynamics)
+    // as `change` makes it (a person named anew, say).
+    void rewriteTimelines(const std::function<QJsonObject(const QJsonObject&)>& change);
     // "/rest/tarnAccount/profile" answers this portrait for the customer's ID
     // (an unknown ID is refused with ScriptedError).
     void setPortrait(const QString& customerId, const QJsonObject& portrait) { portraits_.insert(customerId, portrait); }

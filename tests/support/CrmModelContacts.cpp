@@ -8,14 +8,18 @@
 
 QJsonObject CrmModel::contactJson(const Contact& c)
 {
-    return QJsonObject{{QStringLiteral("ID"), c.id},
-                       {QStringLiteral("Name"), c.name},
-                       {QStringLiteral("Dept"), c.dept},
-                       {QStringLiteral("Title"), c.title},
-                       {QStringLiteral("Phone"), c.phone},
-                       {QStringLiteral("Mobile"), c.mobile},
-                       {QStringLiteral("ImgPath"), c.imgPath},
-                       {QStringLiteral("AccountID"), QJsonObject{{QStringLiteral("Name"), c.accountName}}}};
+    QJsonObject json{{QStringLiteral("ID"), c.id},
+                     {QStringLiteral("Name"), c.name},
+                     {QStringLiteral("Dept"), c.dept},
+                     {QStringLiteral("Title"), c.title},
+                     {QStringLiteral("Phone"), c.phone},
+                     {QStringLiteral("Mobile"), c.mobile},
+                     {QStringLiteral("ImgPath"), c.imgPath},
+                     {QStringLiteral("AccountID"), QJsonObject{{QStringLiteral("Name"), c.accountName}}}};
+    // A contact with a picture shows it small too (the form, the calls).
+    if (!c.imgPath.isEmpty())
+        json.insert(QStringLiteral("ThumbPath"), c.imgPath);
+    return json;
 }
 
 namespace {

@@ -16,6 +16,14 @@ const QString kId = QStringLiteral("ID");
 
 } // namespace
 
+void CrmModel::rewriteTimelines(const std::function<QJsonObject(const QJsonObject&)>& change)
+{
+    for (QHash<QString, QJsonArray>* lists : {&objectRecords_, &objectDynamics_, &userDynamics_})
+        for (QJsonArray& list : *lists)
+            for (auto entry = list.begin(); entry != list.end(); ++entry)
+                *entry = change((*entry).toObject());
+}
+
 std::optional<QJsonObject> CrmModel::findRecord(const QString& id) const
 {
     if (id.isEmpty())

@@ -103,16 +103,30 @@ CrmNoticeModel::Reply CrmNoticeModel::listReply(const RecordedRequest& request)
     // of this box or after another box was opened, shows it read. (The
     // client marks a tapped notice read on its own row only.)
     QJsonArray list;
-    QSet<QString>& seen = readBy_[memberOf(phone)];
+    const QString member = memberOf(phone);
+    QSet<QString>& seen = readBy_[member];
+    QStringList newlySeen;
     for (int i = (page - 1) * rows; i < ofBox.size() && i < page * rows; ++i) {
         list.append(ofBox.at(i));
-        seen.insert(ofBox.at(i).value(QStringLiteral("ID")).toVariant().toString());
+        const QString id = ofBox.at(i).value(QStringLiteral("ID")).toVariant().toString();
+        if (!seen.contains(id))
+            newlySeen.append(id);
+        seen.insert(id);
     }
+    if (onShown_ && !newlySeen.isEmpty())
+        onShown_(member, newlySeen);
     return crmOk(QJsonObject{{QStringLiteral("count"), list.size()},
                              {QStringLiteral("timestamp"), timestamp},
                              {QStringLiteral("box"), box},
                              {QStringLiteral("unread"), unread},
                              {QStringLiteral("list"), list}});
+}
+
+void CrmNoticeModel::markRead(const QString& member, const QStringList& ids)
+{
+    QSet<QString>& read = readBy_[member];
+    for (const QString& id : ids)
+        read.insert(id);
 }
 
 QString CrmNoticeModel::memberOf(const QString& phone) const

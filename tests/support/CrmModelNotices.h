@@ -8,6 +8,9 @@
 #include <QList>
 #include <QSet>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 class AccountPlatformModel;
 
@@ -47,6 +50,11 @@ public:
     QList<int> unreadCounts(const QString& phone) const;
     // The unread list replies carry instead of the counted one.
     void setUnread(const QJsonArray& unread) { unread_ = unread; hasUnread_ = true; }
+    // A listing marks what it shows read for its user (see listReply): `shown`
+    // hears of each such change, with the notices newly read, so that it can
+    // be kept; markRead() applies a kept one.
+    void setOnShown(std::function<void(const QString& member, const QStringList& ids)> shown) { onShown_ = std::move(shown); }
+    void markRead(const QString& member, const QStringList& ids);
     // The next request to `path` is refused.
     void failNext(const QString& path) { failures_[path] += 1; }
     // Replies to `path` come this much later.
@@ -72,4 +80,5 @@ private:
     QHash<QString, int> failures_;
     QHash<QString, int> delays_;
     int listings_ = 0;
+    std::function<void(const QString&, const QStringList&)> onShown_;
 };

@@ -13,6 +13,25 @@ QString field(const RecordedRequest& request, const char* name)
     return request.field(QString::fromLatin1(name)).value_or(QString());
 }
 
+// The messenger's binding request as the account platform's own: the same
+// fields, as a form, with the client type and code length the account side sends.
+RecordedRequest asAccountRequest(const RecordedRequest& request)
+{
+    QList<QPair<QString, QString>> fields = request.formFields();
+    for (const MultipartPart& part : request.multipartParts())
+        fields.append({part.name, part.text()});
+    fields.append({QStringLiteral("fromType"), QStringLiteral("3")});
+    fields.append({QStringLiteral("codeNum"), QStringLiteral("4")});
+    QByteArray form;
+    for (const auto& [name, value] : std::as_const(fields))
+        form += (form.isEmpty() ? "" : "&") + QUrl::toPercentEncoding(name) + '=' + QUrl::toPercentEncoding(value);
+    RecordedRequest account = request;
+    account.body = form;
+    account.headers.removeIf([](const auto& header) { return header.first.toLower() == "content-type"; });
+    account.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/x-www-form-urlencoded")));
+    return account;
+}
+
 qint64 integer(const QJsonValue& value)
 {
     return value.isString() ? value.toString().toLongLong() : value.toVariant().toLongLong();
@@ -84,6 +103,8 @@ void ImModel::installWith(AccountPlatformModel& platform, FakeBackend& backend)
         backend.onPost(path(command), [this, name, account](const RecordedRequest& request) {
             if (request.field(QStringLiteral("fromType")))
                 return account(request);
+            if (bindsThroughPlatform_ && name.startsWith(QLatin1String("user/")) && field(request, "type") == QLatin1String("2"))
+                return account(asAccountRequest(request));
             return callReply(name, request).withDelay(delayMs_);
         });
     }

@@ -78,6 +78,11 @@ public:
     // whose "muid" is the platform user's member id (and "mobile" the
     // user's mobile), so the client counts its own messages as its own.
     void installWith(AccountPlatformModel& platform, FakeBackend& backend);
+    // On, the messenger's own number binding (its code request and check of
+    // type 2, which carry no "fromType") is the account platform's: the
+    // number it binds is the account's, as the account side's binding is.
+    // Off (the default), they answer through the talk switches.
+    void setBindsThroughPlatform(bool on) { bindsThroughPlatform_ = on; }
 
     // --- Chat (ImModelChat.cpp): "im/initwin" (its "im_vc" is "vc-" + the
     // dialog id), "im/upnoreadmsg" and "im/getChatMsg" (the page of `num`
@@ -242,6 +247,7 @@ private:
     QStringList sessions_;
     QMap<QString, bool> failing_;
     int delayMs_ = 0;
+    bool bindsThroughPlatform_ = false;
     int nextGroupId_ = 900;
     QString root_ = QStringLiteral("/rest/");
     // Chat (ImModelChat.cpp).
