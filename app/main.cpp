@@ -5,12 +5,12 @@
 // --open-url hands the running client a callback address, as a chat app
 // coming back to it would. --quit-after-first-frame is a measuring aid: the
 // client quits once its window has painted its first screen.
+#include "composition/AppDelegate.h"
 #include "foundation/AppConfig.h"
 #include "sdk/PerformanceAgent.h"
-#include "composition/AppDelegate.h"
 #include "ui/UIApplication.h"
-#include "ui/UIWindow.h"
 #include "ui/UIWebView.h"
+#include "ui/UIWindow.h"
 #include "ui/WebEngineSandbox.h"
 
 #include <QApplication>

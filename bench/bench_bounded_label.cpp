@@ -9,13 +9,13 @@
 // line feeds in a label without a line limit; an alert titled and buttoned
 // with such a cluster, shown and drawn; three notices of 4 Mi marks each
 // measured and drawn as the notice list's rows.
-#include "profile/ZQMyNotiTableViewCell.h"
 #include "kits/homefeed/ZQHomeModel.h"
+#include "profile/ZQMyNotiTableViewCell.h"
 #include "ui/Style.h"
 #include "ui/TextMeasure.h"
 #include "ui/UIAlertView.h"
-#include "ui/UILabel.h"
 #include "ui/UIImageView.h"
+#include "ui/UILabel.h"
 #include "ui/UIPresenter.h"
 #include "ui/UIWindow.h"
 

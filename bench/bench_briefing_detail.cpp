@@ -4,8 +4,8 @@
 // line breaking of the same texts in the same run.
 #include "BareTextLayout.h"
 #include "briefing/ZQBriefingDetailViewController.h"
-#include "records/ZQRecordMapper.h"
 #include "briefing/ZQBriefingListResultModel.h"
+#include "records/ZQRecordMapper.h"
 #include "ui/Style.h"
 
 #include <QJsonArray>

@@ -7,9 +7,9 @@
 #include "BareTextLayout.h"
 #include "PostedEvents.h"
 #include "briefing/BriefingListController.h"
+#include "briefing/ZQBriefingListResultModel.h"
 #include "briefing/ZQTheBriefingCell.h"
 #include "records/ZQRecordMapper.h"
-#include "briefing/ZQBriefingListResultModel.h"
 #include "ui/Style.h"
 
 #include <QJsonArray>

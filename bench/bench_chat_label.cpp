@@ -1,9 +1,9 @@
 // 1,000 chat texts with links, mentions, topics and emoji laid out and drawn
 // by the chat label (runs, hit rectangles, the text), next to a bare
 // QTextLayout of the same texts in the same run: what the runs cost.
+#include "BareTextLayout.h"
 #include "toolkit/VKRichTextView.h"
 #include "ui/Style.h"
-#include "BareTextLayout.h"
 
 #include <QImage>
 #include <QPainter>

@@ -5,9 +5,9 @@
 #include "BareTextLayout.h"
 
 #include "kits/timeline/DetailTimeline.h"
+#include "kits/timeline/TimelineTextLayout.h"
 #include "records/ZQCustomRecordModel.h"
 #include "records/ZQRecordMapper.h"
-#include "kits/timeline/TimelineTextLayout.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -13,13 +13,13 @@
 #include "PostedEvents.h"
 
 #include "kits/timeline/DetailTimeline.h"
-#include "records/WXClickModel.h"
-#include "records/ZQCustomRecordModel.h"
-#include "records/ZQRecordMapper.h"
 #include "kits/timeline/TimelineTextLayout.h"
 #include "kits/timeline/WFMessageBody.h"
 #include "kits/timeline/YMTableViewCell.h"
 #include "kits/timeline/YMTextData.h"
+#include "records/WXClickModel.h"
+#include "records/ZQCustomRecordModel.h"
+#include "records/ZQRecordMapper.h"
 #include "toolkit/ReplyDecoding.h"
 
 #include <QDate>

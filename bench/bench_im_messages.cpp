@@ -3,9 +3,9 @@
 // JSON parse of the same reply with the same texts laid out by a bare
 // QTextLayout (the records' rows must be measured, so a baseline that only
 // parses would not do the same work).
+#include "BareTextLayout.h"
 #include "im/store/IMMessageModel.h"
 #include "ui/Style.h"
-#include "BareTextLayout.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

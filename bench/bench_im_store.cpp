@@ -14,9 +14,9 @@
 #include "ui/UIView.h"
 #include "ui/UIWindow.h"
 
+#include "PostedEvents.h"
 #include <QCoreApplication>
 #include <QTemporaryDir>
-#include "PostedEvents.h"
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>

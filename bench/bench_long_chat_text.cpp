@@ -4,10 +4,10 @@
 // QTextLayout laying out and drawing the same whole text in the same run.
 // The label lays out a bounded start of such a text, so it should cost no
 // more than the bare layout.
+#include "BareTextLayout.h"
 #include "toolkit/Utils.h"
 #include "toolkit/VKRichTextView.h"
 #include "ui/Style.h"
-#include "BareTextLayout.h"
 
 #include <QImage>
 #include <QPainter>

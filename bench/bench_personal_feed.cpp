@@ -7,9 +7,9 @@
 #include "BareTextLayout.h"
 
 #include "kits/timeline/DetailTimeline.h"
+#include "kits/timeline/TimelineTextLayout.h"
 #include "records/ZQCustomRecordModel.h"
 #include "records/ZQRecordMapper.h"
-#include "kits/timeline/TimelineTextLayout.h"
 #include "toolkit/ReplyDecoding.h"
 
 #include <QDate>

@@ -1,11 +1,11 @@
 // Preparing and measuring 1,000 timeline items (texts with emoticons, links
 // and numbers, likes and comments) through the timeline's own line breaking,
 // next to bare QTextLayout line breaking of the same texts in the same run.
-#include "records/WXClickModel.h"
+#include "kits/timeline/TimelineTextLayout.h"
 #include "kits/timeline/WFMessageBody.h"
 #include "kits/timeline/WFReplyBody.h"
 #include "kits/timeline/YMTextData.h"
-#include "kits/timeline/TimelineTextLayout.h"
+#include "records/WXClickModel.h"
 
 #include <QTextLayout>
 #include <benchmark/benchmark.h>

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "briefing/ZQBriefingListResultModel.h"
 #include "briefing/ZQTheBriefingCell.h"
+#include "kits/timeline/RecordActions.h"
+#include "kits/timeline/YMButton.h"
 #include "records/WXClickModel.h"
 #include "records/ZQCustomerModel.h"
-#include "kits/timeline/YMButton.h"
-#include "kits/timeline/RecordActions.h"
-#include "briefing/ZQBriefingListResultModel.h"
 
 #include <QPointer>
 

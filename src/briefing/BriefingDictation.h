@@ -1,13 +1,12 @@
 #pragma once
 
+#include "sdk/DictationDialog.h"
 #include "ui/UIBarButtonItem.h"
 #include "ui/UITextView.h"
 #include "ui/UIView.h"
-#include "sdk/DictationDialog.h"
 
 #include <QObject>
 #include <QPointer>
-
 
 // The briefing editor's dictation: the speech SDK's dialog, configured from
 // IATConfig, started from the keyboard toolbar's dictation item, appending

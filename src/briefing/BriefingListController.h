@@ -1,12 +1,12 @@
 #pragma once
 
 #include "briefing/ZQSelectDateView.h"
-#include "routes/CrmRoutes.h"
-#include "shell/ZQListViewController.h"
-#include "shell/ZQTitleButton.h"
 #include "kits/timeline/YMButton.h"
 #include "kits/timeline/YMReplyInputView.h"
 #include "kits/timeline/YMTableViewCell.h"
+#include "routes/CrmRoutes.h"
+#include "shell/ZQListViewController.h"
+#include "shell/ZQTitleButton.h"
 #include "ui/UIActionSheet.h"
 
 #include <QList>

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "briefing/OptionLimitView.h"
+#include "foundation/NotificationCenter.h"
 #include "kits/briefingviews/BriefingView.h"
 #include "kits/briefingviews/DataAggregationModel.h"
-#include "briefing/OptionLimitView.h"
 #include "shell/ZQBaseViewController.h"
-#include "foundation/NotificationCenter.h"
 #include "toolkit/TimerClock.h"
 #include "ui/UIGestureRecognizer.h"
 #include "ui/UITextView.h"

@@ -8,7 +8,6 @@
 #include <QPointer>
 #include <functional>
 
-
 // A one-line voice clip row: a square play button, a separator, the clip's
 // image (animated while the clip plays) and its length. It plays nothing
 // itself: a play tap tells the owner whether the clip shows as playing.

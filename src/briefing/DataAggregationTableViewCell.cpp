@@ -1,8 +1,8 @@
 #include "briefing/DataAggregationTableViewCell.h"
 
+#include "briefing/DataAggregationViews.h"
 #include "kits/briefingviews/BriefingTableViewCell.h"
 #include "kits/briefingviews/DataAggregationModel.h"
-#include "briefing/DataAggregationViews.h"
 #include "ui/Style.h"
 #include "ui/UIImage.h"
 #include "ui/UIImageView.h"

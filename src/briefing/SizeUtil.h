@@ -2,9 +2,9 @@
 
 #include "ui/NSAttributedString.h"
 
+#include <QDateTime>
 #include <QFont>
 #include <QSizeF>
-#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QTextCharFormat>

@@ -7,7 +7,6 @@
 #include <QPointer>
 #include <functional>
 
-
 // A hold-to-talk panel: play, record and delete buttons over a prompt. It
 // records, stores and plays nothing; it shows the state and reports the
 // user's actions to its owner as codes. Main thread only.

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "foundation/Error.h"
-#include "shell/ZQBaseViewController.h"
 #include "kits/timeline/YMReplyInputView.h"
 #include "kits/timeline/YMTableViewCell.h"
+#include "shell/ZQBaseViewController.h"
 #include "ui/UITableViewDataSource.h"
 #include "ui/UITableViewDelegate.h"
 

@@ -1,9 +1,9 @@
 #include "briefing/ZQBriefingListResultModel.h"
 
+#include "kits/timeline/WFReplyBody.h"
 #include "records/ZQCustomRecordModel.h"
 #include "records/ZQRecordKinds.h"
 #include "records/ZQRecordRegistry.h"
-#include "kits/timeline/WFReplyBody.h"
 
 ZQ_DEFINE_ELEMENT_TABLE(ZQBriefingListResultModel, {"Comment", "ZQCommentModel"},
                         {"ScopeUser", "ZQPersonModel"}, {"Like", "ZQPersonModel"})

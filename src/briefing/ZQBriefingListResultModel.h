@@ -1,7 +1,7 @@
 #pragma once
 
-#include "records/ZQBriefingListRequestModel.h"
 #include "kits/timeline/YMTextData.h"
+#include "records/ZQBriefingListRequestModel.h"
 
 #include <QList>
 #include <QString>

@@ -1,10 +1,10 @@
 #include "briefing/ZQBriefingRequest.h"
 
+#include "briefing/ZQBriefingListResultModel.h"
 #include "kits/crmrequests/CrmRequestCommon.h"
 #include "records/ZQBaseModel.h"
 #include "records/ZQBriefingListRequestModel.h"
 #include "records/ZQCustomerParamer.h"
-#include "briefing/ZQBriefingListResultModel.h"
 
 CRM_REQUEST_OPERATION(ZQBriefingRequest, getMyBriefingList, ZQBriefingListRequestModel,
                       "/rest/tarnBriefing/getBriefingList", ZQBriefingListResult, Plain)

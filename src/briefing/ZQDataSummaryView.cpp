@@ -1,6 +1,5 @@
 #include "briefing/ZQDataSummaryView.h"
 
-
 #include "ui/Style.h"
 #include "ui/UIImage.h"
 #include "ui/UIImageView.h"

@@ -1,8 +1,8 @@
 #include "calls/RegisterCommonViewController.h"
 
 #include "im/store/IMAccountContext.h"
-#include "shell/messenger/UIBarButtonItemNav.h"
 #include "im/store/UserModel.h"
+#include "shell/messenger/UIBarButtonItemNav.h"
 #include "toolkit/AppContext.h"
 #include "toolkit/Utils.h"
 #include "ui/Style.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "routes/ChooserRoutes.h"
 #include "records/ZQRecord.h"
+#include "routes/ChooserRoutes.h"
 #include "shell/ZQListViewController.h"
 
 #include <QList>

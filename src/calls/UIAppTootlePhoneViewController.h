@@ -1,9 +1,9 @@
 #pragma once
 
 #include "calls/BindPhoneNumberViewController.h"
+#include "routes/ChooserRoutes.h"
 #include "routes/Events.h"
 #include "shell/messenger/UIMainViewController.h"
-#include "routes/ChooserRoutes.h"
 #include "ui/UICollectionView.h"
 #include "ui/UICollectionViewDataSource.h"
 #include "ui/UICollectionViewDelegate.h"

@@ -1,5 +1,6 @@
 #include "composition/AppDelegate.h"
 
+#include "composition/ZQMainViewController.h"
 #include "foundation/AppConfig.h"
 #include "foundation/DebugLog.h"
 #include "foundation/NotificationCenter.h"
@@ -25,9 +26,8 @@
 #include "server/ZQUtilities.h"
 #include "shell/ZQJoinCompanyViewController.h"
 #include "shell/ZQLoginOrRegisterViewController.h"
-#include "composition/ZQMainViewController.h"
-#include "shell/ZQNewFeatureViewController.h"
 #include "shell/ZQNavigationController.h"
+#include "shell/ZQNewFeatureViewController.h"
 #include "toolkit/UIViewTools.h"
 #include "ui/ImageCache.h"
 #include "ui/ImageDownloader.h"

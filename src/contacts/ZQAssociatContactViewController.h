@@ -1,7 +1,7 @@
 #pragma once
 
-#include "routes/CrmRoutes.h"
 #include "records/ZQRecord.h"
+#include "routes/CrmRoutes.h"
 #include "shell/ZQBaseViewController.h"
 #include "ui/UITableViewDataSource.h"
 #include "ui/UITableViewDelegate.h"

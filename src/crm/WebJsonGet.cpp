@@ -2,9 +2,9 @@
 
 #include "foundation/DebugLog.h"
 #include "server/HttpExchange.h"
-#include "toolkit/ReplyDecoding.h"
 #include "server/TransportFailure.h"
 #include "server/ZQHttpTool.h"
+#include "toolkit/ReplyDecoding.h"
 
 #include <QJsonDocument>
 #include <QStringList>

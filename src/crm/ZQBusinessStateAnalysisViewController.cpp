@@ -1,11 +1,11 @@
 #include "crm/ZQBusinessStateAnalysisViewController.h"
 
-#include "kits/scopelist/CrmAnalysisLook.h"
 #include "crm/ZQBusinessAnalysisTableViewCell.h"
 #include "kits/crmrequests/ZQCRMTool.h"
-#include "routes/HomeRoutes.h"
+#include "kits/scopelist/CrmAnalysisLook.h"
 #include "records/ZQCustomerParamer.h"
 #include "records/ZQSaleAnalysisParamer.h"
+#include "routes/HomeRoutes.h"
 #include "toolkit/HudToast.h"
 #include "ui/ProgressHUD.h"
 #include "ui/ResourceRegistry.h"

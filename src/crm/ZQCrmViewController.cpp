@@ -1,7 +1,7 @@
 #include "crm/ZQCrmViewController.h"
 
-#include "routes/ContactRoutes.h"
 #include "kits/cells/ZQCrmHomeTableViewCell.h"
+#include "routes/ContactRoutes.h"
 #include "routes/CustomerRoutes.h"
 #include "routes/DealRoutes.h"
 #include "ui/ResourceRegistry.h"

@@ -1,8 +1,8 @@
 #include "crm/ZQSaleRankViewController.h"
 
-#include "kits/scopelist/CrmAnalysisLook.h"
-#include "kits/crmrequests/ZQCRMTool.h"
 #include "crm/ZQSaleRankTableViewCell.h"
+#include "kits/crmrequests/ZQCRMTool.h"
+#include "kits/scopelist/CrmAnalysisLook.h"
 #include "records/ZQCustomerParamer.h"
 #include "records/ZQDRInfoResult.h"
 #include "records/ZQSaleAnalysisParamer.h"

@@ -2,8 +2,8 @@
 
 #include "ui/UIView.h"
 
-#include <QString>
 #include <QList>
+#include <QString>
 
 // The sales-stage strip of a deal row: one column per stage with its
 // picture, a dot and its caption. Up to the current stage `iSelectNum`

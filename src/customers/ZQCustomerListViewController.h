@@ -1,8 +1,8 @@
 #pragma once
 
-#include "kits/scopelist/ZQScopeListViewController.h"
 #include "kits/location/ZQCustomerDetailMenu.h"
 #include "kits/location/ZQGeoTool.h"
+#include "kits/scopelist/ZQScopeListViewController.h"
 #include "sdk/LocationService.h"
 #include "sdk/MapView.h"
 

@@ -1,7 +1,7 @@
 #include "customers/ZQCustomerPortraitCells.h"
 
-#include "kits/crmrequests/ZQSelectUntil.h"
 #include "customers/ZQCustomerBusinessView.h"
+#include "kits/crmrequests/ZQSelectUntil.h"
 #include "records/ZQCustomerModel.h"
 #include "records/ZQCustomerParamer.h"
 #include "ui/NSAttributedString.h"

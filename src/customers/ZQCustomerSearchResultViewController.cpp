@@ -1,9 +1,9 @@
 #include "customers/ZQCustomerSearchResultViewController.h"
 
-#include "kits/crmrequests/ZQCRMTool.h"
 #include "customers/ZQCustomerSearchResultTableViewCell.h"
-#include "routes/DetailRoutes.h"
+#include "kits/crmrequests/ZQCRMTool.h"
 #include "records/ZQCustomerModel.h"
+#include "routes/DetailRoutes.h"
 #include "shell/ZQNothingView.h"
 #include "ui/RefreshFooter.h"
 #include "ui/RefreshHeader.h"

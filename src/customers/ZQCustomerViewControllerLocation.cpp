@@ -4,8 +4,8 @@
 
 #include "customers/ZQCustomerFormCell.h"
 #include "customers/ZQLocationViewController.h"
-#include "kits/location/ZQMyLocationAnnotation.h"
 #include "foundation/NotificationCenter.h"
+#include "kits/location/ZQMyLocationAnnotation.h"
 #include "records/ZQCustomerModel.h"
 #include "records/ZQDRInfoResult.h"
 #include "ui/UIButton.h"

@@ -2,10 +2,10 @@
 // list and picker, and the coordinate button's place search.
 #include "customers/ZQCustomerViewController.h"
 
-#include "kits/crmrequests/ZQCRMTool.h"
 #include "customers/ZQCustomerFormCell.h"
 #include "customers/ZQSSQPicker.h"
 #include "foundation/UserDefaults.h"
+#include "kits/crmrequests/ZQCRMTool.h"
 #include "records/ProvinceModel.h"
 #include "records/ZQCustomerModel.h"
 #include "records/ZQFrontPageParamModel.h"

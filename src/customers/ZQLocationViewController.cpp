@@ -1,10 +1,10 @@
 #include "customers/ZQLocationViewController.h"
 
-#include "kits/crmrequests/ZQCRMTool.h"
 #include "customers/ZQAddLocationViewController.h"
 #include "customers/ZQMarkerMapArea.h"
-#include "kits/location/ZQMapTool.h"
 #include "foundation/DebugLog.h"
+#include "kits/crmrequests/ZQCRMTool.h"
+#include "kits/location/ZQMapTool.h"
 #include "records/ZQDRInfoResult.h"
 #include "records/ZQFrontPageParamModel.h"
 #include "records/ZQRecordMapper.h"

@@ -1,10 +1,10 @@
 #include "deals/ZQBusinessListViewController.h"
 
-#include "kits/crmrequests/ZQContactRequest.h"
-#include "kits/cells/ZQCRMNothingCell.h"
 #include "deals/DealRows.h"
-#include "kits/cells/ZQBusinessListCell.h"
 #include "foundation/NotificationCenter.h"
+#include "kits/cells/ZQBusinessListCell.h"
+#include "kits/cells/ZQCRMNothingCell.h"
+#include "kits/crmrequests/ZQContactRequest.h"
 #include "records/ZQCustomerModel.h"
 #include "records/ZQCustomerParamer.h"
 #include "routes/Events.h"

@@ -1,9 +1,9 @@
 #include "deals/ZQCustomerBusinesViewController.h"
 
-#include "kits/crmrequests/ZQContactRequest.h"
 #include "deals/DealRows.h"
-#include "kits/cells/ZQBusinessListCell.h"
 #include "foundation/NotificationCenter.h"
+#include "kits/cells/ZQBusinessListCell.h"
+#include "kits/crmrequests/ZQContactRequest.h"
 #include "records/ZQCustomerModel.h"
 #include "records/ZQCustomerParamer.h"
 #include "routes/Events.h"

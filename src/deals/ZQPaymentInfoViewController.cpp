@@ -1,11 +1,11 @@
 #include "deals/ZQPaymentInfoViewController.h"
 
-#include "kits/objectforms/ObjectActions.h"
 #include "deals/ZQCreateRefundViewController.h"
 #include "deals/ZQPaymentInfoTableViewCell.h"
 #include "deals/ZQPaymentPersonTableViewCell.h"
 #include "deals/ZQPaymentRequest.h"
 #include "foundation/NotificationCenter.h"
+#include "kits/objectforms/ObjectActions.h"
 #include "records/ZQCustomerModel.h"
 #include "records/ZQPaymentModel.h"
 #include "server/TarnUserManager.h"

@@ -4,8 +4,8 @@
 #include "shell/ZQBaseViewController.h"
 #include "shell/ZQNavChooseView.h"
 #include "ui/UIAlertView.h"
-#include "ui/UITableViewDataSource.h"
 #include "ui/UITableView.h"
+#include "ui/UITableViewDataSource.h"
 #include "ui/UITableViewDelegate.h"
 
 #include <QPointer>

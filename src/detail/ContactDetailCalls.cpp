@@ -2,8 +2,8 @@
 // helper: every number offered, landlines included, each call and text logged.
 #include "detail/ZQContactDetailViewController.h"
 
-#include "records/ZQCustomerModel.h"
 #include "detail/WXTHModel.h"
+#include "records/ZQCustomerModel.h"
 
 ContactCallText::Person ZQContactDetailViewController::callPerson() const
 {

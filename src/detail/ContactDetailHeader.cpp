@@ -2,12 +2,12 @@
 // filled in place after edits; its tabs, customer strip and edit button.
 #include "detail/ZQContactDetailViewController.h"
 
-#include "routes/DealRoutes.h"
-#include "routes/ContactRoutes.h"
 #include "detail/DetailHeads.h"
-#include "detail/ZQCustomerDetailViewController.h"
-#include "shell/UIBarButtonItemExtension.h"
 #include "detail/WXTHModel.h"
+#include "detail/ZQCustomerDetailViewController.h"
+#include "routes/ContactRoutes.h"
+#include "routes/DealRoutes.h"
+#include "shell/UIBarButtonItemExtension.h"
 #include "toolkit/UIImageViewLoading.h"
 #include "ui/Style.h"
 #include "ui/UIButton.h"

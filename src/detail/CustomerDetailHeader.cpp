@@ -2,10 +2,10 @@
 // the header record, filled in place after edits, and the taps on its deal row.
 #include "detail/ZQCustomerDetailViewController.h"
 
-#include "routes/CustomerRoutes.h"
 #include "detail/DetailHeads.h"
-#include "detail/ZQBusinessDetailViewController.h"
 #include "detail/WXTHModel.h"
+#include "detail/ZQBusinessDetailViewController.h"
+#include "routes/CustomerRoutes.h"
 #include "toolkit/NSStringSize.h"
 #include "toolkit/UIImageViewLoading.h"
 #include "ui/ResourceRegistry.h"

@@ -2,11 +2,11 @@
 // turns white as the header scrolls away.
 #include "detail/DetailFrame.h"
 
+#include "detail/WXTHModel.h"
+#include "kits/timeline/WFPopView.h"
 #include "records/ZQCustomerModel.h"
 #include "records/ZQDRInfoResult.h"
 #include "shell/UIBarButtonItemExtension.h"
-#include "kits/timeline/WFPopView.h"
-#include "detail/WXTHModel.h"
 #include "ui/NSAttributedString.h"
 #include "ui/Style.h"
 #include "ui/UINavigationBar.h"

@@ -4,8 +4,8 @@
 // source in the record detail.
 #include "detail/DetailFrame.h"
 
-#include "kits/timeline/WFMessageBody.h"
 #include "detail/WXTHModel.h"
+#include "kits/timeline/WFMessageBody.h"
 #include "toolkit/HudToast.h"
 
 TimelineRowActions::Rules DetailFrame::rowRules()

@@ -1,21 +1,21 @@
 #include "detail/DetailSummary.h"
 
-#include "kits/objectforms/ObjectActions.h"
-#include "kits/crmrequests/ZQCRMTool.h"
 #include "foundation/DebugLog.h"
+#include "kits/crmrequests/ZQCRMTool.h"
+#include "kits/objectforms/ObjectActions.h"
 #include "records/ZQDRInfoResult.h"
 #include "records/ZQFrontPageParamModel.h"
 #include "server/RefreshFlagTool.h"
 #include "shell/ZQListViewController.h"
 #include "toolkit/HudToast.h"
 
-#include "kits/timeline/DetailTimeline.h"
-#include "foundation/Dispatch.h"
-#include "records/ZQRecordMapper.h"
 #include "detail/WXTHModel.h"
+#include "foundation/Dispatch.h"
+#include "kits/timeline/DetailTimeline.h"
+#include "records/ZQRecordMapper.h"
 #include "ui/RefreshFooter.h"
-#include "ui/UITableView.h"
 #include "ui/UINavigationController.h"
+#include "ui/UITableView.h"
 
 #include <QPointer>
 #include <array>

@@ -1,8 +1,8 @@
 #include "detail/ZQBusinessDetailViewController.h"
 
 #include "detail/DetailSummary.h"
-#include "foundation/NotificationCenter.h"
 #include "detail/WXTHModel.h"
+#include "foundation/NotificationCenter.h"
 #include "routes/Events.h"
 #include "toolkit/ZQLength.h"
 #include "ui/ResourceRegistry.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kits/addressbook/ContactCallText.h"
 #include "detail/DetailFrame.h"
+#include "kits/addressbook/ContactCallText.h"
 
 #include <QPointer>
 

@@ -1,10 +1,10 @@
 #include "detail/ZQCustomerDetailViewController.h"
 
 #include "detail/DetailSummary.h"
+#include "detail/WXTHModel.h"
 #include "foundation/NotificationCenter.h"
 #include "records/ZQCustomerModel.h"
 #include "records/ZQRecordMapper.h"
-#include "detail/WXTHModel.h"
 #include "routes/Events.h"
 #include "ui/ResourceRegistry.h"
 

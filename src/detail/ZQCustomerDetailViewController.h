@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kits/addressbook/ContactCreationMenu.h"
 #include "detail/DetailFrame.h"
+#include "kits/addressbook/ContactCreationMenu.h"
 #include "records/CrmObject.h"
 
 #include <QPointer>

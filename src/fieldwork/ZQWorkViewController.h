@@ -1,13 +1,13 @@
 #pragma once
 
-#include "toolkit/DelayedSteps.h"
-#include "kits/scopelist/ScopeMenu.h"
-#include "routes/CrmRoutes.h"
 #include "kits/location/ZQCustomerDetailMenu.h"
 #include "kits/location/ZQGeoTool.h"
+#include "kits/scopelist/ScopeMenu.h"
+#include "routes/CrmRoutes.h"
 #include "sdk/LocationService.h"
 #include "sdk/MapView.h"
 #include "shell/ZQBaseViewController.h"
+#include "toolkit/DelayedSteps.h"
 
 #include <QList>
 #include <QPointer>

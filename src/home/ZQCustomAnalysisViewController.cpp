@@ -1,10 +1,10 @@
 #include "home/ZQCustomAnalysisViewController.h"
 
-#include "kits/crmrequests/ZQCRMTool.h"
 #include "kits/cells/ZQMyCustomerTableViewCell.h"
-#include "routes/DetailRoutes.h"
+#include "kits/crmrequests/ZQCRMTool.h"
 #include "records/ZQCustomerModel.h"
 #include "records/ZQCustomerParamer.h"
+#include "routes/DetailRoutes.h"
 #include "shell/ZQNothingView.h"
 #include "ui/RefreshFooter.h"
 #include "ui/ResourceRegistry.h"

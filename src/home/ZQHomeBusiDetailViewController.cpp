@@ -1,10 +1,10 @@
 #include "home/ZQHomeBusiDetailViewController.h"
 
-#include "kits/crmrequests/ZQCRMTool.h"
-#include "kits/crmrequests/ZQContactRequest.h"
-#include "kits/cells/ZQBusinessListCell.h"
 #include "foundation/Error.h"
 #include "home/ZQHomeBusinessRows.h"
+#include "kits/cells/ZQBusinessListCell.h"
+#include "kits/crmrequests/ZQCRMTool.h"
+#include "kits/crmrequests/ZQContactRequest.h"
 #include "records/ZQCustomerModel.h"
 #include "records/ZQCustomerParamer.h"
 #include "records/ZQSaleAnalysisParamer.h"

@@ -1,9 +1,9 @@
 #include "home/ZQHomeBusinessRows.h"
 
-#include "toolkit/DelayedSteps.h"
 #include "kits/cells/ZQBusinessListCell.h"
-#include "routes/DetailRoutes.h"
 #include "records/ZQCustomerModel.h"
+#include "routes/DetailRoutes.h"
+#include "toolkit/DelayedSteps.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/Style.h"
 #include "ui/UILabel.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "toolkit/DelayedSteps.h"
 #include "shell/ZQListViewController.h"
+#include "toolkit/DelayedSteps.h"
 
 #include <QString>
 #include <memory>

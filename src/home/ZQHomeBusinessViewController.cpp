@@ -1,8 +1,8 @@
 #include "home/ZQHomeBusinessViewController.h"
 
-#include "kits/crmrequests/ZQContactRequest.h"
-#include "kits/cells/ZQBusinessListCell.h"
 #include "home/ZQHomeBusinessRows.h"
+#include "kits/cells/ZQBusinessListCell.h"
+#include "kits/crmrequests/ZQContactRequest.h"
 #include "records/ZQCustomerModel.h"
 #include "records/ZQCustomerParamer.h"
 #include "shell/ZQNothingView.h"

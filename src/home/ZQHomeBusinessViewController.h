@@ -1,7 +1,7 @@
 #pragma once
 
-#include "home/ZQHomeBusinessRows.h"
 #include "home/ZQHomeBusiDetailHeaderView.h"
+#include "home/ZQHomeBusinessRows.h"
 #include "ui/UILabel.h"
 
 #include <QPointer>

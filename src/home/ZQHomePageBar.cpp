@@ -3,10 +3,10 @@
 #include "home/ZQHomePageViewController.h"
 
 #include "kits/scopelist/CrmAnalysisLook.h"
-#include "server/MasterFlag.h"
 #include "records/CRMUser.h"
 #include "records/ZQCustomerParamer.h"
 #include "records/ZQFrontPageParamModel.h"
+#include "server/MasterFlag.h"
 #include "server/TarnUserManager.h"
 #include "ui/UIBarButtonItem.h"
 #include "ui/UIButton.h"

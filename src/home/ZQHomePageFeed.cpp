@@ -3,12 +3,12 @@
 // day first and, within a day, newest record first.
 #include "home/ZQHomePageViewController.h"
 
-#include "kits/crmrequests/ZQCRMTool.h"
 #include "foundation/DebugLog.h"
-#include "records/ZQCustomRecordModel.h"
-#include "records/ZQFrontPageParamModel.h"
+#include "kits/crmrequests/ZQCRMTool.h"
 #include "kits/timeline/WFMessageBody.h"
 #include "kits/timeline/YMTextData.h"
+#include "records/ZQCustomRecordModel.h"
+#include "records/ZQFrontPageParamModel.h"
 #include "toolkit/HudToast.h"
 #include "ui/ProgressHUD.h"
 #include "ui/RefreshFooter.h"

@@ -2,12 +2,12 @@
 // quick-action panel opened by the plus button, and what its buttons do.
 #include "home/ZQHomePageViewController.h"
 
-#include "kits/briefingviews/BriefingView.h"
-#include "routes/BriefingRoutes.h"
-#include "kits/addressbook/ContactCreationMenu.h"
-#include "kits/location/ZQCheckTool.h"
-#include "routes/FieldworkRoutes.h"
 #include "home/ZQHomeUpMenuView.h"
+#include "kits/addressbook/ContactCreationMenu.h"
+#include "kits/briefingviews/BriefingView.h"
+#include "kits/location/ZQCheckTool.h"
+#include "routes/BriefingRoutes.h"
+#include "routes/FieldworkRoutes.h"
 #include "shell/ZQNavigationController.h"
 #include "ui/UIActionSheet.h"
 #include "ui/UIBarButtonItem.h"

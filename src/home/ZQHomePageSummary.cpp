@@ -1,12 +1,12 @@
 // The home screen's first-page loads and the summary they bring.
 #include "home/ZQHomePageViewController.h"
 
-#include "server/MasterFlag.h"
 #include "home/ZQHomeRecorderView.h"
 #include "kits/homefeed/ZQHomeRequest.h"
 #include "records/ZQCustomerModel.h"
 #include "records/ZQDRInfoResult.h"
 #include "records/ZQFrontPageParamModel.h"
+#include "server/MasterFlag.h"
 #include "server/RefreshFlagTool.h"
 #include "server/TarnUserManager.h"
 #include "toolkit/HudToast.h"

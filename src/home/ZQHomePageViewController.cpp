@@ -1,10 +1,10 @@
 #include "home/ZQHomePageViewController.h"
 
 #include "foundation/NotificationCenter.h"
-#include "kits/homefeed/ZQHomeModel.h"
 #include "home/ZQHomeNotiTableViewCell.h"
-#include "kits/homefeed/ZQHomePageNotiView.h"
 #include "home/ZQHomeRecorderView.h"
+#include "kits/homefeed/ZQHomeModel.h"
+#include "kits/homefeed/ZQHomePageNotiView.h"
 #include "kits/homefeed/ZQHomeRequest.h"
 #include "records/ZQFrontPageParamModel.h"
 #include "routes/Events.h"

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "toolkit/DelayedSteps.h"
-#include "kits/timeline/DetailTimeline.h"
-#include "kits/timeline/TimelineRowActions.h"
 #include "home/ZQHomeRecorderLeftAndRightView.h"
 #include "home/ZQHomeRecorderTitleView.h"
+#include "kits/timeline/DetailTimeline.h"
+#include "kits/timeline/TimelineRowActions.h"
 #include "records/ZQRecord.h"
 #include "shell/ZQListViewController.h"
+#include "toolkit/DelayedSteps.h"
 
 #include <QPointer>
 #include <QVariant>

@@ -1,9 +1,9 @@
 #include "home/ZQHomeRecorderForthTableViewCell.h"
 
 #include "kits/homefeed/ZQHomeModel.h"
-#include "records/WXClickModel.h"
 #include "kits/timeline/ILRegularExpressionManager.h"
 #include "kits/timeline/WFHudView.h"
+#include "records/WXClickModel.h"
 #include "ui/Style.h"
 #include "ui/UIButton.h"
 #include "ui/UIImage.h"

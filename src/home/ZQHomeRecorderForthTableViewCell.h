@@ -1,7 +1,7 @@
 #pragma once
 
-#include "records/ZQRecord.h"
 #include "kits/timeline/WFTextView.h"
+#include "records/ZQRecord.h"
 #include "ui/UIButton.h"
 #include "ui/UIImageView.h"
 #include "ui/UILabel.h"

@@ -1,10 +1,10 @@
 #include "home/ZQHomeRecorderLeftAndRightView.h"
 
-#include "routes/CustomerRoutes.h"
-#include "routes/DealRoutes.h"
 #include "home/ZQHomeUpMenuView.h"
 #include "records/CRMUser.h"
 #include "records/ZQCustomerModel.h"
+#include "routes/CustomerRoutes.h"
+#include "routes/DealRoutes.h"
 #include "shell/ZQChangeCompanySteps.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/Style.h"

@@ -1,8 +1,8 @@
 #include "photos/QMImagePickerController.h"
 
+#include "kits/photolibrary/PhotoAlbumManager.h"
 #include "photos/AssetLookups.h"
 #include "photos/AssetsGroupLoader.h"
-#include "kits/photolibrary/PhotoAlbumManager.h"
 #include "photos/PickerStrings.h"
 #include "photos/QMAssetsCollectionFooterView.h"
 #include "photos/QMPromptView.h"

@@ -1,11 +1,11 @@
 #include "photos/QMPromptView.h"
 
 #include "toolkit/TimerClock.h"
+#include "ui/ScreenDisplay.h"
 #include "ui/Style.h"
 #include "ui/UIImage.h"
 #include "ui/UIImageView.h"
 #include "ui/UILabel.h"
-#include "ui/ScreenDisplay.h"
 #include "ui/UIScreen.h"
 
 #include <QPointer>

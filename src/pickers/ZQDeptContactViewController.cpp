@@ -1,7 +1,7 @@
 #include "pickers/ZQDeptContactViewController.h"
 
-#include "kits/crmrequests/ZQCRMTool.h"
 #include "kits/cells/CRMUserCell.h"
+#include "kits/crmrequests/ZQCRMTool.h"
 #include "pickers/ZQCompanyContactListController.h"
 #include "pickers/ZQDeptCell.h"
 #include "records/ZQCustomerModel.h"

@@ -1,10 +1,10 @@
 #include "pickers/ZQDiscussionListController.h"
 
-#include "routes/ChatRoutes.h"
 #include "im/client/AImService.h"
 #include "im/store/BaseModel.h"
 #include "im/store/DissModel.h"
 #include "pickers/ZQDiscussionUserListController.h"
+#include "routes/ChatRoutes.h"
 #include "toolkit/UIGroupAvatarImageView.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/Style.h"

@@ -1,7 +1,7 @@
 #include "pickers/ZQSDeptContactViewController.h"
 
-#include "kits/crmrequests/ZQCRMTool.h"
 #include "kits/cells/CRMUserCell.h"
+#include "kits/crmrequests/ZQCRMTool.h"
 #include "pickers/ZQSDeptCell.h"
 #include "records/ZQCustomerModel.h"
 #include "records/ZQCustomerParamer.h"

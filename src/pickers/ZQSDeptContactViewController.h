@@ -1,7 +1,7 @@
 #pragma once
 
-#include "routes/CrmRoutes.h"
 #include "pickers/ZQSelectListViewController.h"
+#include "routes/CrmRoutes.h"
 
 #include <functional>
 #include <memory>

@@ -1,9 +1,9 @@
 #include "pickers/ZQSelectListViewController.h"
 
-#include "kits/cells/ZQContactListCell.h"
 #include "kits/cells/CRMUserCell.h"
-#include "routes/ProfileRoutes.h"
+#include "kits/cells/ZQContactListCell.h"
 #include "records/ZQCustomerModel.h"
+#include "routes/ProfileRoutes.h"
 #include "toolkit/CustomAlertView.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/Style.h"

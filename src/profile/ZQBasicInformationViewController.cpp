@@ -1,8 +1,8 @@
 #include "profile/ZQBasicInformationViewController.h"
 
-#include "kits/crmrequests/ZQContactRequest.h"
 #include "foundation/Dispatch.h"
 #include "im/client/CmdBase.h"
+#include "kits/crmrequests/ZQContactRequest.h"
 #include "profile/ZQBasicInfoCells.h"
 #include "profile/ZQChangeBasicInfoViewController.h"
 #include "records/ZQCustomerModel.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "ui/UITableView.h"
 #include "server/ZQGetPicTool.h"
 #include "shell/ZQBaseViewController.h"
 #include "ui/UIImage.h"
+#include "ui/UITableView.h"
 #include "ui/UITableViewDataSource.h"
 #include "ui/UITableViewDelegate.h"
 

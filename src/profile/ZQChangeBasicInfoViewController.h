@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/UITextField.h"
-#include "toolkit/UITextViewPlaceholderLimit.h"
 #include "shell/ZQBaseViewController.h"
+#include "toolkit/UITextViewPlaceholderLimit.h"
+#include "ui/UITextField.h"
 
 #include <QPointer>
 #include <QString>

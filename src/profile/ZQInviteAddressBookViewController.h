@@ -2,9 +2,9 @@
 
 #include "profile/ZQInviteHandleContact.h"
 #include "shell/ZQListViewController.h"
+#include "ui/UIScreen.h"
 #include "ui/UISearchBar.h"
 #include "ui/UISearchDisplayController.h"
-#include "ui/UIScreen.h"
 #include "ui/UITableView.h"
 
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "profile/ZQPersonalDynamicRecordController.h"
 
-#include "kits/crmrequests/ZQCRMTool.h"
 #include "foundation/NotificationCenter.h"
+#include "kits/crmrequests/ZQCRMTool.h"
 #include "records/ZQCustomRecordModel.h"
 #include "records/ZQFrontPageParamModel.h"
 #include "server/RefreshFlagTool.h"

@@ -2,8 +2,8 @@
 // taps and buttons the shared row actions answer.
 #include "profile/ZQPersonalDynamicRecordController.h"
 
-#include "records/WXClickModel.h"
 #include "kits/timeline/YMDynamicCell.h"
+#include "records/WXClickModel.h"
 #include "ui/RefreshHeader.h"
 #include "ui/UITableView.h"
 

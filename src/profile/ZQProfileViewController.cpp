@@ -1,8 +1,8 @@
 #include "profile/ZQProfileViewController.h"
 
-#include "kits/crmrequests/ZQCRMTool.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/UserDefaults.h"
+#include "kits/crmrequests/ZQCRMTool.h"
 #include "kits/homefeed/ZQHomeModel.h"
 #include "kits/homefeed/ZQHomeRequest.h"
 #include "profile/ZQProfileCell.h"

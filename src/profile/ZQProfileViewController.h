@@ -1,9 +1,9 @@
 #pragma once
 
 #include "profile/ZQUserInforView.h"
-#include "ui/UITableView.h"
 #include "records/ZQRecord.h"
 #include "shell/ZQBaseViewController.h"
+#include "ui/UITableView.h"
 #include "ui/UITableViewDataSource.h"
 #include "ui/UITableViewDelegate.h"
 

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "ui/UICollectionReusableView.h"
+#include "ui/UICollectionViewCell.h"
 #include "ui/UIImageView.h"
 #include "ui/UILabel.h"
 #include "ui/UITextField.h"
-#include "ui/UICollectionReusableView.h"
-#include "ui/UICollectionViewCell.h"
 
 #include <QPointer>
 #include <memory>

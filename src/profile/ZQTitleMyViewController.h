@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/UICollectionView.h"
-#include "toolkit/WJSegmentedControl.h"
 #include "shell/ZQBaseViewController.h"
+#include "toolkit/WJSegmentedControl.h"
+#include "ui/UICollectionView.h"
 #include "ui/UICollectionViewDataSource.h"
 #include "ui/UICollectionViewDelegate.h"
 

@@ -1,8 +1,8 @@
 #include "records/ZQCustomerModel.h"
 
+#include "foundation/VariantKinds.h"
 #include "records/ZQRecordKinds.h"
 #include "records/ZQRecordRegistry.h"
-#include "foundation/VariantKinds.h"
 
 namespace {
 

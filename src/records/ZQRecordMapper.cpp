@@ -1,26 +1,26 @@
 #include "records/ZQRecordMapper.h"
 
+#include "foundation/VariantKinds.h"
 #include "records/JsonText.h"
 #include "records/JsonTextScanner.h"
 #include "records/ZQRecordRegistry.h"
-#include "foundation/VariantKinds.h"
 
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QCborMap>
 #include <QCborValue>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QMetaProperty>
 #include <QMutex>
 #include <QVarLengthArray>
 #include <algorithm>
-#include <numeric>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
+#include <numeric>
 #include <type_traits>
 #include <unordered_map>
 #include <variant>
-#include <cstring>
 
 namespace {
 

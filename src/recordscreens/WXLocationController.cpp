@@ -1,7 +1,7 @@
 #include "recordscreens/WXLocationController.h"
 
-#include "kits/location/PlaceRows.h"
 #include "foundation/DebugLog.h"
+#include "kits/location/PlaceRows.h"
 #include "ui/Style.h"
 #include "ui/UILabel.h"
 #include "ui/UITableView.h"

@@ -1,16 +1,16 @@
 // The writer's voice panel, the MP3 conversion and publishing.
 #include "WXRecordWriteController.h"
 
-#include "kits/crmrequests/ZQCRMTool.h"
 #include "device/WavFile.h"
+#include "kits/crmrequests/ZQCRMTool.h"
 #include "kits/voice/RecordCoverter.h"
+#include "kits/voice/UIVoiceToolbarView.h"
 #include "records/ZQDRInfoResult.h"
 #include "records/ZQFrontPageParamModel.h"
 #include "server/RefreshFlagTool.h"
 #include "shell/UIViewControllerHUD.h"
 #include "toolkit/HudToast.h"
 #include "toolkit/UITextViewPlaceholderLimit.h"
-#include "kits/voice/UIVoiceToolbarView.h"
 #include "ui/Style.h"
 #include "ui/UIAlertView.h"
 #include "ui/UIButton.h"

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "shell/ZQBaseViewController.h"
 #include "kits/timeline/RecordActions.h"
 #include "kits/timeline/YMButton.h"
 #include "kits/timeline/YMReplyInputView.h"
 #include "kits/timeline/YMTableViewCell.h"
+#include "shell/ZQBaseViewController.h"
 #include "ui/UIActionSheet.h"
 #include "ui/UITableViewDataSource.h"
 #include "ui/UITableViewDelegate.h"

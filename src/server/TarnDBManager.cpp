@@ -1,8 +1,8 @@
 #include "server/TarnDBManager.h"
 
 #include "foundation/DebugLog.h"
-#include "server/SSQModelBase.h"
 #include "server/DatabaseQueue.h"
+#include "server/SSQModelBase.h"
 #include "toolkit/SandboxFile.h"
 
 #include <mutex>

@@ -3,9 +3,9 @@
 #include "foundation/AppConfig.h"
 #include "foundation/Dispatch.h"
 #include "server/HttpExchange.h"
-#include "toolkit/ReplyDecoding.h"
 #include "server/ZQUtilities.h"
 #include "toolkit/AppContext.h"
+#include "toolkit/ReplyDecoding.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

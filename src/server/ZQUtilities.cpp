@@ -3,11 +3,11 @@
 #include "device/DeviceFacts.h"
 #include "foundation/DebugLog.h"
 #include "foundation/UserDefaults.h"
+#include "server/VersionQuery.h"
+#include "toolkit/HudToast.h"
 #include "toolkit/PropertyList.h"
 #include "toolkit/ReplyDecoding.h"
 #include "toolkit/SandboxFile.h"
-#include "server/VersionQuery.h"
-#include "toolkit/HudToast.h"
 #include "toolkit/Utils.h"
 #include "ui/UIApplication.h"
 

@@ -2,8 +2,9 @@
 
 #include "foundation/AppConfig.h"
 #include "foundation/Dispatch.h"
-#include "toolkit/UIColorExtension.h"
 #include "shell/ZQNothingView.h"
+#include "toolkit/UIColorExtension.h"
+#include "ui/Style.h"
 #include "ui/UIApplication.h"
 #include "ui/UIBarButtonItem.h"
 #include "ui/UIButton.h"
@@ -15,7 +16,6 @@
 #include "ui/UIScreen.h"
 #include "ui/UITableView.h"
 #include "ui/UITableViewCell.h"
-#include "ui/Style.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 #include "shell/ZQNavigationController.h"
 
 #include "shell/UIBarButtonItemExtension.h"
-#include "toolkit/UIColorExtension.h"
 #include "shell/ZQBaseViewController.h"
+#include "toolkit/UIColorExtension.h"
 #include "ui/NSAttributedString.h"
+#include "ui/Style.h"
 #include "ui/UIBarButtonItem.h"
 #include "ui/UINavigationBar.h"
 #include "ui/UINavigationItem.h"
-#include "ui/Style.h"
 
 namespace {
 

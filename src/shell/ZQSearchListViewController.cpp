@@ -5,13 +5,13 @@
 #include "toolkit/UIColorExtension.h"
 #include "ui/Keyboard.h"
 #include "ui/UIBarButtonItem.h"
+#include "ui/UILabel.h"
 #include "ui/UINavigationBar.h"
 #include "ui/UINavigationController.h"
 #include "ui/UINavigationItem.h"
 #include "ui/UIScreen.h"
 #include "ui/UITableView.h"
 #include "ui/UITableViewCell.h"
-#include "ui/UILabel.h"
 
 namespace {
 

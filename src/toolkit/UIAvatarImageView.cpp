@@ -1,7 +1,7 @@
 #include "toolkit/UIAvatarImageView.h"
 
-#include "toolkit/UIShowModalView.h"
 #include "toolkit/UIImageViewLoading.h"
+#include "toolkit/UIShowModalView.h"
 #include "ui/UIImageViewWebCache.h"
 #include "ui/UINavigationController.h"
 #include "ui/UITapGestureRecognizer.h"

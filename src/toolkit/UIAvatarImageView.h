@@ -2,9 +2,9 @@
 
 #include "ui/UIImageView.h"
 
+#include <QPointer>
 #include <QVariantMap>
 #include <functional>
-#include <QPointer>
 #include <optional>
 
 class UIGestureRecognizer;

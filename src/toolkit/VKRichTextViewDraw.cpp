@@ -8,7 +8,6 @@
 #include "ui/UIPasteboard.h"
 #include "ui/UITapGestureRecognizer.h"
 
-
 void VKRichTextViewDelegate::touchBeginRun(VKRichTextView*, const VKRichTextRunPtr&) {}
 void VKRichTextViewDelegate::touchEndRun(VKRichTextView*, const VKRichTextRunPtr&) {}
 void VKRichTextViewDelegate::touchCanceledRun(VKRichTextView*, const VKRichTextRunPtr&) {}

@@ -4,25 +4,25 @@
 #include "BriefingAppTest.h"
 #include "ZoneForTest.h"
 #include "briefing/BriefingListController.h"
-#include "kits/briefingviews/BriefingView.h"
 #include "briefing/CreateBriefingViewController.h"
 #include "briefing/SizeUtil.h"
 #include "briefing/ZQBriefingDetailViewController.h"
+#include "briefing/ZQBriefingListResultModel.h"
 #include "briefing/ZQBriefingRequest.h"
-#include "records/ZQBaseModel.h"
-#include "records/ZQBriefingListRequestModel.h"
 #include "briefing/ZQTheBriefingCell.h"
-#include "kits/crmrequests/ZQCRMTool.h"
 #include "device/Reachability.h"
 #include "foundation/NotificationCenter.h"
-#include "records/WXClickModel.h"
-#include "records/ZQCustomRecordModel.h"
-#include "records/ZQCustomerModel.h"
-#include "server/RefreshFlagTool.h"
+#include "kits/briefingviews/BriefingView.h"
+#include "kits/crmrequests/ZQCRMTool.h"
 #include "kits/timeline/WFPopView.h"
 #include "kits/timeline/WFReplyBody.h"
 #include "kits/timeline/YMReplyInputView.h"
-#include "briefing/ZQBriefingListResultModel.h"
+#include "records/WXClickModel.h"
+#include "records/ZQBaseModel.h"
+#include "records/ZQBriefingListRequestModel.h"
+#include "records/ZQCustomRecordModel.h"
+#include "records/ZQCustomerModel.h"
+#include "server/RefreshFlagTool.h"
 #include "ui/Style.h"
 #include "ui/UILabel.h"
 #include "ui/UINavigationController.h"
@@ -31,8 +31,8 @@
 
 #include <QTextBlock>
 #include <QTextCursor>
-#include <cmath>
 #include <QTextDocument>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {

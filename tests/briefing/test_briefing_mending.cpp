@@ -1,19 +1,19 @@
 // The briefing detail with a long briefing, a briefing deleted before its
 // detail opened, and the feed hearing of a like it never showed.
-#include "BriefingAppTest.h"
 #include "../timeline/TypedLineInk.h"
+#include "BriefingAppTest.h"
 
 #include "briefing/BriefingListController.h"
+#include "briefing/ZQBriefingDataView.h"
 #include "briefing/ZQBriefingDetailViewController.h"
 #include "briefing/ZQBriefingListResultModel.h"
 #include "briefing/ZQTheBriefingCell.h"
-#include "briefing/ZQBriefingDataView.h"
 #include "foundation/NotificationCenter.h"
 #include "kits/timeline/WFPopView.h"
 #include "kits/timeline/YMButton.h"
 #include "records/ZQCustomerModel.h"
-#include "ui/UINavigationController.h"
 #include "ui/UILabel.h"
+#include "ui/UINavigationController.h"
 #include "ui/UITableView.h"
 
 #include <QPointer>

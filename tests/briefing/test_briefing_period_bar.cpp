@@ -8,12 +8,12 @@
 #include "briefing/CustomDatePickerView.h"
 #include "briefing/ZQSelectDateView.h"
 #include "ui/Style.h"
+#include "ui/UIBarButtonItem.h"
 #include "ui/UIButton.h"
 #include "ui/UIPickerView.h"
 #include "ui/UISegmentedControl.h"
 #include "ui/UITableView.h"
 #include "ui/UIToolbar.h"
-#include "ui/UIBarButtonItem.h"
 
 #include <QTimeZone>
 #include <gtest/gtest.h>

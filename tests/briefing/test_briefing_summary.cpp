@@ -3,8 +3,8 @@
 // blocks and the replies.
 #include "BriefingAppTest.h"
 #include "ZoneForTest.h"
-#include "briefing/BriefingPeriod.h"
 #include "briefing/BriefingListController.h"
+#include "briefing/BriefingPeriod.h"
 #include "briefing/BriefingPeriodBar.h"
 #include "briefing/CustomDatePickerView.h"
 #include "briefing/ZQBriefingDataView.h"

@@ -3,31 +3,31 @@
 // fold footer and the card's layout.
 #include "CrmTest.h"
 #include "briefing/BriefingListController.h"
-#include "kits/briefingviews/LaunchedView.h"
 #include "briefing/SizeUtil.h"
 #include "briefing/ZQBriefingDataView.h"
+#include "briefing/ZQBriefingListResultModel.h"
 #include "briefing/ZQBriefingPlanView.h"
 #include "briefing/ZQBriefingVisibleRangeView.h"
 #include "briefing/ZQSelectDateView.h"
 #include "briefing/ZQTheBriefingCell.h"
+#include "kits/briefingviews/LaunchedView.h"
+#include "kits/timeline/WFReplyBody.h"
+#include "kits/timeline/YMButton.h"
 #include "records/WXClickModel.h"
 #include "records/ZQCustomRecordModel.h"
 #include "records/ZQRecordMapper.h"
-#include "kits/timeline/WFReplyBody.h"
-#include "kits/timeline/YMButton.h"
-#include "briefing/ZQBriefingListResultModel.h"
 #include "ui/Style.h"
 #include "ui/UIButton.h"
 #include "ui/UIImageView.h"
 #include "ui/UILabel.h"
 #include "ui/UIScrollView.h"
 
+#include <QCoreApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QCoreApplication>
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace {
 

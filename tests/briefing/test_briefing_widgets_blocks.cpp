@@ -2,9 +2,9 @@
 // makes them): identifiers, images, blocks by type, strips and columns.
 #include "../platform/ui/UiFixture.h"
 #include "ScreenDriver.h"
-#include "kits/briefingviews/DataAggregationModel.h"
 #include "briefing/DataAggregationTableViewCell.h"
 #include "briefing/DataAggregationViews.h"
+#include "kits/briefingviews/DataAggregationModel.h"
 #include "kits/briefingviews/LineView.h"
 #include "ui/Style.h"
 #include "ui/UIImage.h"

@@ -8,12 +8,12 @@
 
 #include "calls/UIAppTalkCollectionViewCell.h"
 #include "calls/UIAppTootlePhoneViewController.h"
-#include "shell/messenger/UIMainNavigationViewController.h"
 #include "im/client/ATalkService.h"
 #include "im/client/ImHttpClient.h"
 #include "im/client/LoginService.h"
 #include "im/store/DBUtil.h"
 #include "im/store/TalkModel.h"
+#include "shell/messenger/UIMainNavigationViewController.h"
 #include "ui/UICollectionView.h"
 #include "ui/UILabel.h"
 #include "ui/UINavigationBar.h"

@@ -1,9 +1,9 @@
 // A call record's row in the message centre's list: names, picture, caller
 // mark and relative time as the record gives them.
-#include "im/centre/UIAppContactRecordCell.h"
 #include "calls/UIAppProTootleInfoViewController.h"
-#include "ui/ResourceRegistry.h"
+#include "im/centre/UIAppContactRecordCell.h"
 #include "toolkit/UIGroupAvatarImageView.h"
+#include "ui/ResourceRegistry.h"
 #include "ui/UIImageView.h"
 #include "ui/UILabel.h"
 

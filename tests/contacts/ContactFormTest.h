@@ -5,8 +5,8 @@
 // settings, against the fake back end's contacts.
 #include "ContactsAppTest.h"
 
-#include "kits/addressbook/ContactCreationMenu.h"
 #include "contacts/ZQNewContactViewController.h"
+#include "kits/addressbook/ContactCreationMenu.h"
 #include "records/ZQCustomerModel.h"
 #include "records/ZQCustomerParamer.h"
 #include "server/TarnUserManager.h"

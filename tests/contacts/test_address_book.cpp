@@ -3,9 +3,9 @@
 // checks and the privacy alerts.
 #include "ContactsAppTest.h"
 
-#include "kits/addressbook/ZQAdressBook.h"
 #include "device/ABAddressBook.h"
 #include "foundation/AppConfig.h"
+#include "kits/addressbook/ZQAdressBook.h"
 #include "records/ZQCustomerModel.h"
 #include "records/ZQCustomerParamer.h"
 #include "records/ZQDRInfoResult.h"

@@ -3,6 +3,7 @@
 // survive reloads, and creating a contact from its prompt.
 #include "ObjectAppTest.h"
 
+#include "composition/AppDelegate.h"
 #include "contacts/ZQAssociatContactViewController.h"
 #include "contacts/ZQNewContactBasiCell.h"
 #include "contacts/ZQNewContactViewController.h"
@@ -17,7 +18,6 @@
 #include "records/ZQCustomerModel.h"
 #include "server/RefreshFlagTool.h"
 #include "shell/ZQTitleButton.h"
-#include "composition/AppDelegate.h"
 #include "toolkit/Utils.h"
 #include "ui/UILabel.h"
 

@@ -2,35 +2,35 @@
 // person would.
 #include "ContactFormTest.h"
 
+#include "ScreenDriverTables.h"
 #include "contacts/ZQContactAddresCell.h"
 #include "contacts/ZQContactCell.h"
 #include "contacts/ZQContentSexCell.h"
 #include "contacts/ZQNewContactBasiCell.h"
-#include "kits/cells/ZQRelationBetwenCell.h"
 #include "customers/ZQCustomerViewController.h"
 #include "deals/ZQCreatBusinessViewController.h"
-#include "kits/objectforms/ZQDatePick.h"
 #include "foundation/UserDefaults.h"
+#include "kits/cells/ZQRelationBetwenCell.h"
+#include "kits/objectforms/ZQDatePick.h"
+#include "pickers/ZQCompanyContactListController.h"
 #include "records/ZQRecordMapper.h"
+#include "ui/RefreshFooter.h"
+#include "ui/RefreshHeader.h"
 #include "ui/UIButton.h"
 #include "ui/UIImage.h"
 #include "ui/UIImageView.h"
 #include "ui/UILabel.h"
 #include "ui/UINavigationItem.h"
-#include "pickers/ZQCompanyContactListController.h"
-#include "ui/RefreshFooter.h"
-#include "ui/RefreshHeader.h"
-#include "ui/UISearchBar.h"
 #include "ui/UIPickerView.h"
 #include "ui/UIScrollView.h"
+#include "ui/UISearchBar.h"
 #include "ui/UITableView.h"
 #include "ui/UITextView.h"
-#include "ScreenDriverTables.h"
 
-#include <QBuffer>
-#include <QJsonArray>
-#include <QImage>
 #include "CustomerChooserRace.h"
+#include <QBuffer>
+#include <QImage>
+#include <QJsonArray>
 
 #include <gtest/gtest.h>
 

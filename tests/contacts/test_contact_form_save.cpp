@@ -3,11 +3,11 @@
 #include "ContactFormTest.h"
 
 #include "NotificationSpy.h"
-#include "kits/addressbook/ZQAdressBook.h"
+#include "composition/ZQMainViewController.h"
 #include "contacts/ZQNewContactBasiCell.h"
 #include "detail/ZQContactDetailViewController.h"
 #include "device/ABAddressBook.h"
-#include "composition/ZQMainViewController.h"
+#include "kits/addressbook/ZQAdressBook.h"
 #include "ui/UINavigationController.h"
 
 #include <QBuffer>

@@ -2,11 +2,11 @@
 // contacts: sections, scopes, variants, search and saved contacts.
 #include "ContactsAppTest.h"
 
-#include "kits/cells/ZQContactListCell.h"
 #include "crm/ZQTypeChooseViewController.h"
-#include "kits/cells/ZQCRMNothingCell.h"
 #include "detail/ZQContactDetailViewController.h"
 #include "foundation/NotificationCenter.h"
+#include "kits/cells/ZQCRMNothingCell.h"
+#include "kits/cells/ZQContactListCell.h"
 #include "pickers/ZQSDeptContactViewController.h"
 #include "records/ZQCustomerParamer.h"
 #include "records/ZQFrontPageParamModel.h"

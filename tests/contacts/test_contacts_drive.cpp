@@ -7,8 +7,8 @@
 #include "FakeBackend.h"
 #include "ImModel.h"
 
-#include <QDir>
 #include <QColor>
+#include <QDir>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>

@@ -2,14 +2,14 @@
 // from a business card with its quota, against the fake back end.
 #include "ContactsAppTest.h"
 
-#include "kits/addressbook/ContactCreationMenu.h"
-#include "kits/addressbook/ZQAdressBook.h"
 #include "contacts/ZQNewContactViewController.h"
 #include "device/ABAddressBook.h"
 #include "device/ABAddressBookPicker.h"
 #include "device/CameraDevice.h"
 #include "foundation/AppConfig.h"
 #include "foundation/DebugLog.h"
+#include "kits/addressbook/ContactCreationMenu.h"
+#include "kits/addressbook/ZQAdressBook.h"
 #include "records/ZQCustomerModel.h"
 #include "records/ZQCustomerParamer.h"
 

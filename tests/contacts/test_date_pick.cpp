@@ -11,8 +11,8 @@
 #include "ui/UIWindow.h"
 
 #include <QDate>
-#include <memory>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 

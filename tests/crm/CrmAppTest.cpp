@@ -1,10 +1,10 @@
 #include "CrmAppTest.h"
 
+#include "composition/ZQMainViewController.h"
 #include "crm/ZQCrmViewController.h"
 #include "im/client/ImHttpClient.h"
 #include "records/CRMUser.h"
 #include "shell/LoginFieldCell.h"
-#include "composition/ZQMainViewController.h"
 #include "ui/UIButton.h"
 #include "ui/UILabel.h"
 #include "ui/UINavigationController.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "kits/crmrequests/CrmRequestCommon.h"
 #include "foundation/Dispatch.h"
+#include "kits/crmrequests/CrmRequestCommon.h"
 #include "records/ZQRecordMapper.h"
 #include "server/ServerTest.h"
 

@@ -1,8 +1,8 @@
 // The applause before a like, on a clock the test moves by hand.
 #include "CrmFacadeTest.h"
-#include "kits/crmrequests/ZQCRMTool.h"
-#include "device/SoundPlayer.h"
 #include "ManualTimerClock.h"
+#include "device/SoundPlayer.h"
+#include "kits/crmrequests/ZQCRMTool.h"
 #include "ui/UIImage.h"
 #include "ui/UIImageView.h"
 

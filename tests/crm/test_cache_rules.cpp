@@ -1,9 +1,9 @@
 // The cache-first rules of both facades: which answers arrive and in what
 // order, what goes out on the wire, and what the cache holds afterwards.
 #include "CrmFacadeTest.h"
+#include "device/Reachability.h"
 #include "kits/crmrequests/ZQCRMTool.h"
 #include "kits/crmrequests/ZQContactRequest.h"
-#include "device/Reachability.h"
 #include "records/ZQCustomerParamer.h"
 #include "records/ZQDRInfoResult.h"
 #include "records/ZQFrontPageParamModel.h"

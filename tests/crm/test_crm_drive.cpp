@@ -1,8 +1,8 @@
 // The whole client driven by the scripts of tests/crm/drive against the fake
 // back end's account platform; each test checks what the client sent.
 #include "AccountPlatformModel.h"
-#include "CrmModel.h"
 #include "CrmAnalysesModel.h"
+#include "CrmModel.h"
 #include "CrmTest.h"
 #include "DriveRunner.h"
 #include "FakeBackend.h"

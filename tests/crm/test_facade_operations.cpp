@@ -2,9 +2,9 @@
 // path, the call kind, what was posted and the reply record handed back;
 // then the same rows with a server error and offline.
 #include "CrmFacadeTest.h"
+#include "device/Reachability.h"
 #include "kits/crmrequests/ZQCRMTool.h"
 #include "kits/crmrequests/ZQContactRequest.h"
-#include "device/Reachability.h"
 #include "records/ZQBaseModel.h"
 #include "records/ZQCustomRecordModel.h"
 #include "records/ZQCustomerModel.h"

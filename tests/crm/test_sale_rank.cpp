@@ -1,9 +1,9 @@
 // The sales ranking as a person uses it, against the fake back end's analyses.
 #include "AnalysisScreenTest.h"
 #include "crm/ZQSaleAnalysisView.h"
+#include "crm/ZQSaleAnalysisViewController.h"
 #include "crm/ZQSaleRankTableViewCell.h"
 #include "crm/ZQSaleRankViewController.h"
-#include "crm/ZQSaleAnalysisViewController.h"
 #include "pickers/ZQSDeptContactViewController.h"
 #include "profile/ZQProfileViewController.h"
 #include "records/ZQCustomerParamer.h"

@@ -1,8 +1,8 @@
 // Who may run the in-app page's commands: the page itself on an allowed
 // origin, never a frame of another origin inside it, nor a window that
 // frame asks for, nor a page of the allowed host on another scheme or port.
-#include "WebPageTest.h"
 #include "WebFramedPage.h"
+#include "WebPageTest.h"
 
 #include "foundation/AppConfig.h"
 #include "foundation/DebugLog.h"

@@ -2,9 +2,9 @@
 // its own link or form, or its own script activating one. A frame of
 // another site that a person has tapped may navigate the top page, and
 // must still run none of them.
-#include "WebPageTest.h"
 #include "ToastLog.h"
 #include "WebFramedPage.h"
+#include "WebPageTest.h"
 
 #include "foundation/DebugLog.h"
 #include "sdk/WeChatApi.h"

@@ -15,8 +15,8 @@
 #include "ui/UILabel.h"
 #include "ui/UINavigationController.h"
 #include "ui/UINavigationItem.h"
-#include "ui/UITabBarController.h"
 #include "ui/UIScrollView.h"
+#include "ui/UITabBarController.h"
 #include "ui/UITableView.h"
 #include "ui/UITextField.h"
 

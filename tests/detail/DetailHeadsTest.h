@@ -3,12 +3,12 @@
 #include "DetailAppTest.h"
 
 #include "detail/WXTHModel.h"
+#include "ui/UIBarButtonItem.h"
 #include "ui/UIButton.h"
 #include "ui/UIImage.h"
 #include "ui/UIImageView.h"
 #include "ui/UILabel.h"
 #include "ui/UINavigationItem.h"
-#include "ui/UIBarButtonItem.h"
 #include "ui/UITableView.h"
 #include "ui/UITextField.h"
 

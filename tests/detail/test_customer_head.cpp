@@ -8,8 +8,8 @@
 #include "deals/ZQCreatBusiInputViewController.h"
 #include "deals/ZQCustomerBusinesViewController.h"
 #include "device/CLLocationManager.h"
-#include "kits/location/ZQCheckTool.h"
 #include "fieldwork/ZQTraceListViewController.h"
+#include "kits/location/ZQCheckTool.h"
 #include "records/ZQCustomerModel.h"
 #include "ui/Style.h"
 

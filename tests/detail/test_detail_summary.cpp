@@ -3,11 +3,11 @@
 // screens, and a screen whose object the server says is gone.
 #include "DetailAppTest.h"
 
-#include "foundation/UserDefaults.h"
-#include "server/RefreshFlagTool.h"
-#include "kits/timeline/WFMessageBody.h"
 #include "detail/WXTHModel.h"
+#include "foundation/UserDefaults.h"
+#include "kits/timeline/WFMessageBody.h"
 #include "kits/timeline/YMTextData.h"
+#include "server/RefreshFlagTool.h"
 #include "ui/RefreshFooter.h"
 #include "ui/UITableView.h"
 

@@ -3,11 +3,11 @@
 #include "TimelineTestSupport.h"
 
 #include "kits/timeline/DetailTimeline.h"
-#include "records/ZQCustomRecordModel.h"
-#include "records/ZQRecordMapper.h"
 #include "kits/timeline/WFMessageBody.h"
 #include "kits/timeline/WFReplyBody.h"
 #include "kits/timeline/YMTextData.h"
+#include "records/ZQCustomRecordModel.h"
+#include "records/ZQRecordMapper.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

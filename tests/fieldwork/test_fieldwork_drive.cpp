@@ -10,8 +10,8 @@
 
 #include <QDate>
 #include <QJsonDocument>
-#include <QLocale>
 #include <QJsonObject>
+#include <QLocale>
 #include <gtest/gtest.h>
 
 namespace {

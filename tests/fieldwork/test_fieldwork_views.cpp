@@ -3,6 +3,8 @@
 // the check-in's distance rule.
 #include "CrmTest.h"
 #include "NotificationSpy.h"
+#include "device/CLLocationManager.h"
+#include "device/Reachability.h"
 #include "kits/location/ZQCalloutView.h"
 #include "kits/location/ZQCheckTool.h"
 #include "kits/location/ZQCustomerAnnotationView.h"
@@ -10,8 +12,6 @@
 #include "kits/location/ZQGeoTool.h"
 #include "kits/location/ZQMapTool.h"
 #include "kits/location/ZQMyLocationAnnotation.h"
-#include "device/CLLocationManager.h"
-#include "device/Reachability.h"
 #include "records/ZQCustomerModel.h"
 #include "sdk/MapGeometry.h"
 #include "sdk/MapView.h"

@@ -3,12 +3,12 @@
 // button, and the single-place map of a record's place.
 #include "ScreenDriverTables.h"
 #include "WorkAppTest.h"
-#include "kits/location/ZQCheckTool.h"
-#include "kits/location/ZQCustomerAnnotationView.h"
 #include "fieldwork/ZQCustomerMapViewController.h"
-#include "kits/location/ZQMyLocationAnnotation.h"
 #include "fieldwork/ZQTraceListViewController.h"
 #include "fieldwork/ZQTraceTableViewCell.h"
+#include "kits/location/ZQCheckTool.h"
+#include "kits/location/ZQCustomerAnnotationView.h"
+#include "kits/location/ZQMyLocationAnnotation.h"
 #include "records/DaySections.h"
 #include "records/ZQDRInfoResult.h"
 #include "records/ZQFrontPageParamModel.h"
@@ -26,9 +26,9 @@
 
 #include <QJsonArray>
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <utility>
 #include <vector>
-#include <gtest/gtest.h>
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include <QDate>
 #include <QDir>
 #include <QImage>
-#include <QPainter>
 #include <QJsonArray>
 #include <QLocale>
+#include <QPainter>
 #include <QProcess>
 #include <QSet>
 #include <QTemporaryDir>

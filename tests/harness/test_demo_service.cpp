@@ -11,9 +11,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QUrl>
-#include <QFileInfo>
 
 #include <QDate>
 #include <QJsonArray>

@@ -1,10 +1,10 @@
 // The fake back end over real HTTP, as a QNetworkAccessManager client sees it.
 #include "CrmTest.h"
 #include "FakeBackend.h"
-#include "ImModel.h"
-#include "TestCompression.h"
 #include "FakeHold.h"
 #include "FakeHttpConnection.h"
+#include "ImModel.h"
+#include "TestCompression.h"
 #include "foundation/AppConfig.h"
 #include "foundation/Error.h"
 #include "server/HttpExchange.h"
@@ -16,8 +16,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTcpSocket>
-#include <gtest/gtest.h>
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <memory>
 
 using Compression = TestCompression::Compression;

@@ -2,11 +2,11 @@
 
 #include "composition/ZQMainViewController.h"
 #include "home/ZQHomeNotiTableViewCell.h"
-#include "kits/homefeed/ZQHomePageNotiView.h"
 #include "home/ZQHomePageViewController.h"
 #include "home/ZQHomeRecorderSecondRowView.h"
 #include "home/ZQHomeRecorderSecondTableViewCell.h"
 #include "home/ZQHomeRecorderView.h"
+#include "kits/homefeed/ZQHomePageNotiView.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/UILabel.h"
 #include "ui/UINavigationController.h"

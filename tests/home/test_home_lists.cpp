@@ -4,7 +4,6 @@
 #include "CrmAnalysesModel.h"
 #include "HomeAppTest.h"
 #include "ScreenDriverTables.h"
-#include "kits/cells/ZQBusinessListCell.h"
 #include "detail/ZQBusinessDetailViewController.h"
 #include "detail/ZQCustomerDetailViewController.h"
 #include "device/Reachability.h"
@@ -16,6 +15,7 @@
 #include "home/ZQHomeBusinessViewController.h"
 #include "home/ZQHomePageViewController.h"
 #include "home/ZQHomeRecorderSecondTableViewCell.h"
+#include "kits/cells/ZQBusinessListCell.h"
 #include "records/ZQCustomerModel.h"
 #include "records/ZQCustomerParamer.h"
 #include "server/HttpExchange.h"
@@ -30,10 +30,10 @@
 #include "ui/UINavigationItem.h"
 #include "ui/UITableView.h"
 
+#include <QFontMetricsF>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <gtest/gtest.h>
-#include <QFontMetricsF>
 
 namespace {
 

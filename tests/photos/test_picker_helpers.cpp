@@ -1,5 +1,5 @@
-#include "ManualTimerClock.h"
 #include "../platform/ui/UiFixture.h"
+#include "ManualTimerClock.h"
 #include "photos/QMAssets.h"
 #include "photos/QMPromptView.h"
 #include "photos/QMUtil.h"

@@ -1,8 +1,8 @@
 #include "PickerScreenTest.h"
 #include "photos/QMAssetsGroupCell.h"
 #include "ui/UIButton.h"
-#include "ui/UILabel.h"
 #include "ui/UIImagePickerController.h"
+#include "ui/UILabel.h"
 
 namespace {
 

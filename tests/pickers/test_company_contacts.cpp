@@ -2,10 +2,10 @@
 // CRM tab of the whole client against the fake back end's colleagues.
 #include "CompanyContactsTest.h"
 #include "ScreenDriverTables.h"
-#include "kits/cells/ZQContactListCell.h"
 #include "kits/cells/CRMUserCell.h"
-#include "profile/ZQProfileViewController.h"
+#include "kits/cells/ZQContactListCell.h"
 #include "pickers/ZQCompanyContactListController.h"
+#include "profile/ZQProfileViewController.h"
 #include "records/ZQCustomerModel.h"
 #include "ui/UIButton.h"
 #include "ui/UIImageView.h"

@@ -3,8 +3,8 @@
 // tree; tapped through as a person would.
 #include "CompanyContactsTest.h"
 #include "ScreenDriverTables.h"
-#include "kits/cells/ZQContactListCell.h"
 #include "kits/cells/CRMUserCell.h"
+#include "kits/cells/ZQContactListCell.h"
 #include "pickers/ZQCompanyContactListController.h"
 #include "pickers/ZQDeptCell.h"
 #include "pickers/ZQDeptContactViewController.h"

@@ -9,8 +9,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <numeric>
 #include <memory>
+#include <numeric>
 #include <thread>
 #include <vector>
 

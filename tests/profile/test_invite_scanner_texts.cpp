@@ -2,8 +2,8 @@
 // without what could change how they read, no join without an inviter,
 // pages titled by their host, and texts that are no web page refused on
 // the scanner, which reads on.
-#include "ProfileAppTest.h"
 #include "../im/centre/QrPictures.h"
+#include "ProfileAppTest.h"
 
 #include "crm/ZQWebViewController.h"
 #include "device/CameraDevice.h"

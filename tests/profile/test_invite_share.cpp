@@ -20,11 +20,11 @@
 #include "sdk/WeChatApi.h"
 #include "sdk/WeiboApi.h"
 #include "ui/UIApplication.h"
+#include "ui/UIButton.h"
 #include "ui/UIImage.h"
 #include "ui/UIImageView.h"
 #include "ui/UILabel.h"
 #include "ui/UINavigationController.h"
-#include "ui/UIButton.h"
 #include "ui/UIScreen.h"
 #include "ui/UITableView.h"
 

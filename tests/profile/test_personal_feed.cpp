@@ -1,14 +1,20 @@
 // A user's own records and dynamics feed as a person uses it, in the whole
 // client signed in: the pages it asks, its days, its rows' heights and the
 // writes of a record row, and what the record detail reports back.
-#include "ProfileAppTest.h"
 #include "../timeline/TypedLineInk.h"
+#include "ProfileAppTest.h"
 
 #include "NotificationSpy.h"
 #include "ScreenDriverTables.h"
+#include "foundation/NotificationCenter.h"
 #include "kits/crmrequests/ZQCRMTool.h"
 #include "kits/timeline/DetailTimeline.h"
-#include "foundation/NotificationCenter.h"
+#include "kits/timeline/WFMessageBody.h"
+#include "kits/timeline/WFPopView.h"
+#include "kits/timeline/WFReplyBody.h"
+#include "kits/timeline/WFTextView.h"
+#include "kits/timeline/YMDynamicCell.h"
+#include "kits/timeline/YMTextData.h"
 #include "profile/ZQPersonalDynamicRecordController.h"
 #include "profile/ZQProfileViewController.h"
 #include "profile/ZQTitleMyViewController.h"
@@ -16,13 +22,7 @@
 #include "records/WXClickModel.h"
 #include "server/RefreshFlagTool.h"
 #include "shell/ZQNothingView.h"
-#include "kits/timeline/WFMessageBody.h"
-#include "kits/timeline/WFPopView.h"
-#include "kits/timeline/WFReplyBody.h"
-#include "kits/timeline/WFTextView.h"
 #include "ui/NSAttributedString.h"
-#include "kits/timeline/YMDynamicCell.h"
-#include "kits/timeline/YMTextData.h"
 #include "ui/RefreshAutoFooter.h"
 #include "ui/RefreshHeader.h"
 #include "ui/UINavigationController.h"
@@ -31,8 +31,8 @@
 
 #include <QDate>
 #include <QJsonArray>
-#include <gtest/gtest.h>
 #include <algorithm>
+#include <gtest/gtest.h>
 
 namespace {
 

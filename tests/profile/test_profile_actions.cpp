@@ -18,14 +18,14 @@
 #include "profile/ZQProfileViewController.h"
 #include "profile/ZQTitleMyViewController.h"
 #include "profile/ZQUserInforView.h"
-#include "toolkit/UIAvatarImageView.h"
 #include "shell/messenger/UIMainNavigationViewController.h"
+#include "toolkit/UIAvatarImageView.h"
 #include "ui/UIApplication.h"
 #include "ui/UINavigationController.h"
 #include "ui/UINavigationItem.h"
 
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace {
 

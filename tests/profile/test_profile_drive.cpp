@@ -1,5 +1,6 @@
 // The whole client driven by the scripts of tests/profile/drive against the
 // fake back end; each test checks what the client sent.
+#include "../im/centre/QrPictures.h"
 #include "AccountPlatformModel.h"
 #include "CrmModel.h"
 #include "CrmModelInvite.h"
@@ -10,7 +11,6 @@
 #include "DriveRunner.h"
 #include "FakeBackend.h"
 #include "ImModel.h"
-#include "../im/centre/QrPictures.h"
 
 #include "device/ABAddressBook.h"
 #include "device/PhotoLibrary.h"

@@ -2,15 +2,15 @@
 // briefing rows, clickable items and the region list.
 #include "CrmTest.h"
 
-#include "records/WXClickModel.h"
 #include "briefing/ZQBriefingListResultModel.h"
+#include "kits/timeline/WFMessageBody.h"
+#include "kits/timeline/WFReplyBody.h"
+#include "kits/timeline/YMTextData.h"
+#include "records/WXClickModel.h"
 #include "records/ZQCustomRecordModel.h"
 #include "records/ZQCustomerModel.h"
 #include "records/ZQFrontPageParamModel.h"
 #include "records/ZQRecordMapper.h"
-#include "kits/timeline/WFMessageBody.h"
-#include "kits/timeline/WFReplyBody.h"
-#include "kits/timeline/YMTextData.h"
 
 namespace {
 

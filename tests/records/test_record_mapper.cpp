@@ -7,16 +7,16 @@
 #include "records/CRMUser.h"
 #include "records/ZQCustomerParamer.h"
 #include "records/ZQFrontPageParamModel.h"
-#include "records/ZQSaleAnalysisParamer.h"
 #include "records/ZQRecordMapper.h"
 #include "records/ZQRecordRegistry.h"
+#include "records/ZQSaleAnalysisParamer.h"
 
+#include "MappedOnThreads.h"
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMetaProperty>
 #include <cmath>
 #include <limits>
-#include "MappedOnThreads.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // The plain CRM post against the fake back end: request shape, reply
 // envelope, global codes, transport failures and the progress overlay.
-#include "ServerTest.h"
 #include "FakeHold.h"
+#include "ServerTest.h"
 #include "TestCompression.h"
 #include "foundation/AppConfig.h"
 #include "foundation/DebugLog.h"
-#include "toolkit/ReplyDecoding.h"
 #include "server/ZQHttpTool.h"
+#include "toolkit/ReplyDecoding.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

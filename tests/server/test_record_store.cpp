@@ -2,16 +2,16 @@
 #include "foundation/DebugLog.h"
 #include "foundation/SqliteDatabase.h"
 #include "foundation/UserDefaults.h"
-#include "records/ZQCustomerModel.h"
 #include "records/ProvinceModel.h"
-#include "server/SSQModelBase.h"
+#include "records/ZQCustomerModel.h"
 #include "records/ZQFrontPageParamModel.h"
 #include "records/ZQRecordMapper.h"
 #include "server/DatabaseQueue.h"
-#include "toolkit/SandboxFile.h"
+#include "server/SSQModelBase.h"
 #include "server/TarnDBManager.h"
 #include "server/TarnUserManager.h"
 #include "server/ZQCompanyContactManager.h"
+#include "toolkit/SandboxFile.h"
 
 #include <QDir>
 #include <QFileInfo>

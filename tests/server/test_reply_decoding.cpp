@@ -1,9 +1,9 @@
 // Decoding the CRM "data" member: Base64, inflate with its 32 MiB cap, JSON.
 #include "TestCompression.h"
 #include "server/HttpExchange.h"
-#include "toolkit/ReplyDecoding.h"
 #include "server/TransportFailure.h"
 #include "server/ZQHttpTool.h"
+#include "toolkit/ReplyDecoding.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

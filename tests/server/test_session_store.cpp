@@ -3,9 +3,9 @@
 // logouts, and the messenger's account store.
 #include "ServerTest.h"
 #include "TestReset.h"
-#include "foundation/UserDefaults.h"
 #include "foundation/AppConfig.h"
 #include "foundation/DebugLog.h"
+#include "foundation/UserDefaults.h"
 #include "im/client/AccountDataManager.h"
 #include "im/client/CmdBase.h"
 #include "im/client/ImCookieJar.h"

@@ -1,6 +1,6 @@
 // The version query against the fake back end, and the update page.
-#include "ServerTest.h"
 #include "FakeHold.h"
+#include "ServerTest.h"
 #include "foundation/AppConfig.h"
 #include "foundation/DebugLog.h"
 #include "foundation/Dispatch.h"

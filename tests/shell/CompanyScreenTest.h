@@ -7,8 +7,6 @@
 #include "server/TarnUserManager.h"
 #include "shell/ZQNavigationController.h"
 
-#include <QStringList>
-#include <functional>
 #include "AccountPlatformModel.h"
 #include "FakeBackend.h"
 #include "NotificationSpy.h"
@@ -26,6 +24,8 @@
 #include "ui/UIWindow.h"
 #include <QCoreApplication>
 #include <QEvent>
+#include <QStringList>
+#include <functional>
 #include <memory>
 
 class CompanyScreenTest : public ShellFlow {

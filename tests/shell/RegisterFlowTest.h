@@ -4,12 +4,12 @@
 // navigation stack whose root is a stand-in for the entry screen, the
 // account platform of the fake back end over real HTTP, and a clock moved
 // by hand for the code screen's countdown.
+#include "ManualTimerClock.h"
 #include "ShellFlow.h"
 #include "server/TarnUserManager.h"
 #include "shell/ZQBaseViewController.h"
 #include "shell/ZQNavigationController.h"
 #include "shell/ZQUnicodeViewController.h"
-#include "ManualTimerClock.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/UINavigationController.h"
 #include "ui/UITextField.h"

@@ -8,7 +8,6 @@
 #include "server/TarnUserManager.h"
 #include "shell/ZQNavigationController.h"
 
-#include <QJsonObject>
 #include "AccountPlatformModel.h"
 #include "FakeBackend.h"
 #include "NotificationSpy.h"
@@ -23,6 +22,7 @@
 #include "ui/UIWindow.h"
 #include <QCoreApplication>
 #include <QEvent>
+#include <QJsonObject>
 #include <memory>
 
 class WaitingScreenTest : public ShellFlow {

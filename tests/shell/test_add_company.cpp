@@ -3,7 +3,6 @@
 // sign-in that ends them, against the account platform over real HTTP.
 #include "CompanyScreenTest.h"
 #include "ScreenDriverTables.h"
-#include "ui/UITableView.h"
 #include "records/ZQCompanyResultAndParamer.h"
 #include "shell/ZQAddToCompanyViewController.h"
 #include "shell/ZQCompanyTool.h"
@@ -14,6 +13,7 @@
 #include "ui/UIButton.h"
 #include "ui/UIImageView.h"
 #include "ui/UISearchBar.h"
+#include "ui/UITableView.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -4,6 +4,7 @@
 #include "NotificationSpy.h"
 #include "TestCompression.h"
 #include "WholeAppTest.h"
+#include "composition/AppDelegate.h"
 #include "device/Reachability.h"
 #include "device/RemoteNotificationCenter.h"
 #include "foundation/AppConfig.h"
@@ -23,11 +24,10 @@
 #include "server/TarnUserManager.h"
 #include "server/VersionQuery.h"
 #include "server/ZQHttpTool.h"
-#include "composition/AppDelegate.h"
+#include "server/ZQUtilities.h"
 #include "shell/ZQJoinCompanyViewController.h"
 #include "shell/ZQLoginOrRegisterViewController.h"
 #include "shell/ZQNavigationController.h"
-#include "server/ZQUtilities.h"
 #include "ui/ImageCache.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/UIAlertView.h"
@@ -36,11 +36,11 @@
 #include "ui/UIWindow.h"
 
 #include <QCoreApplication>
-#include <algorithm>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 

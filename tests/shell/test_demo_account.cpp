@@ -2,10 +2,10 @@
 // code, the resend countdown on a clock the test moves, and the two roles.
 #include "WaitingScreenTest.h"
 
+#include "ManualTimerClock.h"
 #include "foundation/AppConfig.h"
 #include "shell/ZQBaseViewController.h"
 #include "shell/ZQSimulatExpeienceViewController.h"
-#include "ManualTimerClock.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/UIBarButtonItem.h"
 #include "ui/UIButton.h"

@@ -6,8 +6,8 @@
 #include "shell/ZQNothingView.h"
 #include "ui/RefreshAutoFooter.h"
 #include "ui/RefreshHeader.h"
-#include "ui/UITableView.h"
 #include "ui/UILabel.h"
+#include "ui/UITableView.h"
 #include "ui/UITableViewCell.h"
 
 #include <QPointer>

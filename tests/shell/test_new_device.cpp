@@ -1,6 +1,7 @@
 // The new-device confirmation after a password login: the prompt, the code
 // screen with its resend countdown on a clock moved by hand, and what is
 // (not) stored on each way out.
+#include "ManualTimerClock.h"
 #include "ShellFlow.h"
 #include "foundation/UserDefaults.h"
 #include "server/TarnUserManager.h"
@@ -9,7 +10,6 @@
 #include "shell/ZQLoginViewController.h"
 #include "shell/ZQNavigationController.h"
 #include "shell/ZQVerifyAndLoginViewController.h"
-#include "ManualTimerClock.h"
 #include "ui/UIButton.h"
 #include "ui/UILabel.h"
 #include "ui/UIPresenter.h"

@@ -2,8 +2,8 @@
 // the camera shot whose QR code opens only a web address.
 #include "CompanyScreenTest.h"
 #include "device/CameraDevice.h"
-#include "foundation/AppConfig.h"
 #include "device/CompanyQrDecoder.h"
+#include "foundation/AppConfig.h"
 #include "shell/ZQAddToCompanyViewController.h"
 #include "shell/ZQCreateNewCompanyViewController.h"
 #include "shell/ZQScanningViewController.h"

@@ -2,12 +2,12 @@
 
 #include "foundation/AppConfig.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QDateTime>
 #include <QRandomGenerator>
-#include <limits>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 

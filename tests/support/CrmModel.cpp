@@ -1,8 +1,8 @@
 #include "CrmModel.h"
 
 #include "AccountPlatformModel.h"
-#include "CrmModelProfile.h"
 #include "CrmModelNotices.h"
+#include "CrmModelProfile.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

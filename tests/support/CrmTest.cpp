@@ -5,13 +5,14 @@
 #include "EventPump.h"
 #include "FakeBackend.h"
 #include "TestReset.h"
+#include "composition/AppDelegate.h"
+#include "device/RemoteNotificationCenter.h"
 #include "foundation/AppConfig.h"
 #include "foundation/AppFolders.h"
 #include "foundation/DebugLog.h"
 #include "foundation/Keychain.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/UserDefaults.h"
-#include "device/RemoteNotificationCenter.h"
 #include "im/client/AccountDataManager.h"
 #include "im/client/ImHttpClient.h"
 #include "sdk/LocationService.h"
@@ -23,7 +24,6 @@
 #include "sdk/WeiboApi.h"
 #include "server/HttpExchange.h"
 #include "server/TarnUserManager.h"
-#include "composition/AppDelegate.h"
 
 #include <QCoreApplication>
 #include <QDir>

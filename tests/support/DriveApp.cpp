@@ -3,12 +3,12 @@
 #include "DriveSteps.h"
 #include "EventPump.h"
 
+#include "composition/AppDelegate.h"
 #include "device/Reachability.h"
 #include "foundation/AppConfig.h"
 #include "foundation/UserDefaults.h"
 #include "sdk/PerformanceAgent.h"
 #include "server/HttpExchange.h"
-#include "composition/AppDelegate.h"
 #include "ui/ScreenDisplay.h"
 #include "ui/UIApplication.h"
 #include "ui/UINavigationController.h"

@@ -17,8 +17,8 @@
 #include "ScreenDriverTables.h"
 
 #include "im/chat/UIMessageDialogViewController.h"
-#include "im/composer/UIMessageDialogToolbar.h"
 #include "im/chat/UIMessageTableViewCellBase.h"
+#include "im/composer/UIMessageDialogToolbar.h"
 #include "im/store/IMMessageModel.h"
 #include "toolkit/UIAvatarImageView.h"
 #include "toolkit/VKRichTextRunShortURL.h"

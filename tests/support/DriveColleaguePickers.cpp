@@ -13,8 +13,8 @@
 #include "ui/Style.h"
 #include "ui/UIButton.h"
 #include "ui/UILabel.h"
-#include "ui/UISearchBar.h"
 #include "ui/UINavigationController.h"
+#include "ui/UISearchBar.h"
 
 #include <QPointer>
 

@@ -16,6 +16,7 @@
 #include "DriveApp.h"
 #include "DriveSteps.h"
 
+#include "composition/AppDelegate.h"
 #include "contacts/ZQCustomerContactViewController.h"
 #include "contacts/ZQNewContactViewController.h"
 #include "customers/ZQCustomerPortraitViewController.h"
@@ -27,7 +28,6 @@
 #include "im/client/ImHttpClient.h"
 #include "im/store/IMAccountContext.h"
 #include "im/store/ProfileModel.h"
-#include "composition/AppDelegate.h"
 #include "toolkit/Utils.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/UIApplication.h"

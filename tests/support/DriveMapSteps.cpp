@@ -6,15 +6,15 @@
 #include "DriveSteps.h"
 #include "ScreenDriver.h"
 
+#include "composition/AppDelegate.h"
 #include "device/CLLocationManager.h"
+#include "foundation/Error.h"
 #include "kits/location/ZQCalloutView.h"
 #include "kits/location/ZQCustomerDetailMenu.h"
 #include "kits/location/ZQMyLocationAnnotation.h"
-#include "foundation/Error.h"
 #include "records/ZQCustomerModel.h"
 #include "sdk/LocationService.h"
 #include "sdk/MapAnnotationView.h"
-#include "composition/AppDelegate.h"
 #include "toolkit/Utils.h"
 #include "ui/UIButton.h"
 

@@ -9,9 +9,9 @@
 #include "ScreenDriver.h"
 
 #include "kits/timeline/WFPopView.h"
-#include "recordscreens/WXRecordWriteController.h"
 #include "kits/timeline/YMButton.h"
 #include "kits/timeline/YMTableViewCell.h"
+#include "recordscreens/WXRecordWriteController.h"
 #include "recordscreens/ZQRecordDetailController.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/UIButton.h"

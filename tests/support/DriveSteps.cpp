@@ -11,8 +11,8 @@
 #include <QObject>
 #include <QPointF>
 #include <QVariant>
-#include <optional>
 #include <cstdio>
+#include <optional>
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "ui/UINavigationBar.h"
 #include "ui/UITabBar.h"
-#include "ui/UITableView.h"
 #include "ui/UITabBarItem.h"
+#include "ui/UITableView.h"
 #include "ui/UIViewController.h"
 
 #include <QPointF>

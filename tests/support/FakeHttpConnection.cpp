@@ -1,8 +1,8 @@
 #include "FakeHttpConnection.h"
 
 #include <QDateTime>
-#include <QTcpSocket>
 #include <QPointer>
+#include <QTcpSocket>
 #include <QTimer>
 #include <QUrl>
 #include <cctype>

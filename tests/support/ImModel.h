@@ -6,10 +6,10 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QSet>
+#include <QString>
 #include <QStringList>
 #include <functional>
 #include <optional>
-#include <QString>
 
 class AccountPlatformModel;
 

@@ -110,14 +110,14 @@
 #include "foundation/Keychain.h"
 #include "im/client/ImHttpClient.h"
 #include "server/HttpExchange.h"
+#include "shell/ZQNavigationController.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/UINavigationController.h"
 #include "ui/UITabBarController.h"
 #include "ui/UIViewController.h"
-#include "ui/UIWindow.h"
 #include "ui/UIWebView.h"
+#include "ui/UIWindow.h"
 #include "ui/WebEngineSandbox.h"
-#include "shell/ZQNavigationController.h"
 
 #include <QApplication>
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "TimelineTestSupport.h"
 
-#include "records/WXClickModel.h"
 #include "kits/timeline/ILRegularExpressionManager.h"
 #include "kits/timeline/TimelineTextLayout.h"
 #include "kits/timeline/WFReplyBody.h"
+#include "records/WXClickModel.h"
 
 namespace TimelineTestSupport {
 

@@ -1,7 +1,7 @@
 #include "../platform/ui/UiScreenTest.h"
 #include "FakeBackend.h"
-#include "records/ZQCustomRecordModel.h"
 #include "kits/timeline/YMShowImageView.h"
+#include "records/ZQCustomRecordModel.h"
 #include "ui/Style.h"
 #include "ui/UIApplication.h"
 #include "ui/UIImageView.h"

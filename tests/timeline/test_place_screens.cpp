@@ -3,38 +3,38 @@
 // the plain nearby list, with scripted position fixes.
 #include "CustomerRecordWriter.h"
 #include "ToastLog.h"
-#include "customers/MapAppTest.h"
-#include "kits/location/ZQCustomerAnnotationView.h"
-#include "fieldwork/ZQCustomerMapViewController.h"
-#include "kits/location/ZQMyLocationAnnotation.h"
-#include "fieldwork/ZQMyLocationViewController.h"
-#include "records/ZQDRInfoResult.h"
-#include "sdk/LocationService.h"
-#include "sdk/MapGeometry.h"
-#include <QPointer>
-#include <functional>
-#include <optional>
-#include "sdk/MapView.h"
-#include "sdk/PoiSearch.h"
 #include "composition/AppDelegate.h"
+#include "customers/MapAppTest.h"
+#include "fieldwork/ZQCustomerMapViewController.h"
+#include "fieldwork/ZQMyLocationViewController.h"
+#include "kits/location/ZQCustomerAnnotationView.h"
+#include "kits/location/ZQMyLocationAnnotation.h"
+#include "records/ZQDRInfoResult.h"
 #include "recordscreens/WXLocationController.h"
 #include "recordscreens/WXRecordWriteController.h"
+#include "sdk/LocationService.h"
+#include "sdk/MapGeometry.h"
+#include "sdk/MapView.h"
+#include "sdk/PoiSearch.h"
 #include "toolkit/Utils.h"
 #include "ui/ProgressHUD.h"
+#include "ui/Style.h"
 #include "ui/UIImageView.h"
 #include "ui/UILabel.h"
 #include "ui/UINavigationController.h"
 #include "ui/UIPresenter.h"
-#include "ui/Style.h"
 #include "ui/UITableView.h"
 #include "ui/UITableViewCell.h"
+#include <QPointer>
+#include <functional>
+#include <optional>
 
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
 #include <functional>
-#include <optional>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "TimelineTestSupport.h"
-#include "records/WXClickModel.h"
 #include "kits/timeline/ILRegularExpressionManager.h"
 #include "kits/timeline/NSArrayNSArray_ILExtension.h"
 #include "kits/timeline/NSStringNSString_ILExtension.h"
+#include "records/WXClickModel.h"
 
 #include <gtest/gtest.h>
 

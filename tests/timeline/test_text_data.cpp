@@ -1,10 +1,10 @@
-#include "TimelineTestSupport.h"
 #include "MappedOnThreads.h"
-#include "records/WXClickModel.h"
+#include "TimelineTestSupport.h"
+#include "briefing/ZQBriefingListResultModel.h"
 #include "kits/timeline/WFMessageBody.h"
 #include "kits/timeline/WFReplyBody.h"
 #include "kits/timeline/YMTextData.h"
-#include "briefing/ZQBriefingListResultModel.h"
+#include "records/WXClickModel.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "../platform/ui/UiScreenTest.h"
 #include "TimelineTestSupport.h"
-#include "records/WXClickModel.h"
 #include "kits/timeline/ILRegularExpressionManager.h"
 #include "kits/timeline/WFTextView.h"
+#include "records/WXClickModel.h"
 #include "ui/UIImage.h"
 
 #include <QElapsedTimer>

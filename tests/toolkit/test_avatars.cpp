@@ -1,13 +1,16 @@
 #include "../platform/ui/UiFixture.h"
 #include "AvatarImages.h"
+#include "CrmModel.h"
 #include "FakeBackend.h"
-#include "toolkit/UIShowModalView.h"
+#include "device/Reachability.h"
 #include "profile/ZQProfileViewController.h"
 #include "records/ZQCustomerModel.h"
+#include "server/HttpExchange.h"
 #include "toolkit/UIAvatarImageView.h"
 #include "toolkit/UIGroupAvatarImageView.h"
 #include "toolkit/UIImageViewLoading.h"
 #include "toolkit/UINameLabel.h"
+#include "toolkit/UIShowModalView.h"
 #include "ui/ImageCache.h"
 #include "ui/ImageDownloader.h"
 #include "ui/ResourceRegistry.h"
@@ -15,9 +18,6 @@
 #include "ui/UIImageViewWebCache.h"
 #include "ui/UINavigationController.h"
 #include "ui/UIPresenter.h"
-#include "device/Reachability.h"
-#include "CrmModel.h"
-#include "server/HttpExchange.h"
 
 #include <QPointer>
 #include <memory>

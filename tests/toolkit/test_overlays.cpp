@@ -1,7 +1,7 @@
 #include "../platform/ui/UiScreenTest.h"
 #include "NotificationSpy.h"
-#include "toolkit/UIShowModalView.h"
 #include "toolkit/RZAvatarBrowser.h"
+#include "toolkit/UIShowModalView.h"
 #include "ui/Style.h"
 #include "ui/UIButton.h"
 #include "ui/UIImageView.h"

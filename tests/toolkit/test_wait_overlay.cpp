@@ -3,9 +3,9 @@
 #include "toolkit/UIViewHudToast.h"
 #include "toolkit/UIViewHudToastWaiting.h"
 #include "toolkit/WaitViewUtil.h"
+#include "ui/ProgressHUD.h"
 #include "ui/UIActivityIndicatorView.h"
 #include "ui/UIAlertView.h"
-#include "ui/ProgressHUD.h"
 #include "ui/UIButton.h"
 #include "ui/UILabel.h"
 

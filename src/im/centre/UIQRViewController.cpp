@@ -1,7 +1,7 @@
 #include "im/centre/UIQRViewController.h"
 
-#include "shell/messenger/UIBarButtonItemNav.h"
 #include "im/centre/UIWebViewController.h"
+#include "shell/messenger/UIBarButtonItemNav.h"
 
 #include "device/CameraDevice.h"
 #include "device/CaptureSession.h"
@@ -14,8 +14,8 @@
 #include "im/store/IMAccountContext.h"
 #include "im/store/UserModel.h"
 #include "kits/chatentry/ScannedText.h"
-#include "toolkit/HudToast.h"
 #include "toolkit/AppContext.h"
+#include "toolkit/HudToast.h"
 #include "toolkit/UIAlterUtil.h"
 #include "toolkit/Utils.h"
 #include "toolkit/WaitViewUtil.h"

@@ -3,8 +3,8 @@
 #include "device/CaptureSession.h"
 #include "kits/chatentry/JoinQuery.h"
 #include "ui/UIAlertView.h"
-#include "ui/UIImageView.h"
 #include "ui/UIImagePickerController.h"
+#include "ui/UIImageView.h"
 #include "ui/UIViewController.h"
 
 #include <QPointer>

@@ -4,10 +4,10 @@
 #include "routes/Events.h"
 #include "shell/ZQListViewController.h"
 
-#include <QVariantMap>
 #include <QPointer>
-#include <optional>
+#include <QVariantMap>
 #include <memory>
+#include <optional>
 
 class IMUnreadMessage;
 class UISegmentedControl;

@@ -2,21 +2,21 @@
 
 #include "foundation/Dispatch.h"
 #include "foundation/NotificationCenter.h"
-#include "im/client/MessengerEvents.h"
-#include "im/store/IMAccountContext.h"
-#include "routes/Events.h"
-#include "routes/WebPageRoutes.h"
 #include "im/chat/MessageSettingViewController.h"
 #include "im/chat/UIMessageTableViewCells.h"
 #include "im/client/AImSendQueue.h"
 #include "im/client/AImService.h"
-#include "routes/ComposerRoutes.h"
+#include "im/client/MessengerEvents.h"
 #include "im/store/DBUtil.h"
 #include "im/store/DialogIds.h"
 #include "im/store/ErrorModel.h"
+#include "im/store/IMAccountContext.h"
 #include "im/store/IMMessageModel.h"
 #include "im/store/ProfileModel.h"
 #include "kits/chatentry/ScannedText.h"
+#include "routes/ComposerRoutes.h"
+#include "routes/Events.h"
+#include "routes/WebPageRoutes.h"
 #include "toolkit/AppContext.h"
 #include "toolkit/UIColorExtension.h"
 #include "toolkit/Utils.h"
@@ -29,13 +29,12 @@
 #include "ui/UINavigationBar.h"
 #include "ui/UINavigationController.h"
 #include "ui/UINavigationItem.h"
+#include "ui/UIScreen.h"
 #include "ui/UITableView.h"
 #include "ui/UITapGestureRecognizer.h"
-#include "ui/UIScreen.h"
 #include "ui/UIWindow.h"
 
 #include <QUrl>
-
 
 namespace {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "shell/messenger/UIBaseViewController.h"
 #include "im/chat/UIMessageTableViewCellBase.h"
 #include "kits/voice/KRVVoiceView.h"
+#include "shell/messenger/UIBaseViewController.h"
 #include "toolkit/MessageInputBar.h"
 #include "toolkit/VKRichTextView.h"
 #include "ui/UITableViewMenu.h"

@@ -2,8 +2,8 @@
 
 #include "foundation/DebugLog.h"
 #include "im/store/IMMessageModel.h"
-#include "toolkit/UIColorExtension.h"
 #include "toolkit/UIAvatarImageView.h"
+#include "toolkit/UIColorExtension.h"
 #include "toolkit/UINameLabel.h"
 #include "toolkit/Utils.h"
 #include "ui/Style.h"

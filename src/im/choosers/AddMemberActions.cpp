@@ -3,16 +3,16 @@
 
 #include "foundation/AppConfig.h"
 #include "foundation/NotificationCenter.h"
-#include "im/store/DialogIds.h"
-#include "routes/ChooserRoutes.h"
 #include "im/choosers/ChooserOutcomes.h"
 #include "im/choosers/UIMyGroupMembersViewController.h"
 #include "im/client/AImService.h"
 #include "im/client/CommandProcessor.h"
 #include "im/store/BaseModel.h"
+#include "im/store/DialogIds.h"
 #include "im/store/ErrorModel.h"
 #include "im/store/NSMutableArrayAddMember.h"
 #include "im/store/UserModel.h"
+#include "routes/ChooserRoutes.h"
 #include "toolkit/AppContext.h"
 #include "toolkit/Utils.h"
 #include "toolkit/WaitViewUtil.h"
@@ -21,7 +21,6 @@
 #include "ui/UIView.h"
 
 #include <QSet>
-
 
 void AddMemberController::startButtonAction()
 {

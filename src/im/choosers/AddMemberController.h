@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/messenger/UIBaseViewController.h"
 #include "im/choosers/ChosenMembersTray.h"
+#include "shell/messenger/UIBaseViewController.h"
 
 #include <QPointer>
 #include <QVariantList>

@@ -9,7 +9,6 @@
 #include <QVariantMap>
 #include <functional>
 
-
 // The chosen people's avatars in a horizontal strip under a chooser's list,
 // with the add placeholder after the last one. Slot i (from 1) holds a
 // 35 x 35 round avatar at x = 40 * i - 35 tagged with the member id; the

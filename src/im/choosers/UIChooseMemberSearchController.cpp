@@ -2,11 +2,11 @@
 
 #include "foundation/AppConfig.h"
 #include "foundation/DebugLog.h"
-#include "shell/messenger/UIBarButtonItemNav.h"
 #include "im/choosers/UIMessageChooseToolBar.h"
 #include "im/client/CommandProcessor.h"
 #include "im/store/DBUtil.h"
 #include "im/store/ErrorModel.h"
+#include "shell/messenger/UIBarButtonItemNav.h"
 #include "toolkit/PinyinSections.h"
 #include "toolkit/Utils.h"
 #include "toolkit/WaitViewUtil.h"

@@ -2,11 +2,11 @@
 
 #include "foundation/NotificationCenter.h"
 #include "foundation/UserDefaults.h"
-#include "im/store/IMAccountContext.h"
 #include "im/client/MessengerEvents.h"
-#include "shell/messenger/UIBarButtonItemNav.h"
+#include "im/store/IMAccountContext.h"
 #include "im/store/NSMutableArrayAddMember.h"
 #include "im/store/UserModel.h"
+#include "shell/messenger/UIBarButtonItemNav.h"
 #include "toolkit/AppContext.h"
 #include "toolkit/UIAvatarImageView.h"
 #include "toolkit/Utils.h"

@@ -2,7 +2,6 @@
 #include "im/choosers/UIGroupMembersTableViewController.h"
 
 #include "foundation/AppConfig.h"
-#include "shell/messenger/UIBarButtonItemNav.h"
 #include "im/choosers/UIABContactsViewController.h"
 #include "im/client/AUserService.h"
 #include "im/store/BaseModel.h"
@@ -11,6 +10,7 @@
 #include "server/ChineseString.h"
 #include "server/NSStringPinyin.h"
 #include "server/ZQUtilities.h"
+#include "shell/messenger/UIBarButtonItemNav.h"
 #include "toolkit/PinyinSections.h"
 #include "toolkit/WaitViewUtil.h"
 #include "ui/Style.h"

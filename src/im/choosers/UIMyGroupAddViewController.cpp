@@ -2,10 +2,10 @@
 
 #include "foundation/AppConfig.h"
 #include "foundation/NotificationCenter.h"
-#include "shell/messenger/UIBarButtonItemNav.h"
 #include "im/client/CommandProcessor.h"
 #include "im/store/BaseModel.h"
 #include "im/store/ErrorModel.h"
+#include "shell/messenger/UIBarButtonItemNav.h"
 #include "toolkit/NSStringUnicode.h"
 #include "toolkit/Utils.h"
 #include "toolkit/WaitViewUtil.h"

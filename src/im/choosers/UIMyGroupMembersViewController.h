@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/messenger/UIMainTableViewController.h"
 #include "im/choosers/UIMyGroupDelegates.h"
+#include "shell/messenger/UIMainTableViewController.h"
 #include "ui/UICollectionViewDataSource.h"
 #include "ui/UICollectionViewDelegate.h"
 #include "ui/WeakDelegate.h"

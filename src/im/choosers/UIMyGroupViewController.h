@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/messenger/UIMainTableViewController.h"
 #include "im/choosers/UIMyGroupDelegates.h"
+#include "shell/messenger/UIMainTableViewController.h"
 
 // The user's follow groups with their member counts, opened by the group
 // chooser's row "管理我的分组": creates a group and opens one group's members.

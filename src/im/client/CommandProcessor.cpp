@@ -11,7 +11,6 @@
 
 #include <QUrl>
 
-
 namespace {
 
 QString requestUrl(const QVariantMap& request)

@@ -5,8 +5,8 @@
 #include "im/client/ImCookieJar.h"
 #include "im/store/BaseModel.h"
 #include "server/HttpExchange.h"
-#include "toolkit/ReplyDecoding.h"
 #include "server/TransportFailure.h"
+#include "toolkit/ReplyDecoding.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

@@ -19,9 +19,9 @@
 #include "im/store/UserModel.h"
 #include "server/MessengerAccount.h"
 #include "server/StoredSecrets.h"
+#include "server/ZQDBTool.h"
 #include "server/ZQUtilities.h"
 #include "toolkit/AppContext.h"
-#include "server/ZQDBTool.h"
 #include "toolkit/NSDictionaryGetValue.h"
 #include "toolkit/Utils.h"
 

@@ -1,7 +1,7 @@
 #include "im/composer/FacePanelView.h"
 
-#include "im/composer/FaceView.h"
 #include "foundation/UserDefaults.h"
+#include "im/composer/FaceView.h"
 #include "toolkit/UIColorRGBA.h"
 #include "ui/UIButton.h"
 #include "ui/UIImage.h"

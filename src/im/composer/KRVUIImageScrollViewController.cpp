@@ -1,8 +1,8 @@
 #include "im/composer/KRVUIImageScrollViewController.h"
 
-#include "im/composer/KRVUIScrollCellView.h"
 #include "foundation/AppConfig.h"
 #include "foundation/NotificationCenter.h"
+#include "im/composer/KRVUIScrollCellView.h"
 #include "ui/Style.h"
 #include "ui/UIApplication.h"
 #include "ui/UIImageView.h"
@@ -13,7 +13,6 @@
 #include "ui/UINavigationItem.h"
 #include "ui/UIPageControl.h"
 #include "ui/UITapGestureRecognizer.h"
-
 
 KRVUIImageScrollViewController::KRVUIImageScrollViewController(QObject* parent) : UIViewController(parent)
 {

@@ -10,13 +10,13 @@
 #include "ui/Style.h"
 #include "ui/UIButton.h"
 #include "ui/UIGestureRecognizer.h"
-#include "ui/UITapGestureRecognizer.h"
 #include "ui/UIImageView.h"
 #include "ui/UILabel.h"
 #include "ui/UINavigationBar.h"
 #include "ui/UINavigationController.h"
 #include "ui/UIScreen.h"
 #include "ui/UITableViewCell.h"
+#include "ui/UITapGestureRecognizer.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/messenger/UIMainViewController.h"
 #include "sdk/MapView.h"
+#include "shell/messenger/UIMainViewController.h"
 
 #include <memory>
 #include <optional>

@@ -1,11 +1,10 @@
 #include "im/composer/UIImageScrollView.h"
 
-#include "im/composer/KRVUIScrollCellView.h"
 #include "foundation/NotificationCenter.h"
+#include "im/composer/KRVUIScrollCellView.h"
 #include "ui/UIImageView.h"
 #include "ui/UIPageControl.h"
 #include "ui/UITapGestureRecognizer.h"
-
 
 UIImageScrollView::UIImageScrollView(const QRectF& frame, QWidget* parent) : KRVUIScrollView(frame, parent)
 {

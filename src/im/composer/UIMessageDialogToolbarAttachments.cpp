@@ -5,11 +5,11 @@
 #include "device/CameraDevice.h"
 #include "shell/messenger/UIMainNavigationViewController.h"
 #include "toolkit/UIAlterUtil.h"
+#include "toolkit/UIAvatarImageView.h"
 #include "toolkit/UIImageCompress.h"
 #include "toolkit/UIMoreCollectionView.h"
 #include "toolkit/WaitViewUtil.h"
 #include "ui/ImageCache.h"
-#include "toolkit/UIAvatarImageView.h"
 #include "ui/UIApplication.h"
 #include "ui/UINavigationController.h"
 

@@ -1,10 +1,10 @@
 #include "kits/addressbook/ContactSections.h"
 
+#include "foundation/LocaleCollator.h"
 #include "kits/addressbook/CustomerNameFilter.h"
 #include "records/ZQBaseModel.h"
 #include "records/ZQRecord.h"
 #include "server/PinyinFirstLetter.h"
-#include "foundation/LocaleCollator.h"
 
 #include <QCollator>
 #include <QLocale>

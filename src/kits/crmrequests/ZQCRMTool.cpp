@@ -1,7 +1,7 @@
 #include "kits/crmrequests/ZQCRMTool.h"
 
-#include "kits/crmrequests/CrmRequestCommon.h"
 #include "device/SoundPlayer.h"
+#include "kits/crmrequests/CrmRequestCommon.h"
 #include "records/ZQBaseModel.h"
 #include "records/ZQCustomRecordModel.h"
 #include "records/ZQCustomerModel.h"

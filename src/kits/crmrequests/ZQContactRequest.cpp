@@ -1,7 +1,7 @@
 #include "kits/crmrequests/ZQContactRequest.h"
 
-#include "kits/crmrequests/CrmRequestCommon.h"
 #include "foundation/Dispatch.h"
+#include "kits/crmrequests/CrmRequestCommon.h"
 #include "records/ZQBaseModel.h"
 #include "records/ZQCustomerModel.h"
 #include "records/ZQCustomerParamer.h"

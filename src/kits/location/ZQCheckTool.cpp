@@ -1,7 +1,7 @@
 #include "kits/location/ZQCheckTool.h"
 
-#include "kits/crmrequests/ZQCRMTool.h"
 #include "device/CLLocationManager.h"
+#include "kits/crmrequests/ZQCRMTool.h"
 #include "kits/location/ZQMapTool.h"
 #include "kits/location/ZQMyLocationAnnotation.h"
 #include "records/ZQBaseModel.h"

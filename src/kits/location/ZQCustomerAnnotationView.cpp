@@ -4,8 +4,8 @@
 #include "records/ZQCustomerModel.h"
 #include "sdk/MapView.h"
 #include "ui/ImageDownloader.h"
-#include "ui/UIImageView.h"
 #include "ui/RoundedCut.h"
+#include "ui/UIImageView.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,17 +1,17 @@
 #include "kits/scopelist/CrmAnalysisLook.h"
 
 #include "foundation/Dispatch.h"
-#include "routes/PickerRoutes.h"
 #include "records/ZQCustomerParamer.h"
+#include "routes/PickerRoutes.h"
 #include "shell/ZQBaseViewController.h"
-#include "ui/UIBarButtonItem.h"
-#include "ui/UINavigationItem.h"
-#include "ui/ResourceRegistry.h"
 #include "ui/NSAttributedString.h"
+#include "ui/ResourceRegistry.h"
 #include "ui/Style.h"
+#include "ui/UIBarButtonItem.h"
 #include "ui/UINavigationBar.h"
 #include "ui/UINavigationBarColor.h"
 #include "ui/UINavigationController.h"
+#include "ui/UINavigationItem.h"
 #include "ui/UIViewController.h"
 
 #include <QPointer>

@@ -1,8 +1,8 @@
 #include "kits/timeline/ILRegularExpressionManager.h"
 
-#include "records/WXClickModel.h"
 #include "kits/timeline/NSArrayNSArray_ILExtension.h"
 #include "kits/timeline/NSStringNSString_ILExtension.h"
+#include "records/WXClickModel.h"
 #include "toolkit/RichTextPattern.h"
 
 #include <QHash>

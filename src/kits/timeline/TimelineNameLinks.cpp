@@ -1,7 +1,7 @@
 #include "kits/timeline/TimelineNameLinks.h"
 
-#include "records/WXClickModel.h"
 #include "kits/timeline/ILRegularExpressionManager.h"
+#include "records/WXClickModel.h"
 #include "ui/UIApplication.h"
 
 #include <QUrl>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "records/ZQRecord.h"
+#include "kits/timeline/RecordActions.h"
 #include "kits/timeline/YMButton.h"
 #include "kits/timeline/YMReplyInputView.h"
 #include "kits/timeline/YMTableViewCell.h"
-#include "kits/timeline/RecordActions.h"
+#include "records/ZQRecord.h"
 #include "ui/UIActionSheet.h"
 
 #include <QObject>

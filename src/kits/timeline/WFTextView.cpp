@@ -1,10 +1,10 @@
 #include "kits/timeline/WFTextView.h"
 
 #include "foundation/Dispatch.h"
-#include "records/WXClickModel.h"
 #include "kits/timeline/ILRegularExpressionManager.h"
 #include "kits/timeline/TimelineStyle.h"
 #include "kits/timeline/WFHudView.h"
+#include "records/WXClickModel.h"
 #include "ui/UIImage.h"
 #include "ui/UILongPressGestureRecognizer.h"
 #include "ui/UITapGestureRecognizer.h"

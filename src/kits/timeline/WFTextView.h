@@ -1,7 +1,7 @@
 #pragma once
 
-#include "records/ZQRecord.h"
 #include "kits/timeline/TimelineTextLayout.h"
+#include "records/ZQRecord.h"
 #include "ui/NSAttributedString.h"
 #include "ui/UIView.h"
 #include "ui/WeakDelegate.h"

@@ -1,8 +1,8 @@
 #include "kits/timeline/YMDynamicCell.h"
 
-#include "records/WXClickModel.h"
 #include "kits/timeline/TimelineStyle.h"
 #include "kits/timeline/YMTextData.h"
+#include "records/WXClickModel.h"
 #include "ui/Style.h"
 #include "ui/UIImage.h"
 #include "ui/UIImageView.h"

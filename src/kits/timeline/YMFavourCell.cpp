@@ -1,9 +1,9 @@
 #include "kits/timeline/YMFavourCell.h"
 
-#include "records/WXClickModel.h"
-#include "shell/UIImageViewEx.h"
 #include "kits/timeline/TimelineStyle.h"
 #include "kits/timeline/YMTextData.h"
+#include "records/WXClickModel.h"
+#include "shell/UIImageViewEx.h"
 #include "toolkit/UIImageViewLoading.h"
 #include "ui/UIImage.h"
 #include "ui/UIScrollView.h"

@@ -1,10 +1,10 @@
 #include "kits/timeline/YMReplyCell.h"
 
-#include "records/WXClickModel.h"
-#include "shell/UIImageViewEx.h"
 #include "kits/timeline/TimelineStyle.h"
 #include "kits/timeline/WFReplyBody.h"
 #include "kits/timeline/YMTextData.h"
+#include "records/WXClickModel.h"
+#include "shell/UIImageViewEx.h"
 #include "toolkit/UIImageViewLoading.h"
 #include "ui/Style.h"
 #include "ui/UIImage.h"

@@ -1,8 +1,5 @@
 #include "kits/timeline/YMTableViewCell.h"
 
-#include "records/WXClickModel.h"
-#include "records/ZQCustomRecordModel.h"
-#include "shell/UIImageViewEx.h"
 #include "kits/timeline/DroppedViews.h"
 #include "kits/timeline/ILRegularExpressionManager.h"
 #include "kits/timeline/TimelineNameLinks.h"
@@ -12,6 +9,9 @@
 #include "kits/timeline/YMButton.h"
 #include "kits/timeline/YMTapGestureRecongnizer.h"
 #include "kits/timeline/YMTextData.h"
+#include "records/WXClickModel.h"
+#include "records/ZQCustomRecordModel.h"
+#include "shell/UIImageViewEx.h"
 #include "toolkit/UIImageViewLoading.h"
 #include "ui/Style.h"
 #include "ui/TextMeasure.h"

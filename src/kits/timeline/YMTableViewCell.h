@@ -1,9 +1,9 @@
 #pragma once
 
 #include "foundation/IndexPath.h"
-#include "records/ZQRecord.h"
 #include "kits/timeline/BZVoiceBubble.h"
 #include "kits/timeline/WFTextView.h"
+#include "records/ZQRecord.h"
 #include "ui/UITableViewCell.h"
 #include "ui/WeakDelegate.h"
 

@@ -1,11 +1,11 @@
 #include "kits/timeline/YMTextData.h"
 
-#include "records/ZQRecordKinds.h"
-#include "records/ZQRecordRegistry.h"
-#include "records/WXClickModel.h"
 #include "kits/timeline/ILRegularExpressionManager.h"
 #include "kits/timeline/TimelineTextLayout.h"
 #include "kits/timeline/WFReplyBody.h"
+#include "records/WXClickModel.h"
+#include "records/ZQRecordKinds.h"
+#include "records/ZQRecordRegistry.h"
 #include "ui/UIScreen.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "foundation/IndexPath.h"
-#include "records/ZQRecord.h"
 #include "kits/timeline/WFMessageBody.h"
+#include "records/ZQRecord.h"
 
 #include <optional>
 

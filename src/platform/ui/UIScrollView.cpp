@@ -7,10 +7,10 @@
 #include "ui/ViewSlot.h"
 
 #include <QPainter>
-#include <QTimer>
-#include <QScopedValueRollback>
-#include <QVariantAnimation>
 #include <QResizeEvent>
+#include <QScopedValueRollback>
+#include <QTimer>
+#include <QVariantAnimation>
 #include <QWheelEvent>
 #include <cmath>
 

@@ -3,8 +3,8 @@
 #include "ui/UIBarItem.h"
 #include "ui/UIImage.h"
 
-#include <QPointF>
 #include <QMarginsF>
+#include <QPointF>
 
 // One tab of a tab bar: a title, an image and a selected image, a badge.
 // Images are drawn as templates in the bar's colours (grey, or the tint when

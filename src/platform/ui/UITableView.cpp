@@ -6,9 +6,9 @@
 #include "ui/UIButton.h"
 #include "ui/UILabel.h"
 #include "ui/UIPanGestureRecognizer.h"
-#include "ui/UITableViewMenu.h"
 #include "ui/UITableViewHeaderFooterView.h"
 #include "ui/UITableViewIndex.h"
+#include "ui/UITableViewMenu.h"
 #include "ui/ViewSlot.h"
 
 #include <QLineF>

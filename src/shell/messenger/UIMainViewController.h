@@ -1,7 +1,7 @@
 #pragma once
 
-#include "shell/messenger/MessengerListCore.h"
 #include "shell/ZQBaseViewController.h"
+#include "shell/messenger/MessengerListCore.h"
 #include "ui/UITableView.h"
 #include "ui/UITableViewDataSource.h"
 #include "ui/UITableViewDelegate.h"

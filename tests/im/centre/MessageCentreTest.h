@@ -2,9 +2,9 @@
 
 // The message centre as the messages tab's root, in the whole client's
 // setting, signed in as user 7 of space 42 with the fake's IM model.
+#include "CentreAppTest.h"
 #include "ImModel.h"
 #include "NotificationSpy.h"
-#include "CentreAppTest.h"
 
 #include "im/centre/ZQCommunicateViewController.h"
 #include "im/client/ImHttpClient.h"

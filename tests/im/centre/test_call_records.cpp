@@ -1,6 +1,7 @@
 // The message centre's call records ("Tootle").
 #include "MessageCentreTest.h"
 
+#include "ScreenDriverTables.h"
 #include "calls/UIAPPTootleChooseViewController.h"
 #include "calls/UIAppProTootleRecordInfoViewController.h"
 #include "calls/UIAppTootlePhoneViewController.h"
@@ -8,7 +9,6 @@
 #include "foundation/AppConfig.h"
 #include "foundation/NotificationCenter.h"
 #include "im/client/ATalkService.h"
-#include "ScreenDriverTables.h"
 #include "toolkit/WaitViewUtil.h"
 #include "ui/RefreshFooter.h"
 #include "ui/UIBarButtonItem.h"

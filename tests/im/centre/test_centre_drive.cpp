@@ -12,8 +12,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QJsonArray>
-#include <QMap>
 #include <QJsonObject>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <gtest/gtest.h>

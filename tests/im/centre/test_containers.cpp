@@ -12,8 +12,8 @@
 #include "ui/UINavigationItem.h"
 
 #include <QPointer>
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace {
 

@@ -5,10 +5,10 @@
 
 #include "foundation/DebugLog.h"
 #include "foundation/NotificationCenter.h"
-#include "shell/messenger/UIBaseViewController.h"
-#include "kits/cells/UIBasicSimpleTableViewCell.h"
-#include "shell/messenger/UIMainTableViewController.h"
 #include "im/centre/UIMainViewSearchController.h"
+#include "kits/cells/UIBasicSimpleTableViewCell.h"
+#include "shell/messenger/UIBaseViewController.h"
+#include "shell/messenger/UIMainTableViewController.h"
 #include "shell/messenger/UITableViewEmptyDataCell.h"
 #include "toolkit/UIAvatarImageView.h"
 #include "toolkit/UIColorRGBA.h"

@@ -3,29 +3,29 @@
 #include "MessageCentreTest.h"
 #include "ScreenDriverTables.h"
 
-#include "im/chat/UIMessageDialogViewController.h"
+#include "composition/AppDelegate.h"
+#include "foundation/NotificationCenter.h"
 #include "im/centre/UIRecentlyTableViewCell.h"
+#include "im/chat/UIMessageDialogViewController.h"
 #include "im/client/AccountDataManager.h"
 #include "im/client/SDMMessageCenterInfo.h"
 #include "im/store/IMMessageModel.h"
 #include "im/store/ProfileModel.h"
-#include "foundation/NotificationCenter.h"
-#include "records/ZQCustomerModel.h"
-#include "ui/UITableViewCell.h"
-#include "ui/UILabel.h"
-#include "ui/UINavigationBar.h"
-#include "server/TarnUserManager.h"
 #include "pickers/ZQCompanyContactListController.h"
-#include "composition/AppDelegate.h"
+#include "records/ZQCustomerModel.h"
+#include "server/TarnUserManager.h"
 #include "shell/ZQNothingView.h"
 #include "ui/UIImageView.h"
+#include "ui/UILabel.h"
+#include "ui/UINavigationBar.h"
 #include "ui/UITableView.h"
+#include "ui/UITableViewCell.h"
 #include "ui/UIWindow.h"
 
 #include <QDateTime>
 #include <QMap>
-#include <tuple>
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace {
 

@@ -2,9 +2,9 @@
 // texts, the join request and its answers, the capture window, the camera
 // permission and photos from the album.
 #include "CentreAppTest.h"
-#include "ToastLog.h"
 #include "FakeHold.h"
 #include "QrPictures.h"
+#include "ToastLog.h"
 
 #include "device/CameraDevice.h"
 #include "device/CaptureSession.h"

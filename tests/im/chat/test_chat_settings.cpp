@@ -5,10 +5,10 @@
 
 #include "im/chat/MessageSettingViewController.h"
 #include "im/chat/UIEditGroupNameViewController.h"
-#include "kits/cells/UIUserCollectionViewCell.h"
 #include "im/store/DBUtil.h"
-#include "toolkit/WaitViewUtil.h"
+#include "kits/cells/UIUserCollectionViewCell.h"
 #include "toolkit/UINameLabel.h"
+#include "toolkit/WaitViewUtil.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/UIButton.h"
 #include "ui/UICollectionView.h"

@@ -5,11 +5,11 @@
 #include "GroupChooserTest.h"
 #include "ScreenDriverPickers.h"
 
-#include "kits/cells/UIUserCollectionViewCell.h"
-#include "kits/cells/UIBasicSimpleTableViewCell.h"
 #include "im/choosers/UIMyGroupAddViewController.h"
 #include "im/choosers/UIMyGroupMembersViewController.h"
 #include "im/choosers/UIMyGroupViewController.h"
+#include "kits/cells/UIBasicSimpleTableViewCell.h"
+#include "kits/cells/UIUserCollectionViewCell.h"
 #include "profile/ZQProfileViewController.h"
 #include "toolkit/UINameLabel.h"
 #include "ui/UICollectionView.h"

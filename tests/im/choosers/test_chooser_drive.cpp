@@ -4,8 +4,8 @@
 // source bar's departments, teams, discussion and follow groups.
 #include "AccountPlatformModel.h"
 #include "CrmModel.h"
-#include "DiscussionModel.h"
 #include "CrmTest.h"
+#include "DiscussionModel.h"
 #include "DriveRunner.h"
 #include "FakeBackend.h"
 #include "ImModel.h"

@@ -4,11 +4,11 @@
 // members; against the fake IM model's teams.
 #include "ChooserTest.h"
 
-#include "shell/messenger/UIMainNavigationViewController.h"
-#include "toolkit/UIAvatarImageView.h"
 #include "im/choosers/UIABContactsViewController.h"
 #include "im/choosers/UIGroupMembersSearchTableViewController.h"
 #include "server/ZQUtilities.h"
+#include "shell/messenger/UIMainNavigationViewController.h"
+#include "toolkit/UIAvatarImageView.h"
 #include "toolkit/WaitViewUtil.h"
 #include "ui/UISearchBar.h"
 

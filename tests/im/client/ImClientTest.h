@@ -2,6 +2,7 @@
 
 #include "CrmTest.h"
 #include "FakeBackend.h"
+#include "composition/AppDelegate.h"
 #include "foundation/Error.h"
 #include "im/client/CmdBase.h"
 #include "im/client/ImHttpClient.h"
@@ -9,7 +10,6 @@
 #include "im/client/LoginService.h"
 #include "im/store/ErrorModel.h"
 #include "im/store/UserModel.h"
-#include "composition/AppDelegate.h"
 #include "ui/UIApplication.h"
 #include "ui/UIPresenter.h"
 #include "ui/UIViewController.h"

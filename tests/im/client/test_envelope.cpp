@@ -1,7 +1,7 @@
 // The command envelope: the fields it adds, the parts it writes, what each
 // kind of reply and failure becomes, and how a failure is shown.
-#include "ImClientTest.h"
 #include "FakeHold.h"
+#include "ImClientTest.h"
 #include "foundation/AppConfig.h"
 #include "foundation/AppFolders.h"
 #include "foundation/DebugLog.h"

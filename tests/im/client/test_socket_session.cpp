@@ -1,5 +1,5 @@
-#include "ImSessionTest.h"
 #include "FakeHold.h"
+#include "ImSessionTest.h"
 
 #include "foundation/DebugLog.h"
 #include "foundation/Keychain.h"

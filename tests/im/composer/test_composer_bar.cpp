@@ -4,8 +4,8 @@
 
 #include "ScreenDriverTables.h"
 #include "im/choosers/UIGroupMembersSearchTableViewController.h"
-#include "toolkit/UIMoreCollectionView.h"
 #include "kits/voice/UIVoiceToolbarView.h"
+#include "toolkit/UIMoreCollectionView.h"
 #include "ui/UIButton.h"
 #include "ui/UIImage.h"
 #include "ui/UILabel.h"

@@ -3,10 +3,10 @@
 #include "ComposerTest.h"
 
 #include "CrmModel.h"
+#include "composition/AppDelegate.h"
 #include "device/CLLocationManager.h"
 #include "im/composer/MPKMapViewController.h"
 #include "sdk/LocationService.h"
-#include "composition/AppDelegate.h"
 #include "toolkit/UIMoreCollectionView.h"
 #include "ui/UIImageView.h"
 #include "ui/UILabel.h"

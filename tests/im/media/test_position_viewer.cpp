@@ -3,8 +3,8 @@
 // coordinates it refuses.
 #include "../../platform/ui/UiScreenTest.h"
 
-#include "kits/location/ZQMyLocationAnnotation.h"
 #include "im/composer/MyLocationInfoViewController.h"
+#include "kits/location/ZQMyLocationAnnotation.h"
 #include "sdk/MapAnnotation.h"
 #include "sdk/MapAnnotationView.h"
 #include "sdk/MapView.h"

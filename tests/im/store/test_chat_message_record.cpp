@@ -2,12 +2,12 @@
 // notices marking the stored message, and the row heights.
 #include "ImStoreTest.h"
 
+#include "composition/AppDelegate.h"
 #include "foundation/AppConfig.h"
 #include "im/store/DBUtil.h"
 #include "im/store/FeedModel.h"
 #include "im/store/IMMessageModel.h"
 #include "im/store/ProfileModel.h"
-#include "composition/AppDelegate.h"
 #include "toolkit/NSDataJSON.h"
 #include "ui/Style.h"
 #include "ui/UIApplication.h"

@@ -2,9 +2,9 @@
 // shape, lists without duplicate ids, and telling the current user.
 #include "ImStoreTest.h"
 
+#include "composition/AppDelegate.h"
 #include "im/store/NSMutableArrayAddMember.h"
 #include "im/store/ProfileModel.h"
-#include "composition/AppDelegate.h"
 #include "ui/UIApplication.h"
 #include "ui/UIScreen.h"
 

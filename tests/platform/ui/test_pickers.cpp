@@ -10,8 +10,8 @@
 #include "ui/UINavigationBar.h"
 #include "ui/UINavigationController.h"
 #include "ui/UINavigationItem.h"
-#include "ui/UIScreen.h"
 #include "ui/UIPickerView.h"
+#include "ui/UIScreen.h"
 #include "ui/UISearchBar.h"
 #include "ui/UISegmentedControl.h"
 

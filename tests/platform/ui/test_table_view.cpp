@@ -6,11 +6,11 @@
 #include "foundation/DebugLog.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/ScreenDisplay.h"
-#include "ui/UIScreen.h"
 #include "ui/Style.h"
 #include "ui/UIButton.h"
 #include "ui/UIImageView.h"
 #include "ui/UINavigationController.h"
+#include "ui/UIScreen.h"
 #include "ui/UITableViewHeaderFooterView.h"
 #include "ui/UITableViewIndex.h"
 

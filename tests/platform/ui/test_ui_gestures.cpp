@@ -1,12 +1,12 @@
 #include "UiFixture.h"
 
+#include "ui/ScreenDisplay.h"
 #include "ui/UIButton.h"
 #include "ui/UILongPressGestureRecognizer.h"
 #include "ui/UIPanGestureRecognizer.h"
+#include "ui/UIScreen.h"
 #include "ui/UISwipeGestureRecognizer.h"
 #include "ui/UITapGestureRecognizer.h"
-#include "ui/ScreenDisplay.h"
-#include "ui/UIScreen.h"
 #include "ui/UIView.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "UiFixture.h"
 
-#include "ui/StatusBarView.h"
 #include "ui/ScreenDisplay.h"
+#include "ui/StatusBarView.h"
 #include "ui/Style.h"
 #include "ui/UIBarButtonItem.h"
 #include "ui/UIButton.h"

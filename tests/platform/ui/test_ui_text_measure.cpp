@@ -9,15 +9,15 @@
 
 #include <QBuffer>
 #include <QDirIterator>
-#include <QFileInfo>
 #include <QElapsedTimer>
-#include <QPainter>
+#include <QFileInfo>
 #include <QFontMetricsF>
-#include <QImageReader>
 #include <QFuture>
+#include <QImageReader>
+#include <QPainter>
 #include <QResource>
-#include <QtConcurrent>
 #include <QTextBoundaryFinder>
+#include <QtConcurrent>
 #include <QtMath>
 
 namespace {

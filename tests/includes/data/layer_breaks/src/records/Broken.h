@@ -2,6 +2,6 @@
 
 #include "foundation/Fine.h"
 #include "records/Fine.h"
+#include "recordscreens/Layout.h"
 #include "server/Store.h"
 #include <QString>
-#include "recordscreens/Layout.h"
