@@ -1,0 +1,112 @@
+// A newcomer's tour of the demo company on both demo accounts: each tab and
+// the screens one tap below it, as a person walks through them. Where one
+// screen's figure stands for what another lists, the script asks this test
+// for the figure counted from the service's own lists ("figure", "count").
+#include "DemoServiceTest.h"
+#include "DriveRunner.h"
+
+#include <QDate>
+#include <QLocale>
+#include <gtest/gtest.h>
+
+// Named: the unity build puts this file beside others of the same helpers.
+namespace demo_tour {
+
+const QString kManagerPhone = QStringLiteral("13800000001");
+const QString kSecondPhone = QStringLiteral("13800000002");
+
+struct Tour {
+    const char* script;
+    QString phone;
+};
+
+class DemoTour : public DemoService, public ::testing::WithParamInterface<Tour> {
+protected:
+    QJsonObject ask(const QByteArray& path, const QString& token, const QJsonObject& param) const
+    {
+        const RawAnswer answer = crm(path, token, param);
+        EXPECT_EQ(answer.code(), 0) << path.constData() << ' ' << answer.body.constData();
+        return crmData(answer).toObject();
+    }
+    // This month's paid figure of the home page ({"totalCount": "9笔", ...}).
+    QJsonObject monthPaid(const QString& token) const
+    {
+        for (const QJsonValue& value : ask("/rest/tarnFrontPage/summary", token, {{"type", "1"}})
+                                           .value(QStringLiteral("opportunitySummary"))
+                                           .toArray())
+            if (value.toObject().value(QStringLiteral("timeType")).toString() == QLatin1String("1"))
+                return value.toObject().value(QStringLiteral("paid")).toObject();
+        return {};
+    }
+    // The user's own payments of this month as "我的回款" lists them: their count and sum.
+    QPair<int, double> ownPaymentsOfTheMonth(const QString& token) const
+    {
+        const QString month = QDate::currentDate().toString(QStringLiteral("yyyy-MM"));
+        int count = 0;
+        double sum = 0;
+        for (int page = 1; page < 100; ++page) {
+            const QJsonArray rows =
+                ask("/rest/tarnPayment/getListByUser", token, {{"page", QString::number(page)}}).value(QStringLiteral("list")).toArray();
+            if (rows.isEmpty())
+                break;
+            for (const QJsonValue& row : rows)
+                if (row.toObject().value(QStringLiteral("PaymentTime")).toString().startsWith(month)) {
+                    ++count;
+                    sum += row.toObject().value(QStringLiteral("Amount")).toVariant().toDouble();
+                }
+        }
+        return {count, sum};
+    }
+};
+
+// Each script signs in on a fresh client against a fresh service.
+TEST_P(DemoTour, WalksThroughTheTab)
+{
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    const QString token = signIn(GetParam().phone);
+    ASSERT_FALSE(token.isEmpty());
+    const QJsonObject paid = monthPaid(token);
+    const QPair<int, double> own = ownPaymentsOfTheMonth(token);
+    QHash<QString, QString> lifeCounts;
+    for (const QJsonValue& kind : ask("/rest/tarnAccount/lifeCycleAnalysis", token, {{"page", "1"}}).value(QStringLiteral("list")).toArray())
+        lifeCounts.insert(kind.toObject().value(QStringLiteral("cycleType")).toString(),
+                          kind.toObject().value(QStringLiteral("count")).toString());
+
+    DriveRunner runner(service.settings());
+    runner.onAsk(QStringLiteral("figure"), [&](const QString& what) -> QString {
+        // The month's payments as the home page counts them, and as the
+        // ranking of this month must count them too.
+        if (what == QLatin1String("home:paidCount"))
+            return paid.value(QStringLiteral("totalCount")).toString();
+        if (what == QLatin1String("ranking:paidCount"))
+            return QStringLiteral("回款生意数%1").arg(paid.value(QStringLiteral("totalCount")).toString());
+        // A salesperson's month is her own payments, those "我的回款" lists.
+        if (what == QLatin1String("own:paidCount"))
+            return QStringLiteral("%1笔").arg(own.first);
+        if (what == QLatin1String("own:paid"))
+            return QString::number(qint64(std::llround(own.second)));
+        if (what == QLatin1String("own:paidGrouped"))
+            return QLocale(QLocale::English).toString(qint64(std::llround(own.second)));
+        return {};
+    });
+    runner.onAsk(QStringLiteral("count"), [&](const QString& what) -> QString {
+        if (what.startsWith(QLatin1String("life:")))
+            return lifeCounts.value(what.mid(5));
+        return {};
+    });
+    const DriveRun run = runner.run(DriveRunner::scriptPath(QStringLiteral("harness"), QLatin1String(GetParam().script)));
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+}
+
+const Tour kTours[] = {
+    {"demo_tour_manager_home", kManagerPhone},      {"demo_tour_manager_messages", kManagerPhone},
+    {"demo_tour_manager_crm", kManagerPhone},       {"demo_tour_manager_work", kManagerPhone},
+    {"demo_tour_manager_me", kManagerPhone},        {"demo_tour_second_home", kSecondPhone},
+    {"demo_tour_second_messages", kSecondPhone},          {"demo_tour_second_crm", kSecondPhone},
+    {"demo_tour_second_work", kSecondPhone},              {"demo_tour_second_me", kSecondPhone},
+};
+
+INSTANTIATE_TEST_SUITE_P(Scripts, DemoTour, ::testing::ValuesIn(kTours),
+                         [](const ::testing::TestParamInfo<Tour>& info) { return std::string(info.param.script); });
+
+} // namespace demo_tour
