@@ -6,7 +6,10 @@
 #include "DriveRunner.h"
 
 #include <QDate>
+#include <QJsonArray>
 #include <QLocale>
+#include <QRegularExpression>
+#include <QSet>
 #include <gtest/gtest.h>
 
 // Named: the unity build puts this file beside others of the same helpers.
@@ -96,6 +99,52 @@ TEST_P(DemoTour, WalksThroughTheTab)
     });
     const DriveRun run = runner.run(DriveRunner::scriptPath(QStringLiteral("harness"), QLatin1String(GetParam().script)));
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+}
+
+// The chats name the demo's own customers: a company a message names (a
+// name followed by a trade, as "北辰科技") is one of the customers, or the
+// user's own company, so that a newcomer can look it up.
+TEST_F(DemoService, TheChatsNameTheDemosOwnCustomers)
+{
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    const QString token = signIn();
+    ASSERT_FALSE(token.isEmpty());
+    QStringList companies = customerNames(token);
+    ASSERT_FALSE(companies.isEmpty());
+    // The trades are those the customers' names end in.
+    QSet<QString> trades;
+    static const QRegularExpression kForm(QStringLiteral("(股份)?有限公司$"));
+    for (const QString& name : companies)
+        trades.insert(QString(name).remove(kForm).right(2));
+    companies.append(QStringLiteral("星河科技有限公司"));
+    const QRegularExpression named(QStringLiteral("\\p{Han}{2}(?:%1)").arg(QStringList(trades.begin(), trades.end()).join(u'|')));
+
+    const QJsonArray rows = service.send("POST", "/rest/im/im_init", form({{"access_token", token}, {"qz_id", "1001"}}))
+                                .json().value("data").toObject().value("recentlyList").toArray();
+    ASSERT_FALSE(rows.isEmpty());
+    int texts = 0;
+    for (const QJsonValue& value : rows) {
+        const QJsonObject row = value.toObject();
+        const RawAnswer chat = service.send(
+            "POST", "/rest/im/getChatMsg",
+            form({{"access_token", token}, {"qz_id", "1001"}, {"ftype", row.value("obj_type").toVariant().toString()},
+                  {"fid", row.value("id").toVariant().toString()}, {"start", "0"}, {"num", "200"},
+                  {"include_self", "1"}}));
+        const QJsonValue data = chat.json().value("data");
+        const QJsonArray messages = data.isArray() ? data.toArray() : data.toObject().value("list").toArray();
+        for (const QJsonValue& message : messages) {
+            if (message.toObject().value("mtype").toVariant().toString() != QLatin1String("0"))
+                continue;
+            const QString text = message.toObject().value("msg").toString();
+            ++texts;
+            for (auto match = named.globalMatch(text); match.hasNext();) {
+                const QString company = match.next().captured();
+                EXPECT_TRUE(std::any_of(companies.begin(), companies.end(), [&](const QString& c) { return c.startsWith(company); }))
+                    << qPrintable(company) << " in " << qPrintable(text);
+            }
+        }
+    }
+    EXPECT_GT(texts, 5);
 }
 
 const Tour kTours[] = {
