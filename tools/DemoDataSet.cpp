@@ -599,6 +599,11 @@ void DemoDataSet::fillMessenger(FakeBackend& backend)
     const QJsonObject account = company_.value(QStringLiteral("account")).toObject();
     const QString qzId = companyId();
     im_.setDefaultMember(text(account, "muid"));
+    // A message is sent as the user whose token sends it, not as the demo account.
+    im_.memberOfToken = [this](const QString& token) {
+        const QString phone = platform_.phoneOfToken(token);
+        return phone.isEmpty() ? QString() : platform_.user(phone).muid;
+    };
     im_.setPushSends(true);
     for (const QJsonValue& value : list(messages_, "conversations")) {
         QJsonObject row = value.toObject();

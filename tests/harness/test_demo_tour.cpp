@@ -147,6 +147,29 @@ TEST_F(DemoService, TheChatsNameTheDemosOwnCustomers)
     EXPECT_GT(texts, 5);
 }
 
+// A message the second account sends is hers: a colleague reading the
+// discussion sees it under her name, not the demo account's.
+TEST_F(DemoService, AMessageIsSentAsTheUserWhoseTokenSendsIt)
+{
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    const QString second = signIn(kSecondPhone);
+    ASSERT_FALSE(second.isEmpty());
+    const QString text = QStringLiteral("客户的报价单我今天发出。");
+    const RawAnswer sent = service.send(
+        "POST", "/rest/im/sendmsg",
+        form({{"access_token", second}, {"qz_id", "1001"}, {"fid", "tg_901"}, {"mtype", "0"}, {"v", text}}));
+    ASSERT_EQ(sent.json().value("error_code").toInt(), 0) << sent.body.constData();
+
+    const RawAnswer chat = service.send("POST", "/rest/im/getChatMsg",
+                                        form({{"access_token", signIn()}, {"qz_id", "1001"}, {"ftype", "2"}, {"fid", "901"},
+                                              {"start", "0"}, {"num", "200"}, {"include_self", "1"}}));
+    QStringList senders;
+    for (const QJsonValue& value : chat.json().value("data").toArray())
+        if (value.toObject().value("msg").toString() == text)
+            senders.append(value.toObject().value("uid").toVariant().toString() + u'/' + value.toObject().value("mh").toString());
+    EXPECT_EQ(senders, QStringList{QStringLiteral("503/王芳")}) << chat.body.constData();
+}
+
 const Tour kTours[] = {
     {"demo_tour_manager_home", kManagerPhone},      {"demo_tour_manager_messages", kManagerPhone},
     {"demo_tour_manager_crm", kManagerPhone},       {"demo_tour_manager_work", kManagerPhone},

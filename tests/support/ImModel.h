@@ -128,8 +128,12 @@ public:
         QStringList members{};
     };
     // The member a token's requests act as ("" token: requests without one);
-    // unknown tokens act as `defaultMember`.
+    // unknown tokens act as memberOfToken's answer, or as `defaultMember`
+    // when it has none.
     void setMember(const QString& token, const QString& memberId) { members_[token] = memberId; }
+    // The member of a token issued after the model was laid down (a sign-in's);
+    // "" for a token it does not know.
+    std::function<QString(const QString& token)> memberOfToken;
     void setDefaultMember(const QString& memberId) { defaultMember_ = memberId; }
     // A colleague's name, as discussion groups list it ("成员" + id when unknown).
     void addPerson(const QString& memberId, const QString& name) { people_[memberId] = name; }
