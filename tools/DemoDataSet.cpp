@@ -48,7 +48,7 @@ QString DemoDataSet::load(const QString& folder)
         {"customers.json", &customers_, {QStringLiteral("customers"), QStringLiteral("contacts")}},
         {"records.json", &records_, {QStringLiteral("records")}},
         {"deals.json", &deals_, {QStringLiteral("deals")}},
-        {"messages.json", &messages_, {QStringLiteral("conversations"), QStringLiteral("messages"), QStringLiteral("discussions"), QStringLiteral("talks")}},
+        {"messages.json", &messages_, {QStringLiteral("messages"), QStringLiteral("discussions"), QStringLiteral("talks")}},
         {"briefings.json", &briefings_, {QStringLiteral("briefings")}},
         {"home.json", &home_, {QStringLiteral("summaries")}},
         {"choosers.json", &choosers_, {QStringLiteral("colleagues"), QStringLiteral("teams"), QStringLiteral("followGroups")}},
@@ -637,13 +637,13 @@ void DemoDataSet::fillMessenger(FakeBackend& backend)
     const QJsonObject account = company_.value(QStringLiteral("account")).toObject();
     const QString qzId = companyId();
     im_.setDefaultMember(text(account, "muid"));
+    // A message is sent as the user whose token sends it, not as the demo account.
+    im_.memberOfToken = [this](const QString& token) {
+        const QString phone = platform_.phoneOfToken(token);
+        return phone.isEmpty() ? QString() : platform_.user(phone).muid;
+    };
     im_.setPushSends(true);
-    for (const QJsonValue& value : list(messages_, "conversations")) {
-        QJsonObject row = value.toObject();
-        // "sendtime" counts back from when the data set was first laid down.
-        row.insert(QStringLiteral("sendtime"), QString::number(laidDownAt_ + text(row, "sendtime").toLongLong()));
-        im_.addConversation(QStringLiteral("*"), qzId, row);
-    }
+    QList<QJsonObject> stored;
     for (const QJsonValue& value : list(messages_, "messages")) {
         QJsonObject message = value.toObject();
         if (message.contains(QStringLiteral("picture"))) {
@@ -653,7 +653,8 @@ void DemoDataSet::fillMessenger(FakeBackend& backend)
             message.insert(QStringLiteral("msg"), im_.addClip(backend));
         }
         message.insert(QStringLiteral("sendtime"), QString::number(laidDownAt_ - message.value(QStringLiteral("ago")).toInteger()));
-        for (const char* key : {"picture", "clip", "ago"})
+        stored.append(message);
+        for (const char* key : {"picture", "clip", "ago", "unreadBy"})
             message.remove(QLatin1String(key));
         im_.addMessage(message);
     }
@@ -673,8 +674,11 @@ void DemoDataSet::fillMessenger(FakeBackend& backend)
         im_.addDiscussion({.id = text(d, "id"), .name = text(d, "name"), .creator = text(d, "creator"), .members = memberIds});
         discussions_.addGroup({.id = text(d, "id"), .name = text(d, "name"), .members = members});
     }
-    // The call records name their people by member id (or, for a number
-    // outside the company, by name and number).
+    addConversations(stored);
+    // The call records are the demo account's and name their people by
+    // member id (or, for a number outside the company, by name and number);
+    // a colleague in a call sees it from their side.
+    im_.setTalkOwner(text(account, "muid"));
     for (const QJsonValue& value : list(messages_, "talks"))
         im_.addTalkRecord(value.toObject());
     // Every person the messenger's replies name (a message's sender, a
@@ -685,6 +689,61 @@ void DemoDataSet::fillMessenger(FakeBackend& backend)
             return QJsonObject();
         return QJsonObject{{"name", name}, {"avatar", colleaguePicture(backend, memberId)}};
     };
+}
+
+void DemoDataSet::addConversations(const QList<QJsonObject>& messages)
+{
+    // Each member's recent conversations are those of the messages they sent
+    // or received and of the groups they are in: a chat between A and B is
+    // B's row to A and A's to B, with its last message and what each has not
+    // read ("unreadBy" names them), newest first.
+    struct Row {
+        QJsonObject last;
+        int unread = 0;
+    };
+    QMap<QString, QMap<QString, Row>> rows; // member -> "type/id" -> row
+    for (const QJsonObject& message : messages) {
+        const QString from = text(message, "uid");
+        const QString to = text(message, "fid");
+        const bool group = text(message, "ftype") == QLatin1String("2");
+        QStringList members{from, to};
+        if (group) {
+            const std::optional<ImModel::Discussion> d = im_.discussion(to);
+            members = d ? d->members : QStringList{from};
+        }
+        const QJsonArray unreadBy = list(message, "unreadBy");
+        for (const QString& member : std::as_const(members)) {
+            const QString other = group ? to : (member == from ? to : from);
+            Row& row = rows[member][(group ? QStringLiteral("2/") : QStringLiteral("0/")) + other];
+            if (row.last.isEmpty() || text(message, "sendtime").toLongLong() >= text(row.last, "sendtime").toLongLong())
+                row.last = message;
+            if (unreadBy.contains(QJsonValue(member)))
+                ++row.unread;
+        }
+    }
+    static const QHash<QString, QString> kShown{{"1", "[图片]"}, {"2", "[语音]"}, {"5", "[位置]"}};
+    for (auto member = rows.cbegin(); member != rows.cend(); ++member) {
+        QList<QJsonObject> list;
+        for (auto it = member->cbegin(); it != member->cend(); ++it) {
+            const QString id = it.key().section(u'/', 1);
+            const bool group = it.key().startsWith(u'2');
+            const QString mtype = text(it->last, "mtype");
+            const std::optional<ImModel::Discussion> d = im_.discussion(id);
+            list.append({{"id", id.toLongLong()},
+                         {"obj_type", group ? 2 : 0},
+                         {"name", group && d ? d->name : colleagueName(id)},
+                         {"msg", kShown.value(mtype, text(it->last, "msg"))},
+                         {"sendtime", text(it->last, "sendtime")},
+                         {"newMsgCount", it->unread},
+                         {"isNoRemindWin", "0"},
+                         {"mid", id.toLongLong()}});
+        }
+        std::stable_sort(list.begin(), list.end(), [](const QJsonObject& a, const QJsonObject& b) {
+            return text(a, "sendtime").toLongLong() > text(b, "sendtime").toLongLong();
+        });
+        for (const QJsonObject& row : std::as_const(list))
+            im_.addMemberConversation(member.key(), companyId(), row);
+    }
 }
 
 void DemoDataSet::socketFrame(FakeBackend& backend, const QString& message)
@@ -698,7 +757,11 @@ void DemoDataSet::socketFrame(FakeBackend& backend, const QString& message)
     const bool active = platform_.isTokenActive(token) && !platform_.isTokenPending(token);
     const QJsonObject answer{{"type", "login"}, {"success", active ? 1 : 0}};
     backend.pushFrame(QString::fromUtf8(QJsonDocument(answer).toJson(QJsonDocument::Compact)), FakeBackend::SocketTarget::Sender);
-    if (active && !welcomed_ && !welcomeTimer_.isActive())
+    // The welcome is addressed to the demo account: another account's sign-in does not bring it.
+    const QString addressee = text(company_.value(QStringLiteral("account")).toObject(), "muid");
+    const QString phone = platform_.phoneOfToken(token);
+    const bool addressed = !phone.isEmpty() && platform_.user(phone).muid == addressee;
+    if (active && addressed && !welcomed_ && !welcomeTimer_.isActive())
         welcomeTimer_.start(welcomeDelayMs_);
 }
 

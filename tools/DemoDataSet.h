@@ -70,6 +70,7 @@ private:
     // The deal form's fields of the deals (deals.json, by deal id).
     void fillDealDetails(QList<CrmModel::Deal>& deals) const;
     void fillMessenger(FakeBackend& backend);
+    void addConversations(const QList<QJsonObject>& messages);
     // The briefings of briefings.json, their periods counted back from today.
     void fillBriefings(const FakeBackend& backend);
     void fillBriefingSums(); // briefingSums.json (DemoDataSetBriefing.cpp)

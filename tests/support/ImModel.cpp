@@ -41,6 +41,8 @@ qint64 integer(const QJsonValue& value)
 
 QString ImModel::key(const RecordedRequest& request) const
 {
+    if (perMember_)
+        return memberKey(requester(request), field(request, "qz_id"));
     const QString own = field(request, "access_token") + QLatin1Char('/') + field(request, "qz_id");
     const QString anyAccount = QStringLiteral("*/") + field(request, "qz_id");
     return !conversations_.contains(own) && conversations_.contains(anyAccount) ? anyAccount : own;
@@ -144,8 +146,9 @@ FakeReply ImModel::reply(const QString& command, const RecordedRequest& request)
         return FakeBackend::imReply(1, QStringLiteral("失败"));
     if (command == QLatin1String("im/im_init")) {
         QJsonArray list;
+        const QString owner = chatOwner(request);
         for (const QJsonValue& row : conversations_.value(key(request)))
-            list.append(withRowPeople(withNewestMessage(row.toObject())));
+            list.append(withRowPeople(withNewestMessage(row.toObject(), owner)));
         qint64 unread = 0;
         for (const QJsonValue& row : list)
             if (integer(row.toObject().value(QStringLiteral("isNoRemindWin"))) == 0)
@@ -181,10 +184,13 @@ FakeReply ImModel::reply(const QString& command, const RecordedRequest& request)
     }
     if (command == QLatin1String("talk/getRecentTalkRecord")) {
         const qint64 maxId = field(request, "max_id").toLongLong();
+        const QString member = talkOwner_.isEmpty() ? QString() : requester(request);
         QJsonArray page;
-        for (qsizetype i = talks_.size() - 1; i >= 0 && page.size() < kTalkPageSize; --i)
-            if (integer(talks_.at(i).toObject().value(QStringLiteral("id"))) < maxId)
-                page.append(withCallPeople(talks_.at(i).toObject()));
+        for (qsizetype i = talks_.size() - 1; i >= 0 && page.size() < kTalkPageSize; --i) {
+            const QJsonObject talk = member.isEmpty() ? talks_.at(i).toObject() : talkSeenBy(talks_.at(i).toObject(), member);
+            if (!talk.isEmpty() && integer(talk.value(QStringLiteral("id"))) < maxId)
+                page.append(withCallPeople(talk));
+        }
         return FakeBackend::imReply(0, QString(), page);
     }
     if (command == QLatin1String("talk/deleteTalkRecord")) {
@@ -238,6 +244,39 @@ QJsonObject ImModel::withRowPeople(QJsonObject row) const
     }
     row.insert(QStringLiteral("avatar"), pictures);
     return row;
+}
+
+QJsonObject ImModel::talkSeenBy(const QJsonObject& record, const QString& member) const
+{
+    if (member == talkOwner_)
+        return record;
+    QJsonArray others;
+    bool in = false;
+    for (const QJsonValue& person : record.value(QStringLiteral("linker")).toArray()) {
+        const QJsonValue id = person.toObject().value(QStringLiteral("member_id"));
+        if ((id.isDouble() ? QString::number(id.toInteger()) : id.toString()) == member)
+            in = true;
+        else
+            others.append(person);
+    }
+    if (!in)
+        return {};
+    others.prepend(QJsonObject{{QStringLiteral("member_id"), talkOwner_}});
+    // The owner's call is one the member received; of a call the owner
+    // received, only a two-party one is known to be the member's own.
+    const auto seen = [&](QJsonObject entry) {
+        const bool ownerCalled = integer(entry.value(QStringLiteral("is_caller"))) == 1;
+        entry.insert(QStringLiteral("is_caller"), !ownerCalled && others.size() == 1 ? 1 : 0);
+        return entry;
+    };
+    QJsonObject talk = seen(record);
+    QJsonArray history;
+    for (const QJsonValue& entry : record.value(QStringLiteral("history")).toArray())
+        history.append(seen(entry.toObject()));
+    if (record.contains(QStringLiteral("history")))
+        talk.insert(QStringLiteral("history"), history);
+    talk.insert(QStringLiteral("linker"), others);
+    return talk;
 }
 
 void ImModel::removeTalkRecords(qint64 talkId)

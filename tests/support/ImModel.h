@@ -47,8 +47,22 @@ public:
 
     void addConversation(const QString& token, const QString& qzId, const QJsonObject& conversation);
     QJsonArray conversations(const QString& token, const QString& qzId) const;
+    // Opt-in: each member has a list of their own, whatever token asks
+    // (requester()): "im/im_init", "im/delRecently" and "im/upnoreadmsg" act
+    // on the requester's list, a one-to-one chat with F holds only what went
+    // between the requester and F, and a received message counts unread in
+    // its addressees' lists only (a group's: its members but the sender).
+    void addMemberConversation(const QString& memberId, const QString& qzId, const QJsonObject& conversation)
+    {
+        perMember_ = true;
+        conversations_[memberKey(memberId, qzId)].append(conversation);
+    }
     // A call record {"id", "talk_id", "linker", "created"}; the newest last.
     void addTalkRecord(const QJsonObject& record) { talks_.append(record); }
+    // Opt-in: the member the stored call records belong to (the caller when
+    // "is_caller" is 1). Another member is listed only the records of calls
+    // they were in, with the other people of the call as its "linker".
+    void setTalkOwner(const QString& memberId) { talkOwner_ = memberId; }
     QJsonArray talkRecords() const { return talks_; }
     // Removes the records of the talk `talkId` (as "talk/deleteTalkRecord" does).
     void removeTalkRecords(qint64 talkId);
@@ -133,8 +147,12 @@ public:
         QStringList members{};
     };
     // The member a token's requests act as ("" token: requests without one);
-    // unknown tokens act as `defaultMember`.
+    // unknown tokens act as memberOfToken's answer, or as `defaultMember`
+    // when it has none.
     void setMember(const QString& token, const QString& memberId) { members_[token] = memberId; }
+    // The member of a token issued after the model was laid down (a sign-in's);
+    // "" for a token it does not know.
+    std::function<QString(const QString& token)> memberOfToken;
     void setDefaultMember(const QString& memberId) { defaultMember_ = memberId; }
     // A colleague's name, as discussion groups list it ("成员" + id when unknown).
     void addPerson(const QString& memberId, const QString& name) { people_[memberId] = name; }
@@ -241,6 +259,13 @@ public:
 private:
     FakeReply reply(const QString& command, const RecordedRequest& request);
     QString key(const RecordedRequest& request) const;
+    static QString memberKey(const QString& memberId, const QString& qzId) { return u'@' + memberId + u'/' + qzId; }
+    // The member whose one-to-one chats a request reads ("" unless per member).
+    QString chatOwner(const RecordedRequest& request) const { return perMember_ ? requester(request) : QString(); }
+    bool perMember_ = false;
+    // A stored call record as `member` sees it ({} when not in the call).
+    QJsonObject talkSeenBy(const QJsonObject& record, const QString& member) const;
+    QString talkOwner_;
 
     QMap<QString, QJsonArray> conversations_;
     QJsonArray talks_;
@@ -254,7 +279,7 @@ private:
     FakeReply chatReply(const QString& command, const RecordedRequest& request);
     // A conversation row as the service lists it: its last message is the
     // newest stored one when that came later than the row's own.
-    QJsonObject withNewestMessage(QJsonObject row) const;
+    QJsonObject withNewestMessage(QJsonObject row, const QString& owner) const;
     // A conversation row with its people's pictures (personOf).
     QJsonObject withRowPeople(QJsonObject row) const;
     FakeReply profileReply(AccountPlatformModel& platform, const RecordedRequest& request) const;

@@ -23,15 +23,19 @@ qint64 integer(const QJsonValue& value)
     return value.isString() ? value.toString().toLongLong() : value.toVariant().toLongLong();
 }
 
-// A one-to-one conversation with `fid` holds what went either way; a group's
-// what was sent to it.
-bool inConversation(const QJsonObject& message, qint64 ftype, qint64 fid)
+// A one-to-one conversation with `fid` holds what went either way (between
+// `fid` and `owner` only, when an owner is named); a group's what was sent to it.
+bool inConversation(const QJsonObject& message, qint64 ftype, qint64 fid, const QString& owner = QString())
 {
     if (integer(message.value(QStringLiteral("ftype"))) != ftype)
         return false;
-    if (integer(message.value(QStringLiteral("fid"))) == fid)
+    const qint64 to = integer(message.value(QStringLiteral("fid")));
+    const qint64 from = integer(message.value(QStringLiteral("uid")));
+    if (ftype == 0 && !owner.isEmpty())
+        return (to == fid && from == owner.toLongLong()) || (from == fid && to == owner.toLongLong());
+    if (to == fid)
         return true;
-    return ftype == 0 && integer(message.value(QStringLiteral("uid"))) == fid;
+    return ftype == 0 && from == fid;
 }
 
 QByteArray pictureBytes(int w, int h)
@@ -77,13 +81,13 @@ void ImModel::installChat(FakeBackend& backend)
     installSend(backend);
 }
 
-QJsonObject ImModel::withNewestMessage(QJsonObject row) const
+QJsonObject ImModel::withNewestMessage(QJsonObject row, const QString& owner) const
 {
     const qint64 ftype = integer(row.value(QStringLiteral("obj_type")));
     const qint64 fid = integer(row.value(QStringLiteral("id")));
     for (qsizetype i = messages_.size() - 1; i >= 0; --i) {
         const QJsonObject message = messages_.at(i).toObject();
-        if (!inConversation(message, ftype, fid))
+        if (!inConversation(message, ftype, fid, owner))
             continue;
         if (integer(message.value(QStringLiteral("sendtime"))) > integer(row.value(QStringLiteral("sendtime")))) {
             row.insert(QStringLiteral("msg"), message.value(QStringLiteral("msg")));
@@ -114,7 +118,18 @@ qint64 ImModel::receiveMessage(const QJsonObject& message)
     // one-to-one conversation is the sender's row, a group's its own.
     const qint64 ftype = integer(message.value(QStringLiteral("ftype")));
     const qint64 rowId = integer(message.value(ftype == 0 ? QStringLiteral("uid") : QStringLiteral("fid")));
-    for (QJsonArray& list : conversations_) {
+    const QString sender = message.value(QStringLiteral("uid")).toString();
+    const QString to = message.value(QStringLiteral("fid")).toString();
+    for (auto it = conversations_.begin(); it != conversations_.end(); ++it) {
+        if (perMember_) {
+            // Counted by its addressee: the person it went to, or each member of the group but its sender.
+            const QString member = it.key().mid(1).section(u'/', 0, 0);
+            const bool addressee = ftype == 0 ? member == to
+                                              : member != sender && discussions_.value(to).members.contains(member);
+            if (!addressee)
+                continue;
+        }
+        QJsonArray& list = it.value();
         for (qsizetype i = 0; i < list.size(); ++i) {
             QJsonObject row = list.at(i).toObject();
             if (integer(row.value(QStringLiteral("id"))) == rowId && integer(row.value(QStringLiteral("obj_type"))) == ftype) {
@@ -163,7 +178,10 @@ FakeReply ImModel::chatReply(const QString& command, const RecordedRequest& requ
         // The service counts the conversation as read from now on.
         const qint64 fid = field(request, "fid").toLongLong();
         const qint64 ftype = field(request, "ftype").toLongLong();
-        for (QJsonArray& list : conversations_) {
+        for (auto it = conversations_.begin(); it != conversations_.end(); ++it) {
+            if (perMember_ && it.key() != key(request))
+                continue;
+            QJsonArray& list = it.value();
             for (qsizetype i = 0; i < list.size(); ++i) {
                 QJsonObject row = list.at(i).toObject();
                 if (integer(row.value(QStringLiteral("id"))) == fid && integer(row.value(QStringLiteral("obj_type"))) == ftype) {
@@ -185,7 +203,7 @@ FakeReply ImModel::chatReply(const QString& command, const RecordedRequest& requ
     for (const QJsonValue& value : messages_) {
         const QJsonObject message = value.toObject();
         const qint64 id = integer(message.value(QStringLiteral("id")));
-        if (!inConversation(message, ftype, fid) || (num < 0 ? id >= start : id <= start))
+        if (!inConversation(message, ftype, fid, chatOwner(request)) || (num < 0 ? id >= start : id <= start))
             continue;
         if (!includeSelf && self != 0 && integer(message.value(QStringLiteral("uid"))) == self)
             continue;

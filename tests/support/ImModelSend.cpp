@@ -39,7 +39,11 @@ FakeReply refused(const QString& text) { return FakeBackend::imReply(1, text); }
 
 QString ImModel::requester(const RecordedRequest& request) const
 {
-    return members_.value(field(request, "access_token"), defaultMember_);
+    const QString token = field(request, "access_token");
+    if (const auto known = members_.constFind(token); known != members_.cend())
+        return *known;
+    const QString member = memberOfToken ? memberOfToken(token) : QString();
+    return member.isEmpty() ? defaultMember_ : member;
 }
 
 QJsonObject ImModel::memberRecord(const QString& memberId) const
