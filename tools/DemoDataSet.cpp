@@ -52,7 +52,7 @@ QString DemoDataSet::load(const QString& folder)
         {"briefings.json", &briefings_, {QStringLiteral("briefings")}},
         {"home.json", &home_, {QStringLiteral("summaries")}},
         {"choosers.json", &choosers_, {QStringLiteral("colleagues"), QStringLiteral("teams"), QStringLiteral("followGroups")}},
-        {"detail.json", &detail_, {QStringLiteral("records"), QStringLiteral("dynamics")}},
+        {"detail.json", &detail_, {QStringLiteral("records")}},
         {"heads.json", &heads_, {}},
         {"fieldwork.json", &fieldwork_, {}},
         {"profile.json", &profileData_, {QStringLiteral("users"), QStringLiteral("honors")}},
@@ -252,6 +252,7 @@ void DemoDataSet::install(FakeBackend& backend)
     routeOwner_ = QStringLiteral("crm");
     crm_.install(backend);
     fillProfile(backend);
+    fillDynamics(backend); // after the colleagues' check-ins (fillProfile)
     fillPages(backend);
     routeOwner_ = QStringLiteral("analyses");
     analyses_.install(backend);

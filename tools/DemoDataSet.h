@@ -82,6 +82,16 @@ private:
     // from the object it is about (DemoDataSetHome.cpp).
     QJsonArray builtDynamics() const;
     QJsonArray builtNotices() const;
+    // The dynamics of every customer, deal and contact and every colleague's
+    // own, made from the acts the company holds (DemoDataSetHome.cpp); a
+    // customer, deal or contact saved under a new name shows so in them.
+    void fillDynamics(FakeBackend& backend);
+    // Every dynamic and record source naming a customer, deal or contact by
+    // the name it has now, each kept where it stands.
+    void showObjectsAsTheyAre();
+    // The IDs of every record the service keeps by ID (the data set's and
+    // those written here).
+    QStringList keptRecordIds() const;
     void fillColleagues(const FakeBackend& backend);
     void fillGroups();
     // The records and dynamics of the detail screens (DemoDataSetDetail.cpp).

@@ -1,7 +1,8 @@
 // The detail screens' part of the demo data set: the records of one customer,
 // two pages of them, and those of its deal, its contact and its stalled deal,
 // each written on one of them (pictures, voice, comments, likes; the user's
-// own records deletable), and dynamics of every type a dynamics row opens.
+// own records deletable). Their dynamics are made from the company's acts
+// (DemoDataSetHome.cpp).
 #include "DemoDataSet.h"
 
 #include "WeChatModel.h"
@@ -21,11 +22,6 @@ QString detailText(const QJsonObject& object, const char* key)
 QJsonObject personOfDemo(const QHash<QString, QString>& names, const QString& id)
 {
     return QJsonObject{{QStringLiteral("ID"), id}, {QStringLiteral("Name"), names.value(id)}};
-}
-
-QJsonObject demoTime(const QDate& day, int minutes)
-{
-    return CrmModel::recordTime(QDateTime(day, QTime(9 + minutes / 60, minutes % 60)));
 }
 
 } // namespace
@@ -120,24 +116,6 @@ void DemoDataSet::fillDetail(FakeBackend& backend)
         if (!it->id.isEmpty())
             crm_.setObjectRecords(it->kind, it->id, timelines.value(it.key()));
 
-    QJsonArray dynamics;
-    QDate dynamicDay = firstDay;
-    int index = 0;
-    for (const QJsonValue& value : detail_.value(QStringLiteral("dynamics")).toArray()) {
-        QJsonObject dynamic = value.toObject();
-        dynamic.insert(QStringLiteral("Time"), demoTime(dynamicDay, 480 - index * 40));
-        dynamics.append(dynamic);
-        if (++index % 4 == 0)
-            dynamicDay = dynamicDay.addDays(-1);
-    }
-    const struct {
-        int kind;
-        const char* key;
-    } objects[] = {{CrmModel::Customers, "customer"}, {CrmModel::Deals, "deal"}, {CrmModel::Contacts, "contact"}};
-    for (const auto& object : objects)
-        crm_.setObjectDynamics(object.kind, detailText(detail_, object.key), dynamics);
-    // The same events as the signed-in user's own dynamics ("我的动态").
-    crm_.setUserDynamics(company_.value(QStringLiteral("account")).toObject().value(QStringLiteral("muid")).toString(), dynamics);
     // The stalled deal (its records are among those above).
     const QString stalled = detailText(detail_, "stalledDeal");
     if (stalled.isEmpty())

@@ -11,8 +11,10 @@
 #include <QDateTime>
 #include <QHash>
 #include <QJsonArray>
+#include <QSet>
 
 #include <algorithm>
+#include <iterator>
 #include <optional>
 
 namespace {
@@ -175,6 +177,16 @@ QString openStageName(const QString& code)
     return names.value(code);
 }
 
+// A deal won or lost on its closing day, at the hour it was last changed that day.
+QDateTime closedWhen(const CrmModel::Deal& deal)
+{
+    QDateTime when = timeOf(deal.endDate.left(10));
+    const QDateTime changed = timeOf(deal.modifiedTime);
+    if (changed.isValid() && when.isValid() && changed.date() == when.date())
+        when = changed;
+    return when;
+}
+
 bool isOpenStage(const QString& code) { return code.size() == 1 && code >= QLatin1String("0") && code <= QLatin1String("4"); }
 
 // The first words of a record, as a notice quotes it.
@@ -238,15 +250,10 @@ QJsonArray DemoDataSet::builtDynamics() const
                     keepNewest(made, timeOf(c.created),
                            Row{"2", {person(c.ownerId), words(QStringLiteral("新建了联系人")), QJsonObject{{"ID", c.id}, {"Name", c.name}, {"ObjType", "2"}}}});
         } else if (kind == QLatin1String("wonDeal")) {
-            // Won on its closing day, at the hour it was last changed that day.
             for (const CrmModel::Deal& d : crm_.deals()) {
                 if (d.stage != QLatin1String("5") || !named(d.id))
                     continue;
-                QDateTime when = timeOf(d.endDate.left(10));
-                const QDateTime changed = timeOf(d.modifiedTime);
-                if (changed.isValid() && when.isValid() && changed.date() == when.date())
-                    when = changed;
-                keepNewest(made, when,
+                keepNewest(made, closedWhen(d),
                            Row{"2", {person(d.ownerId), words(QStringLiteral("赢单了生意")), QJsonObject{{"ID", d.id}, {"Name", d.name}, {"ObjType", "4"}}}});
             }
         } else if (kind == QLatin1String("wroteRecord")) {
@@ -453,4 +460,185 @@ QJsonArray DemoDataSet::builtNotices() const
     for (const auto& [when, notice] : std::as_const(made))
         notices.append(notice);
     return notices;
+}
+
+// --- The dynamics of the objects and the people, made from the acts the company holds. ---
+//
+// Each customer, deal and contact was made by its owner on the day it was
+// made; a deal's last change (a stage reached, won, lost, stalled, voided)
+// was its owner's when it was last changed; each record was written by its
+// author on its object; each check-in at a customer by its person. An
+// object's dynamics are the acts on it, a person's own the acts they did,
+// newest first.
+
+namespace {
+
+QString stageName(const QString& code)
+{
+    static const char* const kNames[] = {"未开始", "初期沟通", "销售跟进", "方案/报价", "商务谈判", "赢单", "输单"};
+    bool number = false;
+    const int at = code.toInt(&number);
+    return number && at >= 0 && at < int(std::size(kNames)) ? QString::fromUtf8(kNames[at]) : QString();
+}
+
+QString objectKey(int kind, const QString& id) { return QString::number(kind) + QLatin1Char('|') + id; }
+
+} // namespace
+
+void DemoDataSet::fillDynamics(FakeBackend& backend)
+{
+    struct Act {
+        QDateTime when;
+        QString by;
+        QString on; // objectKey() of the object it was done on
+        QJsonObject row; // {"Ico", "Detail"}
+    };
+    QList<Act> acts;
+    const auto person = [this](const QString& id, const QString& words) {
+        return QJsonObject{{"ID", id}, {"ObjType", "99"}, {"Name", colleagueName(id)}, {"Content", words}};
+    };
+    const auto act = [&acts](const QDateTime& when, const QString& by, const QString& on, const char* ico, const QJsonArray& detail) {
+        if (when.isValid() && !by.isEmpty())
+            acts.append({when, by, on, QJsonObject{{"Ico", QLatin1String(ico)}, {"Detail", detail}}});
+    };
+    QHash<QString, QString> keys; // an object's ID -> its objectKey()
+    for (const CrmModel::Customer& c : crm_.customers()) {
+        keys.insert(c.id, objectKey(CrmModel::Customers, c.id));
+        act(timeOf(c.created), c.ownerId, keys.value(c.id), "1",
+            {person(c.ownerId, QStringLiteral(" 新建了客户 ")), QJsonObject{{"ID", c.id}, {"ObjType", "1"}, {"Name", c.name}}});
+    }
+    for (const CrmModel::Contact& c : crm_.contacts()) {
+        keys.insert(c.id, objectKey(CrmModel::Contacts, c.id));
+        act(timeOf(c.created), c.ownerId, keys.value(c.id), "2",
+            {person(c.ownerId, QStringLiteral(" 新建了联系人 ")), QJsonObject{{"ID", c.id}, {"ObjType", "2"}, {"Name", c.name}}});
+    }
+    QHash<QString, QString> statuses; // deals.json's "stalled" and "voided"
+    for (const QJsonValue& value : deals_.value(QStringLiteral("deals")).toArray())
+        statuses.insert(fieldText(value.toObject(), "id"), fieldText(value.toObject(), "status"));
+    for (const CrmModel::Deal& d : crm_.deals()) {
+        const QString key = objectKey(CrmModel::Deals, d.id);
+        keys.insert(d.id, key);
+        const QJsonObject deal{{"ID", d.id}, {"ObjType", "4"}, {"Name", d.name}};
+        act(timeOf(d.discoverDate), d.ownerId, key, "4", {person(d.ownerId, QStringLiteral(" 新建了生意 ")), deal});
+        const QString status = statuses.value(d.id);
+        if (status == QLatin1String("stalled") || status == QLatin1String("voided")) {
+            act(timeOf(d.modifiedTime), d.ownerId, key, "4",
+                {person(d.ownerId, status == QLatin1String("stalled") ? QStringLiteral(" 停滞了生意 ") : QStringLiteral(" 作废了生意 ")),
+                 deal});
+        } else if (d.stage == QLatin1String("5") || d.stage == QLatin1String("6")) {
+            act(closedWhen(d), d.ownerId, key, "4",
+                {person(d.ownerId, d.stage == QLatin1String("5") ? QStringLiteral(" 赢单了生意 ") : QStringLiteral(" 输单了生意 ")), deal});
+        } else if (d.stage.toInt() >= 2 && !stageName(d.stage).isEmpty()) {
+            // The stage it reached when it was last changed.
+            QJsonObject reached = deal;
+            reached.insert(QStringLiteral("Content"), QStringLiteral(" 推进到了%1阶段").arg(stageName(d.stage)));
+            act(timeOf(d.modifiedTime), d.ownerId, key, "4", {person(d.ownerId, QStringLiteral(" 把生意 ")), reached});
+        }
+    }
+    // The records, each once: the data set's, the feed's and those on the detail screens.
+    QList<QJsonObject> records = storedRecords();
+    QSet<QString> seen;
+    for (const QJsonObject& r : std::as_const(records))
+        seen.insert(fieldText(r, "ID"));
+    for (auto it = keys.cbegin(); it != keys.cend(); ++it) {
+        const int kind = it.value().section(QLatin1Char('|'), 0, 0).toInt();
+        for (const QJsonValue& value : crm_.objectRecords(kind, it.key()))
+            if (!seen.contains(fieldText(value.toObject(), "ID"))) {
+                seen.insert(fieldText(value.toObject(), "ID"));
+                records.append(value.toObject());
+            }
+    }
+    for (const QJsonObject& r : std::as_const(records)) {
+        const QString on = keys.value(fieldText(r.value(QStringLiteral("From")).toObject(), "ObjID"));
+        const QString owner = personId(r.value(QStringLiteral("OwnerID")));
+        if (!on.isEmpty())
+            act(recordWhen(r), owner, on, "37",
+                {person(owner, QStringLiteral(" 写了 ")), QJsonObject{{"ID", fieldText(r, "ID")}, {"ObjType", "37"}, {"Name", QStringLiteral("一条记录")}}});
+    }
+    // The check-ins at customers: the accounts' own lists are kept by their numbers.
+    QHash<QString, CrmModel::Customer> customers;
+    for (const CrmModel::Customer& c : crm_.customers())
+        customers.insert(c.id, c);
+    const QString self = fieldText(company_.value(QStringLiteral("account")).toObject(), "muid");
+    const QJsonObject second = company_.value(QStringLiteral("unboundAccount")).toObject();
+    QStringList people;
+    for (const QJsonValue& value : company_.value(QStringLiteral("colleagues")).toArray())
+        people.append(fieldText(value.toObject(), "id"));
+    for (const QString& id : std::as_const(people)) {
+        const QString listedBy = id == self ? accountPhone() : id == fieldText(second, "muid") ? fieldText(second, "phone") : id;
+        for (const QJsonObject& trace : crm_.traces(listedBy)) {
+            const auto customer = customers.constFind(fieldText(trace, "AccountID"));
+            if (customer == customers.cend())
+                continue;
+            act(timeOf(fieldText(trace.value(QStringLiteral("Time")).toObject(), "Date")), id, keys.value(customer->id), "43",
+                {person(id, QStringLiteral(" 在 ")),
+                 QJsonObject{{"ID", customer->id}, {"ObjType", "43"}, {"Name", customer->name}, {"Address", customer->address},
+                             {"Lat", customer->lat}, {"Lng", customer->lng}, {"Content", QStringLiteral(" 签到")}}});
+        }
+    }
+    std::stable_sort(acts.begin(), acts.end(), [](const Act& a, const Act& b) { return a.when > b.when; });
+    QHash<QString, QJsonArray> onObjects;
+    QHash<QString, QJsonArray> byPeople;
+    for (Act& a : acts) {
+        a.row.insert(QStringLiteral("Time"), CrmModel::recordTime(pastTime(a.when, 1)));
+        onObjects[a.on].append(a.row);
+        byPeople[a.by].append(a.row);
+    }
+    for (auto it = keys.cbegin(); it != keys.cend(); ++it)
+        crm_.setObjectDynamics(it.value().section(QLatin1Char('|'), 0, 0).toInt(), it.key(), onObjects.value(it.value()));
+    for (const QString& id : std::as_const(people))
+        crm_.setUserDynamics(id, byPeople.value(id));
+    // A customer, deal or contact saved under a new name (or the journal's
+    // save replayed at a start) shows so wherever a dynamic or a record names it.
+    QObject::connect(&backend, &FakeBackend::requestAnswered, &backend, [this](const RecordedRequest& request, const FakeReply&) {
+        for (const char* path : {CrmModel::kCustomerSavePath, CrmModel::kDealSavePath, CrmModel::kContactSavePath})
+            if (request.path == QLatin1String(path)) {
+                showObjectsAsTheyAre();
+                return;
+            }
+    });
+}
+
+void DemoDataSet::showObjectsAsTheyAre()
+{
+    QHash<QString, QString> names; // by ID: customers, deals and contacts
+    QHash<QString, QString> customerOf; // a deal's or contact's customer
+    for (const CrmModel::Customer& c : crm_.customers())
+        names.insert(c.id, c.name);
+    for (const CrmModel::Deal& d : crm_.deals()) {
+        names.insert(d.id, d.name);
+        customerOf.insert(d.id, d.accountId);
+    }
+    for (const CrmModel::Contact& c : crm_.contacts()) {
+        names.insert(c.id, c.name);
+        customerOf.insert(c.id, c.accountId);
+    }
+    static const QSet<QString> objectTypes{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4"), QStringLiteral("43")};
+    const auto current = [&](QJsonObject entry) {
+        if (entry.value(QStringLiteral("Detail")).isArray()) {
+            QJsonArray parts;
+            for (const QJsonValue& value : entry.value(QStringLiteral("Detail")).toArray()) {
+                QJsonObject part = value.toObject();
+                const auto name = names.constFind(fieldText(part, "ID"));
+                if (objectTypes.contains(fieldText(part, "ObjType")) && name != names.cend())
+                    part.insert(QStringLiteral("Name"), *name);
+                parts.append(part);
+            }
+            entry.insert(QStringLiteral("Detail"), parts);
+        }
+        // A record's source line: its object and, for a deal or a contact, the customer.
+        QJsonObject from = entry.value(QStringLiteral("From")).toObject();
+        const QString id = fieldText(from, "ObjID");
+        if (names.contains(id)) {
+            from.insert(QStringLiteral("Name"), names.value(id));
+            if (from.contains(QStringLiteral("Account")) && names.contains(customerOf.value(id)))
+                from.insert(QStringLiteral("Account"), names.value(customerOf.value(id)));
+            entry.insert(QStringLiteral("From"), from);
+        }
+        return entry;
+    };
+    crm_.rewriteTimelines(current);
+    for (const QString& id : keptRecordIds())
+        if (crm_.hasActivityRecord(id))
+            crm_.setActivityRecord(current(crm_.activityRecord(id)));
 }

@@ -190,10 +190,10 @@ QJsonObject DemoDataSet::withPeopleAsTheyAre(QJsonObject record, const FakeBacke
             out.append(person.isObject() ? QJsonValue(current(person.toObject())) : person);
         return out;
     };
-    for (const QString key : {QStringLiteral("OwnerID"), QStringLiteral("ToUser")})
+    for (const QString& key : {QStringLiteral("OwnerID"), QStringLiteral("ToUser")})
         if (record.value(key).isObject())
             record.insert(key, current(record.value(key).toObject()));
-    for (const QString key : {QStringLiteral("Like"), QStringLiteral("ScopeUser"), QStringLiteral("RelUsers")})
+    for (const QString& key : {QStringLiteral("Like"), QStringLiteral("ScopeUser"), QStringLiteral("RelUsers")})
         if (record.value(key).isArray())
             record.insert(key, currentList(record.value(key)));
     // A dynamic tells of its people by parts of its "Detail" (type "99").
@@ -217,11 +217,8 @@ QJsonObject DemoDataSet::withPeopleAsTheyAre(QJsonObject record, const FakeBacke
     return record;
 }
 
-void DemoDataSet::showPeopleAsTheyAre(const FakeBackend& backend)
+QStringList DemoDataSet::keptRecordIds() const
 {
-    // The records, briefings, pickers and profiles keep the people they name
-    // as they were written: each is brought to the colleague as now.
-    // (The messenger's replies ask for each person as they answer.)
     QStringList records;
     for (const QJsonValue& value : records_.value(QStringLiteral("records")).toArray())
         records.append(profileText(value.toObject(), "ID"));
@@ -235,9 +232,18 @@ void DemoDataSet::showPeopleAsTheyAre(const FakeBackend& backend)
     for (int n = 1, missing = 0; missing < kGapsBeforeTheEnd; ++n) {
         const QString id = QStringLiteral("nr%1").arg(n);
         missing = crm_.hasActivityRecord(id) ? 0 : missing + 1;
-        records.append(id);
+        if (missing == 0)
+            records.append(id);
     }
-    for (const QString& id : std::as_const(records))
+    return records;
+}
+
+void DemoDataSet::showPeopleAsTheyAre(const FakeBackend& backend)
+{
+    // The records, briefings, pickers and profiles keep the people they name
+    // as they were written: each is brought to the colleague as now.
+    // (The messenger's replies ask for each person as they answer.)
+    for (const QString& id : keptRecordIds())
         if (crm_.hasActivityRecord(id))
             crm_.setActivityRecord(withPeopleAsTheyAre(crm_.activityRecord(id), backend));
     // The owners and participants the customer and contact forms show.

@@ -265,13 +265,15 @@ public:
     {
         objectRecords_.insert(teamKey(kind, id), records);
     }
+    QJsonArray objectRecords(int kind, const QString& id) const { return objectRecords_.value(teamKey(kind, id)); }
     void setObjectDynamics(int kind, const QString& id, const QJsonArray& dynamics)
     {
         objectDynamics_.insert(teamKey(kind, id), dynamics);
     }
-    // Gives every entry of the objects' timelines and dynamics and of the
+    // Gives every entry of the objects' timelines and dynamics, of the
     // users' dynamics (setObjectRecords, setObjectDynamics, setUserDynamics)
-    // as `change` makes it (a person named anew, say).
+    // and of the home summaries' lists (setHomeSummary) as `change` makes it
+    // (a person or an object named anew, say), each kept in its place.
     void rewriteTimelines(const std::function<QJsonObject(const QJsonObject&)>& change);
     // "/rest/tarnAccount/profile" answers this portrait for the customer's ID
     // (an unknown ID is refused with ScriptedError).

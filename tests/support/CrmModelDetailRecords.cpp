@@ -22,6 +22,17 @@ void CrmModel::rewriteTimelines(const std::function<QJsonObject(const QJsonObjec
         for (QJsonArray& list : *lists)
             for (auto entry = list.begin(); entry != list.end(); ++entry)
                 *entry = change((*entry).toObject());
+    // A summary's first page (the home feed's dynamics) with the rest of it as it was.
+    for (QJsonObject& summary : homeSummaries_) {
+        QJsonObject records = summary.value(QStringLiteral("records")).toObject();
+        if (!records.value(QStringLiteral("list")).isArray())
+            continue;
+        QJsonArray list = records.value(QStringLiteral("list")).toArray();
+        for (auto entry = list.begin(); entry != list.end(); ++entry)
+            *entry = change((*entry).toObject());
+        records.insert(QStringLiteral("list"), list);
+        summary.insert(QStringLiteral("records"), records);
+    }
 }
 
 std::optional<QJsonObject> CrmModel::findRecord(const QString& id) const

@@ -22,8 +22,9 @@ void CrmModel::setActivityRecord(const QJsonObject& record)
 void CrmModel::installRecordDetail(FakeBackend& backend)
 {
     route(backend, QString::fromLatin1(kRecordGetPath), [this](const RecordedRequest& request, const QString& phone) {
-        const auto found = activityRecords_.constFind(paramOf(request).value(kId).toString());
-        if (found == activityRecords_.constEnd())
+        // A record kept only on an object's timeline opens too (a dynamic names it).
+        const std::optional<QJsonObject> found = findRecord(paramOf(request).value(kId).toString());
+        if (!found)
             return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("记录不存在"));
         return ok(recordsShownTo({*found}, phone).first());
     });
