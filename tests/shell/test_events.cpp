@@ -169,17 +169,38 @@ TEST_F(TypedEvents, AMessengerUpdateIsPassedOnAsItCame)
     EXPECT_EQ(typed->update, update);
 }
 
-TEST_F(TypedEvents, ASocketStateIsTheSenderWithItsDetails)
+TEST_F(TypedEvents, ASocketStateIsTheSenderWithTheDetailsItHas)
 {
-    const QVariantMap details{{QStringLiteral("code"), 2}, {QStringLiteral("reason"), QStringLiteral("bye")}};
-    const Notification seen = seenByName(Events::SocketStatusChanged{2, details});
-    EXPECT_EQ(seen.name, QStringLiteral("_notice_msg_server_status"));
-    EXPECT_EQ(seen.object.toInt(), 2);
-    EXPECT_EQ(seen.userInfo, details);
-    const auto typed = seenTyped<Events::SocketStatusChanged>(QStringLiteral("_notice_msg_server_status"), 2, details);
-    ASSERT_TRUE(typed);
-    EXPECT_EQ(typed->status, 2);
-    EXPECT_EQ(typed->reason(), QStringLiteral("bye"));
+    using Changed = Events::SocketStatusChanged;
+    const Error failure(QStringLiteral("WebSocket"), 1, {{QStringLiteral("NSLocalizedDescription"), QStringLiteral("refused")}});
+    struct Case {
+        Changed changed;
+        QVariantMap details;
+    };
+    const Case cases[] = {
+        {{.status = 3}, {}},
+        {{.status = 1, .code = 1, .error = failure}, {{"code", 1}, {"error", QVariant::fromValue(failure)}}},
+        {{.status = 2, .code = 1000, .reason = QStringLiteral("bye")}, {{"code", 1000}, {"reason", "bye"}}},
+        {{.status = 2, .code = 1006, .reason = QStringLiteral("")}, {{"code", 1006}, {"reason", ""}}},
+        {{.status = 4, .code = 4, .reason = QStringLiteral("not connected"), .unsentFrame = QStringLiteral("{}")},
+         {{"code", 4}, {"reason", "not connected"}, {"msg", "{}"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.changed.status);
+        SCOPED_TRACE(c.changed.code);
+        const Notification seen = seenByName(c.changed);
+        EXPECT_EQ(seen.name, QStringLiteral("_notice_msg_server_status"));
+        EXPECT_EQ(seen.object, QVariant(c.changed.status));
+        EXPECT_EQ(seen.userInfo, c.details);
+
+        const auto typed = seenTyped<Changed>(QStringLiteral("_notice_msg_server_status"), c.changed.status, c.details);
+        ASSERT_TRUE(typed);
+        EXPECT_EQ(typed->status, c.changed.status);
+        EXPECT_EQ(typed->code, c.changed.code);
+        EXPECT_EQ(typed->reason, c.changed.reason);
+        EXPECT_EQ(typed->error, c.changed.error);
+        EXPECT_EQ(typed->unsentFrame, c.changed.unsentFrame);
+    }
 }
 
 TEST_F(TypedEvents, AReceivedFrameIsTheSendersText)

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "foundation/Error.h"
 #include "records/TypedEvents.h"
 
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
+#include <optional>
 
 // The messenger client's events: what its session, its socket and its send
 // queue announce to the screens above. They are declared here, on the
@@ -32,17 +34,40 @@ struct SpaceSwitched : Bare<SpaceSwitched> {
 };
 
 // The messenger socket's state changed: 3 opened, 1 failed, 2 closed, 4 a
-// frame that could not be sent. The state is the sender; the details
-// ("code", and "reason", "error" or "msg" as the state has them) are the
-// user info.
+// frame that could not be sent. The state is the sender; the details are the
+// user info as the state has them: "code" (the close code, else the state
+// again) for all but an opening, "reason" for a close or a frame not sent,
+// "error" for a failure and "msg", the frame that was not sent.
 struct SocketStatusChanged {
     static constexpr const char* kName = "_notice_msg_server_status";
     int status = 0;
-    QVariantMap details;
+    int code = 0;
+    QString reason;              // "" for a close without reason
+    std::optional<Error> error;  // why the socket failed
+    QString unsentFrame;         // the frame that could not be sent
 
-    QString reason() const { return details.value(QStringLiteral("reason")).toString(); }
-    Notification note() const { return {kName, status, details}; }
-    static SocketStatusChanged from(const Notification& note) { return {note.object.toInt(), note.userInfo}; }
+    Notification note() const
+    {
+        QVariantMap details;
+        if (status != 3)
+            details.insert(QStringLiteral("code"), code);
+        if (status == 2 || status == 4)
+            details.insert(QStringLiteral("reason"), reason);
+        if (error)
+            details.insert(QStringLiteral("error"), QVariant::fromValue(*error));
+        if (status == 4)
+            details.insert(QStringLiteral("msg"), unsentFrame);
+        return {kName, status, details};
+    }
+    static SocketStatusChanged from(const Notification& note)
+    {
+        const QVariantMap& details = note.userInfo;
+        const QVariant error = details.value(QStringLiteral("error"));
+        return {note.object.toInt(), details.value(QStringLiteral("code")).toInt(),
+                details.value(QStringLiteral("reason")).toString(),
+                error.metaType() == QMetaType::fromType<Error>() ? std::optional<Error>(error.value<Error>()) : std::nullopt,
+                details.value(QStringLiteral("msg")).toString()};
+    }
 };
 
 // The messenger socket received a text frame: the application reads it. The
