@@ -181,7 +181,7 @@ void AppDelegate::dealNotice(const QVariantMap& frame)
     ZQLog(QStringLiteral("系统消息推送：%1").arg(DebugLog::describeRedacted(frame)));
     const QVariantMap data = frame.value(QStringLiteral("data")).toMap();
     if (stringValueDefault(data, QString(), QStringLiteral("type_detail")) == QStringLiteral("talk_state"))
-        Events::post(Events::TalkStateChanged{data});
+        Events::post(Events::TalkStateChanged::ofNotice(data));
 }
 
 void AppDelegate::dealUnread(const QVariantMap& frame)

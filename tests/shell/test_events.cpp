@@ -223,15 +223,44 @@ TEST_F(TypedEvents, AMessageCountTravelsAsText)
     EXPECT_EQ(typed->count, 12);
 }
 
-TEST_F(TypedEvents, ACallStateTravelsUnderData)
+TEST_F(TypedEvents, ACallStateTravelsUnderDataAsItsNumberAndType)
 {
-    const QVariantMap data{{QStringLiteral("mobile"), QStringLiteral("13800000001")}, {QStringLiteral("type"), 2}};
-    const Notification seen = seenByName(Events::TalkStateChanged{data});
+    using Changed = Events::TalkStateChanged;
+    const Notification seen = seenByName(Changed{.mobile = QStringLiteral("13800000001"), .state = 2});
     EXPECT_EQ(seen.name, QStringLiteral("_notice_app_talk_state_"));
-    EXPECT_EQ(seen.userInfo, (QVariantMap{{QStringLiteral("data"), data}}));
-    const auto typed = seenTyped<Events::TalkStateChanged>(QStringLiteral("_notice_app_talk_state_"), {}, seen.userInfo);
-    ASSERT_TRUE(typed);
-    EXPECT_EQ(typed->data, data);
+    const QVariantMap data{{"mobile", "13800000001"}, {"type", 2}};
+    EXPECT_EQ(seen.userInfo, (QVariantMap{{"data", data}}));
+
+    // The server's notice is passed on whole, its keys as they came; a field
+    // set after reading it is written over it.
+    const QVariantMap notice{{"type_detail", "talk_state"}, {"mobile", 13800000002LL}, {"type", "1"}, {"room", "5"}};
+    EXPECT_EQ(seenByName(Changed::ofNotice(notice)).userInfo, (QVariantMap{{"data", notice}}));
+    Changed hungUp = Changed::ofNotice(notice);
+    hungUp.state = 2;
+    QVariantMap hungUpData = notice;
+    hungUpData.insert("type", 2);
+    EXPECT_EQ(seenByName(hungUp).userInfo, (QVariantMap{{"data", hungUpData}}));
+
+    struct Case {
+        QVariantMap data;
+        QString mobile;
+        int state;
+    };
+    const Case cases[] = {
+        {data, QStringLiteral("13800000001"), 2},
+        {notice, QStringLiteral("13800000002"), 1},
+        {{{"type", 0}}, QStringLiteral("0"), 0},
+        {{{"mobile", QVariant()}, {"type", "3"}}, QStringLiteral("0"), 3},
+        {{}, QStringLiteral("0"), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mobile.toStdString());
+        const auto typed = seenTyped<Changed>(QStringLiteral("_notice_app_talk_state_"), {}, {{"data", c.data}});
+        ASSERT_TRUE(typed);
+        EXPECT_EQ(typed->mobile, c.mobile);
+        EXPECT_EQ(typed->state, c.state);
+        EXPECT_EQ(typed->notice, c.data);
+    }
 }
 
 TEST_F(TypedEvents, APushedChatMessageIsPassedOnAsItCame)
