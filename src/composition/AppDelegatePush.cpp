@@ -149,7 +149,7 @@ void AppDelegate::dealMsg(const QVariantMap& frame)
                             {QStringLiteral("count"), 1},
                             {QStringLiteral("dialogid"), dialogId}};
     if (spaceId <= 0) {
-        Events::post(Events::DialogMessageArrived{brief});
+        Events::post(Events::DialogMessageArrived{.dialogId = dialogId});
         Events::post(Events::MessagesUpdated{brief});
         return;
     }
@@ -159,9 +159,7 @@ void AppDelegate::dealMsg(const QVariantMap& frame)
                     {QStringLiteral("mid"), dialogId},
                     {QStringLiteral("data"), frame}};
     }
-    QVariantMap dialog = brief;
-    dialog.insert(QStringLiteral("data"), frame);
-    Events::post(Events::DialogMessageArrived{dialog});
+    Events::post(Events::DialogMessageArrived{.dialogId = dialogId, .frame = frame});
 
     const QString preview = previewText(intValue(frame, 0, QStringLiteral("mt")),
                                         stringValueDefault(frame, QString(), QStringLiteral("c")));

@@ -191,15 +191,38 @@ struct TalkStateChanged {
     }
 };
 
-// A chat message was pushed: the open chat of that dialog shows it. The
-// notice is the push as the messenger sent it ("type", "count", "dialogid"
-// and, for a space's dialog, the frame under "data").
+// A chat message was pushed: the open chat of that dialog shows it. Sent as
+// "type", "count" and "dialogid" and, for a space's dialog, the server's
+// frame under "data". The chat takes a notice that names no type or no
+// dialog for none.
 struct DialogMessageArrived {
     static constexpr const char* kName = "_notice_dialog_msg_new_";
-    QVariantMap notice;
+    QString type = QStringLiteral("msg");   // null when the notice named none
+    QString dialogId;                        // null when the notice named none
+    qint64 count = 1;
+    QVariantMap frame;                       // the server's frame as it came; empty when none was sent
 
-    Notification note() const { return {kName, {}, notice}; }
-    static DialogMessageArrived from(const Notification& note) { return {note.userInfo}; }
+    Notification note() const
+    {
+        QVariantMap notice{{QStringLiteral("count"), count}};
+        if (!type.isNull())
+            notice.insert(QStringLiteral("type"), type);
+        if (!dialogId.isNull())
+            notice.insert(QStringLiteral("dialogid"), dialogId);
+        if (!frame.isEmpty())
+            notice.insert(QStringLiteral("data"), frame);
+        return {kName, {}, notice};
+    }
+    static DialogMessageArrived from(const Notification& note)
+    {
+        const QVariantMap& notice = note.userInfo;
+        auto present = [&notice](const QString& key) {
+            return notice.contains(key) ? BaseModel::plainText(notice.value(key)) : QString();
+        };
+        return {present(QStringLiteral("type")), present(QStringLiteral("dialogid")),
+                BaseModel::integerValue(notice.value(QStringLiteral("count"))),
+                notice.value(QStringLiteral("data")).toMap()};
+    }
 };
 
 // WeChat answered an authorisation request: the web page that asked binds

@@ -263,15 +263,49 @@ TEST_F(TypedEvents, ACallStateTravelsUnderDataAsItsNumberAndType)
     }
 }
 
-TEST_F(TypedEvents, APushedChatMessageIsPassedOnAsItCame)
+TEST_F(TypedEvents, APushedChatMessageNamesItsDialogAndCarriesTheFrame)
 {
-    const QVariantMap notice{{QStringLiteral("type"), QStringLiteral("msg")}, {QStringLiteral("dialogid"), QStringLiteral("1024")}};
-    const Notification seen = seenByName(Events::DialogMessageArrived{notice});
-    EXPECT_EQ(seen.name, QStringLiteral("_notice_dialog_msg_new_"));
-    EXPECT_EQ(seen.userInfo, notice);
-    const auto typed = seenTyped<Events::DialogMessageArrived>(QStringLiteral("_notice_dialog_msg_new_"), {}, notice);
-    ASSERT_TRUE(typed);
-    EXPECT_EQ(typed->notice, notice);
+    using Arrived = Events::DialogMessageArrived;
+    const QVariantMap frame{{"type", "msg"}, {"qzid", "42"}, {"u", "1024"}, {"c", "你好"}};
+    struct Case {
+        Arrived arrived;
+        QVariantMap notice;
+    };
+    const Case cases[] = {
+        {{.dialogId = QStringLiteral("1024")}, {{"type", "msg"}, {"count", 1}, {"dialogid", "1024"}}},
+        {{.dialogId = QStringLiteral("1024"), .frame = frame},
+         {{"type", "msg"}, {"count", 1}, {"dialogid", "1024"}, {"data", frame}}},
+    };
+    for (const Case& c : cases) {
+        const Notification seen = seenByName(c.arrived);
+        EXPECT_EQ(seen.name, QStringLiteral("_notice_dialog_msg_new_"));
+        EXPECT_FALSE(seen.object.isValid());
+        EXPECT_EQ(seen.userInfo, c.notice);
+    }
+
+    // A plain post: what it leaves out reads as none (null), a number as its text.
+    struct Plain {
+        QVariantMap notice;
+        QString type, dialogId;
+        qint64 count;
+        QVariantMap frame;
+    };
+    const Plain plains[] = {
+        {{{"type", "msg"}, {"count", 1}, {"dialogid", "1024"}, {"data", frame}}, "msg", "1024", 1, frame},
+        {{{"type", "msg"}, {"dialogid", 2048}}, "msg", "2048", 0, {}},
+        {{{"dialogid", "1024"}}, QString(), "1024", 0, {}},
+        {{{"type", "msg"}}, "msg", QString(), 0, {}},
+    };
+    for (const Plain& p : plains) {
+        const auto typed = seenTyped<Arrived>(QStringLiteral("_notice_dialog_msg_new_"), {}, p.notice);
+        ASSERT_TRUE(typed);
+        EXPECT_EQ(typed->type, p.type);
+        EXPECT_EQ(typed->type.isNull(), p.type.isNull());
+        EXPECT_EQ(typed->dialogId, p.dialogId);
+        EXPECT_EQ(typed->dialogId.isNull(), p.dialogId.isNull());
+        EXPECT_EQ(typed->count, p.count);
+        EXPECT_EQ(typed->frame, p.frame);
+    }
 }
 
 TEST_F(TypedEvents, ASignInOrOutIsSentByItsCause)

@@ -63,7 +63,7 @@ void registerCell(UITableView* table, const char* identifier)
 UIMessageDialogViewController::UIMessageDialogViewController(QObject* parent) : UIBaseViewController(parent)
 {
     Events::observeOnMainThread<Events::DialogMessageArrived>(
-        this, [this](const Events::DialogMessageArrived& arrived) { newMsg(arrived.notice); });
+        this, [this](const Events::DialogMessageArrived& arrived) { newMsg(arrived); });
 }
 
 UIMessageDialogViewController::~UIMessageDialogViewController()
@@ -355,16 +355,16 @@ void UIMessageDialogViewController::buttonAction()
         delete settings;
 }
 
-void UIMessageDialogViewController::newMsg(const QVariantMap& notice)
+void UIMessageDialogViewController::newMsg(const Events::DialogMessageArrived& arrived)
 {
     if (bSending_) {
         // Fetched after the send ends (replayNoticeAfterSend).
-        noticeDuringSend_ = notice;
+        noticeDuringSend_ = arrived;
         return;
     }
-    if (!notice.contains(QStringLiteral("dialogid")) || !notice.contains(QStringLiteral("type")))
+    if (arrived.dialogId.isNull() || arrived.type.isNull())
         return;
-    const QString dialog = text(notice.value(QStringLiteral("dialogid")));
+    const QString& dialog = arrived.dialogId;
     if (dialog != dialogId_)
         return;
     postUpdate({{QStringLiteral("type"), QStringLiteral("msg")},

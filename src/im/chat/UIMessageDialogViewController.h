@@ -2,6 +2,7 @@
 
 #include "im/chat/UIMessageTableViewCellBase.h"
 #include "kits/voice/KRVVoiceView.h"
+#include "routes/Events.h"
 #include "shell/messenger/UIBaseViewController.h"
 #include "toolkit/MessageInputBar.h"
 #include "toolkit/VKRichTextView.h"
@@ -155,10 +156,10 @@ public:
 private:
     void watchSendQueue();
     void replayNoticeAfterSend();
-    std::optional<QVariantMap> noticeDuringSend_;
+    std::optional<Events::DialogMessageArrived> noticeDuringSend_;
     void setDialog(const QString& title, const QString& dialogId, const QString& fid, const QString& type);
     void initDialog();
-    void newMsg(const QVariantMap& notice);
+    void newMsg(const Events::DialogMessageArrived& arrived);
     void stopVoice();
     void endRefreshing();
     void postUpdate(const QVariantMap& payload);
