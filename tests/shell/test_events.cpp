@@ -156,17 +156,62 @@ TEST_F(TypedEvents, ATappedCalloutIsSentByItsMap)
     EXPECT_EQ(typed->map.data(), &map);
 }
 
-TEST_F(TypedEvents, AMessengerUpdateIsPassedOnAsItCame)
+TEST_F(TypedEvents, AMessengerUpdateSendsTheKeysItHasSet)
 {
-    const QVariantMap update{{QStringLiteral("type"), QStringLiteral("msg")},
-                             {QStringLiteral("count"), 1},
-                             {QStringLiteral("dialogid"), QStringLiteral("u9")}};
-    const Notification seen = seenByName(Events::MessagesUpdated{update});
-    EXPECT_EQ(seen.name, QStringLiteral("_notice_msg_update_"));
-    EXPECT_EQ(seen.userInfo, update);
-    const auto typed = seenTyped<Events::MessagesUpdated>(QStringLiteral("_notice_msg_update_"), {}, update);
-    ASSERT_TRUE(typed);
-    EXPECT_EQ(typed->update, update);
+    using Updated = Events::MessagesUpdated;
+    struct Case {
+        Updated updated;
+        QVariantMap update;
+    };
+    const Case cases[] = {
+        {{}, {}},
+        {{.count = -200}, {{"count", -200}}},
+        {{.type = QStringLiteral("msg"), .count = -1, .dialogId = QStringLiteral("1024"), .key = QStringLiteral("clear")},
+         {{"type", "msg"}, {"count", -1}, {"dialogid", "1024"}, {"key", "clear"}}},
+        {{.type = QStringLiteral("msg"),
+          .count = 1,
+          .dialogId = QStringLiteral("9"),
+          .sendTime = QStringLiteral("1700000000"),
+          .messageType = QStringLiteral("0"),
+          .name = QStringLiteral("张三"),
+          .content = QStringLiteral("你好")},
+         {{"type", "msg"}, {"count", 1}, {"dialogid", "9"}, {"sendtime", "1700000000"}, {"mtype", "0"},
+          {"name", "张三"}, {"content", "你好"}}},
+        // A title not known yet is still sent, as a null text.
+        {{.type = QStringLiteral("msg"), .count = 0, .dialogId = QStringLiteral("9"), .name = QString()},
+         {{"type", "msg"}, {"count", 0}, {"dialogid", "9"}, {"name", QString()}}},
+        {{.type = QStringLiteral("state"), .conversationId = QStringLiteral("31"), .conversationKind = 1, .muted = true},
+         {{"type", "state"}, {"fid", "31"}, {"ftype", 1}, {"isNoRemindWin", "1"}}},
+        {{.type = QStringLiteral("state"), .conversationId = QStringLiteral("tg_66"), .conversationKind = 3, .muted = false},
+         {{"type", "state"}, {"fid", "tg_66"}, {"ftype", 3}, {"isNoRemindWin", "0"}}},
+    };
+    for (const Case& c : cases) {
+        const Notification seen = seenByName(c.updated);
+        EXPECT_EQ(seen.name, QStringLiteral("_notice_msg_update_"));
+        EXPECT_EQ(seen.userInfo, c.update);
+
+        const auto typed = seenTyped<Updated>(QStringLiteral("_notice_msg_update_"), {}, c.update);
+        ASSERT_TRUE(typed);
+        EXPECT_EQ(*typed, c.updated);
+        EXPECT_EQ(typed->asksForReload(), c.update.isEmpty());
+    }
+
+    // What a plain post sends as numbers or texts reads as the field's kind;
+    // a null content stays null (no content), unlike an empty one.
+    const auto plain = seenTyped<Updated>(QStringLiteral("_notice_msg_update_"), {},
+                                          {{"type", "notice"}, {"count", "3"}, {"dialogid", 9}, {"mtype", 2},
+                                           {"ftype", "1"}, {"isNoRemindWin", 1}, {"content", QVariant::fromValue(nullptr)}});
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->type, QStringLiteral("notice"));
+    EXPECT_EQ(plain->count, 3);
+    EXPECT_EQ(plain->dialogId, QStringLiteral("9"));
+    EXPECT_EQ(plain->messageType, QStringLiteral("2"));
+    EXPECT_EQ(plain->conversationKind, 1);
+    EXPECT_EQ(plain->muted, true);
+    ASSERT_TRUE(plain->content);
+    EXPECT_TRUE(plain->content->isNull());
+    EXPECT_FALSE(plain->sendTime);
+    EXPECT_FALSE(plain->asksForReload());
 }
 
 TEST_F(TypedEvents, ASocketStateIsTheSenderWithTheDetailsItHas)

@@ -74,10 +74,7 @@ UIMessageDialogViewController::~UIMessageDialogViewController()
     if (messageToolbar_)
         messageToolbar_->delegate = nullptr;
     if (!dialogId_.isEmpty())
-        postUpdate({{QStringLiteral("type"), QStringLiteral("msg")},
-                    {QStringLiteral("count"), -1},
-                    {QStringLiteral("dialogid"), dialogId_},
-                    {QStringLiteral("key"), QStringLiteral("clear")}});
+        postUpdate({.type = QStringLiteral("msg"), .count = -1, .dialogId = dialogId_, .key = QStringLiteral("clear")});
 }
 
 void UIMessageDialogViewController::initDiscussionDialog(const QString& title, const QString& groupId)
@@ -367,10 +364,7 @@ void UIMessageDialogViewController::newMsg(const Events::DialogMessageArrived& a
     const QString& dialog = arrived.dialogId;
     if (dialog != dialogId_)
         return;
-    postUpdate({{QStringLiteral("type"), QStringLiteral("msg")},
-                {QStringLiteral("count"), -1},
-                {QStringLiteral("dialogid"), dialog},
-                {QStringLiteral("key"), QStringLiteral("clear")}});
+    postUpdate({.type = QStringLiteral("msg"), .count = -1, .dialogId = dialog, .key = QStringLiteral("clear")});
     const bool shown = isViewLoaded() && view()->uiWindow() && view()->isVisible();
     if (shown)
         loadData();
@@ -378,9 +372,9 @@ void UIMessageDialogViewController::newMsg(const Events::DialogMessageArrived& a
         haveNewMsg_ = true;
 }
 
-void UIMessageDialogViewController::postUpdate(const QVariantMap& payload)
+void UIMessageDialogViewController::postUpdate(const Events::MessagesUpdated& update)
 {
-    Events::post(Events::MessagesUpdated{payload});
+    Events::post(update);
 }
 
 // --- Rows ------------------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "im/chat/UIMessageTableViewCellBase.h"
+#include "im/client/MessengerEvents.h"
 #include "kits/voice/KRVVoiceView.h"
 #include "routes/Events.h"
 #include "shell/messenger/UIBaseViewController.h"
@@ -162,7 +163,7 @@ private:
     void newMsg(const Events::DialogMessageArrived& arrived);
     void stopVoice();
     void endRefreshing();
-    void postUpdate(const QVariantMap& payload);
+    void postUpdate(const Events::MessagesUpdated& update);
     bool isRefused() const;
     QString ownMuid() const;
     void layoutFrames();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/Error.h"
+#include "im/store/BaseModel.h"
 #include "records/TypedEvents.h"
 
 #include <QString>
@@ -16,15 +17,68 @@
 namespace Events {
 
 // The conversations changed: the message list updates its rows and the tab
-// bar its badge. The update is the messenger's own record, passed on as it
-// came: "type" ("msg", "notice", "state", "reload"), "count", "dialogid" and
-// the fields of its type; an empty one asks for a reload.
+// bar its badge. Sent as the keys that are set, each as it always was:
+// "type" ("msg" a dialog's messages, "notice" the notice row, "state" a
+// conversation's reminder, "reload"), "count" (new messages; -1 read),
+// "dialogid", for a message "sendtime", "mtype", "name" and "content" (texts),
+// "key" ("clear" when the dialog was read), for a state "fid" (text), "ftype"
+// (number) and "isNoRemindWin" ("1" muted, "0" not). One with nothing set asks
+// for a reload.
 struct MessagesUpdated {
     static constexpr const char* kName = "_notice_msg_update_";
-    QVariantMap update;
+    std::optional<QString> type;
+    std::optional<qint64> count;
+    std::optional<QString> dialogId;
+    std::optional<QString> sendTime;            // the last message's time
+    std::optional<QString> messageType;         // the last message's kind, as its number's text
+    std::optional<QString> name;                // who wrote it, or the dialog's title
+    std::optional<QString> content;             // its text; a null one stands for a null sent
+    std::optional<QString> key;
+    std::optional<QString> conversationId;      // the conversation whose state changed
+    std::optional<qint64> conversationKind;
+    std::optional<bool> muted;
 
-    Notification note() const { return {kName, {}, update}; }
-    static MessagesUpdated from(const Notification& note) { return {note.userInfo}; }
+    bool operator==(const MessagesUpdated&) const = default;
+    bool asksForReload() const { return *this == MessagesUpdated{}; }
+
+    Notification note() const
+    {
+        QVariantMap update;
+        auto put = [&update](const char* key, const auto& value) {
+            if (value)
+                update.insert(QString::fromLatin1(key), *value);
+        };
+        put("type", type);
+        put("count", count);
+        put("dialogid", dialogId);
+        put("sendtime", sendTime);
+        put("mtype", messageType);
+        put("name", name);
+        put("content", content);
+        put("key", key);
+        put("fid", conversationId);
+        put("ftype", conversationKind);
+        if (muted)
+            update.insert(QStringLiteral("isNoRemindWin"), *muted ? QStringLiteral("1") : QStringLiteral("0"));
+        return {kName, {}, update};
+    }
+    static MessagesUpdated from(const Notification& note)
+    {
+        const QVariantMap& update = note.userInfo;
+        auto text = [&update](const char* key) -> std::optional<QString> {
+            const auto found = update.find(QString::fromLatin1(key));
+            return found == update.end() ? std::nullopt : std::optional(BaseModel::textValue(*found));
+        };
+        auto number = [&update](const char* key) -> std::optional<qint64> {
+            const auto found = update.find(QString::fromLatin1(key));
+            return found == update.end() ? std::nullopt : std::optional(BaseModel::integerValue(*found));
+        };
+        const std::optional<qint64> noRemind = number("isNoRemindWin");
+        return {text("type"),    number("count"), text("dialogid"), text("sendtime"),
+                text("mtype"),   text("name"),    text("content"),  text("key"),
+                text("fid"),     number("ftype"),
+                noRemind ? std::optional(*noRemind != 0) : std::nullopt};
+    }
 };
 
 // The messenger moved to another space: the message list and the contact
