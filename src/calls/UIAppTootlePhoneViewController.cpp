@@ -687,10 +687,8 @@ void UIAppTootlePhoneViewController::newTalkState(const Events::TalkStateChanged
 {
     if (!isShowing() || closing_)
         return;
-    const QVariantMap& data = changed.data;
-    const QVariant rawNumber = data.value(QStringLiteral("mobile"));
-    const QString number = rawNumber.isNull() || !rawNumber.isValid() ? QStringLiteral("0") : BaseModel::textValue(rawNumber);
-    const int state = static_cast<int>(BaseModel::integerValue(data.value(QStringLiteral("type"))));
+    const QString& number = changed.mobile;
+    const int state = changed.state;
     if (number == caller) {
         callerType = state;
         if (state == 2 || state == 3) {

@@ -145,12 +145,10 @@ void AppDelegate::dealMsg(const QVariantMap& frame)
     if (!isNumber)
         spaceId = 0;
     const QString dialogId = stringValueDefault(frame, QStringLiteral("0"), QStringLiteral("u"));
-    const QVariantMap brief{{QStringLiteral("type"), QStringLiteral("msg")},
-                            {QStringLiteral("count"), 1},
-                            {QStringLiteral("dialogid"), dialogId}};
+    Events::MessagesUpdated update{.type = QStringLiteral("msg"), .count = 1, .dialogId = dialogId};
     if (spaceId <= 0) {
-        Events::post(Events::DialogMessageArrived{brief});
-        Events::post(Events::MessagesUpdated{brief});
+        Events::post(Events::DialogMessageArrived{.dialogId = dialogId});
+        Events::post(update);
         return;
     }
     if (needJump.loadRelaxed() != 0) {
@@ -159,21 +157,18 @@ void AppDelegate::dealMsg(const QVariantMap& frame)
                     {QStringLiteral("mid"), dialogId},
                     {QStringLiteral("data"), frame}};
     }
-    QVariantMap dialog = brief;
-    dialog.insert(QStringLiteral("data"), frame);
-    Events::post(Events::DialogMessageArrived{dialog});
+    Events::post(Events::DialogMessageArrived{.dialogId = dialogId, .frame = frame});
 
     const QString preview = previewText(intValue(frame, 0, QStringLiteral("mt")),
                                         stringValueDefault(frame, QString(), QStringLiteral("c")));
     const auto info = AccountDataManager::sharedManager().messageCenterInfo();
     if (info)
         info->setAllImNewMessageCount(info->allImNewMessageCount() + 1);
-    QVariantMap update = brief;
-    update.insert(QStringLiteral("sendtime"), stringValueDefault(frame, QStringLiteral("0"), QStringLiteral("st")));
-    update.insert(QStringLiteral("mtype"), stringValueDefault(frame, QStringLiteral("0"), QStringLiteral("mt")));
-    update.insert(QStringLiteral("name"), stringValueDefault(frame, QString(), QStringLiteral("tl")));
-    update.insert(QStringLiteral("content"), preview);
-    Events::post(Events::MessagesUpdated{update});
+    update.sendTime = stringValueDefault(frame, QStringLiteral("0"), QStringLiteral("st"));
+    update.messageType = stringValueDefault(frame, QStringLiteral("0"), QStringLiteral("mt"));
+    update.name = stringValueDefault(frame, QString(), QStringLiteral("tl"));
+    update.content = preview;
+    Events::post(update);
 }
 
 void AppDelegate::dealNotice(const QVariantMap& frame)
@@ -181,7 +176,7 @@ void AppDelegate::dealNotice(const QVariantMap& frame)
     ZQLog(QStringLiteral("系统消息推送：%1").arg(DebugLog::describeRedacted(frame)));
     const QVariantMap data = frame.value(QStringLiteral("data")).toMap();
     if (stringValueDefault(data, QString(), QStringLiteral("type_detail")) == QStringLiteral("talk_state"))
-        Events::post(Events::TalkStateChanged{data});
+        Events::post(Events::TalkStateChanged::ofNotice(data));
 }
 
 void AppDelegate::dealUnread(const QVariantMap& frame)

@@ -176,7 +176,7 @@ void AppDelegate::serverStatusChange(const Events::SocketStatusChanged& changed)
     if (code == 1 || code == 2 || code == 4)
         scheduleRestart();
     ZQLog(QStringLiteral("note(%1):%2 %3")
-              .arg(QString::number(code), Events::nameOf<Events::SocketStatusChanged>(), changed.reason()));
+              .arg(QString::number(code), Events::nameOf<Events::SocketStatusChanged>(), changed.reason));
 }
 
 void AppDelegate::sendFrame(const QString& frame)

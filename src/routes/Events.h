@@ -1,5 +1,6 @@
 #pragma once
 
+#include "im/store/BaseModel.h"
 #include "records/TypedEvents.h"
 #include "records/ZQRecord.h"
 #include "sdk/WeChatApi.h"
@@ -156,25 +157,72 @@ struct MessengerStopped : Bare<MessengerStopped> {
     static constexpr const char* kName = "_notice_im_stop_";
 };
 
-// The server pushed a call's state: the call screen follows it. The state
-// record ("mobile", "type") travels under "data".
+// The server pushed a call's state: the call screen follows it. The server's
+// notice travels whole under "data"; the screen reads whose state it is
+// ("mobile") and the state ("type": 0 calling, 1 talking, 2 hung up,
+// 3 failed). The typed fields are written over the notice only where they
+// differ from what it says, so a notice passed on as it came keeps its keys
+// and their kinds.
 struct TalkStateChanged {
     static constexpr const char* kName = "_notice_app_talk_state_";
-    QVariantMap data;
+    QString mobile = QStringLiteral("0");   // "0" when the notice named no one
+    int state = 0;
+    QVariantMap notice;                      // the server's notice as it came
 
-    Notification note() const { return {kName, {}, {{QStringLiteral("data"), data}}}; }
-    static TalkStateChanged from(const Notification& note) { return {note.userInfo.value(QStringLiteral("data")).toMap()}; }
+    static TalkStateChanged ofNotice(const QVariantMap& notice)
+    {
+        const QVariant mobile = notice.value(QStringLiteral("mobile"));
+        return {mobile.isNull() ? QStringLiteral("0") : BaseModel::textValue(mobile),
+                static_cast<int>(BaseModel::integerValue(notice.value(QStringLiteral("type")))), notice};
+    }
+    Notification note() const
+    {
+        QVariantMap data = notice;
+        const TalkStateChanged said = ofNotice(notice);
+        if (said.mobile != mobile)
+            data.insert(QStringLiteral("mobile"), mobile);
+        if (said.state != state)
+            data.insert(QStringLiteral("type"), state);
+        return {kName, {}, {{QStringLiteral("data"), data}}};
+    }
+    static TalkStateChanged from(const Notification& note)
+    {
+        return ofNotice(note.userInfo.value(QStringLiteral("data")).toMap());
+    }
 };
 
-// A chat message was pushed: the open chat of that dialog shows it. The
-// notice is the push as the messenger sent it ("type", "count", "dialogid"
-// and, for a space's dialog, the frame under "data").
+// A chat message was pushed: the open chat of that dialog shows it. Sent as
+// "type", "count" and "dialogid" and, for a space's dialog, the server's
+// frame under "data". The chat takes a notice that names no type or no
+// dialog for none.
 struct DialogMessageArrived {
     static constexpr const char* kName = "_notice_dialog_msg_new_";
-    QVariantMap notice;
+    QString type = QStringLiteral("msg");   // null when the notice named none
+    QString dialogId;                        // null when the notice named none
+    qint64 count = 1;
+    QVariantMap frame;                       // the server's frame as it came; empty when none was sent
 
-    Notification note() const { return {kName, {}, notice}; }
-    static DialogMessageArrived from(const Notification& note) { return {note.userInfo}; }
+    Notification note() const
+    {
+        QVariantMap notice{{QStringLiteral("count"), count}};
+        if (!type.isNull())
+            notice.insert(QStringLiteral("type"), type);
+        if (!dialogId.isNull())
+            notice.insert(QStringLiteral("dialogid"), dialogId);
+        if (!frame.isEmpty())
+            notice.insert(QStringLiteral("data"), frame);
+        return {kName, {}, notice};
+    }
+    static DialogMessageArrived from(const Notification& note)
+    {
+        const QVariantMap& notice = note.userInfo;
+        auto present = [&notice](const QString& key) {
+            return notice.contains(key) ? BaseModel::plainText(notice.value(key)) : QString();
+        };
+        return {present(QStringLiteral("type")), present(QStringLiteral("dialogid")),
+                BaseModel::integerValue(notice.value(QStringLiteral("count"))),
+                notice.value(QStringLiteral("data")).toMap()};
+    }
 };
 
 // WeChat answered an authorisation request: the web page that asked binds

@@ -156,30 +156,96 @@ TEST_F(TypedEvents, ATappedCalloutIsSentByItsMap)
     EXPECT_EQ(typed->map.data(), &map);
 }
 
-TEST_F(TypedEvents, AMessengerUpdateIsPassedOnAsItCame)
+TEST_F(TypedEvents, AMessengerUpdateSendsTheKeysItHasSet)
 {
-    const QVariantMap update{{QStringLiteral("type"), QStringLiteral("msg")},
-                             {QStringLiteral("count"), 1},
-                             {QStringLiteral("dialogid"), QStringLiteral("u9")}};
-    const Notification seen = seenByName(Events::MessagesUpdated{update});
-    EXPECT_EQ(seen.name, QStringLiteral("_notice_msg_update_"));
-    EXPECT_EQ(seen.userInfo, update);
-    const auto typed = seenTyped<Events::MessagesUpdated>(QStringLiteral("_notice_msg_update_"), {}, update);
-    ASSERT_TRUE(typed);
-    EXPECT_EQ(typed->update, update);
+    using Updated = Events::MessagesUpdated;
+    struct Case {
+        Updated updated;
+        QVariantMap update;
+    };
+    const Case cases[] = {
+        {{}, {}},
+        {{.count = -200}, {{"count", -200}}},
+        {{.type = QStringLiteral("msg"), .count = -1, .dialogId = QStringLiteral("1024"), .key = QStringLiteral("clear")},
+         {{"type", "msg"}, {"count", -1}, {"dialogid", "1024"}, {"key", "clear"}}},
+        {{.type = QStringLiteral("msg"),
+          .count = 1,
+          .dialogId = QStringLiteral("9"),
+          .sendTime = QStringLiteral("1700000000"),
+          .messageType = QStringLiteral("0"),
+          .name = QStringLiteral("张三"),
+          .content = QStringLiteral("你好")},
+         {{"type", "msg"}, {"count", 1}, {"dialogid", "9"}, {"sendtime", "1700000000"}, {"mtype", "0"},
+          {"name", "张三"}, {"content", "你好"}}},
+        // A title not known yet is still sent, as a null text.
+        {{.type = QStringLiteral("msg"), .count = 0, .dialogId = QStringLiteral("9"), .name = QString()},
+         {{"type", "msg"}, {"count", 0}, {"dialogid", "9"}, {"name", QString()}}},
+        {{.type = QStringLiteral("state"), .conversationId = QStringLiteral("31"), .conversationKind = 1, .muted = true},
+         {{"type", "state"}, {"fid", "31"}, {"ftype", 1}, {"isNoRemindWin", "1"}}},
+        {{.type = QStringLiteral("state"), .conversationId = QStringLiteral("tg_66"), .conversationKind = 3, .muted = false},
+         {{"type", "state"}, {"fid", "tg_66"}, {"ftype", 3}, {"isNoRemindWin", "0"}}},
+    };
+    for (const Case& c : cases) {
+        const Notification seen = seenByName(c.updated);
+        EXPECT_EQ(seen.name, QStringLiteral("_notice_msg_update_"));
+        EXPECT_EQ(seen.userInfo, c.update);
+
+        const auto typed = seenTyped<Updated>(QStringLiteral("_notice_msg_update_"), {}, c.update);
+        ASSERT_TRUE(typed);
+        EXPECT_EQ(*typed, c.updated);
+        EXPECT_EQ(typed->asksForReload(), c.update.isEmpty());
+    }
+
+    // What a plain post sends as numbers or texts reads as the field's kind;
+    // a null content stays null (no content), unlike an empty one.
+    const auto plain = seenTyped<Updated>(QStringLiteral("_notice_msg_update_"), {},
+                                          {{"type", "notice"}, {"count", "3"}, {"dialogid", 9}, {"mtype", 2},
+                                           {"ftype", "1"}, {"isNoRemindWin", 1}, {"content", QVariant::fromValue(nullptr)}});
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->type, QStringLiteral("notice"));
+    EXPECT_EQ(plain->count, 3);
+    EXPECT_EQ(plain->dialogId, QStringLiteral("9"));
+    EXPECT_EQ(plain->messageType, QStringLiteral("2"));
+    EXPECT_EQ(plain->conversationKind, 1);
+    EXPECT_EQ(plain->muted, true);
+    ASSERT_TRUE(plain->content);
+    EXPECT_TRUE(plain->content->isNull());
+    EXPECT_FALSE(plain->sendTime);
+    EXPECT_FALSE(plain->asksForReload());
 }
 
-TEST_F(TypedEvents, ASocketStateIsTheSenderWithItsDetails)
+TEST_F(TypedEvents, ASocketStateIsTheSenderWithTheDetailsItHas)
 {
-    const QVariantMap details{{QStringLiteral("code"), 2}, {QStringLiteral("reason"), QStringLiteral("bye")}};
-    const Notification seen = seenByName(Events::SocketStatusChanged{2, details});
-    EXPECT_EQ(seen.name, QStringLiteral("_notice_msg_server_status"));
-    EXPECT_EQ(seen.object.toInt(), 2);
-    EXPECT_EQ(seen.userInfo, details);
-    const auto typed = seenTyped<Events::SocketStatusChanged>(QStringLiteral("_notice_msg_server_status"), 2, details);
-    ASSERT_TRUE(typed);
-    EXPECT_EQ(typed->status, 2);
-    EXPECT_EQ(typed->reason(), QStringLiteral("bye"));
+    using Changed = Events::SocketStatusChanged;
+    const Error failure(QStringLiteral("WebSocket"), 1, {{QStringLiteral("NSLocalizedDescription"), QStringLiteral("refused")}});
+    struct Case {
+        Changed changed;
+        QVariantMap details;
+    };
+    const Case cases[] = {
+        {{.status = 3}, {}},
+        {{.status = 1, .code = 1, .error = failure}, {{"code", 1}, {"error", QVariant::fromValue(failure)}}},
+        {{.status = 2, .code = 1000, .reason = QStringLiteral("bye")}, {{"code", 1000}, {"reason", "bye"}}},
+        {{.status = 2, .code = 1006, .reason = QStringLiteral("")}, {{"code", 1006}, {"reason", ""}}},
+        {{.status = 4, .code = 4, .reason = QStringLiteral("not connected"), .unsentFrame = QStringLiteral("{}")},
+         {{"code", 4}, {"reason", "not connected"}, {"msg", "{}"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.changed.status);
+        SCOPED_TRACE(c.changed.code);
+        const Notification seen = seenByName(c.changed);
+        EXPECT_EQ(seen.name, QStringLiteral("_notice_msg_server_status"));
+        EXPECT_EQ(seen.object, QVariant(c.changed.status));
+        EXPECT_EQ(seen.userInfo, c.details);
+
+        const auto typed = seenTyped<Changed>(QStringLiteral("_notice_msg_server_status"), c.changed.status, c.details);
+        ASSERT_TRUE(typed);
+        EXPECT_EQ(typed->status, c.changed.status);
+        EXPECT_EQ(typed->code, c.changed.code);
+        EXPECT_EQ(typed->reason, c.changed.reason);
+        EXPECT_EQ(typed->error, c.changed.error);
+        EXPECT_EQ(typed->unsentFrame, c.changed.unsentFrame);
+    }
 }
 
 TEST_F(TypedEvents, AReceivedFrameIsTheSendersText)
@@ -202,26 +268,89 @@ TEST_F(TypedEvents, AMessageCountTravelsAsText)
     EXPECT_EQ(typed->count, 12);
 }
 
-TEST_F(TypedEvents, ACallStateTravelsUnderData)
+TEST_F(TypedEvents, ACallStateTravelsUnderDataAsItsNumberAndType)
 {
-    const QVariantMap data{{QStringLiteral("mobile"), QStringLiteral("13800000001")}, {QStringLiteral("type"), 2}};
-    const Notification seen = seenByName(Events::TalkStateChanged{data});
+    using Changed = Events::TalkStateChanged;
+    const Notification seen = seenByName(Changed{.mobile = QStringLiteral("13800000001"), .state = 2});
     EXPECT_EQ(seen.name, QStringLiteral("_notice_app_talk_state_"));
-    EXPECT_EQ(seen.userInfo, (QVariantMap{{QStringLiteral("data"), data}}));
-    const auto typed = seenTyped<Events::TalkStateChanged>(QStringLiteral("_notice_app_talk_state_"), {}, seen.userInfo);
-    ASSERT_TRUE(typed);
-    EXPECT_EQ(typed->data, data);
+    const QVariantMap data{{"mobile", "13800000001"}, {"type", 2}};
+    EXPECT_EQ(seen.userInfo, (QVariantMap{{"data", data}}));
+
+    // The server's notice is passed on whole, its keys as they came; a field
+    // set after reading it is written over it.
+    const QVariantMap notice{{"type_detail", "talk_state"}, {"mobile", 13800000002LL}, {"type", "1"}, {"room", "5"}};
+    EXPECT_EQ(seenByName(Changed::ofNotice(notice)).userInfo, (QVariantMap{{"data", notice}}));
+    Changed hungUp = Changed::ofNotice(notice);
+    hungUp.state = 2;
+    QVariantMap hungUpData = notice;
+    hungUpData.insert("type", 2);
+    EXPECT_EQ(seenByName(hungUp).userInfo, (QVariantMap{{"data", hungUpData}}));
+
+    struct Case {
+        QVariantMap data;
+        QString mobile;
+        int state;
+    };
+    const Case cases[] = {
+        {data, QStringLiteral("13800000001"), 2},
+        {notice, QStringLiteral("13800000002"), 1},
+        {{{"type", 0}}, QStringLiteral("0"), 0},
+        {{{"mobile", QVariant()}, {"type", "3"}}, QStringLiteral("0"), 3},
+        {{}, QStringLiteral("0"), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mobile.toStdString());
+        const auto typed = seenTyped<Changed>(QStringLiteral("_notice_app_talk_state_"), {}, {{"data", c.data}});
+        ASSERT_TRUE(typed);
+        EXPECT_EQ(typed->mobile, c.mobile);
+        EXPECT_EQ(typed->state, c.state);
+        EXPECT_EQ(typed->notice, c.data);
+    }
 }
 
-TEST_F(TypedEvents, APushedChatMessageIsPassedOnAsItCame)
+TEST_F(TypedEvents, APushedChatMessageNamesItsDialogAndCarriesTheFrame)
 {
-    const QVariantMap notice{{QStringLiteral("type"), QStringLiteral("msg")}, {QStringLiteral("dialogid"), QStringLiteral("1024")}};
-    const Notification seen = seenByName(Events::DialogMessageArrived{notice});
-    EXPECT_EQ(seen.name, QStringLiteral("_notice_dialog_msg_new_"));
-    EXPECT_EQ(seen.userInfo, notice);
-    const auto typed = seenTyped<Events::DialogMessageArrived>(QStringLiteral("_notice_dialog_msg_new_"), {}, notice);
-    ASSERT_TRUE(typed);
-    EXPECT_EQ(typed->notice, notice);
+    using Arrived = Events::DialogMessageArrived;
+    const QVariantMap frame{{"type", "msg"}, {"qzid", "42"}, {"u", "1024"}, {"c", "你好"}};
+    struct Case {
+        Arrived arrived;
+        QVariantMap notice;
+    };
+    const Case cases[] = {
+        {{.dialogId = QStringLiteral("1024")}, {{"type", "msg"}, {"count", 1}, {"dialogid", "1024"}}},
+        {{.dialogId = QStringLiteral("1024"), .frame = frame},
+         {{"type", "msg"}, {"count", 1}, {"dialogid", "1024"}, {"data", frame}}},
+    };
+    for (const Case& c : cases) {
+        const Notification seen = seenByName(c.arrived);
+        EXPECT_EQ(seen.name, QStringLiteral("_notice_dialog_msg_new_"));
+        EXPECT_FALSE(seen.object.isValid());
+        EXPECT_EQ(seen.userInfo, c.notice);
+    }
+
+    // A plain post: what it leaves out reads as none (null), a number as its text.
+    struct Plain {
+        QVariantMap notice;
+        QString type, dialogId;
+        qint64 count;
+        QVariantMap frame;
+    };
+    const Plain plains[] = {
+        {{{"type", "msg"}, {"count", 1}, {"dialogid", "1024"}, {"data", frame}}, "msg", "1024", 1, frame},
+        {{{"type", "msg"}, {"dialogid", 2048}}, "msg", "2048", 0, {}},
+        {{{"dialogid", "1024"}}, QString(), "1024", 0, {}},
+        {{{"type", "msg"}}, "msg", QString(), 0, {}},
+    };
+    for (const Plain& p : plains) {
+        const auto typed = seenTyped<Arrived>(QStringLiteral("_notice_dialog_msg_new_"), {}, p.notice);
+        ASSERT_TRUE(typed);
+        EXPECT_EQ(typed->type, p.type);
+        EXPECT_EQ(typed->type.isNull(), p.type.isNull());
+        EXPECT_EQ(typed->dialogId, p.dialogId);
+        EXPECT_EQ(typed->dialogId.isNull(), p.dialogId.isNull());
+        EXPECT_EQ(typed->count, p.count);
+        EXPECT_EQ(typed->frame, p.frame);
+    }
 }
 
 TEST_F(TypedEvents, ASignInOrOutIsSentByItsCause)

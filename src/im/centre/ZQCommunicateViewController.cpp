@@ -50,7 +50,7 @@ QString text(const char* value) { return QString::fromUtf8(value); }
 
 qint64 integer(const QVariant& value) { return BaseModel::integerValue(value); }
 
-QString digestOfType(qint64 mtype, const QVariantMap& payload, const QString& current)
+QString digestOfType(qint64 mtype, const std::optional<QString>& content, const QString& current)
 {
     switch (mtype) {
     case 1: return QStringLiteral("[图片]");
@@ -60,14 +60,13 @@ QString digestOfType(qint64 mtype, const QVariantMap& payload, const QString& cu
     case 5: return QStringLiteral("[分享位置]");
     default: break;
     }
-    const QVariant content = payload.value(QStringLiteral("content"));
-    const bool hasContent = content.isValid() && !content.isNull();
+    const bool hasContent = content && !content->isNull();
     // A withdrawal or a system line reads as the chat's notice row; content
     // that is no payload (a line made already) stays as it came.
-    const QString notice = IMMessageModel::noticeText(mtype, hasContent ? BaseModel::textValue(content) : QString());
+    const QString notice = IMMessageModel::noticeText(mtype, hasContent ? *content : QString());
     if (!notice.isNull())
         return notice;
-    return hasContent ? BaseModel::textValue(content) : current;
+    return hasContent ? *content : current;
 }
 
 } // namespace
@@ -351,14 +350,13 @@ void ZQCommunicateViewController::updateMsg(const Events::MessagesUpdated& updat
 {
     const auto counters = AccountDataManager::sharedManager().messageCenterInfo();
     sendNotification(counters->allImNewMessageCount());
-    const QVariantMap& payload = updated.update;
-    if (payload.isEmpty() || imDataArray->isEmpty()) {
+    if (updated.asksForReload() || imDataArray->isEmpty()) {
         if (inWindow())
             IMLoadDBData();
         return;
     }
-    const QString type = BaseModel::textValue(payload.value(QStringLiteral("type")));
-    const qint64 count = integer(payload.value(QStringLiteral("count")));
+    const QString type = updated.type.value_or(QString());
+    const qint64 count = updated.count.value_or(0);
     const std::shared_ptr<DBUtil> db = DBUtil::sharedDB();
     if (type == QLatin1String("reload")) {
         if (inWindow()) {
@@ -376,11 +374,10 @@ void ZQCommunicateViewController::updateMsg(const Events::MessagesUpdated& updat
         QVariantMap row = imDataArray->first().toMap();
         const qint64 n = integer(row.value(QStringLiteral("newMsgCount")));
         row[QStringLiteral("newMsgCount")] = count >= 1 ? n + count : count;
-        const QString name = payload.value(QStringLiteral("name")).toString();
-        const QString content = payload.value(QStringLiteral("content")).toString();
+        const QString name = updated.name.value_or(QString());
+        const QString content = updated.content.value_or(QString());
         row[QStringLiteral("msg")] = mentionsRewritten(QStringLiteral("%1:%2").arg(name, content));
-        const QVariant sendtime = payload.value(QStringLiteral("sendtime"));
-        row[QStringLiteral("sendtime")] = sendtime.isValid() ? BaseModel::textValue(sendtime) : QStringLiteral("0");
+        row[QStringLiteral("sendtime")] = updated.sendTime.value_or(QStringLiteral("0"));
         (*imDataArray)[0] = row;
         if (db)
             db->updateRecentMessage(row);
@@ -390,14 +387,14 @@ void ZQCommunicateViewController::updateMsg(const Events::MessagesUpdated& updat
             IMLoadDBData();
         }
     } else if (type == QLatin1String("state")) {
-        const qint64 fid = integer(payload.value(QStringLiteral("fid")));
-        const qint64 ftype = integer(payload.value(QStringLiteral("ftype")));
+        const qint64 fid = integer(updated.conversationId.value_or(QString()));
+        const qint64 ftype = updated.conversationKind.value_or(0);
         for (QVariant& entry : *imDataArray) {
             QVariantMap row = entry.toMap();
             if (integer(row.value(QStringLiteral("id"))) != fid || integer(row.value(QStringLiteral("obj_type"))) != ftype)
                 continue;
-            if (payload.contains(QStringLiteral("isNoRemindWin")))
-                row[QStringLiteral("isNoRemindWin")] = payload.value(QStringLiteral("isNoRemindWin"));
+            if (updated.muted)
+                row[QStringLiteral("isNoRemindWin")] = *updated.muted ? QStringLiteral("1") : QStringLiteral("0");
             entry = row;
             if (db)
                 db->updateRecentMessage(row);
@@ -405,7 +402,7 @@ void ZQCommunicateViewController::updateMsg(const Events::MessagesUpdated& updat
         }
     } else if (type == QLatin1String("msg")) {
         msgNums += count;
-        const QString dialogId = BaseModel::textValue(payload.value(QStringLiteral("dialogid")));
+        const QString dialogId = updated.dialogId.value_or(QString());
         bool matched = false;
         for (QVariant& entry : *imDataArray) {
             QVariantMap row = entry.toMap();
@@ -415,11 +412,11 @@ void ZQCommunicateViewController::updateMsg(const Events::MessagesUpdated& updat
             matched = true;
             const qint64 n = integer(row.value(QStringLiteral("newMsgCount")));
             row[QStringLiteral("newMsgCount")] = count >= 1 ? n + count : 0;
-            const QString digest = digestOfType(integer(payload.value(QStringLiteral("mtype"))), payload,
+            const QString digest = digestOfType(integer(updated.messageType.value_or(QString())), updated.content,
                                                 BaseModel::textValue(row.value(QStringLiteral("msg"))));
             row[QStringLiteral("msg")] = mentionsRewritten(digest);
-            if (payload.contains(QStringLiteral("sendtime")))
-                row[QStringLiteral("sendtime")] = BaseModel::textValue(payload.value(QStringLiteral("sendtime")));
+            if (updated.sendTime)
+                row[QStringLiteral("sendtime")] = *updated.sendTime;
             entry = row;
             if (db)
                 db->updateRecentMessage(row);

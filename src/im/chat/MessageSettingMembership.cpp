@@ -37,9 +37,7 @@ QString discussionDialog(const QString& groupId)
 
 void post(const char* type)
 {
-    Events::post(Events::MessagesUpdated{{{QStringLiteral("type"), QString::fromLatin1(type)},
-                                          {QStringLiteral("count"), 0},
-                                          {QStringLiteral("dialogid"), QStringLiteral("0")}}});
+    Events::post(Events::MessagesUpdated{.type = QString::fromLatin1(type), .count = 0, .dialogId = QStringLiteral("0")});
 }
 
 // The group's window code first, then the exit message and its announcement.

@@ -87,9 +87,9 @@ QString MessageSettingViewController::ownMuid() const
     return profile ? text(profile->muid()) : QString();
 }
 
-void MessageSettingViewController::postUpdate(const QVariantMap& payload)
+void MessageSettingViewController::postUpdate(const Events::MessagesUpdated& update)
 {
-    Events::post(Events::MessagesUpdated{payload});
+    Events::post(update);
 }
 
 void MessageSettingViewController::viewDidLoad()
@@ -238,10 +238,7 @@ void MessageSettingViewController::pushNew(bool on)
                     self->noticeUISwitch->setOn(on);
             }
             Events::post(Events::MessagesUpdated{
-                {{QStringLiteral("type"), QStringLiteral("state")},
-                 {QStringLiteral("fid"), id},
-                 {QStringLiteral("ftype"), kind},
-                 {QStringLiteral("isNoRemindWin"), on ? QStringLiteral("0") : QStringLiteral("1")}}});
+                .type = QStringLiteral("state"), .conversationId = id, .conversationKind = kind, .muted = !on});
         },
         [restore](const Error& error, const QVariantMap&) {
             WaitViewUtil::endLoading();

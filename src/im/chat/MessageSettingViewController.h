@@ -1,5 +1,6 @@
 #pragma once
 
+#include "im/client/MessengerEvents.h"
 #include "shell/messenger/UIMainTableViewController.h"
 #include "ui/UIAlertView.h"
 #include "ui/UICollectionViewDataSource.h"
@@ -118,7 +119,7 @@ private:
     UITableViewCell* gridCell(UITableView* tableView);
     UITableViewCell* exitCell(UITableView* tableView);
     QString ownMuid() const;
-    void postUpdate(const QVariantMap& payload);
+    void postUpdate(const Events::MessagesUpdated& update);
 
     bool creator_ = false;
 };

@@ -188,13 +188,13 @@ void UIMessageDialogViewController::loadDataInner(const QString& fid, const QStr
                     self->loadDBData();
                 const auto first = BaseModel::withContent<IMMessageModel>(page.first());
                 first->parseMsg();
-                self->postUpdate({{QStringLiteral("type"), QStringLiteral("msg")},
-                                  {QStringLiteral("count"), 0},
-                                  {QStringLiteral("dialogid"), self->dialogId_},
-                                  {QStringLiteral("sendtime"), text(first->sendtime())},
-                                  {QStringLiteral("mtype"), text(first->mtype())},
-                                  {QStringLiteral("name"), self->navTitle_},
-                                  {QStringLiteral("content"), first->msgText()}});
+                self->postUpdate({.type = QStringLiteral("msg"),
+                                  .count = 0,
+                                  .dialogId = self->dialogId_,
+                                  .sendTime = text(first->sendtime()),
+                                  .messageType = text(first->mtype()),
+                                  .name = self->navTitle_,
+                                  .content = first->msgText()});
             }
             self->isLoadingData_ = false;
         },

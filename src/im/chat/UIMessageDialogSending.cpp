@@ -158,9 +158,9 @@ void UIMessageDialogViewController::replayNoticeAfterSend()
     // messages it announced are fetched once now.
     if (!noticeDuringSend_)
         return;
-    const QVariantMap notice = *noticeDuringSend_;
+    const Events::DialogMessageArrived arrived = *noticeDuringSend_;
     noticeDuringSend_.reset();
-    newMsg(notice);
+    newMsg(arrived);
 }
 
 // --- Media -------------------------------------------------------------------------------------

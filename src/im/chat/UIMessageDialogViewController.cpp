@@ -63,7 +63,7 @@ void registerCell(UITableView* table, const char* identifier)
 UIMessageDialogViewController::UIMessageDialogViewController(QObject* parent) : UIBaseViewController(parent)
 {
     Events::observeOnMainThread<Events::DialogMessageArrived>(
-        this, [this](const Events::DialogMessageArrived& arrived) { newMsg(arrived.notice); });
+        this, [this](const Events::DialogMessageArrived& arrived) { newMsg(arrived); });
 }
 
 UIMessageDialogViewController::~UIMessageDialogViewController()
@@ -74,10 +74,7 @@ UIMessageDialogViewController::~UIMessageDialogViewController()
     if (messageToolbar_)
         messageToolbar_->delegate = nullptr;
     if (!dialogId_.isEmpty())
-        postUpdate({{QStringLiteral("type"), QStringLiteral("msg")},
-                    {QStringLiteral("count"), -1},
-                    {QStringLiteral("dialogid"), dialogId_},
-                    {QStringLiteral("key"), QStringLiteral("clear")}});
+        postUpdate({.type = QStringLiteral("msg"), .count = -1, .dialogId = dialogId_, .key = QStringLiteral("clear")});
 }
 
 void UIMessageDialogViewController::initDiscussionDialog(const QString& title, const QString& groupId)
@@ -355,22 +352,19 @@ void UIMessageDialogViewController::buttonAction()
         delete settings;
 }
 
-void UIMessageDialogViewController::newMsg(const QVariantMap& notice)
+void UIMessageDialogViewController::newMsg(const Events::DialogMessageArrived& arrived)
 {
     if (bSending_) {
         // Fetched after the send ends (replayNoticeAfterSend).
-        noticeDuringSend_ = notice;
+        noticeDuringSend_ = arrived;
         return;
     }
-    if (!notice.contains(QStringLiteral("dialogid")) || !notice.contains(QStringLiteral("type")))
+    if (arrived.dialogId.isNull() || arrived.type.isNull())
         return;
-    const QString dialog = text(notice.value(QStringLiteral("dialogid")));
+    const QString& dialog = arrived.dialogId;
     if (dialog != dialogId_)
         return;
-    postUpdate({{QStringLiteral("type"), QStringLiteral("msg")},
-                {QStringLiteral("count"), -1},
-                {QStringLiteral("dialogid"), dialog},
-                {QStringLiteral("key"), QStringLiteral("clear")}});
+    postUpdate({.type = QStringLiteral("msg"), .count = -1, .dialogId = dialog, .key = QStringLiteral("clear")});
     const bool shown = isViewLoaded() && view()->uiWindow() && view()->isVisible();
     if (shown)
         loadData();
@@ -378,9 +372,9 @@ void UIMessageDialogViewController::newMsg(const QVariantMap& notice)
         haveNewMsg_ = true;
 }
 
-void UIMessageDialogViewController::postUpdate(const QVariantMap& payload)
+void UIMessageDialogViewController::postUpdate(const Events::MessagesUpdated& update)
 {
-    Events::post(Events::MessagesUpdated{payload});
+    Events::post(update);
 }
 
 // --- Rows ------------------------------------------------------------------------------------

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "im/chat/UIMessageTableViewCellBase.h"
+#include "im/client/MessengerEvents.h"
 #include "kits/voice/KRVVoiceView.h"
+#include "routes/Events.h"
 #include "shell/messenger/UIBaseViewController.h"
 #include "toolkit/MessageInputBar.h"
 #include "toolkit/VKRichTextView.h"
@@ -155,13 +157,13 @@ public:
 private:
     void watchSendQueue();
     void replayNoticeAfterSend();
-    std::optional<QVariantMap> noticeDuringSend_;
+    std::optional<Events::DialogMessageArrived> noticeDuringSend_;
     void setDialog(const QString& title, const QString& dialogId, const QString& fid, const QString& type);
     void initDialog();
-    void newMsg(const QVariantMap& notice);
+    void newMsg(const Events::DialogMessageArrived& arrived);
     void stopVoice();
     void endRefreshing();
-    void postUpdate(const QVariantMap& payload);
+    void postUpdate(const Events::MessagesUpdated& update);
     bool isRefused() const;
     QString ownMuid() const;
     void layoutFrames();

@@ -34,8 +34,7 @@ QString joinedIds(const QVariantList& members)
 
 void postMessageUpdate()
 {
-    Events::post(Events::MessagesUpdated{
-        {{QStringLiteral("type"), QStringLiteral("msg")}, {QStringLiteral("count"), 0}, {QStringLiteral("dialogid"), QStringLiteral("0")}}});
+    Events::post(Events::MessagesUpdated{.type = QStringLiteral("msg"), .count = 0, .dialogId = QStringLiteral("0")});
 }
 
 QString ownUserId()

@@ -49,7 +49,7 @@ void AImSendQueue::next(const QString& dialogId)
     if (dialog.files.isEmpty()) {
         const bool anySent = dialog.anySent;
         if (anySent)
-            Events::post(Events::MessagesUpdated{updatePayload(dialog.lastReply, dialogId, dialog.title)});
+            Events::post(updatePayload(dialog.lastReply, dialogId, dialog.title));
         dialogs_.remove(dialogId);
         Q_EMIT finished(dialogId, anySent);
         return;
@@ -100,22 +100,23 @@ void AImSendQueue::done(const QString& dialogId, const QVariantMap* reply)
     next(dialogId);
 }
 
-QVariantMap AImSendQueue::updatePayload(const QVariantMap& reply, const QString& dialogId, const QString& title)
+Events::MessagesUpdated AImSendQueue::updatePayload(const QVariantMap& reply, const QString& dialogId,
+                                                    const QString& title)
 {
     using NSDictionaryGetValue::stringValueDefault;
     const QString zero = QStringLiteral("0");
-    return {{QStringLiteral("type"), QStringLiteral("msg")},
-            {QStringLiteral("count"), 0},
-            {QStringLiteral("dialogid"), dialogId},
-            {QStringLiteral("sendtime"), stringValueDefault(reply, zero, QStringLiteral("time"))},
-            {QStringLiteral("mtype"), stringValueDefault(reply, zero, QStringLiteral("mtype"))},
-            {QStringLiteral("name"), title},
-            {QStringLiteral("content"), stringValueDefault(reply, zero, QStringLiteral("content"))}};
+    return {.type = QStringLiteral("msg"),
+            .count = 0,
+            .dialogId = dialogId,
+            .sendTime = stringValueDefault(reply, zero, QStringLiteral("time")),
+            .messageType = stringValueDefault(reply, zero, QStringLiteral("mtype")),
+            .name = title,
+            .content = stringValueDefault(reply, zero, QStringLiteral("content"))};
 }
 
 void AImSendQueue::announce(const QVariantMap& reply, const QString& dialogId, const QString& title, bool post)
 {
     AImService::imPush(reply, title, nullptr, nullptr);
     if (post)
-        Events::post(Events::MessagesUpdated{updatePayload(reply, dialogId, title)});
+        Events::post(updatePayload(reply, dialogId, title));
 }

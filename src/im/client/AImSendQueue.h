@@ -1,5 +1,7 @@
 #pragma once
 
+#include "im/client/MessengerEvents.h"
+
 #include <QHash>
 #include <QObject>
 #include <QVariantList>
@@ -36,8 +38,8 @@ public:
     // "dialogid", "sendtime", "mtype", "name", "content"}. With `post` false
     // only the frame goes.
     static void announce(const QVariantMap& reply, const QString& dialogId, const QString& title, bool post = true);
-    // The "_notice_msg_update_" payload of a sent message.
-    static QVariantMap updatePayload(const QVariantMap& reply, const QString& dialogId, const QString& title);
+    // The "_notice_msg_update_" of a sent message.
+    static Events::MessagesUpdated updatePayload(const QVariantMap& reply, const QString& dialogId, const QString& title);
 
 Q_SIGNALS:
     // An element starts; `left` elements wait behind it, `first` when it is

@@ -77,8 +77,8 @@ void AImService::initOk(const QVariantMap& record)
     const auto counters = AccountDataManager::sharedManager().messageCenterInfo();
     counters->setAllImNewMessageCount(imCount);
     Events::post(Events::SessionCodesStored{});
-    Events::post(Events::MessagesUpdated{{{QStringLiteral("count"), -200}}});
-    Events::post(Events::MessagesUpdated{{{QStringLiteral("count"), imCount}}});
+    Events::post(Events::MessagesUpdated{.count = -200});
+    Events::post(Events::MessagesUpdated{.count = imCount});
     counters->setNoticeUnreadCount(notices);
     ImStoreBridge::replaceRecentMessages(record.value(QStringLiteral("recentlyList")).toList());
 }

@@ -15,9 +15,9 @@ constexpr int kStatusClosed = 2;
 constexpr int kStatusOpened = 3;
 constexpr int kStatusNotSent = 4;
 
-void postStatus(int status, const QVariantMap& userInfo = {})
+void postStatus(const Events::SocketStatusChanged& changed)
 {
-    Events::post(Events::SocketStatusChanged{status, userInfo});
+    Events::post(changed);
 }
 
 } // namespace
@@ -58,7 +58,7 @@ void KPLWebSocketOperation::start()
     connect(socket, &QWebSocket::connected, this, [this] {
         opened_ = true;
         ZQLog(QStringLiteral("Websocket Connected"));
-        postStatus(kStatusOpened);
+        postStatus({.status = kStatusOpened});
     });
     connect(socket, &QWebSocket::textMessageReceived, this, [this](const QString& message) {
         if (!executing_ || finished_)
@@ -91,8 +91,7 @@ void KPLWebSocketOperation::onFailed()
     finish();
     detach(socket);
     ZQLog(socket->errorString());
-    postStatus(kStatusFailed, {{QStringLiteral("code"), kStatusFailed},
-                               {QStringLiteral("error"), QVariant::fromValue(*error_)}});
+    postStatus({.status = kStatusFailed, .code = kStatusFailed, .error = error_});
 }
 
 void KPLWebSocketOperation::onClosed()
@@ -111,8 +110,9 @@ void KPLWebSocketOperation::onClosed()
     // session never stays silent; "" stands for a close without reason.
     const QString reason = socket->closeReason();
     ZQLog(reason);
-    postStatus(kStatusClosed, {{QStringLiteral("code"), int(socket->closeCode())},
-                               {QStringLiteral("reason"), reason.isNull() ? QStringLiteral("") : reason}});
+    postStatus({.status = kStatusClosed,
+                .code = int(socket->closeCode()),
+                .reason = reason.isNull() ? QStringLiteral("") : reason});
 }
 
 void KPLWebSocketOperation::sendMessageBody(const QString& text)
@@ -131,9 +131,10 @@ void KPLWebSocketOperation::sendMsgInner(const QString& text)
         socket->sendTextMessage(text);
         return;
     }
-    postStatus(kStatusNotSent, {{QStringLiteral("code"), kStatusNotSent},
-                                {QStringLiteral("reason"), QString::fromUtf8(kNotConnectedReason)},
-                                {QStringLiteral("msg"), text}});
+    postStatus({.status = kStatusNotSent,
+                .code = kStatusNotSent,
+                .reason = QString::fromUtf8(kNotConnectedReason),
+                .unsentFrame = text});
 }
 
 void KPLWebSocketOperation::cancel()

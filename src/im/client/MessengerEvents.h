@@ -1,10 +1,13 @@
 #pragma once
 
+#include "foundation/Error.h"
+#include "im/store/BaseModel.h"
 #include "records/TypedEvents.h"
 
 #include <QString>
 #include <QVariant>
 #include <QVariantMap>
+#include <optional>
 
 // The messenger client's events: what its session, its socket and its send
 // queue announce to the screens above. They are declared here, on the
@@ -14,15 +17,68 @@
 namespace Events {
 
 // The conversations changed: the message list updates its rows and the tab
-// bar its badge. The update is the messenger's own record, passed on as it
-// came: "type" ("msg", "notice", "state", "reload"), "count", "dialogid" and
-// the fields of its type; an empty one asks for a reload.
+// bar its badge. Sent as the keys that are set, each as it always was:
+// "type" ("msg" a dialog's messages, "notice" the notice row, "state" a
+// conversation's reminder, "reload"), "count" (new messages; -1 read),
+// "dialogid", for a message "sendtime", "mtype", "name" and "content" (texts),
+// "key" ("clear" when the dialog was read), for a state "fid" (text), "ftype"
+// (number) and "isNoRemindWin" ("1" muted, "0" not). One with nothing set asks
+// for a reload.
 struct MessagesUpdated {
     static constexpr const char* kName = "_notice_msg_update_";
-    QVariantMap update;
+    std::optional<QString> type;
+    std::optional<qint64> count;
+    std::optional<QString> dialogId;
+    std::optional<QString> sendTime;            // the last message's time
+    std::optional<QString> messageType;         // the last message's kind, as its number's text
+    std::optional<QString> name;                // who wrote it, or the dialog's title
+    std::optional<QString> content;             // its text; a null one stands for a null sent
+    std::optional<QString> key;
+    std::optional<QString> conversationId;      // the conversation whose state changed
+    std::optional<qint64> conversationKind;
+    std::optional<bool> muted;
 
-    Notification note() const { return {kName, {}, update}; }
-    static MessagesUpdated from(const Notification& note) { return {note.userInfo}; }
+    bool operator==(const MessagesUpdated&) const = default;
+    bool asksForReload() const { return *this == MessagesUpdated{}; }
+
+    Notification note() const
+    {
+        QVariantMap update;
+        auto put = [&update](const char* key, const auto& value) {
+            if (value)
+                update.insert(QString::fromLatin1(key), *value);
+        };
+        put("type", type);
+        put("count", count);
+        put("dialogid", dialogId);
+        put("sendtime", sendTime);
+        put("mtype", messageType);
+        put("name", name);
+        put("content", content);
+        put("key", key);
+        put("fid", conversationId);
+        put("ftype", conversationKind);
+        if (muted)
+            update.insert(QStringLiteral("isNoRemindWin"), *muted ? QStringLiteral("1") : QStringLiteral("0"));
+        return {kName, {}, update};
+    }
+    static MessagesUpdated from(const Notification& note)
+    {
+        const QVariantMap& update = note.userInfo;
+        auto text = [&update](const char* key) -> std::optional<QString> {
+            const auto found = update.find(QString::fromLatin1(key));
+            return found == update.end() ? std::nullopt : std::optional(BaseModel::textValue(*found));
+        };
+        auto number = [&update](const char* key) -> std::optional<qint64> {
+            const auto found = update.find(QString::fromLatin1(key));
+            return found == update.end() ? std::nullopt : std::optional(BaseModel::integerValue(*found));
+        };
+        const std::optional<qint64> noRemind = number("isNoRemindWin");
+        return {text("type"),    number("count"), text("dialogid"), text("sendtime"),
+                text("mtype"),   text("name"),    text("content"),  text("key"),
+                text("fid"),     number("ftype"),
+                noRemind ? std::optional(*noRemind != 0) : std::nullopt};
+    }
 };
 
 // The messenger moved to another space: the message list and the contact
@@ -32,17 +88,40 @@ struct SpaceSwitched : Bare<SpaceSwitched> {
 };
 
 // The messenger socket's state changed: 3 opened, 1 failed, 2 closed, 4 a
-// frame that could not be sent. The state is the sender; the details
-// ("code", and "reason", "error" or "msg" as the state has them) are the
-// user info.
+// frame that could not be sent. The state is the sender; the details are the
+// user info as the state has them: "code" (the close code, else the state
+// again) for all but an opening, "reason" for a close or a frame not sent,
+// "error" for a failure and "msg", the frame that was not sent.
 struct SocketStatusChanged {
     static constexpr const char* kName = "_notice_msg_server_status";
     int status = 0;
-    QVariantMap details;
+    int code = 0;
+    QString reason;              // "" for a close without reason
+    std::optional<Error> error;  // why the socket failed
+    QString unsentFrame;         // the frame that could not be sent
 
-    QString reason() const { return details.value(QStringLiteral("reason")).toString(); }
-    Notification note() const { return {kName, status, details}; }
-    static SocketStatusChanged from(const Notification& note) { return {note.object.toInt(), note.userInfo}; }
+    Notification note() const
+    {
+        QVariantMap details;
+        if (status != 3)
+            details.insert(QStringLiteral("code"), code);
+        if (status == 2 || status == 4)
+            details.insert(QStringLiteral("reason"), reason);
+        if (error)
+            details.insert(QStringLiteral("error"), QVariant::fromValue(*error));
+        if (status == 4)
+            details.insert(QStringLiteral("msg"), unsentFrame);
+        return {kName, status, details};
+    }
+    static SocketStatusChanged from(const Notification& note)
+    {
+        const QVariantMap& details = note.userInfo;
+        const QVariant error = details.value(QStringLiteral("error"));
+        return {note.object.toInt(), details.value(QStringLiteral("code")).toInt(),
+                details.value(QStringLiteral("reason")).toString(),
+                error.metaType() == QMetaType::fromType<Error>() ? std::optional<Error>(error.value<Error>()) : std::nullopt,
+                details.value(QStringLiteral("msg")).toString()};
+    }
 };
 
 // The messenger socket received a text frame: the application reads it. The
