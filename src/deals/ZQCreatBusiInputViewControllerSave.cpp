@@ -1,5 +1,5 @@
 // The deal form's "确定": the switch to editing, the lock question, the
-// checks in order, the membership question, the request and the roads away.
+// checks in order, the membership question, the request and the screens it leaves for.
 #include "deals/ZQCreatBusiInputViewController.h"
 #include "routes/Events.h"
 
