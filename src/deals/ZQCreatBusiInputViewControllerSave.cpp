@@ -16,6 +16,7 @@
 #include "ui/ResourceRegistry.h"
 #include "ui/UIAlertView.h"
 #include "ui/UINavigationController.h"
+#include "ui/UITableView.h"
 
 namespace {
 
