@@ -67,7 +67,7 @@ public:
     // Asks "确认删除该条简报吗？"; on "删除" deletes the briefing.
     static void confirmDeletion(const QString& briefingID, std::function<void()> landed,
                                 std::function<void(const std::optional<Error>&)> failed);
-    // A refusal's own text as an error toast in `view`; the request road has
+    // A refusal's own text as an error toast in `view`; the request path has
     // told of an offline network or a transport failure itself.
     static void showRefusal(const std::optional<Error>& error, UIView* view);
 

@@ -297,7 +297,7 @@ void BriefingListController::applyFailure(const std::optional<Error>& error, boo
 
 void BriefingListController::showRefusal(const std::optional<Error>& error)
 {
-    // The road has told of an offline network or a transport failure; only a
+    // The request path has told of an offline network or a transport failure; only a
     // refusal's own text is the screen's to show.
     if (error && !error->userInfo.contains(QString::fromLatin1(Error::kDescriptionKey)))
         HudToast::showError(error->domain, view());

@@ -177,7 +177,7 @@ private:
     void applyStepLimits(const QString& label, qint64 type);
     void showPeriodLabel();
     // The error toast of a failed request: only a refusal carries a text of
-    // the service; the road has told of the network or the transport.
+    // the service; the request path has told of the network or the transport.
     void showRefusal(const std::optional<Error>& error);
     // The shown row of the briefing with that id; null when it has gone.
     std::shared_ptr<ZQBriefingListResultModel> rowWithID(const QString& briefingID) const;

@@ -19,7 +19,7 @@ class ZQTarnBriefingListAccountParam;
 
 // The briefing requests of the CRM service. Each posts its record and hands
 // the success callback the reply mapped onto the operation's result record;
-// failures arrive after the request road has shown them. Callbacks run on
+// failures arrive after the request path has shown them. Callbacks run on
 // the main thread while `context` lives.
 class ZQBriefingRequest final {
 public:

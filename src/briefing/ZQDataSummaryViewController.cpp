@@ -274,7 +274,7 @@ void ZQDataSummaryViewController::getSumBriefing(const std::shared_ptr<ZQDataSum
             if (!self || number != self->newestRequest_)
                 return;
             HudToast::hideHUDForView(self->view());
-            // Only a server's refusal is toasted; the road alerted the rest.
+            // Only a server's refusal is toasted; the request path alerted the rest.
             if (error && !error->userInfo.contains(QString::fromLatin1(Error::kDescriptionKey)))
                 HudToast::showError(error->domain, self->view());
             self->setUpDefaultDataModel();

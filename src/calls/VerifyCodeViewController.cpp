@@ -173,7 +173,7 @@ void VerifyCodeViewController::nextStepAction(UIButton*)
     }
     view()->endEditing(true);
     const qint64 mode = bindType;
-    // Registration (1) and password recovery (9) check on the account road with their own type.
+    // Registration (1) and password recovery (9) check on the account path with their own type.
     const QString path = isBindingMode(mode) ? QStringLiteral("user/verifyCode") : QStringLiteral("RQUser/verifyCode");
     const QString type = mode == kRegister ? QStringLiteral("1")
                          : mode == kRecoverPassword ? QStringLiteral("3")

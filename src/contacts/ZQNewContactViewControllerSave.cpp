@@ -1,5 +1,5 @@
 // The contact form's "确定": the switch to editing, and the save with its
-// checks in order, its two questions, the request and the roads away.
+// checks in order, its two questions, the request and the screens it leaves for.
 #include "contacts/ZQNewContactViewController.h"
 #include "routes/Events.h"
 

@@ -1,4 +1,4 @@
-// The customer form's road to the location screens: opening the location
+// The customer form's way to the location screens: opening the location
 // setter, its answer, and the place the add-location screen hands back.
 #include "customers/ZQCustomerViewController.h"
 

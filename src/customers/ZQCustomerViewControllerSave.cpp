@@ -1,5 +1,5 @@
 // The customer form's submission: the checks, the posted record, the
-// confirmations, the save and the roads away from the form.
+// confirmations, the save and the screens the form leaves for.
 #include "customers/ZQCustomerViewController.h"
 #include "routes/Events.h"
 
@@ -146,7 +146,7 @@ void ZQCustomerViewController::createCustomer(bool notIn, const std::shared_ptr<
     QPointer<ZQCustomerViewController> self(this);
     const BackCustomerBlock block = backCustomerBlock_;
     // No context: the rest of the application hears of a save even when the
-    // form is gone by then; only its views and roads are skipped.
+    // form is gone by then; only its views and its way out are skipped.
     ZQCRMTool::saveTarnCustomerWithParam(
         request,
         [self, block, notIn](const QVariant& result) {
@@ -171,7 +171,7 @@ void ZQCustomerViewController::createCustomer(bool notIn, const std::shared_ptr<
             self->saving_ = false;
             HudToast::hideHUDForView(self->view());
             // A server's refusal carries its text; a transport failure or a
-            // lost network has had its alert from the road already.
+            // lost network has had its alert from the request path already.
             if (error && !error->userInfo.contains(QString::fromLatin1(Error::kDescriptionKey)))
                 HudToast::showError(error->domain, self->view());
         });

@@ -1,5 +1,5 @@
 // The deal form's "确定": the switch to editing, the lock question, the
-// checks in order, the membership question, the request and the roads away.
+// checks in order, the membership question, the request and the screens it leaves for.
 #include "deals/ZQCreatBusiInputViewController.h"
 #include "routes/Events.h"
 
@@ -16,6 +16,7 @@
 #include "ui/ResourceRegistry.h"
 #include "ui/UIAlertView.h"
 #include "ui/UINavigationController.h"
+#include "ui/UITableView.h"
 
 namespace {
 

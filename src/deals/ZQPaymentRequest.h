@@ -16,7 +16,7 @@ class ZQPaymentListParamsModel;
 // The payment requests of the CRM service, one post each, never answered
 // from the cache. Each sends its record as it is given and hands the
 // success callback the reply mapped onto the operation's reply record;
-// failures arrive after the request road has shown them. Callbacks run on
+// failures arrive after the request path has shown them. Callbacks run on
 // the main thread while `context` lives (no context: always).
 class ZQPaymentRequest final {
 public:

@@ -153,7 +153,7 @@ void ZQHomeBusiDetailViewController::requestAnalysisList()
             HudToast::hideHUD();
             self->endRefresh();
             // A transport failure or no connection was shown by the request
-            // road. The toast goes up after the road has hidden its panels,
+            // path. The toast goes up after the path has hidden its panels,
             // which would take it down with them.
             if (const QString text = failureToast(error); !text.isEmpty())
                 QTimer::singleShot(0, self.data(), [text] { HudToast::showError(text); });

@@ -47,7 +47,7 @@ public:
     // ("1" 生意, "2" 赢单生意, "3" 输单生意); unknown codes add nothing.
     static QString configTitle(const QString& timeType, const QString& stageType);
     // The toast of a failed analysis request: the server's refusal text; a
-    // transport failure or no connection was told by the request road.
+    // transport failure or no connection was told by the request path.
     static QString failureToast(const std::optional<Error>& error);
 
     void viewDidLoad() override;

@@ -176,7 +176,7 @@ void ZQHomeRecorderView::didUnhighlightRowAtIndexPath(UITableView* tableView, co
 
 void ZQHomeRecorderView::pushToSelectMyDeptContact()
 {
-    // One picker road with the managers' bar item.
+    // One way to the picker, shared with the managers' bar item.
     if (controller_)
         controller_->pushToSelectMyDeptContact();
 }

@@ -117,7 +117,7 @@ void ZQDeptContactViewController::requestDeptContact()
             self->endRefresh();
         },
         [self](const std::optional<Error>&) {
-            // The road has shown the error; the rows stay.
+            // The request path has shown the error; the rows stay.
             if (self)
                 self->endRefresh();
         },

@@ -165,7 +165,7 @@ void ZQAccountSaveViewController::showRecordedState()
 
 void ZQAccountSaveViewController::open()
 {
-    // Without a network the road says so itself and sends nothing: that is
+    // Without a network the request path says so itself and sends nothing: that is
     // no refusal of the platform.
     const bool online = ZQHttpTool::isExistenceNetwork();
     QPointer<ZQAccountSaveViewController> self(this);
@@ -192,7 +192,7 @@ void ZQAccountSaveViewController::open()
 
 void ZQAccountSaveViewController::offerBinding()
 {
-    // The road's own notice of this refusal waits under the question, which
+    // The request path's own notice of this refusal waits under the question, which
     // says the same in full: it goes now, rather than coming back over the
     // binding screen the answer opens.
     for (UIPresentable* shown : UIPresenter::sharePresenter().shown(UIPresentable::Kind::Alert))

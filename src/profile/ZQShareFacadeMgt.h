@@ -10,7 +10,7 @@ class ZQWeiboShareMgt;
 class ZQWeixinShareMgt;
 struct ZQShareModel;
 
-// The one road for shares to the chat services. Its first use makes the three
+// The one path for shares to the chat services. Its first use makes the three
 // handlers and files them by share type (QQ for 1 and 2, WeChat for 5 and 4,
 // Weibo for 3); they are also the receivers the application delegate hands
 // the chat apps' callback addresses to. Main thread.

@@ -13,7 +13,7 @@
 class QNetworkAccessManager;
 class QNetworkReply;
 
-// One HTTP exchange of the request roads: sends, waits for the reply and
+// One HTTP exchange of the request paths: sends, waits for the reply and
 // hands back either the body or a transport error, exactly once, on the main
 // thread. A transport error is a failure of the exchange (no connection,
 // time-out, dropped connection), a status outside 200 to 299, a content
@@ -22,7 +22,7 @@ class QNetworkReply;
 // exchange has the configured transfer time-out. A redirect is followed only
 // to the same origin (scheme, host and port): a request and its token or
 // password never go to another host; any other redirect is a transport
-// error. Error descriptions come from the road's table (TransportFailure).
+// error. Error descriptions come from the paths' table (TransportFailure).
 class HttpExchange final : public QObject {
     Q_OBJECT
 public:

@@ -224,7 +224,7 @@ void TarnUserManager::getRestTarnDemoGetAccessTokenWithParam(const std::shared_p
         kDemoLoginPath, ZQRecordMapper::keyValues(param),
         [this, succeed, failure](const QVariant& value) {
             const QVariantMap data = value.toMap();
-            // The road hands over the whole envelope when it carries no "data".
+            // The request path hands over the whole envelope when it carries no "data".
             if (value.typeId() != QMetaType::QVariantMap || data.contains(QStringLiteral("error_code"))) {
                 failure(noLoginData());
                 return;

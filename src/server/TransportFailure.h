@@ -4,14 +4,14 @@
 
 #include <QString>
 
-// The one table of what the road tells the user about a transport failure:
-// for each failure of the HTTP client and each failure the road detects
+// The one table of what the request path tells the user about a transport failure:
+// for each failure of the HTTP client and each failure the path detects
 // itself, the description a Chinese phone shows for it. The error keeps its
 // domain and code; only the description comes from here.
 namespace TransportFailure {
 
 // The error of a failure with `domain` and `code`. `status` is the HTTP
-// status of a reply the road refused for its status (0 when there is none);
+// status of a reply the path refused for its status (0 when there is none);
 // the error keeps it under kStatusKey of its user info.
 Error error(const QString& domain, qint64 code, int status = 0);
 inline constexpr const char* kStatusKey = "status";

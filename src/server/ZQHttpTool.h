@@ -9,7 +9,7 @@
 #include <functional>
 #include <optional>
 
-// The client's single HTTP road to its back ends: the CRM service (plain and
+// The client's single HTTP path to its back ends: the CRM service (plain and
 // multipart posts), the account platform and the card-recognition service.
 //
 // Every operation first tests the network: offline it shows

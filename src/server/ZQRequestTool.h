@@ -7,7 +7,7 @@
 #include <QString>
 #include <QVariantMap>
 
-// The request roads in records: a parameter record goes out as its
+// The request paths in records: a parameter record goes out as its
 // key/values, and the reply comes back as a record (or a list of records) of
 // the expected kind. Class operations only.
 //

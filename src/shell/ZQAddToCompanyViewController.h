@@ -94,7 +94,7 @@ private:
     // Sends the page request for `page`; the counter moves to it only when
     // its reply arrives.
     void requestPage(qint64 page);
-    // The two roads of a join: a progress toast on the view while `send`
+    // The two outcomes of a join: a progress toast on the view while `send`
     // runs the request, then the success toast and `next`, or the failure toast.
     struct JoinTexts {
         QString progress;

@@ -415,7 +415,7 @@ TEST_F(BriefingActions, AFailedCommentChangesNothingAndARefusedDeletionToastsThe
     ScreenDriver::pump(300);
     EXPECT_EQ(ids(b1->replyDataSource()), QStringList({"c1", "c2"}));
     EXPECT_EQ(ids(b1->Comment()), QStringList({"c1", "c2"}));
-    // The road tells of the refusal itself.
+    // The request path tells of the refusal itself.
     if (driver.topAlert())
         driver.answerAlert(0);
     ASSERT_TRUE(pumpUntil([&] { return !driver.topAlert() && driver.toastText().isEmpty(); }, 8000));

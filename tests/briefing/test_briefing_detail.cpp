@@ -570,7 +570,7 @@ TEST_F(BriefingDetail, TheBarKeepsItsTargetAcrossADeletionAndComesBackAfterARefu
     EXPECT_EQ(model->replyDataSource()->size(), 3);
 }
 
-// A detail whose reply is no briefing, or that never got one: the road's
+// A detail whose reply is no briefing, or that never got one: the request path's
 // alert alone (none for a reply that is merely not one briefing), no toast,
 // the indicator gone, no rows, and the screen stays.
 TEST_F(BriefingDetail, NoBriefingInTheReplyShowsNoRowsNoToastAndStays)
@@ -615,7 +615,7 @@ TEST_F(BriefingDetail, NoBriefingInTheReplyShowsNoRowsNoToastAndStays)
             EXPECT_EQ(driver.topAlert(), nullptr);
         if (driver.topAlert())
             driver.answerAlert(0);
-        // The road's notice closes by itself.
+        // The request path's notice closes by itself.
         ASSERT_TRUE(pumpUntil([&] { return driver.topAlert() == nullptr; }, 5000));
         Reachability::setForcedReachable(true);
         crm.install(backend);

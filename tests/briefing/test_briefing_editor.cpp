@@ -450,7 +450,7 @@ TEST_F(BriefingEditor, AFailureKeepsTheRowsAndNeitherThePlanStepNorAnEditAsks)
     ASSERT_TRUE(waitForFigures(1));
     pump(300);
     EXPECT_EQ(shownFigure(editor, 2), QStringLiteral("--|--|--|--"));
-    // The road's own notice comes first and closes itself.
+    // The request path's own notice comes first and closes itself.
     ASSERT_TRUE(pumpUntil([&] { return driver.topAlert() != nullptr; }));
     ASSERT_TRUE(pumpUntil([&] { return driver.topAlert() == nullptr; }, 5000));
     ASSERT_TRUE(chooseRange(editor, {kA}));
@@ -636,7 +636,7 @@ TEST_F(BriefingEditor, ARefusalIsToastedAndThePlanStepWorksAgain)
     crm.failNext(kSavePath, CrmModel::ScriptedError, QStringLiteral("简报已存在"));
     ASSERT_TRUE(driver.tap(QStringLiteral("发布")));
     ASSERT_TRUE(pumpUntil([&] { return driver.toastText() == QStringLiteral("简报已存在"); }));
-    // The road's own notice came first and closes itself.
+    // The request path's own notice came first and closes itself.
     ASSERT_TRUE(pumpUntil([&] { return driver.topAlert() != nullptr; }));
     EXPECT_EQ(driver.alertMessage(), QStringLiteral("简报已存在"));
     ASSERT_TRUE(pumpUntil([&] { return driver.topAlert() == nullptr; }, 5000));

@@ -1,6 +1,6 @@
 // The briefing detail with a long briefing, a briefing deleted before its
 // detail opened, and the feed hearing of a like it never showed.
-#include "../timeline/TypedLineInk.h"
+#include "../kits/timeline/TypedLineInk.h"
 #include "BriefingAppTest.h"
 
 #include "briefing/BriefingListController.h"

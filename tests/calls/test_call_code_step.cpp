@@ -18,7 +18,7 @@ protected:
     void SetUp() override
     {
         CallScreenTest::SetUp();
-        // The account road's code commands, answered as the messenger's.
+        // The account path's code commands, answered as the messenger's.
         for (const char* command : {"RQUser/requestVerifyCode", "RQUser/verifyCode"}) {
             backend.onPost(im.path(command), [this, command](const RecordedRequest&) {
                 const int code = refusals.value(QString::fromLatin1(command));

@@ -1,6 +1,6 @@
 // The customer form in the whole client, against the fake back end: its
 // modes, the deep copy it edits, the length cut, the checks before a save,
-// the posted record and the roads after it.
+// the posted record and the screens it leaves for.
 #include "CustomerFormTest.h"
 #include "customers/ZQCustomerViewController.h"
 #include "deals/ZQChoiseEntyTypeViewController.h"

@@ -1,4 +1,4 @@
-// The roads a customer save takes when the form was opened from the customer
+// The ways a customer save goes when the form was opened from the customer
 // chooser of a deal or contact form: back to that form, the chooser gone.
 #include "../crm/CrmAppTest.h"
 #include "contacts/ZQNewContactViewController.h"

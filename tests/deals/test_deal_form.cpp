@@ -1,6 +1,6 @@
 // The deal form in the whole client, against the fake back end: its modes
 // and rows, the input rules, the choosers and the date sheet, the save with
-// its checks, questions and request, and the roads away.
+// its checks, questions and request, and the screens it leaves for.
 #include "../crm/CrmAppTest.h"
 #include "NotificationSpy.h"
 #include "ToastLog.h"
@@ -330,7 +330,7 @@ TEST_F(DealForm, AFailedFetchShowsNoDefaultsAndConfirmFetchesAgain)
     EXPECT_EQ(form->title(), QStringLiteral("编辑生意"));
     ASSERT_TRUE(backend.waitForRequest(kGet, EventPump::kBoundMs, 1));
     pump(300);
-    // The road reports the failure itself.
+    // The request path reports the failure itself.
     ASSERT_EQ(driver.alertMessage(), QStringLiteral("操作失败"));
     ASSERT_TRUE(driver.tap(QStringLiteral("确定")));
     ASSERT_TRUE(pumpUntil([&] { return driver.alertMessage().isEmpty(); }));

@@ -223,7 +223,7 @@ TEST_F(TraceList, AFailedPullUpAsksTheSamePageAgain)
     crm.failNext(kTrace);
     ASSERT_TRUE(ScreenDriverTables::loadMore(driver, list->tableView()));
     ASSERT_TRUE(loaded(list, 2));
-    // The request road shows the failure; the user closes it.
+    // The request path shows the failure; the user closes it.
     UIPresenter::sharePresenter().dismissAllForTesting();
     EXPECT_EQ(ids(list).size(), 25);
     EXPECT_FALSE(list->tableView()->refreshFooter()->isNoMoreData());

@@ -204,7 +204,7 @@ TEST_F(HomeAppTest, TheMeTabBadgeFollowsTheUnreadCount)
             return backend.requestsTo(kCountPath).size() > asked && HttpExchange::inFlight() == 0;
         }));
         if (c.count.isUndefined()) {
-            // The road's own alert tells the failure.
+            // The request path's own alert tells the failure.
             ASSERT_TRUE(pumpUntil([this] { return driver.topAlert() != nullptr; }));
             driver.answerAlert(0);
             ASSERT_TRUE(pumpUntil([this] { return driver.topAlert() == nullptr; }));

@@ -1,6 +1,6 @@
 // The home feed in the whole client signed in as the manager: records and
 // dynamics by day, further pages, taps, likes, comments and deletions.
-#include "../timeline/TypedLineInk.h"
+#include "../kits/timeline/TypedLineInk.h"
 #include "HomeAppTest.h"
 
 #include "NotificationSpy.h"

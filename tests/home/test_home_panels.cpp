@@ -489,7 +489,7 @@ TEST_F(HomeCheckIn, OnlyASuccessfulCheckInOpensTheHistory)
     pumpUntil([] { return HttpExchange::inFlight() == 0; });
     pump(200);
     EXPECT_EQ(homeTop(), home());
-    // The road's notice leaves by itself.
+    // The request path's notice leaves by itself.
     ASSERT_TRUE(pumpUntil([this] { return driver.topAlert() == nullptr; }, 8000));
 
     // A tap while a check-in runs starts nothing; the success ends on 我的轨迹.

@@ -1,6 +1,6 @@
 // The home page's requests: the summary's cache rules and the notice
 // records as they go out and come back.
-#include "../crm/CrmFacadeTest.h"
+#include "../kits/crmrequests/CrmFacadeTest.h"
 #include "NotificationSpy.h"
 #include "kits/homefeed/ZQHomeModel.h"
 #include "kits/homefeed/ZQHomeRequest.h"

@@ -1,7 +1,7 @@
 // A user's own records and dynamics feed as a person uses it, in the whole
 // client signed in: the pages it asks, its days, its rows' heights and the
 // writes of a record row, and what the record detail reports back.
-#include "../timeline/TypedLineInk.h"
+#include "../kits/timeline/TypedLineInk.h"
 #include "ProfileAppTest.h"
 
 #include "NotificationSpy.h"

@@ -157,7 +157,7 @@ TEST_F(SettingsAccount, ARefusedOpenOffersTheBindingAfterThePlatformsText)
     EXPECT_EQ(driver.alertButtons(), (QStringList{"取消", "去绑定"}));
     EXPECT_FALSE(switchOn(protection));
     ASSERT_TRUE(driver.answerAlert(QStringLiteral("去绑定")));
-    // The road's own notice, which the question says in full, does not come
+    // The request path's own notice, which the question says in full, does not come
     // back over the binding screen.
     auto* binding = meTopIs<ZQBandingPhoneViewController>();
     ASSERT_NE(binding, nullptr);

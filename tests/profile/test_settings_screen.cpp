@@ -105,7 +105,7 @@ TEST_F(SettingsScreen, AFailedRefreshStillShowsTheFirstSectionAndEndsTheHud)
     me->setUp();
     auto* settings = meTopIs<ZQSettingViewController>();
     ASSERT_NE(settings, nullptr);
-    // The road's own self-closing notice.
+    // The request path's own self-closing notice.
     ASSERT_TRUE(pumpUntil([&] { return driver.alertMessage() == QStringLiteral("服务繁忙"); }));
     EXPECT_EQ(driver.alertTitle(), QStringLiteral("提示"));
     EXPECT_EQ(settings->sections(), Sections{kFirst});

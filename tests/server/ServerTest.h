@@ -46,7 +46,7 @@ struct Outcome {
     bool ended() const { return successes + failures > 0; }
 };
 
-// The request roads against the fake back end over real HTTP: a logged-in
+// The request paths against the fake back end over real HTTP: a logged-in
 // session (typed phone and token), a shown window whose root screen is an
 // alert delegate, the application delegate installed, the network reachable
 // and opened addresses recorded.

@@ -110,7 +110,7 @@ protected:
         return sent.isEmpty() ? RecordedRequest{} : sent.last();
     }
 
-    // The account platform's refusal as the road shows it: "提示" and the text.
+    // The account platform's refusal as the request path shows it: "提示" and the text.
     static void expectRefusalShown(const QString& text)
     {
         const UIAlertView* alert = lastAlert();

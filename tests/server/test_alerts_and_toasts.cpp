@@ -1,4 +1,4 @@
-// The self-dismissing alert and the toasts the request roads show.
+// The self-dismissing alert and the toasts the request paths show.
 #include "CrmTest.h"
 #include "ScreenDriver.h"
 #include "toolkit/CustomAlertView.h"

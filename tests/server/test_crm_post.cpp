@@ -549,7 +549,7 @@ TEST_F(CrmPost, ABodyOverTheCapIsRefusedWithoutBeingReadWhole)
         ASSERT_EQ(alerts().size(), 1);
         EXPECT_EQ(alerts().first()->message(), QStringLiteral("资源超过最大大小。:-1103:") + kPath);
     }
-    // Under the cap the same road answers.
+    // Under the cap the same path answers.
     AppConfig::shared().setOverride(QStringLiteral("CRM_MAX_BODY_BYTES"), QStringLiteral("100000"));
     backend.onPost(kPath, FakeBackend::crmEnvelope(0, "", kObject));
     Outcome outcome;

@@ -1,4 +1,4 @@
-// What the request roads use of the session manager, the messenger's
+// What the request paths use of the session manager, the messenger's
 // account store, the utilities and the application delegate.
 #include "ServerTest.h"
 #include "foundation/UserDefaults.h"

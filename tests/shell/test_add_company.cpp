@@ -1,5 +1,5 @@
 // The add-to-company screen as a person uses it: the paged company search,
-// the empty state, the search bar, the join and registration roads and the
+// the empty state, the search bar, the join and registration steps and the
 // sign-in that ends them, against the account platform over real HTTP.
 #include "CompanyScreenTest.h"
 #include "ScreenDriverTables.h"

@@ -57,8 +57,8 @@ TEST_F(HudToastPanels, TwoSpinnersNeedTwoHides)
     EXPECT_TRUE(shownPanels().isEmpty());
 }
 
-// The reply road hides the panel after the caller's block: a toast that
-// block shows is still in front when the road is done, and leaves after its
+// The reply path hides the panel after the caller's block: a toast that
+// block shows is still in front when the path is done, and leaves after its
 // second by itself.
 TEST_F(HudToastPanels, ARefusalToastShownByTheFailureBlockOutlivesTheRoad)
 {

@@ -4,7 +4,7 @@
 
 #include <QVariantMap>
 
-// The colleague facade: the screens' road to the user commands. It fills in
+// The colleague facade: the screens' path to the user commands. It fills in
 // the current space id, keeps the space's colleagues in the IM database and
 // adopts the user's own profile when a profile request returns it. Blocks
 // run on the main thread; an error block receives the command layer's

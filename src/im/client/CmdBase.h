@@ -13,7 +13,7 @@
 
 class ErrorModel;
 
-// The messenger's road to the IM service: class operations only, no state
+// The messenger's request path to the IM service: class operations only, no state
 // but the one silent re-login that requests share while it runs.
 //
 // A request dictionary holds "url" (the IM service root), "path",
@@ -164,7 +164,7 @@ public:
     static void logout(Success success, ErrorBlock error);
     // The avatar upload: `parameters` as given and one part "avatar" per
     // picture of `fileArray` ("attachment<index>.jpg", "image/jpeg"). Shows
-    // nothing on any failure; the fail road and a reply of the wrong shape
+    // nothing on any failure; the failure path and a reply of the wrong shape
     // give error a record with no fields set.
     static void selfinfo(const QVariantMap& parameters, const QVariantList& fileArray, Success success,
                          ErrorBlock error);

@@ -35,7 +35,7 @@ enum class Receives {
     ReplyList,    // the reply list, whole; a reply dictionary is the wrong shape
     DataElements, // a new list of the elements of "data" (empty when it is none)
     DataSilently, // the reply's "data"; failures are reported, never shown, and
-                  // the fail road and a reply of the wrong shape give an empty record
+                  // the failure path and a reply of the wrong shape give an empty record
 };
 
 // What fills the "%1" of a row's log text.

@@ -12,7 +12,7 @@
 
 class ErrorModel;
 
-// The second road to the IM service, for screens that build their own
+// The second request path to the IM service, for screens that build their own
 // request dictionaries: every reply with a status from 200 to 299 goes to
 // finish as {"di": the decoded reply}, whatever it says; a transport failure
 // (or a body that is not JSON) ends the wait overlay and goes to fail. The

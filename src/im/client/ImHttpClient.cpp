@@ -59,7 +59,7 @@ QByteArray disposition(const QString& name, const QString* fileName)
 }
 
 // The exchange's failure in the messenger's codes; its text stays the one
-// of the roads' table.
+// of the request paths' table.
 Error imError(const Error& failure)
 {
     const QString statusKey = QString::fromLatin1(TransportFailure::kStatusKey);

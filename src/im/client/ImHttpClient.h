@@ -12,7 +12,7 @@
 class ImCookieJar;
 
 // The messenger's HTTP client: multipart/form-data POSTs to the IM service
-// through the exchange of the request roads (HttpExchange: the body cap, the
+// through the exchange of the request paths (HttpExchange: the body cap, the
 // transfer time-out, same-origin redirects only, the Chinese texts of
 // TransportFailure), with a cookie jar of its own (the IM host's cookies
 // only, kept across restarts). Each outcome is delivered exactly once, on

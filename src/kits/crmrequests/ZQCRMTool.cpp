@@ -293,7 +293,7 @@ void ZQCRMTool::feachSSQLbsWithParam(const std::shared_ptr<ZQSSQLbsParamModel>& 
             const auto fresh = recordCast<ZQSSQLbsResultModel>(result);
             if (fresh && fresh->list() && !fresh->list()->isEmpty() &&
                 fresh->version() != sentVersion) {
-                // The road hides the progress panel once this call returns.
+                // The request path hides the progress panel once this call returns.
                 HudToast::showMessage(kRegionLoading);
                 CrmRequestCommon::queueCacheWrite(fresh, &ZQDBTool::saveSSQResultData);
                 done(result);

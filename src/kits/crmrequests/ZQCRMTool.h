@@ -34,14 +34,14 @@ class ZQSignParamer;
 class ZQTraceDeleteParams;
 class ZQTraceListParams;
 
-// The road of the CRM screens to the CRM service: one operation per
+// The request path of the CRM screens to the CRM service: one operation per
 // endpoint, a parameter record out, the reply mapped onto its reply record
 // back. Class operations only; no state between calls.
 //
 // Success receives what the request tool delivers: a record (read with
 // recordCast), a list of records for an array reply, or nothing. Failure
 // receives the server's error (its text as domain, its code), a transport
-// error, or no error object when the device is offline; the road has shown
+// error, or no error object when the device is offline; the request path has shown
 // the failure already. A missing callback is skipped. `context`, when given,
 // is the screen the callbacks belong to: once it is destroyed they are
 // skipped, while the facade's own steps (cache writes) still run.

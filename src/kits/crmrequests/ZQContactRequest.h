@@ -24,7 +24,7 @@ class ZQTarnContactCallTextModel;
 class ZQUCustomerBusinessListParamer;
 class ZQUserSaveRequestModel;
 
-// The second road to the CRM service, for deals, contacts, related users,
+// The second request path to the CRM service, for deals, contacts, related users,
 // the customer portrait and the user's own details; the conventions of
 // ZQCRMTool hold (callbacks, context, cache-first answers, main thread).
 //

@@ -48,7 +48,7 @@ public:
 
     void reverseGeocodeWithCoordinate(const MapCoordinate& coordinate);
     void geoCodeWithCity(const QString& city, const QString& address);
-    // Whether the network can be reached (the same test as the request road's).
+    // Whether the network can be reached (the same test as the request path's).
     static bool isExistenceNetwork();
 
 private:

@@ -24,7 +24,7 @@ class QNetworkReply;
 // have the transfer time-out of AppConfig. Downloads of the same address at
 // the same time share one request.
 //
-// loadImage() is the cache-first road: memory, then disk, then the network;
+// loadImage() is the cache-first path: memory, then disk, then the network;
 // what is downloaded is kept in the cache under the address.
 //
 // Main thread only. Completions run on the main thread exactly once per

@@ -1,4 +1,4 @@
-// The messenger's road under a hostile server or network: replies past the
+// The messenger's request path under a hostile server or network: replies past the
 // body cap or with too many values, redirects to another host, failures of
 // the HTTP client in the user's language, and secrets kept out of the log.
 #include "ImClientTest.h"
@@ -65,7 +65,7 @@ protected:
     }
 };
 
-// A body past the cap is a transport failure with the roads' text, whether
+// A body past the cap is a transport failure with the request paths' text, whether
 // it is announced or only arrives; a document of too many values is refused
 // in the same words before it becomes values.
 TEST_F(ImTransportLimits, RepliesPastTheCapOrWithTooManyValuesAreTransportFailures)
@@ -96,7 +96,7 @@ TEST_F(ImTransportLimits, RepliesPastTheCapOrWithTooManyValuesAreTransportFailur
         EXPECT_EQ(out.error->localizedDescription(), QStringLiteral("资源超过最大大小。"));
         EXPECT_FALSE(out.document.isValid());
     }
-    // At the limits the same road delivers the document.
+    // At the limits the same path delivers the document.
     backend.onPost(imPath("im/big"), FakeBackend::textReply(zeros(ReplyDecoding::kValueLimit / 2), "application/json"));
     const Delivered out = postJson(imPath("im/big"));
     EXPECT_FALSE(out.error);
@@ -121,7 +121,7 @@ TEST_F(ImTransportLimits, ACommandWithAnOversizedReplyFailsOnceInChinese)
 }
 
 // The messenger's failures of the HTTP client read as the phone shows them,
-// from the one table of both roads.
+// from the one table of both request paths.
 TEST_F(ImTransportLimits, ARefusedConnectionIsReportedInChinese)
 {
     QTcpServer closed;

@@ -1,7 +1,7 @@
 // The message, user, team and call commands against the fake back end: one
 // table over every command (root and path, the exact form read back from
 // the multipart body, the log line, what success receives, the failure
-// road), then the rows with rules of their own.
+// path), then the rows with rules of their own.
 #include "ServiceCommandTest.h"
 
 #include <gtest/gtest.h>

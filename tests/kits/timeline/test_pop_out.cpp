@@ -1,4 +1,4 @@
-#include "../platform/ui/UiScreenTest.h"
+#include "../../platform/ui/UiScreenTest.h"
 #include "ManualTimerClock.h"
 #include "kits/timeline/WFActionSheet.h"
 #include "kits/timeline/WFHudView.h"

@@ -1,4 +1,4 @@
-#include "../platform/ui/UiScreenTest.h"
+#include "../../platform/ui/UiScreenTest.h"
 #include "FakeBackend.h"
 #include "NotificationSpy.h"
 #include "device/AVAudioSession.h"

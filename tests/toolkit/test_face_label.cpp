@@ -1,6 +1,6 @@
 // The emoji label: its decorated text, the emoji slots and where they are
 // drawn, the plain display text and the measuring of texts with emoji.
-#include "../../platform/ui/UiScreenTest.h"
+#include "../platform/ui/UiScreenTest.h"
 
 #include "toolkit/FaceLabel.h"
 #include "toolkit/FaceTable.h"

@@ -1,4 +1,4 @@
-#include "../platform/ui/UiFixture.h"
+#include "../../platform/ui/UiFixture.h"
 #include "kits/timeline/TimelineRowActions.h"
 #include "records/WXClickModel.h"
 #include "routes/ProfileRoutes.h"

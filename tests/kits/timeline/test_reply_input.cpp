@@ -1,5 +1,5 @@
 // The comment bar on a screen, typed into as a person does.
-#include "../platform/ui/UiScreenTest.h"
+#include "../../platform/ui/UiScreenTest.h"
 #include "foundation/NotificationCenter.h"
 #include "kits/timeline/YMReplyInputView.h"
 #include "ui/Keyboard.h"

@@ -1,4 +1,4 @@
-#include "../platform/ui/UiScreenTest.h"
+#include "../../platform/ui/UiScreenTest.h"
 #include "TimelineTestSupport.h"
 #include "kits/timeline/ILRegularExpressionManager.h"
 #include "kits/timeline/WFTextView.h"

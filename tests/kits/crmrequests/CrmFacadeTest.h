@@ -55,7 +55,7 @@ protected:
     }
     // The JSON posted in "param" (a form field or a multipart part).
     static QJsonValue posted(const RecordedRequest& request);
-    // The record's key/values as the JSON the road posts.
+    // The record's key/values as the JSON the request path posts.
     static QJsonObject jsonOf(const RecordPtr& record);
 
 public:

@@ -1,8 +1,8 @@
 // The hold-to-talk recorder on the scripted microphone and a manual clock:
 // too short, too long, cancelled by sliding off, the clip offered and what
 // it reports, the level picture, failures and the microphone question.
+#include "../../kits/voice/ScriptedAudio.h"
 #include "../../platform/ui/UiScreenTest.h"
-#include "ScriptedAudio.h"
 
 #include "foundation/AppConfig.h"
 #include "foundation/AppFolders.h"

@@ -1,5 +1,5 @@
 // The record screens over the whole client, driven by the scripts of
-// tests/timeline/drive against the fake back end; each test checks what the
+// tests/recordscreens/drive against the fake back end; each test checks what the
 // client sent.
 #include "AccountPlatformModel.h"
 #include "CrmModel.h"
@@ -34,7 +34,7 @@ protected:
     }
     DriveRun runScript(const char* name)
     {
-        return runner.run(DriveRunner::scriptPath(QStringLiteral("timeline"), QString::fromLatin1(name)));
+        return runner.run(DriveRunner::scriptPath(QStringLiteral("recordscreens"), QString::fromLatin1(name)));
     }
 
     ImModel im; // before the backend, whose routes use it
@@ -91,7 +91,7 @@ TEST_F(TimelineDrive, demo_people_pictures)
                               {QStringLiteral("--data"), data.path(), QStringLiteral("--push-delay"), QStringLiteral("60000")}))
         << qPrintable(service.errors());
     DriveRunner demo(service.settings());
-    const DriveRun run = demo.run(DriveRunner::scriptPath(QStringLiteral("timeline"), QStringLiteral("demo_people_pictures")));
+    const DriveRun run = demo.run(DriveRunner::scriptPath(QStringLiteral("recordscreens"), QStringLiteral("demo_people_pictures")));
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
 }
 

@@ -334,7 +334,7 @@ TEST_P(FacadeOperation, PostsItsRecordAndHandsOnTheReply)
         ASSERT_TRUE(answer.error.has_value());
         EXPECT_EQ(answer.error->domain, QStringLiteral("记录不存在"));
         EXPECT_EQ(answer.error->code, 5001);
-        // The road's own alert, and nothing from the facade.
+        // The request path's own alert, and nothing from the facade.
         ASSERT_EQ(alerts().size(), 1);
         EXPECT_EQ(alerts().first()->message(), QStringLiteral("记录不存在"));
         return;

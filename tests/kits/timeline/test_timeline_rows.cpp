@@ -1,4 +1,4 @@
-#include "../platform/ui/UiScreenTest.h"
+#include "../../platform/ui/UiScreenTest.h"
 #include "TimelineTestSupport.h"
 #include "kits/timeline/TimelineTextLayout.h"
 #include "kits/timeline/WFMessageBody.h"
