@@ -141,7 +141,7 @@ TEST_F(HomeAppTest, TilesShowCountsByTheDisplayRule)
             ASSERT_NE(shown, nullptr);
             EXPECT_EQ(shown->tag(), 1110 + box);
             EXPECT_EQ(shown->nameLable()->text(), names.at(box - 1));
-            EXPECT_EQ(shown->frame(), QRectF((box - 1) * 80, 50, 80, 100));
+            EXPECT_EQ(shown->frame(), QRectF((box - 1) * 80, 15, 80, 100));
             const TileLook look = lookOf(shown);
             EXPECT_EQ(look.text, c.looks.at(box - 1).text) << box;
             EXPECT_EQ(look.colour, c.looks.at(box - 1).colour) << box;
