@@ -12,17 +12,32 @@ namespace {
 
 struct Stage {
     const char* name;
-    const char* icon;
+    const char* icon; // null: a tile drawn with the stage's first character
     int icons;
 };
 
-// The open stages 1 to 4.
-constexpr Stage kStages[] = {{"初期沟通", "img_90", 4}, {"销售跟进", "img_91", 3}, {"方案/报价", "img_92", 2},
-                             {"商务谈判", "img_94", 1}};
+// The stages before the deal is won or lost, 0 (not started) to 4: the
+// funnel narrows from stage to stage.
+constexpr Stage kStages[] = {{"未开始", nullptr, 5},     {"初期沟通", "img_90", 4}, {"销售跟进", "img_91", 3},
+                             {"方案/报价", "img_92", 2}, {"商务谈判", "img_94", 1}};
 
 const Stage* stageOf(qint64 stage)
 {
-    return stage >= 1 && stage <= 4 ? &kStages[stage - 1] : nullptr;
+    return stage >= 0 && stage < qint64(std::size(kStages)) ? &kStages[stage] : nullptr;
+}
+
+// A stage without a picture of its own gets a tile of the pictures' size,
+// in the grey-blue of a deal nobody has taken up yet.
+UIView* drawnTile(const QRectF& frame, const Stage& stage)
+{
+    auto* tile = new UILabel(frame);
+    tile->setBackgroundColor(Style::colorFromHex(QStringLiteral("#8fa3b8")));
+    tile->setTextColor(Style::whiteColor());
+    tile->setFont(Style::systemFont(15));
+    tile->setTextAlignment(NSTextAlignment::Center);
+    tile->setText(QString::fromUtf8(stage.name).left(1));
+    tile->setCornerRadius(3);
+    return tile;
 }
 
 } // namespace
@@ -59,10 +74,16 @@ void ZQBusinessAnalysisSectionView::handleData(const std::shared_ptr<ZQBusinessS
 void ZQBusinessAnalysisSectionView::initType(qint64 stage, const QString& per)
 {
     const int count = getImgCount(stage);
-    const UIImage icon = UIImage::imageNamed(getImgStr(stage));
+    const Stage* known = stageOf(stage);
+    const UIImage icon = known && known->icon ? UIImage::imageNamed(getImgStr(stage)) : UIImage();
     double x = 15;
     for (int i = 0; i < count; ++i, x += 40) {
-        auto* picture = new UIImageView(QRectF(x, 10, 25, 35));
+        const QRectF frame(x, 10, 25, 35);
+        if (known && !known->icon) {
+            addSubview(drawnTile(frame, *known));
+            continue;
+        }
+        auto* picture = new UIImageView(frame);
         picture->setImage(icon);
         addSubview(picture);
     }
@@ -85,7 +106,7 @@ QString ZQBusinessAnalysisSectionView::getText(qint64 stage)
 QString ZQBusinessAnalysisSectionView::getImgStr(qint64 stage)
 {
     const Stage* known = stageOf(stage);
-    return known ? QString::fromLatin1(known->icon) : QString();
+    return known && known->icon ? QString::fromLatin1(known->icon) : QString();
 }
 
 int ZQBusinessAnalysisSectionView::getImgCount(qint64 stage)

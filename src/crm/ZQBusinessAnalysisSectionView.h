@@ -16,9 +16,9 @@ public:
     virtual void sectionTagWithView(int tag) { Q_UNUSED(tag); }
 };
 
-// The header of one open stage of the deal-state analysis: a row of stage
-// icons, the stage's name and share, and an arrow that shows whether the
-// stage is expanded. A tap anywhere reports the view's tag.
+// The header of one open stage (0 to 4) of the deal-state analysis: a row of
+// stage icons, the stage's name and share, and an arrow that shows whether
+// the stage is expanded. A tap anywhere reports the view's tag.
 class ZQBusinessAnalysisSectionView final : public UIView {
     Q_OBJECT
 public:
@@ -39,7 +39,8 @@ public:
     // The stage's icons and its name followed by `per`.
     void initType(qint64 stage, const QString& per);
 
-    // The stage's name, icon and number of icons ("", "", 0 for another stage).
+    // The stage's name, icon and number of icons ("", "", 0 for another stage;
+    // the icon "" for stage 0, whose icons are drawn).
     static QString getText(qint64 stage);
     static QString getImgStr(qint64 stage);
     static int getImgCount(qint64 stage);

@@ -22,8 +22,22 @@ const ResourceRegistry::ScreenRegistration kRegistration(
     QString::fromLatin1(ZQBusinessStateAnalysisViewController::kResourceName),
     [] { return new ZQBusinessStateAnalysisViewController; });
 
+constexpr qint64 kNotStartedStage = 0;
 constexpr qint64 kWonStage = 5;
 constexpr qint64 kLostStage = 6;
+
+// Whether a share ("45%", "0%", "0.0%") counts any deal: the stages 1 to 4
+// stand as a funnel even when empty, the stage before them only when deals
+// sit in it. A share that is no number is shown as it came.
+bool hasShare(const QString& per)
+{
+    QString number = per.trimmed();
+    if (number.endsWith(QLatin1Char('%')))
+        number.chop(1);
+    bool ok = false;
+    const double value = number.toDouble(&ok);
+    return ok ? value > 0 : !number.isEmpty();
+}
 
 QString text(const char* utf8) { return QString::fromUtf8(utf8); }
 
@@ -118,7 +132,7 @@ void ZQBusinessStateAnalysisViewController::handleResult()
             h_footerView_->handleWonData(entry->per());
         else if (entry->stage() == kLostStage)
             h_footerView_->handleLostData(entry->per());
-        else if (entry->stage() != 0)
+        else if (entry->stage() != kNotStartedStage || hasShare(entry->per()))
             h_array_.append(value);
     }
 }

@@ -1,9 +1,8 @@
 #pragma once
 
+#include "kits/homefeed/ZQHomePageNotiView.h"
 #include "records/ZQRecord.h"
 #include "ui/UITableViewCell.h"
-
-class ZQHomePageNotiView;
 
 // The dashboard's notices row: four tiles side by side (简报, 记录, 客户,
 // 其他), tagged 1111 to 1114 for the boxes 1 to 4. Made from its resource
@@ -14,7 +13,10 @@ public:
     static constexpr const char* kResourceName = "ZQHomeNotiTableViewCell";
     static constexpr int kFirstTileTag = 1111;
     static constexpr int kTileCount = 4;
-    static constexpr double kTileTop = 50;
+    // The tiles stand close under the strip above them, and the row is as
+    // high as they are: no blank band between the figures and the tiles.
+    static constexpr double kTileTop = 15;
+    static constexpr double kRowHeight = kTileTop + ZQHomePageNotiView::kHeight;
 
     explicit ZQHomeNotiTableViewCell(QWidget* parent = nullptr);
     ~ZQHomeNotiTableViewCell() override;

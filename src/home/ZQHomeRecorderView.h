@@ -1,5 +1,6 @@
 #pragma once
 
+#include "home/ZQHomeNotiTableViewCell.h"
 #include "home/ZQHomeRecorderSecondTableViewCell.h"
 #include "home/ZQHomeRecorderThirdTableViewCell.h"
 #include "ui/UITableViewDataSource.h"
@@ -18,7 +19,7 @@ class ZQHomePageViewController;
 // The dashboard above the home feed. It owns a small table (h_tableView),
 // which the home screen installs as its feed's header: the scope row while
 // the screen has a scope, the target row and the notices row, each section
-// under a 10-point strip (265 points high without scope, 309 with it). It
+// under a 10-point strip (240 points high without scope, 285 with it). It
 // opens what its rows lead to on the home screen's stack: the scope picker,
 // the payments list of a period and the notice list of a box.
 class ZQHomeRecorderView final : public UIView,
@@ -28,12 +29,13 @@ class ZQHomeRecorderView final : public UIView,
                                  public ZQHomeRecorderThirdTableViewCellDelegate {
     Q_OBJECT
 public:
-    static constexpr double kOwnViewHeight = 265;
-    static constexpr double kScopeHeight = 309;
     static constexpr double kScopeRowHeight = 45;
     static constexpr double kTargetRowHeight = 105;
-    static constexpr double kNoticesRowHeight = 140;
+    static constexpr double kNoticesRowHeight = ZQHomeNotiTableViewCell::kRowHeight;
     static constexpr double kStripHeight = 10;
+    // Two sections, each under its strip: the sum of what the rows need.
+    static constexpr double kOwnViewHeight = 2 * kStripHeight + kTargetRowHeight + kNoticesRowHeight;
+    static constexpr double kScopeHeight = kOwnViewHeight + kScopeRowHeight;
 
     explicit ZQHomeRecorderView(const QRectF& frame, QWidget* parent = nullptr);
     ~ZQHomeRecorderView() override;

@@ -8,6 +8,7 @@
 #include "ui/UIImage.h"
 #include "ui/UIImageView.h"
 #include "ui/UILabel.h"
+#include "ui/UIScreen.h"
 
 #include <QUrl>
 
@@ -30,6 +31,31 @@ constexpr const char* kIconNames[] = {"list_img_77", "list_img_78", "list_img_80
 
 QColor unreadTextColour() { return Style::colorFromHex(QStringLiteral("#231815")); }
 QColor readTextColour() { return Style::colorFromHex(QStringLiteral("#898989")); }
+
+// The label breaks a line before any character; Chinese text keeps its
+// closing punctuation on the line of the character it closes.
+bool closesWhatPrecedes(QChar c)
+{
+    if (c.unicode() < 0x2000)
+        return false;
+    switch (c.category()) {
+    case QChar::Punctuation_Close:
+    case QChar::Punctuation_FinalQuote:
+        return true;
+    default:
+        return QStringView(u"\u2026\u3001\u3002\uFF01\uFF0C\uFF0E\uFF1A\uFF1B\uFF1F").contains(c);
+    }
+}
+
+bool breaksLine(QChar c) { return c == QChar::LineSeparator || c == QChar::ParagraphSeparator || c == QLatin1Char('\n'); }
+
+// The height the label lays `text` out in, `width` wide.
+double laidOutHeight(const QString& text, double width)
+{
+    return VKRichTextView::boundingRectWithSize(QSizeF(width, 10000), Style::systemFont(ZQMyNotiTableViewCell::kFontSize),
+                                                text, 0, unreadTextColour(), unreadTextColour())
+        .height();
+}
 
 } // namespace
 
@@ -77,10 +103,33 @@ QString ZQMyNotiTableViewCell::setIco(qint64 Ico, qint64 isRead)
 
 int ZQMyNotiTableViewCell::textHeightFor(const QString& content, double screenWidth)
 {
-    const QRectF box = VKRichTextView::boundingRectWithSize(QSizeF(screenWidth - kTextInset, 10000),
-                                                            Style::systemFont(kFontSize), content, 0,
-                                                            unreadTextColour(), unreadTextColour());
-    return int(box.height() + 2);
+    const double width = screenWidth - kTextInset;
+    return int(laidOutHeight(shownContent(content, width), width) + 2);
+}
+
+QString ZQMyNotiTableViewCell::shownContent(const QString& content, double textWidth)
+{
+    QString shown = content;
+    for (qsizetype i = 1; i < shown.size(); ++i) {
+        if (!closesWhatPrecedes(shown.at(i)) || breaksLine(shown.at(i - 1)))
+            continue;
+        // Lines are filled one after the other: the punctuation starts a
+        // line when the text up to it takes more room with it than without.
+        if (laidOutHeight(shown.left(i + 1), textWidth) <= laidOutHeight(shown.left(i), textWidth) + 0.5)
+            continue;
+        // What goes down: the character before it, with the closing
+        // punctuation before that ("。”") and both halves of a pair.
+        qsizetype carried = i - 1;
+        while (carried > 0 && (closesWhatPrecedes(shown.at(carried)) || shown.at(carried).isLowSurrogate()) &&
+               !breaksLine(shown.at(carried - 1)))
+            --carried;
+        // A line of nothing but closing punctuation stays as it is.
+        if (carried == 0 || breaksLine(shown.at(carried - 1)) || closesWhatPrecedes(shown.at(carried)))
+            continue;
+        shown.insert(carried, QChar(QChar::LineSeparator));
+        ++i;
+    }
+    return shown;
 }
 
 void ZQMyNotiTableViewCell::handleData(const std::shared_ptr<ZQTarnNoticeListModel>& notice)
@@ -90,7 +139,10 @@ void ZQMyNotiTableViewCell::handleData(const std::shared_ptr<ZQTarnNoticeListMod
     const bool unread = notice->IsRead() == 0;
     iconView_->setImage(UIImage::imageNamed(setIco(notice->Ico(), notice->IsRead())));
     contentLabel_->setTextColor(unread ? unreadTextColour() : readTextColour());
-    contentLabel_->setText(notice->Content());
+    content_ = notice->Content();
+    const double width = bounds().width() > 0 ? bounds().width() : UIScreen::mainScreen().bounds().width();
+    shownWidth_ = width;
+    contentLabel_->setText(shownContent(content_, width - kTextInset));
     timeLabel_->setText(notice->Time());
     textHeight_ = notice->textHeight();
     // A notice about nothing to open takes no touches at all.
@@ -105,6 +157,10 @@ void ZQMyNotiTableViewCell::layoutSubviews()
 {
     UITableViewCell::layoutSubviews();
     const double width = bounds().width();
+    if (width != shownWidth_ && !content_.isNull()) {
+        shownWidth_ = width;
+        contentLabel_->setText(shownContent(content_, width - kTextInset));
+    }
     contentLabel_->setFrame(QRectF(kTextX, kTextY, width - kTextInset, textHeight_));
     timeLabel_->setFrame(QRectF(kTextX, kTextY + textHeight_ + 6, width - kTextInset, kTimeHeight));
     arrowView_->setFrame(QRectF(width - kArrowRight - kArrowSide, (bounds().height() - kArrowSide) / 2, kArrowSide,

@@ -38,6 +38,10 @@ public:
     // The laid-out height of a notice text in a row of a screen that wide:
     // the label's own measure, so the row holds what the label draws.
     static int textHeightFor(const QString& content, double screenWidth);
+    // The notice text as the label gets it in a text `textWidth` wide: no
+    // line starts with closing punctuation (”, ）, 。, ，...), the character
+    // before it goes down with it (a line separator before that character).
+    static QString shownContent(const QString& content, double textWidth);
 
     // A tap on the text outside its links is a tap on the row: the text's
     // own recogniser takes it from the table.
@@ -63,4 +67,7 @@ private:
     QPointer<UIImageView> arrowView_;
     QPointer<VKRichTextView> contentLabel_;
     int textHeight_ = 0;
+    // The notice's own text, and the width its shown text was broken for.
+    QString content_;
+    double shownWidth_ = -1;
 };

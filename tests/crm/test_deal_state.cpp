@@ -14,6 +14,7 @@
 #include "ui/UILabel.h"
 
 #include <QJsonArray>
+#include <QRegularExpression>
 
 namespace {
 
@@ -87,6 +88,59 @@ TEST_F(DealStateScreen, SevenStagesGiveFourSectionsAndTheWonAndLostShares)
     }
     EXPECT_EQ(screen->h_footerView()->h_wonLable()->text(), QStringLiteral("赢单10%"));
     EXPECT_EQ(screen->h_footerView()->h_lostLable()->text(), QStringLiteral("5%输单"));
+}
+
+// Deals that sit in stage 0 (not started) are shown in a section of their
+// own above the funnel, so that the shares on the screen add up to the
+// whole; with none there, stage 0 stays away (see above).
+TEST_F(DealStateScreen, DealsNotStartedYetHaveTheirOwnSection)
+{
+    QJsonArray stages;
+    const QList<QPair<int, const char*>> shares{{0, "45%"}, {1, "20%"}, {2, "10%"}, {3, "0%"},
+                                                {4, "5%"},  {5, "15%"}, {6, "5%"}};
+    for (const auto& [stage, per] : shares)
+        stages.append(QJsonObject{{QStringLiteral("stage"), stage}, {QStringLiteral("per"), QString::fromLatin1(per)}});
+    analyses.setStages(stages);
+    open();
+    ASSERT_EQ(list()->numberOfSections(), 5);
+    const QStringList names{QStringLiteral("未开始45%"), QStringLiteral("初期沟通20%"), QStringLiteral("销售跟进10%"),
+                            QStringLiteral("方案/报价0%"), QStringLiteral("商务谈判5%")};
+    const QRegularExpression share(QStringLiteral("(\\d+)%"));
+    int sum = 0;
+    for (int i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(i);
+        ZQBusinessAnalysisSectionView* header = section(i);
+        ASSERT_NE(header, nullptr);
+        const UILabel* label = header->h_textLable();
+        EXPECT_EQ(label->text(), names.at(i));
+        sum += share.match(label->text()).captured(1).toInt();
+        // The name and share end before the arrow.
+        const QSizeF needed = label->sizeThatFits(QSizeF(1000, 1000));
+        EXPECT_LE(label->frame().left() + needed.width(), header->h_arrowButton()->frame().left());
+    }
+    for (const UILabel* label : {screen->h_footerView()->h_wonLable(), screen->h_footerView()->h_lostLable()})
+        sum += share.match(label->text()).captured(1).toInt();
+    EXPECT_EQ(sum, 100);
+    // Stage 0's tiles: five, as wide as the pictures of the stages below it,
+    // each showing the stage's first character.
+    QList<const UILabel*> tiles;
+    for (UIView* child : section(0)->subviews()) {
+        auto* tile = qobject_cast<UILabel*>(child);
+        if (tile && tile != section(0)->h_textLable())
+            tiles.append(tile);
+    }
+    ASSERT_EQ(tiles.size(), 5);
+    for (const UILabel* tile : tiles) {
+        EXPECT_EQ(tile->text(), QStringLiteral("未"));
+        EXPECT_EQ(tile->frame().size(), QSizeF(25, 35));
+        EXPECT_LT(tile->frame().right(), section(0)->h_textLable()->frame().left());
+    }
+    // Its section opens the deals of stage 0 like any other.
+    ASSERT_TRUE(tapSection(0));
+    EXPECT_EQ(waitForParam(kExpand).value(QStringLiteral("stage")), QJsonValue(0));
+    settle();
+    EXPECT_EQ(list()->numberOfRowsInSection(0), 4);
+    EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("crm-deal-state-not-started.png")).isEmpty());
 }
 
 TEST_F(DealStateScreen, TheFirstRequestPostsThePeriodAsANumberWithoutScope)

@@ -8,6 +8,7 @@
 #include "home/ZQHomePageViewController.h"
 #include "home/ZQHomeRecorderFiveRowView.h"
 #include "home/ZQHomeRecorderRowView.h"
+#include "home/ZQHomeRecorderSecondRowView.h"
 #include "home/ZQHomeRecorderSecondTableViewCell.h"
 #include "home/ZQHomeRecorderTableViewCell.h"
 #include "home/ZQHomeRecorderView.h"
@@ -95,13 +96,13 @@ TEST_F(HomeAppTest, TheSalespersonLandsOnTheOwnDashboard)
         EXPECT_EQ(look.colour, looks.at(box - 1).colour) << box;
         EXPECT_EQ(look.dot, looks.at(box - 1).dot) << box;
     }
-    // The own view: no scope row, 265 points; the feed table shows it.
+    // The own view: no scope row, 240 points; the feed table shows it.
     UITableView* table = header()->h_tableView();
     EXPECT_EQ(home()->tableView()->tableHeaderView(), table);
-    EXPECT_EQ(table->frame().height(), 265);
+    EXPECT_EQ(table->frame().height(), 240);
     EXPECT_EQ(table->numberOfRowsInSection(0), 1);
     EXPECT_EQ(table->rectForRowAtIndexPath(IndexPath(0, 0)).height(), 105);
-    EXPECT_EQ(table->rectForRowAtIndexPath(IndexPath(1, 0)).height(), 140);
+    EXPECT_EQ(table->rectForRowAtIndexPath(IndexPath(1, 0)).height(), 115);
     EXPECT_EQ(table->rectForHeaderInSection(1).height(), 10);
     // One own-view records summary, and the unread count of page 1.
     ASSERT_FALSE(summaryParams().isEmpty());
@@ -140,7 +141,7 @@ TEST_F(HomeAppTest, TilesShowCountsByTheDisplayRule)
             ASSERT_NE(shown, nullptr);
             EXPECT_EQ(shown->tag(), 1110 + box);
             EXPECT_EQ(shown->nameLable()->text(), names.at(box - 1));
-            EXPECT_EQ(shown->frame(), QRectF((box - 1) * 80, 50, 80, 100));
+            EXPECT_EQ(shown->frame(), QRectF((box - 1) * 80, 15, 80, 100));
             const TileLook look = lookOf(shown);
             EXPECT_EQ(look.text, c.looks.at(box - 1).text) << box;
             EXPECT_EQ(look.colour, c.looks.at(box - 1).colour) << box;
@@ -264,7 +265,7 @@ TEST_F(HomeAppTest, AChosenScopeShowsItsRowAndAPullDownReturnsToTheOwnView)
         ASSERT_TRUE(waitForSummaries(asked + 1));
         ASSERT_TRUE(pumpUntil([this] { return !header()->showLoginUserRecorde(); }));
         UITableView* table = header()->h_tableView();
-        EXPECT_EQ(table->frame().height(), 309);
+        EXPECT_EQ(table->frame().height(), 285);
         EXPECT_EQ(table->numberOfRowsInSection(0), 2);
         EXPECT_EQ(table->rectForRowAtIndexPath(IndexPath(0, 0)).height(), 45);
         auto* row = qobject_cast<ZQHomeRecorderTableViewCell*>(table->cellForRowAtIndexPath(IndexPath(0, 0)));
@@ -307,7 +308,7 @@ TEST_F(HomeAppTest, AChosenScopeShowsItsRowAndAPullDownReturnsToTheOwnView)
     ASSERT_TRUE(waitForSummaries(asked + 2));
     EXPECT_FALSE(summaryParams().last().contains("sub"));
     ASSERT_TRUE(pumpUntil([this] { return header()->showLoginUserRecorde(); }));
-    EXPECT_EQ(header()->h_tableView()->frame().height(), 265);
+    EXPECT_EQ(header()->h_tableView()->frame().height(), 240);
     EXPECT_EQ(home()->sub(), nullptr);
 }
 
@@ -345,4 +346,49 @@ TEST_F(HomeAppTest, TheStripLabelIsACentredRedPill)
     EXPECT_EQ(label->frame().y(), 8);
     EXPECT_EQ(label->frame().height(), 20);
     EXPECT_GT(width, 15);
+}
+
+// Under the figures come the notice tiles, with no blank band between them,
+// in the own view and in a manager's scope (one row more); the tiles stay
+// whole inside their row, and the dashboard ends where its last row ends.
+TEST_F(HomeAppTest, TheNoticeTilesStandCloseUnderTheFigures)
+{
+    signInHome(kManager);
+    ASSERT_TRUE(waitIdle());
+    for (const bool scope : {false, true}) {
+        SCOPED_TRACE(scope);
+        if (scope) {
+            const int asked = backend.requestsTo(kSummaryPath).size();
+            home()->chooseScope(scopeOf("3", kDepartmentId, QStringLiteral("华东销售部")));
+            ASSERT_TRUE(waitForSummaries(asked + 1));
+            ASSERT_TRUE(pumpUntil([this] { return !header()->showLoginUserRecorde(); }));
+            ASSERT_TRUE(waitIdle());
+        }
+        UITableView* table = header()->h_tableView();
+        ZQHomeRecorderSecondTableViewCell* figures = targetCell();
+        ASSERT_NE(figures, nullptr);
+        auto* figure = ResourceRegistry::control<ZQHomeRecorderSecondRowView>(
+            figures->h_scrollView(), ZQHomeRecorderSecondTableViewCell::kFirstFigureTag);
+        ASSERT_NE(figure, nullptr);
+        const QRectF caption = figure->h_bottomLable()->convertRectToView(figure->h_bottomLable()->bounds(), nullptr);
+        const QRectF rowInTable = table->rectForRowAtIndexPath(IndexPath(1, 0));
+        const QRectF row = table->convertRectToView(rowInTable, nullptr);
+        for (int box = 1; box <= ZQHomeNotiTableViewCell::kTileCount; ++box) {
+            SCOPED_TRACE(box);
+            ZQHomePageNotiView* shown = tile(box);
+            ASSERT_NE(shown, nullptr);
+            const QRectF icon = shown->imgView()->convertRectToView(shown->imgView()->bounds(), nullptr);
+            const QRectF count = shown->unReadLable()->convertRectToView(shown->unReadLable()->bounds(), nullptr);
+            // No more than the strip between the rows and a margin on either side of it.
+            EXPECT_GT(icon.top(), caption.bottom());
+            EXPECT_LE(icon.top() - caption.bottom(), 40);
+            EXPECT_GE(icon.top(), row.top());
+            EXPECT_LE(count.bottom(), row.bottom());
+            EXPECT_LE(shown->frame().bottom(), rowInTable.height());
+        }
+        EXPECT_EQ(table->frame().height(), rowInTable.bottom());
+        EXPECT_FALSE(ScreenDriver::screenshot(scope ? QStringLiteral("home-tiles-scope-view.png")
+                                                    : QStringLiteral("home-tiles-own-view.png"))
+                         .isEmpty());
+    }
 }

@@ -279,6 +279,77 @@ TEST_F(NoticeList, RowsShowTheirIconTextColourAndHeight)
     ScreenDriver::screenshot(QStringLiteral("notice-full-box.png"));
 }
 
+// Where the label's lines start, as it lays `text` out `width` wide: after
+// a line separator, and at each character the text takes more room with
+// than without (the label fills its lines one after the other).
+namespace {
+QList<qsizetype> noticeLineStarts(const QString& text, double width)
+{
+    const QFont font = Style::systemFont(Cell::kFontSize);
+    const auto height = [&](qsizetype length) {
+        return VKRichTextView::boundingRectWithSize(QSizeF(width, 10000), font, text.left(length), 0, Qt::black, Qt::black)
+            .height();
+    };
+    QList<qsizetype> starts{0};
+    for (qsizetype p = 1; p < text.size(); ++p)
+        if (text.at(p - 1) == QChar::LineSeparator || (text.at(p) != QChar::LineSeparator && height(p + 1) > height(p) + 0.5))
+            starts.append(p);
+    return starts;
+}
+} // namespace
+
+// Closing punctuation never starts a line of a notice: the character before
+// it goes down with it, and nothing of the text is lost.
+TEST_F(NoticeList, ClosingPunctuationStaysWithTheCharacterBeforeIt)
+{
+    const double width = 320 - Cell::kTextInset;
+    const QList<QString> texts{
+        QStringLiteral("周一鸣把你加为客户“华信建材有限公司”的参与人"),
+        QStringLiteral("周一鸣把你加为商机“华信建材渠道合作项目1”的参与人"),
+        QStringLiteral("王芳说：“这个客户下周二再做一次演示吧。”请准备"),
+        QStringLiteral("王芳说：“这个客户下周二再做一次演示。”请准备好"),
+        QStringLiteral("李四在客户“青禾贸易”下写了一条很长的记录，提到了你，请及时查看并回复，别让客户等太久。"),
+        QStringLiteral("王芳把你加为联系人“江艳红”的参与人"),
+    };
+    bool moved = false;
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        const QString shown = Cell::shownContent(text, width);
+        EXPECT_EQ(QString(shown).remove(QChar::LineSeparator), text);
+        moved = moved || shown != text;
+        for (const qsizetype start : noticeLineStarts(shown, width)) {
+            EXPECT_FALSE(QStringLiteral("”’）」』》，。、：；？！").contains(shown.at(start))) << start;
+            EXPECT_NE(shown.at(start), QChar::LineSeparator) << start;
+        }
+    }
+    // Some of these would start a line with it.
+    EXPECT_TRUE(moved);
+
+    // In the list, as the customer notice shows on a phone.
+    notices.addNotice(CrmNoticeModel::notice(1, "3", "1", texts.first(), 0, "1", 3));
+    Screen* screen = open(3);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(rows(screen), 1);
+    Cell* cell = cellAt(screen, 0);
+    ASSERT_NE(cell, nullptr);
+    VKRichTextView* label = cell->contentLabel();
+    ASSERT_DOUBLE_EQ(label->frame().width(), width);
+    const QList<qsizetype> starts = noticeLineStarts(label->text(), label->frame().width());
+    ASSERT_EQ(starts.size(), 2);
+    EXPECT_EQ(label->text().mid(starts.at(1)).remove(QChar::LineSeparator), QStringLiteral("司”的参与人"));
+    // The row holds both lines.
+    const double needed = VKRichTextView::boundingRectWithSize(QSizeF(width, 10000), label->font(), label->text(), 0,
+                                                               Qt::black, Qt::black)
+                              .height();
+    EXPECT_GE(label->frame().height(), needed);
+    // Two lines, as many as the text takes without the separator.
+    EXPECT_EQ(needed, VKRichTextView::boundingRectWithSize(QSizeF(width, 10000), label->font(), texts.first(), 0,
+                                                           Qt::black, Qt::black)
+                          .height());
+    EXPECT_GE(cell->timeLabel()->frame().top(), label->frame().bottom());
+    ScreenDriver::screenshot(QStringLiteral("notice-closing-quote.png"));
+}
+
 // Each kind of notice opens its screen with the notice's object.
 TEST_F(NoticeList, ANoticeOpensWhatItSpeaksOf)
 {
