@@ -6,6 +6,7 @@
 #include "DiscussionModel.h"
 #include "im/chat/MessageSettingViewController.h"
 #include "im/chat/UIMessageDialogViewController.h"
+#include "im/choosers/ChooserOutcomes.h"
 #include "im/choosers/UIMyGroupMembersViewController.h"
 #include "im/store/DissModel.h"
 #include "im/store/MyCirclesModel.h"
@@ -509,7 +510,7 @@ TEST_F(MemberAdderTest, AFailedFollowGroupAdditionSaysSoAndStays)
 
 TEST_F(MemberAdderTest, TheCallModesHandTheListToTheDelegateOnceDismissed)
 {
-    for (int mode : {7, 8}) {
+    for (const auto& [mode, choice] : {std::pair{7, MemberChoice::CallColleagues}, std::pair{8, MemberChoice::CallPhoneBook}}) {
         SCOPED_TRACE(mode);
         chosen->clear();
         RecordingDelegate receiver;
@@ -525,8 +526,8 @@ TEST_F(MemberAdderTest, TheCallModesHandTheListToTheDelegateOnceDismissed)
         ASSERT_TRUE(ok(adder));
         EXPECT_EQ(rootScreen->presentedViewController(), nullptr);
         ASSERT_EQ(receiver.calls.size(), 1);
-        EXPECT_EQ(receiver.calls.first().second, mode);
-        EXPECT_EQ(receiver.calls.first().first, *chosen);
+        EXPECT_EQ(receiver.calls.first().second, choice);
+        EXPECT_EQ(receiver.calls.first().first, ChooserOutcomes::memberRefs(*chosen));
     }
 }
 
