@@ -10,6 +10,7 @@
 #include "im/choosers/UIMyGroupMembersViewController.h"
 #include "im/store/DissModel.h"
 #include "im/store/MyCirclesModel.h"
+#include "im/store/NSMutableArrayAddMember.h"
 #include "toolkit/WaitViewUtil.h"
 #include "ui/UIImage.h"
 #include "ui/UINavigationItem.h"
@@ -380,7 +381,17 @@ TEST_F(MemberAdderTest, AddingToADiscussionGroupAnnouncesTheFirst)
         EXPECT_TRUE(backend.waitForSocketMessage(QStringLiteral("新人[张伟]加入")).has_value());
         if (withSettings) {
             EXPECT_EQ(top(), settings);
-            EXPECT_EQ(settings->membersArray, *chosen);
+            // The settings keep each member as the messenger reads one.
+            const auto shown = [](const QVariantList& members) {
+                QStringList out;
+                for (const QVariant& member : members)
+                    out.append(NSMutableArrayAddMember::getMemberId(member.toMap()) + QLatin1Char(' ')
+                               + NSMutableArrayAddMember::getMemberName(member.toMap()) + QLatin1Char(' ')
+                               + NSMutableArrayAddMember::getMemberAvatar(member.toMap()));
+                return out;
+            };
+            EXPECT_EQ(shown(settings->membersArray), shown(*chosen));
+            EXPECT_EQ(settings->membersArray.size(), 3);
         } else {
             EXPECT_EQ(top(), rootScreen);
         }
