@@ -34,11 +34,11 @@ const bool kCallRoutesSet = [] {
         chooser->setHidesBottomBarWhenPushed(true);
         navigation->pushViewController(chooser, true);
     });
-    CallRoutes::PushCallRecord::set([](UINavigationController* navigation, const QVariantMap& record) {
+    CallRoutes::PushCallRecord::set([](UINavigationController* navigation, const CallRecordRef& record) {
         if (!navigation)
             return;
         auto* info = new UIAppProTootleRecordInfoViewController;
-        info->dataDic = record;
+        info->dataDic = record.toMap();
         navigation->pushViewController(info, true);
     });
     return true;

@@ -3,7 +3,6 @@
 #include "calls/UIAppProTootleInfoViewController.h"
 #include "calls/UIAppTootlePhoneViewController.h"
 #include "im/store/IMAccountContext.h"
-#include "im/store/NSMutableArrayAddMember.h"
 #include "im/store/ProfileModel.h"
 #include "im/store/TalkModel.h"
 #include "records/ZQBaseModel.h"
@@ -51,13 +50,20 @@ QString firstAvatar(const QVariant& avatar)
 }
 
 // A contact of a source's answer as key/values, a record or a dictionary alike.
-QVariantMap contactValues(const QVariant& contact)
+// The people of CRM contact records (contacts, directory colleagues); a
+// missing record is a person of whom nothing is known.
+MemberList contactMembers(const QList<RecordPtr>& records)
 {
-    if (contact.canConvert<RecordPtr>()) {
-        if (const RecordPtr record = contact.value<RecordPtr>())
-            return ZQRecordMapper::keyValues(record);
+    MemberList members;
+    members.reserve(records.size());
+    for (const RecordPtr& record : records) {
+        const QVariantMap c = record ? ZQRecordMapper::keyValues(record) : QVariantMap();
+        members.append({BaseModel::textValue(c.value(QStringLiteral("ID"))),
+                        BaseModel::textValue(c.value(QStringLiteral("Name"))),
+                        BaseModel::textValue(c.value(QStringLiteral("Avatar"))),
+                        BaseModel::textValue(c.value(QStringLiteral("Mobile")))});
     }
-    return contact.toMap();
+    return members;
 }
 
 // A source row: the icon, a hairline between icon and name, the name, and a
@@ -208,7 +214,7 @@ void UIAPPTootleChooseViewController::openContacts()
         // the people (chooseMemberAction), not a second time here.
         if (UINavigationController* nav = self->navigationController())
             nav->popToViewController(self, !self->tootleVC);
-        self->chooseMemberAction(variantList(*users), kContactRecords);
+        self->chooseMemberAction(contactMembers(*users), kContactRecords);
     });
     if (!picker)
         return;
@@ -256,10 +262,7 @@ void UIAPPTootleChooseViewController::gotoCompanyContactSingleSelect(bool single
     UIViewController* picker = PickerRoutes::makeColleaguePicker(options, [self](const QList<RecordPtr>& users) {
         if (!self)
             return;
-        QVariantList list;
-        for (const RecordPtr& user : users)
-            list.append(QVariant::fromValue(user));
-        self->chooseMemberAction(list, kContactRecords);
+        self->chooseMemberAction(contactMembers(users), kContactRecords);
     });
     if (UINavigationController* nav = navigationController())
         nav->pushViewController(picker, true);
@@ -267,20 +270,17 @@ void UIAPPTootleChooseViewController::gotoCompanyContactSingleSelect(bool single
         delete picker;
 }
 
-QVariantList UIAPPTootleChooseViewController::phoneBookPreselection() const
+MemberList UIAPPTootleChooseViewController::phoneBookPreselection() const
 {
-    QVariantList preselection;
-    for (const QVariantMap& m : callPeople())
-        preselection.append(QVariantMap{{"mobile", m.value("mobile")},
-                                        {"name", m.value("name")},
-                                        {"image", m.value("name").toString().left(1)}});
+    MemberList preselection;
+    for (const QVariantMap& m : callPeople()) {
+        const QString name = m.value("name").toString();
+        preselection.append({QString(), name, name.left(1), m.value("mobile").toString()});
+    }
     if (!tootleVC || tootleVC->linker().isEmpty()) {
         const auto me = profile();
         const QString name = me ? BaseModel::textValue(me->uname()) : QString();
-        preselection = {QVariantMap{{"mobile", me ? BaseModel::textValue(me->mobile()) : QString()},
-                                    {"name", name},
-                                    {"image", name.left(1)},
-                                    {"selected", "1"}}};
+        preselection = {{QString(), name, name.left(1), me ? BaseModel::textValue(me->mobile()) : QString()}};
     }
     return preselection;
 }
@@ -292,7 +292,7 @@ void UIAPPTootleChooseViewController::openPhoneBook()
         return;
     QPointer<UIAPPTootleChooseViewController> self(this);
     UIViewController* book = ChooserRoutes::makePhoneBookChooser(
-        1, phoneBookPreselection(), [self](UIViewController* chooser, const QVariantList& members) {
+        1, phoneBookPreselection(), [self](UIViewController* chooser, const MemberList& members) {
             if (!self)
                 return;
             const auto handOver = [self, members] {
@@ -340,47 +340,42 @@ QVariantMap UIAPPTootleChooseViewController::callerEntry()
             {"mobile", proccessPhone(me ? BaseModel::textValue(me->mobile()) : QString())}};
 }
 
-QVariantMap UIAPPTootleChooseViewController::contactEntry(const QVariant& contact)
+QVariantMap UIAPPTootleChooseViewController::contactEntry(const MemberRef& contact)
 {
-    const QVariantMap c = contactValues(contact);
-    return {{"member_id", BaseModel::textValue(c.value(QStringLiteral("ID")))},
+    return {{"member_id", contact.id},
             {"linker_type", "phone"},
             {"is_caller", 0},
-            {"name", BaseModel::textValue(c.value(QStringLiteral("Name")))},
-            {"avatar", BaseModel::textValue(c.value(QStringLiteral("Avatar")))},
+            {"name", contact.name},
+            {"avatar", contact.picture},
             {"type", 0},
-            {"mobile", proccessPhone(BaseModel::textValue(c.value(QStringLiteral("Mobile"))))}};
+            {"mobile", proccessPhone(contact.phone)}};
 }
 
-QVariantMap UIAPPTootleChooseViewController::phoneBookEntry(const QVariantMap& entry)
+QVariantMap UIAPPTootleChooseViewController::phoneBookEntry(const MemberRef& entry)
 {
     return {{"id", 0},
             {"linker_type", "phone"},
             {"is_caller", 0},
-            {"name", NSMutableArrayAddMember::getMemberName(entry)},
-            {"image", entry.value(QStringLiteral("image"))},
+            {"name", entry.name},
+            {"image", entry.picture},
             {"type", 0},
-            {"mobile", proccessPhone(NSMutableArrayAddMember::getMobile(entry))}};
+            {"mobile", proccessPhone(entry.phone)}};
 }
 
-void UIAPPTootleChooseViewController::chooseMemberAction(const QVariantList& members, int type)
+void UIAPPTootleChooseViewController::chooseMemberAction(const MemberList& members, MemberChoice choice)
 {
     if (tootleVC) {
-        // The call screen reads dictionaries; records become their key/values.
-        QVariantList handed;
-        for (const QVariant& member : members)
-            handed.append(type == kContactRecords ? QVariant(contactValues(member)) : member);
-        tootleVC->chooseMemberAction(handed, type);
+        tootleVC->chooseMemberAction(members, choice);
         if (UINavigationController* nav = navigationController())
             nav->dismissViewController(true);
         return;
     }
     QList<std::shared_ptr<TalkModel>> linker;
     linker.append(BaseModel::withContent<TalkModel>(callerEntry()));
-    for (const QVariant& member : members) {
-        if (type == kPhoneBookEntries)
-            linker.append(BaseModel::withContent<TalkModel>(phoneBookEntry(member.toMap())));
-        else if (type == kContactRecords)
+    for (const MemberRef& member : members) {
+        if (choice == kPhoneBookEntries)
+            linker.append(BaseModel::withContent<TalkModel>(phoneBookEntry(member)));
+        else if (choice == kContactRecords)
             linker.append(BaseModel::withContent<TalkModel>(contactEntry(member)));
     }
     auto* call = new UIAppTootlePhoneViewController;

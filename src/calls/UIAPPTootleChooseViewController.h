@@ -21,10 +21,10 @@ class UIAPPTootleChooseViewController final : public ZQListViewController, publi
     Q_OBJECT
 public:
     static constexpr const char* kResourceName = "UIAPPTootleChooseViewController";
-    // The answer's form: ZQContactModel records (CRM contacts, directory)
-    // or phone-book dictionaries.
-    static constexpr int kContactRecords = 7;
-    static constexpr int kPhoneBookEntries = 8;
+    // The answer's form: the people of ZQContactModel records (CRM
+    // contacts, directory) or of phone-book entries.
+    static constexpr MemberChoice kContactRecords = MemberChoice::CallColleagues;
+    static constexpr MemberChoice kPhoneBookEntries = MemberChoice::CallPhoneBook;
     static constexpr const char* kDefaultName = "Tuut";
 
     explicit UIAPPTootleChooseViewController(QObject* parent = nullptr);
@@ -36,7 +36,7 @@ public:
     QPointer<UIAppTootlePhoneViewController> tootleVC;
     void setTootleVC(UIAppTootlePhoneViewController* call) { tootleVC = call; }
 
-    void chooseMemberAction(const QVariantList& members, int type) override;
+    void chooseMemberAction(const MemberList& members, MemberChoice choice) override;
     void gotoCompanyContactSingleSelect(bool single, const QList<RecordPtr>& cannotReSelectUsers,
                                         const QList<RecordPtr>& selectedUsers);
     void cancelChoose();
@@ -46,11 +46,11 @@ public:
     // The participant entries a source's answer becomes (the caller's own
     // entry is made from the signed-in profile).
     static QVariantMap callerEntry();
-    static QVariantMap contactEntry(const QVariant& contact);
-    static QVariantMap phoneBookEntry(const QVariantMap& entry);
+    static QVariantMap contactEntry(const MemberRef& contact);
+    static QVariantMap phoneBookEntry(const MemberRef& entry);
     // What the phone book starts with: the running call's people that have
     // a mobile, or the user's own entry, ticked, when the call has nobody.
-    QVariantList phoneBookPreselection() const;
+    MemberList phoneBookPreselection() const;
 
     int numberOfRowsInSection(UITableView* tableView, int section) override;
     UITableViewCell* cellForRowAtIndexPath(UITableView* tableView, const IndexPath& indexPath) override;

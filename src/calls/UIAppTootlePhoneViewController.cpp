@@ -804,50 +804,45 @@ void UIAppTootlePhoneViewController::disconnectUser(std::shared_ptr<TalkModel> p
     }
 }
 
-void UIAppTootlePhoneViewController::chooseMemberAction(const QVariantList& members, int type)
+void UIAppTootlePhoneViewController::chooseMemberAction(const MemberList& members, MemberChoice choice)
 {
+    if (choice != MemberChoice::CallPhoneBook && choice != MemberChoice::CallColleagues)
+        return;
     QList<std::shared_ptr<TalkModel>> people;
-    for (const QVariant& value : members) {
+    for (const MemberRef& member : members) {
         QVariantMap record;
-        if (type == 8) {
-            const QVariantMap entry = value.toMap();
+        if (choice == MemberChoice::CallPhoneBook) {
             record = {{"id", 0},
                       {"linker_type", "phone"},
                       {"is_caller", 0},
-                      {"name", entry.value(QStringLiteral("name"))},
-                      {"image", entry.value(QStringLiteral("image"))},
+                      {"name", member.name},
+                      {"image", member.picture},
                       {"type", 0},
-                      {"mobile", entry.value(QStringLiteral("mobile"))}};
-        } else if (type == 7) {
-            const QVariantMap entry = value.toMap();
-            const QString nameText = BaseModel::textValue(entry.value(QStringLiteral("Name")));
-            const QVariant id = entry.value(QStringLiteral("ID"));
-            if (!id.isValid() || id.isNull()) {
-                record = {{"id", 0},
-                          {"linker_type", "phone"},
-                          {"is_caller", 0},
-                          {"name", nameText},
-                          {"image", nameText.isEmpty() ? QStringLiteral(" ") : nameText.left(1)},
-                          {"type", 0},
-                          {"mobile", entry.value(QStringLiteral("Mobile"))}};
-            } else {
-                record = {{"member_id", id},
-                          {"linker_type", "phone"},
-                          {"is_caller", 0},
-                          {"name", nameText},
-                          {"avatar", BaseModel::textValue(entry.value(QStringLiteral("Avatar")))},
-                          {"type", 0},
-                          {"mobile", digits(BaseModel::textValue(entry.value(QStringLiteral("Mobile"))))}};
-            }
+                      {"mobile", member.phone}};
+        } else if (member.id.isEmpty()) {
+            // Someone who is no colleague: a number, with the name's first letter for a picture.
+            record = {{"id", 0},
+                      {"linker_type", "phone"},
+                      {"is_caller", 0},
+                      {"name", member.name},
+                      {"image", member.name.isEmpty() ? QStringLiteral(" ") : member.name.left(1)},
+                      {"type", 0},
+                      {"mobile", member.phone}};
         } else {
-            return;
+            record = {{"member_id", member.id},
+                      {"linker_type", "phone"},
+                      {"is_caller", 0},
+                      {"name", member.name},
+                      {"avatar", member.picture},
+                      {"type", 0},
+                      {"mobile", digits(member.phone)}};
         }
         people.append(BaseModel::withContent<TalkModel>(record));
     }
     addTalk(people);
 }
 
-std::optional<bool> UIAppTootlePhoneViewController::canSelect(const QVariantMap&, const QVariantList& chosen)
+std::optional<bool> UIAppTootlePhoneViewController::canSelect(const MemberRef&, const MemberList& chosen)
 {
     if (chosen.size() < kMaxParticipants - linker_.size())
         return true;

@@ -114,8 +114,8 @@ public:
     void disconnectUser(std::shared_ptr<TalkModel> participant);
 
     // --- Chooser answers.
-    void chooseMemberAction(const QVariantList& members, int type) override;
-    std::optional<bool> canSelect(const QVariantMap& candidate, const QVariantList& chosen) override;
+    void chooseMemberAction(const MemberList& members, MemberChoice choice) override;
+    std::optional<bool> canSelect(const MemberRef& candidate, const MemberList& chosen) override;
     std::optional<qulonglong> maxCount() override;
 
     // --- Table: two rows, the grid and the log.

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "records/MemberRef.h"
 #include "routes/Route.h"
 
 #include <QList>
 #include <QString>
-#include <QVariantMap>
 
 #include <memory>
 
@@ -48,12 +48,12 @@ struct PushCallChooser : Route<PushCallChooser, void(UINavigationController* nav
 };
 inline void pushCallChooser(UINavigationController* navigation) { PushCallChooser::call(navigation); }
 
-// The calls with the people of one call record (`record` as the message
-// centre's list holds it), pushed; nothing opens without a navigation.
-struct PushCallRecord : Route<PushCallRecord, void(UINavigationController* navigation, const QVariantMap& record)> {
+// The calls with the people of one call record of the message centre's
+// list, pushed; nothing opens without a navigation.
+struct PushCallRecord : Route<PushCallRecord, void(UINavigationController* navigation, const CallRecordRef& record)> {
     static constexpr const char* kName = "CallRoutes::pushCallRecord";
 };
-inline void pushCallRecord(UINavigationController* navigation, const QVariantMap& record)
+inline void pushCallRecord(UINavigationController* navigation, const CallRecordRef& record)
 {
     PushCallRecord::call(navigation, record);
 }

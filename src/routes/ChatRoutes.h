@@ -1,9 +1,9 @@
 #pragma once
 
+#include "records/MemberRef.h"
 #include "routes/Route.h"
 
 #include <QString>
-#include <QVariantList>
 
 class UINavigationController;
 class UIViewController;
@@ -37,10 +37,10 @@ inline UIViewController* makeChat(ChatKind kind, const QString& title, const QSt
 // stack show `members` and the stack is popped to them. False when no
 // settings screen is on the stack (nothing changes then).
 struct ShowJoinedMembers : Route<ShowJoinedMembers, bool(UINavigationController* navigation,
-                                                         const QVariantList& members)> {
+                                                         const MemberList& members)> {
     static constexpr const char* kName = "ChatRoutes::showJoinedMembers";
 };
-inline bool showJoinedMembers(UINavigationController* navigation, const QVariantList& members)
+inline bool showJoinedMembers(UINavigationController* navigation, const MemberList& members)
 {
     return ShowJoinedMembers::call(navigation, members);
 }

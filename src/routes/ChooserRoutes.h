@@ -1,10 +1,9 @@
 #pragma once
 
+#include "records/MemberRef.h"
 #include "routes/Route.h"
 
 #include <QString>
-#include <QVariantList>
-#include <QVariantMap>
 #include <functional>
 #include <optional>
 
@@ -15,11 +14,11 @@ class UIViewController;
 class ChooseMemberDelegate {
 public:
     virtual ~ChooseMemberDelegate() = default;
-    // The chosen member records and the chooser's mode (`editType`).
-    virtual void chooseMemberAction(const QVariantList& members, int type) = 0;
+    // The chosen members and what they were chosen for.
+    virtual void chooseMemberAction(const MemberList& members, MemberChoice choice) = 0;
     // Whether `candidate` may join `chosen`; false refuses it silently.
-    virtual std::optional<bool> canSelect(const QVariantMap& /*candidate*/,
-                                          const QVariantList& /*chosen*/)
+    virtual std::optional<bool> canSelect(const MemberRef& /*candidate*/,
+                                          const MemberList& /*chosen*/)
     {
         return std::nullopt;
     }
@@ -32,30 +31,31 @@ namespace ChooserRoutes {
 
 // Makes the searchable phone-book chooser (`talkLinker` its mode, as the
 // chooser reads it) with `selected` already chosen. Its OK hands the
-// chooser and the chosen entries to `onChoose` and leaves closing to the
+// chooser and the chosen people (a name, the letter shown for a picture and
+// the number; no member id) to `onChoose` and leaves closing to the
 // opener; the opener places it.
 struct MakePhoneBookChooser
-    : Route<MakePhoneBookChooser, UIViewController*(int talkLinker, const QVariantList& selected,
+    : Route<MakePhoneBookChooser, UIViewController*(int talkLinker, const MemberList& selected,
                                                     std::function<void(UIViewController* chooser,
-                                                                       const QVariantList& members)>
+                                                                       const MemberList& members)>
                                                         onChoose)> {
     static constexpr const char* kName = "ChooserRoutes::makePhoneBookChooser";
 };
 inline UIViewController* makePhoneBookChooser(
-    int talkLinker, const QVariantList& selected,
-    std::function<void(UIViewController* chooser, const QVariantList& members)> onChoose)
+    int talkLinker, const MemberList& selected,
+    std::function<void(UIViewController* chooser, const MemberList& members)> onChoose)
 {
     return MakePhoneBookChooser::call(talkLinker, selected, std::move(onChoose));
 }
 
-// Makes the searchable colleague list of the messenger (`fromType` 1: the
-// message centre's); the opener places it.
-struct MakeContactsSearch : Route<MakeContactsSearch, UIViewController*(int fromType)> {
+// Makes the searchable colleague list of the messenger opened from `origin`;
+// the opener places it.
+struct MakeContactsSearch : Route<MakeContactsSearch, UIViewController*(ContactsListOrigin origin)> {
     static constexpr const char* kName = "ChooserRoutes::makeContactsSearch";
 };
-inline UIViewController* makeContactsSearch(int fromType)
+inline UIViewController* makeContactsSearch(ContactsListOrigin origin)
 {
-    return MakeContactsSearch::call(fromType);
+    return MakeContactsSearch::call(origin);
 }
 
 // Makes the searchable member list of team group `groupId` titled `title`;
@@ -64,12 +64,12 @@ inline UIViewController* makeContactsSearch(int fromType)
 struct MakeGroupMemberPicker
     : Route<MakeGroupMemberPicker,
             UIViewController*(qint64 groupId, const QString& title,
-                              std::function<void(const QVariantList& members)> onChoose)> {
+                              std::function<void(const MemberList& members)> onChoose)> {
     static constexpr const char* kName = "ChooserRoutes::makeGroupMemberPicker";
 };
 inline UIViewController*
 makeGroupMemberPicker(qint64 groupId, const QString& title,
-                      std::function<void(const QVariantList& members)> onChoose)
+                      std::function<void(const MemberList& members)> onChoose)
 {
     return MakeGroupMemberPicker::call(groupId, title, std::move(onChoose));
 }

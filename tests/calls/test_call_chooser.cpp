@@ -145,8 +145,7 @@ TEST_F(CallChooser, ANewCallOffersTheThreeSourcesAndTheMinutesButNoCancel)
 TEST_F(CallChooser, CrmContactsBecomeNumberedEntriesBehindTheCaller)
 {
     UIAPPTootleChooseViewController* chooser = pushChooser();
-    chooser->chooseMemberAction({QVariant::fromValue(contact("c1", "李四", "+86 139-0000-0001")),
-                                 QVariant::fromValue(contact("c2", "王五", "137 0000 0002", "http://pic/w.jpg"))},
+    chooser->chooseMemberAction({{"c1", "李四", "", "+86 139-0000-0001"}, {"c2", "王五", "http://pic/w.jpg", "137 0000 0002"}},
                                 UIAPPTootleChooseViewController::kContactRecords);
     pumpUntil([this] { return presentedCall() != nullptr && settled() && top() == rootScreen; });
     UIAppTootlePhoneViewController* call = presentedCall();
@@ -169,11 +168,9 @@ TEST_F(CallChooser, CrmContactsBecomeNumberedEntriesBehindTheCaller)
 TEST_F(CallChooser, PhoneBookEntriesCarryNoMemberIdAndTheirPicture)
 {
     UIAPPTootleChooseViewController* chooser = pushChooser();
-    chooser->chooseMemberAction({QVariantMap{{"mobile", "13800000000"}, {"name", "张三"}, {"image", "张"},
-                                             {"selected", "1"}},
-                                 QVariantMap{{"mobile", "139-0000-0001"}, {"uname", "李四"}, {"name", "小李"},
-                                             {"image", "李"}},
-                                 QVariantMap{{"mobile", "13700000002"}, {"name", "王五"}, {"image", "王"}}},
+    chooser->chooseMemberAction({{"", "张三", "张", "13800000000"},
+                                 {"", "李四", "李", "139-0000-0001"},
+                                 {"", "王五", "王", "13700000002"}},
                                 UIAPPTootleChooseViewController::kPhoneBookEntries);
     pumpUntil([this] { return presentedCall() != nullptr && settled(); });
     UIAppTootlePhoneViewController* call = presentedCall();
@@ -195,7 +192,7 @@ TEST_F(CallChooser, PhoneBookEntriesCarryNoMemberIdAndTheirPicture)
 TEST_F(CallChooser, AnAnswerOfAnotherFormStartsACallWithTheCallerOnly)
 {
     UIAPPTootleChooseViewController* chooser = pushChooser();
-    chooser->chooseMemberAction({QVariantMap{{"mobile", "13700000002"}, {"name", "王五"}}}, 3);
+    chooser->chooseMemberAction({{"", "王五", "", "13700000002"}}, MemberChoice::MailReceivers);
     pumpUntil([this] { return presentedCall() != nullptr; });
     ASSERT_TRUE(presentedCall());
     screen = presentedCall();
@@ -244,10 +241,9 @@ TEST_F(CallChooser, CrmContactsOfANewCallAreOpenedForTheMessenger)
 TEST_F(CallChooser, ThePhoneBookOfANewCallStartsWithTheUserTicked)
 {
     UIAPPTootleChooseViewController* chooser = pushChooser();
-    const QVariantList preselection = chooser->phoneBookPreselection();
+    const MemberList preselection = chooser->phoneBookPreselection();
     ASSERT_EQ(preselection.size(), 1);
-    EXPECT_EQ(lines(preselection.first().toMap()),
-              lines(QVariantMap{{"mobile", "138-0000-0000"}, {"name", "张三"}, {"image", "张"}, {"selected", "1"}}));
+    EXPECT_EQ(preselection.first(), (MemberRef{"", "张三", "张", "138-0000-0000"}));
 }
 
 class RunningCallChooser : public CallChooser {
@@ -312,11 +308,10 @@ TEST_F(RunningCallChooser, ThePhoneBookStartsWithTheCallsPeopleUnticked)
     ASSERT_FALSE(screen.isNull());
     UIAPPTootleChooseViewController* chooser = openFromAddTile();
     ASSERT_TRUE(chooser);
-    const QVariantList preselection = chooser->phoneBookPreselection();
+    const MemberList preselection = chooser->phoneBookPreselection();
     ASSERT_EQ(preselection.size(), 2);
-    EXPECT_EQ(lines(preselection.at(1).toMap()),
-              lines(QVariantMap{{"mobile", "13700000000"}, {"name", "Tuut"}, {"image", "T"}}));
-    EXPECT_FALSE(preselection.first().toMap().contains(QStringLiteral("selected")));
+    EXPECT_EQ(preselection.first(), (MemberRef{"", "张三", "张", "13800000000"}));
+    EXPECT_EQ(preselection.at(1), (MemberRef{"", "Tuut", "T", "13700000000"}));
 }
 
 TEST_F(RunningCallChooser, CrmContactsStartFromTheCallsPeople)

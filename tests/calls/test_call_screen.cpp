@@ -450,10 +450,10 @@ TEST_F(CallScreen, AddingDropsKnownNumbersAndTheCaller)
     im.setTalkLog("s2", log({logPerson("张三", "13800000000", 1, 1), logPerson("王五", "13700000000", 1)}));
     present(UIAppTootlePhoneViewController::kRestore, {}, QStringLiteral("s2"));
     ASSERT_FALSE(screen.isNull());
-    screen->chooseMemberAction({QVariantMap{{"name", "赵六"}, {"image", "赵"}, {"mobile", "13600000000"}},
-                                QVariantMap{{"name", "王五"}, {"image", "王"}, {"mobile", "13700000000"}},
-                                QVariantMap{{"name", "我"}, {"image", "我"}, {"mobile", "13800000000"}}},
-                               8);
+    screen->chooseMemberAction({{"", "赵六", "赵", "13600000000"},
+                                {"", "王五", "王", "13700000000"},
+                                {"", "我", "我", "13800000000"}},
+                               MemberChoice::CallPhoneBook);
     const auto add = backend.waitForRequest(im.path("talk/addTalkUsers"));
     ASSERT_TRUE(add);
     EXPECT_EQ(add->field("phones[赵六]"), QStringLiteral("13600000000"));

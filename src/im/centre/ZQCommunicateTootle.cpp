@@ -178,7 +178,8 @@ UITableViewCell* ZQCommunicateViewController::tootleCell(UITableView* table, int
 void ZQCommunicateViewController::openTalkRecord(int row)
 {
     UINavigationController* stack = fromViewController ? fromViewController->navigationController() : nullptr;
-    CallRoutes::pushCallRecord(stack ? stack : navigationController(), tootleDataArray->value(row).toMap());
+    CallRoutes::pushCallRecord(stack ? stack : navigationController(),
+                               CallRecordRef::fromMap(tootleDataArray->value(row).toMap()));
 }
 
 void ZQCommunicateViewController::deleteTalkRecord(int row)

@@ -582,7 +582,7 @@ void ZQCommunicateViewController::openContacts()
 {
     if (!navigationController())
         return;
-    UIViewController* contacts = ChooserRoutes::makeContactsSearch(1);
+    UIViewController* contacts = ChooserRoutes::makeContactsSearch(ContactsListOrigin::MessageCentre);
     contacts->setHidesBottomBarWhenPushed(true);
     navigationController()->pushViewController(contacts, true);
 }

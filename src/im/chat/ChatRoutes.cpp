@@ -28,12 +28,12 @@ const bool kChatRoutesSet = [] {
         return chat;
     });
     ChatRoutes::ShowJoinedMembers::set([](UINavigationController* navigation,
-                                          const QVariantList& members) {
+                                          const MemberList& members) {
         auto* settings =
             navigation ? navigation->findViewController<MessageSettingViewController>() : nullptr;
         if (!settings)
             return false;
-        settings->setMembersArray(members);
+        settings->setMembersArray(memberMaps(members));
         if (settings->tableView())
             settings->tableView()->reloadData();
         if (settings->isViewLoaded())

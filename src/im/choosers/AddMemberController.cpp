@@ -292,8 +292,7 @@ void AddMemberController::didSelectRowAtIndexPath(UITableView* table, const Inde
         if (check)
             check->setImage(UIImage::imageNamed(QString::fromUtf8(kUnchosenImage)));
     } else {
-        if (isCallMode() && chooseDelegate
-            && chooseDelegate->canSelect(member, *members) == std::optional<bool>(false))
+        if (isCallMode() && ChooserOutcomes::receiverRefuses(chooseDelegate, member, *members))
             return;
         if (check)
             check->setImage(UIImage::imageNamed(QString::fromUtf8(kChosenImage)));

@@ -73,8 +73,7 @@ void ChooseMemberController::modifyDiscussionGroup()
 
 void ChooseMemberController::addReceiverForMail(int type)
 {
-    if (chooseDelegate)
-        chooseDelegate->chooseMemberAction(QVariantList(*members), type);
+    ChooserOutcomes::handOver(chooseDelegate, QVariantList(*members), type);
     if (navigationController())
         navigationController()->popViewController(false);
 }

@@ -363,7 +363,7 @@ void ChooseMemberController::didSelectRowAtIndexPath(UITableView* table, const I
         if (check)
             check->setImage(UIImage::imageNamed(QString::fromUtf8(kUnchosenImage)));
     } else {
-        if (chooseDelegate && chooseDelegate->canSelect(member, *members) == std::optional<bool>(false))
+        if (ChooserOutcomes::receiverRefuses(chooseDelegate, member, *members))
             return;
         if (check)
             check->setImage(UIImage::imageNamed(QString::fromUtf8(kChosenImage)));

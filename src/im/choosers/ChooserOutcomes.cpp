@@ -24,6 +24,46 @@
 
 namespace ChooserOutcomes {
 
+MemberRef memberRef(const QVariantMap& member)
+{
+    return {NSMutableArrayAddMember::getMemberId(member), NSMutableArrayAddMember::getMemberName(member),
+            NSMutableArrayAddMember::getMemberAvatar(member), NSMutableArrayAddMember::getMobile(member)};
+}
+
+MemberList memberRefs(const QVariantList& members)
+{
+    MemberList refs;
+    refs.reserve(members.size());
+    for (const QVariant& member : members)
+        refs.append(memberRef(member.toMap()));
+    return refs;
+}
+
+std::optional<MemberChoice> memberChoice(int editType)
+{
+    switch (editType) {
+    case 3: return MemberChoice::MailReceivers;
+    case 4: return MemberChoice::MailCopies;
+    case 7: return MemberChoice::CallColleagues;
+    case 8: return MemberChoice::CallPhoneBook;
+    case 9: return MemberChoice::TeamMembers;
+    default: return std::nullopt;
+    }
+}
+
+void handOver(ChooseMemberDelegate* receiver, const QVariantList& chosen, int editType)
+{
+    if (const std::optional<MemberChoice> choice = memberChoice(editType); receiver && choice)
+        receiver->chooseMemberAction(memberRefs(chosen), *choice);
+}
+
+bool receiverRefuses(ChooseMemberDelegate* receiver, const QVariantMap& candidate, const QVariantList& chosen)
+{
+    if (!receiver)
+        return false;
+    return receiver->canSelect(memberRef(candidate), memberRefs(chosen)) == std::optional<bool>(false);
+}
+
 QString joinedIds(const QVariantList& members)
 {
     QStringList ids;
@@ -109,7 +149,7 @@ void showJoinedMembers(UIViewController* screen, const QVariantList& members)
     UINavigationController* navigation = screen ? screen->navigationController() : nullptr;
     if (!navigation)
         return;
-    if (!ChatRoutes::showJoinedMembers(navigation, members))
+    if (!ChatRoutes::showJoinedMembers(navigation, memberRefs(members)))
         navigation->popToRootViewController(true);
 }
 
@@ -119,7 +159,7 @@ void handToDelegate(UIViewController* screen, ChooseMemberDelegate* receiver,
     // The screen is gone once dismissed; the receiver gets the list then.
     UIViewController* shown =
         screen->navigationController() ? static_cast<UIViewController*>(screen->navigationController()) : screen;
-    shown->dismissViewController(true, [receiver, chosen, mode] { receiver->chooseMemberAction(*chosen, mode); });
+    shown->dismissViewController(true, [receiver, chosen, mode] { handOver(receiver, *chosen, mode); });
 }
 
 } // namespace ChooserOutcomes

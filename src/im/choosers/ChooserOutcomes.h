@@ -1,10 +1,13 @@
 #pragma once
 
+#include "records/MemberRef.h"
+
 #include <QRectF>
 #include <QString>
 #include <QVariantList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class ChooseMemberDelegate;
 class UIButton;
@@ -14,6 +17,22 @@ class UIViewController;
 // list. Each takes the screen that acts; a reply that arrives after the
 // screen has gone changes no screen. Main thread.
 namespace ChooserOutcomes {
+
+// A member dictionary of any shape as the messenger reads a member: its id,
+// name, picture and the digits of its number.
+MemberRef memberRef(const QVariantMap& member);
+MemberList memberRefs(const QVariantList& members);
+
+// What a chooser in mode `editType` hands its receiver the chosen for; none
+// for a mode that hands nothing over.
+std::optional<MemberChoice> memberChoice(int editType);
+
+// Hands the chosen to the receiver with what a chooser in mode `editType`
+// chose them for; nothing for a mode that hands nothing over.
+void handOver(ChooseMemberDelegate* receiver, const QVariantList& chosen, int editType);
+
+// Whether the receiver lets `candidate` join `chosen`; false refuses it.
+bool receiverRefuses(ChooseMemberDelegate* receiver, const QVariantMap& candidate, const QVariantList& chosen);
 
 // The member ids of the list joined by single commas.
 QString joinedIds(const QVariantList& members);

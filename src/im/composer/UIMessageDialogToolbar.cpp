@@ -454,7 +454,7 @@ void UIMessageDialogToolbar::openMemberChooser(qint64 groupId)
         return;
     QPointer<UIMessageDialogToolbar> self(this);
     UIViewController* chooser =
-        ChooserRoutes::makeGroupMemberPicker(groupId, QStringLiteral("@用户"), [self](const QVariantList& members) {
+        ChooserRoutes::makeGroupMemberPicker(groupId, QStringLiteral("@用户"), [self](const MemberList& members) {
             if (!self || members.isEmpty())
                 return;
             const QVariantMap member = members.first().toMap();

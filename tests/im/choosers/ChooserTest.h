@@ -28,19 +28,19 @@
 // A chooser's result receiver that records what it got.
 class RecordingDelegate final : public ChooseMemberDelegate {
 public:
-    void chooseMemberAction(const QVariantList& chosen, int type) override
+    void chooseMemberAction(const MemberList& chosen, MemberChoice choice) override
     {
-        calls.append({chosen, type});
+        calls.append({chosen, choice});
     }
-    std::optional<bool> canSelect(const QVariantMap& candidate, const QVariantList&) override
+    std::optional<bool> canSelect(const MemberRef& candidate, const MemberList&) override
     {
         if (refused.isEmpty())
             return std::nullopt;
-        return !refused.contains(candidate.value(QStringLiteral("member_id"), candidate.value(QStringLiteral("mid"))).toString());
+        return !refused.contains(candidate.id);
     }
     std::optional<qulonglong> maxCount() override { return most; }
 
-    QList<QPair<QVariantList, int>> calls;
+    QList<QPair<MemberList, MemberChoice>> calls;
     QStringList refused;
     std::optional<qulonglong> most;
 };

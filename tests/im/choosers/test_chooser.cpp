@@ -8,6 +8,7 @@
 #include "im/chat/MessageSettingViewController.h"
 #include "im/chat/UIMessageDialogViewController.h"
 #include "im/choosers/ChooseGroupController.h"
+#include "im/choosers/ChooserOutcomes.h"
 #include "im/choosers/UIChooseMemberSearchController.h"
 #include "im/choosers/UIMessageChooseToolBar.h"
 #include "server/ZQUtilities.h"
@@ -296,18 +297,23 @@ TEST_F(ChooserTest, OkInModeOneAddsToTheGroupAndReturnsToItsSettings)
 TEST_F(ChooserTest, DelegateModesHandTheListOver)
 {
     team();
-    for (int mode : {3, 4, 9}) {
+    const struct {
+        int mode;
+        MemberChoice choice;
+    } handing[] = {{3, MemberChoice::MailReceivers}, {4, MemberChoice::MailCopies}, {9, MemberChoice::TeamMembers}};
+    for (const auto& [mode, choice] : handing) {
         RecordingDelegate receiver;
         auto* chooser = open(mode, [&receiver](ChooseMemberController* c) { c->chooseDelegate = &receiver; });
         ASSERT_TRUE(tapName(QStringLiteral("王芳")));
         ASSERT_TRUE(driver.tap(chooser->okButton()));
         settle();
         ASSERT_EQ(receiver.calls.size(), 1) << mode;
-        EXPECT_EQ(receiver.calls.first().second, mode);
-        EXPECT_EQ(receiver.calls.first().first.size(), 1);
+        EXPECT_EQ(receiver.calls.first().second, choice);
+        ASSERT_EQ(receiver.calls.first().first.size(), 1);
+        EXPECT_EQ(receiver.calls.first().first.first().name, QStringLiteral("王芳"));
         EXPECT_EQ(top(), rootScreen) << mode;
     }
-    for (int mode : {7, 8}) {
+    for (const auto& [mode, choice] : {std::pair{7, MemberChoice::CallColleagues}, std::pair{8, MemberChoice::CallPhoneBook}}) {
         RecordingDelegate receiver;
         auto* nav = new UINavigationController(new ChooseMemberController);
         auto* chooser = qobject_cast<ChooseMemberController*>(nav->topViewController());
@@ -321,8 +327,8 @@ TEST_F(ChooserTest, DelegateModesHandTheListOver)
         ASSERT_TRUE(driver.tap(chooser->okButton()));
         settle();
         ASSERT_EQ(receiver.calls.size(), 1) << mode;
-        EXPECT_EQ(receiver.calls.first().second, mode);
-        EXPECT_EQ(receiver.calls.first().first, *chosen);
+        EXPECT_EQ(receiver.calls.first().second, choice);
+        EXPECT_EQ(receiver.calls.first().first, ChooserOutcomes::memberRefs(*chosen));
         EXPECT_EQ(chosen->size(), 2);
         EXPECT_EQ(rootScreen->presentedViewController(), nullptr) << mode;
     }

@@ -6,9 +6,11 @@
 #include "DiscussionModel.h"
 #include "im/chat/MessageSettingViewController.h"
 #include "im/chat/UIMessageDialogViewController.h"
+#include "im/choosers/ChooserOutcomes.h"
 #include "im/choosers/UIMyGroupMembersViewController.h"
 #include "im/store/DissModel.h"
 #include "im/store/MyCirclesModel.h"
+#include "im/store/NSMutableArrayAddMember.h"
 #include "toolkit/WaitViewUtil.h"
 #include "ui/UIImage.h"
 #include "ui/UINavigationItem.h"
@@ -379,7 +381,17 @@ TEST_F(MemberAdderTest, AddingToADiscussionGroupAnnouncesTheFirst)
         EXPECT_TRUE(backend.waitForSocketMessage(QStringLiteral("新人[张伟]加入")).has_value());
         if (withSettings) {
             EXPECT_EQ(top(), settings);
-            EXPECT_EQ(settings->membersArray, *chosen);
+            // The settings keep each member as the messenger reads one.
+            const auto shown = [](const QVariantList& members) {
+                QStringList out;
+                for (const QVariant& member : members)
+                    out.append(NSMutableArrayAddMember::getMemberId(member.toMap()) + QLatin1Char(' ')
+                               + NSMutableArrayAddMember::getMemberName(member.toMap()) + QLatin1Char(' ')
+                               + NSMutableArrayAddMember::getMemberAvatar(member.toMap()));
+                return out;
+            };
+            EXPECT_EQ(shown(settings->membersArray), shown(*chosen));
+            EXPECT_EQ(settings->membersArray.size(), 3);
         } else {
             EXPECT_EQ(top(), rootScreen);
         }
@@ -509,7 +521,7 @@ TEST_F(MemberAdderTest, AFailedFollowGroupAdditionSaysSoAndStays)
 
 TEST_F(MemberAdderTest, TheCallModesHandTheListToTheDelegateOnceDismissed)
 {
-    for (int mode : {7, 8}) {
+    for (const auto& [mode, choice] : {std::pair{7, MemberChoice::CallColleagues}, std::pair{8, MemberChoice::CallPhoneBook}}) {
         SCOPED_TRACE(mode);
         chosen->clear();
         RecordingDelegate receiver;
@@ -525,8 +537,8 @@ TEST_F(MemberAdderTest, TheCallModesHandTheListToTheDelegateOnceDismissed)
         ASSERT_TRUE(ok(adder));
         EXPECT_EQ(rootScreen->presentedViewController(), nullptr);
         ASSERT_EQ(receiver.calls.size(), 1);
-        EXPECT_EQ(receiver.calls.first().second, mode);
-        EXPECT_EQ(receiver.calls.first().first, *chosen);
+        EXPECT_EQ(receiver.calls.first().second, choice);
+        EXPECT_EQ(receiver.calls.first().first, ChooserOutcomes::memberRefs(*chosen));
     }
 }
 
