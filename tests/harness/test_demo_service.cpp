@@ -361,17 +361,6 @@ TEST_F(DemoService, ARestartKeepsTheTimeOfEachWrite)
 TEST_F(DemoService, ARestartKeepsARegisteredAccountAndABoundNumber)
 {
     ASSERT_TRUE(start()) << qPrintable(service.errors());
-    const auto shownCode = [&](const QString& phone) {
-        static const QRegularExpression shown(QStringLiteral("短信验证码 (\\d+) 已发往 (\\d+)"));
-        QString code;
-        pumpUntil([&] {
-            for (const QRegularExpressionMatch& match : shown.globalMatch(service.errors()))
-                if (match.captured(2) == phone)
-                    code = match.captured(1);
-            return !code.isEmpty();
-        });
-        return code;
-    };
     const QString fromType = AppConfig::shared().clientType();
     const QString newcomer = QStringLiteral("13900000021");
     const QString password = QStringLiteral("Newcomer-77");
