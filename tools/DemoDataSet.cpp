@@ -762,6 +762,8 @@ void DemoDataSet::socketFrame(FakeBackend& backend, const QString& message)
     const QString addressee = text(company_.value(QStringLiteral("account")).toObject(), "muid");
     const QString phone = platform_.phoneOfToken(token);
     const bool addressed = !phone.isEmpty() && platform_.user(phone).muid == addressee;
+    // Pushes meant for one member go to the sockets logged in as that member.
+    backend.nameSender(active && !phone.isEmpty() ? platform_.user(phone).muid : QString());
     if (active && addressed && !welcomed_ && !welcomeTimer_.isActive())
         welcomeTimer_.start(welcomeDelayMs_);
 }
@@ -784,7 +786,7 @@ void DemoDataSet::welcome(FakeBackend& backend, qint64 time, bool push)
     journal({{"kind", "welcome"}, {"time", time}});
     const QJsonObject frame{{"type", "msg"}, {"qzid", companyId()}, {"u", from}, {"mt", "0"},
                             {"c", message}, {"tl", text(welcome, "name")}, {"st", QString::number(time)}};
-    backend.pushFrame(QString::fromUtf8(QJsonDocument(frame).toJson(QJsonDocument::Compact)));
+    backend.pushFrameTo(self, QString::fromUtf8(QJsonDocument(frame).toJson(QJsonDocument::Compact)));
 }
 
 // The home dashboards: the account's own and those of the scopes a manager

@@ -126,6 +126,7 @@ private:
         QJsonObject log{}; // as "talk/getTalkLog" answers it
         qint64 talkId = 0; // the record the call ends in
         qint64 started = 0;
+        QString caller{}; // the member who placed it, whose record it is
     };
     void startCall(FakeBackend& backend, const QString& session, const RecordedRequest& request);
     // The people a start or an addition names by its parts "members[ID]" and "phones[NAME]".

@@ -116,15 +116,18 @@ void DemoDataSet::startCall(FakeBackend& backend, const QString& session, const 
     const AccountPlatformModel::User caller = callerOf(platform_, accountPhone(), request);
     Call call;
     call.started = QDateTime::currentSecsSinceEpoch();
+    call.caller = caller.muid;
     QList<QJsonObject> called;
     const QString talkId = request.field(QStringLiteral("talk_id")).value_or(QString());
     if (!talkId.isEmpty()) {
-        // A redial rings the people of the record again.
+        // A redial rings the people of the record again, the others of the
+        // call as the caller's own list shows them.
         call.talkId = talkId.toLongLong();
         for (const QJsonValue& value : im_.talkRecords()) {
             if (textOf(value.toObject(), "talk_id") != talkId)
                 continue;
-            for (const QJsonValue& person : value.toObject().value(QStringLiteral("linker")).toArray())
+            const QJsonObject seen = im_.talkSeenBy(value.toObject(), caller.muid);
+            for (const QJsonValue& person : seen.value(QStringLiteral("linker")).toArray())
                 called.append(callParticipant(textOf(person.toObject(), "member_id"), textOf(person.toObject(), "name"),
                                               textOf(person.toObject(), "mobile")));
         }
@@ -227,8 +230,9 @@ void DemoDataSet::endCall(const FakeBackend& backend, const QString& session)
     Call call = calls_.take(session);
     call.log.insert(QStringLiteral("talkStatus"), 1);
     im_.setTalkLog(session, call.log);
-    // The call's record: the people called (the user is the caller), and
-    // this call first in its history, above a redialled record's earlier ones.
+    // The call's record is its caller's: the people called, and this call
+    // first in its history, above a redialled record's earlier ones (as the
+    // caller saw them); the others of the call see it from their side.
     QJsonArray people;
     for (const QJsonValue& value : call.log.value(QStringLiteral("linker")).toArray()) {
         const QJsonObject person = value.toObject();
@@ -245,13 +249,13 @@ void DemoDataSet::endCall(const FakeBackend& backend, const QString& session)
     for (const QJsonValue& value : im_.talkRecords()) {
         id = qMax(id, value.toObject().value(QStringLiteral("id")).toInteger());
         if (value.toObject().value(QStringLiteral("talk_id")).toInteger() == call.talkId)
-            history = value.toObject().value(QStringLiteral("history")).toArray();
+            history = im_.talkSeenBy(value.toObject(), call.caller).value(QStringLiteral("history")).toArray();
     }
     history.prepend(QJsonObject{{"created", call.started},
                                 {"is_caller", 1},
                                 {"total_time", QDateTime::currentSecsSinceEpoch() - call.started}});
-    const QJsonObject record{{"id", id + 1},          {"talk_id", call.talkId}, {"created", call.started},
-                             {"is_caller", 1},        {"linker", people},       {"history", history}};
+    const QJsonObject record{{"id", id + 1},   {"talk_id", call.talkId}, {"created", call.started}, {"is_caller", 1},
+                             {"linker", people}, {"history", history},   {"owner", call.caller}};
     keepCallRecord(backend, record);
     journal({{"kind", "call"}, {"record", record}});
 }

@@ -9,6 +9,7 @@
 
 #include <QJsonArray>
 #include <QJsonValue>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -62,6 +63,28 @@ protected:
     {
         return service.send("POST", path + "?access_token=" + token.toUtf8(),
                             form({{"param", QString::fromUtf8(QJsonDocument(param).toJson(QJsonDocument::Compact))}}));
+    }
+    // A messenger command as the token's user ("qz_id" 1001): its "data"; a refusal fails the test.
+    QJsonValue im(const QByteArray& command, const QString& token, QList<QPair<QString, QString>> fields = {}) const
+    {
+        fields.prepend({QStringLiteral("qz_id"), QStringLiteral("1001")});
+        fields.prepend({QStringLiteral("access_token"), token});
+        const RawAnswer answer = service.send("POST", "/rest/" + command, form(fields));
+        EXPECT_EQ(answer.json().value(QStringLiteral("error_code")).toInt(), 0) << command.constData() << ' ' << answer.body.constData();
+        return answer.json().value(QStringLiteral("data"));
+    }
+    // The code the service shows for `phone` (the demo prints the codes it "sends").
+    QString shownCode(const QString& phone)
+    {
+        static const QRegularExpression shown(QStringLiteral("短信验证码 (\\d+) 已发往 (\\d+)"));
+        QString code;
+        pumpUntil([&] {
+            for (const QRegularExpressionMatch& match : shown.globalMatch(service.errors()))
+                if (match.captured(2) == phone)
+                    code = match.captured(1);
+            return !code.isEmpty();
+        });
+        return code;
     }
     // The names of the whole customer list as the token's user sees it.
     QStringList customerNames(const QString& token) const

@@ -80,19 +80,6 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(QJsonDocument(content).toJson());
     }
-    // The code the service shows for `phone` (the demo prints the codes it "sends").
-    QString shownCode(const QString& phone)
-    {
-        static const QRegularExpression shown(QStringLiteral("短信验证码 (\\d+) 已发往 (\\d+)"));
-        QString code;
-        pumpUntil([&] {
-            for (const QRegularExpressionMatch& match : shown.globalMatch(service.errors()))
-                if (match.captured(2) == phone)
-                    code = match.captured(1);
-            return !code.isEmpty();
-        });
-        return code;
-    }
 
     QString token;
     QTemporaryDir dataSet;

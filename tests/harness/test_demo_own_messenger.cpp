@@ -16,14 +16,6 @@ const QString kSecondPhone = QStringLiteral("13800000002");
 
 class DemoOwnMessenger : public DemoService {
 protected:
-    QJsonValue im(const QByteArray& command, const QString& token, QList<QPair<QString, QString>> fields = {}) const
-    {
-        fields.prepend({QStringLiteral("qz_id"), QStringLiteral("1001")});
-        fields.prepend({QStringLiteral("access_token"), token});
-        const RawAnswer answer = service.send("POST", "/rest/" + command, form(fields));
-        EXPECT_EQ(answer.json().value(QStringLiteral("error_code")).toInt(), 0) << command.constData() << ' ' << answer.body.constData();
-        return answer.json().value(QStringLiteral("data"));
-    }
     // The recent conversations as "type/id name unread: last message", in the order served.
     QStringList rows(const QString& token) const
     {

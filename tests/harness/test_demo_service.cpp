@@ -188,19 +188,15 @@ TEST_F(DemoService, PushesOverTheSocket)
     EXPECT_EQ(toFirst.at(1), QStringLiteral("{\"success\":1,\"type\":\"login\"}"));
     EXPECT_TRUE(toFirst.at(2).contains(QStringLiteral("演示改到明天下午两点"))) << qPrintable(toFirst.at(2));
     EXPECT_TRUE(toFirst.at(2).contains(QStringLiteral("\"u\":\"502\""))) << qPrintable(toFirst.at(2));
-    // The other session gets it too (maybe a moment later).
-    ASSERT_TRUE(pumpUntil([&] { return !toSecond.isEmpty(); }, 5000));
-    pump(100);
-    EXPECT_EQ(toSecond, QStringList{toFirst.at(2)});
-
+    // A socket not logged in as its addressee does not get it: it would
+    // arrive there before the next frame pushed to every socket.
     toFirst.clear();
-    toSecond.clear();
     const RawAnswer sent = service.send("POST", "/rest/im/sendmsg",
                                         form({{"access_token", token}, {"qz_id", "1001"}, {"fid", "tg_901"},
                                               {"mtype", "0"}, {"v", "下午三点开会"}}));
     EXPECT_EQ(sent.code(), 0) << sent.body.constData();
     ASSERT_TRUE(pumpUntil([&] { return !toFirst.isEmpty() && !toSecond.isEmpty(); }));
-    EXPECT_TRUE(toSecond.first().contains(QStringLiteral("下午三点开会")));
+    EXPECT_TRUE(toSecond.first().contains(QStringLiteral("下午三点开会"))) << qPrintable(toSecond.join(u'|'));
 }
 
 // A pushed message counts as unread in the conversations the service
@@ -361,17 +357,6 @@ TEST_F(DemoService, ARestartKeepsTheTimeOfEachWrite)
 TEST_F(DemoService, ARestartKeepsARegisteredAccountAndABoundNumber)
 {
     ASSERT_TRUE(start()) << qPrintable(service.errors());
-    const auto shownCode = [&](const QString& phone) {
-        static const QRegularExpression shown(QStringLiteral("短信验证码 (\\d+) 已发往 (\\d+)"));
-        QString code;
-        pumpUntil([&] {
-            for (const QRegularExpressionMatch& match : shown.globalMatch(service.errors()))
-                if (match.captured(2) == phone)
-                    code = match.captured(1);
-            return !code.isEmpty();
-        });
-        return code;
-    };
     const QString fromType = AppConfig::shared().clientType();
     const QString newcomer = QStringLiteral("13900000021");
     const QString password = QStringLiteral("Newcomer-77");

@@ -18,6 +18,8 @@
 namespace {
 
 const QString kLocalHost = QStringLiteral("127.0.0.1");
+// The property a socket client carries its name under (nameSender).
+constexpr const char* kSocketName = "fakeBackendSocketName";
 
 // Every server alive, for the tear-down's release of held replies.
 QList<FakeBackend*>& liveBackends()
@@ -462,11 +464,29 @@ int FakeBackend::pushFrame(const QString& text, SocketTarget target)
         targets = {targets.last()};
     if (target == SocketTarget::Sender)
         targets = targets.contains(lastSender_.data()) ? QList<QWebSocket*>{lastSender_.data()} : QList<QWebSocket*>{};
-    for (QWebSocket* client : targets) {
+    return send(targets, text);
+}
+
+void FakeBackend::nameSender(const QString& name)
+{
+    if (lastSender_)
+        lastSender_->setProperty(kSocketName, name);
+}
+
+int FakeBackend::pushFrameTo(const QString& name, const QString& text)
+{
+    QList<QWebSocket*> targets = liveClients();
+    targets.removeIf([&name](const QWebSocket* client) { return client->property(kSocketName).toString() != name; });
+    return send(targets, text);
+}
+
+int FakeBackend::send(const QList<QWebSocket*>& clients, const QString& text)
+{
+    for (QWebSocket* client : clients) {
         client->sendTextMessage(text);
         client->flush();
     }
-    return static_cast<int>(targets.size());
+    return static_cast<int>(clients.size());
 }
 
 void FakeBackend::closeSocket(const QString& reason, QWebSocketProtocol::CloseCode code)

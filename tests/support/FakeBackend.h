@@ -172,6 +172,12 @@ public:
     // Sends a text frame to every connected client, or to the latest one;
     // returns the number of clients it went to.
     int pushFrame(const QString& text, SocketTarget target = SocketTarget::All);
+    // Names the client whose frame arrived last, as its login names the
+    // member it acts for (a later name replaces it; "" unnames it).
+    void nameSender(const QString& name);
+    // Sends a text frame to the connected clients named `name` only;
+    // returns the number of clients it went to.
+    int pushFrameTo(const QString& name, const QString& text);
     // Closes every client with a close frame (code and reason).
     void closeSocket(const QString& reason = {},
                      QWebSocketProtocol::CloseCode code = QWebSocketProtocol::CloseCodeNormal);
@@ -201,6 +207,7 @@ private:
     void acceptHttp();
     void acceptSocket();
     QList<QWebSocket*> liveClients() const;
+    static int send(const QList<QWebSocket*>& clients, const QString& text);
 
     QTcpServer* http_;
     QWebSocketServer* socket_;

@@ -37,6 +37,12 @@ qint64 integer(const QJsonValue& value)
     return value.isString() ? value.toString().toLongLong() : value.toVariant().toLongLong();
 }
 
+// A member id given as a number or as text.
+QString idText(const QJsonValue& id)
+{
+    return id.isDouble() ? QString::number(id.toInteger()) : id.toString();
+}
+
 } // namespace
 
 QString ImModel::key(const RecordedRequest& request) const
@@ -184,17 +190,22 @@ FakeReply ImModel::reply(const QString& command, const RecordedRequest& request)
     }
     if (command == QLatin1String("talk/getRecentTalkRecord")) {
         const qint64 maxId = field(request, "max_id").toLongLong();
-        const QString member = talkOwner_.isEmpty() ? QString() : requester(request);
+        const QJsonArray talks = talksOf(request);
         QJsonArray page;
-        for (qsizetype i = talks_.size() - 1; i >= 0 && page.size() < kTalkPageSize; --i) {
-            const QJsonObject talk = member.isEmpty() ? talks_.at(i).toObject() : talkSeenBy(talks_.at(i).toObject(), member);
-            if (!talk.isEmpty() && integer(talk.value(QStringLiteral("id"))) < maxId)
+        for (qsizetype i = talks.size() - 1; i >= 0 && page.size() < kTalkPageSize; --i) {
+            const QJsonObject talk = talks.at(i).toObject();
+            if (integer(talk.value(QStringLiteral("id"))) < maxId)
                 page.append(withCallPeople(talk));
         }
         return FakeBackend::imReply(0, QString(), page);
     }
     if (command == QLatin1String("talk/deleteTalkRecord")) {
-        removeTalkRecords(field(request, "id").toLongLong());
+        // Each member's list is their own: the other people of the call keep the record.
+        const qint64 talkId = field(request, "id").toLongLong();
+        if (talkOwner_.isEmpty())
+            removeTalkRecords(talkId);
+        else
+            talkDeletedBy_[talkId].insert(requester(request));
         return FakeBackend::imReply(0, QString());
     }
     // talk/closeTalk
@@ -208,8 +219,7 @@ FakeReply ImModel::reply(const QString& command, const RecordedRequest& request)
 
 QJsonObject ImModel::withPerson(QJsonObject object, const char* idKey, const char* nameKey) const
 {
-    const QJsonValue id = object.value(QLatin1String(idKey));
-    const QString memberId = id.isDouble() ? QString::number(id.toInteger()) : id.toString();
+    const QString memberId = idText(object.value(QLatin1String(idKey)));
     const QJsonObject person = personOf && !memberId.isEmpty() ? personOf(memberId) : QJsonObject();
     if (person.isEmpty())
         return object;
@@ -246,22 +256,40 @@ QJsonObject ImModel::withRowPeople(QJsonObject row) const
     return row;
 }
 
-QJsonObject ImModel::talkSeenBy(const QJsonObject& record, const QString& member) const
+QJsonArray ImModel::talksOf(const RecordedRequest& request) const
 {
-    if (member == talkOwner_)
+    if (talkOwner_.isEmpty())
+        return talks_;
+    const QString member = requester(request);
+    QJsonArray seen;
+    for (const QJsonValue& value : talks_) {
+        if (talkDeletedBy_.value(integer(value.toObject().value(QStringLiteral("talk_id")))).contains(member))
+            continue;
+        const QJsonObject talk = talkSeenBy(value.toObject(), member);
+        if (!talk.isEmpty())
+            seen.append(talk);
+    }
+    return seen;
+}
+
+QJsonObject ImModel::talkSeenBy(const QJsonObject& stored, const QString& member) const
+{
+    QJsonObject record = stored;
+    const QJsonValue named = record.take(QStringLiteral("owner"));
+    const QString owner = named.isUndefined() ? talkOwner_ : idText(named);
+    if (owner.isEmpty() || member == owner)
         return record;
     QJsonArray others;
     bool in = false;
     for (const QJsonValue& person : record.value(QStringLiteral("linker")).toArray()) {
-        const QJsonValue id = person.toObject().value(QStringLiteral("member_id"));
-        if ((id.isDouble() ? QString::number(id.toInteger()) : id.toString()) == member)
+        if (idText(person.toObject().value(QStringLiteral("member_id"))) == member)
             in = true;
         else
             others.append(person);
     }
     if (!in)
         return {};
-    others.prepend(QJsonObject{{QStringLiteral("member_id"), talkOwner_}});
+    others.prepend(QJsonObject{{QStringLiteral("member_id"), owner}});
     // The owner's call is one the member received; of a call the owner
     // received, only a two-party one is known to be the member's own.
     const auto seen = [&](QJsonObject entry) {

@@ -58,14 +58,26 @@ public:
         conversations_[memberKey(memberId, qzId)].append(conversation);
     }
     // A call record {"id", "talk_id", "linker", "created"}; the newest last.
-    void addTalkRecord(const QJsonObject& record) { talks_.append(record); }
+    // It is listed again to every member who had deleted its talk.
+    void addTalkRecord(const QJsonObject& record)
+    {
+        talks_.append(record);
+        talkDeletedBy_.remove(record.value(QStringLiteral("talk_id")).toInteger());
+    }
     // Opt-in: the member the stored call records belong to (the caller when
-    // "is_caller" is 1). Another member is listed only the records of calls
-    // they were in, with the other people of the call as its "linker".
+    // "is_caller" is 1), unless a record names its own under "owner". Another
+    // member is listed only the records of calls they were in, with the other
+    // people of the call as its "linker" (also in "talk/getTalkRecordInfo"),
+    // and "talk/deleteTalkRecord" removes a record from the requester's list
+    // only.
     void setTalkOwner(const QString& memberId) { talkOwner_ = memberId; }
     QJsonArray talkRecords() const { return talks_; }
-    // Removes the records of the talk `talkId` (as "talk/deleteTalkRecord" does).
+    // Removes the records of the talk `talkId` (as "talk/deleteTalkRecord"
+    // does without setTalkOwner).
     void removeTalkRecords(qint64 talkId);
+    // A stored call record as `member` sees it ({} when not in the call),
+    // without its "owner"; as it is stored without setTalkOwner.
+    QJsonObject talkSeenBy(const QJsonObject& record, const QString& member) const;
     // Sessions still running; closing another answers 27012.
     void addRunningSession(const QString& sessionId) { sessions_.append(sessionId); }
 
@@ -134,7 +146,8 @@ public:
     // into 254 "该消息已被删除" (another's is refused). Pin
     // ("im/getTopConversation", "im/topConversation", "im/untopConversation")
     // and mute ("im/isNoRemindWin", "im/setNoRemindWin", "im/delNoRemindWin")
-    // state per kind and id, also written into the recent rows ("isTop",
+    // state per kind and id (and per member, when each has a list of their
+    // own: the requester's), also written into the recent rows ("isTop",
     // "isNoRemindWin"). Discussion groups ("im/getDiscussionGroupInfo",
     // "im/addDiscussionGroupMember", "im/delDiscussionGroupMember",
     // "im/setDiscussionGroup": 0 creates with the requester as creator, an id
@@ -161,10 +174,17 @@ public:
     {
         return discussions_.contains(id) ? std::optional<Discussion>(discussions_.value(id)) : std::nullopt;
     }
-    bool isPinned(int objType, const QString& objId) const { return pinned_.contains(stateKey(objType, objId)); }
-    bool isMuted(int objType, const QString& objId) const { return muted_.contains(stateKey(objType, objId)); }
-    void setPinned(int objType, const QString& objId, bool on);
-    void setMuted(int objType, const QString& objId, bool on);
+    // `member`: whose own state, with per-member lists ("" without).
+    bool isPinned(int objType, const QString& objId, const QString& member = {}) const
+    {
+        return pinned_.contains(stateKey(objType, objId, member));
+    }
+    bool isMuted(int objType, const QString& objId, const QString& member = {}) const
+    {
+        return muted_.contains(stateKey(objType, objId, member));
+    }
+    void setPinned(int objType, const QString& objId, bool on, const QString& member = {});
+    void setMuted(int objType, const QString& objId, bool on, const QString& member = {});
     // The send time stamped on sent messages (0: the current time).
     void setSendTime(qint64 seconds) { sendTime_ = seconds; }
     void setPushSends(bool push) { pushSends_ = push; }
@@ -263,9 +283,11 @@ private:
     // The member whose one-to-one chats a request reads ("" unless per member).
     QString chatOwner(const RecordedRequest& request) const { return perMember_ ? requester(request) : QString(); }
     bool perMember_ = false;
-    // A stored call record as `member` sees it ({} when not in the call).
-    QJsonObject talkSeenBy(const QJsonObject& record, const QString& member) const;
+    // The call records the requester is listed (setTalkOwner), oldest first,
+    // as they see them; every stored record without it.
+    QJsonArray talksOf(const RecordedRequest& request) const;
     QString talkOwner_;
+    QMap<qint64, QSet<QString>> talkDeletedBy_; // talk id -> the members who deleted its record
 
     QMap<QString, QJsonArray> conversations_;
     QJsonArray talks_;
@@ -291,9 +313,13 @@ private:
     FakeReply discussionReply(const QString& command, const RecordedRequest& request);
     QString requester(const RecordedRequest& request) const;
     QJsonObject memberRecord(const QString& memberId) const;
-    void markRows(int objType, const QString& objId, const char* key, int value);
-    void setState(QSet<QString>& set, int objType, const QString& objId, bool on, const char* column);
-    static QString stateKey(int objType, const QString& objId) { return QString::number(objType) + u'/' + objId; }
+    // Marks the rows of that conversation in every list, or in `member`'s lists only.
+    void markRows(int objType, const QString& objId, const char* key, int value, const QString& member);
+    void setState(QSet<QString>& set, int objType, const QString& objId, bool on, const char* column, const QString& member);
+    static QString stateKey(int objType, const QString& objId, const QString& member)
+    {
+        return (member.isEmpty() ? QString() : member + u'|') + QString::number(objType) + u'/' + objId;
+    }
     QMap<QString, QString> members_;
     QString defaultMember_ = QStringLiteral("7");
     QMap<QString, QString> people_;

@@ -69,7 +69,7 @@ FakeReply ImModel::callReply(const QString& command, const RecordedRequest& requ
         return FakeBackend::imReply(0, QString(), withCallPeople(talkLogs_.value(session)));
     }
     if (command == QLatin1String("talk/getTalkRecordInfo"))
-        return recordHistoryReply(*this, talks_, request);
+        return recordHistoryReply(*this, talksOf(request), request);
     if ((command == QLatin1String("user/verifyCode") || command == QLatin1String("RQUser/verifyCode"))
         && field(request, "code").isEmpty())
         return FakeBackend::imReply(1, QStringLiteral("验证码错误"));

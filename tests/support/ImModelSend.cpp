@@ -61,9 +61,13 @@ QJsonObject ImModel::message(qint64 id) const
     return {};
 }
 
-void ImModel::markRows(int objType, const QString& objId, const char* key, int value)
+void ImModel::markRows(int objType, const QString& objId, const char* key, int value, const QString& member)
 {
-    for (QJsonArray& list : conversations_) {
+    const QString own = memberKey(member, QString());
+    for (auto it = conversations_.begin(); it != conversations_.end(); ++it) {
+        if (!member.isEmpty() && !it.key().startsWith(own))
+            continue;
+        QJsonArray& list = it.value();
         for (qsizetype i = 0; i < list.size(); ++i) {
             QJsonObject row = list.at(i).toObject();
             if (integer(row.value(QStringLiteral("obj_type"))) == objType
@@ -75,23 +79,24 @@ void ImModel::markRows(int objType, const QString& objId, const char* key, int v
     }
 }
 
-void ImModel::setPinned(int objType, const QString& objId, bool on)
+void ImModel::setPinned(int objType, const QString& objId, bool on, const QString& member)
 {
-    setState(pinned_, objType, objId, on, "isTop");
+    setState(pinned_, objType, objId, on, "isTop", member);
 }
 
-void ImModel::setMuted(int objType, const QString& objId, bool on)
+void ImModel::setMuted(int objType, const QString& objId, bool on, const QString& member)
 {
-    setState(muted_, objType, objId, on, "isNoRemindWin");
+    setState(muted_, objType, objId, on, "isNoRemindWin", member);
 }
 
-void ImModel::setState(QSet<QString>& set, int objType, const QString& objId, bool on, const char* column)
+void ImModel::setState(QSet<QString>& set, int objType, const QString& objId, bool on, const char* column,
+                       const QString& member)
 {
     if (on)
-        set.insert(stateKey(objType, objId));
+        set.insert(stateKey(objType, objId, member));
     else
-        set.remove(stateKey(objType, objId));
-    markRows(objType, objId, column, on ? 1 : 0);
+        set.remove(stateKey(objType, objId, member));
+    markRows(objType, objId, column, on ? 1 : 0, member);
 }
 
 void ImModel::installSend(FakeBackend& backend)
@@ -201,16 +206,18 @@ FakeReply ImModel::sendReply(FakeBackend& backend, const QString& command, const
     }
     const int objType = field(request, "objType").toInt();
     const QString objId = field(request, "objId");
+    // Each member pins and mutes for themself when each has a list of their own.
+    const QString owner = chatOwner(request);
     if (command == QLatin1String("im/getTopConversation"))
-        return FakeBackend::imReply(0, QString(), isPinned(objType, objId) ? 1 : 0);
+        return FakeBackend::imReply(0, QString(), isPinned(objType, objId, owner) ? 1 : 0);
     if (command == QLatin1String("im/topConversation") || command == QLatin1String("im/untopConversation")) {
-        setPinned(objType, objId, command == QLatin1String("im/topConversation"));
+        setPinned(objType, objId, command == QLatin1String("im/topConversation"), owner);
         return FakeBackend::imReply(0, QString());
     }
     if (command == QLatin1String("im/isNoRemindWin"))
-        return FakeBackend::imReply(0, QString(), isMuted(ftype, fid) ? 1 : 0);
+        return FakeBackend::imReply(0, QString(), isMuted(ftype, fid, owner) ? 1 : 0);
     // im/setNoRemindWin, im/delNoRemindWin
-    setMuted(ftype, fid, command == QLatin1String("im/setNoRemindWin"));
+    setMuted(ftype, fid, command == QLatin1String("im/setNoRemindWin"), owner);
     return FakeBackend::imReply(0, QString());
 }
 

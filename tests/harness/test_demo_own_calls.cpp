@@ -1,0 +1,277 @@
+// Each demo account's calls and conversation settings are its own: a call is
+// its caller's record and the others' from their side, a deletion takes a
+// record from the asking account's list only, pin and mute are each
+// account's, and the welcome goes to the sockets of its addressee alone.
+#include "DemoServiceTest.h"
+#include "DriveRunner.h"
+#include "FakeBackend.h"
+
+#include <QJsonArray>
+#include <QRegularExpression>
+#include <QWebSocket>
+#include <gtest/gtest.h>
+#include <memory>
+
+// Named: the unity build puts this file beside others of the same helpers.
+namespace demo_own_calls {
+
+const QString kSecondPhone = QStringLiteral("13800000002");
+// The number the second account binds, so that she may place calls.
+const QString kSecondsNumber = QStringLiteral("13700000051");
+
+class DemoOwnCalls : public DemoService {
+protected:
+    // A talk command as the client sends it (multipart); its answer.
+    RawAnswer talk(const QByteArray& command, const QString& token, const QList<QPair<QString, QString>>& parts) const
+    {
+        QByteArray body;
+        for (const auto& [name, value] : QList<QPair<QString, QString>>{{"access_token", token}, {"qz_id", "1001"}} + parts)
+            body += "--B1\r\nContent-Disposition: form-data; name=\"" + name.toUtf8() + "\"\r\n\r\n" + value.toUtf8() + "\r\n";
+        body += "--B1--\r\n";
+        return service.send("POST", "/rest/talk/" + command + "?access_token=" + token.toUtf8(), body,
+                            "multipart/form-data; boundary=B1");
+    }
+    // The call records as "talk: people (is_caller)", newest first.
+    QStringList calls(const QString& token) const
+    {
+        QStringList shown;
+        for (const QJsonValue& value : im("talk/getRecentTalkRecord", token, {{"max_id", "999999"}}).toArray())
+            shown.append(QStringLiteral("%1: %2 (%3)")
+                             .arg(value.toObject().value(QStringLiteral("talk_id")).toVariant().toString(),
+                                  names(value.toObject()),
+                                  value.toObject().value(QStringLiteral("is_caller")).toVariant().toString()));
+        return shown;
+    }
+    static QString names(const QJsonObject& talk)
+    {
+        QStringList people;
+        for (const QJsonValue& person : talk.value(QStringLiteral("linker")).toArray())
+            people.append(person.toObject().value(QStringLiteral("name")).toString());
+        return people.join(u' ');
+    }
+    // The people a record's detail names for the token's user.
+    QString detailPeople(const QString& token, qint64 recordId) const
+    {
+        return names(im("talk/getTalkRecordInfo", token, {{"id", QString::number(recordId)}}).toObject());
+    }
+    // The id of the record of talk `talkId` in the token's list (0: none).
+    qint64 recordId(const QString& token, qint64 talkId) const
+    {
+        for (const QJsonValue& value : im("talk/getRecentTalkRecord", token, {{"max_id", "999999"}}).toArray())
+            if (value.toObject().value(QStringLiteral("talk_id")).toInteger() == talkId)
+                return value.toObject().value(QStringLiteral("id")).toInteger();
+        return 0;
+    }
+    // The recent conversations as "type/id top mute", in the order served.
+    QStringList rowSettings(const QString& token) const
+    {
+        QStringList shown;
+        for (const QJsonValue& value : im("im/im_init", token).toObject().value(QStringLiteral("recentlyList")).toArray()) {
+            const QJsonObject row = value.toObject();
+            shown.append(QStringLiteral("%1/%2 %3 %4")
+                             .arg(row.value(QStringLiteral("obj_type")).toVariant().toString(),
+                                  row.value(QStringLiteral("id")).toVariant().toString(),
+                                  row.value(QStringLiteral("isTop")).toVariant().toString(),
+                                  row.value(QStringLiteral("isNoRemindWin")).toVariant().toString()));
+        }
+        return shown;
+    }
+    // Signs the second account in and binds her number, so that she may call; her token.
+    QString boundSecond()
+    {
+        const QString token = signIn(kSecondPhone);
+        const QString fromType = AppConfig::shared().clientType();
+        const QList<QPair<QString, QString>> fields{{"access_token", token}, {"phone", kSecondsNumber}, {"type", "2"}, {"fromType", fromType}};
+        EXPECT_EQ(service.send("POST", "/rest/user/requestVerifyCode", form(fields + QList<QPair<QString, QString>>{{"codeNum", "4"}})).code(), 0);
+        EXPECT_EQ(service.send("POST", "/rest/user/verifyCode", form(fields + QList<QPair<QString, QString>>{{"code", shownCode(kSecondsNumber)}})).code(), 0);
+        return token;
+    }
+    // The second account calls the demo account and ends the call; its talk id.
+    qint64 secondCallsFirst(const QString& second) const
+    {
+        const RawAnswer started = talk("talk", second, {{"members[501]", "13800000001"}});
+        const QString session = started.json().value(QStringLiteral("data")).toObject().value(QStringLiteral("session_id")).toString();
+        EXPECT_FALSE(session.isEmpty()) << started.body.constData();
+        EXPECT_EQ(talk("closeTalk", second, {{"session_id", session}}).code(), 0);
+        const QJsonArray list = im("talk/getRecentTalkRecord", second, {{"max_id", "999999"}}).toArray();
+        return list.isEmpty() ? 0 : list.first().toObject().value(QStringLiteral("talk_id")).toInteger();
+    }
+    void restart()
+    {
+        service.stop();
+        ASSERT_TRUE(start()) << qPrintable(service.errors());
+    }
+};
+
+// A call placed by the second account is hers: she is its caller in her
+// list and in its detail, and the demo account has it as a call received from her.
+TEST_F(DemoOwnCalls, ACallIsItsCallersForBothParties)
+{
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    const QString second = boundSecond();
+    const QString first = signIn();
+    const qint64 talkId = secondCallsFirst(second);
+    ASSERT_EQ(talkId, 304);
+    EXPECT_EQ(calls(second), (QStringList{QStringLiteral("304: 林晓 (1)"), QStringLiteral("301: 林晓 郑红 (0)")}));
+    EXPECT_EQ(calls(first).first(), QStringLiteral("304: 王芳 (0)"));
+    EXPECT_EQ(calls(first).size(), 4);
+    EXPECT_EQ(detailPeople(second, recordId(second, 304)), QStringLiteral("林晓"));
+    EXPECT_EQ(detailPeople(first, recordId(first, 304)), QStringLiteral("王芳"));
+    // A record of the demo account's call, as the second account sees it.
+    EXPECT_EQ(detailPeople(second, recordId(second, 301)), QStringLiteral("林晓 郑红"));
+}
+
+// Deleting a call record takes it from the asking account's list only, also
+// after a restart; a record of either caller.
+TEST_F(DemoOwnCalls, ADeletionLeavesTheOtherPartysRecord)
+{
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    QString second = boundSecond();
+    QString first = signIn();
+    const qint64 own = secondCallsFirst(second);
+    ASSERT_EQ(own, 304);
+    im("talk/deleteTalkRecord", first, {{"id", "301"}});
+    im("talk/deleteTalkRecord", second, {{"id", "304"}});
+    const QStringList firsts{QStringLiteral("304: 王芳 (0)"), QStringLiteral("303: 李娜 (1)"), QStringLiteral("302: 周一鸣 吴海 (0)")};
+    const QStringList seconds{QStringLiteral("301: 林晓 郑红 (0)")};
+    EXPECT_EQ(calls(first), firsts);
+    EXPECT_EQ(calls(second), seconds);
+
+    restart();
+    first = signIn();
+    second = signIn(kSecondPhone);
+    EXPECT_EQ(calls(first), firsts);
+    EXPECT_EQ(calls(second), seconds);
+}
+
+// Pin and mute are the asking account's: the other account's rows and
+// answers stay as they were, also after a restart.
+TEST_F(DemoOwnCalls, PinAndMuteAreEachAccountsOwn)
+{
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    QString first = signIn();
+    QString second = signIn(kSecondPhone);
+    const QStringList secondsBefore = rowSettings(second);
+    ASSERT_TRUE(secondsBefore.contains(QStringLiteral("2/901  0"))) << qPrintable(secondsBefore.join(u'|'));
+    ASSERT_TRUE(secondsBefore.contains(QStringLiteral("0/501  0"))) << qPrintable(secondsBefore.join(u'|'));
+    im("im/topConversation", first, {{"objType", "2"}, {"objId", "901"}});
+    im("im/setNoRemindWin", first, {{"ftype", "2"}, {"fid", "901"}});
+    im("im/topConversation", first, {{"objType", "0"}, {"objId", "503"}});
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "before a restart" : "after a restart");
+        EXPECT_TRUE(rowSettings(first).contains(QStringLiteral("2/901 1 1"))) << qPrintable(rowSettings(first).join(u'|'));
+        EXPECT_TRUE(rowSettings(first).contains(QStringLiteral("0/503 1 0"))) << qPrintable(rowSettings(first).join(u'|'));
+        EXPECT_EQ(rowSettings(second), secondsBefore);
+        const struct {
+            QString token;
+            const char* command;
+            QList<QPair<QString, QString>> fields;
+            int answer;
+        } cases[] = {
+            {first, "im/getTopConversation", {{"objType", "2"}, {"objId", "901"}}, 1},
+            {first, "im/isNoRemindWin", {{"ftype", "2"}, {"fid", "901"}}, 1},
+            {second, "im/getTopConversation", {{"objType", "2"}, {"objId", "901"}}, 0},
+            {second, "im/isNoRemindWin", {{"ftype", "2"}, {"fid", "901"}}, 0},
+        };
+        for (const auto& c : cases)
+            EXPECT_EQ(im(c.command, c.token, c.fields).toInt(), c.answer) << c.command << (c.token == first ? " first" : " second");
+        if (round == 0) {
+            restart();
+            first = signIn();
+            second = signIn(kSecondPhone);
+        }
+    }
+}
+
+// With both accounts' sockets logged in, the welcome reaches the demo
+// account's socket only.
+TEST_F(DemoOwnCalls, OnlyTheAddresseesSocketGetsTheWelcome)
+{
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    struct Client {
+        QWebSocket socket;
+        QStringList frames;
+    };
+    const auto connected = [&](const QString& token) {
+        auto client = std::make_unique<Client>();
+        QObject::connect(&client->socket, &QWebSocket::textMessageReceived,
+                         [frames = &client->frames](const QString& frame) { frames->append(frame); });
+        client->socket.open(QUrl(service.socketUrl()));
+        EXPECT_TRUE(pumpUntil([&] { return client->socket.state() == QAbstractSocket::ConnectedState; }));
+        client->socket.sendTextMessage(QStringLiteral("{\"type\":\"login\",\"access_token\":\"%1\"}").arg(token));
+        EXPECT_TRUE(pumpUntil([&] { return client->frames.size() == 1; }, 5000));
+        return client;
+    };
+    const QString secondToken = signIn(kSecondPhone);
+    const auto second = connected(secondToken);
+    const auto first = connected(signIn());
+    ASSERT_TRUE(pumpUntil([&] { return first->frames.size() >= 2; }, 5000)) << qPrintable(first->frames.join(u'|'));
+    EXPECT_TRUE(first->frames.at(1).contains(QStringLiteral("\"u\":\"502\""))) << qPrintable(first->frames.at(1));
+    // A frame pushed to the second socket with the welcome would arrive
+    // before the answer to her next login.
+    second->socket.sendTextMessage(QStringLiteral("{\"type\":\"login\",\"access_token\":\"%1\"}").arg(secondToken));
+    ASSERT_TRUE(pumpUntil([&] { return second->frames.size() >= 2; }, 5000));
+    const QString answer = QStringLiteral("{\"success\":1,\"type\":\"login\"}");
+    EXPECT_EQ(second->frames, (QStringList{answer, answer}));
+}
+
+// The whole client: the second account's call records after her own call
+// and the demo account's deletion of a call they were both in.
+TEST_F(DemoOwnCalls, TheSecondAccountsRecordsAreHers)
+{
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    const QString second = boundSecond();
+    secondCallsFirst(second);
+    im("talk/deleteTalkRecord", signIn(), {{"id", "301"}});
+    DriveRunner runner(service.settings());
+    const DriveRun run = runner.run(DriveRunner::scriptPath(QStringLiteral("harness"), QStringLiteral("demo_service_second_calls")));
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+}
+
+// The fake back end addresses the sockets named for one member: only
+// those get the frame, a later name replaces an earlier one, and the other
+// pushes still reach every socket.
+TEST(FakeBackendSocketNames, AFrameReachesTheSocketsOfOneName)
+{
+    FakeBackend backend;
+    QObject::connect(&backend, &FakeBackend::socketMessageReceived, &backend,
+                     [&backend](const QString& message) { backend.nameSender(message); });
+    struct Client {
+        QWebSocket socket;
+        QStringList frames;
+    };
+    Client clients[3];
+    const QString names[3] = {QStringLiteral("501"), QStringLiteral("503"), QStringLiteral("501")};
+    for (int i = 0; i < 3; ++i) {
+        QObject::connect(&clients[i].socket, &QWebSocket::textMessageReceived,
+                         [frames = &clients[i].frames](const QString& frame) { frames->append(frame); });
+        clients[i].socket.open(QUrl(backend.socketUrl()));
+        ASSERT_TRUE(backend.waitForSocketClient(i + 1));
+        ASSERT_TRUE(EventPump::until([&] { return clients[i].socket.state() == QAbstractSocket::ConnectedState; }));
+        clients[i].socket.sendTextMessage(names[i]);
+        ASSERT_TRUE(backend.waitForSocketMessages(i + 1));
+    }
+    const auto everyoneHas = [&](const QString& frame) {
+        return EventPump::until([&] {
+            for (const Client& client : clients)
+                if (!client.frames.contains(frame))
+                    return false;
+            return true;
+        });
+    };
+    EXPECT_EQ(backend.pushFrameTo(QStringLiteral("501"), QStringLiteral("to 501")), 2);
+    EXPECT_EQ(backend.pushFrameTo(QStringLiteral("nobody"), QStringLiteral("to nobody")), 0);
+    // The second client names itself anew.
+    clients[1].socket.sendTextMessage(QStringLiteral("502"));
+    ASSERT_TRUE(backend.waitForSocketMessages(4));
+    EXPECT_EQ(backend.pushFrameTo(QStringLiteral("503"), QStringLiteral("to 503")), 0);
+    EXPECT_EQ(backend.pushFrameTo(QStringLiteral("502"), QStringLiteral("to 502")), 1);
+    EXPECT_EQ(backend.pushFrame(QStringLiteral("to all")), 3);
+    ASSERT_TRUE(everyoneHas(QStringLiteral("to all")));
+    EXPECT_EQ(clients[0].frames, (QStringList{"to 501", "to all"}));
+    EXPECT_EQ(clients[1].frames, (QStringList{"to 502", "to all"}));
+    EXPECT_EQ(clients[2].frames, (QStringList{"to 501", "to all"}));
+}
+
+} // namespace demo_own_calls
