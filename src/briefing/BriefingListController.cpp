@@ -383,7 +383,7 @@ void BriefingListController::popTypeView()
         old->deleteLater();
     }
     const QPointer<BriefingListController> self(this);
-    typeChooseController_ = CrmRoutes::showTypeChooser(this, 3, titleButton_->currentTitle(),
+    typeChooseController_ = CrmRoutes::showTypeChooser(this, ScopeMenuKind::Briefings, titleButton_->currentTitle(),
                                                        [self](qint64 row, const QString& title) {
                                                            if (self)
                                                                self->menu(row, title);

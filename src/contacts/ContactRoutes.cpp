@@ -40,7 +40,8 @@ const bool kContactRoutesSet = [] {
         contacts->iIdNameDic = object.customer.toIdName();
         contacts->objName = object.objectName;
         contacts->iTypeCusOrBus = objectType(object.objectKind);
-        contacts->iCustomerType = object.customerType;
+        // The screen's own codes: 0 the contacts, 1 the team.
+        contacts->iCustomerType = object.people == ContactRoutes::ObjectPeople::Team ? 1 : 0;
         return contacts;
     });
     ContactRoutes::MakeContactForm::set([](const ContactRoutes::ContactForm& input) -> UIViewController* {

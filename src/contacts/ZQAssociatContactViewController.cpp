@@ -515,7 +515,7 @@ void ZQAssociatContactViewController::popTypeView()
         return;
     }
     const QPointer<ZQAssociatContactViewController> self(this);
-    typeChooseController_ = CrmRoutes::showTypeChooser(this, 2, titleButton_->currentTitle(),
+    typeChooseController_ = CrmRoutes::showTypeChooser(this, ScopeMenuKind::Contacts, titleButton_->currentTitle(),
                                                        [self](qint64 row, const QString& title) {
                                                            if (self)
                                                                self->menu(row, title);

@@ -92,7 +92,7 @@ public:
     void didSelectRowAtIndexPath(UITableView* tableView, const IndexPath& indexPath) override;
 
 protected:
-    quint64 typeChooseObjType() const override { return 2; }
+    ScopeMenuKind typeChooseObjType() const override { return ScopeMenuKind::Contacts; }
     bool showsTypeChoose() const override { return iContactType == 0; }
     void chooseDepartmentScope() override;
     void reloadFromFirstPage() override;

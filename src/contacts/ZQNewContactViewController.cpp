@@ -436,10 +436,10 @@ void ZQNewContactViewController::didSelectRowAtIndexPath(UITableView* tableView,
         break;
     }
     case 2:
-        chooseFixedValue(1);
+        chooseFixedValue(DealRoutes::EntityType::ContactRole);
         break;
     case 3:
-        chooseFixedValue(2);
+        chooseFixedValue(DealRoutes::EntityType::Closeness);
         break;
     default:
         break;
@@ -448,16 +448,17 @@ void ZQNewContactViewController::didSelectRowAtIndexPath(UITableView* tableView,
 
 // --- Choosers ---------------------------------------------------------------------
 
-void ZQNewContactViewController::chooseFixedValue(quint64 kind)
+void ZQNewContactViewController::chooseFixedValue(DealRoutes::EntityType kind)
 {
-    const QString shown = kind == 1 ? ZQSelectUntil::changRole(paramer->Role().toInt())
-                                    : ZQSelectUntil::changeRelation(paramer->Relation().toInt());
+    const bool role = kind == DealRoutes::EntityType::ContactRole;
+    const QString shown = role ? ZQSelectUntil::changRole(paramer->Role().toInt())
+                               : ZQSelectUntil::changeRelation(paramer->Relation().toInt());
     QPointer<ZQNewContactViewController> self(this);
     DealRoutes::chooseEntityType(navigationController(), kind, shown,
-                                 [self, kind](const QString&, int rowNumber, const QString&) {
+                                 [self, role](const QString&, int rowNumber, const QString&) {
                                      if (!self || !self->paramer)
                                          return;
-                                     if (kind == 1)
+                                     if (role)
                                          self->paramer->setRole(QString::number(rowNumber));
                                      else
                                          self->paramer->setRelation(QString::number(rowNumber));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "routes/DealRoutes.h"
 #include "server/ZQGetPicTool.h"
 #include "shell/ZQBaseViewController.h"
 #include "ui/UIPickerView.h"
@@ -124,7 +125,7 @@ public:
 private:
     void buildTitleArray();
     void setArrowHighlighted(const IndexPath& indexPath, bool highlighted);
-    void chooseFixedValue(quint64 kind);
+    void chooseFixedValue(DealRoutes::EntityType kind);
     void chooseColleagues(bool single, const QList<std::shared_ptr<ZQContactModel>>& chosen);
     void showGenderSheet();
     void showBirthdayPicker();

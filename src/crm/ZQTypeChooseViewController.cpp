@@ -57,7 +57,7 @@ QStringList ZQTypeChooseViewController::rowsWithoutCounts() const
         return {QStringLiteral("我的部门"), QStringLiteral("兄弟部门")};
     if (!countsKind(objType))
         return {};
-    const QString n = ScopeMenu::nounOfKind(objType);
+    const QString n = noun;
     QStringList rows{QStringLiteral("全部%1").arg(n), QStringLiteral("我负责的%1").arg(n),
                      QStringLiteral("我参与的%1").arg(n), QStringLiteral("我下属的%1").arg(n)};
     if (showsDepartmentRow())
@@ -159,7 +159,7 @@ void ZQTypeChooseViewController::getObjNum()
             const auto counts = recordCast<ZQObjNumModel>(result);
             if (!self || !counts)
                 return;
-            const QString n = ScopeMenu::nounOfKind(self->objType);
+            const QString n = self->noun;
             // A count the reply leaves out is not shown, rather than shown empty.
             const auto withCount = [](const QString& row, const QString& count) {
                 return count.isNull() ? row : QStringLiteral("%1（%2）").arg(row, count);
@@ -291,11 +291,12 @@ void ZQTypeChooseViewController::didSelectRowAtIndexPath(UITableView* table, con
 }
 
 ZQTypeChooseViewController* ZQTypeChooseViewController::showIn(UIViewController* host, quint64 objType,
-                                                               const QString& currentType,
+                                                               const QString& noun, const QString& currentType,
                                                                CrmRoutes::TypeChosen chosen)
 {
     auto* chooser = new ZQTypeChooseViewController;
     chooser->objType = objType;
+    chooser->noun = noun;
     chooser->currentType = currentType;
     chooser->setChosen(std::move(chosen));
     host->addChildViewController(chooser);

@@ -33,6 +33,8 @@ public:
 
     // 0 customers, 1 deals, 2 contacts, 3 briefings, 4 departments.
     quint64 objType = 0;
+    // What the rows of customers, deals and contacts name ("全部客户").
+    QString noun;
     // The title the caller shows now; the row with this text is drawn in the theme colour.
     QString currentType;
     // Called once per tap, after the slide-up, with the row and its full text
@@ -63,8 +65,8 @@ public:
     // covering the host's view and following its size. The entries rest right
     // below the navigation bar, whether the host's view starts under the bar
     // or below it, and stay there when the bar's translucency moves the host.
-    static ZQTypeChooseViewController* showIn(UIViewController* host, quint64 objType, const QString& currentType,
-                                              CrmRoutes::TypeChosen chosen);
+    static ZQTypeChooseViewController* showIn(UIViewController* host, quint64 objType, const QString& noun,
+                                              const QString& currentType, CrmRoutes::TypeChosen chosen);
 
     // The table's height and its centre's y when shown (in the view's
     // coordinates, under the bar as it lies now), for this kind and role.

@@ -29,6 +29,22 @@ quint64 customerListType(ListScope scope)
     return 0;
 }
 
+// The customer form's own code of a mode.
+quint64 customerFormCode(CustomerRoutes::CustomerFormMode mode)
+{
+    switch (mode) {
+    case CustomerRoutes::CustomerFormMode::Create:
+        return 0;
+    case CustomerRoutes::CustomerFormMode::Edit:
+        return 1;
+    case CustomerRoutes::CustomerFormMode::Details:
+        return 2;
+    case CustomerRoutes::CustomerFormMode::ReadOnly:
+        return 3;
+    }
+    return 0;
+}
+
 const bool kCustomerRoutesSet = [] {
     CustomerRoutes::MakeCustomerList::set(
         [](ListScope scope, const QString& ownerId, const QString& cycleType,
@@ -40,13 +56,14 @@ const bool kCustomerRoutesSet = [] {
             list->selectSub = sub;
             return list;
         });
-    CustomerRoutes::MakeCustomerForm::set([](quint64 mode, const std::shared_ptr<ZQCustomerRequestModel>& customer,
+    CustomerRoutes::MakeCustomerForm::set([](CustomerRoutes::CustomerFormMode mode,
+                                             const std::shared_ptr<ZQCustomerRequestModel>& customer,
                                              CustomerRoutes::CustomerSaved saved, bool backToOpener) -> UIViewController* {
         auto* form = ResourceRegistry::shared().make<ZQCustomerViewController>();
         if (!form)
             return nullptr;
         form->setCanNotSlideToPop(true);
-        form->setShowMode(mode, customer, std::move(saved));
+        form->setShowMode(customerFormCode(mode), customer, std::move(saved));
         form->isNotJumpNext = backToOpener;
         return form;
     });

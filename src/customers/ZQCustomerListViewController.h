@@ -117,7 +117,7 @@ public:
     void customerDetailMenu(ZQCustomerDetailMenu* menu, UIButton* didSelectBtn) override;
 
 protected:
-    quint64 typeChooseObjType() const override { return 0; }
+    ScopeMenuKind typeChooseObjType() const override { return ScopeMenuKind::Customers; }
     bool showsTypeChoose() const override { return iCustomerType == 0; }
     void chooseDepartmentScope() override;
     void reloadFromFirstPage() override;

@@ -318,7 +318,7 @@ void ZQCustomerViewController::showChooseLevel()
 {
     ZQCustomerFormCell* levelCell = rowCell(8);
     const QPointer<ZQCustomerViewController> self(this);
-    DealRoutes::chooseEntityType(navigationController(), 3, levelCell ? levelCell->field()->text() : QString(),
+    DealRoutes::chooseEntityType(navigationController(), DealRoutes::EntityType::CustomerLevel, levelCell ? levelCell->field()->text() : QString(),
                                  [self](const QString& text, int, const QString& code) {
                                      if (!self)
                                          return;

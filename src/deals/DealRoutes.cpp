@@ -15,6 +15,22 @@
 
 namespace {
 
+// The fixed-value picker's own codes.
+quint64 entityTypeCode(DealRoutes::EntityType kind)
+{
+    switch (kind) {
+    case DealRoutes::EntityType::DealSource:
+        return 0;
+    case DealRoutes::EntityType::ContactRole:
+        return 1;
+    case DealRoutes::EntityType::Closeness:
+        return 2;
+    case DealRoutes::EntityType::CustomerLevel:
+        return 3;
+    }
+    return 0;
+}
+
 const bool kDealRoutesSet = [] {
     DealRoutes::MakeDealList::set([](ListScope scope, const QString& ownerId) -> UIViewController* {
         auto* list = new ZQBusinessListViewController;
@@ -70,9 +86,9 @@ const bool kDealRoutesSet = [] {
             deals->iIdNameDic = customer.toIdName();
             return deals;
         });
-    DealRoutes::ChooseEntityType::set([](UINavigationController* navigation, quint64 kind, const QString& shown,
-                                         DealRoutes::EntityTypeChosen chosen) {
-        ZQChoiseEntyTypeViewController::pushOn(navigation, kind, shown, std::move(chosen));
+    DealRoutes::ChooseEntityType::set([](UINavigationController* navigation, DealRoutes::EntityType kind,
+                                         const QString& shown, DealRoutes::EntityTypeChosen chosen) {
+        ZQChoiseEntyTypeViewController::pushOn(navigation, entityTypeCode(kind), shown, std::move(chosen));
     });
     DealRoutes::ChooseCustomer::set([](UINavigationController* navigation, ObjectKind kind, const QString& search,
                                        DealRoutes::CustomerChosen chosen) {

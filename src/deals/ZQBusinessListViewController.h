@@ -72,7 +72,7 @@ public:
     quint64 latestRequest() const { return latestRequest_; }
 
 protected:
-    quint64 typeChooseObjType() const override { return 1; }
+    ScopeMenuKind typeChooseObjType() const override { return ScopeMenuKind::Deals; }
     bool showsTypeChoose() const override { return iBusinessType == 0; }
     void chooseDepartmentScope() override;
     void reloadFromFirstPage() override;

@@ -216,7 +216,7 @@ void ZQCreatBusinessViewController::openCustomerForm()
         customer = std::make_shared<ZQCustomerRequestModel>();
         customer->setName(iSearStr);
     }
-    if (UIViewController* form = CustomerRoutes::makeCustomerForm(0, customer, [](const std::shared_ptr<ZQCustomerRequestModel>&) {}))
+    if (UIViewController* form = CustomerRoutes::makeCustomerForm(CustomerRoutes::CustomerFormMode::Create, customer, [](const std::shared_ptr<ZQCustomerRequestModel>&) {}))
         navigation->pushViewController(form, true);
 }
 

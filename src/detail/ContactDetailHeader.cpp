@@ -250,7 +250,7 @@ void ZQContactDetailViewController::clickContactTab(UIButton* sender)
         object.objectId = headModel->contact_id();
         object.objectName = headModel->contact_name();
         object.objectKind = ObjectKind::Contact;
-        object.customerType = 1;
+        object.people = ContactRoutes::ObjectPeople::Team;
         UIViewController* team = ContactRoutes::makeObjectContacts(object);
         if (!team)
             return;

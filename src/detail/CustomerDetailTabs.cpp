@@ -33,10 +33,10 @@ void ZQCustomerDetailViewController::clickCustomTab(UIButton* sender)
         return;
     switch (sender->tag()) {
     case kContactsTab:
-        pushContacts(0);
+        pushContacts(ContactRoutes::ObjectPeople::Contacts);
         return;
     case kTeamTab:
-        pushContacts(1);
+        pushContacts(ContactRoutes::ObjectPeople::Team);
         return;
     case kCheckInTab:
         checkIn();
@@ -56,7 +56,7 @@ void ZQCustomerDetailViewController::clickCustomTab(UIButton* sender)
     }
 }
 
-void ZQCustomerDetailViewController::pushContacts(quint64 customerType)
+void ZQCustomerDetailViewController::pushContacts(ContactRoutes::ObjectPeople people)
 {
     UINavigationController* navigation = navigationController();
     if (!navigation || !headModel)
@@ -66,7 +66,7 @@ void ZQCustomerDetailViewController::pushContacts(quint64 customerType)
     object.customer = idNamePair();
     object.objectName = headModel->customer_userName();
     object.objectKind = ObjectKind::Customer;
-    object.customerType = customerType;
+    object.people = people;
     if (UIViewController* contacts = ContactRoutes::makeObjectContacts(object))
         navigation->pushViewController(contacts, true);
 }
@@ -93,7 +93,7 @@ void ZQCustomerDetailViewController::checkIn()
             UIAlertView::showWithTitle(QString(), QStringLiteral("没有获取到该客户的地理坐标，请联系负责人修改。"),
                                        QStringLiteral("算了"), {QStringLiteral("好吧")}, [self](int index) {
                                            if (self && index == 1)
-                                               self->pushContacts(1);
+                                               self->pushContacts(ContactRoutes::ObjectPeople::Team);
                                        });
         }
         return;
@@ -115,7 +115,7 @@ void ZQCustomerDetailViewController::checkIn()
     });
 }
 
-void ZQCustomerDetailViewController::pushCustomerForm(quint64 mode,
+void ZQCustomerDetailViewController::pushCustomerForm(CustomerRoutes::CustomerFormMode mode,
                                                       std::function<void(const ZQCustomerRequestModel& saved)> saved)
 {
     UINavigationController* navigation = navigationController();
@@ -138,7 +138,8 @@ void ZQCustomerDetailViewController::pushCustomerForm(quint64 mode,
 
 void ZQCustomerDetailViewController::showFullRecord()
 {
-    const quint64 mode = DetailHeads::granted(privileges, 1) ? 2 : 3;
+    const auto mode = DetailHeads::granted(privileges, 1) ? CustomerRoutes::CustomerFormMode::Details
+                                                          : CustomerRoutes::CustomerFormMode::ReadOnly;
     pushCustomerForm(mode, [this](const ZQCustomerRequestModel& saved) {
         headModel->setCustomer_userName(saved.Name());
         headModel->setCustomer_address(saved.storedAddress());
@@ -160,7 +161,7 @@ void ZQCustomerDetailViewController::editCustomer()
 {
     if (!headModel)
         return;
-    pushCustomerForm(1, [this](const ZQCustomerRequestModel& saved) {
+    pushCustomerForm(CustomerRoutes::CustomerFormMode::Edit, [this](const ZQCustomerRequestModel& saved) {
         headModel->setCustomer_userID(saved.ID());
         headModel->setCustomer_userName(saved.Name());
         headModel->setCustomer_imagePath(saved.ImgPath());
@@ -202,7 +203,8 @@ void ZQCustomerDetailViewController::menuChosen(const QString& title)
     if (!headModel || !navigation)
         return;
     if (title == QStringLiteral("编辑客户")) {
-        const quint64 mode = DetailHeads::granted(privileges, 1) ? 1 : 3;
+        const auto mode = DetailHeads::granted(privileges, 1) ? CustomerRoutes::CustomerFormMode::Edit
+                                                              : CustomerRoutes::CustomerFormMode::ReadOnly;
         pushCustomerForm(mode, [this](const ZQCustomerRequestModel& saved) {
             headModel->setCustomer_userName(saved.Name());
             headModel->setCustomer_address(saved.storedAddress());

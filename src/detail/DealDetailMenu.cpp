@@ -66,10 +66,10 @@ void ZQBusinessDetailViewController::clickBusinessTab(UIButton* sender)
         return;
     switch (sender->tag()) {
     case kDealContacts:
-        pushContacts(0);
+        pushContacts(ContactRoutes::ObjectPeople::Contacts);
         return;
     case kDealTeam:
-        pushContacts(1);
+        pushContacts(ContactRoutes::ObjectPeople::Team);
         return;
     case kDealCustomer:
         pushCustomer();
@@ -103,7 +103,7 @@ void ZQBusinessDetailViewController::clickClientInfoView()
         pushCustomer();
 }
 
-void ZQBusinessDetailViewController::pushContacts(quint64 customerType)
+void ZQBusinessDetailViewController::pushContacts(ContactRoutes::ObjectPeople people)
 {
     UINavigationController* navigation = navigationController();
     if (!navigation || !headModel)
@@ -113,7 +113,7 @@ void ZQBusinessDetailViewController::pushContacts(quint64 customerType)
     object.customer = customerPair();
     object.objectName = headModel->business_name();
     object.objectKind = ObjectKind::Deal;
-    object.customerType = customerType;
+    object.people = people;
     if (UIViewController* contacts = ContactRoutes::makeObjectContacts(object))
         navigation->pushViewController(contacts, true);
 }

@@ -13,14 +13,14 @@ TimelineRowActions::Rules DetailFrame::rowRules()
     TimelineRowActions::Rules rules;
     switch (kind_) {
     case DetailSummary::Kind::Customer:
-        rules.fromType = 1;
+        rules.fromType = RecordOrigin::Customer;
         rules.deleteCommentWait = QStringLiteral("加载中…");
         break;
     case DetailSummary::Kind::Deal:
-        rules.fromType = 2;
+        rules.fromType = RecordOrigin::Deal;
         break;
     case DetailSummary::Kind::Contact:
-        rules.fromType = 3;
+        rules.fromType = RecordOrigin::Contact;
         break;
     }
     // Only the customer's rows carry the source line.

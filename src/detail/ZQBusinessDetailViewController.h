@@ -3,6 +3,7 @@
 #include "detail/DetailFrame.h"
 #include "kits/addressbook/ContactCreationMenu.h"
 #include "records/CrmObject.h"
+#include "routes/ContactRoutes.h"
 #include "ui/UIAlertView.h"
 
 #include <QPointer>
@@ -99,7 +100,7 @@ protected:
 
 private:
     void modifyStageOfTag(int tag);
-    void pushContacts(quint64 customerType);
+    void pushContacts(ContactRoutes::ObjectPeople people);
     void pushCustomer();
     void menuChosen(const QString& title);
     // The menu's stall, restart and void requests and what their answers change.

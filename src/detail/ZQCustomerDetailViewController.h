@@ -3,6 +3,8 @@
 #include "detail/DetailFrame.h"
 #include "kits/addressbook/ContactCreationMenu.h"
 #include "records/CrmObject.h"
+#include "routes/ContactRoutes.h"
+#include "routes/CustomerRoutes.h"
 
 #include <QPointer>
 
@@ -90,12 +92,13 @@ protected:
 
 private:
     // The customer and deal tabs' own screens.
-    void pushContacts(quint64 customerType);
+    void pushContacts(ContactRoutes::ObjectPeople people);
     void checkIn();
     void showFullRecord();
     void menuChosen(const QString& title);
     // The customer form of `mode` over `obj`; `saved` gets its saved record.
-    void pushCustomerForm(quint64 mode, std::function<void(const ZQCustomerRequestModel& saved)> saved);
+    void pushCustomerForm(CustomerRoutes::CustomerFormMode mode,
+                          std::function<void(const ZQCustomerRequestModel& saved)> saved);
     // The id-name pair {"ID", "Name"} of the customer.
     CustomerRef idNamePair() const;
 

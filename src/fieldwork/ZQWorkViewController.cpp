@@ -277,7 +277,7 @@ void ZQWorkViewController::createBtnClicked()
         customer->setLng(QString::asprintf("%f", myLocationAnnotation->coordinate.longitude));
     }
     QPointer<ZQWorkViewController> self(this);
-    UIViewController* form = CustomerRoutes::makeCustomerForm(0, customer, [self](const std::shared_ptr<ZQCustomerRequestModel>& created) {
+    UIViewController* form = CustomerRoutes::makeCustomerForm(CustomerRoutes::CustomerFormMode::Create, customer, [self](const std::shared_ptr<ZQCustomerRequestModel>& created) {
         if (!self || !created)
             return;
         self->returnCustomer = created;
@@ -296,7 +296,7 @@ void ZQWorkViewController::closeTypeChoose() { scopeMenu_.close(titleButton_); }
 void ZQWorkViewController::popTypeView()
 {
     if (titleButton_)
-        scopeMenu_.toggle(this, 0, titleButton_, [self = QPointer<ZQWorkViewController>(this)](qint64 row, const QString& title) {
+        scopeMenu_.toggle(this, ScopeMenuKind::Customers, titleButton_, [self = QPointer<ZQWorkViewController>(this)](qint64 row, const QString& title) {
             if (self)
                 self->menu(row, title);
         });

@@ -8,7 +8,7 @@
 TimelineRowActions::Rules ZQHomePageViewController::rowRules()
 {
     TimelineRowActions::Rules rules;
-    rules.fromType = 0;
+    rules.fromType = RecordOrigin::HomeFeed;
     rules.originLine = true;
     rules.namedTitles = true;
     rules.dynamicsShown = [this] { return segIndex != 0; };

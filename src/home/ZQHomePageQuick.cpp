@@ -15,6 +15,8 @@
 #include "ui/UINavigationItem.h"
 #include "ui/UIWindow.h"
 
+#include <iterator>
+
 namespace {
 
 constexpr double kRemovalSeconds = 0.5;
@@ -175,5 +177,11 @@ void ZQHomePageViewController::createBriefing()
 
 void ZQHomePageViewController::openCreateBriefingWithType(qint64 kind)
 {
-    nextPageOnClick(BriefingRoutes::makeCreateBriefing(kind));
+    // The sheet's buttons in their order: the daily, weekly, monthly and yearly briefing.
+    static constexpr BriefingRoutes::BriefingPeriod kPeriods[] = {
+        BriefingRoutes::BriefingPeriod::Day, BriefingRoutes::BriefingPeriod::Week,
+        BriefingRoutes::BriefingPeriod::Month, BriefingRoutes::BriefingPeriod::Year};
+    if (kind < 0 || kind >= static_cast<qint64>(std::size(kPeriods)))
+        return;
+    nextPageOnClick(BriefingRoutes::makeCreateBriefing(kPeriods[kind]));
 }

@@ -230,7 +230,7 @@ void ZQHomeRecorderLeftAndRightView::btnAction(UIButton* sender)
     switch (sender->tag() - kFirstButtonTag) {
     case 0:
         delegate->nextPageOnClick(
-            CustomerRoutes::makeCustomerForm(0, nullptr, [](const std::shared_ptr<ZQCustomerRequestModel>&) {}));
+            CustomerRoutes::makeCustomerForm(CustomerRoutes::CustomerFormMode::Create, nullptr, [](const std::shared_ptr<ZQCustomerRequestModel>&) {}));
         break;
     case 1:
         delegate->nextPageOnClick(DealRoutes::makeDealForm({}));

@@ -183,10 +183,15 @@ void ZQHomeRecorderView::pushToSelectMyDeptContact()
 
 void ZQHomeRecorderView::lookForNotification(UIControl* tile)
 {
+    // The tiles stand in the order of the notice screen's boxes.
+    static constexpr ProfileRoutes::NoticeBox kBoxes[ZQHomeNotiTableViewCell::kTileCount] = {
+        ProfileRoutes::NoticeBox::Briefings, ProfileRoutes::NoticeBox::Records, ProfileRoutes::NoticeBox::Customers,
+        ProfileRoutes::NoticeBox::Others};
     const int box = tile ? tile->tag() - ZQHomeNotiTableViewCell::kFirstTileTag + 1 : 0;
     QPointer<ZQHomeRecorderView> self(this);
     UIViewController* list = ProfileRoutes::makeNotices(
-        box >= 1 && box <= ZQHomeNotiTableViewCell::kTileCount ? box : 0, [self](const QStringList& unread) {
+        box >= 1 && box <= ZQHomeNotiTableViewCell::kTileCount ? kBoxes[box - 1] : ProfileRoutes::NoticeBox::Default,
+        [self](const QStringList& unread) {
             if (self)
                 self->takeUnreadCounts(unread);
         });

@@ -386,7 +386,7 @@ void ZQSDeptContactViewController::popTypeView()
         old->deleteLater();
     }
     const QPointer<ZQSDeptContactViewController> self(this);
-    typeChooseController_ = CrmRoutes::showTypeChooser(this, 4, titleButton_->currentTitle(),
+    typeChooseController_ = CrmRoutes::showTypeChooser(this, ScopeMenuKind::Departments, titleButton_->currentTitle(),
                                                        [self](qint64 row, const QString& title) {
                                                            if (self)
                                                                self->menu(row, title);

@@ -17,6 +17,24 @@ ZQProfileViewController* profileFromResource()
         ResourceRegistry::shared().instantiateScreen(QString::fromLatin1(ZQProfileViewController::kResourceName)));
 }
 
+// The notice screen's own code of a box (0 none chosen).
+qint64 noticeBoxCode(ProfileRoutes::NoticeBox box)
+{
+    switch (box) {
+    case ProfileRoutes::NoticeBox::Default:
+        break;
+    case ProfileRoutes::NoticeBox::Briefings:
+        return 1;
+    case ProfileRoutes::NoticeBox::Records:
+        return 2;
+    case ProfileRoutes::NoticeBox::Customers:
+        return 3;
+    case ProfileRoutes::NoticeBox::Others:
+        return 4;
+    }
+    return 0;
+}
+
 const bool kProfileRoutesSet = [] {
     ProfileRoutes::OpenProfile::set([](UINavigationController* navigation, const RecordPtr& user) {
         if (!navigation)
@@ -39,21 +57,24 @@ const bool kProfileRoutesSet = [] {
         profile->setUser(user);
         navigation->pushViewController(profile, true);
     });
-    ProfileRoutes::MakeTitles::set([](const QString& userID, qint64 shownList, const QString& title) {
+    ProfileRoutes::MakeTitles::set([](const QString& userID, ProfileRoutes::TitleList shownList,
+                                      const QString& title) {
         auto* titles = new ZQTitleMyViewController;
         titles->ID = userID;
-        titles->iSelectIndex = shownList;
+        // The screen's own codes: 0 the praising titles, 1 the teasing ones.
+        titles->iSelectIndex = shownList == ProfileRoutes::TitleList::Teasing ? 1 : 0;
         if (!title.isEmpty())
             titles->setTitle(title);
         return static_cast<UIViewController*>(titles);
     });
     ProfileRoutes::MakeNotices::set(
-        [](qint64 box, std::function<void(const QStringList& unread)> unreadCounts) -> UIViewController* {
+        [](ProfileRoutes::NoticeBox box,
+           std::function<void(const QStringList& unread)> unreadCounts) -> UIViewController* {
             auto* list = ResourceRegistry::shared().make<ZQMyNotificationViewController>();
             if (!list)
                 return nullptr;
-            if (box != 0)
-                list->notiType = box;
+            if (box != ProfileRoutes::NoticeBox::Default)
+                list->notiType = noticeBoxCode(box);
             list->returnNotiArray([unreadCounts = std::move(unreadCounts)](const QVariantList& unread) {
                 if (!unreadCounts)
                     return;

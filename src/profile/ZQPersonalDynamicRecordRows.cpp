@@ -7,17 +7,11 @@
 #include "ui/RefreshHeader.h"
 #include "ui/UITableView.h"
 
-namespace {
-
-// The record detail opened from here reports as the personal feed.
-constexpr unsigned kFromPersonalFeed = 4;
-
-} // namespace
-
 TimelineRowActions::Rules ZQPersonalDynamicRecordController::rowRules()
 {
     TimelineRowActions::Rules rules;
-    rules.fromType = kFromPersonalFeed;
+    // The record detail opened from here reports as the profile's records.
+    rules.fromType = RecordOrigin::ProfileRecords;
     rules.originLine = true;
     rules.dynamicsShown = [this] { return dynamics(); };
     return rules;

@@ -15,6 +15,15 @@ enum class ObjectKind { Customer, Deal, Contact };
 // life-cycle kind.
 enum class ListScope { All, Mine, OfUser, Lifecycle };
 
+// What a scope drop-down offers the scopes of: the customers, deals or
+// contacts (with their counts), the briefings, or the departments.
+enum class ScopeMenuKind { Customers, Deals, Contacts, Briefings, Departments };
+
+// Where a record's detail was opened from: the home feed, a customer's, a
+// deal's or a contact's detail, the profile's records or a colleague's. The
+// detail tells that place of its likes and comments.
+enum class RecordOrigin { HomeFeed, Customer, Deal, Contact, ProfileRecords, ColleagueRecords };
+
 // A customer as an opener knows it: its id and its name. Empty (both unset)
 // is no customer.
 struct CustomerRef {

@@ -1,6 +1,7 @@
 // The one place that makes the record screens for other features.
 #include "routes/RecordScreenRoutes.h"
 
+#include "kits/timeline/RecordActions.h"
 #include "kits/timeline/YMTextData.h"
 #include "recordscreens/WXRecordWriteController.h"
 #include "recordscreens/ZQRecordDetailController.h"
@@ -14,10 +15,10 @@ const bool kRecordScreenRoutesSet = [] {
         record->recordID = recordID;
         return static_cast<UIViewController*>(record);
     });
-    RecordScreenRoutes::MakeRowRecordDetail::set([](const RecordPtr& row, unsigned fromType) {
+    RecordScreenRoutes::MakeRowRecordDetail::set([](const RecordPtr& row, RecordOrigin origin) {
         auto* detail = new ZQRecordDetailController;
         detail->messageData = std::dynamic_pointer_cast<YMTextData>(row);
-        detail->fromType = fromType;
+        detail->fromType = RecordActions::fromTypeOf(origin);
         return static_cast<UIViewController*>(detail);
     });
     RecordScreenRoutes::OpenRecordWriter::set([](UINavigationController* navigation, const QString& objectID,

@@ -16,11 +16,13 @@ struct MakeBriefingList : Route<MakeBriefingList, UIViewController*()> {
 };
 inline UIViewController* makeBriefingList() { return MakeBriefingList::call(); }
 
-// The briefing editor of one period `kind` (0 day, 1 week, 2 month, 3 year) at its summary step.
-struct MakeCreateBriefing : Route<MakeCreateBriefing, UIViewController*(qint64 kind)> {
+// The period a briefing sums up.
+enum class BriefingPeriod { Day, Week, Month, Year };
+// The briefing editor of one period `kind` at its summary step.
+struct MakeCreateBriefing : Route<MakeCreateBriefing, UIViewController*(BriefingPeriod kind)> {
     static constexpr const char* kName = "BriefingRoutes::makeCreateBriefing";
 };
-inline UIViewController* makeCreateBriefing(qint64 kind) { return MakeCreateBriefing::call(kind); }
+inline UIViewController* makeCreateBriefing(BriefingPeriod kind) { return MakeCreateBriefing::call(kind); }
 
 // One briefing, loaded by its id.
 struct MakeBriefingDetail : Route<MakeBriefingDetail, UIViewController*(const QString& briefingId)> {

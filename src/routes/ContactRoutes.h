@@ -27,13 +27,15 @@ inline UIViewController* makeContactList(ListScope scope, const QString& userId 
     return MakeContactList::call(scope, userId);
 }
 
+// Whom an object's people screen lists: its contacts, or its team (owner
+// and participants).
+enum class ObjectPeople { Contacts, Team };
 // The contacts, owner and participants of one object.
 struct ObjectContacts {
     QString objectId;
     QString objectName;
     ObjectKind objectKind = ObjectKind::Customer;
-    // 1: the team (owner and participants).
-    quint64 customerType = 0;
+    ObjectPeople people = ObjectPeople::Contacts;
     // The customer new contacts made there belong to.
     CustomerRef customer;
 };

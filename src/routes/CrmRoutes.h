@@ -1,5 +1,6 @@
 #pragma once
 
+#include "records/CrmObject.h"
 #include "routes/Route.h"
 
 #include <QString>
@@ -18,19 +19,18 @@ namespace CrmRoutes {
 // its full text (its count included when it shows one).
 using TypeChosen = std::function<void(qint64 row, const QString& title)>;
 
-// Shows a new scope drop-down of `objType` (0 customers, 1 deals, 2 contacts,
-// 3 briefings, 4 departments) as the child screen of `host`, its view
+// Shows a new scope drop-down of `kind` as the child screen of `host`, its view
 // covering the host's view; `currentType` is the title shown now. The
 // drop-down never removes itself: the host removes the returned screen's view
 // to close it and the screen to discard it.
-struct ShowTypeChooser : Route<ShowTypeChooser, UIViewController*(UIViewController* host, quint64 objType,
+struct ShowTypeChooser : Route<ShowTypeChooser, UIViewController*(UIViewController* host, ScopeMenuKind kind,
                                                                   const QString& currentType, TypeChosen chosen)> {
     static constexpr const char* kName = "CrmRoutes::showTypeChooser";
 };
-inline UIViewController* showTypeChooser(UIViewController* host, quint64 objType, const QString& currentType,
+inline UIViewController* showTypeChooser(UIViewController* host, ScopeMenuKind kind, const QString& currentType,
                                          TypeChosen chosen)
 {
-    return ShowTypeChooser::call(host, objType, currentType, std::move(chosen));
+    return ShowTypeChooser::call(host, kind, currentType, std::move(chosen));
 }
 
 // The in-app web page showing `title` and loading `address`, for the opener

@@ -35,17 +35,21 @@ inline UIViewController* makeCustomerList(ListScope scope, const QString& ownerI
     return MakeCustomerList::call(scope, ownerId, cycleType, sub);
 }
 
-// The customer form in `mode` (0 create, 1 edit, 2 details with an edit
-// button, 3 read-only) over a copy of `customer`; a save hands the saved
-// customer to `saved`. `backToOpener`: after the save back to the opener,
-// not on. The form cannot be swiped away.
+// What the customer form opens as: a new customer, an edit, a customer's
+// details with an edit button, or read-only details.
+enum class CustomerFormMode { Create, Edit, Details, ReadOnly };
+// The customer form in `mode` over a copy of `customer`; a save hands the
+// saved customer to `saved`. `backToOpener`: after the save back to the
+// opener, not on. The form cannot be swiped away.
 using CustomerSaved = std::function<void(const std::shared_ptr<ZQCustomerRequestModel>& customer)>;
 struct MakeCustomerForm
-    : Route<MakeCustomerForm, UIViewController*(quint64 mode, const std::shared_ptr<ZQCustomerRequestModel>& customer,
+    : Route<MakeCustomerForm, UIViewController*(CustomerFormMode mode,
+                                                const std::shared_ptr<ZQCustomerRequestModel>& customer,
                                                 CustomerSaved saved, bool backToOpener)> {
     static constexpr const char* kName = "CustomerRoutes::makeCustomerForm";
 };
-inline UIViewController* makeCustomerForm(quint64 mode, const std::shared_ptr<ZQCustomerRequestModel>& customer,
+inline UIViewController* makeCustomerForm(CustomerFormMode mode,
+                                          const std::shared_ptr<ZQCustomerRequestModel>& customer,
                                           CustomerSaved saved, bool backToOpener = false)
 {
     return MakeCustomerForm::call(mode, customer, std::move(saved), backToOpener);

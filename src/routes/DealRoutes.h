@@ -86,16 +86,19 @@ inline UIViewController* makeCustomerDeals(ObjectKind kind, const QString& id, c
     return MakeCustomerDeals::call(kind, id, customer);
 }
 
-// Pushes the picker of one fixed value of `kind` (0 deal source, 1 contact
-// role, 2 closeness, 3 customer level) with `shown` marked; the choice comes
-// back as (text, row number from 1, code) just before the picker closes.
+// The fixed values a picker offers: a deal's source, a contact's role, a
+// contact's closeness, a customer's level.
+enum class EntityType { DealSource, ContactRole, Closeness, CustomerLevel };
+// Pushes the picker of one fixed value of `kind` with `shown` marked; the
+// choice comes back as (text, row number from 1, code) just before the
+// picker closes.
 using EntityTypeChosen = std::function<void(const QString& text, int rowNumber, const QString& code)>;
 struct ChooseEntityType
-    : Route<ChooseEntityType, void(UINavigationController* navigation, quint64 kind, const QString& shown,
+    : Route<ChooseEntityType, void(UINavigationController* navigation, EntityType kind, const QString& shown,
                                    EntityTypeChosen chosen)> {
     static constexpr const char* kName = "DealRoutes::chooseEntityType";
 };
-inline void chooseEntityType(UINavigationController* navigation, quint64 kind, const QString& shown,
+inline void chooseEntityType(UINavigationController* navigation, EntityType kind, const QString& shown,
                              EntityTypeChosen chosen)
 {
     ChooseEntityType::call(navigation, kind, shown, std::move(chosen));

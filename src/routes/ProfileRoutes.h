@@ -44,25 +44,29 @@ inline void openPersonProfile(UINavigationController* navigation, const QString&
     OpenPersonProfile::call(navigation, userID);
 }
 
-// The honour titles of `userID`, the praising ones (`shownList` 0) or the
-// others (1) shown first, titled `title` when one is given; the opener places it.
+// The two lists of honour titles: the praising ones and the teasing ones.
+enum class TitleList { Praising, Teasing };
+// The honour titles of `userID`, the list `shownList` shown first, titled
+// `title` when one is given; the opener places it.
 struct MakeTitles
-    : Route<MakeTitles, UIViewController*(const QString& userID, qint64 shownList, const QString& title)> {
+    : Route<MakeTitles, UIViewController*(const QString& userID, TitleList shownList, const QString& title)> {
     static constexpr const char* kName = "ProfileRoutes::makeTitles";
 };
-inline UIViewController* makeTitles(const QString& userID, qint64 shownList, const QString& title)
+inline UIViewController* makeTitles(const QString& userID, TitleList shownList, const QString& title)
 {
     return MakeTitles::call(userID, shownList, title);
 }
 
-// The notice screen showing box `box` (1 to 4; 0 its default) first;
-// `unreadCounts` gets the unread count of each box, as text, when it goes.
-// Null if it cannot be made.
+// The boxes of the notice screen: briefings, records, customers, the others;
+// `Default` leaves the choice to the screen.
+enum class NoticeBox { Default, Briefings, Records, Customers, Others };
+// The notice screen showing box `box` first; `unreadCounts` gets the unread
+// count of each box, as text, when it goes. Null if it cannot be made.
 struct MakeNotices
-    : Route<MakeNotices, UIViewController*(qint64 box, std::function<void(const QStringList& unread)> unreadCounts)> {
+    : Route<MakeNotices, UIViewController*(NoticeBox box, std::function<void(const QStringList& unread)> unreadCounts)> {
     static constexpr const char* kName = "ProfileRoutes::makeNotices";
 };
-inline UIViewController* makeNotices(qint64 box, std::function<void(const QStringList& unread)> unreadCounts)
+inline UIViewController* makeNotices(NoticeBox box, std::function<void(const QStringList& unread)> unreadCounts)
 {
     return MakeNotices::call(box, std::move(unreadCounts));
 }

@@ -21,16 +21,15 @@ struct MakeRecordDetail : Route<MakeRecordDetail, UIViewController*(const QStrin
 inline UIViewController* makeRecordDetail(const QString& recordID) { return MakeRecordDetail::call(recordID); }
 
 // The record detail of the row `row` as shown (a row of a timeline; it works
-// on the row as given), opened from `fromType` (0 the home feed, 1 customer, 2 deal,
-// 3 contact, 4 the profile's records, 5 a colleague's), whose notifications
-// and reload flag it raises; the opener places it.
+// on the row as given), opened from `origin`, whose notifications and reload
+// flag it raises; the opener places it.
 struct MakeRowRecordDetail
-    : Route<MakeRowRecordDetail, UIViewController*(const RecordPtr& row, unsigned fromType)> {
+    : Route<MakeRowRecordDetail, UIViewController*(const RecordPtr& row, RecordOrigin origin)> {
     static constexpr const char* kName = "RecordScreenRoutes::makeRowRecordDetail";
 };
-inline UIViewController* makeRowRecordDetail(const RecordPtr& row, unsigned fromType)
+inline UIViewController* makeRowRecordDetail(const RecordPtr& row, RecordOrigin origin)
 {
-    return MakeRowRecordDetail::call(row, fromType);
+    return MakeRowRecordDetail::call(row, origin);
 }
 
 // Pushes (animated) the record writer of the object `objectID` of kind

@@ -34,7 +34,7 @@ public:
         QString title;
         double tableCentreY;
     };
-    explicit TestScopeList(quint64 objType, bool keepOpen = false) : objType_(objType), keepOpen_(keepOpen) {}
+    explicit TestScopeList(ScopeMenuKind kind, bool keepOpen = false) : kind_(kind), keepOpen_(keepOpen) {}
 
     void menu(qint64 row, const QString& title) override
     {
@@ -47,11 +47,11 @@ public:
     int departmentChoices = 0;
 
 protected:
-    quint64 typeChooseObjType() const override { return objType_; }
+    ScopeMenuKind typeChooseObjType() const override { return kind_; }
     void chooseDepartmentScope() override { ++departmentChoices; }
 
 private:
-    quint64 objType_;
+    ScopeMenuKind kind_;
     bool keepOpen_;
 };
 
@@ -67,9 +67,9 @@ protected:
         return crmTopIs<List>();
     }
     // Pushes a test list on the CRM tab.
-    TestScopeList* pushTestList(quint64 objType, bool keepOpen = false)
+    TestScopeList* pushTestList(ScopeMenuKind kind, bool keepOpen = false)
     {
-        auto* list = new TestScopeList(objType, keepOpen);
+        auto* list = new TestScopeList(kind, keepOpen);
         crmNavigation()->pushViewController(list, false);
         return pumpUntil([this, list] { return crmTop() == list; }) ? list : nullptr;
     }
@@ -186,7 +186,7 @@ TEST_F(ScopeFilter, TheDepartmentRowReachesTheListAfterTheSlideUpWithItsCount)
 {
     signIn(kManager);
     ASSERT_NE(openCrmTab(), nullptr);
-    TestScopeList* list = pushTestList(0);
+    TestScopeList* list = pushTestList(ScopeMenuKind::Customers);
     ASSERT_NE(list, nullptr);
     ZQTypeChooseViewController* chooser = openFilter(list);
     ASSERT_NE(chooser, nullptr);
@@ -275,24 +275,24 @@ TEST_F(ScopeFilter, DealsAndContactsAskTheirOwnCounts)
 TEST_F(ScopeFilter, BriefingAndDepartmentFiltersAskNothing)
 {
     struct Case {
-        quint64 objType;
+        ScopeMenuKind kind;
         QStringList rows;
         QRectF shownFrame;
     };
     const QList<Case> cases{
-        {3,
+        {ScopeMenuKind::Briefings,
          {QStringLiteral("我的简报"), QStringLiteral("提交给我的简报"), QStringLiteral("按人员查看")},
          QRectF(0, 0, 320, 132)},
-        {4, {QStringLiteral("我的部门"), QStringLiteral("兄弟部门")}, QRectF(0, 0, 320, 88)},
+        {ScopeMenuKind::Departments, {QStringLiteral("我的部门"), QStringLiteral("兄弟部门")}, QRectF(0, 0, 320, 88)},
     };
     signIn(kManager);
     ASSERT_NE(openCrmTab(), nullptr);
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.objType);
+        SCOPED_TRACE(static_cast<int>(c.kind));
         // What the tab and the previous list asked has been answered.
         ASSERT_TRUE(waitIdle());
         backend.clearLog();
-        TestScopeList* list = pushTestList(c.objType);
+        TestScopeList* list = pushTestList(c.kind);
         ASSERT_NE(list, nullptr);
         ZQTypeChooseViewController* chooser = openFilter(list);
         ASSERT_NE(chooser, nullptr);
@@ -305,11 +305,41 @@ TEST_F(ScopeFilter, BriefingAndDepartmentFiltersAskNothing)
     }
 }
 
+// The drop-down of each kind gets its own code (which it asks the counts by)
+// and the noun of its rows.
+TEST_F(ScopeFilter, EachKindReachesTheDropDownAsItsOwnCodeAndNoun)
+{
+    const struct {
+        ScopeMenuKind kind;
+        quint64 code;
+        const char* firstRow;
+    } cases[] = {{ScopeMenuKind::Customers, 0, "全部客户"},
+                 {ScopeMenuKind::Deals, 1, "全部生意"},
+                 {ScopeMenuKind::Contacts, 2, "全部联系人"},
+                 {ScopeMenuKind::Briefings, 3, "我的简报"},
+                 {ScopeMenuKind::Departments, 4, "我的部门"}};
+    signIn(kManager);
+    ASSERT_NE(openCrmTab(), nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        ASSERT_TRUE(waitIdle());
+        TestScopeList* list = pushTestList(c.kind);
+        ASSERT_NE(list, nullptr);
+        ZQTypeChooseViewController* chooser = openFilter(list);
+        ASSERT_NE(chooser, nullptr);
+        EXPECT_EQ(chooser->objType, c.code);
+        EXPECT_TRUE(rowTexts(chooser->tableView()).value(0).startsWith(QString::fromUtf8(c.firstRow)))
+            << rowTexts(chooser->tableView()).join(u',').toStdString();
+        ASSERT_TRUE(waitIdle());
+        crmNavigation()->popViewController(false);
+    }
+}
+
 TEST_F(ScopeFilter, TwoQuickTapsEachResetOneSecondAfterTheirOwn)
 {
     signIn(kManager);
     ASSERT_NE(openCrmTab(), nullptr);
-    TestScopeList* list = pushTestList(3, true);
+    TestScopeList* list = pushTestList(ScopeMenuKind::Briefings, true);
     ASSERT_NE(list, nullptr);
     ZQTypeChooseViewController* chooser = openFilter(list);
     ASSERT_NE(chooser, nullptr);

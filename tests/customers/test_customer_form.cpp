@@ -9,6 +9,7 @@
 #include "foundation/UserDefaults.h"
 #include "pickers/ZQCompanyContactListController.h"
 #include "records/ZQCustomerModel.h"
+#include "routes/CustomerRoutes.h"
 #include "server/TarnUserManager.h"
 #include "ui/UIBarButtonItem.h"
 #include "ui/UIImage.h"
@@ -510,6 +511,28 @@ TEST_F(CustomerForm, ATapInTheMiddleOfTheParticipantsRowOpensThePicker)
         EXPECT_FALSE(crmTopIs<ZQCompanyContactListController>()->isSingleSelect());
         crmNavigation()->popToRootViewController(false);
         ASSERT_TRUE(pumpUntil([&] { return crmTopIs<ZQCustomerViewController>() == nullptr; }));
+    }
+}
+
+// The route opens the form in each mode it names: the form's own code and title.
+TEST_F(CustomerForm, TheRouteOpensTheFormInTheModeItNames)
+{
+    using Mode = CustomerRoutes::CustomerFormMode;
+    const struct {
+        Mode mode;
+        quint64 code;
+        const char* title;
+    } cases[] = {{Mode::Create, 0, "创建客户"},
+                 {Mode::Edit, 1, "编辑客户"},
+                 {Mode::Details, 2, "客户详细信息"},
+                 {Mode::ReadOnly, 3, "客户详细信息"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        auto* form = qobject_cast<VC*>(CustomerRoutes::makeCustomerForm(c.mode, nullptr, {}));
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->showMode(), c.code);
+        EXPECT_EQ(form->title(), QString::fromUtf8(c.title));
+        delete form;
     }
 }
 

@@ -4,6 +4,7 @@
 #include "../crm/CrmAppTest.h"
 #include "deals/ZQChoiseEntyTypeCell.h"
 #include "deals/ZQChoiseEntyTypeViewController.h"
+#include "routes/DealRoutes.h"
 #include "ui/UIImageView.h"
 #include "ui/UINavigationController.h"
 #include "ui/UITableView.h"
@@ -96,6 +97,33 @@ TEST_F(FixedValuePicker, EachKindHasItsTitleTextsAndCodes)
         }
         EXPECT_TRUE(marked(picker).isEmpty());
         EXPECT_EQ(picker->selectNum(), c.rows);
+        crmNavigation()->popViewController(false);
+        ASSERT_TRUE(closed());
+    }
+}
+
+// The route opens the picker of each kind it names, with that kind's title.
+TEST_F(FixedValuePicker, TheRouteOpensThePickerOfTheKindItNames)
+{
+    using Kind = DealRoutes::EntityType;
+    const struct {
+        Kind kind;
+        quint64 code;
+        const char* title;
+    } cases[] = {{Kind::DealSource, 0, "生意来源"},
+                 {Kind::ContactRole, 1, "角色关系"},
+                 {Kind::Closeness, 2, "亲密程度"},
+                 {Kind::CustomerLevel, 3, "客户级别"}};
+    signIn(kManager);
+    ASSERT_NE(openCrmTab(), nullptr);
+    root_ = crmTop();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        DealRoutes::chooseEntityType(crmNavigation(), c.kind, QString(), {});
+        ASSERT_TRUE(pumpUntil([&] { return crmTopIs<Picker>() != nullptr; }));
+        auto* picker = crmTopIs<Picker>();
+        EXPECT_EQ(picker->iChoiseEntyType, c.code);
+        EXPECT_EQ(picker->title(), QString::fromUtf8(c.title));
         crmNavigation()->popViewController(false);
         ASSERT_TRUE(closed());
     }

@@ -223,7 +223,7 @@ bool pushCardScreen(UINavigationController* navigation, const ZQCustomerModel& c
         object.objectId = customer.ID();
         object.objectName = customer.Name();
         object.objectKind = ObjectKind::Customer;
-        object.customerType = 0;
+        object.people = ContactRoutes::ObjectPeople::Contacts;
         // New contacts made there belong to this customer.
         object.customer = idAndName(customer);
         UIViewController* contacts = ContactRoutes::makeObjectContacts(object);

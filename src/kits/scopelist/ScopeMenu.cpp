@@ -17,22 +17,21 @@ QString ScopeMenu::scopeOfRowText(const QString& rowText)
     return rowText.section(kCountOpening, 0, 0);
 }
 
-QString ScopeMenu::nounOfKind(quint64 objType)
+QString ScopeMenu::nounOfKind(ScopeMenuKind kind)
 {
-    switch (objType) {
-    case 0:
+    switch (kind) {
+    case ScopeMenuKind::Customers:
         return QStringLiteral("客户");
-    case 1:
+    case ScopeMenuKind::Deals:
         return QStringLiteral("生意");
-    case 2:
+    case ScopeMenuKind::Contacts:
         return QStringLiteral("联系人");
-    case 3:
+    case ScopeMenuKind::Briefings:
         return QStringLiteral("我的简报");
-    case 4:
+    case ScopeMenuKind::Departments:
         return QStringLiteral("我的部门");
-    default:
-        return QString();
     }
+    return QString();
 }
 
 bool ScopeMenu::isOpen() const
@@ -40,12 +39,12 @@ bool ScopeMenu::isOpen() const
     return controller_ && controller_->isViewLoaded() && controller_->viewIfLoaded()->superview() != nullptr;
 }
 
-void ScopeMenu::toggle(UIViewController* host, quint64 objType, UIButton* titleButton, Tapped tapped)
+void ScopeMenu::toggle(UIViewController* host, ScopeMenuKind kind, UIButton* titleButton, Tapped tapped)
 {
     if (isOpen())
         close(titleButton);
     else
-        open(host, objType, titleButton, std::move(tapped));
+        open(host, kind, titleButton, std::move(tapped));
 }
 
 void ScopeMenu::discard()
@@ -61,12 +60,12 @@ void ScopeMenu::discard()
     old->deleteLater();
 }
 
-void ScopeMenu::open(UIViewController* host, quint64 objType, UIButton* titleButton, Tapped tapped)
+void ScopeMenu::open(UIViewController* host, ScopeMenuKind kind, UIButton* titleButton, Tapped tapped)
 {
     if (!titleButton)
         return;
     discard();
-    controller_ = CrmRoutes::showTypeChooser(host, objType, titleButton->currentTitle(), std::move(tapped));
+    controller_ = CrmRoutes::showTypeChooser(host, kind, titleButton->currentTitle(), std::move(tapped));
     titleButton->setSelected(true);
 }
 

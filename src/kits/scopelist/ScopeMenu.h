@@ -1,5 +1,7 @@
 #pragma once
 
+#include "records/CrmObject.h"
+
 #include <QPointer>
 #include <QString>
 #include <functional>
@@ -29,9 +31,9 @@ public:
     UIViewController* controller() const { return controller_.data(); }
     bool isOpen() const;
 
-    // Opens a new menu of `objType` under `titleButton`, or closes the open one.
-    void toggle(UIViewController* host, quint64 objType, UIButton* titleButton, Tapped tapped);
-    void open(UIViewController* host, quint64 objType, UIButton* titleButton, Tapped tapped);
+    // Opens a new menu of `kind` under `titleButton`, or closes the open one.
+    void toggle(UIViewController* host, ScopeMenuKind kind, UIButton* titleButton, Tapped tapped);
+    void open(UIViewController* host, ScopeMenuKind kind, UIButton* titleButton, Tapped tapped);
     void close(UIButton* titleButton);
 
     // A tapped row: closes the menu and, but for the department row (whose
@@ -41,8 +43,8 @@ public:
 
     // A row's text without its count: "全部客户（12）" → "全部客户".
     static QString scopeOfRowText(const QString& rowText);
-    // The noun of a kind's rows ("客户" for 0, "我的部门" for 4).
-    static QString nounOfKind(quint64 objType);
+    // The noun of a kind's rows ("客户" for the customers, "我的部门" for the departments).
+    static QString nounOfKind(ScopeMenuKind kind);
 
 private:
     void discard();

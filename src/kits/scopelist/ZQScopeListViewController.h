@@ -55,8 +55,8 @@ public:
 protected:
     // The loaded rows (dataArray), none before the first page.
     const QVariantList& rows();
-    // The filter's kind (0 customers, 1 deals, 2 contacts).
-    virtual quint64 typeChooseObjType() const = 0;
+    // The filter's kind (customers, deals or contacts).
+    virtual ScopeMenuKind typeChooseObjType() const = 0;
     // Whether this list shows the filter at all (some modes of a list do not).
     virtual bool showsTypeChoose() const { return true; }
     // The department row: the department picker's choice becomes selectSub.

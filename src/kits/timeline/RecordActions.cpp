@@ -95,6 +95,25 @@ std::shared_ptr<WFReplyBody> replyFromComment(const ZQCommentModel& comment)
 
 } // namespace
 
+unsigned RecordActions::fromTypeOf(RecordOrigin origin)
+{
+    switch (origin) {
+    case RecordOrigin::HomeFeed:
+        return 0;
+    case RecordOrigin::Customer:
+        return 1;
+    case RecordOrigin::Deal:
+        return 2;
+    case RecordOrigin::Contact:
+        return 3;
+    case RecordOrigin::ProfileRecords:
+        return 4;
+    case RecordOrigin::ColleagueRecords:
+        return 5;
+    }
+    return 0;
+}
+
 std::optional<QString> RecordActions::notiTypeName(unsigned fromType, qint32 kind)
 {
     static const std::array<const char*, 6> kPlaces{"Homepage", "Custom", "Business", "Contact", "My", "My"};

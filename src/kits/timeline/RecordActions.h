@@ -1,6 +1,7 @@
 #pragma once
 
 #include "kits/timeline/YMReplyInputView.h"
+#include "records/CrmObject.h"
 #include "records/ZQRecord.h"
 #include "ui/UIActionSheet.h"
 
@@ -85,6 +86,8 @@ public:
     static constexpr const char* kFavourCellId = "ILTableViewFavourCell";
     static constexpr const char* kReplyCellId = "ILTableViewReplyCell";
 
+    // The record detail's own code (`fromType`) of the place it was opened from.
+    static unsigned fromTypeOf(RecordOrigin origin);
     // The notification the record detail opened from `fromType` posts for a
     // change of `kind`; none for another opener or kind.
     static std::optional<QString> notiTypeName(unsigned fromType, qint32 kind);

@@ -244,7 +244,10 @@ void TimelineRowActions::openItem(UINavigationController* navigation, const std:
     } else if (type == QLatin1String("37")) {
         screen = RecordScreenRoutes::makeRecordDetail(item->ID());
     } else if (type == QLatin1String("41") || type == QLatin1String("42")) {
-        screen = ProfileRoutes::makeTitles(item->ID(), type == QLatin1String("41") ? 0 : 1, titlesTitle);
+        screen = ProfileRoutes::makeTitles(item->ID(),
+                                           type == QLatin1String("41") ? ProfileRoutes::TitleList::Praising
+                                                                       : ProfileRoutes::TitleList::Teasing,
+                                           titlesTitle);
     } else if (type == QLatin1String("43")) {
         auto place = std::make_shared<ZQLBSLocationModel>();
         place->setAddrName(item->Name());
@@ -493,7 +496,7 @@ void TimelineRowActions::deleteRecord(YMButton* sender)
 void TimelineRowActions::observeRecordChanges()
 {
     NotificationCenter& centre = NotificationCenter::defaultCenter();
-    const unsigned from = rules_.fromType;
+    const unsigned from = RecordActions::fromTypeOf(rules_.fromType);
     const auto name = [from](qint32 change) {
         return RecordActions::notiTypeName(from, change).value_or(QString());
     };

@@ -48,10 +48,9 @@ class TimelineRowActions final : public QObject,
     Q_OBJECT
 public:
     struct Rules {
-        // The record detail's opener kind (0 the home feed, 1 customer,
-        // 2 deal, 3 contact): the detail opened from a row gets it, and the
-        // notifications observed are those it posts.
-        unsigned fromType = 0;
+        // Where the record detail is opened from: the detail opened from a
+        // row gets it, and the notifications observed are those it posts.
+        RecordOrigin fromType = RecordOrigin::HomeFeed;
         // The wait text of an own comment's deletion.
         QString deleteCommentWait = QStringLiteral("删除中");
         // Record rows carry the source line ("来自 ..."), whose button opens

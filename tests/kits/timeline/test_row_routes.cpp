@@ -1,8 +1,15 @@
 #include "../../platform/ui/UiFixture.h"
+#include "briefing/CreateBriefingViewController.h"
 #include "kits/timeline/TimelineRowActions.h"
+#include "profile/ZQMyNotificationViewController.h"
+#include "profile/ZQTitleMyViewController.h"
 #include "records/WXClickModel.h"
+#include "recordscreens/ZQRecordDetailController.h"
+#include "routes/BriefingRoutes.h"
 #include "routes/ProfileRoutes.h"
+#include "routes/RecordScreenRoutes.h"
 #include "ui/UINavigationController.h"
+#include "ui/UITableView.h"
 #include "ui/UIViewController.h"
 
 #include <gtest/gtest.h>
@@ -61,12 +68,12 @@ TEST_F(RowRoutesTest, ATitlesItemPushesExactlyTheScreenItsRouteMade)
 {
     struct Call {
         QString userID;
-        qint64 shownList;
+        ProfileRoutes::TitleList shownList;
         QString title;
     };
     QList<Call> calls;
     auto* made = new UIViewController;
-    RouteStub<ProfileRoutes::MakeTitles> stub([&calls, made](const QString& userID, qint64 shownList,
+    RouteStub<ProfileRoutes::MakeTitles> stub([&calls, made](const QString& userID, ProfileRoutes::TitleList shownList,
                                                               const QString& title) -> UIViewController* {
         calls.append({userID, shownList, title});
         return made;
@@ -77,7 +84,62 @@ TEST_F(RowRoutesTest, ATitlesItemPushesExactlyTheScreenItsRouteMade)
 
     ASSERT_EQ(calls.size(), 1);
     EXPECT_EQ(calls.first().userID, QStringLiteral("u-5"));
-    EXPECT_EQ(calls.first().shownList, 1);
+    EXPECT_EQ(calls.first().shownList, ProfileRoutes::TitleList::Teasing);
     EXPECT_EQ(calls.first().title, QStringLiteral("张三的称号"));
     EXPECT_EQ(navigation_->viewControllers(), (QList<UIViewController*>{root_, made}));
+}
+
+// The record detail opened from each place gets that place's own code, by
+// which it names its notifications and the reload flag it raises.
+TEST_F(RowRoutesTest, TheRecordDetailGetsTheCodeOfThePlaceItWasOpenedFrom)
+{
+    const struct {
+        RecordOrigin origin;
+        unsigned fromType;
+    } cases[] = {{RecordOrigin::HomeFeed, 0},       {RecordOrigin::Customer, 1},
+                 {RecordOrigin::Deal, 2},           {RecordOrigin::Contact, 3},
+                 {RecordOrigin::ProfileRecords, 4}, {RecordOrigin::ColleagueRecords, 5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fromType);
+        std::unique_ptr<UIViewController> made(RecordScreenRoutes::makeRowRecordDetail(nullptr, c.origin));
+        auto* detail = qobject_cast<ZQRecordDetailController*>(made.get());
+        ASSERT_NE(detail, nullptr);
+        EXPECT_EQ(detail->fromType, c.fromType);
+    }
+}
+
+// The titles, the notices and the briefing editor opened by a named list, box
+// or period show the screen's own code of it first.
+TEST_F(RowRoutesTest, TheTitlesNoticesAndBriefingEditorGetTheirOwnCodeOfWhatIsNamed)
+{
+    using ProfileRoutes::TitleList;
+    for (const auto& [list, index] : {std::pair{TitleList::Praising, 0}, std::pair{TitleList::Teasing, 1}}) {
+        std::unique_ptr<UIViewController> made(ProfileRoutes::makeTitles(QStringLiteral("u-1"), list, QString()));
+        auto* titles = qobject_cast<ZQTitleMyViewController*>(made.get());
+        ASSERT_NE(titles, nullptr);
+        EXPECT_EQ(titles->iSelectIndex, index);
+    }
+    using ProfileRoutes::NoticeBox;
+    const std::pair<NoticeBox, qint64> boxes[] = {{NoticeBox::Default, 0},   {NoticeBox::Briefings, 1},
+                                                  {NoticeBox::Records, 2},   {NoticeBox::Customers, 3},
+                                                  {NoticeBox::Others, 4}};
+    for (const auto& [box, code] : boxes) {
+        SCOPED_TRACE(code);
+        std::unique_ptr<UIViewController> made(ProfileRoutes::makeNotices(box, {}));
+        auto* notices = qobject_cast<ZQMyNotificationViewController*>(made.get());
+        ASSERT_NE(notices, nullptr);
+        EXPECT_EQ(notices->notiType, code);
+    }
+    using BriefingRoutes::BriefingPeriod;
+    const std::pair<BriefingPeriod, qint64> periods[] = {{BriefingPeriod::Day, 0},
+                                                         {BriefingPeriod::Week, 1},
+                                                         {BriefingPeriod::Month, 2},
+                                                         {BriefingPeriod::Year, 3}};
+    for (const auto& [period, code] : periods) {
+        SCOPED_TRACE(code);
+        std::unique_ptr<UIViewController> made(BriefingRoutes::makeCreateBriefing(period));
+        auto* editor = qobject_cast<CreateBriefingViewController*>(made.get());
+        ASSERT_NE(editor, nullptr);
+        EXPECT_EQ(editor->briefingType(), code);
+    }
 }
