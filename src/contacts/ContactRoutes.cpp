@@ -49,7 +49,8 @@ const bool kContactRoutesSet = [] {
         if (!form)
             return nullptr;
         form->setCanNotSlideToPop(true);
-        form->iCreatType = input.kind;
+        // The form's own codes, in the order of the kinds.
+        form->iCreatType = static_cast<quint64>(input.kind);
         form->isEditor = input.editor;
         form->isNotJumpNext = input.backToOpener;
         form->ID = input.id;

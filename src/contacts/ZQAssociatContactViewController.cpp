@@ -574,7 +574,7 @@ void ZQAssociatContactViewController::pushNewContact(const std::shared_ptr<ZQNew
                                                      bool isAddressBook)
 {
     ContactCreationMenu::FormSettings settings;
-    settings.creatType = 3;
+    settings.creatType = ContactRoutes::ContactFormKind::NewOfDeal;
     settings.ID = iObjId;
     settings.isCustomerContact = false;
     settings.iCustomerDic = iIdNameDic;

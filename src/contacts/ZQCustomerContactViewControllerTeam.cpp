@@ -113,7 +113,8 @@ void ZQCustomerContactViewController::pushNewContact(const std::shared_ptr<ZQNew
                                                      bool isAddressBook)
 {
     ContactCreationMenu::FormSettings settings;
-    settings.creatType = iTypeCusOrBus == 1 ? 3 : 2;
+    settings.creatType =
+        iTypeCusOrBus == 1 ? ContactRoutes::ContactFormKind::NewOfDeal : ContactRoutes::ContactFormKind::NewOfCustomer;
     if (iTypeCusOrBus == 1)
         settings.ID = iObjId;
     settings.isCustomerContact = true;

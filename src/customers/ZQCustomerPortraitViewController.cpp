@@ -282,7 +282,7 @@ void ZQCustomerPortraitViewController::pushNewContact(const std::shared_ptr<ZQNe
 {
     const auto customer = iParamer_ ? iParamer_->obj() : nullptr;
     ContactCreationMenu::FormSettings settings;
-    settings.creatType = 2;
+    settings.creatType = ContactRoutes::ContactFormKind::NewOfCustomer;
     if (customer)
         settings.iCustomerDic = {{QStringLiteral("ID"), customer->ID()}, {QStringLiteral("Name"), customer->Name()}};
     ContactCreationMenu::pushNewContact(this, record, isAddressBook, settings);

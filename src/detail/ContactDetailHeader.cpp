@@ -302,7 +302,7 @@ void ZQContactDetailViewController::pushContactForm(bool isEditor)
     if (!headModel || !navigation)
         return;
     ContactRoutes::ContactForm input;
-    input.kind = 1;
+    input.kind = ContactRoutes::ContactFormKind::Existing;
     input.editor = isEditor;
     input.backToOpener = true;
     input.id = headModel->contact_id();

@@ -51,7 +51,7 @@ void ZQCustomerDetailViewController::pushNewContact(
     const std::shared_ptr<ZQNewContactGetResult>& contact, bool isAddressBook)
 {
     ContactCreationMenu::FormSettings settings;
-    settings.creatType = 2;
+    settings.creatType = ContactRoutes::ContactFormKind::NewOfCustomer;
     if (headModel)
         settings.iCustomerDic =
             customerOf(headModel->customer_userID(), headModel->customer_userName());
@@ -72,7 +72,7 @@ void ZQBusinessDetailViewController::pushNewContact(
     const std::shared_ptr<ZQNewContactGetResult>& contact, bool isAddressBook)
 {
     ContactCreationMenu::FormSettings settings;
-    settings.creatType = 3;
+    settings.creatType = ContactRoutes::ContactFormKind::NewOfDeal;
     if (headModel) {
         settings.ID = headModel->business_ID();
         settings.iCustomerDic =

@@ -44,11 +44,13 @@ struct MakeObjectContacts : Route<MakeObjectContacts, UIViewController*(const Ob
 };
 inline UIViewController* makeObjectContacts(const ObjectContacts& object) { return MakeObjectContacts::call(object); }
 
+// What the contact form is opened for: a new contact, the contact `id`, a
+// new contact of a customer, or a new contact of the deal `id`.
+enum class ContactFormKind { New, Existing, NewOfCustomer, NewOfDeal };
+
 // The contact form, which cannot be swiped away.
 struct ContactForm {
-    // 0 a new contact, 1 the contact `id`, 2 a new contact of a customer,
-    // 3 a new contact of the deal `id`.
-    quint64 kind = 0;
+    ContactFormKind kind = ContactFormKind::New;
     QString id{};
     // Shown read-only first, with an edit button.
     bool editor = false;

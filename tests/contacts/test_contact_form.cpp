@@ -14,6 +14,7 @@
 #include "kits/objectforms/ZQDatePick.h"
 #include "pickers/ZQCompanyContactListController.h"
 #include "records/ZQRecordMapper.h"
+#include "routes/ContactRoutes.h"
 #include "ui/RefreshFooter.h"
 #include "ui/RefreshHeader.h"
 #include "ui/UIButton.h"
@@ -745,6 +746,25 @@ TEST_F(ContactFormPhoto, ThePhotoButtonOffersTheSheetAndAChosenPictureIsKeptAsJp
     auto* basic = qobject_cast<ZQNewContactBasiCell*>(formCell(form, 0, 0));
     ASSERT_NE(basic, nullptr);
     EXPECT_EQ(basic->photoView()->image().size(), QSizeF(30, 20));
+}
+
+// The route opens the form for what it names, in the form's own code.
+TEST_F(ContactForm, TheRouteOpensTheFormForTheKindItNames)
+{
+    using Kind = ContactRoutes::ContactFormKind;
+    const struct {
+        Kind kind;
+        quint64 code;
+    } cases[] = {{Kind::New, 0}, {Kind::Existing, 1}, {Kind::NewOfCustomer, 2}, {Kind::NewOfDeal, 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        ContactRoutes::ContactForm input;
+        input.kind = c.kind;
+        auto* form = qobject_cast<ZQNewContactViewController*>(ContactRoutes::makeContactForm(input));
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->iCreatType, c.code);
+        delete form;
+    }
 }
 
 } // namespace

@@ -65,7 +65,7 @@ void ContactCreationMenu::open(const std::shared_ptr<ZQNewContactGetResult>& rec
 
 UIViewController* ContactCreationMenu::pushNewContact(UIViewController* screen,
                                                       const std::shared_ptr<ZQNewContactGetResult>& record,
-                                                      bool isAddressBook, quint64 creatType)
+                                                      bool isAddressBook, ContactRoutes::ContactFormKind creatType)
 {
     FormSettings settings;
     settings.creatType = creatType;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/ABAddressBookPicker.h"
+#include "routes/ContactRoutes.h"
 #include "server/ZQGetPicTool.h"
 
 #include <QObject>
@@ -60,14 +61,15 @@ public:
     static constexpr int kAddressBookDelayMs = 500;
 
     // Pushes the contact form on `screen`'s stack for a new contact of kind
-    // `creatType` (0 none, 2 a customer's, 3 a deal's), prefilled with
+    // `creatType` (of no object, a customer's or a deal's), prefilled with
     // `record` when given; the swipe back is off. The form, or null.
     static UIViewController* pushNewContact(UIViewController* screen,
                                             const std::shared_ptr<ZQNewContactGetResult>& record,
-                                            bool isAddressBook, quint64 creatType = 0);
+                                            bool isAddressBook,
+                                            ContactRoutes::ContactFormKind creatType = ContactRoutes::ContactFormKind::New);
     // What the form of an object's new contact knows besides the record.
     struct FormSettings {
-        quint64 creatType = 0;
+        ContactRoutes::ContactFormKind creatType = ContactRoutes::ContactFormKind::New;
         QString ID;
         bool isCustomerContact = false;
         QVariantMap iCustomerDic;
