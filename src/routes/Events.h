@@ -83,7 +83,7 @@ struct DealStageChanged : Bare<DealStageChanged> {
 // A deal was voided on its detail: the customer's portrait drops its row.
 struct DealVoided {
     static constexpr const char* kName = "changeBusinessDisable";
-    QString id;   // the voided deal's ID
+    QString id{};   // the voided deal's ID
 
     Notification note() const { return {kName, {}, {{QStringLiteral("ID"), id}}}; }
     static DealVoided from(const Notification& note) { return {note.userInfo.value(QStringLiteral("ID")).toString()}; }
@@ -94,8 +94,8 @@ struct DealVoided {
 // number (as text) to its count (as text).
 struct NoticeCountChanged {
     static constexpr const char* kName = "modifyNotiNum";
-    QString box;     // empty when the sender named none
-    QString count;
+    QString box{};     // empty when the sender named none
+    QString count{};
 
     Notification note() const { return {kName, QVariantMap{{box, count}}, {}}; }
     static NoticeCountChanged from(const Notification& note)
@@ -167,7 +167,7 @@ struct TalkStateChanged {
     static constexpr const char* kName = "_notice_app_talk_state_";
     QString mobile = QStringLiteral("0");   // "0" when the notice named no one
     int state = 0;
-    QVariantMap notice;                      // the server's notice as it came
+    QVariantMap notice{};                      // the server's notice as it came
 
     static TalkStateChanged ofNotice(const QVariantMap& notice)
     {
@@ -198,9 +198,9 @@ struct TalkStateChanged {
 struct DialogMessageArrived {
     static constexpr const char* kName = "_notice_dialog_msg_new_";
     QString type = QStringLiteral("msg");   // null when the notice named none
-    QString dialogId;                        // null when the notice named none
+    QString dialogId{};                        // null when the notice named none
     qint64 count = 1;
-    QVariantMap frame;                       // the server's frame as it came; empty when none was sent
+    QVariantMap frame{};                       // the server's frame as it came; empty when none was sent
 
     Notification note() const
     {

@@ -335,7 +335,7 @@ TEST_F(CallCodeStep, AnEmptyCodeARefusalAndATransportFailureKeepTheStep)
 
 TEST_F(CallCodeStep, ASuccessAfterTheStepClosedMarksTheNumberAndPopsNothing)
 {
-    auto* verify = openCodeStep(RegisterCommonViewController::kBindMobile);
+    openCodeStep(RegisterCommonViewController::kBindMobile);
     delegate->userModel()->setMobile_bind(QStringLiteral("0"));
     FakeHold* check = backend.hold(im.path("user/verifyCode"));
     NotificationSpy notices(QString::fromLatin1(VerifyCodeViewController::kUserInfoNotification));

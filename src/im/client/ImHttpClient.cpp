@@ -70,7 +70,7 @@ Error imError(const Error& failure)
         return error;
     }
     if (failure.domain != QLatin1String(HttpExchange::kClientDomain)) {
-        error.code = failure.code == HttpExchange::kBodyTooLarge ? ImHttpClient::kTooLarge
+        error.code = failure.code == HttpExchange::kBodyTooLarge ? static_cast<int>(ImHttpClient::kTooLarge)
                                                                  : ImHttpClient::kOtherBase - failure.code;
         return error;
     }

@@ -26,24 +26,24 @@ namespace Events {
 // for a reload.
 struct MessagesUpdated {
     static constexpr const char* kName = "_notice_msg_update_";
-    std::optional<QString> type;
-    std::optional<qint64> count;
-    std::optional<QString> dialogId;
-    std::optional<QString> sendTime;            // the last message's time
-    std::optional<QString> messageType;         // the last message's kind, as its number's text
-    std::optional<QString> name;                // who wrote it, or the dialog's title
-    std::optional<QString> content;             // its text; a null one stands for a null sent
-    std::optional<QString> key;
-    std::optional<QString> conversationId;      // the conversation whose state changed
-    std::optional<qint64> conversationKind;
-    std::optional<bool> muted;
+    std::optional<QString> type{};
+    std::optional<qint64> count{};
+    std::optional<QString> dialogId{};
+    std::optional<QString> sendTime{};            // the last message's time
+    std::optional<QString> messageType{};         // the last message's kind, as its number's text
+    std::optional<QString> name{};                // who wrote it, or the dialog's title
+    std::optional<QString> content{};             // its text; a null one stands for a null sent
+    std::optional<QString> key{};
+    std::optional<QString> conversationId{};      // the conversation whose state changed
+    std::optional<qint64> conversationKind{};
+    std::optional<bool> muted{};
 
     bool operator==(const MessagesUpdated&) const = default;
     bool asksForReload() const { return *this == MessagesUpdated{}; }
 
     Notification note() const
     {
-        QVariantMap update;
+        QVariantMap update{};
         auto put = [&update](const char* key, const auto& value) {
             if (value)
                 update.insert(QString::fromLatin1(key), *value);
@@ -96,13 +96,13 @@ struct SocketStatusChanged {
     static constexpr const char* kName = "_notice_msg_server_status";
     int status = 0;
     int code = 0;
-    QString reason;              // "" for a close without reason
-    std::optional<Error> error;  // why the socket failed
-    QString unsentFrame;         // the frame that could not be sent
+    QString reason{};              // "" for a close without reason
+    std::optional<Error> error{};  // why the socket failed
+    QString unsentFrame{};         // the frame that could not be sent
 
     Notification note() const
     {
-        QVariantMap details;
+        QVariantMap details{};
         if (status != 3)
             details.insert(QStringLiteral("code"), code);
         if (status == 2 || status == 4)
@@ -128,7 +128,7 @@ struct SocketStatusChanged {
 // frame's text is the sender.
 struct SocketMessageReceived {
     static constexpr const char* kName = "_notice_msg_new_";
-    QString frame;
+    QString frame{};
 
     Notification note() const { return {kName, frame, {}}; }
     static SocketMessageReceived from(const Notification& note) { return {note.object.toString()}; }

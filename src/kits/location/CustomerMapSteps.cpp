@@ -217,7 +217,6 @@ bool pushCardScreen(UINavigationController* navigation, const ZQCustomerModel& c
 {
     if (!navigation)
         return false;
-    ResourceRegistry& resources = ResourceRegistry::shared();
     if (tag == 0) {
         ContactRoutes::ObjectContacts object;
         object.objectId = customer.ID();
