@@ -101,6 +101,32 @@ protected:
         return sum;
     }
     static int percentOf(qsizetype part, qsizetype whole) { return whole > 0 ? qRound(100.0 * part / whole) : 0; }
+    // Shares that add up as their parts do: floored, then a point each to
+    // the largest fractions left over, the earlier part first on a tie.
+    static QList<int> roundedShares(const QList<qsizetype>& parts, qsizetype whole)
+    {
+        QList<int> rounded(parts.size(), 0);
+        if (whole <= 0)
+            return rounded;
+        qsizetype sum = 0;
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            rounded[i] = int(100 * parts.at(i) / whole);
+            sum += parts.at(i);
+        }
+        int left = percentOf(sum, whole);
+        for (const int point : rounded)
+            left -= point;
+        QSet<qsizetype> raised;
+        for (; left > 0; --left) {
+            qsizetype best = -1;
+            for (qsizetype i = 0; i < parts.size(); ++i)
+                if (!raised.contains(i) && (best < 0 || (100 * parts.at(i)) % whole > (100 * parts.at(best)) % whole))
+                    best = i;
+            raised.insert(best);
+            ++rounded[best];
+        }
+        return rounded;
+    }
 
     // The scopes a manager picks in the analyses, and none.
     static QList<QJsonObject> managerScopes()
@@ -170,13 +196,15 @@ TEST_F(DemoFigures, EachDealStateFigureCountsTheDealsItOpens)
                     ofStage.insert(stage, all.size());
                     total += all.size();
                 }
-                for (int stage = 1; stage <= 4; ++stage)
-                    EXPECT_EQ(shares.value(stage), QStringLiteral("%1%").arg(percentOf(ofStage.value(stage), total))) << stage;
                 // The won and lost figures open those deals going on or stalled.
                 for (int stage : {5, 6})
-                    EXPECT_EQ(shares.value(stage),
-                              QStringLiteral("%1%").arg(percentOf(analysisDeals(token, period, stage, "1,2", sub).size(), total)))
-                        << stage;
+                    ofStage.insert(stage, analysisDeals(token, period, stage, "1,2", sub).size());
+                QList<qsizetype> parts;
+                for (int stage = 0; stage <= 6; ++stage)
+                    parts.append(ofStage.value(stage));
+                const QList<int> expected = roundedShares(parts, total);
+                for (int stage = 0; stage <= 6; ++stage)
+                    EXPECT_EQ(shares.value(stage), QStringLiteral("%1%").arg(expected.at(stage))) << stage;
             }
         }
     }

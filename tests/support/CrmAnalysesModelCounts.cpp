@@ -8,6 +8,7 @@
 #include <QDate>
 #include <QSet>
 #include <algorithm>
+#include <numeric>
 #include <utility>
 
 namespace {
@@ -43,6 +44,33 @@ QString stateAmount(double amount)
 QString share(qsizetype part, qsizetype whole)
 {
     return QStringLiteral("%1%").arg(whole > 0 ? qRound(100.0 * double(part) / double(whole)) : 0);
+}
+
+// Parts' shares of a whole that add up as the parts do: each share is
+// floored, and the points rounding left over go to the largest fractions
+// (the earlier part first on a tie), so that parts making the whole show 100%.
+QStringList shares(const QList<qsizetype>& parts, qsizetype whole)
+{
+    QList<int> points(parts.size(), 0);
+    QList<qsizetype> fractions(parts.size(), 0); // in 1/whole of a point
+    qsizetype counted = 0;
+    int given = 0;
+    for (qsizetype i = 0; i < parts.size() && whole > 0; ++i) {
+        points[i] = int(100 * parts.at(i) / whole);
+        fractions[i] = 100 * parts.at(i) % whole;
+        given += points.at(i);
+        counted += parts.at(i);
+    }
+    QList<qsizetype> order(parts.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&fractions](qsizetype a, qsizetype b) { return fractions.at(a) > fractions.at(b); });
+    const int owed = whole > 0 ? qRound(100.0 * double(counted) / double(whole)) - given : 0;
+    for (qsizetype i = 0; i < owed && i < order.size(); ++i)
+        ++points[order.at(i)];
+    QStringList shown;
+    for (const int point : std::as_const(points))
+        shown.append(QStringLiteral("%1%").arg(point));
+    return shown;
 }
 
 // A completion rate as the home page gives it ("12.5%"); "--" without a target.
@@ -328,15 +356,19 @@ QJsonValue CrmAnalysesModel::countedLifeCycle(const QJsonObject& param, const QS
 QJsonValue CrmAnalysesModel::countedStages(const QJsonObject& param, const QString& phone) const
 {
     const QList<CrmModel::Deal> deals = Company{*company_, phone}.dealsFound(subOf(param), statePeriod(param));
-    QJsonArray list;
+    QList<qsizetype> counts;
     for (int stage = 0; stage <= 6; ++stage) {
         // The won and lost figures open those deals of the stage going on or stalled ("1,2").
         const bool closed = stage >= 5;
         qsizetype count = 0;
         for (const CrmModel::Deal& deal : deals)
             count += deal.stage == QString::number(stage) && (!closed || company_->dealStatus(deal.id) != QLatin1String("3"));
-        list.append(QJsonObject{{QStringLiteral("stage"), stage}, {QStringLiteral("per"), share(count, deals.size())}});
+        counts.append(count);
     }
+    const QStringList pers = shares(counts, deals.size());
+    QJsonArray list;
+    for (int stage = 0; stage <= 6; ++stage)
+        list.append(QJsonObject{{QStringLiteral("stage"), stage}, {QStringLiteral("per"), pers.at(stage)}});
     QJsonObject reply = countedMaster(phone);
     reply.insert(QStringLiteral("list"), list);
     return reply;

@@ -1,0 +1,87 @@
+// crm-demo-service tells one story wherever a fact shows: the deal states'
+// shares add up to the whole, the stalled deal's header names it as it is
+// saved, and an account's check-ins are the same on its own list and on its
+// colleague page.
+#include "DemoServiceTest.h"
+
+#include <QJsonArray>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kSecondPhone = QStringLiteral("13800000002");
+
+class DemoFactsAgree : public DemoService {
+protected:
+    QJsonObject ask(const QByteArray& path, const QString& token, const QJsonObject& param) const
+    {
+        const RawAnswer answer = crm(path, token, param);
+        EXPECT_EQ(answer.code(), 0) << path.constData() << ' ' << answer.body.constData();
+        return crmData(answer).toObject();
+    }
+};
+        if (!user.isEmpty())
+            param.insert(QStringLiteral("user"), user);
+        QStringList lines;
+        for (const QJsonValue& value : ask("/rest/tarnUser/getTrace", token, param).value(QStringLiteral("list")).toArray()) {
+            const QJsonObject trace = value.toObject();
+            lines.append(QStringList{trace.value(QStringLiteral("ID")).toString(),
+                                     trace.value(QStringLiteral("Time")).toObject().value(QStringLiteral("Date")).toString(),
+                                     trace.value(QStringLiteral("AddrName")).toString(),
+                                     trace.value(QStringLiteral("Address")).toString(),
+                                     trace.value(QStringLiteral("AccountID")).toString()}
+                             .join(QLatin1Char('|')));
+        }
+        return lines;
+    }
+};
+
+// The shares of the deal states' stages add up to 100% whenever a deal is
+// counted (each rounded alone they may come to 99%), and are all 0% without
+// one, for every scope and period either account may pick.
+TEST_F(DemoFactsAgree, TheDealStateSharesAddUpToAHundred)
+{
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    const QString token = signIn();
+    // The manager may pick the company, each department with or without
+    // those below it, and each person.
+    QList<QJsonObject> managerScopes{QJsonObject()};
+    for (const char* type : {"2", "3"})
+        for (const char* department : {"0", "d0", "d1", "d2"})
+            managerScopes.append(QJsonObject{{"Type", type}, {"ID", department}});
+    for (const QJsonValue& row : ask("/rest/tarnUser/getAll", token, {}).value(QStringLiteral("list")).toArray())
+        managerScopes.append(QJsonObject{{"Type", "1"}, {"ID", row.toObject().value(QStringLiteral("ID"))}});
+    ASSERT_GT(managerScopes.size(), 9);
+    const struct {
+        QString token;
+        QList<QJsonObject> scopes;
+    } accounts[] = {{token, managerScopes}, {signIn(kSecondPhone), {QJsonObject()}}};
+    int counted = 0;
+    for (const auto& account : accounts) {
+        ASSERT_FALSE(account.token.isEmpty());
+        for (const QJsonObject& sub : account.scopes) {
+            for (int period = 1; period <= 3; ++period) {
+                QJsonObject param{{"timeType", period}};
+                if (!sub.isEmpty())
+                    param.insert(QStringLiteral("sub"), sub);
+                const QJsonObject stages = ask("/rest/tarnOpportunity/getOptntyAnalysis", account.token, param);
+                SCOPED_TRACE(QJsonDocument(param).toJson(QJsonDocument::Compact).toStdString() + ' '
+                             + QJsonDocument(stages).toJson(QJsonDocument::Compact).toStdString());
+                int sum = 0;
+                int deals = 0;
+                for (const QJsonValue& entry : stages.value(QStringLiteral("list")).toArray()) {
+                    const QString per = entry.toObject().value(QStringLiteral("per")).toString();
+                    ASSERT_TRUE(per.endsWith(QLatin1Char('%')));
+                    sum += per.chopped(1).toInt();
+                    param.insert(QStringLiteral("stage"), entry.toObject().value(QStringLiteral("stage")));
+                    deals += ask("/rest/tarnOpportunity/getOptntyAnalysisExpand", account.token, param).value(QStringLiteral("totalCount")).toInt();
+                }
+                EXPECT_EQ(sum, deals > 0 ? 100 : 0);
+                counted += deals > 0;
+            }
+        }
+    }
+    EXPECT_GT(counted, 0);
+}
+
+} // namespace
