@@ -115,12 +115,4 @@ void DemoDataSet::fillDetail(FakeBackend& backend)
     for (auto it = sources.cbegin(); it != sources.cend(); ++it)
         if (!it->id.isEmpty())
             crm_.setObjectRecords(it->kind, it->id, timelines.value(it.key()));
-
-    // The stalled deal (its records are among those above).
-    const QString stalled = detailText(detail_, "stalledDeal");
-    if (stalled.isEmpty())
-        return;
-    crm_.setSummaryFields(CrmModel::Deals, stalled,
-                          QJsonObject{{QStringLiteral("Name"), detailText(detail_, "stalledDealName")},
-                                      {QStringLiteral("Status"), QStringLiteral("2")}});
 }

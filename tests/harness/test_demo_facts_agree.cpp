@@ -19,6 +19,14 @@ protected:
         EXPECT_EQ(answer.code(), 0) << path.constData() << ' ' << answer.body.constData();
         return crmData(answer).toObject();
     }
+    // The stalled deal's name and state as its detail screen's summary gives them.
+    QString stalledDealName(const QString& token) const
+    {
+        const QJsonObject summary = ask("/rest/tarnOpportunity/summary", token, {{"ID", "op122"}, {"type", "1"}});
+        const QJsonObject head = summary.value(QStringLiteral("obj")).toObject();
+        EXPECT_EQ(head.value(QStringLiteral("Status")).toString(), QStringLiteral("2")); // stalled
+        return head.value(QStringLiteral("Name")).toString();
+    }
 };
         if (!user.isEmpty())
             param.insert(QStringLiteral("user"), user);
@@ -82,6 +90,26 @@ TEST_F(DemoFactsAgree, TheDealStateSharesAddUpToAHundred)
         }
     }
     EXPECT_GT(counted, 0);
+}
+
+// The stalled deal saved under a new name shows that name in its detail
+// screen's header, stalled still, also after a restart of the service.
+TEST_F(DemoFactsAgree, TheStalledDealShowsTheNameItWasSavedUnder)
+{
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    QString token = signIn();
+    ASSERT_EQ(stalledDealName(token), QStringLiteral("华信建材设备更新项目"));
+    const QJsonObject deal = ask("/rest/tarnOpportunity/get", token, {{"ID", "op122"}});
+    QJsonObject saved{{"ID", "op122"}, {"Name", "华信建材设备更新二期"}, {"AccountID", "cu02"}};
+    for (const char* field : {"AmountPlan", "Amount", "DiscoverDate", "ExpectedCloseDate", "Source", "IsImportant", "OwnerID"})
+        saved.insert(QLatin1String(field), deal.value(QLatin1String(field)));
+    const RawAnswer answer = crm("/rest/tarnOpportunity/save", token, {{"data", saved}});
+    ASSERT_EQ(answer.code(), 0) << answer.body.constData();
+    EXPECT_EQ(stalledDealName(token), QStringLiteral("华信建材设备更新二期"));
+    service.stop();
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    token = signIn();
+    EXPECT_EQ(stalledDealName(token), QStringLiteral("华信建材设备更新二期"));
 }
 
 } // namespace
