@@ -139,6 +139,29 @@ void DemoDataSet::fillProfile(FakeBackend& backend)
             profile_.setWebCard(id, card);
     }
     fillColleagueTraces();
+    // Each account's check-ins are one list: its own "我的轨迹" (kept under
+    // its phone, where a sign-in adds to it) is the one its colleague page
+    // shows, there not deletable, also after a sign-in. A deletion already
+    // takes a check-in from every list.
+    QList<std::pair<QString, QString>> own; // ID, phone
+    for (const char* account : {"account", "unboundAccount"}) {
+        const QJsonObject entry = company_.value(QLatin1String(account)).toObject();
+        if (!profileText(entry, "muid").isEmpty())
+            own.append({profileText(entry, "muid"), profileText(entry, "phone")});
+    }
+    const auto showOwnTraces = [this, own] {
+        for (const auto& [id, phone] : own) {
+            QList<QJsonObject> traces = crm_.traces(phone);
+            for (QJsonObject& trace : traces)
+                trace.insert(QStringLiteral("CanDel"), 0);
+            crm_.setTraces(id, traces);
+        }
+    };
+    showOwnTraces();
+    QObject::connect(&backend, &FakeBackend::requestAnswered, &backend, [showOwnTraces](const RecordedRequest& request, const FakeReply&) {
+        if (request.path == QLatin1String(CrmModel::kSignPath))
+            showOwnTraces();
+    });
     routeOwner_ = QStringLiteral("profile");
     profile_.install(backend);
     // A person who renames themselves or sets a new picture shows so
@@ -297,10 +320,11 @@ void DemoDataSet::fillColleagueTraces()
     const QLocale chinese(QLocale::Chinese, QLocale::China);
     constexpr int kDays = 6;
     const QJsonArray colleagues = company_.value(QStringLiteral("colleagues")).toArray();
+    const QString self = profileText(company_.value(QStringLiteral("account")).toObject(), "muid");
     for (qsizetype n = 0; n < colleagues.size(); ++n) {
         const QJsonObject person = colleagues.at(n).toObject();
         const QString id = profileText(person, "id");
-        if (listed.contains(id))
+        if (listed.contains(id) || id == self)
             continue;
         QList<QJsonObject> places = customersOf({id});
         if (places.isEmpty()) {

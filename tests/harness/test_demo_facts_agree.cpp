@@ -27,7 +27,12 @@ protected:
         EXPECT_EQ(head.value(QStringLiteral("Status")).toString(), QStringLiteral("2")); // stalled
         return head.value(QStringLiteral("Name")).toString();
     }
-};
+    // A check-in list, the own one or (with `user`) a colleague's, as
+    // "ID|date|place|address|customer" lines.
+    std::string checkIns(const QString& token, const QString& user) const { return checkInLines(token, user).join(QLatin1Char('\n')).toStdString(); }
+    QStringList checkInLines(const QString& token, const QString& user) const
+    {
+        QJsonObject param{{"page", "1"}};
         if (!user.isEmpty())
             param.insert(QStringLiteral("user"), user);
         QStringList lines;
@@ -110,6 +115,32 @@ TEST_F(DemoFactsAgree, TheStalledDealShowsTheNameItWasSavedUnder)
     ASSERT_TRUE(start()) << qPrintable(service.errors());
     token = signIn();
     EXPECT_EQ(stalledDealName(token), QStringLiteral("华信建材设备更新二期"));
+}
+
+// Each account's own check-ins ("我的轨迹") are those its colleague page
+// lists, from the start and after a new check-in.
+TEST_F(DemoFactsAgree, AnAccountsCheckInsAreTheSameOnItsColleaguePage)
+{
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    const QString token = signIn();
+    const QString second = signIn(kSecondPhone);
+    const struct {
+        QString token;
+        QString user;
+    } accounts[] = {{token, QStringLiteral("501")}, {second, QStringLiteral("503")}};
+    for (const auto& account : accounts) {
+        SCOPED_TRACE(account.user.toStdString());
+        const QStringList own = checkInLines(account.token, QString());
+        EXPECT_FALSE(own.isEmpty());
+        EXPECT_EQ(checkIns(token, account.user), own.join(QLatin1Char('\n')).toStdString());
+        EXPECT_EQ(checkIns(second, account.user), own.join(QLatin1Char('\n')).toStdString());
+        const RawAnswer signedIn = crm("/rest/tarnAccount/sign", account.token,
+                                       {{"Lat", "39.98"}, {"Lng", "116.31"}, {"AddrName", "中关村广场"}, {"Address", "北京市海淀区中关村大街15号"},
+                                        {"ID", "cu01"}});
+        ASSERT_EQ(signedIn.code(), 0) << signedIn.body.constData();
+        EXPECT_EQ(checkInLines(account.token, QString()).size(), own.size() + 1);
+        EXPECT_EQ(checkIns(token, account.user), checkIns(account.token, QString()));
+    }
 }
 
 } // namespace
