@@ -644,6 +644,17 @@ void DemoDataSet::fillMessenger(FakeBackend& backend)
         return phone.isEmpty() ? QString() : platform_.user(phone).muid;
     };
     im_.setPushSends(true);
+    // A sent message reaches the people of its chat only: the sender and
+    // the peer, or a discussion's members; a group the demo has no members
+    // of reaches its sender alone.
+    im_.addresseesOf = [this](const QString& kind, const QString& dialog, const QString& sender) {
+        QStringList members{sender};
+        if (kind == QLatin1String("0"))
+            members.append(dialog);
+        else if (const std::optional<ImModel::Discussion> d = im_.discussion(dialog); kind == QLatin1String("2") && d)
+            members.append(d->members);
+        return members;
+    };
     QList<QJsonObject> stored;
     for (const QJsonValue& value : list(messages_, "messages")) {
         QJsonObject message = value.toObject();

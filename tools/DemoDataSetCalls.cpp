@@ -65,6 +65,22 @@ AccountPlatformModel::User callerOf(AccountPlatformModel& platform, const QStrin
     return platform.hasUser(accountPhone) ? platform.user(accountPhone) : AccountPlatformModel::User{};
 }
 
+// The member a call's person is: their member id, else the colleague or
+// the account of their number ("" for a number the demo does not know).
+QString memberOf(const QJsonObject& person, const QJsonArray& colleagues, AccountPlatformModel& platform)
+{
+    const QString id = textOf(person, "member_id");
+    if (!id.isEmpty() && id != QLatin1String("0"))
+        return id;
+    const QString mobile = textOf(person, "mobile");
+    if (mobile.isEmpty())
+        return {};
+    for (const QJsonValue& value : colleagues)
+        if (textOf(value.toObject(), "mobile") == mobile)
+            return textOf(value.toObject(), "id");
+    return platform.hasUser(mobile) ? platform.user(mobile).muid : QString();
+}
+
 } // namespace
 
 QJsonObject DemoDataSet::callParticipant(const QString& memberId, const QString& name, const QString& mobile) const
@@ -222,7 +238,14 @@ void DemoDataSet::setCallState(FakeBackend& backend, const QString& session, con
         return;
     const QJsonObject frame{{"type", "notice"},
                             {"data", QJsonObject{{"type_detail", "talk_state"}, {"mobile", mobile}, {"type", state.toInt()}}}};
-    backend.pushFrame(QString::fromUtf8(QJsonDocument(frame).toJson(QJsonDocument::Compact)));
+    // The notice reaches the sockets of the call's own people only.
+    QStringList addressees;
+    for (const QJsonValue& value : std::as_const(people))
+        addressees.append(memberOf(value.toObject(), company_.value(QStringLiteral("colleagues")).toArray(), platform_));
+    addressees.removeAll(QString());
+    addressees.removeDuplicates();
+    for (const QString& member : std::as_const(addressees))
+        backend.pushFrameTo(member, QString::fromUtf8(QJsonDocument(frame).toJson(QJsonDocument::Compact)));
 }
 
 void DemoDataSet::endCall(const FakeBackend& backend, const QString& session)

@@ -96,6 +96,30 @@ protected:
         const QJsonArray list = im("talk/getRecentTalkRecord", second, {{"max_id", "999999"}}).toArray();
         return list.isEmpty() ? 0 : list.first().toObject().value(QStringLiteral("talk_id")).toInteger();
     }
+    struct SocketClient {
+        QWebSocket socket;
+        QStringList frames;
+    };
+    // A socket logged in with `token`, once the login is answered.
+    std::unique_ptr<SocketClient> connected(const QString& token) const
+    {
+        auto client = std::make_unique<SocketClient>();
+        QObject::connect(&client->socket, &QWebSocket::textMessageReceived,
+                         [frames = &client->frames](const QString& frame) { frames->append(frame); });
+        client->socket.open(QUrl(service.socketUrl()));
+        EXPECT_TRUE(pumpUntil([&] { return client->socket.state() == QAbstractSocket::ConnectedState; }));
+        client->socket.sendTextMessage(QStringLiteral("{\"type\":\"login\",\"access_token\":\"%1\"}").arg(token));
+        EXPECT_TRUE(pumpUntil([&] { return client->frames.size() == 1; }, 5000));
+        return client;
+    }
+    // Logs the socket in again and waits for the answer: a frame pushed to
+    // it before arrives before that answer.
+    static void flush(SocketClient& client, const QString& token)
+    {
+        const qsizetype before = client.frames.size();
+        client.socket.sendTextMessage(QStringLiteral("{\"type\":\"login\",\"access_token\":\"%1\"}").arg(token));
+        EXPECT_TRUE(pumpUntil([&] { return client.frames.size() > before && client.frames.last().contains(QStringLiteral("\"login\"")); }, 5000));
+    }
     void restart()
     {
         service.stop();
@@ -189,31 +213,70 @@ TEST_F(DemoOwnCalls, PinAndMuteAreEachAccountsOwn)
 TEST_F(DemoOwnCalls, OnlyTheAddresseesSocketGetsTheWelcome)
 {
     ASSERT_TRUE(start()) << qPrintable(service.errors());
-    struct Client {
-        QWebSocket socket;
-        QStringList frames;
-    };
-    const auto connected = [&](const QString& token) {
-        auto client = std::make_unique<Client>();
-        QObject::connect(&client->socket, &QWebSocket::textMessageReceived,
-                         [frames = &client->frames](const QString& frame) { frames->append(frame); });
-        client->socket.open(QUrl(service.socketUrl()));
-        EXPECT_TRUE(pumpUntil([&] { return client->socket.state() == QAbstractSocket::ConnectedState; }));
-        client->socket.sendTextMessage(QStringLiteral("{\"type\":\"login\",\"access_token\":\"%1\"}").arg(token));
-        EXPECT_TRUE(pumpUntil([&] { return client->frames.size() == 1; }, 5000));
-        return client;
-    };
     const QString secondToken = signIn(kSecondPhone);
     const auto second = connected(secondToken);
     const auto first = connected(signIn());
     ASSERT_TRUE(pumpUntil([&] { return first->frames.size() >= 2; }, 5000)) << qPrintable(first->frames.join(u'|'));
     EXPECT_TRUE(first->frames.at(1).contains(QStringLiteral("\"u\":\"502\""))) << qPrintable(first->frames.at(1));
-    // A frame pushed to the second socket with the welcome would arrive
-    // before the answer to her next login.
-    second->socket.sendTextMessage(QStringLiteral("{\"type\":\"login\",\"access_token\":\"%1\"}").arg(secondToken));
-    ASSERT_TRUE(pumpUntil([&] { return second->frames.size() >= 2; }, 5000));
+    flush(*second, secondToken);
     const QString answer = QStringLiteral("{\"success\":1,\"type\":\"login\"}");
     EXPECT_EQ(second->frames, (QStringList{answer, answer}));
+}
+
+// With both accounts' sockets logged in, a chat message reaches the
+// sockets of its sender and its peer (the peer's as one from the sender), a
+// discussion's message those of its members, and a call's talk-state
+// notices the sockets of the call's people.
+TEST_F(DemoOwnCalls, ChatsAndCallsReachTheirPeopleOnly)
+{
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    const QString secondToken = signIn(kSecondPhone);
+    const QString firstToken = signIn();
+    const auto second = connected(secondToken);
+    const auto first = connected(firstToken);
+    const auto send = [&](const QString& fid, const QString& text) {
+        im("im/sendmsg", firstToken, {{"fid", fid}, {"mtype", "0"}, {"v", text}});
+        EXPECT_TRUE(pumpUntil([&] { return first->frames.join(u'|').contains(text); }, 5000)) << qPrintable(fid);
+    };
+    const struct {
+        QString fid;
+        QString text;
+        // What the sender's and the second account's sockets get ("": nothing).
+        QString firstGets;
+        QString secondGets;
+    } cases[] = {
+        {"502", "给周一鸣", R"("u":"502")", ""},
+        {"503", "给王芳", R"("u":"503")", R"("u":"501")"},
+        {"tg_901", "给讨论组", R"("u":"tg_901")", R"("u":"tg_901")"},
+        {"tg_902", "给她不在的讨论组", R"("u":"tg_902")", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(qPrintable(c.text));
+        first->frames.clear();
+        second->frames.clear();
+        send(c.fid, c.text);
+        flush(*second, secondToken);
+        const QStringList firsts = first->frames.filter(c.text);
+        const QStringList seconds = second->frames.filter(c.text);
+        ASSERT_EQ(firsts.size(), 1) << qPrintable(first->frames.join(u'|'));
+        EXPECT_TRUE(firsts.first().contains(c.firstGets)) << qPrintable(firsts.first());
+        if (c.secondGets.isEmpty()) {
+            EXPECT_TRUE(seconds.isEmpty()) << qPrintable(seconds.join(u'|'));
+        } else {
+            ASSERT_EQ(seconds.size(), 1) << qPrintable(second->frames.join(u'|'));
+            EXPECT_TRUE(seconds.first().contains(c.secondGets)) << qPrintable(seconds.first());
+        }
+    }
+
+    // 林晓 calls 周一鸣: her socket hears him pick up, 王芳's hears nothing of it.
+    first->frames.clear();
+    second->frames.clear();
+    const RawAnswer started = talk("talk", firstToken, {{"members[502]", "13900000502"}});
+    ASSERT_EQ(started.code(), 0) << started.body.constData();
+    ASSERT_TRUE(pumpUntil([&] { return first->frames.join(u'|').contains(QStringLiteral(R"("mobile":"13900000502")")); }, 10000))
+        << qPrintable(first->frames.join(u'|'));
+    flush(*second, secondToken);
+    EXPECT_TRUE(second->frames.filter(QStringLiteral("talk_state")).isEmpty()) << qPrintable(second->frames.join(u'|'));
 }
 
 // The whole client: the second account's call records after her own call

@@ -162,7 +162,7 @@ TEST_F(DemoService, BrokenStateFileIsSetAside)
 }
 
 // A colleague's message arrives over the socket shortly after the first
-// login there; a message sent to a group reaches every open session.
+// login there; a message sent to a group reaches its members' sessions.
 TEST_F(DemoService, PushesOverTheSocket)
 {
     ASSERT_TRUE(start()) << qPrintable(service.errors());
@@ -178,6 +178,9 @@ TEST_F(DemoService, PushesOverTheSocket)
     ASSERT_TRUE(pumpUntil([&] {
         return first.state() == QAbstractSocket::ConnectedState && second.state() == QAbstractSocket::ConnectedState;
     }));
+    // The second socket is a group member's, not the colleague message's addressee.
+    second.sendTextMessage(QStringLiteral("{\"type\":\"login\",\"access_token\":\"%1\"}").arg(signIn(QStringLiteral("13800000002"))));
+    ASSERT_TRUE(pumpUntil([&] { return toSecond.size() == 1; }, 5000));
     // A login with an unknown session is refused; with the signed-in one it
     // succeeds, and the colleague's message follows.
     first.sendTextMessage(QStringLiteral("{\"type\":\"login\",\"access_token\":\"nobody\"}"));
@@ -189,14 +192,14 @@ TEST_F(DemoService, PushesOverTheSocket)
     EXPECT_TRUE(toFirst.at(2).contains(QStringLiteral("演示改到明天下午两点"))) << qPrintable(toFirst.at(2));
     EXPECT_TRUE(toFirst.at(2).contains(QStringLiteral("\"u\":\"502\""))) << qPrintable(toFirst.at(2));
     // A socket not logged in as its addressee does not get it: it would
-    // arrive there before the next frame pushed to every socket.
+    // arrive there before the next frame pushed to that socket.
     toFirst.clear();
     const RawAnswer sent = service.send("POST", "/rest/im/sendmsg",
                                         form({{"access_token", token}, {"qz_id", "1001"}, {"fid", "tg_901"},
                                               {"mtype", "0"}, {"v", "下午三点开会"}}));
     EXPECT_EQ(sent.code(), 0) << sent.body.constData();
-    ASSERT_TRUE(pumpUntil([&] { return !toFirst.isEmpty() && !toSecond.isEmpty(); }));
-    EXPECT_TRUE(toSecond.first().contains(QStringLiteral("下午三点开会"))) << qPrintable(toSecond.join(u'|'));
+    ASSERT_TRUE(pumpUntil([&] { return !toFirst.isEmpty() && toSecond.size() >= 2; }));
+    EXPECT_TRUE(toSecond.at(1).contains(QStringLiteral("下午三点开会"))) << qPrintable(toSecond.join(u'|'));
 }
 
 // A pushed message counts as unread in the conversations the service

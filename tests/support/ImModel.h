@@ -139,7 +139,8 @@ public:
     // installChat: "im/sendmsg" stores the message under the next id as the
     // requester's ("access_token" -> member, see setMember) and answers
     // {"id", "fid", "ftype", "mtype", "time", "content", "vc"}; with
-    // setPushSends it also pushes the message's chat frame to every socket.
+    // setPushSends it also pushes the message's chat frame to every socket
+    // (or to its addressees' only, see addresseesOf).
     // "filesys/uploadFileWithDatabase" keeps the file, serves it (".middle.jpg",
     // ".big.jpg" too) and answers {"fid", "url"}; a message naming that file
     // id carries its address. "im/delMsg" turns the requester's own message
@@ -188,6 +189,12 @@ public:
     // The send time stamped on sent messages (0: the current time).
     void setSendTime(qint64 seconds) { sendTime_ = seconds; }
     void setPushSends(bool push) { pushSends_ = push; }
+    // With setPushSends, the members whose sockets (as FakeBackend::nameSender
+    // names them) get a sent message's frame: `kind` "0" one-to-one, "1"
+    // group, "2" discussion, the dialog's id without its prefix, the sender.
+    // The peer of a one-to-one chat gets it as a message from the sender.
+    // Unset, the frame goes to every socket.
+    std::function<QStringList(const QString& kind, const QString& dialog, const QString& sender)> addresseesOf;
     // The `n`-th request (from 1) of a sending command fails (error_code 1, "失败").
     void failRequest(const QString& command, int n) { failAt_[command].append(n); }
     // The message stored under `id` ({} when none).

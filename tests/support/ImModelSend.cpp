@@ -178,8 +178,21 @@ FakeReply ImModel::sendReply(FakeBackend& backend, const QString& command, const
                                       {QStringLiteral("duration"), field(request, "duration")},
                                       {QStringLiteral("sendtime"), QString::number(time)},
                                       {QStringLiteral("qz_id"), field(request, "qz_id")}});
-        if (pushSends_)
-            backend.pushFrame(chatFrame(field(request, "qz_id"), fid, content, QString()));
+        const QString frame = chatFrame(field(request, "qz_id"), fid, content, QString());
+        if (pushSends_ && !addresseesOf) {
+            backend.pushFrame(frame);
+        } else if (pushSends_) {
+            const QString sender = requester(request);
+            QStringList addressees = addresseesOf(kind, dialog, sender);
+            addressees.removeDuplicates();
+            for (const QString& member : std::as_const(addressees)) {
+                // The peer of a one-to-one chat has it in their chat with the sender.
+                const bool peer = kind == QLatin1String("0") && member != sender;
+                const QString name = personOf ? personOf(sender).value(QStringLiteral("name")).toString()
+                                              : people_.value(sender);
+                backend.pushFrameTo(member, peer ? chatFrame(field(request, "qz_id"), sender, content, name) : frame);
+            }
+        }
         return FakeBackend::imReply(0, QString(),
                                     QJsonObject{{QStringLiteral("id"), QString::number(id)},
                                                 {QStringLiteral("fid"), dialog},
