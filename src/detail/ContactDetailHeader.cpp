@@ -91,6 +91,7 @@ void ZQContactDetailViewController::configTableHeader()
     auto* background = new UIImageView(QRectF(0, 0, width, kContactPictureHeight));
     background->setImage(UIImage::imageNamed(QStringLiteral("bg_img_20")));
     header->addSubview(background);
+    setHeaderPicture(background);
 
     auto* avatar = new UIImageView(QRectF(0, 79, 51, 51));
     avatar->setCenter(QPointF(view()->center().x(), avatar->center().y()));

@@ -64,7 +64,12 @@ void ZQCustomerDetailViewController::configTableHeader()
     background->setTag(kBackgroundTag);
     background->setContentMode(UIView::ContentMode::ScaleAspectFill);
     background->setClipsToBounds(true);
-    DetailHeads::loadBlurredPicture(background, headModel ? headModel->customer_imagePath() : QString());
+    setHeaderPicture(background);
+    QPointer<ZQCustomerDetailViewController> self(this);
+    DetailHeads::loadBlurredPicture(background, headModel ? headModel->customer_imagePath() : QString(), [self] {
+        if (self)
+            self->refreshBarLooks();
+    });
     header->addSubview(background);
 
     auto* avatar = new UIImageView(QRectF(0, 79, 51, 51));
@@ -171,8 +176,12 @@ void ZQCustomerDetailViewController::setTabelViewHeaderDataWithDataModel(const s
     // Before any summary there is nothing to show.
     if (!header || !model || !headModel)
         return;
+    QPointer<ZQCustomerDetailViewController> self(this);
     DetailHeads::loadBlurredPicture(qobject_cast<UIImageView*>(header->viewWithTag(kBackgroundTag)),
-                                    headModel->customer_imagePath());
+                                    headModel->customer_imagePath(), [self] {
+                                        if (self)
+                                            self->refreshBarLooks();
+                                    });
     if (auto* avatar = qobject_cast<UIImageView*>(header->viewWithTag(kAvatarTag)))
         UIImageViewLoading::loadImageWithURL(avatar, QUrl(model->customer_thumbPath()),
                                              UIImage::imageNamed(kPlaceholderPicture));

@@ -91,6 +91,7 @@ void ZQBusinessDetailViewController::configTableHeader()
     background->setTag(kBackgroundTag);
     background->setImage(UIImage::imageNamed(headModel ? headModel->businessHeaderBackground() : QStringLiteral("bg_img_8")));
     header->addSubview(background);
+    setHeaderPicture(background);
     auto* important = new UIImageView(QRectF(0, 79, 14, 14));
     important->setTag(kImportantTag);
     important->setImage(UIImage::imageNamed(QStringLiteral("pic_img_3")));
@@ -236,8 +237,11 @@ void ZQBusinessDetailViewController::resetHeadInfo()
     if (!header || !headModel)
         return;
     const double width = UIScreen::mainScreen().bounds().width();
-    if (auto* background = qobject_cast<UIImageView*>(header->viewWithTag(kBackgroundTag)))
+    if (auto* background = qobject_cast<UIImageView*>(header->viewWithTag(kBackgroundTag))) {
         background->setImage(UIImage::imageNamed(headModel->businessHeaderBackground()));
+        // A stalled or voided deal's grey picture under the bar.
+        refreshBarLooks();
+    }
     auto* name = qobject_cast<UITextField*>(header->viewWithTag(kNameTag));
     if (!name)
         return;

@@ -201,13 +201,13 @@ void DetailFrame::initSubviews()
 void DetailFrame::viewWillAppear(bool animated)
 {
     ZQListViewController::viewWillAppear(animated);
-    setBarButtons(false);
+    setBarButtons(BarLook::Light);
     // The contact's edit button comes with its rights.
     if (kind_ != DetailSummary::Kind::Contact)
-        setRightBarButton(false);
+        setRightBarButton(BarLook::Light);
     KeyboardAvoidanceManager::sharedManager().setEnable(false);
     KeyboardAvoidanceManager::sharedManager().setEnableAutoToolbar(false);
-    paintBar(0);
+    paintBar(Style::clearColor());
     if (UINavigationController* navigation = navigationController())
         navigation->navigationBar()->setTranslucent(true);
     if (UITableView* table = tableView()) {
@@ -222,7 +222,7 @@ void DetailFrame::viewWillAppear(bool animated)
     if (UITableView* table = tableView())
         followOffset(table);
     else
-        paintBar(1);
+        paintBar(Style::whiteColor());
     // A voided deal has no menu.
     if (kind_ == DetailSummary::Kind::Deal && headModel && headModel->business_status().toInt() == 3)
         navigationItem()->setRightBarButtonItem(nullptr);
@@ -256,6 +256,8 @@ void DetailFrame::loadSummary(bool dynamics, DetailSummary::Fields extra)
         configTableHeader();
         if (fill)
             setTabelViewHeaderDataWithDataModel(headModel);
+        // A new header (a new picture, the contact's edit button) under the bar.
+        refreshBarLooks();
     };
     fields.ended = [this] {
         if (segmentedControl)

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <memory>
 
+class UIImageView;
 class UISegmentedControl;
 class WXTHModel;
 class ZQCustomDataModel;
@@ -18,7 +19,9 @@ class ZQCustomDataModel;
 // `ID`, what its summary told (rights, object record, header model), the
 // timeline of the selected segment ("记录" records, "动态" dynamics) with its
 // day sections, the table that shows it under a see-through bar that turns
-// white as the header scrolls away, paged from the summary's first page on,
+// white as the header scrolls away (its controls light or dark, whichever
+// reads against what the bar shows behind each), paged from the summary's
+// first page on,
 // and the write bar under it. Its record rows' taps, likes, comments and
 // deletions are the shared `TimelineRowActions`.
 class DetailFrame : public ZQListViewController, public UIGestureRecognizerDelegate, public TimelineRowsHost {
@@ -49,8 +52,7 @@ public:
     const DetailTimeline& timeline() const { return timeline_; }
     DetailSummary::Kind kind() const { return kind_; }
     // The height of a kind's header picture. The bar fades to white over
-    // it and turns white, its controls dark, once it has scrolled away
-    // under the bar, so no control is ever drawn white on a white bar.
+    // it and is white once it has scrolled away under the bar.
     static constexpr double pictureHeight(DetailSummary::Kind kind)
     {
         switch (kind) {
@@ -114,6 +116,12 @@ protected:
     void loadSummary(bool dynamics, DetailSummary::Fields extra = {});
     // The header's height on this screen.
     double headerHeight() const;
+    // The header's picture, which the bar's controls are read against
+    // while the bar lets it show through.
+    void setHeaderPicture(UIImageView* picture);
+    // The header or its picture changed: the shown bar's controls take the
+    // look that reads over it (no menu taken away comes back).
+    void refreshBarLooks();
     // Observes the change notifications of the screen (in its order).
     virtual void observeChanges() = 0;
     // The saved record a change notification carries under "model", as key/values.
@@ -122,14 +130,19 @@ protected:
 private:
     // Removes the drop-down menu from the navigation view (customer and deal).
     void removeMenu();
-    // The bar's two looks as it fades: the buttons' pictures and the
-    // switch's colours, transparent or opaque.
-    void setBarButtons(bool opaque);
-    void setRightBarButton(bool opaque);
-    void setSwitchStyle(bool opaque);
-    void paintBar(double whiteOpacity);
-    // The bar's colour and its controls' look for the table's present offset.
-    void followOffset(UIScrollView* scrollView);
+    // A control of the bar is drawn light (white) or dark, whichever
+    // stands out more from what the bar shows behind it.
+    enum class BarLook { Light, Dark };
+    void setBarButtons(BarLook look);
+    void setRightBarButton(BarLook look);
+    void setSwitchStyle(BarLook look);
+    void paintBar(const QColor& colour);
+    // The look that reads best over every point of `area` (window
+    // coordinates) where the bar, painted `bar`, lies over the header.
+    BarLook lookOver(const QRectF& area, const QColor& bar) const;
+    // The bar's colour and its controls' look for the table's present
+    // offset; `restoreMenu`: a menu taken away comes back (a scroll does).
+    void followOffset(UIScrollView* scrollView, bool restoreMenu = true);
     // The bar back in its own look for the next screen.
     void handBackBar();
     bool mayEditContact() const;
@@ -145,4 +158,5 @@ private:
     quint64 summaryRequests_ = 0;
     // The first appearance has painted the bar: scrolls fade it from then on.
     bool barPainted_ = false;
+    QPointer<UIImageView> headerPicture_;
 };

@@ -106,7 +106,7 @@ QVariantList voidedPrivileges(const QVariantList& privileges)
     return list;
 }
 
-void loadBlurredPicture(UIImageView* view, const QString& path)
+void loadBlurredPicture(UIImageView* view, const QString& path, const std::function<void()>& shown)
 {
     if (!view)
         return;
@@ -115,14 +115,19 @@ void loadBlurredPicture(UIImageView* view, const QString& path)
         UIImageViewWebCache::cancelCurrentImageLoad(view);
         view->setImage(placeholder);
         blur(view);
+        if (shown)
+            shown();
         return;
     }
     QPointer<UIImageView> target(view);
     UIImageViewWebCache::setImageWithURL(view, QUrl(path), placeholder,
-                                         [target](const UIImage&, const std::optional<Error>&, ImageCacheType,
-                                                  bool finished, const QUrl&) {
-                                             if (target && finished)
-                                                 blur(target);
+                                         [target, shown](const UIImage&, const std::optional<Error>&, ImageCacheType,
+                                                         bool finished, const QUrl&) {
+                                             if (!target || !finished)
+                                                 return;
+                                             blur(target);
+                                             if (shown)
+                                                 shown();
                                          });
 }
 

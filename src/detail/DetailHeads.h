@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QVariantList>
+#include <functional>
 
 class UIButton;
 class UIImageView;
@@ -42,8 +43,8 @@ QVariantList voidedPrivileges(const QVariantList& privileges);
 
 // Loads the picture of `path` into `view` over the placeholder "bg_img_42"
 // and, once the load has ended (or at once without a path), blurs what the
-// view shows then.
-void loadBlurredPicture(UIImageView* view, const QString& path);
+// view shows then; `shown` is called once the blurred picture shows.
+void loadBlurredPicture(UIImageView* view, const QString& path, const std::function<void()>& shown = {});
 
 // An amount line ("成交金额￥12,000"): its four-character label in 13-point
 // type and "#231815", the rest in 15-point type and "#fb6362". A shorter

@@ -127,12 +127,6 @@ protected:
         const std::optional<RecordedRequest> request = backend.waitForRequest(path, EventPump::kBoundMs, n);
         return request ? CrmModel::paramOf(*request) : QJsonObject();
     }
-    QString editImage(DetailFrame* screen)
-    {
-        UIBarButtonItem* item = screen->navigationItem()->rightBarButtonItem();
-        auto* b = item ? qobject_cast<UIButton*>(item->customView()) : nullptr;
-        return b ? b->backgroundImageForState(UIControl::StateNormal).name() : QString();
-    }
 };
 
 TEST_F(ContactHead, TheButtonsFollowTheNumbers)
@@ -250,7 +244,7 @@ TEST_F(ContactHead, TheEditButtonComesOnlyWithEntryOneAtOne)
         ZQContactDetailViewController* screen =
             openWith(id, QStringLiteral("13800000001"), QString());
         ASSERT_NE(screen, nullptr);
-        EXPECT_EQ(editImage(screen), c.edit ? QStringLiteral("nav_img_12_nn") : QString());
+        EXPECT_EQ(screen->navigationItem()->rightBarButtonItem() != nullptr, c.edit);
     }
 }
 

@@ -22,6 +22,7 @@
 #include "recordscreens/WXRecordWriteController.h"
 #include "recordscreens/ZQRecordDetailController.h"
 #include "server/RefreshFlagTool.h"
+#include "ui/ImageCache.h"
 #include "ui/KeyboardAvoidanceManager.h"
 #include "ui/RefreshFooter.h"
 #include "ui/RefreshHeader.h"
@@ -32,6 +33,7 @@
 #include "ui/UIImageView.h"
 #include "ui/UINavigationBar.h"
 #include "ui/UINavigationItem.h"
+#include "ui/UIScreen.h"
 #include "ui/UISegmentedControl.h"
 #include "ui/UITableView.h"
 #include "ui/UITableViewCell.h"
@@ -40,6 +42,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QPointer>
+#include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {
@@ -713,7 +717,7 @@ protected:
 
 TEST_F(DetailBarTest, TheBarTurnsWhiteAsTheHeaderScrollsAway)
 {
-    const QColor theme(0x1c, 0xbf, 0x9b);
+    const QColor dark(0x23, 0x18, 0x15);
     const struct {
         const char* name;
         int kind;
@@ -721,9 +725,9 @@ TEST_F(DetailBarTest, TheBarTurnsWhiteAsTheHeaderScrollsAway)
         bool editable;   // the contact's entry 1 is "1"
         const char* menu;
     } screens[] = {
-        {"customer", 0, 200, false, "nav_img_5"},
-        {"deal", 1, 230, false, "nav_img_5"},
-        {"contact, may edit", 2, 199, true, "nav_img_12"},
+        {"customer", 0, 200, false, "nav_img_5_n"},
+        {"deal", 1, 230, false, "nav_img_5_n"},
+        {"contact, may edit", 2, 199, true, ""},
         {"contact, may not edit", 2, 199, false, ""},
     };
     for (const auto& s : screens) {
@@ -740,23 +744,19 @@ TEST_F(DetailBarTest, TheBarTurnsWhiteAsTheHeaderScrollsAway)
         ASSERT_TRUE(settled(screen));
         EXPECT_TRUE(crmNavigation()->navigationBar()->isTranslucent());
         UITableView* table = screen->tableView();
-        const QString menuClear = *s.menu ? QString::fromLatin1(s.menu) + "_nn" : QString();
-        const QString menuOpaque = *s.menu ? QString::fromLatin1(s.menu) + "_n" : QString();
+        const bool hasRight = s.kind != 2 || s.editable;
         const struct {
             double y;
             double alpha;     // aAlpha afterwards
             double white;     // the bar's white opacity
-            const char* left;
-            bool opaqueRight;
-            bool opaqueSwitch;
             bool pulled;
         } steps[] = {
             // Offsets from the table's resting top (its 64-point inset).
-            {0, 0, 0, "nav_img_1_nn", false, false, false},
-            {s.threshold - 1, (s.threshold - 1) / s.threshold, (s.threshold - 1) / s.threshold, "nav_img_1_nn", false, false, false},
-            {s.threshold, 0, 1, "nav_img_1_n", true, true, false},
-            // Pulled down: a light bar with dark controls.
-            {-1, 0, 0, "nav_img_1_n", true, true, true},
+            {0, 0, 0, false},
+            {s.threshold - 1, (s.threshold - 1) / s.threshold, (s.threshold - 1) / s.threshold, false},
+            {s.threshold, 0, 1, false},
+            // Pulled down: a light bar.
+            {-1, 0, 0, true},
         };
         ASSERT_EQ(table->contentInset().top(), 64);
         for (const auto& step : steps) {
@@ -770,12 +770,14 @@ TEST_F(DetailBarTest, TheBarTurnsWhiteAsTheHeaderScrollsAway)
             } else {
                 EXPECT_NEAR(bar.alphaF(), qBound(0.0, step.white, 1.0), 0.01);
             }
-            EXPECT_EQ(left(screen), QString::fromLatin1(step.left));
-            if (s.kind == 2 && !s.editable)
-                EXPECT_EQ(right(screen), QString());
-            else
-                EXPECT_EQ(right(screen), step.opaqueRight ? menuOpaque : menuClear);
-            EXPECT_EQ(screen->segmentedControl->tintColor().rgb(), (step.opaqueSwitch ? theme : QColor(Qt::white)).rgb());
+            // The header pictures are light (the theme's green, the
+            // contact's green to white, the customer's grey placeholder)
+            // and so is the bar: the controls are dark at every step.
+            EXPECT_EQ(left(screen), QStringLiteral("nav_img_1_n"));
+            EXPECT_EQ(screen->navigationItem()->rightBarButtonItem() != nullptr, hasRight);
+            if (*s.menu)
+                EXPECT_EQ(right(screen), QString::fromLatin1(s.menu));
+            EXPECT_EQ(screen->segmentedControl->tintColor().rgb(), dark.rgb());
             if (step.y == 0 || step.y == s.threshold || step.pulled)
                 EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("detail-bar-%1-at-%2.png")
                                                           .arg(&s - screens)
@@ -790,7 +792,7 @@ TEST_F(DetailBarTest, TheBarTurnsWhiteAsTheHeaderScrollsAway)
         crmNavigation()->popViewController(false);
         ASSERT_TRUE(pumpUntil([&] { return crmTop() == screen; }));
         EXPECT_NEAR(barColour().alphaF(), 100.0 / s.threshold, 0.01);
-        EXPECT_EQ(left(screen), QStringLiteral("nav_img_1_nn"));
+        EXPECT_EQ(left(screen), QStringLiteral("nav_img_1_n"));
         // Scrolled past the header and covered, it comes back white with dark controls.
         table->setContentOffset(QPointF(0, s.threshold + 40 - 64));
         crmNavigation()->pushViewController(new UIViewController, false);
@@ -798,9 +800,10 @@ TEST_F(DetailBarTest, TheBarTurnsWhiteAsTheHeaderScrollsAway)
         ASSERT_TRUE(pumpUntil([&] { return crmTop() == screen; }));
         EXPECT_EQ(barColour().alpha(), 255);
         EXPECT_EQ(left(screen), QStringLiteral("nav_img_1_n"));
-        if (*s.menu && (s.kind != 2 || s.editable))
-            EXPECT_EQ(right(screen), menuOpaque);
-        EXPECT_EQ(screen->segmentedControl->tintColor().rgb(), theme.rgb());
+        EXPECT_EQ(screen->navigationItem()->rightBarButtonItem() != nullptr, hasRight);
+        if (*s.menu)
+            EXPECT_EQ(right(screen), QString::fromLatin1(s.menu));
+        EXPECT_EQ(screen->segmentedControl->tintColor().rgb(), dark.rgb());
         EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("detail-bar-%1-back-scrolled.png").arg(s.kind)).isEmpty());
         table->setContentOffset(QPointF(0, s.threshold - 64));
         EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("detail-bar-%1-white.png").arg(s.kind)).isEmpty());
@@ -818,13 +821,14 @@ TEST_F(DetailBarTest, TheFirstAppearanceFollowsTheTablesOffsetFromItsRestingTop)
         ASSERT_NE(screen, nullptr);
         crmNavigation()->pushViewController(screen, false);
         // Opened with its pull-down, the table rests over the header: a clear
-        // bar with light controls.
+        // bar.
         ASSERT_NE(screen->tableView()->refreshHeader(), nullptr);
         EXPECT_TRUE(screen->tableView()->refreshHeader()->isRefreshing());
         UITableView* table = screen->tableView();
         const double fromRest = table->contentOffset().y() + table->contentInset().top();
         EXPECT_NEAR(barColour().alphaF(), qBound(0.0, fromRest / screen->opaqueThreshold(), 1.0), 0.01);
-        EXPECT_EQ(left(screen), fromRest < 0 ? QStringLiteral("nav_img_1_n") : QStringLiteral("nav_img_1_nn"));
+        // Over the light pictures and the light pulled bar, the dark arrow.
+        EXPECT_EQ(left(screen), QStringLiteral("nav_img_1_n"));
         if (kind == 0)
             EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("detail-bar-first-appearance.png")).isEmpty());
         ASSERT_TRUE(settled(screen));
@@ -840,7 +844,8 @@ TEST_F(DetailBarTest, AnAppearanceAtRestStaysClearAndAVoidedDealLosesItsMenu)
 {
     DetailFrame* deal = open(1, QStringLiteral("v1"));
     ASSERT_NE(deal, nullptr);
-    EXPECT_EQ(right(deal), QStringLiteral("nav_img_5_nn"));
+    // Before its header, the white table lies under the clear bar: dark controls.
+    EXPECT_EQ(right(deal), QStringLiteral("nav_img_5_n"));
     ASSERT_TRUE(settled(deal));
     // Left at its resting top, it comes back clear over the header.
     deal->tableView()->setContentOffset(QPointF(0, -64));
@@ -850,7 +855,7 @@ TEST_F(DetailBarTest, AnAppearanceAtRestStaysClearAndAVoidedDealLosesItsMenu)
     crmNavigation()->popViewController(false);
     ASSERT_TRUE(pumpUntil([&] { return crmTop() == deal; }));
     EXPECT_EQ(barColour().alpha(), 0);
-    EXPECT_EQ(left(deal), QStringLiteral("nav_img_1_nn"));
+    EXPECT_EQ(left(deal), QStringLiteral("nav_img_1_n"));
     deal->headModel->setBusiness_status(QStringLiteral("3"));
     // Every appearance of a voided deal takes the menu away.
     crmNavigation()->pushViewController(new UIViewController, false);
@@ -861,7 +866,7 @@ TEST_F(DetailBarTest, AnAppearanceAtRestStaysClearAndAVoidedDealLosesItsMenu)
     EXPECT_EQ(right(deal), QString());
     // The first scroll at or below the resting top brings it back.
     deal->tableView()->setContentOffset(QPointF(0, -64 + 5));
-    EXPECT_EQ(right(deal), QStringLiteral("nav_img_5_nn"));
+    EXPECT_EQ(right(deal), QStringLiteral("nav_img_5_n"));
 }
 
 } // namespace
@@ -925,49 +930,122 @@ UIImageView* headerPicture(DetailFrame* screen)
     return nullptr;
 }
 
+// How much a colour weighs to the eye, from black (0) to white (1).
+double luminanceOf(QRgb pixel)
+{
+    const auto channel = [](int value) {
+        const double v = value / 255.0;
+        return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(qRed(pixel)) + 0.7152 * channel(qGreen(pixel)) + 0.0722 * channel(qBlue(pixel));
+}
+
+double contrastOf(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
+
+// How far a control stands out, in a grab of the window, from the bar
+// around it: each pixel of its box against the bar just left and right of
+// the box on the same row (the lower of the two), and the contrast that at
+// least 20 of the box's pixels reach, so that a stray edge pixel does not
+// count as the control.
+double standsOut(const QImage& grab, const UIView* control)
+{
+    if (!control || !control->uiWindow())
+        return 0;
+    const double scale = grab.width() / UIScreen::mainScreen().bounds().width();
+    const QRectF box = control->convertRectToView(control->bounds(), nullptr);
+    const QRect pixels = QRectF(box.topLeft() * scale, box.size() * scale).toAlignedRect() & grab.rect();
+    constexpr int kBeside = 3;
+    constexpr qsizetype kInk = 20;
+    QList<double> contrasts;
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
+        QList<double> beside;
+        for (int x : {pixels.left() - kBeside, pixels.right() + kBeside})
+            if (grab.rect().contains(x, y))
+                beside.append(luminanceOf(grab.pixel(x, y)));
+        for (int x = pixels.left(); x <= pixels.right(); ++x) {
+            const double shown = luminanceOf(grab.pixel(x, y));
+            double least = 21;
+            for (double around : beside)
+                least = std::min(least, contrastOf(shown, around));
+            contrasts.append(least);
+        }
+    }
+    if (contrasts.size() < kInk)
+        return 0;
+    std::sort(contrasts.begin(), contrasts.end(), std::greater<>());
+    return contrasts.at(kInk - 1);
+}
+
+// A dark photo in the image cache under `address`.
+void cacheDarkPhoto(const QString& address)
+{
+    QImage photo(120, 120, QImage::Format_RGB32);
+    photo.fill(QColor(0x1e, 0x2a, 0x3c));
+    ImageCache::sharedImageCache().storeImage(UIImage(photo), address, false);
+}
+
 } // namespace
 
-// The bar and its controls change together, at the bottom of the header
-// picture: up to it the bar is still see-through and the controls white;
-// from there the bar is white and the controls drawn dark. Never a white
-// control on a white bar, on any of the three screens.
-TEST_F(DetailBarTest, TheBarAndItsControlsTurnAtTheBottomOfEachHeaderPicture)
+// Every control of the bar (back, "记录" / "动态", the menu or the contact's
+// "编") stands out at least 3:1 from what the bar shows around it, at every
+// offset from rest to past the header picture: over the picture seen
+// through the clear bar, over the white rows that come under the fading bar
+// before the picture has gone, and on the white bar; and over a customer's
+// dark photo as well as over the light placeholder.
+TEST_F(DetailBarTest, EveryBarControlReadsAtEveryOffsetOfEachScreen)
 {
-    const QColor theme(0x1c, 0xbf, 0x9b);
+    const QString darkPhoto = QStringLiteral("http://img.example/dark-customer.png");
     const struct {
         const char* name;
         int kind;
         double picture;
-    } screens[] = {{"customer", 0, 200}, {"deal", 1, 230}, {"contact", 2, 199}};
+        const char* photo;
+    } screens[] = {{"customer", 0, 200, ""}, {"customer-photo", 0, 200, "dark"}, {"deal", 1, 230, ""}, {"contact", 2, 199, ""}};
     for (const auto& s : screens) {
         SCOPED_TRACE(s.name);
         ASSERT_TRUE(onCrmRoot());
         crm.setPrivileges(CrmModel::Contacts, QJsonArray::fromVariantList(grants(6, {1})));
-        const QString id = QStringLiteral("h%1").arg(s.kind);
+        const QString id = QStringLiteral("k%1").arg(&s - screens);
+        if (*s.photo) {
+            cacheDarkPhoto(darkPhoto);
+            crm.setCustomerRecord(QJsonObject{{QStringLiteral("ID"), id},
+                                              {QStringLiteral("Name"), QStringLiteral("夜色传媒")},
+                                              {QStringLiteral("ImgPath"), darkPhoto}});
+        }
         crm.setObjectRecords(s.kind, id, recordsOn(20));
         DetailFrame* screen = open(s.kind, id);
         ASSERT_NE(screen, nullptr);
         ASSERT_TRUE(settled(screen));
+        if (*s.photo)
+            ASSERT_EQ(screen->headModel->customer_imagePath(), darkPhoto);
         UIImageView* picture = headerPicture(screen);
         ASSERT_NE(picture, nullptr);
         EXPECT_DOUBLE_EQ(picture->frame().height(), s.picture);
         EXPECT_DOUBLE_EQ(screen->opaqueThreshold(), s.picture);
         UITableView* table = screen->tableView();
-        for (double y : {s.picture / 2, s.picture - 30, s.picture - 1, s.picture, s.picture + 1, s.picture + 30}) {
+        QList<double> offsets;
+        for (double y = 0; y <= s.picture + 40; y += 10)
+            offsets.append(y);
+        offsets.append({s.picture - 40, s.picture - 1, s.picture, s.picture + 30});
+        for (double y : offsets) {
             SCOPED_TRACE(y);
             table->setContentOffset(QPointF(0, y - table->contentInset().top()));
-            const bool past = y >= s.picture;
-            const double white = barColour().alphaF();
-            if (past)
-                EXPECT_EQ(barColour().alpha(), 255);
-            else
-                EXPECT_NEAR(white, y / s.picture, 0.01);
-            EXPECT_EQ(left(screen), past ? QStringLiteral("nav_img_1_n") : QStringLiteral("nav_img_1_nn"));
-            const QString menu = s.kind == 2 ? QStringLiteral("nav_img_12") : QStringLiteral("nav_img_5");
-            EXPECT_EQ(right(screen), menu + (past ? QStringLiteral("_n") : QStringLiteral("_nn")));
-            EXPECT_EQ(screen->segmentedControl->tintColor().rgb(), (past ? theme : QColor(Qt::white)).rgb());
-            if (y == s.picture - 1 || y == s.picture)
-                EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("detail-bar-turn-%1-at-%2.png")
+            crmNavigation()->navigationBar()->layoutIfNeeded();
+            // The bar fades to white over the picture and is white past it.
+            EXPECT_NEAR(barColour().alphaF(), std::min(1.0, y / s.picture), 0.01);
+            const QImage grab = UIScreen::mainScreen().snapshot();
+            const struct {
+                const char* name;
+                UIView* view;
+            } controls[] = {
+                {"back", screen->navigationItem()->leftBarButtonItem()->customView()},
+                {"switch", screen->segmentedControl.data()},
+                {"menu", screen->navigationItem()->rightBarButtonItem()->customView()},
+            };
+            for (const auto& control : controls)
+                EXPECT_GE(standsOut(grab, control.view), 3.0) << control.name;
+            if (y == 0 || y == s.picture - 40 || y == s.picture + 30)
+                EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("detail-bar-reads-%1-at-%2.png")
                                                           .arg(QString::fromLatin1(s.name))
                                                           .arg(y))
                                  .isEmpty());
