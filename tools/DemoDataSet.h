@@ -4,9 +4,9 @@
 #include "CrmAnalysesModel.h"
 #include "CrmModel.h"
 #include "CrmModelInvite.h"
+#include "CrmModelNotices.h"
 #include "CrmModelProfile.h"
 #include "CrmModelSettings.h"
-#include "CrmModelNotices.h"
 #include "DiscussionModel.h"
 #include "FakeBackend.h"
 #include "ImModel.h"
@@ -32,8 +32,9 @@ public:
     // Fills the models from the data and routes them on `backend`.
     void install(FakeBackend& backend);
 
-    // Applies a state file written by openJournal() (none is fine), read
-    // whole by readState() first; "" when it was applied, else why not.
+    // Applies a state file written by openJournal() (none is fine), checked
+    // by readState() first, up to its first damaged line; "" when it was
+    // applied, else why not.
     QString replay(const QString& path, FakeBackend& backend);
     // From now on, keeps what changes state in `path` (appended).
     QString openJournal(const QString& path, FakeBackend& backend);
@@ -135,10 +136,12 @@ private:
     void ring(FakeBackend& backend, const QString& session, const QList<QJsonObject>& people);
     // The state of the call's people of that number; pushed as a talk-state notice with `push`.
     void setCallState(FakeBackend& backend, const QString& session, const QString& mobile, const QString& state, bool push);
-    void endCall(const FakeBackend& backend, const QString& session);
-    // Makes `record` (as getRecentTalkRecord lists it) the newest call record,
-    // in place of an earlier record of its talk.
-    void keepCallRecord(const FakeBackend& backend, QJsonObject record);
+    void endCall(const QString& session);
+    // Makes the finished call `act` (as its journal line keeps it: the talk,
+    // its caller, when it started, how long it lasted, the people called by
+    // member or number) the newest call record, in place of an earlier
+    // record of its talk, whose calls it keeps below its own.
+    void keepCall(const QJsonObject& act);
     // A participant of a call: the colleague of that member id (or, without
     // one, that name), else a phone number.
     QJsonObject callParticipant(const QString& memberId, const QString& name, const QString& mobile) const;
@@ -201,11 +204,27 @@ private:
     // --- The state file: what it keeps and when the data set was laid down
     // (DemoDataSetJournal.cpp).
 public:
-    // Checks every line of a state file (none is fine) before install():
-    // "" when each is sound, else what is wrong (nothing is applied then).
-    // It takes the time the data set was first laid down from it, so that
-    // install() dates the conversations as they were dated then.
-    QString readState(const QString& path);
+    // The data set's version, kept on the state file's first line: a state
+    // file of another version is not replayed. Bump it whenever the data
+    // set's meaning changes (its files, or what a kept line does on replay).
+    static constexpr int kVersion = 2;
+    // What readState() found in a state file.
+    struct StateCheck {
+        // Why none of it can be used ("" when it can): it cannot be read, or
+        // it is of another version (otherVersion).
+        QString unusable{};
+        bool otherVersion = false;
+        // The bytes of the whole lines before the first damaged one (a line
+        // cut short, not JSON, of no kind the journal writes); -1 when none is.
+        qint64 wholeBytes = -1;
+        int damagedLine = 0; // from 1
+        QString damage{};
+    };
+    // Checks every line of a state file (none is fine) before install(),
+    // up to its first damaged line, and takes the time the data set was
+    // first laid down from it, so that install() dates the conversations as
+    // they were dated then.
+    StateCheck readState(const QString& path);
     // The least time between two SMS codes to one number (the platform's
     // limits otherwise).
     void setSmsInterval(int seconds);
@@ -220,5 +239,6 @@ private:
     // conversations' times count back from it.
     qint64 laidDownAt_ = QDateTime::currentSecsSinceEpoch();
     bool laidDownKept_ = false;              // laidDownAt_ came from the state file
+    qint64 wholeStateBytes_ = -1;            // readState(): replay() stops there (-1: the whole file)
     QHash<QString, QString> keptTokens_;     // phone -> the session journalled last
 };

@@ -123,7 +123,7 @@ void DemoDataSet::fillCalls(FakeBackend& backend)
                     setCallState(backend, session, part.text(), kCallHungUp, false);
             }
         else if (command == QLatin1String("talk/closeTalk"))
-            endCall(backend, session);
+            endCall(session);
     };
 }
 
@@ -248,47 +248,74 @@ void DemoDataSet::setCallState(FakeBackend& backend, const QString& session, con
         backend.pushFrameTo(member, QString::fromUtf8(QJsonDocument(frame).toJson(QJsonDocument::Compact)));
 }
 
-void DemoDataSet::endCall(const FakeBackend& backend, const QString& session)
+void DemoDataSet::endCall(const QString& session)
 {
     Call call = calls_.take(session);
     call.log.insert(QStringLiteral("talkStatus"), 1);
     im_.setTalkLog(session, call.log);
-    // The call's record is its caller's: the people called, and this call
-    // first in its history, above a redialled record's earlier ones (as the
-    // caller saw them); the others of the call see it from their side.
+    // What is kept of the call is the act: who called whom (a colleague by
+    // member id, anyone else by number and the name the caller gave), when,
+    // for how long. Names and pictures are the people's own when the
+    // records are answered.
     QJsonArray people;
     for (const QJsonValue& value : call.log.value(QStringLiteral("linker")).toArray()) {
         const QJsonObject person = value.toObject();
         if (person.value(QStringLiteral("is_caller")).toInteger() == 1)
             continue;
         const QString memberId = textOf(person, "member_id");
-        QJsonObject entry{{"name", person.value(QStringLiteral("name"))}, {"mobile", person.value(QStringLiteral("mobile"))}};
-        if (memberId != QLatin1String("0"))
-            entry.insert(QStringLiteral("member_id"), memberId);
+        QJsonObject called{{"mobile", person.value(QStringLiteral("mobile"))}};
+        if (memberId.isEmpty() || memberId == QLatin1String("0"))
+            called.insert(QStringLiteral("name"), person.value(QStringLiteral("name")));
+        else
+            called.insert(QStringLiteral("member"), memberId);
+        people.append(called);
+    }
+    const QJsonObject act{{"kind", "call"},
+                          {"talk", call.talkId},
+                          {"caller", call.caller},
+                          {"started", call.started},
+                          {"seconds", QDateTime::currentSecsSinceEpoch() - call.started},
+                          {"people", people}};
+    keepCall(act);
+    journal(act);
+}
+
+void DemoDataSet::keepCall(const QJsonObject& act)
+{
+    // The call's record is its caller's: the people called, and this call
+    // first in its history, above a redialled record's earlier ones (as the
+    // caller saw them); the others of the call see it from their side.
+    const qint64 talkId = act.value(QStringLiteral("talk")).toInteger();
+    const QString caller = textOf(act, "caller");
+    const qint64 started = act.value(QStringLiteral("started")).toInteger();
+    QJsonArray people;
+    for (const QJsonValue& value : act.value(QStringLiteral("people")).toArray()) {
+        const QJsonObject called = value.toObject();
+        const QString memberId = textOf(called, "member");
+        QJsonObject entry{{"name", called.value(QStringLiteral("name"))}, {"mobile", called.value(QStringLiteral("mobile"))}};
+        if (!memberId.isEmpty()) {
+            const QJsonObject person = callParticipant(memberId, QString(), textOf(called, "mobile"));
+            entry.insert(QStringLiteral("name"), person.value(QStringLiteral("name")));
+            if (textOf(person, "member_id") != QLatin1String("0"))
+                entry.insert(QStringLiteral("member_id"), textOf(person, "member_id"));
+        }
         people.append(entry);
     }
     QJsonArray history;
     qint64 id = 0;
     for (const QJsonValue& value : im_.talkRecords()) {
         id = qMax(id, value.toObject().value(QStringLiteral("id")).toInteger());
-        if (value.toObject().value(QStringLiteral("talk_id")).toInteger() == call.talkId)
-            history = im_.talkSeenBy(value.toObject(), call.caller).value(QStringLiteral("history")).toArray();
+        if (value.toObject().value(QStringLiteral("talk_id")).toInteger() == talkId)
+            history = im_.talkSeenBy(value.toObject(), caller).value(QStringLiteral("history")).toArray();
     }
-    history.prepend(QJsonObject{{"created", call.started},
-                                {"is_caller", 1},
-                                {"total_time", QDateTime::currentSecsSinceEpoch() - call.started}});
-    const QJsonObject record{{"id", id + 1},   {"talk_id", call.talkId}, {"created", call.started}, {"is_caller", 1},
-                             {"linker", people}, {"history", history},   {"owner", call.caller}};
-    keepCallRecord(backend, record);
-    journal({{"kind", "call"}, {"record", record}});
-}
-
-void DemoDataSet::keepCallRecord(const FakeBackend& backend, QJsonObject record)
-{
-    // Its people's names and pictures are the colleagues' as they are when
-    // the records are asked for (ImModel::personOf), at this start's address.
-    Q_UNUSED(backend);
-    const qint64 talkId = record.value(QStringLiteral("talk_id")).toInteger();
+    history.prepend(QJsonObject{
+        {"created", started}, {"is_caller", 1}, {"total_time", act.value(QStringLiteral("seconds")).toInteger()}});
     im_.removeTalkRecords(talkId);
-    im_.addTalkRecord(record);
+    im_.addTalkRecord(QJsonObject{{"id", id + 1},
+                                  {"talk_id", talkId},
+                                  {"created", started},
+                                  {"is_caller", 1},
+                                  {"linker", people},
+                                  {"history", history},
+                                  {"owner", caller}});
 }

@@ -5,9 +5,18 @@
 // arrived at; the account platform's own changes as the platform reports
 // them (a registered account, a bound number, a new password as a salted
 // hash only), never the code requests and checks that led to them; the
-// notices a listing showed a user (read from then on); the sessions handed
-// out, the pushed welcome, the record of each finished call, and when the
-// data set was first laid down.
+// listings of notices that made notices read (who listed which page of
+// which box: what they showed is read from then on); the sessions handed
+// out, the pushed welcome, each finished call (who called whom, by member
+// or number, when and how long), and, first, when the data set was first
+// laid down and its version. It keeps acts, never what a reply derived
+// from them (names, pictures, the notices a page showed): those are
+// derived again when the replayed acts are answered.
+//
+// A line is written whole, with its line end, in one write: a crash or a
+// full disk can cut the last one short or leave a tail of NULs. The lines
+// before the first damaged one are replayed; that line and the rest are
+// set aside (crm_demo_service.cpp) and the journal goes on after them.
 #include "DemoDataSet.h"
 
 #include <QCryptographicHash>
@@ -104,24 +113,69 @@ const QStringList kLineKinds{QStringLiteral("token"),    QStringLiteral("request
                              QStringLiteral("password"), QStringLiteral("call"),    QStringLiteral("laid"),
                              QStringLiteral("platform"), QStringLiteral("read")};
 
+// The longest line the journal writes: a request with the largest body the
+// demo takes (16 MiB), in Base64, with its head. A longer one is damage,
+// and no more of it than this is held.
+constexpr qsizetype kMaxLineBytes = 32 * 1024 * 1024;
+
+// The next line of `file` with its line end ("\n"; none for a last line cut
+// short); of a line longer than kMaxLineBytes, only its first bytes past it.
+QByteArray nextLine(QFile& file)
+{
+    QByteArray line;
+    char piece[64 * 1024];
+    while (!line.endsWith('\n') && line.size() <= kMaxLineBytes) {
+        const qint64 read = file.readLine(piece, qint64(sizeof piece));
+        if (read <= 0)
+            break;
+        line.append(piece, qsizetype(read));
+    }
+    return line;
+}
+
+struct Line {
+    int number = 0;    // from 1
+    qint64 end = 0;    // the byte after it
+    QJsonObject entry; // {} for a blank line
+    QString damage;    // what is wrong with it ("" when it is whole and known)
+};
+
+// What is wrong with `raw` as a line of the journal ("" when nothing); `entry` gets its object.
+QString damageOf(const QByteArray& raw, QJsonObject* entry)
+{
+    if (raw.size() > kMaxLineBytes)
+        return QStringLiteral("过长");
+    if (!raw.endsWith('\n'))
+        return QStringLiteral("不完整");
+    if (raw.contains('\0'))
+        return QStringLiteral("含有空字节");
+    const QJsonDocument document = QJsonDocument::fromJson(raw);
+    *entry = document.object();
+    if (!document.isObject() || !kLineKinds.contains(entry->value(QStringLiteral("kind")).toString()))
+        return QStringLiteral("不是可识别的记录");
+    return {};
+}
+
 // Reads the state file a line at a time, so that a long one is never held
-// whole: `each` gets every line that is not blank with its number, and
-// stops the reading by returning false.
+// whole: `each` gets every line (a blank one too) and stops the reading by
+// returning false; it stops by itself after a damaged line, or at `upTo`
+// bytes (-1: the end). "" when it could be read, else why not.
 template <class Each>
-QString eachLine(const QString& path, Each each)
+QString eachLine(const QString& path, qint64 upTo, Each each)
 {
     QFile file(path);
     if (!file.exists())
         return {};
     if (!file.open(QIODevice::ReadOnly))
         return file.errorString();
-    int number = 0;
-    while (!file.atEnd()) {
-        const QByteArray raw = file.readLine();
-        ++number;
-        if (raw.trimmed().isEmpty())
-            continue;
-        if (!each(number, QJsonDocument::fromJson(raw)))
+    Line line;
+    while (!file.atEnd() && (upTo < 0 || line.end < upTo)) {
+        const QByteArray raw = nextLine(file);
+        ++line.number;
+        line.end = file.pos();
+        line.entry = {};
+        line.damage = raw.trimmed().isEmpty() && raw.endsWith('\n') ? QString() : damageOf(raw, &line.entry);
+        if (!each(std::as_const(line)) || !line.damage.isEmpty())
             break;
     }
     return {};
@@ -136,35 +190,57 @@ void DemoDataSet::setSmsInterval(int seconds)
     platform_.setCodeLimits(limits);
 }
 
-QString DemoDataSet::readState(const QString& path)
+DemoDataSet::StateCheck DemoDataSet::readState(const QString& path)
 {
-    QString wrong;
+    StateCheck check;
     qint64 laid = 0;
-    const QString error = eachLine(path, [&](int number, const QJsonDocument& document) {
-        const QString kind = document.object().value(QStringLiteral("kind")).toString();
-        if (!document.isObject() || !kLineKinds.contains(kind)) {
-            wrong = QStringLiteral("第 %1 行不是可识别的记录").arg(number);
+    qint64 whole = 0;
+    bool first = true;
+    const QString error = eachLine(path, -1, [&](const Line& line) {
+        if (!line.damage.isEmpty()) {
+            check.wholeBytes = whole;
+            check.damagedLine = line.number;
+            check.damage = line.damage;
             return false;
         }
-        if (kind == QLatin1String("laid") && laid == 0)
-            laid = document.object().value(QStringLiteral("time")).toInteger();
+        whole = line.end;
+        if (line.entry.isEmpty())
+            return true;
+        // The first line names the data set's version and when it was laid
+        // down: the acts of another version would be replayed onto a data
+        // set they were not made on.
+        if (first) {
+            first = false;
+            const QJsonValue version = line.entry.value(QStringLiteral("version"));
+            if (text(line.entry, "kind") != QLatin1String("laid") || version.toInt() != kVersion) {
+                check.otherVersion = true;
+                check.unusable = QStringLiteral("其数据版本为 %1，本服务的演示数据版本为 %2")
+                                     .arg(version.isDouble() ? QString::number(version.toInt()) : QStringLiteral("旧版"))
+                                     .arg(kVersion);
+                return false;
+            }
+            laid = line.entry.value(QStringLiteral("time")).toInteger();
+        }
         return true;
     });
     if (!error.isEmpty())
-        return error;
-    if (!wrong.isEmpty())
-        return wrong;
+        check.unusable = error;
+    if (!check.unusable.isEmpty())
+        return StateCheck{check.unusable, check.otherVersion};
+    wholeStateBytes_ = check.wholeBytes;
     if (laid > 0) {
         laidDownAt_ = laid;
         laidDownKept_ = true;
     }
-    return {};
+    return check;
 }
 
 QString DemoDataSet::replay(const QString& path, FakeBackend& backend)
 {
-    const QString error = eachLine(path, [&](int, const QJsonDocument& document) {
-        const QJsonObject line = document.object();
+    const QString error = eachLine(path, wholeStateBytes_, [&](const Line& whole) {
+        if (!whole.damage.isEmpty())
+            return false;
+        const QJsonObject& line = whole.entry;
         const QString kind = line.value(QStringLiteral("kind")).toString();
         if (kind == QLatin1String("token")) {
             platform_.adoptToken(text(line, "token"), text(line, "phone"));
@@ -178,15 +254,14 @@ QString DemoDataSet::replay(const QString& path, FakeBackend& backend)
             if (platform_.applyChange(change) && text(change, "change") == QLatin1String("user"))
                 applyPasswordLine(text(change, "phone"), line);
         } else if (kind == QLatin1String("read")) {
-            QStringList ids;
-            for (const QJsonValue& id : line.value(QStringLiteral("ids")).toArray())
-                ids.append(id.toString());
-            notices_.markRead(text(line, "member"), ids);
+            notices_.markListed(text(line, "member"), text(line, "box"), line.value(QStringLiteral("page")).toInt(),
+                                line.value(QStringLiteral("rows")).toInt());
         } else if (kind == QLatin1String("call")) {
-            keepCallRecord(backend, line.value(QStringLiteral("record")).toObject());
+            keepCall(line);
         } else if (kind == QLatin1String("request")) {
-            // A state file of an earlier version kept reads, and the account
-            // platform's requests, whose codes are drawn anew at every start.
+            // Neither reads nor the account platform's requests (whose codes
+            // are drawn anew at every start) are kept; one is not replayed
+            // should a line name one all the same.
             const RecordedRequest request = requestFromLine(line);
             if (platform_.handlerOf(request.path) || isCallCommand(im_, request.path) || onlyReads(request))
                 return true;
@@ -211,16 +286,17 @@ QString DemoDataSet::openJournal(const QString& path, FakeBackend& backend)
         return QStringLiteral("无法写入状态文件 %1: %2").arg(path, journal_.errorString());
     journal_.setPermissions(ownerOnly);
     if (!laidDownKept_) {
-        journal({{"kind", "laid"}, {"time", laidDownAt_}});
+        journal({{"kind", "laid"}, {"version", kVersion}, {"time", laidDownAt_}});
         laidDownKept_ = true;
     }
     // The platform's changes are reported as it makes them, for accepted
     // requests only; its requests themselves are not kept.
     platform_.setChangeListener([this](const QJsonObject& change) { notePlatformChange(change); });
-    // A listing of notices reads what it shows: the outcome is kept (which
-    // notices each user has read), never the listing itself.
-    notices_.setOnShown([this](const QString& member, const QStringList& ids) {
-        journal({{"kind", "read"}, {"member", member}, {"ids", QJsonArray::fromStringList(ids)}});
+    // A listing of notices reads what it shows: the listing is kept (who
+    // listed which page of which box), never what it showed; its replay
+    // marks the same notices read, as the model's rule gives them.
+    notices_.setOnShown([this](const QString& member, const QString& box, int page, int rows) {
+        journal({{"kind", "read"}, {"member", member}, {"box", box}, {"page", page}, {"rows", rows}});
     });
     QObject::connect(&backend, &FakeBackend::requestAnswered, &backend,
                      [this](const RecordedRequest& request, const FakeReply& reply) {

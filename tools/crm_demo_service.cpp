@@ -25,11 +25,15 @@
 // one JSON object a line, the writes the service accepted with their times,
 // what the account platform changed (registered accounts, bound numbers, a
 // new password's salted hash, never the password), the sessions handed out,
-// the pushed messages, the records of finished calls and when the data set
-// was first laid down, replayed onto the data set at the next start. A state
-// file that cannot be read is renamed aside and the data set loaded alone,
-// with a line saying so; --reset sets the state aside the same way and
-// starts again from the data set.
+// the pushed messages, the finished calls, the listings that read notices,
+// and first the data set's version and when it was first laid down,
+// replayed onto the data set at the next start. A state file that cannot be
+// read, or of another version of the data set, is renamed aside and the
+// data set loaded alone, with a line saying so; one damaged from a line on
+// (cut short by a crash or a full disk, a tail of NULs, a line that is not
+// one of the journal's) keeps the lines before it: the rest is moved to a
+// file beside it, with a line saying so, and the journal goes on after the
+// good part. --reset sets the state aside and starts again from the data set.
 #include "DemoDataSet.h"
 
 #include "foundation/DebugLog.h"
@@ -60,6 +64,12 @@ constexpr qsizetype kDemoMaxBodyBytes = 16 * 1024 * 1024;
 constexpr int kDemoMaxConnections = 64;
 // A connection with no answer due that sends nothing for this long is closed.
 constexpr int kDemoIdleTimeoutMs = 60 * 1000;
+// A request must arrive whole this long after it began, so that a client
+// sending a byte now and then holds no connection.
+constexpr int kDemoRequestDeadlineMs = 30 * 1000;
+// What all connections together may hold of requests not yet answered: a
+// few of the largest bodies, not one each.
+constexpr qsizetype kDemoMaxHeldRequestBytes = 4 * kDemoMaxBodyBytes;
 
 void say(const QString& line)
 {
@@ -94,12 +104,46 @@ bool makeOwnerOnlyFolder(const QString& path)
     return ::mkdir(QFile::encodeName(info.absoluteFilePath()).constData(), S_IRWXU) == 0 || QFileInfo(path).isDir();
 }
 
-// Renames `path` aside (kept beside it, with the time in its name); the new name.
+// A name beside `path` for what is set aside from it, with why and the time
+// in it, that no file has yet.
+QString asideName(const QString& path, const char* why)
+{
+    const QString base = QStringLiteral("%1.%2-%3").arg(path, QLatin1String(why),
+                                                        QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss")));
+    QString name = base;
+    for (int n = 2; QFileInfo::exists(name); ++n)
+        name = QStringLiteral("%1-%2").arg(base).arg(n);
+    return name;
+}
+
+// Renames `path` aside (kept beside it); the new name.
 QString setAside(const QString& path, const char* why)
 {
-    const QString aside = QStringLiteral("%1.%2-%3").arg(path, QLatin1String(why),
-                                                         QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss")));
+    const QString aside = asideName(path, why);
     QFile::rename(path, aside);
+    return aside;
+}
+
+// Moves the bytes of `path` from `from` on into a file beside it (the user's
+// alone, as the state file is) and cuts `path` there; the new file's name, ""
+// when it could not be done (the state file is left as it was then).
+QString setTailAside(const QString& path, qint64 from)
+{
+    const QString aside = asideName(path, "damaged");
+    QFile state(path);
+    QFile tail(aside);
+    if (!state.open(QIODevice::ReadWrite) || !state.seek(from)
+        || !tail.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnly))
+        return {};
+    bool copied = true;
+    while (copied && !state.atEnd()) {
+        const QByteArray piece = state.read(1 << 20);
+        copied = !piece.isEmpty() && tail.write(piece) == piece.size();
+    }
+    if (!copied || !tail.flush() || !state.resize(from)) {
+        tail.remove();
+        return {};
+    }
     return aside;
 }
 
@@ -151,6 +195,8 @@ int main(int argc, char** argv)
     backend.setMaxBodyBytes(kDemoMaxBodyBytes);
     backend.setMaxConnections(kDemoMaxConnections);
     backend.setIdleTimeout(kDemoIdleTimeoutMs);
+    backend.setRequestDeadline(kDemoRequestDeadlineMs);
+    backend.setMaxHeldRequestBytes(kDemoMaxHeldRequestBytes);
     // It serves for days: nothing of the traffic is held in memory (the
     // request log below and the journal keep what is kept).
     backend.setRequestLog(FakeBackend::RequestLog::Off);
@@ -167,13 +213,28 @@ int main(int argc, char** argv)
     const QString statePath = QDir(dataFolder).filePath(QStringLiteral("state.jsonl"));
     if (reset && QFile::exists(statePath))
         say(QStringLiteral("--reset: 原状态文件已移到 %1，从演示数据重新开始").arg(setAside(statePath, "reset")));
-    // The whole file is read before anything of it is applied, so a broken
-    // one leaves the models as the data set made them; it is read before
-    // the models are filled, which date the conversations from when the
-    // data set was first laid down.
-    if (const QString error = demo.readState(statePath); !error.isEmpty())
+    // The whole file is checked before anything of it is applied, so one
+    // that cannot be used leaves the models as the data set made them; it is
+    // read before the models are filled, which date the conversations from
+    // when the data set was first laid down.
+    const DemoDataSet::StateCheck state = demo.readState(statePath);
+    if (state.otherVersion) {
+        say(QStringLiteral("状态文件 %1 属于另一版本的演示数据（%2），已移到 %3；从演示数据重新开始")
+                .arg(statePath, state.unusable, setAside(statePath, "version")));
+    } else if (!state.unusable.isEmpty()) {
         say(QStringLiteral("状态文件 %1 无法读取（%2），已移到 %3；从演示数据重新开始")
-                .arg(statePath, error, setAside(statePath, "broken")));
+                .arg(statePath, state.unusable, setAside(statePath, "broken")));
+    } else if (state.wholeBytes >= 0) {
+        // What came before the damage is the user's and is kept; the
+        // journal goes on after it.
+        const QString aside = setTailAside(statePath, state.wholeBytes);
+        if (aside.isEmpty())
+            return failStart(QStringLiteral("状态文件 %1 自第 %2 行起已损坏，无法将损坏部分移开").arg(statePath).arg(state.damagedLine));
+        say(QStringLiteral("状态文件 %1 自第 %2 行起已损坏（%3）：此前的记录照常恢复，该行及其后的内容已移到 %4")
+                .arg(statePath)
+                .arg(state.damagedLine)
+                .arg(state.damage, aside));
+    }
     demo.install(backend);
     if (!demo.routesServedTwice().isEmpty())
         say(QStringLiteral("注意: %1 条路径由两个模型应答: %2")

@@ -7,6 +7,8 @@
 #include "TestCompression.h"
 #include "foundation/AppConfig.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonValue>
 #include <QRegularExpression>
@@ -94,6 +96,19 @@ protected:
         for (const QJsonValue& row : crmData(answer).toObject().value(QStringLiteral("list")).toArray())
             names.append(row.toObject().value(QStringLiteral("Name")).toString());
         return names;
+    }
+
+    // The lines of that kind in the state file (read while the service is stopped).
+    QList<QJsonObject> stateLines(const QString& kind) const
+    {
+        QFile state(QDir(data.path()).filePath(QStringLiteral("state.jsonl")));
+        QList<QJsonObject> lines;
+        if (!state.open(QIODevice::ReadOnly))
+            return lines;
+        for (const QByteArray& line : state.readAll().split('\n'))
+            if (const QJsonObject entry = QJsonDocument::fromJson(line).object(); entry.value("kind") == kind)
+                lines.append(entry);
+        return lines;
     }
 
     QTemporaryDir data;

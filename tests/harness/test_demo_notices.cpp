@@ -284,6 +284,42 @@ TEST_F(DemoNotices, ANoticeShownStaysReadAfterAnotherBox)
     EXPECT_GT(noticeBox(second, QStringLiteral("3")).value(QStringLiteral("unread")).toArray().at(2).toInt(), 0);
 }
 
+// The state file keeps a listing that read notices as the listing (who
+// listed which page of which box), not as what it showed; after a restart
+// the notices it showed are read and the counts agree, and a listing that
+// read nothing new is not kept.
+TEST_F(DemoNotices, ANoticeShownStaysReadAfterARestart)
+{
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    QString token = signIn();
+    const QJsonObject first = ask("/rest/tarnNotice/getList", token, {{"box", "3"}, {"page", "1"}, {"rowsPerPage", "2"}});
+    ASSERT_EQ(first.value(QStringLiteral("list")).toArray().size(), 2);
+    const int unreadBefore = first.value(QStringLiteral("unread")).toArray().at(2).toInt();
+    int shownUnread = 0;
+    for (const QJsonValue& row : first.value(QStringLiteral("list")).toArray())
+        shownUnread += row.toObject().value(QStringLiteral("IsRead")).toInt() == 0;
+    ASSERT_GT(shownUnread, 0);
+    ask("/rest/tarnNotice/getList", token, {{"box", "3"}, {"page", "1"}, {"rowsPerPage", "2"}});
+    service.stop();
+
+    const QList<QJsonObject> reads = stateLines(QStringLiteral("read"));
+    ASSERT_EQ(reads.size(), 1);
+    EXPECT_EQ(reads.first(), (QJsonObject{{"kind", "read"}, {"member", "501"}, {"box", "3"}, {"page", 1}, {"rows", 2}}));
+
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    token = signIn();
+    const QJsonObject again = noticeBox(token, QStringLiteral("3"));
+    const QJsonArray rows = again.value(QStringLiteral("list")).toArray();
+    int unread = 0;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (i < 2)
+            EXPECT_EQ(rows.at(i).toObject().value(QStringLiteral("IsRead")).toInt(), 1) << i;
+        unread += rows.at(i).toObject().value(QStringLiteral("IsRead")).toInt() == 0;
+    }
+    EXPECT_EQ(again.value(QStringLiteral("unread")).toArray().at(2).toInt(), unread);
+    EXPECT_EQ(unread, unreadBefore - shownUnread);
+}
+
 // Every company a briefing's text names as a customer is one of the demo's
 // customers (not the user's own company, nor one the demo does not have).
 TEST_F(DemoNotices, BriefingsNameTheDemosCustomers)

@@ -168,6 +168,53 @@ TEST_F(DemoOwnCalls, ADeletionLeavesTheOtherPartysRecord)
     EXPECT_EQ(calls(second), seconds);
 }
 
+// The state file keeps a finished call as its act (who called whom, by
+// member or number, when, how long), not as the record is answered: the
+// names are the people's own when the records are asked for, also after a
+// restart, and a redial after the restart keeps the earlier call below it.
+TEST_F(DemoOwnCalls, TheStateKeepsACallAsItsAct)
+{
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    QString first = signIn();
+    const auto place = [&](const QList<QPair<QString, QString>>& parts) {
+        const RawAnswer started = talk("talk", first, parts);
+        const QString session = started.json().value(QStringLiteral("data")).toObject().value(QStringLiteral("session_id")).toString();
+        ASSERT_FALSE(session.isEmpty()) << started.body.constData();
+        ASSERT_EQ(talk("closeTalk", first, {{"session_id", session}}).code(), 0);
+    };
+    place({{"members[503]", "13900000503"}, {"phones[客户老张]", "13912345678"}});
+    const QStringList before = calls(first);
+    const QString colleague = before.first().section(u' ', 1, 1);
+    ASSERT_FALSE(colleague.isEmpty());
+    EXPECT_TRUE(before.first().endsWith(QStringLiteral(" 客户老张 (1)"))) << qPrintable(before.first());
+    service.stop();
+
+    const QList<QJsonObject> kept = stateLines(QStringLiteral("call"));
+    ASSERT_EQ(kept.size(), 1);
+    const QJsonObject act = kept.first();
+    EXPECT_EQ(act.keys(), (QStringList{"caller", "kind", "people", "seconds", "started", "talk"}));
+    EXPECT_EQ(act.value("caller").toString(), QStringLiteral("501"));
+    EXPECT_EQ(act.value("people").toArray(),
+              (QJsonArray{QJsonObject{{"member", "503"}, {"mobile", "13900000503"}},
+                          QJsonObject{{"mobile", "13912345678"}, {"name", "客户老张"}}}));
+    EXPECT_FALSE(QJsonDocument(act).toJson().contains(colleague.toUtf8()));
+
+    restart();
+    first = signIn();
+    EXPECT_EQ(calls(first), before);
+    const qint64 talkId = before.first().section(u':', 0, 0).toLongLong();
+    EXPECT_EQ(detailPeople(first, recordId(first, talkId)), before.first().section(u' ', 1, 2));
+    const RawAnswer redial = talk("reDial", first, {{"talk_id", QString::number(talkId)}});
+    const QString session = redial.json().value(QStringLiteral("data")).toObject().value(QStringLiteral("session_id")).toString();
+    ASSERT_FALSE(session.isEmpty()) << redial.body.constData();
+    ASSERT_EQ(talk("closeTalk", first, {{"session_id", session}}).code(), 0);
+    restart();
+    first = signIn();
+    const QJsonObject detail = im("talk/getTalkRecordInfo", first, {{"id", QString::number(recordId(first, talkId))}}).toObject();
+    EXPECT_EQ(detail.value(QStringLiteral("log")).toArray().size(), 2);
+    EXPECT_EQ(names(detail), before.first().section(u' ', 1, 2));
+}
+
 // Pin and mute are the asking account's: the other account's rows and
 // answers stay as they were, also after a restart.
 TEST_F(DemoOwnCalls, PinAndMuteAreEachAccountsOwn)

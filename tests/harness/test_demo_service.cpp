@@ -140,25 +140,42 @@ TEST_F(DemoService, BrokenDataFileStopsTheStart)
     EXPECT_TRUE(service.errors().contains(broken)) << qPrintable(service.errors());
 }
 
-// A state file that cannot be read is renamed aside, untouched, and the data
-// set served, with a line saying so.
-TEST_F(DemoService, BrokenStateFileIsSetAside)
+// A state file of another version of the data set (here one written before
+// the state file named its version, with a call kept in the reply's shape)
+// is renamed aside, untouched, and the data set served, with a line saying
+// so; the new state file names the version.
+TEST_F(DemoService, AStateFileOfAnotherVersionIsSetAside)
 {
     const QString state = QDir(data.path()).filePath(QStringLiteral("state.jsonl"));
+    const QByteArray old = "{\"kind\":\"laid\",\"time\":1765000000}\n"
+                           "{\"kind\":\"token\",\"token\":\"t\",\"phone\":\"13800000001\"}\n"
+                           "{\"kind\":\"call\",\"record\":{\"id\":9,\"talk_id\":9,\"linker\":[{\"name\":\"旧名\"}]}}\n"
+                           "{\"kind\":\"read\",\"member\":\"501\",\"ids\":[\"1\"]}\n";
     QFile file(state);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("{\"kind\":\"token\",\"token\":\"t\",\"phone\":\"1\"}\nnot a line of JSON\n");
+    file.write(old);
     file.close();
     ASSERT_TRUE(start()) << qPrintable(service.errors());
     EXPECT_TRUE(service.errors().contains(state)) << qPrintable(service.errors());
-    const QStringList aside = QDir(data.path()).entryList({QStringLiteral("state.jsonl.broken-*")});
+    EXPECT_TRUE(service.errors().contains(QStringLiteral("版本"))) << qPrintable(service.errors());
+    const QStringList aside = QDir(data.path()).entryList({QStringLiteral("state.jsonl.version-*")});
     ASSERT_EQ(aside.size(), 1);
     QFile kept(QDir(data.path()).filePath(aside.first()));
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(kept.readAll().contains("not a line of JSON"));
+    EXPECT_EQ(kept.readAll(), old);
     // Nothing of it applied: its token is unknown; the data set is served.
     EXPECT_EQ(crm("/rest/tarnAccount/getList", QStringLiteral("t"), {{"scope", "7"}}).code(), 10001);
     EXPECT_EQ(customerNames(signIn()).size(), 60);
+    service.stop();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QJsonObject laid = QJsonDocument::fromJson(file.readLine()).object();
+    EXPECT_EQ(laid.value(QStringLiteral("kind")).toString(), QStringLiteral("laid"));
+    EXPECT_GT(laid.value(QStringLiteral("version")).toInt(), 0);
+    // Its own state file is of its own version: the next start uses it.
+    file.close();
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    EXPECT_FALSE(service.errors().contains(QStringLiteral("版本"))) << qPrintable(service.errors());
+    EXPECT_EQ(QDir(data.path()).entryList({QStringLiteral("state.jsonl.*")}).size(), 1);
 }
 
 // A colleague's message arrives over the socket shortly after the first

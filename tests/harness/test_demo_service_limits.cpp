@@ -7,9 +7,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTcpSocket>
 #include <QWebSocket>
 #include <gtest/gtest.h>
+#include <memory>
 #include <sys/stat.h>
+#include <vector>
 
 namespace {
 
@@ -304,6 +307,33 @@ TEST_F(DemoServiceLimits, TheStateFileKeepsNoRead)
     EXPECT_EQ(kept, QStringList{QStringLiteral("/rest/tarnAccount/save")});
     ASSERT_TRUE(start()) << qPrintable(service.errors());
     EXPECT_TRUE(customerNames(signIn()).contains(QStringLiteral("留存客户丙")));
+}
+
+// Clients that hold every connection the service allows, each sending a
+// request a byte now and then, do not shut the others out: a new client is
+// answered.
+TEST_F(DemoServiceLimits, SlowClientsDoNotShutOthersOut)
+{
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    constexpr int kConnections = 64; // the demo's limit
+    std::vector<std::unique_ptr<QTcpSocket>> slow;
+    for (int i = 0; i < kConnections; ++i) {
+        slow.push_back(std::make_unique<QTcpSocket>());
+        slow.back()->connectToHost(QStringLiteral("127.0.0.1"), service.httpPort());
+        ASSERT_TRUE(pumpUntil([&] { return slow.back()->state() == QAbstractSocket::ConnectedState; })) << i;
+        slow.back()->write("POST /rest/tarnAccount/getList HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Len");
+        ASSERT_TRUE(pumpUntil([&] { return slow.back()->bytesToWrite() == 0; })) << i;
+    }
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        for (const auto& socket : slow)
+            if (socket->state() == QAbstractSocket::ConnectedState)
+                socket->write("g");
+        const RawAnswer answer = service.send("POST", kLoginPath, loginForm(kPassword));
+        EXPECT_EQ(answer.status, 200) << answer.head.constData();
+        EXPECT_EQ(answer.code(), 0);
+    }
+    ASSERT_TRUE(service.isRunning()) << qPrintable(service.errors());
 }
 
 // A socket frame above the client's own limit (1 MiB) is refused with

@@ -16,9 +16,12 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTcpSocket>
+#include <QTimer>
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 using Compression = TestCompression::Compression;
 
@@ -751,6 +754,116 @@ TEST_F(FakeBackendHttp, IdleConnectionsCloseButNotOnesWaitingOnAReply)
     // Each closes once it has nothing to answer.
     EXPECT_TRUE(slow.waitFor({}));
     EXPECT_TRUE(held.waitFor({}));
+}
+
+// A request has a deadline to arrive whole: one sent a byte at a time is
+// answered 408 and closed once it is up, however often a byte comes; a
+// connection that has begun no request, and a request that arrives whole
+// in time, are left alone.
+TEST_F(FakeBackendHttp, ARequestThatDoesNotArriveWholeInTimeIsClosed)
+{
+    backend.setRequestDeadline(400);
+    backend.onPost("/quick", FakeBackend::textReply("quick"));
+    RawClient waiting(backend, {});
+    RawClient slow(backend, {});
+    const QByteArray request = "POST /quick HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\n\r\nhello";
+    qsizetype sent = 0;
+    // A byte every 50 ms: far more often than the deadline, never whole in time.
+    QTimer drip;
+    QObject::connect(&drip, &QTimer::timeout, [&] {
+        if (sent < request.size() - 1 && !slow.closed())
+            slow.socket->write(request.mid(sent++, 1));
+    });
+    drip.start(50);
+    ASSERT_TRUE(slow.waitFor({}));
+    drip.stop();
+    EXPECT_TRUE(slow.received.startsWith("HTTP/1.1 408 ")) << slow.received.constData();
+    EXPECT_LT(sent, request.size() - 1);
+    EXPECT_TRUE(backend.requestsTo("/quick").isEmpty());
+    // The connection that began nothing is open still, and a whole request on it is answered.
+    EXPECT_FALSE(waiting.closed());
+    waiting.socket->write(request);
+    EXPECT_TRUE(waiting.waitFor("quick"));
+}
+
+// Connections that send a request a byte at a time cannot shut the others
+// out: a new connection closes the stalest connection that has no reply
+// due (the one that sent last the longest ago) instead of being refused.
+TEST_F(FakeBackendHttp, SlowSendersMakeRoomForANewConnection)
+{
+    backend.setMaxConnections(3);
+    backend.onPost("/quick", FakeBackend::textReply("quick"));
+    std::vector<std::unique_ptr<RawClient>> slow;
+    qsizetype held = 0;
+    const auto drip = [&](RawClient& client, const QByteArray& bytes) {
+        client.socket->write(bytes);
+        held += bytes.size();
+        ASSERT_TRUE(pumpUntil([&] { return backend.heldRequestBytes() == held; }));
+    };
+    for (int i = 0; i < 3; ++i) {
+        slow.push_back(std::make_unique<RawClient>(backend, QByteArray()));
+        drip(*slow.back(), "POST /quick HTTP/1.1\r\n");
+    }
+    // The first and the third go on sending: the second is the stalest.
+    drip(*slow.at(0), "Host");
+    drip(*slow.at(2), "Host");
+    RawClient fresh(backend, "/quick");
+    ASSERT_TRUE(fresh.waitFor("quick"));
+    EXPECT_TRUE(slow.at(1)->waitFor({}));
+    EXPECT_FALSE(slow.at(1)->received.startsWith("HTTP/1.1 503")) << slow.at(1)->received.constData();
+    EXPECT_FALSE(slow.at(0)->closed());
+    EXPECT_FALSE(slow.at(2)->closed());
+    EXPECT_EQ(backend.connectionCount(), 3);
+}
+
+// What all connections hold of requests not yet answered stays within its
+// bound, however many send large bodies at once: a body takes its room
+// whole before it is read, the others wait on their sockets, and each is
+// answered in turn as the one before it makes room. A body beyond the
+// bound is refused at once.
+TEST_F(FakeBackendHttp, TheReadAheadOfAllConnectionsIsBounded)
+{
+    constexpr qsizetype kBound = 256 * 1024;
+    constexpr qsizetype kBody = 200 * 1024;
+    backend.setMaxHeldRequestBytes(kBound);
+    backend.onPost("/upload", FakeBackend::textReply("stored"));
+    const QByteArray head = "POST /upload HTTP/1.1\r\nHost: x\r\nContent-Length: " + QByteArray::number(kBody) + "\r\n\r\n";
+    qsizetype mostHeld = 0;
+    const auto watch = [&](const std::function<bool()>& condition) {
+        return pumpUntil([&] {
+            mostHeld = std::max(mostHeld, backend.heldRequestBytes());
+            return condition();
+        });
+    };
+    std::vector<std::unique_ptr<RawClient>> clients;
+    for (int i = 0; i < 3; ++i) {
+        clients.push_back(std::make_unique<RawClient>(backend, QByteArray()));
+        // All but the last byte of its body: 600 KiB sent in all.
+        clients.back()->socket->write(head + QByteArray(kBody - 1, char('a' + i)));
+        if (i == 0)
+            ASSERT_TRUE(watch([&] { return backend.heldRequestBytes() >= kBody; }));
+    }
+    ASSERT_TRUE(watch([&] {
+        return std::all_of(clients.cbegin(), clients.cend(), [](const auto& c) { return c->socket->bytesToWrite() == 0; });
+    }));
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        clients.at(i)->socket->write("z");
+        EXPECT_TRUE(watch([&] {
+            clients.at(i)->received += clients.at(i)->socket->readAll();
+            return clients.at(i)->received.contains("stored");
+        }));
+    }
+    EXPECT_LE(mostHeld, kBound);
+    const QList<RecordedRequest> stored = backend.requestsTo("/upload");
+    ASSERT_EQ(stored.size(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(stored.at(i).body, QByteArray(kBody - 1, char('a' + i)) + 'z') << i;
+    // A body the bound could never hold is refused, not waited for.
+    RawClient large(backend, QByteArray());
+    large.socket->write("POST /upload HTTP/1.1\r\nHost: x\r\nContent-Length: " + QByteArray::number(kBound + 1) + "\r\n\r\n");
+    ASSERT_TRUE(large.waitFor({}));
+    EXPECT_TRUE(large.received.startsWith("HTTP/1.1 413 ")) << large.received.constData();
 }
 
 TEST_F(FakeBackendHttp, PointConfigAtSelfRedirectsEveryRootAndTheSocket)

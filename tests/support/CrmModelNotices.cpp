@@ -93,28 +93,16 @@ CrmNoticeModel::Reply CrmNoticeModel::listReply(const RecordedRequest& request)
     if (!hasUnread_)
         for (int count : unreadCounts(phone))
             unread.append(count);
-    const QList<QJsonObject> mine = noticesOf(phone);
-    QList<QJsonObject> ofBox;
-    for (auto it = mine.crbegin(); it != mine.crend(); ++it)
-        if (it->value(QStringLiteral("Box")).toString() == box)
-            ofBox.append(*it);
     // A notice the user was shown is read from then on: this page shows each
     // as it was (its unread mark, counted above), and every later listing,
     // of this box or after another box was opened, shows it read. (The
     // client marks a tapped notice read on its own row only.)
     QJsonArray list;
     const QString member = memberOf(phone);
-    QSet<QString>& seen = readBy_[member];
-    QStringList newlySeen;
-    for (int i = (page - 1) * rows; i < ofBox.size() && i < page * rows; ++i) {
-        list.append(ofBox.at(i));
-        const QString id = ofBox.at(i).value(QStringLiteral("ID")).toVariant().toString();
-        if (!seen.contains(id))
-            newlySeen.append(id);
-        seen.insert(id);
-    }
-    if (onShown_ && !newlySeen.isEmpty())
-        onShown_(member, newlySeen);
+    for (const QJsonObject& shown : pageOf(member, box, page, rows))
+        list.append(shown);
+    if (!markListed(member, box, page, rows).isEmpty() && onShown_)
+        onShown_(member, box, page, rows);
     return crmOk(QJsonObject{{QStringLiteral("count"), list.size()},
                              {QStringLiteral("timestamp"), timestamp},
                              {QStringLiteral("box"), box},
@@ -122,11 +110,27 @@ CrmNoticeModel::Reply CrmNoticeModel::listReply(const RecordedRequest& request)
                              {QStringLiteral("list"), list}});
 }
 
-void CrmNoticeModel::markRead(const QString& member, const QStringList& ids)
+QList<QJsonObject> CrmNoticeModel::pageOf(const QString& member, const QString& box, int page, int rows) const
 {
+    const QList<QJsonObject> mine = noticesOf(member);
+    QList<QJsonObject> ofBox;
+    for (auto it = mine.crbegin(); it != mine.crend(); ++it)
+        if (it->value(QStringLiteral("Box")).toString() == box)
+            ofBox.append(*it);
+    return ofBox.mid(qsizetype(page - 1) * rows, rows);
+}
+
+QStringList CrmNoticeModel::markListed(const QString& member, const QString& box, int page, int rows)
+{
+    QStringList newlyRead;
     QSet<QString>& read = readBy_[member];
-    for (const QString& id : ids)
+    for (const QJsonObject& shown : pageOf(member, box, qMax(1, page), qMax(1, rows))) {
+        const QString id = shown.value(QStringLiteral("ID")).toVariant().toString();
+        if (!read.contains(id))
+            newlyRead.append(id);
         read.insert(id);
+    }
+    return newlyRead;
 }
 
 QString CrmNoticeModel::memberOf(const QString& phone) const
@@ -134,9 +138,8 @@ QString CrmNoticeModel::memberOf(const QString& phone) const
     return platform_.hasUser(phone) ? platform_.user(phone).muid : QString();
 }
 
-QList<QJsonObject> CrmNoticeModel::noticesOf(const QString& phone) const
+QList<QJsonObject> CrmNoticeModel::noticesOf(const QString& member) const
 {
-    const QString member = memberOf(phone);
     const QSet<QString> read = readBy_.value(member);
     QList<QJsonObject> mine;
     for (QJsonObject n : notices_) {
@@ -153,7 +156,7 @@ QList<QJsonObject> CrmNoticeModel::noticesOf(const QString& phone) const
 QList<int> CrmNoticeModel::unreadCounts(const QString& phone) const
 {
     QList<int> counts{0, 0, 0, 0};
-    for (const QJsonObject& n : noticesOf(phone)) {
+    for (const QJsonObject& n : noticesOf(memberOf(phone))) {
         const int b = integerOf(n.value(QStringLiteral("Box")));
         if (b >= 1 && b <= 4 && integerOf(n.value(QStringLiteral("IsRead"))) == 0)
             ++counts[b - 1];
@@ -166,7 +169,7 @@ CrmNoticeModel::Reply CrmNoticeModel::readAllReply(const RecordedRequest& reques
     if (CrmModel::paramOf(request).value(QStringLiteral("timestamp")).toString().isEmpty())
         return FakeBackend::crmEnvelope(kRefused, QStringLiteral("缺少时间戳"));
     QSet<QString>& read = readBy_[memberOf(phoneOfCrm(request))];
-    for (const QJsonObject& n : noticesOf(phoneOfCrm(request)))
+    for (const QJsonObject& n : noticesOf(memberOf(phoneOfCrm(request))))
         read.insert(n.value(QStringLiteral("ID")).toVariant().toString());
     if (hasUnread_) {
         unread_ = QJsonArray{0, 0, 0, 0};

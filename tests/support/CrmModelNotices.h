@@ -51,10 +51,12 @@ public:
     // The unread list replies carry instead of the counted one.
     void setUnread(const QJsonArray& unread) { unread_ = unread; hasUnread_ = true; }
     // A listing marks what it shows read for its user (see listReply): `shown`
-    // hears of each such change, with the notices newly read, so that it can
-    // be kept; markRead() applies a kept one.
-    void setOnShown(std::function<void(const QString& member, const QStringList& ids)> shown) { onShown_ = std::move(shown); }
-    void markRead(const QString& member, const QStringList& ids);
+    // hears of each listing that made a notice read (its user, box, page and
+    // rows a page), so that it can be kept; markListed() applies a kept one
+    // as the listing did, and answers the notices it made read.
+    using Shown = std::function<void(const QString& member, const QString& box, int page, int rows)>;
+    void setOnShown(Shown shown) { onShown_ = std::move(shown); }
+    QStringList markListed(const QString& member, const QString& box, int page, int rows);
     // The next request to `path` is refused.
     void failNext(const QString& path) { failures_[path] += 1; }
     // Replies to `path` come this much later.
@@ -69,8 +71,10 @@ private:
     Reply listReply(const RecordedRequest& request);
     Reply readAllReply(const RecordedRequest& request);
     QString memberOf(const QString& phone) const;
-    // The user's notices, oldest first, each with its "IsRead" for that user and without "To".
-    QList<QJsonObject> noticesOf(const QString& phone) const;
+    // The member's notices, oldest first, each with its "IsRead" for that user and without "To".
+    QList<QJsonObject> noticesOf(const QString& member) const;
+    // What page `page` of `box` shows the member, `rows` a page, newest first.
+    QList<QJsonObject> pageOf(const QString& member, const QString& box, int page, int rows) const;
 
     AccountPlatformModel& platform_;
     QList<QJsonObject> notices_;
@@ -80,5 +84,5 @@ private:
     QHash<QString, int> failures_;
     QHash<QString, int> delays_;
     int listings_ = 0;
-    std::function<void(const QString&, const QStringList&)> onShown_;
+    Shown onShown_;
 };

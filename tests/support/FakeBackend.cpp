@@ -42,6 +42,13 @@ FakeBackend::FakeBackend(QObject* parent)
                                    this))
 {
     liveBackends().append(this);
+    readAhead_ = std::make_shared<FakeReadAhead>();
+    // Room made by one connection lets those that stopped for it read on.
+    readAhead_->roomMade = [this] {
+        for (const auto& connection : std::as_const(connections_))
+            if (connection)
+                connection->resumeIfWaitingForRoom();
+    };
     setFallback(textReply("no route", "text/plain", 404));
     connect(http_, &QTcpServer::newConnection, this, &FakeBackend::acceptHttp);
     connect(socket_, &QWebSocketServer::newConnection, this, &FakeBackend::acceptSocket);
@@ -55,6 +62,7 @@ FakeBackend::FakeBackend(QObject* parent)
 FakeBackend::~FakeBackend()
 {
     liveBackends().removeOne(this);
+    readAhead_->roomMade = nullptr;
     http_->close();
     for (const auto& connection : std::as_const(connections_)) {
         if (connection)
@@ -347,16 +355,26 @@ void FakeBackend::clearLog()
 
 // --- Connections
 
+void FakeBackend::setMaxHeldRequestBytes(qsizetype bytes)
+{
+    readAhead_->limit = bytes;
+}
+
 void FakeBackend::acceptHttp()
 {
     while (QTcpSocket* socket = http_->nextPendingConnection()) {
         connections_.removeAll(nullptr);
         if (maxConnections_ > 0 && connections_.size() >= maxConnections_) {
-            // Room is made by closing the oldest idle connection; with none
-            // idle, the new one is turned away.
-            const auto idle = std::find_if(connections_.cbegin(), connections_.cend(),
-                                           [](const QPointer<FakeHttpConnection>& c) { return c->isIdle(); });
-            if (idle == connections_.cend()) {
+            // Room is made by closing the stalest connection with no reply
+            // due, so that clients that keep connections open, or send a
+            // request a byte at a time, cannot shut the others out; with
+            // every one waiting on its reply, the new one is turned away.
+            auto idle = connections_.end();
+            for (auto it = connections_.begin(); it != connections_.end(); ++it) {
+                if ((*it)->hasNoReplyDue() && (idle == connections_.end() || (*it)->lastActivity() < (*idle)->lastActivity()))
+                    idle = it;
+            }
+            if (idle == connections_.end()) {
                 socket->setParent(this);
                 connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
                 socket->write("HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/plain\r\n"
@@ -369,7 +387,10 @@ void FakeBackend::acceptHttp()
         }
         auto* connection = new FakeHttpConnection(
             socket, nextConnection_++, [this](const RecordedRequest& request) { return dispatch(request); }, this,
-            {.maxBodyBytes = maxBodyBytes_, .idleTimeoutMs = idleTimeoutMs_});
+            {.maxBodyBytes = maxBodyBytes_,
+             .idleTimeoutMs = idleTimeoutMs_,
+             .requestDeadlineMs = requestDeadlineMs_,
+             .readAhead = readAhead_->limit > 0 ? readAhead_ : nullptr});
         connections_.append(connection);
     }
 }

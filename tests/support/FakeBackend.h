@@ -21,6 +21,7 @@ class QTcpServer;
 class QWebSocket;
 class QWebSocketServer;
 class FakeHttpConnection;
+struct FakeReadAhead;
 
 // The back end of the tests, in the process: an HTTP/1.1 server and a
 // WebSocket server on 127.0.0.1 with free ports. A test scripts a reply per
@@ -105,9 +106,11 @@ public:
     // closed (0, the default: no limit).
     void setMaxBodyBytes(qsizetype bytes) { maxBodyBytes_ = bytes; }
     // The HTTP connections open at once (0: no limit). One more closes the
-    // oldest idle connection (nothing to answer, nothing arriving); when
-    // every one is busy, the new one is answered 503 and closed. A
-    // connection waiting on a delayed or held reply is never closed for it.
+    // stalest connection with no reply due (the one that received or was
+    // answered least recently, whether or not a request of it is still
+    // arriving); when every one waits on its reply, the new one is answered
+    // 503 and closed. A connection waiting on a reply (chosen, delayed or
+    // held) is never closed for it.
     void setMaxConnections(int count) { maxConnections_ = count; }
     int maxConnections() const { return maxConnections_; }
     // A connection with no reply due (none chosen, delayed or held) that
@@ -115,10 +118,25 @@ public:
     // connections opened from now on.
     void setIdleTimeout(int ms) { idleTimeoutMs_ = ms; }
     int idleTimeout() const { return idleTimeoutMs_; }
+    // A request that has begun to arrive must be whole within this long,
+    // else it is answered 408 and its connection closed (0, the default: no
+    // deadline). Applies to the connections opened from now on.
+    void setRequestDeadline(int ms) { requestDeadlineMs_ = ms; }
+    int requestDeadline() const { return requestDeadlineMs_; }
+    // The bytes all connections together may hold of requests not yet
+    // answered (heldRequestBytes; 0, the default: no bound). A connection
+    // reads no more while they are reached, until an answer or a close
+    // makes room; a body of known length takes its room whole before it is
+    // read (one longer than the bound is answered 413); the request
+    // deadline ends one that cannot arrive whole. Keep it above the largest
+    // body (setMaxBodyBytes). Applies to the connections opened from now on.
+    void setMaxHeldRequestBytes(qsizetype bytes);
     // The HTTP connections open now.
     int connectionCount() const;
     // The bytes the open connections hold of requests not yet answered:
-    // input not yet decoded and the bodies read so far.
+    // input not yet decoded, the bodies read so far (with a bound on them,
+    // a body of known length counts whole once its room is taken) and
+    // those of requests waiting their turn.
     qsizetype heldRequestBytes() const;
 
     // --- Reply builders.
@@ -223,5 +241,7 @@ private:
     qsizetype maxBodyBytes_ = 0;
     int maxConnections_ = kDefaultMaxConnections;
     int idleTimeoutMs_ = kDefaultIdleTimeoutMs;
+    int requestDeadlineMs_ = 0;
+    std::shared_ptr<FakeReadAhead> readAhead_;
     RequestLog requestLog_ = RequestLog::Full;
 };

@@ -43,6 +43,8 @@ QByteArray reasonPhrase(int status)
         return "Not Found";
     case 405:
         return "Method Not Allowed";
+    case 408:
+        return "Request Timeout";
     case 413:
         return "Payload Too Large";
     case 500:
@@ -117,11 +119,24 @@ qsizetype leadingHexDigits(const QByteArray& line)
     return digits;
 }
 
+// The order of the connections' last activities: each takes the next number.
+qint64 nextActivity()
+{
+    static qint64 count = 0;
+    return ++count;
+}
+
 } // namespace
+
+qsizetype FakeReadAhead::room() const
+{
+    return limit > 0 ? limit - held : std::numeric_limits<qsizetype>::max();
+}
 
 FakeHttpConnection::FakeHttpConnection(QTcpSocket* socket, int id, Dispatcher dispatcher, QObject* parent,
                                        const Limits& limits)
-    : QObject(parent), socket_(socket), id_(id), dispatch_(std::move(dispatcher)), limits_(limits)
+    : QObject(parent), socket_(socket), id_(id), dispatch_(std::move(dispatcher)), lastActivity_(nextActivity()),
+      limits_(limits)
 {
     socket_->setParent(this);
     socket_->setReadBufferSize(kSocketReadBufferBytes);
@@ -143,7 +158,24 @@ FakeHttpConnection::FakeHttpConnection(QTcpSocket* socket, int id, Dispatcher di
         });
         idle_.start();
     }
+    deadline_.setSingleShot(true);
+    if (limits_.requestDeadlineMs > 0) {
+        deadline_.setInterval(limits_.requestDeadlineMs);
+        connect(&deadline_, &QTimer::timeout, this, [this] {
+            if (hasNoReplyDue() && !refused_)
+                refuse(408, "request timeout");
+        });
+    }
     readAvailable();
+}
+
+FakeHttpConnection::~FakeHttpConnection()
+{
+    waitingForRoom_ = false;
+    buffer_.clear();
+    incoming_.reset();
+    waiting_.clear();
+    account();
 }
 
 void FakeHttpConnection::shutdown()
@@ -151,6 +183,8 @@ void FakeHttpConnection::shutdown()
     waiting_.clear();
     busy_ = true;
     idle_.stop();
+    deadline_.stop();
+    account();
     socket_->abort();
 }
 
@@ -158,9 +192,11 @@ void FakeHttpConnection::closeNow()
 {
     refused_ = true;
     idle_.stop();
+    deadline_.stop();
     buffer_.clear();
     incoming_.reset();
     waiting_.clear();
+    account();
     // An orderly close, as a client keeping connections alive expects,
     // unless answers are still unsent to a client that does not read them.
     if (socket_->bytesToWrite() > 0)
@@ -169,9 +205,69 @@ void FakeHttpConnection::closeNow()
         socket_->disconnectFromHost();
 }
 
+bool FakeHttpConnection::reserveBody(Incoming& incoming)
+{
+    // What taking the whole body adds to what is held: the bytes of it not
+    // received yet.
+    account();
+    const qsizetype received = incoming.pending.request.body.size() + buffer_.size();
+    if (limits_.readAhead->room() < incoming.length - received) {
+        waitingForRoom_ = true;
+        return false;
+    }
+    incoming.reserved = true;
+    account();
+    return true;
+}
+
 qsizetype FakeHttpConnection::heldBytes() const
 {
-    return buffer_.size() + (incoming_ ? incoming_->pending.request.body.size() : 0);
+    qsizetype bytes = buffer_.size();
+    if (incoming_) {
+        // A body whose room is taken holds it whole; the bytes of it still
+        // in the input are counted there.
+        const qsizetype body = incoming_->pending.request.body.size();
+        bytes += incoming_->reserved ? qMax<qsizetype>(body, incoming_->length - qMin(buffer_.size(), incoming_->length - body))
+                                     : body;
+    }
+    for (const Pending& pending : waiting_)
+        bytes += pending.request.body.size();
+    return bytes;
+}
+
+void FakeHttpConnection::account()
+{
+    const qsizetype now = heldBytes();
+    if (!limits_.readAhead || now == accounted_)
+        return;
+    FakeReadAhead& shared = *limits_.readAhead;
+    shared.held += now - accounted_;
+    const bool freed = now < accounted_;
+    accounted_ = now;
+    if (freed && shared.roomMade)
+        shared.roomMade();
+}
+
+void FakeHttpConnection::resumeIfWaitingForRoom()
+{
+    if (waitingForRoom_)
+        resumeLater();
+}
+
+void FakeHttpConnection::noteActivity()
+{
+    lastActivity_ = nextActivity();
+}
+
+void FakeHttpConnection::updateDeadline()
+{
+    if (limits_.requestDeadlineMs <= 0)
+        return;
+    const bool arriving = incoming_ || !buffer_.isEmpty();
+    if (refused_ || !arriving || !hasNoReplyDue())
+        deadline_.stop();
+    else if (!deadline_.isActive())
+        deadline_.start();
 }
 
 void FakeHttpConnection::readAvailable()
@@ -181,20 +277,36 @@ void FakeHttpConnection::readAvailable()
         return;
     }
     bool received = false;
+    waitingForRoom_ = false;
     for (;;) {
         while (!refused_ && waiting_.size() < kMaxWaitingRequests && takeRequest()) {
         }
         // With enough requests waiting, the rest stays unread.
-        if (refused_ || waiting_.size() >= kMaxWaitingRequests || socket_->bytesAvailable() <= 0)
+        if (refused_ || waitingForRoom_ || waiting_.size() >= kMaxWaitingRequests || socket_->bytesAvailable() <= 0)
             break;
-        buffer_ += socket_->read(kSocketReadBufferBytes);
+        // So does what the shared read-ahead has no room for; a body whose
+        // room is taken already is read whole.
+        account();
+        qint64 room = limits_.readAhead ? limits_.readAhead->room() : kSocketReadBufferBytes;
+        if (incoming_ && incoming_->reserved)
+            room = qMax<qint64>(room, incoming_->length - incoming_->pending.request.body.size() - buffer_.size());
+        if (room <= 0) {
+            waitingForRoom_ = true;
+            break;
+        }
+        buffer_ += socket_->read(qMin<qint64>(room, kSocketReadBufferBytes));
         received = true;
     }
     if (refused_)
         return;
-    if (received && limits_.idleTimeoutMs > 0)
-        idle_.start();
+    account();
+    if (received) {
+        noteActivity();
+        if (limits_.idleTimeoutMs > 0)
+            idle_.start();
+    }
     serveNext();
+    updateDeadline();
 }
 
 void FakeHttpConnection::resumeLater()
@@ -221,6 +333,8 @@ bool FakeHttpConnection::takeRequest()
             return false;
     } else {
         QByteArray& body = incoming.pending.request.body;
+        if (limits_.readAhead && !incoming.reserved && !reserveBody(incoming))
+            return false;
         const qsizetype take = qMin(incoming.length - body.size(), buffer_.size());
         if (body.isEmpty() && take == buffer_.size()) {
             body = std::exchange(buffer_, {});
@@ -269,7 +383,8 @@ bool FakeHttpConnection::readHead()
             refuse(400, "bad content length");
             return false;
         }
-        if (limits_.maxBodyBytes > 0 && *length > limits_.maxBodyBytes) {
+        const qsizetype bound = limits_.readAhead ? limits_.readAhead->limit : 0;
+        if ((limits_.maxBodyBytes > 0 && *length > limits_.maxBodyBytes) || (bound > 0 && *length > bound)) {
             refuse(413, "request too large");
             return false;
         }
@@ -355,6 +470,8 @@ void FakeHttpConnection::finish(Incoming& incoming)
     const bool close = incoming.pending.closeAfter;
     incoming_.reset();
     continueSent_ = false;
+    // The next request has a deadline of its own.
+    deadline_.stop();
 
     // Origin form ("/path?query") or absolute form ("http://host/path?query").
     QByteArray target = request.target;
@@ -379,9 +496,11 @@ void FakeHttpConnection::refuse(int status, const QByteArray& text)
     // or read: its framing cannot be trusted to find the next request.
     refused_ = true;
     idle_.stop();
+    deadline_.stop();
     buffer_.clear();
     incoming_.reset();
     waiting_.clear();
+    account();
     socket_->write("HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status) +
                    "\r\nContent-Type: text/plain\r\nContent-Length: " + QByteArray::number(text.size()) +
                    "\r\nConnection: close\r\n\r\n" + text);
@@ -414,7 +533,9 @@ void FakeHttpConnection::serveNext()
     if (socket_->bytesToWrite() > kMaxUnsentBytes)
         return;
     busy_ = true;
+    deadline_.stop();
     Pending pending = waiting_.takeFirst();
+    account();
     const FakeReply reply = dispatch_(pending.request);
     if (reply.delayMs > 0) {
         QTimer::singleShot(reply.delayMs, this,
@@ -474,6 +595,7 @@ void FakeHttpConnection::respond(const FakeReply& reply, const Pending& pending)
         return;
     }
     busy_ = false;
+    noteActivity();
     if (limits_.idleTimeoutMs > 0)
         idle_.start();
     // The next request is answered from the event loop: answering it from

@@ -6,9 +6,24 @@
 #include <QObject>
 #include <QTimer>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QTcpSocket;
+
+// What the connections of one server hold of requests not yet answered,
+// together, and the bound on it: a connection reads no more than is left
+// (its client's sends wait in the system's buffers) until an answer or a
+// close makes room, which `roomMade` hears of. A body of known length takes
+// its room whole before it is read, so that bodies begun never wait on
+// each other; a chunked body takes what it reads, and the request deadline
+// ends one that cannot arrive whole.
+struct FakeReadAhead {
+    qsizetype limit = 0; // 0: no bound
+    qsizetype held = 0;
+    std::function<void()> roomMade{};
+    qsizetype room() const;
+};
 
 // One client connection of the fake back end's HTTP/1.1 server: reads
 // requests (Content-Length or chunked bodies, 100-continue), answers them one
@@ -20,11 +35,14 @@ class QTcpSocket;
 // that sends requests faster than they are answered waits on its own
 // socket); the next request is answered from the event loop, never from the
 // previous answer; a chunked body's framing (its extensions and trailer
-// lines) has a total limit; and a connection with nothing to answer closes
-// after its idle time.
+// lines) has a total limit; a connection with nothing to answer closes
+// after its idle time; a request has a deadline to arrive whole; and the
+// connections of one server share a bound on what they hold together
+// (FakeReadAhead).
 class FakeHttpConnection final : public QObject {
     Q_OBJECT
 public:
+
     // Records the request and chooses its reply; called on the main thread
     // when the request's turn has come.
     using Dispatcher = std::function<FakeReply(const RecordedRequest&)>;
@@ -39,6 +57,13 @@ public:
         // A connection with no reply to send (none chosen, delayed or held)
         // that receives nothing for this long is closed (0: never).
         int idleTimeoutMs = 0;
+        // A request that has begun to arrive and is not whole this long
+        // after is answered 408 and the connection closed (0: no deadline).
+        // It runs while no reply is due on the connection, so a request
+        // read ahead behind an answer is not timed for it.
+        int requestDeadlineMs = 0;
+        // Shared by the connections of one server (null: no bound).
+        std::shared_ptr<FakeReadAhead> readAhead{};
     };
 
     // Requests read ahead of the one being answered; beyond them nothing
@@ -49,17 +74,21 @@ public:
     static constexpr qsizetype kMaxFramingBytes = 64 * 1024;
 
     FakeHttpConnection(QTcpSocket* socket, int id, Dispatcher dispatcher, QObject* parent, const Limits& limits);
+    ~FakeHttpConnection() override;
 
     // Waiting delayed replies are abandoned; the socket is closed.
     void shutdown();
     // Whether no reply is being chosen, delayed, held or waits to be chosen:
     // closing it loses no answer (a request still arriving is lost).
     bool hasNoReplyDue() const { return !busy_ && waiting_.isEmpty(); }
-    // No reply due and nothing of a request arriving.
-    bool isIdle() const { return hasNoReplyDue() && !incoming_ && buffer_.isEmpty(); }
-    // The bytes received and not yet handed over as a request: the unread
-    // input and the body read so far.
+    // The bytes received and not yet answered: the unread input, the body
+    // read so far and the bodies of the requests waiting their turn.
     qsizetype heldBytes() const;
+    // When something last arrived on it or was answered on it, as an order
+    // (a higher number is later): the stalest connection goes first for a new one.
+    qint64 lastActivity() const { return lastActivity_; }
+    // Reads again if it stopped for want of room in the shared read-ahead.
+    void resumeIfWaitingForRoom();
     // Closes the connection at once, whatever it was doing (for one that
     // has no reply due: its idle time is up, or its place is needed).
     void closeNow();
@@ -85,6 +114,7 @@ private:
         enum class Stage { Size, Data, DataEnd, Trailer } stage = Stage::Size;
         qsizetype chunkLeft = 0;    // bytes of the current chunk still to come (Stage::Data)
         qsizetype framingBytes = 0; // chunk extensions and trailer lines so far
+        bool reserved = false;      // its whole Content-Length is counted in the shared read-ahead
     };
     enum class Step { More, Done, Refused };
 
@@ -104,6 +134,16 @@ private:
     void respond(const FakeReply& reply, const Pending& pending);
     // Answers `status` and closes the connection; nothing more of it is read.
     void refuse(int status, const QByteArray& text);
+    // Brings the shared read-ahead to what this connection holds now.
+    void account();
+    // Takes room in the shared read-ahead for the whole of a body of known
+    // length before it is read, so that a body begun is never held back
+    // half-read for want of room (two of them would wait on each other);
+    // false, and nothing more is read, while there is not enough.
+    bool reserveBody(Incoming& incoming);
+    // Runs the request deadline while a request is arriving and no reply is due.
+    void updateDeadline();
+    void noteActivity();
 
     QTcpSocket* socket_;
     int id_;
@@ -115,6 +155,10 @@ private:
     bool continueSent_ = false;
     bool refused_ = false;
     bool resumeQueued_ = false;
+    bool waitingForRoom_ = false;
+    qsizetype accounted_ = 0; // what this connection counts in the shared read-ahead
+    qint64 lastActivity_ = 0;
     Limits limits_;
     QTimer idle_;
+    QTimer deadline_;
 };
