@@ -156,6 +156,8 @@ void ShowMobileFixViewController::searchBarTextDidBeginEditing(UISearchBar* bar)
     if (isSearching)
         return;
     isSearching = true;
+    if (UITableView* table = tableView())
+        listPlace_ = table->contentOffset();
     bar->setShowsCancelButton(true, true);
     processDatas(oldArray);
 }
@@ -176,8 +178,13 @@ void ShowMobileFixViewController::textDidChange(UISearchBar* bar, const QString&
         bar->setShowsCancelButton(false, true);
         processDatas(oldArray);
     }
-    if (UITableView* table = tableView())
-        table->reloadData();
+    // An emptied field ends the search: the whole list shows where it stood.
+    if (isSearching) {
+        if (UITableView* table = tableView())
+            table->reloadData();
+    } else {
+        reloadAtPlace(tableView(), listPlace_);
+    }
     bar->resignFirstResponder();
 }
 
@@ -201,6 +208,5 @@ void ShowMobileFixViewController::endSearch()
     processDatas(oldArray);
     if (searchBar)
         searchBar->resignFirstResponder();
-    if (UITableView* table = tableView())
-        table->reloadData();
+    reloadAtPlace(tableView(), listPlace_);
 }

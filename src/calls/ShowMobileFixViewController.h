@@ -3,6 +3,7 @@
 #include "shell/messenger/UIMainViewController.h"
 #include "ui/UISearchBar.h"
 
+#include <QPointF>
 #include <QPointer>
 #include <QStringList>
 #include <QVariantList>
@@ -74,4 +75,6 @@ private:
 
     ShowMobileDelegate* delegate_ = nullptr;
     QPointer<QObject> delegateObject_;
+    // Where the list stood when the search began: cancelling returns there.
+    QPointF listPlace_;
 };

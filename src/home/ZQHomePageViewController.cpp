@@ -72,28 +72,11 @@ void ZQHomePageViewController::viewWillAppear(bool animated)
     KeyboardAvoidanceManager::sharedManager().setEnable(false);
     KeyboardAvoidanceManager::sharedManager().setEnableAutoToolbar(false);
     tableView()->setScrollsToTop(true);
-    keepFootAboveTabBar();
     getNewsCount();
     if (RefreshFlagTool::instance().reloadHomePageRecordData())
         setupHeaderRefresh(true, true);
     if (UINavigationController* navigation = navigationController())
         navigation->navigationBar()->setTranslucent(true);
-}
-
-void ZQHomePageViewController::keepFootAboveTabBar()
-{
-    const UITabBarController* tabs = tabBarController();
-    const double room = tabs ? tabs->tabBarOverlap() : 0;
-    if (room == footRoom_)
-        return;
-    UITableView* table = tableView();
-    QMarginsF inset = table->contentInset();
-    inset.setBottom(inset.bottom() + room - footRoom_);
-    QMarginsF indicators = table->scrollIndicatorInsets();
-    indicators.setBottom(indicators.bottom() + room - footRoom_);
-    footRoom_ = room;
-    table->setContentInset(inset);
-    table->setScrollIndicatorInsets(indicators);
 }
 
 void ZQHomePageViewController::viewWillDisappear(bool animated)

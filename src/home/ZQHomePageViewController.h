@@ -159,9 +159,6 @@ private:
     void loadFirstPage(bool records);
     void hideToast();
     void endPullDown();
-    // The feed runs on under a translucent tab bar: its end (and the load-more
-    // footer) gets that much room to scroll above the bar.
-    void keepFootAboveTabBar();
 
     std::shared_ptr<ZQFrontPageParamModel> param_;
     std::shared_ptr<ZQFrontPageParamSubModel> sub_;
@@ -174,7 +171,6 @@ private:
     QPointer<ProgressHUD> toast_;
     quint64 loadNumber_ = 0;
     int firstPageLoads_ = 0;
-    double footRoom_ = 0;      // the bottom inset kept for the tab bar
     DetailTimeline feed_{DetailTimeline::Screen::Home};
     QPointer<ZQCheckTool> checkTool_;
     QPointer<ContactCreationMenu> contactMenu_;

@@ -2,6 +2,8 @@
 
 #include "foundation/Dispatch.h"
 #include "im/client/CmdBase.h"
+#include "im/client/LoginService.h"
+#include "im/store/BaseModel.h"
 #include "kits/crmrequests/ZQContactRequest.h"
 #include "profile/ZQBasicInfoCells.h"
 #include "profile/ZQChangeBasicInfoViewController.h"
@@ -9,6 +11,7 @@
 #include "records/ZQCustomerParamer.h"
 #include "server/TarnUserManager.h"
 #include "toolkit/HudToast.h"
+#include "toolkit/Utils.h"
 #include "ui/ImageDownloader.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/Style.h"
@@ -352,13 +355,18 @@ void ZQBasicInformationViewController::selectedPicture(const UIImage& picture, c
     HudToast::showMessage(QStringLiteral("上传中…"));
     QPointer<ZQBasicInformationViewController> self(this);
     const QString id = ID;
+    const LoginService::Session asked = LoginService::sessionFor(Utils::getQzId());
     // The messenger's envelope carries its own token; the CRM token never
     // goes to the messenger's service.
     CmdBase::selfinfo(
         {}, {QVariant::fromValue(picture)},
-        [self, id](const QVariant&) {
+        [self, id, asked](const QVariant& data) {
             HudToast::hideHUD();
-            refreshAfterUpload(self, id);
+            // The messenger's own profile (a call's own tile) shows the new
+            // picture from now on; the refreshed record below gives it too.
+            LoginService::adoptOwnNameAndPicture(asked, QString(),
+                                                 BaseModel::textValue(data.toMap().value(QStringLiteral("avatar"))));
+            refreshAfterUpload(self, id, asked);
             if (self && self->tableView_)
                 self->tableView_->reloadData();
         },
@@ -374,17 +382,18 @@ void ZQBasicInformationViewController::selectedPicture(const UIImage& picture, c
 }
 
 void ZQBasicInformationViewController::refreshAfterUpload(QPointer<ZQBasicInformationViewController> self,
-                                                          const QString& id)
+                                                          const QString& id, const LoginService::Session& asked)
 {
     HudToast::showMessage(QStringLiteral("正在加载"));
     auto param = std::make_shared<ZQContactGetParamer>();
     param->setID(id);
     ZQContactRequest::getTarnUserGetWithParam(
         param,
-        [self](const QVariant& result) {
+        [self, asked](const QVariant& result) {
             const auto reply = recordCast<ZQCRMUserModel>(result);
             if (reply) {
                 TarnUserManager::shareUserManager().setLoginUser(reply);
+                LoginService::adoptOwnNameAndPicture(asked, QString(), reply->Avatar());
                 if (self)
                     self->iUserModel = reply;
             }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "im/client/LoginService.h"
 #include "server/ZQGetPicTool.h"
 #include "shell/ZQBaseViewController.h"
 #include "ui/UIImage.h"
@@ -71,9 +72,11 @@ public:
 
 private:
     void fetch();
-    // The refresh after an accepted upload: the stored login data takes the
-    // new avatar address whether or not the screen still lives.
-    static void refreshAfterUpload(QPointer<ZQBasicInformationViewController> self, const QString& id);
+    // The refresh after an accepted upload: the stored login data (and the
+    // messenger's own profile, while the session it was asked in lasts) takes
+    // the new avatar address whether or not the screen still lives.
+    static void refreshAfterUpload(QPointer<ZQBasicInformationViewController> self, const QString& id,
+                                   const LoginService::Session& asked);
     void loadAvatarPicture(const QString& address);
     void pickAvatar();
     void chooseGender();

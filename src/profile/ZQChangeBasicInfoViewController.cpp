@@ -1,11 +1,13 @@
 #include "profile/ZQChangeBasicInfoViewController.h"
 
+#include "im/client/LoginService.h"
 #include "kits/crmrequests/ZQContactRequest.h"
 #include "records/ZQCustomerModel.h"
 #include "server/TarnUserManager.h"
 #include "server/ZQLetChaNumUntil.h"
 #include "toolkit/HudToast.h"
 #include "toolkit/UITextViewPlaceholderLimit.h"
+#include "toolkit/Utils.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/Style.h"
 #include "ui/UINavigationController.h"
@@ -132,11 +134,12 @@ void ZQChangeBasicInfoViewController::save()
     const qint64 type = h_vcType;
     const auto handBack = backData;
     QPointer<ZQChangeBasicInfoViewController> self(this);
+    const LoginService::Session asked = LoginService::sessionFor(Utils::getQzId());
     // No context: a save the server accepts is stored even when this screen
     // has gone meanwhile.
     ZQContactRequest::saveTarnUserWithParam(
         param,
-        [self, type, text, handBack](const QVariant&) {
+        [self, type, text, handBack, asked](const QVariant& result) {
             auto stored = std::make_shared<ZQCRMUserModel>();
             if (type == kName)
                 stored->setName(text);
@@ -144,6 +147,13 @@ void ZQChangeBasicInfoViewController::save()
                 stored->setSignature(text);
             if (type == kName || type == kSignature)
                 TarnUserManager::shareUserManager().setLoginUser(stored);
+            // The messenger's own profile (a call's own tile) takes the new
+            // name too, as the server gave it back.
+            if (type == kName) {
+                const auto reply = recordCast<ZQCRMUserModel>(result);
+                const QString saved = reply && !reply->Name().isEmpty() ? reply->Name() : text;
+                LoginService::adoptOwnNameAndPicture(asked, saved, QString());
+            }
             if (handBack)
                 handBack(type, text);
             if (self)

@@ -3,7 +3,9 @@
 #include "shell/ZQNothingView.h"
 #include "ui/RefreshAutoFooter.h"
 #include "ui/RefreshHeader.h"
+#include "ui/UINavigationController.h"
 #include "ui/UIScreen.h"
+#include "ui/UITabBarController.h"
 #include "ui/UITableView.h"
 #include "ui/UITableViewCell.h"
 
@@ -38,6 +40,31 @@ void ZQListViewController::viewDidLoad()
     tableView_ = table;
     delete nothingView_.data();
     nothingView_ = new ZQNothingView(table->frame());
+}
+
+void ZQListViewController::viewWillAppear(bool animated)
+{
+    ZQBaseViewController::viewWillAppear(animated);
+    keepFootAboveTabBar();
+}
+
+void ZQListViewController::keepFootAboveTabBar()
+{
+    // Only the stack's first screen shows with the tab bar; a pushed list
+    // hides it or ends above it.
+    const UITabBarController* tabs = tabBarController();
+    const UINavigationController* navigation = navigationController();
+    const bool tabRoot = tabs && (!navigation || navigation->viewControllers().value(0) == this);
+    const double room = tabRoot ? tabs->tabBarOverlap() : 0;
+    if (!tableView_ || room == footRoom_)
+        return;
+    QMarginsF inset = tableView_->contentInset();
+    inset.setBottom(inset.bottom() + room - footRoom_);
+    QMarginsF indicators = tableView_->scrollIndicatorInsets();
+    indicators.setBottom(indicators.bottom() + room - footRoom_);
+    footRoom_ = room;
+    tableView_->setContentInset(inset);
+    tableView_->setScrollIndicatorInsets(indicators);
 }
 
 void ZQListViewController::setNeedHeaderRefresh(bool need)

@@ -57,12 +57,19 @@ public:
     void setTableViewWithResultCount(qsizetype pageRowCount);
 
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
 
     int numberOfRowsInSection(UITableView* tableView, int section) override;
     UITableViewCell* cellForRowAtIndexPath(UITableView* tableView, const IndexPath& indexPath) override;
     void willDisplayCell(UITableView* tableView, UITableViewCell* cell, const IndexPath& indexPath) override;
 
 private:
+    // A tab's first screen runs on under a translucent tab bar: its list's
+    // end (and the load-more footer) gets that much room to scroll above
+    // the bar.
+    void keepFootAboveTabBar();
+
     QPointer<UITableView> tableView_;
     QPointer<ZQNothingView> nothingView_;
+    double footRoom_ = 0; // the bottom inset kept for the tab bar
 };

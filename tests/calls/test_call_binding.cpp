@@ -114,6 +114,16 @@ protected:
     {
         return request.field(QString::fromLatin1(name)).value_or(QStringLiteral("<none>"));
     }
+    // The prefix picker on the stack with all countries, answering `receiver`.
+    ShowMobileFixViewController* pushPicker(ShowMobileDelegate* receiver)
+    {
+        auto* picker = new ShowMobileFixViewController;
+        picker->setDelegate(receiver);
+        picker->mobileArray = CountryPrefixes::allRecords();
+        navigation()->pushViewController(picker, false);
+        pump(100);
+        return picker;
+    }
     // The picker's rows: "country +prefix" per section, sections apart by "|".
     static QStringList pickerRows(ShowMobileFixViewController* picker)
     {
@@ -525,12 +535,8 @@ TEST_F(CallBinding, ThePickerGroupsSearchesLiterallyAndHandsBackTheLeadingNumber
 {
     ASSERT_TRUE(CountryPrefixes::ensureCopy());
     auto receiver = std::make_unique<PrefixRecorder>();
-    auto* picker = new ShowMobileFixViewController;
-    picker->setDelegate(receiver.get());
-    picker->mobileArray = CountryPrefixes::allRecords();
-    const int all = static_cast<int>(picker->mobileArray.size());
-    navigation()->pushViewController(picker, false);
-    pump(100);
+    auto* picker = pushPicker(receiver.get());
+    const int all = static_cast<int>(CountryPrefixes::allRecords().size());
     EXPECT_EQ(pickerRows(picker).size(), all);
     EXPECT_EQ(picker->arrayOfCharacters.first(), QStringLiteral("  A"));
     EXPECT_EQ(picker->sectionIndexTitlesForTableView(picker->tableView()), picker->arrayOfCharacters);
@@ -589,6 +595,48 @@ TEST_F(CallBinding, TheCountryTablesPrefixesAndPinyin)
     EXPECT_EQ(rows.first().toMap().value("mobile_prefix").toString(), QStringLiteral("86"));
     EXPECT_EQ(rows.first().toMap().value("pinyin").toString(), QStringLiteral("ZHONG GUO"));
     EXPECT_EQ(QFile::permissions(CountryPrefixes::databasePath()) & (QFile::ReadOther | QFile::ReadGroup), 0);
+}
+
+} // namespace
+
+namespace {
+
+// Cancelling a search, or emptying its field, shows the whole list of
+// countries again where the person left it, not at the results' offset.
+TEST_F(CallBinding, AnEndedSearchShowsTheCountriesWhereTheyStood)
+{
+    ASSERT_TRUE(CountryPrefixes::ensureCopy());
+    auto receiver = std::make_unique<PrefixRecorder>();
+    for (const char* ending : {"cancel", "emptied"}) {
+        SCOPED_TRACE(ending);
+        auto* picker = pushPicker(receiver.get());
+        const int all = static_cast<int>(CountryPrefixes::allRecords().size());
+        UITableView* table = picker->tableView();
+        const QPointF middle = ScreenDriver::screenPointOf(table);
+        driver.drag(middle + QPointF(0, 150), middle - QPointF(0, 150));
+        driver.drag(middle + QPointF(0, 150), middle - QPointF(0, 150));
+        ASSERT_TRUE(pumpUntil([table] { return !table->isDecelerating() && !table->isDragging(); }));
+        const QPointF place = table->contentOffset();
+        ASSERT_GT(place.y(), 300);
+        const QList<IndexPath> shown = table->indexPathsForVisibleRows();
+
+        ASSERT_TRUE(driver.type(picker->searchBar->searchField(), QStringLiteral("香")));
+        pump(50);
+        ASSERT_EQ(pickerRows(picker), QStringList{QStringLiteral("香港")});
+        if (QLatin1String(ending) == QLatin1String("cancel")) {
+            ASSERT_TRUE(driver.tap(picker->searchBar->cancelButton()));
+        } else {
+            ASSERT_TRUE(driver.tap(picker->searchBar->searchField()));
+            ASSERT_TRUE(driver.pressBackspace(picker->searchBar->searchField()));
+        }
+        pump(100);
+        ASSERT_EQ(pickerRows(picker).size(), all);
+        EXPECT_EQ(table->contentOffset(), place);
+        EXPECT_EQ(table->indexPathsForVisibleRows(), shown);
+        ScreenDriver::screenshot(QStringLiteral("calls-prefix-search-%1.png").arg(QString::fromLatin1(ending)));
+        navigation()->popViewController(false);
+        pump(100);
+    }
 }
 
 } // namespace

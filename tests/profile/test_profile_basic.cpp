@@ -2,14 +2,24 @@
 // edits, for the user and for another user.
 #include "ProfileAppTest.h"
 
+#include "calls/UIAppTalkCollectionViewCell.h"
+#include "calls/UIAppTootlePhoneViewController.h"
 #include "device/CameraDevice.h"
 #include "device/PhotoLibrary.h"
 #include "foundation/AppConfig.h"
+#include "foundation/NotificationCenter.h"
+#include "im/store/BaseModel.h"
+#include "im/store/ProfileModel.h"
 #include "profile/ZQBasicInfoCells.h"
 #include "profile/ZQBasicInformationViewController.h"
 #include "profile/ZQChangeBasicInfoViewController.h"
+#include "profile/ZQProfileViewController.h"
+#include "profile/ZQUserInforView.h"
 #include "server/TarnUserManager.h"
+#include "shell/messenger/UIMainNavigationViewController.h"
+#include "toolkit/UIAvatarImageView.h"
 #include "ui/UIButton.h"
+#include "ui/UICollectionView.h"
 #include "ui/UIImagePickerController.h"
 #include "ui/UIImageView.h"
 #include "ui/UILabel.h"
@@ -262,6 +272,91 @@ TEST_F(ProfileAvatar, ARefusedUploadShowsThePreviousPictureAgain)
     ASSERT_TRUE(pickLibraryPicture(own));
     EXPECT_TRUE(pumpUntil([&] { return driver.toastText().contains(QStringLiteral("上传失败！")); }));
     EXPECT_EQ(own->avatarPicture().has_value(), before.has_value());
+}
+
+// What a call shows of the user comes from the messenger's own profile: the
+// name and picture saved here reach a new call's own tile at once, and still
+// after a restart (which asks nobody for the profile again).
+TEST_F(ProfileAvatar, ANewNameAndPictureShowOnANewCallsOwnTileAlsoAfterARestart)
+{
+    // The messenger's service knows the user: the sign-in gets the own profile.
+    im.installWith(platform, backend);
+    ZQBasicInformationViewController* own = openOwn();
+    ASSERT_NE(own, nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return !BaseModel::textValue(delegate->profileModel()->muid()).isEmpty(); }));
+    ASSERT_EQ(BaseModel::textValue(delegate->profileModel()->uname()), QStringLiteral("赵销售"));
+    const QString mobile = BaseModel::textValue(delegate->profileModel()->mobile());
+    ASSERT_FALSE(mobile.isEmpty());
+
+    tapRow(own, 0, 1);
+    auto* edit = meTopIs<ZQChangeBasicInfoViewController>();
+    ASSERT_NE(edit, nullptr);
+    edit->h_textFiled()->setText(QString());
+    ASSERT_TRUE(driver.type(edit->h_textFiled(), QStringLiteral("赵新名")));
+    ASSERT_TRUE(driver.tap(QStringLiteral("确定")));
+    ASSERT_TRUE(pumpUntil([&] { return meTop() == own && HttpExchange::inFlight() == 0; }));
+    const int before = gets();
+    ASSERT_TRUE(pickLibraryPicture(own));
+    ASSERT_TRUE(pumpUntil([&] { return gets() > before && HttpExchange::inFlight() == 0; }));
+    const QString picture = TarnUserManager::shareUserManager().getLoginUser()->Avatar();
+    ASSERT_TRUE(picture.contains(QStringLiteral("/avatars/"))) << qPrintable(picture);
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "the same run" : "after a restart");
+        if (round == 1) {
+            restart();
+            ASSERT_TRUE(pumpUntil([&] { return mainScreen() != nullptr; }));
+            // The call was left running: the client offers to end it first.
+            ASSERT_TRUE(pumpUntil([&] { return driver.alertButtons().contains(QStringLiteral("挂断上次会议")); }));
+            ASSERT_TRUE(driver.answerAlert(QStringLiteral("挂断上次会议")));
+            ASSERT_TRUE(waitIdle());
+            ASSERT_NE(openMeTab(), nullptr);
+        }
+        meNavigation()->popToRootViewController(false);
+        pump(100);
+        ZQProfileViewController* colleague = pushProfile(kColleague);
+        ASSERT_NE(colleague, nullptr);
+        ASSERT_TRUE(driver.tap(colleague->userInforView()->iPhoneBtn()));
+        ASSERT_TRUE(driver.answerAlert(QStringLiteral("Tootle拨打:13900000001")));
+        UIAppTootlePhoneViewController* call = nullptr;
+        ASSERT_TRUE(pumpUntil([&] {
+            for (UIViewController* host : {root(), meTop()}) {
+                auto* container = host ? qobject_cast<UIPopNavigationViewController*>(host->presentedViewController()) : nullptr;
+                if (container)
+                    call = qobject_cast<UIAppTootlePhoneViewController*>(container->topViewController());
+            }
+            return call != nullptr;
+        }));
+        ASSERT_TRUE(waitIdle());
+        // The user has picked up: the own tile shows the picture.
+        NotificationCenter::defaultCenter().post(
+            QString::fromLatin1(UIAppTootlePhoneViewController::kTalkStateNotification), {},
+            {{"data", QVariantMap{{"mobile", mobile}, {"type", 1}}}});
+        UIAppTalkCollectionViewCell* tile = nullptr;
+        ASSERT_TRUE(pumpUntil([&] {
+            call->grid()->layoutIfNeeded();
+            tile = qobject_cast<UIAppTalkCollectionViewCell*>(call->grid()->cellForItemAtIndexPath(IndexPath(0, 0)));
+            return tile && tile->text->isHidden();
+        }));
+        EXPECT_EQ(tile->title->text(), QStringLiteral("赵新名(主叫)"));
+        // The picked picture (dark cyan) fills the tile's circle.
+        EXPECT_TRUE(pumpUntil([&] {
+            const QImage drawn = tile->avatar->grab().toImage();
+            const QColor middle = drawn.pixelColor(drawn.width() / 2, drawn.height() / 2);
+            return qAbs(middle.red() - QColor(Qt::darkCyan).red()) < 24
+                   && qAbs(middle.green() - QColor(Qt::darkCyan).green()) < 24
+                   && qAbs(middle.blue() - QColor(Qt::darkCyan).blue()) < 24;
+        })) << "the own tile does not show " << qPrintable(picture);
+        pump(300);
+        ScreenDriver::screenshot(round == 0 ? QStringLiteral("profile-renamed-call.png")
+                                            : QStringLiteral("profile-renamed-call-restarted.png"));
+        UIViewController* presenter = call->navigationController()->presentingViewController();
+        ASSERT_NE(presenter, nullptr);
+        presenter->dismissViewController(false);
+        ASSERT_TRUE(pumpUntil([presenter] { return presenter->presentedViewController() == nullptr; }));
+        ASSERT_TRUE(waitIdle());
+        pump(100);
+    }
 }
 
 TEST_F(ProfileBasic, ANameEditShowsAtOnceWithoutAFetch)

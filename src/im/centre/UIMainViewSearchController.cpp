@@ -63,8 +63,10 @@ void UIMainViewSearchController::loadSearchData()
 
 void UIMainViewSearchController::searchBarTextDidBeginEditing(UISearchBar* searchBar)
 {
-    if (!isSearching)
+    if (!isSearching) {
         oldDataArray = dataArray();
+        listPlace_ = tableView() ? tableView()->contentOffset() : QPointF();
+    }
     isSearching = true;
     searchBar->setShowsCancelButton(true, true);
     searchDataArray = std::make_shared<QVariantList>(*dataArray());
@@ -87,6 +89,5 @@ void UIMainViewSearchController::searchBarCancelButtonClicked(UISearchBar* searc
         setDataArray(oldDataArray);
     searchDataArray.reset();
     searchBar->resignFirstResponder();
-    if (tableView())
-        tableView()->reloadData();
+    reloadAtPlace(tableView(), listPlace_);
 }

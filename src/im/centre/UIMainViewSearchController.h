@@ -3,6 +3,7 @@
 #include "shell/messenger/UIMainViewController.h"
 #include "ui/UISearchBar.h"
 
+#include <QPointF>
 #include <memory>
 
 // The list base whose top bar is a search bar. While a search is open the
@@ -39,4 +40,6 @@ public:
 
 private:
     QPointer<UISearchBar> searchBar_;
+    // Where the list stood when the search began: cancelling returns there.
+    QPointF listPlace_;
 };

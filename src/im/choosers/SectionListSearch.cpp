@@ -1,5 +1,6 @@
 #include "im/choosers/SectionListSearch.h"
 
+#include "shell/messenger/MessengerListCore.h"
 #include "shell/messenger/UIMainViewController.h"
 #include "toolkit/PinyinSections.h"
 #include "ui/UIImage.h"
@@ -30,6 +31,7 @@ bool begin(UIMainViewController* list, UISearchBar* bar, const State& state)
     state.isSearching = true;
     bar->setShowsCancelButton(true, true);
     state.oldDataArray = list->dataArray();
+    state.listPlace = list->tableView()->contentOffset();
     state.searchDataArray = state.oldDataArray ? *state.oldDataArray : QVariantList();
     list->removeRefresh();
     list->setupRefresh();
@@ -55,7 +57,7 @@ void cancel(UIMainViewController* list, UISearchBar* bar, const State& state)
     state.searchDataArray.clear();
     list->removeRefresh();
     list->setupRefresh();
-    list->tableView()->reloadData();
+    MessengerListCore::reloadAtPlace(list->tableView(), state.listPlace);
     bar->resignFirstResponder();
 }
 

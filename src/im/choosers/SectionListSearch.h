@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPointF>
 #include <QPointer>
 #include <QString>
 #include <QVariantList>
@@ -23,6 +24,8 @@ struct State {
     QString& searchText;
     QVariantList& searchDataArray;
     std::shared_ptr<QVariantList>& oldDataArray;
+    // Where the list stood when the search began: cancel returns there.
+    QPointF& listPlace;
 };
 
 // A 44-point tool bar holding a search field "搜索" on a clear background
@@ -30,12 +33,14 @@ struct State {
 UIView* makeToolbar(double width, UISearchBarDelegate* delegate, QPointer<UISearchBar>& field,
                     const QColor& tint = QColor());
 // The first edit: the cancel button shows, the sections are kept aside and
-// the refresh controls are installed again. False when a search runs already.
+// the refresh controls are installed again, the list's place kept. False
+// when a search runs already.
 bool begin(UIMainViewController* list, UISearchBar* bar, const State& state);
 // The results, sorted by pinyin, as the list's one section.
 void show(UIMainViewController* list, const QVariantList& results);
 // Cancel: the field emptied, its cancel button hidden, the kept sections
-// back (when any were kept), the pull-down back, the keyboard down.
+// back (when any were kept) where the list stood, the pull-down back, the
+// keyboard down.
 void cancel(UIMainViewController* list, UISearchBar* bar, const State& state);
 
 } // namespace SectionListSearch

@@ -547,7 +547,7 @@ void UIABContactsSearchViewController::loadData()
 
 SectionListSearch::State UIABContactsSearchViewController::searchState()
 {
-    return {isSearching, searchText, searchDataArray, oldDataArray};
+    return {isSearching, searchText, searchDataArray, oldDataArray, listPlace};
 }
 
 void UIABContactsSearchViewController::searchBarTextDidBeginEditing(UISearchBar* bar)

@@ -8,6 +8,7 @@
 #include "ui/UISearchBar.h"
 #include "ui/UITableViewCell.h"
 
+#include <QPointF>
 #include <QPointer>
 #include <QStringList>
 #include <QVariantList>
@@ -144,6 +145,8 @@ public:
     QStringList oldCharacters;
     QVariantList searchDataArray;
     QString searchText;
+    // Where the list stood when the search began.
+    QPointF listPlace;
 
     void initTopToolbarView() override;
     bool needHeaderRefreshing() override { return !isSearching; }

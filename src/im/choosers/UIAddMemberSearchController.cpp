@@ -125,8 +125,10 @@ void UIAddMemberSearchController::viewWillDisappear(bool animated)
 
 void UIAddMemberSearchController::searchBarTextDidBeginEditing(UISearchBar* bar)
 {
-    if (!isSearching)
+    if (!isSearching) {
         oldDataArray = dataArray();
+        listPlace_ = tableView() ? tableView()->contentOffset() : QPointF();
+    }
     isSearching = true;
     bar->setShowsCancelButton(true, true);
     searchDataArray = std::make_shared<QVariantList>(*dataArray());
@@ -155,5 +157,5 @@ void UIAddMemberSearchController::searchBarCancelButtonClicked(UISearchBar* bar)
     oldDataArray.reset();
     searchDataArray.reset();
     bar->resignFirstResponder();
-    tableView()->reloadData();
+    MessengerListCore::reloadAtPlace(tableView(), listPlace_);
 }

@@ -4,6 +4,7 @@
 #include "toolkit/ScreenWait.h"
 #include "ui/UISearchBar.h"
 
+#include <QPointF>
 #include <QPointer>
 
 // The member adder with a search bar over a department's members (type 3):
@@ -50,4 +51,6 @@ private:
 
     QPointer<UISearchBar> searchBar_;
     ScreenWait searchWait_;
+    // Where the list stood when the search began: the cancel key returns there.
+    QPointF listPlace_;
 };

@@ -213,6 +213,7 @@ void UIChooseMemberSearchController::searchBarTextDidBeginEditing(UISearchBar* b
     bar->setShowsCancelButton(true, true);
     oldDataArray = dataArray();
     oldCharacters = arrayOfCharacters;
+    listPlace_ = tableView()->contentOffset();
     searchDataArray = std::make_shared<QVariantList>(*dataArray());
     removeRefresh();
     setupRefresh();
@@ -251,7 +252,7 @@ void UIChooseMemberSearchController::searchBarCancelButtonClicked(UISearchBar* b
     searchDataArray.reset();
     removeRefresh();
     setupRefresh();
-    tableView()->reloadData();
+    reloadAtPlace(tableView(), listPlace_);
     bar->resignFirstResponder();
 }
 

@@ -4,6 +4,8 @@
 #include "toolkit/ScreenWait.h"
 #include "ui/UISearchBar.h"
 
+#include <QPointF>
+
 // The colleague chooser with a search bar over its source bar. Typing shows
 // the stored colleagues whose name, pinyin, short pinyin or e-mail holds the
 // text, as one section without header or index; the search key asks the
@@ -63,4 +65,6 @@ private:
     ScreenWait searchWait_;
     // The load under way is a server search (its wait is searchWait_).
     bool searchRunning_ = false;
+    // Where the list stood when the search began: the cancel key returns there.
+    QPointF listPlace_;
 };

@@ -34,7 +34,7 @@ void UIGroupMembersSearchTableViewController::loadMoreData()
 
 SectionListSearch::State UIGroupMembersSearchTableViewController::searchState()
 {
-    return {isSearching, searchText, searchDataArray, oldDataArray};
+    return {isSearching, searchText, searchDataArray, oldDataArray, listPlace};
 }
 
 void UIGroupMembersSearchTableViewController::searchBarTextDidBeginEditing(UISearchBar* bar)

@@ -4,6 +4,7 @@
 #include "im/choosers/UIGroupMembersTableViewController.h"
 #include "ui/UISearchBar.h"
 
+#include <QPointF>
 #include <QPointer>
 
 // The team member list with a search field on top (the mention picker of a
@@ -25,6 +26,8 @@ public:
     QString searchText;
     QVariantList searchDataArray;
     std::shared_ptr<QVariantList> oldDataArray;
+    // Where the list stood when the search began.
+    QPointF listPlace;
 
     void initTopToolbarView() override;
     bool needHeaderRefreshing() override { return !isSearching; }

@@ -365,6 +365,27 @@ bool LoginService::isCurrent(const Session& session)
     return session.serial == sessionSerial() && session.qzId == Utils::getQzId();
 }
 
+void LoginService::adoptOwnNameAndPicture(const Session& asked, const QString& name, const QString& picture)
+{
+    if (!isCurrent(asked) || (name.isEmpty() && picture.isEmpty()))
+        return;
+    IMAccountContext* delegate = IMAccountContext::current();
+    // Changed in place: a screen that holds the profile shows the change too.
+    const std::shared_ptr<ProfileModel> held = delegate ? delegate->profileModel() : nullptr;
+    QVariantMap stored = getProfileInfo();
+    if (!name.isEmpty()) {
+        stored.insert(QStringLiteral("uname"), name);
+        if (held)
+            held->setUname(name);
+    }
+    if (!picture.isEmpty()) {
+        stored.insert(QStringLiteral("avatar"), picture);
+        if (held)
+            held->setAvatar(picture);
+    }
+    saveProfileInfo(stored);
+}
+
 // --- Plain accessors --------------------------------------------------------------------
 
 void LoginService::saveUserInfo(const QVariantMap& userInfo)

@@ -105,6 +105,13 @@ public:
     static Session sessionFor(const QString& qzId);
     static bool isCurrent(const Session& session);
 
+    // The own name or picture the user has just saved elsewhere (the basic
+    // information), taken into the delegate's own profile and the stored one:
+    // what shows the user from that profile (a new call's own tile, the
+    // caller it sends) follows at once and after a restart. An empty value
+    // changes nothing; so does a session that has ended since `asked`.
+    static void adoptOwnNameAndPicture(const Session& asked, const QString& name, const QString& picture);
+
     // The access token of the delegate's account record (the stored account
     // when no delegate is installed); null when none.
     static QString getToken();

@@ -64,7 +64,10 @@ bool RefreshFooter::isFullyInView() const
     UIScrollView* sv = scrollView();
     if (!sv)
         return false;
-    const QRectF visible = sv->bounds();
+    // The room kept below the footer (a translucent tab bar over the list's
+    // foot) hides what lies in it: the footer shows only above that room.
+    QRectF visible = sv->bounds();
+    visible.setBottom(visible.bottom() - qMax(0.0, originalInset().bottom()));
     return frame().bottom() <= visible.bottom() + 0.5 && frame().top() >= visible.top() - 0.5;
 }
 

@@ -31,7 +31,8 @@ protected:
     void placeInScrollView() override;
     void attached() override;
     void detaching() override;
-    // True when the footer's whole height is within the scroll view's bounds.
+    // True when the footer's whole height is within the scroll view's bounds,
+    // above the room the scroll view keeps below it (its own bottom inset).
     bool isFullyInView() const;
     // True when the content is taller than what the scroll view shows.
     bool contentFillsView() const;

@@ -167,6 +167,16 @@ void MessengerListCore::reloadFromTop(UITableView* table)
     table->setContentOffset(QPointF(table->contentOffset().x(), table->minimumContentOffset().y()));
 }
 
+void MessengerListCore::reloadAtPlace(UITableView* table, const QPointF& place)
+{
+    if (!table)
+        return;
+    table->reloadData();
+    const QPointF least = table->minimumContentOffset();
+    const QPointF most = table->maximumContentOffset();
+    table->setContentOffset(QPointF(table->contentOffset().x(), qBound(least.y(), place.y(), qMax(least.y(), most.y()))));
+}
+
 void MessengerListCore::resetPaging()
 {
     page = 1;

@@ -3,6 +3,7 @@
 #include "shell/messenger/UIMainViewControllerDelegate.h"
 
 #include <QColor>
+#include <QPointF>
 #include <QString>
 #include <QVariantMap>
 
@@ -60,6 +61,10 @@ public:
     // from its first row, however far the previous list was scrolled.
     void reloadFromTop() { reloadFromTop(listTable()); }
     static void reloadFromTop(UITableView* table);
+    // Reloads the table with the list a cancelled search gives back and
+    // shows it where it stood when the search began (`place`, the offset
+    // kept then), as far as the list still reaches.
+    static void reloadAtPlace(UITableView* table, const QPointF& place);
     // An image 1 point wide and 100 high filled with the colour; null for none.
     static UIImage buttonImageFromColor(const QColor& color);
 

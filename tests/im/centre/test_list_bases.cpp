@@ -22,6 +22,7 @@
 #include "ui/UINavigationItem.h"
 #include "ui/UISearchBar.h"
 #include "ui/UITableView.h"
+#include "ui/UITableViewCell.h"
 #include "ui/UIToolbar.h"
 
 #include <QPointer>
@@ -338,6 +339,43 @@ TEST_F(ListBases, SearchAsksPageOneAndCancelBringsBackTheListOfBefore)
     EXPECT_TRUE(search->searchText.isNull());
     EXPECT_EQ(search->searchDataArray, nullptr);
     EXPECT_TRUE(search->searchBar()->text().isEmpty());
+}
+
+// A search list of a few dozen people, each row showing its person.
+class HostPeopleSearch : public HostSearch {
+public:
+    UITableViewCell* cellForRowAtIndexPath(UITableView* tableView, const IndexPath& indexPath) override
+    {
+        auto* cell = new UITableViewCell(UITableViewCell::CellStyle::Default, QString());
+        cell->textLabel()->setText(dataArray()->value(indexPath.row).toString());
+        Q_UNUSED(tableView);
+        return cell;
+    }
+};
+
+TEST_F(ListBases, CancelShowsTheListWhereItStoodBeforeTheSearch)
+{
+    auto* search = push(new HostPeopleSearch);
+    UITableView* table = search->tableView();
+    for (int i = 1; i <= 40; ++i)
+        search->dataArray()->append(QStringLiteral("同事%1").arg(i));
+    table->reloadData();
+    // Scrolled a good way down, as a person reads the list.
+    const QPointF middle = ScreenDriver::screenPointOf(table);
+    driver.drag(middle + QPointF(0, 150), middle - QPointF(0, 150));
+    ASSERT_TRUE(ScreenDriver::pumpUntil([table] { return !table->isDecelerating() && !table->isDragging(); }));
+    const QPointF place = table->contentOffset();
+    ASSERT_GT(place.y(), 200);
+    const QList<IndexPath> shown = table->indexPathsForVisibleRows();
+
+    ASSERT_TRUE(driver.type(search->searchBar()->searchField(), QStringLiteral("同事3")));
+    search->setDataArray(std::make_shared<QVariantList>(QVariantList{QStringLiteral("同事3"), QStringLiteral("同事30")}));
+    search->reloadFromTop();
+    ASSERT_TRUE(driver.tap(search->searchBar()->cancelButton()));
+    ASSERT_EQ(search->dataArray()->size(), 40);
+    EXPECT_EQ(table->contentOffset(), place);
+    EXPECT_EQ(table->indexPathsForVisibleRows(), shown);
+    ScreenDriver::screenshot(QStringLiteral("imcentre-search-cancelled.png"));
 }
 
 TEST_F(ListBases, BaseSearchLoadEndsWithAPageAndKeepsTheGuard)

@@ -15,9 +15,13 @@
 #include "records/ZQCustomerModel.h"
 #include "server/TarnUserManager.h"
 #include "shell/ZQNothingView.h"
+#include "ui/RefreshFooter.h"
 #include "ui/UIImageView.h"
 #include "ui/UILabel.h"
 #include "ui/UINavigationBar.h"
+#include "ui/UITabBar.h"
+#include "ui/UITabBarController.h"
+#include "ui/UITabBarItem.h"
 #include "ui/UITableView.h"
 #include "ui/UITableViewCell.h"
 #include "ui/UIWindow.h"
@@ -543,6 +547,49 @@ TEST_F(MessageCentre, ARowsSystemMessageReadsAsTheChatsNoticeRowInEveryKindOfRow
         im = ImModel();
         DBUtil::sharedDB()->clearRecentMessage();
     }
+}
+
+// The centre as the messages tab's first screen, the translucent tab bar
+// over its foot: scrolled to the end, the list's last row and its footer's
+// line show whole above the bar.
+TEST_F(MessageCentre, ScrolledToItsEndTheFooterShowsAboveTheTabBar)
+{
+    for (int i = 1; i <= 30; ++i)
+        addConversation(conversation(100 + i, 0, QStringLiteral("同事%1").arg(i), 0));
+    im.install(backend);
+    im.installChat(backend);
+    centre = new ZQCommunicateViewController;
+    auto* stack = new UINavigationController(centre);
+    stack->tabBarItem()->setTitle(QStringLiteral("沟通"));
+    auto* tabs = new UITabBarController;
+    tabs->setViewControllers({stack});
+    window = std::make_unique<UIWindow>();
+    window->setRootViewController(tabs);
+    window->makeKeyAndVisible();
+    window->layoutIfNeeded();
+    settle();
+    ASSERT_EQ(rowNames().size(), 30);
+    ASSERT_TRUE(tabs->tabBar()->isTranslucent());
+    UITableView* table = centre->tableView();
+    RefreshFooter* footer = table->refreshFooter();
+    ASSERT_NE(footer, nullptr);
+    const QPointF middle = ScreenDriver::screenPointOf(table);
+    for (int i = 0; i < 12 && table->contentOffset().y() < table->maximumContentOffset().y(); ++i) {
+        driver.drag(middle + QPointF(0, 150), middle - QPointF(0, 150));
+        ASSERT_TRUE(pumpUntil([table] { return !table->isDecelerating() && !table->isDragging(); }));
+    }
+    ASSERT_EQ(table->contentOffset().y(), table->maximumContentOffset().y());
+    settle();
+
+    const double barTop = ScreenDriver::screenPointOf(tabs->tabBar(), QPointF()).y();
+    EXPECT_EQ(footer->stateLabel()->text(), QStringLiteral("上拉加载更多"));
+    EXPECT_LE(ScreenDriver::screenPointOf(footer, QPointF(0, footer->frame().height())).y(), barTop);
+    // Nothing (the tab bar) lies over the footer's middle, where its line is.
+    EXPECT_TRUE(ScreenDriver::reaches(footer));
+    const QRectF lastRow = table->rectForRowAtIndexPath(IndexPath(0, table->numberOfRowsInSection(0) - 1));
+    EXPECT_LE(ScreenDriver::screenPointOf(table, lastRow.bottomLeft() - table->contentOffset()).y(),
+              barTop - RefreshFooter::kHeight);
+    ScreenDriver::screenshot(QStringLiteral("message_centre_end_above_tab_bar.png"));
 }
 
 TEST_F(MessageCentre, TheFirstRowStartsBelowTheBar)

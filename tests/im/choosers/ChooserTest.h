@@ -159,6 +159,21 @@ protected:
     {
         return pumpUntil([this] { return driver.toastText().isEmpty(); });
     }
+    // Where a list stands: its offset and the rows in sight.
+    struct ListPlace {
+        QPointF offset;
+        QList<IndexPath> rows;
+    };
+    static ListPlace placeOf(UITableView* table) { return {table->contentOffset(), table->indexPathsForVisibleRows()}; }
+    // A flick, as a person reads down a long list; where it then rests.
+    ListPlace readDown(UITableView* table)
+    {
+        const QPointF middle = ScreenDriver::screenPointOf(table);
+        driver.drag(middle + QPointF(0, 120), middle - QPointF(0, 120));
+        pumpUntil([table] { return !table->isDecelerating() && !table->isDragging(); });
+        settle();
+        return placeOf(table);
+    }
 
     QPointer<ChooseMemberController> current;
 };

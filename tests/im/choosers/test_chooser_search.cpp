@@ -9,6 +9,7 @@
 #include "im/choosers/UIContactsSearchViewController.h"
 #include "ui/RefreshHeader.h"
 #include "ui/UIBarButtonItem.h"
+#include "ui/UILabel.h"
 #include "ui/UINavigationItem.h"
 #include "ui/UITableViewCell.h"
 
@@ -235,6 +236,79 @@ TEST_F(ContactsTest, TheContactsListShowsPeopleWithoutChoosing)
     UserDefaults::standard().setObject(QStringLiteral("unreads_qzs_7"), QVariantMap{});
     contacts->viewWillAppear(false);
     EXPECT_EQ(contacts->navigationItem()->leftBarButtonItem()->image().name(), QStringLiteral("icon_menu_main"));
+}
+
+// A few dozen colleagues and me: more than a screen of letter sections.
+class CrowdSearchTest : public SearchTest {
+protected:
+    void crowd()
+    {
+        colleague("7", "李雷", "lilei", "13800138000");
+        const QList<QPair<QString, QString>> surnames{
+            {"王", "wang"}, {"张", "zhang"}, {"陈", "chen"}, {"刘", "liu"}, {"杨", "yang"}, {"黄", "huang"},
+            {"赵", "zhao"}, {"吴", "wu"},    {"周", "zhou"}, {"徐", "xu"},  {"孙", "sun"},  {"马", "ma"},
+            {"朱", "zhu"},  {"胡", "hu"},    {"郭", "guo"},  {"何", "he"},  {"高", "gao"},  {"林", "lin"},
+            {"罗", "luo"},  {"郑", "zheng"}};
+        int id = 100;
+        for (const auto& [surname, pinyin] : surnames)
+            for (const auto& [given, sound] : {QPair<QString, QString>{"一", "yi"}, {"二", "er"}}) {
+                colleague(QString::number(id), surname + given, pinyin + sound, QStringLiteral("139000%1").arg(id));
+                ++id;
+            }
+    }
+    // The names of the rows the table shows, top to bottom.
+    static QStringList visibleNames(UITableView* table)
+    {
+        QStringList names;
+        for (const IndexPath& path : table->indexPathsForVisibleRows()) {
+            UITableViewCell* cell = table->cellForRowAtIndexPath(path);
+            auto* label = cell ? qobject_cast<UILabel*>(cell->viewWithTag(ChooseMemberController::kNameTag)) : nullptr;
+            names.append(label ? label->text() : QString());
+        }
+        return names;
+    }
+};
+
+// Cancelling a search shows the whole list again where the person left it,
+// not at the offset the results had.
+TEST_F(CrowdSearchTest, ACancelledSearchShowsTheListWhereItStood)
+{
+    crowd();
+    const struct {
+        const char* name;
+        std::function<UIChooseMemberSearchController*()> open;
+    } lists[] = {
+        {"contacts", [this] { return open<UIContactsSearchViewController>(0); }},
+        {"chat chooser", [this] { return open<UIChooseMemberSearchController>(0); }},
+    };
+    for (const auto& list : lists) {
+        SCOPED_TRACE(list.name);
+        search = list.open();
+        UITableView* table = search->tableView();
+        ASSERT_GT(table->maximumContentOffset().y(), 800);
+        const ListPlace before = readDown(table);
+        ASSERT_GT(before.offset.y(), 300);
+        ASSERT_LT(before.offset.y(), table->maximumContentOffset().y());
+        const QStringList shown = visibleNames(table);
+        ASSERT_FALSE(shown.contains(QStringLiteral("陈一")));
+
+        ASSERT_TRUE(typeText(QStringLiteral("wang")));
+        settle();
+        EXPECT_EQ(shownNames(search), (QList<QStringList>{{"王二", "王一"}}));
+        EXPECT_EQ(table->contentOffset().y(), table->minimumContentOffset().y());
+        ASSERT_TRUE(cancelKey());
+
+        qsizetype people = 0;
+        for (const QStringList& section : shownNames(search))
+            people += section.size();
+        EXPECT_EQ(people, 41);
+        EXPECT_EQ(table->contentOffset(), before.offset);
+        EXPECT_EQ(visibleNames(table), shown);
+        ScreenDriver::screenshot(QStringLiteral("imchoose-search-cancelled-%1.png")
+                                     .arg(QString::fromLatin1(list.name).replace(QLatin1Char(' '), QLatin1Char('-'))));
+        navigation()->popViewController(false);
+        settle();
+    }
 }
 
 TEST_F(ContactsTest, ASpaceSwitchReloadsAtOnceWhenShownElseOnTheNextAppearance)

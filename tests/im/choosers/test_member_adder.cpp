@@ -675,3 +675,33 @@ TEST_F(AdderSearchTest, TheCancelKeyWorksWhileASearchWaits)
     WaitViewUtil* wait = WaitViewUtil::sharedWaitView();
     EXPECT_EQ(wait->frame(), wait->superview()->bounds());
 }
+
+// Cancelling a search shows the department's people again where the person
+// left them, not at the offset the results had.
+TEST_F(MemberAdderTest, ACancelledSearchShowsTheDepartmentWhereItStood)
+{
+    QStringList ids;
+    for (int i = 10; i < 50; ++i) {
+        const QString id = QString::number(1000 + i);
+        colleague(id, QStringLiteral("同事%1").arg(i), QStringLiteral("tongshi%1").arg(i));
+        ids.append(id);
+    }
+    im.addDepartment({.id = "90", .name = "大部门", .memberIds = ids, .parentId = "0"});
+    UIAddMemberSearchController* adder = openDepartment(0, QStringLiteral("90"));
+    ASSERT_EQ(adder->dataArray()->size(), 40);
+    UITableView* table = adder->tableView();
+    const ListPlace before = readDown(table);
+    ASSERT_GT(before.offset.y(), 300);
+
+    ASSERT_TRUE(driver.type(adder->searchBar()->searchField(), QStringLiteral("tongshi12")));
+    ASSERT_TRUE(driver.pressReturn(adder->searchBar()->searchField()));
+    settle();
+    ASSERT_EQ(rowTexts(table), QStringList{QStringLiteral("同事12")});
+    ASSERT_TRUE(driver.tap(adder->searchBar()->cancelButton()));
+    settle();
+
+    ASSERT_EQ(adder->dataArray()->size(), 40);
+    EXPECT_EQ(table->contentOffset(), before.offset);
+    EXPECT_EQ(table->indexPathsForVisibleRows(), before.rows);
+    ScreenDriver::screenshot(QStringLiteral("imchoose-adder-search-cancelled.png"));
+}

@@ -322,4 +322,33 @@ TEST_F(TeamMemberList, MembersArrivingAfterTheListClosedAreStoredAndTheOverlayGo
     EXPECT_FALSE(WaitViewUtil::sharedWaitView()->isShowing());
 }
 
+// Cancelling a search shows the team again where the person left it, not
+// at the offset the results had.
+TEST_F(TeamMemberList, ACancelledSearchShowsTheTeamWhereItStood)
+{
+    QStringList ids;
+    for (int i = 10; i < 50; ++i) {
+        const QString id = QString::number(1000 + i);
+        colleague(id, QStringLiteral("同事%1").arg(i), QStringLiteral("tongshi%1").arg(i), QStringLiteral("139000%1").arg(id));
+        ids.append(id);
+    }
+    im.addTeam({.id = "303", .name = "大队", .memberIds = ids});
+    UIGroupMembersSearchTableViewController* list = openList(303);
+    UITableView* table = list->tableView();
+    ASSERT_GT(table->maximumContentOffset().y(), 800);
+    const ListPlace before = readDown(table);
+    ASSERT_GT(before.offset.y(), 300);
+
+    ASSERT_TRUE(driver.type(list->searchBar->searchField(), QStringLiteral("同事12")));
+    settle();
+    ASSERT_EQ(names(list), (QList<QStringList>{{"同事12"}}));
+    ASSERT_TRUE(driver.tap(list->searchBar->cancelButton()));
+    settle();
+
+    ASSERT_EQ(names(list).value(0).size(), 40);
+    EXPECT_EQ(table->contentOffset(), before.offset);
+    EXPECT_EQ(table->indexPathsForVisibleRows(), before.rows);
+    ScreenDriver::screenshot(QStringLiteral("imchoose-team-search-cancelled.png"));
+}
+
 } // namespace

@@ -253,6 +253,29 @@ TEST_F(RefreshTest, TheAutomaticFooterFiresOnceWhenTheEndComesIntoView)
     EXPECT_EQ(footerRuns_, 3);
 }
 
+// A list that keeps room at its foot (a translucent tab bar lies over it):
+// the footer counts as in view only once it stands wholly above that room.
+TEST_F(RefreshTest, TheAutomaticFooterWaitsUntilItStandsAboveTheRoomKeptBelowIt)
+{
+    constexpr double kRoom = 49;
+    setRows(30);
+    table_->setContentInset(QMarginsF(0, 0, 0, kRoom));
+    RefreshAutoFooter* footer = addFooter<RefreshAutoFooter>();
+    EXPECT_EQ(table_->contentInset().bottom(), kRoom + RefreshFooter::kHeight);
+    // Wholly within the list's bounds, but behind the room.
+    const double end = table_->maximumContentOffset().y();
+    for (double y = 600; y < end - kRoom; y += 10)
+        table_->setContentOffset(QPointF(0, y));
+    table_->setContentOffset(QPointF(0, end - kRoom));
+    ScreenDriver::pump(10);
+    ASSERT_LE(footer->frame().bottom(), table_->bounds().bottom());
+    EXPECT_EQ(footerRuns_, 0);
+    // Above it: the end has come into view.
+    scrollToEnd();
+    EXPECT_EQ(footer->frame().bottom(), table_->bounds().bottom() - kRoom);
+    EXPECT_EQ(footerRuns_, 1);
+}
+
 TEST_F(RefreshTest, AfterRefreshingTheFooterWaitsForTheEndToComeIntoViewAgain)
 {
     setRows(30);
