@@ -19,6 +19,8 @@
 #include "ui/UIApplication.h"
 
 #include <QDateTime>
+#include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -50,6 +52,22 @@ QString previewText(int type, const QString& content)
     }
     default: return Utils::processMessageContent(content);
     }
+}
+
+// A server's unread count is read no larger than this, and a space's sum
+// stops there too: far past what any badge shows, and no sum of such counts
+// leaves the integer's range.
+constexpr qint64 kMaxUnread = std::numeric_limits<int>::max();
+
+// A space holds the sum of its positive counts, bounded.
+qint64 unreadSum(const QVariantMap& counts)
+{
+    qint64 sum = 0;
+    for (auto count = counts.cbegin(); count != counts.cend(); ++count) {
+        const qint64 value = std::clamp<qint64>(integerValue(counts, 0, count.key()), 0, kMaxUnread);
+        sum = std::min(sum + value, kMaxUnread);
+    }
+    return sum;
 }
 
 // The user defaults key "<name>_<user id>".
@@ -191,14 +209,7 @@ void AppDelegate::dealUnread(const QVariantMap& frame)
         const qint64 spaceId = it.key().toLongLong(&isNumber);
         if (!isNumber || spaceId < 1 || it.value().typeId() != QMetaType::QVariantMap)
             continue;
-        // A space holds the sum of its positive counts.
-        const QVariantMap counts = it.value().toMap();
-        qint64 sum = 0;
-        for (auto count = counts.cbegin(); count != counts.cend(); ++count) {
-            const qint64 value = integerValue(counts, 0, count.key());
-            if (value > 0)
-                sum += value;
-        }
+        const qint64 sum = unreadSum(it.value().toMap());
         sums.insert(QString::number(spaceId), sum);
         if (sum > 0 && spaceId != current)
             spaces.insert(QString::number(spaceId), sum);

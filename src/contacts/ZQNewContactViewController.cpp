@@ -536,6 +536,8 @@ void ZQNewContactViewController::showCustomerChooser()
 {
     if (iCreatType == 3 || !paramer)
         return;
+    // What is being typed is stored before the chooser opens over the form.
+    view()->endEditing(true);
     // A company known by name only (a card, the address book) is searched for.
     QString search;
     if (const auto customer = paramer->AccountID(); customer && !customer->Name().isEmpty() && customer->ID().isEmpty())

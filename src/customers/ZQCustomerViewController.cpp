@@ -316,6 +316,8 @@ void ZQCustomerViewController::didSelectRowAtIndexPath(UITableView* table, const
 
 void ZQCustomerViewController::showChooseLevel()
 {
+    // What is being typed is stored before a picker opens over the form.
+    view()->endEditing(true);
     ZQCustomerFormCell* levelCell = rowCell(8);
     const QPointer<ZQCustomerViewController> self(this);
     DealRoutes::chooseEntityType(navigationController(), DealRoutes::EntityType::CustomerLevel, levelCell ? levelCell->field()->text() : QString(),
@@ -425,6 +427,7 @@ void ZQCustomerViewController::selectParticipater() { chooseColleagues(false); }
 
 void ZQCustomerViewController::chooseColleagues(bool single)
 {
+    view()->endEditing(true);
     QList<RecordPtr> locked;
     if (const auto owner = customerForEdit_->OwnerID())
         locked.append(owner);

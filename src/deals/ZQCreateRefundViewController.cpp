@@ -220,6 +220,8 @@ void ZQCreateRefundViewController::removeDatePic() { datePick_.close(); }
 
 void ZQCreateRefundViewController::chooseMethod()
 {
+    // The amount being typed is stored before the picker: its answer redraws the rows.
+    view()->endEditing(true);
     UINavigationController* navigation = navigationController();
     auto* picker = qobject_cast<ZQPaymentWayViewController*>(
         ResourceRegistry::shared().instantiateScreen(QString::fromLatin1(ZQPaymentWayViewController::kResourceName)));
@@ -237,6 +239,7 @@ void ZQCreateRefundViewController::chooseMethod()
 
 void ZQCreateRefundViewController::chooseOwner()
 {
+    view()->endEditing(true);
     const auto dealOwner = OpportunityModel ? OpportunityModel->OwnerID() : nullptr;
     UINavigationController* navigation = navigationController();
     if (!dealOwner || dealOwner->ID().isEmpty() || !navigation || !infoModel)

@@ -1,6 +1,8 @@
 #include "profile/ZQAccountInfoViewController.h"
 
+#include "foundation/NotificationCenter.h"
 #include "profile/ZQAccountSaveViewController.h"
+#include "profile/ZQBandingPhoneViewController.h"
 #include "records/AccountInfoModel.h"
 #include "server/TarnUserManager.h"
 #include "toolkit/UIViewTools.h"
@@ -9,6 +11,8 @@
 #include "ui/UINavigationController.h"
 #include "ui/UITableView.h"
 #include "ui/UITableViewCell.h"
+
+#include <utility>
 
 namespace {
 
@@ -24,7 +28,7 @@ const QList<QStringList> kTitles = {
 
 ZQAccountInfoViewController::ZQAccountInfoViewController(QObject* parent) : ZQListViewController(parent) {}
 
-ZQAccountInfoViewController::~ZQAccountInfoViewController() = default;
+ZQAccountInfoViewController::~ZQAccountInfoViewController() { NotificationCenter::defaultCenter().removeObserver(this); }
 
 QString ZQAccountInfoViewController::titleOf(int section, int row)
 {
@@ -60,6 +64,9 @@ void ZQAccountInfoViewController::viewDidLoad()
     for (const QStringList& section : kTitles)
         rows->append(QVariant(section));
     setDataArray(rows);
+    NotificationCenter::defaultCenter().addObserver(
+        this, QString::fromLatin1(ZQBandingPhoneViewController::kBoundNotification),
+        [this](const Notification&) { recordStale_ = true; });
     requestAccountProtectionInfo();
 }
 
@@ -69,6 +76,9 @@ void ZQAccountInfoViewController::viewWillAppear(bool animated)
     // A change made on the protection screen shows on return.
     if (table_)
         table_->reloadData();
+    // The number just bound is known only to the platform.
+    if (std::exchange(recordStale_, false))
+        requestAccountProtectionInfo();
 }
 
 void ZQAccountInfoViewController::requestAccountProtectionInfo()

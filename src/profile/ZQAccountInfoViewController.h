@@ -12,7 +12,9 @@ class UITableView;
 // "账号与安全": the account's protection, e-mail, mobile and password. The
 // record it loads becomes the session manager's, shared with the protection
 // screen its first row opens; the details follow that record at every
-// appearance. E-mail, mobile and password cannot be changed here.
+// appearance. After a number was bound (the binding keeps nothing on the
+// client) the record is asked for again when the overview shows. E-mail,
+// mobile and password cannot be changed here.
 class ZQAccountInfoViewController final : public ZQListViewController {
     Q_OBJECT
 public:
@@ -46,4 +48,5 @@ public:
 private:
     QPointer<UITableView> table_;
     std::shared_ptr<AccountInfoModel> accountInfo_;
+    bool recordStale_ = false;   // a number was bound since the record came
 };

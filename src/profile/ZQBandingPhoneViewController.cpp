@@ -1,5 +1,6 @@
 #include "profile/ZQBandingPhoneViewController.h"
 
+#include "foundation/NotificationCenter.h"
 #include "server/TarnUserManager.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/Style.h"
@@ -215,6 +216,7 @@ void ZQBandingPhoneViewController::banding()
         [self](const QVariant&) {
             if (!self)
                 return;
+            NotificationCenter::defaultCenter().post(QString::fromLatin1(kBoundNotification));
             self->popViewControllerAnimated(true);
             (new UIAlertView(QString(), QStringLiteral("绑定成功，如需新设备登录需要验证，请打开保护！"), nullptr,
                              QStringLiteral("确定")))

@@ -55,10 +55,13 @@ private:
 // with an SMS code. The send button is inert from the tap until the request
 // fails or its 60-second countdown ends; "绑定" sends number and code as
 // typed. A successful binding stores nothing on the client: the user
-// switches protection on again on the screen below.
+// switches protection on again on the screen below, and the binding is
+// announced (kBoundNotification) so that the account overview asks for its
+// record again when it shows.
 class ZQBandingPhoneViewController final : public ZQListViewController {
     Q_OBJECT
 public:
+    static constexpr const char* kBoundNotification = "_notice_account_mobile_bound";
     static constexpr double kRowHeight = 44;
     static constexpr double kHeaderHeight = 15;
     // Ticks of one countdown (one a second).

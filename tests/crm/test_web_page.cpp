@@ -1,5 +1,6 @@
 // The in-app web page itself: its address, the browser sheet, the progress
 // bar, the clearing before each opening, and the picture and share commands.
+#include "ToastLog.h"
 #include "WebPageTest.h"
 
 #include "device/ALAssetsLibrary.h"
@@ -125,6 +126,51 @@ TEST_F(WebPage, TheBarShowsWhileThePageLoadsAndFadesAfterwards)
     EXPECT_EQ(page->progressView()->progress(), 1.0f);
     EXPECT_TRUE(pumpUntil([&] { return page->progressView()->alpha() == 0; }));
     EXPECT_FALSE(application.isNetworkActivityIndicatorVisible());
+}
+
+// The page's own script asks, while the page still loads, for an address it
+// may not open: the refusal ends the load the view shows, so the bar fades
+// and the network indicator goes off, and the page stays as it was.
+TEST_F(WebPage, ARefusedAddressAskedForDuringTheLoadEndsTheLoad)
+{
+    const struct {
+        const char* name;
+        const char* asked;
+    } cases[] = {
+        {"a web address naming a command", "/web/next.html?to=dumpwx"},
+        {"a command the page did not ask for", "dumpwx:"},
+    };
+    int pages = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = QStringLiteral("/web/asks-early-%1.html").arg(++pages);
+        backend.on("GET", path,
+                   Model::html(QStringLiteral("<p>活动页面</p><script>location.href = '%1';</script>")
+                                   .arg(QString::fromLatin1(c.asked))));
+        ToastLog toasts;
+        ZQWebViewController* page = open(url(path), false, false);
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(toasts.waitFor(QString::fromUtf8(ZQWebViewController::kRefusedTip)));
+        UIApplication& application = UIApplication::sharedApplication();
+        EXPECT_TRUE(pumpUntil([&] {
+            return !page->webView()->isLoading() && page->progressView()->progress() == 1.0f &&
+                   !application.isNetworkActivityIndicatorVisible();
+        })) << "progress " << page->progressView()->progress() << " indicator "
+            << application.isNetworkActivityIndicatorVisible();
+        EXPECT_TRUE(pumpUntil([&] { return page->progressView()->alpha() == 0; }));
+        EXPECT_EQ(page->webView()->frame().y(), 0);
+        EXPECT_EQ(page->webView()->request(), QUrl(url(path)));
+        EXPECT_EQ(evaluate(page, QStringLiteral("document.body.innerText")).toString().trimmed(),
+                  QStringLiteral("活动页面"));
+        EXPECT_TRUE(backend.requestsTo(QStringLiteral("/web/next.html")).isEmpty());
+        EXPECT_EQ(WeChatApi::openCount(), 0);
+        if (pages == 1) {
+            pump(300);
+            EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("web-page-refused-during-load.png")).isEmpty());
+        }
+        navigation()->popToRootViewController(false);
+        settle();
+    }
 }
 
 // --- Clearing before each opening ----------------------------------------------------------

@@ -537,3 +537,53 @@ TEST_F(CustomerForm, TheRouteOpensTheFormInTheModeItNames)
 }
 
 } // namespace
+
+namespace {
+
+// What is still being typed is stored before a picker opens over the form:
+// back on the form it shows, and the save sends it.
+TEST_F(CustomerForm, TextBeingTypedStaysShownAfterEachPicker)
+{
+    CrmModel::Colleague colleague;
+    colleague.id = QStringLiteral("p1");
+    colleague.name = QStringLiteral("参与甲");
+    crm.setColleagues({colleague});
+    auto* form = openForm(0);
+    ASSERT_NE(form, nullptr);
+
+    ASSERT_TRUE(driver.type(field(VC::kNameTag), QStringLiteral("选择前客户")));
+    ASSERT_TRUE(field(VC::kNameTag)->isFirstResponder());
+    ASSERT_TRUE(driver.tap(QStringLiteral("负责人")));
+    ASSERT_NE(crmTopIs<ZQCompanyContactListController>(), nullptr);
+    ASSERT_TRUE(pumpUntil([&] { return driver.findByText(QStringLiteral("参与甲")) != nullptr; }));
+    ASSERT_TRUE(driver.tap(QStringLiteral("参与甲")));
+    ASSERT_TRUE(pumpUntil([&] { return crmTop() == form; }));
+    EXPECT_EQ(form->customer()->OwnerID()->ID(), QStringLiteral("p1"));
+    EXPECT_EQ(field(VC::kNameTag)->text(), QStringLiteral("选择前客户"));
+
+    ASSERT_TRUE(driver.type(field(VC::kPhoneTag), QStringLiteral("01088886666")));
+    ASSERT_TRUE(field(VC::kPhoneTag)->isFirstResponder());
+    const IndexPath levelRow{0, 8};
+    form->tableView()->scrollToRowAtIndexPath(levelRow, UITableView::ScrollPosition::Bottom, false);
+    ASSERT_TRUE(driver.tap(cell(form->tableView(), 8)));
+    ASSERT_NE(crmTopIs<ZQChoiseEntyTypeViewController>(), nullptr);
+    ASSERT_TRUE(driver.tap(QStringLiteral("VIP客户")));
+    ASSERT_EQ(crmTopIs<VC>(), form);
+    pump(400);   // as a person looks once the form has slid back
+    EXPECT_EQ(field(VC::kPhoneTag)->text(), QStringLiteral("01088886666"));
+    EXPECT_EQ(field(VC::kLevelTag)->text(), QStringLiteral("VIP客户"));
+    EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("customer-form-text-after-pickers.png")).isEmpty());
+
+    ASSERT_TRUE(driver.tap(QStringLiteral("确定")));
+    // The user left himself out: asked first.
+    ASSERT_TRUE(pumpUntil([&] { return !driver.alertMessage().isEmpty(); }));
+    ASSERT_TRUE(driver.answerAlert(QStringLiteral("确定")));
+    ASSERT_TRUE(backend.waitForRequest(kSave, EventPump::kBoundMs));
+    const QJsonObject data = postedData(backend.requestsTo(kSave).last());
+    EXPECT_EQ(data.value(QStringLiteral("Name")).toString(), QStringLiteral("选择前客户"));
+    EXPECT_EQ(data.value(QStringLiteral("Phone")).toString(), QStringLiteral("01088886666"));
+    EXPECT_EQ(data.value(QStringLiteral("OwnerID")).toString(), QStringLiteral("p1"));
+    EXPECT_EQ(data.value(QStringLiteral("Scale")).toString(), QStringLiteral("5"));
+}
+
+} // namespace

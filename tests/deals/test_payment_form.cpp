@@ -485,6 +485,70 @@ TEST_F(PaymentForm, TheMethodListHandsTheCodeAndTheFormReadsTheRecordsWord)
     EXPECT_EQ(form->infoModel->Type(), QStringLiteral("7"));
 }
 
+// An amount still being typed is stored before a picker of the form opens:
+// back on the form the 金额 row shows it, not its placeholder, and the save
+// sends it.
+TEST_F(PaymentForm, AnAmountBeingTypedStaysShownAfterEachPicker)
+{
+    // Someone other than the deal's owner, so the owner row opens the deal's people.
+    auto* form = openCreate(kSalesperson);
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(settled());
+    ASSERT_TRUE(toastGone());
+    const struct {
+        const char* picker;
+        int row;
+        QString typed;
+        QString shown;
+    } cases[] = {
+        {"付款方式", 4, QStringLiteral("5000"), QStringLiteral("5,000")},
+        {"负责人", 5, QStringLiteral("0"), QStringLiteral("50,000")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.picker);
+        ASSERT_NE(amountField(), nullptr);
+        ASSERT_TRUE(driver.type(amountField(), c.typed));
+        ASSERT_TRUE(amountField()->isFirstResponder());
+        ASSERT_EQ(amountField()->text(), c.shown);
+        ASSERT_TRUE(tapRow(form, c.row));
+        if (c.row == 4) {
+            auto* way = crmTopIs<ZQPaymentWayViewController>();
+            ASSERT_NE(way, nullptr);
+            ASSERT_TRUE(driver.tap(cell(way->tableView(), 1)));   // 现金
+        } else {
+            auto* people = crmTopIs<ZQJoinPeopleListViewController>();
+            ASSERT_NE(people, nullptr);
+            UITableViewCell* manager = nullptr;
+            for (int s = 0; s < people->tableView()->numberOfSections(); ++s)
+                for (int r = 0; r < people->tableView()->numberOfRowsInSection(s); ++r)
+                    if (auto* person = qobject_cast<ZQJoinPersonListTableViewCell*>(cell(people->tableView(), r, s));
+                        person && person->nameLable()->text() == managerName())
+                        manager = person;
+            ASSERT_NE(manager, nullptr);
+            ASSERT_TRUE(driver.tap(manager));
+        }
+        ASSERT_TRUE(pumpUntil([&] { return crmTop() == form; }));
+        pump(400);   // as a person looks once the form has slid back
+        EXPECT_EQ(form->infoModel->Amount(), c.shown);
+        EXPECT_EQ(fieldText(form, 3), c.shown);
+        ASSERT_NE(amountField(), nullptr);
+        EXPECT_TRUE(ScreenDriver::isShown(amountField()));
+        EXPECT_EQ(fieldText(form, 4), QStringLiteral("现金"));
+    }
+    EXPECT_EQ(form->infoModel->OwnerID()->ID(), managerId());
+    EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("payment-form-amount-after-pickers.png")).isEmpty());
+    ASSERT_TRUE(tapSave(form));
+    const std::optional<QJsonObject> param = nthParam(CrmModel::kPaymentSavePath, 1);
+    ASSERT_TRUE(param.has_value());
+    const QJsonObject data = param->value("data").toObject();
+    EXPECT_EQ(data.value("Amount").toString(), QStringLiteral("50000"));
+    EXPECT_EQ(data.value("Type").toString(), QStringLiteral("2"));
+    EXPECT_EQ(data.value("OwnerID").toString(), managerId());
+    // The creation's notice comes and goes over the detail.
+    ASSERT_NE(crmTopIs<ZQPaymentInfoViewController>(), nullptr);
+    EXPECT_TRUE(noticeCameAndWent());
+}
+
 TEST_F(PaymentForm, TheDateSheetOffersTheDealsEndToTodayAndStoresTheChoice)
 {
     struct Case {

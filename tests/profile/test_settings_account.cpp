@@ -168,6 +168,58 @@ TEST_F(SettingsAccount, ARefusedOpenOffersTheBindingAfterThePlatformsText)
     ScreenDriver::screenshot(QStringLiteral("settings-binding-after-refusal.png"));
 }
 
+// The binding keeps nothing on the client: when the overview shows again
+// after it, it asks for its record again and shows the number just bound.
+TEST_F(SettingsAccount, AfterABindingTheOverviewShowsTheNumberJustBound)
+{
+    const QString number = QStringLiteral("13912345678");
+    platform.user(kSalesperson).mobile = QString();
+    platform.setFixedSmsCode(QStringLiteral("2468"));
+    ZQAccountSaveViewController* protection = openProtection();
+    ASSERT_NE(protection, nullptr);
+    const QList<UIViewController*> stack = meNavigation()->viewControllers();
+    auto* account = qobject_cast<ZQAccountInfoViewController*>(stack.value(stack.size() - 2));
+    ASSERT_NE(account, nullptr);
+    EXPECT_EQ(details(account).value(2), QString());
+    ASSERT_EQ(backend.requestsTo(kInfoPath).size(), 1);
+
+    flip(protection);
+    ASSERT_EQ(driver.alertMessage(), kNotBound);
+    ASSERT_TRUE(driver.answerAlert(QStringLiteral("去绑定")));
+    auto* binding = meTopIs<ZQBandingPhoneViewController>();
+    ASSERT_NE(binding, nullptr);
+    pump(300);
+    ASSERT_TRUE(driver.type(binding->cellPhone()->phoneText(), number));
+    ASSERT_TRUE(driver.tap(QStringLiteral("获取验证码")));
+    ASSERT_TRUE(pumpUntil([&] { return driver.alertMessage() == QStringLiteral("验证码已发送，注意查收！"); }));
+    ASSERT_TRUE(driver.answerAlert(0));
+    ASSERT_TRUE(driver.type(binding->cellCode()->verifyCodeText(), QStringLiteral("2468")));
+    ASSERT_TRUE(driver.tap(QStringLiteral("绑定")));
+    ASSERT_TRUE(pumpUntil([&] { return driver.alertMessage().startsWith(QStringLiteral("绑定成功")); }));
+    ASSERT_TRUE(driver.answerAlert(0));
+    ASSERT_TRUE(pumpUntil([&] { return meTop() == protection; }));
+    EXPECT_EQ(platform.user(kSalesperson).mobile, number);
+    // Nothing is asked until the overview shows.
+    EXPECT_EQ(backend.requestsTo(kInfoPath).size(), 1);
+
+    ASSERT_TRUE(driver.back());
+    ASSERT_TRUE(pumpUntil([&] { return meTop() == account; }));
+    ASSERT_TRUE(pumpUntil([&] { return details(account).value(2) == number; }));
+    EXPECT_EQ(backend.requestsTo(kInfoPath).size(), 2);
+    EXPECT_EQ(details(account), (QStringList{"未保护", "zhao@qinghe.example", number, ""}));
+    pump(400);
+    EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("settings-account-after-binding.png")).isEmpty());
+
+    // Shown again without a binding: the record is not asked for again.
+    ASSERT_TRUE(tapRow(QStringLiteral("账号保护")));
+    ASSERT_NE(meTopIs<ZQAccountSaveViewController>(), nullptr);
+    pump(400);
+    ASSERT_TRUE(driver.back());
+    ASSERT_TRUE(pumpUntil([&] { return meTop() == account; }));
+    pump(200);
+    EXPECT_EQ(backend.requestsTo(kInfoPath).size(), 2);
+}
+
 TEST_F(SettingsAccount, TheSilentRefusalAlsoOffersTheBindingAndCancelLeavesItOff)
 {
     ZQAccountSaveViewController* protection = openProtection();

@@ -284,9 +284,17 @@ void UIWebView::onLoadingChanged(const QUrl& url, int statusCode, int errorCode,
     using Status = WebEnginePageHost::LoadStatus;
     const auto status = static_cast<Status>(statusCode);
     // A refused navigation, or one that only reported an unknown scheme, is
-    // no load for the delegate.
+    // no load for the delegate. The engine reports one load at a time,
+    // though: a refused navigation the page started while it still loaded
+    // took that load's place, and the engine tells nothing more of it, so
+    // the refusal's end ends the load the view shows.
     if (refused_.contains(url) || !isLoadableScheme(url)) {
-        if (status != Status::Started) refused_.remove(url);
+        if (status == Status::Started) return;
+        refused_.remove(url);
+        if (!loading_) return;
+        loading_ = false;
+        reportProgress(1);
+        if (UIWebViewDelegate* d = delegate_.get()) d->webViewDidFinishLoad(this);
         return;
     }
     UIWebViewDelegate* d = delegate_.get();

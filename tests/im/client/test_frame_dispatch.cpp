@@ -172,6 +172,40 @@ TEST_F(FrameDispatch, UnreadsOfOnlyTheCurrentSpaceOrZeroCountsStoreAnEmptyDictio
     EXPECT_EQ(UserDefaults::standard().objectForKey("unreads_qz_all_7").toMap(), (QVariantMap{{"42", 6}, {"8", 0}}));
 }
 
+// A server's counts are read bounded, whatever they hold, and a space's sum
+// stops at the bound instead of running past the integer's range.
+TEST_F(FrameDispatch, UnreadCountsAreReadBoundedAndSummedWithoutOverflow)
+{
+    constexpr qint64 kBound = 2147483647;
+    const struct {
+        const char* name;
+        const char* counts;   // the space's dictionary, as the server writes it
+        qint64 sum;
+    } cases[] = {
+        {"two at the 64-bit limit", R"({"a":9223372036854775807,"b":9223372036854775807})", kBound},
+        {"one past the bound", R"({"a":2147483647,"b":1})", kBound},
+        {"at the bound", R"({"a":2147483646,"b":1})", kBound},
+        {"huge texts", R"({"a":"9223372036854775807","b":"99999999999999999999999","c":"1"})", kBound},
+        {"negative ones left out", R"({"a":-9223372036854775808,"b":-1,"c":5})", 5},
+        {"negative huge text", R"({"a":"-99999999999999999999","b":"4"})", 4},
+        {"texts read by their leading number", R"({"a":"12 条","b":"无","c":"3"})", 15},
+        {"missing ones count nothing", R"({"a":null,"b":4})", 4},
+        {"none", R"({})", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NotificationSpy left(QStringLiteral("_notice_push_left_side_news"));
+        appDelegate.processMessagePushed(
+            QStringLiteral(R"({"type":"unreads","7":%1,"42":%1})").arg(QString::fromUtf8(c.counts)));
+        ASSERT_EQ(left.count(), 1);
+        const QVariantMap others = c.sum > 0 ? QVariantMap{{"7", c.sum}} : QVariantMap{};
+        EXPECT_EQ(left.last().userInfo, others);
+        EXPECT_EQ(UserDefaults::standard().objectForKey("unreads_qzs_7").toMap(), others);
+        EXPECT_EQ(UserDefaults::standard().objectForKey("unreads_qz_all_7").toMap(),
+                  (QVariantMap{{"7", c.sum}, {"42", c.sum}}));
+    }
+}
+
 TEST_F(FrameDispatch, ChangesStoreTheUpdateTimeThatTheNextLoginSends)
 {
     NotificationSpy changed(QStringLiteral("_notice_server_data_update_"));
