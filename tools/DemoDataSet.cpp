@@ -74,12 +74,42 @@ QString DemoDataSet::load(const QString& folder)
             if (!file.into->value(member).isArray())
                 return QStringLiteral("演示数据文件 %1 缺少列表 \"%2\"").arg(path, member);
     }
+    if (const QString typed = typedFields(folder); !typed.isEmpty())
+        return typed;
     placePeopleInTheChart();
     const QJsonObject account = company_.value(QStringLiteral("account")).toObject();
     if (text(account, "phone").isEmpty() || text(account, "password").isEmpty())
         return QStringLiteral("演示数据文件 %1 缺少演示账号（account 的 phone 和 password）")
             .arg(QDir(folder).filePath(QStringLiteral("company.json")));
     return loadPages(folder);
+}
+
+QString DemoDataSet::typedFields(const QString& folder) const
+{
+    // What the service works out from its objects is not written beside
+    // them: a deal's paid total is the sum of its payments.
+    for (const QJsonValue& value : list(customers_, "deals"))
+        if (value.toObject().contains(QStringLiteral("paymentAmount")))
+            return QStringLiteral("演示数据文件 %1 的生意 %2 写有 paymentAmount：已回款由回款记录算出，不可写入")
+                .arg(QDir(folder).filePath(QStringLiteral("customers.json")), text(value.toObject(), "id"));
+    // A comment names its writer and time as the client reads them.
+    const auto commentsRead = [](const QJsonArray& records) {
+        for (const QJsonValue& record : records)
+            for (const QJsonValue& comment : list(record.toObject(), "Comment"))
+                if (!comment.toObject().value(QStringLiteral("OwnerID")).isObject()
+                    || text(comment.toObject(), "Time").isEmpty())
+                    return text(comment.toObject(), "ID").isEmpty() ? QStringLiteral("(无 ID)") : text(comment.toObject(), "ID");
+        return QString();
+    };
+    QJsonArray feed = list(home_, "feedRecords");
+    for (const QJsonValue& page : list(home_, "feedPages"))
+        for (const QJsonValue& record : page.toArray())
+            feed.append(record);
+    for (const auto& [name, records] : {std::pair{"records.json", list(records_, "records")}, std::pair{"home.json", feed}})
+        if (const QString comment = commentsRead(records); !comment.isNull())
+            return QStringLiteral("演示数据文件 %1 的评论 %2 须以 OwnerID 写评论人、以 Time 写时间")
+                .arg(QDir(folder).filePath(QLatin1String(name)), comment);
+    return {};
 }
 
 void DemoDataSet::placePeopleInTheChart()
@@ -118,6 +148,16 @@ QJsonObject DemoDataSet::withRecordTime(QJsonObject record)
     if (when.isValid())
         record.insert(QStringLiteral("Time"), CrmModel::recordTime(when));
     return record;
+}
+
+QString DemoDataSet::spokenName(QString name)
+{
+    for (const QString suffix : {QStringLiteral("股份有限公司"), QStringLiteral("有限公司")})
+        if (name.endsWith(suffix) && name.size() > suffix.size()) {
+            name.chop(suffix.size());
+            break;
+        }
+    return name;
 }
 
 QDateTime DemoDataSet::pastTime(const QDateTime& when, int minutesBefore)
@@ -406,8 +446,8 @@ void DemoDataSet::fillCrm(const FakeBackend& backend)
     crm_.setPortraitsCounted(true);
     crm_.setSavedCustomersListed(true);
 
+    // A customer's contacts are those whose customer it is (CrmModel::objectContacts).
     QList<CrmModel::Contact> contacts;
-    QHash<QString, QStringList> byCustomer;
     for (const QJsonValue& value : list(customers_, "contacts")) {
         const QJsonObject c = value.toObject();
         const QString owner = text(c, "ownerId");
@@ -428,18 +468,15 @@ void DemoDataSet::fillCrm(const FakeBackend& backend)
         record.insert(QStringLiteral("RelUsers"), people(participants));
         crm_.setContactRecord(record);
         crm_.setTeam(CrmModel::Contacts, text(c, "id"), {owner, participants});
-        byCustomer[text(c, "accountId")].append(text(c, "id"));
     }
     crm_.setContacts(contacts);
-    for (auto it = byCustomer.cbegin(); it != byCustomer.cend(); ++it)
-        crm_.setObjectContacts(CrmModel::Customers, it.key(), it.value());
     QList<CrmModel::Deal> deals;
     for (const QJsonValue& value : list(customers_, "deals")) {
         const QJsonObject d = value.toObject();
         deals.append({.id = text(d, "id"), .name = text(d, "name"), .stage = text(d, "stage"),
                       .accountId = text(d, "customerId"), .accountName = text(d, "customerName"),
                       .discoverDate = text(d, "discoverDate"), .amountPlan = text(d, "amountPlan"),
-                      .amount = text(d, "amount"), .paymentAmount = text(d, "paymentAmount"),
+                      .amount = text(d, "amount"),
                       .ownerId = text(d, "ownerId"), .scopes = {}, .deptId = crm_.colleagueDepartment(text(d, "ownerId")),
                       .contactIds = idsOf(list(d, "contactIds"))});
     }
@@ -452,7 +489,7 @@ void DemoDataSet::fillCrm(const FakeBackend& backend)
     for (const CrmModel::Deal& deal : std::as_const(deals))
         crm_.setObjectContacts(CrmModel::Deals, deal.id, deal.contactIds);
     for (const QJsonValue& value : list(records_, "records"))
-        crm_.setActivityRecord(withPersonPictures(withRecordTime(value.toObject()), backend));
+        crm_.setActivityRecord(withOrigin(withPersonPictures(withRecordTime(value.toObject()), backend)));
 }
 
 void DemoDataSet::fillDealDetails(QList<CrmModel::Deal>& deals) const
@@ -490,15 +527,8 @@ void DemoDataSet::fillBriefings(const FakeBackend& backend)
     // A customer named in a briefing's text by its id ("{cu01}") is written
     // as its name is known in talk: without "(股份)有限公司".
     QHash<QString, QString> customerNames;
-    for (const QJsonValue& value : list(customers_, "customers")) {
-        QString name = text(value.toObject(), "name");
-        for (const QString suffix : {QStringLiteral("股份有限公司"), QStringLiteral("有限公司")})
-            if (name.endsWith(suffix) && name.size() > suffix.size()) {
-                name.chop(suffix.size());
-                break;
-            }
-        customerNames.insert(text(value.toObject(), "id"), name);
-    }
+    for (const QJsonValue& value : list(customers_, "customers"))
+        customerNames.insert(text(value.toObject(), "id"), spokenName(text(value.toObject(), "name")));
     static const QRegularExpression named(QStringLiteral("\\{(\\w+)\\}"));
     const auto withNames = [&](const QJsonObject& object, const char* key) {
         QString out = text(object, key);

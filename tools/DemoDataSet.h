@@ -47,6 +47,9 @@ public:
     // (or a "Date" that carries the time).
     static QJsonObject withRecordTime(QJsonObject record);
 
+    // A company's name as it is known in talk: without "(股份)有限公司".
+    static QString spokenName(QString name);
+
     // `when`, or `minutesBefore` minutes before now when it would be later:
     // the data set's times of today never lie ahead.
     static QDateTime pastTime(const QDateTime& when, int minutesBefore);
@@ -63,6 +66,11 @@ public:
     QString unboundPassword() const;
 
 private:
+    // "" when no data file types what the service works out (a deal's paid
+    // total) or writes a comment in keys the client does not read; else what is wrong.
+    QString typedFields(const QString& folder) const;
+    // `record` whose origin ("From") is its object as the company holds it now.
+    QJsonObject withOrigin(QJsonObject record) const;
     // Gives each colleague the department of the org chart, and each account
     // its person's department and title (load()).
     void placePeopleInTheChart();
@@ -117,6 +125,12 @@ private:
     // The demo's web pages of pages/ and the addresses that name them (DemoDataSetPages.cpp).
     QString loadPages(const QString& folder);
     void fillPages(FakeBackend& backend);
+    // A page whose marks ("{{person:502}}", "{{paidStars:5}}", ...) are
+    // filled from the company as it stands at `at`; a mark's text is
+    // never typed in the page. "" from pageMarkUnknown() when every mark of
+    // every page names an object of the data set, else the first that does not.
+    QByteArray renderedPage(const QString& name, const QDateTime& at) const;
+    QString pageMarkUnknown() const;
     // A data-set address "/..." on this service; any other as it is.
     static QString servedAddress(const FakeBackend& backend, const QString& address);
     // The payments of payments.json (DemoDataSetPayments.cpp).

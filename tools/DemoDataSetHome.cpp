@@ -45,6 +45,16 @@ QJsonObject servedRecord(QJsonObject record, FakeBackend& backend)
 
 } // namespace
 
+QJsonObject DemoDataSet::withOrigin(QJsonObject record) const
+{
+    // A record's source line is its object as the company holds it: the
+    // kind, its name and, for a deal or contact, its customer, never typed beside it.
+    const QJsonObject origin = crm_.originOf(record.value(QStringLiteral("From")).toObject().value(QStringLiteral("ObjID")).toString());
+    if (!origin.isEmpty())
+        record.insert(QStringLiteral("From"), origin);
+    return record;
+}
+
 QJsonObject DemoDataSet::withPersonPictures(QJsonObject record, const FakeBackend& backend) const
 {
     // Every person of a record carries their picture as the service sends
@@ -83,14 +93,14 @@ void DemoDataSet::fillHomeFeed(FakeBackend& backend)
 {
     QJsonArray first;
     for (const QJsonValue& record : home_.value(QStringLiteral("feedRecords")).toArray())
-        first.append(withPersonPictures(servedRecord(record.toObject(), backend), backend));
+        first.append(withOrigin(withPersonPictures(servedRecord(record.toObject(), backend), backend)));
     home_.insert(QStringLiteral("feedRecords"), first);
     // The later pages: their records stored, and the pages by ID (fillHome).
     QJsonArray pages;
     for (const QJsonValue& value : home_.value(QStringLiteral("feedPages")).toArray()) {
         QJsonArray rows;
         for (const QJsonValue& record : value.toArray()) {
-            rows.append(withPersonPictures(servedRecord(record.toObject(), backend), backend));
+            rows.append(withOrigin(withPersonPictures(servedRecord(record.toObject(), backend), backend)));
             crm_.setActivityRecord(rows.last().toObject());
         }
         pages.append(rows);
@@ -134,18 +144,10 @@ QDateTime recordWhen(const QJsonObject& record)
     return timeOf(detail.isEmpty() ? fieldText(time, "Date") : detail);
 }
 
-// The person and time of a record's comment, whichever form the data set wrote it in.
-QString commenterOf(const QJsonObject& comment)
-{
-    const QString by = personId(comment.value(QStringLiteral("CreatedBy")));
-    return by.isEmpty() ? personId(comment.value(QStringLiteral("OwnerID"))) : by;
-}
+// The person and time of a record's comment.
+QString commenterOf(const QJsonObject& comment) { return personId(comment.value(QStringLiteral("OwnerID"))); }
 
-QDateTime commentWhen(const QJsonObject& comment)
-{
-    const QString created = fieldText(comment, "CreatedTime");
-    return timeOf(created.isEmpty() ? fieldText(comment, "Time") : created);
-}
+QDateTime commentWhen(const QJsonObject& comment) { return timeOf(fieldText(comment, "Time")); }
 
 // The day of a data-set row that no object dates: `daysAgo` days back, at
 // its "time", never later than now.

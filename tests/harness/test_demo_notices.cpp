@@ -50,9 +50,7 @@ protected:
     {
         for (const QJsonValue& value : record.value(QStringLiteral("Comment")).toArray()) {
             const QJsonObject comment = value.toObject();
-            const QJsonValue by = comment.contains(QStringLiteral("CreatedBy")) ? comment.value(QStringLiteral("CreatedBy"))
-                                                                               : comment.value(QStringLiteral("OwnerID"));
-            if (nameOf(by) == name && comment.value(QStringLiteral("Content")).toString() == text)
+            if (nameOf(comment.value(QStringLiteral("OwnerID"))) == name && comment.value(QStringLiteral("Content")).toString() == text)
                 return comment;
         }
         return {};
@@ -104,8 +102,7 @@ protected:
                     ADD_FAILURE() << "no such comment";
                     return true;
                 }
-                const QString at = comment.contains(QStringLiteral("CreatedTime")) ? comment.value(QStringLiteral("CreatedTime")).toString()
-                                                                                   : comment.value(QStringLiteral("Time")).toString();
+                const QString at = comment.value(QStringLiteral("Time")).toString();
                 EXPECT_EQ(time, at.left(16));
             } else if (matches("^(.+)赞了你的记录(?:“(.*)……”|“(.*)”)?$")) {
                 EXPECT_TRUE(likedBy(record, m.captured(1)));

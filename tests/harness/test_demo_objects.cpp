@@ -3,6 +3,7 @@
 // customer's portrait made from its own objects; every customer's region by
 // the codes of the region list the service serves.
 #include "CrmModel.h"
+#include "DemoDataFiles.h"
 #include "DemoServiceTest.h"
 #include "DriveRunner.h"
 
@@ -17,32 +18,11 @@ namespace demo_objects {
 
 const QString kSecondPhone = QStringLiteral("13800000002");
 
-QJsonObject dataSetFile(const char* name)
-{
-    QFile file(QDir(QStringLiteral(CRM_DEMO_DATASET_DIR)).filePath(QLatin1String(name)));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return QJsonDocument::fromJson(file.readAll()).object();
-}
-
-QJsonArray listOf(const QJsonObject& object, const char* key) { return object.value(QLatin1String(key)).toArray(); }
-
-QStringList idsOf(const QJsonArray& values)
-{
-    QStringList ids;
-    for (const QJsonValue& value : values)
-        ids.append(value.isObject() ? value.toObject().value(QStringLiteral("ID")).toString() : value.toString());
-    return ids;
-}
-
-double amountOf(QString text)
-{
-    text.remove(QLatin1Char(','));
-    text.remove(QChar(0xFFE5)); // "￥"
-    return text.toDouble();
-}
-
-QString yuan(double amount) { return QStringLiteral("￥") + QLocale(QLocale::English).toString(qint64(std::llround(amount))); }
+using demo_data::amountOf;
+using demo_data::dataSetFile;
+using demo_data::idsOf;
+using demo_data::listOf;
+using demo_data::yuan;
 
 class DemoObjects : public DemoService {
 protected:
@@ -195,6 +175,12 @@ TEST_F(DemoObjects, EveryCustomerHasAPortraitOfItsOwnObjects)
     const QString token = signIn();
     ASSERT_FALSE(token.isEmpty());
     const QJsonObject customers = dataSetFile("customers.json");
+    // A voided deal is no longer the customer's: it leaves the portrait.
+    QStringList voided;
+    for (const QJsonValue& value : listOf(dataSetFile("deals.json"), "deals"))
+        if (value.toObject().value("status").toString() == QLatin1String("voided"))
+            voided.append(value.toObject().value("id").toString());
+    ASSERT_FALSE(voided.isEmpty());
     QHash<QString, double> paidOnDeal;
     for (const QJsonValue& value : listOf(dataSetFile("payments.json"), "payments"))
         paidOnDeal[value.toObject().value("dealId").toString()] += value.toObject().value("amount").toString().toDouble();
@@ -210,7 +196,7 @@ TEST_F(DemoObjects, EveryCustomerHasAPortraitOfItsOwnObjects)
         double won = 0, lost = 0, open = 0, paid = 0;
         for (const QJsonValue& d : listOf(customers, "deals")) {
             const QJsonObject deal = d.toObject();
-            if (deal.value("customerId").toString() != id)
+            if (deal.value("customerId").toString() != id || voided.contains(deal.value("id").toString()))
                 continue;
             deals.append(deal.value("id").toString());
             const QString stage = deal.value("stage").toString();

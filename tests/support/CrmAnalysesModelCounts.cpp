@@ -415,7 +415,7 @@ QJsonValue CrmAnalysesModel::countedDeals(const QJsonObject& param, const QStrin
                      [](const CrmModel::Deal& a, const CrmModel::Deal& b) { return a.discoverDate > b.discoverDate; });
     QJsonArray rows;
     for (const CrmModel::Deal& deal : found)
-        rows.append(CrmModel::dealJson(deal));
+        rows.append(company_->dealRow(deal));
     return QJsonObject{{QStringLiteral("count"), rows.size()}, {QStringLiteral("list"), rows}};
 }
 

@@ -106,6 +106,11 @@ public:
     // summary answers recordsOf() it: the saved ones first, newest first,
     // then those set up front, newest first.
     QJsonArray recordsOf(const QString& objectId) const;
+    // A record's origin ("From") on the customer, deal or contact of that ID
+    // as it is now: its kind's "Label", "Name", "ObjID", "ObjType" ("1", "4",
+    // "2") and, for a deal or contact, its customer's name as "Account";
+    // {} for an object the model does not know.
+    QJsonObject originOf(const QString& objectId) const;
     static constexpr int kCustomerPage = 25;
     static constexpr int kPlacePage = 20;
     // Customer lists answer with `timestamp` "ts<number of the answer>".
@@ -246,7 +251,10 @@ public:
     {
         objectContacts_.insert(teamKey(kind, id), contactIds);
     }
-    QStringList objectContacts(int kind, const QString& id) const { return objectContacts_.value(teamKey(kind, id)); }
+    // The contacts of an object: those set for it and, for a customer, every
+    // contact whose customer it is (one made on its 联系人 screen included),
+    // from the contacts as they are at each request.
+    QStringList objectContacts(int kind, const QString& id) const;
     // The kind's privilege list, which "getRelUsers" answers as `Privileges`
     // and the kind's "summary" (the detail screens' first request) as
     // `privileges`. A summary answers the object ({"ID"}, and "Name" of a
@@ -336,7 +344,15 @@ public:
     // `sub` with a stored payment dated in the period, each with the sum of
     // those payments. Off, the summary's paid figure is as set and the list
     // holds every deal with a paid amount, whatever the period.
+    // On, a deal's paid total wherever it is shown (its rows'
+    // `PaymentAmountDisplay`, the customer head's and portrait's paid
+    // amounts) is the sum of its payments at each request, and its `paymentAmount`
+    // is left unread.
     void setPaidFiguresFromPayments(bool on) { paidFromPayments_ = on; }
+    // What was paid on the deal: its payments with paid figures from payments, else its `paymentAmount`.
+    double paidOn(const Deal& deal) const;
+    // A deal as a list row shows it: dealJson() with the paid total of paidOn().
+    QJsonObject dealRow(const Deal& deal) const;
     struct PaidDeal { Deal deal; double paid = 0; };
     // `timeType` "1" this month, "2" this quarter, "3" this year (of today);
     // `scope` as the deal list's ("7" or "" all); `subId` a department or owner ("" any);

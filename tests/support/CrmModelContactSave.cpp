@@ -46,16 +46,22 @@ CrmModel::Reply CrmModel::contactSaveReply(const RecordedRequest& request, const
             accountName = customer.name;
     if (const auto record = customerRecords_.constFind(accountId); record != customerRecords_.constEnd())
         accountName = record->value(QStringLiteral("Name")).toString();
-    QJsonObject stored = data;
+    // A save changes the fields the form sent; those it does not send (the
+    // picture, say) stay as they were.
+    QJsonObject stored = contactRecords_.value(id);
+    for (auto field = data.begin(); field != data.end(); ++field)
+        stored.insert(field.key(), field.value());
     stored.insert(QStringLiteral("AccountID"),
                   QJsonObject{{QStringLiteral("ID"), accountId}, {QStringLiteral("Name"), accountName}});
     // The owner keeps the name the form shows on its 负责人 row.
     const QString ownerId = data.value(QStringLiteral("OwnerID")).toString();
-    stored.insert(QStringLiteral("OwnerID"), personJson(ownerId));
+    if (data.contains(QStringLiteral("OwnerID")) || !stored.value(QStringLiteral("OwnerID")).isObject())
+        stored.insert(QStringLiteral("OwnerID"), personJson(ownerId));
     QStringList participants;
     for (const QJsonValue& person : data.value(QStringLiteral("RelUsers")).toArray())
         participants.append(person.toString());
-    stored.insert(QStringLiteral("RelUsers"), peopleJson(participants));
+    if (data.contains(QStringLiteral("RelUsers")) || !stored.value(QStringLiteral("RelUsers")).isArray())
+        stored.insert(QStringLiteral("RelUsers"), peopleJson(participants));
     contactRecords_.insert(id, stored);
 
     // The list shows the saved contact under its name.
@@ -68,16 +74,20 @@ CrmModel::Reply CrmModel::contactSaveReply(const RecordedRequest& request, const
         listed = &contacts_.last();
         listed->id = id;
         listed->scopes = {QStringLiteral("1")};
-        listed->created = QDate::currentDate().toString(Qt::ISODate);
+        listed->created = request.time().date().toString(Qt::ISODate);
     }
     listed->accountId = accountId;
     listed->name = name;
-    listed->dept = data.value(QStringLiteral("Dept")).toString();
-    listed->title = data.value(QStringLiteral("Title")).toString();
-    listed->phone = data.value(QStringLiteral("Phone")).toString();
-    listed->mobile = data.value(QStringLiteral("Mobile")).toString();
     listed->accountName = accountName;
-    listed->ownerId = ownerId;
+    const auto take = [&data](const char* key, QString& field) {
+        if (data.contains(QLatin1String(key)))
+            field = data.value(QLatin1String(key)).toString();
+    };
+    take("Dept", listed->dept);
+    take("Title", listed->title);
+    take("Phone", listed->phone);
+    take("Mobile", listed->mobile);
+    take("OwnerID", listed->ownerId);
     keepTeam(Contacts, id, data.contains(QStringLiteral("OwnerID")) ? std::optional<QString>(ownerId) : std::nullopt,
              data.contains(QStringLiteral("RelUsers")) ? std::optional<QStringList>(participants) : std::nullopt);
     return ok(contactRecords_.value(id));

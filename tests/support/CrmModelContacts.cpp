@@ -119,6 +119,17 @@ void CrmModel::installContacts(FakeBackend& backend)
                    [this](const RecordedRequest&) { return FakeBackend::jsonReply(cardAnswer_); });
 }
 
+QStringList CrmModel::objectContacts(int kind, const QString& id) const
+{
+    QStringList ids = objectContacts_.value(teamKey(kind, id));
+    if (kind != Customers)
+        return ids;
+    for (const Contact& c : contacts_)
+        if (c.accountId == id && !ids.contains(c.id))
+            ids.append(c.id);
+    return ids;
+}
+
 CrmModel::Reply CrmModel::contactListReply(const RecordedRequest& request, const QString& phone) const
 {
     const QJsonObject param = paramOf(request);

@@ -37,14 +37,19 @@ CrmModel::Reply CrmModel::customerSaveReply(const RecordedRequest& request)
     if (created)
         data.insert(QStringLiteral("ID"), QStringLiteral("new%1").arg(++savedCustomers_));
     // The stored record reads back like one the server made: the owner and
-    // the participants as people.
-    QJsonObject stored = data;
+    // the participants as people. A save changes the fields the form sent;
+    // those it does not send stay as they were.
+    QJsonObject stored = customerRecords_.value(data.value(QStringLiteral("ID")).toString());
+    for (auto field = data.begin(); field != data.end(); ++field)
+        stored.insert(field.key(), field.value());
     const QString ownerId = data.value(QStringLiteral("OwnerID")).toString();
     QStringList participants;
     for (const QJsonValue& id : data.value(QStringLiteral("RelUsers")).toArray())
         participants.append(id.toString());
-    stored.insert(QStringLiteral("OwnerID"), personJson(ownerId));
-    stored.insert(QStringLiteral("RelUsers"), peopleJson(participants));
+    if (data.contains(QStringLiteral("OwnerID")) || !stored.value(QStringLiteral("OwnerID")).isObject())
+        stored.insert(QStringLiteral("OwnerID"), personJson(ownerId));
+    if (data.contains(QStringLiteral("RelUsers")) || !stored.value(QStringLiteral("RelUsers")).isArray())
+        stored.insert(QStringLiteral("RelUsers"), peopleJson(participants));
     customerRecords_.insert(data.value(QStringLiteral("ID")).toString(), stored);
     const auto text = [&data](const char* key) { return data.value(QLatin1String(key)).toVariant().toString(); };
     if (!created) {

@@ -107,7 +107,13 @@ CrmModel::Reply CrmModel::customerListReply(const RecordedRequest& request, cons
             continue;
         if (!matchesConditions(c, conds))
             continue;
-        rows.append(customerJson(c));
+        // The owner column names the owner as the colleague is called now
+        // (after a rename too); an owner the company does not know keeps the name set.
+        Customer shown = c;
+        for (const Colleague& colleague : colleagues_)
+            if (colleague.id == c.ownerId)
+                shown.ownerName = colleague.name;
+        rows.append(customerJson(shown));
     }
     const int page = qMax(1, param.value(QStringLiteral("page")).toString().toInt());
     const bool all = param.value(QStringLiteral("rowsPerPage")).toString() == QLatin1String("-1");

@@ -32,7 +32,7 @@ QString grouped(const QString& amount)
 
 QJsonObject CrmModel::dealRecordJson(const Deal& d) const
 {
-    QJsonObject o = dealJson(d);
+    QJsonObject o = dealRow(d);
     o.insert(QStringLiteral("AmountPlan"), ungrouped(d.amountPlan));
     if (!d.amount.isEmpty())
         o.insert(QStringLiteral("Amount"), ungrouped(d.amount));

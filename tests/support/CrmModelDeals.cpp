@@ -23,12 +23,12 @@ bool dealMatches(const CrmModel::Deal& d, const QJsonArray& conds)
     return true;
 }
 
-QJsonArray dealPageOf(const QList<CrmModel::Deal>& deals, int page)
+QJsonArray dealPageOf(const CrmModel& model, const QList<CrmModel::Deal>& deals, int page)
 {
     QJsonArray out;
     const int size = CrmModel::kDealPage;
     for (qsizetype i = qsizetype(page - 1) * size; i >= 0 && i < deals.size() && i < qsizetype(page) * size; ++i)
-        out.append(CrmModel::dealJson(deals.at(i)));
+        out.append(model.dealRow(deals.at(i)));
     return out;
 }
 
@@ -102,7 +102,7 @@ CrmModel::Reply CrmModel::dealListReply(const RecordedRequest& request, const QS
     ++dealAnswers_;
     const QString stamp = page == 1 ? QStringLiteral("dts%1").arg(dealAnswers_)
                                     : param.value(QStringLiteral("timestamp")).toString();
-    return ok(QJsonObject{{QStringLiteral("list"), dealPageOf(found, page)},
+    return ok(QJsonObject{{QStringLiteral("list"), dealPageOf(*this, found, page)},
                           {QStringLiteral("count"), QString::number(found.size())},
                           {QStringLiteral("timestamp"), stamp}});
 }
@@ -117,7 +117,7 @@ CrmModel::Reply CrmModel::relatedDealsReply(bool ofContact, const RecordedReques
             found.append(d);
     const int page = qMax(1, param.value(QStringLiteral("page")).toString().toInt());
     ++dealAnswers_;
-    QJsonObject data{{QStringLiteral("list"), dealPageOf(found, page)},
+    QJsonObject data{{QStringLiteral("list"), dealPageOf(*this, found, page)},
                      {QStringLiteral("timestamp"), page == 1 ? QStringLiteral("dts%1").arg(dealAnswers_)
                                                              : param.value(QStringLiteral("timestamp")).toString()}};
     const QString pages = QString::number((found.size() + kDealPage - 1) / kDealPage);

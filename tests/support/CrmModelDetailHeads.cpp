@@ -65,7 +65,7 @@ void CrmModel::fillHeadOf(int kind, const QString& id, QJsonObject& data) const
             }
             if (d.stage == QLatin1String("5"))
                 won += amountOf(d.amount);
-            paid += amountOf(d.paymentAmount);
+            paid += paidOn(d);
         }
         if (known || count > 0) {
             data.insert(QStringLiteral("opportunityCount"), QString::number(count));

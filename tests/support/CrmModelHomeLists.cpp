@@ -149,10 +149,16 @@ CrmModel::Reply CrmModel::homeDealListReply(const RecordedRequest& request, cons
     double total = 0;
     for (qsizetype i = 0; i < found.size(); ++i) {
         const Deal& d = found.at(i);
-        total += paidOfPeriod ? paidInPeriod.value(d.id)
-                              : amountOf(kind == QLatin1String("3") && dashboard ? d.paymentAmount : d.amountPlan);
-        if (i >= qsizetype(page - 1) * perPage && i < qsizetype(page) * perPage)
-            list.append(dealJson(d));
+        total += paidOfPeriod                                ? paidInPeriod.value(d.id)
+                 : kind == QLatin1String("3") && dashboard ? paidOn(d)
+                                                             : amountOf(d.amountPlan);
+        if (i >= qsizetype(page - 1) * perPage && i < qsizetype(page) * perPage) {
+            // A row of the paid list shows what was paid on it in the period: the rows add up to the total.
+            QJsonObject row = dealRow(d);
+            if (paidOfPeriod)
+                row.insert(QStringLiteral("PaymentAmountDisplay"), amountDisplay(paidInPeriod.value(d.id)));
+            list.append(row);
+        }
     }
     ++dealAnswers_;
     QJsonObject data{{QStringLiteral("list"), list},

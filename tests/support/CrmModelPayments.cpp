@@ -53,6 +53,27 @@ QList<CrmModel::Payment> CrmModel::numberedPayments(int count, const QString& de
     return payments;
 }
 
+double CrmModel::paidOn(const Deal& deal) const
+{
+    if (!paidFromPayments_) {
+        QString typed = deal.paymentAmount;
+        return typed.remove(QLatin1Char(',')).toDouble();
+    }
+    double paid = 0;
+    for (const Payment& p : payments_)
+        if (p.dealId == deal.id)
+            paid += p.amount.toDouble();
+    return paid;
+}
+
+QJsonObject CrmModel::dealRow(const Deal& deal) const
+{
+    QJsonObject row = dealJson(deal);
+    if (paidFromPayments_)
+        row.insert(QStringLiteral("PaymentAmountDisplay"), amountDisplay(paidOn(deal)));
+    return row;
+}
+
 QJsonObject CrmModel::paymentDealJson(const QString& dealId) const
 {
     QJsonObject deal{{QStringLiteral("ID"), dealId}};

@@ -3,6 +3,7 @@
 #include "AccountPlatformModel.h"
 #include "CrmModel.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -73,7 +74,8 @@ CrmModel::Reply CrmModel::commentReply(const RecordedRequest& request, const QSt
     if (!found)
         return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("记录不存在"));
     QJsonObject comment{{kId, QStringLiteral("cm%1").arg(++savedComments_)},
-                        {QStringLiteral("Time"), QStringLiteral("刚刚")},
+                        // When it was written, as every comment shows its time.
+                        {QStringLiteral("Time"), request.time().toString(QStringLiteral("yyyy-MM-dd HH:mm"))},
                         {QStringLiteral("Content"), param.value(QStringLiteral("content")).toString()},
                         {QStringLiteral("CanDel"), QStringLiteral("1")},
                         {QStringLiteral("OwnerID"), userPerson(phone)}};

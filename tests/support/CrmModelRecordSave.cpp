@@ -45,12 +45,12 @@ CrmModel::Reply CrmModel::recordSaveReply(FakeBackend& backend, const RecordedRe
     const QJsonObject data = param.value(QStringLiteral("data")).toObject();
     const QString objectId = param.value(kSavedRecordId).toString();
     const QString type = savedRecordText(data, "Type");
-    QString objectName;
-    for (const Customer& customer : std::as_const(customers_))
-        if (customer.id == objectId)
-            objectName = customer.name;
-    if (objectName.isEmpty())
-        objectName = customerRecords_.value(objectId).value(QStringLiteral("Name")).toString();
+    // Its origin names the object it was written on, as every record's does.
+    QJsonObject origin = originOf(objectId);
+    if (origin.isEmpty())
+        origin = QJsonObject{{QStringLiteral("Name"), customerRecords_.value(objectId).value(QStringLiteral("Name")).toString()},
+                             {QStringLiteral("ObjID"), objectId},
+                             {QStringLiteral("ObjType"), param.value(QStringLiteral("objType")).toString()}};
     QJsonObject record{
         {kSavedRecordId, QStringLiteral("nr%1").arg(++savedRecords_)},
         {QStringLiteral("Content"), savedRecordText(data, "Content")},
@@ -60,9 +60,7 @@ CrmModel::Reply CrmModel::recordSaveReply(FakeBackend& backend, const RecordedRe
         {QStringLiteral("Time"), recordTime(request.time())},
         // Its writer may delete it.
         {QStringLiteral("CanDel"), QStringLiteral("1")},
-        {QStringLiteral("From"), QJsonObject{{QStringLiteral("Name"), objectName},
-                                             {QStringLiteral("ObjID"), objectId},
-                                             {QStringLiteral("ObjType"), param.value(QStringLiteral("objType")).toString()}}},
+        {QStringLiteral("From"), origin},
         {QStringLiteral("Address"), savedRecordText(data, "Address")},
         {QStringLiteral("AddrName"), savedRecordText(data, "AddrName")},
         {QStringLiteral("Lat"), savedRecordText(data, "Lat")},
@@ -98,6 +96,39 @@ CrmModel::Reply CrmModel::recordSaveReply(FakeBackend& backend, const RecordedRe
     setActivityRecord(record);
     savedRecordOrder_.prepend(record.value(kSavedRecordId).toString());
     return FakeBackend::crmEnvelope(0, QString());
+}
+
+QJsonObject CrmModel::originOf(const QString& objectId) const
+{
+    const auto customerName = [this](const QString& id) {
+        const QString saved = customerRecords_.value(id).value(QStringLiteral("Name")).toString();
+        for (const Customer& customer : customers_)
+            if (customer.id == id)
+                return customer.name;
+        return saved;
+    };
+    const auto origin = [](const char* label, const QString& name, const QString& id, const char* type) {
+        return QJsonObject{{QStringLiteral("Label"), QString::fromUtf8(label)}, {QStringLiteral("Name"), name},
+                           {QStringLiteral("ObjID"), id}, {QStringLiteral("ObjType"), QLatin1String(type)}};
+    };
+    for (const Customer& customer : customers_)
+        if (customer.id == objectId)
+            return origin("客户", customer.name, objectId, "1");
+    if (customerRecords_.contains(objectId))
+        return origin("客户", customerName(objectId), objectId, "1");
+    // A deal's or contact's origin names its customer beside it.
+    const auto withCustomer = [&](QJsonObject from, const QString& accountId, const QString& accountName) {
+        const QString account = customerName(accountId);
+        from.insert(QStringLiteral("Account"), account.isEmpty() ? accountName : account);
+        return from;
+    };
+    for (const Deal& deal : deals_)
+        if (deal.id == objectId)
+            return withCustomer(origin("生意", deal.name, objectId, "4"), deal.accountId, deal.accountName);
+    for (const Contact& contact : contacts_)
+        if (contact.id == objectId)
+            return withCustomer(origin("联系人", contact.name, objectId, "2"), contact.accountId, contact.accountName);
+    return {};
 }
 
 QJsonArray CrmModel::recordsOf(const QString& objectId) const

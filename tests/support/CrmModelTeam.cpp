@@ -152,7 +152,7 @@ CrmModel::Reply CrmModel::summaryReply(int kind, const RecordedRequest& request)
     }
     mergeSummaryFields(kind, id, obj);
     QJsonArray contacts;
-    for (const QString& contactId : objectContacts_.value(teamKey(kind, id)))
+    for (const QString& contactId : objectContacts(kind, id))
         for (const Contact& c : contacts_)
             if (c.id == contactId)
                 contacts.append(contactJson(c));
@@ -295,7 +295,7 @@ void CrmModel::keepTeam(int kind, const QString& id, const std::optional<QString
 
 CrmModel::Reply CrmModel::objectContactsReply(int kind, const RecordedRequest& request) const
 {
-    const QStringList ids = objectContacts_.value(teamKey(kind, paramOf(request).value(QStringLiteral("ID")).toString()));
+    const QStringList ids = objectContacts(kind, paramOf(request).value(QStringLiteral("ID")).toString());
     QJsonArray list;
     for (const QString& id : ids)
         for (const Contact& c : contacts_)
@@ -343,9 +343,10 @@ QJsonObject CrmModel::countedPortrait(const QString& customerId) const
     int wins = 0;
     const Deal* lastWon = nullptr;
     for (const Deal& d : deals_) {
-        if (d.accountId != customerId)
+        // A voided deal is no longer the customer's business: it leaves the portrait.
+        if (d.accountId != customerId || dealStatus(d.id) == QLatin1String("3"))
             continue;
-        deals.append(dealJson(d));
+        deals.append(dealRow(d));
         objects.insert(d.id);
         if (d.stage == QLatin1String("5")) {
             won += amountValue(d.amount);
