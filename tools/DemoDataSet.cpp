@@ -29,6 +29,9 @@ qint64 now()
     return QDateTime::currentSecsSinceEpoch();
 }
 
+// How the messenger service's refusals show: a tip with their description.
+constexpr int kRefusalShownAsTip = 2;
+
 } // namespace
 
 DemoDataSet::DemoDataSet()
@@ -241,27 +244,27 @@ QString DemoDataSet::companyId() const
 
 void DemoDataSet::install(FakeBackend& backend)
 {
-    // One model answers each path: a route given twice while the models are
-    // installed is noted (routesServedTwice()), so a test finds it.
-    // (A model may layer its own routes; two models never share one.)
+    // One handler answers each path: a route given twice while the models
+    // are installed, by two models or by one, is noted (routesServedTwice()),
+    // so a test finds it. The messenger's code steps alone replace the
+    // account platform's routes on purpose: they hand the account's own
+    // requests on to the platform's handlers.
     routesServedTwice_.clear();
     QHash<QString, QString> owners;
     const QMetaObject::Connection watch = QObject::connect(
         &backend, &FakeBackend::routeGiven, &backend, [this, &owners](const QByteArray& method, const QString& path) {
             const QString route = QString::fromLatin1(method) + QLatin1Char(' ') + path;
             const QString earlier = owners.value(route);
-            if (!earlier.isEmpty() && earlier != routeOwner_ && !routesServedTwice_.contains(route))
+            if (!earlier.isEmpty() && !im_.handsOn(path) && !routesServedTwice_.contains(route))
                 routesServedTwice_.append(QStringLiteral("%1 (%2, %3)").arg(route, earlier, routeOwner_));
             owners.insert(route, routeOwner_);
         });
     // The fixtures' stand-ins and canned answers for paths another model
     // serves are left out: the analyses' department picker (the company's
     // departments and colleagues answer it), the CRM model's stand-ins for
-    // the profile and notice models, the discussions' member tiles (every
-    // person's picture is served below).
+    // the profile and notice models.
     analyses_.setServesDepartments(false);
     crm_.setStandIns(false);
-    discussions_.setServesTiles(false);
     routeOwner_ = QStringLiteral("demo");
     fillAccounts(backend);
     fillSettings(backend);
@@ -301,9 +304,6 @@ void DemoDataSet::install(FakeBackend& backend)
     fillCalls(backend);
     fillColleagues(backend);
     fillGroups();
-    routeOwner_ = QStringLiteral("discussions");
-    discussions_.install(backend);
-    routeOwner_ = QStringLiteral("demo");
     // Every avatar of the data set is a tile drawn here, in its own colour:
     // the colleagues' and the contacts' (a contact's tile is named by its id).
     QStringList tiles;
@@ -667,12 +667,22 @@ void DemoDataSet::fillMessenger(FakeBackend& backend)
 {
     const QJsonObject account = company_.value(QStringLiteral("account")).toObject();
     const QString qzId = companyId();
-    im_.setDefaultMember(text(account, "muid"));
-    // A message is sent as the user whose token sends it, not as the demo account.
+    // Who asks decides what is answered: every messenger request names its
+    // account by a session the platform handed out and has not ended (any
+    // other is refused as an ended session), and acts as that account.
+    im_.setTokenRequired(true);
     im_.memberOfToken = [this](const QString& token) {
         const QString phone = platform_.phoneOfToken(token);
-        return phone.isEmpty() ? QString() : platform_.user(phone).muid;
+        return phone.isEmpty() || !platform_.isTokenActive(token) || !platform_.hasUser(phone)
+                   ? QString()
+                   : platform_.user(phone).muid;
     };
+    // A discussion is its members' alone; refusals say how the client shows them.
+    im_.setMembersOnly(true);
+    im_.setRefusalTipLevel(kRefusalShownAsTip);
+    // The recent conversations are derived from the messages and
+    // discussions when they are asked for.
+    im_.setConversationsDerived(true);
     im_.setPushSends(true);
     // A sent message reaches the people of its chat only: the sender and
     // the peer, or a discussion's members; a group the demo has no members
@@ -685,7 +695,8 @@ void DemoDataSet::fillMessenger(FakeBackend& backend)
             members.append(d->members);
         return members;
     };
-    QList<QJsonObject> stored;
+    // Each message with the members who have not read it ("unreadBy").
+    QList<QPair<qint64, QJsonArray>> unread;
     for (const QJsonValue& value : list(messages_, "messages")) {
         QJsonObject message = value.toObject();
         if (message.contains(QStringLiteral("picture"))) {
@@ -695,28 +706,28 @@ void DemoDataSet::fillMessenger(FakeBackend& backend)
             message.insert(QStringLiteral("msg"), im_.addClip(backend));
         }
         message.insert(QStringLiteral("sendtime"), QString::number(laidDownAt_ - message.value(QStringLiteral("ago")).toInteger()));
-        stored.append(message);
+        message.insert(QStringLiteral("qz_id"), qzId);
+        const QJsonArray unreadBy = list(message, "unreadBy");
         for (const char* key : {"picture", "clip", "ago", "unreadBy"})
             message.remove(QLatin1String(key));
-        im_.addMessage(message);
+        unread.append({im_.addMessage(message), unreadBy});
     }
-    QHash<QString, QJsonObject> people;
-    for (const QJsonValue& value : list(company_, "colleagues"))
-        people.insert(text(value.toObject(), "id"), value.toObject());
+    // The discussions are one store: the chats, their settings, the
+    // contacts' discussion lists and the conversation rows all read it.
     for (const QJsonValue& value : list(messages_, "discussions")) {
         const QJsonObject d = value.toObject();
         QStringList memberIds;
-        QList<DiscussionModel::Member> members;
-        for (const QJsonValue& id : list(d, "members")) {
+        for (const QJsonValue& id : list(d, "members"))
             memberIds.append(id.toString());
-            const QJsonObject person = people.value(id.toString());
-            members.append({.id = id.toString(), .name = colleagueName(id.toString()), .mobile = text(person, "mobile"),
-                            .dept = text(person, "dept"), .tile = text(person, "tile")});
-        }
         im_.addDiscussion({.id = text(d, "id"), .name = text(d, "name"), .creator = text(d, "creator"), .members = memberIds});
-        discussions_.addGroup({.id = text(d, "id"), .name = text(d, "name"), .members = members});
     }
-    addConversations(stored);
+    im_.installDiscussionLists(backend);
+    for (const auto& [id, members] : std::as_const(unread)) {
+        QStringList ids;
+        for (const QJsonValue& member : members)
+            ids.append(member.toString());
+        im_.markUnread(id, ids);
+    }
     // The call records are the demo account's and name their people by
     // member id (or, for a number outside the company, by name and number);
     // a colleague in a call sees it from their side.
@@ -725,67 +736,20 @@ void DemoDataSet::fillMessenger(FakeBackend& backend)
         im_.addTalkRecord(value.toObject());
     // Every person the messenger's replies name (a message's sender, a
     // conversation's person, a call's people) is the colleague as now.
+    // A colleague dialled by number (企业通讯录 dials numbers) is that colleague.
+    im_.memberOfNumber = [this](const QString& mobile) {
+        for (const QJsonValue& value : list(company_, "colleagues"))
+            if (text(value.toObject(), "mobile") == mobile)
+                return text(value.toObject(), "id");
+        return platform_.hasUser(mobile) ? platform_.user(mobile).muid : QString();
+    };
     im_.personOf = [this, &backend](const QString& memberId) {
         const QString name = colleagueName(memberId);
         if (name.isEmpty())
             return QJsonObject();
-        return QJsonObject{{"name", name}, {"avatar", colleaguePicture(backend, memberId)}};
+        return QJsonObject{{"name", name}, {"avatar", colleaguePicture(backend, memberId)},
+                           {"dept", text(colleague(memberId), "dept")}};
     };
-}
-
-void DemoDataSet::addConversations(const QList<QJsonObject>& messages)
-{
-    // Each member's recent conversations are those of the messages they sent
-    // or received and of the groups they are in: a chat between A and B is
-    // B's row to A and A's to B, with its last message and what each has not
-    // read ("unreadBy" names them), newest first.
-    struct Row {
-        QJsonObject last;
-        int unread = 0;
-    };
-    QMap<QString, QMap<QString, Row>> rows; // member -> "type/id" -> row
-    for (const QJsonObject& message : messages) {
-        const QString from = text(message, "uid");
-        const QString to = text(message, "fid");
-        const bool group = text(message, "ftype") == QLatin1String("2");
-        QStringList members{from, to};
-        if (group) {
-            const std::optional<ImModel::Discussion> d = im_.discussion(to);
-            members = d ? d->members : QStringList{from};
-        }
-        const QJsonArray unreadBy = list(message, "unreadBy");
-        for (const QString& member : std::as_const(members)) {
-            const QString other = group ? to : (member == from ? to : from);
-            Row& row = rows[member][(group ? QStringLiteral("2/") : QStringLiteral("0/")) + other];
-            if (row.last.isEmpty() || text(message, "sendtime").toLongLong() >= text(row.last, "sendtime").toLongLong())
-                row.last = message;
-            if (unreadBy.contains(QJsonValue(member)))
-                ++row.unread;
-        }
-    }
-    static const QHash<QString, QString> kShown{{"1", "[图片]"}, {"2", "[语音]"}, {"5", "[位置]"}};
-    for (auto member = rows.cbegin(); member != rows.cend(); ++member) {
-        QList<QJsonObject> list;
-        for (auto it = member->cbegin(); it != member->cend(); ++it) {
-            const QString id = it.key().section(u'/', 1);
-            const bool group = it.key().startsWith(u'2');
-            const QString mtype = text(it->last, "mtype");
-            const std::optional<ImModel::Discussion> d = im_.discussion(id);
-            list.append({{"id", id.toLongLong()},
-                         {"obj_type", group ? 2 : 0},
-                         {"name", group && d ? d->name : colleagueName(id)},
-                         {"msg", kShown.value(mtype, text(it->last, "msg"))},
-                         {"sendtime", text(it->last, "sendtime")},
-                         {"newMsgCount", it->unread},
-                         {"isNoRemindWin", "0"},
-                         {"mid", id.toLongLong()}});
-        }
-        std::stable_sort(list.begin(), list.end(), [](const QJsonObject& a, const QJsonObject& b) {
-            return text(a, "sendtime").toLongLong() > text(b, "sendtime").toLongLong();
-        });
-        for (const QJsonObject& row : std::as_const(list))
-            im_.addMemberConversation(member.key(), companyId(), row);
-    }
 }
 
 void DemoDataSet::socketFrame(FakeBackend& backend, const QString& message)
@@ -821,7 +785,7 @@ void DemoDataSet::welcome(FakeBackend& backend, qint64 time, bool push)
     const QString message = text(welcome, "text");
     const QString self = text(company_.value(QStringLiteral("account")).toObject(), "muid");
     im_.receiveMessage({{"uid", from}, {"fid", self}, {"ftype", "0"}, {"mtype", "0"}, {"msg", message},
-                        {"sendtime", QString::number(time)}});
+                        {"sendtime", QString::number(time)}, {"qz_id", companyId()}});
     if (!push)
         return;
     journal({{"kind", "welcome"}, {"time", time}});

@@ -79,7 +79,6 @@ private:
     // The deal form's fields of the deals (deals.json, by deal id).
     void fillDealDetails(QList<CrmModel::Deal>& deals) const;
     void fillMessenger(FakeBackend& backend);
-    void addConversations(const QList<QJsonObject>& messages);
     // The briefings of briefings.json, their periods counted back from today.
     void fillBriefings(const FakeBackend& backend);
     void fillBriefingSums(); // briefingSums.json (DemoDataSetBriefing.cpp)
@@ -191,7 +190,6 @@ private:
     CrmAnalysesModel analyses_;
     VersionServiceModel versions_;
     ImModel im_;
-    DiscussionModel discussions_;
     QJsonObject company_;
     QJsonObject customers_;
     QJsonObject records_;

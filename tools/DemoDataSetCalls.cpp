@@ -170,9 +170,12 @@ QList<QJsonObject> DemoDataSet::requestedPeople(const RecordedRequest& request) 
     for (const MultipartPart& part : request.multipartParts()) {
         QString kind;
         QString key;
-        if (splitPart(part.name, &kind, &key))
-            people.append(kind == QLatin1String("members") ? callParticipant(key, QString(), part.text())
-                                                           : callPerson(QString(), key, part.text(), false));
+        if (!splitPart(part.name, &kind, &key))
+            continue;
+        // A number dialled is its colleague's, when it is one.
+        const QString member = kind == QLatin1String("members") ? key : im_.memberOfNumber(part.text());
+        people.append(member.isEmpty() ? callPerson(QString(), key, part.text(), false)
+                                       : callParticipant(member, QString(), part.text()));
     }
     return people;
 }

@@ -6,7 +6,9 @@
 #include "DriveRunner.h"
 #include "FakeBackend.h"
 
+#include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QWebSocket>
 #include <gtest/gtest.h>
@@ -324,6 +326,46 @@ TEST_F(DemoOwnCalls, ChatsAndCallsReachTheirPeopleOnly)
         << qPrintable(first->frames.join(u'|'));
     flush(*second, secondToken);
     EXPECT_TRUE(second->frames.filter(QStringLiteral("talk_state")).isEmpty()) << qPrintable(second->frames.join(u'|'));
+}
+
+// A colleague dialled by number (as 企业通讯录 dials) is that colleague in the
+// running call's log and in the call records of both sides, with a name and
+// a picture; so is one a record kept earlier names by number alone.
+TEST_F(DemoOwnCalls, AColleagueDialledByNumberIsThatColleague)
+{
+    // A record of an earlier start, which named the person it called by number.
+    QFile state(data.filePath(QStringLiteral("state.jsonl")));
+    ASSERT_TRUE(state.open(QIODevice::WriteOnly));
+    const QJsonObject kept{{"id", 9}, {"talk_id", 309}, {"created", 1797250000}, {"is_caller", 1}, {"owner", "501"},
+                           {"linker", QJsonArray{QJsonObject{{"name", "13900000506"}, {"mobile", "13900000506"}}}},
+                           {"history", QJsonArray{QJsonObject{{"created", 1797250000}, {"is_caller", 1}, {"total_time", 60}}}}};
+    state.write(QJsonDocument(QJsonObject{{"kind", "call"}, {"record", kept}}).toJson(QJsonDocument::Compact) + '\n');
+    state.close();
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    const QString first = signIn();
+    const RawAnswer started = talk("talk", first, {{"phones[王芳]", "13900000503"}});
+    const QString session = started.json().value(QStringLiteral("data")).toObject().value(QStringLiteral("session_id")).toString();
+    ASSERT_FALSE(session.isEmpty()) << started.body.constData();
+    const QJsonArray live = im("talk/getTalkLog", first, {{"session_id", session}}).toObject().value(QStringLiteral("linker")).toArray();
+    ASSERT_EQ(live.size(), 2);
+    EXPECT_EQ(live.at(1).toObject().value(QStringLiteral("member_id")).toVariant().toString(), QStringLiteral("503"));
+    EXPECT_FALSE(live.at(1).toObject().value(QStringLiteral("avatar")).toString().isEmpty());
+    ASSERT_EQ(talk("closeTalk", first, {{"session_id", session}}).code(), 0);
+
+    const QJsonArray records = im("talk/getRecentTalkRecord", first, {{"max_id", "999999"}}).toArray();
+    ASSERT_GE(records.size(), 2);
+    for (const QJsonValue& record : records) {
+        for (const QJsonValue& value : record.toObject().value(QStringLiteral("linker")).toArray()) {
+            const QJsonObject person = value.toObject();
+            SCOPED_TRACE(QJsonDocument(person).toJson(QJsonDocument::Compact).toStdString());
+            EXPECT_NE(person.value(QStringLiteral("member_id")).toVariant().toString(), QString());
+            EXPECT_FALSE(person.value(QStringLiteral("avatar")).toString().isEmpty());
+        }
+    }
+    EXPECT_EQ(calls(first).mid(0, 2), (QStringList{QStringLiteral("310: 王芳 (1)"), QStringLiteral("309: 郑红 (1)")}));
+    EXPECT_EQ(detailPeople(first, recordId(first, 309)), QStringLiteral("郑红"));
+    // The colleague called has it from her side.
+    EXPECT_EQ(calls(signIn(kSecondPhone)).first(), QStringLiteral("310: 林晓 (0)"));
 }
 
 // The whole client: the second account's call records after her own call

@@ -805,8 +805,8 @@ TEST_F(DemoService, ServesFollowGroupsWithMembers)
     EXPECT_EQ(groups(), (QStringList{"重点同事 2", "项目伙伴 2"}));
 }
 
-// A team's members for the mention list, one of them nameless as the
-// service sends a member whose account is gone; the call records.
+// A team's members for the mention list, each a colleague with a name; the
+// call records.
 TEST_F(DemoService, ServesTeamMembersAndCallRecords)
 {
     ASSERT_TRUE(start()) << qPrintable(service.errors());
@@ -817,8 +817,8 @@ TEST_F(DemoService, ServesTeamMembersAndCallRecords)
     QStringList names;
     for (const QJsonValue& member : members)
         names.append(member.toObject().value("name").toString());
-    EXPECT_EQ(names.size(), 5) << answer.body.constData();
-    EXPECT_EQ(names.count(QString()), 1) << answer.body.constData();
+    EXPECT_EQ(names.size(), 4) << answer.body.constData();
+    EXPECT_EQ(names.count(QString()), 0) << answer.body.constData();
     EXPECT_TRUE(names.contains(QStringLiteral("周一鸣"))) << answer.body.constData();
     const RawAnswer talks = service.send("POST", "/rest/talk/getRecentTalkRecord",
                                          form({{"access_token", token}, {"max_id", "999999"}}));

@@ -202,7 +202,9 @@ CrmProfileModel::Reply CrmProfileModel::avatarReply(FakeBackend& backend, const 
         files.first().bytes.isEmpty())
         return FakeBackend::imReply(1, QStringLiteral("头像格式不对"));
     const QString path = QStringLiteral("/avatars/%1-%2.jpg").arg(muidOf(phone)).arg(++uploads_);
-    backend.on("GET", path, FakeBackend::textReply(files.first().bytes, "image/jpeg"));
+    // At every size the client asks a picture for (a chat's sender, a member's tile).
+    for (const char* size : {"", ".thumb.jpg", ".middle.jpg", ".big.jpg"})
+        backend.on("GET", path + QLatin1String(size), FakeBackend::textReply(files.first().bytes, "image/jpeg"));
     const QString address = backend.httpRoot() + path;
     setUser(QJsonObject{{QStringLiteral("ID"), muidOf(phone)}, {QStringLiteral("Avatar"), address}});
     return FakeBackend::imReply(0, QStringLiteral("修改头像成功"), QJsonObject{{QStringLiteral("avatar"), address}});

@@ -4,6 +4,7 @@
 #include "FakeHold.h"
 #include "RecordedRequest.h"
 
+#include <QJsonDocument>
 #include <QUrl>
 
 namespace {
@@ -69,23 +70,49 @@ FakeHold* ImModel::holdReplies(FakeBackend& backend) const
     return backend.hold(QString(), [this](const RecordedRequest& request) { return serves(request.path); });
 }
 
+void ImModel::serve(FakeBackend& backend, const char* command, std::function<FakeReply(const RecordedRequest&)> answer,
+                    bool anyToken)
+{
+    backend.onPost(path(command), [this, anyToken, answer = std::move(answer)](const RecordedRequest& request) {
+        if (tokenRequired_ && !anyToken && requester(request).isEmpty())
+            return FakeBackend::imReply(kSessionEndedCode, QStringLiteral("登录已失效")).withDelay(delayMs_);
+        return asService(answer(request)).withDelay(delayMs_);
+    });
+}
+
+FakeReply ImModel::asService(FakeReply reply) const
+{
+    if (refusalTipLevel_ == 0)
+        return reply;
+    QJsonObject body = QJsonDocument::fromJson(reply.body).object();
+    const QJsonValue code = body.value(QStringLiteral("error_code"));
+    const qint64 number = integer(code);
+    if (code.isUndefined() || number == 0 || number == kSessionEndedCode || body.contains(QStringLiteral("tip_level")))
+        return reply;
+    body.insert(QStringLiteral("tip_level"), refusalTipLevel_);
+    return reply.withBody(FakeBackend::compactJson(body));
+}
+
 void ImModel::install(FakeBackend& backend)
 {
     for (const auto& [name, value] : backend.settingsPointingAtSelf())
         if (name == QLatin1String("CRM_ROOT_IM"))
             root_ = QUrl(value).path();
-    for (const char* command : {"im/im_init", "im/delRecently", "im/setDiscussionGroup", "talk/getRecentTalkRecord",
-                                "talk/deleteTalkRecord", "talk/closeTalk"}) {
+    for (const char* command : {"im/im_init", "im/delRecently", "talk/getRecentTalkRecord", "talk/deleteTalkRecord",
+                                "talk/closeTalk"}) {
         const QString name = QString::fromLatin1(command);
-        backend.onPost(path(command),
-                       [this, name](const RecordedRequest& request) { return reply(name, request).withDelay(delayMs_); });
+        serve(backend, command, [this, name](const RecordedRequest& request) { return reply(name, request); });
     }
     // A signed-in client asks for its own profile; without the account
     // platform (installWith) nobody is known, so the answer carries no
-    // profile fields and the client's own member id stays unknown.
-    backend.onPost(path("user/getUserInfoInQZ"), [this](const RecordedRequest&) {
-        return FakeBackend::imReply(0, QString()).withDelay(delayMs_);
-    });
+    // profile fields and the client's own member id stays unknown. The
+    // profile answer checks the token itself.
+    serve(
+        backend, "user/getUserInfoInQZ",
+        [this](const RecordedRequest& request) {
+            return platform_ ? profileReply(*platform_, request) : FakeBackend::imReply(0, QString());
+        },
+        true);
     // A conversation opened anywhere in the client asks for its window and history.
     installChat(backend);
     installChoosers(backend);
@@ -95,26 +122,43 @@ void ImModel::install(FakeBackend& backend)
 void ImModel::installWith(AccountPlatformModel& platform, FakeBackend& backend)
 {
     platform.install(backend);
+    platform_ = &platform;
     install(backend);
-    backend.onPost(path("user/getUserInfoInQZ"), [this, &platform](const RecordedRequest& request) {
-        return profileReply(platform, request).withDelay(delayMs_);
-    });
+}
+
+bool ImModel::handsOn(const QString& requestPath) const
+{
+    return platform_ && platform_->handlerOf(requestPath) && requestPath.startsWith(root_)
+           && kSharedCodeSteps.contains(requestPath.mid(root_.size()));
+}
+
+void ImModel::installCodeSteps(FakeBackend& backend)
+{
     // The account platform's number binding shares these paths with the
     // messenger's: its requests carry "fromType", the messenger's do not.
-    // The messenger's code step asks and checks on the account's "RQUser" paths too.
-    for (const char* command : {"user/requestVerifyCode", "user/verifyCode", "RQUser/requestVerifyCode",
-                                "RQUser/verifyCode"}) {
-        const FakeBackend::Handler account = platform.handlerOf(path(command));
-        if (!account)
+    // The messenger's code step asks and checks on the account's "RQUser"
+    // paths too. The platform checks the token of each itself (a
+    // registration's code step has none).
+    for (const QString& name : kSharedCodeSteps) {
+        const QByteArray commandName = name.toLatin1();
+        const char* command = commandName.constData();
+        const FakeBackend::Handler account = platform_ ? platform_->handlerOf(path(command)) : FakeBackend::Handler();
+        if (!account) {
+            if (name.startsWith(QLatin1String("user/")))
+                serve(backend, command, [this, name](const RecordedRequest& request) { return callReply(name, request); });
             continue;
-        const QString name = QString::fromLatin1(command);
-        backend.onPost(path(command), [this, name, account](const RecordedRequest& request) {
-            if (request.field(QStringLiteral("fromType")))
-                return account(request);
-            if (bindsThroughPlatform_ && name.startsWith(QLatin1String("user/")) && field(request, "type") == QLatin1String("2"))
-                return account(asAccountRequest(request));
-            return callReply(name, request).withDelay(delayMs_);
-        });
+        }
+        serve(
+            backend, command,
+            [this, name, account](const RecordedRequest& request) {
+                if (request.field(QStringLiteral("fromType")))
+                    return account(request);
+                if (bindsThroughPlatform_ && name.startsWith(QLatin1String("user/"))
+                    && field(request, "type") == QLatin1String("2"))
+                    return account(asAccountRequest(request));
+                return callReply(name, request);
+            },
+            true);
     }
 }
 
@@ -126,7 +170,7 @@ FakeReply ImModel::profileReply(AccountPlatformModel& platform, const RecordedRe
     const AccountPlatformModel::User& user = platform.user(phone);
     const QString asked = field(request, "id");
     if (asked.toLongLong() != 0 && asked != user.muid)
-        return FakeBackend::imReply(1, QStringLiteral("成员不存在"));
+        return colleagueProfileReply(asked, field(request, "qz_id"));
     // The profile's fields sit at the reply's top level.
     QJsonObject profile{{QStringLiteral("muid"), user.muid},
                         {QStringLiteral("uid"), user.userId},
@@ -146,6 +190,28 @@ FakeReply ImModel::profileReply(AccountPlatformModel& platform, const RecordedRe
     return FakeBackend::imReply(0, QString(), QJsonValue::Undefined, profile);
 }
 
+FakeReply ImModel::colleagueProfileReply(const QString& memberId, const QString& qzId) const
+{
+    // A colleague of the space, as the service keeps its people: a chat's
+    // settings show the person it is with.
+    for (const QJsonValue& value : colleagues_.value(qzId)) {
+        const QJsonObject colleague = value.toObject();
+        if (idText(colleague.value(QStringLiteral("member_id"))) != memberId)
+            continue;
+        QJsonObject profile{{QStringLiteral("muid"), memberId},
+                            {QStringLiteral("uid"), memberId},
+                            {QStringLiteral("uname"), colleague.value(QStringLiteral("name"))},
+                            {QStringLiteral("avatar"), colleague.value(QStringLiteral("avatar"))},
+                            {QStringLiteral("mobile"), colleague.value(QStringLiteral("mobile"))},
+                            {QStringLiteral("email"), colleague.value(QStringLiteral("email"))},
+                            {QStringLiteral("qz_id"), qzId}};
+        if (const QString dept = idText(colleague.value(QStringLiteral("dept_id"))); !dept.isEmpty())
+            profile.insert(QStringLiteral("dept_id"), dept);
+        return FakeBackend::imReply(0, QString(), QJsonValue::Undefined, withPerson(profile, "muid", "uname"));
+    }
+    return FakeBackend::imReply(1, QStringLiteral("成员不存在"));
+}
+
 FakeReply ImModel::reply(const QString& command, const RecordedRequest& request)
 {
     if (failing_.value(command))
@@ -153,8 +219,12 @@ FakeReply ImModel::reply(const QString& command, const RecordedRequest& request)
     if (command == QLatin1String("im/im_init")) {
         QJsonArray list;
         const QString owner = chatOwner(request);
-        for (const QJsonValue& row : conversations_.value(key(request)))
-            list.append(withRowPeople(withNewestMessage(row.toObject(), owner)));
+        if (derivedRows_) {
+            list = derivedRows(requester(request), field(request, "qz_id"));
+        } else {
+            for (const QJsonValue& row : conversations_.value(key(request)))
+                list.append(withRowPeople(withNewestMessage(row.toObject(), owner)));
+        }
         qint64 unread = 0;
         for (const QJsonValue& row : list)
             if (integer(row.toObject().value(QStringLiteral("isNoRemindWin"))) == 0)
@@ -173,20 +243,16 @@ FakeReply ImModel::reply(const QString& command, const RecordedRequest& request)
         QJsonArray& list = conversations_[key(request)];
         const qint64 id = field(request, "recentObjId").toLongLong();
         const qint64 type = field(request, "objType").toLongLong();
+        // A derived row stays away until its conversation's next message.
+        if (derivedRows_)
+            deletedRows_.insert(requester(request) + u'|' + QString::number(type) + u'/' + QString::number(id),
+                                nextMessageId_ - 1);
         for (qsizetype i = list.size() - 1; i >= 0; --i) {
             const QJsonObject row = list.at(i).toObject();
             if (integer(row.value(QStringLiteral("id"))) == id && integer(row.value(QStringLiteral("obj_type"))) == type)
                 list.removeAt(i);
         }
         return FakeBackend::imReply(0, QString());
-    }
-    if (command == QLatin1String("im/setDiscussionGroup")) {
-        const QString id = QString::number(nextGroupId_++);
-        QString name = field(request, "groupName");
-        if (name.isEmpty())
-            name = QStringLiteral("讨论组") + id;
-        return FakeBackend::imReply(0, QString(),
-                                    QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("name"), name}});
     }
     if (command == QLatin1String("talk/getRecentTalkRecord")) {
         const qint64 maxId = field(request, "max_id").toLongLong();
@@ -230,9 +296,35 @@ QJsonObject ImModel::withPerson(QJsonObject object, const char* idKey, const cha
 
 QJsonObject ImModel::withCallPeople(QJsonObject talk) const
 {
-    QJsonArray people = talk.value(QStringLiteral("linker")).toArray();
+    QJsonArray people = withNumbersResolved(talk).value(QStringLiteral("linker")).toArray();
     for (qsizetype i = 0; i < people.size(); ++i)
         people.replace(i, withPerson(people.at(i).toObject(), "member_id", "name"));
+    talk.insert(QStringLiteral("linker"), people);
+    return talk;
+}
+
+QJsonObject ImModel::withNumberResolved(QJsonObject person) const
+{
+    const QString memberId = idText(person.value(QStringLiteral("member_id")));
+    const QString mobile = idText(person.value(QStringLiteral("mobile")));
+    if (!memberOfNumber || (!memberId.isEmpty() && memberId != QLatin1String("0")) || mobile.isEmpty())
+        return person;
+    const QString colleague = memberOfNumber(mobile);
+    if (colleague.isEmpty())
+        return person;
+    person.insert(QStringLiteral("member_id"), colleague);
+    if (person.contains(QStringLiteral("linker_type")))
+        person.insert(QStringLiteral("linker_type"), QStringLiteral("member"));
+    return person;
+}
+
+QJsonObject ImModel::withNumbersResolved(QJsonObject talk) const
+{
+    if (!memberOfNumber)
+        return talk;
+    QJsonArray people = talk.value(QStringLiteral("linker")).toArray();
+    for (qsizetype i = 0; i < people.size(); ++i)
+        people.replace(i, withNumberResolved(people.at(i).toObject()));
     talk.insert(QStringLiteral("linker"), people);
     return talk;
 }
@@ -274,7 +366,8 @@ QJsonArray ImModel::talksOf(const RecordedRequest& request) const
 
 QJsonObject ImModel::talkSeenBy(const QJsonObject& stored, const QString& member) const
 {
-    QJsonObject record = stored;
+    // A colleague dialled by number took part in the call as themself.
+    QJsonObject record = withNumbersResolved(stored);
     const QJsonValue named = record.take(QStringLiteral("owner"));
     const QString owner = named.isUndefined() ? talkOwner_ : idText(named);
     if (owner.isEmpty() || member == owner)

@@ -81,6 +81,38 @@ public:
     // Sessions still running; closing another answers 27012.
     void addRunningSession(const QString& sessionId) { sessions_.append(sessionId); }
 
+    // --- The strict service the demo runs (each off by default: the tests'
+    // fake answers every request as they script it).
+    // On, a request names its account by a token the model knows (setMember,
+    // memberOfToken) or is refused as the service refuses a session that has
+    // ended (kSessionEndedCode, which makes the client sign in again); no
+    // request acts as the default member.
+    static constexpr int kSessionEndedCode = 10001;
+    void setTokenRequired(bool on) { tokenRequired_ = on; }
+    // On, a discussion is read, renamed, joined, left and written to by its
+    // members only: a request of anyone else is refused.
+    void setMembersOnly(bool on) { membersOnly_ = on; }
+    // Every refusal of a messenger command that carries no "tip_level" is
+    // given this one (0: each as it is), as the service's refusals all say
+    // how the client shows them; the session's end keeps none.
+    void setRefusalTipLevel(int level) { refusalTipLevel_ = level; }
+    // On, "im/im_init" derives each member's recent conversations when it is
+    // asked, from the messages stored and the discussions as they are now:
+    // a row per one-to-one chat the member sent or received a message in and
+    // per discussion of theirs with a message, its name the person's or the
+    // discussion's current one, its last message, time and the messages the
+    // member has not read (markUnread, a received or sent message's
+    // addressees, until "im/upnoreadmsg"); pin and mute are the member's. A
+    // row deleted ("im/delRecently") comes back with the conversation's next
+    // message. Rows added with addConversation are not listed then.
+    void setConversationsDerived(bool on)
+    {
+        derivedRows_ = on;
+        perMember_ = perMember_ || on;
+    }
+    // Counts the stored message `id` unread by `members` (derived conversations).
+    void markUnread(qint64 id, const QStringList& members);
+
     // Each command fails (error_code 1, "失败") while set.
     void setFailing(const QString& command, bool failing) { failing_[command] = failing; }
     // Each reply comes this much later (0: at once).
@@ -109,6 +141,10 @@ public:
     // number it binds is the account's, as the account side's binding is.
     // Off (the default), they answer through the talk switches.
     void setBindsThroughPlatform(bool on) { bindsThroughPlatform_ = on; }
+    // Whether the route of `requestPath` replaces the account platform's
+    // (installWith) and hands the account's own requests on to it: the code
+    // steps both bindings share.
+    bool handsOn(const QString& requestPath) const;
 
     // --- Chat (ImModelChat.cpp): "im/initwin" (its "im_vc" is "vc-" + the
     // dialog id), "im/upnoreadmsg" and "im/getChatMsg" (the page of `num`
@@ -200,6 +236,14 @@ public:
     // The message stored under `id` ({} when none).
     QJsonObject message(qint64 id) const;
     void installSend(FakeBackend& backend);
+    // The discussion lists of the messenger's contacts, from the discussions
+    // as they are now (not installed by install(): DiscussionModel answers
+    // them for the tests): "im/getDiscussionGroupList" the requester's
+    // discussions ({"id", "name", "avatar": the members' pictures}),
+    // "im/getDiscussionGroupMember" a discussion's members by "groupId"
+    // ({"member_id", "mobile", "name", "avatar", "Dept"}, as personOf and
+    // the space's colleagues give them).
+    void installDiscussionLists(FakeBackend& backend);
 
     // --- Colleagues (ImModelChoosers.cpp), installed by install():
     // "user/allUserList" lists the colleagues of the request's "qz_id" (IM
@@ -222,7 +266,8 @@ public:
     // colleagues ("user/userListInQZ" by "deptid", "page", "count" and
     // "keywords" in the name or pinyin), a team's ("user/userBaseInfoListInGroup"
     // by "gid"; a member id the space has no colleague for comes back
-    // nameless) and a follow group's ("user/userFollowGroupMembers" by
+    // nameless; "user/getUserBaseInfoListInGroup" by "gid" answers its
+    // known members as a bare list) and a follow group's ("user/userFollowGroupMembers" by
     // "followid"), as the colleagues of the request's space with "mid" beside
     // "member_id". Each refuses while setFailing (or setRefusal) names it.
     // Follow groups also: "user/getUserFollowGroupMembers" by "followid" (a
@@ -277,6 +322,11 @@ public:
     // running call's log and of the call records ("name", "avatar") carry
     // them. Unset, what is stored is served as it is.
     std::function<QJsonObject(const QString& memberId)> personOf;
+    // The colleague a telephone number is ("" for none): a call's person
+    // dialled by number is answered as that colleague (member id, name and
+    // picture), in a running call's log and in the call records. Unset,
+    // numbers stay numbers.
+    std::function<QString(const QString& mobile)> memberOfNumber;
     // `object` with the name (under `nameKey`) and picture of the member it
     // names under `idKey`, as personOf says; as it is for nobody known.
     QJsonObject withPerson(QJsonObject object, const char* idKey, const char* nameKey) const;
@@ -285,6 +335,34 @@ public:
 
 private:
     FakeReply reply(const QString& command, const RecordedRequest& request);
+    // Routes `command` to `answer`, with the strict service's token check
+    // (unless `anyToken`: commands that check their own, or need none) and
+    // refusal shape, and the reply delay.
+    void serve(FakeBackend& backend, const char* command, std::function<FakeReply(const RecordedRequest&)> answer,
+               bool anyToken = false);
+    FakeReply asService(FakeReply reply) const;
+    static inline const QStringList kSharedCodeSteps{QStringLiteral("user/requestVerifyCode"), QStringLiteral("user/verifyCode"),
+                                                    QStringLiteral("RQUser/requestVerifyCode"), QStringLiteral("RQUser/verifyCode")};
+    // The number binding's code steps: the account platform's when installed with it.
+    void installCodeSteps(FakeBackend& backend);
+    AccountPlatformModel* platform_ = nullptr;
+    bool tokenRequired_ = false;
+    bool membersOnly_ = false;
+    int refusalTipLevel_ = 0;
+    // Whether `member` may read and write the conversation of kind `ftype`
+    // ("0", "1", "2") and id `fid` (setMembersOnly: a discussion's members).
+    bool mayUse(qint64 ftype, const QString& fid, const QString& member) const;
+    FakeReply notMember() const;
+    // The member's recent conversations of a space, derived (setConversationsDerived).
+    QJsonArray derivedRows(const QString& member, const QString& qzId) const;
+    bool derivedRows_ = false;
+    QMap<qint64, QSet<QString>> unreadBy_;   // message id -> the members who have not read it
+    QMap<QString, qint64> deletedRows_;      // member|type/id -> the newest message id when deleted
+    // The addressees of a stored message: a one-to-one chat's peer, a discussion's members but its sender.
+    QStringList addresseesOfMessage(const QJsonObject& message) const;
+    // `person` of a call with the member id of its number's colleague (memberOfNumber).
+    QJsonObject withNumberResolved(QJsonObject person) const;
+    QJsonObject withNumbersResolved(QJsonObject talk) const;
     QString key(const RecordedRequest& request) const;
     static QString memberKey(const QString& memberId, const QString& qzId) { return u'@' + memberId + u'/' + qzId; }
     // The member whose one-to-one chats a request reads ("" unless per member).
@@ -312,6 +390,7 @@ private:
     // A conversation row with its people's pictures (personOf).
     QJsonObject withRowPeople(QJsonObject row) const;
     FakeReply profileReply(AccountPlatformModel& platform, const RecordedRequest& request) const;
+    FakeReply colleagueProfileReply(const QString& memberId, const QString& qzId) const;
     QJsonArray messages_;
     qint64 nextMessageId_ = 100;
     int nextFile_ = 1;

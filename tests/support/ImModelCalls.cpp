@@ -34,14 +34,12 @@ void ImModel::installCalls(FakeBackend& backend)
     // The binding of the caller's number answers through the same switches
     // (setTalkRefusal, setTalkDropped, setTalkData) as the talk commands.
     for (const char* command : {"talk/talk", "talk/reDial", "talk/getTalkLog", "talk/addTalkUsers",
-                                "talk/deleteTalkUsers", "user/requestVerifyCode", "user/verifyCode",
-                                "user/updateUserEmail", "talk/getTalkRecordInfo", "talk/getAccountInfo",
-                                "user/sendVerifyEmail"}) {
+                                "talk/deleteTalkUsers", "user/updateUserEmail", "talk/getTalkRecordInfo",
+                                "talk/getAccountInfo", "user/sendVerifyEmail"}) {
         const QString name = QString::fromLatin1(command);
-        backend.onPost(path(command), [this, name](const RecordedRequest& request) {
-            return callReply(name, request).withDelay(delayMs_);
-        });
+        serve(backend, command, [this, name](const RecordedRequest& request) { return callReply(name, request); });
     }
+    installCodeSteps(backend);
 }
 
 FakeReply ImModel::callReply(const QString& command, const RecordedRequest& request)

@@ -23,6 +23,11 @@ qint64 integer(const QJsonValue& value)
     return value.isString() ? value.toString().toLongLong() : value.toVariant().toLongLong();
 }
 
+QString textOf(const QJsonValue& value)
+{
+    return value.isDouble() ? QString::number(value.toInteger()) : value.toString();
+}
+
 // A one-to-one conversation with `fid` holds what went either way (between
 // `fid` and `owner` only, when an owner is named); a group's what was sent to it.
 bool inConversation(const QJsonObject& message, qint64 ftype, qint64 fid, const QString& owner = QString())
@@ -74,9 +79,7 @@ void ImModel::installChat(FakeBackend& backend)
             root_ = QUrl(value).path();
     for (const char* command : {"im/initwin", "im/upnoreadmsg", "im/getChatMsg"}) {
         const QString name = QString::fromLatin1(command);
-        backend.onPost(path(command), [this, name](const RecordedRequest& request) {
-            return chatReply(name, request).withDelay(delayMs_);
-        });
+        serve(backend, command, [this, name](const RecordedRequest& request) { return chatReply(name, request); });
     }
     installSend(backend);
 }
@@ -98,6 +101,96 @@ QJsonObject ImModel::withNewestMessage(QJsonObject row, const QString& owner) co
     return row;
 }
 
+QJsonArray ImModel::derivedRows(const QString& member, const QString& qzId) const
+{
+    struct Row {
+        QJsonObject last;
+        int unread = 0;
+    };
+    QMap<QString, Row> rows; // "type/id" -> row
+    for (const QJsonValue& value : messages_) {
+        const QJsonObject message = value.toObject();
+        // A message of no named space is every space's.
+        const QString space = textOf(message.value(QStringLiteral("qz_id")));
+        if (!space.isEmpty() && space != qzId)
+            continue;
+        const qint64 ftype = integer(message.value(QStringLiteral("ftype")));
+        const QString from = textOf(message.value(QStringLiteral("uid")));
+        const QString to = textOf(message.value(QStringLiteral("fid")));
+        QString other;
+        if (ftype == 0 && from != to && (from == member || to == member))
+            other = from == member ? to : from;
+        else if (ftype == 2 && discussions_.value(to).members.contains(member))
+            other = to;
+        if (other.isEmpty())
+            continue;
+        const QString conversation = QString::number(ftype) + u'/' + other;
+        const qint64 id = integer(message.value(QStringLiteral("id")));
+        if (id <= deletedRows_.value(member + u'|' + conversation, 0))
+            continue;
+        Row& row = rows[conversation];
+        if (row.last.isEmpty()
+            || integer(message.value(QStringLiteral("sendtime"))) >= integer(row.last.value(QStringLiteral("sendtime"))))
+            row.last = message;
+        if (unreadBy_.value(id).contains(member))
+            ++row.unread;
+    }
+    // A row shows what its last message is, a text as it is.
+    static const QHash<qint64, QString> kShown{{1, QStringLiteral("[图片]")}, {2, QStringLiteral("[语音]")},
+                                               {4, QStringLiteral("[视频]")}, {5, QStringLiteral("[位置]")}};
+    QList<QJsonObject> list;
+    for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
+        const qint64 type = it.key().section(u'/', 0, 0).toLongLong();
+        const QString id = it.key().section(u'/', 1);
+        const qint64 mtype = integer(it->last.value(QStringLiteral("mtype")));
+        QJsonObject row{{QStringLiteral("id"), id.toLongLong()},
+                        {QStringLiteral("obj_type"), type},
+                        {QStringLiteral("name"), type == 2 ? discussions_.value(id).name : people_.value(id)},
+                        {QStringLiteral("msg"), kShown.value(mtype, it->last.value(QStringLiteral("msg")).toString())},
+                        {QStringLiteral("sendtime"), textOf(it->last.value(QStringLiteral("sendtime")))},
+                        {QStringLiteral("newMsgCount"), it->unread},
+                        {QStringLiteral("isNoRemindWin"), isMuted(int(type), id, member) ? QStringLiteral("1") : QStringLiteral("0")},
+                        {QStringLiteral("mid"), id.toLongLong()}};
+        if (isPinned(int(type), id, member))
+            row.insert(QStringLiteral("isTop"), QStringLiteral("1"));
+        list.append(withRowPeople(row));
+    }
+    // Newest first; of two in one second, the later message's.
+    std::sort(list.begin(), list.end(), [&rows](const QJsonObject& a, const QJsonObject& b) {
+        const qint64 at = integer(a.value(QStringLiteral("sendtime")));
+        const qint64 bt = integer(b.value(QStringLiteral("sendtime")));
+        if (at != bt)
+            return at > bt;
+        const auto lastId = [&rows](const QJsonObject& row) {
+            const QString conversation = textOf(row.value(QStringLiteral("obj_type"))) + u'/' + textOf(row.value(QStringLiteral("id")));
+            return integer(rows.value(conversation).last.value(QStringLiteral("id")));
+        };
+        return lastId(a) > lastId(b);
+    });
+    QJsonArray out;
+    for (const QJsonObject& row : std::as_const(list))
+        out.append(row);
+    return out;
+}
+
+QStringList ImModel::addresseesOfMessage(const QJsonObject& message) const
+{
+    const QString from = textOf(message.value(QStringLiteral("uid")));
+    const QString to = textOf(message.value(QStringLiteral("fid")));
+    const qint64 ftype = integer(message.value(QStringLiteral("ftype")));
+    if (ftype == 0)
+        return from == to ? QStringList() : QStringList{to};
+    QStringList members = ftype == 2 ? discussions_.value(to).members : QStringList();
+    members.removeAll(from);
+    return members;
+}
+
+void ImModel::markUnread(qint64 id, const QStringList& members)
+{
+    for (const QString& member : members)
+        unreadBy_[id].insert(member);
+}
+
 qint64 ImModel::addMessage(QJsonObject message)
 {
     const qint64 id = nextMessageId_++;
@@ -114,6 +207,8 @@ qint64 ImModel::addMessage(QJsonObject message)
 qint64 ImModel::receiveMessage(const QJsonObject& message)
 {
     const qint64 id = addMessage(message);
+    if (derivedRows_)
+        markUnread(id, addresseesOfMessage(message));
     // Unread until the user reads the conversation ("im/upnoreadmsg"): a
     // one-to-one conversation is the sender's row, a group's its own.
     const qint64 ftype = integer(message.value(QStringLiteral("ftype")));
@@ -172,12 +267,23 @@ FakeReply ImModel::chatReply(const QString& command, const RecordedRequest& requ
 {
     if (failing_.value(command))
         return FakeBackend::imReply(1, QStringLiteral("失败"));
-    if (command == QLatin1String("im/initwin"))
-        return FakeBackend::imReply(0, QString(), QJsonObject{{QStringLiteral("im_vc"), QStringLiteral("vc-") + field(request, "fid")}});
+    if (command == QLatin1String("im/initwin")) {
+        // A discussion's window is its members' ("tg_" and its id).
+        const QString fid = field(request, "fid");
+        if (fid.startsWith(QLatin1String("tg_")) && !mayUse(2, fid.mid(3), requester(request)))
+            return notMember();
+        return FakeBackend::imReply(0, QString(), QJsonObject{{QStringLiteral("im_vc"), QStringLiteral("vc-") + fid}});
+    }
     if (command == QLatin1String("im/upnoreadmsg")) {
         // The service counts the conversation as read from now on.
         const qint64 fid = field(request, "fid").toLongLong();
         const qint64 ftype = field(request, "ftype").toLongLong();
+        if (derivedRows_) {
+            const QString member = requester(request);
+            for (const QJsonValue& value : std::as_const(messages_))
+                if (inConversation(value.toObject(), ftype, fid, member))
+                    unreadBy_[integer(value.toObject().value(QStringLiteral("id")))].remove(member);
+        }
         for (auto it = conversations_.begin(); it != conversations_.end(); ++it) {
             if (perMember_ && it.key() != key(request))
                 continue;
@@ -197,6 +303,8 @@ FakeReply ImModel::chatReply(const QString& command, const RecordedRequest& requ
     const qint64 fid = field(request, "fid").toLongLong();
     const qint64 start = field(request, "start").toLongLong();
     const qint64 num = field(request, "num").toLongLong();
+    if (!mayUse(ftype, QString::number(fid), requester(request)))
+        return notMember();
     const bool includeSelf = field(request, "include_self").toLongLong() != 0;
     const qint64 self = field(request, "user_id").toLongLong();
     QList<QJsonObject> found;

@@ -31,18 +31,15 @@ void ImModel::installChoosers(FakeBackend& backend)
 {
     for (const char* command : {"user/allUserList", "user/getUserListInQZ", "message/addJoinUsers"}) {
         const QString name = QString::fromLatin1(command);
-        backend.onPost(path(command), [this, name](const RecordedRequest& request) {
-            return chooserReply(name, request).withDelay(delayMs_);
-        });
+        serve(backend, command, [this, name](const RecordedRequest& request) { return chooserReply(name, request); });
     }
     for (const char* command : {"dept/getDeptList", "user/getGroupListInQZ", "user/getUserFollowGroup",
                                 "user/addFollowGroupMembers", "user/userListInQZ", "user/userBaseInfoListInGroup",
+                                "user/getUserBaseInfoListInGroup",
                                 "user/userFollowGroupMembers", "user/getUserFollowGroupMembers", "user/addFollowGroup",
                                 "user/editFollowGroup", "user/removeFollowGroupMember"}) {
         const QString name = QString::fromLatin1(command);
-        backend.onPost(path(command), [this, name](const RecordedRequest& request) {
-            return groupReply(name, request).withDelay(delayMs_);
-        });
+        serve(backend, command, [this, name](const RecordedRequest& request) { return groupReply(name, request); });
     }
 }
 
@@ -77,7 +74,7 @@ FakeReply ImModel::groupReply(const QString& command, const RecordedRequest& req
                 if (value.toObject().value(QStringLiteral("member_id")).toString() == id) {
                     QJsonObject person = value.toObject();
                     person.insert(QStringLiteral("mid"), id);
-                    out.append(person);
+                    out.append(withPerson(person, "member_id", "name"));
                     break;
                 }
         return out;
@@ -153,6 +150,11 @@ FakeReply ImModel::groupReply(const QString& command, const RecordedRequest& req
                 return FakeBackend::imReply(0, QStringLiteral("操作成功"), QJsonObject{});
             }
         return FakeBackend::imReply(1, QStringLiteral("分组不存在"), QJsonValue::Undefined, {{QStringLiteral("tip_level"), 2}});
+    }
+    if (command == QLatin1String("user/getUserBaseInfoListInGroup")) {
+        // A team's settings: its members as a bare list.
+        const Group* team = find(teams_, chooserField(request, "gid"));
+        return FakeBackend::jsonReply(people(team ? team->memberIds : QStringList()));
     }
     if (command == QLatin1String("user/userBaseInfoListInGroup")) {
         const Group* team = find(teams_, chooserField(request, "gid"));

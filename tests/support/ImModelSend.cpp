@@ -43,15 +43,25 @@ QString ImModel::requester(const RecordedRequest& request) const
     if (const auto known = members_.constFind(token); known != members_.cend())
         return *known;
     const QString member = memberOfToken ? memberOfToken(token) : QString();
-    return member.isEmpty() ? defaultMember_ : member;
+    // The strict service knows no default: an unknown token is nobody.
+    return member.isEmpty() && !tokenRequired_ ? defaultMember_ : member;
 }
 
 QJsonObject ImModel::memberRecord(const QString& memberId) const
 {
-    return {{QStringLiteral("member_id"), memberId},
-            {QStringLiteral("name"), people_.value(memberId, QStringLiteral("成员") + memberId)},
-            {QStringLiteral("avatar"), QString()}};
+    // Each member with their name and picture as the service keeps its people (personOf).
+    return withPerson({{QStringLiteral("member_id"), memberId},
+                       {QStringLiteral("name"), people_.value(memberId, QStringLiteral("成员") + memberId)},
+                       {QStringLiteral("avatar"), QString()}},
+                      "member_id", "name");
 }
+
+bool ImModel::mayUse(qint64 ftype, const QString& fid, const QString& member) const
+{
+    return !membersOnly_ || ftype != 2 || discussions_.value(fid).members.contains(member);
+}
+
+FakeReply ImModel::notMember() const { return refused(QStringLiteral("您不是该讨论组成员")); }
 
 QJsonObject ImModel::message(qint64 id) const
 {
@@ -106,20 +116,52 @@ void ImModel::installSend(FakeBackend& backend)
                                 "im/topConversation", "im/untopConversation", "im/isNoRemindWin",
                                 "im/setNoRemindWin", "im/delNoRemindWin"}) {
         const QString name = QString::fromLatin1(command);
-        backend.onPost(path(command), [this, server, name](const RecordedRequest& request) {
-            return sendReply(*server, name, request).withDelay(delayMs_);
-        });
+        serve(backend, command, [this, server, name](const RecordedRequest& request) { return sendReply(*server, name, request); });
     }
     for (const char* command : {"im/getDiscussionGroupInfo", "im/addDiscussionGroupMember",
                                 "im/delDiscussionGroupMember", "im/setDiscussionGroup"}) {
         const QString name = QString::fromLatin1(command);
-        backend.onPost(path(command), [this, name](const RecordedRequest& request) {
-            return discussionReply(name, request).withDelay(delayMs_);
-        });
+        serve(backend, command, [this, name](const RecordedRequest& request) { return discussionReply(name, request); });
     }
     const FakeReply map = FakeBackend::textReply(mapPicture(), "image/png");
     backend.on("GET", QStringLiteral("/staticimage"), map);
     backend.on("GET", QStringLiteral("/v3/staticmap"), map);
+}
+
+void ImModel::installDiscussionLists(FakeBackend& backend)
+{
+    serve(backend, "im/getDiscussionGroupList", [this](const RecordedRequest& request) {
+        const QString self = requester(request);
+        QJsonArray list;
+        for (const Discussion& group : std::as_const(discussions_)) {
+            if (!group.members.contains(self))
+                continue;
+            QJsonArray pictures;
+            for (const QString& member : group.members)
+                pictures.append(memberRecord(member).value(QStringLiteral("avatar")));
+            list.append(QJsonObject{{QStringLiteral("id"), group.id}, {QStringLiteral("name"), group.name},
+                                    {QStringLiteral("avatar"), pictures}});
+        }
+        return FakeBackend::imReply(0, QString(), list);
+    });
+    serve(backend, "im/getDiscussionGroupMember", [this](const RecordedRequest& request) {
+        const QString groupId = field(request, "groupId");
+        if (!discussions_.contains(groupId))
+            return refused(QStringLiteral("讨论组不存在"));
+        if (!mayUse(2, groupId, requester(request)))
+            return notMember();
+        const QString qzId = field(request, "qz_id");
+        QJsonArray members;
+        for (const QString& member : std::as_const(discussions_[groupId].members)) {
+            QJsonObject record = memberRecord(member);
+            for (const QJsonValue& colleague : colleagues_.value(qzId))
+                if (colleague.toObject().value(QStringLiteral("member_id")).toString() == member)
+                    record.insert(QStringLiteral("mobile"), colleague.toObject().value(QStringLiteral("mobile")));
+            record.insert(QStringLiteral("Dept"), personOf ? personOf(member).value(QStringLiteral("dept")) : QJsonValue(QString()));
+            members.append(record);
+        }
+        return FakeBackend::imReply(0, QString(), members);
+    });
 }
 
 FakeReply ImModel::sendReply(FakeBackend& backend, const QString& command, const RecordedRequest& request)
@@ -157,6 +199,8 @@ FakeReply ImModel::sendReply(FakeBackend& backend, const QString& command, const
             kind = QStringLiteral("1");
             dialog = dialog.mid(2);
         }
+        if (!mayUse(kind.toLongLong(), dialog, requester(request)))
+            return notMember();
         const QString mtype = field(request, "mtype");
         QString content = field(request, "v");
         const qint64 fileId = field(request, "fileId").toLongLong();
@@ -178,6 +222,8 @@ FakeReply ImModel::sendReply(FakeBackend& backend, const QString& command, const
                                       {QStringLiteral("duration"), field(request, "duration")},
                                       {QStringLiteral("sendtime"), QString::number(time)},
                                       {QStringLiteral("qz_id"), field(request, "qz_id")}});
+        if (derivedRows_)
+            markUnread(id, addresseesOfMessage(message(id)));
         const QString frame = chatFrame(field(request, "qz_id"), fid, content, QString());
         if (pushSends_ && !addresseesOf) {
             backend.pushFrame(frame);
@@ -245,6 +291,8 @@ FakeReply ImModel::discussionReply(const QString& command, const RecordedRequest
         if (groupId.toLongLong() != 0) {
             if (!discussions_.contains(groupId))
                 return refused(QStringLiteral("讨论组不存在"));
+            if (!mayUse(2, groupId, self))
+                return notMember();
             discussions_[groupId].name = field(request, "groupName");
             return FakeBackend::imReply(0, QString(), QJsonObject{{QStringLiteral("id"), groupId},
                                                                   {QStringLiteral("name"), discussions_[groupId].name}});
@@ -263,6 +311,8 @@ FakeReply ImModel::discussionReply(const QString& command, const RecordedRequest
     }
     if (!discussions_.contains(groupId))
         return refused(QStringLiteral("讨论组不存在"));
+    if (!mayUse(2, groupId, self))
+        return notMember();
     Discussion& group = discussions_[groupId];
     if (command == QLatin1String("im/getDiscussionGroupInfo")) {
         QJsonObject info{{QStringLiteral("id"), group.id},
