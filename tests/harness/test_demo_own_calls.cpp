@@ -334,12 +334,20 @@ TEST_F(DemoOwnCalls, ChatsAndCallsReachTheirPeopleOnly)
 TEST_F(DemoOwnCalls, AColleagueDialledByNumberIsThatColleague)
 {
     // A record of an earlier start, which named the person it called by number.
+    // The service lays its data set down first (the journal's first line
+    // names the data set's version); the record is journalled after it.
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    service.stop();
     QFile state(data.filePath(QStringLiteral("state.jsonl")));
+    ASSERT_TRUE(state.open(QIODevice::ReadOnly));
+    const QByteArray laid = state.readLine();
+    state.close();
+    ASSERT_TRUE(laid.contains("\"laid\"")) << laid.constData();
     ASSERT_TRUE(state.open(QIODevice::WriteOnly));
-    const QJsonObject kept{{"id", 9}, {"talk_id", 309}, {"created", 1797250000}, {"is_caller", 1}, {"owner", "501"},
-                           {"linker", QJsonArray{QJsonObject{{"name", "13900000506"}, {"mobile", "13900000506"}}}},
-                           {"history", QJsonArray{QJsonObject{{"created", 1797250000}, {"is_caller", 1}, {"total_time", 60}}}}};
-    state.write(QJsonDocument(QJsonObject{{"kind", "call"}, {"record", kept}}).toJson(QJsonDocument::Compact) + '\n');
+    state.write(laid);
+    const QJsonObject kept{{"kind", "call"}, {"talk", 309}, {"caller", "501"}, {"started", 1797250000}, {"seconds", 60},
+                           {"people", QJsonArray{QJsonObject{{"name", "13900000506"}, {"mobile", "13900000506"}}}}};
+    state.write(QJsonDocument(kept).toJson(QJsonDocument::Compact) + '\n');
     state.close();
     ASSERT_TRUE(start()) << qPrintable(service.errors());
     const QString first = signIn();
