@@ -8,7 +8,8 @@
 // apart; 1 Mi units of Thai, of Arabic under a right-to-left override and of
 // line feeds in a label without a line limit; an alert titled and buttoned
 // with such a cluster, shown and drawn; three notices of 4 Mi marks each
-// measured and drawn as the notice list's rows.
+// measured and drawn as the notice list's rows; a shrink-to-fit label over a
+// 4 MiB text, sized and drawn.
 #include "kits/homefeed/ZQHomeModel.h"
 #include "profile/ZQMyNotiTableViewCell.h"
 #include "ui/Style.h"
@@ -238,6 +239,24 @@ void BM_NoticeListOfThree4MiMarkNotices(benchmark::State& state)
     }
 }
 
+// A shrink-to-fit label (a list's total amount) over a service's 4 MiB
+// text: its font sized to the width, then drawn (which sizes it again).
+void BM_ShrinkToFitLabelOf4MiBText(benchmark::State& state)
+{
+    const QString text = serviceText(2 * 1024 * 1024);
+    QImage canvas(int(kWidth) * 2, 60, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        DrawnLabel label(QRectF(0, 0, kWidth, 30));
+        label.setFont(Style::systemFont(17));
+        label.setAdjustsFontSizeToFitWidth(true);
+        label.setMinimumScaleFactor(0.5);
+        label.setText(text);
+        benchmark::DoNotOptimize(label.displayFont());
+        QPainter painter(&canvas);
+        label.drawInto(painter);
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_OneLineLabelOf1MiCharacters)->Unit(benchmark::kMicrosecond);
@@ -255,3 +274,4 @@ BENCHMARK(BM_UnlimitedLabelOf1MiArabicUnderOverride)->Unit(benchmark::kMilliseco
 BENCHMARK(BM_UnlimitedLabelOf1MiLineFeeds)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AlertTitledWith1MiMarks)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NoticeListOfThree4MiMarkNotices)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShrinkToFitLabelOf4MiBText)->Unit(benchmark::kMillisecond);

@@ -184,8 +184,10 @@ void ZQMyNotiTableViewCell::touchEndRun(VKRichTextView*, const VKRichTextRunPtr&
     const auto link = std::dynamic_pointer_cast<VKRichTextRunShortURL>(run);
     if (!link)
         return;
-    // The run carries the blanks its pattern took around the address.
-    QString address = link->url().trimmed();
+    // The run carries the blanks its pattern took around the address and
+    // the marks that close a sentence after it, which the text shows.
+    const QString token = link->url();
+    QString address = token.left(VKRichTextRunShortURL::addressEnd(token)).trimmed();
     if (!address.contains(QLatin1String("http")))
         address.prepend(QStringLiteral("http://"));
     const QUrl url(address);

@@ -17,6 +17,20 @@ constexpr int kLabelLength = 4;
 
 QString VKRichTextRunShortURL::pattern() { return VKRichTextRunURL::addressPattern(QStringLiteral("[ ]?")); }
 
+qsizetype VKRichTextRunShortURL::addressEnd(QStringView token)
+{
+    qsizetype end = token.size();
+    while (end > 0 && token.at(end - 1).isSpace())
+        --end;
+    const bool opensBracket = token.left(end).contains(QLatin1Char('('));
+    const auto closesSentence = [opensBracket](QChar c) {
+        return QStringView(u".,;:!?").contains(c) || (c == QLatin1Char(')') && !opensBracket);
+    };
+    while (end > 0 && closesSentence(token.at(end - 1)))
+        --end;
+    return end;
+}
+
 void VKRichTextRunShortURL::decorateToAttributedString(NSMutableAttributedString& string, NSRange range)
 {
     if (isDrawSelf())
@@ -46,8 +60,18 @@ QList<VKRichTextRunPtr> VKRichTextRunShortURL::runsForAttributedString(NSMutable
 QList<VKRichTextRunPtr> VKRichTextRunShortURL::runsForAttributedString(NSMutableAttributedString& string,
                                                                       int decoratedBelow, bool runsPastDecoration)
 {
+    // The marks after the address are the sender's text: they follow the
+    // label, with the blank after them. Without marks the blank after the
+    // address goes with it.
+    const auto display = [](const QString& token) {
+        const QStringView after = QStringView(token).mid(addressEnd(token));
+        QString shown = QString::fromUtf8(kDisplayText);
+        if (!after.trimmed().isEmpty())
+            shown += after;
+        return std::optional<QString>(shown);
+    };
     return rewrite(
-        string, pattern(), [](const QString&) { return std::optional<QString>(QString::fromUtf8(kDisplayText)); },
+        string, pattern(), display,
         [](const QString& token, int start, const QString&) {
             auto icon = std::make_shared<VKRichTextRunShortURL>();
             icon->setRange(NSRange{start, 1});

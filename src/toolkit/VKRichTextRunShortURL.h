@@ -4,7 +4,9 @@
 
 // A web address shown as " 网页链接": an icon run over the blank (self-drawn,
 // text "icon_short_link") and a label run over the four characters, both
-// carrying the address as typed (with the blanks the pattern took).
+// carrying the address as typed (with the blanks the pattern took and the
+// marks that close a sentence after it). Those marks are shown after the
+// label as the sender wrote them.
 class VKRichTextRunShortURL final : public VKRichTextRun {
 public:
     static constexpr const char* kDisplayText = " 网页链接";
@@ -27,4 +29,8 @@ public:
                                                            bool runsPastDecoration = true);
     // The address pattern: at most one blank before a scheme, any before "www.".
     static QString pattern();
+    // Where the address of a matched token ends: before the blanks after it
+    // and the marks that close a sentence (".,;:!?", and ")" unless the
+    // address opened a bracket itself), which the pattern's path takes too.
+    static qsizetype addressEnd(QStringView token);
 };

@@ -95,7 +95,10 @@ struct LineMetrics {
     double top = 0;
     double ascent = 0;
     double height = 0;
-    double advance = 0;
+    // What the line's glyphs take: its advance, or more where the last glyph
+    // reaches past it (a "/" or "\" leans out). Laid out again at this width
+    // rounded up, the line keeps all its characters.
+    double width = 0;
     int start = 0;
     int length = 0;
 };
@@ -261,7 +264,8 @@ LaidText layOut(const NSMutableAttributedString& whole, const QSizeF& size)
             break;
         // The line's own ascent may be smaller than a box's: its baseline sits lower.
         line.setPosition(QPointF(0, y + ascent - line.ascent()));
-        laid.lines.append({y, ascent, height, line.horizontalAdvance(), start, line.textLength()});
+        laid.lines.append({y, ascent, height, std::max(line.naturalTextWidth(), line.horizontalAdvance()), start,
+                           line.textLength()});
         y += height;
     }
     layout.endLayout();
@@ -289,7 +293,9 @@ QRectF measured(const QSizeF& size, NSMutableAttributedString& string, const QCo
             height += line.height;
         return QRectF(0, 0, size.width(), height);
     }
-    return QRectF(0, 0, laid.lines.first().advance,
+    // Whole points: the label lays the line out again at this width. The
+    // line fitted the size's own width, so that width holds it too.
+    return QRectF(0, 0, std::min(std::ceil(laid.lines.first().width), size.width()),
                   VKRichTextView::roundSingleLineHeight(laid.lines.first().height));
 }
 
@@ -398,6 +404,9 @@ void VKRichTextView::drawRect(QPainter& painter, const QRectF&)
             }
         }
     }
-    // The text over the pictures the runs drew.
-    laid.layout->draw(&painter, QPointF(0, 0));
+    // The text over the pictures the runs drew: the lines that were laid,
+    // not the one that did not fit (it was never placed and would land on
+    // the first).
+    for (int l = 0; l < laid.lines.size(); ++l)
+        laid.layout->lineAt(l).draw(&painter, QPointF(0, 0));
 }

@@ -120,7 +120,9 @@ public:
     // Rewrites and decorates `string` with every run kind, then lays it out
     // inside `size`, wrapping at any character. Several lines: the size's
     // width and the sum of the line heights (ascent + descent + leading + 3),
-    // unrounded. One line: its advance and its height rounded by
+    // unrounded. One line: the width its glyphs take (its advance, or more
+    // where the last glyph leans past it) rounded up to a whole point, at
+    // most the size's width, and its height rounded by
     // roundSingleLineHeight. No line: an empty rectangle. The string's own
     // line spacing and `font` are not used (the string carries its font).
     static QRectF boundingRectWithSize(const QSizeF& size, const QFont& font, NSMutableAttributedString& string,

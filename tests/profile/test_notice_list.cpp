@@ -517,6 +517,64 @@ TEST_F(NoticeList, OnlyWebLinksOpenWithHttpPutInFront)
     EXPECT_EQ(UIApplication::sharedApplication().openedURLs().size(), opened);
 }
 
+// A notice ends as its sender wrote it: on its one line whatever its last
+// character, and with the mark after a link shown after its "网页链接",
+// while the link opens without the mark.
+TEST_F(NoticeList, ANoticeKeepsItsEndingOnItsLine)
+{
+    struct Ending {
+        QString content;
+        QString shown;
+    };
+    const QList<Ending> endings{
+        {QStringLiteral("进度 1/2/"), QStringLiteral("进度 1/2/")},
+        {QStringLiteral("文件在 D:\\资料\\"), QStringLiteral("文件在 D:\\资料\\")},
+        {QStringLiteral("明天见 "), QStringLiteral("明天见 ")},
+        {QStringLiteral("客户已签约"), QStringLiteral("客户已签约")},
+        {QStringLiteral("客户已签约😀"), QStringLiteral("客户已签约😀")},
+        {QStringLiteral("(见 http://z.cn/p3)"), QStringLiteral("(见 网页链接)")},
+        {QStringLiteral("见 www.y.cn/p1."), QStringLiteral("见 网页链接.")},
+    };
+    for (qsizetype i = 0; i < endings.size(); ++i)
+        notices.addNotice(CrmNoticeModel::notice(int(i) + 1, "4", "7", endings.at(i).content, 1));
+    Screen* screen = open(4);
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(rows(screen), endings.size());
+    const double oneLine = Cell::textHeightFor(QStringLiteral("1"), 320);
+    for (int row = 0; row < rows(screen); ++row) {
+        ASSERT_TRUE(ScreenDriverTables::scrollToRow(screen->tableView(), IndexPath(0, row)));
+        pump(50);
+        Cell* cell = cellAt(screen, row);
+        ASSERT_NE(cell, nullptr);
+        VKRichTextView* label = cell->contentLabel();
+        label->repaint();
+        const auto ending = std::find_if(endings.cbegin(), endings.cend(),
+                                         [&](const Ending& e) { return e.content == label->text(); });
+        ASSERT_NE(ending, endings.cend()) << label->text().toStdString();
+        SCOPED_TRACE(ending->content.toStdString());
+        EXPECT_EQ(label->showText(), ending->shown);
+        EXPECT_DOUBLE_EQ(label->frame().height(), oneLine);
+        EXPECT_DOUBLE_EQ(screen->heightForRowAtIndexPath(screen->tableView(), IndexPath(0, row)), oneLine + 40);
+    }
+    ASSERT_TRUE(ScreenDriverTables::scrollToRow(screen->tableView(), IndexPath(0, 0)));
+    pump(50);
+    ScreenDriver::screenshot(QStringLiteral("notice-text-endings.png"));
+
+    VKRichTextView* bracketed = nullptr;
+    for (int row = 0; row < rows(screen) && !bracketed; ++row)
+        if (Cell* cell = cellAt(screen, row); cell && cell->contentLabel()->text().startsWith(QLatin1Char('(')))
+            bracketed = cell->contentLabel();
+    ASSERT_NE(bracketed, nullptr);
+    QRectF linkRect;
+    for (const auto& [rect, run] : bracketed->runRects())
+        if (run)
+            linkRect = rect;
+    ASSERT_FALSE(linkRect.isEmpty());
+    driver.tapAt(ScreenDriver::screenPointOf(bracketed, linkRect.center()));
+    pumpUntil([] { return !UIApplication::sharedApplication().openedURLs().isEmpty(); });
+    EXPECT_EQ(UIApplication::sharedApplication().openedURLs(), QList<QUrl>{QUrl(QStringLiteral("http://z.cn/p3"))});
+}
+
 TEST_F(NoticeList, ReadAllNeedsATimestampAndTellsTheHomePageEveryBoxIsRead)
 {
     // Before any reply: nothing is sent.

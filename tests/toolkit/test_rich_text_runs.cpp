@@ -45,6 +45,19 @@ TEST_F(RichTextRunsTest, ShortLinksBecomeAnIconAndALabel)
          {QStringLiteral(" http://x.cn "), QStringLiteral(" www.y.com")}},
         {"blanks before www are taken", QStringLiteral("a   www.y.com"), "a" + kShort, {QStringLiteral("   www.y.com")}},
         {"no address", QStringLiteral("http 不是链接 a.b"), QStringLiteral("http 不是链接 a.b"), {}},
+        // The marks that close a sentence after an address stay in the text
+        // (with the blank after them); the runs carry them as matched.
+        {"closing bracket", QStringLiteral("(见 http://z.cn/p3)"), "(见" + kShort + ")",
+         {QStringLiteral(" http://z.cn/p3)")}},
+        {"full stop", QStringLiteral("见 www.y.cn/p1."), "见" + kShort + ".", {QStringLiteral(" www.y.cn/p1.")}},
+        {"comma and blank", QStringLiteral("看 www.y.cn/p1, 好"), "看" + kShort + ", 好",
+         {QStringLiteral(" www.y.cn/p1, ")}},
+        {"several marks", QStringLiteral("是 http://z.cn/a?)."), "是" + kShort + "?).",
+         {QStringLiteral(" http://z.cn/a?).")}},
+        {"a bracket the address opened", QStringLiteral("见 http://z.cn/a_(b) 好"), "见" + kShort + "好",
+         {QStringLiteral(" http://z.cn/a_(b) ")}},
+        {"marks after both addresses", QStringLiteral("(www.a.cn; http://b.cn.)"), "(" + kShort + "; " + kShort + ".)",
+         {QStringLiteral("www.a.cn; "), QStringLiteral("http://b.cn.)")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

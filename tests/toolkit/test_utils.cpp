@@ -68,6 +68,8 @@ TEST_F(UtilsTest, MessagePreviewsShowLinksAndNames)
         {"看 http://a.example.com/x 好", "看 网页链接好"},
         {"www.example.com", " 网页链接"},
         {"@1@@A 去 www.b.cn", "@A 去 网页链接"},
+        {"(见 http://z.cn/p3)", "(见 网页链接)"},
+        {"见 www.y.cn/p1.", "见 网页链接."},
         {"#话题# [蛋糕]", "#话题# [蛋糕]"},
         {"", ""},
     };

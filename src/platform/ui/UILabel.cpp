@@ -211,11 +211,17 @@ QFont UILabel::displayFont() const
         else
             fitted.setPointSizeF(to);
     };
+    // The fit is measured on the start an outside text is cut to, far more
+    // than one line shows at the sizes a label shrinks to: measuring a
+    // service's whole text once per size and again at every paint froze the
+    // screen, and megabytes of it measure past what a width can hold and
+    // come out as fitting.
+    const QString measured = TextMeasureShown::excerpt(text_);
     // Down to the floor; the floor itself when nothing fits.
     const qreal step = pixels ? 1 : 0.5;
     for (qreal candidate = size; candidate > lowest; candidate -= step) {
         resize(candidate);
-        if (QFontMetricsF(fitted).horizontalAdvance(text_) <= width)
+        if (QFontMetricsF(fitted).horizontalAdvance(measured) <= width)
             return fitted;
     }
     resize(lowest);

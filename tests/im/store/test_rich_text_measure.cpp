@@ -96,9 +96,36 @@ TEST_F(RichTextMeasure, TextIsMeasuredAsTheLabelShowsIt)
     EXPECT_EQ(FeedModel::calTextSize(limit, QStringLiteral("")), blank);
     EXPECT_DOUBLE_EQ(blank.height(), std::ceil(static_cast<float>(lineHeight())));
 
-    // An emoji takes one square as wide as the font's line.
+    // An emoji takes one square as wide as the font's line, measured in
+    // whole points.
     const QFontMetricsF metrics(Style::systemFont(14));
-    EXPECT_NEAR(measure(limit, QStringLiteral("[蛋糕]")).width(), metrics.lineSpacing(), 0.01);
+    EXPECT_DOUBLE_EQ(measure(limit, QStringLiteral("[蛋糕]")).width(), std::ceil(metrics.lineSpacing()));
+}
+
+// A one-line text is as wide as its glyphs reach, in whole points: laid out
+// again at that width (as its bubble lays it out) it keeps its one line,
+// also where the last glyph leans past its advance.
+TEST_F(RichTextMeasure, AOneLineTextKeepsItsLineAtItsMeasuredWidth)
+{
+    setSystemVersion("9.0");
+    const QSizeF limit(300, 10000);
+    const QString endings[] = {
+        QStringLiteral("1/2/"),   QStringLiteral("http://"),        QStringLiteral("//"),
+        QStringLiteral("明天见/"), QStringLiteral("文件在 D:\\资料\\"), QStringLiteral("明天见 "),
+        QStringLiteral("明天见"),  QStringLiteral("好的😀"),          QStringLiteral("收到[微笑]"),
+        QStringLiteral("见 http://z.cn/p3"),
+    };
+    for (const QString& text : endings) {
+        SCOPED_TRACE(text.toStdString());
+        for (const int size : {14, 16}) {
+            const QFont font = Style::systemFont(size);
+            const QSizeF measured = FeedModel::calTextSize(limit, text, font);
+            // Narrower than the limit: one line (several take the limit's width).
+            EXPECT_LT(measured.width(), limit.width()) << size;
+            EXPECT_EQ(measured.width(), std::ceil(measured.width())) << size;
+            EXPECT_EQ(FeedModel::calTextSize(QSizeF(measured.width(), 10000), text, font), measured) << size;
+        }
+    }
 }
 
 TEST_F(RichTextMeasure, OldSystemsAddASteppedHeight)

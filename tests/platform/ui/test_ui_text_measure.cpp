@@ -501,6 +501,62 @@ TEST_F(UiTextMeasureTest, ALabelWithoutALineLimitLaysOutTheStartOfAHugeText)
     EXPECT_EQ(label.sizeThatFits(QSizeF(300, 0)).height(), qCeil(2 * TextMeasure::lineHeight(font)));
 }
 
+// A shrink-to-fit label (a list's total amount) takes the largest size its
+// text fits at, down to its floor; a service's figure of megabytes gets the
+// floor and shows its start, while the label keeps the whole text.
+TEST_F(UiTextMeasureTest, AShrinkToFitLabelTakesTheLargestSizeItsTextFitsAt)
+{
+    constexpr qreal kWidth = 90;
+    constexpr int kSize = 17;
+    constexpr int kFloor = 9;   // half the size, rounded
+    const auto fits = [&](const QString& text, int size) {
+        return QFontMetricsF(Style::systemFont(size)).horizontalAdvance(text) <= kWidth;
+    };
+    // The size a short text fits at, or the floor.
+    const auto largestFit = [&](const QString& text) {
+        for (int size = kSize; size > kFloor; --size)
+            if (fits(text, size))
+                return size;
+        return kFloor;
+    };
+    struct Case {
+        const char* name;
+        QString text;
+        int size;
+    };
+    const QString shrinks = QStringLiteral("¥1,234,567.89");
+    const QString tooLong = QStringLiteral("¥1,234,567,890.00").repeated(3);
+    ASSERT_FALSE(fits(shrinks, kSize));
+    ASSERT_GT(largestFit(shrinks), kFloor);
+    ASSERT_FALSE(fits(tooLong, kFloor + 1));
+    const Case cases[] = {
+        {"fits as it is", QStringLiteral("¥30,000"), kSize},
+        {"shrinks", shrinks, largestFit(shrinks)},
+        {"too long at any size", tooLong, kFloor},
+        {"4 MiB of figures", QString(4 * 1024 * 1024, QLatin1Char('8')), kFloor},
+        {"4 MiB of Chinese", QStringLiteral("回款").repeated(2 * 1024 * 1024), kFloor},
+        {"an amount after a service's text", QString(3000, QLatin1Char('0')) + QStringLiteral("元"), kFloor},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UILabel label(QRectF(0, 0, kWidth, 24));
+        label.setFont(Style::systemFont(kSize));
+        label.setAdjustsFontSizeToFitWidth(true);
+        label.setMinimumScaleFactor(0.5);
+        label.setText(c.text);
+        EXPECT_EQ(label.displayFont().pixelSize(), c.size);
+        EXPECT_EQ(label.text(), c.text);
+        // Drawn at that size: something shows, and the label is unchanged.
+        const QImage drawn = label.snapshot(1);
+        bool inked = false;
+        for (int y = 0; y < drawn.height() && !inked; ++y)
+            for (int x = 0; x < drawn.width() && !inked; ++x)
+                inked = qAlpha(drawn.pixel(x, y)) > 128;
+        EXPECT_TRUE(inked);
+        EXPECT_EQ(label.displayFont().pixelSize(), c.size);
+    }
+}
+
 // A label lower than its font's line (figures in a header) draws its glyphs
 // whole: the commas and descenders keep all their ink rows.
 TEST_F(UiTextMeasureTest, ALabelLowerThanItsLineDrawsWholeGlyphs)
