@@ -503,14 +503,10 @@ void UIMessageDialogViewController::touchEndRun(VKRichTextView*, const VKRichTex
 
 QUrl UIMessageDialogViewController::linkAddress(const QString& text)
 {
-    QString address = text.trimmed();
-    // A bracket closes the sentence unless the address opened one itself.
-    const auto closesSentence = [&address](QChar c) {
-        return QStringView(u".,;:!?").contains(c) || (c == QLatin1Char(')') && !address.contains(QLatin1Char('(')));
-    };
-    while (!address.isEmpty() && closesSentence(address.back()))
-        address.chop(1);
-    return ScannedText::webAddress(address, true);
+    // The marks that close the sentence after an address are the text's, not
+    // the address's: the same rule as the short-link run that shows it.
+    const QString address = text.trimmed();
+    return ScannedText::webAddress(address.left(VKRichTextRunShortURL::addressEnd(address)), true);
 }
 
 qint64 UIMessageDialogViewController::needProccessAt()
