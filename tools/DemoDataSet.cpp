@@ -74,6 +74,8 @@ QString DemoDataSet::load(const QString& folder)
             if (!file.into->value(member).isArray())
                 return QStringLiteral("演示数据文件 %1 缺少列表 \"%2\"").arg(path, member);
     }
+    if (const QString typed = typedRightsIn(folder); !typed.isEmpty())
+        return typed;
     placePeopleInTheChart();
     const QJsonObject account = company_.value(QStringLiteral("account")).toObject();
     if (text(account, "phone").isEmpty() || text(account, "password").isEmpty())

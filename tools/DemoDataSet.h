@@ -4,9 +4,9 @@
 #include "CrmAnalysesModel.h"
 #include "CrmModel.h"
 #include "CrmModelInvite.h"
+#include "CrmModelNotices.h"
 #include "CrmModelProfile.h"
 #include "CrmModelSettings.h"
-#include "CrmModelNotices.h"
 #include "DiscussionModel.h"
 #include "FakeBackend.h"
 #include "ImModel.h"
@@ -97,6 +97,9 @@ private:
     // The records and dynamics of the detail screens (DemoDataSetDetail.cpp).
     void fillDetail(FakeBackend& backend);
     void fillHeads();
+    // Why the data refuses to load for typing a right or a relation the
+    // service works out per asker (heads.json, profile.json); "" when none.
+    QString typedRightsIn(const QString& folder) const;
     // The work tab's links (DemoDataSetFieldwork.cpp).
     void fillFieldwork();
     void fillProfile(FakeBackend& backend); // profile.json (DemoDataSetProfile.cpp)
