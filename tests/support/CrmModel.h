@@ -756,6 +756,8 @@ private:
     // kind's list when no rights come from the chart; none set grants all).
     bool granted(int kind, int entry, const QString& id, const QString& phone) const;
     Team objectTeam(int kind, const QString& id) const;
+    // Whether the object is the user's own, taken part in or a subordinate's.
+    bool relatedTo(int kind, const QString& id, const QString& phone) const;
     QJsonObject personJson(const QString& id) const;
     // The signed-in user of `phone` as every record the service keeps for
     // them names them (an author, a liker, a commenter): ID, name and, when

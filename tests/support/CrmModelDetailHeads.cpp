@@ -57,7 +57,7 @@ QJsonArray CrmModel::privilegesFor(int kind, const QString& id, const QString& p
         return objectPrivileges(kind, id);
     // As long as the kind's list, or the client's: 14 entries for deals, 10 else.
     const qsizetype size = privileges_.contains(kind) ? privileges_.value(kind).size() : kind == Deals ? 14 : 10;
-    const bool related = !phone.isEmpty() && !scopesFor(phone, objectTeam(kind, id)).isEmpty();
+    const bool related = relatedTo(kind, id, phone);
     const QString status = kind == Deals ? dealStatus(id) : QString();
     QJsonArray list;
     for (qsizetype entry = 0; entry < size; ++entry) {
@@ -68,6 +68,11 @@ QJsonArray CrmModel::privilegesFor(int kind, const QString& id, const QString& p
         list.append(related && kept ? QStringLiteral("1") : QStringLiteral("0"));
     }
     return list;
+}
+
+bool CrmModel::relatedTo(int kind, const QString& id, const QString& phone) const
+{
+    return !phone.isEmpty() && !scopesFor(phone, objectTeam(kind, id)).isEmpty();
 }
 
 bool CrmModel::granted(int kind, int entry, const QString& id, const QString& phone) const
