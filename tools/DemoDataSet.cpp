@@ -79,6 +79,8 @@ QString DemoDataSet::load(const QString& folder)
     }
     if (const QString typed = typedFields(folder); !typed.isEmpty())
         return typed;
+    if (const QString typed = typedRightsIn(folder); !typed.isEmpty())
+        return typed;
     placePeopleInTheChart();
     const QJsonObject account = company_.value(QStringLiteral("account")).toObject();
     if (text(account, "phone").isEmpty() || text(account, "password").isEmpty())

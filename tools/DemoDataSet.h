@@ -105,6 +105,9 @@ private:
     // The records and dynamics of the detail screens (DemoDataSetDetail.cpp).
     void fillDetail(FakeBackend& backend);
     void fillHeads();
+    // Why the data refuses to load for typing a right or a relation the
+    // service works out per asker (heads.json, profile.json); "" when none.
+    QString typedRightsIn(const QString& folder) const;
     // The work tab's links (DemoDataSetFieldwork.cpp).
     void fillFieldwork();
     void fillProfile(FakeBackend& backend); // profile.json (DemoDataSetProfile.cpp)

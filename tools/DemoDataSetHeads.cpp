@@ -1,16 +1,35 @@
-// The heads of the detail screens in the demo data set: the user's rights
-// on customers and deals, customers whose coordinates were never set, the
-// rights stalled and voided deals keep (each deal's state is its own), and contacts
-// with every kind of number and at every relation level.
+// The heads of the detail screens in the demo data set: customers whose
+// coordinates were never set, stalled and voided deals (each deal's state is
+// its own), and contacts with every kind of number and at every relation
+// level. What a user may do with a customer, deal or contact is no part of
+// the data: it follows from the org chart, the object and who asks
+// (CrmModel::setRightsFromChart), as a colleague's page does.
 #include "DemoDataSet.h"
 
+#include <QDir>
 #include <QJsonArray>
+
+QString DemoDataSet::typedRightsIn(const QString& folder) const
+{
+    // Rights and relations are the service's to work out for whoever asks:
+    // a data file that still types them is refused, naming file and field.
+    const auto refused = [&folder](const char* file, const QString& field) {
+        return QStringLiteral("演示数据文件 %1 含有由服务推算的字段 \"%2\"，请删去")
+            .arg(QDir(folder).filePath(QLatin1String(file)), field);
+    };
+    for (const char* field : {"customerPrivileges", "dealPrivileges", "contactPrivileges", "privileges"})
+        if (heads_.contains(QLatin1String(field)))
+            return refused("heads.json", QLatin1String(field));
+    const QJsonArray users = profileData_.value(QStringLiteral("users")).toArray();
+    for (qsizetype i = 0; i < users.size(); ++i)
+        if (users.at(i).toObject().contains(QStringLiteral("relation")))
+            return refused("profile.json", QStringLiteral("users[%1].relation").arg(i));
+    return {};
+}
 
 void DemoDataSet::fillHeads()
 {
-    const QJsonArray dealRights = heads_.value(QStringLiteral("dealPrivileges")).toArray();
-    crm_.setPrivileges(CrmModel::Customers, heads_.value(QStringLiteral("customerPrivileges")).toArray());
-    crm_.setPrivileges(CrmModel::Deals, dealRights);
+    crm_.setRightsFromChart(true);
     for (const QJsonValue& id : heads_.value(QStringLiteral("withoutCoordinates")).toArray()) {
         QJsonObject record = crm_.customerRecord(id.toString());
         if (record.isEmpty())
@@ -20,14 +39,6 @@ void DemoDataSet::fillHeads()
         record.insert(QStringLiteral("Address"), QString());
         crm_.setCustomerRecord(record);
     }
-    // What a stall (entries 0, 11 and 12) and a void (entry 0) leave of the rights.
-    const auto kept = [&dealRights](bool voided) {
-        QJsonArray list = dealRights;
-        for (int i = 1; i < list.size(); ++i)
-            if (voided || (i != 11 && i != 12))
-                list[i] = QStringLiteral("0");
-        return list;
-    };
     // A deal is stalled or voided by its own state (deals.json's "status");
     // a won or lost deal is closed and keeps its stage's rights.
     QHash<QString, QString> stages;
@@ -42,13 +53,11 @@ void DemoDataSet::fillHeads()
             || stage == QLatin1String("6"))
             continue;
         crm_.setDealStatus(id, voided ? QStringLiteral("3") : QStringLiteral("2"));
-        crm_.setObjectPrivileges(CrmModel::Deals, id, kept(voided));
     }
 }
 
 void DemoDataSet::fillContactHeads()
 {
-    crm_.setPrivileges(CrmModel::Contacts, heads_.value(QStringLiteral("contactPrivileges")).toArray());
     QList<CrmModel::Contact> contacts = crm_.contacts();
     for (const QJsonValue& value : heads_.value(QStringLiteral("contacts")).toArray()) {
         const QJsonObject change = value.toObject();

@@ -260,7 +260,10 @@ void DemoDataSet::fillPages(FakeBackend& backend)
     QJsonObject links = fieldwork_.value(QStringLiteral("links")).toObject();
     for (auto it = links.begin(); it != links.end(); ++it)
         it.value() = servedAddress(backend, it.value().toString());
-    crm_.setWebLinks(accountPhone(), links);
+    // Every account of the company has them, each asking for its own.
+    for (const QString& phone : {accountPhone(), unboundPhone()})
+        if (!phone.isEmpty())
+            crm_.setWebLinks(phone, links);
     const QJsonObject invitation = profileData_.value(QStringLiteral("invitation")).toObject();
     if (!pageText(invitation, "registerURL").isEmpty())
         invite_.setRegisterURL(servedAddress(backend, pageText(invitation, "registerURL")));

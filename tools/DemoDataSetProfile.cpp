@@ -1,7 +1,7 @@
 // The profile part of the demo data set: every colleague's profile, made
 // from company.json's people (name, number, title, department, picture, the
 // company, the superior of the org chart) with what profile.json adds of
-// each (signature, gender, desk phone, relation, web card); the honour
+// each (signature, gender, desk phone, web card); the honour
 // titles of both kinds, each in its holder's department; every colleague's
 // check-ins; the invitation and the notices.
 #include "DemoDataSet.h"
@@ -126,18 +126,23 @@ void DemoDataSet::fillProfile(FakeBackend& backend)
         const QString id = profileText(value.toObject(), "id");
         QJsonObject user = profileOf(backend, id);
         QJsonObject more = extra.value(id);
-        const QJsonValue relation = more.take(QStringLiteral("relation"));
         const QString card = more.take(QStringLiteral("wmpUrl")).toString();
         for (auto it = more.constBegin(); it != more.constEnd(); ++it)
             user.insert(it.key(), it.value());
         if (shownHonour.contains(id))
             user.insert(QStringLiteral("Honor"), shownHonour.value(id));
         profile_.setUser(user);
-        if (relation.isDouble())
-            profile_.setRelation(id, relation.toInt());
         if (!card.isEmpty())
             profile_.setWebCard(id, card);
     }
+    // How the asker stands to a colleague follows from the org chart: below
+    // the asker (a page to open), else no right to it.
+    profile_.setRelationRule([this](const QString& phone, const QString& id) { return crm_.relationTo(phone, id); });
+    // An account is in the company when the org chart holds its person; one
+    // registered here in a company of its own sees that company alone.
+    crm_.setCompanyRule([this](const QString& phone) {
+        return platform_.hasUser(phone) && !colleague(platform_.user(phone).muid).isEmpty();
+    });
     fillColleagueTraces();
     // Each account's check-ins are one list: its own "我的轨迹" (kept under
     // its phone, where a sign-in adds to it) is the one its colleague page
@@ -184,9 +189,20 @@ void DemoDataSet::fillProfile(FakeBackend& backend)
     invite_.setDepartmentOf(departmentOf);
     routeOwner_ = QStringLiteral("invite");
     invite_.install(backend);
-    // The notices of the four boxes, read and unread, of every kind a notice opens.
-    for (const QJsonValue& value : profileData_.value(QStringLiteral("notices")).toArray())
-        notices_.addNotice(value.toObject());
+    // The notices of the four boxes, read and unread, of every kind a notice
+    // opens. One for the whole company is each of its people's: an account
+    // registered here in a company of its own gets none of them.
+    for (const QJsonValue& value : profileData_.value(QStringLiteral("notices")).toArray()) {
+        if (value.toObject().contains(QStringLiteral("To"))) {
+            notices_.addNotice(value.toObject());
+            continue;
+        }
+        for (const QJsonValue& person : company_.value(QStringLiteral("colleagues")).toArray()) {
+            QJsonObject notice = value.toObject();
+            notice.insert(QStringLiteral("To"), profileText(person.toObject(), "id"));
+            notices_.addNotice(notice);
+        }
+    }
     routeOwner_ = QStringLiteral("notices");
     notices_.install(backend);
     routeOwner_ = QStringLiteral("demo");

@@ -771,7 +771,8 @@ TEST_F(DemoService, ServesProfilesWebCardsAndHonourTitles)
     const QJsonObject colleague = crmData(crm("/rest/tarnUser/summary", token, {{"ID", "502"}})).toObject();
     EXPECT_EQ(colleague.value(QStringLiteral("relation")).toInt(), 2);
     EXPECT_FALSE(colleague.value(QStringLiteral("wmpUrl")).toString().isEmpty());
-    const QJsonObject restricted = crmData(crm("/rest/tarnUser/summary", token, {{"ID", "506"}})).toObject();
+    // The general manager is above her: his page shows without rights.
+    const QJsonObject restricted = crmData(crm("/rest/tarnUser/summary", token, {{"ID", "516"}})).toObject();
     EXPECT_EQ(restricted.value(QStringLiteral("relation")).toInt(), 3);
     for (const char* type : {"1", "2"}) {
         const QJsonObject titles = crmData(crm("/rest/tarnUser/getHonorList", token, {{"type", type}})).toObject();

@@ -61,8 +61,46 @@ void CrmModel::route(FakeBackend& backend, const QString& path, PathHandler hand
             const auto [code, text] = scripted->takeFirst();
             return FakeBackend::crmEnvelope(code, text).withDelay(delay);
         }
+        if (inCompany_ && !inCompany_(phone))
+            if (std::optional<Reply> own = ownCompanyReply(path, phone))
+                return own->withDelay(delay);
         return handler(request, phone).withDelay(delay);
     });
+}
+
+std::optional<CrmModel::Reply> CrmModel::ownCompanyReply(const QString& path, const QString& phone) const
+{
+    if (path == QLatin1String(kHomeSummaryPath)) {
+        QList<int> unread{0, 0, 0, 0};
+        if (noticeCounter_)
+            unread = noticeCounter_(phone);
+        QStringList notices;
+        for (int count : unread)
+            notices.append(QString::number(count));
+        // No target is set for a company just made: what its user was paid counts against none.
+        const Period none{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0笔"), QStringLiteral("0%")};
+        QJsonObject summary = homeSummaryJson({none, none, none}, notices, isMaster(phone) ? 1 : 0);
+        summary.insert(QStringLiteral("opportunitySummary"),
+                       withPaidFigures(summary.value(QStringLiteral("opportunitySummary")).toArray(), QString(), phone));
+        summary.insert(QStringLiteral("records"), QJsonObject{{QStringLiteral("count"), QStringLiteral("0")},
+                                                              {QStringLiteral("timestamp"), QStringLiteral("own")},
+                                                              {QStringLiteral("list"), QJsonArray()}});
+        return ok(summary);
+    }
+    const AccountPlatformModel::User* user = platform_.hasUser(phone) ? &platform_.user(phone) : nullptr;
+    const QJsonObject self{{QStringLiteral("ID"), user ? user->muid : QString()},
+                           {QStringLiteral("Name"), user ? user->name : QString()},
+                           {QStringLiteral("Avatar"), user ? user->avatar : QString()},
+                           {QStringLiteral("Mobile"), user ? (user->mobile.isEmpty() ? user->phone : user->mobile) : QString()},
+                           {QStringLiteral("Dept"), user ? user->dept : QString()},
+                           {QStringLiteral("IsMaster"), isMaster(phone) ? 1 : 0}};
+    if (path == QLatin1String(kColleaguesPath))
+        return ok(QJsonObject{{QStringLiteral("list"), QJsonArray{self}}, {QStringLiteral("version"), colleagueVersion_}});
+    if (path == QLatin1String(kUsersAndSubDeptsPath) || path == QLatin1String(kSubUsersAndDeptsPath))
+        return ok(QJsonObject{{QStringLiteral("depts"), QJsonArray()}, {QStringLiteral("users"), QJsonArray{self}}});
+    if (path == QLatin1String(kSiblingDeptsPath))
+        return ok(QJsonObject{{QStringLiteral("depts"), QJsonArray()}, {QStringLiteral("users"), QJsonArray()}});
+    return std::nullopt;
 }
 
 QString CrmModel::userOf(const RecordedRequest& request) const

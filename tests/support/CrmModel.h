@@ -608,6 +608,29 @@ public:
     // Every customer's kind, by ID.
     QHash<QString, QString> lifeCycles() const;
 
+    // --- Rights (CrmModelDetailHeads.cpp). On, what a user may do with a
+    // customer, deal or contact follows from the org chart and the object at
+    // each request, in place of the privilege lists set: every entry is
+    // granted where the object is the user's own, taken part in or a
+    // subordinate's (scopesFor), none elsewhere; a stalled deal keeps
+    // entries 0, 11 and 12 of those and a voided one entry 0. The summaries,
+    // "getRelUsers", the portrait and every change read them, so a change the
+    // user may not make is refused ("您没有权限").
+    void setRightsFromChart(bool on) { rightsFromChart_ = on; }
+    // The privilege list of one object as the user of `phone` is given it
+    // (without rights from the chart: the object's own list, else its kind's).
+    QJsonArray privilegesFor(int kind, const QString& id, const QString& phone) const;
+    // How a user stands to a colleague, as the profile's "relation": 1 the
+    // user, 2 someone below the user in the org chart (subordinatesOf), 3
+    // anyone else, whose page the client shows without rights.
+    int relationTo(const QString& phone, const QString& memberId) const;
+    // When set, a user the rule leaves out of the company (an account
+    // registered on the service in a company of its own) is answered as the
+    // only person of that company: the home summary without target or
+    // feeds, the colleague lists and department trees with nobody but the
+    // user. What the lists and figures hold already follows the user.
+    void setCompanyRule(std::function<bool(const QString& phone)> inCompany) { inCompany_ = std::move(inCompany); }
+
     // The next request to `path` is refused with this code and text.
     void failNext(const QString& path, int code = ScriptedError,
                   const QString& description = QStringLiteral("操作失败"));
@@ -644,6 +667,9 @@ private:
     using PathHandler = std::function<Reply(const RecordedRequest&, const QString& phone)>;
 
     void route(FakeBackend& backend, const QString& path, PathHandler handler);
+    // The answer to a user outside the company for a path that would show the company; none for other paths.
+    std::optional<Reply> ownCompanyReply(const QString& path, const QString& phone) const;
+    std::function<bool(const QString&)> inCompany_;
     Reply listCountsReply(int objType, const QString& phone) const;
     ListCounts countedListCounts(int objType, const QString& phone) const; // CrmModelReach.cpp
     // Whether an object is on the user's list of `scope` within `sub`: by its
@@ -742,7 +768,12 @@ private:
     // Contacts and team of one object (CrmModelTeam.cpp).
     void installTeam(FakeBackend& backend);
     static QString teamKey(int kind, const QString& id) { return QString::number(kind) + QLatin1Char(':') + id; }
-    bool granted(int kind, int entry) const;
+    // Whether the user may make the change of `entry` to the object (the
+    // kind's list when no rights come from the chart; none set grants all).
+    bool granted(int kind, int entry, const QString& id, const QString& phone) const;
+    Team objectTeam(int kind, const QString& id) const;
+    // Whether the object is the user's own, taken part in or a subordinate's.
+    bool relatedTo(int kind, const QString& id, const QString& phone) const;
     QJsonObject personJson(const QString& id) const;
     // The signed-in user of `phone` as every record the service keeps for
     // them names them (an author, a liker, a commenter): ID, name and, when
@@ -826,5 +857,6 @@ private:
     bool standIns_ = true;
     bool scopesFromOwners_ = false;
     bool lifeCyclesFromDates_ = false;
+    bool rightsFromChart_ = false;
     bool briefingFiguresCounted_ = false;
 };

@@ -15,8 +15,13 @@ void CrmModel::installCustomerForm(FakeBackend& backend)
 {
     route(backend, QString::fromLatin1(kCustomerGetPath),
           [this](const RecordedRequest& request, const QString&) { return customerGetReply(request); });
-    route(backend, QString::fromLatin1(kCustomerSavePath),
-          [this](const RecordedRequest& request, const QString&) { return customerSaveReply(request); });
+    route(backend, QString::fromLatin1(kCustomerSavePath), [this](const RecordedRequest& request, const QString& phone) {
+        // With rights from the chart an edit needs the customer's entry 1 for the asker.
+        const QString id = paramOf(request).value(QStringLiteral("data")).toObject().value(QStringLiteral("ID")).toString();
+        if (rightsFromChart_ && !id.isEmpty() && !granted(Customers, 1, id, phone))
+            return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("您没有权限"));
+        return customerSaveReply(request);
+    });
 }
 
 CrmModel::Reply CrmModel::customerGetReply(const RecordedRequest& request) const

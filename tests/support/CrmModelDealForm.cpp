@@ -83,7 +83,8 @@ CrmModel::Reply CrmModel::dealSaveReply(const RecordedRequest& request)
     if (!id.isEmpty()) {
         if (index < 0)
             return dealRefused(QStringLiteral("生意不存在"));
-        if (!granted(Deals, 1))
+        // The form saves whatever the deal's state, for those with rights on it.
+        if (rightsFromChart_ ? !relatedTo(Deals, id, userOf(request)) : !granted(Deals, 1, id, {}))
             return dealRefused(QStringLiteral("您没有权限"));
         const QString stage = deals_.at(index).stage;
         const bool closed = stage == QLatin1String("5") || stage == QLatin1String("6");

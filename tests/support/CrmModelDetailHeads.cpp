@@ -34,6 +34,61 @@ QJsonArray CrmModel::objectPrivileges(int kind, const QString& id) const
     return objectPrivileges_.value(teamKey(kind, id), privileges_.value(kind));
 }
 
+CrmModel::Team CrmModel::objectTeam(int kind, const QString& id) const
+{
+    if (kind == Customers)
+        for (const Customer& c : customers_)
+            if (c.id == id)
+                return customerTeam(c);
+    if (kind == Deals)
+        for (const Deal& d : deals_)
+            if (d.id == id)
+                return dealTeam(d);
+    if (kind == Contacts)
+        for (const Contact& c : contacts_)
+            if (c.id == id)
+                return contactTeam(c);
+    return teamOr(kind, id, {});
+}
+
+QJsonArray CrmModel::privilegesFor(int kind, const QString& id, const QString& phone) const
+{
+    if (!rightsFromChart_)
+        return objectPrivileges(kind, id);
+    // As long as the kind's list, or the client's: 14 entries for deals, 10 else.
+    const qsizetype size = privileges_.contains(kind) ? privileges_.value(kind).size() : kind == Deals ? 14 : 10;
+    const bool related = relatedTo(kind, id, phone);
+    const QString status = kind == Deals ? dealStatus(id) : QString();
+    QJsonArray list;
+    for (qsizetype entry = 0; entry < size; ++entry) {
+        // What a stall (entries 0, 11 and 12) and a void (entry 0) leave.
+        const bool kept = status == QLatin1String("3")   ? entry == 0
+                          : status == QLatin1String("2") ? entry == 0 || entry == 11 || entry == 12
+                                                         : true;
+        list.append(related && kept ? QStringLiteral("1") : QStringLiteral("0"));
+    }
+    return list;
+}
+
+bool CrmModel::relatedTo(int kind, const QString& id, const QString& phone) const
+{
+    return !phone.isEmpty() && !scopesFor(phone, objectTeam(kind, id)).isEmpty();
+}
+
+bool CrmModel::granted(int kind, int entry, const QString& id, const QString& phone) const
+{
+    if (rightsFromChart_)
+        return listGrants(privilegesFor(kind, id, phone), entry);
+    return !privileges_.contains(kind) || listGrants(privileges_.value(kind), entry);
+}
+
+int CrmModel::relationTo(const QString& phone, const QString& memberId) const
+{
+    if (!memberId.isEmpty() && memberId == memberOf(phone))
+        return 1;
+    return subordinatesOf(phone).contains(memberId) ? 2 : 3;
+}
+
 void CrmModel::fillHeadOf(int kind, const QString& id, QJsonObject& data) const
 {
     QJsonObject obj = data.value(QStringLiteral("obj")).toObject();
@@ -86,7 +141,7 @@ void CrmModel::fillHeadOf(int kind, const QString& id, QJsonObject& data) const
         }
         if (dealStatus_.contains(id))
             obj.insert(QStringLiteral("Status"), dealStatus(id));
-        if (objectPrivileges_.contains(teamKey(kind, id)))
+        if (!rightsFromChart_ && objectPrivileges_.contains(teamKey(kind, id)))
             data.insert(QStringLiteral("privileges"), objectPrivileges(kind, id));
     } else if (kind == Contacts) {
         fillContactHead(id, obj, data);
@@ -108,17 +163,27 @@ CrmModel::Reply CrmModel::dealStatusChange(const QString& operation, const Recor
     const QJsonObject param = paramOf(request);
     const QString id = param.value(QStringLiteral("ID")).toString();
     const QString key = teamKey(Deals, id);
+    const QString phone = userOf(request);
     // Without any list set for deals every change is allowed.
     const bool listed = objectPrivileges_.contains(key) || privileges_.contains(Deals);
     const QJsonArray list = objectPrivileges(Deals, id);
     const int entry = operation == QLatin1String("modifyStage") ? 13 : operation == QLatin1String("disable") ? 12 : 11;
-    if (listed && !listGrants(list, entry))
+    if (rightsFromChart_ ? !granted(Deals, entry, id, phone) : listed && !listGrants(list, entry))
         return headRefused();
     if (operation == QLatin1String("modifyStage")) {
         const QString stage = param.value(QStringLiteral("stage")).toString();
         for (Deal& d : deals_)
             if (d.id == id)
                 d.stage = stage;
+        return ok(QJsonValue::Undefined);
+    }
+    if (rightsFromChart_) {
+        // The rights follow from the deal's state and the chart: only the state is kept.
+        dealStatus_.insert(id, operation == QLatin1String("resume")    ? QStringLiteral("1")
+                               : operation == QLatin1String("suspend") ? QStringLiteral("2")
+                                                                       : QStringLiteral("3"));
+        if (operation == QLatin1String("resume"))
+            return ok(QJsonObject{{QStringLiteral("privileges"), privilegesFor(Deals, id, phone)}});
         return ok(QJsonValue::Undefined);
     }
     if (operation == QLatin1String("resume")) {

@@ -135,7 +135,7 @@ CrmProfileModel::Reply CrmProfileModel::summaryReply(const RecordedRequest& requ
     QJsonObject obj = user(id);
     if (obj.isEmpty())
         obj = QJsonObject{{QStringLiteral("ID"), id}};
-    const int relation = id == muidOf(phone) ? 1 : relations_.value(id, 2);
+    const int relation = id == muidOf(phone) ? 1 : relationRule_ ? relationRule_(phone, id) : relations_.value(id, 2);
     QJsonObject summary{{QStringLiteral("obj"), obj}, {QStringLiteral("relation"), relation},
                         {QStringLiteral("noticeCount"), 0}};
     if (webCards_.contains(id))

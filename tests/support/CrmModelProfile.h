@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
+#include <functional>
 
 class AccountPlatformModel;
 
@@ -14,7 +15,8 @@ class AccountPlatformModel;
 // `ID` is the platform user's muid) and the colleagues set here:
 //
 //   "/rest/tarnUser/summary"       {"obj": the user of "ID", "relation", "wmpUrl"}: relation 1 for the
-//                                  requester's own ID, else the one set for the ID (2 unless set)
+//                                  requester's own ID, else the rule's (setRelationRule) or the
+//                                  one set for the ID (2 unless set)
 //   "/rest/tarnUser/get"           the user of "ID" (an unknown ID is refused)
 //   "/rest/tarnUser/save"          merges "data" into the requester's own user and answers it
 //   "/rest/tarnUser/getHonorList"  {"list": year groups} of "user" ("" the requester) and "type"
@@ -47,6 +49,10 @@ public:
     // The stored record of an ID ({} when unknown).
     QJsonObject user(const QString& id) const;
     void setRelation(const QString& id, int relation) { relations_.insert(id, relation); }
+    // When set, the relation of every summary but the asker's own comes from
+    // this rule (the asker's phone, the ID asked) at each request, in place
+    // of those set: the service's, who asks deciding what is answered.
+    void setRelationRule(std::function<int(const QString& phone, const QString& id)> rule) { relationRule_ = std::move(rule); }
     void setWebCard(const QString& id, const QString& url) { webCards_.insert(id, url); }
     // The year groups {"year", "list": [{TimeType, Honor, HonorTerm, Year, Dept}]} of a user's
     // titles of a kind ("1" praising, "2" teasing).
@@ -76,6 +82,7 @@ private:
     AccountPlatformModel& platform_;
     QHash<QString, QJsonObject> users_;
     QHash<QString, int> relations_;
+    std::function<int(const QString&, const QString&)> relationRule_;
     QHash<QString, QString> webCards_;
     QHash<QString, QJsonArray> honors_; // id|type -> groups
     QHash<QString, int> failures_;

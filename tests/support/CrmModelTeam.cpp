@@ -61,17 +61,6 @@ QString CrmModel::teamPath(int kind, const QString& operation)
     return QString::fromLatin1(kPrefixes[kind]) + operation;
 }
 
-bool CrmModel::granted(int kind, int entry) const
-{
-    if (!privileges_.contains(kind))
-        return true;
-    const QJsonArray list = privileges_.value(kind);
-    if (entry >= list.size())
-        return false;
-    const QJsonValue value = list.at(entry);
-    return value.isString() ? value.toString().trimmed() == QLatin1String("1") : value.toInt() == 1;
-}
-
 QJsonObject CrmModel::personJson(const QString& id) const
 {
     for (const Colleague& colleague : colleagues_)
@@ -105,10 +94,12 @@ void CrmModel::installTeam(FakeBackend& backend)
     for (int kind : {Customers, Deals, Contacts})
         route(backend, teamPath(kind, QStringLiteral("summary")),
               [this, kind](const RecordedRequest& request, const QString&) { return summaryReply(kind, request); });
-    route(backend, QString::fromLatin1(kPortraitPath), [this](const RecordedRequest& request, const QString&) {
+    route(backend, QString::fromLatin1(kPortraitPath), [this](const RecordedRequest& request, const QString& phone) {
         const QString id = paramOf(request).value(QStringLiteral("ID")).toString();
         if (portraitsCounted_) {
-            const QJsonObject portrait = countedPortrait(id);
+            QJsonObject portrait = countedPortrait(id);
+            if (rightsFromChart_ && !portrait.isEmpty())
+                portrait.insert(QStringLiteral("privileges"), privilegesFor(Customers, id, phone));
             if (!portrait.isEmpty())
                 return ok(portrait);
         } else if (portraits_.contains(id)) {
@@ -132,8 +123,8 @@ CrmModel::Reply CrmModel::teamReply(int kind, const RecordedRequest& request) co
             rel.append(personJson(user));
         data.insert(QStringLiteral("RelUsers"), rel);
     }
-    if (privileges_.contains(kind))
-        data.insert(QStringLiteral("Privileges"), privileges_.value(kind));
+    if (rightsFromChart_ || privileges_.contains(kind))
+        data.insert(QStringLiteral("Privileges"), rightsFromChart_ ? privilegesFor(kind, id, userOf(request)) : privileges_.value(kind));
     return ok(data);
 }
 
@@ -169,8 +160,8 @@ CrmModel::Reply CrmModel::summaryReply(int kind, const RecordedRequest& request)
                      {QStringLiteral("records"), QJsonObject{{QStringLiteral("list"), first},
                                                              {QStringLiteral("count"), QString::number(first.size())},
                                                              {QStringLiteral("timestamp"), QStringLiteral("ts0")}}}};
-    if (privileges_.contains(kind))
-        data.insert(QStringLiteral("privileges"), privileges_.value(kind));
+    if (rightsFromChart_ || privileges_.contains(kind))
+        data.insert(QStringLiteral("privileges"), rightsFromChart_ ? privilegesFor(kind, id, userOf(request)) : privileges_.value(kind));
     fillHeadOf(kind, id, data);
     return ok(data);
 }
@@ -202,20 +193,21 @@ CrmModel::Reply CrmModel::teamChange(int kind, const QString& operation, const R
 {
     const QJsonObject param = paramOf(request);
     const QString id = param.value(QStringLiteral("ID")).toString();
+    const QString phone = userOf(request);
     Team& team = teams_[teamKey(kind, id)];
     const bool ownerChanged = operation == QLatin1String("modifyOwner");
     if (ownerChanged) {
-        if (!granted(kind, 7))
+        if (!granted(kind, 7, id, phone))
             return refused();
         const QString owner = param.value(QStringLiteral("user")).toString();
         team.relUserIds.removeAll(owner);
         team.ownerId = owner;
     } else if (operation == QLatin1String("deleteRelUser")) {
-        if (!granted(kind, 6))
+        if (!granted(kind, 6, id, phone))
             return refused();
         team.relUserIds.removeAll(param.value(QStringLiteral("user")).toString());
     } else {
-        if (!granted(kind, 6))
+        if (!granted(kind, 6, id, phone))
             return refused();
         team.relUserIds = idsOf(param.value(QStringLiteral("users")));
     }
@@ -306,9 +298,9 @@ CrmModel::Reply CrmModel::objectContactsReply(int kind, const RecordedRequest& r
 
 CrmModel::Reply CrmModel::dealContactChange(bool attach, const RecordedRequest& request)
 {
-    if (!granted(Deals, attach ? 9 : 10))
-        return refused();
     const QJsonObject param = paramOf(request);
+    if (!granted(Deals, attach ? 9 : 10, param.value(QStringLiteral("ID")).toString(), userOf(request)))
+        return refused();
     QStringList& ids = objectContacts_[teamKey(Deals, param.value(QStringLiteral("ID")).toString())];
     if (attach) {
         for (const QString& id : idsOf(param.value(QStringLiteral("contactIDs"))))
