@@ -641,15 +641,30 @@ void DemoDataSet::fillGroups()
                     ids.append(text(value.toObject(), "id"));
         return ids;
     };
-    for (const QJsonValue& value : departments) {
-        const QJsonObject d = value.toObject();
-        const QStringList chart = under(text(d, "id"));
+    const auto peopleOf = [this](const QStringList& chart) {
         QStringList members;
         for (const QJsonValue& person : list(company_, "colleagues"))
             if (chart.contains(text(person.toObject(), "deptId")))
                 members.append(text(person.toObject(), "id"));
+        return members;
+    };
+    // The client opens a department with sub-departments only into its
+    // sub-departments, so the people of such a department itself (a sales
+    // centre's manager, the general manager) sit in a first sub-department
+    // of its name, numbered after the chart's, where the tree reaches them.
+    qsizetype seats = departments.size();
+    for (const QJsonValue& value : departments) {
+        const QJsonObject d = value.toObject();
+        const QStringList own = peopleOf({text(d, "id")});
+        if (under(text(d, "id")).size() > 1 && !own.isEmpty())
+            im_.addDepartment({.id = QString::number(++seats), .name = text(d, "name"), .memberIds = own,
+                               .parentId = messengerDepartmentId(text(d, "id"))});
+    }
+    for (const QJsonValue& value : departments) {
+        const QJsonObject d = value.toObject();
         const QString parent = messengerDepartmentId(text(d, "parentId"));
-        im_.addDepartment({.id = messengerDepartmentId(text(d, "id")), .name = text(d, "name"), .memberIds = members,
+        im_.addDepartment({.id = messengerDepartmentId(text(d, "id")), .name = text(d, "name"),
+                           .memberIds = peopleOf(under(text(d, "id"))),
                            .parentId = parent.isEmpty() ? QStringLiteral("0") : parent});
     }
     const auto group = [](const QJsonObject& g) {

@@ -111,6 +111,9 @@ TEST_F(DemoPeople, TheMessengerDepartmentsAreTheOrgChart)
         for (const QJsonValue& row : QJsonDocument::fromJson(answer.body).array()) {
             const QString id = textOf(row.toObject(), "id");
             const QString name = textOf(row.toObject(), "sub_name");
+            // The seat of a department's own people, named as it (test_demo_reach.cpp).
+            if (name == nameOf.value(parent))
+                continue;
             chart.insert(name, nameOf.value(parent));
             idOf.insert(name, id);
             nameOf.insert(id, name);

@@ -83,11 +83,16 @@ QStringList CrmModel::scopesFor(const QString& phone, const Team& team) const
 bool CrmModel::listedFor(const QString& phone, const Team& team, const QString& scope, const QJsonObject& sub) const
 {
     const QStringList scopes = scopesFor(phone, team);
-    if ((scope.isEmpty() || scope == QLatin1String("7")) ? scopes.isEmpty() : !scopes.contains(scope))
+    // A person or department (`sub`) asks for their objects the user may see,
+    // whatever scope comes with it: the work map sends its "own" scope with
+    // the department chosen.
+    const bool anyScope = scope.isEmpty() || scope == QLatin1String("7") || !sub.isEmpty();
+    if (anyScope ? scopes.isEmpty() : !scopes.contains(scope))
         return false;
     if (sub.isEmpty())
         return true;
-    const QString type = sub.value(QStringLiteral("Type")).toString();
+    // The client's record sends `type`; older callers wrote `Type`.
+    const QString type = sub.value(QStringLiteral("type")).toString(sub.value(QStringLiteral("Type")).toString());
     QString id = sub.value(QStringLiteral("ID")).toString();
     if (id == QLatin1String("0"))
         id = departmentOf(phone);
