@@ -11,6 +11,8 @@
 #include <QSet>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace {
 
 QString text(const QJsonObject& object, const char* key)
@@ -120,10 +122,55 @@ QJsonObject DemoDataSet::withRecordTime(QJsonObject record)
     return record;
 }
 
-QDateTime DemoDataSet::pastTime(const QDateTime& when, int minutesBefore)
+QDate DemoDataSet::periodStart(const QString& kind, int ago, const QDate& day)
 {
-    const QDateTime latest = QDateTime::currentDateTime().addSecs(-60LL * minutesBefore);
-    return when.isValid() && when <= latest ? when : latest;
+    if (kind == QLatin1String("week"))
+        return day.addDays(-(day.dayOfWeek() - 1) - 7 * ago);
+    if (kind == QLatin1String("month"))
+        return QDate(day.year(), day.month(), 1).addMonths(-ago);
+    if (kind == QLatin1String("year"))
+        return QDate(day.year() - ago, 1, 1);
+    return day.addDays(-ago);
+}
+
+void DemoDataSet::settleDataSetToday()
+{
+    // The latest clock time the data set gives a moment of `day` taken as
+    // its today: the check-ins, the home's rows and notices of that day, the
+    // briefings (and their comments) dated on it, the colleagues' visits.
+    const QDateTime laid = QDateTime::fromSecsSinceEpoch(laidDownAt_);
+    const auto latestOn = [this](const QDate& day) {
+        QTime latest(0, 0);
+        const auto take = [&latest](const QString& clock) {
+            const QTime time = QTime::fromString(clock, QStringLiteral("HH:mm"));
+            latest = std::max(latest, time.isValid() ? time : QTime(9, 0));
+        };
+        QList<QJsonArray> rows{list(fieldwork_, "traces"), list(home_, "dynamics"), list(home_, "notices")};
+        const QJsonObject colleagues = fieldwork_.value(QStringLiteral("colleagueTraces")).toObject();
+        for (auto it = colleagues.constBegin(); it != colleagues.constEnd(); ++it)
+            rows.append(it.value().toArray());
+        for (const QJsonArray& each : std::as_const(rows))
+            for (const QJsonValue& value : each)
+                if (value.toObject().contains(QStringLiteral("daysAgo")) && value.toObject().value(QStringLiteral("daysAgo")).toInt() == 0)
+                    take(text(value.toObject(), "time"));
+        for (const QJsonValue& value : list(briefings_, "briefings")) {
+            const QJsonObject b = value.toObject();
+            if (periodStart(text(b, "kind"), b.value(QStringLiteral("ago")).toInt(), day) != day)
+                continue;
+            take(text(b, "time"));
+            for (const QJsonValue& comment : list(b, "comments"))
+                take(text(comment.toObject(), "time"));
+        }
+        for (qsizetype n = 0; n < list(company_, "colleagues").size(); ++n)
+            latest = std::max(latest, colleagueVisitClock(n, 0));
+        for (const QJsonValue& value : list(payments_, "payments"))
+            if (value.toObject().contains(QStringLiteral("daysAgo")) && value.toObject().value(QStringLiteral("daysAgo")).toInt() == 0)
+                latest = std::max(latest, QTime(9, 0)); // its notice: due this morning
+        return latest;
+    };
+    dataSetToday_ = laid.date();
+    if (latestOn(dataSetToday_) > laid.time())
+        dataSetToday_ = dataSetToday_.addDays(-1);
 }
 
 QString DemoDataSet::accountPhone() const
@@ -223,6 +270,7 @@ void DemoDataSet::install(FakeBackend& backend)
     crm_.setStandIns(false);
     discussions_.setServesTiles(false);
     routeOwner_ = QStringLiteral("demo");
+    settleDataSetToday();
     fillAccounts(backend);
     fillSettings(backend);
     fillFieldwork();
@@ -239,9 +287,6 @@ void DemoDataSet::install(FakeBackend& backend)
     for (const CrmModel::Deal& deal : crm_.deals())
         crm_.setTeam(CrmModel::Deals, deal.id, {deal.ownerId, deal.relUserIds});
     fillContactHeads();
-    // The notices are made from the objects they are about, now that all of
-    // them are filled; they replace any typed list the profile data carries.
-    profileData_.insert(QStringLiteral("notices"), builtNotices());
     // The messenger shares the account platform's code paths, answering
     // each request by its fields (ImModel::installWith): one owner.
     // A number bound on the messenger's side is the account's, as one bound
@@ -511,19 +556,11 @@ void DemoDataSet::fillBriefings(const FakeBackend& backend)
             at = match.capturedStart() + name.size();
         }
     };
-    const QDate today = QDate::currentDate();
     QList<CrmModel::Briefing> briefings;
     for (const QJsonValue& value : list(briefings_, "briefings")) {
         const QJsonObject b = value.toObject();
         const QString kind = text(b, "kind");
-        const int ago = b.value(QStringLiteral("ago")).toInt();
-        QDate first = today.addDays(-ago);
-        if (kind == QLatin1String("week"))
-            first = today.addDays(-(today.dayOfWeek() - 1) - 7 * ago);
-        else if (kind == QLatin1String("month"))
-            first = QDate(today.year(), today.month(), 1).addMonths(-ago);
-        else if (kind == QLatin1String("year"))
-            first = QDate(today.year() - ago, 1, 1);
+        const QDate first = periodStart(kind, b.value(QStringLiteral("ago")).toInt(), dataSetToday_);
         const QString period = first.toString(QStringLiteral("yyyy-MM-dd"));
         // Its counters are counted for its owner and period at each request,
         // as the editor's figures are (CrmModel::setBriefingFiguresCounted).
@@ -532,8 +569,7 @@ void DemoDataSet::fillBriefings(const FakeBackend& backend)
         for (const QJsonValue& c : list(b, "comments")) {
             const QJsonObject comment = c.toObject();
             QJsonObject shown{{"ID", text(comment, "id")}, {"Content", withNames(comment, "text")},
-                              {"Time", pastTime(QDateTime(first, QTime::fromString(text(comment, "time"), QStringLiteral("HH:mm"))), 1)
-                                           .toString(QStringLiteral("HH:mm"))},
+                              {"Time", QTime::fromString(text(comment, "time"), QStringLiteral("HH:mm")).toString(QStringLiteral("HH:mm"))},
                               {"OwnerID", people.value(text(comment, "from"))}};
             if (!text(comment, "to").isEmpty())
                 shown.insert(QStringLiteral("ToUser"), people.value(text(comment, "to")));
@@ -541,10 +577,8 @@ void DemoDataSet::fillBriefings(const FakeBackend& backend)
         }
         record.insert(QStringLiteral("ID"), text(b, "id"));
         record.insert(QStringLiteral("OwnerID"), people.value(text(b, "owner")));
-        // A day's briefing is written that evening: one of today is dated
-        // before now, the later the listed first.
-        const QDateTime written = pastTime(QDateTime(first, QTime::fromString(text(b, "time"), QStringLiteral("HH:mm"))),
-                                           2 + int(briefings.size()));
+        // Written on its period's first day, at the data set's time.
+        const QDateTime written(first, QTime::fromString(text(b, "time"), QStringLiteral("HH:mm")));
         record.insert(QStringLiteral("CreateTime"), written.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
         record.insert(QStringLiteral("WorkPlan"), withNames(b, "plan"));
         record.insert(QStringLiteral("Intro"), withNames(b, "summary"));
