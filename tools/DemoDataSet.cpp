@@ -11,6 +11,8 @@
 #include <QSet>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace {
 
 QString text(const QJsonObject& object, const char* key)
@@ -165,10 +167,23 @@ QString DemoDataSet::spokenName(QString name)
     return name;
 }
 
-QDateTime DemoDataSet::pastTime(const QDateTime& when, int minutesBefore)
+QDate DemoDataSet::periodStart(const QString& kind, int ago, const QDate& day)
 {
-    const QDateTime latest = QDateTime::currentDateTime().addSecs(-60LL * minutesBefore);
-    return when.isValid() && when <= latest ? when : latest;
+    if (kind == QLatin1String("week"))
+        return day.addDays(-(day.dayOfWeek() - 1) - 7 * ago);
+    if (kind == QLatin1String("month"))
+        return QDate(day.year(), day.month(), 1).addMonths(-ago);
+    if (kind == QLatin1String("year"))
+        return QDate(day.year() - ago, 1, 1);
+    return day.addDays(-ago);
+}
+
+void DemoDataSet::settleDataSetToday()
+{
+    // The data set's today is the day the company was laid down, whatever
+    // the hour: its times of that day keep their clock times (a visit of the
+    // afternoon stays in the afternoon) rather than move with the start.
+    dataSetToday_ = QDateTime::fromSecsSinceEpoch(laidDownAt_).date();
 }
 
 QString DemoDataSet::accountPhone() const
@@ -268,6 +283,7 @@ void DemoDataSet::install(FakeBackend& backend)
     analyses_.setServesDepartments(false);
     crm_.setStandIns(false);
     routeOwner_ = QStringLiteral("demo");
+    settleDataSetToday();
     fillAccounts(backend);
     fillSettings(backend);
     fillFieldwork();
@@ -284,9 +300,6 @@ void DemoDataSet::install(FakeBackend& backend)
     for (const CrmModel::Deal& deal : crm_.deals())
         crm_.setTeam(CrmModel::Deals, deal.id, {deal.ownerId, deal.relUserIds});
     fillContactHeads();
-    // The notices are made from the objects they are about, now that all of
-    // them are filled; they replace any typed list the profile data carries.
-    profileData_.insert(QStringLiteral("notices"), builtNotices());
     // The messenger shares the account platform's code paths, answering
     // each request by its fields (ImModel::installWith): one owner.
     // A number bound on the messenger's side is the account's, as one bound
@@ -543,19 +556,11 @@ void DemoDataSet::fillBriefings(const FakeBackend& backend)
             at = match.capturedStart() + name.size();
         }
     };
-    const QDate today = QDate::currentDate();
     QList<CrmModel::Briefing> briefings;
     for (const QJsonValue& value : list(briefings_, "briefings")) {
         const QJsonObject b = value.toObject();
         const QString kind = text(b, "kind");
-        const int ago = b.value(QStringLiteral("ago")).toInt();
-        QDate first = today.addDays(-ago);
-        if (kind == QLatin1String("week"))
-            first = today.addDays(-(today.dayOfWeek() - 1) - 7 * ago);
-        else if (kind == QLatin1String("month"))
-            first = QDate(today.year(), today.month(), 1).addMonths(-ago);
-        else if (kind == QLatin1String("year"))
-            first = QDate(today.year() - ago, 1, 1);
+        const QDate first = periodStart(kind, b.value(QStringLiteral("ago")).toInt(), dataSetToday_);
         const QString period = first.toString(QStringLiteral("yyyy-MM-dd"));
         // Its counters are counted for its owner and period at each request,
         // as the editor's figures are (CrmModel::setBriefingFiguresCounted).
@@ -564,8 +569,7 @@ void DemoDataSet::fillBriefings(const FakeBackend& backend)
         for (const QJsonValue& c : list(b, "comments")) {
             const QJsonObject comment = c.toObject();
             QJsonObject shown{{"ID", text(comment, "id")}, {"Content", withNames(comment, "text")},
-                              {"Time", pastTime(QDateTime(first, QTime::fromString(text(comment, "time"), QStringLiteral("HH:mm"))), 1)
-                                           .toString(QStringLiteral("HH:mm"))},
+                              {"Time", QTime::fromString(text(comment, "time"), QStringLiteral("HH:mm")).toString(QStringLiteral("HH:mm"))},
                               {"OwnerID", people.value(text(comment, "from"))}};
             if (!text(comment, "to").isEmpty())
                 shown.insert(QStringLiteral("ToUser"), people.value(text(comment, "to")));
@@ -573,10 +577,8 @@ void DemoDataSet::fillBriefings(const FakeBackend& backend)
         }
         record.insert(QStringLiteral("ID"), text(b, "id"));
         record.insert(QStringLiteral("OwnerID"), people.value(text(b, "owner")));
-        // A day's briefing is written that evening: one of today is dated
-        // before now, the later the listed first.
-        const QDateTime written = pastTime(QDateTime(first, QTime::fromString(text(b, "time"), QStringLiteral("HH:mm"))),
-                                           2 + int(briefings.size()));
+        // Written on its period's first day, at the data set's time.
+        const QDateTime written(first, QTime::fromString(text(b, "time"), QStringLiteral("HH:mm")));
         record.insert(QStringLiteral("CreateTime"), written.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
         record.insert(QStringLiteral("WorkPlan"), withNames(b, "plan"));
         record.insert(QStringLiteral("Intro"), withNames(b, "summary"));

@@ -50,9 +50,9 @@ public:
     // A company's name as it is known in talk: without "(股份)有限公司".
     static QString spokenName(QString name);
 
-    // `when`, or `minutesBefore` minutes before now when it would be later:
-    // the data set's times of today never lie ahead.
-    static QDateTime pastTime(const QDateTime& when, int minutesBefore);
+    // The first day of the briefing period of `kind` ("day", "week",
+    // "month", "year") `ago` periods before the one holding `day`.
+    static QDate periodStart(const QString& kind, int ago, const QDate& day);
 
     void setWelcomeDelay(int ms) { welcomeDelayMs_ = ms; }
     int welcomeDelay() const { return welcomeDelayMs_; }
@@ -250,9 +250,26 @@ private:
     static QJsonObject passwordLine(const QString& password);
     void applyPasswordLine(const QString& phone, const QJsonObject& line);
 
-    // When the data set was first laid down (seconds since the epoch): the
-    // conversations' times count back from it.
+    // When the data set was first laid down (seconds since the epoch): every
+    // time of the data set counts back from it, so restarts keep them where
+    // they were.
     qint64 laidDownAt_ = QDateTime::currentSecsSinceEpoch();
+    // The day the data set calls today: the day it was laid down on, or the
+    // day before when one of its times of that day would lie after the
+    // moment it was laid down. Its times keep their clock times and their
+    // days' distances from it; none is moved alone (install()).
+    QDate dataSetToday_;
+    void settleDataSetToday();
+    // The data set's `daysAgo` days before its today, at `clock`.
+    QDateTime dataSetTime(int daysAgo, const QTime& clock) const
+    {
+        return QDateTime(dataSetToday_.addDays(-daysAgo), clock);
+    }
+    // The clock time of the generated check-in of the `n`-th colleague `daysAgo` days back.
+    static QTime colleagueVisitClock(qsizetype n, int daysAgo)
+    {
+        return QTime(9, 0).addSecs(60 * ((7 * n + 13 * daysAgo) % 150));
+    }
     bool laidDownKept_ = false;              // laidDownAt_ came from the state file
     qint64 wholeStateBytes_ = -1;            // readState(): replay() stops there (-1: the whole file)
     QHash<QString, QString> keptTokens_;     // phone -> the session journalled last

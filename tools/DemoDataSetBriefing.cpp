@@ -6,30 +6,13 @@
 #include <QDate>
 #include <QJsonArray>
 
-namespace {
-
-// The first day of the period `ago` periods before the present one.
-QDate firstDayOf(const QString& kind, int ago)
-{
-    const QDate today = QDate::currentDate();
-    if (kind == QLatin1String("week"))
-        return today.addDays(-(today.dayOfWeek() - 1) - 7 * ago);
-    if (kind == QLatin1String("month"))
-        return QDate(today.year(), today.month(), 1).addMonths(-ago);
-    if (kind == QLatin1String("year"))
-        return QDate(today.year() - ago, 1, 1);
-    return today.addDays(-ago);
-}
-
-} // namespace
-
 void DemoDataSet::fillBriefingSums()
 {
     QList<CrmModel::BriefingSum> sums;
     for (const QJsonValue& value : briefingSums_.value(QStringLiteral("sums")).toArray()) {
         const QJsonObject s = value.toObject();
         const QString kind = s.value(QStringLiteral("kind")).toString();
-        const QDate first = firstDayOf(kind, s.value(QStringLiteral("ago")).toInt());
+        const QDate first = periodStart(kind, s.value(QStringLiteral("ago")).toInt(), dataSetToday_);
         sums.append({s.value(QStringLiteral("dept")).toString(), kind, first.toString(QStringLiteral("yyyy-MM-dd")),
                      s.value(QStringLiteral("incSub")).toString(), s.value(QStringLiteral("counters")).toObject()});
     }

@@ -13,17 +13,14 @@
 void DemoDataSet::fillFieldwork()
 {
     crm_.setWebLinks(accountPhone(), fieldwork_.value(QStringLiteral("links")).toObject());
-    // Days are counted back from today, so the history always looks recent;
-    // a check-in of today is never later than now.
-    const QDate today = QDate::currentDate();
+    // Days are counted back from the data set's today, at their clock times.
     const QLocale chinese(QLocale::Chinese, QLocale::China);
     const auto tracesOf = [&](const QJsonArray& written) {
         QList<QJsonObject> traces;
         for (const QJsonValue& value : written) {
             QJsonObject trace = value.toObject();
-            const QDate day = today.addDays(-trace.take(QStringLiteral("daysAgo")).toInt());
-            const QTime time = QTime::fromString(trace.take(QStringLiteral("time")).toString(), QStringLiteral("HH:mm"));
-            const QDateTime when = pastTime(QDateTime(day, time), 5 + int(traces.size()));
+            const int daysAgo = trace.take(QStringLiteral("daysAgo")).toInt();
+            const QDateTime when = dataSetTime(daysAgo, QTime::fromString(trace.take(QStringLiteral("time")).toString(), QStringLiteral("HH:mm")));
             trace.insert(QStringLiteral("Time"),
                          QJsonObject{{QStringLiteral("Date"), when.toString(QStringLiteral("yyyy-MM-dd HH:mm:00"))},
                                      {QStringLiteral("Time"), when.toString(QStringLiteral("HH:mm"))},

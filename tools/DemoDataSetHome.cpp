@@ -149,14 +149,12 @@ QString commenterOf(const QJsonObject& comment) { return personId(comment.value(
 
 QDateTime commentWhen(const QJsonObject& comment) { return timeOf(fieldText(comment, "Time")); }
 
-// The day of a data-set row that no object dates: `daysAgo` days back, at
-// its "time", never later than now.
-QDateTime undatedWhen(const QJsonObject& entry)
+// The day of a data-set row that no object dates: `daysAgo` days before the
+// data set's `today`, at its "time".
+QDateTime undatedWhen(const QJsonObject& entry, const QDate& today)
 {
     const QTime time = QTime::fromString(fieldText(entry, "time"), QStringLiteral("HH:mm"));
-    return DemoDataSet::pastTime(QDateTime(QDate::currentDate().addDays(-entry.value(QStringLiteral("daysAgo")).toInt()),
-                                           time.isValid() ? time : QTime(9, 0)),
-                                 1);
+    return QDateTime(today.addDays(-entry.value(QStringLiteral("daysAgo")).toInt()), time.isValid() ? time : QTime(9, 0));
 }
 
 QString briefingWord(const QString& kind)
@@ -284,7 +282,7 @@ QJsonArray DemoDataSet::builtDynamics() const
             }
         } else if (kind == QLatin1String("title")) {
             const QString who = fieldText(entry, "person");
-            made.emplace(undatedWhen(entry),
+            made.emplace(undatedWhen(entry, dataSetToday_),
                          Row{fieldText(entry, "ico"), {person(who), words(QStringLiteral("获得了称号")),
                                                    QJsonObject{{"ID", who}, {"Name", fieldText(entry, "title")}, {"ObjType", fieldText(entry, "ico")}}}});
         }
@@ -295,18 +293,52 @@ QJsonArray DemoDataSet::builtDynamics() const
     std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     QJsonArray feed;
     for (const auto& [when, row] : std::as_const(rows))
-        feed.append(QJsonObject{{"Ico", row.first}, {"Time", CrmModel::recordTime(pastTime(when, 1))}, {"Detail", row.second}});
+        feed.append(QJsonObject{{"Ico", row.first}, {"Time", CrmModel::recordTime(when)}, {"Detail", row.second}});
     return feed;
 }
 
 QJsonArray DemoDataSet::builtNotices() const
 {
     const auto personOf = [this](const QString& id) { return QJsonObject{{"ID", id}, {"Name", colleagueName(id)}}; };
-    const QDate today = QDate::currentDate();
+    const QDate today = dataSetToday_;
     struct Notice {
         QString box, objType, objId, content, noticeType = QStringLiteral("1");
         int ico = 1;
         QJsonObject extra{}; // what a kind's screen opens with besides its object
+    };
+    // The first thing a person did in the company: a customer, contact or
+    // deal of theirs, a payment, a record, a briefing, a check-in, a message.
+    const auto firstActOf = [this](const QString& who) {
+        QDateTime first;
+        const auto take = [&first](const QDateTime& when) {
+            if (when.isValid() && (!first.isValid() || when < first))
+                first = when;
+        };
+        for (const CrmModel::Customer& c : crm_.customers())
+            if (c.ownerId == who)
+                take(timeOf(c.created));
+        for (const CrmModel::Contact& c : crm_.contacts())
+            if (c.ownerId == who)
+                take(timeOf(c.created));
+        for (const CrmModel::Deal& d : crm_.deals())
+            if (d.ownerId == who)
+                for (const QDateTime& when : {timeOf(d.discoverDate), timeOf(d.modifiedTime), closedWhen(d)})
+                    take(when);
+        for (const CrmModel::Payment& p : crm_.payments())
+            if (p.ownerId == who)
+                take(timeOf(p.paymentTime));
+        for (const QJsonObject& r : storedRecords())
+            if (personId(r.value(QStringLiteral("OwnerID"))) == who)
+                take(recordWhen(r));
+        for (const CrmModel::Briefing& b : crm_.briefings())
+            if (personId(b.record.value(QStringLiteral("OwnerID"))) == who)
+                take(timeOf(fieldText(b.record, "CreateTime")));
+        for (const QJsonObject& trace : crm_.traces(who))
+            take(timeOf(fieldText(trace.value(QStringLiteral("Time")).toObject(), "Date")));
+        for (const QJsonValue& value : messages_.value(QStringLiteral("messages")).toArray())
+            if (fieldText(value.toObject(), "uid") == who)
+                take(QDateTime::fromSecsSinceEpoch(laidDownAt_ - value.toObject().value(QStringLiteral("ago")).toInteger()));
+        return first;
     };
     QList<std::pair<QDateTime, QJsonObject>> made;
     for (const QJsonValue& value : home_.value(QStringLiteral("notices")).toArray()) {
@@ -437,10 +469,15 @@ QJsonArray DemoDataSet::builtNotices() const
         } else if (kind == QLatin1String("joined")) {
             const QString who = fieldText(entry, "person");
             const QString company = fieldText(company_.value(QStringLiteral("companies")).toArray().at(0).toObject(), "name");
+            // One joins before one's first act: on the row's day, or the day
+            // before that act when the row's day would follow it.
+            QDateTime when = undatedWhen(entry, dataSetToday_);
+            if (const QDateTime first = firstActOf(who); first.isValid() && first.date() <= when.date())
+                when = QDateTime(first.date().addDays(-1), when.time());
             if (!colleagueName(who).isEmpty())
-                found.emplace(undatedWhen(entry), Notice{"4", "99", who, colleagueName(who) + QStringLiteral("加入了") + company, "1", 8});
+                found.emplace(when, Notice{"4", "99", who, colleagueName(who) + QStringLiteral("加入了") + company, "1", 8});
         } else if (kind == QLatin1String("text")) {
-            found.emplace(undatedWhen(entry), Notice{fieldText(entry, "box"), fieldText(entry, "objType"), fieldText(entry, "objId"),
+            found.emplace(undatedWhen(entry, dataSetToday_), Notice{fieldText(entry, "box"), fieldText(entry, "objType"), fieldText(entry, "objId"),
                                                     fieldText(entry, "text"), "1", entry.value(QStringLiteral("ico")).toInt(1)});
         }
         if (!found)
@@ -449,7 +486,7 @@ QJsonArray DemoDataSet::builtNotices() const
         QJsonObject notice{{"ID", entry.value(QStringLiteral("id")).toInt()}, {"Box", n.box}, {"ObjType", n.objType},
                            {"ObjID", n.objId}, {"NoticeType", n.noticeType}, {"Ico", n.ico}, {"Content", n.content},
                            {"IsRead", entry.value(QStringLiteral("read")).toInt()},
-                           {"Time", pastTime(found->first, 1).toString(QStringLiteral("yyyy-MM-dd HH:mm"))}};
+                           {"Time", found->first.toString(QStringLiteral("yyyy-MM-dd HH:mm"))}};
         if (!to.isEmpty())
             notice.insert(QStringLiteral("To"), to);
         for (auto it = n.extra.begin(); it != n.extra.end(); ++it)
@@ -582,7 +619,7 @@ void DemoDataSet::fillDynamics(FakeBackend& backend)
     QHash<QString, QJsonArray> onObjects;
     QHash<QString, QJsonArray> byPeople;
     for (Act& a : acts) {
-        a.row.insert(QStringLiteral("Time"), CrmModel::recordTime(pastTime(a.when, 1)));
+        a.row.insert(QStringLiteral("Time"), CrmModel::recordTime(a.when));
         onObjects[a.on].append(a.row);
         byPeople[a.by].append(a.row);
     }

@@ -18,12 +18,9 @@ void DemoDataSet::fillPayments()
         payment.amount = text("amount");
         payment.invoiceType = text("invoiceType");
         payment.paymentTime = text("paymentTime");
-        // An instalment dated by its distance from today ("daysAgo") stays
-        // as near as the data set means it, whenever the demo runs.
+        // An instalment dated by its distance ("daysAgo") from the data set's today.
         if (p.contains(QStringLiteral("daysAgo")))
-            payment.paymentTime = QDate::currentDate()
-                                      .addDays(-p.value(QStringLiteral("daysAgo")).toInt())
-                                      .toString(QStringLiteral("yyyy-MM-dd"));
+            payment.paymentTime = dataSetToday_.addDays(-p.value(QStringLiteral("daysAgo")).toInt()).toString(QStringLiteral("yyyy-MM-dd"));
         payment.type = text("type");
         payment.stage = text("stage");
         payment.ownerId = text("ownerId");

@@ -189,6 +189,10 @@ void DemoDataSet::fillProfile(FakeBackend& backend)
     invite_.setDepartmentOf(departmentOf);
     routeOwner_ = QStringLiteral("invite");
     invite_.install(backend);
+    // The notices are made from the objects they are about, now that all of
+    // them are filled (the colleagues' check-ins too); they replace any typed
+    // list the profile data carries.
+    profileData_.insert(QStringLiteral("notices"), builtNotices());
     // The notices of the four boxes, read and unread, of every kind a notice
     // opens. One for the whole company is each of its people's: an account
     // registered here in a company of its own gets none of them.
@@ -332,7 +336,6 @@ void DemoDataSet::fillColleagueTraces()
         }
         return found;
     };
-    const QDate today = QDate::currentDate();
     const QLocale chinese(QLocale::Chinese, QLocale::China);
     constexpr int kDays = 6;
     const QJsonArray colleagues = company_.value(QStringLiteral("colleagues")).toArray();
@@ -358,10 +361,8 @@ void DemoDataSet::fillColleagueTraces()
         QList<QJsonObject> traces; // newest first, as the service lists them
         for (int day = 0; day < kDays; ++day) {
             const QJsonObject place = places.at((n + day) % places.size());
-            // A morning visit, each person at a time of their own; today's
-            // never later than now.
-            const QDateTime when = pastTime(QDateTime(today.addDays(-day), QTime(9, 0).addSecs(60 * ((7 * n + 13 * day) % 150))),
-                                            5 + int(n));
+            // A morning visit, each person at a time of their own.
+            const QDateTime when = dataSetTime(day, colleagueVisitClock(n, day));
             traces.append(QJsonObject{{"ID", QStringLiteral("t%1-%2").arg(id).arg(day)},
                                       {"AddrName", profileText(place, "name")},
                                       {"Address", profileText(place, "address")},

@@ -72,7 +72,7 @@ protected:
     {
         backend.waitForSocketClient(1, 5000);
         backend.pushFrame(QStringLiteral(R"({"type":"login","success":1})"));
-        backend.pushFrame(ImModel::chatFrame(kCompany, dialogId, text, title));
+        backend.pushFrame(ImModel::chatFrame(kCompany, dialogId, text, title, kStart));
     }
     DriveRun runScript(const QString& area, const char* name)
     {

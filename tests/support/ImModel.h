@@ -167,9 +167,10 @@ public:
     static QByteArray clipBytes();
     // A short MP3 clip served at the returned address.
     QString addClip(FakeBackend& backend);
-    // The socket frame of a new chat message of space `qzId` in `dialogId`.
+    // The socket frame of a new chat message of space `qzId` in `dialogId`,
+    // sent at `sentAt` (seconds since the epoch, the message's own time).
     static QString chatFrame(const QString& qzId, const QString& dialogId, const QString& text,
-                             const QString& title);
+                             const QString& title, qint64 sentAt);
 
     // --- Sending and conversation settings (ImModelSend.cpp), installed by
     // installChat: "im/sendmsg" stores the message under the next id as the

@@ -254,12 +254,13 @@ QString ImModel::addClip(FakeBackend& backend)
     return backend.httpRoot() + path;
 }
 
-QString ImModel::chatFrame(const QString& qzId, const QString& dialogId, const QString& text, const QString& title)
+QString ImModel::chatFrame(const QString& qzId, const QString& dialogId, const QString& text, const QString& title,
+                           qint64 sentAt)
 {
     const QJsonObject frame{{QStringLiteral("type"), QStringLiteral("msg")}, {QStringLiteral("qzid"), qzId},
                             {QStringLiteral("u"), dialogId},                  {QStringLiteral("mt"), QStringLiteral("0")},
                             {QStringLiteral("c"), text},                      {QStringLiteral("tl"), title},
-                            {QStringLiteral("st"), QStringLiteral("1700000000")}};
+                            {QStringLiteral("st"), QString::number(sentAt)}};
     return QString::fromUtf8(QJsonDocument(frame).toJson(QJsonDocument::Compact));
 }
 

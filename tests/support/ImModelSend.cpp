@@ -224,7 +224,7 @@ FakeReply ImModel::sendReply(FakeBackend& backend, const QString& command, const
                                       {QStringLiteral("qz_id"), field(request, "qz_id")}});
         if (derivedRows_)
             markUnread(id, addresseesOfMessage(message(id)));
-        const QString frame = chatFrame(field(request, "qz_id"), fid, content, QString());
+        const QString frame = chatFrame(field(request, "qz_id"), fid, content, QString(), time);
         if (pushSends_ && !addresseesOf) {
             backend.pushFrame(frame);
         } else if (pushSends_) {
@@ -236,7 +236,7 @@ FakeReply ImModel::sendReply(FakeBackend& backend, const QString& command, const
                 const bool peer = kind == QLatin1String("0") && member != sender;
                 const QString name = personOf ? personOf(sender).value(QStringLiteral("name")).toString()
                                               : people_.value(sender);
-                backend.pushFrameTo(member, peer ? chatFrame(field(request, "qz_id"), sender, content, name) : frame);
+                backend.pushFrameTo(member, peer ? chatFrame(field(request, "qz_id"), sender, content, name, time) : frame);
             }
         }
         return FakeBackend::imReply(0, QString(),

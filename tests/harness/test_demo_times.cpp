@@ -1,0 +1,175 @@
+// The demo's times: the data set's check-ins and notices count from the
+// moment its company was first laid down (the state file's "laid" line),
+// so a restart finds them where they were; a person joined before their
+// first act; a message pushed to a peer carries the time it was sent.
+#include "DemoServiceTest.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QWebSocket>
+#include <gtest/gtest.h>
+
+// Named: the unity build puts this file beside others of the same helpers.
+namespace demo_times {
+
+const QString kSecondPhone = QStringLiteral("13800000002");
+
+class DemoTimes : public DemoService {
+protected:
+    QJsonObject ask(const QByteArray& path, const QString& token, const QJsonObject& param = {}) const
+    {
+        const RawAnswer answer = crm(path, token, param);
+        EXPECT_EQ(answer.code(), 0) << path.constData() << ' ' << answer.body.constData();
+        return crmData(answer).toObject();
+    }
+    // A person's check-ins ("" the signed-in one's) as "ID date", newest first.
+    QStringList traces(const QString& token, const QString& user) const
+    {
+        QStringList shown;
+        for (const QJsonValue& row : ask("/rest/tarnUser/getTrace", token, {{"user", user}, {"page", "1"}})
+                                         .value(QStringLiteral("list")).toArray())
+            shown.append(row.toObject().value(QStringLiteral("ID")).toString() + u' '
+                         + row.toObject().value(QStringLiteral("Time")).toObject().value(QStringLiteral("Date")).toString());
+        return shown;
+    }
+    // Every notice of the four boxes as "time content".
+    QStringList notices(const QString& token) const
+    {
+        QStringList shown;
+        for (const char* box : {"1", "2", "3", "4"})
+            for (const QJsonValue& row : ask("/rest/tarnNotice/getList", token, {{"box", box}, {"page", "1"}, {"rowsPerPage", "50"}})
+                                             .value(QStringLiteral("list")).toArray())
+                shown.append(row.toObject().value(QStringLiteral("Time")).toString() + u' '
+                             + row.toObject().value(QStringLiteral("Content")).toString());
+        return shown;
+    }
+    // Lays the data set down at `when`: a state file holding only its first
+    // line, as a fresh start writes it, with that time.
+    void layDownAt(const QDateTime& when)
+    {
+        ASSERT_TRUE(start()) << qPrintable(service.errors());
+        service.stop();
+        const QList<QJsonObject> laid = stateLines(QStringLiteral("laid"));
+        ASSERT_EQ(laid.size(), 1);
+        QJsonObject line = laid.first();
+        line.insert(QStringLiteral("time"), when.toSecsSinceEpoch());
+        QFile state(QDir(data.path()).filePath(QStringLiteral("state.jsonl")));
+        ASSERT_TRUE(state.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        state.write(QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n');
+    }
+    static QString at(const QDate& day, const char* clock)
+    {
+        return day.toString(Qt::ISODate) + u' ' + QString::fromLatin1(clock);
+    }
+};
+
+// The data set's today is the day it was laid down, at any hour; its
+// check-ins and notices keep their clock times and their days' distances
+// from it, whatever the day the demo runs.
+TEST_F(DemoTimes, CheckInsAndNoticesCountFromTheDayTheCompanyWasLaidDown)
+{
+    const QDate day = QDate::currentDate().addDays(-3);
+    const struct {
+        const char* name;
+        QDateTime laid;
+        QDate today; // the data set's
+    } cases[] = {
+        {"laid down late in the evening", QDateTime(day, QTime(23, 30)), day},
+        {"laid down in the morning", QDateTime(day, QTime(8, 0)), day},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        layDownAt(c.laid);
+        ASSERT_TRUE(start()) << qPrintable(service.errors());
+        const QString token = signIn();
+        const QStringList own = traces(token, QString());
+        for (const QString& trace : {QStringLiteral("t01 ") + at(c.today, "09:12:00"), QStringLiteral("t02 ") + at(c.today, "14:40:00"),
+                                     QStringLiteral("t03 ") + at(c.today.addDays(-1), "10:05:00")})
+            EXPECT_TRUE(own.contains(trace)) << qPrintable(trace + u'|' + own.join(u'|'));
+        const QStringList shown = notices(token);
+        const QString upgrade = at(c.today, "08:00") + QStringLiteral(" 系统将于今晚22:00升级，详情见 www.xinghe.example/notice");
+        EXPECT_TRUE(shown.contains(upgrade)) << qPrintable(shown.join(u'|'));
+        // The colleagues' visits of that day are on it too, not moved to another.
+        for (const QString& user : {QStringLiteral("502"), QStringLiteral("503")}) {
+            bool onToday = false;
+            for (const QString& trace : traces(token, user))
+                onToday = onToday || trace.section(u' ', 1, 1) == c.today.toString(Qt::ISODate);
+            EXPECT_TRUE(onToday) << qPrintable(user + u'|' + traces(token, user).join(u'|'));
+        }
+        service.stop();
+    }
+}
+
+// A restart (and a restart later in the day) finds every check-in and
+// notice where it was.
+TEST_F(DemoTimes, ARestartKeepsTheTimesOfCheckInsAndNotices)
+{
+    layDownAt(QDateTime::currentDateTime().addSecs(-3600));
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    const QString token = signIn();
+    const QStringList own = traces(token, QString());
+    const QStringList colleague = traces(token, QStringLiteral("502"));
+    const QStringList shown = notices(token);
+    ASSERT_FALSE(own.isEmpty());
+    ASSERT_FALSE(colleague.isEmpty());
+    ASSERT_FALSE(shown.isEmpty());
+    service.stop();
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    EXPECT_EQ(traces(token, QString()), own);
+    EXPECT_EQ(traces(token, QStringLiteral("502")), colleague);
+    EXPECT_EQ(notices(token), shown);
+}
+
+// "周一鸣加入了…" comes before anything he did: his check-ins, his
+// customers, deals and records (his own dynamics).
+TEST_F(DemoTimes, AColleagueJoinedBeforeHisFirstAct)
+{
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    const QString token = signIn();
+    QString joined;
+    for (const QString& notice : notices(token))
+        if (notice.contains(QStringLiteral("周一鸣加入了")))
+            joined = notice.left(16);
+    ASSERT_FALSE(joined.isEmpty());
+    QStringList acts;
+    for (const QString& trace : traces(token, QStringLiteral("502")))
+        acts.append(trace.section(u' ', 1).left(16));
+    for (const QJsonValue& row : ask("/rest/tarnDynamic/getList", token, {{"type", "2"}, {"user", "502"}, {"page", "1"}, {"rowsPerPage", "1000"}})
+                                     .value(QStringLiteral("list")).toArray())
+        acts.append(row.toObject().value(QStringLiteral("Time")).toObject().value(QStringLiteral("DetailTime")).toString());
+    ASSERT_GT(acts.size(), 6);
+    for (const QString& act : std::as_const(acts))
+        EXPECT_LT(joined, act);
+}
+
+// A message sent to a colleague reaches her socket dated when it was sent,
+// not at a fixed moment of the past.
+TEST_F(DemoTimes, APushedMessageCarriesTheTimeItWasSent)
+{
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    const QString first = signIn();
+    const QString second = signIn(kSecondPhone);
+    QWebSocket socket;
+    QStringList frames;
+    QObject::connect(&socket, &QWebSocket::textMessageReceived, [&](const QString& frame) { frames.append(frame); });
+    socket.open(QUrl(service.socketUrl()));
+    ASSERT_TRUE(pumpUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; }));
+    socket.sendTextMessage(QStringLiteral("{\"type\":\"login\",\"access_token\":\"%1\"}").arg(second));
+    ASSERT_TRUE(pumpUntil([&] { return !frames.isEmpty(); }, 5000));
+    const qint64 before = QDateTime::currentSecsSinceEpoch();
+    im("im/sendmsg", first, {{"fid", "503"}, {"mtype", "0"}, {"v", "下午三点开会"}});
+    QJsonObject pushed;
+    ASSERT_TRUE(pumpUntil([&] {
+        for (const QString& frame : std::as_const(frames))
+            if (frame.contains(QStringLiteral("下午三点开会")))
+                pushed = QJsonDocument::fromJson(frame.toUtf8()).object();
+        return !pushed.isEmpty();
+    }, 5000)) << qPrintable(frames.join(u'|'));
+    const qint64 sent = pushed.value(QStringLiteral("st")).toString().toLongLong();
+    EXPECT_GE(sent, before);
+    EXPECT_LE(sent, QDateTime::currentSecsSinceEpoch());
+    socket.close();
+}
+
+} // namespace demo_times
