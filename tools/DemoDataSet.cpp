@@ -134,7 +134,7 @@ void DemoDataSet::placePeopleInTheChart()
         colleagues.append(person);
     }
     company_.insert(QStringLiteral("colleagues"), colleagues);
-    for (const QString key : {QStringLiteral("account"), QStringLiteral("unboundAccount")}) {
+    for (const QString& key : {QStringLiteral("account"), QStringLiteral("unboundAccount")}) {
         QJsonObject account = company_.value(key).toObject();
         const QJsonObject person = colleague(text(account, "muid"));
         if (account.isEmpty() || person.isEmpty())
@@ -159,7 +159,7 @@ QJsonObject DemoDataSet::withRecordTime(QJsonObject record)
 
 QString DemoDataSet::spokenName(QString name)
 {
-    for (const QString suffix : {QStringLiteral("股份有限公司"), QStringLiteral("有限公司")})
+    for (const QString& suffix : {QStringLiteral("股份有限公司"), QStringLiteral("有限公司")})
         if (name.endsWith(suffix) && name.size() > suffix.size()) {
             name.chop(suffix.size());
             break;

@@ -79,7 +79,7 @@ QJsonObject DemoDataSet::withPersonPictures(QJsonObject record, const FakeBacken
         QJsonArray comments;
         for (const QJsonValue& value : record.value(QStringLiteral("Comment")).toArray()) {
             QJsonObject comment = value.toObject();
-            for (const QString key : {QStringLiteral("OwnerID"), QStringLiteral("ToUser")})
+            for (const QString& key : {QStringLiteral("OwnerID"), QStringLiteral("ToUser")})
                 if (comment.value(key).isObject())
                     comment.insert(key, pictured(comment.value(key).toObject()));
             comments.append(comment);

@@ -35,10 +35,10 @@ struct Fields {
     DetailTimeline* timeline = nullptr;
     std::shared_ptr<WXTHModel>* headModel = nullptr;
     // Rebuilds the header view, and fills it from `headModel` when `fill`.
-    std::function<void(bool fill)> header;
+    std::function<void(bool fill)> header{};
     // Called when the screen's latest request ends, answered or failed (the
     // segment switch takes touches again).
-    std::function<void()> ended;
+    std::function<void()> ended{};
 };
 
 // The header record of the kind from a summary: the object's fields and

@@ -26,9 +26,9 @@ struct ColleagueOptions {
     bool forSelect = true;
     bool single = false;
     // Shown chosen and fixed.
-    Records locked;
+    Records locked{};
     // Chosen in advance.
-    Records preselected;
+    Records preselected{};
     // At most nine.
     bool limited = false;
     // The messenger's picker: a submit leaves it on the stack.

@@ -250,8 +250,9 @@ TEST_F(BriefingDetail, ALikeAfterTheApplauseThenAWithdrawalPostTheirNotification
     EXPECT_EQ(posted.all.at(0).object.toMap().firstKey(), QStringLiteral("b1"));
     // The feed's own row followed.
     for (const auto& r : feed->iListArray)
-        if (r->ID() == "b1")
+        if (r->ID() == "b1") {
             EXPECT_EQ(ids(r->Like()), QStringList({me}));
+        }
 
     ASSERT_NE(openPopOut(detail), nullptr);
     ASSERT_TRUE(driver.tap(pop->likeButton()));
@@ -507,8 +508,9 @@ TEST_F(BriefingDetail, ACommentWhoseScreenClosedFirstStillLandsAndIsPosted)
     ASSERT_TRUE(pumpUntil([&] { return posted.all.size() == 1; }));
     EXPECT_EQ(posted.all.at(0).name, QStringLiteral("addBriefingCommentNoti"));
     for (const auto& r : feed->iListArray)
-        if (r->ID() == "b1")
+        if (r->ID() == "b1") {
             EXPECT_EQ(r->replyDataSource()->size(), 4);
+        }
 }
 
 TEST_F(BriefingDetail, OnlyIsFavourOneWithdrawsAndAWithdrawalWithoutOwnEntryPostsNothing)
@@ -604,15 +606,17 @@ TEST_F(BriefingDetail, NoBriefingInTheReplyShowsNoRowsNoToastAndStays)
         } else {
             ASSERT_TRUE(backend.waitForRequest(kDetailPath, EventPump::kBoundMs, before + 1));
         }
-        if (answer == Answer::TransportFailure)
+        if (answer == Answer::TransportFailure) {
             ASSERT_TRUE(pumpUntil([&] { return driver.alertMessage().endsWith(u':' + kDetailPath); }));
+        }
         ASSERT_TRUE(pumpUntil([&] { return driver.toastText().isEmpty(); }));
         ScreenDriver::pump(600);
         EXPECT_EQ(driver.toastText(), QString());
         EXPECT_EQ(detail->iTableView()->numberOfRowsInSection(0), 0);
         EXPECT_EQ(workTop(), detail);
-        if (answer == Answer::NotOneBriefing)
+        if (answer == Answer::NotOneBriefing) {
             EXPECT_EQ(driver.topAlert(), nullptr);
+        }
         if (driver.topAlert())
             driver.answerAlert(0);
         // The request path's notice closes by itself.
@@ -672,8 +676,9 @@ TEST_F(BriefingDetail, ALikeWhoseScreenClosedDuringTheApplauseStillLandsAndIsPos
     EXPECT_EQ(posted.all.at(0).name, QStringLiteral("addBriefingLikeNoti"));
     EXPECT_EQ(model->IsFavour(), QStringLiteral("1"));
     for (const auto& r : feed->iListArray)
-        if (r->ID() == "b1")
+        if (r->ID() == "b1") {
             EXPECT_EQ(ids(r->Like()), QStringList({me}));
+        }
     EXPECT_EQ(workTop(), feed);
     EXPECT_TRUE(pumpUntil([&] { return driver.toastText().isEmpty(); }));
 }

@@ -227,8 +227,9 @@ TEST_F(PickerOnADay, TheToolbarCentresTheLabelOrTheKindSwitchBetweenItsButtons)
         EXPECT_EQ(items.at(c.items / 2)->customView(), middle);
         EXPECT_EQ(middle->superview(), bar);
         EXPECT_DOUBLE_EQ(middle->frame().center().y(), 22);
-        if (!c.segments)
+        if (!c.segments) {
             EXPECT_EQ(middle->frame().size(), QSizeF(160, 32));
+        }
         // The cancel button left of the middle, the done button right of it.
         UIButton* cancel = bar->buttonForItem(items.at(c.segments ? 0 : 1));
         UIButton* doneButton = bar->buttonForItem(items.at(c.segments ? 4 : 5));

@@ -194,8 +194,9 @@ TEST_F(BriefingViews, TextBlocksTitleColourFoldAndSizeThemselves)
         EXPECT_DOUBLE_EQ(shown.frame().height(), c.blockHeight);
         EXPECT_EQ(shown.iLaunchedBtn()->isHidden(), c.button.isEmpty());
         EXPECT_EQ(shown.lineNexHorView()->isHidden(), c.button.isEmpty());
-        if (!c.button.isEmpty())
+        if (!c.button.isEmpty()) {
             EXPECT_EQ(shown.iLaunchedBtn()->currentTitle(), c.button);
+        }
     }
     // The fold button reports the new state; the text waits for the next fill.
     ZQBriefingPlanView folding(QRectF(15, 60, Style::kScreenWidth - 30, 70));
@@ -377,8 +378,9 @@ TEST_F(BriefingViews, ACardsCommentLinesAreAsTallAsTheirLaidOutTexts)
         SCOPED_TRACE(cases.at(i).name);
         const WFTextView* line = card.ymTextArray().at(i);
         EXPECT_DOUBLE_EQ(line->frame().height(), double(line->getTextHeight()));
-        if (i > 0)
+        if (i > 0) {
             EXPECT_DOUBLE_EQ(line->frame().top(), card.ymTextArray().at(i - 1)->frame().bottom() + 5);
+        }
         sum += line->frame().height() + 5;
     }
     EXPECT_GT(card.ymTextArray().at(1)->frame().height(), card.ymTextArray().at(0)->frame().height());

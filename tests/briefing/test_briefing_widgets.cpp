@@ -381,8 +381,9 @@ TEST_F(BriefingFigureRows, EachKindHasItsIdentifierIconAndRowView)
         EXPECT_EQ(cell->daModel(), model);
         EXPECT_EQ(cell->selectionStyle(), UITableViewCell::SelectionStyle::None);
         EXPECT_EQ(cell->cImageView()->image().name(), QString::fromLatin1(c.icon));
-        if (c.icon[0] != '\0')
+        if (c.icon[0] != '\0') {
             EXPECT_TRUE(UIImage::hasImageNamed(QString::fromLatin1(c.icon)));
+        }
         const int rowViews = (cell->moneyView() ? 1 : 0) + (cell->customerView() ? 1 : 0) +
                              (cell->businessView() ? 1 : 0) + (cell->contactsView() ? 1 : 0) +
                              (cell->markView() ? 1 : 0);

@@ -167,11 +167,13 @@ TEST_F(RegisterForm, EachModeShowsItsTextsAboveAndBelowTheRow)
         EXPECT_EQ(form->navigationItem()->title(), QStringLiteral("免费注册"));
         EXPECT_EQ(form->navigationItem()->leftBarButtonItem()->title(), QStringLiteral("取消"));
         EXPECT_EQ(form->topTitleLabel->isHidden(), c.above.isEmpty());
-        if (!c.above.isEmpty())
+        if (!c.above.isEmpty()) {
             EXPECT_EQ(form->topTitleLabel->text(), c.above);
+        }
         EXPECT_EQ(form->dealLabel->isHidden(), c.below.isEmpty());
-        if (!c.below.isEmpty())
+        if (!c.below.isEmpty()) {
             EXPECT_EQ(form->dealLabel->text(), c.below);
+        }
         EXPECT_EQ(row()->regLeftLabel->text(), c.label);
         EXPECT_EQ(field()->placeholder(), c.placeholder);
         EXPECT_TRUE(field()->text().isEmpty());

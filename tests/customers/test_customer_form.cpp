@@ -108,8 +108,9 @@ TEST_F(CustomerForm, NamesThatAreEmptyOrHoldSpecialCharactersAreRefusedWithoutAR
         ASSERT_TRUE(pumpUntil([&] { return driver.toastText().isEmpty(); }));
         field(VC::kNameTag)->setText(QString());
         form->customer()->setName(QString());
-        if (!c.name.isEmpty())
+        if (!c.name.isEmpty()) {
             ASSERT_TRUE(typeInto(VC::kNameTag, c.name));
+        }
         ASSERT_TRUE(driver.tap(QStringLiteral("确定")));
         ASSERT_TRUE(pumpUntil([&] { return driver.toastText().contains(c.toast); }));
         EXPECT_EQ(crmTop(), form);

@@ -423,8 +423,9 @@ TEST_P(PlaceSearch, SearchesTheAddressOrElseTheRegionsName)
     VC* form = openWithRegions(0);
     ASSERT_NE(form, nullptr);
     ASSERT_TRUE(pickRegion(form, row.region));
-    if (!row.address.isEmpty())
+    if (!row.address.isEmpty()) {
         ASSERT_TRUE(typeInto(VC::kAddressTag, row.address));
+    }
     crm.setPlaces({});
     ASSERT_TRUE(tapCoordinateButton(form));
     ASSERT_TRUE(backend.waitForRequest(kPlaces, EventPump::kBoundMs));

@@ -611,8 +611,9 @@ TEST_F(DealForm, TheChecksComeInOrderAndSendNothing)
         // has been handled; the log keeps it however busy the machine is.
         ToastLog toasts;
         ASSERT_TRUE(driver.tap(QStringLiteral("确定")));
-        if (c.stage == 5 || c.stage == 6)
+        if (c.stage == 5 || c.stage == 6) {
             ASSERT_TRUE(driver.answerAlert(QStringLiteral("确定")));
+        }
         EXPECT_TRUE(toasts.waitFor(c.message)) << toasts.texts().join(u'|').toStdString();
         if (c.stage == 5 && c.message == QStringLiteral("请输入成交金额")) {
             EXPECT_TRUE(form->iSaveParamer()->DiscoverDate().isEmpty());
@@ -706,8 +707,9 @@ TEST_F(DealForm, ClosingAsksFirstSendsPlainAmountsAndTheNoticeForcesTheUpdate)
         ASSERT_TRUE(driver.tap(QStringLiteral("确定")));
         EXPECT_EQ(driver.alertMessage(), c.lock);
         EXPECT_EQ(driver.alertButtons(), (QStringList{QStringLiteral("返回"), QStringLiteral("确定")}));
-        if (c.stage == 5)
+        if (c.stage == 5) {
             EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("deal-form-lock-alert.png")).isEmpty());
+        }
         ASSERT_TRUE(driver.answerAlert(QStringLiteral("返回")));
         pump(200);
         EXPECT_EQ(int(backend.requestsTo(kSave).size()), saves);
@@ -943,8 +945,9 @@ TEST_F(DealForm, AWonNoticeOnAFreshClientAsksTheDealsRightsForItsConfirmButton)
         ASSERT_TRUE(waitIdle());
         EXPECT_EQ(hasEditButton(form), c.button);
         EXPECT_EQ(ObjectActions::storedPrivilegesOf(1, QStringLiteral("b03")), c.rights.toVariantList());
-        if (c.button)
+        if (c.button) {
             EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("deal-form-won-notice-fresh.png")).isEmpty());
+        }
         leaveTop();
     }
 }

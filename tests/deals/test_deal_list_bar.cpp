@@ -140,8 +140,9 @@ TEST_F(DealListBar, AfterEachScopeChoiceTheFirstRowStartsRightBelowTheBar)
         EXPECT_TRUE(crmNavigation()->navigationBar()->isTranslucent());
         EXPECT_DOUBLE_EQ(table->contentOffset().y(), -table->contentInset().top());
         EXPECT_DOUBLE_EQ(ScreenDriver::screenPointOf(table, QPointF()).y() - table->contentOffset().y(), barBottom());
-        if (table->numberOfRowsInSection(0) > 0 && cell(table, 0))
+        if (table->numberOfRowsInSection(0) > 0 && cell(table, 0)) {
             EXPECT_DOUBLE_EQ(rowTop(list), barBottom());
+        }
     }
     ScreenDriver::screenshot(QStringLiteral("deal-list-after-scope-choices.png"));
 }

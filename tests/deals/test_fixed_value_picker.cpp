@@ -153,8 +153,9 @@ TEST_F(FixedValuePicker, TheCurrentValueIsMarkedAndATapHandsBackTheRowThenCloses
         ZQChoiseEntyTypeCell* shownRow = row(picker, c.markedRow);
         ASSERT_NE(shownRow, nullptr);
         EXPECT_TRUE(shownRow->iSelectPic()->isHighlighted());
-        if (c.kind == 3)
+        if (c.kind == 3) {
             EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("fixed-value-picker-level.png")).isEmpty());
+        }
         ASSERT_TRUE(driver.tap(driver.findByText(c.tapped)));
         ASSERT_TRUE(closed());
         ASSERT_TRUE(answer_.has_value());

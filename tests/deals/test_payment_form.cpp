@@ -191,8 +191,9 @@ TEST_F(PaymentForm, CreateOpensWithTodayNoInvoiceTheUserAsOwnerAndTheNextInstalm
                              Look{4, "list_img_108_n", "付款方式"}}) {
         SCOPED_TRACE(look.row);
         EXPECT_EQ(row(form, look.row)->h_imgview()->image().image(), UIImage::imageNamed(look.icon).image());
-        if (!look.placeholder.isEmpty())
+        if (!look.placeholder.isEmpty()) {
             EXPECT_EQ(row(form, look.row)->h_textFiled()->placeholder(), look.placeholder);
+        }
     }
     EXPECT_EQ(row(form, 3)->h_textFiled()->textColor(), Style::colorFromHex(QStringLiteral("#1cbf9b")));
     EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("payment-form-create.png")).isEmpty());
@@ -267,10 +268,12 @@ TEST_F(PaymentForm, TheAmountRuleGroupsAndRefusesAsATable)
         UITextField* field = amountField();
         ASSERT_NE(field, nullptr);
         field->setText(QString());
-        if (!c.typed.isEmpty())
+        if (!c.typed.isEmpty()) {
             ASSERT_TRUE(driver.type(field, c.typed));
-        if (!c.pasted.isEmpty())
+        }
+        if (!c.pasted.isEmpty()) {
             ASSERT_TRUE(driver.commit(field, c.pasted));
+        }
         EXPECT_EQ(field->text(), c.shown);
     }
     // Another field with the tag 103 is not this row's: it is left alone.

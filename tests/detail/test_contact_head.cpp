@@ -379,9 +379,10 @@ TEST_F(ContactHead, TheCallSheetOffersEveryNumber)
         ASSERT_TRUE(driver.tap(callButton(screen)));
         ASSERT_TRUE(pumpUntil([&] { return driver.topAlert() != nullptr; }));
         EXPECT_EQ(driver.alertButtons(), c.entries);
-        if (&c == cases)
+        if (&c == cases) {
             EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("detail-contact-call-sheet.png"))
                              .isEmpty());
+        }
         ASSERT_TRUE(driver.answerAlert(QStringLiteral("取消")));
         ASSERT_TRUE(pumpUntil([&] { return driver.topAlert() == nullptr; }));
     }

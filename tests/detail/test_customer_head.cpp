@@ -237,10 +237,12 @@ TEST_F(CustomerHead, ACheckInWithoutCoordinatesAsksTheOwnerToSetThemAndOthersToA
         } else {
             ASSERT_NE(crmTop(), screen);
             EXPECT_STREQ(crmTop()->metaObject()->className(), c.opens);
-            if (auto* form = qobject_cast<ZQCustomerViewController*>(crmTop()))
+            if (auto* form = qobject_cast<ZQCustomerViewController*>(crmTop())) {
                 EXPECT_EQ(form->showMode(), 1u);
-            if (auto* team = qobject_cast<ZQCustomerContactViewController*>(crmTop()))
+            }
+            if (auto* team = qobject_cast<ZQCustomerContactViewController*>(crmTop())) {
                 EXPECT_EQ(team->iCustomerType, 1u);
+            }
         }
         EXPECT_TRUE(backend.requestsTo(kSign).isEmpty());
     }
@@ -274,8 +276,9 @@ TEST_F(CustomerHead, ACheckInAtACustomerWithCoordinatesOrWithoutALatitudeSignsIn
         ASSERT_TRUE(pumpUntil([&] {
             return backend.requestsTo(kSign).size() > before || driver.alertButtons().contains(QStringLiteral("好吧"));
         }));
-        if (backend.requestsTo(kSign).size() == before)
+        if (backend.requestsTo(kSign).size() == before) {
             ASSERT_TRUE(driver.answerAlert(QStringLiteral("好吧")));
+        }
         ASSERT_TRUE(backend.waitForRequest(kSign, EventPump::kBoundMs, int(before) + 1));
         EXPECT_NE(crmTopIs<ZQTraceListViewController>(), nullptr);
         UIPresenter::sharePresenter().dismissAllForTesting();
@@ -310,8 +313,9 @@ TEST_F(CustomerHead, TheMenuOffersWhatTheRightsGrant)
         ASSERT_NE(openMenu(), nullptr);
         EXPECT_EQ(menuTitles(), c.entries);
         EXPECT_EQ(openMenu()->frame().topLeft(), QPointF(screen->view()->frame().width() - 140, 60));
-        if (c.entries.size() == 3)
+        if (c.entries.size() == 3) {
             EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("detail-customer-menu.png")).isEmpty());
+        }
         // A second tap closes it.
         ASSERT_TRUE(tapMenuButton(screen));
         pump(50);

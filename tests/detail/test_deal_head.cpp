@@ -473,8 +473,9 @@ TEST_F(DealHead, AFailedOrRefusedStatusChangeChangesNothing)
         else
             crm.failNext(c.path);
         ASSERT_TRUE(chooseFromMenu(screen, QString::fromUtf8(c.item)));
-        if (QByteArray(c.item) == "作废")
+        if (QByteArray(c.item) == "作废") {
             ASSERT_TRUE(driver.answerAlert(QStringLiteral("作废")));
+        }
         ASSERT_TRUE(backend.waitForRequest(c.path));
         ASSERT_TRUE(pumpUntil([&] { return !driver.alertMessage().isEmpty(); }));
         UIPresenter::sharePresenter().dismissAllForTesting();

@@ -525,8 +525,9 @@ TEST_F(DetailFrameTest, ChangeHandlersTakeOnlyTheShownObjectsRecord)
         const auto head = screen->headModel;
         backend.clearLog();
         post(c.notification, c.model);
-        if (c.reloads)
+        if (c.reloads) {
             ASSERT_TRUE(pumpUntil([&] { return backend.requestsTo(summaryPath(c.kind)).size() == 1; }));
+        }
         pump(300);
         ASSERT_TRUE(waitIdle());
         EXPECT_EQ(head->property(c.field).toString(), QString::fromUtf8(c.shown));
@@ -628,8 +629,9 @@ TEST_F(DetailFrameTest, ADynamicsItemOpensWhatItNames)
         ASSERT_NE(top, screen);
         EXPECT_STREQ(top->metaObject()->className(), c.opens);
         const QString type = QString::fromLatin1(c.type);
-        if (auto* detail = qobject_cast<DetailFrame*>(top))
+        if (auto* detail = qobject_cast<DetailFrame*>(top)) {
             EXPECT_EQ(detail->ID, QString::fromLatin1(c.id));
+        }
         if (auto* record = qobject_cast<ZQRecordDetailController*>(top)) {
             EXPECT_EQ(record->recordID, "r3");
             EXPECT_EQ(record->fromType, 0u);
@@ -645,8 +647,9 @@ TEST_F(DetailFrameTest, ADynamicsItemOpensWhatItNames)
             EXPECT_EQ(map->location->Lat(), "31.2");
             EXPECT_EQ(map->location->Lng(), "121.5");
         }
-        if (auto* profile = qobject_cast<ZQProfileViewController*>(top))
+        if (auto* profile = qobject_cast<ZQProfileViewController*>(top)) {
             EXPECT_EQ(profile->userID(), "u3");
+        }
     }
 }
 
@@ -775,14 +778,16 @@ TEST_F(DetailBarTest, TheBarTurnsWhiteAsTheHeaderScrollsAway)
             // and so is the bar: the controls are dark at every step.
             EXPECT_EQ(left(screen), QStringLiteral("nav_img_1_n"));
             EXPECT_EQ(screen->navigationItem()->rightBarButtonItem() != nullptr, hasRight);
-            if (*s.menu)
+            if (*s.menu) {
                 EXPECT_EQ(right(screen), QString::fromLatin1(s.menu));
+            }
             EXPECT_EQ(screen->segmentedControl->tintColor().rgb(), dark.rgb());
-            if (step.y == 0 || step.y == s.threshold || step.pulled)
+            if (step.y == 0 || step.y == s.threshold || step.pulled) {
                 EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("detail-bar-%1-at-%2.png")
                                                           .arg(&s - screens)
                                                           .arg(step.y))
                                  .isEmpty());
+            }
         }
         // Scrolled to the middle and covered, it comes back as it was left.
         table->setContentOffset(QPointF(0, 100 - 64));
@@ -801,8 +806,9 @@ TEST_F(DetailBarTest, TheBarTurnsWhiteAsTheHeaderScrollsAway)
         EXPECT_EQ(barColour().alpha(), 255);
         EXPECT_EQ(left(screen), QStringLiteral("nav_img_1_n"));
         EXPECT_EQ(screen->navigationItem()->rightBarButtonItem() != nullptr, hasRight);
-        if (*s.menu)
+        if (*s.menu) {
             EXPECT_EQ(right(screen), QString::fromLatin1(s.menu));
+        }
         EXPECT_EQ(screen->segmentedControl->tintColor().rgb(), dark.rgb());
         EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("detail-bar-%1-back-scrolled.png").arg(s.kind)).isEmpty());
         table->setContentOffset(QPointF(0, s.threshold - 64));
@@ -829,8 +835,9 @@ TEST_F(DetailBarTest, TheFirstAppearanceFollowsTheTablesOffsetFromItsRestingTop)
         EXPECT_NEAR(barColour().alphaF(), qBound(0.0, fromRest / screen->opaqueThreshold(), 1.0), 0.01);
         // Over the light pictures and the light pulled bar, the dark arrow.
         EXPECT_EQ(left(screen), QStringLiteral("nav_img_1_n"));
-        if (kind == 0)
+        if (kind == 0) {
             EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("detail-bar-first-appearance.png")).isEmpty());
+        }
         ASSERT_TRUE(settled(screen));
         screen->tableView()->setContentOffset(QPointF(0, 0.2 * screen->opaqueThreshold() - 64));
         EXPECT_NEAR(screen->aAlpha, 0.2, 1e-6);
@@ -1016,8 +1023,9 @@ TEST_F(DetailBarTest, EveryBarControlReadsAtEveryOffsetOfEachScreen)
         DetailFrame* screen = open(s.kind, id);
         ASSERT_NE(screen, nullptr);
         ASSERT_TRUE(settled(screen));
-        if (*s.photo)
+        if (*s.photo) {
             ASSERT_EQ(screen->headModel->customer_imagePath(), darkPhoto);
+        }
         UIImageView* picture = headerPicture(screen);
         ASSERT_NE(picture, nullptr);
         EXPECT_DOUBLE_EQ(picture->frame().height(), s.picture);
@@ -1044,11 +1052,12 @@ TEST_F(DetailBarTest, EveryBarControlReadsAtEveryOffsetOfEachScreen)
             };
             for (const auto& control : controls)
                 EXPECT_GE(standsOut(grab, control.view), 3.0) << control.name;
-            if (y == 0 || y == s.picture - 40 || y == s.picture + 30)
+            if (y == 0 || y == s.picture - 40 || y == s.picture + 30) {
                 EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("detail-bar-reads-%1-at-%2.png")
                                                           .arg(QString::fromLatin1(s.name))
                                                           .arg(y))
                                  .isEmpty());
+            }
         }
     }
 }

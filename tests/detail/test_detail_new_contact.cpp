@@ -115,9 +115,10 @@ TEST_F(DetailNewContact, ByHandTheFormAsksAboutTheAddressBookAndSavesToTheCustom
         ASSERT_NE(openSheet(c.kind), nullptr);
         EXPECT_EQ(driver.alertButtons(),
                   (QStringList{"手动创建", "通讯录创建", "扫名片创建", "取消"}));
-        if (c.kind == 0)
+        if (c.kind == 0) {
             EXPECT_FALSE(
                 ScreenDriver::screenshot(QStringLiteral("detail-new-contact-sheet.png")).isEmpty());
+        }
         ASSERT_TRUE(driver.answerAlert(QStringLiteral("手动创建")));
         ZQNewContactViewController* form = formOf(c.kind);
         ASSERT_NE(form, nullptr);

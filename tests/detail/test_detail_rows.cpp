@@ -438,12 +438,13 @@ TEST_F(DetailRowsTests, CommentsFromThePopOutAndAnswersShowWithTheirAuthors)
                   QStringLiteral("王经理回复张三: 好"));
         EXPECT_EQ(screen->replyIndex, -1);
         // The service keeps them: the next summary shows them.
-        if (kind == 0)
+        if (kind == 0) {
             EXPECT_EQ(crm.timelineRecord(QStringLiteral("r1"))
                           .value(QStringLiteral("Comment"))
                           .toArray()
                           .size(),
                       3);
+        }
     }
 }
 

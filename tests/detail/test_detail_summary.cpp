@@ -151,8 +151,9 @@ TEST_F(DetailSummaryTest, AScreenWhoseObjectIsGoneLeavesItsStack)
         else
             pumpUntil([&] { return navigation->viewControllers() == expected; });
         EXPECT_EQ(navigation->viewControllers(), expected);
-        if (!c.stays)
+        if (!c.stays) {
             EXPECT_TRUE(pumpUntil([&] { return detail.isNull(); }));
+        }
         EXPECT_TRUE(loaded());
     }
 }

@@ -362,14 +362,17 @@ TEST_F(FieldworkViews, APinWithoutAPictureShowsThePlaceholderWithoutALoad)
         map.addAnnotation(shown);
         auto* now = qobject_cast<ZQCustomerAnnotationView*>(map.viewForAnnotation(shown));
         ASSERT_NE(now, nullptr);
-        if (view)
+        if (view) {
             ASSERT_EQ(now, view);
+        }
         view = now;
         EXPECT_EQ(view->thumbnailURL(), QUrl(step.address));
-        if (step.address.isEmpty())
+        if (step.address.isEmpty()) {
             EXPECT_EQ(view->thumbnailImage().image(), placeholder);
-        if (step.loads >= 0)
+        }
+        if (step.loads >= 0) {
             EXPECT_EQ(downloader.currentDownloadCount(), running + step.loads);
+        }
     }
     map.setDelegate(nullptr);
 }

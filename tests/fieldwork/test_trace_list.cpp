@@ -306,8 +306,9 @@ TEST(DaySections, GroupsByTheFirstTenCharactersNewestDayAndTimeFirst)
         DaySections::group(
             c.dates, [](const QString& date) { return date; }, dataDict, sections);
         EXPECT_EQ(sections, c.sections);
-        if (!c.sections.isEmpty())
+        if (!c.sections.isEmpty()) {
             EXPECT_EQ(QStringList(dataDict.value(sections.first())), c.firstDay);
+        }
     }
 }
 
@@ -748,9 +749,10 @@ TEST_F(SinglePlaceMap, PinsThePlaceExactlyAtZoomSeventeenOrNotAtAllWhenItsCoordi
             EXPECT_EQ(map->zoomLevel(), ZQCustomerMapViewController::kZoomLevel);
             EXPECT_NE(qobject_cast<ZQLocationAnnotationView*>(map->viewForAnnotation(pin)),
                       nullptr);
-            if (QByteArray(c.name) == "precise")
+            if (QByteArray(c.name) == "precise") {
                 EXPECT_FALSE(
                     ScreenDriver::screenshot(QStringLiteral("single-place-map.png")).isEmpty());
+            }
         } else {
             EXPECT_TRUE(map->annotations().isEmpty());
             const MapView fresh(QRectF(0, 0, 320, 480));

@@ -254,8 +254,9 @@ TEST_F(DemoCompany, ThePaidFigureAgreesWithItsListForEachPeriod)
         // A longer period holds at least the deals of a shorter one.
         EXPECT_LE(counts.at(0).toInt(), counts.at(1).toInt());
         EXPECT_LE(counts.at(1).toInt(), counts.at(2).toInt());
-        if (scope.isEmpty() || scope == u"d1")
+        if (scope.isEmpty() || scope == u"d1") {
             EXPECT_GE(counts.at(0).toInt(), 1);
+        }
     }
     // The month's list opened from the manager's figure: each deal has a payment of this month.
     const QJsonArray deals = crm("/rest/tarnOpportunity/getList", token,

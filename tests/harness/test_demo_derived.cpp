@@ -115,8 +115,9 @@ TEST_F(DemoDerived, ARenameShowsOnTheDetailTimelinesAndInTheOwnDynamics)
                 if (textOf(person.toObject(), "ID") != QLatin1String("501"))
                     continue;
                 EXPECT_EQ(textOf(person.toObject(), "Name"), renamed) << qPrintable(textOf(value.toObject(), "ID"));
-                if (person.toObject().contains(QStringLiteral("Avatar")))
+                if (person.toObject().contains(QStringLiteral("Avatar"))) {
                     EXPECT_EQ(textOf(person.toObject(), "Avatar"), picture);
+                }
                 ++hers;
             }
         }

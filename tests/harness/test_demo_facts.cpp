@@ -87,8 +87,9 @@ TEST_F(DemoFacts, EachRecordStandsOnTheObjectItWasWrittenOn)
             const QJsonObject record = value.toObject();
             const QString id = textAt(record, "ID");
             EXPECT_EQ(textAt(record, "From", "ObjID"), QLatin1String(object.id)) << qPrintable(id);
-            if (record.value(QStringLiteral("From")).toObject().contains(QStringLiteral("Label")))
+            if (record.value(QStringLiteral("From")).toObject().contains(QStringLiteral("Label"))) {
                 EXPECT_EQ(textAt(record, "From", "Label"), QString::fromUtf8(object.label)) << qPrintable(id);
+            }
             EXPECT_FALSE(standsOn.contains(id)) << qPrintable(id) << " stands on " << qPrintable(standsOn.value(id))
                                                 << " and " << object.id;
             standsOn.insert(id, QString::fromLatin1(object.id));
@@ -116,8 +117,9 @@ TEST_F(DemoFacts, APersonsOwnListShowsEachRecordOnce)
             EXPECT_FALSE(ids.contains(textAt(record, "ID"))) << qPrintable(textAt(record, "ID"));
             EXPECT_FALSE(rows.contains(shown(record))) << qPrintable(shown(record));
             // A person does not write the same words twice.
-            if (!textAt(record, "Content").isEmpty())
+            if (!textAt(record, "Content").isEmpty()) {
                 EXPECT_FALSE(texts.contains(textAt(record, "Content"))) << qPrintable(textAt(record, "Content"));
+            }
             ids.insert(textAt(record, "ID"));
             rows.insert(shown(record));
             texts.insert(textAt(record, "Content"));

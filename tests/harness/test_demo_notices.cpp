@@ -309,8 +309,9 @@ TEST_F(DemoNotices, ANoticeShownStaysReadAfterARestart)
     const QJsonArray rows = again.value(QStringLiteral("list")).toArray();
     int unread = 0;
     for (qsizetype i = 0; i < rows.size(); ++i) {
-        if (i < 2)
+        if (i < 2) {
             EXPECT_EQ(rows.at(i).toObject().value(QStringLiteral("IsRead")).toInt(), 1) << i;
+        }
         unread += rows.at(i).toObject().value(QStringLiteral("IsRead")).toInt() == 0;
     }
     EXPECT_EQ(again.value(QStringLiteral("unread")).toArray().at(2).toInt(), unread);

@@ -237,7 +237,7 @@ TEST_F(DemoOwnMessenger, ARequestWithoutAValidTokenIsRefused)
         {"talk/getRecentTalkRecord", {{"max_id", "999999"}}},
         {"user/allUserList", {}},
     };
-    for (const QString token : {QString(), QStringLiteral("not-a-session")}) {
+    for (const QString& token : {QString(), QStringLiteral("not-a-session")}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(c.command) + " token \"" + token.toStdString() + '"');
             const RawAnswer answer = imAnswer(c.command, token, c.fields);

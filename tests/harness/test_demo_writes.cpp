@@ -115,8 +115,9 @@ TEST_F(DemoWrites, AContactSavedAsTheFormSendsItKeepsItsPicture)
     EXPECT_EQ(textOf(after, "ThumbPath"), textOf(before, "ThumbPath"));
     EXPECT_EQ(textOf(after, "Mobile"), textOf(before, "Mobile"));
     for (const QJsonValue& row : ask("/rest/tarnContact/getList", token, {{"scope", "7"}}).value("list").toArray())
-        if (textOf(row.toObject(), "ID") == QLatin1String("ct002"))
+        if (textOf(row.toObject(), "ID") == QLatin1String("ct002")) {
             EXPECT_EQ(textOf(row.toObject(), "ImgPath"), textOf(before, "ImgPath"));
+        }
 }
 
 // A contact saved for a customer (as its 联系人 screen creates one) is among

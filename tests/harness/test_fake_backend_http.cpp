@@ -840,8 +840,9 @@ TEST_F(FakeBackendHttp, TheReadAheadOfAllConnectionsIsBounded)
         clients.push_back(std::make_unique<RawClient>(backend, QByteArray()));
         // All but the last byte of its body: 600 KiB sent in all.
         clients.back()->socket->write(head + QByteArray(kBody - 1, char('a' + i)));
-        if (i == 0)
+        if (i == 0) {
             ASSERT_TRUE(watch([&] { return backend.heldRequestBytes() >= kBody; }));
+        }
     }
     ASSERT_TRUE(watch([&] {
         return std::all_of(clients.cbegin(), clients.cend(), [](const auto& c) { return c->socket->bytesToWrite() == 0; });

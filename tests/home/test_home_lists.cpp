@@ -346,8 +346,9 @@ TEST_F(HomeLists, TheScopeStripInAHostSetsTheScopeAndReloads)
         EXPECT_TRUE(tab->isSelected());
         EXPECT_FALSE(tab->isUserInteractionEnabled());
         for (int other = 10; other <= 13; ++other) {
-            if (other != tag)
+            if (other != tag) {
                 EXPECT_TRUE(ResourceRegistry::control<UIButton>(strip, other)->isUserInteractionEnabled()) << other;
+            }
         }
         EXPECT_EQ(strip->viewWithTag(100)->frame().x(), (tag - 10) * 80);
     }

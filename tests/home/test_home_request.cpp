@@ -108,8 +108,9 @@ TEST_F(HomeRequest, SummaryCacheRules)
         }
         EXPECT_EQ(marks, c.answered);
         // A cached summary arrives before the request leaves.
-        if (c.cached && !c.scoped && QString::fromLatin1(c.type) != QLatin1String("3"))
+        if (c.cached && !c.scoped && QString::fromLatin1(c.type) != QLatin1String("3")) {
             EXPECT_TRUE(answers.all.value(0).beforeReturn);
+        }
         EXPECT_EQ(!answers.all.isEmpty() && !answers.all.last().success, c.failed);
         EXPECT_EQ(markOf(ZQDBTool::getHomeRecord()), c.recordsCache);
         EXPECT_EQ(markOf(ZQDBTool::getHomeDynamicData()), c.dynamicsCache);

@@ -340,8 +340,9 @@ TEST_F(GXPickerTest, MissingItemsAreNamedInAToastAfterTheOthersAreDelivered)
         ASSERT_TRUE(pumpUntil([&] { return !driver_.toastText().isEmpty(); })) << c.name;
         EXPECT_EQ(driver_.toastText(), c.toast) << c.name;
         EXPECT_EQ(host->delivered.size(), c.delivered > 0 ? 1 : 0) << c.name;
-        if (c.delivered > 0)
+        if (c.delivered > 0) {
             EXPECT_EQ(host->delivered.first().size(), c.delivered) << c.name;
+        }
         EXPECT_EQ(host->presentedViewController() != nullptr, c.pickerStays) << c.name;
         UIPresenter::sharePresenter().dismissAllForTesting();
         host->dismissViewController(false);

@@ -196,8 +196,9 @@ TEST_F(QMPickerTest, FinishingSendsTheEntriesInSelectionOrderAndTheOriginalSwitc
         QMImagePickerController* picker = openLoaded(9);
         ASSERT_TRUE(check(picker, 3));
         ASSERT_TRUE(check(picker, 1));
-        if (original)
+        if (original) {
             ASSERT_TRUE(driver_.tap(picker->selectButton()));
+        }
         ASSERT_TRUE(driver_.tap(picker->finishButton()));
         ASSERT_EQ(host->results.size(), 1);
         EXPECT_EQ(urls(host->results.first()),
@@ -222,8 +223,9 @@ TEST_F(QMPickerTest, TheCameraDeliversTheSelectionWithTheNewPhotoSavedIntoTheSho
     ASSERT_TRUE(driver_.tap(cellAt(picker, 0)->photoButton()));
     ASSERT_TRUE(pumpUntil([&] { return driver_.findControlByText(QStringLiteral("拍照")) != nullptr; }));
     ASSERT_TRUE(driver_.tap(QStringLiteral("拍照")));
-    if (driver_.findControlByText(QStringLiteral("使用照片")))
+    if (driver_.findControlByText(QStringLiteral("使用照片"))) {
         ASSERT_TRUE(driver_.tap(QStringLiteral("使用照片")));
+    }
     ASSERT_TRUE(pumpUntil([&] { return !host->results.isEmpty(); }));
     const QList<QMAssets> delivered = host->results.first();
     ASSERT_EQ(delivered.size(), 3);
@@ -274,8 +276,9 @@ TEST_F(QMPickerTest, AFailedSaveShowsAPromptAndKeepsTheSelection)
     ASSERT_TRUE(driver_.tap(cellAt(picker, 0)->photoButton()));
     ASSERT_TRUE(pumpUntil([&] { return driver_.findControlByText(QStringLiteral("拍照")) != nullptr; }));
     ASSERT_TRUE(driver_.tap(QStringLiteral("拍照")));
-    if (driver_.findControlByText(QStringLiteral("使用照片")))
+    if (driver_.findControlByText(QStringLiteral("使用照片"))) {
         ASSERT_TRUE(driver_.tap(QStringLiteral("使用照片")));
+    }
     ASSERT_TRUE(pumpUntil([] { return !promptText().isEmpty(); }));
     EXPECT_EQ(promptText(), QStringLiteral("照片保存失败"));
     EXPECT_EQ(picker->selectedAssetArray().size(), 1);
@@ -290,8 +293,9 @@ TEST_F(QMPickerTest, ATakenPhotoIsSavedEvenWhenThePickerIsGone)
     ASSERT_TRUE(driver_.tap(cellAt(picker, 0)->photoButton()));
     ASSERT_TRUE(pumpUntil([&] { return driver_.findControlByText(QStringLiteral("拍照")) != nullptr; }));
     ASSERT_TRUE(driver_.tap(QStringLiteral("拍照")));
-    if (driver_.findControlByText(QStringLiteral("使用照片")))
+    if (driver_.findControlByText(QStringLiteral("使用照片"))) {
         ASSERT_TRUE(driver_.tap(QStringLiteral("使用照片")));
+    }
     host->dismissViewController(false);
     flushDeletes();
     EXPECT_TRUE(pumpUntil([] { return PhotoLibraryStore::savedPhotos().size() == 2; }));

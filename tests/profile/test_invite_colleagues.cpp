@@ -739,7 +739,7 @@ TEST_F(InviteScanning, WithoutCameraOrPermissionNothingIsScanned)
 
     cameraShows(cameraShot({}));
     AppConfig::shared().setOverride(QString::fromLatin1(CameraDevice::kStatusSetting), QStringLiteral("2"));
-    for (const QString answer : {QStringLiteral("去设置"), QStringLiteral("确定")}) {
+    for (const QString& answer : {QStringLiteral("去设置"), QStringLiteral("确定")}) {
         QPointer<ZQInviteScanningViewController> refused = openScanner();
         ASSERT_TRUE(pumpUntil([&] { return driver.topAlert() != nullptr; }));
         auto* alert = dynamic_cast<UIAlertView*>(driver.topAlert());

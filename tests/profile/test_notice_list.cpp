@@ -415,7 +415,8 @@ TEST_F(NoticeList, ANoticeWithoutItsIdOpensNothing)
     const QJsonValue ids[] = {QJsonValue::Undefined, QString(), QStringLiteral("  "), QJsonValue::Null};
     int number = 0;
     for (const auto& kind : kinds) {
-        QJsonObject notice = CrmNoticeModel::notice(++number, "4", kind[0], QStringLiteral("通知%1").arg(number), 0, kind[1]);
+        ++number;
+        QJsonObject notice = CrmNoticeModel::notice(number, "4", kind[0], QStringLiteral("通知%1").arg(number), 0, kind[1]);
         notice.remove("ObjID");
         if (const QJsonValue id = ids[number % std::size(ids)]; !id.isUndefined())
             notice.insert("ObjID", id);

@@ -48,8 +48,9 @@ TEST_F(ProfileHeader, TheBadgeFollowsTheHonour)
         ASSERT_NE(view, nullptr);
         view->viewChangeModel(reply(c.obj, c.relation));
         EXPECT_EQ(!view->iSalesBtn()->isHidden(), c.shown) << c.name;
-        if (c.shown)
+        if (c.shown) {
             EXPECT_EQ(view->iSalesBtn()->imageForState(UIControl::StateNormal).name(), c.image) << c.name;
+        }
         delete view;
     }
 }

@@ -74,10 +74,12 @@ TEST_F(SettingsVersions, TheAnswerDecidesNoticeOrButton)
         EXPECT_EQ(screen->versionLable()->text(), QStringLiteral("CorvaneV2.1.0")) << c.name;
         EXPECT_EQ(!screen->clickedButton()->isHidden(), c.shows == Shows::Button) << c.name;
         EXPECT_EQ(!screen->alertLable()->isHidden(), c.shows == Shows::Notice) << c.name;
-        if (c.shows == Shows::Notice)
+        if (c.shows == Shows::Notice) {
             EXPECT_EQ(screen->alertLable()->text(), QStringLiteral("已经是最新版本")) << c.name;
-        if (c.shows == Shows::Button)
+        }
+        if (c.shows == Shows::Button) {
             EXPECT_EQ(screen->clickedButton()->currentTitle(), c.buttonTitle) << c.name;
+        }
         // Nothing is kept outside the screen.
         EXPECT_EQ(delegate->updateMessage(), kKeptMessage) << c.name;
         meNavigation()->popToRootViewController(false);

@@ -254,8 +254,9 @@ TEST_F(PlaceScreens, TheRowsFollowTheAttachedPlaceAndTheServersAnswer)
         EXPECT_TRUE(pumpUntil([&] { return ProgressHUD::allHUDsForView(picker->view()).isEmpty(); }));
         for (int row = 0; row < c.rows.size(); ++row)
             EXPECT_EQ(marked(cell(picker->tableView(), row)), row == c.markedRow) << row;
-        if (c.current && !c.current->Lat().isEmpty())
+        if (c.current && !c.current->Lat().isEmpty()) {
             EXPECT_EQ(picker->placeAtRow(1), c.current);
+        }
         UIPresenter::sharePresenter().dismissAllForTesting();
         crmNavigation()->popViewController(false);
         ASSERT_TRUE(pumpUntil([&] { return qobject_cast<ZQMyLocationViewController*>(crmTop()) == nullptr; }));
@@ -449,8 +450,9 @@ TEST_F(PlaceScreens, TheSinglePlaceMapIsTitledByThePlaceAndPinsItAtZoomSeventeen
         EXPECT_EQ(map->centerCoordinate(), pin->coordinate);
         auto* view = qobject_cast<ZQLocationAnnotationView*>(map->viewForAnnotation(pin));
         ASSERT_NE(view, nullptr);
-        if (QByteArray(c.name) == "named")
+        if (QByteArray(c.name) == "named") {
             EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("record-place-map.png")).isEmpty());
+        }
         QPointer<ZQCustomerMapViewController> guarded(screen);
         crmNavigation()->popViewController(false);
         ASSERT_TRUE(pumpUntil([&] { return guarded.isNull(); }));

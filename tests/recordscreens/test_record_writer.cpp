@@ -208,8 +208,9 @@ TEST_F(RecordWriterTest, TheShootChoiceTakesAPictureWithTheCamera)
     ASSERT_TRUE(pumpUntil([&] { return driver.findControlByText(QStringLiteral("拍照")) != nullptr; }));
     EXPECT_EQ(driver.topAlert(), nullptr);
     ASSERT_TRUE(driver.tap(QStringLiteral("拍照")));
-    if (pumpUntil([&] { return driver.findControlByText(QStringLiteral("使用照片")) != nullptr; }, 500))
+    if (pumpUntil([&] { return driver.findControlByText(QStringLiteral("使用照片")) != nullptr; }, 500)) {
         ASSERT_TRUE(driver.tap(QStringLiteral("使用照片")));
+    }
     ASSERT_TRUE(pumpUntil([&] { return writer_->imageArray().size() == 1; }));
     ASSERT_TRUE(pumpUntil([&] { return writer_->presentedViewController() == nullptr; }));
     EXPECT_EQ(writer_->imageArray().first().size(), QSizeF(320, 240));
@@ -268,8 +269,9 @@ TEST_F(RecordWriterTest, PublishingSendsTheCurrentModesContent)
         writer_ = writer;
         pump(20);
         letToastsGo();
-        if (*c.text)
+        if (*c.text) {
             ASSERT_TRUE(driver.type(textView(), QString::fromUtf8(c.text)));
+        }
         for (int i = 0; i < c.pictures; ++i)
             writer_->addCameraPicture(picture());
         RefreshFlagTool::instance().setReloadCustomRecordData(false);

@@ -394,8 +394,9 @@ TEST_P(SocketBeforeTheFrame, OnlyTheSocketOfTheRunningSessionOpens)
     EXPECT_FALSE(firstOpened);
     EXPECT_EQ(lastOpened, delegate->isRun());
     EXPECT_EQ(delegate->isRun(), row.sessions > 1);
-    if (delegate->isRun())
+    if (delegate->isRun()) {
         EXPECT_TRUE(backend.waitForSocketClient());
+    }
     EXPECT_EQ(backend.socketClientCount(), delegate->isRun() ? 1 : 0);
 }
 

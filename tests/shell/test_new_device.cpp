@@ -28,8 +28,6 @@ const QString kBoundMobile = QStringLiteral("13911112222");
 const QString kPassword = QStringLiteral("Pw-Secret-4242");
 const QString kPrompt = QStringLiteral("您在新的设备登录，为了保障您的账号安全，需要使用短信验证码确认");
 
-TarnUserManager& manager() { return TarnUserManager::shareUserManager(); }
-
 class NewDevice : public ShellFlow {
 protected:
     void SetUp() override

@@ -75,37 +75,37 @@ public:
     enum class Application { None, Pending, Accepted, Refused, Withdrawn };
 
     struct User {
-        QString phone;     // the login name (the mobile number typed)
-        QString password;
-        QString name;      // "uname"
-        QString userId;    // "user_id"; generated when empty
-        QString muid;      // member id ("muid", "mid"); generated when empty
-        QString email;
-        QString mobile;    // the bound mobile number; the phone when left empty
-        QString title;
-        QString dept;
-        QString signature;
-        QString avatar;    // "avatar_middle"
+        QString phone{};   // the login name (the mobile number typed)
+        QString password{};
+        QString name{};    // "uname"
+        QString userId{};  // "user_id"; generated when empty
+        QString muid{};    // member id ("muid", "mid"); generated when empty
+        QString email{};
+        QString mobile{};  // the bound mobile number; the phone when left empty
+        QString title{};
+        QString dept{};
+        QString signature{};
+        QString avatar{};  // "avatar_middle"
         int gender = 1;    // "mGender"
         bool isMaster = false;
         bool protection = false; // device protection: a login from an unknown device needs an SMS code
         // When set, checks a login's password instead of `password` (a
         // service that keeps only a salted hash of it across restarts).
         std::function<bool(const QString&)> passwordMatches = nullptr;
-        QString deptId;          // the messenger's department of the user ("dept_id"); none when empty
+        QString deptId{};        // the messenger's department of the user ("dept_id"); none when empty
     };
 
     struct Company {
-        QString qzId;
-        QString name;
-        QString shortName;
+        QString qzId{};
+        QString name{};
+        QString shortName{};
         QString type = QStringLiteral("1");
         bool crmOpened = true;       // the members' "inTarn" unless set per member
         bool invitationOnly = false; // "enableJoin" false; applications refused
-        QString adminUserId;
-        QString adminName;
-        QString adminEmail;
-        QString adminMobile;
+        QString adminUserId{};
+        QString adminName{};
+        QString adminEmail{};
+        QString adminMobile{};
     };
 
     // One SMS code the platform "sent".

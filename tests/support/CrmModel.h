@@ -60,12 +60,12 @@ public:
     };
     // A colleague as the pickers list them.
     struct Colleague {
-        QString id;
-        QString name;
-        QString deptId;
-        QString avatar;
-        QString mobile;
-        QString dept;   // the department's name as shown
+        QString id{};
+        QString name{};
+        QString deptId{};
+        QString avatar{};
+        QString mobile{};
+        QString dept{}; // the department's name as shown
         int isMaster = 0;
         QString title{}; // the position ("Title"); none is left out
     };
@@ -73,18 +73,18 @@ public:
     // A customer of the company. `scopes` lists the scope codes besides "7"
     // whose lists hold it ("1" owned, "4" taken part in, "2" subordinates').
     struct Customer {
-        QString id;
-        QString name;
-        QString address;
-        QString lat;
-        QString lng;
-        QString thumb;
-        QString created;
-        QString ownerId;
-        QString ownerName;
-        QStringList scopes;
-        QString deptId;    // the department a "sub" scope record selects
-        QString cycleType; // the life-cycle kind
+        QString id{};
+        QString name{};
+        QString address{};
+        QString lat{};
+        QString lng{};
+        QString thumb{};
+        QString created{};
+        QString ownerId{};
+        QString ownerName{};
+        QStringList scopes{};
+        QString deptId{};    // the department a "sub" scope record selects
+        QString cycleType{}; // the life-cycle kind
     };
     // A place the nearby search lists.
     struct Place {
@@ -303,26 +303,26 @@ public:
     // department a "sub" scope record selects; `ownerId` what the owner
     // condition asks; `contactIds` the contacts it relates to.
     struct Deal {
-        QString id;
-        QString name;
-        QString stage;        // "0".."6"; "" for none
-        QString accountId;
-        QString accountName;
-        QString discoverDate; // "yyyy-MM-dd"; the list's newest first
-        QString amountPlan;
-        QString amount;
-        QString paymentAmount;
-        QString ownerId;
-        QStringList scopes;
-        QString deptId;
-        QStringList contactIds;
+        QString id{};
+        QString name{};
+        QString stage{};        // "0".."6"; "" for none
+        QString accountId{};
+        QString accountName{};
+        QString discoverDate{}; // "yyyy-MM-dd"; the list's newest first
+        QString amountPlan{};
+        QString amount{};
+        QString paymentAmount{};
+        QString ownerId{};
+        QStringList scopes{};
+        QString deptId{};
+        QStringList contactIds{};
         // The deal form's fields (CrmModelDealForm.cpp).
-        QString expectedCloseDate;
-        QString endDate;
-        QString source;
-        QString isImportant;  // "1", "0" or "" for none
-        QString modifiedTime; // "yyyy-MM-dd HH:mm:ss"
-        QStringList relUserIds;
+        QString expectedCloseDate{};
+        QString endDate{};
+        QString source{};
+        QString isImportant{};  // "1", "0" or "" for none
+        QString modifiedTime{}; // "yyyy-MM-dd HH:mm:ss"
+        QStringList relUserIds{};
     };
     // The deal list answers 25 a page of the deals of the scope, "sub" and
     // every condition ("Name" contains, "OwnerID" equals), newest

@@ -74,7 +74,7 @@ void CrmModel::installTeam(FakeBackend& backend)
     for (int kind : {Customers, Deals, Contacts}) {
         route(backend, teamPath(kind, QStringLiteral("getRelUsers")),
               [this, kind](const RecordedRequest& request, const QString&) { return teamReply(kind, request); });
-        for (const QString operation :
+        for (const QString& operation :
              {QStringLiteral("deleteRelUser"), QStringLiteral("modifyOwner"), QStringLiteral("modifyRelUsers")})
             route(backend, teamPath(kind, operation), [this, kind, operation](const RecordedRequest& request, const QString&) {
                 return teamChange(kind, operation, request);

@@ -359,13 +359,15 @@ TEST_F(RichTextRunsTest, KindsRewriteALongTextAlikeWhereverDecorationStops)
                 EXPECT_EQ(runs[i]->font(), wholeRuns[i]->font());
             }
             for (const VKRichTextRunPtr& run : runs) {
-                if (run->range().location < below)
+                if (run->range().location < below) {
                     EXPECT_TRUE(cut.attributesAt(run->range().location).contains(kRun)) << run->range().location;
+                }
             }
             // Past the stop the text carries the plain attributes only.
             for (const NSAttributedString::Run& run : cut.runs()) {
-                if (run.range.location >= below)
+                if (run.range.location >= below) {
                     EXPECT_TRUE(run.attributes == base) << run.range.location;
+                }
             }
             // Without the runs past the stop: the same text and decoration,
             // and the runs of the tokens that start before it.

@@ -42,9 +42,9 @@ enum class Receives {
 enum class LogWith { Nothing, Result, Reply };
 
 struct Command {
-    QString path;
-    std::vector<Field> fields;
-    QString logText;
+    QString path{};
+    std::vector<Field> fields{};
+    QString logText{};
     Receives receives = Receives::Data;
     Root root = Root::Im;
     LogWith logWith = LogWith::Nothing;

@@ -84,8 +84,8 @@ public:
     struct Outcome {
         bool refuseStart = false;
         int error = NoError;
-        std::optional<GeoCodeResult> geo;          // a forward answer (else the table's)
-        std::optional<ReverseGeoCodeResult> reverse; // a reverse answer (else the table's)
+        std::optional<GeoCodeResult> geo{};          // a forward answer (else the table's)
+        std::optional<ReverseGeoCodeResult> reverse{}; // a reverse answer (else the table's)
     };
     static void scriptNext(const Outcome& outcome);
     // The places of the table within `meters` of `point`, nearest first (the

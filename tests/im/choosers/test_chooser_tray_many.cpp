@@ -70,8 +70,9 @@ TEST_F(ChooserTrayMany, NineChoicesEachStandInTheirOwnSlot)
     // On screen too: each avatar where its slot is, seen through the strip's offset.
     EXPECT_EQ(strip->contentOffset().x(), 160);
     for (UIView* view : strip->subviews())
-        if (qobject_cast<UIImageView*>(view))
+        if (qobject_cast<UIImageView*>(view)) {
             EXPECT_EQ(view->geometry().x(), view->frame().x() - strip->contentOffset().x()) << view->tag();
+        }
     ScreenDriver::screenshot(QStringLiteral("imchoose_nine_chosen.png"));
 }
 

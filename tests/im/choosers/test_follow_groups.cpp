@@ -492,8 +492,9 @@ TEST_F(FollowGroupTest, FailedRequestsAlertAndTheFormStays)
         form->addGroup();
         settle();
         EXPECT_EQ(driver.alertTitle(), QString::fromUtf8(c.title));
-        if (!c.transport)
+        if (!c.transport) {
             EXPECT_EQ(driver.alertMessage(), QStringLiteral("名称已存在"));
+        }
         EXPECT_NE(driver.toastText(), QStringLiteral("创建成功！"));
         EXPECT_NE(driver.toastText(), QStringLiteral("修改成功！"));
         driver.answerAlert(QStringLiteral("确定"));

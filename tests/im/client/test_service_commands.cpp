@@ -78,8 +78,9 @@ TEST_P(EveryCommand, PostsItsFormToItsRootAndHandsOnTheReply)
     EXPECT_EQ((r.teamRoot ? backend : teamBackend).requests().size(), 0);
     // A command without a log text of its own writes no line (the envelope
     // writes no token line).
-    if (*r.logText)
+    if (*r.logText) {
         EXPECT_TRUE(logged(QString::fromUtf8(r.logText))) << DebugLog::capturedLines().join('\n').toStdString();
+    }
     EXPECT_TRUE(alerts().isEmpty());
 }
 

@@ -127,8 +127,9 @@ TEST_F(FeedRecords, SharedPostsAreMarkedWhicheverFieldComesFirst)
         ASSERT_TRUE(feed->sfeed());
         EXPECT_EQ(feed->sfeed()->isReFeed(), c.reFeed);
         EXPECT_EQ(feed->sfeed()->isDeletedFeed(), c.deleted);
-        if (c.deleted)
+        if (c.deleted) {
             EXPECT_EQ(feed->sfeed()->contentText(), "此条发言已被删除。");
+        }
     }
     // Filled by hand in the other order.
     FeedModel byHand;

@@ -334,8 +334,9 @@ TEST_F(RecordCellTest, ALongOriginLineEndsInsideTheRowAndNoOriginShowsNoLine)
     UIView* bare = screen->cellAt(1)->contentView()->viewWithTag(YMTableViewCell::kHomeStripTag);
     ASSERT_NE(bare, nullptr);
     for (UIView* child : bare->subviews()) {
-        if (auto* label = qobject_cast<UILabel*>(child))
+        if (auto* label = qobject_cast<UILabel*>(child)) {
             EXPECT_TRUE(label->text().isEmpty()) << label->text().toStdString();
+        }
         EXPECT_NE(child, screen->cellAt(1)->fromButton());
     }
 }

@@ -174,8 +174,9 @@ TEST_F(ReplyInputTest, OverTheLimitTheChangeGoesInAtItsPlaceCutToWholeCharacters
         ScreenDriver::pump(20);
         EXPECT_EQ(text()->text(), c.after) << c.name;
         EXPECT_LE(text()->text().size(), 200) << c.name;
-        if (c.before.size() + c.inserted.size() > 200)
+        if (c.before.size() + c.inserted.size() > 200) {
             EXPECT_EQ(driver().toastText(), QStringLiteral("超过字数限制啦！")) << c.name;
+        }
     }
 }
 

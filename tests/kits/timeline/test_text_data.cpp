@@ -276,8 +276,9 @@ TEST_F(TextDataTest, MeasuringFillsTheSpanListTheRowShows)
         const ListPtr shown = data->attributedDataShuoshuo();
         ASSERT_TRUE(shown);
         EXPECT_EQ(shown->size(), c.spans);
-        if (before)
+        if (before) {
             EXPECT_EQ(shown, before);
+        }
         // A row measured again keeps the list it showed.
         data->measureShuoshuo(kTableWidth);
         EXPECT_EQ(data->attributedDataShuoshuo(), shown);

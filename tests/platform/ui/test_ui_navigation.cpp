@@ -116,10 +116,12 @@ TEST_F(UiNavigationTest, BackButtonsShowTheArrowAloneWhateverTheScreenBelowIsCal
         // The arrow alone: nothing on the bar but its own title reads as text.
         EXPECT_LE(back->frame().width(), 30);
         EXPECT_EQ(bar()->titleLabel()->text(), QStringLiteral("改名"));
-        if (!c.below.isEmpty())
+        if (!c.below.isEmpty()) {
             EXPECT_EQ(driver_.findByText(c.below), nullptr);
-        if (!c.backItemTitle.isNull())
+        }
+        if (!c.backItemTitle.isNull()) {
             EXPECT_EQ(driver_.findByText(c.backItemTitle), nullptr);
+        }
         if (c.below.size() > 10)
             ScreenDriver::screenshot(QStringLiteral("ui_back_arrow_alone.png"));
         EXPECT_TRUE(driver_.back());
@@ -609,8 +611,9 @@ TEST_F(UiTabTest, ItemsSetAnewGiveOneButtonPerItemInTheirOrder)
         EXPECT_EQ(buttonItems(bar), c.items);
         EXPECT_EQ(standingItems(bar), c.items);
         for (UIView* button : before) {
-            if (!bar->itemViews().contains(button))
+            if (!bar->itemViews().contains(button)) {
                 EXPECT_EQ(button->superview(), nullptr);
+            }
         }
         // Side by side in the items' order.
         const QList<UIView*> now = bar->itemViews();

@@ -373,8 +373,9 @@ TEST_F(UiTextMeasureTest, AFewLinesOfAHugeTextCostWhatTheyShow)
         label.setNumberOfLines(c.lines);
         label.setLineBreakMode(c.mode);
         label.setText(c.text);
-        if (c.lines > 0)
+        if (c.lines > 0) {
             EXPECT_EQ(label.sizeThatFits(QSizeF(200, 0)), reference.size);
+        }
         EXPECT_FALSE(label.snapshot(2).isNull());
     }
     // Laying out the whole 4 MiB took minutes; the cases above take
