@@ -1,6 +1,7 @@
 // The entry of every test executable: a quiet, repeatable process (offscreen
 // screens, fixed locale and time zone, a throw-away home) and a fresh client
 // state at the start of every test.
+#include "AccountPlatformModel.h"
 #include "CrmTest.h"
 #include "foundation/UserDefaults.h"
 #include "ui/UIWebView.h"
@@ -91,6 +92,8 @@ int main(int argc, char** argv)
     QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
 
     ::testing::InitGoogleTest(&argc, argv);
+    // A test that names an unknown user or company of the account platform fails.
+    AccountPlatformModel::setUnknownKeyReporter([](const QString& what) { ADD_FAILURE() << what.toStdString(); });
     ::testing::UnitTest::GetInstance()->listeners().Append(new ResetListener);
     const int result = RUN_ALL_TESTS();
     // Pending writes land now, while the temporary home still exists.

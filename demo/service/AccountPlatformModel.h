@@ -42,6 +42,10 @@
 // backend.on(...): the latest route wins.
 class AccountPlatformModel final {
 public:
+    // Where a lookup of an unknown user or company is reported (a warning by
+    // default; the tests make it a test failure, so such a test fails instead
+    // of crashing).
+    static void setUnknownKeyReporter(std::function<void(const QString&)> reporter);
     // The codes of refused requests.
     enum Code : int {
         InvalidToken = 10001,     // unknown or withdrawn access token (ends the client's session)

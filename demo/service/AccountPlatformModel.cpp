@@ -6,7 +6,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRandomGenerator>
-#include <gtest/gtest.h>
 #include <limits>
 
 namespace {
@@ -32,19 +31,32 @@ bool sameId(const QString& a, const QString& b)
     return okA && okB && x == y;
 }
 
-// The entry of `key`; a test failure and `dummy` when there is none, so a
-// test that names an unknown user or company fails instead of crashing.
+std::function<void(const QString&)>& unknownKeyReporter()
+{
+    static std::function<void(const QString&)> reporter = [](const QString& what) {
+        qWarning("%s", qUtf8Printable(what));
+    };
+    return reporter;
+}
+
+// The entry of `key`; a report and `dummy` when there is none, so a request
+// that names an unknown user or company is answered instead of crashing.
 template <class Value>
 Value& existing(std::map<QString, Value>& map, const QString& key, Value& dummy, const char* what)
 {
     auto found = map.find(key);
     if (found != map.end())
         return found->second;
-    ADD_FAILURE() << "the account platform has no " << what << ' ' << key.toStdString();
+    unknownKeyReporter()(QStringLiteral("the account platform has no %1 %2").arg(QString::fromUtf8(what), key));
     return dummy;
 }
 
 } // namespace
+
+void AccountPlatformModel::setUnknownKeyReporter(std::function<void(const QString&)> reporter)
+{
+    unknownKeyReporter() = std::move(reporter);
+}
 
 AccountPlatformModel::AccountPlatformModel() = default;
 
