@@ -601,8 +601,8 @@ protected:
     {
         CrmTest::SetUp();
         ASSERT_TRUE(QDir().mkpath(build.filePath(QStringLiteral("app"))));
-        ASSERT_TRUE(QDir().mkpath(build.filePath(QStringLiteral("tools"))));
-        ASSERT_TRUE(QFile::link(QStringLiteral(CRM_DEMO_SERVICE_PATH), build.filePath(QStringLiteral("tools/crm-demo-service"))));
+        ASSERT_TRUE(QDir().mkpath(build.filePath(QStringLiteral("demo"))));
+        ASSERT_TRUE(QFile::link(QStringLiteral(CRM_DEMO_SERVICE_PATH), build.filePath(QStringLiteral("demo/crm-demo-service"))));
         QFile client(build.filePath(QStringLiteral("app/crm-client")));
         ASSERT_TRUE(client.open(QIODevice::WriteOnly));
         // It asks the service it was pointed at for an unknown path over bash's /dev/tcp.
