@@ -184,11 +184,13 @@ function(crm_add_test area)
         TIMEOUT 900)
 endfunction()
 
-# crm_add_drive_tests(<area> <suite> sources...): test_<area>_drive, built from the
+# crm_add_drive_tests(<area> <suites> sources...): test_<area>_drive, built from the
 # sources, runs the area's drive scripts. Each tests/<area>/drive/<name>.drive is one
 # ctest case "<area>/drive/<name>" of the area's label, run by the GoogleTest
-# <suite>.<name> (which sets up the fake back end's replies); a script without its
-# test fails. The executable's other tests are the case test_<area>_drive.
+# <suite>.<name> (which sets up the fake back end's replies) of one of <suites> (a
+# suite, or a quoted list "A;B" when the folder's scripts need several fixtures);
+# a script without its test fails. The executable's other tests are the case
+# test_<area>_drive.
 function(crm_add_drive_tests area suite)
     set(target test_${area}_drive)
     add_executable(${target} ${ARGN})
@@ -198,12 +200,16 @@ function(crm_add_drive_tests area suite)
     file(GLOB scripts CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/drive/*.drive)
     foreach(script IN LISTS scripts)
         get_filename_component(name ${script} NAME_WE)
-        add_test(NAME ${area}/drive/${name} COMMAND ${target} --gtest_filter=${suite}.${name})
+        list(TRANSFORM suite APPEND ".${name}" OUTPUT_VARIABLE cases)
+        list(JOIN cases ":" filter)
+        add_test(NAME ${area}/drive/${name} COMMAND ${target} --gtest_filter=${filter})
         set_tests_properties(${area}/drive/${name} PROPERTIES LABELS ${area} ENVIRONMENT "${env}"
             PASS_REGULAR_EXPRESSION "\\[  PASSED  \\] 1 test\\."
             FAIL_REGULAR_EXPRESSION "\\[  FAILED  \\]"
             TIMEOUT 300)
     endforeach()
-    add_test(NAME ${target} COMMAND ${target} --gtest_brief=1 --gtest_filter=-${suite}.*)
+    list(TRANSFORM suite APPEND ".*" OUTPUT_VARIABLE others)
+    list(JOIN others ":" others)
+    add_test(NAME ${target} COMMAND ${target} --gtest_brief=1 --gtest_filter=-${others})
     set_tests_properties(${target} PROPERTIES LABELS ${area} ENVIRONMENT "${env}" TIMEOUT 900)
 endfunction()

@@ -68,9 +68,10 @@ protected:
             QString caption;
             QString title;
         };
-        const QList<Case> cases =
-            colleague ? QList<Case>{{"记录", "赵销售的记录"}, {"动态", "赵销售的动态"}, {"轨迹", "赵销售的轨迹"}}
-                      : QList<Case>{{"记录", "我的记录"}, {"动态", "我的动态"}, {"轨迹", "我的轨迹"}};
+        // One list, the owner's words added after: a choice between two lists
+        // of temporaries leaves GCC unsure the unchosen one's are initialised.
+        const QString whose = colleague ? QStringLiteral("赵销售的") : QStringLiteral("我的");
+        const QList<Case> cases{{"记录", whose + "记录"}, {"动态", whose + "动态"}, {"轨迹", whose + "轨迹"}};
         auto* feed = openWith(briefingBy(QStringLiteral("b2"), colleague ? kSalesperson : kManager), colleague);
         ASSERT_NE(feed, nullptr);
         const QString expectedUser = colleague ? idOf(kSalesperson) : QString();

@@ -200,8 +200,6 @@ TEST_F(BriefingDrive, edit)
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
 }
 
-} // namespace
-
 TEST_F(BriefingDrive, detail_actions)
 {
     const DriveRun run = runScript("detail_actions");
@@ -241,8 +239,6 @@ TEST_F(BriefingDrive, data_summary)
     EXPECT_EQ(last.value(QStringLiteral("IncSub")).toString(), QStringLiteral("0"));
     EXPECT_EQ(last.value(QStringLiteral("TimeType")).toString(), QStringLiteral("week"));
 }
-
-namespace {
 
 // The editor's scripts: the saves and figures requests they sent.
 QList<QJsonObject> sentData(const DriveRun& run)

@@ -26,8 +26,6 @@ QVariantMap picked(const QString& mobile, const QString& name)
     return {{"mobile", mobile}, {"name", name}, {"image", name.left(1)}};
 }
 
-} // namespace
-
 class PhoneBookChooser : public CallScreenTest {
 protected:
     void SetUp() override
@@ -367,3 +365,5 @@ TEST_F(PhoneBookChooser, TheCallChoosersRowOpensItAndTwoPeopleStartACall)
     EXPECT_EQ(start->field("phones[李四]"), QStringLiteral("13900000001"));
     EXPECT_EQ(start->field("phones[王五]"), QStringLiteral("13700000003"));
 }
+
+} // namespace

@@ -258,8 +258,6 @@ TEST_F(ContactList, ASavedContactReplacesItsRowAndARowOpensTheDetail)
     EXPECT_TRUE(detail->iBusinessID.isEmpty());
 }
 
-} // namespace
-
 // A search typed after scrolling far down a long list shows its few results
 // at once: the list does not stay scrolled past their end.
 TEST_F(ContactList, ASearchAfterScrollingDownShowsItsResults)
@@ -292,3 +290,5 @@ TEST_F(ContactList, ASearchAfterScrollingDownShowsItsResults)
     EXPECT_TRUE(match->iNameLabel()->text().startsWith(QStringLiteral("张三")));
     EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("contacts-search-after-scroll.png")).isEmpty());
 }
+
+} // namespace

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../crm/CrmAppTest.h"
+#include "CrmAppTest.h"
 #include "customers/ZQCustomerViewController.h"
 #include "foundation/UserDefaults.h"
 #include "records/ZQCustomerModel.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../crm/CrmAppTest.h"
+#include "CrmAppTest.h"
 #include "device/CLLocationManager.h"
 #include "device/Reachability.h"
 #include "sdk/GeoCodeSearch.h"

@@ -1,6 +1,6 @@
 // The ways a customer save goes when the form was opened from the customer
 // chooser of a deal or contact form: back to that form, the chooser gone.
-#include "../crm/CrmAppTest.h"
+#include "CrmAppTest.h"
 #include "contacts/ZQNewContactViewController.h"
 #include "customers/ZQCustomerViewController.h"
 #include "deals/ZQCreatBusiInputViewController.h"

@@ -1,7 +1,7 @@
 // The province / city / district picker on its own, shown at the bottom of
 // the CRM home: over a region tree and over the resource list of provinces
 // and cities.
-#include "../crm/CrmAppTest.h"
+#include "CrmAppTest.h"
 #include "ScreenDriverPickers.h"
 #include "customers/ZQSSQPicker.h"
 #include "records/ProvinceModel.h"

@@ -1,7 +1,7 @@
 // The deal form in the whole client, against the fake back end: its modes
 // and rows, the input rules, the choosers and the date sheet, the save with
 // its checks, questions and request, and the screens it leaves for.
-#include "../crm/CrmAppTest.h"
+#include "CrmAppTest.h"
 #include "NotificationSpy.h"
 #include "ToastLog.h"
 #include "composition/ZQMainViewController.h"

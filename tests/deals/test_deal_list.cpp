@@ -1,6 +1,6 @@
 // The deal list and the deals of a customer or contact in the whole client,
 // against the fake back end: requests, paging, scopes, search and rows.
-#include "../crm/CrmAppTest.h"
+#include "CrmAppTest.h"
 #include "ScreenDriverTables.h"
 #include "ToastLog.h"
 #include "crm/ZQCrmViewController.h"

@@ -1,7 +1,7 @@
 // The fixed-value picker pushed on the CRM tab of the whole client: the
 // rows of each kind, the marked current value, what a tap, a touch and the
 // back button hand back.
-#include "../crm/CrmAppTest.h"
+#include "CrmAppTest.h"
 #include "deals/ZQChoiseEntyTypeCell.h"
 #include "deals/ZQChoiseEntyTypeViewController.h"
 #include "routes/DealRoutes.h"

@@ -695,10 +695,6 @@ TEST_F(DetailFrameTest, SelectingARecordWritesItsSourceAndOpensTheDetail)
     }
 }
 
-} // namespace
-
-namespace {
-
 class DetailBarTest : public DetailFrameTest {
 protected:
     // The white (or other) opacity the bar is painted with; 0 when clear.
@@ -876,8 +872,6 @@ TEST_F(DetailBarTest, AnAppearanceAtRestStaysClearAndAVoidedDealLosesItsMenu)
     EXPECT_EQ(right(deal), QStringLiteral("nav_img_5_n"));
 }
 
-} // namespace
-
 // On the customer and deal screens a tap outside the rows and the record
 // texts closes the drop-down menu; taps on a row or a record's text keep
 // their meaning and leave it. The contact screen has no menu.
@@ -920,8 +914,6 @@ TEST_F(DetailFrameTest, ATapOutsideTheRowsClosesTheMenu)
         delete menu.data();
     }
 }
-
-namespace {
 
 // The header picture of a detail screen: the full-width picture at the top
 // of the table's header.
@@ -991,8 +983,6 @@ void cacheDarkPhoto(const QString& address)
     ImageCache::sharedImageCache().storeImage(UIImage(photo), address, false);
 }
 
-} // namespace
-
 // Every control of the bar (back, "记录" / "动态", the menu or the contact's
 // "编") stands out at least 3:1 from what the bar shows around it, at every
 // offset from rest to past the header picture: over the picture seen
@@ -1061,3 +1051,5 @@ TEST_F(DetailBarTest, EveryBarControlReadsAtEveryOffsetOfEachScreen)
         }
     }
 }
+
+} // namespace

@@ -74,8 +74,6 @@ struct SummaryCase {
     QStringList notifications;  // the "changeButtonStatus" objects
 };
 
-} // namespace
-
 TEST_F(HomeRequest, SummaryCacheRules)
 {
     const QList<SummaryCase> cases{
@@ -248,3 +246,5 @@ TEST_F(HomeRequest, CountAndReadAll)
     ASSERT_EQ(read.successes(), 1);
     EXPECT_FALSE(read.all[0].value.isValid());
 }
+
+} // namespace

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../crm/CrmAppTest.h"
+#include "CrmAppTest.h"
 
 #include "records/ZQRecord.h"
 #include "ui/UINavigationController.h"

@@ -3,8 +3,8 @@
 // The discussion-group pickers over the whole client: the company address
 // book pushed on the CRM tab against the fake back end's colleagues and
 // discussion groups, and what its result block received.
+#include "CrmAppTest.h"
 #include "DiscussionModel.h"
-#include "crm/CrmAppTest.h"
 #include "records/ZQRecord.h"
 
 #include <QList>

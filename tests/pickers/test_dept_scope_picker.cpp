@@ -1,6 +1,6 @@
 // The department and person scope picker, pushed on the CRM tab of the whole
 // client against the fake back end's department tree, tapped as a person would.
-#include "../crm/CrmAppTest.h"
+#include "CrmAppTest.h"
 #include "ScreenDriverTables.h"
 #include "crm/ZQTypeChooseViewController.h"
 #include "pickers/ZQSDeptCell.h"

@@ -542,8 +542,6 @@ TEST_F(InviteRegister, WithoutTheLinkNothingIsSent)
     EXPECT_EQ(shareType(), 0);
 }
 
-} // namespace
-
 // The requests carry phone numbers; the debug log shows the contacts as
 // their count and the mobile masked, while the service gets them whole.
 TEST_F(InviteShare, NoPhoneNumberReachesTheDebugLog)
@@ -566,3 +564,5 @@ TEST_F(InviteShare, NoPhoneNumberReachesTheDebugLog)
     for (const char* number : {"13912345678", "13787654321", "13655551234"})
         EXPECT_FALSE(lines.contains(QLatin1String(number))) << number;
 }
+
+} // namespace

@@ -282,7 +282,6 @@ TEST_F(NoticeList, RowsShowTheirIconTextColourAndHeight)
 // Where the label's lines start, as it lays `text` out `width` wide: after
 // a line separator, and at each character the text takes more room with
 // than without (the label fills its lines one after the other).
-namespace {
 QList<qsizetype> noticeLineStarts(const QString& text, double width)
 {
     const QFont font = Style::systemFont(Cell::kFontSize);
@@ -296,7 +295,6 @@ QList<qsizetype> noticeLineStarts(const QString& text, double width)
             starts.append(p);
     return starts;
 }
-} // namespace
 
 // Closing punctuation never starts a line of a notice: the character before
 // it goes down with it, and nothing of the text is lost.
@@ -667,5 +665,7 @@ TEST_F(NoticeList, TheProfilesNoticeItemOpensBoxThreeWithoutABlock)
     pump(100);
     EXPECT_TRUE(handedBack.isEmpty());
 }
+
+} // namespace
 
 } // namespace

@@ -305,8 +305,6 @@ TEST_F(ProfileScreen, TheDemoAccountsOwnProfileHasNoSettingsItem)
     EXPECT_EQ(itemImage(me->navigationItem()->rightBarButtonItems()), QStringLiteral("nav_img_15_nn"));
 }
 
-} // namespace
-
 // On the tab the menu's last row can be scrolled clear of the tab bar.
 TEST_F(ProfileScreen, TheLastMenuRowScrollsClearOfTheTabBar)
 {
@@ -326,8 +324,6 @@ TEST_F(ProfileScreen, TheLastMenuRowScrollsClearOfTheTabBar)
     const double bottomOnScreen = table->mapTo(me->view(), row.bottomLeft().toPoint() - table->bounds().topLeft().toPoint()).y();
     EXPECT_LE(bottomOnScreen, me->view()->bounds().height() - 49 + 0.5);
 }
-
-namespace {
 
 // The white strokes of a round badge: pixels much lighter than the badge.
 QImage strokesOf(const QImage& picture)
@@ -362,8 +358,6 @@ QImage badgeWith(const QString& glyph, int side)
     return picture;
 }
 
-} // namespace
-
 // The payments row's picture is a payment's mark, drawn for the menu's
 // 24-point icon place; the feed's dynamics badges show the same picture.
 TEST_F(ProfileScreen, ThePaymentsRowShowsAPaymentMarkAtTheMenusSize)
@@ -394,3 +388,5 @@ TEST_F(ProfileScreen, ThePaymentsRowShowsAPaymentMarkAtTheMenusSize)
     EXPECT_GT(asPayment, asDynamics + 0.2) << asPayment << " " << asDynamics;
     ScreenDriver::screenshot(QStringLiteral("profile-payments-icon.png"));
 }
+
+} // namespace

@@ -2,9 +2,9 @@
 // service sends with them, as the feed shows its authors': the likers and
 // commenters of a record, and the user's own like and comment once the
 // record is read again from the service.
+#include "CrmAppTest.h"
 #include "ManualTimerClock.h"
 #include "ServedPictures.h"
-#include "crm/CrmAppTest.h"
 #include "kits/timeline/WFPopView.h"
 #include "kits/timeline/YMFavourCell.h"
 #include "kits/timeline/YMReplyCell.h"

@@ -1,9 +1,9 @@
 // The record detail screen over the whole client signed in, pushed on the
 // CRM tab as its openers push it, against the fake back end's records.
+#include "CrmAppTest.h"
 #include "ManualTimerClock.h"
 #include "NotificationSpy.h"
 #include "ToastLog.h"
-#include "crm/CrmAppTest.h"
 #include "detail/ZQBusinessDetailViewController.h"
 #include "detail/ZQContactDetailViewController.h"
 #include "detail/ZQCustomerDetailViewController.h"

@@ -1,7 +1,7 @@
 // The record writer over the whole client signed in, pushed on the CRM tab
 // as a detail screen pushes it, publishing to the fake back end.
 #include "../platform/AudioClips.h"
-#include "crm/CrmAppTest.h"
+#include "CrmAppTest.h"
 #include "device/AVAudioPlayer.h"
 #include "device/AVAudioSession.h"
 #include "device/AudioInput.h"

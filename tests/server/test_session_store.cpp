@@ -398,8 +398,6 @@ INSTANTIATE_TEST_SUITE_P(Table, LegacyAccount,
                          ::testing::Values(LegacyRow{"NameAndPassword", true}, LegacyRow{"NameOnly", false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-} // namespace
-
 // The delegate's records follow the account store: set by a login, rebuilt
 // from what is stored after a space change or a restart, emptied by a logout.
 TEST_F(SessionStore, TheDelegatesAccountRecordFollowsTheAccountStore)
@@ -434,8 +432,6 @@ TEST_F(SessionStore, TheDelegatesAccountRecordFollowsTheAccountStore)
 }
 
 // --- The messenger's secrets, its database and the space switch ------------------------------
-
-namespace {
 
 class MessengerAccount : public SessionStore {
 protected:

@@ -52,8 +52,6 @@ RecordPtr someRecord(const QString& id)
     return deal;
 }
 
-} // namespace
-
 TEST_F(TypedEvents, ASavedDealTravelsAsItsRecordUnderModel)
 {
     const RecordPtr deal = someRecord(QStringLiteral("d1"));
@@ -431,3 +429,5 @@ TEST_F(TypedEvents, AnObserverGoesWithItsOwner)
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(NotificationCenter::defaultCenter().observerCount(), 0);
 }
+
+} // namespace

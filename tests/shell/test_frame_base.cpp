@@ -59,8 +59,6 @@ T* addedView(UIButton* button)
     return nullptr;
 }
 
-} // namespace
-
 TEST_F(FrameBase, DataArrayIsNeverMissing)
 {
     ZQBaseViewController screen;
@@ -279,3 +277,5 @@ TEST_F(FrameBase, BarHeights)
     EXPECT_EQ(top()->heightForNavigationBar(), 44);
     EXPECT_EQ(top()->heightForStatusBar(), 20);
 }
+
+} // namespace

@@ -116,8 +116,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(FrameList, ViewLoadingMakesTheTableAndPageSize)
 {
     auto* list = showList<CountingList>();
@@ -331,3 +329,5 @@ TEST_F(FrameList, AnimatedRowsSlideInFromTheLeftEachTimeTheyShow)
     UIView::setAnimationsFinishImmediately(true);
     EXPECT_EQ(cell.frame(), QRectF(0, 80, 320, 44));
 }
+
+} // namespace

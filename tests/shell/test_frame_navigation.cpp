@@ -68,8 +68,6 @@ protected:
     UITabBarController* tabs_ = nullptr;
 };
 
-} // namespace
-
 TEST_F(FrameNavigation, BarLook)
 {
     EXPECT_FALSE(bar()->isTranslucent());
@@ -219,3 +217,5 @@ TEST_F(FrameNavigation, ARootPushedOntoAnEmptyStackGetsNoBackItem)
     EXPECT_FALSE(first->hidesBottomBarWhenPushed());
     delete empty;
 }
+
+} // namespace

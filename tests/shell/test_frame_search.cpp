@@ -81,8 +81,6 @@ protected:
     ZQNavigationController* nav_ = nullptr;
 };
 
-} // namespace
-
 TEST_F(FrameSearch, ViewLoadingPreparesTheFieldAndTheItems)
 {
     ASSERT_NE(field(), nullptr);
@@ -247,3 +245,5 @@ TEST_F(FrameSearch, TheFieldGoesWithItsScreen)
     flushDeletes();
     EXPECT_TRUE(bar.isNull());
 }
+
+} // namespace

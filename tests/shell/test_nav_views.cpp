@@ -48,8 +48,6 @@ public:
     void dropdownMenuDidDismiss(ZQDropdownMenu*) override { events << QStringLiteral("dismiss"); }
 };
 
-} // namespace
-
 TEST_F(NavViews, ChooseViewRowsFillTheBottomOfItsPicture)
 {
     auto* list = new ZQNavChooseView(QRectF(170, 0, 0, 0), rootView());
@@ -337,3 +335,5 @@ TEST_F(NavViews, Screenshot)
     EXPECT_FALSE(path.isEmpty());
     menu->dismiss();
 }
+
+} // namespace

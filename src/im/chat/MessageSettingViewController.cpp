@@ -87,11 +87,6 @@ QString MessageSettingViewController::ownMuid() const
     return profile ? text(profile->muid()) : QString();
 }
 
-void MessageSettingViewController::postUpdate(const Events::MessagesUpdated& update)
-{
-    Events::post(update);
-}
-
 void MessageSettingViewController::viewDidLoad()
 {
     UIMainTableViewController::viewDidLoad();

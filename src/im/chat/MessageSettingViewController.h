@@ -1,6 +1,5 @@
 #pragma once
 
-#include "im/client/MessengerEvents.h"
 #include "shell/messenger/UIMainTableViewController.h"
 #include "ui/UIAlertView.h"
 #include "ui/UICollectionViewDataSource.h"
@@ -119,7 +118,6 @@ private:
     UITableViewCell* gridCell(UITableView* tableView);
     UITableViewCell* exitCell(UITableView* tableView);
     QString ownMuid() const;
-    void postUpdate(const Events::MessagesUpdated& update);
 
     bool creator_ = false;
 };

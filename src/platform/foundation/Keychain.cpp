@@ -21,6 +21,12 @@ const char kFileMagic[] = "CRM-KEYCHAIN";
 constexpr quint32 kFileVersion = 1;
 const char kIndexKey[] = "index";   // item keys always hold a "/", so this one is apart
 
+} // namespace
+
+// The stores are named, not file-local: Keychain::Impl, a member of the
+// header's class, holds one.
+namespace KeychainStores {
+
 // Where items are kept. Each store writes synchronously and reports failure.
 class Store {
 public:
@@ -158,6 +164,10 @@ private:
     SecretServiceClient client_;
 };
 
+} // namespace KeychainStores
+
+namespace {
+
 QString keychainFilePath()
 {
     return AppFolders::library() + QStringLiteral("/keychain.dat");
@@ -169,7 +179,7 @@ struct Keychain::Impl {
     mutable std::mutex mutex;
     bool initialised = false;
     Backend backend = Backend::Memory;
-    std::unique_ptr<Store> store;
+    std::unique_ptr<KeychainStores::Store> store;
     Items items;
 
     // Both with mutex held.
@@ -199,9 +209,9 @@ void Keychain::Impl::choose(Backend requested)
     }
     backend = requested;
     switch (requested) {
-    case Backend::Memory: store = std::make_unique<MemoryStore>(); break;
-    case Backend::File: store = std::make_unique<FileStore>(keychainFilePath()); break;
-    case Backend::SecretService: store = std::make_unique<SecretStore>(); break;
+    case Backend::Memory: store = std::make_unique<KeychainStores::MemoryStore>(); break;
+    case Backend::File: store = std::make_unique<KeychainStores::FileStore>(keychainFilePath()); break;
+    case Backend::SecretService: store = std::make_unique<KeychainStores::SecretStore>(); break;
     }
     items = store->load().value_or(Items());
 }
@@ -277,7 +287,7 @@ void Keychain::useBackend(Backend backend)
 QString Keychain::filePath() const
 {
     std::lock_guard lock(d_->mutex);
-    if (const auto* file = dynamic_cast<const FileStore*>(d_->store.get())) return file->path();
+    if (const auto* file = dynamic_cast<const KeychainStores::FileStore*>(d_->store.get())) return file->path();
     return keychainFilePath();
 }
 

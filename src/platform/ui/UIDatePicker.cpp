@@ -11,8 +11,6 @@ constexpr int kUnboundedDays = 1000;
 constexpr int kFirstYear = 1900;
 constexpr int kLastYear = 2100;
 
-enum class Column { Year, Month, DayOfMonth, Day, Hour, Minute };
-
 const char16_t* const kWeekdays[] = {u"周一", u"周二", u"周三", u"周四", u"周五", u"周六", u"周日"};
 
 } // namespace
@@ -21,6 +19,9 @@ const char16_t* const kWeekdays[] = {u"周一", u"周二", u"周三", u"周四",
 // rows and titles, and the date the selected rows make.
 class DatePickerWheels final : public UIPickerViewDataSource, public UIPickerViewDelegate {
 public:
+    // The class is the header's, so its column kinds are its own too.
+    enum class Column { Year, Month, DayOfMonth, Day, Hour, Minute };
+
     explicit DatePickerWheels(UIDatePicker* owner) : owner_(owner) {}
 
     void configure()

@@ -27,8 +27,6 @@ void PrintTo(const ForwardRow& row, std::ostream* os) { *os << row.name; }
 
 const QVariantList kMembers{QVariantMap{{"key", "9"}, {"value", "13800000009"}}};
 
-} // namespace
-
 class CallFacade : public ImClientTest {
 protected:
     void SetUp() override
@@ -187,3 +185,5 @@ TEST_F(CallFacade, RefusedAccessChangesNothing)
     EXPECT_FALSE(QFile::exists(ABAddressBook::filePath()));
     EXPECT_TRUE(alerts().isEmpty());
 }
+
+} // namespace

@@ -28,8 +28,6 @@ void PrintTo(const SendRow& row, std::ostream* os) { *os << row.name; }
 
 QJsonObject json(const QString& text) { return QJsonDocument::fromJson(text.toUtf8()).object(); }
 
-} // namespace
-
 class FacadeTest : public ImSessionTest {
 protected:
     void SetUp() override
@@ -243,3 +241,5 @@ INSTANTIATE_TEST_SUITE_P(
              [](auto s, auto e) { AImService::joinFaceToFaceDiscuss(7, 1234, 0, "面对面", s, e); }),
         CONV("delMsg", "im/delMsg", nullptr, [](auto s, auto e) { AImService::delMsgByMsgId("90", s, e); })),
     [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

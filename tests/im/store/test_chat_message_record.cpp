@@ -268,8 +268,6 @@ TEST_F(ChatMessageRecord, WhoseMessageItIs)
     EXPECT_FALSE(record->isMySelf());
 }
 
-} // namespace
-
 // The send time is kept as seconds; the local date a time label shows is the
 // one of those seconds, also when it was read before the time changed, and a
 // group's time is its first row's.
@@ -301,3 +299,5 @@ TEST_F(ChatMessageRecord, SendAndGroupTimesFollowTheSecondsSet)
         EXPECT_EQ(member.sendtimeDt(), QDateTime::fromSecsSinceEpoch(secs + 120));
     }
 }
+
+} // namespace

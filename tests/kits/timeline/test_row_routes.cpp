@@ -44,8 +44,6 @@ protected:
     std::unique_ptr<UINavigationController> navigation_;
 };
 
-} // namespace
-
 // A person item of a timeline row opens the profile through its route alone:
 // the route gets the person's id once, and the row pushes nothing itself.
 TEST_F(RowRoutesTest, APersonItemOpensTheProfileRouteWithItsIdAndPushesNothingItself)
@@ -143,3 +141,5 @@ TEST_F(RowRoutesTest, TheTitlesNoticesAndBriefingEditorGetTheirOwnCodeOfWhatIsNa
         EXPECT_EQ(editor->briefingType(), code);
     }
 }
+
+} // namespace

@@ -66,8 +66,6 @@ protected:
     int footerRuns_ = 0;
 };
 
-} // namespace
-
 // --- Header -------------------------------------------------------------------------------
 
 TEST_F(RefreshTest, AHeaderStartedFromCodeRunsItsActionOnceOnTheNextTurn)
@@ -442,3 +440,5 @@ TEST_F(RefreshUnderBarTest, TheHeaderShowsBelowTheBarAndNeverThroughIt)
     EXPECT_EQ(header_->lastUpdatedTimeLabel()->text().left(5), QStringLiteral("最后更新："));
     EXPECT_EQ(markedBarPixels(), 0) << "the closed header shows through the bar";
 }
+
+} // namespace

@@ -92,8 +92,6 @@ protected:
     UIScrollView* sv_ = nullptr;
 };
 
-} // namespace
-
 struct LimitCase {
     const char* name;
     QSizeF content;
@@ -455,3 +453,5 @@ TEST_F(ScrollViewTest, AStatusBarTapScrollsTheOnlyScrollViewThatWantsIt)
     EXPECT_EQ(other->contentOffset().y(), 100);
     EXPECT_TRUE(recorder_.calls.contains(QStringLiteral("didScrollToTop")));
 }
+
+} // namespace

@@ -61,8 +61,6 @@ QStringList pathTexts(const QList<IndexPath>& paths)
     return texts;
 }
 
-} // namespace
-
 // --- Data source and delegate ---------------------------------------------------------
 
 TEST_F(TableTest, AsksSectionsRowsHeightsAndHeadersAndPlacesRowsByThem)
@@ -320,8 +318,6 @@ INSTANTIATE_TEST_SUITE_P(
                    {}}),
     CaseName());
 
-namespace {
-
 // A row's height follows its text, so a height carried to the wrong row shows.
 double heightOfText(const QString& text)
 {
@@ -330,8 +326,6 @@ double heightOfText(const QString& text)
         sum += c.unicode();
     return 30 + double(int(sum) % 7) * 9;
 }
-
-} // namespace
 
 struct KeptHeightCase {
     const char* name;
@@ -903,8 +897,6 @@ TEST_F(TableTest, ATapElsewhereClosesTheDeleteButtonWithoutSelecting)
 
 // --- What it looks like -------------------------------------------------------------------
 
-namespace {
-
 // The screens of the pictures: a plain customer list with letter sections and
 // an index, and a grouped settings list.
 class PictureList : public UIViewController, public UITableViewDataSource, public UITableViewDelegate {
@@ -997,8 +989,6 @@ private:
     QList<QPair<QString, QStringList>> sections_;
 };
 
-} // namespace
-
 TEST_F(UiTest, PlainAndGroupedTablesWithChineseRowsLookLikeAPhone)
 {
     for (const auto style : {UITableView::Style::Plain, UITableView::Style::Grouped}) {
@@ -1078,3 +1068,5 @@ screenshot table-drive.png
         EXPECT_TRUE(QString::fromUtf8(drive.readAllStandardError()).contains(QStringLiteral("没有这一"))) << step;
     }
 }
+
+} // namespace

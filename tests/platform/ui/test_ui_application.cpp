@@ -63,8 +63,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(UiApplicationTest, LaunchFinishesThenBecomesActive)
 {
     EXPECT_TRUE(app().launch({{QStringLiteral("key"), 1}}));
@@ -250,3 +248,5 @@ TEST_F(UiApplicationTest, StatusBarState)
     EXPECT_EQ(UIScreen::mainScreen().scale(), 2);
     EXPECT_EQ(UIScreen::mainScreen().currentModeSize(), QSizeF(640, 1136));
 }
+
+} // namespace

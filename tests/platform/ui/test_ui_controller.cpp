@@ -26,8 +26,6 @@ protected:
     UINavigationController* nav_ = nullptr;
 };
 
-} // namespace
-
 TEST_F(UiControllerTest, RootAppearsWhenTheWindowShows)
 {
     QStringList log;
@@ -221,3 +219,5 @@ TEST_F(UiControllerTest, ReplacedRootIsDestroyed)
     const QImage shot = UIScreen::mainScreen().snapshot();
     EXPECT_EQ(shot.pixelColor(200, 600), QColor(255, 0, 0));
 }
+
+} // namespace

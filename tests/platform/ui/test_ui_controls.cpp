@@ -239,10 +239,6 @@ TEST_F(UiControlsTest, LabelsAndImageViewsTakeNoTouchesByDefault)
     EXPECT_EQ(taps, 1);
 }
 
-} // namespace
-
-namespace {
-
 struct ProgressCase {
     const char* name;
     float set;
@@ -250,8 +246,6 @@ struct ProgressCase {
 };
 
 class UiProgressTest : public UiControlsTest, public ::testing::WithParamInterface<ProgressCase> {};
-
-} // namespace
 
 // The bar fills its share of the width in the tint; values outside 0...1 are held to it.
 TEST_P(UiProgressTest, BarFillsItsShare)
@@ -287,3 +281,5 @@ TEST_F(UiControlsTest, SpinnerShowsWhileItTurnsUnlessToldToStay)
     EXPECT_FALSE(spinner->isHidden());
     EXPECT_FALSE(spinner->isAnimating());
 }
+
+} // namespace

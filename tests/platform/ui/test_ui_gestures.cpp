@@ -57,8 +57,6 @@ protected:
     TouchView* area_ = nullptr;
 };
 
-} // namespace
-
 TEST_F(UiGestureTest, TapRecognisedAndTouchCancelledForTheView)
 {
     auto* tap = new UITapGestureRecognizer(nullptr, [](UIGestureRecognizer*) {});
@@ -224,8 +222,6 @@ TEST_F(UiGestureTest, PanReportsTranslation)
     EXPECT_EQ(area_->touches, (QStringList{"began", "cancelled"}));
 }
 
-namespace {
-
 struct TapCountCase {
     const char* name;
     int required;
@@ -234,8 +230,6 @@ struct TapCountCase {
 };
 
 class UiTapCountTest : public UiGestureTest, public ::testing::WithParamInterface<TapCountCase> {};
-
-} // namespace
 
 TEST_P(UiTapCountTest, TapsInQuickSuccessionCountTowardTheRequiredNumber)
 {
@@ -320,3 +314,5 @@ TEST_F(UiGestureTest, DriverLongPressHoldsTheFingerLongEnough)
     area_->setHidden(true);
     EXPECT_FALSE(driver_.longPress(area_));
 }
+
+} // namespace

@@ -51,8 +51,6 @@ protected:
     UINavigationController* nav_ = nullptr;
 };
 
-} // namespace
-
 TEST_F(UiNavigationTest, BarSitsUnderTheStatusBarAndShowsTheTitle)
 {
     EXPECT_EQ(bar()->frame(), QRectF(0, 20, 320, 44));
@@ -224,8 +222,6 @@ TEST_F(UiNavigationTest, SwipeFromTheLeftEdgePopsWhenEnabled)
     EXPECT_EQ(nav_->viewControllers().size(), 1);
 }
 
-namespace {
-
 class TabLog : public UITabBarControllerDelegate, public UITabBarDelegate {
 public:
     QStringList events;
@@ -267,8 +263,6 @@ protected:
     QList<UINavigationController*> navs_;
     TabLog log_;
 };
-
-} // namespace
 
 TEST_F(UiTabTest, TappingATabSelectsItAndTellsTheDelegates)
 {
@@ -332,8 +326,6 @@ TEST_F(UiTabTest, SecondTapOnTheShownTabGoesBackToItsFirstScreen)
     EXPECT_EQ(navs_[0]->viewControllers().size(), 1);
 }
 
-namespace {
-
 // A screen's view that counts its layouts and places one child.
 class CountingView : public UIView {
 public:
@@ -346,8 +338,6 @@ public:
     int layouts = 0;
     UIView* child = nullptr;
 };
-
-} // namespace
 
 // A tab not chosen waits with its layout while the loop turns; chosen, it
 // is laid out at once, before anything draws it, and through every level
@@ -375,8 +365,6 @@ TEST_F(UiTabTest, ATabNotChosenIsLaidOutWhenChosenAndShowsLaidOut)
     EXPECT_EQ(view->layouts, 2);
 }
 
-namespace {
-
 // A plain picture of one colour, for bar backgrounds and indicators.
 UIImage filled(const QSizeF& size, const QColor& colour)
 {
@@ -402,8 +390,6 @@ QColor pixelAt(UIView* view, const QPointF& point)
     const QImage picture = view->snapshot(2);
     return picture.pixelColor((point * 2).toPoint());
 }
-
-} // namespace
 
 TEST_F(UiBarLookTest, AppearanceGivesEveryBarItsLookAndABarsOwnSettingWins)
 {
@@ -514,8 +500,6 @@ TEST_F(UiTabTest, ItemImagesInTheirOwnColoursOrTheBarsAndTheBarsPictures)
     EXPECT_NE(bar->snapshot(2).pixelColor(2, 0), QColor(Qt::blue));
 }
 
-namespace {
-
 // The items of the bar's buttons, back to front as they stand.
 QList<UITabBarItem*> standingItems(UITabBar* bar)
 {
@@ -547,8 +531,6 @@ void dress(UITabBarItem* item, const QColor& colour, const QString& badge)
     item->setTitleTextAttributes({{kForegroundColorAttributeName, Style::themeColor()}}, UIControl::StateSelected);
     item->setBadgeValue(badge);
 }
-
-} // namespace
 
 // A tab screen that adds its tabs one at a time keeps the buttons of the tabs
 // it already has, and its bar looks as one given every tab at once.
@@ -626,8 +608,6 @@ TEST_F(UiTabTest, ItemsSetAnewGiveOneButtonPerItemInTheirOrder)
     EXPECT_EQ(bar->selectedItem(), items[2]);
 }
 
-namespace {
-
 // Refuses the swipe back while a screen asks for it, as screens with their own drags do.
 class SwipeBackSwitch : public UIGestureRecognizerDelegate {
 public:
@@ -639,8 +619,6 @@ public:
         return allowed;
     }
 };
-
-} // namespace
 
 TEST_F(UiNavigationTest, PopGestureAsksItsDelegate)
 {
@@ -656,3 +634,5 @@ TEST_F(UiNavigationTest, PopGestureAsksItsDelegate)
     EXPECT_EQ(nav_->viewControllers().size(), 1);
     nav_->interactivePopGestureRecognizer()->setDelegate(nullptr);
 }
+
+} // namespace

@@ -51,8 +51,6 @@ protected:
     UINavigationController* nav_ = nullptr;
 };
 
-} // namespace
-
 TEST_F(UiNavigationQueueTest, ABackDuringAPushIsShownOnceThePushHasEnded)
 {
     AnimationsTakeTime running;
@@ -120,3 +118,5 @@ TEST_F(UiNavigationQueueTest, APushAfterAQueuedBackShowsInTurn)
     EXPECT_FALSE(rootShows());
     EXPECT_EQ(second->view()->frame().left(), 0);
 }
+
+} // namespace

@@ -50,8 +50,6 @@ protected:
     }
 };
 
-} // namespace
-
 TEST_F(UiRegistryTest, ScreenByItsResourceNameWithControlsByTag)
 {
     UIViewController* screen = ResourceRegistry::shared().instantiateScreen(QStringLiteral("TestLoginScreen"));
@@ -149,5 +147,7 @@ TEST_F(UiRegistryTest, TypedMakingGivesTheClassAskedForOrNothing)
     ASSERT_FALSE(madeView.isNull());
     delete madeView.data();
 }
+
+} // namespace
 
 #include "test_ui_registry.moc"

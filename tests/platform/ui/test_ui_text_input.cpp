@@ -385,10 +385,6 @@ TEST_F(UiTextInputTest, DestroyingTheEditedFieldLowersTheKeyboard)
     EXPECT_EQ(Keyboard::sharedKeyboard().firstResponder(), nullptr);
 }
 
-} // namespace
-
-namespace {
-
 struct LanguageCase {
     const char* name;
     const char* locale;
@@ -396,8 +392,6 @@ struct LanguageCase {
 };
 
 class UiInputLanguageTest : public ::testing::TestWithParam<LanguageCase> {};
-
-} // namespace
 
 // The desktop input method's locale read as the phone names the input mode.
 TEST_P(UiInputLanguageTest, LocaleGivesThePrimaryLanguage)
@@ -414,3 +408,5 @@ INSTANTIATE_TEST_SUITE_P(Cases, UiInputLanguageTest, ::testing::Values(
     LanguageCase{"english", "en_US", "en-US"},
     LanguageCase{"japanese", "ja_JP", "ja-JP"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

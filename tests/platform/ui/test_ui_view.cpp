@@ -57,8 +57,6 @@ protected:
     UIViewController* root_ = nullptr;
 };
 
-} // namespace
-
 TEST_F(UiViewTest, TagsAreFoundDepthFirstIncludingTheViewItself)
 {
     auto* outer = new UIView(QRectF(0, 0, 100, 100));
@@ -388,8 +386,6 @@ TEST_F(UiViewTest, RoundedClippedViewDrawsInsideItsCorners)
     EXPECT_EQ(picture.pixelColor(40, 1).blue(), 255);          // the border at the top
 }
 
-namespace {
-
 // Lets animations run in time for one test; the driver's at-once mode returns after.
 struct RunningAnimations {
     RunningAnimations() { UIView::setAnimationsFinishImmediately(false); }
@@ -409,8 +405,6 @@ struct HairlineCase {
 };
 
 class UiHairlineTest : public UiViewTest, public ::testing::WithParamInterface<HairlineCase> {};
-
-} // namespace
 
 // Separators of half a point, wherever they fall, show as one screen pixel.
 TEST_P(UiHairlineTest, HalfPointLineShowsAsOnePixel)
@@ -584,3 +578,5 @@ TEST_F(UiViewTest, AMovingTransformStaysOutOfTheFrame)
     EXPECT_EQ(bar->frame(), QRectF(0, 500, 320, 44));
     EXPECT_EQ(bar->geometry().y(), 500);
 }
+
+} // namespace
