@@ -10,6 +10,7 @@
 #include "foundation/UserDefaults.h"
 #include "im/centre/ZQCommunicateViewController.h"
 #include "im/client/LoginService.h"
+#include "im/client/MessengerEvents.h"
 #include "im/store/DBUtil.h"
 #include "ui/UINavigationController.h"
 #include "ui/UIWindow.h"
@@ -88,7 +89,7 @@ void BM_CentreMessageNotice(benchmark::State& state)
     window.layoutIfNeeded();
     if (centre->imDataArray->size() != kConversations)
         state.SkipWithError("the conversations were not shown");
-    const QString name = QString::fromLatin1(ZQCommunicateViewController::kMsgUpdateNotification);
+    const QString name = QString::fromLatin1(Events::MessagesUpdated::kName);
     // A one-to-one conversation (stored under its bare id) half-way down the list.
     const QString dialogId = QStringLiteral("1252");
     const QVariantMap payload{{"type", "msg"},

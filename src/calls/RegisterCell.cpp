@@ -72,12 +72,14 @@ RegisterCell::RegisterCell(const QString& reuseIdentifier)
     content->addSubview(clear);
     clearButton = clear;
 
-    for (const char* notice :
-         {UITextField::kTextDidChangeNotification, UITextField::kTextDidBeginEditingNotification,
-          UITextField::kTextDidEndEditingNotification})
+    const auto observe = [this, field](const char* notice) {
         NotificationCenter::defaultCenter().addObserver(
             this, QString::fromLatin1(notice), [this](const Notification&) { updateClearButton(); },
             QVariant::fromValue<QObject*>(field));
+    };
+    observe(UITextField::kTextDidChangeNotification);
+    observe(UITextField::kTextDidBeginEditingNotification);
+    observe(UITextField::kTextDidEndEditingNotification);
 
     content->addSubview(new UISeparatorView(QRectF(0, 0, Style::kScreenWidth, kHeight)));
 }

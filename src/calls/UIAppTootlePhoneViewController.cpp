@@ -178,7 +178,6 @@ void UIAppTootlePhoneViewController::viewDidLoad()
     NotificationCenter& centre = NotificationCenter::defaultCenter();
     Events::observe<Events::TalkStateChanged>(this, [this](const Events::TalkStateChanged& changed) { newTalkState(changed); });
     Events::observe<Events::MessengerStarted>(this, [this](const Events::MessengerStarted&) { restoreTalk(); });
-    Events::observe<Events::MessengerStopped>(this, [](const Events::MessengerStopped&) {});
     centre.addObserver(this, name(kDismissNotification), [this](const Notification&) { closeScreen(true, false); });
 
     switch (openType) {
@@ -688,14 +687,15 @@ void UIAppTootlePhoneViewController::newTalkState(const Events::TalkStateChanged
     if (!isShowing() || closing_)
         return;
     const QString& number = changed.mobile;
-    const int state = changed.state;
+    // The screen keeps the state as its number, as the participants' rows do.
+    const int state = static_cast<int>(changed.state);
     if (number == caller) {
         callerType = state;
-        if (state == 2 || state == 3) {
+        if (changed.ended()) {
             disconnect();
             return;
         }
-        taklingTime = state == 1 ? nowSeconds() : 0;
+        taklingTime = changed.state == Events::TalkStateChanged::State::Talking ? nowSeconds() : 0;
     }
     QString who;
     for (const std::shared_ptr<TalkModel>& person : std::as_const(linker_)) {

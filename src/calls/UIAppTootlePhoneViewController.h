@@ -43,10 +43,6 @@ public:
     static constexpr int kCannotGoOn = 27003;
     static constexpr int kCannotGoOnEither = 27012;
     static constexpr int kRedialRefused = 27000;
-    static constexpr const char* kTalkUpdateNotification = Events::TalkUpdated::kName;
-    static constexpr const char* kTalkStateNotification = Events::TalkStateChanged::kName;
-    static constexpr const char* kImStartNotification = Events::MessengerStarted::kName;
-    static constexpr const char* kImStopNotification = Events::MessengerStopped::kName;
     static constexpr const char* kDismissNotification = "dismissTootle";
 
     explicit UIAppTootlePhoneViewController(QObject* parent = nullptr);

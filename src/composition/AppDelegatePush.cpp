@@ -163,7 +163,7 @@ void AppDelegate::dealMsg(const QVariantMap& frame)
     if (!isNumber)
         spaceId = 0;
     const QString dialogId = stringValueDefault(frame, QStringLiteral("0"), QStringLiteral("u"));
-    Events::MessagesUpdated update{.type = QStringLiteral("msg"), .count = 1, .dialogId = dialogId};
+    Events::MessagesUpdated update{.type = Events::MessagesUpdated::Kind::Message, .count = 1, .dialogId = dialogId};
     if (spaceId <= 0) {
         Events::post(Events::DialogMessageArrived{.dialogId = dialogId});
         Events::post(update);

@@ -169,11 +169,12 @@ void AppDelegate::scheduleRestart()
 
 void AppDelegate::serverStatusChange(const Events::SocketStatusChanged& changed)
 {
-    const int code = changed.status;
-    if (code == 3 && imStatus() == 0)
+    using Status = Events::SocketStatusChanged::Status;
+    const int code = static_cast<int>(changed.status);
+    if (changed.status == Status::Opened && imStatus() == 0)
         loginMsg();
     setImStatus(code);
-    if (code == 1 || code == 2 || code == 4)
+    if (changed.status == Status::Failed || changed.status == Status::Closed || changed.status == Status::NotSent)
         scheduleRestart();
     ZQLog(QStringLiteral("note(%1):%2 %3")
               .arg(QString::number(code), Events::nameOf<Events::SocketStatusChanged>(), changed.reason));

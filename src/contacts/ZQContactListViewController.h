@@ -30,7 +30,6 @@ class ZQContactListViewController final : public ZQScopeListViewController {
     Q_OBJECT
 public:
     static constexpr const char* kResourceName = "ZQContactListViewController";
-    static constexpr const char* kChangeContactNotification = Events::ContactSaved::kName;
     static constexpr double kRowHeight = 60;
     static constexpr double kHeaderHeight = 23;
     static constexpr int kSegmentedTag = 9102;

@@ -186,7 +186,8 @@ void ZQNewContactViewController::createContact(bool hidden, const std::shared_pt
                 HudToast::showSuccess(type == 1 ? QStringLiteral("编辑成功") : QStringLiteral("创建成功"),
                                       navigation ? navigation->view() : nullptr);
             }
-            const Events::ContactSaved info{type, editor, notJumpNext, customerContact, saved};
+            const Events::ContactSaved info{static_cast<ContactRoutes::ContactFormKind>(type), editor, notJumpNext,
+                                            customerContact, saved};
             if (!self) {
                 if (!hidden)
                     Events::post(info);

@@ -1,7 +1,6 @@
 // What the home feed makes of the shared record-row actions: its rows carry
-// the source line, the record detail opened from a row reports to the home
-// page ("addHomepageLikeNoti", "delHomepageLikeNoti",
-// "addHomepageCommentNoti"), and an honour-title item of a dynamic names
+// the source line, the record detail opened from a row reports its likes
+// and comments to the home page's place, and an honour-title item of a dynamic names
 // its screen after the row's first item.
 #include "home/ZQHomePageViewController.h"
 

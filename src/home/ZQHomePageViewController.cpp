@@ -23,7 +23,6 @@
 namespace {
 
 constexpr qint64 kBadgeLimit = 99;
-const QString kAllBoxes = QStringLiteral("5");
 
 } // namespace
 
@@ -95,22 +94,19 @@ void ZQHomePageViewController::viewWillDisappear(bool animated)
 
 void ZQHomePageViewController::modifyNotiNum(const Events::NoticeCountChanged& changed)
 {
-    if (changed.box.isEmpty() || !headerView_)
+    if (changed.box == 0 || !headerView_)
         return;
     auto* cell = qobject_cast<ZQHomeNotiTableViewCell*>(headerView_->h_tableView()->cellForRowAtIndexPath(IndexPath(1, 0)));
     if (!cell)
         return;
-    const QString& box = changed.box;
-    if (box == kAllBoxes) {
+    if (changed.box == Events::NoticeCountChanged::kAllBoxes) {
         for (int each = 1; each <= ZQHomeNotiTableViewCell::kTileCount; ++each) {
             if (ZQHomePageNotiView* tile = cell->tileOfBox(each))
                 tile->showCount(QStringLiteral("0"));
         }
         return;
     }
-    bool isBox = false;
-    const int number = box.toInt(&isBox);
-    if (ZQHomePageNotiView* tile = isBox ? cell->tileOfBox(number) : nullptr)
+    if (ZQHomePageNotiView* tile = cell->tileOfBox(changed.box))
         tile->showCount(changed.count);
 }
 

@@ -47,7 +47,6 @@ constexpr double kLineAnimation = 0.2;
 constexpr double kReadAllWidth = 81;
 constexpr double kReadAllHeight = 30;
 constexpr double kReadAllFontSize = 14;
-constexpr const char* kAllBoxes = "5";
 
 QColor greenColour() { return Style::rgba(5, 165, 127); }
 
@@ -238,7 +237,7 @@ void ZQMyNotificationViewController::countUnreadCount()
     }
     // The home page hears only of what the reply told.
     if (notiType >= 1 && notiType <= unreadArray_.size() && notiType <= kBoxCount)
-        Events::post(Events::NoticeCountChanged{QString::number(notiType), countText(unreadArray_.at(notiType - 1))});
+        Events::post(Events::NoticeCountChanged{int(notiType), countText(unreadArray_.at(notiType - 1))});
 }
 
 void ZQMyNotificationViewController::reduceUnreadCount()
@@ -264,7 +263,7 @@ void ZQMyNotificationViewController::haveAllRead()
         [self](const QVariant&) {
             if (self)
                 self->reloadFirstPage();
-            Events::post(Events::NoticeCountChanged{QString::fromLatin1(kAllBoxes), QStringLiteral("0")});
+            Events::post(Events::NoticeCountChanged{Events::NoticeCountChanged::kAllBoxes, QStringLiteral("0")});
         },
         [](const std::optional<Error>& error) {
             ZQLog(QStringLiteral("notice read-all failed: %1").arg(error ? error->code : 0));

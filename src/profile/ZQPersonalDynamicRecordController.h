@@ -7,8 +7,6 @@
 #include <QString>
 #include <memory>
 
-struct Notification;
-
 // A user's records (dataType 0) or dynamics (1) feed, titled `showTitle`,
 // of the user whose ID is `user` (the signed-in user when empty), grouped
 // by day, newest first. Made by its registered name
@@ -18,8 +16,8 @@ struct Notification;
 // taps and writes the shared row actions (`rowActions()`): likes, comments
 // and answers, deleting one's own comment and, where the service allows it,
 // the record; names, places and objects open their screens; the record
-// detail opened from a row reports as "addMyLikeNoti", "delMyLikeNoti" and
-// "addMyCommentNoti".
+// detail opened from a row reports its likes and comments to the profile's
+// place.
 //
 // Paging: every list request is numbered and only the latest one's reply
 // is taken (an overtaken page only ends its refresh control). The next page
@@ -71,10 +69,6 @@ public:
     void didSelectRowAtIndexPath(UITableView* tableView, const IndexPath& indexPath) override;
     void scrollViewDidScroll(UIScrollView* scrollView) override;
     void scrollViewDidScrollToTop(UIScrollView* scrollView) override;
-    // What the record detail opened from here reports.
-    void addMyLike(const Notification& notification) { rowActions_.addRecordLike(notification); }
-    void delMyLike(const Notification& notification) { rowActions_.delRecordLike(notification); }
-    void addMyComment(const Notification& notification) { rowActions_.addRecordComment(notification); }
 
 private:
     bool dynamics() const { return dataType != 0; }

@@ -50,7 +50,7 @@ public:
     // Set by the opener before the push.
     QString ID;
     QString objType;                       // "1" customer, "2" contact, "4" deal
-    unsigned fromType = 0;                 // 1 customer, 2 deal, 3 contact screen; 0 none
+    unsigned fromType = 0;                 // 1 customer, 2 deal, 3 contact screen (the record detail's codes); 0 none
     std::shared_ptr<ZQLBSLocationModel> iLBSModel;
 
     bool isPhoto() const { return isPhoto_; }
@@ -99,9 +99,8 @@ public:
 
     // --- Publishing.
     void recordSubmit();
-    void resetRefreshFlag();
     // Raises the reload flag of the detail screen that `fromType` names.
-    static void raiseRefreshFlag(unsigned fromType);
+    void resetRefreshFlag();
 
     // The thumbnail of a picture: its middle, scaled to fill 150 x 150, cut to 75 x 75.
     static UIImage thumbnailOf(const UIImage& picture);

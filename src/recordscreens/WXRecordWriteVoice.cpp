@@ -3,11 +3,11 @@
 
 #include "device/WavFile.h"
 #include "kits/crmrequests/ZQCRMTool.h"
+#include "kits/timeline/RecordActions.h"
 #include "kits/voice/RecordCoverter.h"
 #include "kits/voice/UIVoiceToolbarView.h"
 #include "records/ZQDRInfoResult.h"
 #include "records/ZQFrontPageParamModel.h"
-#include "server/RefreshFlagTool.h"
 #include "shell/UIViewControllerHUD.h"
 #include "toolkit/HudToast.h"
 #include "toolkit/UITextViewPlaceholderLimit.h"
@@ -30,6 +30,14 @@
 namespace {
 
 const QString kHold = QStringLiteral("按住说话");
+
+// The writer's opener codes are the record detail's (1 customer, 2 deal,
+// 3 contact), so the detail's raiser sets the flag; 0 opened from none.
+void raiseOpenerFlag(unsigned fromType)
+{
+    if (fromType != 0)
+        RecordActions::raiseRefreshFlag(fromType);
+}
 
 // The record button remembers where the finger is, so a drag or release can
 // be told on or off the delete button.
@@ -426,7 +434,7 @@ void WXRecordWriteController::recordSubmit()
             QFile::remove(mp3);
         HudToast::hideHUD();
         if (ok && !self)
-            raiseRefreshFlag(from);   // the writer is gone; its opener still learns of the record
+            raiseOpenerFlag(from);   // the writer is gone; its opener still learns of the record
         if (self)
             self->finishSubmit(ok);
     };
@@ -448,15 +456,4 @@ void WXRecordWriteController::finishSubmit(bool ok)
         navigationController()->popViewController(true);
 }
 
-void WXRecordWriteController::resetRefreshFlag() { raiseRefreshFlag(fromType); }
-
-void WXRecordWriteController::raiseRefreshFlag(unsigned fromType)
-{
-    RefreshFlagTool& flags = RefreshFlagTool::instance();
-    switch (fromType) {
-    case 1: flags.setReloadCustomRecordData(true); break;
-    case 2: flags.setReloadBusinessRecordData(true); break;
-    case 3: flags.setReloadContactRecordData(true); break;
-    default: break;
-    }
-}
+void WXRecordWriteController::resetRefreshFlag() { raiseOpenerFlag(fromType); }

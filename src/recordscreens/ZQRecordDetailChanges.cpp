@@ -4,7 +4,6 @@
 #include "recordscreens/ZQRecordDetailController.h"
 
 #include "foundation/DebugLog.h"
-#include "foundation/NotificationCenter.h"
 #include "kits/crmrequests/ZQCRMTool.h"
 #include "kits/timeline/WFActionSheet.h"
 #include "kits/timeline/WFMessageBody.h"
@@ -41,11 +40,6 @@ std::shared_ptr<ZQCRMUserModel> loginUser()
 }
 
 } // namespace
-
-std::optional<QString> ZQRecordDetailController::getNotiTypeName(qint32 kind) const
-{
-    return RecordActions::notiTypeName(fromType, kind);
-}
 
 // --- The record detail screen.
 

@@ -96,7 +96,6 @@ public:
     void actionSheet(UIActionSheet* sheet, int buttonIndex) override;
     void deleteRecord();
     void resetRefreshFlag();
-    std::optional<QString> getNotiTypeName(qint32 kind) const;
 
     // The comment index of a table row that is neither the record nor the likes row.
     int commentIndexForRow(int row) const;

@@ -3,6 +3,7 @@
 #include "im/store/BaseModel.h"
 #include "records/TypedEvents.h"
 #include "records/ZQRecord.h"
+#include "routes/ContactRoutes.h"
 #include "sdk/WeChatApi.h"
 
 #include <QObject>
@@ -33,6 +34,39 @@ struct DealSaved {
     static DealSaved from(const Notification& note) { return {modelOf(note)}; }
 };
 
+// A like or comment of a record changed on the record's detail screen: the
+// timeline the detail was opened from changes that record's row. The like
+// added or taken back (a WXClickModel) or the comment added (a WFReplyBody)
+// travels as the sender; where and what as numbers under "place" and
+// "change", the record's id under "ID".
+struct RecordChanged {
+    static constexpr const char* kName = "recordChanged";
+    // The timelines a record detail is opened from; a colleague's feed and
+    // one's own are the profile's.
+    enum class Place { Home, Customer, Deal, Contact, Profile };
+    enum class Change { LikeAdded, LikeRemoved, CommentAdded };
+    Place place = Place::Home;
+    Change change = Change::LikeAdded;
+    QString recordId{};
+    RecordPtr entry;   // the like or the comment; null when the poster sent none
+
+    Notification note() const
+    {
+        return {kName,
+                recordVariant(entry),
+                {{QStringLiteral("place"), static_cast<int>(place)},
+                 {QStringLiteral("change"), static_cast<int>(change)},
+                 {QStringLiteral("ID"), recordId}}};
+    }
+    static RecordChanged from(const Notification& note)
+    {
+        const QVariantMap& info = note.userInfo;
+        return {static_cast<Place>(info.value(QStringLiteral("place")).toInt()),
+                static_cast<Change>(info.value(QStringLiteral("change")).toInt()),
+                info.value(QStringLiteral("ID")).toString(), variantRecord(note.object)};
+    }
+};
+
 // A customer was created or edited and saved: customer lists, the deal form
 // that asked for a new customer, the details that show it and the home page
 // take it. The saved customer is also the notification's sender.
@@ -46,10 +80,10 @@ struct CustomerSaved {
 
 // A contact was created or edited and saved: contact lists, the customer's
 // portrait, an open detail of that contact and the home page take it. The
-// flags are sent as "0"/"1" texts and the form's kind as a number text.
+// flags are sent as "0"/"1" texts and the form's kind as its number's text.
 struct ContactSaved {
     static constexpr const char* kName = "changeContact";
-    quint64 type = 0;              // the form's kind (1 editing)
+    ContactRoutes::ContactFormKind kind = ContactRoutes::ContactFormKind::New;
     bool editor = false;           // the form edited an existing contact
     bool notJumpNext = false;      // the form went back instead of on to the detail
     bool customerContact = false;  // the form was opened from a customer's contacts
@@ -60,7 +94,7 @@ struct ContactSaved {
         auto flag = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
         return {kName,
                 {},
-                {{QStringLiteral("type"), QString::number(type)},
+                {{QStringLiteral("type"), QString::number(static_cast<int>(kind))},
                  {QStringLiteral("isEditor"), flag(editor)},
                  {QStringLiteral("isNotJumpNext"), flag(notJumpNext)},
                  {QStringLiteral("isCustomerContact"), flag(customerContact)},
@@ -69,7 +103,8 @@ struct ContactSaved {
     static ContactSaved from(const Notification& note)
     {
         auto flag = [&note](const char* key) { return note.userInfo.value(QString::fromLatin1(key)).toInt() != 0; };
-        return {note.userInfo.value(QStringLiteral("type")).toULongLong(), flag("isEditor"), flag("isNotJumpNext"),
+        return {static_cast<ContactRoutes::ContactFormKind>(note.userInfo.value(QStringLiteral("type")).toInt()),
+                flag("isEditor"), flag("isNotJumpNext"),
                 flag("isCustomerContact"), modelOf(note)};
     }
 };
@@ -91,19 +126,21 @@ struct DealVoided {
 
 // The unread count of a notice box changed on the notice list: the home
 // page's tile of that box shows it. Sent as the sender, a map of the box's
-// number (as text) to its count (as text).
+// number (as text) to its count (as text). The count is shown as it came.
 struct NoticeCountChanged {
     static constexpr const char* kName = "modifyNotiNum";
-    QString box{};     // empty when the sender named none
+    // Every box at once (their counts all read); 1 to 4 name one box.
+    static constexpr int kAllBoxes = 5;
+    int box = 0;       // 0 when the sender named none, or no number
     QString count{};
 
-    Notification note() const { return {kName, QVariantMap{{box, count}}, {}}; }
+    Notification note() const { return {kName, QVariantMap{{QString::number(box), count}}, {}}; }
     static NoticeCountChanged from(const Notification& note)
     {
         const QVariantMap counts = note.object.toMap();
         if (counts.isEmpty())
             return {};
-        return {counts.firstKey(), counts.first().toString()};
+        return {counts.firstKey().toInt(), counts.first().toString()};
     }
 };
 
@@ -159,21 +196,25 @@ struct MessengerStopped : Bare<MessengerStopped> {
 
 // The server pushed a call's state: the call screen follows it. The server's
 // notice travels whole under "data"; the screen reads whose state it is
-// ("mobile") and the state ("type": 0 calling, 1 talking, 2 hung up,
-// 3 failed). The typed fields are written over the notice only where they
+// ("mobile") and the state ("type", its number; one the screen does not know
+// keeps its number). The typed fields are written over the notice only where they
 // differ from what it says, so a notice passed on as it came keeps its keys
 // and their kinds.
 struct TalkStateChanged {
     static constexpr const char* kName = "_notice_app_talk_state_";
+    enum class State { Calling = 0, Talking = 1, HungUp = 2, Failed = 3 };
     QString mobile = QStringLiteral("0");   // "0" when the notice named no one
-    int state = 0;
+    State state = State::Calling;
     QVariantMap notice{};                      // the server's notice as it came
+
+    // The call of that number is over: hung up or failed.
+    bool ended() const { return state == State::HungUp || state == State::Failed; }
 
     static TalkStateChanged ofNotice(const QVariantMap& notice)
     {
         const QVariant mobile = notice.value(QStringLiteral("mobile"));
         return {mobile.isNull() ? QStringLiteral("0") : BaseModel::textValue(mobile),
-                static_cast<int>(BaseModel::integerValue(notice.value(QStringLiteral("type")))), notice};
+                static_cast<State>(BaseModel::integerValue(notice.value(QStringLiteral("type")))), notice};
     }
     Notification note() const
     {
@@ -182,7 +223,7 @@ struct TalkStateChanged {
         if (said.mobile != mobile)
             data.insert(QStringLiteral("mobile"), mobile);
         if (said.state != state)
-            data.insert(QStringLiteral("type"), state);
+            data.insert(QStringLiteral("type"), static_cast<int>(state));
         return {kName, {}, {{QStringLiteral("data"), data}}};
     }
     static TalkStateChanged from(const Notification& note)

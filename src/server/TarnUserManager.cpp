@@ -11,6 +11,7 @@
 #include "records/ZQCustomerModel.h"
 #include "records/ZQRecordMapper.h"
 #include "server/MessengerAccount.h"
+#include "server/SessionEvents.h"
 #include "server/StoredSecrets.h"
 #include "toolkit/NSDictionaryGetValue.h"
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "server/SessionEvents.h"
 #include "server/ZQHttpTool.h"
 
 #include <QObject>
@@ -34,7 +33,6 @@ public:
     // The instance, set up on the first call (any thread, once).
     static TarnUserManager& shareUserManager();
 
-    static constexpr const char* kLoginOrLogoutNotification = Events::SignedInOrOut::kName;
     // The keychain service under which the access token of a typed phone
     // number (account: tokenKey()) and the typed password (account:
     // kInputPasswordAccount) are kept.

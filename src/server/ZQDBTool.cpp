@@ -9,6 +9,7 @@
 #include "records/ZQFrontPageParamModel.h"
 #include "records/ZQRecordMapper.h"
 #include "records/ZQSaleAnalysisParamer.h"
+#include "server/SessionEvents.h"
 
 #include <QFile>
 #include <mutex>

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "server/SessionEvents.h"
-
 #include <QString>
 #include <memory>
 
@@ -75,7 +73,5 @@ public:
     static void saveContactDynamicData(const std::shared_ptr<ZQDRInfoResult>& result);
     static std::shared_ptr<ZQDRInfoResult> getContactDynamicDataWithParam(const std::shared_ptr<ZQDRInfoParamer>& param);
 
-    // The notification the home entries post; its object is "0" or "1".
-    static constexpr const char* kChangeButtonStatus = Events::HomeFeedStored::kName;
     static constexpr const char* kFileName = "tarn.sqlite";
 };

@@ -1,6 +1,7 @@
 #include "toolkit/RZAvatarBrowser.h"
 
 #include "foundation/NotificationCenter.h"
+#include "toolkit/ToolkitEvents.h"
 #include "ui/Style.h"
 #include "ui/UIApplication.h"
 #include "ui/UIButton.h"

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "toolkit/ToolkitEvents.h"
 #include "ui/UIImage.h"
 
 #include <QRectF>
@@ -19,7 +18,6 @@ class RZAvatarBrowser final {
 public:
     static constexpr int kPictureTag = 1;
     static constexpr int kBlackBackdropTag = 800;
-    static constexpr const char* kDismissNotification = Events::PictureViewerClosed::kName;
 
     // The full-size `image` from `imageView`'s place, on white; the viewer
     // can later be closed by dismissImage(). Returns the backdrop.

@@ -13,6 +13,7 @@
 #include "im/client/LoginService.h"
 #include "im/store/DBUtil.h"
 #include "im/store/TalkModel.h"
+#include "routes/Events.h"
 #include "shell/messenger/UIMainNavigationViewController.h"
 #include "ui/UICollectionView.h"
 #include "ui/UILabel.h"
@@ -105,7 +106,7 @@ protected:
     void pushState(const QString& mobile, int state)
     {
         NotificationCenter::defaultCenter().post(
-            QString::fromLatin1(UIAppTootlePhoneViewController::kTalkStateNotification), {},
+            QString::fromLatin1(Events::TalkStateChanged::kName), {},
             {{"data", QVariantMap{{"mobile", mobile}, {"type", state}}}});
         settle();
     }

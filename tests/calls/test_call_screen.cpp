@@ -2,6 +2,7 @@
 #include "CallScreenTest.h"
 
 #include "foundation/NotificationCenter.h"
+#include "routes/Events.h"
 #include "ui/UIActionSheet.h"
 #include "ui/UINavigationItem.h"
 
@@ -88,7 +89,7 @@ TEST_F(CallScreen, RefusedStartsCloseOnlyWhenTheCallCannotGoOn)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.code);
         im.setTalkRefusal("talk/talk", c.code);
-        NotificationSpy updates(QString::fromLatin1(UIAppTootlePhoneViewController::kTalkUpdateNotification));
+        NotificationSpy updates(QString::fromLatin1(Events::TalkUpdated::kName));
         present(UIAppTootlePhoneViewController::kNewCall, {callerRecord(), phonePerson("王五", "13700000000")});
         EXPECT_EQ(closed(), c.closes);
         EXPECT_EQ(updates.count(), c.closes ? 1 : 0);
@@ -146,7 +147,7 @@ TEST_F(CallScreen, ARefusedLogForgetsTheSessionADroppedOneKeepsIt)
         SCOPED_TRACE(dropped);
         im.setTalkDropped("talk/getTalkLog", dropped);
         ATalkService::saveTalkSessionId(QStringLiteral("s-gone"));
-        NotificationSpy updates(QString::fromLatin1(UIAppTootlePhoneViewController::kTalkUpdateNotification));
+        NotificationSpy updates(QString::fromLatin1(Events::TalkUpdated::kName));
         present(UIAppTootlePhoneViewController::kRestore, {}, QStringLiteral("s-gone"));
         EXPECT_TRUE(closed());
         EXPECT_EQ(updates.count(), 1);
@@ -170,7 +171,7 @@ TEST_F(CallScreen, ARedialStoresTheNewSessionAndFollowsItsLog)
 TEST_F(CallScreen, ARefusedRedialClosesWithItsTipAndTheListUpdate)
 {
     im.setTalkRefusal("talk/reDial", 27001);
-    NotificationSpy updates(QString::fromLatin1(UIAppTootlePhoneViewController::kTalkUpdateNotification));
+    NotificationSpy updates(QString::fromLatin1(Events::TalkUpdated::kName));
     present(UIAppTootlePhoneViewController::kCallAgain, {}, {}, 55);
     EXPECT_TRUE(closed());
     EXPECT_EQ(updates.count(), 1);
@@ -221,7 +222,7 @@ TEST_F(Pushes, AParticipantHangingUpWhileTheCallerIsRungAddsALineAndOneLogReques
     open(0);
     const int logs = requestsTo("talk/getTalkLog");
     NotificationCenter::defaultCenter().post(
-        QString::fromLatin1(UIAppTootlePhoneViewController::kTalkStateNotification), {},
+        QString::fromLatin1(Events::TalkStateChanged::kName), {},
         {{"data", QVariantMap{{"mobile", "13700000000"}, {"type", 2}}}});
     ASSERT_FALSE(screen.isNull());
     EXPECT_TRUE(madeNow(screen->record.first(), QStringLiteral(" 王五挂断通话")));
@@ -267,7 +268,7 @@ TEST_F(CallScreen, LeavingDependsOnTheCall)
 {
     // Not placed: closes at once with the list update.
     im.setTalkRefusal("talk/talk", 1);
-    NotificationSpy updates(QString::fromLatin1(UIAppTootlePhoneViewController::kTalkUpdateNotification));
+    NotificationSpy updates(QString::fromLatin1(Events::TalkUpdated::kName));
     present(UIAppTootlePhoneViewController::kNewCall, {callerRecord(), phonePerson("王五", "13700000000")});
     ASSERT_TRUE(tapBack());
     EXPECT_TRUE(pumpUntil([&] { return closed(); }));
@@ -477,7 +478,7 @@ TEST_F(CallScreen, TicksFollowTheLogWhileTheChannelIsDown)
     settle();
     EXPECT_EQ(requestsTo("talk/getTalkLog"), logs + 2);
     EXPECT_EQ(screen->navigationItem()->title(), title);
-    NotificationCenter::defaultCenter().post(QString::fromLatin1(UIAppTootlePhoneViewController::kImStartNotification));
+    NotificationCenter::defaultCenter().post(QString::fromLatin1(Events::MessengerStarted::kName));
     settle();
     EXPECT_EQ(requestsTo("talk/getTalkLog"), logs + 3);
 }

@@ -10,6 +10,7 @@
 #include "pickers/ZQSDeptContactViewController.h"
 #include "records/ZQCustomerParamer.h"
 #include "records/ZQFrontPageParamModel.h"
+#include "routes/Events.h"
 #include "toolkit/WJSegmentedControl.h"
 #include "ui/UILabel.h"
 
@@ -245,7 +246,7 @@ TEST_F(ContactList, ASavedContactReplacesItsRowAndARowOpensTheDetail)
     saved->setID(QStringLiteral("c3"));
     saved->setName(QStringLiteral("Carl"));
     NotificationCenter::defaultCenter().post(
-        QString::fromLatin1(ZQContactListViewController::kChangeContactNotification), QVariant(),
+        QString::fromLatin1(Events::ContactSaved::kName), QVariant(),
         {{QStringLiteral("type"), QStringLiteral("1")}, {QStringLiteral("model"), recordVariant(saved)}});
     EXPECT_EQ(list->sectionTitles(), (QStringList{"#", "A", "C", "Z"}));
     EXPECT_EQ(list->dataSource().value("C").size(), 1);

@@ -26,6 +26,7 @@
 #include "pickers/ZQSDeptContactViewController.h"
 #include "records/ZQCustomerModel.h"
 #include "records/ZQCustomerParamer.h"
+#include "routes/Events.h"
 #include "sdk/GeoCodeSearch.h"
 #include "sdk/LocationService.h"
 #include "sdk/MapView.h"
@@ -459,7 +460,7 @@ TEST_F(CustomerList, FixesMovePinOnlyUntilUsedAndTheCalloutOpensNearbyPlacesOfTh
 
     // Another map's callout opens nothing here.
     MapView other;
-    NotificationCenter::defaultCenter().post(QString::fromLatin1(ZQCalloutView::kNotification),
+    NotificationCenter::defaultCenter().post(QString::fromLatin1(Events::CalloutTapped::kName),
                                              QVariant::fromValue<QObject*>(&other));
     pump(50);
     EXPECT_EQ(crmTop(), list);

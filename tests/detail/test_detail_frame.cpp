@@ -439,7 +439,7 @@ TEST_F(DetailFrameTest, TheWriteButtonOpensTheWriterForTheObject)
         EXPECT_TRUE(KeyboardAvoidanceManager::sharedManager().enable());
         // The writer's save raises the flag: back on the screen, it reloads.
         backend.clearLog();
-        WXRecordWriteController::raiseRefreshFlag(c.fromType);
+        writer->resetRefreshFlag();
         crmNavigation()->popViewController(false);
         ASSERT_TRUE(pumpUntil([&] { return crmTop() == screen; }));
         EXPECT_FALSE(KeyboardAvoidanceManager::sharedManager().enable());

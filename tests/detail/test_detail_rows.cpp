@@ -19,6 +19,7 @@
 #include "records/WXClickModel.h"
 #include "records/ZQCustomerModel.h"
 #include "recordscreens/ZQRecordDetailController.h"
+#include "routes/Events.h"
 #include "ui/UIImage.h"
 #include "ui/UILabel.h"
 #include "ui/UINavigationItem.h"
@@ -377,8 +378,10 @@ TEST_F(DetailRowsTests, ALikeAppearsAfterTheApplauseAndTheReplyATakeBackRemovesT
     EXPECT_EQ(likers(screen, QStringLiteral("r3")), QStringList{QStringLiteral("张三")});
     EXPECT_FALSE(r3->isFavour());
     // The timeline tells no one of its own likes.
-    for (const auto& entry : all.entries())
+    for (const auto& entry : all.entries()) {
         EXPECT_FALSE(entry.name.endsWith(QStringLiteral("Noti"))) << entry.name.toStdString();
+        EXPECT_NE(entry.name, Events::nameOf<Events::RecordChanged>());
+    }
 }
 
 TEST_F(DetailRowsTests, AFailedLikeChangesNothingAndHidesTheOverlay)
@@ -645,9 +648,8 @@ TEST_F(DetailRowsTests, AnAnswerChangesTheCapturedRecordAfterARebuild)
             auto like = std::make_shared<WXClickModel>();
             like->setID(QStringLiteral("u9"));
             like->setName(QStringLiteral("钱七"));
-            NotificationCenter::defaultCenter().post(
-                QStringLiteral("addCustomLikeNoti"),
-                QVariantMap{{QStringLiteral("r2"), recordVariant(like)}});
+            Events::post(Events::RecordChanged{Events::RecordChanged::Place::Customer,
+                                               Events::RecordChanged::Change::LikeAdded, QStringLiteral("r2"), like});
             break;
         }
         case NextPage:
@@ -738,28 +740,32 @@ TEST_F(DetailRowsTests, AStalledOrVoidedDealRefusesCommentsAndDeletions)
 
 TEST_F(DetailRowsTests, TheRecordDetailsNotificationsChangeTheirRecord)
 {
+    using Place = Events::RecordChanged::Place;
+    using Change = Events::RecordChanged::Change;
     const struct {
         int kind;
-        const char* name;
-        int change; // 0 like, 1 take-back, 2 comment
+        Place place;
+        Change change;
         const char* record;
         const char* user;
         bool changes;
     } cases[] = {
-        {0, "addCustomLikeNoti", 0, "r1", "u9", true},
-        {1, "addBusinessLikeNoti", 0, "r1", "u9", true},
-        {2, "addContactLikeNoti", 0, "rX", "u9", false},
-        {0, "delCustomLikeNoti", 1, "r3", "u2", true},
-        {1, "delBusinessLikeNoti", 1, "r3", "u2", true},
-        {2, "delContactLikeNoti", 1, "r3", "u9", false},
-        {0, "addCustomCommentNoti", 2, "r2", "u9", true},
-        {1, "addBusinessCommentNoti", 2, "r2", "u9", true},
-        {2, "addContactCommentNoti", 2, "r2", "u9", true},
-        {0, "addBusinessCommentNoti", 2, "r2", "u9", false},
+        {0, Place::Customer, Change::LikeAdded, "r1", "u9", true},
+        {1, Place::Deal, Change::LikeAdded, "r1", "u9", true},
+        {2, Place::Contact, Change::LikeAdded, "rX", "u9", false},
+        {0, Place::Customer, Change::LikeRemoved, "r3", "u2", true},
+        {1, Place::Deal, Change::LikeRemoved, "r3", "u2", true},
+        {2, Place::Contact, Change::LikeRemoved, "r3", "u9", false},
+        {0, Place::Customer, Change::CommentAdded, "r2", "u9", true},
+        {1, Place::Deal, Change::CommentAdded, "r2", "u9", true},
+        {2, Place::Contact, Change::CommentAdded, "r2", "u9", true},
+        {0, Place::Deal, Change::CommentAdded, "r2", "u9", false},
+        {1, Place::Home, Change::LikeAdded, "r1", "u9", false},
+        {2, Place::Profile, Change::CommentAdded, "r2", "u9", false},
     };
     int n = 0;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(n);
         DetailFrame* screen = openRows(c.kind, QStringLiteral("nt%1").arg(n++));
         ASSERT_NE(screen, nullptr);
         const QString id = QString::fromLatin1(c.record);
@@ -768,7 +774,7 @@ TEST_F(DetailRowsTests, TheRecordDetailsNotificationsChangeTheirRecord)
         const QStringList likesBefore = likers(screen, id);
         const QStringList commentsBefore = commentsShown(screen, id);
         RecordPtr entry;
-        if (c.change < 2) {
+        if (c.change != Change::CommentAdded) {
             auto like = std::make_shared<WXClickModel>();
             like->setID(QString::fromLatin1(c.user));
             like->setName(QStringLiteral("钱七"));
@@ -783,8 +789,7 @@ TEST_F(DetailRowsTests, TheRecordDetailsNotificationsChangeTheirRecord)
             comment->setRepliedUser(QStringLiteral("李四"));
             entry = comment;
         }
-        NotificationCenter::defaultCenter().post(QString::fromLatin1(c.name),
-                                                 QVariantMap{{id, recordVariant(entry)}});
+        Events::post(Events::RecordChanged{c.place, c.change, id, entry});
         pump(20);
         if (!c.changes) {
             EXPECT_EQ(screen->timeline().tableDataSource, before);
@@ -795,15 +800,15 @@ TEST_F(DetailRowsTests, TheRecordDetailsNotificationsChangeTheirRecord)
         EXPECT_NE(screen->timeline().tableDataSource.first(), before.first());
         EXPECT_TRUE(rowOf(screen, QStringLiteral("r2"))->foldOrNot());
         switch (c.change) {
-        case 0:
+        case Change::LikeAdded:
             EXPECT_EQ(likers(screen, id).last(), QStringLiteral("钱七"));
             EXPECT_TRUE(bodyOf(screen, id)->isFavour());
             break;
-        case 1:
+        case Change::LikeRemoved:
             EXPECT_EQ(likers(screen, id), QStringList{QStringLiteral("王经理")});
             EXPECT_FALSE(bodyOf(screen, id)->isFavour());
             break;
-        default:
+        case Change::CommentAdded:
             EXPECT_EQ(commentsShown(screen, id).size(), commentsBefore.size() + 1);
             EXPECT_EQ(commentsShown(screen, id).last(), QStringLiteral("钱七回复李四: 看到了"));
             break;
@@ -815,7 +820,7 @@ TEST_F(DetailRowsTests, ALikeInTheRecordDetailShowsOnceBackOnTheTimeline)
 {
     DetailFrame* screen = openRows(0, QStringLiteral("rd"));
     ASSERT_NE(screen, nullptr);
-    NotificationSpy likes(QStringLiteral("addCustomLikeNoti"));
+    NotificationSpy likes(Events::nameOf<Events::RecordChanged>());
     YMTableViewCell* cell = cellOf(screen, QStringLiteral("r1"));
     ASSERT_NE(cell, nullptr);
     ASSERT_TRUE(driver.tap(cell->ymShuoshuoArray().first()));

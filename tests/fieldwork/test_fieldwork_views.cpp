@@ -13,6 +13,7 @@
 #include "kits/location/ZQMapTool.h"
 #include "kits/location/ZQMyLocationAnnotation.h"
 #include "records/ZQCustomerModel.h"
+#include "routes/Events.h"
 #include "sdk/MapGeometry.h"
 #include "sdk/MapView.h"
 #include "ui/ImageDownloader.h"
@@ -94,7 +95,7 @@ TEST_F(FieldworkViews, TheCalloutPostsOnceOnTouchDownAndItsButtonOnceOnTouchUpWi
     MapView map;
     ZQCalloutView callout;
     callout.setMapView(&map);
-    NotificationSpy spy(QString::fromLatin1(ZQCalloutView::kNotification));
+    NotificationSpy spy(QString::fromLatin1(Events::CalloutTapped::kName));
     callout.touchesBegan(UITouch{});
     EXPECT_EQ(spy.count(), 1);
     callout.button()->sendActionsForControlEvents(UIControl::TouchUpInside);

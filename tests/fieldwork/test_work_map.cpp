@@ -21,6 +21,7 @@
 #include "records/ZQCustomerModel.h"
 #include "records/ZQCustomerParamer.h"
 #include "records/ZQDRInfoResult.h"
+#include "routes/Events.h"
 #include "shell/ZQTitleButton.h"
 #include "ui/UIButton.h"
 #include "ui/UIImageView.h"
@@ -470,7 +471,7 @@ TEST_F(WorkMap, TheCalloutOpensThePlacesAroundThePin)
     ASSERT_TRUE(located(map));
     // Another map's callout opens nothing here.
     MapView other;
-    NotificationCenter::defaultCenter().post(QString::fromLatin1(ZQCalloutView::kNotification),
+    NotificationCenter::defaultCenter().post(QString::fromLatin1(Events::CalloutTapped::kName),
                                              QVariant::fromValue<QObject*>(&other));
     pump(50);
     EXPECT_EQ(workTop(), map);
@@ -502,7 +503,7 @@ TEST_F(WorkMap, LeavingGivesEverythingBackAndComingBackAsksAgain)
     EXPECT_EQ(map->geoTool()->delegate(), nullptr);
     EXPECT_FALSE(workNavigation()->navigationBar()->isTranslucent());
     // The callout's notice reaches no screen that is not shown.
-    NotificationCenter::defaultCenter().post(QString::fromLatin1(ZQCalloutView::kNotification),
+    NotificationCenter::defaultCenter().post(QString::fromLatin1(Events::CalloutTapped::kName),
                                              QVariant::fromValue<QObject*>(map->mapView()));
     pump(50);
     EXPECT_NE(qobject_cast<ZQCustomerViewController*>(workTop()), nullptr);

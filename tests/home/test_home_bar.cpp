@@ -14,6 +14,7 @@
 #include "records/ZQFrontPageParamModel.h"
 #include "records/ZQRecordMapper.h"
 #include "server/RefreshFlagTool.h"
+#include "server/SessionEvents.h"
 #include "server/TarnUserManager.h"
 #include "server/ZQDBTool.h"
 #include "ui/UIBarButtonItem.h"
@@ -120,7 +121,7 @@ TEST_F(HomeAppTest, AStoredSummaryTurnsTheToggleOnTheMainThreadOnlyForItsFeed)
     ZQHomeRecorderTitleView* toggle = home()->titleView();
     auto postFromPool = [] {
         QThreadPool::globalInstance()->start([] {
-            NotificationCenter::defaultCenter().post(QString::fromLatin1(ZQDBTool::kChangeButtonStatus),
+            NotificationCenter::defaultCenter().post(QString::fromLatin1(Events::HomeFeedStored::kName),
                                                      QVariant(QStringLiteral("0")));
         });
         QThreadPool::globalInstance()->waitForDone(5000);

@@ -23,6 +23,7 @@
 #include "records/WXClickModel.h"
 #include "records/ZQCustomerModel.h"
 #include "recordscreens/ZQRecordDetailController.h"
+#include "routes/Events.h"
 #include "shell/UIImageViewEx.h"
 #include "ui/RefreshFooter.h"
 #include "ui/UILabel.h"
@@ -426,7 +427,7 @@ TEST_F(HomeFeedTest, TheRecordDetailsChangesComeBackOnce)
 {
     signInHome(kManager);
     ASSERT_TRUE(feedShown(4));
-    const auto name = [](qint32 kind) { return RecordActions::notiTypeName(0, kind).value_or(QString()); };
+    using Changed = Events::RecordChanged;
     auto liker = std::make_shared<WXClickModel>();
     liker->setID(QStringLiteral("u9"));
     liker->setName(QStringLiteral("赵六"));
@@ -434,27 +435,25 @@ TEST_F(HomeFeedTest, TheRecordDetailsChangesComeBackOnce)
     comment->setMessageID(QStringLiteral("m9"));
     comment->setReplyInfo(QStringLiteral("详情里的评论"));
     comment->setRepliedUserImage(QStringLiteral("/a.png"));
-    NotificationCenter& centre = NotificationCenter::defaultCenter();
     struct Case {
-        qint32 kind;
-        QVariant object;
+        Changed::Change change;
+        QString record;
+        RecordPtr entry;
         QStringList likers;
         qsizetype comments;
     };
-    const QVariantMap like{{QStringLiteral("a1"), recordVariant(liker)}};
-    const QVariantMap said{{QStringLiteral("a1"), recordVariant(comment)}};
-    const QVariantMap unknown{{QStringLiteral("zz"), recordVariant(liker)}};
-    for (const Case& c : {Case{RecordActions::Like, like, {QStringLiteral("赵六")}, 3},
-                          Case{RecordActions::Like, like, {QStringLiteral("赵六")}, 3},
-                          Case{RecordActions::Like, unknown, {QStringLiteral("赵六")}, 3},
-                          Case{RecordActions::Like, QVariantMap(), {QStringLiteral("赵六")}, 3},
-                          Case{RecordActions::Comment, said, {QStringLiteral("赵六")}, 4},
-                          Case{RecordActions::Comment, said, {QStringLiteral("赵六")}, 4},
-                          Case{RecordActions::Unlike, like, {}, 4}}) {
-        centre.post(name(c.kind), c.object);
+    const QString a1 = QStringLiteral("a1");
+    for (const Case& c : {Case{Changed::Change::LikeAdded, a1, liker, {QStringLiteral("赵六")}, 3},
+                          Case{Changed::Change::LikeAdded, a1, liker, {QStringLiteral("赵六")}, 3},
+                          Case{Changed::Change::LikeAdded, QStringLiteral("zz"), liker, {QStringLiteral("赵六")}, 3},
+                          Case{Changed::Change::LikeAdded, QString(), nullptr, {QStringLiteral("赵六")}, 3},
+                          Case{Changed::Change::CommentAdded, a1, comment, {QStringLiteral("赵六")}, 4},
+                          Case{Changed::Change::CommentAdded, a1, comment, {QStringLiteral("赵六")}, 4},
+                          Case{Changed::Change::LikeRemoved, a1, liker, {}, 4}}) {
+        Events::post(Changed{Changed::Place::Home, c.change, c.record, c.entry});
         pump(10);
-        EXPECT_EQ(likers(QStringLiteral("a1")), c.likers) << c.kind;
-        EXPECT_EQ(bodyOf(QStringLiteral("a1"))->posterReplies()->size(), c.comments) << c.kind;
+        EXPECT_EQ(likers(QStringLiteral("a1")), c.likers) << int(c.change);
+        EXPECT_EQ(bodyOf(QStringLiteral("a1"))->posterReplies()->size(), c.comments) << int(c.change);
     }
     const auto copied = recordCast<WFReplyBody>(bodyOf(QStringLiteral("a1"))->posterReplies()->last());
     EXPECT_EQ(copied->repliedUserImage(), QStringLiteral("/a.png"));

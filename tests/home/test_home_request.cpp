@@ -7,6 +7,7 @@
 #include "records/ZQCustomerParamer.h"
 #include "records/ZQDRInfoResult.h"
 #include "records/ZQFrontPageParamModel.h"
+#include "server/SessionEvents.h"
 #include "server/ZQDBTool.h"
 
 #include <QJsonDocument>
@@ -91,7 +92,7 @@ TEST_F(HomeRequest, SummaryCacheRules)
             seedCache();
         backend.onPost(kSummaryPath, c.fails ? FakeBackend::crmEnvelope(500, QStringLiteral("服务器繁忙"))
                                              : crmReply(homeSummary(kFresh)));
-        NotificationSpy stored(QString::fromLatin1(ZQDBTool::kChangeButtonStatus));
+        NotificationSpy stored(QString::fromLatin1(Events::HomeFeedStored::kName));
         Answers answers;
         ZQHomeRequest::getHomePageDRInfoWithParam(summaryParam(QString::fromLatin1(c.type), c.scoped),
                                                   onSuccess(answers), onFailure(answers));

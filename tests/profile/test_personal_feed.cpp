@@ -20,6 +20,7 @@
 #include "profile/ZQTitleMyViewController.h"
 #include "profile/ZQUserInforView.h"
 #include "records/WXClickModel.h"
+#include "routes/Events.h"
 #include "server/RefreshFlagTool.h"
 #include "shell/ZQNothingView.h"
 #include "ui/NSAttributedString.h"
@@ -473,15 +474,15 @@ TEST_F(PersonalFeed, TheRecordDetailsLikeShowsWithoutAReload)
     auto liker = std::make_shared<WXClickModel>();
     liker->setID(QStringLiteral("9009"));
     liker->setName(QStringLiteral("钱七"));
-    const QString name = RecordActions::notiTypeName(4, RecordActions::Like).value_or(QString());
-    EXPECT_EQ(name, QStringLiteral("addMyLikeNoti"));
-    NotificationCenter::defaultCenter().post(name, QVariantMap{{QStringLiteral("r1"), recordVariant(liker)}});
+    using Changed = Events::RecordChanged;
+    EXPECT_EQ(RecordActions::placeOf(4), std::optional(Changed::Place::Profile));
+    Events::post(Changed{Changed::Place::Profile, Changed::Change::LikeAdded, QStringLiteral("r1"), liker});
     pump(50);
     EXPECT_EQ(likers(screen, QStringLiteral("r1")), QStringList{QStringLiteral("钱七")});
     EXPECT_TRUE(bodyOf(screen, QStringLiteral("r1"))->isFavour());
     EXPECT_EQ(sentTo(kRecords), lists);
     // A record not loaded here changes nothing.
-    NotificationCenter::defaultCenter().post(name, QVariantMap{{QStringLiteral("zz"), recordVariant(liker)}});
+    Events::post(Changed{Changed::Place::Profile, Changed::Change::LikeAdded, QStringLiteral("zz"), liker});
     pump(50);
     EXPECT_EQ(screen->feed().tableDataSource.size(), 3);
 }

@@ -15,6 +15,7 @@
 #include "profile/ZQChangeBasicInfoViewController.h"
 #include "profile/ZQProfileViewController.h"
 #include "profile/ZQUserInforView.h"
+#include "routes/Events.h"
 #include "server/TarnUserManager.h"
 #include "shell/messenger/UIMainNavigationViewController.h"
 #include "toolkit/UIAvatarImageView.h"
@@ -330,7 +331,7 @@ TEST_F(ProfileAvatar, ANewNameAndPictureShowOnANewCallsOwnTileAlsoAfterARestart)
         ASSERT_TRUE(waitIdle());
         // The user has picked up: the own tile shows the picture.
         NotificationCenter::defaultCenter().post(
-            QString::fromLatin1(UIAppTootlePhoneViewController::kTalkStateNotification), {},
+            QString::fromLatin1(Events::TalkStateChanged::kName), {},
             {{"data", QVariantMap{{"mobile", mobile}, {"type", 1}}}});
         UIAppTalkCollectionViewCell* tile = nullptr;
         ASSERT_TRUE(pumpUntil([&] {

@@ -24,6 +24,7 @@
 #include "records/ZQDRInfoResult.h"
 #include "records/ZQRecordMapper.h"
 #include "recordscreens/ZQRecordDetailController.h"
+#include "routes/Events.h"
 #include "server/RefreshFlagTool.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/UIImageView.h"
@@ -39,6 +40,14 @@
 namespace {
 
 const QString kRecord = QStringLiteral("R-1");
+
+using Changed = Events::RecordChanged;
+
+// The name a spy of the record detail's reported changes watches.
+QString recordChanges() { return Events::nameOf<Changed>(); }
+
+// A reported change as a spy saw it.
+Changed changeOf(const NotificationSpy::Entry& entry) { return Changed::from({entry.name, entry.object, entry.userInfo}); }
 
 QJsonObject person(const QString& id, const QString& name)
 {
@@ -386,7 +395,7 @@ TEST_F(RecordDetailTest, TappingANameOpensThatPersonsProfile)
 TEST_F(RecordDetailTest, LikingPlaysTheApplauseFirstThenAddsTheLikesRow)
 {
     openDetail(Shape{});
-    NotificationSpy likes(QStringLiteral("addCustomLikeNoti"));
+    NotificationSpy likes(recordChanges());
     tapPopOut(true);
     // The applause plays for 0.6 s before anything is sent.
     EXPECT_TRUE(sent(CrmModel::kRecordLikePath).isEmpty());
@@ -398,10 +407,12 @@ TEST_F(RecordDetailTest, LikingPlaysTheApplauseFirstThenAddsTheLikesRow)
     ASSERT_TRUE(pumpUntil([this] { return rows() == 2; }));
     EXPECT_TRUE(body()->isFavour());
     EXPECT_TRUE(screen_->messageData->hasFavour());
-    // The notification carries {record id: the new like}.
-    const QVariantMap entry = likes.last().object.toMap();
-    EXPECT_EQ(entry.keys(), QStringList{kRecord});
-    const auto like = recordCast<WXClickModel>(entry.value(kRecord));
+    // The change names the customer's place, the record and the new like.
+    const Changed changed = changeOf(likes.last());
+    EXPECT_EQ(changed.place, Changed::Place::Customer);
+    EXPECT_EQ(changed.change, Changed::Change::LikeAdded);
+    EXPECT_EQ(changed.recordId, kRecord);
+    const auto like = recordCast<WXClickModel>(changed.entry);
     ASSERT_TRUE(like);
     EXPECT_EQ(like->ID(), me_);
     EXPECT_EQ(like->Name(), QStringLiteral("赵销售"));
@@ -427,7 +438,7 @@ TEST_F(RecordDetailTest, UnlikingSendsAtOnceAndRemovesOnlyTheOwnLike)
             shape.likes = {person(me_, QStringLiteral("赵销售"))};
         openDetail(shape);
         const int before = int(sent(CrmModel::kRecordLikePath).size());
-        NotificationSpy unlikes(QStringLiteral("delCustomLikeNoti"));
+        NotificationSpy unlikes(recordChanges());
         tapPopOut(true);
         ASSERT_TRUE(waitFor(CrmModel::kRecordLikePath, before + 1)) << c.name;
         EXPECT_EQ(CrmModel::paramOf(sent(CrmModel::kRecordLikePath).last()).value(QStringLiteral("cancel")).toString(),
@@ -438,6 +449,14 @@ TEST_F(RecordDetailTest, UnlikingSendsAtOnceAndRemovesOnlyTheOwnLike)
         EXPECT_FALSE(screen_->messageData->hasFavour()) << c.name;
         EXPECT_EQ(rows(), c.rowsAfter) << c.name;
         EXPECT_EQ(unlikes.count(), c.notices) << c.name;
+        for (const auto& entry : unlikes.entries()) {
+            const Changed changed = changeOf(entry);
+            EXPECT_EQ(changed.change, Changed::Change::LikeRemoved) << c.name;
+            EXPECT_EQ(changed.place, Changed::Place::Customer) << c.name;
+            const auto mine = recordCast<WXClickModel>(changed.entry);
+            ASSERT_TRUE(mine) << c.name;
+            EXPECT_EQ(mine->ID(), me_) << c.name;
+        }
         crmNavigation()->popViewController(false);
         pump(20);
     }
@@ -449,7 +468,7 @@ TEST_F(RecordDetailTest, CommentingAndReplyingPostTheCommentAndRaiseTheFlag)
     shape.comments = {comment(QStringLiteral("c1"), person(QStringLiteral("U-5"), QStringLiteral("李雷")),
                               QStringLiteral("什么时候签约？"))};
     openDetail(shape);
-    NotificationSpy comments(QStringLiteral("addCustomCommentNoti"));
+    NotificationSpy comments(recordChanges());
     // A comment on the record.
     tapPopOut(false);
     ASSERT_TRUE(screen_->replyView());
@@ -464,7 +483,11 @@ TEST_F(RecordDetailTest, CommentingAndReplyingPostTheCommentAndRaiseTheFlag)
     ASSERT_TRUE(pumpUntil([this] { return rows() == 3; }));
     EXPECT_EQ(commentText(2), QStringLiteral("下周一"));
     EXPECT_TRUE(RefreshFlagTool::instance().reloadCustomRecordData());
-    const auto added = recordCast<WFReplyBody>(comments.last().object.toMap().value(kRecord));
+    const Changed changed = changeOf(comments.last());
+    EXPECT_EQ(changed.place, Changed::Place::Customer);
+    EXPECT_EQ(changed.change, Changed::Change::CommentAdded);
+    EXPECT_EQ(changed.recordId, kRecord);
+    const auto added = recordCast<WFReplyBody>(changed.entry);
     ASSERT_TRUE(added);
     EXPECT_EQ(added->replyInfo(), QStringLiteral("下周一"));
     EXPECT_EQ(added->replyID(), me_);
@@ -506,8 +529,10 @@ TEST_F(RecordDetailTest, AnOwnCommentAsksBeforeItIsDeletedAndPostsNothing)
     ASSERT_TRUE(pumpUntil([this] { return rows() == 2; }));
     EXPECT_EQ(commentText(1), QStringLiteral("别人的"));
     EXPECT_TRUE(RefreshFlagTool::instance().reloadCustomRecordData());
-    for (const auto& entry : all.entries())
+    for (const auto& entry : all.entries()) {
         EXPECT_FALSE(entry.name.contains(QStringLiteral("Noti"))) << entry.name.toStdString();
+        EXPECT_NE(entry.name, recordChanges());
+    }
     EXPECT_EQ(screen_->replyIndex(), -1);
 }
 
@@ -515,36 +540,36 @@ TEST_F(RecordDetailTest, NotificationsAndFlagsFollowWhereTheScreenCameFrom)
 {
     struct Case {
         unsigned fromType;
-        const char* like;
-        const char* comment;
+        Changed::Place place;
         bool (RefreshFlagTool::*flag)() const;
     };
     const Case cases[] = {
-        {0, "addHomepageLikeNoti", "addHomepageCommentNoti", &RefreshFlagTool::reloadHomePageRecordData},
-        {2, "addBusinessLikeNoti", "addBusinessCommentNoti", &RefreshFlagTool::reloadBusinessRecordData},
-        {3, "addContactLikeNoti", "addContactCommentNoti", &RefreshFlagTool::reloadContactRecordData},
-        {4, "addMyLikeNoti", "addMyCommentNoti", &RefreshFlagTool::reloadMyRecordData},
-        {5, "addMyLikeNoti", "addMyCommentNoti", &RefreshFlagTool::reloadTARecordData},
+        {0, Changed::Place::Home, &RefreshFlagTool::reloadHomePageRecordData},
+        {2, Changed::Place::Deal, &RefreshFlagTool::reloadBusinessRecordData},
+        {3, Changed::Place::Contact, &RefreshFlagTool::reloadContactRecordData},
+        {4, Changed::Place::Profile, &RefreshFlagTool::reloadMyRecordData},
+        {5, Changed::Place::Profile, &RefreshFlagTool::reloadTARecordData},
     };
     for (const Case& c : cases) {
         openDetail(Shape{}, c.fromType);
-        NotificationSpy like(QString::fromLatin1(c.like));
-        NotificationSpy comment(QString::fromLatin1(c.comment));
+        NotificationSpy changes(recordChanges());
         screen_->addLike();
         clock_.advance(0.6);
-        ASSERT_TRUE(like.wait()) << c.fromType;
+        ASSERT_TRUE(changes.wait()) << c.fromType;
+        EXPECT_EQ(changeOf(changes.last()).place, c.place) << c.fromType;
+        EXPECT_EQ(changeOf(changes.last()).change, Changed::Change::LikeAdded) << c.fromType;
         EXPECT_FALSE((RefreshFlagTool::instance().*c.flag)()) << c.fromType;
         screen_->replyMessage();
         sendComment(QStringLiteral("跟进"));
-        ASSERT_TRUE(comment.wait()) << c.fromType;
+        ASSERT_TRUE(changes.wait(2)) << c.fromType;
+        EXPECT_EQ(changeOf(changes.last()).place, c.place) << c.fromType;
+        EXPECT_EQ(changeOf(changes.last()).change, Changed::Change::CommentAdded) << c.fromType;
         EXPECT_TRUE((RefreshFlagTool::instance().*c.flag)()) << c.fromType;
         crmNavigation()->popViewController(false);
         pump(20);
     }
-    EXPECT_EQ(RecordActions::notiTypeName(1, RecordActions::Unlike),
-              std::optional<QString>(QStringLiteral("delCustomLikeNoti")));
-    EXPECT_EQ(RecordActions::notiTypeName(6, RecordActions::Like), std::nullopt);
-    EXPECT_EQ(RecordActions::notiTypeName(1, 4), std::nullopt);
+    // A detail opened from no known place reports to none.
+    EXPECT_EQ(RecordActions::placeOf(6), std::nullopt);
 }
 
 TEST_F(RecordDetailTest, AFailedCommentComesBackInTheBarWithItsTextAndTarget)
@@ -577,7 +602,7 @@ TEST_F(RecordDetailTest, AFailedCommentComesBackInTheBarWithItsTextAndTarget)
 TEST_F(RecordDetailTest, ALikeWhoseScreenClosedDuringTheApplauseIsStillSentAndPosted)
 {
     openDetail(Shape{});
-    NotificationSpy likes(QStringLiteral("addCustomLikeNoti"));
+    NotificationSpy likes(recordChanges());
     tapPopOut(true);
     crmNavigation()->popViewController(false);
     pump(50);
@@ -585,7 +610,8 @@ TEST_F(RecordDetailTest, ALikeWhoseScreenClosedDuringTheApplauseIsStillSentAndPo
     clock_.advance(0.6);
     ASSERT_TRUE(waitFor(CrmModel::kRecordLikePath));
     ASSERT_TRUE(likes.wait());
-    EXPECT_EQ(recordCast<WXClickModel>(likes.last().object.toMap().value(kRecord))->ID(), me_);
+    EXPECT_EQ(changeOf(likes.last()).recordId, kRecord);
+    EXPECT_EQ(recordCast<WXClickModel>(changeOf(likes.last()).entry)->ID(), me_);
     EXPECT_TRUE(pumpUntil([this] { return driver.toastText().isEmpty(); }));
 }
 
@@ -593,7 +619,7 @@ TEST_F(RecordDetailTest, ACommentAnsweredAfterItsScreenClosedStillPostsAndRaises
 {
     openDetail(Shape{});
     FakeHold* comment = backend.hold(QString::fromLatin1(CrmModel::kRecordCommentPath));
-    NotificationSpy comments(QStringLiteral("addCustomCommentNoti"));
+    NotificationSpy comments(recordChanges());
     screen_->replyMessage();
     sendComment(QStringLiteral("稍后回复"));
     ASSERT_TRUE(comment->waitHeld());
@@ -602,8 +628,8 @@ TEST_F(RecordDetailTest, ACommentAnsweredAfterItsScreenClosedStillPostsAndRaises
     comment->release();
     ASSERT_TRUE(comments.wait());
     EXPECT_TRUE(RefreshFlagTool::instance().reloadCustomRecordData());
-    EXPECT_EQ(recordCast<WFReplyBody>(comments.last().object.toMap().value(kRecord))->replyInfo(),
-              QStringLiteral("稍后回复"));
+    EXPECT_EQ(changeOf(comments.last()).change, Changed::Change::CommentAdded);
+    EXPECT_EQ(recordCast<WFReplyBody>(changeOf(comments.last()).entry)->replyInfo(), QStringLiteral("稍后回复"));
     EXPECT_TRUE(pumpUntil([this] { return driver.toastText().isEmpty(); }));
 }
 
@@ -648,7 +674,7 @@ TEST_F(RecordDetailTest, AFailedLikeLeavesTheRecordUnlikedAndNoPanel)
 {
     openDetail(Shape{});
     crm.failNext(QString::fromLatin1(CrmModel::kRecordLikePath));
-    NotificationSpy likes(QStringLiteral("addCustomLikeNoti"));
+    NotificationSpy likes(recordChanges());
     tapPopOut(true);
     clock_.advance(0.6);
     ASSERT_TRUE(waitFor(CrmModel::kRecordLikePath));

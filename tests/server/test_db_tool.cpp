@@ -8,6 +8,7 @@
 #include "records/ZQFrontPageParamModel.h"
 #include "records/ZQRecordMapper.h"
 #include "records/ZQSaleAnalysisParamer.h"
+#include "server/SessionEvents.h"
 #include "server/ZQDBTool.h"
 
 #include <QDir>
@@ -323,7 +324,7 @@ TEST_F(DbToolTest, HomeSavesPostChangeButtonStatusOnTheMainThread)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
-        NotificationSpy spy(ZQDBTool::kChangeButtonStatus);
+        NotificationSpy spy(Events::HomeFeedStored::kName);
         // Saves that post nothing go first: the one notification that
         // arrives must be the home save's.
         ZQDBTool::saveHomeRecord(nullptr);
@@ -347,7 +348,7 @@ TEST_F(DbToolTest, AnUnopenableDatabaseLosesSavesQuietlyAndStillPostsTheHomeStat
 {
     // A folder where the file should be: the database cannot be opened.
     ASSERT_TRUE(QDir().mkpath(ZQDBTool::databasePath()));
-    NotificationSpy spy(ZQDBTool::kChangeButtonStatus);
+    NotificationSpy spy(Events::HomeFeedStored::kName);
     for (const Entry& entry : entries()) {
         entry.save(entry.make(1));
         EXPECT_FALSE(entry.read()) << entry.name;

@@ -88,7 +88,7 @@ TEST_F(TypedEvents, ASavedCustomerIsTheSenderAndTheModel)
 TEST_F(TypedEvents, ASavedContactCarriesItsFormFlagsAsTexts)
 {
     const RecordPtr contact = someRecord(QStringLiteral("p1"));
-    const Notification seen = seenByName(Events::ContactSaved{1, true, false, true, contact});
+    const Notification seen = seenByName(Events::ContactSaved{ContactRoutes::ContactFormKind::Existing, true, false, true, contact});
     EXPECT_EQ(seen.name, QStringLiteral("changeContact"));
     const QVariantMap expected{{QStringLiteral("type"), QStringLiteral("1")},
                                {QStringLiteral("isEditor"), QStringLiteral("1")},
@@ -99,7 +99,7 @@ TEST_F(TypedEvents, ASavedContactCarriesItsFormFlagsAsTexts)
 
     const auto typed = seenTyped<Events::ContactSaved>(QStringLiteral("changeContact"), {}, expected);
     ASSERT_TRUE(typed);
-    EXPECT_EQ(typed->type, 1u);
+    EXPECT_EQ(typed->kind, ContactRoutes::ContactFormKind::Existing);
     EXPECT_TRUE(typed->editor);
     EXPECT_FALSE(typed->notJumpNext);
     EXPECT_TRUE(typed->customerContact);
@@ -118,21 +118,25 @@ TEST_F(TypedEvents, AVoidedDealTravelsAsItsId)
 
 TEST_F(TypedEvents, ANoticeCountIsTheSendersOneEntryMap)
 {
-    const Notification seen = seenByName(Events::NoticeCountChanged{QStringLiteral("2"), QStringLiteral("7")});
+    const Notification seen = seenByName(Events::NoticeCountChanged{2, QStringLiteral("7")});
     EXPECT_EQ(seen.name, QStringLiteral("modifyNotiNum"));
     EXPECT_EQ(seen.object.toMap(), (QVariantMap{{QStringLiteral("2"), QStringLiteral("7")}}));
     EXPECT_TRUE(seen.userInfo.isEmpty());
 
     struct Case {
         QVariant object;
-        QString box, count;
+        int box;
+        QString count;
     };
     const Case cases[] = {
-        {QVariantMap{{QStringLiteral("5"), QStringLiteral("0")}}, QStringLiteral("5"), QStringLiteral("0")},
-        {QVariantMap{{QStringLiteral("3"), 12}}, QStringLiteral("3"), QStringLiteral("12")},
-        {QVariantMap{}, QString(), QString()},
-        {QStringLiteral("not a map"), QString(), QString()},
-        {QVariant(), QString(), QString()},
+        {QVariantMap{{QStringLiteral("5"), QStringLiteral("0")}}, Events::NoticeCountChanged::kAllBoxes, QStringLiteral("0")},
+        {QVariantMap{{QStringLiteral("3"), 12}}, 3, QStringLiteral("12")},
+        // The count is kept as the sender wrote it.
+        {QVariantMap{{QStringLiteral("1"), QStringLiteral("99+")}}, 1, QStringLiteral("99+")},
+        {QVariantMap{{QStringLiteral("box"), QStringLiteral("4")}}, 0, QStringLiteral("4")},
+        {QVariantMap{}, 0, QString()},
+        {QStringLiteral("not a map"), 0, QString()},
+        {QVariant(), 0, QString()},
     };
     for (const Case& c : cases) {
         const auto typed = seenTyped<Events::NoticeCountChanged>(QStringLiteral("modifyNotiNum"), c.object, {});
@@ -157,6 +161,7 @@ TEST_F(TypedEvents, ATappedCalloutIsSentByItsMap)
 TEST_F(TypedEvents, AMessengerUpdateSendsTheKeysItHasSet)
 {
     using Updated = Events::MessagesUpdated;
+    using Kind = Updated::Kind;
     struct Case {
         Updated updated;
         QVariantMap update;
@@ -164,9 +169,9 @@ TEST_F(TypedEvents, AMessengerUpdateSendsTheKeysItHasSet)
     const Case cases[] = {
         {{}, {}},
         {{.count = -200}, {{"count", -200}}},
-        {{.type = QStringLiteral("msg"), .count = -1, .dialogId = QStringLiteral("1024"), .key = QStringLiteral("clear")},
+        {{.type = Kind::Message, .count = -1, .dialogId = QStringLiteral("1024"), .cleared = true},
          {{"type", "msg"}, {"count", -1}, {"dialogid", "1024"}, {"key", "clear"}}},
-        {{.type = QStringLiteral("msg"),
+        {{.type = Kind::Message,
           .count = 1,
           .dialogId = QStringLiteral("9"),
           .sendTime = QStringLiteral("1700000000"),
@@ -176,12 +181,14 @@ TEST_F(TypedEvents, AMessengerUpdateSendsTheKeysItHasSet)
          {{"type", "msg"}, {"count", 1}, {"dialogid", "9"}, {"sendtime", "1700000000"}, {"mtype", "0"},
           {"name", "张三"}, {"content", "你好"}}},
         // A title not known yet is still sent, as a null text.
-        {{.type = QStringLiteral("msg"), .count = 0, .dialogId = QStringLiteral("9"), .name = QString()},
+        {{.type = Kind::Message, .count = 0, .dialogId = QStringLiteral("9"), .name = QString()},
          {{"type", "msg"}, {"count", 0}, {"dialogid", "9"}, {"name", QString()}}},
-        {{.type = QStringLiteral("state"), .conversationId = QStringLiteral("31"), .conversationKind = 1, .muted = true},
+        {{.type = Kind::State, .conversationId = QStringLiteral("31"), .conversationKind = 1, .muted = true},
          {{"type", "state"}, {"fid", "31"}, {"ftype", 1}, {"isNoRemindWin", "1"}}},
-        {{.type = QStringLiteral("state"), .conversationId = QStringLiteral("tg_66"), .conversationKind = 3, .muted = false},
+        {{.type = Kind::State, .conversationId = QStringLiteral("tg_66"), .conversationKind = 3, .muted = false},
          {{"type", "state"}, {"fid", "tg_66"}, {"ftype", 3}, {"isNoRemindWin", "0"}}},
+        {{.type = Kind::Notice, .count = 2}, {{"type", "notice"}, {"count", 2}}},
+        {{.type = Kind::Reload}, {{"type", "reload"}}},
     };
     for (const Case& c : cases) {
         const Notification seen = seenByName(c.updated);
@@ -200,7 +207,7 @@ TEST_F(TypedEvents, AMessengerUpdateSendsTheKeysItHasSet)
                                           {{"type", "notice"}, {"count", "3"}, {"dialogid", 9}, {"mtype", 2},
                                            {"ftype", "1"}, {"isNoRemindWin", 1}, {"content", QVariant::fromValue(nullptr)}});
     ASSERT_TRUE(plain);
-    EXPECT_EQ(plain->type, QStringLiteral("notice"));
+    EXPECT_EQ(plain->type, Kind::Notice);
     EXPECT_EQ(plain->count, 3);
     EXPECT_EQ(plain->dialogId, QStringLiteral("9"));
     EXPECT_EQ(plain->messageType, QStringLiteral("2"));
@@ -210,33 +217,43 @@ TEST_F(TypedEvents, AMessengerUpdateSendsTheKeysItHasSet)
     EXPECT_TRUE(plain->content->isNull());
     EXPECT_FALSE(plain->sendTime);
     EXPECT_FALSE(plain->asksForReload());
+
+    // A type it does not know reads as none; a key other than "clear" clears nothing.
+    const auto unknown = seenTyped<Updated>(QStringLiteral("_notice_msg_update_"), {},
+                                            {{"type", "other"}, {"count", 1}, {"key", "keep"}});
+    ASSERT_TRUE(unknown);
+    EXPECT_FALSE(unknown->type);
+    EXPECT_FALSE(unknown->cleared);
+    EXPECT_EQ(unknown->count, 1);
 }
 
 TEST_F(TypedEvents, ASocketStateIsTheSenderWithTheDetailsItHas)
 {
     using Changed = Events::SocketStatusChanged;
+    using Status = Changed::Status;
     const Error failure(QStringLiteral("WebSocket"), 1, {{QStringLiteral("NSLocalizedDescription"), QStringLiteral("refused")}});
     struct Case {
         Changed changed;
         QVariantMap details;
     };
     const Case cases[] = {
-        {{.status = 3}, {}},
-        {{.status = 1, .code = 1, .error = failure}, {{"code", 1}, {"error", QVariant::fromValue(failure)}}},
-        {{.status = 2, .code = 1000, .reason = QStringLiteral("bye")}, {{"code", 1000}, {"reason", "bye"}}},
-        {{.status = 2, .code = 1006, .reason = QStringLiteral("")}, {{"code", 1006}, {"reason", ""}}},
-        {{.status = 4, .code = 4, .reason = QStringLiteral("not connected"), .unsentFrame = QStringLiteral("{}")},
+        {{.status = Status::Opened}, {}},
+        {{.status = Status::Failed, .code = 1, .error = failure}, {{"code", 1}, {"error", QVariant::fromValue(failure)}}},
+        {{.status = Status::Closed, .code = 1000, .reason = QStringLiteral("bye")}, {{"code", 1000}, {"reason", "bye"}}},
+        {{.status = Status::Closed, .code = 1006, .reason = QStringLiteral("")}, {{"code", 1006}, {"reason", ""}}},
+        {{.status = Status::NotSent, .code = 4, .reason = QStringLiteral("not connected"), .unsentFrame = QStringLiteral("{}")},
          {{"code", 4}, {"reason", "not connected"}, {"msg", "{}"}}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.changed.status);
+        SCOPED_TRACE(static_cast<int>(c.changed.status));
         SCOPED_TRACE(c.changed.code);
         const Notification seen = seenByName(c.changed);
         EXPECT_EQ(seen.name, QStringLiteral("_notice_msg_server_status"));
-        EXPECT_EQ(seen.object, QVariant(c.changed.status));
+        EXPECT_EQ(seen.object, QVariant(static_cast<int>(c.changed.status)));
         EXPECT_EQ(seen.userInfo, c.details);
 
-        const auto typed = seenTyped<Changed>(QStringLiteral("_notice_msg_server_status"), c.changed.status, c.details);
+        const auto typed = seenTyped<Changed>(QStringLiteral("_notice_msg_server_status"),
+                                              static_cast<int>(c.changed.status), c.details);
         ASSERT_TRUE(typed);
         EXPECT_EQ(typed->status, c.changed.status);
         EXPECT_EQ(typed->code, c.changed.code);
@@ -269,7 +286,8 @@ TEST_F(TypedEvents, AMessageCountTravelsAsText)
 TEST_F(TypedEvents, ACallStateTravelsUnderDataAsItsNumberAndType)
 {
     using Changed = Events::TalkStateChanged;
-    const Notification seen = seenByName(Changed{.mobile = QStringLiteral("13800000001"), .state = 2});
+    using State = Changed::State;
+    const Notification seen = seenByName(Changed{.mobile = QStringLiteral("13800000001"), .state = State::HungUp});
     EXPECT_EQ(seen.name, QStringLiteral("_notice_app_talk_state_"));
     const QVariantMap data{{"mobile", "13800000001"}, {"type", 2}};
     EXPECT_EQ(seen.userInfo, (QVariantMap{{"data", data}}));
@@ -279,7 +297,7 @@ TEST_F(TypedEvents, ACallStateTravelsUnderDataAsItsNumberAndType)
     const QVariantMap notice{{"type_detail", "talk_state"}, {"mobile", 13800000002LL}, {"type", "1"}, {"room", "5"}};
     EXPECT_EQ(seenByName(Changed::ofNotice(notice)).userInfo, (QVariantMap{{"data", notice}}));
     Changed hungUp = Changed::ofNotice(notice);
-    hungUp.state = 2;
+    hungUp.state = State::HungUp;
     QVariantMap hungUpData = notice;
     hungUpData.insert("type", 2);
     EXPECT_EQ(seenByName(hungUp).userInfo, (QVariantMap{{"data", hungUpData}}));
@@ -287,14 +305,17 @@ TEST_F(TypedEvents, ACallStateTravelsUnderDataAsItsNumberAndType)
     struct Case {
         QVariantMap data;
         QString mobile;
-        int state;
+        State state;
+        bool ended;
     };
     const Case cases[] = {
-        {data, QStringLiteral("13800000001"), 2},
-        {notice, QStringLiteral("13800000002"), 1},
-        {{{"type", 0}}, QStringLiteral("0"), 0},
-        {{{"mobile", QVariant()}, {"type", "3"}}, QStringLiteral("0"), 3},
-        {{}, QStringLiteral("0"), 0},
+        {data, QStringLiteral("13800000001"), State::HungUp, true},
+        {notice, QStringLiteral("13800000002"), State::Talking, false},
+        {{{"type", 0}}, QStringLiteral("0"), State::Calling, false},
+        {{{"mobile", QVariant()}, {"type", "3"}}, QStringLiteral("0"), State::Failed, true},
+        {{}, QStringLiteral("0"), State::Calling, false},
+        // A state the screen does not know keeps its number and ends nothing.
+        {{{"type", 7}}, QStringLiteral("0"), static_cast<State>(7), false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mobile.toStdString());
@@ -302,6 +323,7 @@ TEST_F(TypedEvents, ACallStateTravelsUnderDataAsItsNumberAndType)
         ASSERT_TRUE(typed);
         EXPECT_EQ(typed->mobile, c.mobile);
         EXPECT_EQ(typed->state, c.state);
+        EXPECT_EQ(typed->ended(), c.ended);
         EXPECT_EQ(typed->notice, c.data);
     }
 }

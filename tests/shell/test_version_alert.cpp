@@ -4,6 +4,7 @@
 #include "SignedInAppTest.h"
 #include "foundation/AppConfig.h"
 #include "im/client/KPLWebSocketOperation.h"
+#include "im/client/MessengerEvents.h"
 #include "ui/UIApplication.h"
 
 #include <QJsonDocument>
@@ -27,7 +28,7 @@ protected:
 
     void pushUpdate()
     {
-        NotificationSpy seen(QString::fromLatin1(KPLWebSocketOperation::kMessageNotification));
+        NotificationSpy seen(QString::fromLatin1(Events::SocketMessageReceived::kName));
         ASSERT_EQ(backend.pushFrame(QStringLiteral(R"({"type":"update","newver":"2-2.2.0-2"})")), 1);
         ASSERT_TRUE(seen.wait());
     }

@@ -355,10 +355,11 @@ void ZQCommunicateViewController::updateMsg(const Events::MessagesUpdated& updat
             IMLoadDBData();
         return;
     }
-    const QString type = updated.type.value_or(QString());
+    using Kind = Events::MessagesUpdated::Kind;
+    const std::optional<Kind> type = updated.type;
     const qint64 count = updated.count.value_or(0);
     const std::shared_ptr<DBUtil> db = DBUtil::sharedDB();
-    if (type == QLatin1String("reload")) {
+    if (type == Kind::Reload) {
         if (inWindow()) {
             IMLoadDBData();
         } else if (db) {
@@ -370,7 +371,7 @@ void ZQCommunicateViewController::updateMsg(const Events::MessagesUpdated& updat
             if (viewType == 0)
                 reloadTableData();
         }
-    } else if (type == QLatin1String("notice")) {
+    } else if (type == Kind::Notice) {
         QVariantMap row = imDataArray->first().toMap();
         const qint64 n = integer(row.value(QStringLiteral("newMsgCount")));
         row[QStringLiteral("newMsgCount")] = count >= 1 ? n + count : count;
@@ -386,7 +387,7 @@ void ZQCommunicateViewController::updateMsg(const Events::MessagesUpdated& updat
                 reloadTableData();
             IMLoadDBData();
         }
-    } else if (type == QLatin1String("state")) {
+    } else if (type == Kind::State) {
         const qint64 fid = integer(updated.conversationId.value_or(QString()));
         const qint64 ftype = updated.conversationKind.value_or(0);
         for (QVariant& entry : *imDataArray) {
@@ -400,7 +401,7 @@ void ZQCommunicateViewController::updateMsg(const Events::MessagesUpdated& updat
                 db->updateRecentMessage(row);
             break;
         }
-    } else if (type == QLatin1String("msg")) {
+    } else if (type == Kind::Message) {
         msgNums += count;
         const QString dialogId = updated.dialogId.value_or(QString());
         bool matched = false;

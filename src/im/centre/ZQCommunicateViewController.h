@@ -19,11 +19,6 @@ struct Notification;
 class ZQCommunicateViewController final : public ZQListViewController {
     Q_OBJECT
 public:
-    static constexpr const char* kMsgUpdateNotification = Events::MessagesUpdated::kName;
-    static constexpr const char* kMsgCountNotification = Events::MessageCountChanged::kName;
-    static constexpr const char* kSwitchSpaceNotification = Events::SpaceSwitched::kName;
-    static constexpr const char* kBackMessageNotification = Events::BackToMessages::kName;
-    static constexpr const char* kTalkUpdateNotification = Events::TalkUpdated::kName;
     static constexpr const char* kNoBindPhoneNotification = "hasNoBindPhone_And_Back";
     static constexpr const char* kTalkCacheKey = "cache_recent_talk_record";
     static constexpr const char* kRecentTable = "table_recently_message";

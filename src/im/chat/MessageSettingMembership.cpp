@@ -35,9 +35,9 @@ QString discussionDialog(const QString& groupId)
     return QString::fromLatin1(DialogIds::kDiscussionPrefix) + groupId;
 }
 
-void post(const char* type)
+void post(Events::MessagesUpdated::Kind type)
 {
-    Events::post(Events::MessagesUpdated{.type = QString::fromLatin1(type), .count = 0, .dialogId = QStringLiteral("0")});
+    Events::post(Events::MessagesUpdated{.type = type, .count = 0, .dialogId = QStringLiteral("0")});
 }
 
 // The group's window code first, then the exit message and its announcement.
@@ -187,7 +187,7 @@ void MessageSettingViewController::deleteDiscussMember(const QString& groupId, c
         groupId.toLongLong(), memberId.toLongLong(),
         [self, groupId, memberId, memberName](const QVariant&) {
             WaitViewUtil::endLoading();
-            post("msg");
+            post(Events::MessagesUpdated::Kind::Message);
             announceExit(groupId, memberId, memberName, QStringLiteral("将[%1]移除讨论组").arg(memberName), false);
             if (!self)
                 return;
@@ -198,7 +198,7 @@ void MessageSettingViewController::deleteDiscussMember(const QString& groupId, c
                 self->changeHeight();
                 return;
             }
-            post("msg");
+            post(Events::MessagesUpdated::Kind::Message);
             if (UINavigationController* navigation = self->navigationController())
                 navigation->popToRootViewController(true);
         },
@@ -238,7 +238,7 @@ void MessageSettingViewController::exitDiscuss()
                 db->deleteData(DBUtil::getTableName(QStringLiteral("table_recently_message")),
                                {QVariantMap{{QStringLiteral("id"), groupId}, {QStringLiteral("obj_type"), 2}}},
                                QStringList{QStringLiteral("id"), QStringLiteral("obj_type")});
-            post("reload");
+            post(Events::MessagesUpdated::Kind::Reload);
             announceExit(groupId, ownId, ownName, QStringLiteral("[%1]退出讨论组").arg(ownName), true);
             if (self && self->navigationController())
                 self->navigationController()->popToRootViewController(true);

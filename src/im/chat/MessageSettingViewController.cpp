@@ -233,7 +233,7 @@ void MessageSettingViewController::pushNew(bool on)
                     self->noticeUISwitch->setOn(on);
             }
             Events::post(Events::MessagesUpdated{
-                .type = QStringLiteral("state"), .conversationId = id, .conversationKind = kind, .muted = !on});
+                .type = Events::MessagesUpdated::Kind::State, .conversationId = id, .conversationKind = kind, .muted = !on});
         },
         [restore](const Error& error, const QVariantMap&) {
             WaitViewUtil::endLoading();

@@ -188,7 +188,7 @@ void UIMessageDialogViewController::loadDataInner(const QString& fid, const QStr
                     self->loadDBData();
                 const auto first = BaseModel::withContent<IMMessageModel>(page.first());
                 first->parseMsg();
-                self->postUpdate({.type = QStringLiteral("msg"),
+                self->postUpdate({.type = Events::MessagesUpdated::Kind::Message,
                                   .count = 0,
                                   .dialogId = self->dialogId_,
                                   .sendTime = text(first->sendtime()),

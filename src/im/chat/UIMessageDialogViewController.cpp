@@ -41,7 +41,6 @@ namespace {
 const ResourceRegistry::ScreenRegistration kRegistration(QString::fromLatin1(UIMessageDialogViewController::kResourceName),
                                                          [] { return new UIMessageDialogViewController; });
 
-const QString kShowTitle = QStringLiteral("setShowTitle");
 const QString kEmpty = QStringLiteral("CELLLEmpty");
 
 QString text(const QVariant& value) { return BaseModel::textValue(value); }
@@ -74,7 +73,7 @@ UIMessageDialogViewController::~UIMessageDialogViewController()
     if (messageToolbar_)
         messageToolbar_->delegate = nullptr;
     if (!dialogId_.isEmpty())
-        postUpdate({.type = QStringLiteral("msg"), .count = -1, .dialogId = dialogId_, .key = QStringLiteral("clear")});
+        postUpdate({.type = Events::MessagesUpdated::Kind::Message, .count = -1, .dialogId = dialogId_, .cleared = true});
 }
 
 void UIMessageDialogViewController::initDiscussionDialog(const QString& title, const QString& groupId)
@@ -133,8 +132,6 @@ void UIMessageDialogViewController::viewDidLoad()
         needBack_ = true;
         return;
     }
-    NotificationCenter::defaultCenter().addMainThreadObserver(
-        this, kShowTitle, [this](const Notification& notice) { updateNavTitle(notice.object.toString()); });
     initTitle(navTitle_);
     bSending_ = false;
 
@@ -364,7 +361,7 @@ void UIMessageDialogViewController::newMsg(const Events::DialogMessageArrived& a
     const QString& dialog = arrived.dialogId;
     if (dialog != dialogId_)
         return;
-    postUpdate({.type = QStringLiteral("msg"), .count = -1, .dialogId = dialog, .key = QStringLiteral("clear")});
+    postUpdate({.type = Events::MessagesUpdated::Kind::Message, .count = -1, .dialogId = dialog, .cleared = true});
     const bool shown = isViewLoaded() && view()->uiWindow() && view()->isVisible();
     if (shown)
         loadData();

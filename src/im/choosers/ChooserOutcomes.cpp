@@ -74,7 +74,7 @@ QString joinedIds(const QVariantList& members)
 
 void postMessageUpdate()
 {
-    Events::post(Events::MessagesUpdated{.type = QStringLiteral("msg"), .count = 0, .dialogId = QStringLiteral("0")});
+    Events::post(Events::MessagesUpdated{.type = Events::MessagesUpdated::Kind::Message, .count = 0, .dialogId = QStringLiteral("0")});
 }
 
 QString ownUserId()

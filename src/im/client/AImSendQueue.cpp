@@ -105,7 +105,7 @@ Events::MessagesUpdated AImSendQueue::updatePayload(const QVariantMap& reply, co
 {
     using NSDictionaryGetValue::stringValueDefault;
     const QString zero = QStringLiteral("0");
-    return {.type = QStringLiteral("msg"),
+    return {.type = Events::MessagesUpdated::Kind::Message,
             .count = 0,
             .dialogId = dialogId,
             .sendTime = stringValueDefault(reply, zero, QStringLiteral("time")),

@@ -6,6 +6,7 @@
 #include "im/client/AccountDataManager.h"
 #include "im/client/CmdBase.h"
 #include "im/client/ImStoreBridge.h"
+#include "im/client/MessengerEvents.h"
 #include "im/store/BaseModel.h"
 #include "toolkit/Utils.h"
 

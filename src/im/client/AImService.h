@@ -1,7 +1,6 @@
 #pragma once
 
 #include "im/client/AServiceBase.h"
-#include "im/client/MessengerEvents.h"
 
 class AImSendQueue;
 class QUrl;
@@ -101,8 +100,4 @@ public:
     static void imReceiveMessage(const QVariant&) {}
 
     static constexpr const char* kSessionService = "KEY_KXN_KEYCHAIN_SERVICE_IM_SESSION";
-    static constexpr const char* kMsgUpdateNotification = Events::MessagesUpdated::kName;
-    // Posted by initOk once the session values are stored, so a socket that
-    // opened before them can log in (main thread, no payload).
-    static constexpr const char* kSessionCodesNotification = Events::SessionCodesStored::kName;
 };

@@ -2,7 +2,6 @@
 
 #include "foundation/AppConfig.h"
 #include "foundation/DebugLog.h"
-#include "foundation/NotificationCenter.h"
 #include "im/client/AImService.h"
 #include "im/client/AccountDataManager.h"
 #include "im/client/CmdBase.h"
@@ -27,11 +26,6 @@ AUserService::Success innerData(AUserService::Success success)
         if (success)
             success(value.toMap().value(QStringLiteral("data")));
     };
-}
-
-void post(const char* name)
-{
-    NotificationCenter::defaultCenter().post(QString::fromLatin1(name), QVariant());
 }
 
 // The space list's finish step: the current space's short name becomes the
@@ -148,7 +142,7 @@ void AUserService::updateServerData(const QVariantMap& flags, Success, ErrorBloc
     if (flag("1") || flag("2"))
         AImService::imInit([](const QVariant&) { Events::post(Events::MessagesUpdated{}); }, error);
     if (flag("3"))
-        AServiceBase::getAppNewNums(Utils::getQzId(), [](const QVariant&) { post(kAppNewNotification); }, error);
+        AServiceBase::getAppNewNums(Utils::getQzId(), [](const QVariant&) {}, error);
     if (flag("4"))
         getUserInfoInQZ(Utils::getQzId(), 0, QStringLiteral("id"), [](const QVariant&) {}, error);
     if (flag("5")) {

@@ -50,6 +50,4 @@ public:
 
     // "user/logout"; the command's outcome goes to the caller.
     static void logout(Success success, ErrorBlock error);
-
-    static constexpr const char* kAppNewNotification = "_notice_app_new_";
 };

@@ -2,6 +2,7 @@
 
 #include "foundation/DebugLog.h"
 #include "foundation/NotificationCenter.h"
+#include "im/client/MessengerEvents.h"
 
 #include <QMetaObject>
 #include <QNetworkRequest>
@@ -10,10 +11,7 @@
 
 namespace {
 
-constexpr int kStatusFailed = 1;
-constexpr int kStatusClosed = 2;
-constexpr int kStatusOpened = 3;
-constexpr int kStatusNotSent = 4;
+using Status = Events::SocketStatusChanged::Status;
 
 void postStatus(const Events::SocketStatusChanged& changed)
 {
@@ -58,7 +56,7 @@ void KPLWebSocketOperation::start()
     connect(socket, &QWebSocket::connected, this, [this] {
         opened_ = true;
         ZQLog(QStringLiteral("Websocket Connected"));
-        postStatus({.status = kStatusOpened});
+        postStatus({.status = Status::Opened});
     });
     connect(socket, &QWebSocket::textMessageReceived, this, [this](const QString& message) {
         if (!executing_ || finished_)
@@ -91,7 +89,7 @@ void KPLWebSocketOperation::onFailed()
     finish();
     detach(socket);
     ZQLog(socket->errorString());
-    postStatus({.status = kStatusFailed, .code = kStatusFailed, .error = error_});
+    postStatus({.status = Status::Failed, .code = int(Status::Failed), .error = error_});
 }
 
 void KPLWebSocketOperation::onClosed()
@@ -110,7 +108,7 @@ void KPLWebSocketOperation::onClosed()
     // session never stays silent; "" stands for a close without reason.
     const QString reason = socket->closeReason();
     ZQLog(reason);
-    postStatus({.status = kStatusClosed,
+    postStatus({.status = Status::Closed,
                 .code = int(socket->closeCode()),
                 .reason = reason.isNull() ? QStringLiteral("") : reason});
 }
@@ -131,8 +129,8 @@ void KPLWebSocketOperation::sendMsgInner(const QString& text)
         socket->sendTextMessage(text);
         return;
     }
-    postStatus({.status = kStatusNotSent,
-                .code = kStatusNotSent,
+    postStatus({.status = Status::NotSent,
+                .code = int(Status::NotSent),
                 .reason = QString::fromUtf8(kNotConnectedReason),
                 .unsentFrame = text});
 }

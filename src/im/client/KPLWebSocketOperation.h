@@ -1,7 +1,6 @@
 #pragma once
 
 #include "foundation/Error.h"
-#include "im/client/MessengerEvents.h"
 
 #include <QObject>
 #include <QPointer>
@@ -41,8 +40,6 @@ public:
     QString loginMsg() const { return loginMsg_; }
     void setLoginMsg(const QString& text) { loginMsg_ = text; }
 
-    static constexpr const char* kStatusNotification = Events::SocketStatusChanged::kName;
-    static constexpr const char* kMessageNotification = Events::SocketMessageReceived::kName;
     static constexpr const char* kNotConnectedReason = "服务器未连接，不能发送消息了";
     // The largest frame and message taken in: a larger one closes the
     // connection (reported as any close) before it is read whole.

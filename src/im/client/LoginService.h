@@ -1,7 +1,6 @@
 #pragma once
 
 #include "im/client/AServiceBase.h"
-#include "im/client/MessengerEvents.h"
 
 #include <QString>
 #include <QVariantMap>
@@ -36,8 +35,6 @@ public:
     static constexpr const char* kLegacyUserNameKey = "username";
     static constexpr const char* kLegacyPasswordKey = "password";
     static constexpr const char* kLegacyAutoLoginKey = "isAutoLogin";
-    // Posted once the messenger has moved to another space.
-    static constexpr const char* kSwitchSpaceNotification = Events::SpaceSwitched::kName;
 
     using Success = std::function<void(const QVariant& data)>;
     using ErrorBlock = std::function<void(const std::shared_ptr<ErrorModel>& error)>;

@@ -23,17 +23,18 @@ namespace Events {
 // "dialogid", for a message "sendtime", "mtype", "name" and "content" (texts),
 // "key" ("clear" when the dialog was read), for a state "fid" (text), "ftype"
 // (number) and "isNoRemindWin" ("1" muted, "0" not). One with nothing set asks
-// for a reload.
+// for a reload; a type it does not know reads as none.
 struct MessagesUpdated {
     static constexpr const char* kName = "_notice_msg_update_";
-    std::optional<QString> type{};
+    enum class Kind { Message, Notice, State, Reload };
+    std::optional<Kind> type{};
     std::optional<qint64> count{};
     std::optional<QString> dialogId{};
     std::optional<QString> sendTime{};            // the last message's time
     std::optional<QString> messageType{};         // the last message's kind, as its number's text
     std::optional<QString> name{};                // who wrote it, or the dialog's title
     std::optional<QString> content{};             // its text; a null one stands for a null sent
-    std::optional<QString> key{};
+    bool cleared = false;                         // the dialog was read: its unread count is cleared
     std::optional<QString> conversationId{};      // the conversation whose state changed
     std::optional<qint64> conversationKind{};
     std::optional<bool> muted{};
@@ -48,14 +49,16 @@ struct MessagesUpdated {
             if (value)
                 update.insert(QString::fromLatin1(key), *value);
         };
-        put("type", type);
+        if (type)
+            update.insert(QStringLiteral("type"), QString::fromLatin1(kindText(*type)));
         put("count", count);
         put("dialogid", dialogId);
         put("sendtime", sendTime);
         put("mtype", messageType);
         put("name", name);
         put("content", content);
-        put("key", key);
+        if (cleared)
+            update.insert(QStringLiteral("key"), QStringLiteral("clear"));
         put("fid", conversationId);
         put("ftype", conversationKind);
         if (muted)
@@ -74,10 +77,41 @@ struct MessagesUpdated {
             return found == update.end() ? std::nullopt : std::optional(BaseModel::integerValue(*found));
         };
         const std::optional<qint64> noRemind = number("isNoRemindWin");
-        return {text("type"),    number("count"), text("dialogid"), text("sendtime"),
-                text("mtype"),   text("name"),    text("content"),  text("key"),
-                text("fid"),     number("ftype"),
+        const std::optional<QString> typeText = text("type");
+        return {typeText ? kindOf(*typeText) : std::nullopt,
+                number("count"),
+                text("dialogid"),
+                text("sendtime"),
+                text("mtype"),
+                text("name"),
+                text("content"),
+                text("key") == QStringLiteral("clear"),
+                text("fid"),
+                number("ftype"),
                 noRemind ? std::optional(*noRemind != 0) : std::nullopt};
+    }
+
+private:
+    static constexpr const char* kindText(Kind kind)
+    {
+        switch (kind) {
+        case Kind::Message:
+            return "msg";
+        case Kind::Notice:
+            return "notice";
+        case Kind::State:
+            return "state";
+        case Kind::Reload:
+            return "reload";
+        }
+        return "";
+    }
+    static std::optional<Kind> kindOf(const QString& text)
+    {
+        for (Kind kind : {Kind::Message, Kind::Notice, Kind::State, Kind::Reload})
+            if (text == QLatin1String(kindText(kind)))
+                return kind;
+        return std::nullopt;
     }
 };
 
@@ -87,14 +121,15 @@ struct SpaceSwitched : Bare<SpaceSwitched> {
     static constexpr const char* kName = "_notice_swich_qz_";
 };
 
-// The messenger socket's state changed: 3 opened, 1 failed, 2 closed, 4 a
-// frame that could not be sent. The state is the sender; the details are the
-// user info as the state has them: "code" (the close code, else the state
-// again) for all but an opening, "reason" for a close or a frame not sent,
-// "error" for a failure and "msg", the frame that was not sent.
+// The messenger socket's state changed. The state is the sender, as its
+// number; the details are the user info as the state has them: "code" (the
+// close code, else the state's number again) for all but an opening,
+// "reason" for a close or a frame not sent, "error" for a failure and "msg",
+// the frame that was not sent.
 struct SocketStatusChanged {
     static constexpr const char* kName = "_notice_msg_server_status";
-    int status = 0;
+    enum class Status { None = 0, Failed = 1, Closed = 2, Opened = 3, NotSent = 4 };
+    Status status = Status::None;
     int code = 0;
     QString reason{};              // "" for a close without reason
     std::optional<Error> error{};  // why the socket failed
@@ -103,21 +138,21 @@ struct SocketStatusChanged {
     Notification note() const
     {
         QVariantMap details{};
-        if (status != 3)
+        if (status != Status::Opened)
             details.insert(QStringLiteral("code"), code);
-        if (status == 2 || status == 4)
+        if (status == Status::Closed || status == Status::NotSent)
             details.insert(QStringLiteral("reason"), reason);
         if (error)
             details.insert(QStringLiteral("error"), QVariant::fromValue(*error));
-        if (status == 4)
+        if (status == Status::NotSent)
             details.insert(QStringLiteral("msg"), unsentFrame);
-        return {kName, status, details};
+        return {kName, static_cast<int>(status), details};
     }
     static SocketStatusChanged from(const Notification& note)
     {
         const QVariantMap& details = note.userInfo;
         const QVariant error = details.value(QStringLiteral("error"));
-        return {note.object.toInt(), details.value(QStringLiteral("code")).toInt(),
+        return {static_cast<Status>(note.object.toInt()), details.value(QStringLiteral("code")).toInt(),
                 details.value(QStringLiteral("reason")).toString(),
                 error.metaType() == QMetaType::fromType<Error>() ? std::optional<Error>(error.value<Error>()) : std::nullopt,
                 details.value(QStringLiteral("msg")).toString()};

@@ -1,5 +1,6 @@
 #include "kits/location/ZQCalloutView.h"
 
+#include "routes/Events.h"
 #include "ui/Style.h"
 #include "ui/UIButton.h"
 #include "ui/UIImage.h"

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "routes/Events.h"
 #include "ui/UIView.h"
 
 #include <QPointer>
@@ -15,8 +14,6 @@ class UILabel;
 class ZQCalloutView final : public UIView {
     Q_OBJECT
 public:
-    static constexpr const char* kNotification = Events::CalloutTapped::kName;
-
     ZQCalloutView();
     ~ZQCalloutView() override;
 

@@ -397,14 +397,6 @@ void DetailTimeline::remeasure(YMTextData& data, bool comments, float width)
     }
 }
 
-std::pair<QString, QVariant> DetailTimeline::changeOf(const QVariant& reported)
-{
-    const QVariantMap map = reported.toMap();
-    if (map.isEmpty())
-        return {};
-    return {map.constBegin().key(), map.constBegin().value()};
-}
-
 bool DetailTimeline::byLoginUser(const WFReplyBody& comment)
 {
     const auto user = TarnUserManager::shareUserManager().getLoginUser();

@@ -103,8 +103,6 @@ public:
     // Measures the comment lines (`comments`) or the like line of `data`
     // again in `width`, from emptied caches.
     static void remeasure(YMTextData& data, bool comments, float width);
-    // The one entry of what the record detail reports: {record id: change}.
-    static std::pair<QString, QVariant> changeOf(const QVariant& reported);
     // True for a comment the signed-in user wrote.
     static bool byLoginUser(const WFReplyBody& comment);
     // The record `recordID` among the loaded ones; null: none.

@@ -1,13 +1,12 @@
 // The writes on a record that every timeline shares (likes, comments and
 // deletions), the rows and taps the record timelines draw alike, and the
 // record body a server record gives. Each write goes to the service first;
-// the notification and reload flag of the record detail follow the
+// the announced change and reload flag of the record detail follow the
 // service's answer even when its screen has closed by then, while a
 // screen's own views are updated only while it lives.
 #include "kits/timeline/RecordActions.h"
 
 #include "foundation/DebugLog.h"
-#include "foundation/NotificationCenter.h"
 #include "kits/crmrequests/ZQCRMTool.h"
 #include "kits/timeline/WFActionSheet.h"
 #include "kits/timeline/WFMessageBody.h"
@@ -45,14 +44,12 @@ const QString kDeleting = QStringLiteral("删除中");
 constexpr double kBarHeight = 44;
 constexpr double kFadeSeconds = 0.5;
 
-// The notification posted for a change: object {record id: what changed}.
-void postChange(const std::optional<QString>& name, const QString& recordId, const RecordPtr& changed)
+// Tells the timeline the record detail was opened from of a change.
+void postChange(unsigned fromType, Events::RecordChanged::Change change, const QString& recordId,
+                const RecordPtr& changed)
 {
-    if (!name)
-        return;
-    QVariantMap entry;
-    entry.insert(recordId, recordVariant(changed));
-    NotificationCenter::defaultCenter().post(*name, entry);
+    if (const auto place = RecordActions::placeOf(fromType))
+        Events::post(Events::RecordChanged{*place, change, recordId, changed});
 }
 
 // The first element of the list that `match` accepts; -1 for none.
@@ -114,22 +111,14 @@ unsigned RecordActions::fromTypeOf(RecordOrigin origin)
     return 0;
 }
 
-std::optional<QString> RecordActions::notiTypeName(unsigned fromType, qint32 kind)
+std::optional<Events::RecordChanged::Place> RecordActions::placeOf(unsigned fromType)
 {
-    static const std::array<const char*, 6> kPlaces{"Homepage", "Custom", "Business", "Contact", "My", "My"};
+    using Place = Events::RecordChanged::Place;
+    static constexpr std::array<Place, 6> kPlaces{Place::Home,    Place::Customer, Place::Deal,
+                                                  Place::Contact, Place::Profile,  Place::Profile};
     if (fromType >= kPlaces.size())
         return std::nullopt;
-    const QString place = QString::fromLatin1(kPlaces[fromType]);
-    switch (kind) {
-    case Like:
-        return QStringLiteral("add%1LikeNoti").arg(place);
-    case Unlike:
-        return QStringLiteral("del%1LikeNoti").arg(place);
-    case Comment:
-        return QStringLiteral("add%1CommentNoti").arg(place);
-    default:
-        return std::nullopt;
-    }
+    return kPlaces[fromType];
 }
 
 void RecordActions::raiseRefreshFlag(unsigned fromType)
@@ -191,8 +180,7 @@ void RecordActions::like(UIView* applauseView, const Target& target, bool liked)
                         data->setMessageBody(body);
                     }
                     if (target.fromType)
-                        postChange(RecordActions::notiTypeName(*target.fromType, RecordActions::Like),
-                                   target.recordID, like);
+                        postChange(*target.fromType, Events::RecordChanged::Change::LikeAdded, target.recordID, like);
                 } else {
                     RecordPtr mine;
                     if (body) {
@@ -208,8 +196,7 @@ void RecordActions::like(UIView* applauseView, const Target& target, bool liked)
                         data->setMessageBody(body);
                     }
                     if (mine && target.fromType)
-                        postChange(RecordActions::notiTypeName(*target.fromType, RecordActions::Unlike),
-                                   target.recordID, mine);
+                        postChange(*target.fromType, Events::RecordChanged::Change::LikeRemoved, target.recordID, mine);
                 }
                 if (body && target.redraw)
                     target.redraw(false);
@@ -263,8 +250,7 @@ void RecordActions::comment(const Target& target, const QString& text, const std
                 data->setMessageBody(body);
             }
             if (target.fromType)
-                postChange(RecordActions::notiTypeName(*target.fromType, RecordActions::Comment),
-                           target.recordID, reply);
+                postChange(*target.fromType, Events::RecordChanged::Change::CommentAdded, target.recordID, reply);
             if (body && target.redraw)
                 target.redraw(true);
             else

@@ -3,6 +3,7 @@
 #include "kits/timeline/YMReplyInputView.h"
 #include "records/CrmObject.h"
 #include "records/ZQRecord.h"
+#include "routes/Events.h"
 #include "ui/UIActionSheet.h"
 
 #include <QRectF>
@@ -31,10 +32,10 @@ class YMTextData;
 // or its take-back, a comment or an answer, deleting a comment or the
 // record) and the pictures. A write's request goes first; on success the
 // row that `Target::row` finds at that moment changes and `Target::redraw`
-// shows it. Only the record detail screen names a `fromType`: it posts the
-// like and comment notifications and raises the reload flag of its opener;
-// the object timelines tell no one. A write goes out, and its notification
-// is posted, also when its screen has closed meanwhile; only the views are
+// shows it. Only the record detail screen names a `fromType`: it announces
+// its like and comment changes (Events::RecordChanged) and raises the reload flag of its opener;
+// the object timelines tell no one. A write goes out, and its change is
+// announced, also when its screen has closed meanwhile; only the views are
 // then left alone. Main thread.
 class RecordActions final {
 public:
@@ -81,16 +82,14 @@ public:
     static WFPopView* newPopOut(QObject* owner, std::function<void()> comment, std::function<void()> like);
     // Where the pop-out opens: beside `button` of a row of `table`.
     static QRectF popOutRect(UITableView* table, const YMButton& button);
-    // The kinds of change notiTypeName names.
-    enum NotiKind : qint32 { Like = 1, Unlike = 2, Comment = 3 };
     static constexpr const char* kFavourCellId = "ILTableViewFavourCell";
     static constexpr const char* kReplyCellId = "ILTableViewReplyCell";
 
     // The record detail's own code (`fromType`) of the place it was opened from.
     static unsigned fromTypeOf(RecordOrigin origin);
-    // The notification the record detail opened from `fromType` posts for a
-    // change of `kind`; none for another opener or kind.
-    static std::optional<QString> notiTypeName(unsigned fromType, qint32 kind);
+    // The timeline the record detail opened from `fromType` reports its
+    // changes to; none for another opener.
+    static std::optional<Events::RecordChanged::Place> placeOf(unsigned fromType);
     // Raises the reload flag of the list that `fromType` names.
     static void raiseRefreshFlag(unsigned fromType);
     // The record body a server record gives.

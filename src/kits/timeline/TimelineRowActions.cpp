@@ -495,17 +495,11 @@ void TimelineRowActions::deleteRecord(YMButton* sender)
 
 void TimelineRowActions::observeRecordChanges()
 {
-    NotificationCenter& centre = NotificationCenter::defaultCenter();
-    const unsigned from = RecordActions::fromTypeOf(rules_.fromType);
-    const auto name = [from](qint32 change) {
-        return RecordActions::notiTypeName(from, change).value_or(QString());
-    };
-    centre.addObserver(this, name(RecordActions::Like),
-                       [this](const Notification& n) { addRecordLike(n); });
-    centre.addObserver(this, name(RecordActions::Unlike),
-                       [this](const Notification& n) { delRecordLike(n); });
-    centre.addObserver(this, name(RecordActions::Comment),
-                       [this](const Notification& n) { addRecordComment(n); });
+    const auto place = RecordActions::placeOf(RecordActions::fromTypeOf(rules_.fromType));
+    Events::observe<Events::RecordChanged>(this, [this, place](const Events::RecordChanged& changed) {
+        if (changed.place == place)
+            applyRecordChange(changed);
+    });
 }
 
 void TimelineRowActions::rebuildRows()
@@ -515,23 +509,21 @@ void TimelineRowActions::rebuildRows()
     screen_->tableView()->reloadData();
 }
 
-void TimelineRowActions::addRecordLike(const Notification& notification)
+void TimelineRowActions::applyRecordChange(const Events::RecordChanged& changed)
 {
-    const auto [recordID, value] = DetailTimeline::changeOf(notification.object);
-    if (timeline_.addLiker(recordID, value))
-        rebuildRows();
-}
-
-void TimelineRowActions::delRecordLike(const Notification& notification)
-{
-    const auto [recordID, value] = DetailTimeline::changeOf(notification.object);
-    if (timeline_.removeLiker(recordID, value))
-        rebuildRows();
-}
-
-void TimelineRowActions::addRecordComment(const Notification& notification)
-{
-    const auto [recordID, value] = DetailTimeline::changeOf(notification.object);
-    if (timeline_.addComment(recordID, value))
+    const QVariant entry = recordVariant(changed.entry);
+    bool applied = false;
+    switch (changed.change) {
+    case Events::RecordChanged::Change::LikeAdded:
+        applied = timeline_.addLiker(changed.recordId, entry);
+        break;
+    case Events::RecordChanged::Change::LikeRemoved:
+        applied = timeline_.removeLiker(changed.recordId, entry);
+        break;
+    case Events::RecordChanged::Change::CommentAdded:
+        applied = timeline_.addComment(changed.recordId, entry);
+        break;
+    }
+    if (applied)
         rebuildRows();
 }

@@ -5,6 +5,7 @@
 #include "kits/timeline/YMReplyInputView.h"
 #include "kits/timeline/YMTableViewCell.h"
 #include "records/ZQRecord.h"
+#include "routes/Events.h"
 #include "ui/UIActionSheet.h"
 
 #include <QObject>
@@ -26,7 +27,6 @@ class WXClickModel;
 class YMButton;
 class YMTextData;
 class ZQListViewController;
-struct Notification;
 
 // What the rows of a day-sectioned record timeline answer, for the screen
 // that shows the timeline (the customer, deal and contact screens, the home
@@ -49,7 +49,7 @@ class TimelineRowActions final : public QObject,
 public:
     struct Rules {
         // Where the record detail is opened from: the detail opened from a
-        // row gets it, and the notifications observed are those it posts.
+        // row gets it, and the changes observed are those it reports from there.
         RecordOrigin fromType = RecordOrigin::HomeFeed;
         // The wait text of an own comment's deletion.
         QString deleteCommentWait = QStringLiteral("删除中");
@@ -135,10 +135,8 @@ public:
     // The own comment's sheet: "确定" (0) deletes it.
     void actionSheet(UIActionSheet* sheet, int buttonIndex) override;
     void deleteRecord(YMButton* sender);
-    // The record detail's like, take-back and comment of a record shown here.
-    void addRecordLike(const Notification& notification);
-    void delRecordLike(const Notification& notification);
-    void addRecordComment(const Notification& notification);
+    // The record detail's like, take-back or comment of a record shown here.
+    void applyRecordChange(const Events::RecordChanged& changed);
 
 private:
     bool allows(const QString& action) const;

@@ -9,6 +9,7 @@
 #include "foundation/AppConfig.h"
 #include "foundation/NotificationCenter.h"
 #include "im/client/ATalkService.h"
+#include "routes/Events.h"
 #include "toolkit/WaitViewUtil.h"
 #include "ui/RefreshFooter.h"
 #include "ui/UIBarButtonItem.h"
@@ -292,7 +293,7 @@ TEST_F(CallRecords, ACallEndingReloadsTheRecordsEvenWithAStaleSession)
     chooseTootle(centre);
     settle();
     const int before = requestsTo("talk/getRecentTalkRecord");
-    NotificationCenter::defaultCenter().post(QString::fromLatin1(ZQCommunicateViewController::kTalkUpdateNotification));
+    NotificationCenter::defaultCenter().post(QString::fromLatin1(Events::TalkUpdated::kName));
     settle();
     EXPECT_EQ(requestsTo("talk/getRecentTalkRecord"), before + 1);
 }

@@ -8,11 +8,13 @@
 #include "im/centre/UIRecentlyTableViewCell.h"
 #include "im/chat/UIMessageDialogViewController.h"
 #include "im/client/AccountDataManager.h"
+#include "im/client/MessengerEvents.h"
 #include "im/client/SDMMessageCenterInfo.h"
 #include "im/store/IMMessageModel.h"
 #include "im/store/ProfileModel.h"
 #include "pickers/ZQCompanyContactListController.h"
 #include "records/ZQCustomerModel.h"
+#include "routes/Events.h"
 #include "server/TarnUserManager.h"
 #include "shell/ZQNothingView.h"
 #include "ui/RefreshFooter.h"
@@ -45,7 +47,7 @@ QVariantMap storedRow(int id, int type)
 
 void postUpdate(const QVariantMap& payload)
 {
-    NotificationCenter::defaultCenter().post(QString::fromLatin1(ZQCommunicateViewController::kMsgUpdateNotification),
+    NotificationCenter::defaultCenter().post(QString::fromLatin1(Events::MessagesUpdated::kName),
                                              QVariant(), payload);
 }
 
@@ -66,7 +68,7 @@ TEST_F(MessageCentre, MutedConversationsAreNotCounted)
 {
     addConversation(conversation(5, 0, "李一", 2));
     addConversation(conversation(7, 2, "项目讨论", 4, "1"));
-    NotificationSpy counts(QString::fromLatin1(ZQCommunicateViewController::kMsgCountNotification));
+    NotificationSpy counts(QString::fromLatin1(Events::MessageCountChanged::kName));
     show();
     EXPECT_EQ(rowNames().size(), 2);
     EXPECT_EQ(badgeTotal(), 2);
@@ -101,7 +103,7 @@ TEST_F(MessageCentre, PinnedRowsComeFirstAndEveryKindOfRowIsDrawn)
 TEST_F(MessageCentre, AnEmptyListAnnouncesNothing)
 {
     show();
-    NotificationSpy counts(QString::fromLatin1(ZQCommunicateViewController::kMsgCountNotification));
+    NotificationSpy counts(QString::fromLatin1(Events::MessageCountChanged::kName));
     centre->IMLoadDBData();
     EXPECT_EQ(counts.count(), 0);
     EXPECT_TRUE(rowNames().isEmpty());
@@ -130,8 +132,8 @@ TEST_F(MessageCentre, MessagePayloadsUpdateTheMatchingRow)
         SCOPED_TRACE(c.name);
         addConversation(conversation(7, 2, "项目讨论", 4));
         show();
-        NotificationSpy counts(QString::fromLatin1(ZQCommunicateViewController::kMsgCountNotification));
-        NotificationCenter::defaultCenter().post(QString::fromLatin1(ZQCommunicateViewController::kMsgUpdateNotification),
+        NotificationSpy counts(QString::fromLatin1(Events::MessageCountChanged::kName));
+        NotificationCenter::defaultCenter().post(QString::fromLatin1(Events::MessagesUpdated::kName),
                                                  QVariant(), c.payload);
         ASSERT_GT(counts.count(), 0); // every payload announces first
         const QVariantMap row = storedRow(7, 2);
@@ -149,12 +151,12 @@ TEST_F(MessageCentre, UnknownConversationReloadsOnlyWhileShown)
     show();
     const int before = requestsTo("im/im_init");
     const QVariantMap payload{{"type", "msg"}, {"count", 1}, {"dialogid", "99"}, {"mtype", 0}};
-    NotificationCenter::defaultCenter().post(QString::fromLatin1(ZQCommunicateViewController::kMsgUpdateNotification),
+    NotificationCenter::defaultCenter().post(QString::fromLatin1(Events::MessagesUpdated::kName),
                                              QVariant(), payload);
     settle();
     EXPECT_EQ(requestsTo("im/im_init"), before + 1);
     window->hide();
-    NotificationCenter::defaultCenter().post(QString::fromLatin1(ZQCommunicateViewController::kMsgUpdateNotification),
+    NotificationCenter::defaultCenter().post(QString::fromLatin1(Events::MessagesUpdated::kName),
                                              QVariant(), payload);
     settle();
     EXPECT_EQ(requestsTo("im/im_init"), before + 1);
@@ -191,7 +193,7 @@ TEST_F(MessageCentre, ClosingAChatReloadsOnce)
 {
     show();
     const int before = requestsTo("im/im_init");
-    NotificationCenter::defaultCenter().post(QString::fromLatin1(ZQCommunicateViewController::kBackMessageNotification));
+    NotificationCenter::defaultCenter().post(QString::fromLatin1(Events::BackToMessages::kName));
     settle();
     EXPECT_EQ(requestsTo("im/im_init"), before + 1);
 }
@@ -451,7 +453,7 @@ TEST_F(MessageCentre, APayloadWithoutKindAnnouncesItsCount)
 {
     addConversation(conversation(5, 0, "李一", 2));
     show();
-    NotificationSpy counts(QString::fromLatin1(ZQCommunicateViewController::kMsgCountNotification));
+    NotificationSpy counts(QString::fromLatin1(Events::MessageCountChanged::kName));
     postUpdate({{"count", -200}});
     ASSERT_EQ(counts.count(), 2);
     EXPECT_EQ(counts.entries().at(0).userInfo.value("count").toString(), QStringLiteral("2"));
@@ -476,13 +478,13 @@ TEST_F(MessageCentre, ASpaceSwitchEmptiesTheListAndReloadsWhileShown)
     show();
     const int before = requestsTo("im/im_init");
     DBUtil::sharedDB()->clearRecentMessage();
-    NotificationCenter::defaultCenter().post(QString::fromLatin1(ZQCommunicateViewController::kSwitchSpaceNotification));
+    NotificationCenter::defaultCenter().post(QString::fromLatin1(Events::SpaceSwitched::kName));
     EXPECT_TRUE(centre->dataArray()->isEmpty());
     settle();
     EXPECT_EQ(requestsTo("im/im_init"), before + 1);
     EXPECT_EQ(rowNames(), QStringList{"李一"});
     window->hide();
-    NotificationCenter::defaultCenter().post(QString::fromLatin1(ZQCommunicateViewController::kSwitchSpaceNotification));
+    NotificationCenter::defaultCenter().post(QString::fromLatin1(Events::SpaceSwitched::kName));
     settle();
     EXPECT_EQ(requestsTo("im/im_init"), before + 1);
 }

@@ -7,6 +7,7 @@
 #include "foundation/UserDefaults.h"
 #include "im/client/AImService.h"
 #include "im/client/KPLWebSocketOperation.h"
+#include "im/client/MessengerEvents.h"
 
 // The messenger's session against the fake back end's socket, its restarts
 // on a clock the test moves: an IM account with a token and the session
@@ -56,7 +57,7 @@ protected:
     // Sends a frame to the client and waits until the delegate has seen it.
     void push(const QString& frame)
     {
-        NotificationSpy seen(QString::fromLatin1(KPLWebSocketOperation::kMessageNotification));
+        NotificationSpy seen(QString::fromLatin1(Events::SocketMessageReceived::kName));
         ASSERT_EQ(backend.pushFrame(frame), 1);
         ASSERT_TRUE(seen.wait());
     }

@@ -7,6 +7,7 @@
 #include "im/client/AImService.h"
 #include "im/client/AServiceBase.h"
 #include "im/client/AccountDataManager.h"
+#include "im/client/MessengerEvents.h"
 #include "im/client/ServiceDataModelBase.h"
 
 #include <gtest/gtest.h>
@@ -110,7 +111,7 @@ TEST_F(Counters, TheSessionStartStoresItsRecordBeforeSuccess)
                                                     {"allMsgCount", 12},
                                                     {"notice", QJsonObject{{"noticeNums", 5}}},
                                                     {"recentlyList", QJsonArray{QJsonObject{{"id", 1}}}}}));
-    NotificationSpy updates(QString::fromLatin1(AImService::kMsgUpdateNotification));
+    NotificationSpy updates(QString::fromLatin1(Events::MessagesUpdated::kName));
     int postsAtSuccess = -1;
     qsizetype listsAtSuccess = -1;
     bool done = false;

@@ -1,6 +1,7 @@
 #include "ImSessionTest.h"
 
 #include "im/client/AccountDataManager.h"
+#include "im/client/MessengerEvents.h"
 #include "im/client/SDMMessageCenterInfo.h"
 
 #include <QJsonDocument>
@@ -112,7 +113,7 @@ class MessagePreviews : public FrameDispatch, public ::testing::WithParamInterfa
 TEST_P(MessagePreviews, FollowTheMessageType)
 {
     const PreviewRow& row = GetParam();
-    NotificationSpy updates(QString::fromLatin1(AImService::kMsgUpdateNotification));
+    NotificationSpy updates(QString::fromLatin1(Events::MessagesUpdated::kName));
     dispatch(message("42", row.type, QString::fromUtf8(row.content)));
     ASSERT_EQ(updates.count(), 1);
     EXPECT_EQ(updates.last().userInfo.value("content").toString(), QString::fromUtf8(row.preview));
@@ -129,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P(Types, MessagePreviews,
 TEST_F(FrameDispatch, BeforeTheLoginReplyMessagesAreIgnoredAfterAPushNotificationTheyAreNot)
 {
     AppDelegate::setImStatus(3);
-    NotificationSpy updates(QString::fromLatin1(AImService::kMsgUpdateNotification));
+    NotificationSpy updates(QString::fromLatin1(Events::MessagesUpdated::kName));
     dispatch(message("42"));
     EXPECT_EQ(updates.count(), 0);
     appDelegate.didReceiveRemoteNotification({});

@@ -7,6 +7,7 @@
 
 #include "im/client/AUserService.h"
 #include "im/client/AccountDataManager.h"
+#include "im/client/MessengerEvents.h"
 #include "im/client/ServiceDataModelBase.h"
 #include "im/store/ProfileModel.h"
 
@@ -132,7 +133,7 @@ TEST_P(SessionEnds, ASwitchAnsweredAfterwardsDoesNothing)
           FakeBackend::imReply("3", "没有权限")}) {
         backend.onPost(imPath("user/getUserInfoInQZ"), reply);
         whenAsked(GetParam().end);
-        NotificationSpy switched(QString::fromLatin1(LoginService::kSwitchSpaceNotification));
+        NotificationSpy switched(QString::fromLatin1(Events::SpaceSwitched::kName));
         LoginService::switchSpace("43");
         ASSERT_TRUE(backend.waitForRequest(imPath("user/getUserInfoInQZ")).has_value());
         ASSERT_TRUE(settle());
@@ -175,7 +176,7 @@ TEST_F(LateOwnProfile, ASignInAfterALogoutAsksAgainAndKeepsOnlyItsOwnAnswer)
 TEST_F(LateOwnProfile, ASpaceSwitchWhileTheProfileLoadsKeepsTheNewSpacesProfile)
 {
     answerBySpace();
-    NotificationSpy switched(QString::fromLatin1(LoginService::kSwitchSpaceNotification));
+    NotificationSpy switched(QString::fromLatin1(Events::SpaceSwitched::kName));
     whenAsked([] { LoginService::switchSpace("43"); });
     LoginService::loadOwnProfile();
     ASSERT_TRUE(backend.waitForRequest(imPath("user/getUserInfoInQZ"), EventPump::kBoundMs, 2).has_value());

@@ -3,11 +3,12 @@
 
 #include "foundation/DebugLog.h"
 #include "foundation/Keychain.h"
+#include "im/client/MessengerEvents.h"
 #include "ui/UIApplication.h"
 
 namespace {
 
-const QString kStatus = QString::fromLatin1(KPLWebSocketOperation::kStatusNotification);
+const QString kStatus = QString::fromLatin1(Events::SocketStatusChanged::kName);
 
 } // namespace
 
@@ -109,7 +110,7 @@ TEST_F(SocketConnection, ASendBeforeTheOpeningIsRefusedWithTheText)
 TEST_F(SocketConnection, FramesAreRelayedWhileOpenAndSentWhenOpen)
 {
     auto socket = open();
-    NotificationSpy received(QString::fromLatin1(KPLWebSocketOperation::kMessageNotification));
+    NotificationSpy received(QString::fromLatin1(Events::SocketMessageReceived::kName));
     backend.pushFrame(QStringLiteral("{\"type\":\"ping\"}"));
     ASSERT_TRUE(received.wait());
     EXPECT_EQ(received.last().object.toString(), QStringLiteral("{\"type\":\"ping\"}"));
@@ -290,7 +291,7 @@ TEST_F(ImSessionTest, ARefusedLoginKeepsStatusThreeAndIgnoresMessages)
 {
     startAndOpen();
     backend.clearLog();
-    NotificationSpy updates(QString::fromLatin1(AImService::kMsgUpdateNotification));
+    NotificationSpy updates(QString::fromLatin1(Events::MessagesUpdated::kName));
     push(QStringLiteral(R"({"type":"login","success":0})"));
     push(QStringLiteral(R"({"type":"msg","qzid":"42","u":"9","mt":"0","c":"hi"})"));
     push(QStringLiteral(R"({"type":"ping"})"));
@@ -428,7 +429,7 @@ TEST_F(ImSessionTest, AFrameOverTheLimitClosesAndReconnectsALargeOneIsLoggedAsAn
         EXPECT_FALSE(line.contains(QStringLiteral("IM-SECRET-77"))) << line.left(300).toStdString();
     }
 
-    NotificationSpy frames(QString::fromLatin1(KPLWebSocketOperation::kMessageNotification));
+    NotificationSpy frames(QString::fromLatin1(Events::SocketMessageReceived::kName));
     NotificationSpy statuses(kStatus);
     NotificationSpy starts(QStringLiteral("_notice_im_start_"));
     const QString tooLarge(int(KPLWebSocketOperation::kMaxIncomingBytes) + 1, u'y');

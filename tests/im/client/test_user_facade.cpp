@@ -6,6 +6,7 @@
 #include "im/client/AImService.h"
 #include "im/client/AUserService.h"
 #include "im/client/AccountDataManager.h"
+#include "im/client/MessengerEvents.h"
 #include "im/client/ServiceDataModelBase.h"
 #include "im/store/DBUtil.h"
 #include "im/store/ProfileModel.h"
@@ -183,7 +184,7 @@ TEST_F(UserFacade, ForwardsCarryTheCurrentSpace)
 TEST_F(UserFacade, SessionFlagsStartOneInitialisation)
 {
     backend.onPost(imPath("im/im_init"), FakeBackend::imReply(0, "", QJsonObject{}));
-    NotificationSpy update(QString::fromLatin1(AImService::kMsgUpdateNotification));
+    NotificationSpy update(QString::fromLatin1(Events::MessagesUpdated::kName));
     ImOutcome outcome;
     AUserService::updateServerData({{"1", 1}, {"2", "2"}}, outcome.success(), outcome.failure());
     ASSERT_TRUE(backend.waitForRequest(imPath("im/im_init")).has_value());
