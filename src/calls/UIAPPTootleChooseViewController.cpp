@@ -293,7 +293,7 @@ void UIAPPTootleChooseViewController::openPhoneBook()
         return;
     QPointer<UIAPPTootleChooseViewController> self(this);
     UIViewController* book = ChooserRoutes::makePhoneBookChooser(
-        1, phoneBookPreselection(), [self](UIViewController* chooser, const MemberList& members) {
+        ChooserRoutes::PhoneBookUse::CallParties, phoneBookPreselection(), [self](UIViewController* chooser, const MemberList& members) {
             if (!self)
                 return;
             const auto handOver = [self, members] {

@@ -117,7 +117,7 @@ void ZQCustomerContactViewController::pushNewContact(const std::shared_ptr<ZQNew
     if (iTypeCusOrBus == 1)
         settings.ID = iObjId;
     settings.isCustomerContact = true;
-    settings.iCustomerDic = customerOfNewContacts();
+    settings.customer = CustomerRef::fromIdName(customerOfNewContacts());
     ContactCreationMenu::pushNewContact(this, record, isAddressBook, settings);
 }
 
