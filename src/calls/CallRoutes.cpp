@@ -3,13 +3,56 @@
 #include "calls/UIAPPTootleChooseViewController.h"
 #include "calls/UIAppProTootleRecordInfoViewController.h"
 #include "calls/UIAppTootlePhoneViewController.h"
+#include "im/store/TalkModel.h"
 #include "shell/messenger/UIMainNavigationViewController.h"
+#include "toolkit/Utils.h"
 #include "ui/UINavigationController.h"
 
 namespace {
 
+// The call screen's record of one person. A member's number goes as its
+// digits, a phone-book number as it is. The screen shows a member's
+// picture from "avatar"; a phone-book entry's letter is kept in "image",
+// where a colleague's picture is kept too.
+QVariantMap partyRecord(const CallRoutes::CallParty& party)
+{
+    const MemberRef& member = party.member;
+    switch (party.kind) {
+    case CallRoutes::CallPartyKind::Caller:
+        return {{QStringLiteral("member_id"), member.id},
+                {QStringLiteral("linker_type"), QStringLiteral("member")},
+                {QStringLiteral("is_caller"), 1},
+                {QStringLiteral("name"), member.name},
+                {QStringLiteral("avatar"), member.picture},
+                {QStringLiteral("type"), 0},
+                {QStringLiteral("mobile"), Utils::proccessPhone(member.phone)}};
+    case CallRoutes::CallPartyKind::Colleague:
+        return {{QStringLiteral("member_id"), member.id},
+                {QStringLiteral("linker_type"), QStringLiteral("phone")},
+                {QStringLiteral("is_caller"), 0},
+                {QStringLiteral("name"), member.name},
+                {QStringLiteral("image"), member.picture},
+                {QStringLiteral("avatar"), member.picture},
+                {QStringLiteral("type"), 0},
+                {QStringLiteral("mobile"), Utils::proccessPhone(member.phone)}};
+    case CallRoutes::CallPartyKind::PhoneBook:
+        break;
+    }
+    return {{QStringLiteral("id"), 0},
+            {QStringLiteral("linker_type"), QStringLiteral("phone")},
+            {QStringLiteral("is_caller"), 0},
+            {QStringLiteral("name"), member.name},
+            {QStringLiteral("image"), member.picture},
+            {QStringLiteral("type"), 0},
+            {QStringLiteral("mobile"), member.phone.isEmpty() ? QStringLiteral("0") : member.phone}};
+}
+
 const bool kCallRoutesSet = [] {
-    CallRoutes::PresentNewCall::set([](UIViewController* from, const QList<std::shared_ptr<TalkModel>>& linker) {
+    CallRoutes::PresentNewCall::set([](UIViewController* from, const QList<CallRoutes::CallParty>& parties) {
+        QList<std::shared_ptr<TalkModel>> linker;
+        linker.reserve(parties.size());
+        for (const CallRoutes::CallParty& party : parties)
+            linker.append(BaseModel::withContent<TalkModel>(partyRecord(party)));
         auto* call = new UIAppTootlePhoneViewController;
         call->setLinker(linker);
         call->setOpenType(UIAppTootlePhoneViewController::kNewCall);

@@ -5,6 +5,7 @@
 #include "im/store/IMAccountContext.h"
 #include "im/store/ProfileModel.h"
 #include "im/store/TalkModel.h"
+#include "kits/addressbook/ContactCallText.h"
 #include "records/ZQBaseModel.h"
 #include "records/ZQCustomerModel.h"
 #include "records/ZQRecordMapper.h"
@@ -292,7 +293,7 @@ void UIAPPTootleChooseViewController::openPhoneBook()
         return;
     QPointer<UIAPPTootleChooseViewController> self(this);
     UIViewController* book = ChooserRoutes::makePhoneBookChooser(
-        1, phoneBookPreselection(), [self](UIViewController* chooser, const MemberList& members) {
+        ChooserRoutes::PhoneBookUse::CallParties, phoneBookPreselection(), [self](UIViewController* chooser, const MemberList& members) {
             if (!self)
                 return;
             const auto handOver = [self, members] {
@@ -328,38 +329,22 @@ QString UIAPPTootleChooseViewController::proccessPhone(const QString& text)
     return Utils::proccessPhone(text);
 }
 
-QVariantMap UIAPPTootleChooseViewController::callerEntry()
+QList<CallRoutes::CallParty> UIAPPTootleChooseViewController::callParties(const MemberList& members,
+                                                                          MemberChoice choice)
 {
     const auto me = profile();
-    return {{"member_id", me ? BaseModel::textValue(me->muid()) : QString()},
-            {"linker_type", "member"},
-            {"is_caller", 1},
-            {"name", me ? BaseModel::textValue(me->uname()) : QString()},
-            {"avatar", me ? firstAvatar(me->avatar()) : QString()},
-            {"type", 0},
-            {"mobile", proccessPhone(me ? BaseModel::textValue(me->mobile()) : QString())}};
-}
-
-QVariantMap UIAPPTootleChooseViewController::contactEntry(const MemberRef& contact)
-{
-    return {{"member_id", contact.id},
-            {"linker_type", "phone"},
-            {"is_caller", 0},
-            {"name", contact.name},
-            {"avatar", contact.picture},
-            {"type", 0},
-            {"mobile", proccessPhone(contact.phone)}};
-}
-
-QVariantMap UIAPPTootleChooseViewController::phoneBookEntry(const MemberRef& entry)
-{
-    return {{"id", 0},
-            {"linker_type", "phone"},
-            {"is_caller", 0},
-            {"name", entry.name},
-            {"image", entry.picture},
-            {"type", 0},
-            {"mobile", proccessPhone(entry.phone)}};
+    QList<CallRoutes::CallParty> parties{
+        me ? ContactCallText::callerParty(*me)
+           : CallRoutes::CallParty{CallRoutes::CallPartyKind::Caller, {}}};
+    for (const MemberRef& member : members) {
+        if (choice == kPhoneBookEntries)
+            // The phone book's numbers are called on their digits.
+            parties.append({CallRoutes::CallPartyKind::PhoneBook,
+                            {QString(), member.name, member.picture, proccessPhone(member.phone)}});
+        else if (choice == kContactRecords)
+            parties.append({CallRoutes::CallPartyKind::Colleague, member});
+    }
+    return parties;
 }
 
 void UIAPPTootleChooseViewController::chooseMemberAction(const MemberList& members, MemberChoice choice)
@@ -370,23 +355,13 @@ void UIAPPTootleChooseViewController::chooseMemberAction(const MemberList& membe
             nav->dismissViewController(true);
         return;
     }
-    QList<std::shared_ptr<TalkModel>> linker;
-    linker.append(BaseModel::withContent<TalkModel>(callerEntry()));
-    for (const MemberRef& member : members) {
-        if (choice == kPhoneBookEntries)
-            linker.append(BaseModel::withContent<TalkModel>(phoneBookEntry(member)));
-        else if (choice == kContactRecords)
-            linker.append(BaseModel::withContent<TalkModel>(contactEntry(member)));
-    }
-    auto* call = new UIAppTootlePhoneViewController;
-    call->setOpenType(UIAppTootlePhoneViewController::kNewCall);
-    call->setLinker(linker);
+    const QList<CallRoutes::CallParty> parties = callParties(members, choice);
     // Presented from the navigation controller, which outlives this chooser
     // once the stack returns to the message centre underneath the call.
     if (UINavigationController* nav = navigationController()) {
-        nav->presentViewController(new UIPopNavigationViewController(call), false);
+        CallRoutes::presentNewCall(nav, parties);
         nav->popToRootViewController(true);
     } else {
-        presentViewController(new UIPopNavigationViewController(call), false);
+        CallRoutes::presentNewCall(this, parties);
     }
 }

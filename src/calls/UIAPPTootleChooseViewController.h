@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/ZQRecord.h"
+#include "routes/CallRoutes.h"
 #include "routes/ChooserRoutes.h"
 #include "shell/ZQListViewController.h"
 
@@ -43,11 +44,9 @@ public:
     void rightAction();
     static QString proccessPhone(const QString& text);
 
-    // The participant entries a source's answer becomes (the caller's own
-    // entry is made from the signed-in profile).
-    static QVariantMap callerEntry();
-    static QVariantMap contactEntry(const MemberRef& contact);
-    static QVariantMap phoneBookEntry(const MemberRef& entry);
+    // The people of a new call a source's answer becomes, the user (from the
+    // signed-in profile) first.
+    static QList<CallRoutes::CallParty> callParties(const MemberList& members, MemberChoice choice);
     // What the phone book starts with: the running call's people that have
     // a mobile, or the user's own entry, ticked, when the call has nobody.
     MemberList phoneBookPreselection() const;

@@ -577,7 +577,7 @@ void ZQAssociatContactViewController::pushNewContact(const std::shared_ptr<ZQNew
     settings.creatType = ContactRoutes::ContactFormKind::NewOfDeal;
     settings.ID = iObjId;
     settings.isCustomerContact = false;
-    settings.iCustomerDic = iIdNameDic;
+    settings.customer = CustomerRef::fromIdName(iIdNameDic);
     ContactCreationMenu::pushNewContact(this, record, isAddressBook, settings);
 }
 

@@ -8,10 +8,9 @@
 #include "im/store/IMAccountContext.h"
 #include "im/store/IMMessageRecords.h"
 #include "im/store/ProfileModel.h"
-#include "im/store/TalkModel.h"
 #include "im/store/UserModel.h"
+#include "kits/addressbook/ContactCallText.h"
 #include "kits/addressbook/ContactCreationMenu.h"
-#include "kits/cells/ZQContactListCell.h"
 #include "kits/crmrequests/ZQContactRequest.h"
 #include "kits/objectforms/ObjectActions.h"
 #include "records/ZQCustomerModel.h"
@@ -118,7 +117,7 @@ void ZQCustomerContactViewController::pushNewContact(const std::shared_ptr<ZQNew
     if (iTypeCusOrBus == 1)
         settings.ID = iObjId;
     settings.isCustomerContact = true;
-    settings.iCustomerDic = customerOfNewContacts();
+    settings.customer = CustomerRef::fromIdName(customerOfNewContacts());
     ContactCreationMenu::pushNewContact(this, record, isAddressBook, settings);
 }
 
@@ -333,23 +332,16 @@ void ZQCustomerContactViewController::chooseMemberAction(const QVariantList& cho
     const auto profile = userProfile();
     if (!profile)
         return;
-    QList<std::shared_ptr<TalkModel>> linker{BaseModel::withContent<TalkModel>(ZQContactListCell::callerEntry(*profile))};
+    QList<CallRoutes::CallParty> parties{ContactCallText::callerParty(*profile)};
     for (const QVariant& row : chosen) {
         const auto person = recordCast<ZQPersonModel>(row);
-        if (!person)
-            continue;
-        const QVariantMap entry{{QStringLiteral("member_id"), person->ID()},
-                                {QStringLiteral("linker_type"), QStringLiteral("phone")},
-                                {QStringLiteral("is_caller"), 0},
-                                {QStringLiteral("name"), person->Name()},
-                                {QStringLiteral("image"), person->Avatar()},
-                                {QStringLiteral("type"), 0},
-                                {QStringLiteral("mobile"), ZQContactListCell::proccessPhone(person->Mobile())}};
-        linker.append(BaseModel::withContent<TalkModel>(entry));
+        if (person)
+            parties.append({CallRoutes::CallPartyKind::Colleague,
+                            {person->ID(), person->Name(), person->Avatar(), person->Mobile()}});
     }
     // Presented over whatever is on top (the chooser, when it was used).
     UIViewController* presenter = navigationController() ? navigationController()->topViewController() : this;
-    CallRoutes::presentNewCall(presenter, linker);
+    CallRoutes::presentNewCall(presenter, parties);
 }
 
 void ZQCustomerContactViewController::pushTootleMeetingWithOne(const QVariantList& people)
@@ -358,14 +350,7 @@ void ZQCustomerContactViewController::pushTootleMeetingWithOne(const QVariantLis
     const auto person = people.isEmpty() ? nullptr : recordCast<ZQPersonModel>(people.first());
     if (!profile || !person)
         return;
-    const QString mobile = person->Mobile();
-    const QVariantMap entry{{QStringLiteral("id"), 0},
-                            {QStringLiteral("linker_type"), QStringLiteral("phone")},
-                            {QStringLiteral("is_caller"), 0},
-                            {QStringLiteral("name"), person->Name()},
-                            {QStringLiteral("image"), person->Avatar()},
-                            {QStringLiteral("type"), 0},
-                            {QStringLiteral("mobile"), mobile.isEmpty() ? QStringLiteral("0") : mobile}};
-    CallRoutes::presentNewCall(this, {BaseModel::withContent<TalkModel>(ZQContactListCell::callerEntry(*profile)),
-                                      BaseModel::withContent<TalkModel>(entry)});
+    CallRoutes::presentNewCall(this, {ContactCallText::callerParty(*profile),
+                                      {CallRoutes::CallPartyKind::PhoneBook,
+                                       {QString(), person->Name(), person->Avatar(), person->Mobile()}}});
 }

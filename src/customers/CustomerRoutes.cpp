@@ -58,7 +58,7 @@ const bool kCustomerRoutesSet = [] {
         });
     CustomerRoutes::MakeCustomerForm::set([](CustomerRoutes::CustomerFormMode mode,
                                              const std::shared_ptr<ZQCustomerRequestModel>& customer,
-                                             CustomerRoutes::CustomerSaved saved, bool backToOpener) -> UIViewController* {
+                                             CustomerRoutes::OnCustomerSaved saved, bool backToOpener) -> UIViewController* {
         auto* form = ResourceRegistry::shared().make<ZQCustomerViewController>();
         if (!form)
             return nullptr;

@@ -284,7 +284,7 @@ void ZQCustomerPortraitViewController::pushNewContact(const std::shared_ptr<ZQNe
     ContactCreationMenu::FormSettings settings;
     settings.creatType = ContactRoutes::ContactFormKind::NewOfCustomer;
     if (customer)
-        settings.iCustomerDic = {{QStringLiteral("ID"), customer->ID()}, {QStringLiteral("Name"), customer->Name()}};
+        settings.customer = {customer->ID(), customer->Name()};
     ContactCreationMenu::pushNewContact(this, record, isAddressBook, settings);
 }
 

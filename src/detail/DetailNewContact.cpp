@@ -8,17 +8,6 @@
 
 namespace {
 
-// The owning customer as the form takes it; a value not known leaves its key out.
-QVariantMap customerOf(const QString& id, const QString& name)
-{
-    QVariantMap customer;
-    if (!id.isEmpty())
-        customer.insert(QStringLiteral("ID"), id);
-    if (!name.isEmpty())
-        customer.insert(QStringLiteral("Name"), name);
-    return customer;
-}
-
 // The screen's creation sheet, made once and kept with the screen.
 template <class Screen>
 ContactCreationMenu* menuOf(Screen* screen, QPointer<ContactCreationMenu>& menu)
@@ -53,8 +42,7 @@ void ZQCustomerDetailViewController::pushNewContact(
     ContactCreationMenu::FormSettings settings;
     settings.creatType = ContactRoutes::ContactFormKind::NewOfCustomer;
     if (headModel)
-        settings.iCustomerDic =
-            customerOf(headModel->customer_userID(), headModel->customer_userName());
+        settings.customer = {headModel->customer_userID(), headModel->customer_userName()};
     ContactCreationMenu::pushNewContact(this, contact, isAddressBook, settings);
 }
 
@@ -75,8 +63,7 @@ void ZQBusinessDetailViewController::pushNewContact(
     settings.creatType = ContactRoutes::ContactFormKind::NewOfDeal;
     if (headModel) {
         settings.ID = headModel->business_ID();
-        settings.iCustomerDic =
-            customerOf(headModel->business_userID(), headModel->business_userName());
+        settings.customer = {headModel->business_userID(), headModel->business_userName()};
     }
     ContactCreationMenu::pushNewContact(this, contact, isAddressBook, settings);
 }

@@ -6,7 +6,6 @@
 #include "im/store/BaseModel.h"
 #include "im/store/IMAccountContext.h"
 #include "im/store/ProfileModel.h"
-#include "im/store/TalkModel.h"
 #include "kits/addressbook/ContactCallText.h"
 #include "kits/cells/ZQContactListCell.h"
 #include "profile/ZQBasicInformationViewController.h"
@@ -269,19 +268,11 @@ void ZQProfileViewController::startConferenceCall(const QString&)
         HudToast::showError(QStringLiteral("您未绑定手机"));
         return;
     }
-    QVariantMap caller = ZQContactListCell::callerEntry(*profile);
-    if (!caller.contains(QStringLiteral("avatar")))
-        caller.insert(QStringLiteral("avatar"), QString());
     const std::shared_ptr<ZQCRMUserModel> person = profileDetail_ ? profileDetail_->obj() : nullptr;
-    const QString mobile = person ? person->Mobile() : QString();
-    const QVariantMap callee{{QStringLiteral("id"), 0},
-                             {QStringLiteral("linker_type"), QStringLiteral("phone")},
-                             {QStringLiteral("is_caller"), 0},
-                             {QStringLiteral("name"), person ? person->Name() : QString()},
-                             {QStringLiteral("image"), person ? person->Avatar() : QString()},
-                             {QStringLiteral("type"), 0},
-                             {QStringLiteral("mobile"), mobile.isEmpty() ? QStringLiteral("0") : mobile}};
-    CallRoutes::presentNewCall(this, {BaseModel::withContent<TalkModel>(caller), BaseModel::withContent<TalkModel>(callee)});
+    const MemberRef callee{QString(), person ? person->Name() : QString(), person ? person->Avatar() : QString(),
+                           person ? person->Mobile() : QString()};
+    const CallRoutes::CallParty caller = ContactCallText::callerParty(*profile);
+    CallRoutes::presentNewCall(this, {caller, {CallRoutes::CallPartyKind::PhoneBook, callee}});
 }
 
 void ZQProfileViewController::chatWithUser()

@@ -6,9 +6,6 @@
 #include <QList>
 #include <QString>
 
-#include <memory>
-
-class TalkModel;
 class UINavigationController;
 class UIViewController;
 
@@ -16,14 +13,32 @@ class UIViewController;
 // is presented without animation in its own navigation, over `from`.
 namespace CallRoutes {
 
-// A new call with `linker`, the caller first.
-struct PresentNewCall
-    : Route<PresentNewCall, void(UIViewController* from, const QList<std::shared_ptr<TalkModel>>& linker)> {
+// How a person takes part in a new call.
+enum class CallPartyKind {
+    // The user, who places the call: called as a member, on the digits of
+    // the number.
+    Caller,
+    // A colleague or CRM contact chosen for the call: the member id is kept,
+    // the number reduced to its digits.
+    Colleague,
+    // A number only (a phone-book entry, a number picked from a sheet):
+    // called as it is, "0" when there is none.
+    PhoneBook,
+};
+// One person of a new call; `member.picture` is the address of the
+// picture, or for a phone-book entry the letter shown in its place.
+struct CallParty {
+    CallPartyKind kind = CallPartyKind::PhoneBook;
+    MemberRef member;
+};
+
+// A new call with `parties`, the caller first.
+struct PresentNewCall : Route<PresentNewCall, void(UIViewController* from, const QList<CallParty>& parties)> {
     static constexpr const char* kName = "CallRoutes::presentNewCall";
 };
-inline void presentNewCall(UIViewController* from, const QList<std::shared_ptr<TalkModel>>& linker)
+inline void presentNewCall(UIViewController* from, const QList<CallParty>& parties)
 {
-    PresentNewCall::call(from, linker);
+    PresentNewCall::call(from, parties);
 }
 
 // The people of the past call `talkId` called again.

@@ -29,23 +29,29 @@ public:
 // The messenger's choosers that other features open.
 namespace ChooserRoutes {
 
-// Makes the searchable phone-book chooser (`talkLinker` its mode, as the
-// chooser reads it) with `selected` already chosen. Its OK hands the
-// chooser and the chosen people (a name, the letter shown for a picture and
-// the number; no member id) to `onChoose` and leaves closing to the
-// opener; the opener places it.
+// What the phone book is opened for.
+enum class PhoneBookUse {
+    People,
+    // The people of a call.
+    CallParties,
+};
+
+// Makes the searchable phone-book chooser for `use` with `selected` already
+// chosen. Its OK hands the chooser and the chosen people (a name, the
+// letter shown for a picture and the number; no member id) to `onChoose`
+// and leaves closing to the opener; the opener places it.
 struct MakePhoneBookChooser
-    : Route<MakePhoneBookChooser, UIViewController*(int talkLinker, const MemberList& selected,
+    : Route<MakePhoneBookChooser, UIViewController*(PhoneBookUse use, const MemberList& selected,
                                                     std::function<void(UIViewController* chooser,
                                                                        const MemberList& members)>
                                                         onChoose)> {
     static constexpr const char* kName = "ChooserRoutes::makePhoneBookChooser";
 };
 inline UIViewController* makePhoneBookChooser(
-    int talkLinker, const MemberList& selected,
+    PhoneBookUse use, const MemberList& selected,
     std::function<void(UIViewController* chooser, const MemberList& members)> onChoose)
 {
-    return MakePhoneBookChooser::call(talkLinker, selected, std::move(onChoose));
+    return MakePhoneBookChooser::call(use, selected, std::move(onChoose));
 }
 
 // Makes the searchable colleague list of the messenger opened from `origin`;

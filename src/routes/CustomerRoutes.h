@@ -41,16 +41,16 @@ enum class CustomerFormMode { Create, Edit, Details, ReadOnly };
 // The customer form in `mode` over a copy of `customer`; a save hands the
 // saved customer to `saved`. `backToOpener`: after the save back to the
 // opener, not on. The form cannot be swiped away.
-using CustomerSaved = std::function<void(const std::shared_ptr<ZQCustomerRequestModel>& customer)>;
+using OnCustomerSaved = std::function<void(const std::shared_ptr<ZQCustomerRequestModel>& customer)>;
 struct MakeCustomerForm
     : Route<MakeCustomerForm, UIViewController*(CustomerFormMode mode,
                                                 const std::shared_ptr<ZQCustomerRequestModel>& customer,
-                                                CustomerSaved saved, bool backToOpener)> {
+                                                OnCustomerSaved saved, bool backToOpener)> {
     static constexpr const char* kName = "CustomerRoutes::makeCustomerForm";
 };
 inline UIViewController* makeCustomerForm(CustomerFormMode mode,
                                           const std::shared_ptr<ZQCustomerRequestModel>& customer,
-                                          CustomerSaved saved, bool backToOpener = false)
+                                          OnCustomerSaved saved, bool backToOpener = false)
 {
     return MakeCustomerForm::call(mode, customer, std::move(saved), backToOpener);
 }

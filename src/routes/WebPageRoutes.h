@@ -10,12 +10,12 @@ class UIViewController;
 namespace WebPageRoutes {
 
 // Makes the in-app web page showing `address`; the opener places it.
-struct MakeWebPage : Route<MakeWebPage, UIViewController*(const QString& address)> {
-    static constexpr const char* kName = "WebPageRoutes::makeWebPage";
+struct MakeBrowserPage : Route<MakeBrowserPage, UIViewController*(const QString& address)> {
+    static constexpr const char* kName = "WebPageRoutes::makeBrowserPage";
 };
-inline UIViewController* makeWebPage(const QString& address)
+inline UIViewController* makeBrowserPage(const QString& address)
 {
-    return MakeWebPage::call(address);
+    return MakeBrowserPage::call(address);
 }
 
 // Makes the in-app web page showing the bundled page `htmlName` under

@@ -14,7 +14,7 @@ UIWebViewController* makePage()
 }
 
 const bool kWebPageRoutesSet = [] {
-    WebPageRoutes::MakeWebPage::set([](const QString& address) -> UIViewController* {
+    WebPageRoutes::MakeBrowserPage::set([](const QString& address) -> UIViewController* {
         UIWebViewController* page = makePage();
         if (page)
             page->setUrl(address);

@@ -489,7 +489,7 @@ void UIMessageDialogViewController::touchEndRun(VKRichTextView*, const VKRichTex
     const QUrl address = linkAddress(link->url());
     if (!address.isValid())
         return;
-    UIViewController* page = WebPageRoutes::makeWebPage(address.toString());
+    UIViewController* page = WebPageRoutes::makeBrowserPage(address.toString());
     if (!page)
         return;
     if (UINavigationController* navigation = navigationController())

@@ -40,11 +40,11 @@ MemberList bookMembers(const QVariantList& entries)
 
 const bool kChooserRoutesSet = [] {
     ChooserRoutes::MakePhoneBookChooser::set(
-        [](int talkLinker, const MemberList& selected,
+        [](ChooserRoutes::PhoneBookUse use, const MemberList& selected,
            std::function<void(UIViewController*, const MemberList&)> onChoose)
             -> UIViewController* {
             auto* book = new UIABContactsSearchViewController;
-            book->setTalkLinker(talkLinker);
+            book->setTalkLinker(use == ChooserRoutes::PhoneBookUse::CallParties ? 1 : 0);
             book->setSelectedMembers(bookEntries(selected));
             QPointer<UIABContactsSearchViewController> weakBook(book);
             book->setOnChoose(

@@ -3,7 +3,6 @@
 #include "im/store/BaseModel.h"
 #include "im/store/IMAccountContext.h"
 #include "im/store/ProfileModel.h"
-#include "im/store/TalkModel.h"
 #include "kits/crmrequests/ZQContactRequest.h"
 #include "records/ZQCustomerModel.h"
 #include "routes/CallRoutes.h"
@@ -120,16 +119,8 @@ void ContactCallText::chooseCallEntry(UIViewController* screen, const QString& t
     }
     if (!screen)
         return;
-    const QVariantMap caller = callerEntry(*profile);
-    const QVariantMap callee{{QStringLiteral("id"), 0},
-                             {QStringLiteral("linker_type"), QStringLiteral("phone")},
-                             {QStringLiteral("is_caller"), 0},
-                             {QStringLiteral("name"), person.name},
-                             {QStringLiteral("image"), person.picture},
-                             {QStringLiteral("type"), 0},
-                             {QStringLiteral("mobile"), number}};
-    CallRoutes::presentNewCall(
-        screen, {BaseModel::withContent<TalkModel>(caller), BaseModel::withContent<TalkModel>(callee)});
+    const MemberRef callee{QString(), person.name, person.picture, number};
+    CallRoutes::presentNewCall(screen, {callerParty(*profile), {CallRoutes::CallPartyKind::PhoneBook, callee}});
     logCallOrText(true, person, rules);
 }
 
@@ -161,19 +152,11 @@ void ContactCallText::messageComposeViewController(MFMessageComposeViewControlle
         controller->dismissViewController(true);
 }
 
-QVariantMap ContactCallText::callerEntry(const ProfileModel& profile)
+CallRoutes::CallParty ContactCallText::callerParty(const ProfileModel& profile)
 {
-    const QStringList avatars = BaseModel::addressList(profile.avatar());
-    QVariantMap caller{
-        {QStringLiteral("member_id"), BaseModel::textValue(profile.muid())},
-        {QStringLiteral("linker_type"), QStringLiteral("member")},
-        {QStringLiteral("is_caller"), 1},
-        {QStringLiteral("name"), BaseModel::textValue(profile.uname())},
-        {QStringLiteral("type"), 0},
-        {QStringLiteral("mobile"), proccessPhone(BaseModel::textValue(profile.mobile()))}};
-    if (!avatars.isEmpty())
-        caller.insert(QStringLiteral("avatar"), avatars.first());
-    return caller;
+    return {CallRoutes::CallPartyKind::Caller,
+            {BaseModel::textValue(profile.muid()), BaseModel::textValue(profile.uname()),
+             BaseModel::addressList(profile.avatar()).value(0), BaseModel::textValue(profile.mobile())}};
 }
 
 QString ContactCallText::proccessPhone(const QString& text)

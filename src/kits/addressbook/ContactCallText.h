@@ -1,5 +1,6 @@
 #pragma once
 
+#include "routes/CallRoutes.h"
 #include "ui/MFMessageComposeViewController.h"
 
 #include <QHash>
@@ -58,8 +59,8 @@ public:
     static void logCallOrText(bool isCall, const Person& person, Rules rules);
 
     // The user as the caller of a new call: member id, name, first avatar
-    // (none when the profile has none) and the digits of the mobile number.
-    static QVariantMap callerEntry(const ProfileModel& profile);
+    // and mobile number.
+    static CallRoutes::CallParty callerParty(const ProfileModel& profile);
     // The digits of `text`, in order.
     static QString proccessPhone(const QString& text);
     // What the dialer is given for `number`: its digits, "+", "*", "#" and

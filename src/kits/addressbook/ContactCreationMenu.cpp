@@ -81,7 +81,7 @@ UIViewController* ContactCreationMenu::pushNewContact(UIViewController* screen,
     input.kind = settings.creatType;
     input.id = settings.ID;
     input.fromObjectContacts = settings.isCustomerContact;
-    input.customer = CustomerRef::fromIdName(settings.iCustomerDic);
+    input.customer = settings.customer;
     input.record = record;
     input.fromAddressBook = isAddressBook;
     UIViewController* form = ContactRoutes::makeContactForm(input);

@@ -72,7 +72,7 @@ public:
         ContactRoutes::ContactFormKind creatType = ContactRoutes::ContactFormKind::New;
         QString ID;
         bool isCustomerContact = false;
-        QVariantMap iCustomerDic;
+        CustomerRef customer;
     };
     static UIViewController* pushNewContact(UIViewController* screen,
                                             const std::shared_ptr<ZQNewContactGetResult>& record,

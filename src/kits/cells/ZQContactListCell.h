@@ -79,7 +79,6 @@ public:
     void chooseCallEntry(const QString& title);
 
     // The call helper's rules, named as the row's other screens know them.
-    static QVariantMap callerEntry(const ProfileModel& profile) { return ContactCallText::callerEntry(profile); }
     static QString proccessPhone(const QString& text) { return ContactCallText::proccessPhone(text); }
     static QString dialableNumber(const QString& number) { return ContactCallText::dialableNumber(number); }
     // The first line of list type 0: the name, then department|title in grey.
