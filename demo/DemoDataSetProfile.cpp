@@ -138,11 +138,19 @@ void DemoDataSet::fillProfile(FakeBackend& backend)
     // How the asker stands to a colleague follows from the org chart: below
     // the asker (a page to open), else no right to it.
     profile_.setRelationRule([this](const QString& phone, const QString& id) { return crm_.relationTo(phone, id); });
-    // An account is in the company when the org chart holds its person; one
-    // registered here in a company of its own sees that company alone.
-    crm_.setCompanyRule([this](const QString& phone) {
-        return platform_.hasUser(phone) && !colleague(platform_.user(phone).muid).isEmpty();
-    });
+    // An account is in the company when the org chart holds its person and
+    // the company is the one it is in now; one registered here in a company
+    // of its own, or switched to another of its companies, sees that
+    // company alone.
+    const auto inCompany = [this](const QString& phone) {
+        if (!platform_.hasUser(phone) || colleague(platform_.user(phone).muid).isEmpty())
+            return false;
+        const QString current = platform_.currentCompany(phone);
+        return current.isEmpty() || current == companyId();
+    };
+    crm_.setCompanyRule(inCompany);
+    profile_.setCompanyRule(inCompany);
+    invite_.setCompanyRule(inCompany);
     fillColleagueTraces();
     // Each account's check-ins are one list: its own "我的轨迹" (kept under
     // its phone, where a sign-in adds to it) is the one its colleague page

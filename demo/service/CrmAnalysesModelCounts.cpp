@@ -443,7 +443,23 @@ Ranking rankingOf(const Company& company, const QJsonObject& param)
     const QString unit = own ? company.crm.departmentOf(company.phone) : asked;
     const QStringList reach = company.reach();
     Ranking ranking;
-    if (reach.contains(unit)) {
+    if (company.crm.outsideCompany(company.phone)) {
+        // A company of its own: the user alone, first of one, against no target.
+        const QString me = company.crm.memberOf(company.phone);
+        Ranked row;
+        row.id = me;
+        row.name = company.crm.userPerson(company.phone).value(QStringLiteral("Name")).toString();
+        row.rateShown = rateText(0, QString());
+        if (company.crm.ownsHere(company.phone)) {
+            const auto [amount, count] = company.paid({me}, period);
+            row.amount = amount;
+            ranking.paidCount = count;
+        }
+        ranking.users.append(row);
+        ranking.unit = row;
+        ranking.unit.rank = 1;
+        ranking.total = QStringLiteral("1");
+    } else if (reach.contains(unit)) {
         // The own department shows its departments as "with those below it" does.
         const bool withBelow = own || param.value(QStringLiteral("sort")).toString() == QLatin1String("1");
         const QStringList under = company.crm.departmentsUnder(unit);
@@ -516,6 +532,16 @@ Ability abilityOf(const Company& company, const QJsonObject& param)
             row.amount += amountOf(deal.amount);
         return row;
     };
+    if (company.crm.outsideCompany(company.phone)) {
+        // A company of its own: the user alone, with what the user won there.
+        const QStringList me{company.crm.memberOf(company.phone)};
+        const bool owns = company.crm.ownsHere(company.phone);
+        ability.people.append(wonRow(me.first(), company.crm.userPerson(company.phone).value(QStringLiteral("Name")).toString(),
+                                     owns ? me : QStringList()));
+        ability.wonCount = owns ? int(company.won(me, period).size()) : 0;
+        rank(ability.people, false);
+        return ability;
+    }
     if (!company.reach().contains(unit))
         return ability;
     for (const QString& sibling : company.siblings(unit))

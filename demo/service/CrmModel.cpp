@@ -80,8 +80,10 @@ std::optional<CrmModel::Reply> CrmModel::ownCompanyReply(const QString& path, co
         // No target is set for a company just made: what its user was paid counts against none.
         const Period none{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0笔"), QStringLiteral("0%")};
         QJsonObject summary = homeSummaryJson({none, none, none}, notices, isMaster(phone) ? 1 : 0);
-        summary.insert(QStringLiteral("opportunitySummary"),
-                       withPaidFigures(summary.value(QStringLiteral("opportunitySummary")).toArray(), QString(), phone));
+        // What was paid there: nothing for a person of this company's chart switched to another of theirs.
+        if (ownsHere(phone))
+            summary.insert(QStringLiteral("opportunitySummary"),
+                           withPaidFigures(summary.value(QStringLiteral("opportunitySummary")).toArray(), QString(), phone));
         summary.insert(QStringLiteral("records"), QJsonObject{{QStringLiteral("count"), QStringLiteral("0")},
                                                               {QStringLiteral("timestamp"), QStringLiteral("own")},
                                                               {QStringLiteral("list"), QJsonArray()}});

@@ -624,6 +624,26 @@ public:
     // user, 2 someone below the user in the org chart (subordinatesOf), 3
     // anyone else, whose page the client shows without rights.
     int relationTo(const QString& phone, const QString& memberId) const;
+    // Whether the user may see (and so write into) what these name, with
+    // rights from the chart; without them, anything. A record: its author is
+    // the user or one below, or it was written on an object the user sees.
+    // A payment: the user's own or one below's, or on a deal the user sees.
+    bool paymentVisibleTo(const Payment& payment, const QString& phone) const;
+    // A colleague's list (the subordinates' scope "2" with an "OwnerID"
+    // condition, as the colleague's page asks) holds every object of that
+    // owner the user may see: the user's own, taken part in or one below's.
+    QString ownerListScope(const QString& scope, const QJsonArray& conds) const;
+    // Whether the user is answered as the only person of a company of its
+    // own (setCompanyRule): registered in a company of its own, or switched
+    // to another company of the account's.
+    bool outsideCompany(const QString& phone) const { return inCompany_ && !inCompany_(phone); }
+    // Whether the objects the user owns or takes part in are the company's
+    // the user is in now: not for a person of the chart switched to another.
+    bool ownsHere(const QString& phone) const;
+    // The signed-in user of `phone` as every record the service keeps for
+    // them names them (an author, a liker, a commenter): ID, name and, when
+    // they have one, their picture; {} for nobody.
+    QJsonObject userPerson(const QString& phone) const;
     // When set, a user the rule leaves out of the company (an account
     // registered on the service in a company of its own) is answered as the
     // only person of that company: the home summary without target or
@@ -703,6 +723,8 @@ private:
     Reply likeReply(const RecordedRequest& request, const QString& phone);
     Reply commentReply(const RecordedRequest& request, const QString& phone);
     Reply deleteCommentReply(const RecordedRequest& request, const QString& phone);
+    // Whether the user may like or comment on the record.
+    bool writableBy(const QJsonObject& record, const QString& phone) const;
     // Records kept by ID and those of the objects' timelines (CrmModelDetailRecords.cpp).
     std::optional<QJsonObject> findRecord(const QString& id) const;
     void storeRecord(const QJsonObject& record);
@@ -748,6 +770,8 @@ private:
     Reply briefingDeleteCommentReply(const RecordedRequest& request, const QString& phone);
     Reply briefingDeleteReply(const RecordedRequest& request);
     Reply briefingSumReply(const RecordedRequest& request, const QString& phone) const;
+    // The sum of a user answered as the only person of a company of its own.
+    QJsonObject ownSum(const QString& phone, const QString& kind, const QString& period) const;
     // Counted: the customers behind a briefing's "AccountInc" (its HashDelayKey), CrmModelBriefingCounts.cpp.
     Reply briefingCustomersReply(const RecordedRequest& request) const;
     Reply briefingFiguresReply(const QJsonObject& option, const QString& phone) const; Reply briefingSaveReply(const RecordedRequest& request, const QString& phone); QJsonObject briefingFiguresOf(const QString& userId, const QString& kind, const QString& period) const;
@@ -775,10 +799,6 @@ private:
     // Whether the object is the user's own, taken part in or a subordinate's.
     bool relatedTo(int kind, const QString& id, const QString& phone) const;
     QJsonObject personJson(const QString& id) const;
-    // The signed-in user of `phone` as every record the service keeps for
-    // them names them (an author, a liker, a commenter): ID, name and, when
-    // they have one, their picture; {} for nobody.
-    QJsonObject userPerson(const QString& phone) const;
     Reply teamReply(int kind, const RecordedRequest& request) const;
     Reply teamChange(int kind, const QString& operation, const RecordedRequest& request);
     Reply summaryReply(int kind, const RecordedRequest& request) const;

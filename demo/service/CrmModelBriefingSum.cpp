@@ -7,6 +7,34 @@
 #include <QJsonObject>
 #include <QSet>
 
+namespace {
+
+// Every counter of a sum at 0.
+QJsonObject zeroSum()
+{
+    QJsonObject data;
+    for (const char* key : {"AmountDeal", "AmountRtn", "AccountInc", "AccountVisit", "OpportunityInc",
+                            "OpportunityProcess", "OpportunityWin", "OpportunityLose", "ContactInc", "ContactRe",
+                            "RecordNum", "TrendsNum", "TrackNum"})
+        data.insert(QLatin1String(key), QStringLiteral("0"));
+    return data;
+}
+
+} // namespace
+
+QJsonObject CrmModel::ownSum(const QString& phone, const QString& kind, const QString& period) const
+{
+    QJsonObject data = zeroSum();
+    if (briefingFiguresCounted_ && ownsHere(phone)) {
+        const QJsonObject counters =
+            countedBriefingFigures(memberOf(phone), kind, QDate::fromString(period, QStringLiteral("yyyy-MM-dd")));
+        for (auto it = counters.begin(); it != counters.end(); ++it)
+            data.insert(it.key(), it.value());
+    }
+    data.insert(QStringLiteral("Date"), period);
+    return data;
+}
+
 CrmModel::Reply CrmModel::briefingSumReply(const RecordedRequest& request, const QString& phone) const
 {
     const QJsonObject option = paramOf(request).value(QStringLiteral("option")).toObject();
@@ -16,6 +44,12 @@ CrmModel::Reply CrmModel::briefingSumReply(const RecordedRequest& request, const
     const QString incSub = option.value(QStringLiteral("IncSub")).toString();
     const QString own = userDepts_.value(phone);
     const QString deptId = asked == QLatin1String("0") ? own : asked;
+    if (outsideCompany(phone)) {
+        // A company of its own sums its one person, and has no department to ask for.
+        if (asked != QLatin1String("0"))
+            return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("您没有权限查看该部门"));
+        return ok(ownSum(phone, kind, period));
+    }
 
     // The user's reach: the own department and every one under it; a user
     // without a department reaches them all.
@@ -37,11 +71,7 @@ CrmModel::Reply CrmModel::briefingSumReply(const RecordedRequest& request, const
     if (asked != QLatin1String("0") && !reach.contains(deptId))
         return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("您没有权限查看该部门"));
 
-    QJsonObject data;
-    for (const char* key : {"AmountDeal", "AmountRtn", "AccountInc", "AccountVisit", "OpportunityInc",
-                            "OpportunityProcess", "OpportunityWin", "OpportunityLose", "ContactInc", "ContactRe",
-                            "RecordNum", "TrendsNum", "TrackNum"})
-        data.insert(QLatin1String(key), QStringLiteral("0"));
+    QJsonObject data = zeroSum();
     if (briefingFiguresCounted_) {
         // Counted as a person's briefing is (setBriefingFiguresCounted): the
         // sum of the counters of every colleague of the department, and of

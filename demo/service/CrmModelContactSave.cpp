@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <algorithm>
 
 void CrmModel::setContactRecord(const QJsonObject& record)
 {
@@ -35,6 +36,17 @@ CrmModel::Reply CrmModel::contactSaveReply(const RecordedRequest& request, const
         return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("生意不存在"));
     if (!id.isEmpty() && contactEditors_.contains(id) && !contactEditors_.value(id).contains(phone))
         return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("您没有修改权限"));
+    if (rightsFromChart_) {
+        // A contact is changed, added to a customer or added to a deal only
+        // by those who may see it.
+        const bool known = std::any_of(contacts_.cbegin(), contacts_.cend(), [&id](const Contact& c) { return c.id == id; });
+        const bool customerKnown =
+            std::any_of(customers_.cbegin(), customers_.cend(), [&accountId](const Customer& c) { return c.id == accountId; });
+        const QString dealId = param.value(QStringLiteral("ID")).toString();
+        if ((known && !granted(Contacts, 1, id, phone)) || (!known && customerKnown && !relatedTo(Customers, accountId, phone))
+            || (toDeal && !relatedTo(Deals, dealId, phone)))
+            return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("您没有权限"));
+    }
     if (id.isEmpty()) {
         id = QStringLiteral("nc%1").arg(++savedContacts_);
         data.insert(QStringLiteral("ID"), id);

@@ -133,9 +133,9 @@ QStringList CrmModel::objectContacts(int kind, const QString& id) const
 CrmModel::Reply CrmModel::contactListReply(const RecordedRequest& request, const QString& phone) const
 {
     const QJsonObject param = paramOf(request);
-    const QString scope = param.value(QStringLiteral("scope")).toString();
-    const QJsonObject sub = param.value(QStringLiteral("sub")).toObject();
     const QJsonArray conds = param.value(QStringLiteral("conds")).toArray();
+    const QString scope = ownerListScope(param.value(QStringLiteral("scope")).toString(), conds);
+    const QJsonObject sub = param.value(QStringLiteral("sub")).toObject();
     QJsonArray rows;
     for (const Contact& c : contacts_) {
         if (!onList(phone, contactTeam(c), c.scopes, c.deptId, scope, sub))

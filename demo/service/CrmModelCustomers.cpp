@@ -94,10 +94,10 @@ void CrmModel::installCustomers(FakeBackend& backend)
 CrmModel::Reply CrmModel::customerListReply(const RecordedRequest& request, const QString& phone)
 {
     const QJsonObject param = paramOf(request);
-    const QString scope = param.value(QStringLiteral("scope")).toString();
+    const QJsonArray conds = param.value(QStringLiteral("conds")).toArray();
+    const QString scope = ownerListScope(param.value(QStringLiteral("scope")).toString(), conds);
     const QJsonObject sub = param.value(QStringLiteral("sub")).toObject();
     const QString cycle = param.value(QStringLiteral("cycleType")).toString();
-    const QJsonArray conds = param.value(QStringLiteral("conds")).toArray();
     const QHash<QString, QString> cycles = cycle.isEmpty() || !lifeCyclesFromDates_ ? QHash<QString, QString>() : lifeCycles();
     QJsonArray rows;
     for (const Customer& c : customers_) {

@@ -20,6 +20,12 @@ QString textOf(const QJsonValue& value)
     return value.isString() ? value.toString() : value.isDouble() ? QString::number(value.toInteger()) : QString();
 }
 
+// An amount sent as a text or a number, as a text.
+QString sentAmount(const QJsonValue& value)
+{
+    return value.isDouble() ? QString::number(value.toDouble(), 'f', 2) : value.toString();
+}
+
 // A number text in the grouped form with two decimals; any other text as it is.
 QString grouped(const QString& amount)
 {
@@ -74,7 +80,11 @@ CrmModel::Reply CrmModel::dealSaveReply(const RecordedRequest& request)
     const QJsonObject param = paramOf(request);
     const QJsonObject data = param.value(QStringLiteral("data")).toObject();
     const QString id = data.value(QStringLiteral("ID")).toString();
-    if (data.value(QStringLiteral("Name")).toString().isEmpty() || data.value(QStringLiteral("AccountID")).toString().isEmpty())
+    // A new deal needs its name and customer; an edit keeps those it does not send.
+    const auto blank = [&data, &id](const char* key) {
+        return (id.isEmpty() || data.contains(QLatin1String(key))) && data.value(QLatin1String(key)).toString().isEmpty();
+    };
+    if (blank("Name") || blank("AccountID"))
         return dealRefused(QStringLiteral("生意资料不完整"));
     qsizetype index = -1;
     for (qsizetype i = 0; i < deals_.size(); ++i)
@@ -96,31 +106,40 @@ CrmModel::Reply CrmModel::dealSaveReply(const RecordedRequest& request)
         d.id = QStringLiteral("bn%1").arg(++dealSaves_);
         d.stage = QStringLiteral("0");
     }
-    d.name = data.value(QStringLiteral("Name")).toString();
-    const QString accountId = data.value(QStringLiteral("AccountID")).toString();
-    if (d.accountId != accountId) {
-        d.accountId = accountId;
-        d.accountName.clear();
-        for (const Customer& customer : customers_)
-            if (customer.id == accountId)
-                d.accountName = customer.name;
+    // A save changes the fields the form sent; those it does not send stay as they were.
+    const auto take = [&data](const char* key, QString& field) {
+        if (data.contains(QLatin1String(key)))
+            field = textOf(data.value(QLatin1String(key)));
+    };
+    take("Name", d.name);
+    if (data.contains(QStringLiteral("AccountID"))) {
+        const QString accountId = data.value(QStringLiteral("AccountID")).toString();
+        if (d.accountId != accountId) {
+            d.accountId = accountId;
+            d.accountName.clear();
+            for (const Customer& customer : customers_)
+                if (customer.id == accountId)
+                    d.accountName = customer.name;
+        }
     }
     // Kept as the service's own deals carry amounts ("1,234,567.89"); the
     // form gets them back ungrouped.
-    d.amountPlan = grouped(data.value(QStringLiteral("AmountPlan")).toString());
-    d.amount = grouped(data.value(QStringLiteral("Amount")).toString());
-    d.discoverDate = data.value(QStringLiteral("DiscoverDate")).toString();
-    d.expectedCloseDate = data.value(QStringLiteral("ExpectedCloseDate")).toString();
-    d.endDate = data.value(QStringLiteral("EndDate")).toString();
-    d.source = data.value(QStringLiteral("Source")).toString();
-    if (data.contains(QStringLiteral("IsImportant")))
-        d.isImportant = data.value(QStringLiteral("IsImportant")).toString();
-    if (data.contains(QStringLiteral("Stage")))
-        d.stage = data.value(QStringLiteral("Stage")).toString();
-    d.ownerId = data.value(QStringLiteral("OwnerID")).toString();
-    d.relUserIds.clear();
-    for (const QJsonValue& user : data.value(QStringLiteral("RelUsers")).toArray())
-        d.relUserIds.append(textOf(user));
+    if (data.contains(QStringLiteral("AmountPlan")))
+        d.amountPlan = grouped(sentAmount(data.value(QStringLiteral("AmountPlan"))));
+    if (data.contains(QStringLiteral("Amount")))
+        d.amount = grouped(sentAmount(data.value(QStringLiteral("Amount"))));
+    take("DiscoverDate", d.discoverDate);
+    take("ExpectedCloseDate", d.expectedCloseDate);
+    take("EndDate", d.endDate);
+    take("Source", d.source);
+    take("IsImportant", d.isImportant);
+    take("Stage", d.stage);
+    take("OwnerID", d.ownerId);
+    if (data.contains(QStringLiteral("RelUsers"))) {
+        d.relUserIds.clear();
+        for (const QJsonValue& user : data.value(QStringLiteral("RelUsers")).toArray())
+            d.relUserIds.append(textOf(user));
+    }
     d.modifiedTime = request.time().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     if (index >= 0)
         deals_[index] = d;

@@ -85,9 +85,9 @@ void CrmModel::installDeals(FakeBackend& backend)
 CrmModel::Reply CrmModel::dealListReply(const RecordedRequest& request, const QString& phone)
 {
     const QJsonObject param = paramOf(request);
-    const QString scope = param.value(QStringLiteral("scope")).toString();
-    const QJsonObject sub = param.value(QStringLiteral("sub")).toObject();
     const QJsonArray conds = param.value(QStringLiteral("conds")).toArray();
+    const QString scope = ownerListScope(param.value(QStringLiteral("scope")).toString(), conds);
+    const QJsonObject sub = param.value(QStringLiteral("sub")).toObject();
     QList<Deal> found;
     for (const Deal& d : deals_) {
         if (!onList(phone, dealTeam(d), d.scopes, d.deptId, scope, sub))

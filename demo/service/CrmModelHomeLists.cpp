@@ -120,16 +120,21 @@ CrmModel::Reply CrmModel::homeDealListReply(const RecordedRequest& request, cons
     const bool paidOfPeriod = paidFromPayments_ && dashboard && kind == QLatin1String("3");
     // The own view holds the user's (and a manager's people's) deals.
     const QStringList owners = subId.isEmpty() ? homeOwners(phone) : QStringList();
+    // A company of its own holds only what its user owns or takes part in there.
+    const auto held = [&](const Deal& d) { return !outsideCompany(phone) || !scopesFor(phone, dealTeam(d)).isEmpty(); };
     QList<Deal> found;
     QHash<QString, double> paidInPeriod;
     if (paidOfPeriod) {
         for (const PaidDeal& paid : paidDeals(param.value(QStringLiteral("timeType")).toString(), scope, subId, owners)) {
+            if (!held(paid.deal))
+                continue;
             found.append(paid.deal);
             paidInPeriod.insert(paid.deal.id, paid.paid);
         }
     }
     for (const Deal& d : deals_) {
-        if (paidOfPeriod || !inHomeScope(d, scope, subId) || (!owners.isEmpty() && !owners.contains(dealTeam(d).ownerId)))
+        if (paidOfPeriod || !inHomeScope(d, scope, subId) || (!owners.isEmpty() && !owners.contains(dealTeam(d).ownerId))
+            || !held(d))
             continue;
         if (topTen ? (d.stage != QLatin1String("5") && d.stage != QLatin1String("6")) : !ofKind(d, kind, dashboard))
             continue;

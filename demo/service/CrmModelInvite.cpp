@@ -20,6 +20,15 @@ bool CrmInviteModel::tokenActive(const RecordedRequest& request) const
     return !token.isEmpty() && platform_.isTokenActive(token) && !platform_.isTokenPending(token);
 }
 
+QString CrmInviteModel::invitationText(const QString& userId, const QString& phone) const
+{
+    if (!inCompany_ || inCompany_(phone))
+        return invitationText(userId);
+    const QString qzId = platform_.currentCompany(phone);
+    const QString company = platform_.hasCompany(qzId) ? platform_.company(qzId).name : QString();
+    return QStringLiteral("%1?invitorToken=%2&qzName=%3&deptName=&tarnQRCodeType=invite").arg(invitePage_, userId, company);
+}
+
 QString CrmInviteModel::invitationText(const QString& userId) const
 {
     // The names as they read: the scanner shows the query's values as they stand.
@@ -86,15 +95,17 @@ void CrmInviteModel::install(FakeBackend& backend)
         invited_.append(param.value(QStringLiteral("mobile")).toString());
         return FakeBackend::crmEnvelope(0, QString(), QJsonObject{});
     });
-    const auto imageRoute = [this, &backend](const char* rawPath, std::function<QString(const QString& userId)> text) {
+    const auto imageRoute = [this, &backend](const char* rawPath,
+                                             std::function<QString(const QString& userId, const QString& phone)> text) {
         backend.on("GET", QString::fromLatin1(rawPath), [this, text](const RecordedRequest& request) {
             if (!tokenActive(request))
                 return FakeBackend::textReply("forbidden", "text/plain", 403);
             const QString phone = platform_.phoneOfToken(request.queryValue(QStringLiteral("access_token")));
             const QString userId = platform_.hasUser(phone) ? platform_.user(phone).muid : QString();
-            return FakeBackend::textReply(cardImage(text(userId)), "image/png");
+            return FakeBackend::textReply(cardImage(text(userId, phone)), "image/png");
         });
     };
-    imageRoute(kRegisterImagePath, [this](const QString&) { return registerURL_ + QStringLiteral("&tarnQRCodeType=register"); });
-    imageRoute(kInviteImagePath, [this](const QString& userId) { return invitationText(userId); });
+    imageRoute(kRegisterImagePath,
+               [this](const QString&, const QString&) { return registerURL_ + QStringLiteral("&tarnQRCodeType=register"); });
+    imageRoute(kInviteImagePath, [this](const QString& userId, const QString& phone) { return invitationText(userId, phone); });
 }

@@ -57,9 +57,14 @@ public:
     {
         departmentOf_ = std::move(departmentOf);
     }
+    // When set, a user the rule leaves out of the company (registered in a
+    // company of its own, or switched to another) is invited to the company
+    // it is in now, without a department.
+    void setCompanyRule(std::function<bool(const QString& phone)> inCompany) { inCompany_ = std::move(inCompany); }
     // The text of the asking user's invitation card: the page, the user as
     // "invitorToken", the company and department, and the invitation mark.
     QString invitationText(const QString& userId) const;
+    QString invitationText(const QString& userId, const QString& phone) const;
     // A card image as served: `text` as a QR code (a PNG).
     static QByteArray cardImage(const QString& text);
 
@@ -72,6 +77,7 @@ private:
     QString qzName_ = QStringLiteral("星河科技有限公司");
     QString deptName_ = QStringLiteral("销售部");
     std::function<QString(const QString& userId)> departmentOf_;
+    std::function<bool(const QString& phone)> inCompany_;
     QSet<QString> joined_;
     QStringList invited_;
     QStringList joins_;

@@ -193,7 +193,10 @@ FakeBackend::Reply CrmModel::personalPageReply(bool dynamics, const RecordedRequ
         for (const QJsonValue& value : userDynamics_.value(user))
             items.append(value.toObject());
     } else {
-        items = recordsOwnedBy(user);
+        // A colleague's records are those the asker may see.
+        for (const QJsonObject& record : recordsOwnedBy(user))
+            if (recordVisibleTo(record, userOf(request)))
+                items.append(record);
     }
     const int page = qMax(1, param.value(QStringLiteral("page")).toString().toInt());
     const int rows = qMax(1, param.value(QStringLiteral("rowsPerPage")).toString().toInt());

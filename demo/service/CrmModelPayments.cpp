@@ -179,9 +179,10 @@ CrmModel::Reply CrmModel::userPaymentListReply(const RecordedRequest& request, c
     QString user = textOf(param, "user");
     if (user.isEmpty())
         user = platform_.user(phone).muid;
+    // A colleague's payments are those the asker may see.
     QList<Payment> owned;
     for (const Payment& p : payments_)
-        if (p.ownerId == user)
+        if (p.ownerId == user && paymentVisibleTo(p, phone))
             owned.append(p);
     QJsonArray list;
     for (const Payment& p : pageOf(owned, textOf(param, "page").toInt()))
@@ -209,11 +210,14 @@ CrmModel::Reply CrmModel::paymentSaveReply(const RecordedRequest& request, const
                 kept = &p;
         if (!kept)
             return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("该回款不存在"));
-        if (kept->ownerId != saver.muid)
+        if (kept->ownerId != saver.muid || !paymentVisibleTo(*kept, phone))
             return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("您没有权限"));
     } else {
         if (dealId.isEmpty())
             return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("请选择生意"));
+        // A payment is recorded on a deal the saver may see.
+        if (rightsFromChart_ && !relatedTo(Deals, dealId, phone))
+            return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("您没有权限"));
         int last = 0;
         for (const Payment& p : payments_)
             if (p.dealId == dealId)
@@ -248,7 +252,7 @@ CrmModel::Reply CrmModel::paymentDeleteReply(const RecordedRequest& request, con
     for (qsizetype i = 0; i < payments_.size(); ++i) {
         if (payments_.at(i).id != id)
             continue;
-        if (payments_.at(i).ownerId != platform_.user(phone).muid)
+        if (payments_.at(i).ownerId != platform_.user(phone).muid || !paymentVisibleTo(payments_.at(i), phone))
             return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("您没有权限"));
         payments_.removeAt(i);
         return FakeBackend::crmEnvelope(0, QString());

@@ -82,6 +82,17 @@ QJsonObject CrmProfileModel::user(const QString& id) const
     return record;
 }
 
+QJsonObject CrmProfileModel::shownUser(const QString& id, const QString& phone) const
+{
+    QJsonObject record = user(id);
+    if (record.isEmpty() || id != muidOf(phone) || !inCompany_ || inCompany_(phone))
+        return record;
+    const QString qzId = platform_.currentCompany(phone);
+    record.insert(QStringLiteral("Company"), platform_.hasCompany(qzId) ? platform_.company(qzId).name : QString());
+    record.insert(QStringLiteral("Dept"), QString());
+    return record;
+}
+
 QString CrmProfileModel::phoneOfCrm(const RecordedRequest& request) const
 {
     const QString token = request.queryValue(QStringLiteral("access_token"));
@@ -120,7 +131,7 @@ void CrmProfileModel::install(FakeBackend& backend)
         });
     };
     crmRoute(kSummaryPath, [this](const RecordedRequest& r, const QString& phone) { return summaryReply(r, phone); });
-    crmRoute(kGetPath, [this](const RecordedRequest& r, const QString&) { return getReply(r); });
+    crmRoute(kGetPath, [this](const RecordedRequest& r, const QString& phone) { return getReply(r, phone); });
     crmRoute(kSavePath, [this](const RecordedRequest& r, const QString& phone) { return saveReply(r, phone); });
     crmRoute(kHonorListPath, [this](const RecordedRequest& r, const QString& phone) { return honorReply(r, phone); });
     const QString avatarPath = QString::fromLatin1(kAvatarPath);
@@ -132,7 +143,7 @@ void CrmProfileModel::install(FakeBackend& backend)
 CrmProfileModel::Reply CrmProfileModel::summaryReply(const RecordedRequest& request, const QString& phone) const
 {
     const QString id = CrmModel::paramOf(request).value(QStringLiteral("ID")).toString();
-    QJsonObject obj = user(id);
+    QJsonObject obj = shownUser(id, phone);
     if (obj.isEmpty())
         obj = QJsonObject{{QStringLiteral("ID"), id}};
     const int relation = id == muidOf(phone) ? 1 : relationRule_ ? relationRule_(phone, id) : relations_.value(id, 2);
@@ -143,9 +154,9 @@ CrmProfileModel::Reply CrmProfileModel::summaryReply(const RecordedRequest& requ
     return crmOk(summary);
 }
 
-CrmProfileModel::Reply CrmProfileModel::getReply(const RecordedRequest& request) const
+CrmProfileModel::Reply CrmProfileModel::getReply(const RecordedRequest& request, const QString& phone) const
 {
-    const QJsonObject record = user(CrmModel::paramOf(request).value(QStringLiteral("ID")).toString());
+    const QJsonObject record = shownUser(CrmModel::paramOf(request).value(QStringLiteral("ID")).toString(), phone);
     if (record.isEmpty())
         return FakeBackend::crmEnvelope(kRefused, QStringLiteral("用户不存在"));
     return crmOk(record);

@@ -53,6 +53,10 @@ public:
     // this rule (the asker's phone, the ID asked) at each request, in place
     // of those set: the service's, who asks deciding what is answered.
     void setRelationRule(std::function<int(const QString& phone, const QString& id)> rule) { relationRule_ = std::move(rule); }
+    // When set, a user the rule leaves out of the company (registered in a
+    // company of its own, or switched to another) reads its own record with
+    // the company it is in now and no department.
+    void setCompanyRule(std::function<bool(const QString& phone)> inCompany) { inCompany_ = std::move(inCompany); }
     void setWebCard(const QString& id, const QString& url) { webCards_.insert(id, url); }
     // The year groups {"year", "list": [{TimeType, Honor, HonorTerm, Year, Dept}]} of a user's
     // titles of a kind ("1" praising, "2" teasing).
@@ -74,7 +78,7 @@ private:
     QString muidOf(const QString& phone) const;
     bool takeFailure(const QString& path);
     Reply summaryReply(const RecordedRequest& request, const QString& phone) const;
-    Reply getReply(const RecordedRequest& request) const;
+    Reply getReply(const RecordedRequest& request, const QString& phone) const;
     Reply saveReply(const RecordedRequest& request, const QString& phone);
     Reply honorReply(const RecordedRequest& request, const QString& phone) const;
     Reply avatarReply(FakeBackend& backend, const RecordedRequest& request);
@@ -83,6 +87,9 @@ private:
     QHash<QString, QJsonObject> users_;
     QHash<QString, int> relations_;
     std::function<int(const QString&, const QString&)> relationRule_;
+    std::function<bool(const QString&)> inCompany_;
+    // The record of `id` as the user of `phone` reads it.
+    QJsonObject shownUser(const QString& id, const QString& phone) const;
     QHash<QString, QString> webCards_;
     QHash<QString, QJsonArray> honors_; // id|type -> groups
     QHash<QString, int> failures_;

@@ -21,8 +21,31 @@ QString CrmModel::colleagueDepartment(const QString& memberId) const
     return {};
 }
 
+namespace {
+
+// Whether the user is a person of the company's org chart.
+bool inChart(const CrmModel& crm, const QString& phone)
+{
+    const QString me = crm.memberOf(phone);
+    for (const CrmModel::Colleague& colleague : crm.colleagues())
+        if (!me.isEmpty() && colleague.id == me)
+            return true;
+    return false;
+}
+
+} // namespace
+
+bool CrmModel::ownsHere(const QString& phone) const
+{
+    // A person of the chart who switched to another company of theirs finds
+    // nothing of this one there; a newcomer's own objects are all of its company.
+    return !outsideCompany(phone) || !inChart(*this, phone);
+}
+
 QString CrmModel::departmentOf(const QString& phone) const
 {
+    if (outsideCompany(phone))
+        return {};
     const QString set = userDepts_.value(phone);
     return set.isEmpty() ? colleagueDepartment(memberOf(phone)) : set;
 }
@@ -43,7 +66,7 @@ QStringList CrmModel::departmentsUnder(const QString& deptId) const
 
 QStringList CrmModel::subordinatesOf(const QString& phone) const
 {
-    if (!isMaster(phone))
+    if (!isMaster(phone) || outsideCompany(phone))
         return {};
     const QString me = memberOf(phone);
     const QStringList departments = departmentsUnder(departmentOf(phone));
@@ -69,7 +92,7 @@ QStringList CrmModel::scopesFor(const QString& phone, const Team& team) const
 {
     const QString me = memberOf(phone);
     QStringList scopes;
-    if (me.isEmpty())
+    if (me.isEmpty() || !ownsHere(phone))
         return scopes;
     if (team.ownerId == me)
         scopes.append(QStringLiteral("1"));
@@ -89,7 +112,8 @@ bool CrmModel::listedFor(const QString& phone, const Team& team, const QString& 
     const bool anyScope = scope.isEmpty() || scope == QLatin1String("7") || !sub.isEmpty();
     if (anyScope ? scopes.isEmpty() : !scopes.contains(scope))
         return false;
-    if (sub.isEmpty())
+    // A company of its own has no departments: the user's lists are all of it.
+    if (sub.isEmpty() || outsideCompany(phone))
         return true;
     // The client's record sends `type`; older callers wrote `Type`.
     const QString type = sub.value(QStringLiteral("type")).toString(sub.value(QStringLiteral("Type")).toString());
@@ -104,6 +128,27 @@ bool CrmModel::listedFor(const QString& phone, const Team& team, const QString& 
     if (type == QLatin1String("3"))
         return departmentsUnder(id).contains(ownerDepartment);
     return team.ownerId == id || ownerDepartment == id;
+}
+
+QString CrmModel::ownerListScope(const QString& scope, const QJsonArray& conds) const
+{
+    // A colleague's page sends the subordinates' scope with the owner.
+    if (!scopesFromOwners_ || scope != QLatin1String("2"))
+        return scope;
+    for (const QJsonValue& cond : conds)
+        if (cond.toObject().value(QStringLiteral("Name")).toString() == QLatin1String("OwnerID"))
+            return QStringLiteral("7");
+    return scope;
+}
+
+bool CrmModel::paymentVisibleTo(const Payment& payment, const QString& phone) const
+{
+    if (!rightsFromChart_)
+        return true;
+    if (!ownsHere(phone))
+        return false;
+    return payment.ownerId == memberOf(phone) || subordinatesOf(phone).contains(payment.ownerId)
+           || relatedTo(Deals, payment.dealId, phone);
 }
 
 bool CrmModel::onList(const QString& phone, const Team& team, const QStringList& setScopes, const QString& setDeptId,
@@ -136,6 +181,8 @@ bool CrmModel::recordVisibleTo(const QJsonObject& record, const QString& phone) 
     if (!scopesFromOwners_)
         return true;
     const QString author = record.value(QStringLiteral("OwnerID")).toObject().value(QStringLiteral("ID")).toString();
+    if (!ownsHere(phone))
+        return false;
     if (author == memberOf(phone) || subordinatesOf(phone).contains(author))
         return true;
     const QString object = record.value(QStringLiteral("From")).toObject().value(QStringLiteral("ObjID")).toString();

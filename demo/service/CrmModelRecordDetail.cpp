@@ -15,6 +15,12 @@ const QString kComment = QStringLiteral("Comment");
 
 } // namespace
 
+bool CrmModel::writableBy(const QJsonObject& record, const QString& phone) const
+{
+    // With rights from the chart a like or comment goes only on a record the user may see.
+    return !rightsFromChart_ || recordVisibleTo(record, phone);
+}
+
 void CrmModel::setActivityRecord(const QJsonObject& record)
 {
     activityRecords_.insert(record.value(kId).toString(), record);
@@ -53,6 +59,8 @@ CrmModel::Reply CrmModel::likeReply(const RecordedRequest& request, const QStrin
     std::optional<QJsonObject> found = findRecord(param.value(kId).toString());
     if (!found)
         return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("记录不存在"));
+    if (!writableBy(*found, phone))
+        return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("您没有权限"));
     const AccountPlatformModel::User& user = platform_.user(phone);
     QJsonArray likes;
     for (const QJsonValue& like : found->value(kLike).toArray())
@@ -73,6 +81,8 @@ CrmModel::Reply CrmModel::commentReply(const RecordedRequest& request, const QSt
     std::optional<QJsonObject> found = findRecord(param.value(kId).toString());
     if (!found)
         return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("记录不存在"));
+    if (!writableBy(*found, phone))
+        return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("您没有权限"));
     QJsonObject comment{{kId, QStringLiteral("cm%1").arg(++savedComments_)},
                         // When it was written, as every comment shows its time.
                         {QStringLiteral("Time"), request.time().toString(QStringLiteral("yyyy-MM-dd HH:mm"))},

@@ -47,6 +47,12 @@ CrmModel::Reply CrmModel::recordSaveReply(FakeBackend& backend, const RecordedRe
     const QString type = savedRecordText(data, "Type");
     // Its origin names the object it was written on, as every record's does.
     QJsonObject origin = originOf(objectId);
+    // A record is written on an object the writer may see.
+    if (rightsFromChart_ && !origin.isEmpty()) {
+        const QString kind = origin.value(QStringLiteral("ObjType")).toString();
+        if (!relatedTo(kind == QLatin1String("4") ? Deals : kind == QLatin1String("2") ? Contacts : Customers, objectId, phone))
+            return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("您没有权限"));
+    }
     if (origin.isEmpty())
         origin = QJsonObject{{QStringLiteral("Name"), customerRecords_.value(objectId).value(QStringLiteral("Name")).toString()},
                              {QStringLiteral("ObjID"), objectId},

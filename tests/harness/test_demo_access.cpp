@@ -4,12 +4,17 @@
 // sales departments under it, and the salesperson 王芳 of 华北销售部).
 #include "DemoServiceTest.h"
 #include "DriveRunner.h"
+#include "device/CompanyQrDecoder.h"
 #include "foundation/AppConfig.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSet>
+#include <QUrlQuery>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -47,6 +52,151 @@ protected:
     {
         return ask("/rest/tarnOpportunity/summary", manager, {{"ID", deal}, {"type", "1"}})
             .value(QStringLiteral("obj")).toObject().value(QStringLiteral("Status")).toString();
+    }
+
+    // The IDs of every row of a paged list (pages from 1 until one comes back empty).
+    QSet<QString> idsOfPages(const QByteArray& path, const QString& token, QJsonObject param) const
+    {
+        QSet<QString> ids;
+        for (int page = 1; page < 100; ++page) {
+            param.insert(QStringLiteral("page"), QString::number(page));
+            const QJsonArray rows = ask(path, token, param).value(QStringLiteral("list")).toArray();
+            for (const QJsonValue& row : rows)
+                ids.insert(row.toObject().value(QStringLiteral("ID")).toString());
+            if (rows.isEmpty() || path == "/rest/tarnAccount/getList" || path == "/rest/tarnContact/getList")
+                break;
+        }
+        return ids;
+    }
+    // A colleague's list as that colleague's page asks it: the subordinates' scope with the owner.
+    static QJsonObject ofOwner(const QString& owner)
+    {
+        return {{"scope", "2"}, {"rowsPerPage", "-1"},
+                {"conds", QJsonArray{QJsonObject{{"Name", "OwnerID"}, {"Operator", "3"}, {"Value1", owner}}}}};
+    }
+    // The records `owner` wrote, as the token's user is given them, by ID, each with the object it was written on.
+    QHash<QString, QString> recordsOf(const QString& token, const QString& owner) const
+    {
+        QHash<QString, QString> records;
+        const QJsonObject param{{"type", "2"}, {"user", owner}, {"page", "1"}, {"rowsPerPage", "500"}};
+        for (const QJsonValue& row : ask("/rest/tarnRecord/getList", token, param).value(QStringLiteral("list")).toArray())
+            records.insert(row.toObject().value(QStringLiteral("ID")).toString(),
+                           row.toObject().value(QStringLiteral("From")).toObject().value(QStringLiteral("ObjID")).toString());
+        return records;
+    }
+    // The payments of `owner` as the token's user is given them, by ID, each with its deal.
+    QHash<QString, QString> paymentsOf(const QString& token, const QString& owner) const
+    {
+        QHash<QString, QString> payments;
+        for (int page = 1; page < 100; ++page) {
+            const QJsonArray rows = ask("/rest/tarnPayment/getListByUser", token, {{"user", owner}, {"page", QString::number(page)}})
+                                        .value(QStringLiteral("list")).toArray();
+            for (const QJsonValue& row : rows)
+                payments.insert(row.toObject().value(QStringLiteral("ID")).toString(),
+                                row.toObject().value(QStringLiteral("OpportunityID")).toObject().value(QStringLiteral("ID")).toString());
+            if (rows.isEmpty())
+                break;
+        }
+        return payments;
+    }
+    // Every customer, deal and contact the token's user may see.
+    QSet<QString> visibleObjects(const QString& token) const
+    {
+        const QJsonObject all{{"scope", "7"}, {"rowsPerPage", "-1"}};
+        return idsOfPages("/rest/tarnAccount/getList", token, all) + idsOfPages("/rest/tarnOpportunity/getList", token, all)
+               + idsOfPages("/rest/tarnContact/getList", token, all);
+    }
+
+    // Registers 赵新 on the service in a company of her own, 新星贸易, and signs her in: her token.
+    QString newcomer()
+    {
+        const QString fromType = AppConfig::shared().clientType();
+        const QString phone = QStringLiteral("13900000021");
+        const QString password = QStringLiteral("Newcomer-77");
+        EXPECT_EQ(service.send("POST", "/rest/RQUser/requestVerifyCode",
+                               form({{"phone", phone}, {"type", "1"}, {"codeNum", "4"}, {"fromType", fromType}})).code(), 0);
+        EXPECT_EQ(service.send("POST", "/rest/RQUser/verifyCode",
+                               form({{"phone", phone}, {"code", shownCode(phone)}, {"type", "1"}, {"fromType", fromType}})).code(), 0);
+        EXPECT_EQ(service.send("POST", "/rest/RQUser/regCompanyByType",
+                               form({{"realName", "赵新"}, {"password", password}, {"inviteUid", ""}, {"fromSource", "1"},
+                                     {"phone", phone}, {"companyName", "新星贸易"}, {"fromType", fromType}})).code(), 0);
+        const RawAnswer login = service.send("POST", kLoginPath, loginForm(password, true, phone));
+        EXPECT_EQ(login.code(), 0) << login.body.constData();
+        return login.json().value(QStringLiteral("data")).toObject().value(QStringLiteral("access_token")).toString();
+    }
+    // What the company's figures show the token's user: the ranking's and the
+    // sales ability's people, the life cycle's and deal states' figures, the
+    // data summary, the invitation card's company and department, the own
+    // profile's company, the address book's people and top departments.
+    struct CompanyView {
+        QStringList ranked;
+        QString rank;
+        QString total;
+        QString payment;
+        QString completeRate;
+        QStringList able;
+        int ableTeams = 0;
+        QStringList lifeCycle;
+        QStringList stages;
+        QString dealsCounted; // the data summary's customers, deals and payments
+        QString deptName;
+        QString cardCompany;
+        QString cardDept;
+        QString profileCompany;
+        QStringList people;
+        int topDepartments = 0;
+    };
+    CompanyView companyView(const QString& token, const QString& self)
+    {
+        CompanyView view;
+        const QJsonObject ranking = ask("/rest/tarnOpportunity/getOptntyAbilityAnalysis", token,
+                                        {{"timeType", "6"}, {"sort", "1"}, {"order", "1"}, {"deptID", "0"}});
+        for (const char* rows : {"depts", "users"})
+            for (const QJsonValue& row : ranking.value(QLatin1String(rows)).toArray())
+                view.ranked.append(row.toObject().value(QStringLiteral("Name")).toString());
+        const QJsonObject page = ask("/rest/tarnOpportunity/getOptAbiAnaUserList", token,
+                                     {{"timeType", "6"}, {"sort", "1"}, {"order", "1"}, {"deptID", "0"}, {"page", "1"},
+                                      {"rowsPerPage", "25"}});
+        for (const char* rows : {"depts", "users"})
+            for (const QJsonValue& row : page.value(QLatin1String(rows)).toArray())
+                view.ranked.append(row.toObject().value(QStringLiteral("Name")).toString());
+        view.rank = ranking.value(QStringLiteral("rank")).toString();
+        view.total = ranking.value(QStringLiteral("total")).toString();
+        view.payment = ranking.value(QStringLiteral("payment")).toString();
+        view.completeRate = ranking.value(QStringLiteral("completeRate")).toString();
+        const QJsonObject ability = ask("/rest/tarnOpportunity/getOptntyAbilityAnalysis", token, {{"timeType", "6"}, {"deptID", "0"}});
+        view.ableTeams = int(ability.value(QStringLiteral("siblingDepts")).toObject().value(QStringLiteral("list")).toArray().size());
+        const QJsonObject able = ask("/rest/tarnOpportunity/getOptAbiAnaUserList", token,
+                                     {{"timeType", "6"}, {"deptID", "0"}, {"page", "1"}, {"rowsPerPage", "25"}});
+        for (const QJsonValue& row : able.value(QStringLiteral("list")).toArray())
+            view.able.append(row.toObject().value(QStringLiteral("Name")).toString());
+        for (const QJsonValue& row : ask("/rest/tarnAccount/lifeCycleAnalysis", token, {}).value(QStringLiteral("list")).toArray())
+            view.lifeCycle.append(row.toObject().value(QStringLiteral("count")).toString());
+        for (const QJsonValue& row : ask("/rest/tarnOpportunity/getOptntyAnalysis", token, {{"timeType", "3"}})
+                                         .value(QStringLiteral("list")).toArray())
+            view.stages.append(row.toObject().value(QStringLiteral("per")).toString());
+        const QJsonObject sum = ask("/rest/tarnBriefing/sumBriefing", token,
+                                    {{"option", QJsonObject{{"DeptID", "0"}, {"TimeType", "3"},
+                                                            {"TimePeriod", QStringLiteral("%1-01-01").arg(QDate::currentDate().year())},
+                                                            {"IncSub", "1"}}}});
+        view.dealsCounted = QStringLiteral("%1/%2/%3").arg(sum.value(QStringLiteral("AccountInc")).toString(),
+                                                          sum.value(QStringLiteral("OpportunityInc")).toString(),
+                                                          sum.value(QStringLiteral("AmountRtn")).toString());
+        view.deptName = sum.value(QStringLiteral("DeptName")).toString();
+        const RawAnswer image = service.send("GET", "/rest/tarnInvitation/getInviteImage?access_token=" + token.toUtf8());
+        const QStringList texts = CompanyQrDecoder::decode(QImage::fromData(image.body));
+        if (texts.size() == 1) {
+            const QUrlQuery card(QUrl(texts.first()).query());
+            view.cardCompany = card.queryItemValue(QStringLiteral("qzName"), QUrl::FullyDecoded);
+            view.cardDept = card.queryItemValue(QStringLiteral("deptName"), QUrl::FullyDecoded);
+        }
+        view.profileCompany = ask("/rest/tarnUser/summary", token, {{"ID", self}}).value(QStringLiteral("obj")).toObject()
+                                  .value(QStringLiteral("Company")).toString();
+        for (const QJsonValue& person : ask("/rest/tarnUser/getAll", token, {}).value(QStringLiteral("list")).toArray())
+            view.people.append(person.toObject().value(QStringLiteral("Name")).toString());
+        view.topDepartments = int(ask("/rest/tarnUser/getUsersAndSubDeptsByDeptID", token, {{"deptID", "0"}})
+                                      .value(QStringLiteral("depts")).toArray().size());
+        return view;
     }
 
     QString manager;
@@ -162,6 +312,161 @@ TEST_F(DemoAccess, AChangeTheAskerMayNotMakeIsRefused)
     EXPECT_EQ(crm("/rest/tarnOpportunity/modifyStage", manager, {{"ID", hers}, {"stage", "4"}}).code(), 50000);
 }
 
+// A colleague's 客户, 生意, 联系人, 记录 and 回款 (the lists that colleague's
+// page opens, naming the owner) hold only what the asker may see: for the
+// manager all of her salesperson's, for the salesperson nothing of her
+// manager's but what she takes part in, and of a peer only the deals she
+// takes part in. Every owner's whole lists are read by the owner or by
+// someone above; the asker's reach is her own "all" lists.
+TEST_F(DemoAccess, AColleaguesListsHoldWhatTheAskerMaySee)
+{
+    const struct {
+        const char* asker;
+        const char* owner;
+        const char* wholeReader; // who reads all of the owner's objects: the owner, or one above
+        int relation;
+        bool answersAll; // the lists hold all of the owner's
+    } cases[] = {
+        {"王芳", "501", "林晓", 3, false}, // her manager
+        {"王芳", "502", "林晓", 3, false}, // a peer, whose op002 she takes part in
+        {"林晓", "503", "王芳", 2, true},  // her salesperson, as she reads her own
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 → %2").arg(QString::fromUtf8(c.asker), QLatin1String(c.owner)).toStdString());
+        const QString asker = tokenOf(c.asker);
+        const QString owner = QLatin1String(c.owner);
+        const QString whole = tokenOf(c.wholeReader);
+        EXPECT_EQ(ask("/rest/tarnUser/summary", asker, {{"ID", owner}}).value(QStringLiteral("relation")).toInt(), c.relation);
+        const QSet<QString> reach = visibleObjects(asker);
+        int answered = 0;
+        int owned = 0;
+        for (const char* path : {"/rest/tarnAccount/getList", "/rest/tarnOpportunity/getList", "/rest/tarnContact/getList"}) {
+            SCOPED_TRACE(path);
+            const QSet<QString> all = idsOfPages(path, whole, ofOwner(owner));
+            const QSet<QString> shown = idsOfPages(path, asker, ofOwner(owner));
+            EXPECT_EQ(shown, all & reach);
+            answered += int(shown.size());
+            owned += int(all.size());
+        }
+        const QHash<QString, QString> allRecords = recordsOf(whole, owner);
+        const QHash<QString, QString> records = recordsOf(asker, owner);
+        for (auto it = allRecords.begin(); it != allRecords.end(); ++it)
+            EXPECT_EQ(records.contains(it.key()), reach.contains(it.value()) || c.answersAll) << qPrintable(it.key());
+        const QHash<QString, QString> allPayments = paymentsOf(whole, owner);
+        const QHash<QString, QString> payments = paymentsOf(asker, owner);
+        for (auto it = allPayments.begin(); it != allPayments.end(); ++it)
+            EXPECT_EQ(payments.contains(it.key()), reach.contains(it.value())) << qPrintable(it.key());
+        // Something of the owner's is answered, and something held back from all but a manager.
+        EXPECT_GT(records.size() + payments.size() + answered, 0);
+        EXPECT_EQ(records.size() + payments.size() + answered < allRecords.size() + allPayments.size() + owned, !c.answersAll);
+    }
+}
+
+// A write into something the asker may not see is refused as the service
+// refuses ("您没有权限", 50000) and changes nothing; the same write into
+// what the asker may see is made. The salesperson against her manager's
+// objects and her own; the manager against her salesperson's.
+TEST_F(DemoAccess, AWriteIntoWhatTheAskerMayNotSeeIsRefused)
+{
+    // A record the manager wrote on her own customer, and one the salesperson wrote.
+    const auto recordOn = [this](const QString& token, const QString& owner, const QString& object) {
+        const QHash<QString, QString> records = recordsOf(token, owner);
+        for (auto it = records.begin(); it != records.end(); ++it)
+            if (object.isEmpty() || it.value() == object)
+                return it.key();
+        return QString();
+    };
+    const QSet<QString> hers = visibleObjects(second);
+    QString managersRecord;
+    {
+        const QHash<QString, QString> records = recordsOf(manager, QStringLiteral("501"));
+        for (auto it = records.begin(); it != records.end() && managersRecord.isEmpty(); ++it)
+            if (!hers.contains(it.value()))
+                managersRecord = it.key();
+    }
+    const QString secondsRecord = recordOn(second, QStringLiteral("503"), {});
+    ASSERT_FALSE(managersRecord.isEmpty());
+    ASSERT_FALSE(secondsRecord.isEmpty());
+    const QHash<QString, QString> managersPayments = paymentsOf(manager, QStringLiteral("501"));
+    ASSERT_FALSE(managersPayments.isEmpty());
+    const QString managersPayment = managersPayments.begin().key();
+    const QJsonObject payment{{"Amount", "1000"}, {"PaymentTime", "2026-12-01"}, {"Type", "1"}};
+    const QJsonObject record{{"Content", "拜访记录"}, {"Type", "1"}};
+    const struct {
+        const char* asker;
+        const char* what;
+        const char* path;
+        QJsonObject param;
+        bool made;
+    } writes[] = {
+        {"王芳", "payment on her manager's deal", "/rest/tarnPayment/save", {{"opportunityID", "op001"}, {"data", payment}}, false},
+        {"王芳", "edit of her manager's payment", "/rest/tarnPayment/save",
+         {{"data", QJsonObject{{"ID", managersPayment}, {"Amount", "1"}}}}, false},
+        {"王芳", "deletion of her manager's payment", "/rest/tarnPayment/delete", {{"ID", managersPayment}}, false},
+        {"王芳", "record on her manager's customer", "/rest/tarnRecord/save", {{"ID", "cu01"}, {"objType", "1"}, {"data", record}}, false},
+        {"王芳", "record on her manager's deal", "/rest/tarnRecord/save", {{"ID", "op001"}, {"objType", "4"}, {"data", record}}, false},
+        {"王芳", "record on her manager's contact", "/rest/tarnRecord/save", {{"ID", "ct001"}, {"objType", "2"}, {"data", record}}, false},
+        {"王芳", "comment on her manager's record", "/rest/tarnRecord/saveComment", {{"ID", managersRecord}, {"content", "好"}}, false},
+        {"王芳", "like of her manager's record", "/rest/tarnRecord/saveLike", {{"ID", managersRecord}, {"cancel", "0"}}, false},
+        {"王芳", "edit of her manager's contact", "/rest/tarnContact/save",
+         {{"data", QJsonObject{{"ID", "ct001"}, {"Name", "改名"}, {"AccountID", "cu01"}}}}, false},
+        {"王芳", "contact on her manager's customer", "/rest/tarnContact/save",
+         {{"data", QJsonObject{{"Name", "新联系人"}, {"AccountID", "cu01"}}}}, false},
+        {"王芳", "contact on her manager's deal", "/rest/tarnOpportunity/addContact",
+         {{"ID", "op001"}, {"data", QJsonObject{{"Name", "新联系人"}, {"AccountID", "cu01"}}}}, false},
+        {"王芳", "payment on her own deal", "/rest/tarnPayment/save", {{"opportunityID", "op003"}, {"data", payment}}, true},
+        {"王芳", "record on her own deal", "/rest/tarnRecord/save", {{"ID", "op003"}, {"objType", "4"}, {"data", record}}, true},
+        {"林晓", "payment on her salesperson's deal", "/rest/tarnPayment/save", {{"opportunityID", "op003"}, {"data", payment}}, true},
+        {"林晓", "record on her salesperson's deal", "/rest/tarnRecord/save", {{"ID", "op003"}, {"objType", "4"}, {"data", record}}, true},
+        {"林晓", "comment on her salesperson's record", "/rest/tarnRecord/saveComment", {{"ID", secondsRecord}, {"content", "好"}}, true},
+        {"林晓", "like of her salesperson's record", "/rest/tarnRecord/saveLike", {{"ID", secondsRecord}, {"cancel", "0"}}, true},
+    };
+    const int managersRecords = int(recordsOf(manager, QStringLiteral("501")).size());
+    const QJsonObject contact = ask("/rest/tarnContact/get", manager, {{"ID", "ct001"}});
+    for (const auto& write : writes) {
+        SCOPED_TRACE(QStringLiteral("%1: %2").arg(QString::fromUtf8(write.asker), QString::fromUtf8(write.what)).toStdString());
+        const RawAnswer answer = crm(write.path, tokenOf(write.asker), write.param);
+        if (write.made) {
+            EXPECT_EQ(answer.code(), 0) << answer.body.constData();
+        } else {
+            EXPECT_EQ(answer.code(), 50000) << answer.body.constData();
+            EXPECT_EQ(answer.json().value(QStringLiteral("error_description")).toString(), QStringLiteral("您没有权限"));
+        }
+    }
+    // The refused ones left the manager's objects as they were.
+    EXPECT_EQ(paymentsOf(manager, QStringLiteral("501")), managersPayments);
+    // (the manager's own record on her salesperson's deal aside)
+    EXPECT_EQ(recordsOf(manager, QStringLiteral("501")).size(), managersRecords + 1);
+    EXPECT_EQ(ask("/rest/tarnContact/get", manager, {{"ID", "ct001"}}).value(QStringLiteral("Name")), contact.value(QStringLiteral("Name")));
+    const QJsonObject shown = ask("/rest/tarnRecord/get", manager, {{"ID", managersRecord}});
+    for (const QJsonValue& comment : shown.value(QStringLiteral("Comment")).toArray())
+        EXPECT_NE(comment.toObject().value(QStringLiteral("OwnerID")).toObject().value(QStringLiteral("ID")).toString(), QStringLiteral("503"));
+    for (const QJsonValue& like : shown.value(QStringLiteral("Like")).toArray())
+        EXPECT_NE(like.toObject().value(QStringLiteral("ID")).toString(), QStringLiteral("503"));
+}
+
+// A deal's save changes the fields the form sent and keeps the others: a
+// save naming only the deal and a new name keeps its amounts, dates,
+// source, owner and participants.
+TEST_F(DemoAccess, ADealSaveKeepsTheFieldsItDoesNotSend)
+{
+    const QString deal = QStringLiteral("op003");
+    const QJsonObject before = ask("/rest/tarnOpportunity/get", second, {{"ID", deal}});
+    ASSERT_FALSE(before.value(QStringLiteral("AmountPlan")).toString().isEmpty());
+    const QJsonObject saved = ask("/rest/tarnOpportunity/save", second, {{"data", QJsonObject{{"ID", deal}, {"Name", "改过名的生意"}}}});
+    EXPECT_EQ(saved.value(QStringLiteral("Name")).toString(), QStringLiteral("改过名的生意"));
+    const QJsonObject after = ask("/rest/tarnOpportunity/get", second, {{"ID", deal}});
+    EXPECT_EQ(after.value(QStringLiteral("Name")).toString(), QStringLiteral("改过名的生意"));
+    for (const char* field : {"AccountID", "AccountName", "AmountPlan", "Amount", "DiscoverDate", "ExpectedCloseDate", "EndDate",
+                              "Source", "IsImportant", "Stage", "OwnerID", "RelUsers"})
+        EXPECT_EQ(after.value(QLatin1String(field)), before.value(QLatin1String(field))) << field;
+    // A field sent is changed; one sent empty where the deal needs it is refused.
+    const QJsonObject amount = ask("/rest/tarnOpportunity/save", second, {{"data", QJsonObject{{"ID", deal}, {"AmountPlan", "88000"}}}});
+    EXPECT_EQ(amount.value(QStringLiteral("AmountPlan")).toString(), QStringLiteral("88000.00"));
+    EXPECT_EQ(amount.value(QStringLiteral("Name")).toString(), QStringLiteral("改过名的生意"));
+    EXPECT_EQ(crm("/rest/tarnOpportunity/save", second, {{"data", QJsonObject{{"ID", deal}, {"Name", ""}}}}).code(), 50000);
+}
+
 // Each account's Work tab has its three pages: the second account's links
 // are hers, each answered with its page.
 TEST_F(DemoAccess, EveryAccountHasTheWorkTabsLinks)
@@ -182,19 +487,8 @@ TEST_F(DemoAccess, EveryAccountHasTheWorkTabsLinks)
 // no dynamics or records of 星河科技.
 TEST_F(DemoAccess, ANewcomersCompanyIsItsOwn)
 {
-    const QString fromType = AppConfig::shared().clientType();
-    const QString phone = QStringLiteral("13900000021");
-    const QString password = QStringLiteral("Newcomer-77");
-    ASSERT_EQ(service.send("POST", "/rest/RQUser/requestVerifyCode",
-                           form({{"phone", phone}, {"type", "1"}, {"codeNum", "4"}, {"fromType", fromType}})).code(), 0);
-    ASSERT_EQ(service.send("POST", "/rest/RQUser/verifyCode",
-                           form({{"phone", phone}, {"code", shownCode(phone)}, {"type", "1"}, {"fromType", fromType}})).code(), 0);
-    ASSERT_EQ(service.send("POST", "/rest/RQUser/regCompanyByType",
-                           form({{"realName", "赵新"}, {"password", password}, {"inviteUid", ""}, {"fromSource", "1"},
-                                 {"phone", phone}, {"companyName", "新星贸易"}, {"fromType", fromType}})).code(), 0);
-    const RawAnswer login = service.send("POST", kLoginPath, loginForm(password, true, phone));
-    ASSERT_EQ(login.code(), 0) << login.body.constData();
-    const QString token = login.json().value(QStringLiteral("data")).toObject().value(QStringLiteral("access_token")).toString();
+    const QString token = newcomer();
+    ASSERT_FALSE(token.isEmpty());
 
     for (const char* type : {"1", "2"}) {
         SCOPED_TRACE(type);
@@ -218,6 +512,69 @@ TEST_F(DemoAccess, ANewcomersCompanyIsItsOwn)
     // The company's own people still see theirs.
     EXPECT_EQ(ask("/rest/tarnUser/getAll", manager, {}).value(QStringLiteral("list")).toArray().size(), 16);
     EXPECT_GT(ask("/rest/tarnNotice/getNum", second, {}).value(QStringLiteral("count")).toInt(), 0);
+}
+
+// An account registered on the demo in a company of its own, and the
+// manager switched to another of her companies, find that company alone in
+// its ranking, the three analyses, the data summary, the invitation card and
+// the address book: the account itself, no target, nothing of 星河科技's
+// people or figures. Switched back, the manager finds 星河科技 again.
+TEST_F(DemoAccess, ACompanyOfItsOwnShowsItselfAlone)
+{
+    const QString token = newcomer();
+    ASSERT_FALSE(token.isEmpty());
+    const QString self = ask("/rest/tarnUser/getAll", token, {}).value(QStringLiteral("list")).toArray().at(0).toObject()
+                             .value(QStringLiteral("ID")).toString();
+    const QStringList none{"0", "0", "0", "0", "0", "0"};
+    const QStringList noStates{"0%", "0%", "0%", "0%", "0%", "0%", "0%"};
+    const auto alone = [&](const CompanyView& view, const QString& name, const QString& company) {
+        EXPECT_EQ(view.ranked, (QStringList{name, name}));
+        EXPECT_EQ(view.rank, QStringLiteral("1"));
+        EXPECT_EQ(view.total, QStringLiteral("1"));
+        EXPECT_EQ(view.payment, QStringLiteral("￥0"));
+        EXPECT_EQ(view.completeRate, QStringLiteral("--"));
+        EXPECT_EQ(view.able, QStringList{name});
+        EXPECT_EQ(view.ableTeams, 0);
+        EXPECT_EQ(view.lifeCycle, none);
+        EXPECT_EQ(view.stages, noStates);
+        EXPECT_EQ(view.dealsCounted, QStringLiteral("0/0/0"));
+        EXPECT_TRUE(view.deptName.isEmpty()) << qPrintable(view.deptName);
+        EXPECT_EQ(view.cardCompany, company);
+        EXPECT_TRUE(view.cardDept.isEmpty()) << qPrintable(view.cardDept);
+        EXPECT_EQ(view.profileCompany, company);
+        EXPECT_EQ(view.people, QStringList{name});
+        EXPECT_EQ(view.topDepartments, 0);
+    };
+    {
+        SCOPED_TRACE("the newcomer");
+        alone(companyView(token, self), QStringLiteral("赵新"), QStringLiteral("新星贸易"));
+        // No department of 星河科技 is hers to sum.
+        EXPECT_EQ(crm("/rest/tarnBriefing/sumBriefing", token,
+                      {{"option", QJsonObject{{"DeptID", "d1"}, {"TimeType", "3"}, {"TimePeriod", "2026-01-01"}, {"IncSub", "1"}}}})
+                      .code(), 50000);
+    }
+    const auto switchTo = [&](const char* qzId) {
+        const RawAnswer answer =
+            service.send("POST", "/rest/user/switchSpace", form({{"access_token", manager}, {"qzid", QLatin1String(qzId)}}));
+        ASSERT_EQ(answer.json().value(QStringLiteral("error_code")).toInt(), 0) << answer.body.constData();
+    };
+    switchTo("1002");
+    {
+        SCOPED_TRACE("the manager in her second company");
+        alone(companyView(manager, QStringLiteral("501")), QStringLiteral("林晓"), QStringLiteral("星河云服务有限公司"));
+        EXPECT_TRUE(customerNames(manager).isEmpty());
+    }
+    switchTo("1001");
+    {
+        SCOPED_TRACE("the manager back in 星河科技");
+        const CompanyView view = companyView(manager, QStringLiteral("501"));
+        EXPECT_GT(view.ranked.size(), 2);
+        EXPECT_NE(view.lifeCycle, none);
+        EXPECT_EQ(view.cardCompany, QStringLiteral("星河科技有限公司"));
+        EXPECT_EQ(view.profileCompany, QStringLiteral("星河科技有限公司"));
+        EXPECT_EQ(view.people.size(), 16);
+        EXPECT_FALSE(customerNames(manager).isEmpty());
+    }
 }
 
 // The whole client, as each account uses it: 王芳 finds no right to her

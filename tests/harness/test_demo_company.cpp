@@ -469,11 +469,12 @@ TEST_F(DemoCompany, ABriefingsRecordCounterAgreesWithTheListItOpens)
     };
     const int before = herDayCount();
     ASSERT_GE(before, 0);
+    // On a customer she takes part in: one of her manager's she may not write on.
     crm("/rest/tarnRecord/save", signIn(QStringLiteral("13800000002")),
-        {{"objType", "1"}, {"ID", "cu01"}, {"data", QJsonObject{{"Type", "1"}, {"Content", "电话回访了北辰科技"}}}});
+        {{"objType", "1"}, {"ID", "cu02"}, {"data", QJsonObject{{"Type", "1"}, {"Content", "电话回访了华信建材"}}}});
     EXPECT_EQ(herDayCount(), before + 1);
     EXPECT_EQ(ownersRecords(QStringLiteral("503")).at(0).toObject().value(QStringLiteral("Content")).toString(),
-              QStringLiteral("电话回访了北辰科技"));
+              QStringLiteral("电话回访了华信建材"));
 }
 
 // As a person sees it: a manager chooses 王芳's briefings, and the "记录"
@@ -482,9 +483,9 @@ TEST_F(DemoCompany, ABriefingsRecordCounterAgreesWithTheListItOpens)
 TEST_F(DemoCompany, AColleaguesRecordCounterOpensHerRecords)
 {
     ASSERT_TRUE(start()) << qPrintable(service.errors());
-    const QString content = QStringLiteral("上门拜访了北辰科技的采购部");
+    const QString content = QStringLiteral("上门拜访了华信建材的采购部");
     crm("/rest/tarnRecord/save", signIn(QStringLiteral("13800000002")),
-        {{"objType", "1"}, {"ID", "cu01"}, {"data", QJsonObject{{"Type", "1"}, {"Content", content}}}});
+        {{"objType", "1"}, {"ID", "cu02"}, {"data", QJsonObject{{"Type", "1"}, {"Content", content}}}});
     EXPECT_TRUE(driveAsManager(QStringLiteral("tap tab 4\n"
                                               "expect screen ZQWorkHomeVIewController\n"
                                               "tap row \"简报\"\n"
