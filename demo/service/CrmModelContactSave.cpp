@@ -35,7 +35,8 @@ CrmModel::Reply CrmModel::contactSaveReply(const RecordedRequest& request, const
         return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("生意不存在"));
     if (!id.isEmpty() && contactEditors_.contains(id) && !contactEditors_.value(id).contains(phone))
         return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("您没有修改权限"));
-    if (id.isEmpty()) {
+    const bool created = id.isEmpty();
+    if (created) {
         id = QStringLiteral("nc%1").arg(++savedContacts_);
         data.insert(QStringLiteral("ID"), id);
     }
@@ -90,5 +91,6 @@ CrmModel::Reply CrmModel::contactSaveReply(const RecordedRequest& request, const
     take("OwnerID", listed->ownerId);
     keepTeam(Contacts, id, data.contains(QStringLiteral("OwnerID")) ? std::optional<QString>(ownerId) : std::nullopt,
              data.contains(QStringLiteral("RelUsers")) ? std::optional<QStringList>(participants) : std::nullopt);
+    recordSaveAct(request, phone, created ? kCreated : kEdited, Contacts, id, name);
     return ok(contactRecords_.value(id));
 }
