@@ -658,8 +658,8 @@ public:
     // is made from them when it is asked (the dynamics set with
     // setObjectDynamics, setUserDynamics and the home summaries' are left
     // unread): an object's 动态 its acts, a person's own those the person
-    // did, the home's those of the asker and the people below the asker and
-    // those on objects the asker may see (narrowed by `sub`), newest first;
+    // did, the home's those of the asker and the people below the asker
+    // (narrowed by `sub`), newest first;
     // and a briefing's "TrendsNum" the person's acts of its period. The
     // people and objects a dynamic names are shown by their names now.
     struct Act {

@@ -169,10 +169,9 @@ QJsonArray CrmModel::personActRows(const QString& memberId) const
 bool CrmModel::actShownTo(const Act& act, const QString& phone, const QJsonObject& sub) const
 {
     // By the user or someone below the user (within `sub`, by that person's
-    // department), or on an object the user may see.
-    if (listedFor(phone, Team{act.by, {}}, QString(), sub))
-        return true;
-    return sub.isEmpty() && act.objectKind >= 0 && !act.objectId.isEmpty() && relatedTo(act.objectKind, act.objectId, phone);
+    // department): a colleague's act on an object the user shares stays on
+    // that object's 动态, not on the user's home.
+    return listedFor(phone, Team{act.by, {}}, QString(), sub);
 }
 
 QJsonArray CrmModel::homeActRows(const QString& phone, const QJsonObject& sub) const
