@@ -73,21 +73,7 @@ protected:
     {
         return listOf("/rest/tarnDynamic/getList", token, {{"type", "2"}, {"page", "1"}, {"rowsPerPage", "1000"}});
     }
-    // The home's 动态 as the client pages them: the summary's first page,
-    // then the further pages until a short one.
-    QJsonArray homeDynamics(const QString& token) const
-    {
-        const QJsonObject records = ask("/rest/tarnFrontPage/summary", token, {{"type", "2"}}).value(QStringLiteral("records")).toObject();
-        QJsonArray all = records.value(QStringLiteral("list")).toArray();
-        QJsonArray page = all;
-        for (int next = 2; page.size() >= 25 && next < 200; ++next) {
-            page = listOf("/rest/tarnDynamic/getList", token,
-                          {{"type", "1"}, {"page", QString::number(next)}, {"timestamp", records.value(QStringLiteral("timestamp"))}});
-            for (const QJsonValue& row : page)
-                all.append(row);
-        }
-        return all;
-    }
+    QJsonArray homeDynamics(const QString& token) const { return homeDynamicsPaged(token); }
     // The briefing's 动态 figure of today for the token's user.
     int trendsToday(const QString& token) const
     {

@@ -42,18 +42,7 @@ protected:
     }
     QJsonArray dynamics(const QString& token) const
     {
-        // The summary's first page, then the further pages as the client asks for them.
-        const QJsonObject records = ask("/rest/tarnFrontPage/summary", token, {{"type", "2"}}).value(QStringLiteral("records")).toObject();
-        QJsonArray all = records.value(QStringLiteral("list")).toArray();
-        QJsonArray page = all;
-        for (int next = 2; page.size() >= 25 && next < 200; ++next) {
-            page = ask("/rest/tarnDynamic/getList", token,
-                       {{"type", "1"}, {"page", QString::number(next)}, {"timestamp", records.value(QStringLiteral("timestamp"))}})
-                       .value(QStringLiteral("list")).toArray();
-            for (const QJsonValue& row : page)
-                all.append(row);
-        }
-        return all;
+        return homeDynamicsPaged(token);
     }
     // The comment of `record` by the person named `name` with that text; empty when none.
     static QJsonObject commentOf(const QJsonObject& record, const QString& name, const QString& text)
