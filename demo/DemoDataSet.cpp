@@ -99,6 +99,10 @@ QString DemoDataSet::typedFields(const QString& folder) const
         if (value.toObject().contains(QStringLiteral("paymentAmount")))
             return QStringLiteral("演示数据文件 %1 的生意 %2 写有 paymentAmount：已回款由回款记录算出，不可写入")
                 .arg(QDir(folder).filePath(QStringLiteral("customers.json")), text(value.toObject(), "id"));
+    // The dynamics are the company's acts, told when they are asked.
+    if (home_.contains(QStringLiteral("dynamics")))
+        return QStringLiteral("演示数据文件 %1 写有 dynamics：动态由公司的动作算出，不可写入")
+            .arg(QDir(folder).filePath(QStringLiteral("home.json")));
     // A comment names its writer and time as the client reads them.
     const auto commentsRead = [](const QJsonArray& records) {
         for (const QJsonValue& record : records)
@@ -310,7 +314,7 @@ void DemoDataSet::install(FakeBackend& backend)
     routeOwner_ = QStringLiteral("crm");
     crm_.install(backend);
     fillProfile(backend);
-    fillDynamics(backend); // after the colleagues' check-ins (fillProfile)
+    loadActs(backend); // after the colleagues' check-ins (fillProfile)
     fillPages(backend);
     routeOwner_ = QStringLiteral("analyses");
     analyses_.install(backend);
@@ -832,8 +836,6 @@ void DemoDataSet::fillHome()
             pages.last().append(text(record.toObject(), "ID"));
     }
     crm_.setHomeFeedRecords(pages);
-    // The dynamics feed, made from the objects it tells of (the feed's records stored first).
-    const QJsonArray feed = builtDynamics();
     for (const QJsonValue& value : list(home_, "summaries")) {
         const QJsonObject entry = value.toObject();
         const bool secondsOwn = !text(second, "muid").isEmpty() && text(entry, "scope") == text(second, "muid");
@@ -851,14 +853,8 @@ void DemoDataSet::fillHome()
         const QJsonObject summary = CrmModel::homeSummaryJson(periods, notices, entry.value(QStringLiteral("isMaster")));
         for (const QString& type : {QStringLiteral("1"), QStringLiteral("2")}) {
             QJsonObject shown = summary;
-            if (type == QLatin1String("2")) {
-                shown.insert(QStringLiteral("records"),
-                             QJsonObject{{QStringLiteral("count"), QString::number(feed.size())},
-                                         {QStringLiteral("timestamp"), QStringLiteral("demo")},
-                                         {QStringLiteral("list"), feed}});
-            } else {
-                shown.insert(QStringLiteral("records"), QJsonObject{{QStringLiteral("timestamp"), QStringLiteral("demo")}});
-            }
+            // The 动态 are told from the acts for the asker (CrmModel::homeActRows).
+            shown.insert(QStringLiteral("records"), QJsonObject{{QStringLiteral("timestamp"), QStringLiteral("demo")}});
             crm_.setHomeSummary(type, shown, text(entry, "scope"));
             if (secondsOwn) {
                 shown.insert(QStringLiteral("isMaster"), second.value(QStringLiteral("isMaster")).toBool() ? 1 : 0);

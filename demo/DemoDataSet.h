@@ -86,15 +86,15 @@ private:
     void fillHomeFeed(FakeBackend& backend); // home.json's pictures, voice, pages (DemoDataSetHome.cpp)
     // Every record the data set stores (records.json and the feed's pages), as the service holds it.
     QList<QJsonObject> storedRecords() const;
-    // The home page's dynamics and the users' notices of home.json, each made
-    // from the object it is about (DemoDataSetHome.cpp).
-    QJsonArray builtDynamics() const;
+    // The users' notices of home.json, each made from the object it is
+    // about (DemoDataSetHome.cpp).
     QJsonArray builtNotices() const;
-    // The dynamics of every customer, deal and contact and every colleague's
-    // own, made from the acts the company holds (DemoDataSetHome.cpp); a
-    // customer, deal or contact saved under a new name shows so in them.
-    void fillDynamics(FakeBackend& backend);
-    // Every dynamic and record source naming a customer, deal or contact by
+    // The company's history as the CRM model's acts, loaded once from the
+    // objects' dated fields (DemoDataSetHome.cpp); every dynamic is told from
+    // them when asked. A customer, deal or contact saved under a new name
+    // shows so on the records that name it.
+    void loadActs(FakeBackend& backend);
+    // Every record source naming a customer, deal or contact by
     // the name it has now, each kept where it stands.
     void showObjectsAsTheyAre();
     // The IDs of every record the service keeps by ID (the data set's and

@@ -224,79 +224,6 @@ QList<QJsonObject> DemoDataSet::storedRecords() const
     return records;
 }
 
-QJsonArray DemoDataSet::builtDynamics() const
-{
-    const QString self = fieldText(company_.value(QStringLiteral("account")).toObject(), "muid");
-    const auto person = [this](const QString& id) {
-        return QJsonObject{{"ID", id}, {"Name", colleagueName(id)}, {"ObjType", "99"}};
-    };
-    const auto words = [](const QString& text) { return QJsonObject{{"Content", text}}; };
-    using Row = std::pair<QString, QJsonArray>; // the icon and the parts
-    QList<std::pair<QDateTime, Row>> rows;
-    for (const QJsonValue& value : home_.value(QStringLiteral("dynamics")).toArray()) {
-        const QJsonObject entry = value.toObject();
-        const QString kind = fieldText(entry, "kind");
-        // An "of" names the object; without one the newest that fits is taken.
-        const auto named = [&entry](const QString& id) { return !entry.contains(QStringLiteral("of")) || fieldText(entry, "of") == id; };
-        std::optional<std::pair<QDateTime, Row>> made;
-        if (kind == QLatin1String("newCustomer")) {
-            for (const CrmModel::Customer& c : crm_.customers())
-                if (named(c.id))
-                    keepNewest(made, timeOf(c.created),
-                           Row{"1", {person(c.ownerId), words(QStringLiteral("新建了客户")), QJsonObject{{"ID", c.id}, {"Name", c.name}, {"ObjType", "1"}}}});
-        } else if (kind == QLatin1String("newContact")) {
-            for (const CrmModel::Contact& c : crm_.contacts())
-                if (named(c.id))
-                    keepNewest(made, timeOf(c.created),
-                           Row{"2", {person(c.ownerId), words(QStringLiteral("新建了联系人")), QJsonObject{{"ID", c.id}, {"Name", c.name}, {"ObjType", "2"}}}});
-        } else if (kind == QLatin1String("wonDeal")) {
-            for (const CrmModel::Deal& d : crm_.deals()) {
-                if (d.stage != QLatin1String("5") || !named(d.id))
-                    continue;
-                keepNewest(made, closedWhen(d),
-                           Row{"2", {person(d.ownerId), words(QStringLiteral("赢单了生意")), QJsonObject{{"ID", d.id}, {"Name", d.name}, {"ObjType", "4"}}}});
-            }
-        } else if (kind == QLatin1String("wroteRecord")) {
-            // A colleague's record: the user's own are on the records feed.
-            for (const QJsonObject& r : storedRecords()) {
-                const QString owner = personId(r.value(QStringLiteral("OwnerID")));
-                if (owner == self || !named(fieldText(r, "ID")))
-                    continue;
-                keepNewest(made, recordWhen(r),
-                           Row{"37", {person(owner), words(QStringLiteral("写了")),
-                                      QJsonObject{{"ID", fieldText(r, "ID")}, {"Name", QStringLiteral("一条记录")}, {"ObjType", "37"}}}});
-            }
-        } else if (kind == QLatin1String("checkIn")) {
-            QHash<QString, CrmModel::Customer> customers;
-            for (const CrmModel::Customer& c : crm_.customers())
-                customers.insert(c.id, c);
-            for (const QJsonObject& trace : crm_.traces(accountPhone())) {
-                const auto customer = customers.constFind(fieldText(trace, "AccountID"));
-                if (customer == customers.cend())
-                    continue;
-                keepNewest(made, timeOf(fieldText(trace.value(QStringLiteral("Time")).toObject(), "Date")),
-                           Row{"43", {person(self), words(QStringLiteral("在")),
-                                      QJsonObject{{"ID", customer->id}, {"Name", customer->name}, {"ObjType", "43"},
-                                                  {"Address", customer->address}, {"Lat", customer->lat}, {"Lng", customer->lng}},
-                                      words(QStringLiteral("签到"))}});
-            }
-        } else if (kind == QLatin1String("title")) {
-            const QString who = fieldText(entry, "person");
-            made.emplace(undatedWhen(entry, dataSetToday_),
-                         Row{fieldText(entry, "ico"), {person(who), words(QStringLiteral("获得了称号")),
-                                                   QJsonObject{{"ID", who}, {"Name", fieldText(entry, "title")}, {"ObjType", fieldText(entry, "ico")}}}});
-        }
-        if (made)
-            rows.append(*made);
-    }
-    // Newest first, as the feed lists them.
-    std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
-    QJsonArray feed;
-    for (const auto& [when, row] : std::as_const(rows))
-        feed.append(QJsonObject{{"Ico", row.first}, {"Time", CrmModel::recordTime(when)}, {"Detail", row.second}});
-    return feed;
-}
-
 QJsonArray DemoDataSet::builtNotices() const
 {
     const auto personOf = [this](const QString& id) { return QJsonObject{{"ID", id}, {"Name", colleagueName(id)}}; };
@@ -501,134 +428,94 @@ QJsonArray DemoDataSet::builtNotices() const
     return notices;
 }
 
-// --- The dynamics of the objects and the people, made from the acts the company holds. ---
+// --- The company's history, loaded once as its acts. ---
 //
 // Each customer, deal and contact was made by its owner on the day it was
 // made; a deal's last change (a stage reached, won, lost, stalled, voided)
-// was its owner's when it was last changed; each record was written by its
-// author on its object; each check-in at a customer by its person. An
-// object's dynamics are the acts on it, a person's own the acts they did,
-// newest first.
+// was its owner's when it was last changed; each payment was its owner's on
+// its day; each record was written by its author on its object, and each of
+// its comments by its commenter; each check-in at a customer by its person.
+// The service tells every dynamic from these acts and those its users add.
 
-namespace {
-
-QString stageName(const QString& code)
+void DemoDataSet::loadActs(FakeBackend& backend)
 {
-    static const char* const kNames[] = {"未开始", "初期沟通", "销售跟进", "方案/报价", "商务谈判", "赢单", "输单"};
-    bool number = false;
-    const int at = code.toInt(&number);
-    return number && at >= 0 && at < int(std::size(kNames)) ? QString::fromUtf8(kNames[at]) : QString();
-}
-
-QString objectKey(int kind, const QString& id) { return QString::number(kind) + QLatin1Char('|') + id; }
-
-} // namespace
-
-void DemoDataSet::fillDynamics(FakeBackend& backend)
-{
-    struct Act {
-        QDateTime when;
-        QString by;
-        QString on; // objectKey() of the object it was done on
-        QJsonObject row; // {"Ico", "Detail"}
+    crm_.setDynamicsFromActs(true);
+    const auto act = [this](const QDateTime& when, const QString& by, const char* kind, int objectKind, const QString& id,
+                            const QString& name, const QString& stage = {}, const QString& record = {}) {
+        crm_.recordAct(CrmModel::Act{.when = when, .by = by, .kind = QLatin1String(kind), .objectKind = objectKind,
+                                     .objectId = id, .objectName = name, .stage = stage, .recordId = record});
     };
-    QList<Act> acts;
-    const auto person = [this](const QString& id, const QString& words) {
-        return QJsonObject{{"ID", id}, {"ObjType", "99"}, {"Name", colleagueName(id)}, {"Content", words}};
-    };
-    const auto act = [&acts](const QDateTime& when, const QString& by, const QString& on, const char* ico, const QJsonArray& detail) {
-        if (when.isValid() && !by.isEmpty())
-            acts.append({when, by, on, QJsonObject{{"Ico", QLatin1String(ico)}, {"Detail", detail}}});
-    };
-    QHash<QString, QString> keys; // an object's ID -> its objectKey()
+    QHash<QString, int> kinds; // an object's ID -> its kind
     for (const CrmModel::Customer& c : crm_.customers()) {
-        keys.insert(c.id, objectKey(CrmModel::Customers, c.id));
-        act(timeOf(c.created), c.ownerId, keys.value(c.id), "1",
-            {person(c.ownerId, QStringLiteral(" 新建了客户 ")), QJsonObject{{"ID", c.id}, {"ObjType", "1"}, {"Name", c.name}}});
+        kinds.insert(c.id, CrmModel::Customers);
+        act(timeOf(c.created), c.ownerId, CrmModel::kCreated, CrmModel::Customers, c.id, c.name);
     }
     for (const CrmModel::Contact& c : crm_.contacts()) {
-        keys.insert(c.id, objectKey(CrmModel::Contacts, c.id));
-        act(timeOf(c.created), c.ownerId, keys.value(c.id), "2",
-            {person(c.ownerId, QStringLiteral(" 新建了联系人 ")), QJsonObject{{"ID", c.id}, {"ObjType", "2"}, {"Name", c.name}}});
+        kinds.insert(c.id, CrmModel::Contacts);
+        act(timeOf(c.created), c.ownerId, CrmModel::kCreated, CrmModel::Contacts, c.id, c.name);
     }
     QHash<QString, QString> statuses; // deals.json's "stalled" and "voided"
     for (const QJsonValue& value : deals_.value(QStringLiteral("deals")).toArray())
         statuses.insert(fieldText(value.toObject(), "id"), fieldText(value.toObject(), "status"));
+    QHash<QString, QString> dealNames;
     for (const CrmModel::Deal& d : crm_.deals()) {
-        const QString key = objectKey(CrmModel::Deals, d.id);
-        keys.insert(d.id, key);
-        const QJsonObject deal{{"ID", d.id}, {"ObjType", "4"}, {"Name", d.name}};
-        act(timeOf(d.discoverDate), d.ownerId, key, "4", {person(d.ownerId, QStringLiteral(" 新建了生意 ")), deal});
+        kinds.insert(d.id, CrmModel::Deals);
+        dealNames.insert(d.id, d.name);
+        act(timeOf(d.discoverDate), d.ownerId, CrmModel::kCreated, CrmModel::Deals, d.id, d.name);
         const QString status = statuses.value(d.id);
-        if (status == QLatin1String("stalled") || status == QLatin1String("voided")) {
-            act(timeOf(d.modifiedTime), d.ownerId, key, "4",
-                {person(d.ownerId, status == QLatin1String("stalled") ? QStringLiteral(" 停滞了生意 ") : QStringLiteral(" 作废了生意 ")),
-                 deal});
-        } else if (d.stage == QLatin1String("5") || d.stage == QLatin1String("6")) {
-            act(closedWhen(d), d.ownerId, key, "4",
-                {person(d.ownerId, d.stage == QLatin1String("5") ? QStringLiteral(" 赢单了生意 ") : QStringLiteral(" 输单了生意 ")), deal});
-        } else if (d.stage.toInt() >= 2 && !stageName(d.stage).isEmpty()) {
-            // The stage it reached when it was last changed.
-            QJsonObject reached = deal;
-            reached.insert(QStringLiteral("Content"), QStringLiteral(" 推进到了%1阶段").arg(stageName(d.stage)));
-            act(timeOf(d.modifiedTime), d.ownerId, key, "4", {person(d.ownerId, QStringLiteral(" 把生意 ")), reached});
-        }
+        if (status == QLatin1String("stalled") || status == QLatin1String("voided"))
+            act(timeOf(d.modifiedTime), d.ownerId, status == QLatin1String("stalled") ? CrmModel::kStalled : CrmModel::kVoided,
+                CrmModel::Deals, d.id, d.name);
+        else if (d.stage == QLatin1String("5") || d.stage == QLatin1String("6"))
+            act(closedWhen(d), d.ownerId, d.stage == QLatin1String("5") ? CrmModel::kWon : CrmModel::kLost, CrmModel::Deals,
+                d.id, d.name);
+        else if (!openStageName(d.stage).isEmpty())
+            act(timeOf(d.modifiedTime), d.ownerId, CrmModel::kStage, CrmModel::Deals, d.id, d.name, d.stage);
     }
+    // The payments received until the data set's day (a later one is a plan).
+    for (const CrmModel::Payment& p : crm_.payments())
+        if (const QDateTime when = timeOf(p.paymentTime); when.isValid() && when.date() <= dataSetToday_)
+            act(when, p.ownerId, CrmModel::kPaid, CrmModel::Deals, p.dealId, dealNames.value(p.dealId));
     // The records, each once: the data set's, the feed's and those on the detail screens.
     QList<QJsonObject> records = storedRecords();
     QSet<QString> seen;
     for (const QJsonObject& r : std::as_const(records))
         seen.insert(fieldText(r, "ID"));
-    for (auto it = keys.cbegin(); it != keys.cend(); ++it) {
-        const int kind = it.value().section(QLatin1Char('|'), 0, 0).toInt();
-        for (const QJsonValue& value : crm_.objectRecords(kind, it.key()))
+    for (auto it = kinds.cbegin(); it != kinds.cend(); ++it)
+        for (const QJsonValue& value : crm_.objectRecords(it.value(), it.key()))
             if (!seen.contains(fieldText(value.toObject(), "ID"))) {
                 seen.insert(fieldText(value.toObject(), "ID"));
                 records.append(value.toObject());
             }
-    }
     for (const QJsonObject& r : std::as_const(records)) {
-        const QString on = keys.value(fieldText(r.value(QStringLiteral("From")).toObject(), "ObjID"));
-        const QString owner = personId(r.value(QStringLiteral("OwnerID")));
-        if (!on.isEmpty())
-            act(recordWhen(r), owner, on, "37",
-                {person(owner, QStringLiteral(" 写了 ")), QJsonObject{{"ID", fieldText(r, "ID")}, {"ObjType", "37"}, {"Name", QStringLiteral("一条记录")}}});
+        const QJsonObject from = r.value(QStringLiteral("From")).toObject();
+        const QString on = fieldText(from, "ObjID");
+        if (!kinds.contains(on))
+            continue;
+        act(recordWhen(r), personId(r.value(QStringLiteral("OwnerID"))), CrmModel::kWrote, kinds.value(on), on,
+            fieldText(from, "Name"), {}, fieldText(r, "ID"));
+        for (const QJsonValue& comment : r.value(QStringLiteral("Comment")).toArray())
+            act(commentWhen(comment.toObject()), commenterOf(comment.toObject()), CrmModel::kCommented, kinds.value(on), on,
+                fieldText(from, "Name"), {}, fieldText(r, "ID"));
     }
     // The check-ins at customers: the accounts' own lists are kept by their numbers.
-    QHash<QString, CrmModel::Customer> customers;
+    QHash<QString, QString> customerNames;
     for (const CrmModel::Customer& c : crm_.customers())
-        customers.insert(c.id, c);
+        customerNames.insert(c.id, c.name);
     const QString self = fieldText(company_.value(QStringLiteral("account")).toObject(), "muid");
     const QJsonObject second = company_.value(QStringLiteral("unboundAccount")).toObject();
-    QStringList people;
-    for (const QJsonValue& value : company_.value(QStringLiteral("colleagues")).toArray())
-        people.append(fieldText(value.toObject(), "id"));
-    for (const QString& id : std::as_const(people)) {
+    for (const QJsonValue& value : company_.value(QStringLiteral("colleagues")).toArray()) {
+        const QString id = fieldText(value.toObject(), "id");
         const QString listedBy = id == self ? accountPhone() : id == fieldText(second, "muid") ? fieldText(second, "phone") : id;
         for (const QJsonObject& trace : crm_.traces(listedBy)) {
-            const auto customer = customers.constFind(fieldText(trace, "AccountID"));
-            if (customer == customers.cend())
-                continue;
-            act(timeOf(fieldText(trace.value(QStringLiteral("Time")).toObject(), "Date")), id, keys.value(customer->id), "43",
-                {person(id, QStringLiteral(" 在 ")),
-                 QJsonObject{{"ID", customer->id}, {"ObjType", "43"}, {"Name", customer->name}, {"Address", customer->address},
-                             {"Lat", customer->lat}, {"Lng", customer->lng}, {"Content", QStringLiteral(" 签到")}}});
+            const QString customer = fieldText(trace, "AccountID");
+            if (customerNames.contains(customer))
+                act(timeOf(fieldText(trace.value(QStringLiteral("Time")).toObject(), "Date")), id, CrmModel::kCheckedIn,
+                    CrmModel::Customers, customer, customerNames.value(customer));
         }
     }
-    std::stable_sort(acts.begin(), acts.end(), [](const Act& a, const Act& b) { return a.when > b.when; });
-    QHash<QString, QJsonArray> onObjects;
-    QHash<QString, QJsonArray> byPeople;
-    for (Act& a : acts) {
-        a.row.insert(QStringLiteral("Time"), CrmModel::recordTime(a.when));
-        onObjects[a.on].append(a.row);
-        byPeople[a.by].append(a.row);
-    }
-    for (auto it = keys.cbegin(); it != keys.cend(); ++it)
-        crm_.setObjectDynamics(it.value().section(QLatin1Char('|'), 0, 0).toInt(), it.key(), onObjects.value(it.value()));
-    for (const QString& id : std::as_const(people))
-        crm_.setUserDynamics(id, byPeople.value(id));
     // A customer, deal or contact saved under a new name (or the journal's
-    // save replayed at a start) shows so wherever a dynamic or a record names it.
+    // save replayed at a start) shows so wherever a record names it.
     QObject::connect(&backend, &FakeBackend::requestAnswered, &backend, [this](const RecordedRequest& request, const FakeReply&) {
         for (const char* path : {CrmModel::kCustomerSavePath, CrmModel::kDealSavePath, CrmModel::kContactSavePath})
             if (request.path == QLatin1String(path)) {

@@ -671,6 +671,53 @@ public:
     static constexpr const char* kSubUsersAndDeptsPath = "/rest/tarnUser/getSubUsersAndDepts";
     static constexpr const char* kSiblingDeptsPath = "/rest/tarnUser/getSiblingDepts";
 
+    // --- Acts (CrmModelActs.cpp): what people did in the company, each with
+    // its time, kept in the order they were recorded. Every write handler
+    // records the act it makes with the request's time; a data set loads its
+    // history the same way. With dynamics from acts on, every dynamics reply
+    // is made from them when it is asked (the dynamics set with
+    // setObjectDynamics, setUserDynamics and the home summaries' are left
+    // unread): an object's 动态 its acts, a person's own those the person
+    // did, the home's those of the asker and the people below the asker
+    // (narrowed by `sub`), newest first;
+    // and a briefing's "TrendsNum" the person's acts of its period. The
+    // people and objects a dynamic names are shown by their names now.
+    struct Act {
+        QDateTime when{};
+        QString by{};          // the member who did it
+        QString kind{};        // one of the kinds below
+        int objectKind = -1;   // Customers, Deals or Contacts; -1 none
+        QString objectId{};
+        QString objectName{};  // its name then, shown when it is gone
+        QString stage{};       // kStage: the stage reached ("2".."4")
+        QString recordId{};    // kWrote, kCommented, kLiked: the record
+    };
+    static constexpr const char* kCreated = "created";
+    static constexpr const char* kEdited = "edited";
+    static constexpr const char* kStage = "stage";
+    static constexpr const char* kWon = "won";
+    static constexpr const char* kLost = "lost";
+    static constexpr const char* kVoided = "voided";
+    static constexpr const char* kStalled = "stalled";
+    static constexpr const char* kPaid = "paid";
+    static constexpr const char* kWrote = "wrote";
+    static constexpr const char* kCommented = "commented";
+    static constexpr const char* kLiked = "liked";
+    static constexpr const char* kCheckedIn = "checkedIn";
+    // Keeps the act; one without a time or a person is dropped.
+    void recordAct(const Act& act);
+    QList<Act> acts() const { return acts_; }
+    void setDynamicsFromActs(bool on) { dynamicsFromActs_ = on; }
+    // The home's 动态 come this many a page (the summary's first page too).
+    static constexpr int kHomeDynamicsPage = 25;
+    bool dynamicsFromActs() const { return dynamicsFromActs_; }
+    // The dynamics, newest first, as the service sends them: of an object
+    // (kind and ID), of what one member did, and of the home of the user of
+    // `phone` within `sub` ({} the user's own view).
+    QJsonArray objectActRows(int kind, const QString& id) const;
+    QJsonArray personActRows(const QString& memberId) const;
+    QJsonArray homeActRows(const QString& phone, const QJsonObject& sub) const;
+
     // The phone of the user whose token a request carries; "" when the token
     // is unknown or withdrawn.
     QString userOf(const RecordedRequest& request) const;
@@ -879,4 +926,17 @@ private:
     bool lifeCyclesFromDates_ = false;
     bool rightsFromChart_ = false;
     bool briefingFiguresCounted_ = false;
+    QList<Act> acts_;
+    bool dynamicsFromActs_ = false;
+    // The row of an act as the dynamics lists show it; none for an act on a record no longer kept.
+    std::optional<QJsonObject> actRow(const Act& act) const;
+    // Whether the user of `phone` sees the act on the home's 动态 within `sub`.
+    bool actShownTo(const Act& act, const QString& phone, const QJsonObject& sub) const;
+    // A member's acts of `first` .. `last` that the dynamics show.
+    int actsOfPeriod(const QString& memberId, const QDate& first, const QDate& last) const;
+    // The act of a save made by the user of `phone`, named by `name`, now.
+    void recordSaveAct(const RecordedRequest& request, const QString& phone, const char* kind, int objectKind,
+                       const QString& id, const QString& name);
+    // The act of the user of `phone` on an activity record, on the object the record was written on.
+    void recordActOnRecord(const RecordedRequest& request, const QString& phone, const char* kind, const QJsonObject& record);
 };

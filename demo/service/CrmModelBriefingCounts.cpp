@@ -86,9 +86,10 @@ QJsonObject CrmModel::countedBriefingFigures(const QString& userId, const QStrin
         if (contactIds.contains(object))
             reached.insert(object);
     }
-    int dynamics = 0;
-    for (const QJsonValue& dynamic : userDynamics_.value(userId))
-        dynamics += within(recordDay(dynamic.toObject()));
+    int dynamics = dynamicsFromActs_ && first.isValid() ? actsOfPeriod(userId, first, last) : 0;
+    if (!dynamicsFromActs_)
+        for (const QJsonValue& dynamic : userDynamics_.value(userId))
+            dynamics += within(recordDay(dynamic.toObject()));
     // Check-ins are kept by the person's ID or phone; a visit is one at a customer.
     QStringList keys{userId};
     for (const Colleague& colleague : colleagues_)

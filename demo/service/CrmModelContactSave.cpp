@@ -47,7 +47,8 @@ CrmModel::Reply CrmModel::contactSaveReply(const RecordedRequest& request, const
             || (toDeal && !relatedTo(Deals, dealId, phone)))
             return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("您没有权限"));
     }
-    if (id.isEmpty()) {
+    const bool created = id.isEmpty();
+    if (created) {
         id = QStringLiteral("nc%1").arg(++savedContacts_);
         data.insert(QStringLiteral("ID"), id);
     }
@@ -102,5 +103,6 @@ CrmModel::Reply CrmModel::contactSaveReply(const RecordedRequest& request, const
     take("OwnerID", listed->ownerId);
     keepTeam(Contacts, id, data.contains(QStringLiteral("OwnerID")) ? std::optional<QString>(ownerId) : std::nullopt,
              data.contains(QStringLiteral("RelUsers")) ? std::optional<QStringList>(participants) : std::nullopt);
+    recordSaveAct(request, phone, created ? kCreated : kEdited, Contacts, id, name);
     return ok(contactRecords_.value(id));
 }

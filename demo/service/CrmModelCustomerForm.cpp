@@ -89,5 +89,6 @@ CrmModel::Reply CrmModel::customerSaveReply(const RecordedRequest& request)
     // Its team is the one saved: its 参与人 screen and the lists follow it.
     keepTeam(Customers, text("ID"), data.contains(QStringLiteral("OwnerID")) ? std::optional<QString>(ownerId) : std::nullopt,
              data.contains(QStringLiteral("RelUsers")) ? std::optional<QStringList>(participants) : std::nullopt);
+    recordSaveAct(request, userOf(request), created ? kCreated : kEdited, Customers, text("ID"), text("Name"));
     return ok(customerRecords_.value(text("ID")));
 }

@@ -102,6 +102,7 @@ CrmModel::Reply CrmModel::dealSaveReply(const RecordedRequest& request)
             return dealRefused(QStringLiteral("该生意已关闭，不能再编辑"));
     }
     Deal d = index >= 0 ? deals_.at(index) : Deal{};
+    const QString stageBefore = d.stage;
     if (index < 0) {
         d.id = QStringLiteral("bn%1").arg(++dealSaves_);
         d.stage = QStringLiteral("0");
@@ -147,5 +148,14 @@ CrmModel::Reply CrmModel::dealSaveReply(const RecordedRequest& request)
         deals_.prepend(d);
     // Its team is the one saved: its 参与人 screen and the lists follow it.
     keepTeam(Deals, d.id, d.ownerId, d.relUserIds);
+    // A stage changed on the form (won or lost there) is that move; else a new deal or an edit.
+    const bool moved = index >= 0 && d.stage != stageBefore;
+    recordAct(Act{.when = request.time(), .by = memberOf(userOf(request)),
+                  .kind = QLatin1String(index < 0                          ? kCreated
+                                        : !moved                           ? kEdited
+                                        : d.stage == QLatin1String("5") ? kWon
+                                        : d.stage == QLatin1String("6") ? kLost
+                                                                           : kStage),
+                  .objectKind = Deals, .objectId = d.id, .objectName = d.name, .stage = d.stage});
     return ok(dealRecordJson(d));
 }

@@ -170,13 +170,26 @@ CrmModel::Reply CrmModel::dealStatusChange(const QString& operation, const Recor
     const int entry = operation == QLatin1String("modifyStage") ? 13 : operation == QLatin1String("disable") ? 12 : 11;
     if (rightsFromChart_ ? !granted(Deals, entry, id, phone) : listed && !listGrants(list, entry))
         return headRefused();
+    QString dealName;
+    for (const Deal& d : deals_)
+        if (d.id == id)
+            dealName = d.name;
+    const auto act = [&](const char* kind, const QString& stage = {}) {
+        recordAct(Act{.when = request.time(), .by = memberOf(phone), .kind = QLatin1String(kind), .objectKind = Deals,
+                      .objectId = id, .objectName = dealName, .stage = stage});
+    };
     if (operation == QLatin1String("modifyStage")) {
         const QString stage = param.value(QStringLiteral("stage")).toString();
         for (Deal& d : deals_)
-            if (d.id == id)
+            if (d.id == id) {
                 d.stage = stage;
+                d.modifiedTime = request.time().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+            }
+        act(stage == QLatin1String("5") ? kWon : stage == QLatin1String("6") ? kLost : kStage, stage);
         return ok(QJsonValue::Undefined);
     }
+    if (operation == QLatin1String("suspend") || operation == QLatin1String("disable"))
+        act(operation == QLatin1String("suspend") ? kStalled : kVoided);
     if (rightsFromChart_) {
         // The rights follow from the deal's state and the chart: only the state is kept.
         dealStatus_.insert(id, operation == QLatin1String("resume")    ? QStringLiteral("1")

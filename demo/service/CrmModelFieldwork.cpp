@@ -37,6 +37,9 @@ void CrmModel::installFieldwork(FakeBackend& backend)
         if (param.contains(QStringLiteral("ID")))
             trace.insert(QStringLiteral("AccountID"), param.value(QStringLiteral("ID")));
         traces_[phone].prepend(trace);
+        if (param.contains(QStringLiteral("ID")))
+            recordSaveAct(request, phone, kCheckedIn, Customers, param.value(QStringLiteral("ID")).toVariant().toString(),
+                          param.value(QStringLiteral("AddrName")).toString());
         // A sign-in answers with the bare envelope.
         return FakeBackend::crmEnvelope(0, QString());
     });

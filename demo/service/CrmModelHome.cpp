@@ -107,6 +107,18 @@ CrmModel::Reply CrmModel::homeSummaryReply(const RecordedRequest& request, const
                                         summary.value(QStringLiteral("records")).toObject().value(QStringLiteral("timestamp"))},
                                        {QStringLiteral("list"), first}});
         }
+        if (type == QLatin1String("2") && dynamicsFromActs_) {
+            // The first page of the asker's 动态, as the further pages go on from it.
+            const QJsonArray rows = homeActRows(phone, param.value(QStringLiteral("sub")).toObject());
+            QJsonArray first;
+            for (qsizetype i = 0; i < rows.size() && i < kHomeDynamicsPage; ++i)
+                first.append(rows.at(i));
+            summary.insert(QStringLiteral("records"),
+                           QJsonObject{{QStringLiteral("count"), QString::number(first.size())},
+                                       {QStringLiteral("timestamp"),
+                                        summary.value(QStringLiteral("records")).toObject().value(QStringLiteral("timestamp"))},
+                                       {QStringLiteral("list"), first}});
+        }
         if (paidFromPayments_)
             summary.insert(QStringLiteral("opportunitySummary"),
                            withPaidFigures(summary.value(QStringLiteral("opportunitySummary")).toArray(), scopeId, phone));
@@ -204,6 +216,18 @@ CrmModel::Reply CrmModel::homeFeedPageReply(bool dynamics, const RecordedRequest
     const int page = param.value(QStringLiteral("page")).toString().toInt();
     if (!dynamics && !homeFeedRecordPages_.isEmpty()) {
         const QJsonArray list = recordsShownTo(homeFeedRecords(page, userOf(request)), userOf(request));
+        return ok(QJsonObject{{QStringLiteral("list"), list},
+                              {QStringLiteral("count"), QString::number(list.size())},
+                              {QStringLiteral("timestamp"), param.value(QStringLiteral("timestamp")).toString()}});
+    }
+    if (dynamics && dynamicsFromActs_) {
+        const QJsonArray rows = homeActRows(userOf(request), param.value(QStringLiteral("sub")).toObject());
+        const int size = param.value(QStringLiteral("rowsPerPage")).toString().toInt() > 0
+                             ? param.value(QStringLiteral("rowsPerPage")).toString().toInt()
+                             : kHomeDynamicsPage;
+        QJsonArray list;
+        for (qsizetype i = qsizetype(qMax(1, page) - 1) * size; i < rows.size() && i < qsizetype(qMax(1, page)) * size; ++i)
+            list.append(rows.at(i));
         return ok(QJsonObject{{QStringLiteral("list"), list},
                               {QStringLiteral("count"), QString::number(list.size())},
                               {QStringLiteral("timestamp"), param.value(QStringLiteral("timestamp")).toString()}});

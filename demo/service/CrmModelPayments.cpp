@@ -243,6 +243,13 @@ CrmModel::Reply CrmModel::paymentSaveReply(const RecordedRequest& request, const
         kept->ownerId = textOf(data, "OwnerID");
         kept->ownerName = kept->ownerId == saver.muid ? saver.name : QString();
     }
+    if (id.isEmpty()) {
+        QString dealName;
+        for (const Deal& d : deals_)
+            if (d.id == kept->dealId)
+                dealName = d.name;
+        recordSaveAct(request, phone, kPaid, Deals, kept->dealId, dealName);
+    }
     return ok(paymentJson(*kept));
 }
 

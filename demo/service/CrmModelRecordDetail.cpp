@@ -72,6 +72,8 @@ CrmModel::Reply CrmModel::likeReply(const RecordedRequest& request, const QStrin
     found->insert(kLike, likes);
     found->insert(QStringLiteral("IsFavour"), liking ? QStringLiteral("1") : QStringLiteral("0"));
     storeRecord(*found);
+    if (liking)
+        recordActOnRecord(request, phone, kLiked, *found);
     return FakeBackend::crmEnvelope(0, QString());
 }
 
@@ -97,6 +99,7 @@ CrmModel::Reply CrmModel::commentReply(const RecordedRequest& request, const QSt
     comments.append(comment);
     found->insert(kComment, comments);
     storeRecord(*found);
+    recordActOnRecord(request, phone, kCommented, *found);
     return ok(comment);
 }
 

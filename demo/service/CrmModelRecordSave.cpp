@@ -101,6 +101,7 @@ CrmModel::Reply CrmModel::recordSaveReply(FakeBackend& backend, const RecordedRe
         record.insert(QStringLiteral("Sound"), sound);
     setActivityRecord(record);
     savedRecordOrder_.prepend(record.value(kSavedRecordId).toString());
+    recordActOnRecord(request, phone, kWrote, record);
     return FakeBackend::crmEnvelope(0, QString());
 }
 

@@ -150,8 +150,11 @@ CrmModel::Reply CrmModel::summaryReply(int kind, const RecordedRequest& request)
     const bool dynamics = paramOf(request).value(QStringLiteral("type")).toString() == QStringLiteral("2");
     // Records the user saved (and the data set's) come first, then those a test set for the object.
     QJsonArray timeline = dynamics ? QJsonArray() : recordsOf(id);
-    for (const QJsonValue& entry : (dynamics ? objectDynamics_ : objectRecords_).value(teamKey(kind, id)))
-        timeline.append(entry);
+    if (dynamics && dynamicsFromActs_)
+        timeline = objectActRows(kind, id);
+    else
+        for (const QJsonValue& entry : (dynamics ? objectDynamics_ : objectRecords_).value(teamKey(kind, id)))
+            timeline.append(entry);
     QJsonArray first = timelinePage(timeline, 1, kTimelinePage);
     if (!dynamics)
         first = recordsShownTo(first, userOf(request));
@@ -178,8 +181,11 @@ CrmModel::Reply CrmModel::timelinePageReply(bool dynamics, const RecordedRequest
     const QString id = param.value(QStringLiteral("ID")).toString();
     // The same timeline the summary's first page came from, so no row is skipped or repeated.
     QJsonArray timeline = dynamics ? QJsonArray() : recordsOf(id);
-    for (const QJsonValue& entry : (dynamics ? objectDynamics_ : objectRecords_).value(teamKey(kind, id)))
-        timeline.append(entry);
+    if (dynamics && dynamicsFromActs_)
+        timeline = objectActRows(kind, id);
+    else
+        for (const QJsonValue& entry : (dynamics ? objectDynamics_ : objectRecords_).value(teamKey(kind, id)))
+            timeline.append(entry);
     QJsonArray page =
         timelinePage(timeline, param.value(QStringLiteral("page")).toString().toInt(), rows > 0 ? rows : kTimelinePage);
     if (!dynamics)

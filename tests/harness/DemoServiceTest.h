@@ -98,6 +98,24 @@ protected:
         return names;
     }
 
+    // The home's 动态 of the token's user as the client pages them: the
+    // summary's first page, then the further pages until a short one.
+    QJsonArray homeDynamicsPaged(const QString& token) const
+    {
+        const QJsonObject records = crmData(crm("/rest/tarnFrontPage/summary", token, {{"type", "2"}}))
+                                        .toObject().value(QStringLiteral("records")).toObject();
+        QJsonArray all = records.value(QStringLiteral("list")).toArray();
+        QJsonArray page = all;
+        for (int next = 2; page.size() >= 25 && next < 200; ++next) {
+            page = crmData(crm("/rest/tarnDynamic/getList", token,
+                               {{"type", "1"}, {"page", QString::number(next)}, {"timestamp", records.value(QStringLiteral("timestamp"))}}))
+                       .toObject().value(QStringLiteral("list")).toArray();
+            for (const QJsonValue& row : page)
+                all.append(row);
+        }
+        return all;
+    }
+
     // The lines of that kind in the state file (read while the service is stopped).
     QList<QJsonObject> stateLines(const QString& kind) const
     {

@@ -685,13 +685,22 @@ TEST_F(DemoCompany, AWrittenRecordDynamicOpensThatPersonsRecord)
     ASSERT_TRUE(start()) << qPrintable(service.errors());
     const QString token = signIn();
     int checked = 0;
-    for (const QJsonValue& row : crm("/rest/tarnFrontPage/summary", token, {{"type", "2"}})
-                                     .value(QStringLiteral("records")).toObject().value(QStringLiteral("list")).toArray()) {
+    // The home's 动态 as the client pages them: the summary's first page, then the next ones.
+    QJsonArray rows = crm("/rest/tarnFrontPage/summary", token, {{"type", "2"}}).value(QStringLiteral("records")).toObject().value(QStringLiteral("list")).toArray();
+    QJsonArray page = rows;
+    for (int next = 2; page.size() >= 25 && next < 200; ++next) {
+        page = crm("/rest/tarnDynamic/getList", token, {{"type", "1"}, {"page", QString::number(next)}}).value(QStringLiteral("list")).toArray();
+        for (const QJsonValue& row : page)
+            rows.append(row);
+    }
+    for (const QJsonValue& row : std::as_const(rows)) {
         const QJsonArray parts = row.toObject().value(QStringLiteral("Detail")).toArray();
-        if (parts.size() != 3 || parts.at(2).toObject().value(QStringLiteral("ObjType")).toString() != QLatin1String("37"))
+        // The writer (with the words "写了") and the record.
+        if (parts.size() != 2 || parts.at(1).toObject().value(QStringLiteral("ObjType")).toString() != QLatin1String("37")
+            || parts.at(0).toObject().value(QStringLiteral("Content")).toString().trimmed() != QStringLiteral("写了"))
             continue;
         const QString writer = parts.at(0).toObject().value(QStringLiteral("ID")).toString();
-        const QJsonObject record = crm("/rest/tarnRecord/get", token, {{"ID", parts.at(2).toObject().value(QStringLiteral("ID"))}});
+        const QJsonObject record = crm("/rest/tarnRecord/get", token, {{"ID", parts.at(1).toObject().value(QStringLiteral("ID"))}});
         EXPECT_EQ(record.value(QStringLiteral("OwnerID")).toObject().value(QStringLiteral("ID")).toString(), writer);
         ++checked;
     }

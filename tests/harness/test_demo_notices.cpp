@@ -42,8 +42,7 @@ protected:
     }
     QJsonArray dynamics(const QString& token) const
     {
-        return ask("/rest/tarnFrontPage/summary", token, {{"type", "2"}})
-            .value(QStringLiteral("records")).toObject().value(QStringLiteral("list")).toArray();
+        return homeDynamicsPaged(token);
     }
     // The comment of `record` by the person named `name` with that text; empty when none.
     static QJsonObject commentOf(const QJsonObject& record, const QString& name, const QString& text)
@@ -208,7 +207,8 @@ TEST_F(DemoNotices, EveryNoticeOpensWhatItTells)
 }
 
 // Each home dynamic names its object as that object is: its maker or
-// winner, and its own date.
+// winner, and its own date. A dynamic is its person (with the words of the
+// act) and its object.
 TEST_F(DemoNotices, EveryDynamicIsItsObjects)
 {
     ASSERT_TRUE(start()) << qPrintable(service.errors());
@@ -217,10 +217,10 @@ TEST_F(DemoNotices, EveryDynamicIsItsObjects)
     for (const QJsonValue& row : dynamics(token)) {
         const QJsonArray parts = row.toObject().value(QStringLiteral("Detail")).toArray();
         const QJsonObject time = row.toObject().value(QStringLiteral("Time")).toObject();
-        ASSERT_GE(parts.size(), 3);
+        ASSERT_EQ(parts.size(), 2);
         const QString actor = idOf(parts.at(0));
-        const QString verb = parts.at(1).toObject().value(QStringLiteral("Content")).toString();
-        const QJsonObject object = parts.at(2).toObject();
+        const QString verb = parts.at(0).toObject().value(QStringLiteral("Content")).toString().trimmed();
+        const QJsonObject object = parts.at(1).toObject();
         const QString type = object.value(QStringLiteral("ObjType")).toString();
         const QString id = idOf(object);
         SCOPED_TRACE((nameOf(parts.at(0)) + verb + nameOf(object)).toStdString());
@@ -229,24 +229,31 @@ TEST_F(DemoNotices, EveryDynamicIsItsObjects)
         if (type == QLatin1String("1")) {
             const QJsonObject customer = ask("/rest/tarnAccount/get", token, {{"ID", id}});
             EXPECT_EQ(customer.value(QStringLiteral("Name")).toString(), nameOf(object));
-            EXPECT_EQ(idOf(customer.value(QStringLiteral("OwnerID"))), actor);
-            EXPECT_EQ(day, dayOf(customer.value(QStringLiteral("CreatedTime"))));
+            if (verb == QStringLiteral("新建了客户")) {
+                EXPECT_EQ(idOf(customer.value(QStringLiteral("OwnerID"))), actor);
+                EXPECT_EQ(day, dayOf(customer.value(QStringLiteral("CreatedTime"))));
+            }
         } else if (type == QLatin1String("2")) {
             const QJsonObject contact = ask("/rest/tarnContact/get", token, {{"ID", id}});
             EXPECT_EQ(contact.value(QStringLiteral("Name")).toString(), nameOf(object));
-            EXPECT_EQ(idOf(contact.value(QStringLiteral("OwnerID"))), actor);
+            if (verb == QStringLiteral("新建了联系人")) {
+                EXPECT_EQ(idOf(contact.value(QStringLiteral("OwnerID"))), actor);
+            }
         } else if (type == QLatin1String("4")) {
-            EXPECT_EQ(verb, QStringLiteral("赢单了生意"));
             const QJsonObject deal = ask("/rest/tarnOpportunity/get", token, {{"ID", id}});
             EXPECT_EQ(deal.value(QStringLiteral("Name")).toString(), nameOf(object));
-            EXPECT_EQ(deal.value(QStringLiteral("Stage")).toString(), QStringLiteral("5"));
-            EXPECT_EQ(idOf(deal.value(QStringLiteral("OwnerID"))), actor);
-            EXPECT_EQ(day, dayOf(deal.value(QStringLiteral("EndDate"))));
+            if (verb == QStringLiteral("赢单了生意")) {
+                EXPECT_EQ(deal.value(QStringLiteral("Stage")).toString(), QStringLiteral("5"));
+                EXPECT_EQ(idOf(deal.value(QStringLiteral("OwnerID"))), actor);
+                EXPECT_EQ(day, dayOf(deal.value(QStringLiteral("EndDate"))));
+            }
         } else if (type == QLatin1String("37")) {
             const QJsonObject record = ask("/rest/tarnRecord/get", token, {{"ID", id}});
-            EXPECT_EQ(idOf(record.value(QStringLiteral("OwnerID"))), actor);
-            EXPECT_EQ(time.value(QStringLiteral("DetailTime")).toString(),
-                      record.value(QStringLiteral("Time")).toObject().value(QStringLiteral("DetailTime")).toString().left(16));
+            if (verb == QStringLiteral("写了")) {
+                EXPECT_EQ(idOf(record.value(QStringLiteral("OwnerID"))), actor);
+                EXPECT_EQ(time.value(QStringLiteral("DetailTime")).toString(),
+                          record.value(QStringLiteral("Time")).toObject().value(QStringLiteral("DetailTime")).toString().left(16));
+            }
         } else if (type == QLatin1String("43")) {
             const QJsonObject customer = ask("/rest/tarnAccount/get", token, {{"ID", id}});
             EXPECT_EQ(customer.value(QStringLiteral("Name")).toString(), nameOf(object));

@@ -83,7 +83,7 @@ protected:
     }
     QJsonArray homeDynamics(const QString& token) const
     {
-        return ask("/rest/tarnFrontPage/summary", token, {{"type", "2"}}).value(QStringLiteral("records")).toObject().value(QStringLiteral("list")).toArray();
+        return homeDynamicsPaged(token);
     }
     QJsonArray homeRecords(const QString& token) const
     {

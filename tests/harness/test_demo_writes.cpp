@@ -235,6 +235,7 @@ TEST_F(DemoWrites, TheDataSetTypesNoFigureTheServiceWorksOut)
          "paymentAmount"},
         {"records.json", "\"OwnerID\": {\n      \"ID\": \"504\"", "\"CreatedBy\": {\n      \"ID\": \"504\"", "OwnerID"},
         {"pages/news.html", "{{customer:cu10}}", "{{customer:cu99}}", "{{customer:cu99}}"},
+        {"home.json", " \"notices\": [", " \"dynamics\": [{\"kind\": \"wonDeal\"}],\n \"notices\": [", "dynamics"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
