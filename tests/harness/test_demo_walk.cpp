@@ -624,14 +624,20 @@ protected:
     }
     void call(WalkAccount& who)
     {
-        const auto talks = [&] { return imAs(who, "talk/getRecentTalkRecord", {{"max_id", "999999"}}).toArray().size(); };
-        const qsizetype before = talks();
+        // The recent calls come a page at a time: a new call is one the page did not list before.
+        const auto talks = [&] {
+            QSet<QString> ids;
+            for (const QJsonValue& talk : imAs(who, "talk/getRecentTalkRecord", {{"max_id", "999999"}}).toArray())
+                ids.insert(talk.toObject().value(QStringLiteral("id")).toVariant().toString());
+            return ids;
+        };
+        const QSet<QString> before = talks();
         const QString peer = who.member == QLatin1String("502") ? QStringLiteral("503") : QStringLiteral("502");
         const QJsonValue started = imAs(who, "talk/talk", {{QStringLiteral("members[%1]").arg(peer), mobiles.value(peer)}});
         const QString session = started.toObject().value(QStringLiteral("session_id")).toVariant().toString();
         ASSERT_FALSE(session.isEmpty()) << where();
         imAs(who, "talk/closeTalk", {{"session_id", session}});
-        EXPECT_EQ(talks(), before + 1) << where();
+        EXPECT_EQ((talks() - before).size(), 1) << where();
     }
     void restart()
     {
