@@ -52,17 +52,18 @@ inline const char* actName(Act act)
 // Rows of the walk's table that other work switches on: the dynamics made
 // from acts, the refusal of writes on objects the asker may not touch, and
 // the newcomer's company of its own; and the picture of a new comment's
-// writer, which the service leaves out for some comments yet.
-// CRM_WALK_CHECKS="dynamics,refusals,newcomer,comment-pictures" turns them on.
+// writer, which the service leaves out for some comments yet. The refusals
+// hold already and are on; CRM_WALK_CHECKS="dynamics,newcomer,comment-pictures"
+// turns the others on.
 struct Checks {
     bool dynamics = false;
-    bool refusals = false;
+    bool refusals = true;
     bool newcomer = false;
     bool commentPictures = false;
     static Checks fromEnvironment()
     {
         const QStringList on = qEnvironmentVariable("CRM_WALK_CHECKS").split(QLatin1Char(','), Qt::SkipEmptyParts);
-        return {on.contains(QStringLiteral("dynamics")), on.contains(QStringLiteral("refusals")),
+        return {on.contains(QStringLiteral("dynamics")), true,
                 on.contains(QStringLiteral("newcomer")), on.contains(QStringLiteral("comment-pictures"))};
     }
 };
