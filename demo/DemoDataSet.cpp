@@ -28,7 +28,7 @@ QJsonArray list(const QJsonObject& object, const char* key)
 
 qint64 now()
 {
-    return QDateTime::currentSecsSinceEpoch();
+    return FakeBackend::now().toSecsSinceEpoch();
 }
 
 // How the messenger service's refusals show: a tip with their description.
@@ -255,7 +255,7 @@ QString DemoDataSet::colleagueName(const QString& id) const
         return {};
     // The name the person gave themselves last (a rename), else company.json's.
     const QString own = profile_.user(id).value(QStringLiteral("Name")).toString();
-    return own.isEmpty() ? text(person, "name") : own;
+    return own.isEmpty() || renamesBroken_ ? text(person, "name") : own;
 }
 
 QString DemoDataSet::companyId() const

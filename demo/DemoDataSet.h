@@ -253,7 +253,7 @@ private:
     // When the data set was first laid down (seconds since the epoch): every
     // time of the data set counts back from it, so restarts keep them where
     // they were.
-    qint64 laidDownAt_ = QDateTime::currentSecsSinceEpoch();
+    qint64 laidDownAt_ = FakeBackend::now().toSecsSinceEpoch();
     // The day the data set calls today: the day it was laid down on, or the
     // day before when one of its times of that day would lie after the
     // moment it was laid down. Its times keep their clock times and their
@@ -270,6 +270,10 @@ private:
     {
         return QTime(9, 0).addSecs(60 * ((7 * n + 13 * daysAgo) % 150));
     }
+    // One derivation broken on purpose (CRM_DEMO_BREAK=rename-rows: a rename
+    // no longer reaches the names the service shows of a person), so that
+    // the tests that check the service can be seen to fail.
+    const bool renamesBroken_ = qgetenv("CRM_DEMO_BREAK") == "rename-rows";
     bool laidDownKept_ = false;              // laidDownAt_ came from the state file
     qint64 wholeStateBytes_ = -1;            // readState(): replay() stops there (-1: the whole file)
     QHash<QString, QString> keptTokens_;     // phone -> the session journalled last

@@ -131,7 +131,7 @@ void DemoDataSet::startCall(FakeBackend& backend, const QString& session, const 
 {
     const AccountPlatformModel::User caller = callerOf(platform_, accountPhone(), request);
     Call call;
-    call.started = QDateTime::currentSecsSinceEpoch();
+    call.started = request.time().toSecsSinceEpoch();
     call.caller = caller.muid;
     QList<QJsonObject> called;
     const QString talkId = request.field(QStringLiteral("talk_id")).value_or(QString());
@@ -229,7 +229,7 @@ void DemoDataSet::setCallState(FakeBackend& backend, const QString& session, con
         lines.prepend(QJsonObject{{"type", state.toInt()},
                                   {"name", person.value(QStringLiteral("name"))},
                                   {"mobile", mobile},
-                                  {"time", QDateTime::currentSecsSinceEpoch()}});
+                                  {"time", FakeBackend::now().toSecsSinceEpoch()}});
         changed = true;
     }
     if (!changed)
@@ -277,7 +277,7 @@ void DemoDataSet::endCall(const QString& session)
                           {"talk", call.talkId},
                           {"caller", call.caller},
                           {"started", call.started},
-                          {"seconds", QDateTime::currentSecsSinceEpoch() - call.started},
+                          {"seconds", FakeBackend::now().toSecsSinceEpoch() - call.started},
                           {"people", people}};
     keepCall(act);
     journal(act);

@@ -2,12 +2,17 @@
 // CRM, its analyses, messenger and its socket) with a demo company's data,
 // on 127.0.0.1, so that the client can be tried without a deployment.
 //
-//   crm-demo-service [--data DIR] [--dataset DIR] [--reset] [--push-delay MS] [--sms-interval S]
+//   crm-demo-service [--data DIR] [--dataset DIR] [--reset] [--push-delay MS] [--sms-interval S] [--clock FILE]
 //   crm-demo-service --check-routes [--dataset DIR]
 //
 // --sms-interval sets the least time between two SMS codes to one number
 // (60 seconds by default; 0 for none, as a test that asks for codes in a
 // row needs); the other limits on codes stay.
+//
+// --clock FILE takes the service's time from FILE (an ISO 8601 date and
+// time, local unless it names its offset) each time the service takes the
+// time, so that a test sets and moves it by writing the file; a file that
+// cannot be read then keeps the time last read.
 //
 // --check-routes installs the models, prints every route that two of them
 // would serve (one "METHOD path" a line on stdout) and exits: 0 when there
@@ -116,6 +121,15 @@ QString asideName(const QString& path, const char* why)
     return name;
 }
 
+// The time written in `path` (ISO 8601; local unless it names an offset), or none.
+QDateTime readClock(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QDateTime::fromString(QString::fromUtf8(file.read(64)).trimmed(), Qt::ISODate);
+}
+
 // Renames `path` aside (kept beside it); the new name.
 QString setAside(const QString& path, const char* why)
 {
@@ -160,8 +174,9 @@ int main(int argc, char** argv)
     bool checkRoutes = false;
     int pushDelayMs = -1;
     int smsIntervalSeconds = -1;
+    QString clockFile;
     const QString usage = QStringLiteral("用法: crm-demo-service [--data 目录] [--dataset 目录] [--reset] [--push-delay 毫秒] "
-                                         "[--sms-interval 秒] [--check-routes]");
+                                         "[--sms-interval 秒] [--clock 文件] [--check-routes]");
     for (int i = 0; i < args.size(); ++i) {
         const QString& arg = args.at(i);
         const bool hasValue = i + 1 < args.size();
@@ -173,12 +188,25 @@ int main(int argc, char** argv)
             pushDelayMs = qMax(0, args.at(++i).toInt());
         else if (arg == QLatin1String("--sms-interval") && hasValue)
             smsIntervalSeconds = qMax(0, args.at(++i).toInt());
+        else if (arg == QLatin1String("--clock") && hasValue)
+            clockFile = args.at(++i);
         else if (arg == QLatin1String("--reset"))
             reset = true;
         else if (arg == QLatin1String("--check-routes"))
             checkRoutes = true;
         else
             return failStart(usage);
+    }
+
+    // The clock is set before the data set is laid down: its times count from it.
+    if (!clockFile.isEmpty()) {
+        if (!readClock(clockFile).isValid())
+            return failStart(QStringLiteral("无法从 %1 读取时间").arg(clockFile));
+        FakeBackend::setClock([clockFile, last = QDateTime()]() mutable {
+            if (const QDateTime read = readClock(clockFile); read.isValid())
+                last = read;
+            return last;
+        });
     }
 
     DemoDataSet demo;
@@ -255,7 +283,7 @@ int main(int argc, char** argv)
         address.setPath(request.path);
         address.setQuery(request.query);
         const QString line = QStringLiteral("%1 %2 %3 (%4 bytes)\n")
-                                 .arg(QDateTime::currentDateTime().toString(Qt::ISODate),
+                                 .arg(FakeBackend::now().toString(Qt::ISODate),
                                       QString::fromLatin1(request.method), DebugLog::redactedAddress(address))
                                  .arg(request.body.size());
         log.write(line.toUtf8());

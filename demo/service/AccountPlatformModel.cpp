@@ -1,5 +1,6 @@
 #include "AccountPlatformModel.h"
 
+#include "FakeBackend.h"
 #include "foundation/AppConfig.h"
 
 #include <QDateTime>
@@ -339,7 +340,7 @@ bool AccountPlatformModel::isVerified(const QString& phone, int purpose) const
 
 qint64 AccountPlatformModel::now() const
 {
-    return clock_ ? clock_() : QDateTime::currentSecsSinceEpoch();
+    return clock_ ? clock_() : FakeBackend::now().toSecsSinceEpoch();
 }
 
 void AccountPlatformModel::spendVerification(const QString& phone, int purpose)

@@ -4,6 +4,7 @@
 #include "CrmAnalysesModel.h"
 
 #include "CrmModel.h"
+#include "FakeBackend.h"
 
 #include <QDate>
 #include <QSet>
@@ -97,7 +98,7 @@ struct Period {
 // A period of today's month, quarter or year (`kind` 1, 2, 3), `back` of them before the present one.
 Period periodOf(int kind, int back)
 {
-    const QDate today = QDate::currentDate();
+    const QDate today = FakeBackend::now().date();
     if (kind == 3) {
         const QDate first(today.year() - back, 1, 1);
         return {first, first.addYears(1).addDays(-1), QStringLiteral("3")};

@@ -3,6 +3,7 @@
 // deals of one kind and the ten most valuable closed deals. Other requests
 // of the deal list path go on to the deal list's own answer.
 #include "CrmModel.h"
+#include "FakeBackend.h"
 
 #include <QDate>
 #include <QHash>
@@ -43,7 +44,7 @@ bool ofKind(const CrmModel::Deal& d, const QString& kind, bool dashboard)
 // The first and last day of a home figure's period, today's month, quarter or year.
 std::pair<QDate, QDate> homePeriod(const QString& timeType)
 {
-    const QDate today = QDate::currentDate();
+    const QDate today = FakeBackend::now().date();
     if (timeType == QLatin1String("2")) {
         const QDate first(today.year(), (today.month() - 1) / 3 * 3 + 1, 1);
         return {first, first.addMonths(3).addDays(-1)};

@@ -213,7 +213,7 @@ FakeReply ImModel::sendReply(FakeBackend& backend, const QString& command, const
                                                                       {QStringLiteral("filepath"), content}})
                                                 .toJson(QJsonDocument::Compact));
         }
-        const qint64 time = sendTime_ != 0 ? sendTime_ : QDateTime::currentSecsSinceEpoch();
+        const qint64 time = sendTime_ != 0 ? sendTime_ : request.time().toSecsSinceEpoch();
         const qint64 id = addMessage({{QStringLiteral("uid"), requester(request)},
                                       {QStringLiteral("fid"), dialog},
                                       {QStringLiteral("ftype"), kind},

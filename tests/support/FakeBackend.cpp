@@ -34,6 +34,13 @@ void insertDefined(QJsonObject& object, const QString& key, const QJsonValue& va
         object.insert(key, value);
 }
 
+// The service's clock (setClock); none: the system's.
+std::function<QDateTime()>& serviceClock()
+{
+    static std::function<QDateTime()> clock;
+    return clock;
+}
+
 } // namespace
 
 FakeBackend::FakeBackend(QObject* parent)
@@ -252,6 +259,17 @@ bool FakeBackend::releaseEveryHold()
     for (FakeBackend* backend : std::as_const(liveBackends()))
         waited = backend->releaseHolds() || waited;
     return waited;
+}
+
+void FakeBackend::setClock(std::function<QDateTime()> clock)
+{
+    serviceClock() = std::move(clock);
+}
+
+QDateTime FakeBackend::now()
+{
+    const std::function<QDateTime()>& clock = serviceClock();
+    return clock ? clock() : QDateTime::currentDateTime();
 }
 
 // --- Reply builders

@@ -6,6 +6,7 @@
 #include "RecordedRequest.h"
 #include "TestCompression.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -138,6 +139,14 @@ public:
     // a body of known length counts whole once its room is taken) and
     // those of requests waiting their turn.
     qsizetype heldRequestBytes() const;
+
+    // --- The service's time. Every time the service takes (a request's
+    // arrival, a message's, a call's, today's date) comes from this one
+    // clock, so a test can set it and move it across minutes and midnight;
+    // with none set it is the system's. It is the process's, shared by every
+    // server: a test that sets it sets it back (an empty function).
+    static void setClock(std::function<QDateTime()> clock);
+    static QDateTime now();
 
     // --- Reply builders.
     // The CRM envelope {"error_code", "error_description", "data"}, where

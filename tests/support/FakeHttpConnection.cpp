@@ -1,5 +1,7 @@
 #include "FakeHttpConnection.h"
 
+#include "FakeBackend.h"
+
 #include <QDateTime>
 #include <QPointer>
 #include <QTcpSocket>
@@ -486,7 +488,7 @@ void FakeHttpConnection::finish(Incoming& incoming)
     if (mark >= 0)
         request.query = QUrlQuery(QString::fromUtf8(target.mid(mark + 1)));
     request.connection = id_;
-    request.receivedAt = QDateTime::currentDateTime();
+    request.receivedAt = FakeBackend::now();
     waiting_.append({request, close});
 }
 

@@ -1,0 +1,95 @@
+#pragma once
+
+// A seeded random walk of the client's own writes over the demo service's
+// accounts, with its own model of what it did: after each act it reads the
+// replies the act must change and checks them against that model, and now
+// and then (and at every restart) it sweeps every read of every account.
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+namespace demo_walk {
+
+// The kinds of acts, in the order they are counted and printed.
+enum class Act {
+    CreateCustomer,
+    EditCustomer,
+    CreateContact,
+    EditContact,
+    CreateDeal,
+    EditDeal,
+    MoveStage,
+    Win,
+    Lose,
+    Void,
+    Pay,
+    WriteRecord,
+    Comment,
+    Like,
+    CheckIn,
+    ReadNotices,
+    Rename,
+    SwitchCompany,
+    ChatNew,
+    ChatOld,
+    RenameDiscussion,
+    Call,
+    Restart,
+    MoveClock,
+};
+constexpr int kActKinds = int(Act::MoveClock) + 1;
+
+inline const char* actName(Act act)
+{
+    static const char* const names[kActKinds] = {
+        "create-customer", "edit-customer", "create-contact", "edit-contact", "create-deal", "edit-deal",
+        "move-stage",      "win",           "lose",           "void",         "pay",         "write-record",
+        "comment",         "like",          "check-in",       "read-notices", "rename",      "switch-company",
+        "chat-new",        "chat-old",      "rename-discussion", "call",      "restart",     "move-clock"};
+    return names[int(act)];
+}
+
+// Rows of the walk's table that other work switches on: the dynamics made
+// from acts, the refusal of writes on objects the asker may not touch, and
+// the newcomer's company of its own; and the picture of a new comment's
+// writer, which the service leaves out for some comments yet. The refusals
+// hold already and are on; CRM_WALK_CHECKS="dynamics,newcomer,comment-pictures"
+// turns the others on.
+struct Checks {
+    bool dynamics = false;
+    bool refusals = true;
+    bool newcomer = false;
+    bool commentPictures = false;
+    static Checks fromEnvironment()
+    {
+        const QStringList on = qEnvironmentVariable("CRM_WALK_CHECKS").split(QLatin1Char(','), Qt::SkipEmptyParts);
+        return {on.contains(QStringLiteral("dynamics")), true,
+                on.contains(QStringLiteral("newcomer")), on.contains(QStringLiteral("comment-pictures"))};
+    }
+};
+
+// One account the walk acts as, and what the walk knows it made.
+struct WalkAccount {
+    QString phone;
+    QString password;
+    QString member;   // its member id
+    QString qzId;     // its company
+    QString token;
+    QString name;     // its name as the walk last set it
+    bool colleague = false; // one of the demo company's people (chats, calls, renames)
+    QStringList customers;  // the customers it made
+    QStringList contacts;   // the contacts it made
+    QStringList deals;      // the deals it made, not voided
+    QStringList records;    // the records it wrote
+    QSet<QString> peers;    // the colleagues it wrote to
+};
+
+struct WalkDeal {
+    QString customer;
+    QString owner;
+    QString name;
+    int stage = 1;
+    double paid = 0;
+};
+
+} // namespace demo_walk
