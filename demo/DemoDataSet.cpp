@@ -34,6 +34,32 @@ qint64 now()
 // How the messenger service's refusals show: a tip with their description.
 constexpr int kRefusalShownAsTip = 2;
 
+// `value` with every text that starts with a full date ("2026-12-13",
+// "2026-12-13 10:00", "2026-11-02T09:30:00") moved by `days`; its clock
+// time and whatever follows the date are kept.
+QJsonValue withDatesMoved(const QJsonValue& value, qint64 days)
+{
+    if (value.isObject()) {
+        QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it)
+            it.value() = withDatesMoved(it.value(), days);
+        return object;
+    }
+    if (value.isArray()) {
+        QJsonArray array = value.toArray();
+        for (auto it = array.begin(); it != array.end(); ++it)
+            *it = withDatesMoved(*it, days);
+        return array;
+    }
+    static const QRegularExpression fullDate(QStringLiteral("^(\\d{4}-\\d{2}-\\d{2})(?=$|[ T])"));
+    const QString text = value.toString();
+    const QRegularExpressionMatch match = fullDate.match(text);
+    const QDate day = match.hasMatch() ? QDate::fromString(match.captured(1), Qt::ISODate) : QDate();
+    if (!value.isString() || !day.isValid())
+        return value;
+    return day.addDays(days).toString(Qt::ISODate) + text.mid(match.capturedLength(1));
+}
+
 } // namespace
 
 DemoDataSet::DemoDataSet()
@@ -190,6 +216,23 @@ void DemoDataSet::settleDataSetToday()
     dataSetToday_ = QDateTime::fromSecsSinceEpoch(laidDownAt_).date();
 }
 
+void DemoDataSet::moveDatesToDataSetToday()
+{
+    const QDate written = QDate::fromString(text(company_, "writtenOn"), Qt::ISODate);
+    const qint64 wanted = written.isValid() ? written.daysTo(dataSetToday_) : 0;
+    const qint64 days = wanted - datesMovedBy_;
+    if (days == 0)
+        return;
+    const QJsonValue honours = profileData_.value(QStringLiteral("honors"));
+    for (QJsonObject* file : {&customers_, &records_, &deals_, &messages_, &briefings_, &home_, &choosers_, &detail_, &heads_,
+                              &fieldwork_, &profileData_, &payments_, &briefingSums_})
+        *file = withDatesMoved(*file, days).toObject();
+    // An honour is dated by the start of the period after the one it
+    // honours: a move of some days would name another period.
+    profileData_.insert(QStringLiteral("honors"), honours);
+    datesMovedBy_ = wanted;
+}
+
 QString DemoDataSet::accountPhone() const
 {
     return text(company_.value(QStringLiteral("account")).toObject(), "phone");
@@ -288,6 +331,7 @@ void DemoDataSet::install(FakeBackend& backend)
     crm_.setStandIns(false);
     routeOwner_ = QStringLiteral("demo");
     settleDataSetToday();
+    moveDatesToDataSetToday();
     fillAccounts(backend);
     fillSettings(backend);
     fillFieldwork();

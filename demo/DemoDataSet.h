@@ -222,7 +222,7 @@ public:
     // The data set's version, kept on the state file's first line: a state
     // file of another version is not replayed. Bump it whenever the data
     // set's meaning changes (its files, or what a kept line does on replay).
-    static constexpr int kVersion = 2;
+    static constexpr int kVersion = 3;
     // What readState() found in a state file.
     struct StateCheck {
         // Why none of it can be used ("" when it can): it cannot be read, or
@@ -260,6 +260,12 @@ private:
     // days' distances from it; none is moved alone (install()).
     QDate dataSetToday_;
     void settleDataSetToday();
+    // The data files are written against one day (company.json's
+    // "writtenOn"); every full date in them is moved by as many days as the
+    // company was laid down after it, so the data set's times keep their
+    // distances from its today. datesMovedBy_ is how far they were moved.
+    void moveDatesToDataSetToday();
+    qint64 datesMovedBy_ = 0;
     // The data set's `daysAgo` days before its today, at `clock`.
     QDateTime dataSetTime(int daysAgo, const QTime& clock) const
     {

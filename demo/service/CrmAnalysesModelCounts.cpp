@@ -341,13 +341,18 @@ QJsonValue CrmAnalysesModel::countedLifeCycle(const QJsonObject& param, const QS
             ++counts[cycles.value(customer.id)];
             ++total;
         }
+    // The kinds part the customers, so their shares add up to 100% together.
+    QList<qsizetype> parts;
+    for (int kind = 1; kind <= 6; ++kind)
+        parts.append(counts.value(QString::number(kind)));
+    const QStringList percents = shares(parts, total);
     QJsonArray list;
     for (int kind = 1; kind <= 6; ++kind) {
         const int count = counts.value(QString::number(kind));
         list.append(QJsonObject{{QStringLiteral("cycleType"), QString::number(kind)},
                                 {QStringLiteral("count"), QString::number(count)},
                                 {QStringLiteral("desc"), text(kinds[kind - 1])},
-                                {QStringLiteral("percent"), share(count, total)}});
+                                {QStringLiteral("percent"), percents.at(kind - 1)}});
     }
     QJsonObject reply = countedMaster(phone);
     reply.insert(QStringLiteral("list"), list);

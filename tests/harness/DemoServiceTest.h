@@ -7,6 +7,7 @@
 #include "TestCompression.h"
 #include "foundation/AppConfig.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -127,6 +128,31 @@ protected:
             if (const QJsonObject entry = QJsonDocument::fromJson(line).object(); entry.value("kind") == kind)
                 lines.append(entry);
         return lines;
+    }
+
+    // Lays the data set down at `when`: a state file holding only its first
+    // line, as a fresh start writes it, with that time.
+    void layDownAt(const QDateTime& when)
+    {
+        ASSERT_TRUE(start()) << qPrintable(service.errors());
+        service.stop();
+        const QList<QJsonObject> laid = stateLines(QStringLiteral("laid"));
+        ASSERT_EQ(laid.size(), 1);
+        QJsonObject line = laid.first();
+        line.insert(QStringLiteral("time"), when.toSecsSinceEpoch());
+        QFile state(QDir(data.path()).filePath(QStringLiteral("state.jsonl")));
+        ASSERT_TRUE(state.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        state.write(QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n');
+    }
+    // The day the data set's files were written against (company.json's
+    // "writtenOn"): laid down on it, the service shows the files' own dates.
+    static QDate dataSetWrittenOn()
+    {
+        QFile file(QDir(QStringLiteral(CRM_DEMO_DATASET_DIR)).filePath(QStringLiteral("company.json")));
+        if (!file.open(QIODevice::ReadOnly))
+            return {};
+        return QDate::fromString(QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("writtenOn")).toString(),
+                                 Qt::ISODate);
     }
 
     QTemporaryDir data;

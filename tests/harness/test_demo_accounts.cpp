@@ -108,7 +108,7 @@ TEST_F(DemoAccounts, EachAccountReadsItsOwnNotices)
     EXPECT_GT(unread(second), 0);
     for (const char* box : {"2", "3"})
         EXPECT_NE(notices(manager, QString::fromLatin1(box)), notices(second, QString::fromLatin1(box))) << box;
-    EXPECT_TRUE(notices(second, QStringLiteral("3")).join(u' ').contains(QStringLiteral("华信建材渠道合作项目1")));
+    EXPECT_TRUE(notices(second, QStringLiteral("3")).join(u' ').contains(QStringLiteral("华信建材渠道合作项目")));
     // The boxes listed are read now (a notice shown is read); the others are not.
     const int managerUnread = unread(manager);
     EXPECT_GT(managerUnread, 0);

@@ -228,21 +228,102 @@ TEST_F(DemoFigures, EachLifeCycleFigureCountsTheCustomersItOpens)
             ASSERT_EQ(kinds.size(), 6);
             const QJsonArray everyone = customers(token, QStringLiteral("7"), QString(), sub);
             int sum = 0;
+            QList<qsizetype> counts;
             for (const QJsonValue& value : kinds) {
                 const QJsonObject kind = value.toObject();
                 const QString type = kind.value(QStringLiteral("cycleType")).toString();
                 const int count = kind.value(QStringLiteral("count")).toString().toInt();
                 EXPECT_EQ(count, customers(token, QStringLiteral("7"), type, sub).size()) << qPrintable(type);
-                EXPECT_EQ(kind.value(QStringLiteral("percent")).toString(),
-                          QStringLiteral("%1%").arg(percentOf(count, everyone.size())));
+                counts.append(count);
                 sum += count;
                 if (count > 0)
                     kindsSeen.insert(type);
             }
             EXPECT_EQ(sum, everyone.size());
+            // The kinds part the list, so their shares are rounded together
+            // and add up to 100% (none when the list is empty).
+            const QList<int> expected = roundedShares(counts, everyone.size());
+            int shown = 0;
+            for (qsizetype i = 0; i < kinds.size() && i < expected.size(); ++i) {
+                const QString percent = kinds.at(i).toObject().value(QStringLiteral("percent")).toString();
+                EXPECT_EQ(percent, QStringLiteral("%1%").arg(expected.at(i))) << i;
+                shown += percent.chopped(1).toInt();
+            }
+            EXPECT_EQ(shown, everyone.isEmpty() ? 0 : 100) << qPrintable(dumped(kinds));
         }
     }
     EXPECT_GE(kindsSeen.size(), 3);
+}
+
+// The company sells through its people: each sales department and each
+// salesperson owns customers, contacts and deals, in shares of their own,
+// and was paid this year at a rate of their target a sales manager would
+// believe; some customers bought more than once.
+TEST_F(DemoFigures, EverySalespersonOwnsAShareAndMeetsABelievableRate)
+{
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    const QString token = signIn();
+    const auto owned = [&](const char* path, const QJsonObject& sub) {
+        QStringList ids;
+        for (int page = 1; page < 100; ++page) {
+            const QJsonArray rows = ask(path, token, {{"scope", "7"}, {"sub", sub}, {"page", QString::number(page)}, {"rowsPerPage", "-1"}})
+                                        .value(QStringLiteral("list")).toArray();
+            for (const QString& id : idsOf(rows))
+                if (!ids.contains(id))
+                    ids.append(id);
+            if (rows.size() < 25 || ids.size() < 25 * page)
+                break;
+        }
+        return ids.size();
+    };
+    const struct {
+        const char* type;
+        const char* id;
+    } sellers[] = {{"2", "d1"}, {"2", "d2"}, {"1", "501"}, {"1", "502"}, {"1", "503"}, {"1", "504"}, {"1", "505"},
+                   {"1", "506"},  {"1", "507"}, {"1", "508"}, {"1", "509"}};
+    QMap<qsizetype, int> customerShares;
+    for (const auto& seller : sellers) {
+        SCOPED_TRACE(seller.id);
+        const QJsonObject sub{{"Type", seller.type}, {"ID", seller.id}};
+        const qsizetype customerCount = owned("/rest/tarnAccount/getList", sub);
+        EXPECT_GT(customerCount, 0);
+        EXPECT_GT(owned("/rest/tarnContact/getList", sub), 0);
+        EXPECT_GT(owned("/rest/tarnOpportunity/getList", sub), 0);
+        if (QLatin1String(seller.type) == QLatin1String("1"))
+            ++customerShares[customerCount];
+    }
+    // Not one equal share each.
+    EXPECT_GE(customerShares.size(), 4) << customerShares.size();
+    // A year of payments against the year's target, per department and
+    // person: the data set's payments all lie within the last year, so last
+    // year's and this year's rows together hold them, whatever the day.
+    const auto paidBy = [&](const char* period) {
+        QHash<QString, double> paid;
+        const QJsonObject ranking = ask("/rest/tarnOpportunity/getOptntyAbilityAnalysis", token,
+                                        {{"timeType", period}, {"order", "1"}, {"sort", "2"}});
+        for (const char* key : {"depts", "users"})
+            for (const QJsonValue& row : ranking.value(QLatin1String(key)).toArray())
+                paid.insert(row.toObject().value(QStringLiteral("ID")).toString(),
+                            amountOf(row.toObject().value(QStringLiteral("PaymentAmount")).toString()));
+        return paid;
+    };
+    const QHash<QString, double> lastYear = paidBy("3");
+    const QHash<QString, double> thisYear = paidBy("6");
+    for (const auto& seller : sellers) {
+        SCOPED_TRACE(seller.id);
+        ASSERT_TRUE(thisYear.contains(QLatin1String(seller.id)));
+        double target = 0;
+        for (const QJsonValue& value : ask("/rest/tarnFrontPage/summary", token, {{"type", "1"}, {"sub", QJsonObject{{"ID", seller.id}}}})
+                                           .value(QStringLiteral("opportunitySummary")).toArray())
+            if (value.toObject().value(QStringLiteral("timeType")).toString() == QLatin1String("3"))
+                target = amountOf(value.toObject().value(QStringLiteral("target")).toString());
+        ASSERT_GT(target, 0);
+        const double rate = 100 * (lastYear.value(QLatin1String(seller.id)) + thisYear.value(QLatin1String(seller.id))) / target;
+        EXPECT_GE(rate, 40);
+        EXPECT_LE(rate, 130);
+    }
+    // Customers who bought twice or more (忠实客户) are there.
+    EXPECT_FALSE(customers(token, QStringLiteral("7"), QStringLiteral("3"), {}).isEmpty());
 }
 
 // A new customer is a new one: made in the last 30 days by the dates the

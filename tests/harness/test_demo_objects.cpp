@@ -114,7 +114,7 @@ TEST_F(DemoObjects, ASavedObjectKeepsTheOwnerAndParticipantsItsSaveSends)
         {"/rest/tarnAccount/", "/rest/tarnAccount/getList", "",
          {{"Name", "新客户参与测试"}, {"OwnerID", "501"}, {"RelUsers", QJsonArray{"503"}}}},
         {"/rest/tarnOpportunity/", "/rest/tarnOpportunity/getList", "op001",
-         {{"ID", "op001"}, {"Name", "北辰科技系统升级项目1"}, {"AccountID", "cu01"}, {"AmountPlan", "21375"},
+         {{"ID", "op001"}, {"Name", "北辰科技系统升级项目"}, {"AccountID", "cu01"}, {"AmountPlan", "21375"},
           {"DiscoverDate", "2026-12-10"}, {"OwnerID", "501"}, {"RelUsers", QJsonArray{"503", "505"}}}},
         {"/rest/tarnContact/", "/rest/tarnContact/getList", "ct001",
          {{"ID", "ct001"}, {"Name", "张伟"}, {"AccountID", "cu01"}, {"OwnerID", "501"}, {"RelUsers", QJsonArray{"503"}}}},

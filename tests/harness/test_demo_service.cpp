@@ -544,6 +544,8 @@ TEST_F(DemoService, ServesTodaysBriefings)
 
 TEST_F(DemoService, ACustomerShowsItsRecordsAndDynamics)
 {
+    // Its script reads the files' own dates: laid down on the day they were written against.
+    layDownAt(QDateTime(dataSetWrittenOn(), QTime::currentTime()));
     ASSERT_TRUE(start()) << qPrintable(service.errors());
     DriveRunner runner(service.settings());
     const DriveRun detail =
@@ -587,6 +589,8 @@ TEST_F(DemoService, TheHomeFeedHasPicturesVoiceAndANextPage)
 
 TEST_F(DemoService, TheHomeFeedShowsPicturesAndPages)
 {
+    // Its script reads the files' own dates: laid down on the day they were written against.
+    layDownAt(QDateTime(dataSetWrittenOn(), QTime::currentTime()));
     ASSERT_TRUE(start()) << qPrintable(service.errors());
     DriveRunner runner(service.settings());
     const DriveRun home = runner.run(DriveRunner::scriptPath(QStringLiteral("harness"), QStringLiteral("demo_service_home")));
@@ -884,6 +888,7 @@ TEST_F(DemoService, ServesTheAccountsFiguresOfThePresentPeriods)
     EXPECT_EQ(dealt(QStringLiteral("month"), first), wonBetween(first, first.addMonths(1).addDays(-1)));
     EXPECT_EQ(dealt(QStringLiteral("month"), first.addMonths(-1)), wonBetween(first.addMonths(-1), first.addDays(-1)));
     EXPECT_EQ(dealt(QStringLiteral("day"), QDate::currentDate()), wonBetween(QDate::currentDate(), QDate::currentDate()));
-    EXPECT_EQ(dealt(QStringLiteral("month"), first.addMonths(-6)), QStringLiteral("0"));
+    EXPECT_EQ(dealt(QStringLiteral("month"), first.addMonths(-6)), wonBetween(first.addMonths(-6), first.addMonths(-5).addDays(-1)));
+    EXPECT_EQ(dealt(QStringLiteral("month"), first.addMonths(-13)), QStringLiteral("0"));
     EXPECT_NE(dealt(QStringLiteral("month"), first.addMonths(-1)), QStringLiteral("0"));
 }

@@ -2,6 +2,7 @@
 // moment its company was first laid down (the state file's "laid" line),
 // so a restart finds them where they were; a person joined before their
 // first act; a message pushed to a peer carries the time it was sent.
+#include "DemoDataFiles.h"
 #include "DemoServiceTest.h"
 
 #include <QDir>
@@ -44,20 +45,6 @@ protected:
                              + row.toObject().value(QStringLiteral("Content")).toString());
         return shown;
     }
-    // Lays the data set down at `when`: a state file holding only its first
-    // line, as a fresh start writes it, with that time.
-    void layDownAt(const QDateTime& when)
-    {
-        ASSERT_TRUE(start()) << qPrintable(service.errors());
-        service.stop();
-        const QList<QJsonObject> laid = stateLines(QStringLiteral("laid"));
-        ASSERT_EQ(laid.size(), 1);
-        QJsonObject line = laid.first();
-        line.insert(QStringLiteral("time"), when.toSecsSinceEpoch());
-        QFile state(QDir(data.path()).filePath(QStringLiteral("state.jsonl")));
-        ASSERT_TRUE(state.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        state.write(QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n');
-    }
     static QString at(const QDate& day, const char* clock)
     {
         return day.toString(Qt::ISODate) + u' ' + QString::fromLatin1(clock);
@@ -98,6 +85,57 @@ TEST_F(DemoTimes, CheckInsAndNoticesCountFromTheDayTheCompanyWasLaidDown)
             EXPECT_TRUE(onToday) << qPrintable(user + u'|' + traces(token, user).join(u'|'));
         }
         service.stop();
+    }
+}
+
+// The files' full dates count from the day they were written against: a
+// company laid down on another day finds its customers made, its deals
+// found and its payments made as many days later (or earlier).
+TEST_F(DemoTimes, TheFilesDatesMoveWithTheDayTheCompanyWasLaidDown)
+{
+    const QDate written = dataSetWrittenOn();
+    ASSERT_TRUE(written.isValid());
+    const auto dayOf = [](const QString& text) { return QDate::fromString(text.left(10), Qt::ISODate); };
+    // A customer's, a deal's and a payment's day as the service shows them.
+    const auto shownDays = [&](const QString& token) {
+        QList<QDate> days{dayOf(ask("/rest/tarnAccount/get", token, {{"ID", "cu01"}}).value(QStringLiteral("CreatedTime")).toString()),
+                          dayOf(ask("/rest/tarnOpportunity/get", token, {{"ID", "op001"}}).value(QStringLiteral("DiscoverDate")).toString())};
+        const QJsonArray payments = ask("/rest/tarnPayment/getList", token, {{"opportunityID", "op041"}, {"page", "1"}})
+                                        .value(QStringLiteral("list")).toArray();
+        QDate first;
+        for (const QJsonValue& payment : payments) {
+            const QDate day = dayOf(payment.toObject().value(QStringLiteral("PaymentTime")).toString());
+            if (!first.isValid() || day < first)
+                first = day;
+        }
+        days.append(first);
+        return days;
+    };
+    const QJsonObject customers = demo_data::dataSetFile("customers.json");
+    QList<QDate> inFiles(3);
+    for (const QJsonValue& c : demo_data::listOf(customers, "customers"))
+        if (c.toObject().value(QStringLiteral("id")).toString() == QLatin1String("cu01"))
+            inFiles[0] = dayOf(c.toObject().value(QStringLiteral("created")).toString());
+    for (const QJsonValue& d : demo_data::listOf(customers, "deals"))
+        if (d.toObject().value(QStringLiteral("id")).toString() == QLatin1String("op001"))
+            inFiles[1] = dayOf(d.toObject().value(QStringLiteral("discoverDate")).toString());
+    for (const QJsonValue& p : demo_data::listOf(demo_data::dataSetFile("payments.json"), "payments"))
+        if (p.toObject().value(QStringLiteral("dealId")).toString() == QLatin1String("op041")) {
+            const QDate day = dayOf(p.toObject().value(QStringLiteral("paymentTime")).toString());
+            if (day.isValid() && (!inFiles[2].isValid() || day < inFiles[2]))
+                inFiles[2] = day;
+        }
+    for (const QDate& day : std::as_const(inFiles))
+        ASSERT_TRUE(day.isValid());
+    for (const int later : {0, 40, -3}) {
+        SCOPED_TRACE(later);
+        layDownAt(QDateTime(written.addDays(later), QTime(10, 0)));
+        ASSERT_TRUE(start()) << qPrintable(service.errors());
+        const QList<QDate> shown = shownDays(signIn());
+        for (qsizetype i = 0; i < inFiles.size(); ++i)
+            EXPECT_EQ(shown.value(i), inFiles.at(i).addDays(later)) << i;
+        service.stop();
+        ASSERT_TRUE(QFile::remove(QDir(data.path()).filePath(QStringLiteral("state.jsonl"))));
     }
 }
 

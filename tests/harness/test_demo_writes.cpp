@@ -36,7 +36,11 @@ QDate paymentDay(const QJsonObject& payment)
 {
     if (payment.contains(QStringLiteral("daysAgo")))
         return QDate::currentDate().addDays(-payment.value(QStringLiteral("daysAgo")).toInt());
-    return QDate::fromString(textOf(payment, "paymentTime").left(10), Qt::ISODate);
+    // The files' dates count from the day they were written against; a
+    // fresh start lays the company down today.
+    const QDate written = QDate::fromString(textOf(dataSetFile("company.json"), "writtenOn"), Qt::ISODate);
+    return QDate::fromString(textOf(payment, "paymentTime").left(10), Qt::ISODate)
+        .addDays(written.isValid() ? written.daysTo(QDate::currentDate()) : 0);
 }
 
 // The rows of a page's section: {left, right} of each.
@@ -231,7 +235,7 @@ TEST_F(DemoWrites, TheDataSetTypesNoFigureTheServiceWorksOut)
         const char* named; // what the refusal names
     };
     const Case cases[] = {
-        {"customers.json", "\"amount\": \"118,000.00\",", "\"amount\": \"118,000.00\", \"paymentAmount\": \"62,500.00\",",
+        {"customers.json", "\"amount\": \"78,000.00\",", "\"amount\": \"78,000.00\", \"paymentAmount\": \"62,500.00\",",
          "paymentAmount"},
         {"records.json", "\"OwnerID\": {\n      \"ID\": \"504\"", "\"CreatedBy\": {\n      \"ID\": \"504\"", "OwnerID"},
         {"pages/news.html", "{{customer:cu10}}", "{{customer:cu99}}", "{{customer:cu99}}"},
@@ -322,7 +326,7 @@ TEST_F(DemoWrites, EveryRecordNamesItsOrigin)
     };
     const Case cases[] = {
         {"/rest/tarnAccount/summary", "cu01", "1", "客户", "北辰科技股份有限公司", ""},
-        {"/rest/tarnOpportunity/summary", "op001", "4", "生意", "北辰科技系统升级项目1", "北辰科技股份有限公司"},
+        {"/rest/tarnOpportunity/summary", "op001", "4", "生意", "北辰科技系统升级项目", "北辰科技股份有限公司"},
         {"/rest/tarnContact/summary", "ct001", "2", "联系人", "张伟", "北辰科技股份有限公司"},
     };
     for (const Case& c : cases) {
@@ -423,7 +427,7 @@ TEST_F(DemoWrites, TheWorkTabPagesAreTheCompanyAsItIsNow)
     const QString news = page("news.html");
     EXPECT_FALSE(news.contains(QStringLiteral("北方重工")));
     EXPECT_FALSE(news.contains(QStringLiteral("{{")));
-    for (const char* named : {"华信建材", "恒通物流", "周一鸣", "华北销售部", "星河科技内部资讯", "36万元"})
+    for (const char* named : {"华信建材", "恒通物流", "周一鸣", "华北销售部", "星河科技内部资讯", "38万元"})
         EXPECT_TRUE(news.contains(QString::fromUtf8(named))) << named;
     ASSERT_EQ(crm("/rest/tarnUser/save", token, {{"data", QJsonObject{{"Name", "林小晓"}}}}).code(), 0);
     const QString stars = page("stars.html");
