@@ -25,7 +25,13 @@ QJsonObject CrmModel::userPerson(const QString& phone) const
     if (!platform_.hasUser(phone))
         return {};
     const AccountPlatformModel::User& user = platform_.user(phone);
-    QJsonObject person{{QStringLiteral("ID"), user.muid}, {QStringLiteral("Name"), user.name}};
+    // A colleague of the chart shows as the chart shows her (picture, title),
+    // under the name and picture she last gave herself.
+    QJsonObject person{{QStringLiteral("ID"), user.muid}};
+    for (const Colleague& colleague : colleagues_)
+        if (colleague.id == user.muid)
+            person = colleagueJson(colleague);
+    person.insert(QStringLiteral("Name"), user.name);
     if (!user.avatar.isEmpty())
         person.insert(QStringLiteral("Avatar"), user.avatar);
     return person;
