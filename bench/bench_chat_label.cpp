@@ -2,7 +2,7 @@
 // by the chat label (runs, hit rectangles, the text), next to a bare
 // QTextLayout of the same texts in the same run: what the runs cost.
 #include "BareTextLayout.h"
-#include "toolkit/VKRichTextView.h"
+#include "toolkit/richtext/VKRichTextView.h"
 #include "ui/Style.h"
 
 #include <QImage>

@@ -3,7 +3,7 @@
 // new key, next to the same shrinking, encoding and writing done with bare
 // QImage and QFile.
 #include "im/composer/UIMessageDialogToolbar.h"
-#include "toolkit/UIImageCompress.h"
+#include "toolkit/look/UIImageCompress.h"
 #include "ui/ImageCache.h"
 #include "ui/UIImage.h"
 

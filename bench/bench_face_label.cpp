@@ -1,8 +1,8 @@
 // Measuring 1,000 chat texts with emoji tokens the way the emoji label does
 // (each known token one square of the line height) next to a bare
 // QTextLayout measuring the same texts as written: what the tokens cost.
-#include "toolkit/FaceLabel.h"
-#include "toolkit/FaceTable.h"
+#include "toolkit/richtext/FaceLabel.h"
+#include "toolkit/richtext/FaceTable.h"
 #include "ui/Style.h"
 
 #include <QTextLayout>

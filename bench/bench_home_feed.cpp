@@ -20,7 +20,7 @@
 #include "records/WXClickModel.h"
 #include "records/ZQCustomRecordModel.h"
 #include "records/ZQRecordMapper.h"
-#include "toolkit/ReplyDecoding.h"
+#include "toolkit/data/ReplyDecoding.h"
 
 #include <QDate>
 #include <QJsonArray>

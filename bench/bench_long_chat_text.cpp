@@ -5,8 +5,8 @@
 // The label lays out a bounded start of such a text, so it should cost no
 // more than the bare layout.
 #include "BareTextLayout.h"
-#include "toolkit/Utils.h"
-#include "toolkit/VKRichTextView.h"
+#include "toolkit/base/Utils.h"
+#include "toolkit/richtext/VKRichTextView.h"
 #include "ui/Style.h"
 
 #include <QImage>

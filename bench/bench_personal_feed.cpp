@@ -10,7 +10,7 @@
 #include "kits/timeline/TimelineTextLayout.h"
 #include "records/ZQCustomRecordModel.h"
 #include "records/ZQRecordMapper.h"
-#include "toolkit/ReplyDecoding.h"
+#include "toolkit/data/ReplyDecoding.h"
 
 #include <QDate>
 #include <QJsonArray>

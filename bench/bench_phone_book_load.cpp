@@ -6,7 +6,7 @@
 #include "device/ABAddressBook.h"
 #include "foundation/AppFolders.h"
 #include "im/choosers/UIABContactsViewController.h"
-#include "toolkit/PinyinSections.h"
+#include "toolkit/text/PinyinSections.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>

@@ -1,6 +1,6 @@
 // Cutting 5,000 colleagues into pinyin letter sections (case-blind order,
 // digit runs by value) next to a bare sort of their pinyins that ignores case.
-#include "toolkit/PinyinSections.h"
+#include "toolkit/text/PinyinSections.h"
 
 #include <QVariantMap>
 #include <algorithm>

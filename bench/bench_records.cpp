@@ -2,7 +2,7 @@
 // records and back, beside the same JSON parsed by QJsonDocument alone.
 #include "records/ZQCustomerParamer.h"
 #include "records/ZQRecordMapper.h"
-#include "toolkit/ReplyDecoding.h"
+#include "toolkit/data/ReplyDecoding.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

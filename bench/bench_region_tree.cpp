@@ -6,7 +6,7 @@
 #include "records/ProvinceModel.h"
 #include "records/ZQFrontPageParamModel.h"
 #include "records/ZQRecordMapper.h"
-#include "toolkit/ReplyDecoding.h"
+#include "toolkit/data/ReplyDecoding.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -2,14 +2,14 @@
 // 10,000 characters, next to an ordinary chat text of the same length in the
 // same run. The times must grow linearly with the length (the reported
 // complexity is "N" for both).
-#include "toolkit/NSMutableAttributedStringRichText.h"
-#include "toolkit/RichTextPattern.h"
-#include "toolkit/RichTextProcessors.h"
-#include "toolkit/VKRichTextRunAt.h"
-#include "toolkit/VKRichTextRunEmoji.h"
-#include "toolkit/VKRichTextRunShortURL.h"
-#include "toolkit/VKRichTextRunTopic.h"
-#include "toolkit/VKRichTextRunURL.h"
+#include "toolkit/richtext/NSMutableAttributedStringRichText.h"
+#include "toolkit/richtext/RichTextPattern.h"
+#include "toolkit/richtext/RichTextProcessors.h"
+#include "toolkit/richtext/VKRichTextRunAt.h"
+#include "toolkit/richtext/VKRichTextRunEmoji.h"
+#include "toolkit/richtext/VKRichTextRunShortURL.h"
+#include "toolkit/richtext/VKRichTextRunTopic.h"
+#include "toolkit/richtext/VKRichTextRunURL.h"
 
 #include <benchmark/benchmark.h>
 #include <functional>

@@ -3,7 +3,7 @@
 // bare inflate and the bare JSON parse of the same bytes.
 #include "records/ZQCustomerParamer.h"
 #include "records/ZQRecordMapper.h"
-#include "toolkit/ReplyDecoding.h"
+#include "toolkit/data/ReplyDecoding.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

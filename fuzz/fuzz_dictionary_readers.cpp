@@ -2,7 +2,7 @@
 // without a crash, and the leading-integer rule agrees with a reference that
 // reads the digits into a wider integer before it clamps.
 #include "FuzzInput.h"
-#include "toolkit/NSDictionaryGetValue.h"
+#include "toolkit/data/NSDictionaryGetValue.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

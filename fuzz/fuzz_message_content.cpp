@@ -7,11 +7,11 @@
 #include "im/chat/UIMessageDialogViewController.h"
 #include "im/chat/UIMessageTableViewCells.h"
 #include "im/store/IMMessageModel.h"
-#include "toolkit/FaceLabel.h"
-#include "toolkit/NSMutableAttributedStringRichText.h"
-#include "toolkit/RichTextProcessors.h"
-#include "toolkit/Utils.h"
-#include "toolkit/VKRichTextView.h"
+#include "toolkit/base/Utils.h"
+#include "toolkit/richtext/FaceLabel.h"
+#include "toolkit/richtext/NSMutableAttributedStringRichText.h"
+#include "toolkit/richtext/RichTextProcessors.h"
+#include "toolkit/richtext/VKRichTextView.h"
 
 #include <QApplication>
 #include <QImage>

@@ -2,7 +2,7 @@
 // it inflates whole (then to the same bytes), is larger than the limit, or is
 // damaged. The Base64 and JSON steps of the "data" member are run too.
 #include "FuzzInput.h"
-#include "toolkit/ReplyDecoding.h"
+#include "toolkit/data/ReplyDecoding.h"
 
 #include <cstdlib>
 #include <zlib.h>

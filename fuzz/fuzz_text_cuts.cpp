@@ -1,7 +1,7 @@
 // The text cuts of the inputs: for any text and limit the cut is a prefix
 // that fits the limit and never splits a surrogate pair.
 #include "FuzzInput.h"
-#include "toolkit/ZQLength.h"
+#include "toolkit/text/ZQLength.h"
 
 #include <cstdlib>
 

@@ -18,7 +18,7 @@
 #include "routes/ProfileRoutes.h"
 #include "server/RefreshFlagTool.h"
 #include "server/TarnUserManager.h"
-#include "toolkit/HudToast.h"
+#include "toolkit/waits/HudToast.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/UIAlertView.h"
 #include "ui/UINavigationController.h"

@@ -16,7 +16,7 @@
 #include "server/TarnUserManager.h"
 #include "shell/ZQNothingView.h"
 #include "shell/ZQTitleButton.h"
-#include "toolkit/HudToast.h"
+#include "toolkit/waits/HudToast.h"
 #include "ui/KeyboardAvoidanceManager.h"
 #include "ui/RefreshFooter.h"
 #include "ui/RefreshHeader.h"

@@ -1,6 +1,6 @@
 #include "briefing/BriefingRefreshButton.h"
 
-#include "toolkit/UIColorRGBA.h"
+#include "toolkit/look/UIColorRGBA.h"
 #include "ui/Style.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "kits/briefingviews/BriefingView.h"
 #include "kits/briefingviews/DataAggregationModel.h"
 #include "shell/ZQBaseViewController.h"
-#include "toolkit/TimerClock.h"
+#include "toolkit/base/TimerClock.h"
 #include "ui/UIGestureRecognizer.h"
 #include "ui/UITextView.h"
 

@@ -1,6 +1,6 @@
 #include "briefing/CreateVoiceView.h"
 
-#include "toolkit/UIColorRGBA.h"
+#include "toolkit/look/UIColorRGBA.h"
 #include "ui/Style.h"
 #include "ui/UIButton.h"
 #include "ui/UIImage.h"

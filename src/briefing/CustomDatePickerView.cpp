@@ -2,7 +2,7 @@
 
 #include "briefing/BriefingPeriod.h"
 #include "briefing/NSDateBriefingExtension.h"
-#include "toolkit/UIImageBriefingExtension.h"
+#include "toolkit/look/UIImageBriefingExtension.h"
 #include "ui/Style.h"
 #include "ui/UIBarButtonItem.h"
 #include "ui/UIDatePicker.h"

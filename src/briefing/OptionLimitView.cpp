@@ -1,7 +1,7 @@
 #include "briefing/OptionLimitView.h"
 
 #include "briefing/SizeUtil.h"
-#include "toolkit/UIColorRGBA.h"
+#include "toolkit/look/UIColorRGBA.h"
 #include "ui/Style.h"
 #include "ui/UIImageView.h"
 #include "ui/UILabel.h"

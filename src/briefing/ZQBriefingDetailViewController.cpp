@@ -24,7 +24,7 @@
 #include "records/ZQCustomRecordModel.h"
 #include "records/ZQCustomerModel.h"
 #include "server/RefreshFlagTool.h"
-#include "toolkit/HudToast.h"
+#include "toolkit/waits/HudToast.h"
 #include "ui/KeyboardAvoidanceManager.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/Style.h"

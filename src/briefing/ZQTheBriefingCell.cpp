@@ -17,7 +17,7 @@
 #include "routes/ProfileRoutes.h"
 #include "server/TarnUserManager.h"
 #include "shell/UIImageViewEx.h"
-#include "toolkit/UIImageViewLoading.h"
+#include "toolkit/views/UIImageViewLoading.h"
 #include "ui/ImageDownloader.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/Style.h"

@@ -5,7 +5,7 @@
 #include "calls/UIAppTootlePhoneViewController.h"
 #include "im/store/TalkModel.h"
 #include "shell/messenger/UIMainNavigationViewController.h"
-#include "toolkit/Utils.h"
+#include "toolkit/base/Utils.h"
 #include "ui/UINavigationController.h"
 
 namespace {

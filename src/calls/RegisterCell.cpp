@@ -1,7 +1,7 @@
 #include "calls/RegisterCell.h"
 
 #include "foundation/NotificationCenter.h"
-#include "toolkit/UISeparatorView.h"
+#include "toolkit/views/UISeparatorView.h"
 #include "ui/Style.h"
 #include "ui/UIButton.h"
 #include "ui/UIImage.h"

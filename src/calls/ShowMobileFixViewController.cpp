@@ -3,7 +3,7 @@
 #include "calls/CountryPrefixes.h"
 #include "foundation/DebugLog.h"
 #include "shell/messenger/UIBarButtonItemNav.h"
-#include "toolkit/PinyinSections.h"
+#include "toolkit/text/PinyinSections.h"
 #include "ui/Style.h"
 #include "ui/UIImage.h"
 #include "ui/UILabel.h"

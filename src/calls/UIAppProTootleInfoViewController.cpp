@@ -3,8 +3,8 @@
 #include "calls/UIAppProTootleRecordInfoViewController.h"
 
 #include "im/client/ATalkService.h"
-#include "toolkit/NSDictionaryGetValue.h"
-#include "toolkit/WaitViewUtil.h"
+#include "toolkit/data/NSDictionaryGetValue.h"
+#include "toolkit/waits/WaitViewUtil.h"
 #include "ui/NSAttributedString.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/Style.h"

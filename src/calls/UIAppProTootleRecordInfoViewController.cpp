@@ -1,9 +1,9 @@
 #include "calls/UIAppProTootleRecordInfoViewController.h"
 
 #include "im/client/ATalkService.h"
-#include "toolkit/NSDictionaryGetValue.h"
-#include "toolkit/UIGroupAvatarImageView.h"
-#include "toolkit/WaitViewUtil.h"
+#include "toolkit/data/NSDictionaryGetValue.h"
+#include "toolkit/views/UIGroupAvatarImageView.h"
+#include "toolkit/waits/WaitViewUtil.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/Style.h"
 #include "ui/UIImage.h"

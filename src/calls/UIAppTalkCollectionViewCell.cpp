@@ -1,7 +1,7 @@
 #include "calls/UIAppTalkCollectionViewCell.h"
 
 #include "im/store/TalkModel.h"
-#include "toolkit/UIAvatarImageView.h"
+#include "toolkit/views/UIAvatarImageView.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/Style.h"
 #include "ui/UIImage.h"

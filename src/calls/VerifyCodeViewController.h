@@ -2,7 +2,7 @@
 
 #include "calls/RegisterCommonViewController.h"
 
-#include "toolkit/SecondTicker.h"
+#include "toolkit/base/SecondTicker.h"
 
 #include <QPointer>
 

@@ -28,7 +28,7 @@
 #include "shell/ZQLoginOrRegisterViewController.h"
 #include "shell/ZQNavigationController.h"
 #include "shell/ZQNewFeatureViewController.h"
-#include "toolkit/UIViewTools.h"
+#include "toolkit/sheets/UIViewTools.h"
 #include "ui/ImageCache.h"
 #include "ui/ImageDownloader.h"
 #include "ui/ResourceRegistry.h"

@@ -14,8 +14,8 @@
 #include "im/store/IMMessageModel.h"
 #include "im/store/UserModel.h"
 #include "server/TarnUserManager.h"
-#include "toolkit/NSDictionaryGetValue.h"
-#include "toolkit/Utils.h"
+#include "toolkit/base/Utils.h"
+#include "toolkit/data/NSDictionaryGetValue.h"
 #include "ui/UIApplication.h"
 
 #include <QDateTime>

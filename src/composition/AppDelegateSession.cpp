@@ -12,8 +12,8 @@
 #include "im/client/LoginService.h"
 #include "im/store/BaseModel.h"
 #include "im/store/UserModel.h"
-#include "toolkit/NSDictionaryGetValue.h"
-#include "toolkit/TimerClock.h"
+#include "toolkit/base/TimerClock.h"
+#include "toolkit/data/NSDictionaryGetValue.h"
 #include "ui/UIWindow.h"
 
 #include <QJsonArray>

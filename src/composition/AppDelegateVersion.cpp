@@ -5,7 +5,7 @@
 #include "foundation/DebugLog.h"
 #include "im/client/CommandProcessor.h"
 #include "server/ZQUtilities.h"
-#include "toolkit/WaitViewUtil.h"
+#include "toolkit/waits/WaitViewUtil.h"
 
 #include <QUrl>
 

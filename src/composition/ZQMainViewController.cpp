@@ -14,7 +14,7 @@
 #include "server/TarnUserManager.h"
 #include "shell/ZQBaseViewController.h"
 #include "shell/ZQNavigationController.h"
-#include "toolkit/UIColorExtension.h"
+#include "toolkit/look/UIColorExtension.h"
 #include "ui/NSAttributedString.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/Style.h"

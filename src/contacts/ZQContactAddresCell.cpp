@@ -2,7 +2,7 @@
 
 #include "foundation/NotificationCenter.h"
 #include "records/ZQCustomerParamer.h"
-#include "toolkit/ZQLength.h"
+#include "toolkit/text/ZQLength.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/Style.h"
 #include "ui/UIImage.h"

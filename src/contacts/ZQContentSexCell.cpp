@@ -1,7 +1,7 @@
 #include "contacts/ZQContentSexCell.h"
 
 #include "records/ZQCustomerParamer.h"
-#include "toolkit/UITextFieldLimit.h"
+#include "toolkit/views/UITextFieldLimit.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/Style.h"
 #include "ui/UIImage.h"

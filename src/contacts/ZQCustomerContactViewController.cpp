@@ -16,7 +16,7 @@
 #include "server/RefreshFlagTool.h"
 #include "shell/ZQNavChooseView.h"
 #include "shell/ZQNothingView.h"
-#include "toolkit/HudToast.h"
+#include "toolkit/waits/HudToast.h"
 #include "ui/ProgressHUD.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/Style.h"

@@ -2,7 +2,7 @@
 
 #include "records/ZQCustomerModel.h"
 #include "records/ZQCustomerParamer.h"
-#include "toolkit/UITextFieldLimit.h"
+#include "toolkit/views/UITextFieldLimit.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/Style.h"
 #include "ui/UIButton.h"

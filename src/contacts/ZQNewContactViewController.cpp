@@ -18,7 +18,7 @@
 #include "records/ZQCustomerParamer.h"
 #include "routes/DealRoutes.h"
 #include "routes/PickerRoutes.h"
-#include "toolkit/HudToast.h"
+#include "toolkit/waits/HudToast.h"
 #include "ui/NSAttributedString.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/Style.h"

@@ -14,7 +14,7 @@
 #include "routes/DetailRoutes.h"
 #include "server/TarnUserManager.h"
 #include "server/ZQLetChaNumUntil.h"
-#include "toolkit/HudToast.h"
+#include "toolkit/waits/HudToast.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/UIAlertView.h"
 #include "ui/UIImage.h"

@@ -3,8 +3,8 @@
 #include "crm/WebJsonGet.h"
 #include "foundation/AppConfig.h"
 #include "server/HttpExchange.h"
-#include "toolkit/CustomAlertView.h"
-#include "toolkit/HudToast.h"
+#include "toolkit/sheets/CustomAlertView.h"
+#include "toolkit/waits/HudToast.h"
 #include "ui/ProgressHUD.h"
 
 #include <memory>

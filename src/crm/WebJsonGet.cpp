@@ -4,7 +4,7 @@
 #include "server/HttpExchange.h"
 #include "server/TransportFailure.h"
 #include "server/ZQHttpTool.h"
-#include "toolkit/ReplyDecoding.h"
+#include "toolkit/data/ReplyDecoding.h"
 
 #include <QJsonDocument>
 #include <QStringList>

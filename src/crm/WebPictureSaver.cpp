@@ -2,7 +2,7 @@
 
 #include "device/ALAssetsLibrary.h"
 #include "kits/photolibrary/PhotoAlbumManager.h"
-#include "toolkit/HudToast.h"
+#include "toolkit/waits/HudToast.h"
 #include "ui/ImageDownloader.h"
 #include "ui/ProgressHUD.h"
 

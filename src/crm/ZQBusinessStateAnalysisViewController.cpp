@@ -6,7 +6,7 @@
 #include "records/ZQCustomerParamer.h"
 #include "records/ZQSaleAnalysisParamer.h"
 #include "routes/HomeRoutes.h"
-#include "toolkit/HudToast.h"
+#include "toolkit/waits/HudToast.h"
 #include "ui/ProgressHUD.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/Style.h"

@@ -7,7 +7,7 @@
 #include "records/ZQDRInfoResult.h"
 #include "records/ZQSaleAnalysisParamer.h"
 #include "routes/CustomerRoutes.h"
-#include "toolkit/HudToast.h"
+#include "toolkit/waits/HudToast.h"
 #include "ui/ProgressHUD.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/UIImage.h"

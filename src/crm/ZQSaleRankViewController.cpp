@@ -6,7 +6,7 @@
 #include "records/ZQCustomerParamer.h"
 #include "records/ZQDRInfoResult.h"
 #include "records/ZQSaleAnalysisParamer.h"
-#include "toolkit/UIAvatarImageView.h"
+#include "toolkit/views/UIAvatarImageView.h"
 #include "ui/RefreshFooter.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/Style.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "routes/CrmRoutes.h"
-#include "toolkit/DelayedSteps.h"
+#include "toolkit/base/DelayedSteps.h"
 #include "ui/UITableViewDataSource.h"
 #include "ui/UITableViewDelegate.h"
 #include "ui/UIViewController.h"

@@ -10,7 +10,7 @@
 #include "routes/Events.h"
 #include "sdk/WeChatApi.h"
 #include "server/NSStringURL.h"
-#include "toolkit/HudToast.h"
+#include "toolkit/waits/HudToast.h"
 #include "ui/ImageDownloader.h"
 #include "ui/ProgressHUD.h"
 #include "ui/ResourceRegistry.h"

@@ -6,7 +6,7 @@
 #include "foundation/NotificationCenter.h"
 #include "kits/location/ZQMapTool.h"
 #include "kits/location/ZQMyLocationAnnotation.h"
-#include "toolkit/HudToast.h"
+#include "toolkit/waits/HudToast.h"
 #include "ui/Style.h"
 #include "ui/UIAlertView.h"
 #include "ui/UIButton.h"

@@ -7,7 +7,7 @@
 #include "kits/location/ZQCheckTool.h"
 #include "kits/location/ZQMyLocationAnnotation.h"
 #include "records/ZQCustomerParamer.h"
-#include "toolkit/HudToast.h"
+#include "toolkit/waits/HudToast.h"
 #include "ui/RefreshFooter.h"
 #include "ui/RefreshHeader.h"
 #include "ui/UIButton.h"

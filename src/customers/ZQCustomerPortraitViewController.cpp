@@ -15,7 +15,7 @@
 #include "routes/DealRoutes.h"
 #include "routes/DetailRoutes.h"
 #include "shell/ZQNavChooseView.h"
-#include "toolkit/HudToast.h"
+#include "toolkit/waits/HudToast.h"
 #include "ui/ProgressHUD.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/Style.h"

@@ -12,7 +12,7 @@
 #include "routes/DetailRoutes.h"
 #include "server/TarnUserManager.h"
 #include "server/ZQLetChaNumUntil.h"
-#include "toolkit/HudToast.h"
+#include "toolkit/waits/HudToast.h"
 #include "ui/UIAlertView.h"
 #include "ui/UIImage.h"
 #include "ui/UINavigationController.h"

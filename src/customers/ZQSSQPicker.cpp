@@ -2,8 +2,8 @@
 
 #include "foundation/Dispatch.h"
 #include "records/ProvinceModel.h"
-#include "toolkit/PropertyList.h"
-#include "toolkit/SandboxFile.h"
+#include "toolkit/data/PropertyList.h"
+#include "toolkit/data/SandboxFile.h"
 #include "ui/Style.h"
 #include "ui/UIButton.h"
 #include "ui/UILabel.h"

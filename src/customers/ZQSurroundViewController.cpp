@@ -8,7 +8,7 @@
 #include "records/ZQDRInfoResult.h"
 #include "records/ZQFrontPageParamModel.h"
 #include "routes/FieldworkRoutes.h"
-#include "toolkit/HudToast.h"
+#include "toolkit/waits/HudToast.h"
 #include "ui/RefreshFooter.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/Style.h"

@@ -7,7 +7,7 @@
 #include "records/ZQCustomerParamer.h"
 #include "routes/DetailRoutes.h"
 #include "shell/ZQListViewController.h"
-#include "toolkit/HudToast.h"
+#include "toolkit/waits/HudToast.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/Style.h"
 #include "ui/UILabel.h"

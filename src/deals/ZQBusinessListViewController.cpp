@@ -9,7 +9,7 @@
 #include "records/ZQCustomerParamer.h"
 #include "routes/Events.h"
 #include "shell/ZQNothingView.h"
-#include "toolkit/HudToast.h"
+#include "toolkit/waits/HudToast.h"
 #include "ui/RefreshFooter.h"
 #include "ui/RefreshHeader.h"
 #include "ui/ResourceRegistry.h"

@@ -1,7 +1,7 @@
 #include "deals/ZQCreatBusiInputCell.h"
 
 #include "foundation/NotificationCenter.h"
-#include "toolkit/ZQLength.h"
+#include "toolkit/text/ZQLength.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/Style.h"
 #include "ui/UIButton.h"

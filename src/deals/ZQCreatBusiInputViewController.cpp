@@ -16,7 +16,7 @@
 #include "records/ZQCustomerModel.h"
 #include "records/ZQCustomerParamer.h"
 #include "routes/PickerRoutes.h"
-#include "toolkit/HudToast.h"
+#include "toolkit/waits/HudToast.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/Style.h"
 #include "ui/UIBarButtonItem.h"

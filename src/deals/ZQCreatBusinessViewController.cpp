@@ -10,7 +10,7 @@
 #include "routes/CustomerRoutes.h"
 #include "routes/Events.h"
 #include "shell/ZQNothingView.h"
-#include "toolkit/HudToast.h"
+#include "toolkit/waits/HudToast.h"
 #include "ui/NSAttributedString.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/Style.h"

@@ -9,7 +9,7 @@
 #include "routes/Events.h"
 #include "shell/UIBarButtonItemExtension.h"
 #include "shell/ZQNothingView.h"
-#include "toolkit/HudToast.h"
+#include "toolkit/waits/HudToast.h"
 #include "ui/RefreshFooter.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/UIBarButtonItem.h"

@@ -1,7 +1,7 @@
 #include "deals/ZQJoinPersonListTableViewCell.h"
 
 #include "records/ZQBaseModel.h"
-#include "toolkit/UIImageViewLoading.h"
+#include "toolkit/views/UIImageViewLoading.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/Style.h"
 #include "ui/UIButton.h"

@@ -10,7 +10,7 @@
 #include "records/ZQPaymentModel.h"
 #include "server/TarnUserManager.h"
 #include "shell/ZQNavChooseView.h"
-#include "toolkit/HudToast.h"
+#include "toolkit/waits/HudToast.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/Style.h"
 #include "ui/TextMeasure.h"

@@ -1,6 +1,6 @@
 #include "deals/ZQPaymentInputTableViewCell.h"
 
-#include "toolkit/UITextViewPlaceholderLimit.h"
+#include "toolkit/views/UITextViewPlaceholderLimit.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/Style.h"
 

@@ -1,7 +1,7 @@
 #include "deals/ZQPaymentPersonTableViewCell.h"
 
 #include "records/ZQCustomerModel.h"
-#include "toolkit/UIImageViewLoading.h"
+#include "toolkit/views/UIImageViewLoading.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/Style.h"
 #include "ui/UIImage.h"

@@ -8,7 +8,7 @@
 #include "routes/ContactRoutes.h"
 #include "routes/DealRoutes.h"
 #include "shell/UIBarButtonItemExtension.h"
-#include "toolkit/UIImageViewLoading.h"
+#include "toolkit/views/UIImageViewLoading.h"
 #include "ui/Style.h"
 #include "ui/UIButton.h"
 #include "ui/UIImage.h"

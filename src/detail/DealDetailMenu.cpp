@@ -17,7 +17,7 @@
 #include "routes/ContactRoutes.h"
 #include "routes/DealRoutes.h"
 #include "shell/ZQNavChooseView.h"
-#include "toolkit/HudToast.h"
+#include "toolkit/waits/HudToast.h"
 #include "ui/UIButton.h"
 #include "ui/UINavigationController.h"
 #include "ui/UINavigationItem.h"

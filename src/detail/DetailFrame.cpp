@@ -10,7 +10,7 @@
 #include "routes/DealRoutes.h"
 #include "routes/RecordScreenRoutes.h"
 #include "server/RefreshFlagTool.h"
-#include "toolkit/HudToast.h"
+#include "toolkit/waits/HudToast.h"
 #include "ui/KeyboardAvoidanceManager.h"
 #include "ui/RefreshFooter.h"
 #include "ui/RefreshHeader.h"

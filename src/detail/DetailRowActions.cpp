@@ -6,7 +6,7 @@
 
 #include "detail/WXTHModel.h"
 #include "kits/timeline/WFMessageBody.h"
-#include "toolkit/HudToast.h"
+#include "toolkit/waits/HudToast.h"
 
 TimelineRowActions::Rules DetailFrame::rowRules()
 {

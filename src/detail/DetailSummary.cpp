@@ -7,7 +7,7 @@
 #include "records/ZQFrontPageParamModel.h"
 #include "server/RefreshFlagTool.h"
 #include "shell/ZQListViewController.h"
-#include "toolkit/HudToast.h"
+#include "toolkit/waits/HudToast.h"
 
 #include "detail/WXTHModel.h"
 #include "foundation/Dispatch.h"

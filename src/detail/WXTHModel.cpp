@@ -1,7 +1,7 @@
 #include "detail/WXTHModel.h"
 
-#include "toolkit/NSDictionaryGetValue.h"
-#include "toolkit/ZQLength.h"
+#include "toolkit/data/NSDictionaryGetValue.h"
+#include "toolkit/text/ZQLength.h"
 
 #include <QStringList>
 #include <array>

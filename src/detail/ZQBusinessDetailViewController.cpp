@@ -4,7 +4,7 @@
 #include "detail/WXTHModel.h"
 #include "foundation/NotificationCenter.h"
 #include "routes/Events.h"
-#include "toolkit/ZQLength.h"
+#include "toolkit/text/ZQLength.h"
 #include "ui/ResourceRegistry.h"
 
 namespace {

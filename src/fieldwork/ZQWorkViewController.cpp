@@ -16,7 +16,7 @@
 #include "sdk/MapAnnotationView.h"
 #include "shell/UIButtonEnlargeEdge.h"
 #include "shell/ZQTitleButton.h"
-#include "toolkit/HudToast.h"
+#include "toolkit/waits/HudToast.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/Style.h"
 #include "ui/UIBarButtonItem.h"

@@ -7,7 +7,7 @@
 #include "sdk/LocationService.h"
 #include "sdk/MapView.h"
 #include "shell/ZQBaseViewController.h"
-#include "toolkit/DelayedSteps.h"
+#include "toolkit/base/DelayedSteps.h"
 
 #include <QList>
 #include <QPointer>

@@ -10,7 +10,7 @@
 #include "records/ZQSaleAnalysisParamer.h"
 #include "server/HttpExchange.h"
 #include "shell/ZQNothingView.h"
-#include "toolkit/HudToast.h"
+#include "toolkit/waits/HudToast.h"
 #include "ui/RefreshFooter.h"
 #include "ui/RefreshHeader.h"
 #include "ui/ResourceRegistry.h"

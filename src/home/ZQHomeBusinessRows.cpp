@@ -3,7 +3,7 @@
 #include "kits/cells/ZQBusinessListCell.h"
 #include "records/ZQCustomerModel.h"
 #include "routes/DetailRoutes.h"
-#include "toolkit/DelayedSteps.h"
+#include "toolkit/base/DelayedSteps.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/Style.h"
 #include "ui/UILabel.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "shell/ZQListViewController.h"
-#include "toolkit/DelayedSteps.h"
+#include "toolkit/base/DelayedSteps.h"
 
 #include <QString>
 #include <memory>

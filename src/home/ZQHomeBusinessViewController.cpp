@@ -6,7 +6,7 @@
 #include "records/ZQCustomerModel.h"
 #include "records/ZQCustomerParamer.h"
 #include "shell/ZQNothingView.h"
-#include "toolkit/HudToast.h"
+#include "toolkit/waits/HudToast.h"
 #include "ui/RefreshFooter.h"
 #include "ui/RefreshHeader.h"
 #include "ui/ResourceRegistry.h"

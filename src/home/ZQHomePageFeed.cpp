@@ -9,7 +9,7 @@
 #include "kits/timeline/YMTextData.h"
 #include "records/ZQCustomRecordModel.h"
 #include "records/ZQFrontPageParamModel.h"
-#include "toolkit/HudToast.h"
+#include "toolkit/waits/HudToast.h"
 #include "ui/ProgressHUD.h"
 #include "ui/RefreshFooter.h"
 #include "ui/UITableView.h"

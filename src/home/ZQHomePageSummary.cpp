@@ -9,7 +9,7 @@
 #include "server/MasterFlag.h"
 #include "server/RefreshFlagTool.h"
 #include "server/TarnUserManager.h"
-#include "toolkit/HudToast.h"
+#include "toolkit/waits/HudToast.h"
 #include "ui/ProgressHUD.h"
 #include "ui/RefreshFooter.h"
 #include "ui/RefreshHeader.h"

@@ -6,7 +6,7 @@
 #include "kits/timeline/TimelineRowActions.h"
 #include "records/ZQRecord.h"
 #include "shell/ZQListViewController.h"
-#include "toolkit/DelayedSteps.h"
+#include "toolkit/base/DelayedSteps.h"
 
 #include <QPointer>
 #include <QVariant>

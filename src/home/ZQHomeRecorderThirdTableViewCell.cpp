@@ -4,7 +4,7 @@
 #include "home/ZQCustomAnalysisViewController.h"
 #include "home/ZQHomeRecorderThirdRowView.h"
 #include "records/ZQDRInfoResult.h"
-#include "toolkit/UIColorExtension.h"
+#include "toolkit/look/UIColorExtension.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/Style.h"
 #include "ui/UIButton.h"

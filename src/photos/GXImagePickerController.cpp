@@ -7,7 +7,7 @@
 #include "photos/GXAssetsCollectionViewLayout.h"
 #include "photos/GXImagePickerGroupCell.h"
 #include "photos/PickerStrings.h"
-#include "toolkit/HudToast.h"
+#include "toolkit/waits/HudToast.h"
 #include "ui/Style.h"
 #include "ui/UIApplication.h"
 #include "ui/UIBarButtonItem.h"

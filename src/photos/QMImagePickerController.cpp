@@ -7,7 +7,7 @@
 #include "photos/QMAssetsCollectionFooterView.h"
 #include "photos/QMPromptView.h"
 #include "photos/QMUtil.h"
-#include "toolkit/UIColorExtension.h"
+#include "toolkit/look/UIColorExtension.h"
 #include "ui/Style.h"
 #include "ui/UIApplication.h"
 #include "ui/UIBarButtonItem.h"

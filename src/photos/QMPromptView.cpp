@@ -1,6 +1,6 @@
 #include "photos/QMPromptView.h"
 
-#include "toolkit/TimerClock.h"
+#include "toolkit/base/TimerClock.h"
 #include "ui/ScreenDisplay.h"
 #include "ui/Style.h"
 #include "ui/UIImage.h"

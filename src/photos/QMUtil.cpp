@@ -1,6 +1,6 @@
 #include "photos/QMUtil.h"
 
-#include "toolkit/ColorParsing.h"
+#include "toolkit/look/ColorParsing.h"
 #include "ui/UIImage.h"
 
 QColor QMUtil::getColor(const QString& text)

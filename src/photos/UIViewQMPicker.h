@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/UIViewExtension.h"
+#include "toolkit/views/UIViewExtension.h"
 
 // The pickers' frame accessors (left, top, right, bottom, centerX, centerY,
 // width, height, origin, size) are the toolkit's, the view as first argument.

@@ -5,7 +5,7 @@
 #include "im/store/DissModel.h"
 #include "pickers/ZQDiscussionUserListController.h"
 #include "routes/ChatRoutes.h"
-#include "toolkit/UIGroupAvatarImageView.h"
+#include "toolkit/views/UIGroupAvatarImageView.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/Style.h"
 #include "ui/UIImage.h"

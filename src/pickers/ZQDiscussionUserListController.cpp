@@ -2,7 +2,7 @@
 
 #include "im/client/AImService.h"
 #include "records/ZQCustomerModel.h"
-#include "toolkit/NSDictionaryGetValue.h"
+#include "toolkit/data/NSDictionaryGetValue.h"
 #include "ui/UINavigationItem.h"
 #include "ui/UITableView.h"
 

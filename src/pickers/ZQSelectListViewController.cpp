@@ -4,7 +4,7 @@
 #include "kits/cells/ZQContactListCell.h"
 #include "records/ZQCustomerModel.h"
 #include "routes/ProfileRoutes.h"
-#include "toolkit/CustomAlertView.h"
+#include "toolkit/sheets/CustomAlertView.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/Style.h"
 #include "ui/UIButton.h"

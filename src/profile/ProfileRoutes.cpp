@@ -5,7 +5,7 @@
 #include "profile/ZQPersonalDynamicRecordController.h"
 #include "profile/ZQProfileViewController.h"
 #include "profile/ZQTitleMyViewController.h"
-#include "toolkit/UIAvatarImageView.h"
+#include "toolkit/views/UIAvatarImageView.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/UINavigationController.h"
 

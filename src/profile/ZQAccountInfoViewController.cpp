@@ -5,7 +5,7 @@
 #include "profile/ZQBandingPhoneViewController.h"
 #include "records/AccountInfoModel.h"
 #include "server/TarnUserManager.h"
-#include "toolkit/UIViewTools.h"
+#include "toolkit/sheets/UIViewTools.h"
 #include "ui/Style.h"
 #include "ui/UILabel.h"
 #include "ui/UINavigationController.h"

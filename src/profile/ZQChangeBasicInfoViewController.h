@@ -1,7 +1,7 @@
 #pragma once
 
 #include "shell/ZQBaseViewController.h"
-#include "toolkit/UITextViewPlaceholderLimit.h"
+#include "toolkit/views/UITextViewPlaceholderLimit.h"
 #include "ui/UITextField.h"
 
 #include <QPointer>

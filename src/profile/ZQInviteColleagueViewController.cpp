@@ -12,7 +12,7 @@
 #include "records/CRMUser.h"
 #include "records/ZQCustomerModel.h"
 #include "server/TarnUserManager.h"
-#include "toolkit/HudToast.h"
+#include "toolkit/waits/HudToast.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/UIButton.h"
 #include "ui/UIImage.h"

@@ -9,7 +9,7 @@
 #include "records/ZQCustomerModel.h"
 #include "records/ZQCustomerParamer.h"
 #include "server/TarnUserManager.h"
-#include "toolkit/HudToast.h"
+#include "toolkit/waits/HudToast.h"
 #include "ui/ImageCache.h"
 #include "ui/ImageDownloader.h"
 #include "ui/ResourceRegistry.h"

@@ -7,7 +7,7 @@
 #include "profile/ZQShareModel.h"
 #include "records/ZQCustomerModel.h"
 #include "server/TarnUserManager.h"
-#include "toolkit/HudToast.h"
+#include "toolkit/waits/HudToast.h"
 #include "ui/ImageCache.h"
 #include "ui/ImageDownloader.h"
 #include "ui/ResourceRegistry.h"

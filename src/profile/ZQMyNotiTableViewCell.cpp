@@ -1,7 +1,7 @@
 #include "profile/ZQMyNotiTableViewCell.h"
 
 #include "kits/homefeed/ZQHomeModel.h"
-#include "toolkit/VKRichTextRunShortURL.h"
+#include "toolkit/richtext/VKRichTextRunShortURL.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/Style.h"
 #include "ui/UIApplication.h"

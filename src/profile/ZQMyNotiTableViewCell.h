@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/VKRichTextView.h"
+#include "toolkit/richtext/VKRichTextView.h"
 #include "ui/UITableViewCell.h"
 
 #include <QPointer>

@@ -6,7 +6,7 @@
 #include "records/ZQFrontPageParamModel.h"
 #include "server/RefreshFlagTool.h"
 #include "shell/ZQNothingView.h"
-#include "toolkit/HudToast.h"
+#include "toolkit/waits/HudToast.h"
 #include "ui/KeyboardAvoidanceManager.h"
 #include "ui/RefreshAutoFooter.h"
 #include "ui/RefreshHeader.h"

@@ -11,7 +11,7 @@
 #include "records/ZQSaleAnalysisParamer.h"
 #include "routes/Events.h"
 #include "server/TarnUserManager.h"
-#include "toolkit/HudToast.h"
+#include "toolkit/waits/HudToast.h"
 #include "ui/NSAttributedString.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/Style.h"

@@ -24,10 +24,10 @@
 #include "routes/PickerRoutes.h"
 #include "server/TarnUserManager.h"
 #include "shell/messenger/UIMainNavigationViewController.h"
-#include "toolkit/AppContext.h"
-#include "toolkit/HudToast.h"
-#include "toolkit/UIAvatarImageView.h" // before the container, whose accessor needs it
-#include "toolkit/Utils.h"
+#include "toolkit/base/AppContext.h"
+#include "toolkit/base/Utils.h"
+#include "toolkit/views/UIAvatarImageView.h" // before the container, whose accessor needs it
+#include "toolkit/waits/HudToast.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/UIActionSheet.h"
 #include "ui/UIApplication.h"

@@ -6,7 +6,7 @@
 #include "server/TarnUserManager.h"
 #include "shell/ZQChangeCompanyViewController.h"
 #include "shell/ZQNewFeatureViewController.h"
-#include "toolkit/HudToast.h"
+#include "toolkit/waits/HudToast.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/Style.h"
 #include "ui/UIButton.h"

@@ -7,9 +7,9 @@
 #include "profile/ZQWeixinShareMgt.h"
 #include "records/ZQCustomerModel.h"
 #include "server/TarnUserManager.h"
-#include "toolkit/AppContext.h"
-#include "toolkit/HudToast.h"
-#include "toolkit/Utils.h"
+#include "toolkit/base/AppContext.h"
+#include "toolkit/base/Utils.h"
+#include "toolkit/waits/HudToast.h"
 #include "ui/UIImage.h"
 
 #include <QBuffer>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "shell/ZQBaseViewController.h"
-#include "toolkit/WJSegmentedControl.h"
+#include "toolkit/bars/WJSegmentedControl.h"
 #include "ui/UICollectionView.h"
 #include "ui/UICollectionViewDataSource.h"
 #include "ui/UICollectionViewDelegate.h"

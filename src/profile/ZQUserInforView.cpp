@@ -4,7 +4,7 @@
 #include "records/ZQCustomerModel.h"
 #include "records/ZQSaleAnalysisParamer.h"
 #include "server/TarnUserManager.h"
-#include "toolkit/ScreenHelpers.h"
+#include "toolkit/base/ScreenHelpers.h"
 #include "ui/ImageDownloader.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/Style.h"

@@ -4,7 +4,7 @@
 #include "device/AVAudioRecorder.h"
 #include "routes/PhotoRoutes.h"
 #include "shell/ZQBaseViewController.h"
-#include "toolkit/TimerClock.h"
+#include "toolkit/base/TimerClock.h"
 #include "ui/UIActionSheet.h"
 #include "ui/UIImage.h"
 #include "ui/UIImagePickerController.h"

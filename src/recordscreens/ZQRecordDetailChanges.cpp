@@ -18,7 +18,7 @@
 #include "records/ZQFrontPageParamModel.h"
 #include "server/RefreshFlagTool.h"
 #include "server/TarnUserManager.h"
-#include "toolkit/HudToast.h"
+#include "toolkit/waits/HudToast.h"
 #include "ui/Style.h"
 #include "ui/UIAlertView.h"
 #include "ui/UILabel.h"

@@ -18,7 +18,7 @@
 #include "records/ZQFrontPageParamModel.h"
 #include "routes/DetailRoutes.h"
 #include "routes/ProfileRoutes.h"
-#include "toolkit/HudToast.h"
+#include "toolkit/waits/HudToast.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/Style.h"
 #include "ui/UIApplication.h"

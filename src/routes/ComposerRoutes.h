@@ -1,7 +1,7 @@
 #pragma once
 
 #include "routes/Route.h"
-#include "toolkit/MessageInputBar.h"
+#include "toolkit/bars/MessageInputBar.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "server/TarnApiError.h"
 
-#include "toolkit/NSDictionaryGetValue.h"
+#include "toolkit/data/NSDictionaryGetValue.h"
 
 TarnApiError TarnApiError::initWithResponse(const QVariantMap& response)
 {

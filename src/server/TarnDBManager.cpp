@@ -3,7 +3,7 @@
 #include "foundation/DebugLog.h"
 #include "server/DatabaseQueue.h"
 #include "server/SSQModelBase.h"
-#include "toolkit/SandboxFile.h"
+#include "toolkit/data/SandboxFile.h"
 
 #include <mutex>
 

@@ -13,7 +13,7 @@
 #include "server/MessengerAccount.h"
 #include "server/SessionEvents.h"
 #include "server/StoredSecrets.h"
-#include "toolkit/NSDictionaryGetValue.h"
+#include "toolkit/data/NSDictionaryGetValue.h"
 
 #include <QCryptographicHash>
 

@@ -12,8 +12,8 @@
 #include "records/AccountInfoModel.h"
 #include "records/CRMUser.h"
 #include "server/ZQHttpTool.h"
-#include "toolkit/HudToast.h"
-#include "toolkit/NSDictionaryGetValue.h"
+#include "toolkit/data/NSDictionaryGetValue.h"
+#include "toolkit/waits/HudToast.h"
 #include "ui/UIAlertView.h"
 
 #include "server/CallerCallbacks.h"

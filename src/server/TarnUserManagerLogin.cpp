@@ -9,8 +9,8 @@
 #include "records/ZQRecordMapper.h"
 #include "server/MessengerAccount.h"
 #include "server/ZQDBTool.h"
-#include "toolkit/HudToast.h"
-#include "toolkit/NSDictionaryGetValue.h"
+#include "toolkit/data/NSDictionaryGetValue.h"
+#include "toolkit/waits/HudToast.h"
 
 #include "server/CallerCallbacks.h"
 

@@ -4,8 +4,8 @@
 #include "foundation/Dispatch.h"
 #include "server/HttpExchange.h"
 #include "server/ZQUtilities.h"
-#include "toolkit/AppContext.h"
-#include "toolkit/ReplyDecoding.h"
+#include "toolkit/base/AppContext.h"
+#include "toolkit/data/ReplyDecoding.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -4,11 +4,11 @@
 #include "foundation/DebugLog.h"
 #include "foundation/UserDefaults.h"
 #include "server/VersionQuery.h"
-#include "toolkit/HudToast.h"
-#include "toolkit/PropertyList.h"
-#include "toolkit/ReplyDecoding.h"
-#include "toolkit/SandboxFile.h"
-#include "toolkit/Utils.h"
+#include "toolkit/base/Utils.h"
+#include "toolkit/data/PropertyList.h"
+#include "toolkit/data/ReplyDecoding.h"
+#include "toolkit/data/SandboxFile.h"
+#include "toolkit/waits/HudToast.h"
 #include "ui/UIApplication.h"
 
 #include <QJsonDocument>

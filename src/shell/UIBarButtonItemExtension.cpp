@@ -1,6 +1,6 @@
 #include "shell/UIBarButtonItemExtension.h"
 
-#include "toolkit/UIBarButtonItemBriefingExtension.h"
+#include "toolkit/bars/UIBarButtonItemBriefingExtension.h"
 #include "ui/UIButton.h"
 
 namespace UIBarButtonItemExtension {

@@ -1,6 +1,6 @@
 #include "shell/ZQBadgeButton.h"
 
-#include "toolkit/NSDictionaryGetValue.h"
+#include "toolkit/data/NSDictionaryGetValue.h"
 #include "ui/Style.h"
 #include "ui/TextMeasure.h"
 #include "ui/UILabel.h"

@@ -3,7 +3,7 @@
 #include "foundation/AppConfig.h"
 #include "foundation/Dispatch.h"
 #include "shell/ZQNothingView.h"
-#include "toolkit/UIColorExtension.h"
+#include "toolkit/look/UIColorExtension.h"
 #include "ui/Style.h"
 #include "ui/UIApplication.h"
 #include "ui/UIBarButtonItem.h"

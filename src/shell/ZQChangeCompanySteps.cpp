@@ -4,7 +4,7 @@
 #include "records/CRMUser.h"
 #include "routes/Events.h"
 #include "server/TarnUserManager.h"
-#include "toolkit/HudToast.h"
+#include "toolkit/waits/HudToast.h"
 #include "ui/UIAlertView.h"
 
 #include <QPointer>

@@ -7,7 +7,7 @@
 #include "server/TarnUserManager.h"
 #include "shell/ZQChangeCompanySteps.h"
 #include "shell/ZQChangeCompanyTableViewCell.h"
-#include "toolkit/HudToast.h"
+#include "toolkit/waits/HudToast.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/UILabel.h"
 #include "ui/UINavigationController.h"

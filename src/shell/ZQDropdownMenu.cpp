@@ -1,6 +1,6 @@
 #include "shell/ZQDropdownMenu.h"
 
-#include "toolkit/UIViewExtension.h"
+#include "toolkit/views/UIViewExtension.h"
 #include "ui/Style.h"
 #include "ui/UIApplication.h"
 #include "ui/UIImageView.h"

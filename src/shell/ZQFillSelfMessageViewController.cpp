@@ -1,7 +1,7 @@
 #include "shell/ZQFillSelfMessageViewController.h"
 
 #include "server/TarnUserManager.h"
-#include "toolkit/ZQLength.h"
+#include "toolkit/text/ZQLength.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/UINavigationController.h"
 #include "ui/UITextField.h"

@@ -8,7 +8,7 @@
 #include "shell/LoginStyle.h"
 #include "shell/LoginTableFooterView.h"
 #include "shell/ZQVerifyAndLoginViewController.h"
-#include "toolkit/HudToast.h"
+#include "toolkit/waits/HudToast.h"
 #include "ui/ProgressHUD.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/UINavigationController.h"

@@ -2,7 +2,7 @@
 
 #include "shell/UIBarButtonItemExtension.h"
 #include "shell/ZQBaseViewController.h"
-#include "toolkit/UIColorExtension.h"
+#include "toolkit/look/UIColorExtension.h"
 #include "ui/NSAttributedString.h"
 #include "ui/Style.h"
 #include "ui/UIBarButtonItem.h"

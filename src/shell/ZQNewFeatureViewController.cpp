@@ -4,7 +4,7 @@
 #include "foundation/NotificationCenter.h"
 #include "server/SessionEvents.h"
 #include "shell/UIButtonEnlargeEdge.h"
-#include "toolkit/UIColorExtension.h"
+#include "toolkit/look/UIColorExtension.h"
 #include "ui/Style.h"
 #include "ui/UIButton.h"
 #include "ui/UIImageView.h"

@@ -5,7 +5,7 @@
 #include "server/TarnUserManager.h"
 #include "server/ZQUtilities.h"
 #include "shell/ZQUnicodeViewController.h"
-#include "toolkit/HudToast.h"
+#include "toolkit/waits/HudToast.h"
 #include "ui/NSAttributedString.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/Style.h"

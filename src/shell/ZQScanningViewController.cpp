@@ -3,7 +3,7 @@
 #include "device/CameraDevice.h"
 #include "device/CompanyQrDecoder.h"
 #include "shell/LoginStyle.h"
-#include "toolkit/WaitViewUtil.h"
+#include "toolkit/waits/WaitViewUtil.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/Style.h"
 #include "ui/UIApplication.h"

@@ -2,7 +2,7 @@
 
 #include "foundation/NotificationCenter.h"
 #include "shell/UIBarButtonItemExtension.h"
-#include "toolkit/UIColorExtension.h"
+#include "toolkit/look/UIColorExtension.h"
 #include "ui/Keyboard.h"
 #include "ui/UIBarButtonItem.h"
 #include "ui/UILabel.h"

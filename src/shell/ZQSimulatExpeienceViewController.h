@@ -1,7 +1,7 @@
 #pragma once
 
 #include "shell/ZQBaseViewController.h"
-#include "toolkit/SecondTicker.h"
+#include "toolkit/base/SecondTicker.h"
 #include "ui/UIScrollView.h"
 #include "ui/UITextField.h"
 

@@ -1,6 +1,6 @@
 #include "shell/ZQTitleButton.h"
 
-#include "toolkit/UIColorExtension.h"
+#include "toolkit/look/UIColorExtension.h"
 #include "ui/Style.h"
 #include "ui/UIImageView.h"
 #include "ui/UILabel.h"

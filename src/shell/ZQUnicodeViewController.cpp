@@ -2,7 +2,7 @@
 
 #include "server/TarnUserManager.h"
 #include "server/ZQUtilities.h"
-#include "toolkit/HudToast.h"
+#include "toolkit/waits/HudToast.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/Style.h"
 #include "ui/UIAlertView.h"

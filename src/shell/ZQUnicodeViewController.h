@@ -1,7 +1,7 @@
 #pragma once
 
 #include "shell/RegisterFormViewController.h"
-#include "toolkit/SecondTicker.h"
+#include "toolkit/base/SecondTicker.h"
 #include "ui/UIButton.h"
 
 #include <QPointer>

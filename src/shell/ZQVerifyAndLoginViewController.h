@@ -1,7 +1,7 @@
 #pragma once
 
 #include "shell/ZQListViewController.h"
-#include "toolkit/SecondTicker.h"
+#include "toolkit/base/SecondTicker.h"
 
 #include <QPointer>
 

@@ -15,7 +15,7 @@
 #include "foundation/NotificationCenter.h"
 #include "pickers/ZQCompanyContactListController.h"
 #include "sdk/DictationDialog.h"
-#include "toolkit/NSNotificationCenterBriefingExtension.h"
+#include "toolkit/base/NSNotificationCenterBriefingExtension.h"
 #include "ui/Keyboard.h"
 #include "ui/UIBarButtonItem.h"
 #include "ui/UIButton.h"

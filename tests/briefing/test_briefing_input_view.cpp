@@ -6,7 +6,7 @@
 #include "briefing/BriefingInputView.h"
 #include "foundation/DebugLog.h"
 #include "foundation/NotificationCenter.h"
-#include "toolkit/NSNotificationCenterBriefingExtension.h"
+#include "toolkit/base/NSNotificationCenterBriefingExtension.h"
 #include "ui/Keyboard.h"
 #include "ui/UIBarButtonItem.h"
 #include "ui/UIImage.h"

@@ -8,7 +8,7 @@
 #include "im/store/ProfileModel.h"
 #include "pickers/ZQCompanyContactListController.h"
 #include "records/ZQCustomerModel.h"
-#include "toolkit/WaitViewUtil.h"
+#include "toolkit/waits/WaitViewUtil.h"
 #include "ui/UITableView.h"
 
 namespace {

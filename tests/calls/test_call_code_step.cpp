@@ -7,7 +7,7 @@
 #include "calls/RegisterViewController.h"
 #include "calls/VerifyCodeViewController.h"
 #include "im/store/UserModel.h"
-#include "toolkit/WaitViewUtil.h"
+#include "toolkit/waits/WaitViewUtil.h"
 #include "ui/UIButton.h"
 #include "ui/UINavigationItem.h"
 

@@ -4,7 +4,7 @@
 #include "CallScreenTest.h"
 
 #include "calls/UIAppProTootleRecordInfoViewController.h"
-#include "toolkit/UIGroupAvatarImageView.h"
+#include "toolkit/views/UIGroupAvatarImageView.h"
 #include "ui/Style.h"
 #include "ui/UIImageView.h"
 #include "ui/UINavigationItem.h"

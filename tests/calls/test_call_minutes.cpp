@@ -3,7 +3,7 @@
 #include "CallScreenTest.h"
 
 #include "calls/UIAppProTootleInfoViewController.h"
-#include "toolkit/WaitViewUtil.h"
+#include "toolkit/waits/WaitViewUtil.h"
 #include "ui/NSAttributedString.h"
 #include "ui/RefreshHeader.h"
 #include "ui/Style.h"

@@ -2,7 +2,7 @@
 // mark and relative time as the record gives them.
 #include "calls/UIAppProTootleInfoViewController.h"
 #include "im/centre/UIAppContactRecordCell.h"
-#include "toolkit/UIGroupAvatarImageView.h"
+#include "toolkit/views/UIGroupAvatarImageView.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/UIImageView.h"
 #include "ui/UILabel.h"

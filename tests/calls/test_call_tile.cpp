@@ -1,7 +1,7 @@
 // The call screen's tile: participants by state, the add tile, the action bar's kinds.
 #include "CallScreenTest.h"
 
-#include "toolkit/UIAvatarImageView.h"
+#include "toolkit/views/UIAvatarImageView.h"
 #include "ui/UIImage.h"
 #include "ui/UINavigationController.h"
 #include "ui/UIViewController.h"

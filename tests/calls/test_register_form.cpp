@@ -11,7 +11,7 @@
 #include "calls/VerifyCodeViewController.h"
 #include "foundation/UserDefaults.h"
 #include "im/centre/UIWebViewController.h"
-#include "toolkit/WaitViewUtil.h"
+#include "toolkit/waits/WaitViewUtil.h"
 #include "ui/Style.h"
 #include "ui/UIBarButtonItem.h"
 #include "ui/UIButton.h"

@@ -18,7 +18,7 @@
 #include "records/ZQCustomerModel.h"
 #include "server/RefreshFlagTool.h"
 #include "shell/ZQTitleButton.h"
-#include "toolkit/Utils.h"
+#include "toolkit/base/Utils.h"
 #include "ui/UILabel.h"
 
 #include <gtest/gtest.h>

@@ -11,7 +11,7 @@
 #include "records/ZQCustomerParamer.h"
 #include "records/ZQFrontPageParamModel.h"
 #include "routes/Events.h"
-#include "toolkit/WJSegmentedControl.h"
+#include "toolkit/bars/WJSegmentedControl.h"
 #include "ui/UILabel.h"
 
 #include <gtest/gtest.h>

@@ -10,7 +10,7 @@
 #include "records/ZQCustomerModel.h"
 #include "server/TarnUserManager.h"
 #include "shell/messenger/UIMainNavigationViewController.h"
-#include "toolkit/UIAvatarImageView.h"
+#include "toolkit/views/UIAvatarImageView.h"
 #include "ui/MFMessageComposeViewController.h"
 #include "ui/UIApplication.h"
 #include "ui/UILabel.h"

@@ -25,8 +25,8 @@
 #include "server/RefreshFlagTool.h"
 #include "shell/ZQNavChooseView.h"
 #include "shell/messenger/UIMainNavigationViewController.h"
-#include "toolkit/UIAvatarImageView.h"
-#include "toolkit/Utils.h"
+#include "toolkit/base/Utils.h"
+#include "toolkit/views/UIAvatarImageView.h"
 #include "ui/UILabel.h"
 #include "ui/UITabBar.h"
 

@@ -15,7 +15,7 @@
 #include "sdk/GeoCodeSearch.h"
 #include "sdk/MapView.h"
 #include "shell/ZQSearchBar.h"
-#include "toolkit/WJSegmentedControl.h"
+#include "toolkit/bars/WJSegmentedControl.h"
 #include "ui/KeyboardAvoidanceManager.h"
 #include "ui/RefreshFooter.h"
 #include "ui/UIBarButtonItem.h"

@@ -25,7 +25,7 @@
 #include "records/ZQCustomerParamer.h"
 #include "server/HttpExchange.h"
 #include "server/TarnUserManager.h"
-#include "toolkit/HudToast.h"
+#include "toolkit/waits/HudToast.h"
 #include "ui/RefreshHeader.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/Style.h"

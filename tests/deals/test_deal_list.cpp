@@ -16,7 +16,7 @@
 #include "records/ZQCustomerModel.h"
 #include "records/ZQCustomerParamer.h"
 #include "shell/ZQNothingView.h"
-#include "toolkit/WJSegmentedControl.h"
+#include "toolkit/bars/WJSegmentedControl.h"
 #include "ui/Keyboard.h"
 #include "ui/NSAttributedString.h"
 #include "ui/RefreshFooter.h"

@@ -4,7 +4,7 @@
 #include "composition/ZQMainViewController.h"
 #include "fieldwork/ZQWorkHomeVIewController.h"
 #include "fieldwork/ZQWorkViewController.h"
-#include "toolkit/Utils.h"
+#include "toolkit/base/Utils.h"
 #include "ui/UINavigationController.h"
 #include "ui/UITabBar.h"
 

@@ -10,7 +10,7 @@
 #include "pickers/ZQDiscussionListController.h"
 #include "pickers/ZQDiscussionUserListController.h"
 #include "records/ZQCustomerModel.h"
-#include "toolkit/UIGroupAvatarImageView.h"
+#include "toolkit/views/UIGroupAvatarImageView.h"
 #include "ui/UIButton.h"
 #include "ui/UILabel.h"
 #include "ui/UINavigationController.h"

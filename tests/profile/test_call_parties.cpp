@@ -15,7 +15,7 @@
 #include "profile/ZQUserInforView.h"
 #include "records/ZQCustomerModel.h"
 #include "shell/messenger/UIMainNavigationViewController.h"
-#include "toolkit/UIAvatarImageView.h"
+#include "toolkit/views/UIAvatarImageView.h"
 #include "ui/UINavigationController.h"
 
 #include <functional>

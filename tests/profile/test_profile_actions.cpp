@@ -19,7 +19,7 @@
 #include "profile/ZQTitleMyViewController.h"
 #include "profile/ZQUserInforView.h"
 #include "shell/messenger/UIMainNavigationViewController.h"
-#include "toolkit/UIAvatarImageView.h"
+#include "toolkit/views/UIAvatarImageView.h"
 #include "ui/UIApplication.h"
 #include "ui/UINavigationController.h"
 #include "ui/UINavigationItem.h"

@@ -18,7 +18,7 @@
 #include "routes/Events.h"
 #include "server/TarnUserManager.h"
 #include "shell/messenger/UIMainNavigationViewController.h"
-#include "toolkit/UIAvatarImageView.h"
+#include "toolkit/views/UIAvatarImageView.h"
 #include "ui/UIButton.h"
 #include "ui/UICollectionView.h"
 #include "ui/UIImagePickerController.h"

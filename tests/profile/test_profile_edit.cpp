@@ -4,7 +4,7 @@
 
 #include "profile/ZQChangeBasicInfoViewController.h"
 #include "server/TarnUserManager.h"
-#include "toolkit/UITextViewPlaceholderLimit.h"
+#include "toolkit/views/UITextViewPlaceholderLimit.h"
 #include "ui/UINavigationController.h"
 #include "ui/UITextField.h"
 

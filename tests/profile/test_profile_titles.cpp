@@ -5,7 +5,7 @@
 #include "profile/ZQTitleMyCell.h"
 #include "profile/ZQTitleMyViewController.h"
 #include "shell/ZQNothingView.h"
-#include "toolkit/WJSegmentedControl.h"
+#include "toolkit/bars/WJSegmentedControl.h"
 #include "ui/UICollectionView.h"
 #include "ui/UIImageView.h"
 #include "ui/UILabel.h"

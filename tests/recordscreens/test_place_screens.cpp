@@ -16,7 +16,7 @@
 #include "sdk/MapGeometry.h"
 #include "sdk/MapView.h"
 #include "sdk/PoiSearch.h"
-#include "toolkit/Utils.h"
+#include "toolkit/base/Utils.h"
 #include "ui/ProgressHUD.h"
 #include "ui/Style.h"
 #include "ui/UIImageView.h"

@@ -13,7 +13,7 @@
 #include "records/ZQDRInfoResult.h"
 #include "recordscreens/WXRecordWriteController.h"
 #include "server/RefreshFlagTool.h"
-#include "toolkit/UITextViewPlaceholderLimit.h"
+#include "toolkit/views/UITextViewPlaceholderLimit.h"
 #include "ui/UIBarButtonItem.h"
 #include "ui/UIButton.h"
 #include "ui/UIImageView.h"

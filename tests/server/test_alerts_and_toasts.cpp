@@ -1,9 +1,9 @@
 // The self-dismissing alert and the toasts the request paths show.
 #include "CrmTest.h"
 #include "ScreenDriver.h"
-#include "toolkit/CustomAlertView.h"
-#include "toolkit/HudToast.h"
-#include "toolkit/UIViewHudToast.h"
+#include "toolkit/sheets/CustomAlertView.h"
+#include "toolkit/waits/HudToast.h"
+#include "toolkit/waits/UIViewHudToast.h"
 #include "ui/ProgressHUD.h"
 #include "ui/UIApplication.h"
 #include "ui/UIPresenter.h"

@@ -6,7 +6,7 @@
 #include "foundation/AppConfig.h"
 #include "foundation/DebugLog.h"
 #include "server/ZQHttpTool.h"
-#include "toolkit/ReplyDecoding.h"
+#include "toolkit/data/ReplyDecoding.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

@@ -11,7 +11,7 @@
 #include "server/TarnDBManager.h"
 #include "server/TarnUserManager.h"
 #include "server/ZQCompanyContactManager.h"
-#include "toolkit/SandboxFile.h"
+#include "toolkit/data/SandboxFile.h"
 
 #include <QDir>
 #include <QFileInfo>

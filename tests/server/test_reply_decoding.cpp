@@ -3,7 +3,7 @@
 #include "server/HttpExchange.h"
 #include "server/TransportFailure.h"
 #include "server/ZQHttpTool.h"
-#include "toolkit/ReplyDecoding.h"
+#include "toolkit/data/ReplyDecoding.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

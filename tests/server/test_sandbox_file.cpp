@@ -2,8 +2,8 @@
 #include "CrmTest.h"
 #include "foundation/AppFolders.h"
 #include "foundation/DebugLog.h"
-#include "toolkit/PropertyList.h"
-#include "toolkit/SandboxFile.h"
+#include "toolkit/data/PropertyList.h"
+#include "toolkit/data/SandboxFile.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -7,7 +7,7 @@
 #include "records/ZQCustomerParamer.h"
 #include "server/ZQDBTool.h"
 #include "server/ZQUtilities.h"
-#include "toolkit/ScreenHelpers.h"
+#include "toolkit/base/ScreenHelpers.h"
 #include "ui/UINavigationController.h"
 #include "ui/UITabBarController.h"
 

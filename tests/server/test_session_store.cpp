@@ -19,7 +19,7 @@
 #include "records/ZQCustomerParamer.h"
 #include "server/StoredSecrets.h"
 #include "server/ZQDBTool.h"
-#include "toolkit/Utils.h"
+#include "toolkit/base/Utils.h"
 
 #include <QFile>
 #include <QJsonDocument>

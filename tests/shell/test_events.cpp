@@ -4,7 +4,7 @@
 #include "im/client/MessengerEvents.h"
 #include "records/ZQCustomerParamer.h"
 #include "server/SessionEvents.h"
-#include "toolkit/ToolkitEvents.h"
+#include "toolkit/base/ToolkitEvents.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "shell/ZQBaseViewController.h"
 #include "shell/ZQNavigationController.h"
 #include "shell/ZQNothingView.h"
-#include "toolkit/UIColorExtension.h"
+#include "toolkit/look/UIColorExtension.h"
 #include "ui/Style.h"
 #include "ui/UIBarButtonItem.h"
 #include "ui/UIButton.h"

@@ -5,7 +5,7 @@
 #include "im/client/LoginService.h"
 #include "shell/ZQLoginOrRegisterViewController.h"
 #include "shell/ZQNavigationController.h"
-#include "toolkit/Utils.h"
+#include "toolkit/base/Utils.h"
 
 #include <QDateTime>
 #include <QJsonDocument>

@@ -7,7 +7,7 @@
 #include "shell/ZQNothingView.h"
 #include "shell/ZQTabBar.h"
 #include "shell/ZQTabBarButton.h"
-#include "toolkit/UIBarButtonItemBriefingExtension.h"
+#include "toolkit/bars/UIBarButtonItemBriefingExtension.h"
 #include "ui/ProgressHUD.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/UIButton.h"

@@ -6,7 +6,7 @@
 #include "foundation/NotificationCenter.h"
 #include "shell/ZQJoinCompanyViewController.h"
 #include "shell/ZQVerifyAndLoginViewController.h"
-#include "toolkit/HudToast.h"
+#include "toolkit/waits/HudToast.h"
 #include "ui/ProgressHUD.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/UILabel.h"

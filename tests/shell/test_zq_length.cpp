@@ -1,5 +1,5 @@
 #include "CrmTest.h"
-#include "toolkit/ZQLength.h"
+#include "toolkit/text/ZQLength.h"
 #include "ui/UITextField.h"
 
 #include <QLocale>

@@ -10,8 +10,8 @@
 
 #include "im/store/IMAccountContext.h"
 #include "im/store/ProfileModel.h"
-#include "toolkit/AppContext.h"
-#include "toolkit/Utils.h"
+#include "toolkit/base/AppContext.h"
+#include "toolkit/base/Utils.h"
 #include "ui/UIBarButtonItem.h"
 #include "ui/UINavigationBar.h"
 #include "ui/UINavigationItem.h"

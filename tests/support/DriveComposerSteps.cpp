@@ -12,7 +12,7 @@
 #include "device/AudioInput.h"
 #include "device/ScriptedAudioInput.h"
 #include "im/composer/FaceView.h"
-#include "toolkit/TimerClock.h"
+#include "toolkit/base/TimerClock.h"
 #include "ui/UIScreen.h"
 
 #include <QElapsedTimer>

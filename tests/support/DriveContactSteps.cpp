@@ -28,7 +28,7 @@
 #include "im/client/ImHttpClient.h"
 #include "im/store/IMAccountContext.h"
 #include "im/store/ProfileModel.h"
-#include "toolkit/Utils.h"
+#include "toolkit/base/Utils.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/UIApplication.h"
 #include "ui/UINavigationController.h"

@@ -15,7 +15,7 @@
 #include "records/ZQCustomerModel.h"
 #include "sdk/LocationService.h"
 #include "sdk/MapAnnotationView.h"
-#include "toolkit/Utils.h"
+#include "toolkit/base/Utils.h"
 #include "ui/UIButton.h"
 
 namespace {

@@ -17,8 +17,8 @@
 
 #include "sdk/QQApi.h"
 #include "sdk/WeiboApi.h"
-#include "toolkit/VKRichTextView.h"
-#include "toolkit/WJSegmentedControl.h"
+#include "toolkit/bars/WJSegmentedControl.h"
+#include "toolkit/richtext/VKRichTextView.h"
 #include "ui/UIApplication.h"
 
 #include <cstdio>

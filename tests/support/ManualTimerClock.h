@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/TimerClock.h"
+#include "toolkit/base/TimerClock.h"
 
 #include <QMap>
 #include <utility>

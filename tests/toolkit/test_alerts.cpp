@@ -1,8 +1,8 @@
 #include "../platform/ui/UiScreenTest.h"
 #include "foundation/AppConfig.h"
-#include "toolkit/UIAlterUtil.h"
-#include "toolkit/UIViewTools.h"
-#include "toolkit/WaitViewUtil.h"
+#include "toolkit/sheets/UIAlterUtil.h"
+#include "toolkit/sheets/UIViewTools.h"
+#include "toolkit/waits/WaitViewUtil.h"
 
 #include <QUrl>
 #include <atomic>

@@ -1,7 +1,7 @@
 #include "../platform/ui/UiScreenTest.h"
 #include "AvatarImages.h"
 #include "FakeBackend.h"
-#include "toolkit/UIGroupAvatarImageView.h"
+#include "toolkit/views/UIGroupAvatarImageView.h"
 #include "ui/ImageCache.h"
 #include "ui/ImageDownloader.h"
 

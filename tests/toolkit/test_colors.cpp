@@ -1,9 +1,9 @@
 #include "CrmTest.h"
-#include "toolkit/ColorParsing.h"
-#include "toolkit/UIColorExtension.h"
-#include "toolkit/UIColorHex.h"
-#include "toolkit/UIColorRGBA.h"
-#include "toolkit/UIToolUtil.h"
+#include "toolkit/base/UIToolUtil.h"
+#include "toolkit/look/ColorParsing.h"
+#include "toolkit/look/UIColorExtension.h"
+#include "toolkit/look/UIColorHex.h"
+#include "toolkit/look/UIColorRGBA.h"
 
 #include <optional>
 

@@ -2,7 +2,7 @@
 // cancels what is still pending, on whichever clock is installed.
 #include "CrmTest.h"
 #include "ManualTimerClock.h"
-#include "toolkit/DelayedSteps.h"
+#include "toolkit/base/DelayedSteps.h"
 
 #include <gtest/gtest.h>
 #include <memory>

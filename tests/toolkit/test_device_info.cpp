@@ -1,7 +1,7 @@
 #include "CrmTest.h"
 #include "device/DeviceFacts.h"
 #include "foundation/AppConfig.h"
-#include "toolkit/UIDeviceBriefingExtension.h"
+#include "toolkit/base/UIDeviceBriefingExtension.h"
 
 #include <cmath>
 

@@ -1,6 +1,6 @@
 #include "CrmTest.h"
-#include "toolkit/NSDataJSON.h"
-#include "toolkit/NSDictionaryGetValue.h"
+#include "toolkit/data/NSDataJSON.h"
+#include "toolkit/data/NSDictionaryGetValue.h"
 
 #include <QJsonDocument>
 #include <limits>

@@ -5,7 +5,7 @@
 #include "../platform/ui/TableTestSource.h"
 #include "../platform/ui/UiScreenTest.h"
 #include "foundation/NotificationCenter.h"
-#include "toolkit/VKRichTextView.h"
+#include "toolkit/richtext/VKRichTextView.h"
 #include "ui/UIMenuController.h"
 #include "ui/UIMenuView.h"
 #include "ui/UIPasteboard.h"

@@ -2,8 +2,8 @@
 // drawn, the plain display text and the measuring of texts with emoji.
 #include "../platform/ui/UiScreenTest.h"
 
-#include "toolkit/FaceLabel.h"
-#include "toolkit/FaceTable.h"
+#include "toolkit/richtext/FaceLabel.h"
+#include "toolkit/richtext/FaceTable.h"
 #include "ui/Style.h"
 #include "ui/TextMeasure.h"
 

@@ -1,5 +1,5 @@
 #include "CrmTest.h"
-#include "toolkit/UIViewExtension.h"
+#include "toolkit/views/UIViewExtension.h"
 #include "ui/UIView.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // panel after a request must leave a toast the reply block just showed.
 #include "../server/ServerTest.h"
 #include "server/ZQHttpTool.h"
-#include "toolkit/UIViewHudToast.h"
+#include "toolkit/waits/UIViewHudToast.h"
 
 #include <QJsonObject>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "CrmTest.h"
-#include "toolkit/UIImageBriefingExtension.h"
-#include "toolkit/UIImageCompress.h"
-#include "toolkit/UIImageTintColor.h"
+#include "toolkit/look/UIImageBriefingExtension.h"
+#include "toolkit/look/UIImageCompress.h"
+#include "toolkit/look/UIImageTintColor.h"
 #include "ui/UIImage.h"
 
 #include <QPainterPath>

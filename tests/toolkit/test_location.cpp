@@ -2,7 +2,7 @@
 #include "device/CLLocationManager.h"
 #include "foundation/AppConfig.h"
 #include "foundation/DebugLog.h"
-#include "toolkit/KRVCoreLocation.h"
+#include "toolkit/base/KRVCoreLocation.h"
 #include "ui/UIApplication.h"
 #include "ui/UIPresenter.h"
 

@@ -1,6 +1,6 @@
 #include "../platform/ui/UiScreenTest.h"
-#include "toolkit/WJScrollView.h"
-#include "toolkit/WJSegmentedControl.h"
+#include "toolkit/bars/WJScrollView.h"
+#include "toolkit/bars/WJSegmentedControl.h"
 #include "ui/TextMeasure.h"
 #include "ui/UILabel.h"
 

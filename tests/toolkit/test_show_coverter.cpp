@@ -1,5 +1,5 @@
 #include "CrmTest.h"
-#include "toolkit/ShowCoverter.h"
+#include "toolkit/text/ShowCoverter.h"
 
 #include <QVariantMap>
 

@@ -1,6 +1,6 @@
 #include "../platform/ui/UiScreenTest.h"
-#include "toolkit/UITextFieldLimit.h"
-#include "toolkit/UITextViewPlaceholderLimit.h"
+#include "toolkit/views/UITextFieldLimit.h"
+#include "toolkit/views/UITextViewPlaceholderLimit.h"
 #include "ui/Style.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "device/WavFile.h"
 #include "foundation/AppConfig.h"
 #include "kits/voice/UIVoiceToolbarView.h"
-#include "toolkit/YPVoiceRecordHUD.h"
+#include "toolkit/waits/YPVoiceRecordHUD.h"
 #include "ui/CircularProgressView.h"
 #include "ui/UIButton.h"
 #include "ui/UIImageView.h"

@@ -1,8 +1,8 @@
 #include "im/centre/UIAppContactRecordCell.h"
 
-#include "toolkit/NSDictionaryGetValue.h"
-#include "toolkit/ShowCoverter.h"
-#include "toolkit/UIGroupAvatarImageView.h"
+#include "toolkit/data/NSDictionaryGetValue.h"
+#include "toolkit/text/ShowCoverter.h"
+#include "toolkit/views/UIGroupAvatarImageView.h"
 #include "ui/Style.h"
 #include "ui/UIButton.h"
 #include "ui/UIImage.h"

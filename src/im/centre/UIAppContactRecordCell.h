@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/UIGroupAvatarImageView.h"
+#include "toolkit/views/UIGroupAvatarImageView.h"
 #include "ui/UITableViewCell.h"
 
 #include <QPointer>

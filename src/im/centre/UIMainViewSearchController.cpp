@@ -1,6 +1,6 @@
 #include "im/centre/UIMainViewSearchController.h"
 
-#include "toolkit/WaitViewUtil.h"
+#include "toolkit/waits/WaitViewUtil.h"
 #include "ui/Style.h"
 #include "ui/UITableView.h"
 

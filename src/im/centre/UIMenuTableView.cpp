@@ -1,6 +1,6 @@
 #include "im/centre/UIMenuTableView.h"
 
-#include "toolkit/UIAvatarImageView.h"
+#include "toolkit/views/UIAvatarImageView.h"
 #include "ui/Style.h"
 #include "ui/UIApplication.h"
 #include "ui/UILabel.h"

@@ -2,9 +2,9 @@
 
 #include "im/centre/UIBadageView.h"
 #include "im/store/IMUnreadMessage.h"
-#include "toolkit/UIColorExtension.h"
-#include "toolkit/UIGroupAvatarImageView.h"
-#include "toolkit/Utils.h"
+#include "toolkit/base/Utils.h"
+#include "toolkit/look/UIColorExtension.h"
+#include "toolkit/views/UIGroupAvatarImageView.h"
 #include "ui/NSAttributedString.h"
 #include "ui/Style.h"
 #include "ui/UIImage.h"

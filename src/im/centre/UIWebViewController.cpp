@@ -4,9 +4,9 @@
 
 #include "foundation/DebugLog.h"
 #include "kits/chatentry/ScannedText.h"
-#include "toolkit/DownSheetModel.h"
-#include "toolkit/UIColorRGBA.h"
-#include "toolkit/WaitViewUtil.h"
+#include "toolkit/look/UIColorRGBA.h"
+#include "toolkit/sheets/DownSheetModel.h"
+#include "toolkit/waits/WaitViewUtil.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/Style.h"
 #include "ui/UIApplication.h"

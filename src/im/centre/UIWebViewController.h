@@ -1,7 +1,7 @@
 #pragma once
 
 #include "shell/messenger/UIMainViewController.h"
-#include "toolkit/DownSheet.h"
+#include "toolkit/sheets/DownSheet.h"
 #include "ui/UIWebView.h"
 
 #include <QPointer>

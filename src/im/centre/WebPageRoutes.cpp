@@ -2,7 +2,7 @@
 #include "routes/WebPageRoutes.h"
 
 #include "im/centre/UIWebViewController.h"
-#include "toolkit/Utils.h"
+#include "toolkit/base/Utils.h"
 
 namespace {
 

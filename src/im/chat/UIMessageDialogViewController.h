@@ -5,8 +5,8 @@
 #include "kits/voice/KRVVoiceView.h"
 #include "routes/Events.h"
 #include "shell/messenger/UIBaseViewController.h"
-#include "toolkit/MessageInputBar.h"
-#include "toolkit/VKRichTextView.h"
+#include "toolkit/bars/MessageInputBar.h"
+#include "toolkit/richtext/VKRichTextView.h"
 #include "ui/UITableViewMenu.h"
 
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "im/choosers/ChosenMembersTray.h"
 
 #include "im/store/NSMutableArrayAddMember.h"
-#include "toolkit/UIAvatarImageView.h"
+#include "toolkit/views/UIAvatarImageView.h"
 #include "ui/Style.h"
 #include "ui/UIImage.h"
 #include "ui/UIImageView.h"

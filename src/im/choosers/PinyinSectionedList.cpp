@@ -1,6 +1,6 @@
 #include "im/choosers/PinyinSectionedList.h"
 
-#include "toolkit/PinyinSections.h"
+#include "toolkit/text/PinyinSections.h"
 
 PinyinSectionedList::PinyinSectionedList(QObject* parent) : UIMainViewController(parent) {}
 

@@ -2,7 +2,7 @@
 
 #include "shell/messenger/MessengerListCore.h"
 #include "shell/messenger/UIMainViewController.h"
-#include "toolkit/PinyinSections.h"
+#include "toolkit/text/PinyinSections.h"
 #include "ui/UIImage.h"
 #include "ui/UISearchBar.h"
 #include "ui/UITableView.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "im/choosers/ChooseMemberController.h"
-#include "toolkit/ScreenWait.h"
+#include "toolkit/waits/ScreenWait.h"
 #include "ui/UISearchBar.h"
 
 #include <QPointF>

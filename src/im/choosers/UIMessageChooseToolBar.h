@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/KRVToolbarMessage.h"
+#include "toolkit/bars/KRVToolbarMessage.h"
 
 #include <QVariantList>
 

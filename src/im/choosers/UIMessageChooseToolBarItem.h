@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/KRVToolbarItemBadge.h"
+#include "toolkit/bars/KRVToolbarItemBadge.h"
 
 // One entry of the choosers' source bar: the badge item as it is.
 class UIMessageChooseToolBarItem final : public KRVToolbarItemBadge {

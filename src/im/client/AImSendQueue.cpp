@@ -5,7 +5,7 @@
 #include "im/client/AImService.h"
 #include "im/client/MessengerEvents.h"
 #include "im/store/BaseModel.h"
-#include "toolkit/NSDictionaryGetValue.h"
+#include "toolkit/data/NSDictionaryGetValue.h"
 #include "ui/ImageCache.h"
 
 #include <QPointer>

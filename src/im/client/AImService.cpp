@@ -8,7 +8,7 @@
 #include "im/client/ImStoreBridge.h"
 #include "im/client/MessengerEvents.h"
 #include "im/store/BaseModel.h"
-#include "toolkit/Utils.h"
+#include "toolkit/base/Utils.h"
 
 namespace {
 

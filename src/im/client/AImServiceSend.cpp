@@ -10,9 +10,9 @@
 #include "im/store/IMAccountContext.h"
 #include "im/store/ProfileModel.h"
 #include "server/ZQUtilities.h"
-#include "toolkit/AppContext.h"
-#include "toolkit/NSDictionaryGetValue.h"
-#include "toolkit/Utils.h"
+#include "toolkit/base/AppContext.h"
+#include "toolkit/base/Utils.h"
+#include "toolkit/data/NSDictionaryGetValue.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

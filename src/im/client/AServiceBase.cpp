@@ -3,7 +3,7 @@
 #include "foundation/NotificationCenter.h"
 #include "im/client/AccountDataManager.h"
 #include "im/client/CmdBase.h"
-#include "toolkit/NSDictionaryGetValue.h"
+#include "toolkit/data/NSDictionaryGetValue.h"
 
 #include <algorithm>
 #include <utility>

@@ -7,8 +7,8 @@
 #include "im/client/CmdBase.h"
 #include "im/store/IMAccountContext.h"
 #include "im/store/ProfileModel.h"
-#include "toolkit/AppContext.h"
-#include "toolkit/Utils.h"
+#include "toolkit/base/AppContext.h"
+#include "toolkit/base/Utils.h"
 
 namespace {
 

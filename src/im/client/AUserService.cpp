@@ -13,9 +13,9 @@
 #include "im/store/IMAccountContext.h"
 #include "im/store/ProfileModel.h"
 #include "im/store/UserModel.h"
-#include "toolkit/AppContext.h"
-#include "toolkit/NSDictionaryGetValue.h"
-#include "toolkit/Utils.h"
+#include "toolkit/base/AppContext.h"
+#include "toolkit/base/Utils.h"
+#include "toolkit/data/NSDictionaryGetValue.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "im/client/ImHttpClient.h"
 #include "im/client/LoginService.h"
 #include "im/store/ErrorModel.h"
-#include "toolkit/WaitViewUtil.h"
+#include "toolkit/waits/WaitViewUtil.h"
 
 #include <QList>
 #include <exception>

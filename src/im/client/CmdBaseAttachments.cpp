@@ -7,8 +7,8 @@
 #include "foundation/AppFolders.h"
 #include "foundation/DebugLog.h"
 #include "foundation/Dispatch.h"
-#include "toolkit/UIImageCompress.h"
-#include "toolkit/WaitViewUtil.h"
+#include "toolkit/look/UIImageCompress.h"
+#include "toolkit/waits/WaitViewUtil.h"
 #include "ui/UIImage.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 #include "im/client/CmdBase.h"
 #include "im/client/CmdTable.h"
 #include "im/store/BaseModel.h"
-#include "toolkit/NSDictionaryGetValue.h"
+#include "toolkit/data/NSDictionaryGetValue.h"
 
 #include <QSet>
 

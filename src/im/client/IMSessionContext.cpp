@@ -1,5 +1,5 @@
 #include "im/client/IMSessionContext.h"
 
-#include "toolkit/Utils.h"
+#include "toolkit/base/Utils.h"
 
 IMSessionContext* IMSessionContext::current() { return dynamic_cast<IMSessionContext*>(Utils::appDelegate()); }

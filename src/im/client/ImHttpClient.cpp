@@ -6,7 +6,7 @@
 #include "im/store/BaseModel.h"
 #include "server/HttpExchange.h"
 #include "server/TransportFailure.h"
-#include "toolkit/ReplyDecoding.h"
+#include "toolkit/data/ReplyDecoding.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

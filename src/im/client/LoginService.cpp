@@ -21,9 +21,9 @@
 #include "server/StoredSecrets.h"
 #include "server/ZQDBTool.h"
 #include "server/ZQUtilities.h"
-#include "toolkit/AppContext.h"
-#include "toolkit/NSDictionaryGetValue.h"
-#include "toolkit/Utils.h"
+#include "toolkit/base/AppContext.h"
+#include "toolkit/base/Utils.h"
+#include "toolkit/data/NSDictionaryGetValue.h"
 
 #include <QFile>
 #include <QPointer>

@@ -2,7 +2,7 @@
 
 #include "im/client/CmdBase.h"
 #include "im/store/ErrorModel.h"
-#include "toolkit/Utils.h"
+#include "toolkit/base/Utils.h"
 
 #include <QUrl>
 

@@ -2,7 +2,7 @@
 
 #include "foundation/UserDefaults.h"
 #include "im/composer/FaceView.h"
-#include "toolkit/UIColorRGBA.h"
+#include "toolkit/look/UIColorRGBA.h"
 #include "ui/UIButton.h"
 #include "ui/UIImage.h"
 #include "ui/UIImageView.h"

@@ -2,7 +2,7 @@
 
 #include "foundation/DebugLog.h"
 #include "foundation/UserDefaults.h"
-#include "toolkit/FaceTable.h"
+#include "toolkit/richtext/FaceTable.h"
 #include "ui/UIImage.h"
 #include "ui/UIScreen.h"
 

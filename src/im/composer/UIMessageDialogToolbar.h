@@ -5,7 +5,7 @@
 #include "im/composer/MPKMapViewController.h"
 #include "im/composer/UIMessageTextView.h"
 #include "routes/PhotoRoutes.h"
-#include "toolkit/MessageInputBar.h"
+#include "toolkit/bars/MessageInputBar.h"
 #include "ui/UICollectionViewDataSource.h"
 #include "ui/UICollectionViewDelegate.h"
 #include "ui/UIImagePickerController.h"

@@ -9,7 +9,7 @@
 #include "im/store/DBUtilNames.h"
 #include "im/store/DBUtilRowShape.h"
 #include "im/store/UserModel.h"
-#include "toolkit/UIViewTools.h"
+#include "toolkit/sheets/UIViewTools.h"
 
 #include <QDateTime>
 #include <QRegularExpression>

@@ -4,7 +4,7 @@
 #include "foundation/SqliteDatabase.h"
 #include "foundation/SqliteSavepoint.h"
 #include "im/store/DBUtilNames.h"
-#include "toolkit/NSDataJSON.h"
+#include "toolkit/data/NSDataJSON.h"
 
 #include <QJsonDocument>
 

@@ -3,8 +3,8 @@
 
 #include "foundation/SqliteDatabase.h"
 #include "im/store/DBUtilNames.h"
-#include "toolkit/NSDictionaryGetValue.h"
-#include "toolkit/Utils.h"
+#include "toolkit/base/Utils.h"
+#include "toolkit/data/NSDictionaryGetValue.h"
 
 void DBUtil::saveContacts(const QVariantList& contacts)
 {

@@ -5,7 +5,7 @@
 #include "im/store/BaseModel.h"
 #include "im/store/DBUtilNames.h"
 #include "im/store/DBUtilRowShape.h"
-#include "toolkit/NSDictionaryGetValue.h"
+#include "toolkit/data/NSDictionaryGetValue.h"
 
 #include <QJsonDocument>
 

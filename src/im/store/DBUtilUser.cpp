@@ -4,7 +4,7 @@
 #include "foundation/SqliteDatabase.h"
 #include "foundation/SqliteTransaction.h"
 #include "im/store/DBUtilNames.h"
-#include "toolkit/NSDictionaryGetValue.h"
+#include "toolkit/data/NSDictionaryGetValue.h"
 
 namespace {
 

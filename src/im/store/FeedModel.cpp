@@ -5,9 +5,9 @@
 #include "im/store/FileModel.h"
 #include "im/store/ReplyModel.h"
 #include "records/ZQRecordMapper.h"
-#include "toolkit/FaceLabel.h"
-#include "toolkit/UIColorRGBA.h"
-#include "toolkit/VKRichTextView.h"
+#include "toolkit/look/UIColorRGBA.h"
+#include "toolkit/richtext/FaceLabel.h"
+#include "toolkit/richtext/VKRichTextView.h"
 #include "ui/Style.h"
 #include "ui/UIScreen.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "toolkit/AppContext.h"
+#include "toolkit/base/AppContext.h"
 
 #include <memory>
 

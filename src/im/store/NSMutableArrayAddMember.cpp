@@ -3,9 +3,9 @@
 #include "im/store/BaseModel.h"
 #include "im/store/IMAccountContext.h"
 #include "im/store/ProfileModel.h"
-#include "toolkit/AppContext.h"
-#include "toolkit/NSDictionaryGetValue.h"
-#include "toolkit/Utils.h"
+#include "toolkit/base/AppContext.h"
+#include "toolkit/base/Utils.h"
+#include "toolkit/data/NSDictionaryGetValue.h"
 #include "ui/UIScreen.h"
 
 namespace NSMutableArrayAddMember {

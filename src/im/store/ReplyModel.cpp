@@ -2,7 +2,7 @@
 
 #include "im/store/FeedModel.h"
 #include "im/store/FileModel.h"
-#include "toolkit/FaceLabel.h"
+#include "toolkit/richtext/FaceLabel.h"
 #include "ui/UIScreen.h"
 
 #include <cmath>

@@ -8,7 +8,7 @@
 #include "records/ZQFrontPageParamModel.h"
 #include "records/ZQSaleAnalysisParamer.h"
 #include "routes/ContactRoutes.h"
-#include "toolkit/HudToast.h"
+#include "toolkit/waits/HudToast.h"
 #include "ui/ProgressHUD.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/UIActionSheet.h"

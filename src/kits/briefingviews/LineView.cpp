@@ -1,6 +1,6 @@
 #include "kits/briefingviews/LineView.h"
 
-#include "toolkit/UIColorRGBA.h"
+#include "toolkit/look/UIColorRGBA.h"
 #include "ui/Style.h"
 
 LineView::LineView(const QRectF& frame, const QColor& backgroundColor, QWidget* parent) : UIView(frame, parent)

@@ -1,7 +1,7 @@
 #include "kits/cells/CRMUserCell.h"
 
 #include "records/ZQCustomerModel.h"
-#include "toolkit/ScreenHelpers.h"
+#include "toolkit/base/ScreenHelpers.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/Style.h"
 #include "ui/UIButton.h"

@@ -1,9 +1,9 @@
 #include "kits/cells/UIBasicSimpleTableViewCell.h"
 
 #include "im/store/BaseModel.h"
-#include "toolkit/NSDictionaryGetValue.h"
-#include "toolkit/UIColorRGBA.h"
-#include "toolkit/Utils.h"
+#include "toolkit/base/Utils.h"
+#include "toolkit/data/NSDictionaryGetValue.h"
+#include "toolkit/look/UIColorRGBA.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/Style.h"
 #include "ui/UILabel.h"

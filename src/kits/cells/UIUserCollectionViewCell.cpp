@@ -1,7 +1,7 @@
 #include "kits/cells/UIUserCollectionViewCell.h"
 
-#include "toolkit/UIAvatarImageView.h"
-#include "toolkit/UINameLabel.h"
+#include "toolkit/views/UIAvatarImageView.h"
+#include "toolkit/views/UINameLabel.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/Style.h"
 #include "ui/UIButton.h"

@@ -1,6 +1,6 @@
 #include "kits/cells/ZQCrmHomeTableViewCell.h"
 
-#include "toolkit/DelayedSteps.h"
+#include "toolkit/base/DelayedSteps.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/Style.h"
 #include "ui/UIButton.h"

@@ -2,7 +2,7 @@
 
 #include "foundation/Dispatch.h"
 #include "records/ZQRecordMapper.h"
-#include "toolkit/NSDictionaryGetValue.h"
+#include "toolkit/data/NSDictionaryGetValue.h"
 
 namespace CrmRequestCommon {
 

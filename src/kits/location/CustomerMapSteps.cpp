@@ -14,7 +14,7 @@
 #include "routes/FieldworkRoutes.h"
 #include "sdk/LocationService.h"
 #include "sdk/MapView.h"
-#include "toolkit/CustomAlertView.h"
+#include "toolkit/sheets/CustomAlertView.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/UIButton.h"
 #include "ui/UIImage.h"

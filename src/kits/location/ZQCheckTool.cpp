@@ -7,8 +7,8 @@
 #include "records/ZQBaseModel.h"
 #include "records/ZQCustomerModel.h"
 #include "records/ZQFrontPageParamModel.h"
-#include "toolkit/CustomAlertView.h"
-#include "toolkit/HudToast.h"
+#include "toolkit/sheets/CustomAlertView.h"
+#include "toolkit/waits/HudToast.h"
 #include "ui/UIAlertView.h"
 
 namespace {

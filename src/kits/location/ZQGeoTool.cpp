@@ -1,7 +1,7 @@
 #include "kits/location/ZQGeoTool.h"
 
 #include "device/Reachability.h"
-#include "toolkit/HudToast.h"
+#include "toolkit/waits/HudToast.h"
 
 void ZQGeoToolDelegate::geoToolDidGetReverseGeoCodeResult(const std::optional<ZQMyLocationModel>&) {}
 void ZQGeoToolDelegate::geoToolDidGetGeoCodeResult(const std::optional<GeoCodeResult>&) {}

@@ -3,8 +3,8 @@
 #include "device/CLLocationManager.h"
 #include "foundation/AppConfig.h"
 #include "sdk/LocationService.h"
-#include "toolkit/AppContext.h"
-#include "toolkit/Utils.h"
+#include "toolkit/base/AppContext.h"
+#include "toolkit/base/Utils.h"
 #include "ui/UIAlertView.h"
 #include "ui/UIApplication.h"
 

@@ -4,7 +4,7 @@
 #include "records/ZQCustomerParamer.h"
 #include "shell/ZQNothingView.h"
 #include "shell/ZQTitleButton.h"
-#include "toolkit/WJSegmentedControl.h"
+#include "toolkit/bars/WJSegmentedControl.h"
 #include "ui/Style.h"
 #include "ui/UIButton.h"
 #include "ui/UIImage.h"

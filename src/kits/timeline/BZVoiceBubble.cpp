@@ -6,7 +6,7 @@
 #include "foundation/NotificationCenter.h"
 #include "kits/timeline/UIImageBZExtension.h"
 #include "server/HttpExchange.h"
-#include "toolkit/UIColorHex.h"
+#include "toolkit/look/UIColorHex.h"
 #include "ui/Style.h"
 #include "ui/TextMeasure.h"
 #include "ui/UIButton.h"

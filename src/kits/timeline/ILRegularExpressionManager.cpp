@@ -3,7 +3,7 @@
 #include "kits/timeline/NSArrayNSArray_ILExtension.h"
 #include "kits/timeline/NSStringNSString_ILExtension.h"
 #include "records/WXClickModel.h"
-#include "toolkit/RichTextPattern.h"
+#include "toolkit/richtext/RichTextPattern.h"
 
 #include <QHash>
 #include <QRegularExpression>

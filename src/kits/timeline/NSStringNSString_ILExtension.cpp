@@ -1,6 +1,6 @@
 #include "kits/timeline/NSStringNSString_ILExtension.h"
 
-#include "toolkit/RichTextPattern.h"
+#include "toolkit/richtext/RichTextPattern.h"
 
 namespace NSStringNSString_ILExtension {
 

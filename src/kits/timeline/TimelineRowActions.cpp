@@ -19,7 +19,7 @@
 #include "routes/ProfileRoutes.h"
 #include "routes/RecordScreenRoutes.h"
 #include "shell/ZQListViewController.h"
-#include "toolkit/HudToast.h"
+#include "toolkit/waits/HudToast.h"
 #include "ui/UILabel.h"
 #include "ui/UINavigationController.h"
 #include "ui/UIScreen.h"

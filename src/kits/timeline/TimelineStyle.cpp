@@ -1,7 +1,7 @@
 #include "kits/timeline/TimelineStyle.h"
 
 #include "foundation/Dispatch.h"
-#include "toolkit/UIColorHex.h"
+#include "toolkit/look/UIColorHex.h"
 #include "ui/UIAlertView.h"
 #include "ui/UIScreen.h"
 

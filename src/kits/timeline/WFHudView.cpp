@@ -1,6 +1,6 @@
 #include "kits/timeline/WFHudView.h"
 
-#include "toolkit/TimerClock.h"
+#include "toolkit/base/TimerClock.h"
 #include "ui/NSAttributedString.h"
 #include "ui/Style.h"
 #include "ui/TextMeasure.h"

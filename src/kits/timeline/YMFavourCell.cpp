@@ -4,7 +4,7 @@
 #include "kits/timeline/YMTextData.h"
 #include "records/WXClickModel.h"
 #include "shell/UIImageViewEx.h"
-#include "toolkit/UIImageViewLoading.h"
+#include "toolkit/views/UIImageViewLoading.h"
 #include "ui/UIImage.h"
 #include "ui/UIScrollView.h"
 #include "ui/UIViewController.h"

@@ -5,7 +5,7 @@
 #include "kits/timeline/YMTextData.h"
 #include "records/WXClickModel.h"
 #include "shell/UIImageViewEx.h"
-#include "toolkit/UIImageViewLoading.h"
+#include "toolkit/views/UIImageViewLoading.h"
 #include "ui/Style.h"
 #include "ui/UIImage.h"
 #include "ui/UILabel.h"

@@ -2,9 +2,9 @@
 
 #include "foundation/Dispatch.h"
 #include "foundation/NotificationCenter.h"
-#include "toolkit/HudToast.h"
-#include "toolkit/NSStringSize.h"
-#include "toolkit/ZQLength.h"
+#include "toolkit/text/NSStringSize.h"
+#include "toolkit/text/ZQLength.h"
+#include "toolkit/waits/HudToast.h"
 #include "ui/Keyboard.h"
 #include "ui/Style.h"
 #include "ui/UIImageView.h"

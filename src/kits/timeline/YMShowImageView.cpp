@@ -1,6 +1,6 @@
 #include "kits/timeline/YMShowImageView.h"
 
-#include "toolkit/UIImageViewLoading.h"
+#include "toolkit/views/UIImageViewLoading.h"
 #include "ui/ImageDownloader.h"
 #include "ui/Style.h"
 #include "ui/UIApplication.h"

@@ -12,7 +12,7 @@
 #include "records/WXClickModel.h"
 #include "records/ZQCustomRecordModel.h"
 #include "shell/UIImageViewEx.h"
-#include "toolkit/UIImageViewLoading.h"
+#include "toolkit/views/UIImageViewLoading.h"
 #include "ui/Style.h"
 #include "ui/TextMeasure.h"
 #include "ui/UIApplication.h"

@@ -4,8 +4,8 @@
 
 #include "foundation/DebugLog.h"
 #include "foundation/NotificationCenter.h"
-#include "toolkit/UIAvatarImageView.h"
-#include "toolkit/UIColorRGBA.h"
+#include "toolkit/look/UIColorRGBA.h"
+#include "toolkit/views/UIAvatarImageView.h"
 #include "ui/Keyboard.h"
 #include "ui/RefreshAutoFooter.h"
 #include "ui/RefreshHeader.h"

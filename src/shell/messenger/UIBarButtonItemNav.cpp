@@ -1,6 +1,6 @@
 #include "shell/messenger/UIBarButtonItemNav.h"
 
-#include "toolkit/UIColorRGBA.h"
+#include "toolkit/look/UIColorRGBA.h"
 #include "ui/Style.h"
 #include "ui/UIButton.h"
 #include "ui/UILabel.h"

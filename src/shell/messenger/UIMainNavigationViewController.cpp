@@ -2,7 +2,7 @@
 
 #include "shell/messenger/UIBarButtonItemNav.h"
 
-#include "toolkit/UIAvatarImageView.h"
+#include "toolkit/views/UIAvatarImageView.h"
 #include "ui/NSAttributedString.h"
 #include "ui/Style.h"
 #include "ui/UIBarButtonItem.h"

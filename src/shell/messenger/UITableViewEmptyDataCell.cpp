@@ -1,7 +1,7 @@
 #include "shell/messenger/UITableViewEmptyDataCell.h"
 
-#include "toolkit/UIAvatarImageView.h"
-#include "toolkit/UIColorRGBA.h"
+#include "toolkit/look/UIColorRGBA.h"
+#include "toolkit/views/UIAvatarImageView.h"
 #include "ui/Style.h"
 #include "ui/UILabel.h"
 

@@ -10,7 +10,7 @@
 #include "foundation/NotificationCenter.h"
 #include "im/client/ATalkService.h"
 #include "routes/Events.h"
-#include "toolkit/WaitViewUtil.h"
+#include "toolkit/waits/WaitViewUtil.h"
 #include "ui/RefreshFooter.h"
 #include "ui/UIBarButtonItem.h"
 #include "ui/UINavigationItem.h"

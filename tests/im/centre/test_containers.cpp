@@ -3,7 +3,7 @@
 
 #include "shell/messenger/UIBarButtonItemNav.h"
 #include "shell/messenger/UIMainNavigationViewController.h"
-#include "toolkit/UIAvatarImageView.h"
+#include "toolkit/views/UIAvatarImageView.h"
 #include "ui/Style.h"
 #include "ui/UIBarButtonItem.h"
 #include "ui/UIButton.h"

@@ -3,7 +3,7 @@
 #include "CentreScreenTest.h"
 
 #include "im/centre/UIMenuTableView.h"
-#include "toolkit/UIAvatarImageView.h"
+#include "toolkit/views/UIAvatarImageView.h"
 #include "ui/UILabel.h"
 #include "ui/UIScreen.h"
 

@@ -4,8 +4,8 @@
 #include "im/centre/UIBadageView.h"
 #include "im/centre/UIRecentlyTableViewCell.h"
 #include "im/store/IMUnreadMessage.h"
-#include "toolkit/UIAvatarImageView.h"
-#include "toolkit/UIGroupAvatarImageView.h"
+#include "toolkit/views/UIAvatarImageView.h"
+#include "toolkit/views/UIGroupAvatarImageView.h"
 #include "ui/NSAttributedString.h"
 #include "ui/UILabel.h"
 

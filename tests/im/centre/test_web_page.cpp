@@ -5,7 +5,7 @@
 
 #include "WebLinkScript.h"
 #include "im/centre/UIWebViewController.h"
-#include "toolkit/Utils.h"
+#include "toolkit/base/Utils.h"
 #include "ui/UIApplication.h"
 #include "ui/UIBarButtonItem.h"
 #include "ui/UIButton.h"

@@ -16,7 +16,7 @@
 #include "im/store/DBUtil.h"
 #include "im/store/IMMessageModel.h"
 #include "im/store/ProfileModel.h"
-#include "toolkit/VKRichTextView.h"
+#include "toolkit/richtext/VKRichTextView.h"
 #include "ui/UINavigationController.h"
 #include "ui/UITableView.h"
 

@@ -4,9 +4,9 @@
 
 #include "im/centre/UIWebViewController.h"
 #include "im/chat/UIMessageTableViewCells.h"
-#include "toolkit/UIAvatarImageView.h"
-#include "toolkit/VKRichTextRunAt.h"
-#include "toolkit/VKRichTextRunShortURL.h"
+#include "toolkit/richtext/VKRichTextRunAt.h"
+#include "toolkit/richtext/VKRichTextRunShortURL.h"
+#include "toolkit/views/UIAvatarImageView.h"
 #include "ui/Style.h"
 #include "ui/UILabel.h"
 #include "ui/UIMenuController.h"

@@ -5,7 +5,7 @@
 #include "foundation/NotificationCenter.h"
 #include "im/chat/MessageSettingViewController.h"
 #include "im/chat/UIMessageTableViewCells.h"
-#include "toolkit/WaitViewUtil.h"
+#include "toolkit/waits/WaitViewUtil.h"
 #include "ui/UINavigationBar.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include "ChatTest.h"
 
 #include "im/centre/UIWebViewController.h"
-#include "toolkit/VKRichTextRunShortURL.h"
+#include "toolkit/richtext/VKRichTextRunShortURL.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include "ChatTest.h"
 
 #include "im/chat/UIMessageTableViewCells.h"
-#include "toolkit/Utils.h"
-#include "toolkit/VKRichTextView.h"
+#include "toolkit/base/Utils.h"
+#include "toolkit/richtext/VKRichTextView.h"
 #include "ui/Style.h"
 #include "ui/TextMeasureShown.h"
 

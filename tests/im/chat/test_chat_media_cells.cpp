@@ -6,7 +6,7 @@
 #include "foundation/DebugLog.h"
 #include "im/chat/UIMessageTableViewCells.h"
 #include "im/composer/MyLocationInfoViewController.h"
-#include "toolkit/UIAvatarImageView.h"
+#include "toolkit/views/UIAvatarImageView.h"
 #include "ui/UIApplication.h"
 #include "ui/UIImageView.h"
 #include "ui/UILabel.h"

@@ -5,8 +5,8 @@
 
 #include "im/centre/UIWebViewController.h"
 #include "im/chat/UIMessageTableViewCells.h"
-#include "toolkit/UIAvatarImageView.h"
-#include "toolkit/VKRichTextView.h"
+#include "toolkit/richtext/VKRichTextView.h"
+#include "toolkit/views/UIAvatarImageView.h"
 #include "ui/UIMenuController.h"
 
 #include <QMap>

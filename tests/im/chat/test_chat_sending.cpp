@@ -6,7 +6,7 @@
 #include "foundation/NotificationCenter.h"
 #include "im/client/AImSendQueue.h"
 #include "im/client/AImService.h"
-#include "toolkit/WaitViewUtil.h"
+#include "toolkit/waits/WaitViewUtil.h"
 #include "ui/ImageCache.h"
 #include "ui/UILabel.h"
 #include "ui/UITextView.h"

@@ -14,7 +14,7 @@
 #include "im/store/DBUtil.h"
 #include "im/store/ProfileModel.h"
 #include "routes/ChooserRoutes.h"
-#include "toolkit/Utils.h"
+#include "toolkit/base/Utils.h"
 #include "ui/UIButton.h"
 #include "ui/UINavigationController.h"
 #include "ui/UINavigationItem.h"

@@ -11,7 +11,7 @@
 #include "kits/cells/UIBasicSimpleTableViewCell.h"
 #include "kits/cells/UIUserCollectionViewCell.h"
 #include "profile/ZQProfileViewController.h"
-#include "toolkit/UINameLabel.h"
+#include "toolkit/views/UINameLabel.h"
 #include "ui/UICollectionView.h"
 #include "ui/UITextView.h"
 

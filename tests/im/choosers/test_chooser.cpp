@@ -12,7 +12,7 @@
 #include "im/choosers/UIChooseMemberSearchController.h"
 #include "im/choosers/UIMessageChooseToolBar.h"
 #include "server/ZQUtilities.h"
-#include "toolkit/KRVToolbarItemBadge.h"
+#include "toolkit/bars/KRVToolbarItemBadge.h"
 #include "ui/UIImageView.h"
 #include "ui/UILabel.h"
 

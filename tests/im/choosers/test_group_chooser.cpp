@@ -6,7 +6,7 @@
 #include "im/chat/UIMessageDialogViewController.h"
 #include "im/choosers/UIMyGroupViewController.h"
 #include "im/store/MyCirclesModel.h"
-#include "toolkit/UIGroupAvatarImageView.h"
+#include "toolkit/views/UIGroupAvatarImageView.h"
 #include "ui/UIImageView.h"
 #include "ui/UINavigationItem.h"
 

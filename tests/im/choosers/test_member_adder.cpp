@@ -11,7 +11,7 @@
 #include "im/store/DissModel.h"
 #include "im/store/MyCirclesModel.h"
 #include "im/store/NSMutableArrayAddMember.h"
-#include "toolkit/WaitViewUtil.h"
+#include "toolkit/waits/WaitViewUtil.h"
 #include "ui/UIImage.h"
 #include "ui/UINavigationItem.h"
 #include "ui/UITextField.h"

@@ -1,5 +1,5 @@
 // The pinyin letter sections shared by the people lists.
-#include "toolkit/PinyinSections.h"
+#include "toolkit/text/PinyinSections.h"
 
 #include <QVariantMap>
 #include <gtest/gtest.h>

@@ -6,8 +6,8 @@
 
 #include "im/choosers/UIChooseMemberSearchController.h"
 #include "im/choosers/UIContactsSearchViewController.h"
-#include "toolkit/ScreenWait.h"
-#include "toolkit/WaitViewUtil.h"
+#include "toolkit/waits/ScreenWait.h"
+#include "toolkit/waits/WaitViewUtil.h"
 #include "ui/UIBarButtonItem.h"
 #include "ui/UINavigationBar.h"
 #include "ui/UINavigationItem.h"

@@ -8,8 +8,8 @@
 #include "im/choosers/UIGroupMembersSearchTableViewController.h"
 #include "server/ZQUtilities.h"
 #include "shell/messenger/UIMainNavigationViewController.h"
-#include "toolkit/UIAvatarImageView.h"
-#include "toolkit/WaitViewUtil.h"
+#include "toolkit/views/UIAvatarImageView.h"
+#include "toolkit/waits/WaitViewUtil.h"
 #include "ui/UISearchBar.h"
 
 namespace {

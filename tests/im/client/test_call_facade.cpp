@@ -7,7 +7,7 @@
 #include "im/client/ATalkService.h"
 #include "im/store/IMAccountContext.h"
 #include "im/store/ProfileModel.h"
-#include "toolkit/Utils.h"
+#include "toolkit/base/Utils.h"
 
 #include <QFile>
 #include <QJsonObject>

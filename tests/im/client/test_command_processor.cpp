@@ -7,7 +7,7 @@
 #include "foundation/Keychain.h"
 #include "im/client/CommandProcessor.h"
 #include "im/client/ImCookieJar.h"
-#include "toolkit/WaitViewUtil.h"
+#include "toolkit/waits/WaitViewUtil.h"
 
 #include <QUrl>
 #include <QUrlQuery>

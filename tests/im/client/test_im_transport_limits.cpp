@@ -6,7 +6,7 @@
 #include "foundation/DebugLog.h"
 #include "im/client/CmdTable.h"
 #include "im/client/CommandProcessor.h"
-#include "toolkit/ReplyDecoding.h"
+#include "toolkit/data/ReplyDecoding.h"
 
 #include <QNetworkReply>
 #include <QTcpServer>

@@ -5,7 +5,7 @@
 #include "ScreenDriverTables.h"
 #include "im/choosers/UIGroupMembersSearchTableViewController.h"
 #include "kits/voice/UIVoiceToolbarView.h"
-#include "toolkit/UIMoreCollectionView.h"
+#include "toolkit/cells/UIMoreCollectionView.h"
 #include "ui/UIButton.h"
 #include "ui/UIImage.h"
 #include "ui/UILabel.h"

@@ -9,7 +9,7 @@
 #include "im/client/AImService.h"
 #include "im/composer/FacePanelView.h"
 #include "photos/GXImagePickerController.h"
-#include "toolkit/UIMoreCollectionView.h"
+#include "toolkit/cells/UIMoreCollectionView.h"
 #include "ui/UIButton.h"
 
 #include <QDir>

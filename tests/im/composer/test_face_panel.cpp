@@ -6,7 +6,7 @@
 #include "foundation/UserDefaults.h"
 #include "im/composer/FacePanelView.h"
 #include "im/composer/FaceView.h"
-#include "toolkit/FaceTable.h"
+#include "toolkit/richtext/FaceTable.h"
 #include "ui/UIButton.h"
 #include "ui/UIImageView.h"
 #include "ui/UIPageControl.h"

@@ -7,7 +7,7 @@
 #include "device/CLLocationManager.h"
 #include "im/composer/MPKMapViewController.h"
 #include "sdk/LocationService.h"
-#include "toolkit/UIMoreCollectionView.h"
+#include "toolkit/cells/UIMoreCollectionView.h"
 #include "ui/UIImageView.h"
 #include "ui/UILabel.h"
 #include "ui/UINavigationBar.h"

@@ -8,7 +8,7 @@
 #include "im/store/FeedModel.h"
 #include "im/store/IMMessageModel.h"
 #include "im/store/ProfileModel.h"
-#include "toolkit/NSDataJSON.h"
+#include "toolkit/data/NSDataJSON.h"
 #include "ui/Style.h"
 #include "ui/UIApplication.h"
 

@@ -7,7 +7,7 @@
 #include "im/store/FeedParts.h"
 #include "im/store/FileModel.h"
 #include "im/store/ReplyModel.h"
-#include "toolkit/NSDataJSON.h"
+#include "toolkit/data/NSDataJSON.h"
 
 #include <cmath>
 

@@ -4,8 +4,8 @@
 
 #include "foundation/AppConfig.h"
 #include "im/store/FeedModel.h"
-#include "toolkit/FaceLabel.h"
-#include "toolkit/VKRichTextView.h"
+#include "toolkit/richtext/FaceLabel.h"
+#include "toolkit/richtext/VKRichTextView.h"
 #include "ui/Style.h"
 
 #include <QFontMetricsF>

@@ -6,7 +6,7 @@
 #include "kits/timeline/UIImageBZExtension.h"
 #include "platform/AudioClips.h"
 #include "server/HttpExchange.h"
-#include "toolkit/UIColorHex.h"
+#include "toolkit/look/UIColorHex.h"
 #include "ui/Style.h"
 #include "ui/UIButton.h"
 #include "ui/UIImageView.h"

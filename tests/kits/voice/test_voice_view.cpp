@@ -10,8 +10,8 @@
 #include "foundation/AppFolders.h"
 #include "foundation/DebugLog.h"
 #include "kits/voice/KRVVoiceView.h"
-#include "toolkit/UIAvatarImageView.h"
-#include "toolkit/WaitViewUtil.h"
+#include "toolkit/views/UIAvatarImageView.h"
+#include "toolkit/waits/WaitViewUtil.h"
 #include "ui/ImageCache.h"
 #include "ui/UIImageView.h"
 

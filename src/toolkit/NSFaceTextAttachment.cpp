@@ -1,6 +1,0 @@
-#include "toolkit/NSFaceTextAttachment.h"
-
-QRectF NSFaceTextAttachment::attachmentBounds(qreal lineFragmentHeight) const
-{
-    return QRectF(0, -5, lineFragmentHeight, lineFragmentHeight);
-}

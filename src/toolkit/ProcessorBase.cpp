@@ -1,5 +1,0 @@
-#include "toolkit/ProcessorBase.h"
-
-ProcessorBase::~ProcessorBase() = default;
-
-void ProcessorBase::processor(NSMutableAttributedString&) const {}

@@ -1,7 +1,0 @@
-#include "toolkit/UIAutoHeightLabel.h"
-
-void UIAutoHeightLabel::layoutSubviews()
-{
-    UILabel::layoutSubviews();
-    setNumberOfLines(0);
-}

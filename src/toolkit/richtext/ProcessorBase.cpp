@@ -1,0 +1,5 @@
+#include "toolkit/richtext/ProcessorBase.h"
+
+ProcessorBase::~ProcessorBase() = default;
+
+void ProcessorBase::processor(NSMutableAttributedString&) const {}
