@@ -1,0 +1,2 @@
+#include "toolkit/look/Palette.h"
+#include "toolkit/waits/Toast.h"
