@@ -667,5 +667,3 @@ TEST_F(NoticeList, TheProfilesNoticeItemOpensBoxThreeWithoutABlock)
 }
 
 } // namespace
-
-} // namespace
