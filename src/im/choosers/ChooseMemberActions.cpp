@@ -15,6 +15,7 @@
 #include "toolkit/AppContext.h"
 #include "toolkit/Utils.h"
 #include "toolkit/WaitViewUtil.h"
+#include "ui/ResourceRegistry.h"
 #include "ui/UIApplication.h"
 #include "ui/UIGestureRecognizer.h"
 #include "ui/UINavigationController.h"
@@ -123,7 +124,8 @@ void ChooseMemberController::chooseBarSelectItem(UIGestureRecognizer* sender)
     const int tag = sender->view()->tag();
     if (tag < 0 || tag >= 4)
         return;
-    auto* groups = qobject_cast<ChooseGroupController*>(Utils::nextViewController(QString::fromLatin1(kGroupChooser)));
+    auto* groups = ResourceRegistry::shared().make<ChooseGroupController>(
+        QString::fromLatin1(ChooseGroupController::kStoryboard), QString::fromLatin1(kGroupChooser));
     if (!groups)
         return;
     groups->members = members;
