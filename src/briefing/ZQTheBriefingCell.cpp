@@ -190,8 +190,7 @@ ZQTheBriefingCell::~ZQTheBriefingCell() = default;
 
 ZQTheBriefingCell* ZQTheBriefingCell::load(QObject* owner)
 {
-    return qobject_cast<ZQTheBriefingCell*>(
-        ResourceRegistry::shared().loadView(QString::fromLatin1(kResourceName), owner));
+    return ResourceRegistry::shared().makeView<ZQTheBriefingCell>(owner);
 }
 
 bool ZQTheBriefingCell::isOwnBriefing() const

@@ -484,8 +484,8 @@ void RegisterViewController::pushToVerifyViewCOntroller()
 
 void RegisterViewController::openCodeStep(const QString& number)
 {
-    auto* verify = qobject_cast<VerifyCodeViewController*>(Utils::nextViewController(
-        QString::fromLatin1(VerifyCodeViewController::kIdentifier), QString::fromLatin1(kStoryboard)));
+    auto* verify = ResourceRegistry::shared().make<VerifyCodeViewController>(
+        QString::fromLatin1(kStoryboard), QString::fromLatin1(VerifyCodeViewController::kIdentifier));
     if (!verify)
         return;
     verify->hasRequestCode = true;

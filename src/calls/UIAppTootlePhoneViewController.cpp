@@ -530,8 +530,8 @@ void UIAppTootlePhoneViewController::hasNoBindPhoneAndBack()
             mobile = BaseModel::textValue(profile->mobile());
     const QString storyboard = QString::fromLatin1(RegisterViewController::kStoryboard);
     if (!mobile.isEmpty()) {
-        auto* bind = qobject_cast<BindPhoneNumberViewController*>(
-            Utils::nextViewController(QString::fromLatin1(BindPhoneNumberViewController::kIdentifier), storyboard));
+        auto* bind = ResourceRegistry::shared().make<BindPhoneNumberViewController>(
+            storyboard, QString::fromLatin1(BindPhoneNumberViewController::kIdentifier));
         if (!bind)
             return;
         bind->ChooseBindType = BindPhoneNumberViewController::kMobile;
@@ -544,8 +544,8 @@ void UIAppTootlePhoneViewController::hasNoBindPhoneAndBack()
         return;
     }
     // Without a number the registration flow binds one; its "取消" closes this screen too.
-    auto* flow = qobject_cast<UINavigationController*>(
-        Utils::nextViewController(QString::fromLatin1(RegisterViewController::kFlowIdentifier), storyboard));
+    auto* flow = ResourceRegistry::shared().make<UINavigationController>(
+        storyboard, QString::fromLatin1(RegisterViewController::kFlowIdentifier));
     if (!flow)
         return;
     const QList<UIViewController*> screens = flow->viewControllers();

@@ -33,8 +33,7 @@ const bool kCrmRoutesSet = [] {
                                                   currentType, std::move(chosen));
     });
     CrmRoutes::MakeWebPage::set([](const QString& title, const QString& address, bool isMe) -> UIViewController* {
-        auto* page = qobject_cast<ZQWebViewController*>(
-            ResourceRegistry::shared().instantiateScreen(QString::fromLatin1(ZQWebViewController::kResourceName)));
+        auto* page = ResourceRegistry::shared().make<ZQWebViewController>();
         if (!page)
             return nullptr;
         page->setShowTitle(title);

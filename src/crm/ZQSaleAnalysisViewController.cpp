@@ -346,8 +346,7 @@ UITableViewCell* ZQSaleAnalysisViewController::cellForRowAtIndexPath(UITableView
     const QString reuse = QString::fromLatin1(ZQSaleAnalysisCell::kReuseIdentifier);
     auto* cell = qobject_cast<ZQSaleAnalysisCell*>(table->dequeueReusableCellWithIdentifier(reuse));
     if (!cell)
-        cell = qobject_cast<ZQSaleAnalysisCell*>(
-            ResourceRegistry::shared().loadView(QString::fromLatin1(ZQSaleAnalysisCell::kResourceName), this));
+        cell = ResourceRegistry::shared().makeView<ZQSaleAnalysisCell>(this);
     if (!cell)
         return new UITableViewCell(UITableViewCell::CellStyle::Default, reuse);
     cell->handleData(recordCast<ZQSaleAnalysisModel>(dataArray()->value(indexPath.row)));

@@ -376,8 +376,7 @@ UITableViewCell* ZQCustomerListViewController::cellForRowAtIndexPath(UITableView
     }
     const QVariantList& shown = searching ? searchResults : rows();
     const int index = searching ? indexPath.row - 1 : indexPath.row;
-    auto* cell = qobject_cast<ZQMyCustomerTableViewCell*>(
-        ResourceRegistry::shared().loadView(QString::fromLatin1(ZQMyCustomerTableViewCell::kResourceName)));
+    auto* cell = ResourceRegistry::shared().makeView<ZQMyCustomerTableViewCell>();
     if (cell && index >= 0 && index < shown.size())
         cell->handleData(variantRecord(shown.at(index)));
     return cell;
@@ -421,8 +420,7 @@ void ZQCustomerListViewController::openDetail(const QString& customerID)
 void ZQCustomerListViewController::addCustomer()
 {
     changeToList();
-    auto* form = qobject_cast<ZQCustomerViewController*>(
-        ResourceRegistry::shared().instantiateScreen(QString::fromLatin1(ZQCustomerViewController::kResourceName)));
+    auto* form = ResourceRegistry::shared().make<ZQCustomerViewController>();
     UINavigationController* navigation = navigationController();
     if (!form || !navigation) {
         delete form;

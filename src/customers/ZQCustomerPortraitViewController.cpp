@@ -232,8 +232,7 @@ void ZQCustomerPortraitViewController::pushViewController(qint64 index)
         // The form needs the customer of the first answer.
         if (!customer || !navigation)
             return;
-        auto* form = qobject_cast<ZQCustomerViewController*>(
-            resources.instantiateScreen(QString::fromLatin1(ZQCustomerViewController::kResourceName)));
+        auto* form = resources.make<ZQCustomerViewController>();
         if (!form)
             return;
         form->setCanNotSlideToPop(true);

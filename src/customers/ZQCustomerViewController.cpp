@@ -399,8 +399,7 @@ void ZQCustomerViewController::setCustomerID(const QString& customerID)
 
 void ZQCustomerViewController::editCustomer()
 {
-    auto* form = qobject_cast<ZQCustomerViewController*>(
-        ResourceRegistry::shared().instantiateScreen(QString::fromLatin1(kResourceName)));
+    auto* form = ResourceRegistry::shared().make<ZQCustomerViewController>();
     UINavigationController* navigation = navigationController();
     if (!form || !navigation) {
         delete form;

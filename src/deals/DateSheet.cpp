@@ -28,8 +28,7 @@ ZQDatePick* DateSheet::show(UIViewController* owner, const QDateTime& latest,
     owner->view()->endEditing(true);
     UIWindow* window = UIApplication::sharedApplication().keyWindow();
     UIView* host = window ? static_cast<UIView*>(window) : owner->view();
-    auto* sheet = qobject_cast<ZQDatePick*>(
-        ResourceRegistry::shared().loadView(QString::fromLatin1(ZQDatePick::kResourceName), owner));
+    auto* sheet = ResourceRegistry::shared().makeView<ZQDatePick>(owner);
     if (!sheet)
         return nullptr;
     const QRectF screen = UIScreen::mainScreen().bounds();

@@ -200,8 +200,7 @@ ZQChoiseEntyTypeViewController* ZQChoiseEntyTypeViewController::pushOn(UINavigat
 {
     if (!navigation)
         return nullptr;
-    auto* picker = qobject_cast<ZQChoiseEntyTypeViewController*>(
-        ResourceRegistry::shared().instantiateScreen(QString::fromLatin1(kResourceName)));
+    auto* picker = ResourceRegistry::shared().make<ZQChoiseEntyTypeViewController>();
     if (!picker)
         return nullptr;
     picker->iChoiseEntyType = kind;

@@ -179,8 +179,7 @@ UITableViewCell* ZQCreatBusinessViewController::cellForRowAtIndexPath(UITableVie
         changeLabel(prompt ? prompt->Address() : QString(), cell->detailTextLabel());
         return cell;
     }
-    auto* cell = static_cast<ZQMyCustomerTableViewCell*>(
-        ResourceRegistry::shared().loadView(QString::fromLatin1(ZQMyCustomerTableViewCell::kResourceName)));
+    auto* cell = ResourceRegistry::shared().makeView<ZQMyCustomerTableViewCell>();
     if (cell)
         cell->handleData(variantRecord(row));
     return cell;
@@ -250,8 +249,7 @@ ZQCreatBusinessViewController* ZQCreatBusinessViewController::pushOn(UINavigatio
 {
     if (!navigation)
         return nullptr;
-    auto* chooser = qobject_cast<ZQCreatBusinessViewController*>(
-        ResourceRegistry::shared().instantiateScreen(QString::fromLatin1(kResourceName)));
+    auto* chooser = ResourceRegistry::shared().make<ZQCreatBusinessViewController>();
     if (!chooser)
         return nullptr;
     chooser->iCreatType = type;

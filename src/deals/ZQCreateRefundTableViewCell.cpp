@@ -77,8 +77,7 @@ ZQCreateRefundTableViewCell::~ZQCreateRefundTableViewCell() { NotificationCenter
 
 ZQCreateRefundTableViewCell* ZQCreateRefundTableViewCell::load()
 {
-    return qobject_cast<ZQCreateRefundTableViewCell*>(
-        ResourceRegistry::shared().loadView(QString::fromLatin1(kResourceName)));
+    return ResourceRegistry::shared().makeView<ZQCreateRefundTableViewCell>();
 }
 
 QString ZQCreateRefundTableViewCell::getType(qint64 code) { return PaymentCodes::methodText(code); }

@@ -223,8 +223,7 @@ void ZQCreateRefundViewController::chooseMethod()
     // The amount being typed is stored before the picker: its answer redraws the rows.
     view()->endEditing(true);
     UINavigationController* navigation = navigationController();
-    auto* picker = qobject_cast<ZQPaymentWayViewController*>(
-        ResourceRegistry::shared().instantiateScreen(QString::fromLatin1(ZQPaymentWayViewController::kResourceName)));
+    auto* picker = ResourceRegistry::shared().make<ZQPaymentWayViewController>();
     if (!navigation || !picker)
         return;
     QPointer<ZQCreateRefundViewController> self(this);
@@ -376,8 +375,7 @@ void ZQCreateRefundViewController::saved(const std::shared_ptr<ZQAddPaymentResul
         navigation->popViewController(true);
         return;
     }
-    auto* detail = qobject_cast<ZQPaymentInfoViewController*>(
-        ResourceRegistry::shared().instantiateScreen(QString::fromLatin1(ZQPaymentInfoViewController::kResourceName)));
+    auto* detail = ResourceRegistry::shared().make<ZQPaymentInfoViewController>();
     if (!detail || !payment)
         return;
     detail->setOpportunityID(payment->OpportunityID() ? payment->OpportunityID()->ID() : QString());

@@ -51,8 +51,7 @@ ZQJoinPersonListTableViewCell::~ZQJoinPersonListTableViewCell() = default;
 
 ZQJoinPersonListTableViewCell* ZQJoinPersonListTableViewCell::load()
 {
-    return qobject_cast<ZQJoinPersonListTableViewCell*>(
-        ResourceRegistry::shared().loadView(QString::fromLatin1(kResourceName)));
+    return ResourceRegistry::shared().makeView<ZQJoinPersonListTableViewCell>();
 }
 
 void ZQJoinPersonListTableViewCell::handleData(const std::shared_ptr<ZQPersonModel>& person, const QString& shownName)

@@ -52,8 +52,7 @@ ZQPaymentInfoTableViewCell::~ZQPaymentInfoTableViewCell() = default;
 
 ZQPaymentInfoTableViewCell* ZQPaymentInfoTableViewCell::load()
 {
-    return qobject_cast<ZQPaymentInfoTableViewCell*>(
-        ResourceRegistry::shared().loadView(QString::fromLatin1(kResourceName)));
+    return ResourceRegistry::shared().makeView<ZQPaymentInfoTableViewCell>();
 }
 
 QString ZQPaymentInfoTableViewCell::getType(qint64 code) { return PaymentCodes::methodText(code); }

@@ -34,8 +34,7 @@ ZQPaymentInputTableViewCell::~ZQPaymentInputTableViewCell() = default;
 
 ZQPaymentInputTableViewCell* ZQPaymentInputTableViewCell::load()
 {
-    return qobject_cast<ZQPaymentInputTableViewCell*>(
-        ResourceRegistry::shared().loadView(QString::fromLatin1(kResourceName)));
+    return ResourceRegistry::shared().makeView<ZQPaymentInputTableViewCell>();
 }
 
 void ZQPaymentInputTableViewCell::textViewDidEndEditing(UITextView*)

@@ -54,8 +54,7 @@ ZQPaymentPersonTableViewCell::~ZQPaymentPersonTableViewCell() = default;
 
 ZQPaymentPersonTableViewCell* ZQPaymentPersonTableViewCell::load()
 {
-    return qobject_cast<ZQPaymentPersonTableViewCell*>(
-        ResourceRegistry::shared().loadView(QString::fromLatin1(kResourceName)));
+    return ResourceRegistry::shared().makeView<ZQPaymentPersonTableViewCell>();
 }
 
 void ZQPaymentPersonTableViewCell::showData(const std::shared_ptr<ZQContactModel>& person)

@@ -61,8 +61,7 @@ ZQRefundListTableViewCell::~ZQRefundListTableViewCell() = default;
 
 ZQRefundListTableViewCell* ZQRefundListTableViewCell::load()
 {
-    return qobject_cast<ZQRefundListTableViewCell*>(
-        ResourceRegistry::shared().loadView(QString::fromLatin1(kResourceName)));
+    return ResourceRegistry::shared().makeView<ZQRefundListTableViewCell>();
 }
 
 QString ZQRefundListTableViewCell::getType(qint64 code) { return PaymentCodes::methodText(code); }

@@ -55,8 +55,7 @@ ZQTraceTableViewCell::~ZQTraceTableViewCell() = default;
 
 ZQTraceTableViewCell* ZQTraceTableViewCell::fromResource()
 {
-    return qobject_cast<ZQTraceTableViewCell*>(
-        ResourceRegistry::shared().loadView(QString::fromLatin1(kResourceName)));
+    return ResourceRegistry::shared().makeView<ZQTraceTableViewCell>();
 }
 
 void ZQTraceTableViewCell::handleDataWithModel(const std::shared_ptr<ZQTraceModel>& model)

@@ -348,8 +348,7 @@ void ZQWorkViewController::replacePin()
 ZQNetErrorView* ZQWorkViewController::netError()
 {
     if (!netError_) {
-        netError_ = qobject_cast<ZQNetErrorView*>(
-            ResourceRegistry::shared().loadView(QString::fromLatin1(ZQNetErrorView::kResourceName), this));
+        netError_ = ResourceRegistry::shared().makeView<ZQNetErrorView>(this);
         if (netError_)
             netError_->setCenter(QPointF(view()->center().x(), kNetErrorCentreY));
     }

@@ -124,8 +124,7 @@ double ZQCustomAnalysisViewController::heightForRowAtIndexPath(UITableView*, con
 
 UITableViewCell* ZQCustomAnalysisViewController::cellForRowAtIndexPath(UITableView*, const IndexPath& indexPath)
 {
-    auto* cell = qobject_cast<ZQMyCustomerTableViewCell*>(
-        ResourceRegistry::shared().loadView(QString::fromLatin1(ZQMyCustomerTableViewCell::kResourceName)));
+    auto* cell = ResourceRegistry::shared().makeView<ZQMyCustomerTableViewCell>();
     if (!cell)
         cell = new ZQMyCustomerTableViewCell;
     cell->handleData(variantRecord(dataArray()->value(indexPath.row)));

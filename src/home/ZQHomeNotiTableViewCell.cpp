@@ -41,8 +41,7 @@ void ZQHomeNotiTableViewCell::awakeFromNib()
     }
     const double width = UIScreen::mainScreen().bounds().width() / kTileCount;
     for (int i = 0; i < kTileCount; ++i) {
-        auto* tile = qobject_cast<ZQHomePageNotiView*>(
-            ResourceRegistry::shared().loadView(QString::fromLatin1(ZQHomePageNotiView::kResourceName), this));
+        auto* tile = ResourceRegistry::shared().makeView<ZQHomePageNotiView>(this);
         if (!tile)
             continue;
         QRectF frame = tile->frame();

@@ -98,8 +98,7 @@ UIView* ZQHomeRecorderView::viewForHeaderInSection(UITableView*, int)
 UITableViewCell* ZQHomeRecorderView::cellForRowAtIndexPath(UITableView* tableView, const IndexPath& indexPath)
 {
     if (indexPath.section == kNoticesSection) {
-        auto* cell = qobject_cast<ZQHomeNotiTableViewCell*>(
-            ResourceRegistry::shared().loadView(QString::fromLatin1(ZQHomeNotiTableViewCell::kResourceName), this));
+        auto* cell = ResourceRegistry::shared().makeView<ZQHomeNotiTableViewCell>(this);
         if (!cell)
             return new UITableViewCell;
         cell->setSelectionStyle(UITableViewCell::SelectionStyle::None);

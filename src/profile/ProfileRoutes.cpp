@@ -13,8 +13,7 @@ namespace {
 
 ZQProfileViewController* profileFromResource()
 {
-    return qobject_cast<ZQProfileViewController*>(
-        ResourceRegistry::shared().instantiateScreen(QString::fromLatin1(ZQProfileViewController::kResourceName)));
+    return ResourceRegistry::shared().make<ZQProfileViewController>();
 }
 
 // The notice screen's own code of a box (0 none chosen).

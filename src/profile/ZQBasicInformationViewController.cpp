@@ -274,8 +274,7 @@ void ZQBasicInformationViewController::flashArrow(const IndexPath& indexPath)
 
 void ZQBasicInformationViewController::editText(qint64 type)
 {
-    auto* edit = qobject_cast<ZQChangeBasicInfoViewController*>(
-        ResourceRegistry::shared().instantiateScreen(QString::fromLatin1(ZQChangeBasicInfoViewController::kResourceName)));
+    auto* edit = ResourceRegistry::shared().make<ZQChangeBasicInfoViewController>();
     UINavigationController* navigation = navigationController();
     if (!edit || !navigation) {
         delete edit;

@@ -64,8 +64,7 @@ ZQInviteAddressBookTableViewCell::~ZQInviteAddressBookTableViewCell() = default;
 
 ZQInviteAddressBookTableViewCell* ZQInviteAddressBookTableViewCell::fromResource()
 {
-    auto* cell = qobject_cast<ZQInviteAddressBookTableViewCell*>(
-        ResourceRegistry::shared().loadView(QString::fromLatin1(kResourceName)));
+    auto* cell = ResourceRegistry::shared().makeView<ZQInviteAddressBookTableViewCell>();
     return cell ? cell : new ZQInviteAddressBookTableViewCell;
 }
 

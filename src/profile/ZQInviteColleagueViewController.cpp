@@ -157,8 +157,7 @@ UITableViewCell* ZQInviteColleagueViewController::cellForRowAtIndexPath(UITableV
                               UIControl::TouchUpInside);
         return cell;
     }
-    auto* cell = qobject_cast<ZQInviteColleagueTableViewCell*>(
-        ResourceRegistry::shared().loadView(QString::fromLatin1(ZQInviteColleagueTableViewCell::kResourceName)));
+    auto* cell = ResourceRegistry::shared().makeView<ZQInviteColleagueTableViewCell>();
     if (!cell)
         cell = new ZQInviteColleagueTableViewCell;
     if (dataArray() && indexPath.section >= 0 && indexPath.section < dataArray()->size()) {
@@ -228,8 +227,7 @@ void ZQInviteColleagueViewController::didSelectRowAtIndexPath(UITableView* table
 void ZQInviteColleagueViewController::openAddressBook()
 {
     UINavigationController* navigation = navigationController();
-    auto* list = qobject_cast<ZQInviteAddressBookViewController*>(
-        ResourceRegistry::shared().instantiateScreen(QString::fromLatin1(ZQInviteAddressBookViewController::kResourceName)));
+    auto* list = ResourceRegistry::shared().make<ZQInviteAddressBookViewController>();
     if (!list || !navigation) {
         delete list;
         return;

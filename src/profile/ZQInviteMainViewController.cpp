@@ -49,8 +49,7 @@ double ZQInviteMainViewController::heightForRowAtIndexPath(UITableView*, const I
 
 UITableViewCell* ZQInviteMainViewController::cellForRowAtIndexPath(UITableView*, const IndexPath& indexPath)
 {
-    auto* cell = qobject_cast<ZQInviteMainTableViewCell*>(
-        ResourceRegistry::shared().loadView(QString::fromLatin1(ZQInviteMainTableViewCell::kResourceName)));
+    auto* cell = ResourceRegistry::shared().makeView<ZQInviteMainTableViewCell>();
     if (!cell)
         cell = new ZQInviteMainTableViewCell;
     if (dataArray() && indexPath.row >= 0 && indexPath.row < dataArray()->size()) {

@@ -61,11 +61,6 @@ QString countText(const QVariant& value)
     return QString::number(value.toLongLong());
 }
 
-UIViewController* screenNamed(const char* name)
-{
-    return ResourceRegistry::shared().instantiateScreen(QString::fromLatin1(name));
-}
-
 } // namespace
 
 ZQMyNotificationViewController::ZQMyNotificationViewController(QObject* parent) : ZQListViewController(parent) {}
@@ -86,8 +81,7 @@ void ZQMyNotificationViewController::viewDidLoad()
     rule->setBackgroundColor(greenColour());
     header->addSubview(rule);
     for (int i = 0; i < kBoxCount; ++i) {
-        auto* tile = qobject_cast<ZQHomePageNotiView*>(
-            ResourceRegistry::shared().loadView(QString::fromLatin1(ZQHomePageNotiView::kResourceName), this));
+        auto* tile = ResourceRegistry::shared().makeView<ZQHomePageNotiView>(this);
         if (!tile)
             continue;
         QRectF frame = tile->frame();
@@ -400,7 +394,7 @@ void ZQMyNotificationViewController::route(const ZQTarnNoticeListModel& notice)
         next = DealRoutes::makeDealPayments(id, deal);
     } else if (type == QLatin1String("41") || type == QLatin1String("42")) {
         // The user's own titles: no `ID`.
-        if (auto* screen = qobject_cast<ZQTitleMyViewController*>(screenNamed(ZQTitleMyViewController::kResourceName))) {
+        if (auto* screen = ResourceRegistry::shared().make<ZQTitleMyViewController>()) {
             screen->iSelectIndex = type == QLatin1String("41") ? 0 : 1;
             next = screen;
         }

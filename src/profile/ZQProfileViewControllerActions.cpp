@@ -45,11 +45,6 @@ const QString kCancel = QStringLiteral("取消");
 const QString kDialerFormat = QStringLiteral("自带拨号拨打:%1");
 const QString kCallServiceFormat = QStringLiteral("Tootle拨打:%1");
 
-UIViewController* screenNamed(const char* name)
-{
-    return ResourceRegistry::shared().instantiateScreen(QString::fromLatin1(name));
-}
-
 } // namespace
 
 void ZQProfileViewController::push(UIViewController* screen)
@@ -82,8 +77,7 @@ void ZQProfileViewController::openRow(int section, int row)
     const QString name = shownName();
     const QString id = shownId();
     const auto feed = [&](qint64 dataType, const char* ownTitle, const char* otherFormat) {
-        auto* screen = qobject_cast<ZQPersonalDynamicRecordController*>(
-            screenNamed(ZQPersonalDynamicRecordController::kResourceName));
+        auto* screen = ResourceRegistry::shared().make<ZQPersonalDynamicRecordController>();
         if (!screen)
             return;
         screen->dataType = dataType;
@@ -129,7 +123,7 @@ void ZQProfileViewController::openRow(int section, int row)
     } else if (section == 3 && row == 0) {
         pushTitles();
     } else if (section == 3 && row == 1 && own) {
-        push(screenNamed("ZQInviteMainViewController"));
+        push(ResourceRegistry::shared().instantiateScreen(QStringLiteral("ZQInviteMainViewController")));
     }
 }
 
@@ -173,12 +167,12 @@ void ZQProfileViewController::setUp()
 
 void ZQProfileViewController::pushToSettingView()
 {
-    push(screenNamed("ZQSettingViewController"));
+    push(ResourceRegistry::shared().instantiateScreen(QStringLiteral("ZQSettingViewController")));
 }
 
 void ZQProfileViewController::notificationList()
 {
-    auto* screen = qobject_cast<ZQMyNotificationViewController*>(screenNamed(ZQMyNotificationViewController::kResourceName));
+    auto* screen = ResourceRegistry::shared().make<ZQMyNotificationViewController>();
     if (!screen)
         return;
     screen->notiType = 3;
@@ -187,8 +181,7 @@ void ZQProfileViewController::notificationList()
 
 void ZQProfileViewController::pushToBasicInformation()
 {
-    auto* screen = qobject_cast<ZQBasicInformationViewController*>(
-        screenNamed(ZQBasicInformationViewController::kResourceName));
+    auto* screen = ResourceRegistry::shared().make<ZQBasicInformationViewController>();
     if (!screen)
         return;
     screen->ID = shownId().isEmpty() ? userID() : shownId();

@@ -246,8 +246,7 @@ void ZQSettingViewController::pushToVersions()
 
 void ZQSettingViewController::pushToChangeCompany()
 {
-    auto* screen = qobject_cast<ZQChangeCompanyViewController*>(
-        ResourceRegistry::shared().instantiateScreen(QString::fromLatin1(ZQChangeCompanyViewController::kResourceName)));
+    auto* screen = ResourceRegistry::shared().make<ZQChangeCompanyViewController>();
     if (!screen)
         return;
     screen->setDataArray(h_array_);

@@ -44,8 +44,7 @@ void ZQUnicodeViewController::pushFrom(UIViewController* from, bool isRegister, 
     UINavigationController* navigation = from ? from->navigationController() : nullptr;
     if (!navigation)
         return;
-    auto* screen = qobject_cast<ZQUnicodeViewController*>(
-        ResourceRegistry::shared().instantiateScreen(QString::fromLatin1(kResourceName)));
+    auto* screen = ResourceRegistry::shared().make<ZQUnicodeViewController>();
     if (!screen)
         return;
     screen->setIsRegister(isRegister, sendType);

@@ -249,8 +249,8 @@ void UIQRViewController::openInWebPage(const QString& text, UIViewController* sc
             scanner->session_->startRunning();
         return;
     }
-    auto* page = qobject_cast<UIWebViewController*>(Utils::nextViewController(
-        QString::fromLatin1(UIWebViewController::kIdentifier), QString::fromLatin1(UIWebViewController::kStoryboard)));
+    auto* page = ResourceRegistry::shared().make<UIWebViewController>(
+        QString::fromLatin1(UIWebViewController::kStoryboard), QString::fromLatin1(UIWebViewController::kIdentifier));
     UINavigationController* nav = screen->navigationController();
     if (!page || !nav) {
         delete page;

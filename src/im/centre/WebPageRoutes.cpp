@@ -2,15 +2,14 @@
 #include "routes/WebPageRoutes.h"
 
 #include "im/centre/UIWebViewController.h"
-#include "toolkit/base/Utils.h"
+#include "ui/ResourceRegistry.h"
 
 namespace {
 
 UIWebViewController* makePage()
 {
-    return qobject_cast<UIWebViewController*>(
-        Utils::nextViewController(QString::fromLatin1(UIWebViewController::kIdentifier),
-                                  QString::fromLatin1(UIWebViewController::kStoryboard)));
+    return ResourceRegistry::shared().make<UIWebViewController>(QString::fromLatin1(UIWebViewController::kStoryboard),
+                                                                QString::fromLatin1(UIWebViewController::kIdentifier));
 }
 
 const bool kWebPageRoutesSet = [] {

@@ -464,8 +464,7 @@ void MessageSettingViewController::didSelectRowAtIndexPath(UITableView*, const I
 {
     if (type != 2 || indexPath.section != 2 || indexPath.row != 0)
         return;
-    auto* rename = qobject_cast<UIEditGroupNameViewController*>(
-        ResourceRegistry::shared().instantiateScreen(QString::fromLatin1(UIEditGroupNameViewController::kResourceName)));
+    auto* rename = ResourceRegistry::shared().make<UIEditGroupNameViewController>();
     if (!rename)
         return;
     rename->gid = Id;

@@ -333,8 +333,9 @@ void UIMessageDialogViewController::backLast()
 void UIMessageDialogViewController::buttonAction()
 {
     closeToolbar();
-    auto* settings = qobject_cast<MessageSettingViewController*>(
-        Utils::nextViewController(QString::fromLatin1(MessageSettingViewController::kResourceName)));
+    auto* settings = ResourceRegistry::shared().make<MessageSettingViewController>(
+        QString::fromLatin1(MessageSettingViewController::kStoryboard),
+        QString::fromLatin1(MessageSettingViewController::kResourceName));
     if (!settings)
         return;
     settings->Id = fid_;

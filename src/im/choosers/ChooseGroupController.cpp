@@ -378,8 +378,8 @@ void ChooseGroupController::didSelectRowAtIndexPath(UITableView* table, const In
 
 void ChooseGroupController::openDepartment(const QVariantMap& row)
 {
-    auto* deeper = qobject_cast<ChooseGroupController*>(
-        Utils::nextViewController(QString::fromLatin1(kIdentifier), QString::fromLatin1(kStoryboard)));
+    auto* deeper = ResourceRegistry::shared().make<ChooseGroupController>(QString::fromLatin1(kStoryboard),
+                                                                          QString::fromLatin1(kIdentifier));
     if (!deeper)
         return;
     deeper->members = members;

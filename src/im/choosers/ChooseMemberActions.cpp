@@ -15,16 +15,21 @@
 #include "toolkit/base/AppContext.h"
 #include "toolkit/base/Utils.h"
 #include "toolkit/waits/WaitViewUtil.h"
-#include "ui/UIApplication.h"
+#include "ui/ResourceRegistry.h"
+    #include "ui/UIApplication.h"
 #include "ui/UIGestureRecognizer.h"
 #include "ui/UINavigationController.h"
 #include "ui/UITableView.h"
 
-namespace {
+    namespace
+{
 
-const QString kActionAlertTitle = QStringLiteral("操作提示");
+    const QString kActionAlertTitle = QStringLiteral("操作提示");
 
-void alertSelfChat() { Utils::showAlart(kActionAlertTitle, QStringLiteral("不能和自己聊！")); }
+    void alertSelfChat()
+    {
+        Utils::showAlart(kActionAlertTitle, QStringLiteral("不能和自己聊！"));
+    }
 
 } // namespace
 
@@ -123,7 +128,8 @@ void ChooseMemberController::chooseBarSelectItem(UIGestureRecognizer* sender)
     const int tag = sender->view()->tag();
     if (tag < 0 || tag >= 4)
         return;
-    auto* groups = qobject_cast<ChooseGroupController*>(Utils::nextViewController(QString::fromLatin1(kGroupChooser)));
+    auto* groups = ResourceRegistry::shared().make<ChooseGroupController>(
+        QString::fromLatin1(ChooseGroupController::kStoryboard), QString::fromLatin1(kGroupChooser));
     if (!groups)
         return;
     groups->members = members;

@@ -423,8 +423,8 @@ QSizeF UIMyGroupMembersViewController::sizeForItemAtIndexPath(UICollectionView*,
 
 void UIMyGroupMembersViewController::openAdder()
 {
-    auto* chooser = qobject_cast<ChooseGroupController*>(Utils::nextViewController(
-        QString::fromLatin1(ChooseGroupController::kIdentifier), QString::fromLatin1(ChooseGroupController::kStoryboard)));
+    auto* chooser = ResourceRegistry::shared().make<ChooseGroupController>(
+        QString::fromLatin1(ChooseGroupController::kStoryboard), QString::fromLatin1(ChooseGroupController::kIdentifier));
     if (!chooser)
         return;
     const QVariantList current = dataArray ? *dataArray : QVariantList();

@@ -44,8 +44,7 @@ UIButton* ZQCRMNothingCell::button() const { return ResourceRegistry::control<UI
 
 ZQCRMNothingCell* ZQCRMNothingCell::load()
 {
-    return qobject_cast<ZQCRMNothingCell*>(
-        ResourceRegistry::shared().loadView(QString::fromLatin1(kResourceName)));
+    return ResourceRegistry::shared().makeView<ZQCRMNothingCell>();
 }
 
 void ZQCRMNothingCell::layoutSubviews()

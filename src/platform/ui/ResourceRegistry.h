@@ -44,6 +44,12 @@ public:
     // dropped) when the resource makes a screen of another class.
     template <typename T>
     T* make(const QString& resourceName = QString::fromLatin1(T::kResourceName)) const;
+    // The same for a storyboard's screen, named by its identifier there.
+    template <typename T>
+    T* make(const QString& storyboard, const QString& identifier) const
+    {
+        return make<T>(storyboardKey(storyboard, identifier));
+    }
     // The first object of a view resource as a T, T::kResourceName unless
     // named; null (logged) when the name is unknown or the object is no T.
     // The object is dropped then, unless an owner's outlets may point into it.

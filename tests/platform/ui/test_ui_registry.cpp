@@ -4,6 +4,7 @@
 #include "ui/ResourceRegistry.h"
 #include "ui/UIButton.h"
 #include "ui/UILabel.h"
+#include "ui/UINavigationController.h"
 #include "ui/UIView.h"
 
 #include <QPointer>
@@ -129,6 +130,13 @@ TEST_F(UiRegistryTest, TypedMakingGivesTheClassAskedForOrNothing)
     EXPECT_TRUE(lines.contains(QStringLiteral("TestOtherScreen"))) << lines.toStdString();
     EXPECT_TRUE(lines.contains(QStringLiteral("NamedScreen"))) << lines.toStdString();
     EXPECT_EQ(registry.make<NamedScreen>(QStringLiteral("NoSuchScreen")), nullptr);
+
+    // A storyboard's screen, named by storyboard and identifier.
+    registry.registerStoryboardScreen(QStringLiteral("Main"), QStringLiteral("Detail"), [] { return new NamedScreen; });
+    std::unique_ptr<NamedScreen> detail(registry.make<NamedScreen>(QStringLiteral("Main"), QStringLiteral("Detail")));
+    EXPECT_NE(detail, nullptr);
+    EXPECT_EQ(registry.make<UINavigationController>(QStringLiteral("Main"), QStringLiteral("Detail")), nullptr);
+    EXPECT_EQ(registry.make<NamedScreen>(QStringLiteral("Main"), QStringLiteral("Nope")), nullptr);
 
     // Views: a view of another class is dropped unless an owner's outlets
     // may point into it.
