@@ -443,10 +443,14 @@ protected:
         deals[id].stage = stage;
         EXPECT_EQ(textOf(ask(who, "/rest/tarnOpportunity/get", {{"ID", id}}), "Stage"), QString::number(stage)) << where();
         if (checks.dynamics) {
-            bool shown = false;
-            for (const QJsonValue& row : ask(who, "/rest/tarnDynamic/getList", {{"page", "1"}}).value(QStringLiteral("list")).toArray())
-                shown = shown || QString::fromUtf8(FakeBackend::compactJson(row)).contains(deals[id].name);
-            EXPECT_TRUE(shown) << where() << " no dynamic for " << qPrintable(id);
+            // The move shows on the deal's own 动态 and on the mover's 我的动态 (type 2).
+            for (const QJsonObject& page : {QJsonObject{{"objType", "4"}, {"ID", id}, {"page", "1"}},
+                                            QJsonObject{{"type", "2"}, {"page", "1"}}}) {
+                bool shown = false;
+                for (const QJsonValue& row : ask(who, "/rest/tarnDynamic/getList", page).value(QStringLiteral("list")).toArray())
+                    shown = shown || QString::fromUtf8(FakeBackend::compactJson(row)).contains(deals[id].name);
+                EXPECT_TRUE(shown) << where() << " no dynamic for " << qPrintable(id) << " in " << FakeBackend::compactJson(page).constData();
+            }
         }
     }
     void voidDeal(WalkAccount& who)

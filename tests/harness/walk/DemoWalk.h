@@ -49,22 +49,20 @@ inline const char* actName(Act act)
     return names[int(act)];
 }
 
-// Rows of the walk's table that other work switches on: the dynamics made
-// from acts, the refusal of writes on objects the asker may not touch, and
-// the newcomer's company of its own; and the picture of a new comment's
-// writer, which the service leaves out for some comments yet. The refusals
-// hold already and are on; CRM_WALK_CHECKS="dynamics,newcomer,comment-pictures"
-// turns the others on.
+// Rows of the walk's table: the dynamics made from acts, the refusal of
+// writes on objects the asker may not touch, the picture of a new comment's
+// writer, and the newcomer's company kept apart from the others. The service
+// keeps every company's objects in one store yet, so the newcomer's row is
+// off unless CRM_WALK_CHECKS names it ("newcomer").
 struct Checks {
-    bool dynamics = false;
+    bool dynamics = true;
     bool refusals = true;
     bool newcomer = false;
-    bool commentPictures = false;
+    bool commentPictures = true;
     static Checks fromEnvironment()
     {
         const QStringList on = qEnvironmentVariable("CRM_WALK_CHECKS").split(QLatin1Char(','), Qt::SkipEmptyParts);
-        return {on.contains(QStringLiteral("dynamics")), true,
-                on.contains(QStringLiteral("newcomer")), on.contains(QStringLiteral("comment-pictures"))};
+        return {true, true, on.contains(QStringLiteral("newcomer")), true};
     }
 };
 
