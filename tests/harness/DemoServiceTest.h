@@ -50,6 +50,22 @@ protected:
         return document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array());
     }
 
+    // The service's time, read from a file while it runs (--clock).
+    QString serviceClockFile() const { return QDir(data.path()).filePath(QStringLiteral("service-clock.txt")); }
+    // Late in today, where a test pins the service's clock: the data set's
+    // entries of today keep their hours, so a company laid down early in the
+    // day would show them ahead of now. A test that compares times with now
+    // starts at this moment and takes it as now.
+    static QDateTime lateToday() { return QDateTime(QDate::currentDate(), QTime(23, 30)); }
+    bool startAt(const QDateTime& time, const QStringList& more = {})
+    {
+        QFile file(serviceClockFile());
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return false;
+        file.write(time.toString(Qt::ISODate).toUtf8());
+        file.close();
+        return start(QStringList{QStringLiteral("--clock"), serviceClockFile()} + more);
+    }
     bool start(const QStringList& more = {})
     {
         return service.start(QStringLiteral(CRM_DEMO_SERVICE_PATH),

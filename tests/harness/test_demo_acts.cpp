@@ -296,7 +296,7 @@ TEST_F(DemoActs, EachHomeTellsTheAskersOwnActs)
 // home's 动态, in 我的动态 and on the deal's own 动态.
 TEST_F(DemoActs, ADealWonTodayShowsOnEveryDynamicsScreen)
 {
-    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    ASSERT_TRUE(startAt(lateToday())) << qPrintable(service.errors());
     const QString token = signIn();
     const QStringList customers = ownCustomers(token);
     ASSERT_FALSE(customers.isEmpty());

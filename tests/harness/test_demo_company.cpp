@@ -52,10 +52,24 @@ QStringList namesOf(const QJsonArray& rows)
 
 class DemoCompany : public CrmTest {
 protected:
-    bool start()
+    bool start(const QStringList& more = {})
     {
         return service.start(QStringLiteral(CRM_DEMO_SERVICE_PATH),
-                             {QStringLiteral("--data"), data.path(), QStringLiteral("--push-delay"), QStringLiteral("300")});
+                             QStringList{QStringLiteral("--data"), data.path(), QStringLiteral("--push-delay"), QStringLiteral("300")}
+                                 + more);
+    }
+    // Late in today, where a test that compares times with now pins the
+    // service's clock (see DemoService::lateToday).
+    static QDateTime lateToday() { return QDateTime(QDate::currentDate(), QTime(23, 30)); }
+    bool startAt(const QDateTime& time)
+    {
+        const QString clock = QDir(data.path()).filePath(QStringLiteral("service-clock.txt"));
+        QFile file(clock);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return false;
+        file.write(time.toString(Qt::ISODate).toUtf8());
+        file.close();
+        return start({QStringLiteral("--clock"), clock});
     }
     QString signIn(const QString& phone = QStringLiteral("13800000001"),
                    const QString& password = QStringLiteral("demo1234")) const
@@ -831,9 +845,9 @@ TEST_F(DemoCompanyGaps, RecordsCarryTheServicesTimeForm)
 // check-ins are there; a day holds more briefings than a page of ten.
 TEST_F(DemoCompanyGaps, NothingIsDatedAheadAndADayPagesByTen)
 {
-    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    ASSERT_TRUE(startAt(lateToday())) << qPrintable(service.errors());
     const QString token = signIn();
-    const QDateTime now = QDateTime::currentDateTime().addSecs(60);
+    const QDateTime now = lateToday().addSecs(60);
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
     const QJsonObject day = crm("/rest/tarnBriefing/getBriefingList", token,
                                 {{"option", QJsonObject{{"TimeType", "day"}, {"TimePeriod", today}, {"Type", "2"}, {"PageNum", "1"}}}});

@@ -173,7 +173,7 @@ protected:
 // what the notice says, at the object's own time.
 TEST_F(DemoNotices, EveryNoticeOpensWhatItTells)
 {
-    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    ASSERT_TRUE(startAt(lateToday())) << qPrintable(service.errors());
     const struct {
         QString phone, member;
     } accounts[] = {{kPhone, QStringLiteral("501")}, {QStringLiteral("13800000002"), QStringLiteral("503")}};
@@ -192,7 +192,7 @@ TEST_F(DemoNotices, EveryNoticeOpensWhatItTells)
                 const QString time = notice.value(QStringLiteral("Time")).toString();
                 EXPECT_TRUE(later.isEmpty() || time <= later) << qPrintable(time);
                 later = time;
-                EXPECT_LE(QDateTime::fromString(time, QStringLiteral("yyyy-MM-dd HH:mm")), QDateTime::currentDateTime());
+                EXPECT_LE(QDateTime::fromString(time, QStringLiteral("yyyy-MM-dd HH:mm")), lateToday());
                 if (holds(token, account.member, notice)) {
                     ++checked;
                     kinds.insert(notice.value(QStringLiteral("ObjType")).toString());
