@@ -13,6 +13,8 @@
 // with the step); CRM_WALK_CHECKS switches on the rows listed in Checks.
 #include "DemoServiceTest.h"
 #include "FakeBackend.h"
+#include "kits/homefeed/ZQHomeRequest.h"
+#include "walk/ClientShapes.h"
 #include "walk/DemoWalk.h"
 
 #include <QDateTime>
@@ -134,6 +136,8 @@ protected:
         EXPECT_EQ(answer.code(), 0) << where() << ' ' << path.constData() << ' ' << answer.body.constData();
         return crmData(answer).toObject();
     }
+    // Where a reply was read, for a field it lacks.
+    std::string at(const QByteArray& path) const { return where() + ' ' + path.toStdString(); }
     QJsonValue imAs(const WalkAccount& who, const QByteArray& command, QList<QPair<QString, QString>> fields = {}) const
     {
         fields.prepend({QStringLiteral("qz_id"), who.qzId});
@@ -152,28 +156,44 @@ protected:
         return shown;
     }
     // The whole customer list: id -> row.
-    QHash<QString, QJsonObject> customerRows(const WalkAccount& who) const
+    static QJsonObject wholeCustomerList()
     {
-        QHash<QString, QJsonObject> listed;
-        const QJsonObject list = ask(who, "/rest/tarnAccount/getList", {{"scope", "7"}, {"rowsPerPage", "-1"}});
-        for (const QJsonValue& row : list.value(QStringLiteral("list")).toArray())
-            listed.insert(textOf(row.toObject(), "ID"), row.toObject());
-        EXPECT_EQ(list.value(QStringLiteral("count")).toInt(), listed.size()) << where();
-        return listed;
+        return request<ZQCustomerParamer>([](ZQCustomerParamer& param) {
+            param.setScope(QStringLiteral("7"));
+            param.setRowsPerPage(QStringLiteral("-1"));
+        });
+    }
+    QHash<QString, CustomerRow> customerRows(const WalkAccount& who) const
+    {
+        return customerList(ask(who, "/rest/tarnAccount/getList", wholeCustomerList()), at("/rest/tarnAccount/getList"));
     }
     // Every deal row, all pages: id -> row.
-    QHash<QString, QJsonObject> dealRows(const WalkAccount& who) const
+    QHash<QString, DealRow> dealRows(const WalkAccount& who) const
     {
-        QHash<QString, QJsonObject> listed;
+        QHash<QString, DealRow> listed;
         for (int page = 1; page <= 60; ++page) {
-            const QJsonArray list = ask(who, "/rest/tarnOpportunity/getList", {{"scope", "7"}, {"page", QString::number(page)}})
-                                        .value(QStringLiteral("list")).toArray();
-            for (const QJsonValue& row : list)
-                listed.insert(textOf(row.toObject(), "ID"), row.toObject());
-            if (list.isEmpty() || list.size() < 10)
+            const DealPage read = dealList(ask(who, "/rest/tarnOpportunity/getList", request<ZQBusinessListParamer>([&](auto& param) {
+                                                   param.setScope(QStringLiteral("7"));
+                                                   param.setPage(QString::number(page));
+                                               })),
+                                           at("/rest/tarnOpportunity/getList"));
+            listed.insert(read.rows);
+            if (read.size < 10)
                 break;
         }
         return listed;
+    }
+    static QJsonObject homeSummary(const QString& type)
+    {
+        return request<ZQFrontPageParamModel>([&](ZQFrontPageParamModel& param) { param.setType(type); });
+    }
+    static QJsonObject recordById(const QString& id)
+    {
+        return request<ZQDRInfoParamer>([&](ZQDRInfoParamer& param) { param.setID(id); });
+    }
+    static QJsonObject byId(const QString& id)
+    {
+        return request<ZQContactGetParamer>([&](ZQContactGetParamer& param) { param.setID(id); });
     }
     WalkAccount* accountOf(const QString& member)
     {
@@ -191,39 +211,47 @@ protected:
     void checkView(const WalkAccount& who)
     {
         SCOPED_TRACE(who.phone.toStdString());
-        const QHash<QString, QJsonObject> customers = customerRows(who);
+        const QHash<QString, CustomerRow> customers = customerRows(who);
         for (const QString& id : who.customers) {
             EXPECT_TRUE(customers.contains(id)) << where() << ' ' << qPrintable(id);
-            EXPECT_EQ(textOf(customers.value(id), "Name"), customerNames.value(id)) << where();
+            EXPECT_EQ(customers.value(id).name, customerNames.value(id)) << where();
         }
         for (auto row = customers.cbegin(); row != customers.cend(); ++row) {
-            const QJsonObject owner = row->value(QStringLiteral("OwnerID")).toObject();
-            if (const WalkAccount* named = accountOf(textOf(owner, "ID")); named && named->colleague) {
-                EXPECT_EQ(textOf(owner, "Name"), named->name) << where() << " owner of " << qPrintable(row.key());
+            if (const WalkAccount* named = accountOf(row->ownerId); named && named->colleague) {
+                EXPECT_EQ(row->ownerName, named->name) << where() << " owner of " << qPrintable(row.key());
             }
         }
-        const QHash<QString, QJsonObject> dealList = dealRows(who);
+        const QHash<QString, DealRow> listedDeals = dealRows(who);
         for (const QString& id : who.deals) {
             const WalkDeal& deal = deals[id];
-            ASSERT_TRUE(dealList.contains(id)) << where() << ' ' << qPrintable(id);
-            EXPECT_EQ(amountOf(textOf(dealList.value(id), "PaymentAmountDisplay")), deal.paid) << where() << ' ' << qPrintable(id);
-            EXPECT_EQ(textOf(dealList.value(id), "Name"), deal.name) << where();
+            ASSERT_TRUE(listedDeals.contains(id)) << where() << ' ' << qPrintable(id);
+            EXPECT_EQ(amountOf(listedDeals.value(id).paid), deal.paid) << where() << ' ' << qPrintable(id);
+            EXPECT_EQ(listedDeals.value(id).name, deal.name) << where();
         }
         // The home's paid figure of each period is the count of its list.
-        const QJsonObject home = ask(who, "/rest/tarnFrontPage/summary", {{"type", "1"}});
-        const QJsonArray periods = home.value(QStringLiteral("opportunitySummary")).toArray();
-        for (int period = 0; period < periods.size() && period < 3; ++period) {
-            const QJsonObject listed = ask(who, "/rest/tarnOpportunity/getList",
-                                           {{"scope", "7"}, {"stageType", "3"}, {"timeType", QString::number(period + 1)},
-                                            {"sortAttr", "DiscoverDate"}, {"rowsPerPage", "500"}});
-            EXPECT_EQ(textOf(listed, "totalCount") + QStringLiteral("笔"),
-                      textOf(periods.at(period).toObject().value(QStringLiteral("paid")).toObject(), "totalCount"))
+        const HomeFigures home = homeFigures(ask(who, ZQHomeRequest::kSummaryPath, homeSummary(QStringLiteral("1"))),
+                                             at(ZQHomeRequest::kSummaryPath));
+        for (int period = 0; period < home.paidCounts.size() && period < 3; ++period) {
+            const QJsonObject param = request<ZQBusinessListParamer>([&](auto& list) {
+                list.setScope(QStringLiteral("7"));
+                list.setStageType(QStringLiteral("3"));
+                list.setTimeType(QString::number(period + 1));
+                list.setSortAttr(QStringLiteral("DiscoverDate"));
+                list.setRowsPerPage(QStringLiteral("500"));
+            });
+            const std::string read = at("/rest/tarnOpportunity/getList");
+            EXPECT_EQ(need(dealList(ask(who, "/rest/tarnOpportunity/getList", param), read).totalCount, "totalCount", read)
+                          + QStringLiteral("笔"),
+                      home.paidCounts.at(period))
                 << where() << " period " << period;
         }
         int boxes = 0;
-        for (const QJsonValue& box : home.value(QStringLiteral("notice")).toArray())
-            boxes += textOf(box.toObject(), "count").toInt();
-        EXPECT_EQ(ask(who, "/rest/tarnNotice/getNum").value(QStringLiteral("count")).toInt(), boxes) << where();
+        for (const int count : home.boxes)
+            boxes += count;
+        EXPECT_EQ(unreadCount(ask(who, ZQHomeRequest::kNoticeCountPath, paramOf(ZQTarnNoticeParamsModel())),
+                              at(ZQHomeRequest::kNoticeCountPath)),
+                  boxes)
+            << where();
         if (!who.colleague)
             return;
         // Conversation rows: one for each peer written to, named as the peer is now.
@@ -247,17 +275,24 @@ protected:
         QStringList replies;
         for (const WalkAccount& who : accounts) {
             const QList<QPair<QByteArray, QJsonObject>> reads{
-                {"/rest/tarnAccount/getList", {{"scope", "7"}, {"rowsPerPage", "-1"}}},
-                {"/rest/tarnContact/getList", {{"scope", "7"}, {"rowsPerPage", "-1"}}},
-                {"/rest/tarnOpportunity/getList", {{"scope", "7"}, {"rowsPerPage", "500"}}},
-                {"/rest/tarnFrontPage/summary", {{"type", "1"}}},
-                {"/rest/tarnFrontPage/summary", {{"type", "2"}}},
-                {"/rest/tarnNotice/getNum", {}},
-                {"/rest/tarnUser/getAll", {}},
-                {"/rest/tarnUser/getTrace", {{"page", "1"}}},
-                {"/rest/tarnDynamic/getList", {{"page", "1"}}},
-                {"/rest/tarnOpportunity/getOptntyAnalysis", {{"scope", "7"}, {"timeType", "1"}}},
-                {"/rest/tarnAccount/lifeCycleAnalysis", {{"scope", "7"}}},
+                {"/rest/tarnAccount/getList", wholeCustomerList()},
+                {"/rest/tarnContact/getList", request<ZQContactListParamer>([](auto& param) { param.setScope(QStringLiteral("7")); })},
+                {"/rest/tarnOpportunity/getList", request<ZQBusinessListParamer>([](auto& param) {
+                     param.setScope(QStringLiteral("7"));
+                     param.setRowsPerPage(QStringLiteral("500"));
+                 })},
+                {ZQHomeRequest::kSummaryPath, homeSummary(QStringLiteral("1"))},
+                {ZQHomeRequest::kSummaryPath, homeSummary(QStringLiteral("2"))},
+                {ZQHomeRequest::kNoticeCountPath, paramOf(ZQTarnNoticeParamsModel())},
+                {"/rest/tarnUser/getAll", paramOf(ZQCompanyContactListParameter())},
+                {"/rest/tarnUser/getTrace", request<ZQTraceListParams>([](auto& param) { param.setPage(QStringLiteral("1")); })},
+                {ZQHomeRequest::kDynamicListPath, request<ZQRecordListParamer>([](auto& param) {
+                     param.setType(QStringLiteral("1"));
+                     param.setPage(QStringLiteral("1"));
+                 })},
+                {"/rest/tarnOpportunity/getOptntyAnalysis",
+                 request<ZQBusinessStateAnalysisSectionParamsModel>([](auto& param) { param.setTimeType(1); })},
+                {"/rest/tarnAccount/lifeCycleAnalysis", paramOf(ZQSaleAnalysisParamer())},
             };
             for (const auto& [path, param] : reads) {
                 QJsonValue reply = crmData(crm(path, who.token, param));
@@ -267,13 +302,13 @@ protected:
             }
             for (const QString& id : who.customers)
                 for (const QByteArray& path : {QByteArray("/rest/tarnAccount/summary"), QByteArray("/rest/tarnAccount/profile")}) {
-                    QJsonValue reply = crmData(crm(path, who.token, {{"ID", id}}));
+                    QJsonValue reply = crmData(crm(path, who.token, byId(id)));
                     dropVolatile(reply);
                     replies.append(who.phone + QLatin1Char(' ') + QString::fromLatin1(path) + id
                                    + QString::fromUtf8(FakeBackend::compactJson(reply)));
                 }
             for (const QString& id : who.records) {
-                QJsonValue reply = crmData(crm("/rest/tarnRecord/get", who.token, {{"ID", id}}));
+                QJsonValue reply = crmData(crm("/rest/tarnRecord/get", who.token, recordById(id)));
                 dropVolatile(reply);
                 replies.append(who.phone + QStringLiteral(" record ") + id + QString::fromUtf8(FakeBackend::compactJson(reply)));
             }
@@ -309,18 +344,34 @@ protected:
         }
     }
 
+    // The customer form's save: `post` as the form fills it.
+    RawAnswer saveCustomer(const WalkAccount& who, const std::shared_ptr<ZQCustomerPostModel>& post) const
+    {
+        ZQCustomerSaveRequestModel save;
+        save.setData(post);
+        return write(who, "/rest/tarnAccount/save", paramOf(save));
+    }
+    std::shared_ptr<ZQCustomerRequestModel> customer(const WalkAccount& who, const QString& id) const
+    {
+        return readAs<ZQCustomerRequestModel>(ask(who, "/rest/tarnAccount/get", byId(id)));
+    }
     void createCustomer(WalkAccount& who)
     {
         const QString name = fresh("漫步客户");
-        const RawAnswer saved = write(who, "/rest/tarnAccount/save", {{"data", QJsonObject{{"Name", name}, {"OwnerID", who.member}}}});
+        auto post = std::make_shared<ZQCustomerPostModel>();
+        post->setName(name);
+        post->setOwnerID(who.member);
+        const RawAnswer saved = saveCustomer(who, post);
         ASSERT_EQ(saved.code(), 0) << where() << saved.body.constData();
-        const QString id = textOf(crmData(saved).toObject(), "ID");
+        const QString id = need(readAs<ZQCustomerRequestModel>(crmData(saved))->ID(), "ID", at("/rest/tarnAccount/save"));
         ASSERT_FALSE(id.isEmpty()) << where();
         who.customers.append(id);
         customerNames.insert(id, name);
-        const QJsonObject shown = ask(who, "/rest/tarnAccount/get", {{"ID", id}});
-        EXPECT_EQ(textOf(shown, "Name"), name) << where();
-        EXPECT_EQ(textOf(shown.value(QStringLiteral("OwnerID")).toObject(), "ID"), who.member) << where();
+        const auto shown = customer(who, id);
+        EXPECT_EQ(need(shown->Name(), "Name", at("/rest/tarnAccount/get")), name) << where();
+        EXPECT_EQ(need(need(shown->OwnerID(), "OwnerID", at("/rest/tarnAccount/get"))->ID(), "OwnerID.ID", at("/rest/tarnAccount/get")),
+                  who.member)
+            << where();
         EXPECT_TRUE(customerRows(who).contains(id)) << where();
         // Nobody of another company sees it.
         for (const WalkAccount& other : accounts)
@@ -333,25 +384,41 @@ protected:
         if (who.customers.isEmpty())
             return createCustomer(who);
         const QString id = who.customers.at(pick(int(who.customers.size())));
-        // The form sends back what it read, with the name changed.
-        QJsonObject data = ask(who, "/rest/tarnAccount/get", {{"ID", id}});
+        // The form sends back what it read, with the name changed; its
+        // participants go as their ids.
+        const auto read = customer(who, id);
         const QString name = fresh("改名客户");
-        QJsonObject sent{{"ID", id}, {"Name", name}, {"OwnerID", who.member}};
-        for (const char* key : {"Phone", "Address", "Website", "Description"})
-            if (data.contains(QLatin1String(key)))
-                sent.insert(QLatin1String(key), data.value(QLatin1String(key)));
-        ASSERT_EQ(write(who, "/rest/tarnAccount/save", {{"data", sent}}).code(), 0) << where();
+        auto post = std::make_shared<ZQCustomerPostModel>();
+        ZQRecord::assignFields(*read, *post);
+        post->setRelUsers(nullptr);
+        post->setName(name);
+        post->setOwnerID(who.member);
+        ASSERT_EQ(saveCustomer(who, post).code(), 0) << where();
         customerNames.insert(id, name);
         if (checks.refusals) {
             // Someone who may not see it cannot rename it: the newcomer, or the salesperson for her manager's.
             for (const WalkAccount& other : accounts)
                 if (other.qzId != who.qzId || (who.member == QLatin1String("501") && other.member == QLatin1String("503"))) {
-                    const RawAnswer refused = write(other, "/rest/tarnAccount/save", {{"data", QJsonObject{{"ID", id}, {"Name", "越权改名"}}}});
+                    auto trespass = std::make_shared<ZQCustomerPostModel>();
+                    trespass->setID(id);
+                    trespass->setName(QStringLiteral("越权改名"));
+                    const RawAnswer refused = saveCustomer(other, trespass);
                     EXPECT_EQ(refused.code(), 50000) << where() << ' ' << qPrintable(other.phone) << ' ' << refused.body.constData();
                 }
         }
-        EXPECT_EQ(textOf(ask(who, "/rest/tarnAccount/get", {{"ID", id}}), "Name"), name) << where();
-        EXPECT_EQ(textOf(customerRows(who).value(id), "Name"), name) << where();
+        EXPECT_EQ(need(customer(who, id)->Name(), "Name", at("/rest/tarnAccount/get")), name) << where();
+        EXPECT_EQ(customerRows(who).value(id).name, name) << where();
+    }
+    // The contact form's save: `data` as the form fills it.
+    RawAnswer saveContact(const WalkAccount& who, const std::shared_ptr<ZQNewContactSaveResult>& data) const
+    {
+        ZQPostCotaceParmamer save;
+        save.setData(data);
+        return write(who, "/rest/tarnContact/save", paramOf(save));
+    }
+    std::shared_ptr<ZQNewContactGetResult> contact(const WalkAccount& who, const QString& id) const
+    {
+        return readAs<ZQNewContactGetResult>(ask(who, "/rest/tarnContact/get", byId(id)));
     }
     void createContact(WalkAccount& who)
     {
@@ -359,35 +426,50 @@ protected:
             return createCustomer(who);
         const QString customer = who.customers.at(pick(int(who.customers.size())));
         const QString name = fresh("漫步联系人");
-        const RawAnswer saved = write(who, "/rest/tarnContact/save",
-                                      {{"data", QJsonObject{{"Name", name}, {"AccountID", customer}, {"OwnerID", who.member}}}});
+        auto data = std::make_shared<ZQNewContactSaveResult>();
+        data->setName(name);
+        data->setAccountID(customer);
+        data->setOwnerID(who.member);
+        const RawAnswer saved = saveContact(who, data);
         ASSERT_EQ(saved.code(), 0) << where() << saved.body.constData();
-        const QString id = textOf(crmData(saved).toObject(), "ID");
+        const QString id = need(readAs<ZQNewContactGetResult>(crmData(saved))->ID(), "ID", at("/rest/tarnContact/save"));
         ASSERT_FALSE(id.isEmpty()) << where();
         who.contacts.append(id);
         contactNames.insert(id, name);
-        QStringList listed;
-        for (const QJsonValue& row : ask(who, "/rest/tarnAccount/getContacts", {{"ID", customer}}).value(QStringLiteral("list")).toArray())
-            listed.append(textOf(row.toObject(), "ID"));
-        EXPECT_TRUE(listed.contains(id)) << where();
+        EXPECT_TRUE(contactIds(ask(who, "/rest/tarnAccount/getContacts", byId(customer)), at("/rest/tarnAccount/getContacts")).contains(id))
+            << where();
     }
     void editContact(WalkAccount& who)
     {
         if (who.contacts.isEmpty())
             return createContact(who);
         const QString id = who.contacts.at(pick(int(who.contacts.size())));
-        const QJsonObject before = ask(who, "/rest/tarnContact/get", {{"ID", id}});
+        // The form sends back what it read (its picture not among it), with the title changed.
+        const auto before = contact(who, id);
+        const std::string read = at("/rest/tarnContact/get");
         const QString title = fresh("职位");
-        QJsonObject data{{"ID", id}, {"AccountID", before.value(QStringLiteral("AccountID")).toObject().value(QStringLiteral("ID"))},
-                         {"OwnerID", who.member}};
-        for (const char* key : {"Name", "Dept", "Gender", "Mobile", "Email", "Description"})
-            data.insert(QLatin1String(key), before.value(QLatin1String(key)).toString());
-        data.insert(QStringLiteral("Title"), title);
-        ASSERT_EQ(write(who, "/rest/tarnContact/save", {{"data", data}}).code(), 0) << where();
-        const QJsonObject after = ask(who, "/rest/tarnContact/get", {{"ID", id}});
-        EXPECT_EQ(textOf(after, "Title"), title) << where();
-        EXPECT_EQ(textOf(after, "Name"), contactNames.value(id)) << where();
-        EXPECT_EQ(textOf(after, "ImgPath"), textOf(before, "ImgPath")) << where();
+        auto data = std::make_shared<ZQNewContactSaveResult>();
+        for (const char* key : {"ID", "Name", "Dept", "Gender", "Mobile", "Email", "Description"})
+            data->setProperty(key, before->property(key));
+        data->setAccountID(need(need(before->AccountID(), "AccountID", read)->ID(), "AccountID.ID", read));
+        data->setOwnerID(who.member);
+        data->setTitle(title);
+        ASSERT_EQ(saveContact(who, data).code(), 0) << where();
+        const auto after = contact(who, id);
+        EXPECT_EQ(need(after->Title(), "Title", read), title) << where();
+        EXPECT_EQ(need(after->Name(), "Name", read), contactNames.value(id)) << where();
+        EXPECT_EQ(after->ImgPath(), before->ImgPath()) << where();
+    }
+    // The deal form's save: `data` as the form fills it; the saved deal comes back.
+    RawAnswer saveDeal(const WalkAccount& who, const std::shared_ptr<ZQBusinessIntroSaveParamer>& data) const
+    {
+        ZQBusinessSaveParamer save;
+        save.setData(data);
+        return write(who, "/rest/tarnOpportunity/save", paramOf(save));
+    }
+    std::shared_ptr<ZQBusinessIntroGetParamer> deal(const WalkAccount& who, const QString& id) const
+    {
+        return readAs<ZQBusinessIntroGetParamer>(ask(who, "/rest/tarnOpportunity/get", byId(id)));
     }
     void createDeal(WalkAccount& who)
     {
@@ -396,18 +478,20 @@ protected:
         const QString customer = who.customers.at(pick(int(who.customers.size())));
         const QString name = fresh("漫步生意");
         const QString amount = QString::number((1 + pick(50)) * 1000);
-        const RawAnswer saved = write(who, "/rest/tarnOpportunity/save",
-                                      {{"data", QJsonObject{{"Name", name}, {"AccountID", customer}, {"AmountPlan", amount},
-                                                            {"Amount", amount}, {"OwnerID", who.member}}}});
+        auto data = std::make_shared<ZQBusinessIntroSaveParamer>();
+        data->setName(name);
+        data->setAccountID(customer);
+        data->setAmountPlan(amount);
+        data->setAmount(amount);
+        data->setOwnerID(who.member);
+        const RawAnswer saved = saveDeal(who, data);
         ASSERT_EQ(saved.code(), 0) << where() << saved.body.constData();
-        const QString id = textOf(crmData(saved).toObject(), "ID");
+        const QString id = need(readAs<ZQBusinessIntroGetParamer>(crmData(saved))->ID(), "ID", at("/rest/tarnOpportunity/save"));
         ASSERT_FALSE(id.isEmpty()) << where();
         who.deals.append(id);
         deals.insert(id, WalkDeal{customer, who.member, name, 1, 0});
-        QStringList portrait;
-        for (const QJsonValue& row : ask(who, "/rest/tarnAccount/profile", {{"ID", customer}}).value(QStringLiteral("opportunities")).toArray())
-            portrait.append(textOf(row.toObject(), "ID"));
-        EXPECT_TRUE(portrait.contains(id)) << where();
+        EXPECT_TRUE(portraitDealIds(ask(who, "/rest/tarnAccount/profile", byId(customer)), at("/rest/tarnAccount/profile")).contains(id))
+            << where();
     }
     QString aDeal(WalkAccount& who, bool open)
     {
@@ -423,14 +507,24 @@ protected:
         const QString id = aDeal(who, true);
         if (id.isEmpty())
             return createDeal(who);
-        WalkDeal& deal = deals[id];
-        deal.name = fresh("改名生意");
-        ASSERT_EQ(write(who, "/rest/tarnOpportunity/save",
-                        {{"data", QJsonObject{{"ID", id}, {"Name", deal.name}, {"AccountID", deal.customer}, {"OwnerID", who.member}}}})
-                      .code(),
-                  0)
-            << where();
-        EXPECT_EQ(textOf(ask(who, "/rest/tarnOpportunity/get", {{"ID", id}}), "Name"), deal.name) << where();
+        WalkDeal& walked = deals[id];
+        walked.name = fresh("改名生意");
+        auto data = std::make_shared<ZQBusinessIntroSaveParamer>();
+        data->setID(id);
+        data->setName(walked.name);
+        data->setAccountID(walked.customer);
+        data->setOwnerID(who.member);
+        ASSERT_EQ(saveDeal(who, data).code(), 0) << where();
+        EXPECT_EQ(need(deal(who, id)->Name(), "Name", at("/rest/tarnOpportunity/get")), walked.name) << where();
+    }
+    // A deal's id and, for a stage move, its stage, as the stage bar and the closing buttons send them.
+    static QJsonObject stageOf(const QString& id, const QString& stage = {})
+    {
+        return request<ZQModifyStageParamer>([&](ZQModifyStageParamer& param) {
+            param.setID(id);
+            if (!stage.isEmpty())
+                param.setStage(stage);
+        });
     }
     void moveStage(WalkAccount& who, int stage)
     {
@@ -439,18 +533,31 @@ protected:
             return createDeal(who);
         if (stage == 0)
             stage = 1 + pick(4);
-        ASSERT_EQ(write(who, "/rest/tarnOpportunity/modifyStage", {{"ID", id}, {"stage", QString::number(stage)}}).code(), 0) << where();
+        ASSERT_EQ(write(who, "/rest/tarnOpportunity/modifyStage", stageOf(id, QString::number(stage))).code(), 0) << where();
         deals[id].stage = stage;
-        EXPECT_EQ(textOf(ask(who, "/rest/tarnOpportunity/get", {{"ID", id}}), "Stage"), QString::number(stage)) << where();
+        EXPECT_EQ(need(deal(who, id)->Stage(), "Stage", at("/rest/tarnOpportunity/get")), QString::number(stage)) << where();
         if (checks.dynamics) {
-            // The move shows on the deal's own 动态 and on the mover's 我的动态 (type 2).
-            for (const QJsonObject& page : {QJsonObject{{"objType", "4"}, {"ID", id}, {"page", "1"}},
-                                            QJsonObject{{"type", "2"}, {"page", "1"}}}) {
-                bool shown = false;
-                for (const QJsonValue& row : ask(who, "/rest/tarnDynamic/getList", page).value(QStringLiteral("list")).toArray())
-                    shown = shown || QString::fromUtf8(FakeBackend::compactJson(row)).contains(deals[id].name);
-                EXPECT_TRUE(shown) << where() << " no dynamic for " << qPrintable(id) << " in " << FakeBackend::compactJson(page).constData();
-            }
+            // The move shows on the deal's own 动态 (the first page its summary carries)
+            // and on the mover's 我的动态, as those screens ask for them.
+            const auto shows = [&](const QList<std::shared_ptr<ZQCustomRecordModel>>& rows) {
+                for (const auto& row : rows)
+                    if (shownText(*row).contains(deals[id].name))
+                        return true;
+                return false;
+            };
+            const QJsonObject dealPage = request<ZQDRInfoParamer>([&](ZQDRInfoParamer& param) {
+                param.setType(QStringLiteral("2"));
+                param.setID(id);
+            });
+            EXPECT_TRUE(shows(summaryTimeline(ask(who, "/rest/tarnOpportunity/summary", dealPage), at("/rest/tarnOpportunity/summary"))))
+                << where() << " no dynamic for " << qPrintable(id) << " on the deal's page";
+            const QJsonObject ownPage = request<ZQRecordListParamer>([](ZQRecordListParamer& param) {
+                param.setType(QStringLiteral("2"));
+                param.setRowsPerPage(QStringLiteral("25"));
+                param.setPage(QStringLiteral("1"));
+            });
+            EXPECT_TRUE(shows(timeline(ask(who, ZQHomeRequest::kDynamicListPath, ownPage), at(ZQHomeRequest::kDynamicListPath))))
+                << where() << " no dynamic for " << qPrintable(id) << " in 我的动态";
         }
     }
     void voidDeal(WalkAccount& who)
@@ -458,13 +565,11 @@ protected:
         const QString id = aDeal(who, true);
         if (id.isEmpty())
             return createDeal(who);
-        ASSERT_EQ(write(who, "/rest/tarnOpportunity/disable", {{"ID", id}}).code(), 0) << where();
+        ASSERT_EQ(write(who, "/rest/tarnOpportunity/disable", stageOf(id)).code(), 0) << where();
         who.deals.removeAll(id);
-        QStringList portrait;
-        for (const QJsonValue& row : ask(who, "/rest/tarnAccount/profile", {{"ID", deals[id].customer}})
-                                         .value(QStringLiteral("opportunities")).toArray())
-            portrait.append(textOf(row.toObject(), "ID"));
-        EXPECT_FALSE(portrait.contains(id)) << where();
+        EXPECT_FALSE(portraitDealIds(ask(who, "/rest/tarnAccount/profile", byId(deals[id].customer)), at("/rest/tarnAccount/profile"))
+                         .contains(id))
+            << where();
         deals.remove(id);
     }
     void pay(WalkAccount& who)
@@ -473,15 +578,17 @@ protected:
         if (id.isEmpty())
             return createDeal(who);
         const double amount = (1 + pick(20)) * 500;
-        ASSERT_EQ(write(who, "/rest/tarnPayment/save",
-                        {{"opportunityID", id},
-                         {"data", QJsonObject{{"Amount", QString::number(amount)}, {"PaymentTime", clock.date().toString(Qt::ISODate)},
-                                              {"Type", "1"}, {"OwnerID", who.member}}}})
-                      .code(),
-                  0)
-            << where();
+        auto data = std::make_shared<ZQAddPaymentDataParamsModel>();
+        data->setAmount(QString::number(amount));
+        data->setPaymentTime(clock.date().toString(Qt::ISODate));
+        data->setType(QStringLiteral("1"));
+        data->setOwnerID(who.member);
+        ZQAddPaymentParamsModel save;
+        save.setOpportunityID(id);
+        save.setData(data);
+        ASSERT_EQ(write(who, "/rest/tarnPayment/save", paramOf(save)).code(), 0) << where();
         deals[id].paid += amount;
-        EXPECT_EQ(amountOf(textOf(dealRows(who).value(id), "PaymentAmountDisplay")), deals[id].paid) << where();
+        EXPECT_EQ(amountOf(dealRows(who).value(id).paid), deals[id].paid) << where();
     }
     void writeRecord(WalkAccount& who)
     {
@@ -489,22 +596,40 @@ protected:
             return createCustomer(who);
         const QString customer = who.customers.at(pick(int(who.customers.size())));
         const QString content = fresh("漫步记录");
-        ASSERT_EQ(write(who, "/rest/tarnRecord/save",
-                        {{"objType", "1"}, {"ID", customer}, {"data", QJsonObject{{"Type", "1"}, {"Content", content}}}})
-                      .code(),
-                  0)
-            << where();
-        const QJsonObject record = ask(who, "/rest/tarnAccount/summary", {{"ID", customer}})
-                                       .value(QStringLiteral("records")).toObject().value(QStringLiteral("list")).toArray().at(0).toObject();
-        EXPECT_EQ(textOf(record, "Content"), content) << where();
-        EXPECT_EQ(textOf(record.value(QStringLiteral("From")).toObject(), "ObjID"), customer) << where();
-        EXPECT_EQ(textOf(record.value(QStringLiteral("OwnerID")).toObject(), "Name"), who.name) << where();
-        if (const QString id = textOf(record, "ID"); !id.isEmpty())
+        auto data = std::make_shared<ZQRecordContentParamer>();
+        data->setType(QStringLiteral("1"));
+        data->setContent(content);
+        ZQSaveListParamer save;
+        save.setObjType(QStringLiteral("1"));
+        save.setID(customer);
+        save.setData(data);
+        ASSERT_EQ(write(who, "/rest/tarnRecord/save", paramOf(save)).code(), 0) << where();
+        // The customer's page opens on its records (the summary's first page).
+        const QJsonObject recordsTab = request<ZQDRInfoParamer>([&](ZQDRInfoParamer& param) {
+            param.setType(QStringLiteral("1"));
+            param.setID(customer);
+        });
+        const std::string read = at("/rest/tarnAccount/summary");
+        const QList<std::shared_ptr<ZQCustomRecordModel>> records = summaryTimeline(ask(who, "/rest/tarnAccount/summary", recordsTab), read);
+        ASSERT_FALSE(records.isEmpty()) << where();
+        const auto& record = records.first();
+        EXPECT_EQ(need(record->Content(), "Content", read), content) << where();
+        EXPECT_EQ(need(need(record->From(), "From", read)->ObjID(), "From.ObjID", read), customer) << where();
+        EXPECT_EQ(need(need(record->OwnerID(), "OwnerID", read)->Name(), "OwnerID.Name", read), who.name) << where();
+        if (const QString id = need(record->ID(), "ID", read); !id.isEmpty())
             who.records.append(id);
     }
     QString aRecord(WalkAccount& who)
     {
         return who.records.isEmpty() ? QString() : who.records.at(pick(int(who.records.size())));
+    }
+    static QJsonObject onRecord(const QString& id, const QString& content = {})
+    {
+        return request<ZQRecordOperParamer>([&](ZQRecordOperParamer& param) {
+            param.setID(id);
+            if (!content.isNull())
+                param.setContent(content);
+        });
     }
     void comment(WalkAccount& who)
     {
@@ -512,21 +637,23 @@ protected:
         if (id.isEmpty())
             return writeRecord(who);
         const QString content = fresh("漫步评论");
-        const QJsonObject made = ask(who, "/rest/tarnRecord/saveComment", {{"ID", id}, {"content", content}});
-        EXPECT_EQ(textOf(made, "Time"), clock.toString(QStringLiteral("yyyy-MM-dd HH:mm"))) << where();
+        const QString now = clock.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+        const auto made = readAs<ZQCommentModel>(ask(who, "/rest/tarnRecord/saveComment", onRecord(id, content)));
+        EXPECT_EQ(need(made->Time(), "Time", at("/rest/tarnRecord/saveComment")), now) << where();
+        const std::string read = at("/rest/tarnRecord/get");
         bool found = false;
-        for (const QJsonValue& c : ask(who, "/rest/tarnRecord/get", {{"ID", id}}).value(QStringLiteral("Comment")).toArray())
-            if (textOf(c.toObject(), "Content") == content) {
+        const auto record = readAs<ZQCustomRecordModel>(ask(who, "/rest/tarnRecord/get", recordById(id)));
+        for (const auto& c : needList<ZQCommentModel>(record->Comment(), "Comment", read))
+            if (need(c->Content(), "Comment.Content", read) == content) {
                 found = true;
-                const QJsonObject owner = c.toObject().value(QStringLiteral("OwnerID")).toObject();
-                EXPECT_EQ(textOf(owner, "Name"), who.name) << where();
+                const auto owner = need(c->OwnerID(), "Comment.OwnerID", read);
+                EXPECT_EQ(need(owner->Name(), "Comment.OwnerID.Name", read), who.name) << where();
                 // A newcomer's picture is the newcomer's row; a comment's
                 // picture its own row (the service leaves it out at times, see Checks).
                 if ((who.colleague || checks.newcomer) && checks.commentPictures) {
-                    EXPECT_FALSE(textOf(owner, "Avatar").isEmpty())
-                        << where() << ' ' << qPrintable(who.phone) << ' ' << FakeBackend::compactJson(c).constData();
+                    EXPECT_FALSE(owner->Avatar().isEmpty()) << where() << ' ' << qPrintable(who.phone) << ' ' << ZQRecordMapper::toJson(*c).constData();
                 }
-                EXPECT_EQ(textOf(c.toObject(), "Time"), clock.toString(QStringLiteral("yyyy-MM-dd HH:mm"))) << where();
+                EXPECT_EQ(need(c->Time(), "Comment.Time", read), now) << where();
             }
         EXPECT_TRUE(found) << where();
     }
@@ -535,37 +662,50 @@ protected:
         const QString id = aRecord(who);
         if (id.isEmpty())
             return writeRecord(who);
-        ASSERT_EQ(write(who, "/rest/tarnRecord/saveLike", {{"ID", id}}).code(), 0) << where();
+        ASSERT_EQ(write(who, "/rest/tarnRecord/saveLike", onRecord(id)).code(), 0) << where();
     }
     void checkIn(WalkAccount& who)
     {
         const auto today = [&] {
             int visits = 0;
-            for (const QJsonValue& trace : ask(who, "/rest/tarnUser/getTrace", {{"page", "1"}}).value(QStringLiteral("list")).toArray())
-                visits += textOf(trace.toObject().value(QStringLiteral("Time")).toObject(), "Date").left(10)
-                          == clock.date().toString(Qt::ISODate);
+            const std::string read = at("/rest/tarnUser/getTrace");
+            const QJsonObject firstPage = request<ZQTraceListParams>([](ZQTraceListParams& param) { param.setPage(QStringLiteral("1")); });
+            for (const auto& trace : needList<ZQTraceModel>(readAs<ZQTraceResult>(ask(who, "/rest/tarnUser/getTrace", firstPage))->list(), "list", read))
+                visits += need(need(trace->Time(), "Time", read)->Date(), "Time.Date", read).left(10) == clock.date().toString(Qt::ISODate);
             return visits;
         };
         const int before = today();
-        QJsonObject param{{"Lat", "39.98"}, {"Lng", "116.31"}, {"AddrName", fresh("签到处")}, {"Address", "北京市海淀区中关村大街15号"}};
+        ZQSignParamer sign;
+        sign.setLat(QStringLiteral("39.98"));
+        sign.setLng(QStringLiteral("116.31"));
+        sign.setAddrName(fresh("签到处"));
+        sign.setAddress(QStringLiteral("北京市海淀区中关村大街15号"));
         if (!who.customers.isEmpty())
-            param.insert(QStringLiteral("ID"), who.customers.at(pick(int(who.customers.size()))));
-        ASSERT_EQ(write(who, "/rest/tarnAccount/sign", param).code(), 0) << where();
+            sign.setID(who.customers.at(pick(int(who.customers.size()))));
+        ASSERT_EQ(write(who, "/rest/tarnAccount/sign", paramOf(sign)).code(), 0) << where();
         EXPECT_EQ(today(), before + 1) << where();
     }
     void readNotices(WalkAccount& who)
     {
-        ASSERT_EQ(write(who, "/rest/tarnNotice/readAll", {{"timestamp", QString::number(clock.toSecsSinceEpoch())}}).code(), 0) << where();
-        EXPECT_EQ(ask(who, "/rest/tarnNotice/getNum").value(QStringLiteral("count")).toInt(), 0) << where();
+        ZQTarnNoticeParamsModel readAll;
+        readAll.setTimestamp(QString::number(clock.toSecsSinceEpoch()));
+        ASSERT_EQ(write(who, ZQHomeRequest::kNoticeReadAllPath, paramOf(readAll)).code(), 0) << where();
+        EXPECT_EQ(unreadCount(ask(who, ZQHomeRequest::kNoticeCountPath, paramOf(ZQTarnNoticeParamsModel())), at(ZQHomeRequest::kNoticeCountPath)), 0)
+            << where();
     }
     void rename(WalkAccount& who)
     {
         who.name = fresh(who.member == QLatin1String("501") ? "林晓" : "王芳");
-        ASSERT_EQ(write(who, "/rest/tarnUser/save", {{"data", QJsonObject{{"Name", who.name}}}}).code(), 0) << where();
+        // The profile screen saves only the field it changed.
+        auto changed = std::make_shared<ZQCRMUserSaveModel>();
+        changed->setName(who.name);
+        ZQUserSaveRequestModel save;
+        save.setData(changed);
+        ASSERT_EQ(write(who, "/rest/tarnUser/save", paramOf(save)).code(), 0) << where();
         // Its own profile, its customers' owner column, and the others' rows of it.
-        EXPECT_EQ(textOf(ask(who, "/rest/tarnUser/summary", {{"ID", who.member}}).value(QStringLiteral("obj")).toObject(), "Name"),
-                  who.name)
-            << where();
+        const std::string read = at("/rest/tarnUser/summary");
+        const auto profile = readAs<ZQCRMUserDetailResult>(ask(who, "/rest/tarnUser/summary", byId(who.member)));
+        EXPECT_EQ(need(need(profile->obj(), "obj", read)->Name(), "obj.Name", read), who.name) << where();
         for (const WalkAccount& other : accounts)
             if (other.colleague)
                 checkView(other);
@@ -582,7 +722,7 @@ protected:
         };
         switchTo(QStringLiteral("1002"));
         // Companies kept apart is the newcomer's row: the service answers every company from one store yet.
-        const QHash<QString, QJsonObject> there = customerRows(who);
+        const QHash<QString, CustomerRow> there = customerRows(who);
         if (checks.newcomer) {
             for (const QString& id : who.customers)
                 EXPECT_FALSE(there.contains(id)) << where() << ' ' << qPrintable(id) << " shown in another company";
@@ -749,9 +889,11 @@ protected:
         signInAll();
         if (HasFatalFailure())
             return;
-        for (const QJsonValue& person : ask(accounts[0], "/rest/tarnUser/getAll").value(QStringLiteral("list")).toArray()) {
-            colleagues.append(textOf(person.toObject(), "ID"));
-            mobiles.insert(colleagues.last(), textOf(person.toObject(), "Mobile"));
+        const std::string read = at("/rest/tarnUser/getAll");
+        const auto staff = readAs<ZQCompanyContactListResult>(ask(accounts[0], "/rest/tarnUser/getAll", paramOf(ZQCompanyContactListParameter())));
+        for (const auto& person : needList<ZQContactModel>(staff->list(), "list", read)) {
+            colleagues.append(need(person->ID(), "ID", read));
+            mobiles.insert(colleagues.last(), need(person->Mobile(), "Mobile", read));
         }
         for (const WalkAccount& who : accounts)
             if (who.colleague) {
