@@ -24,6 +24,7 @@
 #include <QJsonArray>
 #include <QRegularExpression>
 #include <cstdio>
+#include <functional>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <random>
@@ -957,6 +958,98 @@ TEST_F(DemoWalk, AServiceBrokenOnPurposeFailsTheWalk)
     }
     qunsetenv("CRM_DEMO_BREAK");
     EXPECT_TRUE(failed) << "the walk did not notice a rename that reaches no row; " << where();
+}
+
+// The reply with the key at `path` (keys, and indexes into arrays) renamed to `to`.
+QJsonValue renamed(const QJsonValue& value, QStringList path, const QString& to)
+{
+    if (path.isEmpty())
+        return value;
+    const QString step = path.takeFirst();
+    if (value.isArray()) {
+        QJsonArray array = value.toArray();
+        const int index = step.toInt();
+        if (index < array.size())
+            array.replace(index, renamed(array.at(index), path, to));
+        return array;
+    }
+    QJsonObject object = value.toObject();
+    if (path.isEmpty()) {
+        const QJsonValue moved = object.take(step);
+        object.insert(to, moved);
+    } else {
+        object.insert(step, renamed(object.value(step), path, to));
+    }
+    return object;
+}
+
+// The failures `read` reports, caught instead of failing the test.
+QStringList failuresOf(const std::function<void()>& read)
+{
+    ::testing::TestPartResultArray results;
+    {
+        ::testing::ScopedFakeTestPartResultReporter reporter(::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD,
+                                                            &results);
+        read();
+    }
+    QStringList messages;
+    for (int i = 0; i < results.size(); ++i)
+        if (results.GetTestPartResult(i).failed())
+            messages.append(QString::fromUtf8(results.GetTestPartResult(i).message()));
+    return messages;
+}
+
+// The walk reads each reply through the client's record of it: a reply of
+// the service with one key the client reads renamed fails the walk's
+// reader, naming the key, where the reply as sent passes it.
+TEST_F(DemoWalk, AReplyLackingAKeyTheClientReadsFailsTheWalk)
+{
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    const QString token = signIn();
+    ASSERT_FALSE(token.isEmpty());
+    // A customer with deals in its portrait.
+    QString customer;
+    QStringList customers = customerList(crmData(crm("/rest/tarnAccount/getList", token, wholeCustomerList())), "customers").keys();
+    customers.sort();
+    for (const QString& id : customers)
+        if (customer.isEmpty() && !portraitDealIds(crmData(crm("/rest/tarnAccount/profile", token, byId(id))), "portrait").isEmpty())
+            customer = id;
+    ASSERT_FALSE(customer.isEmpty());
+    using Reader = std::function<void(const QJsonValue&)>;
+    const struct {
+        QByteArray path;
+        QJsonObject param;
+        Reader read;
+        QStringList key; // the path of the key renamed
+        const char* lacked;
+    } cases[] = {
+        {"/rest/tarnAccount/getList", wholeCustomerList(), [](const QJsonValue& data) { customerList(data, "customers"); },
+         {"list", "0", "Name"}, "Name"},
+        {"/rest/tarnAccount/getList", wholeCustomerList(), [](const QJsonValue& data) { customerList(data, "customers"); },
+         {"list", "0", "OwnerID"}, "OwnerID"},
+        {"/rest/tarnAccount/getList", wholeCustomerList(), [](const QJsonValue& data) { customerList(data, "customers"); },
+         {"count"}, "count"},
+        {"/rest/tarnOpportunity/getList", request<ZQBusinessListParamer>([](auto& param) { param.setScope(QStringLiteral("7")); }),
+         [](const QJsonValue& data) { dealList(data, "deals"); }, {"list", "0", "PaymentAmountDisplay"}, "PaymentAmountDisplay"},
+        {ZQHomeRequest::kSummaryPath, homeSummary(QStringLiteral("1")), [](const QJsonValue& data) { homeFigures(data, "home"); },
+         {"opportunitySummary", "0", "paid"}, "paid"},
+        {ZQHomeRequest::kSummaryPath, homeSummary(QStringLiteral("1")), [](const QJsonValue& data) { homeFigures(data, "home"); },
+         {"notice", "0", "count"}, "notice.count"},
+        {ZQHomeRequest::kNoticeCountPath, paramOf(ZQTarnNoticeParamsModel()), [](const QJsonValue& data) { unreadCount(data, "unread"); },
+         {"count"}, "count"},
+        {"/rest/tarnAccount/profile", byId(customer), [](const QJsonValue& data) { portraitDealIds(data, "portrait"); },
+         {"opportunities", "0", "ID"}, "ID"},
+        {"/rest/tarnAccount/summary", byId(customer), [](const QJsonValue& data) { summaryTimeline(data, "summary"); },
+         {"records"}, "records"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString() + ' ' + c.key.join(u'.').toStdString());
+        const QJsonValue reply = crmData(crm(c.path, token, c.param));
+        EXPECT_EQ(failuresOf([&] { c.read(reply); }), QStringList()) << "the reply as sent";
+        const QStringList failed = failuresOf([&] { c.read(renamed(reply, c.key, c.key.last() + QStringLiteral("_renamed"))); });
+        ASSERT_FALSE(failed.isEmpty()) << "a reply without " << c.lacked << " passed the walk's reader";
+        EXPECT_TRUE(failed.first().contains(QStringLiteral("the reply lacks %1,").arg(QLatin1String(c.lacked)))) << qPrintable(failed.first());
+    }
 }
 
 } // namespace demo_walk
