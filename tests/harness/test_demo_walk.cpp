@@ -188,6 +188,14 @@ protected:
     {
         return request<ZQFrontPageParamModel>([&](ZQFrontPageParamModel& param) { param.setType(type); });
     }
+    // An object's page as it opens: its summary with the records tab.
+    static QJsonObject recordsTab(const QString& id)
+    {
+        return request<ZQDRInfoParamer>([&](ZQDRInfoParamer& param) {
+            param.setType(QStringLiteral("1"));
+            param.setID(id);
+        });
+    }
     static QJsonObject recordById(const QString& id)
     {
         return request<ZQDRInfoParamer>([&](ZQDRInfoParamer& param) { param.setID(id); });
@@ -302,8 +310,9 @@ protected:
                                + QString::fromUtf8(FakeBackend::compactJson(reply)));
             }
             for (const QString& id : who.customers)
-                for (const QByteArray& path : {QByteArray("/rest/tarnAccount/summary"), QByteArray("/rest/tarnAccount/profile")}) {
-                    QJsonValue reply = crmData(crm(path, who.token, byId(id)));
+                for (const auto& [path, param] : {std::pair{QByteArray("/rest/tarnAccount/summary"), recordsTab(id)},
+                                                  std::pair{QByteArray("/rest/tarnAccount/profile"), byId(id)}}) {
+                    QJsonValue reply = crmData(crm(path, who.token, param));
                     dropVolatile(reply);
                     replies.append(who.phone + QLatin1Char(' ') + QString::fromLatin1(path) + id
                                    + QString::fromUtf8(FakeBackend::compactJson(reply)));
@@ -606,12 +615,9 @@ protected:
         save.setData(data);
         ASSERT_EQ(write(who, "/rest/tarnRecord/save", paramOf(save)).code(), 0) << where();
         // The customer's page opens on its records (the summary's first page).
-        const QJsonObject recordsTab = request<ZQDRInfoParamer>([&](ZQDRInfoParamer& param) {
-            param.setType(QStringLiteral("1"));
-            param.setID(customer);
-        });
         const std::string read = at("/rest/tarnAccount/summary");
-        const QList<std::shared_ptr<ZQCustomRecordModel>> records = summaryTimeline(ask(who, "/rest/tarnAccount/summary", recordsTab), read);
+        const QList<std::shared_ptr<ZQCustomRecordModel>> records =
+            summaryTimeline(ask(who, "/rest/tarnAccount/summary", recordsTab(customer)), read);
         ASSERT_FALSE(records.isEmpty()) << where();
         const auto& record = records.first();
         EXPECT_EQ(need(record->Content(), "Content", read), content) << where();
