@@ -747,7 +747,11 @@ protected:
             return;
         const QString peer = candidates.at(pick(int(candidates.size())));
         const QString text = fresh("漫步消息");
-        imAs(who, "im/sendmsg", {{"fid", peer}, {"mtype", "0"}, {"v", text}});
+        // As the chat screen does: it opens the dialog, which gives it its
+        // "vc", and sends every field of a text message.
+        const QString vc = imAs(who, "im/initwin", {{"fid", peer}}).toObject().value(QStringLiteral("im_vc")).toString();
+        EXPECT_FALSE(vc.isEmpty()) << where() << " no im_vc for " << qPrintable(peer);
+        imAs(who, "im/sendmsg", {{"fid", peer}, {"vc", vc}, {"v", text}, {"mtype", "0"}, {"duration", "0"}, {"fileId", "0"}});
         who.peers.insert(peer);
         const QHash<QString, QJsonObject> shown = rows(who);
         EXPECT_TRUE(shown.contains(peer)) << where() << " no row for " << qPrintable(peer);
@@ -778,7 +782,7 @@ protected:
         // The recent calls come a page at a time: a new call is one the page did not list before.
         const auto talks = [&] {
             QSet<QString> ids;
-            for (const QJsonValue& talk : imAs(who, "talk/getRecentTalkRecord", {{"max_id", "999999"}}).toArray())
+            for (const QJsonValue& talk : imAs(who, "talk/getRecentTalkRecord", {{"max_id", "999999"}, {"min_id", "0"}}).toArray())
                 ids.insert(talk.toObject().value(QStringLiteral("id")).toVariant().toString());
             return ids;
         };
