@@ -14,6 +14,7 @@
 #include "DemoServiceTest.h"
 #include "FakeBackend.h"
 #include "kits/homefeed/ZQHomeRequest.h"
+#include "records/CRMUser.h"
 #include "walk/ClientShapes.h"
 #include "walk/DemoWalk.h"
 
@@ -879,11 +880,13 @@ protected:
         for (WalkAccount& who : accounts) {
             const RawAnswer login = service.send("POST", kLoginPath, loginForm(who.password, true, who.phone));
             ASSERT_EQ(login.code(), 0) << login.body.constData();
-            const QJsonObject data = login.json().value(QStringLiteral("data")).toObject();
-            who.token = textOf(data, "access_token");
-            who.member = textOf(data, "muid");
+            // The client keeps the login's data as its signed-in user.
+            const auto user = readAs<CRMUser>(login.json().value(QStringLiteral("data")));
+            const std::string read = kLoginPath.toStdString();
+            who.token = need(user->access_token(), "access_token", read);
+            who.member = need(user->muid(), "muid", read);
             if (who.qzId.isEmpty())
-                who.qzId = who.colleague ? QStringLiteral("1001") : textOf(data, "qz_id");
+                who.qzId = who.colleague ? QStringLiteral("1001") : need(user->qz_id(), "qz_id", read);
             ASSERT_FALSE(who.member.isEmpty()) << qPrintable(who.phone);
         }
     }
