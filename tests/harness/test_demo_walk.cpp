@@ -185,6 +185,11 @@ protected:
         }
         return listed;
     }
+    // The unread count as the home asks for it.
+    static QJsonObject noticeCount()
+    {
+        return request<ZQTarnNoticeParamsModel>([](ZQTarnNoticeParamsModel& param) { param.setPage(1); });
+    }
     static QJsonObject homeSummary(const QString& type)
     {
         return request<ZQFrontPageParamModel>([&](ZQFrontPageParamModel& param) { param.setType(type); });
@@ -258,7 +263,7 @@ protected:
         int boxes = 0;
         for (const int count : home.boxes)
             boxes += count;
-        EXPECT_EQ(unreadCount(ask(who, ZQHomeRequest::kNoticeCountPath, paramOf(ZQTarnNoticeParamsModel())),
+        EXPECT_EQ(unreadCount(ask(who, ZQHomeRequest::kNoticeCountPath, noticeCount()),
                               at(ZQHomeRequest::kNoticeCountPath)),
                   boxes)
             << where();
@@ -293,7 +298,7 @@ protected:
                  })},
                 {ZQHomeRequest::kSummaryPath, homeSummary(QStringLiteral("1"))},
                 {ZQHomeRequest::kSummaryPath, homeSummary(QStringLiteral("2"))},
-                {ZQHomeRequest::kNoticeCountPath, paramOf(ZQTarnNoticeParamsModel())},
+                {ZQHomeRequest::kNoticeCountPath, noticeCount()},
                 {"/rest/tarnUser/getAll", paramOf(ZQCompanyContactListParameter())},
                 {"/rest/tarnUser/getTrace", request<ZQTraceListParams>([](auto& param) { param.setPage(QStringLiteral("1")); })},
                 {ZQHomeRequest::kDynamicListPath, request<ZQRecordListParamer>([](auto& param) {
@@ -695,11 +700,19 @@ protected:
     }
     void readNotices(WalkAccount& who)
     {
+        // The notices screen lists a box, and 全部已读 sends the listing's timestamp.
+        const QJsonObject box = request<ZQTarnNoticeParamsModel>([&](ZQTarnNoticeParamsModel& param) {
+            param.setBox(QString::number(1 + pick(4)));
+            param.setPage(1);
+            param.setRowsPerPage(25);
+        });
+        const std::string listed = at(ZQHomeRequest::kNoticeListPath);
+        const QString timestamp =
+            need(readAs<ZQTarnNoticeResultModel>(ask(who, ZQHomeRequest::kNoticeListPath, box))->timestamp(), "timestamp", listed);
         ZQTarnNoticeParamsModel readAll;
-        readAll.setTimestamp(QString::number(clock.toSecsSinceEpoch()));
+        readAll.setTimestamp(timestamp);
         ASSERT_EQ(write(who, ZQHomeRequest::kNoticeReadAllPath, paramOf(readAll)).code(), 0) << where();
-        EXPECT_EQ(unreadCount(ask(who, ZQHomeRequest::kNoticeCountPath, paramOf(ZQTarnNoticeParamsModel())), at(ZQHomeRequest::kNoticeCountPath)), 0)
-            << where();
+        EXPECT_EQ(unreadCount(ask(who, ZQHomeRequest::kNoticeCountPath, noticeCount()), at(ZQHomeRequest::kNoticeCountPath)), 0) << where();
     }
     void rename(WalkAccount& who)
     {
@@ -1048,7 +1061,7 @@ TEST_F(DemoWalk, AReplyLackingAKeyTheClientReadsFailsTheWalk)
          {"opportunitySummary", "0", "paid"}, "paid"},
         {ZQHomeRequest::kSummaryPath, homeSummary(QStringLiteral("1")), [](const QJsonValue& data) { homeFigures(data, "home"); },
          {"notice", "0", "count"}, "notice.count"},
-        {ZQHomeRequest::kNoticeCountPath, paramOf(ZQTarnNoticeParamsModel()), [](const QJsonValue& data) { unreadCount(data, "unread"); },
+        {ZQHomeRequest::kNoticeCountPath, noticeCount(), [](const QJsonValue& data) { unreadCount(data, "unread"); },
          {"count"}, "count"},
         {"/rest/tarnAccount/profile", byId(customer), [](const QJsonValue& data) { portraitDealIds(data, "portrait"); },
          {"opportunities", "0", "ID"}, "ID"},
