@@ -296,21 +296,24 @@ TEST_F(DemoActs, EachHomeTellsTheAskersOwnActs)
 // home's 动态, in 我的动态 and on the deal's own 动态.
 TEST_F(DemoActs, ADealWonTodayShowsOnEveryDynamicsScreen)
 {
-    ASSERT_TRUE(startAt(lateToday())) << qPrintable(service.errors());
-    const QString token = signIn();
-    const QStringList customers = ownCustomers(token);
-    ASSERT_FALSE(customers.isEmpty());
-    // A short name, shown whole on the deal list's row.
-    const QString name = QStringLiteral("年终续约");
-    const QJsonObject data{{"Name", name}, {"AccountID", customers.first()}, {"OwnerID", "501"},
-                           {"DiscoverDate", QDate::currentDate().toString(Qt::ISODate)}, {"AmountPlan", "50000"}};
-    const QString deal = textOf(ask("/rest/tarnOpportunity/save", token, {{"data", data}}), "ID");
-    ASSERT_FALSE(deal.isEmpty());
-    ASSERT_EQ(crm("/rest/tarnOpportunity/modifyStage", token, {{"ID", deal}, {"stage", "5"}}).code(), 0);
-    DriveRunner runner(service.settings());
-    runner.onAsk(QStringLiteral("dynamic"), [&](const QString&) { return QStringLiteral("林晓 赢单了生意 ") + name; });
-    const DriveRun run = runner.run(DriveRunner::scriptPath(QStringLiteral("harness"), QStringLiteral("demo_service_won_dynamics")));
-    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    for (const QDateTime& laidDown : laidDownMomentsOfToday()) {
+        SCOPED_TRACE(laidDown.toString(Qt::ISODate).toStdString());
+        ASSERT_TRUE(restartLaidDownAt(laidDown)) << qPrintable(service.errors());
+        const QString token = signIn();
+        const QStringList customers = ownCustomers(token);
+        ASSERT_FALSE(customers.isEmpty());
+        // A short name, shown whole on the deal list's row.
+        const QString name = QStringLiteral("年终续约");
+        const QJsonObject data{{"Name", name}, {"AccountID", customers.first()}, {"OwnerID", "501"},
+                               {"DiscoverDate", laidDown.date().toString(Qt::ISODate)}, {"AmountPlan", "50000"}};
+        const QString deal = textOf(ask("/rest/tarnOpportunity/save", token, {{"data", data}}), "ID");
+        ASSERT_FALSE(deal.isEmpty());
+        ASSERT_EQ(crm("/rest/tarnOpportunity/modifyStage", token, {{"ID", deal}, {"stage", "5"}}).code(), 0);
+        DriveRunner runner(service.settings());
+        runner.onAsk(QStringLiteral("dynamic"), [&](const QString&) { return QStringLiteral("林晓 赢单了生意 ") + name; });
+        const DriveRun run = runner.run(DriveRunner::scriptPath(QStringLiteral("harness"), QStringLiteral("demo_service_won_dynamics")));
+        ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    }
 }
 
 } // namespace demo_acts
