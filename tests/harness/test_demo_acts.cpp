@@ -316,4 +316,46 @@ TEST_F(DemoActs, ADealWonTodayShowsOnEveryDynamicsScreen)
     }
 }
 
+// A deal closes on the day it is won, whichever way: moved to the won
+// stage on its detail, or saved won through its form (which sends the day).
+// Its detail shows that 成交日期 and the day's briefing counts it among the
+// day's won deals, though it was found weeks before.
+TEST_F(DemoActs, ADealWonEitherWayClosesOnItsDay)
+{
+    const QDateTime now(QDate(2026, 3, 10), QTime(10, 20));
+    ASSERT_TRUE(startAt(now)) << qPrintable(service.errors());
+    const QString token = signIn();
+    const QStringList customers = ownCustomers(token);
+    ASSERT_FALSE(customers.isEmpty());
+    const QString day = now.date().toString(Qt::ISODate);
+    const auto wonThatDay = [&] {
+        const QJsonObject option{{"TimeType", "day"}, {"TimePeriod", day}};
+        return ask("/rest/tarnBriefing/getMyBriefing", token, {{"objID", ""}, {"option", option}})
+            .value(QStringLiteral("OpportunityWin")).toVariant().toInt();
+    };
+    const struct {
+        const char* way;
+        std::function<int(const QString&)> win;
+    } ways[] = {
+        {"stage moved", [&](const QString& id) { return crm("/rest/tarnOpportunity/modifyStage", token, {{"ID", id}, {"stage", "5"}}).code(); }},
+        {"form saved", [&](const QString& id) {
+             const QJsonObject data{{"ID", id}, {"Stage", "5"}, {"EndDate", day}, {"Amount", "30000"}};
+             return crm("/rest/tarnOpportunity/save", token, {{"data", data}}).code();
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        const QJsonObject data{{"Name", QStringLiteral("春季扩容")}, {"AccountID", customers.first()}, {"OwnerID", "501"},
+                               {"DiscoverDate", now.date().addDays(-40).toString(Qt::ISODate)}, {"AmountPlan", "30000"}};
+        const QString deal = textOf(ask("/rest/tarnOpportunity/save", token, {{"data", data}}), "ID");
+        ASSERT_FALSE(deal.isEmpty());
+        const int before = wonThatDay();
+        ASSERT_EQ(way.win(deal), 0);
+        const QJsonObject shown = ask("/rest/tarnOpportunity/get", token, {{"ID", deal}});
+        EXPECT_EQ(textOf(shown, "Stage"), QStringLiteral("5"));
+        EXPECT_EQ(textOf(shown, "EndDate").left(10), day);
+        EXPECT_EQ(wonThatDay(), before + 1);
+    }
+}
+
 } // namespace demo_acts
