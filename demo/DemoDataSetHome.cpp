@@ -442,9 +442,14 @@ QJsonArray DemoDataSet::builtNotices() const
 void DemoDataSet::loadActs(FakeBackend& backend)
 {
     crm_.setDynamicsFromActs(true);
-    const auto act = [this](const QDateTime& when, const QString& by, const char* kind, int objectKind, const QString& id,
-                            const QString& name, const QString& stage = {}, const QString& record = {}) {
-        crm_.recordAct(CrmModel::Act{.when = when, .by = by, .kind = QLatin1String(kind), .objectKind = objectKind,
+    // A day alone reads as its morning (timeOf()); on the laid-down day
+    // before that morning has come, as the day's start: an act is never
+    // dated ahead of the moment the company was laid down.
+    const QDateTime laidDown = laidDownMoment();
+    const auto act = [&laidDown, this](const QDateTime& when, const QString& by, const char* kind, int objectKind, const QString& id,
+                                       const QString& name, const QString& stage = {}, const QString& record = {}) {
+        const QDateTime shown = when.date() == laidDown.date() && when > laidDown ? QDateTime(when.date(), QTime(0, 0)) : when;
+        crm_.recordAct(CrmModel::Act{.when = shown, .by = by, .kind = QLatin1String(kind), .objectKind = objectKind,
                                      .objectId = id, .objectName = name, .stage = stage, .recordId = record});
     };
     QHash<QString, int> kinds; // an object's ID -> its kind

@@ -852,6 +852,13 @@ TEST_F(DemoCompanyGaps, NothingIsDatedAheadAndADayPagesByTen)
         for (const QJsonValue& row : day.value(QStringLiteral("list")).toArray())
             EXPECT_LE(QDateTime::fromString(row.toObject().value(QStringLiteral("CreateTime")).toString(),
                                             QStringLiteral("yyyy-MM-dd HH:mm")), laidDown);
+        // The home's 动态: the acts of that day too, dated alone or at an hour.
+        for (const QJsonValue& row : crm("/rest/tarnFrontPage/summary", token, {{"type", "2"}})
+                                         .value(QStringLiteral("records")).toObject().value(QStringLiteral("list")).toArray()) {
+            const QString time = row.toObject().value(QStringLiteral("Time")).toObject().value(QStringLiteral("DetailTime")).toString();
+            EXPECT_FALSE(time.isEmpty());
+            EXPECT_LE(QDateTime::fromString(time.left(16), QStringLiteral("yyyy-MM-dd HH:mm")), laidDown) << qPrintable(time);
+        }
         for (const char* user : {"", "502"}) {
             SCOPED_TRACE(user);
             const QJsonArray traces = crm("/rest/tarnUser/getTrace", token, {{"user", user}, {"page", "1"}})
