@@ -36,28 +36,34 @@ constexpr int kRefusalShownAsTip = 2;
 
 // `value` with every text that starts with a full date ("2026-12-13",
 // "2026-12-13 10:00", "2026-11-02T09:30:00") moved by `days`; its clock
-// time and whatever follows the date are kept.
-QJsonValue withDatesMoved(const QJsonValue& value, qint64 days)
+// time and whatever follows the date are kept. A time that the move puts
+// after `laidDown` on its day goes to the day before, as
+// DemoDataSet::laidDownTime() moves it.
+QJsonValue withDatesMoved(const QJsonValue& value, qint64 days, const QDateTime& laidDown)
 {
     if (value.isObject()) {
         QJsonObject object = value.toObject();
         for (auto it = object.begin(); it != object.end(); ++it)
-            it.value() = withDatesMoved(it.value(), days);
+            it.value() = withDatesMoved(it.value(), days, laidDown);
         return object;
     }
     if (value.isArray()) {
         QJsonArray array = value.toArray();
         for (auto it = array.begin(); it != array.end(); ++it)
-            *it = withDatesMoved(*it, days);
+            *it = withDatesMoved(*it, days, laidDown);
         return array;
     }
-    static const QRegularExpression fullDate(QStringLiteral("^(\\d{4}-\\d{2}-\\d{2})(?=$|[ T])"));
+    static const QRegularExpression fullDate(QStringLiteral("^(\\d{4}-\\d{2}-\\d{2})(?=$|[ T](\\d{2}:\\d{2}(:\\d{2})?)?)"));
     const QString text = value.toString();
     const QRegularExpressionMatch match = fullDate.match(text);
     const QDate day = match.hasMatch() ? QDate::fromString(match.captured(1), Qt::ISODate) : QDate();
     if (!value.isString() || !day.isValid())
         return value;
-    return day.addDays(days).toString(Qt::ISODate) + text.mid(match.capturedLength(1));
+    QDate moved = day.addDays(days);
+    const QTime clock = QTime::fromString(match.captured(2), match.captured(3).isEmpty() ? QStringLiteral("HH:mm") : QStringLiteral("HH:mm:ss"));
+    if (clock.isValid() && moved == laidDown.date() && QDateTime(moved, clock) > laidDown)
+        moved = moved.addDays(-1);
+    return moved.toString(Qt::ISODate) + text.mid(match.capturedLength(1));
 }
 
 } // namespace
@@ -212,8 +218,16 @@ void DemoDataSet::settleDataSetToday()
 {
     // The data set's today is the day the company was laid down, whatever
     // the hour: its times of that day keep their clock times (a visit of the
-    // afternoon stays in the afternoon) rather than move with the start.
-    dataSetToday_ = QDateTime::fromSecsSinceEpoch(laidDownAt_).date();
+    // afternoon stays in the afternoon) rather than move with the start;
+    // those the moment has not reached yet go to the day before
+    // (laidDownTime()).
+    dataSetToday_ = laidDownMoment().date();
+}
+
+QDateTime DemoDataSet::laidDownTime(const QDateTime& when) const
+{
+    const QDateTime laidDown = laidDownMoment();
+    return when.date() == laidDown.date() && when > laidDown ? when.addDays(-1) : when;
 }
 
 void DemoDataSet::moveDatesToDataSetToday()
@@ -221,12 +235,12 @@ void DemoDataSet::moveDatesToDataSetToday()
     const QDate written = QDate::fromString(text(company_, "writtenOn"), Qt::ISODate);
     const qint64 wanted = written.isValid() ? written.daysTo(dataSetToday_) : 0;
     const qint64 days = wanted - datesMovedBy_;
-    if (days == 0)
-        return;
+    // Moved by no day, the times of today that lie ahead are still moved
+    // back (a time already moved is no longer ahead).
     const QJsonValue honours = profileData_.value(QStringLiteral("honors"));
     for (QJsonObject* file : {&customers_, &records_, &deals_, &messages_, &briefings_, &home_, &choosers_, &detail_, &heads_,
                               &fieldwork_, &profileData_, &payments_, &briefingSums_})
-        *file = withDatesMoved(*file, days).toObject();
+        *file = withDatesMoved(*file, days, laidDownMoment()).toObject();
     // An honour is dated by the start of the period after the one it
     // honours: a move of some days would name another period.
     profileData_.insert(QStringLiteral("honors"), honours);
@@ -626,7 +640,7 @@ void DemoDataSet::fillBriefings(const FakeBackend& backend)
         record.insert(QStringLiteral("ID"), text(b, "id"));
         record.insert(QStringLiteral("OwnerID"), people.value(text(b, "owner")));
         // Written on its period's first day, at the data set's time.
-        const QDateTime written(first, QTime::fromString(text(b, "time"), QStringLiteral("HH:mm")));
+        const QDateTime written = laidDownTime(QDateTime(first, QTime::fromString(text(b, "time"), QStringLiteral("HH:mm"))));
         record.insert(QStringLiteral("CreateTime"), written.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
         record.insert(QStringLiteral("WorkPlan"), withNames(b, "plan"));
         record.insert(QStringLiteral("Intro"), withNames(b, "summary"));

@@ -254,22 +254,29 @@ private:
     // time of the data set counts back from it, so restarts keep them where
     // they were.
     qint64 laidDownAt_ = FakeBackend::now().toSecsSinceEpoch();
-    // The day the data set calls today: the day it was laid down on, or the
-    // day before when one of its times of that day would lie after the
-    // moment it was laid down. Its times keep their clock times and their
-    // days' distances from it; none is moved alone (install()).
+    // The day the data set calls today: the day it was laid down on. Its
+    // times keep their clock times and their days' distances from it, but
+    // those of that day the laid-down moment has not reached (laidDownTime()).
     QDate dataSetToday_;
     void settleDataSetToday();
+    QDateTime laidDownMoment() const { return QDateTime::fromSecsSinceEpoch(laidDownAt_); }
+    // A time of the data set as the company shows it: one of the day it was
+    // laid down that lies after the laid-down moment is put at its clock
+    // time of the day before, so that nothing shows ahead of the moment (a
+    // company laid down at 07:00 has the data set's afternoon visits of
+    // that day on the day before). It derives from the laid-down moment
+    // alone, so a restart keeps it.
+    QDateTime laidDownTime(const QDateTime& when) const;
     // The data files are written against one day (company.json's
     // "writtenOn"); every full date in them is moved by as many days as the
     // company was laid down after it, so the data set's times keep their
     // distances from its today. datesMovedBy_ is how far they were moved.
     void moveDatesToDataSetToday();
     qint64 datesMovedBy_ = 0;
-    // The data set's `daysAgo` days before its today, at `clock`.
+    // The data set's `daysAgo` days before its today, at `clock` (laidDownTime()).
     QDateTime dataSetTime(int daysAgo, const QTime& clock) const
     {
-        return QDateTime(dataSetToday_.addDays(-daysAgo), clock);
+        return laidDownTime(QDateTime(dataSetToday_.addDays(-daysAgo), clock));
     }
     // The clock time of the generated check-in of the `n`-th colleague `daysAgo` days back.
     static QTime colleagueVisitClock(qsizetype n, int daysAgo)

@@ -292,12 +292,12 @@ QJsonArray DemoDataSet::builtNotices() const
                     continue;
                 }
                 // A comment shows its hour; its day is the briefing's.
-                const QDate day = QDate::fromString(b.period, QStringLiteral("yyyy-MM-dd"));
+                const QDate day = timeOf(fieldText(b.record, "CreateTime")).date();
                 for (const QJsonValue& c : b.record.value(QStringLiteral("Comment")).toArray()) {
                     const QJsonObject shown = c.toObject();
                     const QString from = personId(shown.value(QStringLiteral("OwnerID")));
                     if (from != to)
-                        keepNewest(found, QDateTime(day, QTime::fromString(fieldText(shown, "Time"), QStringLiteral("HH:mm"))),
+                        keepNewest(found, laidDownTime(QDateTime(day, QTime::fromString(fieldText(shown, "Time"), QStringLiteral("HH:mm")))),
                                    Notice{"1", "210", id,
                                           QStringLiteral("%1评论了你的%2：“%3”").arg(colleagueName(from), word, fieldText(shown, "Content")),
                                           "1", 9});
@@ -370,10 +370,12 @@ QJsonArray DemoDataSet::builtNotices() const
                                    Notice{"3", "4", d.id, QStringLiteral("商机“%1”进入了%2阶段").arg(d.name, openStageName(d.stage)), "5", 4});
                     continue;
                 }
-                // Due on its expected closing day: the user is asked whether it was won.
+                // Due on its expected closing day: the user is asked whether
+                // it was won (in the morning, or when the company is laid
+                // down later that day).
                 const QDate expected = QDate::fromString(d.expectedCloseDate.left(10), Qt::ISODate);
                 if (expected.isValid() && expected <= today)
-                    keepNewest(found, QDateTime(expected, QTime(9, 0)),
+                    keepNewest(found, std::min(QDateTime(expected, QTime(9, 0)), laidDownMoment()),
                                Notice{"3", "4", d.id, QStringLiteral("商机“%1”到了预计成交日期，请确认是否赢单").arg(d.name), "12", 4});
             }
         } else if (kind == QLatin1String("paymentDue")) {
@@ -388,7 +390,7 @@ QJsonArray DemoDataSet::builtNotices() const
                     QJsonArray participants;
                     for (const QString& user : d.relUserIds)
                         participants.append(personOf(user));
-                    keepNewest(found, QDateTime(today, QTime(9, 0)),
+                    keepNewest(found, std::min(QDateTime(today, QTime(9, 0)), laidDownMoment()),
                                Notice{"3", "35", d.id, QStringLiteral("商机“%1”有一笔回款计划今天到期").arg(d.name), "1", 6,
                                       QJsonObject{{"EndDate", d.endDate.left(10)}, {"OwnerID", personOf(d.ownerId)}, {"RelUsers", participants}}});
                 }
@@ -398,13 +400,13 @@ QJsonArray DemoDataSet::builtNotices() const
             const QString company = fieldText(company_.value(QStringLiteral("companies")).toArray().at(0).toObject(), "name");
             // One joins before one's first act: on the row's day, or the day
             // before that act when the row's day would follow it.
-            QDateTime when = undatedWhen(entry, dataSetToday_);
+            QDateTime when = laidDownTime(undatedWhen(entry, dataSetToday_));
             if (const QDateTime first = firstActOf(who); first.isValid() && first.date() <= when.date())
                 when = QDateTime(first.date().addDays(-1), when.time());
             if (!colleagueName(who).isEmpty())
                 found.emplace(when, Notice{"4", "99", who, colleagueName(who) + QStringLiteral("加入了") + company, "1", 8});
         } else if (kind == QLatin1String("text")) {
-            found.emplace(undatedWhen(entry, dataSetToday_), Notice{fieldText(entry, "box"), fieldText(entry, "objType"), fieldText(entry, "objId"),
+            found.emplace(laidDownTime(undatedWhen(entry, dataSetToday_)), Notice{fieldText(entry, "box"), fieldText(entry, "objType"), fieldText(entry, "objId"),
                                                     fieldText(entry, "text"), "1", entry.value(QStringLiteral("ico")).toInt(1)});
         }
         if (!found)
@@ -440,9 +442,14 @@ QJsonArray DemoDataSet::builtNotices() const
 void DemoDataSet::loadActs(FakeBackend& backend)
 {
     crm_.setDynamicsFromActs(true);
-    const auto act = [this](const QDateTime& when, const QString& by, const char* kind, int objectKind, const QString& id,
-                            const QString& name, const QString& stage = {}, const QString& record = {}) {
-        crm_.recordAct(CrmModel::Act{.when = when, .by = by, .kind = QLatin1String(kind), .objectKind = objectKind,
+    // A day alone reads as its morning (timeOf()); on the laid-down day
+    // before that morning has come, as the day's start: an act is never
+    // dated ahead of the moment the company was laid down.
+    const QDateTime laidDown = laidDownMoment();
+    const auto act = [&laidDown, this](const QDateTime& when, const QString& by, const char* kind, int objectKind, const QString& id,
+                                       const QString& name, const QString& stage = {}, const QString& record = {}) {
+        const QDateTime shown = when.date() == laidDown.date() && when > laidDown ? QDateTime(when.date(), QTime(0, 0)) : when;
+        crm_.recordAct(CrmModel::Act{.when = shown, .by = by, .kind = QLatin1String(kind), .objectKind = objectKind,
                                      .objectId = id, .objectName = name, .stage = stage, .recordId = record});
     };
     QHash<QString, int> kinds; // an object's ID -> its kind

@@ -184,6 +184,10 @@ CrmModel::Reply CrmModel::dealStatusChange(const QString& operation, const Recor
             if (d.id == id) {
                 d.stage = stage;
                 d.modifiedTime = request.time().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+                // Won or lost here, the deal closes on the request's day, as
+                // the form's win dates it with the day it was sent.
+                if (stage == QLatin1String("5") || stage == QLatin1String("6"))
+                    d.endDate = request.time().toString(QStringLiteral("yyyy-MM-dd"));
             }
         act(stage == QLatin1String("5") ? kWon : stage == QLatin1String("6") ? kLost : kStage, stage);
         return ok(QJsonValue::Undefined);

@@ -52,19 +52,19 @@ protected:
 
     // The service's time, read from a file while it runs (--clock).
     QString serviceClockFile() const { return QDir(data.path()).filePath(QStringLiteral("service-clock.txt")); }
-    // Late in today, where a test pins the service's clock: the data set's
-    // entries of today keep their hours, so a company laid down early in the
-    // day would show them ahead of now. A test that compares times with now
-    // starts at this moment and takes it as now.
-    static QDateTime lateToday() { return QDateTime(QDate::currentDate(), QTime(23, 30)); }
+    // Starts the service with its clock pinned at `time` (a fresh data
+    // folder: the company is laid down then).
     bool startAt(const QDateTime& time, const QStringList& more = {})
     {
-        QFile file(serviceClockFile());
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return false;
-        file.write(time.toString(Qt::ISODate).toUtf8());
-        file.close();
-        return start(QStringList{QStringLiteral("--clock"), serviceClockFile()} + more);
+        return setServiceClock(serviceClockFile(), time)
+               && start(QStringList{QStringLiteral("--clock"), serviceClockFile()} + more);
+    }
+    // Lays the company down afresh at `time` (the state so far set aside)
+    // and keeps the clock pinned there.
+    bool restartLaidDownAt(const QDateTime& time)
+    {
+        service.stop();
+        return startAt(time, {QStringLiteral("--reset")});
     }
     bool start(const QStringList& more = {})
     {

@@ -4,6 +4,8 @@
 // person runs it, and raw HTTP/1.1 exchanges with it over 127.0.0.1.
 #include "CrmTest.h"
 
+#include <QDateTime>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
@@ -12,6 +14,28 @@
 #include <QRegularExpression>
 #include <QTcpSocket>
 #include <QUrl>
+
+// Sets the time a service started with `--clock FILE` takes from FILE (it
+// reads it again at each request, so a test moves the clock by calling this
+// again); false when the file cannot be written.
+inline bool setServiceClock(const QString& file, const QDateTime& time)
+{
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return out.write(time.toString(Qt::ISODate).toUtf8()) > 0 && out.flush();
+}
+
+// The moments of today at which a test that compares the data set's times
+// with now lays the company down and pins the service's clock: just after
+// midnight, early in the morning and late in the evening. The data set's
+// entries of today keep their hours where the moment has passed them, so
+// each moment shows a different split of the day.
+inline QList<QDateTime> laidDownMomentsOfToday()
+{
+    const QDate today = QDate::currentDate();
+    return {QDateTime(today, QTime(0, 5)), QDateTime(today, QTime(7, 0)), QDateTime(today, QTime(23, 30))};
+}
 
 struct RawAnswer {
     int status = 0;

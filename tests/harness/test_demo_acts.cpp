@@ -296,21 +296,66 @@ TEST_F(DemoActs, EachHomeTellsTheAskersOwnActs)
 // home's 动态, in 我的动态 and on the deal's own 动态.
 TEST_F(DemoActs, ADealWonTodayShowsOnEveryDynamicsScreen)
 {
-    ASSERT_TRUE(startAt(lateToday())) << qPrintable(service.errors());
+    for (const QDateTime& laidDown : laidDownMomentsOfToday()) {
+        SCOPED_TRACE(laidDown.toString(Qt::ISODate).toStdString());
+        ASSERT_TRUE(restartLaidDownAt(laidDown)) << qPrintable(service.errors());
+        const QString token = signIn();
+        const QStringList customers = ownCustomers(token);
+        ASSERT_FALSE(customers.isEmpty());
+        // A short name, shown whole on the deal list's row.
+        const QString name = QStringLiteral("年终续约");
+        const QJsonObject data{{"Name", name}, {"AccountID", customers.first()}, {"OwnerID", "501"},
+                               {"DiscoverDate", laidDown.date().toString(Qt::ISODate)}, {"AmountPlan", "50000"}};
+        const QString deal = textOf(ask("/rest/tarnOpportunity/save", token, {{"data", data}}), "ID");
+        ASSERT_FALSE(deal.isEmpty());
+        ASSERT_EQ(crm("/rest/tarnOpportunity/modifyStage", token, {{"ID", deal}, {"stage", "5"}}).code(), 0);
+        DriveRunner runner(service.settings());
+        runner.onAsk(QStringLiteral("dynamic"), [&](const QString&) { return QStringLiteral("林晓 赢单了生意 ") + name; });
+        const DriveRun run = runner.run(DriveRunner::scriptPath(QStringLiteral("harness"), QStringLiteral("demo_service_won_dynamics")));
+        ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    }
+}
+
+// A deal closes on the day it is won, whichever way: moved to the won
+// stage on its detail, or saved won through its form (which sends the day).
+// Its detail shows that 成交日期 and the day's briefing counts it among the
+// day's won deals, though it was found weeks before.
+TEST_F(DemoActs, ADealWonEitherWayClosesOnItsDay)
+{
+    const QDateTime now(QDate(2026, 3, 10), QTime(10, 20));
+    ASSERT_TRUE(startAt(now)) << qPrintable(service.errors());
     const QString token = signIn();
     const QStringList customers = ownCustomers(token);
     ASSERT_FALSE(customers.isEmpty());
-    // A short name, shown whole on the deal list's row.
-    const QString name = QStringLiteral("年终续约");
-    const QJsonObject data{{"Name", name}, {"AccountID", customers.first()}, {"OwnerID", "501"},
-                           {"DiscoverDate", QDate::currentDate().toString(Qt::ISODate)}, {"AmountPlan", "50000"}};
-    const QString deal = textOf(ask("/rest/tarnOpportunity/save", token, {{"data", data}}), "ID");
-    ASSERT_FALSE(deal.isEmpty());
-    ASSERT_EQ(crm("/rest/tarnOpportunity/modifyStage", token, {{"ID", deal}, {"stage", "5"}}).code(), 0);
-    DriveRunner runner(service.settings());
-    runner.onAsk(QStringLiteral("dynamic"), [&](const QString&) { return QStringLiteral("林晓 赢单了生意 ") + name; });
-    const DriveRun run = runner.run(DriveRunner::scriptPath(QStringLiteral("harness"), QStringLiteral("demo_service_won_dynamics")));
-    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QString day = now.date().toString(Qt::ISODate);
+    const auto wonThatDay = [&] {
+        const QJsonObject option{{"TimeType", "day"}, {"TimePeriod", day}};
+        return ask("/rest/tarnBriefing/getMyBriefing", token, {{"objID", ""}, {"option", option}})
+            .value(QStringLiteral("OpportunityWin")).toVariant().toInt();
+    };
+    const struct {
+        const char* way;
+        std::function<int(const QString&)> win;
+    } ways[] = {
+        {"stage moved", [&](const QString& id) { return crm("/rest/tarnOpportunity/modifyStage", token, {{"ID", id}, {"stage", "5"}}).code(); }},
+        {"form saved", [&](const QString& id) {
+             const QJsonObject data{{"ID", id}, {"Stage", "5"}, {"EndDate", day}, {"Amount", "30000"}};
+             return crm("/rest/tarnOpportunity/save", token, {{"data", data}}).code();
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        const QJsonObject data{{"Name", QStringLiteral("春季扩容")}, {"AccountID", customers.first()}, {"OwnerID", "501"},
+                               {"DiscoverDate", now.date().addDays(-40).toString(Qt::ISODate)}, {"AmountPlan", "30000"}};
+        const QString deal = textOf(ask("/rest/tarnOpportunity/save", token, {{"data", data}}), "ID");
+        ASSERT_FALSE(deal.isEmpty());
+        const int before = wonThatDay();
+        ASSERT_EQ(way.win(deal), 0);
+        const QJsonObject shown = ask("/rest/tarnOpportunity/get", token, {{"ID", deal}});
+        EXPECT_EQ(textOf(shown, "Stage"), QStringLiteral("5"));
+        EXPECT_EQ(textOf(shown, "EndDate").left(10), day);
+        EXPECT_EQ(wonThatDay(), before + 1);
+    }
 }
 
 } // namespace demo_acts

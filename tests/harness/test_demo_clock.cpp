@@ -16,12 +16,7 @@ QString textOf(const QJsonObject& object, const char* key) { return object.value
 class DemoClock : public DemoService {
 protected:
     QString clockPath() const { return QDir(data.path()).filePath(QStringLiteral("clock.txt")); }
-    void setClock(const QDateTime& time) const
-    {
-        QFile file(clockPath());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(time.toString(Qt::ISODate).toUtf8());
-    }
+    void setClock(const QDateTime& time) const { ASSERT_TRUE(setServiceClock(clockPath(), time)); }
     QJsonObject ask(const QByteArray& path, const QString& token, const QJsonObject& param) const
     {
         const RawAnswer answer = crm(path, token, param);

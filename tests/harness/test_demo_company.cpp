@@ -58,18 +58,13 @@ protected:
                              QStringList{QStringLiteral("--data"), data.path(), QStringLiteral("--push-delay"), QStringLiteral("300")}
                                  + more);
     }
-    // Late in today, where a test that compares times with now pins the
-    // service's clock (see DemoService::lateToday).
-    static QDateTime lateToday() { return QDateTime(QDate::currentDate(), QTime(23, 30)); }
-    bool startAt(const QDateTime& time)
+    // Lays the company down afresh at `time` (the state so far set aside)
+    // with the service's clock pinned there.
+    bool restartLaidDownAt(const QDateTime& time)
     {
+        service.stop();
         const QString clock = QDir(data.path()).filePath(QStringLiteral("service-clock.txt"));
-        QFile file(clock);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return false;
-        file.write(time.toString(Qt::ISODate).toUtf8());
-        file.close();
-        return start({QStringLiteral("--clock"), clock});
+        return setServiceClock(clock, time) && start({QStringLiteral("--clock"), clock, QStringLiteral("--reset")});
     }
     QString signIn(const QString& phone = QStringLiteral("13800000001"),
                    const QString& password = QStringLiteral("demo1234")) const
@@ -845,28 +840,37 @@ TEST_F(DemoCompanyGaps, RecordsCarryTheServicesTimeForm)
 // check-ins are there; a day holds more briefings than a page of ten.
 TEST_F(DemoCompanyGaps, NothingIsDatedAheadAndADayPagesByTen)
 {
-    ASSERT_TRUE(startAt(lateToday())) << qPrintable(service.errors());
-    const QString token = signIn();
-    const QDateTime now = lateToday().addSecs(60);
-    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
-    const QJsonObject day = crm("/rest/tarnBriefing/getBriefingList", token,
-                                {{"option", QJsonObject{{"TimeType", "day"}, {"TimePeriod", today}, {"Type", "2"}, {"PageNum", "1"}}}});
-    EXPECT_GT(day.value(QStringLiteral("count")).toString().toInt(), 10);
-    EXPECT_EQ(day.value(QStringLiteral("list")).toArray().size(), 10);
-    for (const QJsonValue& row : day.value(QStringLiteral("list")).toArray())
-        EXPECT_LE(QDateTime::fromString(row.toObject().value(QStringLiteral("CreateTime")).toString(),
-                                        QStringLiteral("yyyy-MM-dd HH:mm")), now);
-    for (const char* user : {"", "502"}) {
-        SCOPED_TRACE(user);
-        const QJsonArray traces = crm("/rest/tarnUser/getTrace", token, {{"user", user}, {"page", "1"}})
-                                      .value(QStringLiteral("list")).toArray();
-        ASSERT_FALSE(traces.isEmpty());
-        QString previous = QStringLiteral("9");
-        for (const QJsonValue& row : traces) {
-            const QString date = row.toObject().value(QStringLiteral("Time")).toObject().value(QStringLiteral("Date")).toString();
-            EXPECT_LE(QDateTime::fromString(date, QStringLiteral("yyyy-MM-dd HH:mm:ss")), now) << qPrintable(date);
-            EXPECT_LE(date, previous); // newest first
-            previous = date;
+    for (const QDateTime& laidDown : laidDownMomentsOfToday()) {
+        SCOPED_TRACE(laidDown.toString(Qt::ISODate).toStdString());
+        ASSERT_TRUE(restartLaidDownAt(laidDown)) << qPrintable(service.errors());
+        const QString token = signIn();
+        const QString today = laidDown.date().toString(QStringLiteral("yyyy-MM-dd"));
+        const QJsonObject day = crm("/rest/tarnBriefing/getBriefingList", token,
+                                    {{"option", QJsonObject{{"TimeType", "day"}, {"TimePeriod", today}, {"Type", "2"}, {"PageNum", "1"}}}});
+        EXPECT_GT(day.value(QStringLiteral("count")).toString().toInt(), 10);
+        EXPECT_EQ(day.value(QStringLiteral("list")).toArray().size(), 10);
+        for (const QJsonValue& row : day.value(QStringLiteral("list")).toArray())
+            EXPECT_LE(QDateTime::fromString(row.toObject().value(QStringLiteral("CreateTime")).toString(),
+                                            QStringLiteral("yyyy-MM-dd HH:mm")), laidDown);
+        // The home's 动态: the acts of that day too, dated alone or at an hour.
+        for (const QJsonValue& row : crm("/rest/tarnFrontPage/summary", token, {{"type", "2"}})
+                                         .value(QStringLiteral("records")).toObject().value(QStringLiteral("list")).toArray()) {
+            const QString time = row.toObject().value(QStringLiteral("Time")).toObject().value(QStringLiteral("DetailTime")).toString();
+            EXPECT_FALSE(time.isEmpty());
+            EXPECT_LE(QDateTime::fromString(time.left(16), QStringLiteral("yyyy-MM-dd HH:mm")), laidDown) << qPrintable(time);
+        }
+        for (const char* user : {"", "502"}) {
+            SCOPED_TRACE(user);
+            const QJsonArray traces = crm("/rest/tarnUser/getTrace", token, {{"user", user}, {"page", "1"}})
+                                          .value(QStringLiteral("list")).toArray();
+            ASSERT_FALSE(traces.isEmpty());
+            QString previous = QStringLiteral("9");
+            for (const QJsonValue& row : traces) {
+                const QString date = row.toObject().value(QStringLiteral("Time")).toObject().value(QStringLiteral("Date")).toString();
+                EXPECT_LE(QDateTime::fromString(date, QStringLiteral("yyyy-MM-dd HH:mm:ss")), laidDown) << qPrintable(date);
+                EXPECT_LE(date, previous); // newest first
+                previous = date;
+            }
         }
     }
 }

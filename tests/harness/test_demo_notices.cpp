@@ -173,35 +173,38 @@ protected:
 // what the notice says, at the object's own time.
 TEST_F(DemoNotices, EveryNoticeOpensWhatItTells)
 {
-    ASSERT_TRUE(startAt(lateToday())) << qPrintable(service.errors());
     const struct {
         QString phone, member;
     } accounts[] = {{kPhone, QStringLiteral("501")}, {QStringLiteral("13800000002"), QStringLiteral("503")}};
-    for (const auto& account : accounts) {
-        SCOPED_TRACE(account.member.toStdString());
-        const QString token = signIn(account.phone);
-        ASSERT_FALSE(token.isEmpty());
-        int checked = 0;
-        QSet<QString> kinds;
-        for (const char* box : {"1", "2", "3", "4"}) {
-            const QJsonArray rows = noticeBox(token, QString::fromLatin1(box)).value(QStringLiteral("list")).toArray();
-            QString later;
-            for (const QJsonValue& row : rows) {
-                const QJsonObject notice = row.toObject();
-                // Newest first, and none dated ahead of now.
-                const QString time = notice.value(QStringLiteral("Time")).toString();
-                EXPECT_TRUE(later.isEmpty() || time <= later) << qPrintable(time);
-                later = time;
-                EXPECT_LE(QDateTime::fromString(time, QStringLiteral("yyyy-MM-dd HH:mm")), lateToday());
-                if (holds(token, account.member, notice)) {
-                    ++checked;
-                    kinds.insert(notice.value(QStringLiteral("ObjType")).toString());
+    for (const QDateTime& laidDown : laidDownMomentsOfToday()) {
+        SCOPED_TRACE(laidDown.toString(Qt::ISODate).toStdString());
+        ASSERT_TRUE(restartLaidDownAt(laidDown)) << qPrintable(service.errors());
+        for (const auto& account : accounts) {
+            SCOPED_TRACE(account.member.toStdString());
+            const QString token = signIn(account.phone);
+            ASSERT_FALSE(token.isEmpty());
+            int checked = 0;
+            QSet<QString> kinds;
+            for (const char* box : {"1", "2", "3", "4"}) {
+                const QJsonArray rows = noticeBox(token, QString::fromLatin1(box)).value(QStringLiteral("list")).toArray();
+                QString later;
+                for (const QJsonValue& row : rows) {
+                    const QJsonObject notice = row.toObject();
+                    // Newest first, and none dated ahead of now.
+                    const QString time = notice.value(QStringLiteral("Time")).toString();
+                    EXPECT_TRUE(later.isEmpty() || time <= later) << qPrintable(time);
+                    later = time;
+                    EXPECT_LE(QDateTime::fromString(time, QStringLiteral("yyyy-MM-dd HH:mm")), laidDown);
+                    if (holds(token, account.member, notice)) {
+                        ++checked;
+                        kinds.insert(notice.value(QStringLiteral("ObjType")).toString());
+                    }
                 }
             }
-        }
-        EXPECT_GE(checked, 4);
-        if (account.member == QLatin1String("501")) {
-            EXPECT_EQ(kinds, (QSet<QString>{"210", "37", "1", "2", "4", "35"}));
+            EXPECT_GE(checked, 4);
+            if (account.member == QLatin1String("501")) {
+                EXPECT_EQ(kinds, (QSet<QString>{"210", "37", "1", "2", "4", "35"}));
+            }
         }
     }
 }

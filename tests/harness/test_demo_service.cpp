@@ -544,8 +544,9 @@ TEST_F(DemoService, ServesTodaysBriefings)
 
 TEST_F(DemoService, ACustomerShowsItsRecordsAndDynamics)
 {
-    // Its script reads the files' own dates: laid down on the day they were written against.
-    layDownAt(QDateTime(dataSetWrittenOn(), QTime::currentTime()));
+    // Its script reads the files' own dates: laid down on the day they were
+    // written against, late enough that none of that day's is put on the day before.
+    layDownAt(QDateTime(dataSetWrittenOn(), QTime(23, 30)));
     ASSERT_TRUE(start()) << qPrintable(service.errors());
     DriveRunner runner(service.settings());
     const DriveRun detail =
@@ -589,8 +590,9 @@ TEST_F(DemoService, TheHomeFeedHasPicturesVoiceAndANextPage)
 
 TEST_F(DemoService, TheHomeFeedShowsPicturesAndPages)
 {
-    // Its script reads the files' own dates: laid down on the day they were written against.
-    layDownAt(QDateTime(dataSetWrittenOn(), QTime::currentTime()));
+    // Its script reads the files' own dates: laid down on the day they were
+    // written against, late enough that none of that day's is put on the day before.
+    layDownAt(QDateTime(dataSetWrittenOn(), QTime(23, 30)));
     ASSERT_TRUE(start()) << qPrintable(service.errors());
     DriveRunner runner(service.settings());
     const DriveRun home = runner.run(DriveRunner::scriptPath(QStringLiteral("harness"), QStringLiteral("demo_service_home")));

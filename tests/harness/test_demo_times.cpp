@@ -53,17 +53,20 @@ protected:
 
 // The data set's today is the day it was laid down, at any hour; its
 // check-ins and notices keep their clock times and their days' distances
-// from it, whatever the day the demo runs.
+// from it, whatever the day the demo runs. Those of that day that the
+// laid-down moment has not reached show at their hour of the day before,
+// so none is dated ahead of it, and a restart finds them where they were.
 TEST_F(DemoTimes, CheckInsAndNoticesCountFromTheDayTheCompanyWasLaidDown)
 {
     const QDate day = QDate::currentDate().addDays(-3);
     const struct {
         const char* name;
         QDateTime laid;
-        QDate today; // the data set's
+        QDate morningVisit, afternoonVisit, colleaguesVisits; // the days they show on
     } cases[] = {
-        {"laid down late in the evening", QDateTime(day, QTime(23, 30)), day},
-        {"laid down in the morning", QDateTime(day, QTime(8, 0)), day},
+        {"laid down late in the evening", QDateTime(day, QTime(23, 30)), day, day, day},
+        {"laid down at noon", QDateTime(day, QTime(12, 0)), day, day.addDays(-1), day},
+        {"laid down in the morning", QDateTime(day, QTime(8, 0)), day.addDays(-1), day.addDays(-1), day.addDays(-1)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -71,19 +74,27 @@ TEST_F(DemoTimes, CheckInsAndNoticesCountFromTheDayTheCompanyWasLaidDown)
         ASSERT_TRUE(start()) << qPrintable(service.errors());
         const QString token = signIn();
         const QStringList own = traces(token, QString());
-        for (const QString& trace : {QStringLiteral("t01 ") + at(c.today, "09:12:00"), QStringLiteral("t02 ") + at(c.today, "14:40:00"),
-                                     QStringLiteral("t03 ") + at(c.today.addDays(-1), "10:05:00")})
+        for (const QString& trace : {QStringLiteral("t01 ") + at(c.morningVisit, "09:12:00"), QStringLiteral("t02 ") + at(c.afternoonVisit, "14:40:00"),
+                                     QStringLiteral("t03 ") + at(day.addDays(-1), "10:05:00")})
             EXPECT_TRUE(own.contains(trace)) << qPrintable(trace + u'|' + own.join(u'|'));
         const QStringList shown = notices(token);
-        const QString upgrade = at(c.today, "08:00") + QStringLiteral(" 系统将于今晚22:00升级，详情见 www.xinghe.example/notice");
+        const QString upgrade = at(day, "08:00") + QStringLiteral(" 系统将于今晚22:00升级，详情见 www.xinghe.example/notice");
         EXPECT_TRUE(shown.contains(upgrade)) << qPrintable(shown.join(u'|'));
-        // The colleagues' visits of that day are on it too, not moved to another.
+        for (const QString& notice : shown)
+            EXPECT_LE(notice.left(16), c.laid.toString(QStringLiteral("yyyy-MM-dd HH:mm"))) << qPrintable(notice);
+        // The colleagues' visits of that day are on the day they show on, none ahead.
         for (const QString& user : {QStringLiteral("502"), QStringLiteral("503")}) {
-            bool onToday = false;
-            for (const QString& trace : traces(token, user))
-                onToday = onToday || trace.section(u' ', 1, 1) == c.today.toString(Qt::ISODate);
-            EXPECT_TRUE(onToday) << qPrintable(user + u'|' + traces(token, user).join(u'|'));
+            bool onTheirDay = false;
+            for (const QString& trace : traces(token, user)) {
+                onTheirDay = onTheirDay || trace.section(u' ', 1, 1) == c.colleaguesVisits.toString(Qt::ISODate);
+                EXPECT_LE(trace.section(u' ', 1), c.laid.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) << qPrintable(trace);
+            }
+            EXPECT_TRUE(onTheirDay) << qPrintable(user + u'|' + traces(token, user).join(u'|'));
         }
+        service.stop();
+        ASSERT_TRUE(start()) << qPrintable(service.errors());
+        EXPECT_EQ(traces(token, QString()), own);
+        EXPECT_EQ(notices(token), shown);
         service.stop();
     }
 }

@@ -116,12 +116,7 @@ protected:
     QString fresh(const char* stem) { return QString::fromUtf8(stem) + QString::number(++serial); }
 
     QString clockPath() const { return QDir(data.path()).filePath(QStringLiteral("clock.txt")); }
-    void writeClock()
-    {
-        QFile file(clockPath());
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(clock.toString(Qt::ISODate).toUtf8());
-    }
+    void writeClock() { ASSERT_TRUE(setServiceClock(clockPath(), clock)); }
     bool startWalked()
     {
         return start({QStringLiteral("--clock"), clockPath(), QStringLiteral("--sms-interval"), QStringLiteral("0")});
