@@ -240,6 +240,7 @@ TEST_F(DemoWrites, TheDataSetTypesNoFigureTheServiceWorksOut)
         {"records.json", "\"OwnerID\": {\n      \"ID\": \"504\"", "\"CreatedBy\": {\n      \"ID\": \"504\"", "OwnerID"},
         {"pages/news.html", "{{customer:cu10}}", "{{customer:cu99}}", "{{customer:cu99}}"},
         {"home.json", " \"notices\": [", " \"dynamics\": [{\"kind\": \"wonDeal\"}],\n \"notices\": [", "dynamics"},
+        {"profile.json", " \"users\": [", " \"honors\": [],\n \"users\": [", "honors"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
