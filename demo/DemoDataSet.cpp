@@ -92,7 +92,7 @@ QString DemoDataSet::load(const QString& folder)
         {"detail.json", &detail_, {QStringLiteral("records")}},
         {"heads.json", &heads_, {}},
         {"fieldwork.json", &fieldwork_, {}},
-        {"profile.json", &profileData_, {QStringLiteral("users"), QStringLiteral("honors")}},
+        {"profile.json", &profileData_, {QStringLiteral("users")}},
         {"payments.json", &payments_, {QStringLiteral("payments")}},
         {"briefingSums.json", &briefingSums_, {QStringLiteral("sums")}},
     };
@@ -135,6 +135,10 @@ QString DemoDataSet::typedFields(const QString& folder) const
     if (home_.contains(QStringLiteral("dynamics")))
         return QStringLiteral("演示数据文件 %1 写有 dynamics：动态由公司的动作算出，不可写入")
             .arg(QDir(folder).filePath(QStringLiteral("home.json")));
+    // The honours are the rankings' of the periods that have ended.
+    if (profileData_.contains(QStringLiteral("honors")))
+        return QStringLiteral("演示数据文件 %1 写有 honors：称号由各期排名算出，不可写入")
+            .arg(QDir(folder).filePath(QStringLiteral("profile.json")));
     // A comment names its writer and time as the client reads them.
     const auto commentsRead = [](const QJsonArray& records) {
         for (const QJsonValue& record : records)
@@ -237,13 +241,9 @@ void DemoDataSet::moveDatesToDataSetToday()
     const qint64 days = wanted - datesMovedBy_;
     // Moved by no day, the times of today that lie ahead are still moved
     // back (a time already moved is no longer ahead).
-    const QJsonValue honours = profileData_.value(QStringLiteral("honors"));
     for (QJsonObject* file : {&customers_, &records_, &deals_, &messages_, &briefings_, &home_, &choosers_, &detail_, &heads_,
                               &fieldwork_, &profileData_, &payments_, &briefingSums_})
         *file = withDatesMoved(*file, days, laidDownMoment()).toObject();
-    // An honour is dated by the start of the period after the one it
-    // honours: a move of some days would name another period.
-    profileData_.insert(QStringLiteral("honors"), honours);
     datesMovedBy_ = wanted;
 }
 

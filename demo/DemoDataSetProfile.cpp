@@ -2,8 +2,8 @@
 // from company.json's people (name, number, title, department, picture, the
 // company, the superior of the org chart) with what profile.json adds of
 // each (signature, gender, desk phone, web card); the honour
-// titles of both kinds, each in its holder's department; every colleague's
-// check-ins; the invitation and the notices.
+// titles of both kinds, worked out from the rankings, each in its holder's
+// department; every colleague's check-ins; the invitation and the notices.
 #include "DemoDataSet.h"
 
 #include <QDateTime>
@@ -22,8 +22,8 @@ QString profileText(const QJsonObject& object, const char* key)
 }
 
 // The period an honour of `timeType` ("1" week, "2" month, "3" quarter,
-// "4" year) awarded on `awarded` is for, as the title names it: the period
-// that ended the day before ("2026年第50周" for a week's title awarded on
+// "4" year) awarded on `awarded` (the day after its period) is for, as the
+// title names it: the period that ended the day before ("2026年第50周" for a week's title awarded on
 // the Monday after it); "" for a date or kind not known.
 QString honourTerm(const QString& timeType, const QDate& awarded)
 {
@@ -91,35 +91,20 @@ void DemoDataSet::fillProfile(FakeBackend& backend)
     QHash<QString, QJsonObject> extra;
     for (const QJsonValue& value : profileData_.value(QStringLiteral("users")).toArray())
         extra.insert(profileText(value.toObject(), "ID"), value.toObject());
-    // The honour titles of each person and kind; the newest praise is the
-    // one the profile shows.
-    QHash<QString, QJsonObject> shownHonour;
-    for (const QJsonValue& value : profileData_.value(QStringLiteral("honors")).toArray()) {
-        const QJsonObject entry = value.toObject();
-        const QString id = profileText(entry, "user");
-        const QString type = profileText(entry, "type");
-        // Grouped by year, newest first, as the service lists them.
-        QStringList years;
-        QHash<QString, QJsonArray> byYear;
-        for (const QJsonValue& title : entry.value(QStringLiteral("titles")).toArray()) {
-            const QJsonObject t = title.toObject();
-            // Its period's name follows from when it was awarded.
-            const QString term = honourTerm(profileText(t, "TimeType"),
-                                            QDate::fromString(profileText(t, "date"), Qt::ISODate));
-            const QString year = term.left(4);
-            if (!years.contains(year))
-                years.append(year);
-            byYear[year].append(CrmProfileModel::honor(profileText(t, "TimeType"), profileText(t, "Honor"), term, departmentOf(id)));
-            if (type == QLatin1String("1") && !shownHonour.contains(id))
-                shownHonour.insert(id, QJsonObject{{"TimeType", profileText(t, "TimeType")}, {"Honor", profileText(t, "Honor")},
-                                                   {"HonorTerm", term}});
-        }
-        std::sort(years.begin(), years.end(), std::greater<>());
-        QJsonArray groups;
-        for (const QString& year : std::as_const(years))
-            groups.append(CrmProfileModel::honorGroup(year, byYear.value(year)));
-        profile_.setHonors(id, type, groups);
-    }
+    // The honour titles of each person and kind are the top and the bottom
+    // places of the rankings of the periods that have ended, worked out from
+    // the payments at each request; the newest praise is the one the
+    // profile shows. Each is named by its period and shown in its holder's
+    // department.
+    profile_.setHonourRule([this, departmentOf](const QString& id, const QString& type) {
+        const bool praising = type == QLatin1String("1");
+        QJsonArray titles;
+        for (const CrmAnalysesModel::Honour& honour : analyses_.honours())
+            if (honour.person == id && (honour.honor.toInt() <= 3) == praising)
+                titles.append(CrmProfileModel::honor(honour.timeType, honour.honor,
+                                                     honourTerm(honour.timeType, honour.last.addDays(1)), departmentOf(id)));
+        return titles;
+    });
     // Every colleague has a profile: company.json's person, with what
     // profile.json adds of them.
     for (const QJsonValue& value : company_.value(QStringLiteral("colleagues")).toArray()) {
@@ -129,8 +114,6 @@ void DemoDataSet::fillProfile(FakeBackend& backend)
         const QString card = more.take(QStringLiteral("wmpUrl")).toString();
         for (auto it = more.constBegin(); it != more.constEnd(); ++it)
             user.insert(it.key(), it.value());
-        if (shownHonour.contains(id))
-            user.insert(QStringLiteral("Honor"), shownHonour.value(id));
         profile_.setUser(user);
         if (!card.isEmpty())
             profile_.setWebCard(id, card);

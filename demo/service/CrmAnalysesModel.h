@@ -2,6 +2,7 @@
 
 #include "FakeBackend.h"
 
+#include <QDate>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -72,6 +73,22 @@ public:
     // teams and people by the amount of deals won in the period (ended then).
     // `company` must outlive the model; null goes back to the set figures.
     void countFrom(const CrmModel* company) { company_ = company; }
+
+    // An honour a person earned by the ranking of a period that has ended:
+    // by completion rate among those with a target ("1" to "3" the first
+    // three places, "4" to "6" the last three, the very last "6").
+    struct Honour {
+        QString person;
+        QString timeType; // "1" week, "2" month, "3" quarter, "4" year
+        QString honor;
+        QDate first;      // the period's first and last day
+        QDate last;
+    };
+    // Every honour of the weeks, months, quarters and years that ended before
+    // today, since the one of the company's first payment, worked out from
+    // the counted company's payments and targets at each call (none without
+    // one), newest period first. A week is measured against the month's target.
+    QList<Honour> honours() const;
 
     // "isMaster" of every analysis reply (a text, a number or Undefined to leave it out).
     void setIsMaster(const QJsonValue& value) { isMaster_ = value; }

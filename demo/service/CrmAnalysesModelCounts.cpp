@@ -440,6 +440,18 @@ struct Ranking {
     QString total;    // the number of departments beside it
 };
 
+// People ranked in a period by what was paid on their deals, or by the rate
+// of that against their targets (those without one last).
+QList<Ranked> peopleRanked(const Company& company, const QList<CrmModel::Colleague>& people, const Period& period,
+                           bool byRate)
+{
+    QList<Ranked> rows;
+    for (const CrmModel::Colleague& person : people)
+        rows.append(company.paidRow(person.id, person.name, {person.id}, period));
+    rank(rows, byRate);
+    return rows;
+}
+
 Ranking rankingOf(const Company& company, const QJsonObject& param)
 {
     const Period period = rankingPeriod(param);
@@ -475,8 +487,7 @@ Ranking rankingOf(const Company& company, const QJsonObject& param)
                 ranking.depts.append(company.paidRow(child, company.departmentName(child),
                                                      Company::idsOf(company.peopleOf(company.crm.departmentsUnder(child))),
                                                      period));
-        for (const CrmModel::Colleague& person : people)
-            ranking.users.append(company.paidRow(person.id, person.name, {person.id}, period));
+        ranking.users = peopleRanked(company, people, period, byRate);
         ranking.unit = company.paidRow(unit, company.departmentName(unit), Company::idsOf(company.peopleOf(under)), period);
         ranking.paidCount = company.paid(Company::idsOf(company.peopleOf(under)), period).second;
         // Its place among the departments beside it.
@@ -645,4 +656,53 @@ QJsonValue CrmAnalysesModel::countedPage(const QJsonObject& param, const QString
     for (const QJsonValue& row : slice(rowsOf(ranking), param))
         (departments.contains(row.toObject().value(QStringLiteral("ID")).toString()) ? depts : users).append(row);
     return QJsonObject{{QStringLiteral("depts"), depts}, {QStringLiteral("users"), users}};
+}
+
+QList<CrmAnalysesModel::Honour> CrmAnalysesModel::honours() const
+{
+    if (!company_)
+        return {};
+    const Company company{*company_, QString()};
+    QDate firstPaid;
+    for (const CrmModel::Payment& payment : company_->payments())
+        if (const QDate day = dayOf(payment.paymentTime); day.isValid() && (!firstPaid.isValid() || day < firstPaid))
+            firstPaid = day;
+    const QDate today = FakeBackend::now().date();
+    if (!firstPaid.isValid() || firstPaid >= today)
+        return {};
+    // The periods of each kind that ended before today, newest first.
+    QList<std::pair<QString, Period>> periods;
+    const QDate lastWeek = today.addDays(-today.dayOfWeek()); // the Sunday before today
+    for (QDate last = lastWeek; last >= firstPaid; last = last.addDays(-7))
+        periods.append({QStringLiteral("1"), Period{last.addDays(-6), last, QStringLiteral("1")}});
+    for (int kind = 1; kind <= 3; ++kind)
+        for (int back = 1;; ++back) {
+            const Period period = periodOf(kind, back);
+            if (period.last < firstPaid)
+                break;
+            periods.append({QString::number(kind + 1), period});
+        }
+    std::stable_sort(periods.begin(), periods.end(), [](const auto& a, const auto& b) {
+        // Of periods ending on one day, the longer first.
+        return a.second.last != b.second.last ? a.second.last > b.second.last : a.second.first < b.second.first;
+    });
+    QList<Honour> found;
+    for (const auto& [timeType, period] : std::as_const(periods)) {
+        // The company's ranking of the period by rate; only those with a
+        // target take part, and a first place needs something paid.
+        QList<Ranked> ranked;
+        for (const Ranked& row : peopleRanked(company, company_->colleagues(), period, true))
+            if (row.rate >= 0)
+                ranked.append(row);
+        const auto award = [&](const Ranked& row, int honor) {
+            found.append({row.id, timeType, QString::number(honor), period.first, period.last});
+        };
+        for (qsizetype i = 0; i < ranked.size() && i < 3; ++i)
+            if (ranked.at(i).amount > 0)
+                award(ranked.at(i), int(i + 1));
+        // The last three, where they are others than the first three.
+        for (qsizetype i = std::max<qsizetype>(3, ranked.size() - 3); i < ranked.size(); ++i)
+            award(ranked.at(i), int(6 - (ranked.size() - 1 - i)));
+    }
+    return found;
 }

@@ -5,6 +5,9 @@
 
 #include <QJsonDocument>
 
+#include <algorithm>
+#include <functional>
+
 namespace {
 
 QString formField(const RecordedRequest& request, const char* name)
@@ -85,6 +88,15 @@ QJsonObject CrmProfileModel::user(const QString& id) const
 QJsonObject CrmProfileModel::shownUser(const QString& id, const QString& phone) const
 {
     QJsonObject record = user(id);
+    if (!record.isEmpty() && honourRule_) {
+        const QJsonObject newest = honourRule_(id, QStringLiteral("1")).at(0).toObject();
+        if (newest.isEmpty())
+            record.remove(QStringLiteral("Honor"));
+        else
+            record.insert(QStringLiteral("Honor"), QJsonObject{{QStringLiteral("TimeType"), newest.value(QStringLiteral("TimeType"))},
+                                                               {QStringLiteral("Honor"), newest.value(QStringLiteral("Honor"))},
+                                                               {QStringLiteral("HonorTerm"), newest.value(QStringLiteral("HonorTerm"))}});
+    }
     if (record.isEmpty() || id != muidOf(phone) || !inCompany_ || inCompany_(phone))
         return record;
     const QString qzId = platform_.currentCompany(phone);
@@ -185,7 +197,22 @@ CrmProfileModel::Reply CrmProfileModel::honorReply(const RecordedRequest& reques
     if (id.isEmpty())
         id = muidOf(phone);
     const QString type = param.value(QStringLiteral("type")).toString();
-    return crmOk(QJsonObject{{QStringLiteral("list"), honors_.value(id + QLatin1Char('|') + type)}});
+    if (!honourRule_)
+        return crmOk(QJsonObject{{QStringLiteral("list"), honors_.value(id + QLatin1Char('|') + type)}});
+    // Grouped by year, newest first, in the order the rule gives them.
+    QStringList years;
+    QHash<QString, QJsonArray> byYear;
+    for (const QJsonValue& title : honourRule_(id, type)) {
+        const QString year = title.toObject().value(QStringLiteral("Year")).toString();
+        if (!years.contains(year))
+            years.append(year);
+        byYear[year].append(title);
+    }
+    std::sort(years.begin(), years.end(), std::greater<>());
+    QJsonArray groups;
+    for (const QString& year : std::as_const(years))
+        groups.append(honorGroup(year, byYear.value(year)));
+    return crmOk(QJsonObject{{QStringLiteral("list"), groups}});
 }
 
 CrmProfileModel::Reply CrmProfileModel::avatarReply(FakeBackend& backend, const RecordedRequest& request)

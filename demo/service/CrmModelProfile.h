@@ -20,6 +20,7 @@ class AccountPlatformModel;
 //   "/rest/tarnUser/get"           the user of "ID" (an unknown ID is refused)
 //   "/rest/tarnUser/save"          merges "data" into the requester's own user and answers it
 //   "/rest/tarnUser/getHonorList"  {"list": year groups} of "user" ("" the requester) and "type"
+//                                  (those set, or the honour rule's grouped by year)
 //   IM "user/selfinfo"             one part "avatar" "attachment0.jpg" "image/jpeg" with the
 //                                  requester's IM token: the picture is served and becomes the
 //                                  user's Avatar; anything else is refused
@@ -61,6 +62,14 @@ public:
     // The year groups {"year", "list": [{TimeType, Honor, HonorTerm, Year, Dept}]} of a user's
     // titles of a kind ("1" praising, "2" teasing).
     void setHonors(const QString& id, const QString& type, const QJsonArray& groups);
+    // When set, a user's titles of a kind come from this rule at each request
+    // (honor() records, newest first), in place of those set: grouped by
+    // year for the title list, the newest praising one shown as the user's
+    // "Honor" (none when there is none).
+    void setHonourRule(std::function<QJsonArray(const QString& id, const QString& type)> titles)
+    {
+        honourRule_ = std::move(titles);
+    }
     // The next request to `path` is refused (CRM or IM envelope).
     void failNext(const QString& path) { failures_[path] += 1; }
     // Replies to `path` come this much later.
@@ -92,6 +101,7 @@ private:
     QJsonObject shownUser(const QString& id, const QString& phone) const;
     QHash<QString, QString> webCards_;
     QHash<QString, QJsonArray> honors_; // id|type -> groups
+    std::function<QJsonArray(const QString&, const QString&)> honourRule_;
     QHash<QString, int> failures_;
     QHash<QString, int> delays_;
     QHash<QString, QString> imTokens_;

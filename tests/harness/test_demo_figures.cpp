@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QJsonArray>
+#include <QMap>
 #include <QSet>
 #include <gtest/gtest.h>
 
@@ -324,6 +325,52 @@ TEST_F(DemoFigures, EverySalespersonOwnsAShareAndMeetsABelievableRate)
     }
     // Customers who bought twice or more (忠实客户) are there.
     EXPECT_FALSE(customers(token, QStringLiteral("7"), QStringLiteral("3"), {}).isEmpty());
+}
+
+// Every salesperson's month is one a sales manager would believe: in each
+// month of the past year that brought a payment, the salesperson was paid
+// between 30% and 180% of their monthly target, and most months lie near
+// it (60% to 120%). Counted from the payment lists, not from the ranking.
+TEST_F(DemoFigures, EveryMonthsRateOfThePastYearIsBelievable)
+{
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    const QString token = signIn();
+    const QDate thisMonth(QDate::currentDate().year(), QDate::currentDate().month(), 1);
+    int months = 0;
+    int nearTarget = 0;
+    for (int person = 501; person <= 509; ++person) {
+        const QString id = QString::number(person);
+        SCOPED_TRACE(id.toStdString());
+        double target = 0;
+        for (const QJsonValue& value : ask("/rest/tarnFrontPage/summary", token, {{"type", "1"}, {"sub", QJsonObject{{"ID", id}}}})
+                                           .value(QStringLiteral("opportunitySummary")).toArray())
+            if (value.toObject().value(QStringLiteral("timeType")).toString() == QLatin1String("1"))
+                target = amountOf(value.toObject().value(QStringLiteral("target")).toString());
+        ASSERT_GT(target, 0);
+        QMap<QDate, double> paid; // by the month's first day
+        for (int page = 1; page < 100; ++page) {
+            const QJsonArray rows = ask("/rest/tarnPayment/getListByUser", token, {{"user", id}, {"page", QString::number(page)}})
+                                        .value(QStringLiteral("list")).toArray();
+            for (const QJsonValue& row : rows) {
+                const QDate day = QDate::fromString(row.toObject().value(QStringLiteral("PaymentTime")).toString().left(10), Qt::ISODate);
+                ASSERT_TRUE(day.isValid());
+                paid[QDate(day.year(), day.month(), 1)] += amountOf(row.toObject().value(QStringLiteral("Amount")).toString());
+            }
+            if (rows.isEmpty())
+                break;
+        }
+        for (auto it = paid.cbegin(); it != paid.cend(); ++it) {
+            if (it.key() >= thisMonth || it.key() < thisMonth.addMonths(-12))
+                continue;
+            const double rate = 100 * it.value() / target;
+            EXPECT_GE(rate, 30) << qPrintable(it.key().toString(QStringLiteral("yyyy-MM")));
+            EXPECT_LE(rate, 180) << qPrintable(it.key().toString(QStringLiteral("yyyy-MM")));
+            ++months;
+            nearTarget += rate >= 60 && rate <= 120;
+        }
+    }
+    EXPECT_GE(months, 40);
+    EXPECT_GE(3 * nearTarget, 2 * months) << nearTarget << " of " << months;
 }
 
 // A new customer is a new one: made in the last 30 days by the dates the

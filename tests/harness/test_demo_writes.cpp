@@ -240,6 +240,7 @@ TEST_F(DemoWrites, TheDataSetTypesNoFigureTheServiceWorksOut)
         {"records.json", "\"OwnerID\": {\n      \"ID\": \"504\"", "\"CreatedBy\": {\n      \"ID\": \"504\"", "OwnerID"},
         {"pages/news.html", "{{customer:cu10}}", "{{customer:cu99}}", "{{customer:cu99}}"},
         {"home.json", " \"notices\": [", " \"dynamics\": [{\"kind\": \"wonDeal\"}],\n \"notices\": [", "dynamics"},
+        {"profile.json", " \"users\": [", " \"honors\": [],\n \"users\": [", "honors"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -427,7 +428,7 @@ TEST_F(DemoWrites, TheWorkTabPagesAreTheCompanyAsItIsNow)
     const QString news = page("news.html");
     EXPECT_FALSE(news.contains(QStringLiteral("北方重工")));
     EXPECT_FALSE(news.contains(QStringLiteral("{{")));
-    for (const char* named : {"华信建材", "恒通物流", "周一鸣", "华北销售部", "星河科技内部资讯", "38万元"})
+    for (const char* named : {"华信建材", "恒通物流", "周一鸣", "华北销售部", "星河科技内部资讯", "46.5万元"})
         EXPECT_TRUE(news.contains(QString::fromUtf8(named))) << named;
     ASSERT_EQ(crm("/rest/tarnUser/save", token, {{"data", QJsonObject{{"Name", "林小晓"}}}}).code(), 0);
     const QString stars = page("stars.html");
