@@ -520,9 +520,9 @@ protected:
                 found = true;
                 const QJsonObject owner = c.toObject().value(QStringLiteral("OwnerID")).toObject();
                 EXPECT_EQ(textOf(owner, "Name"), who.name) << where();
-                // A newcomer's picture is the newcomer's row; a comment's
+                // A newcomer's picture is the newcomerPicture row; a comment's
                 // picture its own row (the service leaves it out at times, see Checks).
-                if ((who.colleague || checks.newcomer) && checks.commentPictures) {
+                if ((who.colleague || checks.newcomerPicture) && checks.commentPictures) {
                     EXPECT_FALSE(textOf(owner, "Avatar").isEmpty())
                         << where() << ' ' << qPrintable(who.phone) << ' ' << FakeBackend::compactJson(c).constData();
                 }
@@ -581,7 +581,8 @@ protected:
                 who.token = token;
         };
         switchTo(QStringLiteral("1002"));
-        // Companies kept apart is the newcomer's row: the service answers every company from one store yet.
+        // Companies kept apart is the newcomer's row: what was made in one company is not shown in
+        // another.
         const QHash<QString, QJsonObject> there = customerRows(who);
         if (checks.newcomer) {
             for (const QString& id : who.customers)
