@@ -771,6 +771,33 @@ TEST_F(DemoAccess, WhatIsMadeInACompanyStaysInIt)
     }
 }
 
+// A login that names a company enters it as a switch does, and is kept as
+// one: what 林晓 makes after logging back into 星河科技 from her second
+// company stays 星河科技's after a restart.
+TEST_F(DemoAccess, ALoginIntoACompanyKeepsItsWritesThere)
+{
+    const RawAnswer switched = service.send("POST", "/rest/user/switchSpace",
+                                            form({{"access_token", manager}, {"qzid", "1002"}}));
+    ASSERT_EQ(switched.json().value(QStringLiteral("error_code")).toInt(), 0)
+        << switched.body.constData();
+    const RawAnswer login = service.send("POST", kLoginPath, loginForm(kPassword) + "&qz_id=1001");
+    const QString token = login.json()
+                              .value(QStringLiteral("data"))
+                              .toObject()
+                              .value(QStringLiteral("access_token"))
+                              .toString();
+    ASSERT_FALSE(token.isEmpty()) << login.body.constData();
+    ask("/rest/tarnAccount/save", token,
+        {{"data", QJsonObject{{"Name", "回到星河的客户"}, {"OwnerID", "501"}}}});
+    EXPECT_TRUE(customerNames(token).contains(QStringLiteral("回到星河的客户")));
+    service.stop();
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    const RawAnswer back = service.send("POST", "/rest/user/switchSpace",
+                                        form({{"access_token", token}, {"qzid", "1001"}}));
+    ASSERT_EQ(back.json().value(QStringLiteral("error_code")).toInt(), 0) << back.body.constData();
+    EXPECT_TRUE(customerNames(token).contains(QStringLiteral("回到星河的客户")));
+}
+
 // The whole client, as each account uses it: 王芳 finds no right to her
 // manager's page, 林晓 opens the page and records of a department head
 // under her, and 王芳's Work tab opens its three pages.
