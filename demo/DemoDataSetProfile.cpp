@@ -134,6 +134,7 @@ void DemoDataSet::fillProfile(FakeBackend& backend)
     crm_.setCompanyRule(inCompany);
     profile_.setCompanyRule(inCompany);
     invite_.setCompanyRule(inCompany);
+    notices_.setCompanyRule(inCompany);
     fillColleagueTraces();
     // Each account's check-ins are one list: its own "我的轨迹" (kept under
     // its phone, where a sign-in adds to it) is the one its colleague page

@@ -573,12 +573,23 @@ QJsonObject AccountPlatformModel::loginData(const QString& phone, const QString&
     return data;
 }
 
+void AccountPlatformModel::enterCompany(const QString& phone, const QString& qzId)
+{
+    // What the user writes from now on is that company's: a state kept
+    // across restarts must know in which company each write was made.
+    Account& account = accounts_[phone];
+    if (account.currentQzId == qzId)
+        return;
+    account.currentQzId = qzId;
+    report({{"change", "current"}, {"phone", phone}, {"qzId", qzId}});
+}
+
 AccountPlatformModel::Reply AccountPlatformModel::loginReply(const QString& phone,
                                                              const std::optional<QString>& askedQzId,
                                                              bool pending)
 {
     Account& account = accounts_[phone];
-    account.currentQzId = companyFor(account, askedQzId);
+    enterCompany(phone, companyFor(account, askedQzId));
     account.lastToken = newToken(phone, pending);
     return ok({{"data", loginData(phone, account.currentQzId, account.lastToken, pending)}});
 }
@@ -713,7 +724,7 @@ AccountPlatformModel::Reply AccountPlatformModel::demoLogin(const RecordedReques
     if (phone.isEmpty() || !hasUser(phone))
         return FakeBackend::crmEnvelope(WrongPassword, QStringLiteral("体验账号不存在"));
     Account& account = accounts_[phone];
-    account.currentQzId = companyFor(account, std::nullopt);
+    enterCompany(phone, companyFor(account, std::nullopt));
     account.lastToken = newToken(phone, false);
     QJsonObject data = loginData(phone, account.currentQzId, account.lastToken, false);
     data.insert("login_info", QJsonObject{{"loginname", phone}, {"password", account.user.password}});

@@ -368,6 +368,8 @@ private:
     void reportCompany(const QString& phone, const Company& company) const;
     QString newToken(const QString& phone, bool pending);
     QString companyFor(const Account& account, const std::optional<QString>& asked) const;
+    // Makes the company the user's current one, reporting the change when it is one.
+    void enterCompany(const QString& phone, const QString& qzId);
     Account& createAccount(const QString& phone, const QString& password, const QString& name);
     QJsonValue inTarnOf(const Member& member) const;
 

@@ -235,7 +235,8 @@ struct Company {
     {
         QHash<QString, QString> ownerOf;
         for (const CrmModel::Deal& deal : crm.deals())
-            ownerOf.insert(deal.id, crm.dealTeam(deal).ownerId);
+            if (deal.company == crm.companyOf(phone))
+                ownerOf.insert(deal.id, crm.dealTeam(deal).ownerId);
         double sum = 0;
         QSet<QString> deals;
         for (const CrmModel::Payment& payment : crm.payments())
@@ -250,8 +251,9 @@ struct Company {
     {
         QList<CrmModel::Deal> found;
         for (const CrmModel::Deal& deal : crm.deals())
-            if (deal.stage == QLatin1String("5") && owners.contains(crm.dealTeam(deal).ownerId)
-                && period.holds(dayOf(deal.endDate.isEmpty() ? deal.discoverDate : deal.endDate)))
+            if (deal.stage == QLatin1String("5") && deal.company == crm.companyOf(phone) &&
+                owners.contains(crm.dealTeam(deal).ownerId) &&
+                period.holds(dayOf(deal.endDate.isEmpty() ? deal.discoverDate : deal.endDate)))
                 found.append(deal);
         return found;
     }
@@ -468,11 +470,9 @@ Ranking rankingOf(const Company& company, const QJsonObject& param)
         row.id = me;
         row.name = company.crm.userPerson(company.phone).value(QStringLiteral("Name")).toString();
         row.rateShown = rateText(0, QString());
-        if (company.crm.ownsHere(company.phone)) {
-            const auto [amount, count] = company.paid({me}, period);
-            row.amount = amount;
-            ranking.paidCount = count;
-        }
+        const auto [amount, count] = company.paid({me}, period);
+        row.amount = amount;
+        ranking.paidCount = count;
         ranking.users.append(row);
         ranking.unit = row;
         ranking.unit.rank = 1;
@@ -552,10 +552,10 @@ Ability abilityOf(const Company& company, const QJsonObject& param)
     if (company.crm.outsideCompany(company.phone)) {
         // A company of its own: the user alone, with what the user won there.
         const QStringList me{company.crm.memberOf(company.phone)};
-        const bool owns = company.crm.ownsHere(company.phone);
-        ability.people.append(wonRow(me.first(), company.crm.userPerson(company.phone).value(QStringLiteral("Name")).toString(),
-                                     owns ? me : QStringList()));
-        ability.wonCount = owns ? int(company.won(me, period).size()) : 0;
+        ability.people.append(wonRow(
+            me.first(),
+            company.crm.userPerson(company.phone).value(QStringLiteral("Name")).toString(), me));
+        ability.wonCount = int(company.won(me, period).size());
         rank(ability.people, false);
         return ability;
     }

@@ -62,13 +62,68 @@ void CrmModel::route(FakeBackend& backend, const QString& path, PathHandler hand
             return FakeBackend::crmEnvelope(code, text).withDelay(delay);
         }
         if (inCompany_ && !inCompany_(phone))
-            if (std::optional<Reply> own = ownCompanyReply(path, phone))
+            if (std::optional<Reply> own = ownCompanyReply(path, request, phone))
                 return own->withDelay(delay);
+        if (namesForeignObject(path, request, phone))
+            return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("您没有权限"))
+                .withDelay(delay);
         return handler(request, phone).withDelay(delay);
     });
 }
 
-std::optional<CrmModel::Reply> CrmModel::ownCompanyReply(const QString& path, const QString& phone) const
+bool CrmModel::namesForeignObject(const QString& path, const RecordedRequest& request,
+                                  const QString& phone) const
+{
+    const QJsonObject param = paramOf(request);
+    const QString id = param.value(QStringLiteral("ID")).toVariant().toString();
+    const QString company = companyOf(phone);
+    // What one object's screens read and change: its head, form, team,
+    // contacts, deals, portrait and timeline pages, a deal's moves and payments.
+    static const QStringList operations{
+        QStringLiteral("summary"),       QStringLiteral("get"),
+        QStringLiteral("getRelUsers"),   QStringLiteral("deleteRelUser"),
+        QStringLiteral("modifyOwner"),   QStringLiteral("modifyRelUsers"),
+        QStringLiteral("getContacts"),   QStringLiteral("getOpportunities"),
+        QStringLiteral("attachContact"), QStringLiteral("deleteContact"),
+        QStringLiteral("modifyStage"),   QStringLiteral("suspend"),
+        QStringLiteral("resume"),        QStringLiteral("disable"),
+        QStringLiteral("profile"),       QStringLiteral("sign")};
+    for (int kind : {Customers, Deals, Contacts})
+        for (const QString& operation : operations)
+            if (path == teamPath(kind, operation) && !id.isEmpty())
+                return foreignTo(kind, id, phone);
+    if (path == QLatin1String(kRecordPagePath) || path == QLatin1String(kDynamicPagePath)) {
+        const QString objType = param.value(QStringLiteral("objType")).toVariant().toString();
+        if (objType.isEmpty() || id.isEmpty())
+            return false;
+        return foreignTo(objType == QLatin1String("4")   ? Deals
+                         : objType == QLatin1String("2") ? Contacts
+                                                         : Customers,
+                         id, phone);
+    }
+    if (path == QLatin1String(kPaymentListPath) || path == QLatin1String(kPaymentStagePath)) {
+        const QString dealId = param.value(QStringLiteral("opportunityID")).toVariant().toString();
+        return !dealId.isEmpty() && foreignTo(Deals, dealId, phone);
+    }
+    if (path == QLatin1String(kPaymentGetPath)) {
+        for (const Payment& payment : payments_)
+            if (payment.id == id)
+                return paymentCompany(payment) != company;
+        return false;
+    }
+    if (path == QLatin1String(kTraceDeletePath))
+        return traceCompanies_.value(id) != company;
+    // A record, its likes and comments, and its deletion.
+    for (const char* recordPath :
+         {kRecordGetPath, kRecordLikePath, kRecordCommentPath, kRecordDeletePath})
+        if (path == QLatin1String(recordPath) && !id.isEmpty() && findRecord(id))
+            return recordCompanies_.value(id) != company;
+    return false;
+}
+
+std::optional<CrmModel::Reply> CrmModel::ownCompanyReply(const QString& path,
+                                                         const RecordedRequest& request,
+                                                         const QString& phone) const
 {
     if (path == QLatin1String(kHomeSummaryPath)) {
         QList<int> unread{0, 0, 0, 0};
@@ -80,13 +135,21 @@ std::optional<CrmModel::Reply> CrmModel::ownCompanyReply(const QString& path, co
         // No target is set for a company just made: what its user was paid counts against none.
         const Period none{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0笔"), QStringLiteral("0%")};
         QJsonObject summary = homeSummaryJson({none, none, none}, notices, isMaster(phone) ? 1 : 0);
-        // What was paid there: nothing for a person of this company's chart switched to another of theirs.
-        if (ownsHere(phone))
-            summary.insert(QStringLiteral("opportunitySummary"),
-                           withPaidFigures(summary.value(QStringLiteral("opportunitySummary")).toArray(), QString(), phone));
-        summary.insert(QStringLiteral("records"), QJsonObject{{QStringLiteral("count"), QStringLiteral("0")},
-                                                              {QStringLiteral("timestamp"), QStringLiteral("own")},
-                                                              {QStringLiteral("list"), QJsonArray()}});
+        // What was paid there, on the deals made there.
+        summary.insert(
+            QStringLiteral("opportunitySummary"),
+            withPaidFigures(summary.value(QStringLiteral("opportunitySummary")).toArray(),
+                            QString(), phone));
+        // Its feed: what was written and done there.
+        const QJsonObject param = paramOf(request);
+        const QJsonArray first =
+            homeFeedFirstPage(param.value(QStringLiteral("type")).toString(), phone,
+                              param.value(QStringLiteral("sub")).toObject())
+                .value_or(QJsonArray());
+        summary.insert(QStringLiteral("records"),
+                       QJsonObject{{QStringLiteral("count"), QString::number(first.size())},
+                                   {QStringLiteral("timestamp"), QStringLiteral("own")},
+                                   {QStringLiteral("list"), first}});
         return ok(summary);
     }
     const AccountPlatformModel::User* user = platform_.hasUser(phone) ? &platform_.user(phone) : nullptr;

@@ -85,6 +85,7 @@ public:
         QStringList scopes{};
         QString deptId{};    // the department a "sub" scope record selects
         QString cycleType{}; // the life-cycle kind
+        QString company{};   // the company it was made in (companyOf); "" the one served
     };
     // A place the nearby search lists.
     struct Place {
@@ -190,6 +191,7 @@ public:
         QString deptId;
         QString accountId; // the customer's ID ("" unknown)
         QString created;   // "yyyy-MM-dd" ("" unknown)
+        QString company{}; // the company it was made in (companyOf); "" the one served
     };
     static constexpr const char* kContactListPath = "/rest/tarnContact/getList";
     static constexpr const char* kContactGetPath = "/rest/tarnContact/get";
@@ -240,6 +242,7 @@ public:
     struct Team {
         QString ownerId;
         QStringList relUserIds;
+        QString company{}; // the object's (companyOf); a user of another company has no part in it
     };
     static QString teamPath(int kind, const QString& operation);
     static constexpr const char* kAttachContactPath = "/rest/tarnOpportunity/attachContact";
@@ -323,6 +326,7 @@ public:
         QString isImportant{};  // "1", "0" or "" for none
         QString modifiedTime{}; // "yyyy-MM-dd HH:mm:ss"
         QStringList relUserIds{};
+        QString company{}; // the company it was made in (companyOf); "" the one served
     };
     // The deal list answers 25 a page of the deals of the scope, "sub" and
     // every condition ("Name" contains, "OwnerID" equals), newest
@@ -357,8 +361,9 @@ public:
     // `timeType` "1" this month, "2" this quarter, "3" this year (of today);
     // `scope` as the deal list's ("7" or "" all); `subId` a department or owner ("" any);
     // `owners` the deals' owners (none: anyone's).
+    // `company` the deals' (companyOf).
     QList<PaidDeal> paidDeals(const QString& timeType, const QString& scope, const QString& subId,
-                              const QStringList& owners = {}) const;
+                              const QStringList& owners = {}, const QString& company = {}) const;
     // The owners of the deals a user's own home view counts: with scopes from
     // owners the user and, for a manager, the user's subordinates; else anyone (none).
     QStringList homeOwners(const QString& phone) const;
@@ -422,11 +427,14 @@ public:
     // "RecordNum" those records, "TrendsNum" the person's dynamics
     // (setUserDynamics) and "TrackNum" check-ins (setTraces, by ID or mobile).
     void setBriefingFiguresCounted(bool on) { briefingFiguresCounted_ = on; }
-    QJsonObject countedBriefingFigures(const QString& userId, const QString& kind, const QDate& first) const;
+    // Counted of what was made in `company` (companyOf) alone.
+    QJsonObject countedBriefingFigures(const QString& userId, const QString& kind,
+                                       const QDate& first, const QString& company = {}) const;
     // The last day of the period of that kind starting on `first`.
     static QDate briefingPeriodEnd(const QString& kind, const QDate& first);
     // The customers the person owns that were made from `first` to `last`.
-    QList<Customer> customersMade(const QString& userId, const QDate& first, const QDate& last) const;
+    QList<Customer> customersMade(const QString& userId, const QDate& first, const QDate& last,
+                                  const QString& company = {}) const;
     void setBriefings(const QList<Briefing>& briefings) { briefings_ = briefings; }
     QList<Briefing> briefings() const { return briefings_; }
     // `count` day briefings of `period`, "简报01".., owned by the person.
@@ -595,9 +603,18 @@ public:
     QStringList scopesFor(const QString& phone, const Team& team) const;
     // Whether the object of that team is on the user's list of `scope` and within `sub`.
     bool listedFor(const QString& phone, const Team& team, const QString& scope, const QJsonObject& sub) const;
-    Team dealTeam(const Deal& deal) const { return teamOr(Deals, deal.id, {deal.ownerId, deal.relUserIds}); }
-    Team customerTeam(const Customer& customer) const { return teamOr(Customers, customer.id, {customer.ownerId, {}}); }
-    Team contactTeam(const Contact& contact) const { return teamOr(Contacts, contact.id, {contact.ownerId, {}}); }
+    Team dealTeam(const Deal& deal) const
+    {
+        return teamOr(Deals, deal.id, {deal.ownerId, deal.relUserIds, deal.company});
+    }
+    Team customerTeam(const Customer& customer) const
+    {
+        return teamOr(Customers, customer.id, {customer.ownerId, {}, customer.company});
+    }
+    Team contactTeam(const Contact& contact) const
+    {
+        return teamOr(Contacts, contact.id, {contact.ownerId, {}, contact.company});
+    }
 
     // --- Life cycles (CrmModelLifeCycle.cpp). On, a customer's kind comes
     // from its dates at each request instead of its `cycleType`: "1" made in
@@ -637,9 +654,18 @@ public:
     // own (setCompanyRule): registered in a company of its own, or switched
     // to another company of the account's.
     bool outsideCompany(const QString& phone) const { return inCompany_ && !inCompany_(phone); }
-    // Whether the objects the user owns or takes part in are the company's
-    // the user is in now: not for a person of the chart switched to another.
-    bool ownsHere(const QString& phone) const;
+    // The company the user is in now, as the objects record it: "" for the
+    // company this model serves (always, without a company rule), else the
+    // company the account is in now. Every object, record, check-in and act
+    // keeps the company of the user who made it, and a user is answered from,
+    // and may write into, those of the company the user is in alone.
+    QString companyOf(const QString& phone) const;
+    // Whether the customer (kind 0), deal (1) or contact (2) of that ID is of
+    // another company than the user's; one not known counts as the served one's.
+    bool foreignTo(int kind, const QString& id, const QString& phone) const
+    {
+        return objectTeam(kind, id).company != companyOf(phone);
+    }
     // The signed-in user of `phone` as every record the service keeps for
     // them names them (an author, a liker, a commenter): ID, name and, when
     // they have one, their picture; {} for nobody.
@@ -691,6 +717,7 @@ public:
         QString objectName{};  // its name then, shown when it is gone
         QString stage{};       // kStage: the stage reached ("2".."4")
         QString recordId{};    // kWrote, kCommented, kLiked: the record
+        QString company{};     // where it was done (companyOf); "" the company served
     };
     static constexpr const char* kCreated = "created";
     static constexpr const char* kEdited = "edited";
@@ -715,7 +742,7 @@ public:
     // (kind and ID), of what one member did, and of the home of the user of
     // `phone` within `sub` ({} the user's own view).
     QJsonArray objectActRows(int kind, const QString& id) const;
-    QJsonArray personActRows(const QString& memberId) const;
+    QJsonArray personActRows(const QString& memberId, const QString& company = {}) const;
     QJsonArray homeActRows(const QString& phone, const QJsonObject& sub) const;
 
     // The phone of the user whose token a request carries; "" when the token
@@ -735,7 +762,12 @@ private:
 
     void route(FakeBackend& backend, const QString& path, PathHandler handler);
     // The answer to a user outside the company for a path that would show the company; none for other paths.
-    std::optional<Reply> ownCompanyReply(const QString& path, const QString& phone) const;
+    std::optional<Reply> ownCompanyReply(const QString& path, const RecordedRequest& request,
+                                         const QString& phone) const;
+    // Whether the request reads or changes one object (by its ID) of another
+    // company than the user's (companyOf): such a request is refused.
+    bool namesForeignObject(const QString& path, const RecordedRequest& request,
+                            const QString& phone) const;
     std::function<bool(const QString&)> inCompany_;
     Reply listCountsReply(int objType, const QString& phone) const;
     ListCounts countedListCounts(int objType, const QString& phone) const; // CrmModelReach.cpp
@@ -798,6 +830,10 @@ private:
     Reply homeSummaryReply(const RecordedRequest& request, const QString& phone) const;
     // The summary's periods with their paid figures and completion rates from paidDeals().
     QJsonArray withPaidFigures(QJsonArray periods, const QString& scopeId, const QString& phone) const;
+    // The first page of the home's feed of `type` ("1" records, "2" 动态) as the user is shown it
+    // within `sub`; none where the summary set is answered as it is.
+    std::optional<QJsonArray> homeFeedFirstPage(const QString& type, const QString& phone,
+                                                const QJsonObject& sub) const;
     void installHomeLists(FakeBackend& backend); Reply homeDealListReply(const RecordedRequest& request, const QString& phone); // CrmModelHomeLists.cpp
 
     // Deal lists (CrmModelDeals.cpp).
@@ -821,7 +857,10 @@ private:
     QJsonObject ownSum(const QString& phone, const QString& kind, const QString& period) const;
     // Counted: the customers behind a briefing's "AccountInc" (its HashDelayKey), CrmModelBriefingCounts.cpp.
     Reply briefingCustomersReply(const RecordedRequest& request) const;
-    Reply briefingFiguresReply(const QJsonObject& option, const QString& phone) const; Reply briefingSaveReply(const RecordedRequest& request, const QString& phone); QJsonObject briefingFiguresOf(const QString& userId, const QString& kind, const QString& period) const;
+    Reply briefingFiguresReply(const QJsonObject& option, const QString& phone) const;
+    Reply briefingSaveReply(const RecordedRequest& request, const QString& phone);
+    QJsonObject briefingFiguresOf(const QString& userId, const QString& kind, const QString& period,
+                                  const QString& company = {}) const;
     int briefingIndexOf(const QString& id) const;
     // A stored briefing as `userId` is shown it: the like flag the user's
     // own, and a briefing stored without "RecordNum" counting its owner's
@@ -917,6 +956,14 @@ private:
     void installFieldwork(FakeBackend& backend);
     QHash<QString, QJsonObject> webLinks_;   // phone -> links
     QHash<QString, QList<QJsonObject>> traces_; // phone -> traces, newest first
+    // The company of each record and check-in made here, by ID (companyOf); none: the served one's.
+    QHash<QString, QString> recordCompanies_;
+    QHash<QString, QString> traceCompanies_;
+    // The company of a payment: its deal's.
+    QString paymentCompany(const Payment& payment) const
+    {
+        return objectTeam(Deals, payment.dealId).company;
+    }
     QJsonValue traceCount_ = QJsonValue::Undefined; QJsonValue traceDeleteCode_{QStringLiteral("0")}; int traceSerial_ = 0;
     QHash<QString, QJsonObject> homeFeedPages_; // records|dynamics|scope|page -> {list, count}
     QList<QStringList> homeFeedRecordPages_; // record IDs of each page of the home record feed
@@ -933,7 +980,8 @@ private:
     // Whether the user of `phone` sees the act on the home's 动态 within `sub`.
     bool actShownTo(const Act& act, const QString& phone, const QJsonObject& sub) const;
     // A member's acts of `first` .. `last` that the dynamics show.
-    int actsOfPeriod(const QString& memberId, const QDate& first, const QDate& last) const;
+    int actsOfPeriod(const QString& memberId, const QDate& first, const QDate& last,
+                     const QString& company = {}) const;
     // The act of a save made by the user of `phone`, named by `name`, now.
     void recordSaveAct(const RecordedRequest& request, const QString& phone, const char* kind, int objectKind,
                        const QString& id, const QString& name);

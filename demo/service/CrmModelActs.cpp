@@ -36,8 +36,13 @@ void CrmModel::recordAct(const Act& act)
 void CrmModel::recordSaveAct(const RecordedRequest& request, const QString& phone, const char* kind, int objectKind,
                              const QString& id, const QString& name)
 {
-    recordAct(Act{.when = request.time(), .by = memberOf(phone), .kind = QLatin1String(kind), .objectKind = objectKind,
-                  .objectId = id, .objectName = name});
+    recordAct(Act{.when = request.time(),
+                  .by = memberOf(phone),
+                  .kind = QLatin1String(kind),
+                  .objectKind = objectKind,
+                  .objectId = id,
+                  .objectName = name,
+                  .company = companyOf(phone)});
 }
 
 void CrmModel::recordActOnRecord(const RecordedRequest& request, const QString& phone, const char* kind,
@@ -45,12 +50,17 @@ void CrmModel::recordActOnRecord(const RecordedRequest& request, const QString& 
 {
     const QJsonObject from = record.value(QStringLiteral("From")).toObject();
     const QString objType = from.value(QStringLiteral("ObjType")).toVariant().toString();
-    recordAct(Act{.when = request.time(), .by = memberOf(phone), .kind = QLatin1String(kind),
-                  .objectKind = objType == QLatin1String("4") ? Deals : objType == QLatin1String("2") ? Contacts
-                                                              : objType == QLatin1String("1") ? Customers : -1,
+    recordAct(Act{.when = request.time(),
+                  .by = memberOf(phone),
+                  .kind = QLatin1String(kind),
+                  .objectKind = objType == QLatin1String("4")   ? Deals
+                                : objType == QLatin1String("2") ? Contacts
+                                : objType == QLatin1String("1") ? Customers
+                                                                : -1,
                   .objectId = from.value(QStringLiteral("ObjID")).toVariant().toString(),
                   .objectName = from.value(QStringLiteral("Name")).toString(),
-                  .recordId = record.value(QStringLiteral("ID")).toVariant().toString()});
+                  .recordId = record.value(QStringLiteral("ID")).toVariant().toString(),
+                  .company = companyOf(phone)});
 }
 
 std::optional<QJsonObject> CrmModel::actRow(const Act& act) const
@@ -160,10 +170,11 @@ QJsonArray CrmModel::objectActRows(int kind, const QString& id) const
         [this](const Act& act) { return actRow(act); });
 }
 
-QJsonArray CrmModel::personActRows(const QString& memberId) const
+QJsonArray CrmModel::personActRows(const QString& memberId, const QString& company) const
 {
     return newestFirst(
-        acts_, [&](const Act& act) { return act.by == memberId; }, [this](const Act& act) { return actRow(act); });
+        acts_, [&](const Act& act) { return act.by == memberId && act.company == company; },
+        [this](const Act& act) { return actRow(act); });
 }
 
 bool CrmModel::actShownTo(const Act& act, const QString& phone, const QJsonObject& sub) const
@@ -171,7 +182,7 @@ bool CrmModel::actShownTo(const Act& act, const QString& phone, const QJsonObjec
     // By the user or someone below the user (within `sub`, by that person's
     // department): a colleague's act on an object the user shares stays on
     // that object's 动态, not on the user's home.
-    return listedFor(phone, Team{act.by, {}}, QString(), sub);
+    return listedFor(phone, Team{act.by, {}, act.company}, QString(), sub);
 }
 
 QJsonArray CrmModel::homeActRows(const QString& phone, const QJsonObject& sub) const
@@ -180,10 +191,12 @@ QJsonArray CrmModel::homeActRows(const QString& phone, const QJsonObject& sub) c
         acts_, [&](const Act& act) { return actShownTo(act, phone, sub); }, [this](const Act& act) { return actRow(act); });
 }
 
-int CrmModel::actsOfPeriod(const QString& memberId, const QDate& first, const QDate& last) const
+int CrmModel::actsOfPeriod(const QString& memberId, const QDate& first, const QDate& last,
+                           const QString& company) const
 {
     int count = 0;
     for (const Act& act : acts_)
-        count += act.by == memberId && act.when.date() >= first && act.when.date() <= last && actRow(act).has_value();
+        count += act.by == memberId && act.company == company && act.when.date() >= first &&
+                 act.when.date() <= last && actRow(act).has_value();
     return count;
 }

@@ -295,10 +295,11 @@ QJsonObject CrmModel::briefingShown(const Briefing& briefing, const QString& use
     return shown;
 }
 
-QJsonObject CrmModel::briefingFiguresOf(const QString& userId, const QString& kind, const QString& period) const
+QJsonObject CrmModel::briefingFiguresOf(const QString& userId, const QString& kind,
+                                        const QString& period, const QString& company) const
 {
     if (briefingFiguresCounted_)
-        return countedBriefingFigures(userId, kind, briefingKeyDate(period));
+        return countedBriefingFigures(userId, kind, briefingKeyDate(period), company);
     for (const BriefingFigures& f : briefingFigures_)
         if ((f.userId.isEmpty() || f.userId == userId) && f.kind == kind && f.period == period) {
             QJsonObject counters;
@@ -319,7 +320,7 @@ CrmModel::Reply CrmModel::briefingFiguresReply(const QJsonObject& option, const 
     if (!kBriefingKinds.contains(kind) || !briefingKeyDate(period).isValid())
         return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("简报周期有误"));
     const QString userId = userPerson(phone).value(QStringLiteral("ID")).toString();
-    QJsonObject figures = briefingFiguresOf(userId, kind, period);
+    QJsonObject figures = briefingFiguresOf(userId, kind, period, companyOf(phone));
     figures.insert(QStringLiteral("Date"), briefingLabelOf(kind, briefingKeyDate(period)));
     figures.insert(QStringLiteral("OwnerID"), userId);
     figures.insert(QStringLiteral("CreateTime"), QString());

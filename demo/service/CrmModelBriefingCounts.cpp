@@ -35,25 +35,28 @@ QDate CrmModel::briefingPeriodEnd(const QString& kind, const QDate& first)
     return first;
 }
 
-QList<CrmModel::Customer> CrmModel::customersMade(const QString& userId, const QDate& first, const QDate& last) const
+QList<CrmModel::Customer> CrmModel::customersMade(const QString& userId, const QDate& first,
+                                                  const QDate& last, const QString& company) const
 {
     QList<Customer> made;
     for (const Customer& customer : customers_) {
         const QDate day = dayOf(customer.created);
-        if (customerTeam(customer).ownerId == userId && day.isValid() && day >= first && day <= last)
+        if (customerTeam(customer).ownerId == userId && customer.company == company &&
+            day.isValid() && day >= first && day <= last)
             made.append(customer);
     }
     return made;
 }
 
-QJsonObject CrmModel::countedBriefingFigures(const QString& userId, const QString& kind, const QDate& first) const
+QJsonObject CrmModel::countedBriefingFigures(const QString& userId, const QString& kind,
+                                             const QDate& first, const QString& company) const
 {
     const QDate last = briefingPeriodEnd(kind, first);
     const auto within = [&](const QDate& day) { return first.isValid() && day.isValid() && day >= first && day <= last; };
     double dealt = 0;
     int found = 0, moved = 0, won = 0, lost = 0;
     for (const Deal& deal : deals_) {
-        if (dealTeam(deal).ownerId != userId)
+        if (dealTeam(deal).ownerId != userId || deal.company != company)
             continue;
         const QDate ended = dayOf(deal.endDate);
         found += within(dayOf(deal.discoverDate));
@@ -66,12 +69,16 @@ QJsonObject CrmModel::countedBriefingFigures(const QString& userId, const QStrin
     }
     double paid = 0;
     for (const Payment& payment : payments_)
-        if (payment.ownerId == userId && within(dayOf(payment.paymentTime)))
+        if (payment.ownerId == userId && paymentCompany(payment) == company &&
+            within(dayOf(payment.paymentTime)))
             paid += amountOf(payment.amount);
-    const qsizetype customersMade = first.isValid() ? this->customersMade(userId, first, last).size() : 0;
+    const qsizetype customersMade =
+        first.isValid() ? this->customersMade(userId, first, last, company).size() : 0;
     int contactsMade = 0;
     QSet<QString> contactIds;
     for (const Contact& contact : contacts_) {
+        if (contact.company != company)
+            continue;
         contactIds.insert(contact.id);
         contactsMade += contactTeam(contact).ownerId == userId && within(dayOf(contact.created));
     }
@@ -79,14 +86,17 @@ QJsonObject CrmModel::countedBriefingFigures(const QString& userId, const QStrin
     int records = 0;
     QSet<QString> reached;
     for (const QJsonObject& record : recordsOwnedBy(userId)) {
-        if (!within(recordDay(record)))
+        if (!within(recordDay(record)) ||
+            recordCompanies_.value(record.value(QStringLiteral("ID")).toVariant().toString()) !=
+                company)
             continue;
         ++records;
         const QString object = record.value(QStringLiteral("From")).toObject().value(QStringLiteral("ObjID")).toString();
         if (contactIds.contains(object))
             reached.insert(object);
     }
-    int dynamics = dynamicsFromActs_ && first.isValid() ? actsOfPeriod(userId, first, last) : 0;
+    int dynamics =
+        dynamicsFromActs_ && first.isValid() ? actsOfPeriod(userId, first, last, company) : 0;
     if (!dynamicsFromActs_)
         for (const QJsonValue& dynamic : userDynamics_.value(userId))
             dynamics += within(recordDay(dynamic.toObject()));
@@ -99,7 +109,9 @@ QJsonObject CrmModel::countedBriefingFigures(const QString& userId, const QStrin
     QSet<QString> visited;
     for (const QString& key : std::as_const(keys))
         for (const QJsonObject& trace : traces_.value(key)) {
-            if (!within(recordDay(trace)))
+            if (!within(recordDay(trace)) ||
+                traceCompanies_.value(trace.value(QStringLiteral("ID")).toVariant().toString()) !=
+                    company)
                 continue;
             traceIds.insert(trace.value(QStringLiteral("ID")).toVariant().toString());
             const QString customer = trace.value(QStringLiteral("AccountID")).toString();

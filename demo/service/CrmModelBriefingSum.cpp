@@ -25,9 +25,10 @@ QJsonObject zeroSum()
 QJsonObject CrmModel::ownSum(const QString& phone, const QString& kind, const QString& period) const
 {
     QJsonObject data = zeroSum();
-    if (briefingFiguresCounted_ && ownsHere(phone)) {
-        const QJsonObject counters =
-            countedBriefingFigures(memberOf(phone), kind, QDate::fromString(period, QStringLiteral("yyyy-MM-dd")));
+    if (briefingFiguresCounted_) {
+        const QJsonObject counters = countedBriefingFigures(
+            memberOf(phone), kind, QDate::fromString(period, QStringLiteral("yyyy-MM-dd")),
+            companyOf(phone));
         for (auto it = counters.begin(); it != counters.end(); ++it)
             data.insert(it.key(), it.value());
     }

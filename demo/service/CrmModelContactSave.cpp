@@ -36,6 +36,11 @@ CrmModel::Reply CrmModel::contactSaveReply(const RecordedRequest& request, const
         return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("生意不存在"));
     if (!id.isEmpty() && contactEditors_.contains(id) && !contactEditors_.value(id).contains(phone))
         return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("您没有修改权限"));
+    // Only within the saver's company: the contact, its customer and its deal.
+    if ((!id.isEmpty() && foreignTo(Contacts, id, phone)) ||
+        foreignTo(Customers, accountId, phone) ||
+        (toDeal && foreignTo(Deals, param.value(QStringLiteral("ID")).toString(), phone)))
+        return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("您没有权限"));
     if (rightsFromChart_) {
         // A contact is changed, added to a customer or added to a deal only
         // by those who may see it.
@@ -87,6 +92,7 @@ CrmModel::Reply CrmModel::contactSaveReply(const RecordedRequest& request, const
         listed = &contacts_.last();
         listed->id = id;
         listed->scopes = {QStringLiteral("1")};
+        listed->company = companyOf(phone);
         listed->created = request.time().date().toString(Qt::ISODate);
     }
     listed->accountId = accountId;

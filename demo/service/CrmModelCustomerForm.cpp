@@ -39,6 +39,10 @@ CrmModel::Reply CrmModel::customerSaveReply(const RecordedRequest& request)
     if (data.value(QStringLiteral("Name")).toString().isEmpty())
         return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("客户名称不能为空"));
     const bool created = data.value(QStringLiteral("ID")).toString().isEmpty();
+    // A customer of another company than the saver's is not the saver's to change.
+    if (!created &&
+        foreignTo(Customers, data.value(QStringLiteral("ID")).toString(), userOf(request)))
+        return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("您没有权限"));
     if (created)
         data.insert(QStringLiteral("ID"), QStringLiteral("new%1").arg(++savedCustomers_));
     // The stored record reads back like one the server made: the owner and
@@ -84,6 +88,7 @@ CrmModel::Reply CrmModel::customerSaveReply(const RecordedRequest& request)
         customer.created = request.time().date().toString(Qt::ISODate);
         customer.ownerId = ownerId;
         customer.scopes = QStringList{QStringLiteral("1")};
+        customer.company = companyOf(userOf(request));
         customers_.prepend(customer);
     }
     // Its team is the one saved: its 参与人 screen and the lists follow it.

@@ -128,8 +128,10 @@ CrmModel::Reply CrmModel::searchDupReply(const RecordedRequest& request) const
     const QJsonObject param = paramOf(request);
     const QString search = param.value(QStringLiteral("search")).toString();
     QJsonArray rows;
+    // The customers of the company the user is in.
+    const QString company = companyOf(userOf(request));
     for (const Customer& c : customers_)
-        if (!search.isEmpty() && c.name.contains(search))
+        if (!search.isEmpty() && c.name.contains(search) && c.company == company)
             rows.append(customerJson(c));
     const int page = qMax(1, param.value(QStringLiteral("page")).toString().toInt());
     const int size = param.value(QStringLiteral("rowsPerPage")).toString().toInt();

@@ -86,6 +86,10 @@ CrmModel::Reply CrmModel::dealSaveReply(const RecordedRequest& request)
     };
     if (blank("Name") || blank("AccountID"))
         return dealRefused(QStringLiteral("生意资料不完整"));
+    // A deal is of its customer's company, which is the saver's.
+    if (data.contains(QStringLiteral("AccountID")) &&
+        foreignTo(Customers, data.value(QStringLiteral("AccountID")).toString(), userOf(request)))
+        return dealRefused(QStringLiteral("您没有权限"));
     qsizetype index = -1;
     for (qsizetype i = 0; i < deals_.size(); ++i)
         if (!id.isEmpty() && deals_.at(i).id == id)
@@ -106,6 +110,7 @@ CrmModel::Reply CrmModel::dealSaveReply(const RecordedRequest& request)
     if (index < 0) {
         d.id = QStringLiteral("bn%1").arg(++dealSaves_);
         d.stage = QStringLiteral("0");
+        d.company = companyOf(userOf(request));
     }
     // A save changes the fields the form sent; those it does not send stay as they were.
     const auto take = [&data](const char* key, QString& field) {
@@ -150,12 +155,17 @@ CrmModel::Reply CrmModel::dealSaveReply(const RecordedRequest& request)
     keepTeam(Deals, d.id, d.ownerId, d.relUserIds);
     // A stage changed on the form (won or lost there) is that move; else a new deal or an edit.
     const bool moved = index >= 0 && d.stage != stageBefore;
-    recordAct(Act{.when = request.time(), .by = memberOf(userOf(request)),
-                  .kind = QLatin1String(index < 0                          ? kCreated
-                                        : !moved                           ? kEdited
+    recordAct(Act{.when = request.time(),
+                  .by = memberOf(userOf(request)),
+                  .kind = QLatin1String(index < 0                       ? kCreated
+                                        : !moved                        ? kEdited
                                         : d.stage == QLatin1String("5") ? kWon
                                         : d.stage == QLatin1String("6") ? kLost
-                                                                           : kStage),
-                  .objectKind = Deals, .objectId = d.id, .objectName = d.name, .stage = d.stage});
+                                                                        : kStage),
+                  .objectKind = Deals,
+                  .objectId = d.id,
+                  .objectName = d.name,
+                  .stage = d.stage,
+                  .company = d.company});
     return ok(dealRecordJson(d));
 }

@@ -175,8 +175,14 @@ CrmModel::Reply CrmModel::dealStatusChange(const QString& operation, const Recor
         if (d.id == id)
             dealName = d.name;
     const auto act = [&](const char* kind, const QString& stage = {}) {
-        recordAct(Act{.when = request.time(), .by = memberOf(phone), .kind = QLatin1String(kind), .objectKind = Deals,
-                      .objectId = id, .objectName = dealName, .stage = stage});
+        recordAct(Act{.when = request.time(),
+                      .by = memberOf(phone),
+                      .kind = QLatin1String(kind),
+                      .objectKind = Deals,
+                      .objectId = id,
+                      .objectName = dealName,
+                      .stage = stage,
+                      .company = companyOf(phone)});
     };
     if (operation == QLatin1String("modifyStage")) {
         const QString stage = param.value(QStringLiteral("stage")).toString();

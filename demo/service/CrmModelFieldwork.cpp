@@ -37,6 +37,7 @@ void CrmModel::installFieldwork(FakeBackend& backend)
         if (param.contains(QStringLiteral("ID")))
             trace.insert(QStringLiteral("AccountID"), param.value(QStringLiteral("ID")));
         traces_[phone].prepend(trace);
+        traceCompanies_.insert(trace.value(QStringLiteral("ID")).toString(), companyOf(phone));
         if (param.contains(QStringLiteral("ID")))
             recordSaveAct(request, phone, kCheckedIn, Customers, param.value(QStringLiteral("ID")).toVariant().toString(),
                           param.value(QStringLiteral("AddrName")).toString());
@@ -47,7 +48,13 @@ void CrmModel::installFieldwork(FakeBackend& backend)
     route(backend, QString::fromLatin1(kTracePath), [this](const RecordedRequest& request, const QString& phone) {
         const QJsonObject param = paramOf(request);
         const QString user = param.value(QStringLiteral("user")).toString();
-        const QList<QJsonObject> all = traces_.value(user.isEmpty() ? phone : user);
+        // Those made in the company the asker is in.
+        QList<QJsonObject> all = traces_.value(user.isEmpty() ? phone : user);
+        all.removeIf([&](const QJsonObject& trace) {
+            return traceCompanies_.value(
+                       trace.value(QStringLiteral("ID")).toVariant().toString()) !=
+                   companyOf(phone);
+        });
         const int page = qMax(1, param.value(QStringLiteral("page")).toString().toInt());
         QJsonArray list;
         for (qsizetype i = qsizetype(page - 1) * 25; i < all.size() && i < qsizetype(page) * 25; ++i)

@@ -99,26 +99,15 @@ CrmModel::Reply CrmModel::homeSummaryReply(const RecordedRequest& request, const
         if (found == homeSummaries_.constEnd())
             continue;
         QJsonObject summary = *found;
-        if (type == QLatin1String("1") && !homeFeedRecordPages_.isEmpty()) {
-            const QJsonArray first = recordsShownTo(homeFeedRecords(1, phone), phone);
-            summary.insert(QStringLiteral("records"),
-                           QJsonObject{{QStringLiteral("count"), QString::number(first.size())},
-                                       {QStringLiteral("timestamp"),
-                                        summary.value(QStringLiteral("records")).toObject().value(QStringLiteral("timestamp"))},
-                                       {QStringLiteral("list"), first}});
-        }
-        if (type == QLatin1String("2") && dynamicsFromActs_) {
-            // The first page of the asker's 动态, as the further pages go on from it.
-            const QJsonArray rows = homeActRows(phone, param.value(QStringLiteral("sub")).toObject());
-            QJsonArray first;
-            for (qsizetype i = 0; i < rows.size() && i < kHomeDynamicsPage; ++i)
-                first.append(rows.at(i));
-            summary.insert(QStringLiteral("records"),
-                           QJsonObject{{QStringLiteral("count"), QString::number(first.size())},
-                                       {QStringLiteral("timestamp"),
-                                        summary.value(QStringLiteral("records")).toObject().value(QStringLiteral("timestamp"))},
-                                       {QStringLiteral("list"), first}});
-        }
+        if (const std::optional<QJsonArray> first =
+                homeFeedFirstPage(type, phone, param.value(QStringLiteral("sub")).toObject()))
+            summary.insert(
+                QStringLiteral("records"),
+                QJsonObject{{QStringLiteral("count"), QString::number(first->size())},
+                            {QStringLiteral("timestamp"), summary.value(QStringLiteral("records"))
+                                                              .toObject()
+                                                              .value(QStringLiteral("timestamp"))},
+                            {QStringLiteral("list"), *first}});
         if (paidFromPayments_)
             summary.insert(QStringLiteral("opportunitySummary"),
                            withPaidFigures(summary.value(QStringLiteral("opportunitySummary")).toArray(), scopeId, phone));
@@ -135,6 +124,21 @@ CrmModel::Reply CrmModel::homeSummaryReply(const RecordedRequest& request, const
     return ok(QJsonObject());
 }
 
+std::optional<QJsonArray> CrmModel::homeFeedFirstPage(const QString& type, const QString& phone,
+                                                      const QJsonObject& sub) const
+{
+    if (type == QLatin1String("1") && !homeFeedRecordPages_.isEmpty())
+        return recordsShownTo(homeFeedRecords(1, phone), phone);
+    if (type != QLatin1String("2") || !dynamicsFromActs_)
+        return std::nullopt;
+    // The first page of the asker's 动态, as the further pages go on from it.
+    const QJsonArray rows = homeActRows(phone, sub);
+    QJsonArray first;
+    for (qsizetype i = 0; i < rows.size() && i < kHomeDynamicsPage; ++i)
+        first.append(rows.at(i));
+    return first;
+}
+
 QJsonArray CrmModel::withPaidFigures(QJsonArray periods, const QString& scopeId, const QString& phone) const
 {
     // An amount as the summary gives it: whole yuan without decimals.
@@ -145,8 +149,9 @@ QJsonArray CrmModel::withPaidFigures(QJsonArray periods, const QString& scopeId,
     for (qsizetype i = 0; i < periods.size(); ++i) {
         QJsonObject period = periods.at(i).toObject();
         double paid = 0;
-        const QList<PaidDeal> deals = paidDeals(period.value(QStringLiteral("timeType")).toString(), QString(), scopeId,
-                                                scopeId.isEmpty() ? homeOwners(phone) : QStringList());
+        const QList<PaidDeal> deals =
+            paidDeals(period.value(QStringLiteral("timeType")).toString(), QString(), scopeId,
+                      scopeId.isEmpty() ? homeOwners(phone) : QStringList(), companyOf(phone));
         for (const PaidDeal& deal : deals)
             paid += deal.paid;
         period.insert(QStringLiteral("paid"), QJsonObject{{QStringLiteral("totalAmountPlan"), amountText(paid)},

@@ -84,13 +84,15 @@ QStringList CrmModel::homeOwners(const QString& phone) const
     return QStringList{memberOf(phone)} + subordinatesOf(phone);
 }
 
-QList<CrmModel::PaidDeal> CrmModel::paidDeals(const QString& timeType, const QString& scope, const QString& subId,
-                                              const QStringList& owners) const
+QList<CrmModel::PaidDeal> CrmModel::paidDeals(const QString& timeType, const QString& scope,
+                                              const QString& subId, const QStringList& owners,
+                                              const QString& company) const
 {
     const auto [first, last] = homePeriod(timeType);
     QList<PaidDeal> found;
     for (const Deal& d : deals_) {
-        if (!inHomeScope(d, scope, subId) || (!owners.isEmpty() && !owners.contains(dealTeam(d).ownerId)))
+        if (dealTeam(d).company != company || !inHomeScope(d, scope, subId) ||
+            (!owners.isEmpty() && !owners.contains(dealTeam(d).ownerId)))
             continue;
         PaidDeal paid{d, 0};
         bool any = false;
@@ -121,12 +123,17 @@ CrmModel::Reply CrmModel::homeDealListReply(const RecordedRequest& request, cons
     const bool paidOfPeriod = paidFromPayments_ && dashboard && kind == QLatin1String("3");
     // The own view holds the user's (and a manager's people's) deals.
     const QStringList owners = subId.isEmpty() ? homeOwners(phone) : QStringList();
-    // A company of its own holds only what its user owns or takes part in there.
-    const auto held = [&](const Deal& d) { return !outsideCompany(phone) || !scopesFor(phone, dealTeam(d)).isEmpty(); };
+    // The deals of the company the user is in; of a company of its own, what its user owns or takes
+    // part in there.
+    const auto held = [&](const Deal& d) {
+        return dealTeam(d).company == companyOf(phone) &&
+               (!outsideCompany(phone) || !scopesFor(phone, dealTeam(d)).isEmpty());
+    };
     QList<Deal> found;
     QHash<QString, double> paidInPeriod;
     if (paidOfPeriod) {
-        for (const PaidDeal& paid : paidDeals(param.value(QStringLiteral("timeType")).toString(), scope, subId, owners)) {
+        for (const PaidDeal& paid : paidDeals(param.value(QStringLiteral("timeType")).toString(),
+                                              scope, subId, owners, companyOf(phone))) {
             if (!held(paid.deal))
                 continue;
             found.append(paid.deal);

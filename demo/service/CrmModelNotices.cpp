@@ -99,6 +99,12 @@ CrmNoticeModel::Reply CrmNoticeModel::listReply(const RecordedRequest& request)
     // client marks a tapped notice read on its own row only.)
     QJsonArray list;
     const QString member = memberOf(phone);
+    if (outsideCompany(phone))
+        return crmOk(QJsonObject{{QStringLiteral("count"), 0},
+                                 {QStringLiteral("timestamp"), timestamp},
+                                 {QStringLiteral("box"), box},
+                                 {QStringLiteral("unread"), unread},
+                                 {QStringLiteral("list"), list}});
     for (const QJsonObject& shown : pageOf(member, box, page, rows))
         list.append(shown);
     if (!markListed(member, box, page, rows).isEmpty() && onShown_)
@@ -156,6 +162,8 @@ QList<QJsonObject> CrmNoticeModel::noticesOf(const QString& member) const
 QList<int> CrmNoticeModel::unreadCounts(const QString& phone) const
 {
     QList<int> counts{0, 0, 0, 0};
+    if (outsideCompany(phone))
+        return counts;
     for (const QJsonObject& n : noticesOf(memberOf(phone))) {
         const int b = integerOf(n.value(QStringLiteral("Box")));
         if (b >= 1 && b <= 4 && integerOf(n.value(QStringLiteral("IsRead"))) == 0)
@@ -168,6 +176,8 @@ CrmNoticeModel::Reply CrmNoticeModel::readAllReply(const RecordedRequest& reques
 {
     if (CrmModel::paramOf(request).value(QStringLiteral("timestamp")).toString().isEmpty())
         return FakeBackend::crmEnvelope(kRefused, QStringLiteral("缺少时间戳"));
+    if (outsideCompany(phoneOfCrm(request)))
+        return crmOk(QJsonObject{});
     QSet<QString>& read = readBy_[memberOf(phoneOfCrm(request))];
     for (const QJsonObject& n : noticesOf(memberOf(phoneOfCrm(request))))
         read.insert(n.value(QStringLiteral("ID")).toVariant().toString());
@@ -190,7 +200,9 @@ FakeBackend::Reply CrmModel::personalPageReply(bool dynamics, const RecordedRequ
     }
     QList<QJsonObject> items;
     if (dynamics) {
-        for (const QJsonValue& value : dynamicsFromActs_ ? personActRows(user) : userDynamics_.value(user))
+        for (const QJsonValue& value : dynamicsFromActs_
+                                           ? personActRows(user, companyOf(userOf(request)))
+                                           : userDynamics_.value(user))
             items.append(value.toObject());
     } else {
         // A colleague's records are those the asker may see.

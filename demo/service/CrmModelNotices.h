@@ -57,6 +57,12 @@ public:
     using Shown = std::function<void(const QString& member, const QString& box, int page, int rows)>;
     void setOnShown(Shown shown) { onShown_ = std::move(shown); }
     QStringList markListed(const QString& member, const QString& box, int page, int rows);
+    // When set, the notices are those of the company the rule holds a user in:
+    // a user it leaves out (in another company now) has none to list, count or read.
+    void setCompanyRule(std::function<bool(const QString& phone)> inCompany)
+    {
+        inCompany_ = std::move(inCompany);
+    }
     // The next request to `path` is refused.
     void failNext(const QString& path) { failures_[path] += 1; }
     // Replies to `path` come this much later.
@@ -68,6 +74,7 @@ public:
 private:
     using Reply = FakeBackend::Reply;
     QString phoneOfCrm(const RecordedRequest& request) const;
+    bool outsideCompany(const QString& phone) const { return inCompany_ && !inCompany_(phone); }
     Reply listReply(const RecordedRequest& request);
     Reply readAllReply(const RecordedRequest& request);
     QString memberOf(const QString& phone) const;
@@ -85,4 +92,5 @@ private:
     QHash<QString, int> delays_;
     int listings_ = 0;
     Shown onShown_;
+    std::function<bool(const QString&)> inCompany_;
 };

@@ -21,25 +21,13 @@ QString CrmModel::colleagueDepartment(const QString& memberId) const
     return {};
 }
 
-namespace {
-
-// Whether the user is a person of the company's org chart.
-bool inChart(const CrmModel& crm, const QString& phone)
+QString CrmModel::companyOf(const QString& phone) const
 {
-    const QString me = crm.memberOf(phone);
-    for (const CrmModel::Colleague& colleague : crm.colleagues())
-        if (!me.isEmpty() && colleague.id == me)
-            return true;
-    return false;
-}
-
-} // namespace
-
-bool CrmModel::ownsHere(const QString& phone) const
-{
-    // A person of the chart who switched to another company of theirs finds
-    // nothing of this one there; a newcomer's own objects are all of its company.
-    return !outsideCompany(phone) || !inChart(*this, phone);
+    if (!outsideCompany(phone))
+        return {};
+    // An account in no company at all still finds nothing of the served one.
+    const QString current = platform_.currentCompany(phone);
+    return current.isEmpty() ? QStringLiteral("-") : current;
 }
 
 QString CrmModel::departmentOf(const QString& phone) const
@@ -85,6 +73,8 @@ CrmModel::Team CrmModel::teamOr(int kind, const QString& id, const Team& fallbac
     Team team = *found;
     if (team.ownerId.isEmpty())
         team.ownerId = fallback.ownerId;
+    // A team changes hands, never companies.
+    team.company = fallback.company;
     return team;
 }
 
@@ -92,7 +82,7 @@ QStringList CrmModel::scopesFor(const QString& phone, const Team& team) const
 {
     const QString me = memberOf(phone);
     QStringList scopes;
-    if (me.isEmpty() || !ownsHere(phone))
+    if (me.isEmpty() || team.company != companyOf(phone))
         return scopes;
     if (team.ownerId == me)
         scopes.append(QStringLiteral("1"));
@@ -145,7 +135,7 @@ bool CrmModel::paymentVisibleTo(const Payment& payment, const QString& phone) co
 {
     if (!rightsFromChart_)
         return true;
-    if (!ownsHere(phone))
+    if (paymentCompany(payment) != companyOf(phone))
         return false;
     return payment.ownerId == memberOf(phone) || subordinatesOf(phone).contains(payment.ownerId)
            || relatedTo(Deals, payment.dealId, phone);
@@ -181,7 +171,8 @@ bool CrmModel::recordVisibleTo(const QJsonObject& record, const QString& phone) 
     if (!scopesFromOwners_)
         return true;
     const QString author = record.value(QStringLiteral("OwnerID")).toObject().value(QStringLiteral("ID")).toString();
-    if (!ownsHere(phone))
+    if (recordCompanies_.value(record.value(QStringLiteral("ID")).toVariant().toString()) !=
+        companyOf(phone))
         return false;
     if (author == memberOf(phone) || subordinatesOf(phone).contains(author))
         return true;

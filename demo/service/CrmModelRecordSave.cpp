@@ -106,6 +106,7 @@ CrmModel::Reply CrmModel::recordSaveReply(FakeBackend& backend, const RecordedRe
     if (!sound.isEmpty())
         record.insert(QStringLiteral("Sound"), sound);
     setActivityRecord(record);
+    recordCompanies_.insert(record.value(kSavedRecordId).toString(), companyOf(phone));
     savedRecordOrder_.prepend(record.value(kSavedRecordId).toString());
     recordActOnRecord(request, phone, kWrote, record);
     return FakeBackend::crmEnvelope(0, QString());

@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QSet>
 #include <QUrlQuery>
 #include <functional>
@@ -575,6 +576,226 @@ TEST_F(DemoAccess, ACompanyOfItsOwnShowsItselfAlone)
         EXPECT_EQ(view.people.size(), 16);
         EXPECT_FALSE(customerNames(manager).isEmpty());
     }
+}
+
+// What an account makes while in another company than 星河科技 is that
+// company's: 林晓, switched to 1002, and a newcomer in a company of her own
+// each make a customer, a contact, a deal, a payment, a record and a
+// check-in. Each shows in that company's lists, figures and dynamics, and
+// none of 星河科技's views (林晓's own, back there, and 王芳's) changes, before
+// a restart and after it. A write from there on an object of 星河科技 is refused.
+TEST_F(DemoAccess, WhatIsMadeInACompanyStaysInIt)
+{
+    const auto textOf = [](const QJsonObject& object, const char* key) {
+        return object.value(QLatin1String(key)).toVariant().toString();
+    };
+    // What the token's user is shown: lists, their counts, the user's own
+    // payments, records, 动态 and check-ins, the home's figures and feeds, the
+    // duplicate search and the ranking (listing times left out).
+    const auto views = [this](const QString& token) {
+        const QList<std::pair<QByteArray, QJsonObject>> asked{
+            {"/rest/tarnAccount/getList", {{"scope", "7"}, {"rowsPerPage", "-1"}}},
+            {"/rest/tarnContact/getList", {{"scope", "7"}, {"page", "1"}, {"rowsPerPage", "-1"}}},
+            {"/rest/tarnOpportunity/getList", {{"scope", "7"}, {"page", "1"}}},
+            {"/rest/tarnAccount/getListNum", {}},
+            {"/rest/tarnOpportunity/getListNum", {}},
+            {"/rest/tarnContact/getListNum", {}},
+            {"/rest/tarnPayment/getListByUser", {{"page", "1"}}},
+            {"/rest/tarnRecord/getList", {{"type", "2"}, {"page", "1"}, {"rowsPerPage", "500"}}},
+            {"/rest/tarnDynamic/getList", {{"type", "2"}, {"page", "1"}, {"rowsPerPage", "500"}}},
+            {"/rest/tarnFrontPage/summary", {{"type", "1"}}},
+            {"/rest/tarnFrontPage/summary", {{"type", "2"}}},
+            {"/rest/tarnUser/getTrace", {{"page", "1"}}},
+            {"/rest/tarnAccount/searchDup",
+             {{"search", "云端"}, {"page", "1"}, {"rowsPerPage", "20"}}},
+            {"/rest/tarnOpportunity/getOptntyAbilityAnalysis",
+             {{"timeType", "6"}, {"sort", "1"}, {"order", "1"}, {"deptID", "0"}}},
+        };
+        QStringList shown;
+        for (const auto& [path, param] : asked) {
+            QJsonObject data = ask(path, token, param);
+            data.remove(QStringLiteral("timestamp"));
+            QJsonObject records = data.value(QStringLiteral("records")).toObject();
+            records.remove(QStringLiteral("timestamp"));
+            if (!records.isEmpty())
+                data.insert(QStringLiteral("records"), records);
+            // Its addresses name the service's port, which a restart changes.
+            static const QRegularExpression root(QStringLiteral("http://127\\.0\\.0\\.1:\\d+"));
+            shown.append(QString::fromUtf8(path) + QLatin1Char(' ') +
+                         QString::fromUtf8(QJsonDocument(data).toJson(QJsonDocument::Compact))
+                             .replace(root, QString()));
+        }
+        return shown;
+    };
+    const QStringList made{"云端客户", "云端联系人", "云端生意", "云端拜访记录", "云端签到点"};
+    // Each view the same as before, told apart by its request.
+    const auto unchanged = [](const QStringList& now, const QStringList& before) {
+        ASSERT_EQ(now.size(), before.size());
+        for (qsizetype i = 0; i < now.size(); ++i)
+            EXPECT_EQ(now.at(i).toStdString(), before.at(i).toStdString());
+    };
+    // What was paid there this month, as the home shows it.
+    const auto paidThisMonth = [&](const QString& token) {
+        return ask("/rest/tarnFrontPage/summary", token, {{"type", "1"}})
+            .value(QStringLiteral("opportunitySummary"))
+            .toArray()
+            .at(0)
+            .toObject()
+            .value(QStringLiteral("paid"))
+            .toObject()
+            .value(QStringLiteral("totalAmountPlan"))
+            .toString();
+    };
+    const auto holdsAll = [&](const QStringList& shown) {
+        const QString all = shown.join(QLatin1Char('\n'));
+        for (const QString& mark : made)
+            EXPECT_TRUE(all.contains(mark)) << qPrintable(mark);
+    };
+    const auto holdsNone = [&](const QStringList& shown) {
+        const QString all = shown.join(QLatin1Char('\n'));
+        for (const QString& mark : made)
+            EXPECT_FALSE(all.contains(mark)) << qPrintable(mark);
+    };
+    const auto switchTo = [&](const char* qzId) {
+        const RawAnswer answer =
+            service.send("POST", "/rest/user/switchSpace",
+                         form({{"access_token", manager}, {"qzid", QLatin1String(qzId)}}));
+        ASSERT_EQ(answer.json().value(QStringLiteral("error_code")).toInt(), 0)
+            << answer.body.constData();
+    };
+    // Makes the six objects as the token's user (member `self`) and tries writes on 星河科技's.
+    const auto makeAndTry = [&](const QString& token, const QString& self) {
+        const QString today = QDate::currentDate().toString(Qt::ISODate);
+        const QString customer = textOf(
+            ask("/rest/tarnAccount/save", token,
+                {{"data",
+                  QJsonObject{{"Name", "云端客户"}, {"OwnerID", self}, {"Address", "云端路1号"}}}}),
+            "ID");
+        ASSERT_FALSE(customer.isEmpty());
+        ask("/rest/tarnContact/save", token,
+            {{"data",
+              QJsonObject{{"Name", "云端联系人"}, {"AccountID", customer}, {"OwnerID", self}}}});
+        const QString deal = textOf(ask("/rest/tarnOpportunity/save", token,
+                                        {{"data", QJsonObject{{"Name", "云端生意"},
+                                                              {"AccountID", customer},
+                                                              {"OwnerID", self},
+                                                              {"AmountPlan", "9000"},
+                                                              {"DiscoverDate", today}}}}),
+                                    "ID");
+        ASSERT_FALSE(deal.isEmpty());
+        ask("/rest/tarnPayment/save", token,
+            {{"opportunityID", deal},
+             {"data",
+              QJsonObject{
+                  {"Amount", "4321"}, {"PaymentTime", today}, {"Type", "1"}, {"OwnerID", self}}}});
+        ask("/rest/tarnRecord/save", token,
+            {{"ID", customer},
+             {"objType", "1"},
+             {"data", QJsonObject{{"Content", "云端拜访记录"}, {"Type", "1"}}}});
+        ask("/rest/tarnAccount/sign", token,
+            {{"ID", customer},
+             {"Lat", "39.9"},
+             {"Lng", "116.3"},
+             {"Address", "云端路1号"},
+             {"AddrName", "云端签到点"}});
+        // Nothing of 星河科技 is hers to read or change there.
+        const QJsonObject record{{"Content", "越界"}, {"Type", "1"}};
+        const struct {
+            const char* what;
+            const char* path;
+            QJsonObject param;
+        } refused[] = {
+            {"customer's head", "/rest/tarnAccount/summary", {{"ID", "cu01"}, {"type", "1"}}},
+            {"deal's form", "/rest/tarnOpportunity/get", {{"ID", "op001"}}},
+            {"customer edit",
+             "/rest/tarnAccount/save",
+             {{"data", QJsonObject{{"ID", "cu01"}, {"Name", "改名"}}}}},
+            {"contact on a customer",
+             "/rest/tarnContact/save",
+             {{"data", QJsonObject{{"Name", "越界联系人"}, {"AccountID", "cu01"}}}}},
+            {"deal on a customer",
+             "/rest/tarnOpportunity/save",
+             {{"data", QJsonObject{{"Name", "越界生意"}, {"AccountID", "cu01"}}}}},
+            {"stage move", "/rest/tarnOpportunity/modifyStage", {{"ID", "op001"}, {"stage", "3"}}},
+            {"payment",
+             "/rest/tarnPayment/save",
+             {{"opportunityID", "op001"},
+              {"data", QJsonObject{{"Amount", "1"}, {"PaymentTime", today}}}}},
+            {"record",
+             "/rest/tarnRecord/save",
+             {{"ID", "cu01"}, {"objType", "1"}, {"data", record}}},
+            {"check-in", "/rest/tarnAccount/sign", {{"ID", "cu01"}, {"AddrName", "越界"}}},
+        };
+        for (const auto& c : refused) {
+            SCOPED_TRACE(c.what);
+            const RawAnswer answer = crm(c.path, token, c.param);
+            EXPECT_EQ(answer.code(), 50000) << answer.body.constData();
+            EXPECT_EQ(answer.json().value(QStringLiteral("error_description")).toString(),
+                      QStringLiteral("您没有权限"));
+        }
+    };
+
+    const QStringList managerBefore = views(manager);
+    const QStringList secondBefore = views(second);
+    holdsNone(managerBefore);
+    switchTo("1002");
+    makeAndTry(manager, QStringLiteral("501"));
+    const QString newcomerToken = newcomer();
+    ASSERT_FALSE(newcomerToken.isEmpty());
+    const QString newcomerSelf = textOf(ask("/rest/tarnUser/getAll", newcomerToken, {})
+                                            .value(QStringLiteral("list"))
+                                            .toArray()
+                                            .at(0)
+                                            .toObject(),
+                                        "ID");
+    makeAndTry(newcomerToken, newcomerSelf);
+
+    for (const char* when : {"before a restart", "after a restart"}) {
+        SCOPED_TRACE(when);
+        {
+            SCOPED_TRACE("林晓 in 1002");
+            holdsAll(views(manager));
+            EXPECT_EQ(paidThisMonth(manager), QStringLiteral("4321"));
+        }
+        {
+            SCOPED_TRACE("the newcomer");
+            holdsAll(views(newcomerToken));
+            EXPECT_EQ(paidThisMonth(newcomerToken), QStringLiteral("4321"));
+        }
+        unchanged(views(second), secondBefore);
+        switchTo("1001");
+        unchanged(views(manager), managerBefore);
+        switchTo("1002");
+        service.stop();
+        ASSERT_TRUE(start()) << qPrintable(service.errors());
+    }
+}
+
+// A login that names a company enters it as a switch does, and is kept as
+// one: what 林晓 makes after logging back into 星河科技 from her second
+// company stays 星河科技's after a restart.
+TEST_F(DemoAccess, ALoginIntoACompanyKeepsItsWritesThere)
+{
+    const RawAnswer switched = service.send("POST", "/rest/user/switchSpace",
+                                            form({{"access_token", manager}, {"qzid", "1002"}}));
+    ASSERT_EQ(switched.json().value(QStringLiteral("error_code")).toInt(), 0)
+        << switched.body.constData();
+    const RawAnswer login = service.send("POST", kLoginPath, loginForm(kPassword) + "&qz_id=1001");
+    const QString token = login.json()
+                              .value(QStringLiteral("data"))
+                              .toObject()
+                              .value(QStringLiteral("access_token"))
+                              .toString();
+    ASSERT_FALSE(token.isEmpty()) << login.body.constData();
+    ask("/rest/tarnAccount/save", token,
+        {{"data", QJsonObject{{"Name", "回到星河的客户"}, {"OwnerID", "501"}}}});
+    EXPECT_TRUE(customerNames(token).contains(QStringLiteral("回到星河的客户")));
+    service.stop();
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    const RawAnswer back = service.send("POST", "/rest/user/switchSpace",
+                                        form({{"access_token", token}, {"qzid", "1001"}}));
+    ASSERT_EQ(back.json().value(QStringLiteral("error_code")).toInt(), 0) << back.body.constData();
+    EXPECT_TRUE(customerNames(token).contains(QStringLiteral("回到星河的客户")));
 }
 
 // The whole client, as each account uses it: 王芳 finds no right to her

@@ -656,9 +656,9 @@ protected:
                 found = true;
                 const auto owner = need(c->OwnerID(), "Comment.OwnerID", read);
                 EXPECT_EQ(need(owner->Name(), "Comment.OwnerID.Name", read), who.name) << where();
-                // A newcomer's picture is the newcomer's row; a comment's
+                // A newcomer's picture is the newcomerPicture row; a comment's
                 // picture its own row (the service leaves it out at times, see Checks).
-                if ((who.colleague || checks.newcomer) && checks.commentPictures) {
+                if ((who.colleague || checks.newcomerPicture) && checks.commentPictures) {
                     EXPECT_FALSE(owner->Avatar().isEmpty()) << where() << ' ' << qPrintable(who.phone) << ' ' << ZQRecordMapper::toJson(*c).constData();
                 }
                 EXPECT_EQ(need(c->Time(), "Comment.Time", read), now) << where();
@@ -737,7 +737,8 @@ protected:
                 who.token = token;
         };
         switchTo(QStringLiteral("1002"));
-        // Companies kept apart is the newcomer's row: the service answers every company from one store yet.
+        // Companies kept apart is the newcomer's row: what was made in one company is not shown in
+        // another.
         const QHash<QString, CustomerRow> there = customerRows(who);
         if (checks.newcomer) {
             for (const QString& id : who.customers)

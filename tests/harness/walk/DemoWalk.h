@@ -51,18 +51,20 @@ inline const char* actName(Act act)
 
 // Rows of the walk's table: the dynamics made from acts, the refusal of
 // writes on objects the asker may not touch, the picture of a new comment's
-// writer, and the newcomer's company kept apart from the others. The service
-// keeps every company's objects in one store yet, so the newcomer's row is
-// off unless CRM_WALK_CHECKS names it ("newcomer").
+// writer, and the newcomer's company kept apart from the others (every
+// object keeps the company it was made in). The newcomer's own picture is a
+// row of its own: an account registered on the service has none yet, so it
+// is off unless CRM_WALK_CHECKS names it ("newcomerPicture").
 struct Checks {
     bool dynamics = true;
     bool refusals = true;
-    bool newcomer = false;
+    bool newcomer = true;
     bool commentPictures = true;
+    bool newcomerPicture = false;
     static Checks fromEnvironment()
     {
         const QStringList on = qEnvironmentVariable("CRM_WALK_CHECKS").split(QLatin1Char(','), Qt::SkipEmptyParts);
-        return {true, true, on.contains(QStringLiteral("newcomer")), true};
+        return {true, true, true, true, on.contains(QStringLiteral("newcomerPicture"))};
     }
 };
 
