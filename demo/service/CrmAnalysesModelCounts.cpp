@@ -169,6 +169,9 @@ QJsonObject rankedJson(const Ranked& row)
 struct Company {
     const CrmModel& crm;
     QString phone; // the asking user
+    // The company the figures come from: the asker's current one (empty:
+    // the served company, whose objects are the data set's).
+    QString here = crm.companyOf(phone);
 
     // The deals on the user's list within `sub`.
     QList<CrmModel::Deal> deals(const QJsonObject& sub) const
@@ -235,7 +238,7 @@ struct Company {
     {
         QHash<QString, QString> ownerOf;
         for (const CrmModel::Deal& deal : crm.deals())
-            if (deal.company == crm.companyOf(phone))
+            if (deal.company == here)
                 ownerOf.insert(deal.id, crm.dealTeam(deal).ownerId);
         double sum = 0;
         QSet<QString> deals;
@@ -251,7 +254,7 @@ struct Company {
     {
         QList<CrmModel::Deal> found;
         for (const CrmModel::Deal& deal : crm.deals())
-            if (deal.stage == QLatin1String("5") && deal.company == crm.companyOf(phone) &&
+            if (deal.stage == QLatin1String("5") && deal.company == here &&
                 owners.contains(crm.dealTeam(deal).ownerId) &&
                 period.holds(dayOf(deal.endDate.isEmpty() ? deal.discoverDate : deal.endDate)))
                 found.append(deal);
@@ -662,7 +665,8 @@ QList<CrmAnalysesModel::Honour> CrmAnalysesModel::honours() const
 {
     if (!company_)
         return {};
-    const Company company{*company_, QString()};
+    // The served company's ranking, whoever asks.
+    const Company company{*company_, QString(), QString()};
     QDate firstPaid;
     for (const CrmModel::Payment& payment : company_->payments())
         if (const QDate day = dayOf(payment.paymentTime); day.isValid() && (!firstPaid.isValid() || day < firstPaid))
