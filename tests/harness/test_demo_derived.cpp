@@ -355,6 +355,54 @@ TEST_F(DemoDerived, AnHonoursPeriodIsNamedByItsKind)
     EXPECT_TRUE(kinds.contains(QStringLiteral("1")) && kinds.contains(QStringLiteral("2"))) << kinds.size();
 }
 
+// The periods that ended last are named as a salesperson names them, across
+// the turn of a year too: the week of 28 December 2026 to 3 January 2027 is
+// the 53rd of 2026.
+TEST_F(DemoDerived, TheLastEndedPeriodsAreNamedAcrossTheTurnOfAYear)
+{
+    const struct {
+        QDateTime laidDown;
+        const char* week;
+        const char* month;
+        const char* quarter;
+        const char* year;
+    } cases[] = {
+        {QDateTime(QDate(2027, 1, 5), QTime(10, 0)), "2026年第53周", "2026年12月", "2026年第4季度",
+         "2026年"},
+        {QDateTime(QDate(2026, 1, 6), QTime(10, 0)), "2026年第1周", "2025年12月", "2025年第4季度",
+         "2025年"},
+        // The company's first payment falls in 2026: no year has ended since.
+        {QDateTime(QDate(2026, 12, 15), QTime(10, 0)), "2026年第50周", "2026年11月",
+         "2026年第3季度", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(qPrintable(c.laidDown.toString(Qt::ISODate)));
+        ASSERT_TRUE(restartLaidDownAt(c.laidDown)) << qPrintable(service.errors());
+        token = signIn();
+        // Every salesperson's titles, praising and teasing: each period
+        // ended has its first and last places.
+        QSet<QString> shown;
+        for (int user = 501; user <= 509; ++user)
+            for (const char* type : {"1", "2"})
+                for (const QJsonValue& group :
+                     ask("/rest/tarnUser/getHonorList",
+                         {{"user", QString::number(user)}, {"type", type}})
+                         .value(QStringLiteral("list"))
+                         .toArray())
+                    for (const QJsonValue& value :
+                         group.toObject().value(QStringLiteral("list")).toArray())
+                        shown.insert(textOf(value.toObject(), "TimeType") + u'/' +
+                                     textOf(value.toObject(), "HonorTerm"));
+        const QStringList all = shown.values();
+        for (const auto& [kind, term] :
+             {std::pair{"1", c.week}, {"2", c.month}, {"3", c.quarter}, {"4", c.year}})
+            if (*term) {
+                EXPECT_TRUE(shown.contains(QLatin1String(kind) + u'/' + QString::fromUtf8(term)))
+                    << term << ' ' << qPrintable(all.join(u' '));
+            }
+    }
+}
+
 // The notices a listing showed stay read after a restart of the service;
 // the state file keeps which were read, not the listings.
 TEST_F(DemoDerived, ARestartKeepsTheNoticesAListingShowedRead)
