@@ -437,6 +437,7 @@ void DemoDataSet::fillAccounts(const FakeBackend& backend)
             {.phone = text(unbound, "phone"), .password = text(unbound, "password"), .name = text(unbound, "name"),
              .userId = text(unbound, "userId"), .muid = text(unbound, "muid"), .email = text(unbound, "email"),
              .mobile = QString(), .title = text(unbound, "title"), .dept = text(unbound, "dept"),
+             .signature = QString(), .avatar = colleaguePicture(backend, text(unbound, "muid")),
              .deptId = messengerDepartmentOf(text(unbound, "muid"))});
         user.mobile.clear();
         platform_.addMembership(text(unbound, "phone"), companyId());

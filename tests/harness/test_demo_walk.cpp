@@ -656,10 +656,12 @@ protected:
                 found = true;
                 const auto owner = need(c->OwnerID(), "Comment.OwnerID", read);
                 EXPECT_EQ(need(owner->Name(), "Comment.OwnerID.Name", read), who.name) << where();
-                // A newcomer's picture is the newcomerPicture row; a comment's
-                // picture its own row (the service leaves it out at times, see Checks).
-                if ((who.colleague || checks.newcomerPicture) && checks.commentPictures) {
-                    EXPECT_FALSE(owner->Avatar().isEmpty()) << where() << ' ' << qPrintable(who.phone) << ' ' << ZQRecordMapper::toJson(*c).constData();
+                // A comment shows its writer's picture as the writer's login
+                // names it: a colleague's tile, none yet for the newcomer (the
+                // client draws its own stand-in).
+                if (checks.commentPictures) {
+                    EXPECT_EQ(!owner->Avatar().isEmpty(), who.hasPicture)
+                        << where() << ' ' << qPrintable(who.phone) << ' ' << ZQRecordMapper::toJson(*c).constData();
                 }
                 EXPECT_EQ(need(c->Time(), "Comment.Time", read), now) << where();
             }
@@ -894,6 +896,7 @@ protected:
             const std::string read = kLoginPath.toStdString();
             who.token = need(user->access_token(), "access_token", read);
             who.member = need(user->muid(), "muid", read);
+            who.hasPicture = !user->avatar_middle().isEmpty();
             if (who.qzId.isEmpty())
                 who.qzId = who.colleague ? QStringLiteral("1001") : need(user->qz_id(), "qz_id", read);
             ASSERT_FALSE(who.member.isEmpty()) << qPrintable(who.phone);

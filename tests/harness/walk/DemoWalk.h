@@ -52,19 +52,16 @@ inline const char* actName(Act act)
 // Rows of the walk's table: the dynamics made from acts, the refusal of
 // writes on objects the asker may not touch, the picture of a new comment's
 // writer, and the newcomer's company kept apart from the others (every
-// object keeps the company it was made in). The newcomer's own picture is a
-// row of its own: an account registered on the service has none yet, so it
-// is off unless CRM_WALK_CHECKS names it ("newcomerPicture").
+// object keeps the company it was made in).
 struct Checks {
     bool dynamics = true;
     bool refusals = true;
     bool newcomer = true;
     bool commentPictures = true;
-    bool newcomerPicture = false;
     static Checks fromEnvironment()
     {
         const QStringList on = qEnvironmentVariable("CRM_WALK_CHECKS").split(QLatin1Char(','), Qt::SkipEmptyParts);
-        return {true, true, true, true, on.contains(QStringLiteral("newcomerPicture"))};
+        return {true, true, true, true};
     }
 };
 
@@ -76,6 +73,7 @@ struct WalkAccount {
     QString qzId;     // its company
     QString token;
     QString name;     // its name as the walk last set it
+    bool hasPicture = false; // whether its login names a picture of it
     bool colleague = false; // one of the demo company's people (chats, calls, renames)
     QStringList customers;  // the customers it made
     QStringList contacts;   // the contacts it made
