@@ -663,7 +663,7 @@ void DemoDataSet::fillBriefings(const FakeBackend& backend)
         record.insert(QStringLiteral("Like"), persons(list(b, "likes")));
         record.insert(QStringLiteral("Comment"), comments);
         record.insert(QStringLiteral("HashDelayKey"), QJsonObject{{"AccountInc", QStringLiteral("acc-") + text(b, "id")}});
-        briefings.append({record, kind, period});
+        briefings.append({record, kind, period, QString()});
     }
     crm_.setBriefings(briefings);
     crm_.setBriefingFiguresCounted(true);

@@ -398,6 +398,7 @@ public:
         QJsonObject record; // as the service sends it; `ID`, `OwnerID` {ID, Name}, `ScopeUser` read here
         QString kind = QStringLiteral("day");
         QString period;     // "yyyy-MM-dd" of the period's first day
+        QString company;    // the company it was written in (companyOf; "" the served one)
     };
     static constexpr const char* kBriefingListPath = "/rest/tarnBriefing/getBriefingList";
     static constexpr const char* kBriefingListAccountPath = "/rest/tarnBriefing/listAccount";
@@ -861,7 +862,9 @@ private:
     Reply briefingSaveReply(const RecordedRequest& request, const QString& phone);
     QJsonObject briefingFiguresOf(const QString& userId, const QString& kind, const QString& period,
                                   const QString& company = {}) const;
-    int briefingIndexOf(const QString& id) const;
+    // The stored briefing of that ID in the asker's company, or -1: a
+    // briefing of another company is not there for the asker.
+    int briefingIndexOf(const QString& id, const QString& phone) const;
     // A stored briefing as `userId` is shown it: the like flag the user's
     // own, and a briefing stored without "RecordNum" counting its owner's
     // records of its period (the list its counter opens).

@@ -136,9 +136,10 @@ CrmModel::Reply CrmModel::briefingListReply(const RecordedRequest& request, cons
     for (const QJsonValue& id : option.value(QStringLiteral("UserID")).toArray())
         persons.append(id.toString());
     const QString userId = platform_.hasUser(phone) ? platform_.user(phone).muid : QString();
+    const QString company = companyOf(phone);
     QJsonArray found;
     for (const Briefing& b : std::as_const(briefings_)) {
-        if (b.kind != kind || b.period != period)
+        if (b.kind != kind || b.period != period || b.company != company)
             continue;
         const QString owner = briefingOwnerOf(b);
         const bool inScope = (type == QLatin1String("1") && owner == userId) ||
@@ -160,10 +161,11 @@ CrmModel::Reply CrmModel::briefingListReply(const RecordedRequest& request, cons
                           {QStringLiteral("isMaster"), isMaster(phone) ? QStringLiteral("1") : QStringLiteral("0")}});
 }
 
-int CrmModel::briefingIndexOf(const QString& id) const
+int CrmModel::briefingIndexOf(const QString& id, const QString& phone) const
 {
+    const QString company = companyOf(phone);
     for (int i = 0; i < briefings_.size(); ++i)
-        if (briefings_.at(i).record.value(QStringLiteral("ID")).toString() == id)
+        if (briefings_.at(i).record.value(QStringLiteral("ID")).toString() == id && briefings_.at(i).company == company)
             return i;
     return -1;
 }
@@ -171,7 +173,7 @@ int CrmModel::briefingIndexOf(const QString& id) const
 CrmModel::Reply CrmModel::briefingLikeReply(const RecordedRequest& request, const QString& phone)
 {
     const QJsonObject param = paramOf(request);
-    const int at = briefingIndexOf(param.value(QStringLiteral("ID")).toString());
+    const int at = briefingIndexOf(param.value(QStringLiteral("ID")).toString(), phone);
     if (at < 0)
         return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("简报不存在"));
     const QJsonObject liker = userPerson(phone);
@@ -194,7 +196,7 @@ CrmModel::Reply CrmModel::briefingLikeReply(const RecordedRequest& request, cons
 CrmModel::Reply CrmModel::briefingCommentReply(const RecordedRequest& request, const QString& phone)
 {
     const QJsonObject param = paramOf(request);
-    const int at = briefingIndexOf(param.value(QStringLiteral("ID")).toString());
+    const int at = briefingIndexOf(param.value(QStringLiteral("ID")).toString(), phone);
     if (at < 0)
         return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("简报不存在"));
     QJsonObject& record = briefings_[at].record;
@@ -242,7 +244,7 @@ CrmModel::Reply CrmModel::briefingDeleteCommentReply(const RecordedRequest& requ
 
 CrmModel::Reply CrmModel::briefingDeleteReply(const RecordedRequest& request)
 {
-    const int at = briefingIndexOf(paramOf(request).value(QStringLiteral("objID")).toString());
+    const int at = briefingIndexOf(paramOf(request).value(QStringLiteral("objID")).toString(), userOf(request));
     if (at < 0)
         return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("简报不存在"));
     if (briefingShown(briefings_.at(at), memberOf(userOf(request))).value(QStringLiteral("CanDel")).toString() != QLatin1String("1"))
@@ -259,7 +261,7 @@ CrmModel::Reply CrmModel::briefingDetailReply(const RecordedRequest& request, co
     const QJsonObject param = paramOf(request);
     if (param.value(QStringLiteral("objID")).toString().isEmpty() && param.contains(QStringLiteral("option")))
         return briefingFiguresReply(param.value(QStringLiteral("option")).toObject(), phone);
-    const int at = briefingIndexOf(param.value(QStringLiteral("objID")).toString());
+    const int at = briefingIndexOf(param.value(QStringLiteral("objID")).toString(), phone);
     if (at < 0)
         return FakeBackend::crmEnvelope(-7101, QStringLiteral("该简报已被删除"));
     return ok(briefingShown(briefings_.at(at), userPerson(phone).value(QStringLiteral("ID")).toString()));
@@ -340,7 +342,7 @@ CrmModel::Reply CrmModel::briefingSaveReply(const RecordedRequest& request, cons
     const QString intro = data.value(QStringLiteral("Intro")).toString();
     const QString plan = data.value(QStringLiteral("WorkPlan")).toString();
     if (data.contains(QStringLiteral("ID"))) {
-        const int at = briefingIndexOf(data.value(QStringLiteral("ID")).toString());
+        const int at = briefingIndexOf(data.value(QStringLiteral("ID")).toString(), phone);
         if (at < 0)
             return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("简报不存在"));
         // Only its author changes a briefing.
@@ -360,7 +362,8 @@ CrmModel::Reply CrmModel::briefingSaveReply(const RecordedRequest& request, cons
     Briefing saved;
     saved.kind = kind;
     saved.period = period;
-    saved.record = briefingFiguresOf(userId, kind, period);
+    saved.company = companyOf(phone);
+    saved.record = briefingFiguresOf(userId, kind, period, saved.company);
     const QJsonObject fields{
         {QStringLiteral("ID"), QStringLiteral("bs%1").arg(++savedBriefings_)},
         {QStringLiteral("Date"), briefingLabelOf(kind, first)},

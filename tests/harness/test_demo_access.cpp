@@ -593,7 +593,12 @@ TEST_F(DemoAccess, WhatIsMadeInACompanyStaysInIt)
     // payments, records, 动态 and check-ins, the home's figures and feeds, the
     // duplicate search and the ranking (listing times left out).
     const auto views = [this](const QString& token) {
+        const QJsonObject todaysBriefings{{"TimeType", "day"},
+                                          {"TimePeriod", QDate::currentDate().toString(Qt::ISODate)},
+                                          {"Type", "1"},
+                                          {"PageNum", "1"}};
         const QList<std::pair<QByteArray, QJsonObject>> asked{
+            {"/rest/tarnBriefing/getBriefingList", {{"option", todaysBriefings}}},
             {"/rest/tarnAccount/getList", {{"scope", "7"}, {"rowsPerPage", "-1"}}},
             {"/rest/tarnContact/getList", {{"scope", "7"}, {"page", "1"}, {"rowsPerPage", "-1"}}},
             {"/rest/tarnOpportunity/getList", {{"scope", "7"}, {"page", "1"}}},
@@ -627,7 +632,7 @@ TEST_F(DemoAccess, WhatIsMadeInACompanyStaysInIt)
         }
         return shown;
     };
-    const QStringList made{"云端客户", "云端联系人", "云端生意", "云端拜访记录", "云端签到点"};
+    const QStringList made{"云端客户", "云端联系人", "云端生意", "云端拜访记录", "云端签到点", "云端日报"};
     // Each view the same as before, told apart by its request.
     const auto unchanged = [](const QStringList& now, const QStringList& before) {
         ASSERT_EQ(now.size(), before.size());
@@ -663,7 +668,7 @@ TEST_F(DemoAccess, WhatIsMadeInACompanyStaysInIt)
         ASSERT_EQ(answer.json().value(QStringLiteral("error_code")).toInt(), 0)
             << answer.body.constData();
     };
-    // Makes the six objects as the token's user (member `self`) and tries writes on 星河科技's.
+    // Makes the seven objects as the token's user (member `self`) and tries writes on 星河科技's.
     const auto makeAndTry = [&](const QString& token, const QString& self) {
         const QString today = QDate::currentDate().toString(Qt::ISODate);
         const QString customer = textOf(
@@ -698,6 +703,12 @@ TEST_F(DemoAccess, WhatIsMadeInACompanyStaysInIt)
              {"Lng", "116.3"},
              {"Address", "云端路1号"},
              {"AddrName", "云端签到点"}});
+        ask("/rest/tarnBriefing/saveBriefing", token,
+            {{"data", QJsonObject{{"TimeType", "day"},
+                                  {"TimePeriod", today},
+                                  {"Intro", "云端日报"},
+                                  {"WorkPlan", "明日继续"},
+                                  {"ScopeUser", QJsonArray{self}}}}});
         // Nothing of 星河科技 is hers to read or change there.
         const QJsonObject record{{"Content", "越界"}, {"Type", "1"}};
         const struct {
