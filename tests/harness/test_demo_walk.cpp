@@ -10,7 +10,7 @@
 // a restart, and no read changes a later one.
 //
 // CRM_WALK_SEED and CRM_WALK_STEPS choose the walk (a failure prints both,
-// with the step); CRM_WALK_CHECKS switches on the rows listed in Checks.
+// with the step).
 #include "DemoServiceTest.h"
 #include "FakeBackend.h"
 #include "kits/homefeed/ZQHomeRequest.h"
@@ -84,7 +84,7 @@ protected:
     quint64 seed = 20261217;
     int steps = 300;
     int sweepEvery = 25;
-    Checks checks = Checks::fromEnvironment();
+    Checks checks;
     std::mt19937_64 random;
     int step = 0;
     QDateTime clock;

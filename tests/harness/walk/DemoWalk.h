@@ -58,11 +58,6 @@ struct Checks {
     bool refusals = true;
     bool newcomer = true;
     bool commentPictures = true;
-    static Checks fromEnvironment()
-    {
-        const QStringList on = qEnvironmentVariable("CRM_WALK_CHECKS").split(QLatin1Char(','), Qt::SkipEmptyParts);
-        return {true, true, true, true};
-    }
 };
 
 // One account the walk acts as, and what the walk knows it made.
