@@ -34,6 +34,14 @@ qint64 now()
 // How the messenger service's refusals show: a tip with their description.
 constexpr int kRefusalShownAsTip = 2;
 
+// `when`, or, when it lies after `laidDown` on that same day, its clock time
+// of the day before: the one rule by which nothing of the data set shows
+// ahead of the moment the company was laid down.
+QDateTime notAheadOf(const QDateTime& when, const QDateTime& laidDown)
+{
+    return when.date() == laidDown.date() && when > laidDown ? when.addDays(-1) : when;
+}
+
 // `value` with every text that starts with a full date ("2026-12-13",
 // "2026-12-13 10:00", "2026-11-02T09:30:00") moved by `days`; its clock
 // time and whatever follows the date are kept. A time that the move puts
@@ -61,8 +69,8 @@ QJsonValue withDatesMoved(const QJsonValue& value, qint64 days, const QDateTime&
         return value;
     QDate moved = day.addDays(days);
     const QTime clock = QTime::fromString(match.captured(2), match.captured(3).isEmpty() ? QStringLiteral("HH:mm") : QStringLiteral("HH:mm:ss"));
-    if (clock.isValid() && moved == laidDown.date() && QDateTime(moved, clock) > laidDown)
-        moved = moved.addDays(-1);
+    if (clock.isValid())
+        moved = notAheadOf(QDateTime(moved, clock), laidDown).date();
     return moved.toString(Qt::ISODate) + text.mid(match.capturedLength(1));
 }
 
@@ -230,8 +238,7 @@ void DemoDataSet::settleDataSetToday()
 
 QDateTime DemoDataSet::laidDownTime(const QDateTime& when) const
 {
-    const QDateTime laidDown = laidDownMoment();
-    return when.date() == laidDown.date() && when > laidDown ? when.addDays(-1) : when;
+    return notAheadOf(when, laidDownMoment());
 }
 
 void DemoDataSet::moveDatesToDataSetToday()

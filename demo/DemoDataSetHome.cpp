@@ -445,10 +445,9 @@ void DemoDataSet::loadActs(FakeBackend& backend)
     // A day alone reads as its morning (timeOf()); on the laid-down day
     // before that morning has come, as the day's start: an act is never
     // dated ahead of the moment the company was laid down.
-    const QDateTime laidDown = laidDownMoment();
-    const auto act = [&laidDown, this](const QDateTime& when, const QString& by, const char* kind, int objectKind, const QString& id,
+    const auto act = [this](const QDateTime& when, const QString& by, const char* kind, int objectKind, const QString& id,
                                        const QString& name, const QString& stage = {}, const QString& record = {}) {
-        const QDateTime shown = when.date() == laidDown.date() && when > laidDown ? QDateTime(when.date(), QTime(0, 0)) : when;
+        const QDateTime shown = laidDownTime(when) == when ? when : QDateTime(when.date(), QTime(0, 0));
         crm_.recordAct(CrmModel::Act{.when = shown, .by = by, .kind = QLatin1String(kind), .objectKind = objectKind,
                                      .objectId = id, .objectName = name, .stage = stage, .recordId = record});
     };
