@@ -157,17 +157,6 @@ QDateTime undatedWhen(const QJsonObject& entry, const QDate& today)
     return QDateTime(today.addDays(-entry.value(QStringLiteral("daysAgo")).toInt()), time.isValid() ? time : QTime(9, 0));
 }
 
-QString briefingWord(const QString& kind)
-{
-    if (kind == QLatin1String("week"))
-        return QStringLiteral("周报");
-    if (kind == QLatin1String("month"))
-        return QStringLiteral("月报");
-    if (kind == QLatin1String("year"))
-        return QStringLiteral("年报");
-    return QStringLiteral("日报");
-}
-
 // The stage an open deal has moved into, by its code.
 QString openStageName(const QString& code)
 {
@@ -188,13 +177,6 @@ QDateTime closedWhen(const CrmModel::Deal& deal)
 }
 
 bool isOpenStage(const QString& code) { return code.size() == 1 && code >= QLatin1String("0") && code <= QLatin1String("4"); }
-
-// The first words of a record, as a notice quotes it.
-QString excerptOf(const QString& content)
-{
-    constexpr int kWords = 10;
-    return content.size() > kWords ? content.left(kWords) + QStringLiteral("……") : content;
-}
 
 // Keeps `candidate` when it is newer than what `best` holds.
 template <typename T>
@@ -281,7 +263,7 @@ QJsonArray DemoDataSet::builtNotices() const
                 if (personId(b.record.value(QStringLiteral("OwnerID"))) != to || !named(fieldText(b.record, "ID")))
                     continue;
                 const QString id = fieldText(b.record, "ID");
-                const QString word = briefingWord(b.kind);
+                const QString word = CrmModel::briefingWord(b.kind);
                 if (!comment) {
                     for (const QJsonValue& like : b.record.value(QStringLiteral("Like")).toArray())
                         if (personId(like) != to) {
@@ -316,7 +298,7 @@ QJsonArray DemoDataSet::builtNotices() const
                             keepNewest(found, recordWhen(r),
                                        Notice{"2", "37", id,
                                               colleagueName(personId(like)) + QStringLiteral("赞了你的记录") +
-                                                  (content.isEmpty() ? QString() : QStringLiteral("“%1”").arg(excerptOf(content))),
+                                                  (content.isEmpty() ? QString() : QStringLiteral("“%1”").arg(CrmModel::noticeExcerpt(content))),
                                               "1", 2});
                             break;
                         }

@@ -199,6 +199,21 @@ void DemoDataSet::fillProfile(FakeBackend& backend)
             notices_.addNotice(notice);
         }
     }
+    // From here on every like, comment and team addition makes its notice
+    // for the one it concerns, as it is taken (and again, the same, when
+    // the journal is replayed).
+    crm_.setNoticeSink([this](const CrmModel::MadeNotice& made) {
+        notices_.addNotice(QJsonObject{{QStringLiteral("ID"), notices_.nextId()},
+                                       {QStringLiteral("Box"), made.box},
+                                       {QStringLiteral("ObjType"), made.objType},
+                                       {QStringLiteral("ObjID"), made.objId},
+                                       {QStringLiteral("NoticeType"), QStringLiteral("1")},
+                                       {QStringLiteral("Ico"), made.ico},
+                                       {QStringLiteral("Content"), made.content},
+                                       {QStringLiteral("IsRead"), 0},
+                                       {QStringLiteral("Time"), made.when.toString(QStringLiteral("yyyy-MM-dd HH:mm"))},
+                                       {QStringLiteral("To"), made.to}});
+    });
     routeOwner_ = QStringLiteral("notices");
     notices_.install(backend);
     routeOwner_ = QStringLiteral("demo");

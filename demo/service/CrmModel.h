@@ -735,6 +735,19 @@ public:
     // Keeps the act; one without a time or a person is dropped.
     void recordAct(const Act& act);
     QList<Act> acts() const { return acts_; }
+    // A notice an act makes for the one it concerns (the writer of a record
+    // or a briefing another liked or commented, someone added to a team),
+    // made as the act is taken; whoever serves the notices keeps it.
+    struct MadeNotice {
+        QString to; // the member it is for
+        QString box, objType, objId, content;
+        int ico = 1;
+        QDateTime when{};
+    };
+    void setNoticeSink(std::function<void(const MadeNotice&)> sink) { noticeSink_ = std::move(sink); }
+    // What a notice calls a briefing of a kind ("日报" …), and how it quotes a record.
+    static QString briefingWord(const QString& kind);
+    static QString noticeExcerpt(const QString& content);
     void setDynamicsFromActs(bool on) { dynamicsFromActs_ = on; }
     // The home's 动态 come this many a page (the summary's first page too).
     static constexpr int kHomeDynamicsPage = 25;
@@ -978,6 +991,15 @@ private:
     bool briefingFiguresCounted_ = false;
     QList<Act> acts_;
     bool dynamicsFromActs_ = false;
+    std::function<void(const MadeNotice&)> noticeSink_;
+    // The notices of a like or comment (`comment` empty: a like) by the user
+    // of `phone` on a record or a briefing, and of people added to a team.
+    void noticeOnRecord(const QString& phone, const QJsonObject& record, const std::optional<QString>& comment,
+                        const QDateTime& when) const;
+    void noticeOnBriefing(const QString& phone, const Briefing& briefing, const std::optional<QString>& comment,
+                          const QDateTime& when) const;
+    void noticeAddedToTeam(int kind, const QString& id, const QStringList& before, const QString& phone,
+                           const QDateTime& when) const;
     // The row of an act as the dynamics lists show it; none for an act on a record no longer kept.
     std::optional<QJsonObject> actRow(const Act& act) const;
     // Whether the user of `phone` sees the act on the home's 动态 within `sub`.

@@ -188,6 +188,7 @@ CrmModel::Reply CrmModel::briefingLikeReply(const RecordedRequest& request, cons
             }
     } else if (!personListHolds(likes, likerId)) {
         likes.append(liker);
+        noticeOnBriefing(phone, briefings_.at(at), std::nullopt, request.time());
     }
     record.insert(QStringLiteral("Like"), likes);
     return ok(QJsonObject());
@@ -218,6 +219,7 @@ CrmModel::Reply CrmModel::briefingCommentReply(const RecordedRequest& request, c
     }
     comments.append(comment);
     record.insert(QStringLiteral("Comment"), comments);
+    noticeOnBriefing(phone, briefings_.at(at), comment.value(QStringLiteral("Content")).toString(), request.time());
     return ok(comment);
 }
 

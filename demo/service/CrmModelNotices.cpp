@@ -34,6 +34,14 @@ QJsonObject CrmNoticeModel::notice(int id, const QString& box, const QString& ob
 
 void CrmNoticeModel::addNotice(const QJsonObject& notice) { notices_.append(notice); }
 
+int CrmNoticeModel::nextId() const
+{
+    int last = 0;
+    for (const QJsonObject& n : notices_)
+        last = qMax(last, integerOf(n.value(QStringLiteral("ID"))));
+    return last + 1;
+}
+
 void CrmNoticeModel::addNotices(const QString& box, int count, int firstId, const QString& objType)
 {
     for (int i = 0; i < count; ++i)
@@ -89,26 +97,23 @@ CrmNoticeModel::Reply CrmNoticeModel::listReply(const RecordedRequest& request)
     if (timestamp.isEmpty())
         timestamp = QStringLiteral("14580000%1").arg(++listings_, 2, 10, QLatin1Char('0'));
     const QString phone = phoneOfCrm(request);
+    // A notice the user was shown is read from then on: this page shows each
+    // as it was (its unread mark), and the counts of this same reply, like
+    // every later listing, of this box or after another box was opened,
+    // already count it read, so the box's tile is right at once. (The
+    // client marks a tapped notice read on its own row only.)
+    QJsonArray list;
+    const QString member = memberOf(phone);
+    if (!outsideCompany(phone)) {
+        for (const QJsonObject& shown : pageOf(member, box, page, rows))
+            list.append(shown);
+        if (!markListed(member, box, page, rows).isEmpty() && onShown_)
+            onShown_(member, box, page, rows);
+    }
     QJsonArray unread = unread_;
     if (!hasUnread_)
         for (int count : unreadCounts(phone))
             unread.append(count);
-    // A notice the user was shown is read from then on: this page shows each
-    // as it was (its unread mark, counted above), and every later listing,
-    // of this box or after another box was opened, shows it read. (The
-    // client marks a tapped notice read on its own row only.)
-    QJsonArray list;
-    const QString member = memberOf(phone);
-    if (outsideCompany(phone))
-        return crmOk(QJsonObject{{QStringLiteral("count"), 0},
-                                 {QStringLiteral("timestamp"), timestamp},
-                                 {QStringLiteral("box"), box},
-                                 {QStringLiteral("unread"), unread},
-                                 {QStringLiteral("list"), list}});
-    for (const QJsonObject& shown : pageOf(member, box, page, rows))
-        list.append(shown);
-    if (!markListed(member, box, page, rows).isEmpty() && onShown_)
-        onShown_(member, box, page, rows);
     return crmOk(QJsonObject{{QStringLiteral("count"), list.size()},
                              {QStringLiteral("timestamp"), timestamp},
                              {QStringLiteral("box"), box},

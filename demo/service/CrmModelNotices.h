@@ -46,6 +46,8 @@ public:
     // `count` notices of a box, unread, numbered from `firstId`, of an object type.
     void addNotices(const QString& box, int count, int firstId = 1, const QString& objType = QStringLiteral("7"));
     QList<QJsonObject> notices() const { return notices_; }
+    // The ID the next notice made takes: one past the largest so far.
+    int nextId() const;
     // The unread notices of boxes 1 to 4 of the user of `phone`.
     QList<int> unreadCounts(const QString& phone) const;
     // The unread list replies carry instead of the counted one.

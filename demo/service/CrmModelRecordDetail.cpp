@@ -72,8 +72,10 @@ CrmModel::Reply CrmModel::likeReply(const RecordedRequest& request, const QStrin
     found->insert(kLike, likes);
     found->insert(QStringLiteral("IsFavour"), liking ? QStringLiteral("1") : QStringLiteral("0"));
     storeRecord(*found);
-    if (liking)
+    if (liking) {
         recordActOnRecord(request, phone, kLiked, *found);
+        noticeOnRecord(phone, *found, std::nullopt, request.time());
+    }
     return FakeBackend::crmEnvelope(0, QString());
 }
 
@@ -100,6 +102,7 @@ CrmModel::Reply CrmModel::commentReply(const RecordedRequest& request, const QSt
     found->insert(kComment, comments);
     storeRecord(*found);
     recordActOnRecord(request, phone, kCommented, *found);
+    noticeOnRecord(phone, *found, comment.value(QStringLiteral("Content")).toString(), request.time());
     return ok(comment);
 }
 

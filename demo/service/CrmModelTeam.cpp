@@ -200,6 +200,7 @@ CrmModel::Reply CrmModel::teamChange(int kind, const QString& operation, const R
     const QJsonObject param = paramOf(request);
     const QString id = param.value(QStringLiteral("ID")).toString();
     const QString phone = userOf(request);
+    const QStringList before = objectTeam(kind, id).relUserIds;
     Team& team = teams_[teamKey(kind, id)];
     const bool ownerChanged = operation == QLatin1String("modifyOwner");
     if (ownerChanged) {
@@ -221,6 +222,7 @@ CrmModel::Reply CrmModel::teamChange(int kind, const QString& operation, const R
     // does not bring back whom the change took out.
     const Team changed = team;
     keepTeam(kind, id, ownerChanged ? std::optional<QString>(changed.ownerId) : std::nullopt, changed.relUserIds);
+    noticeAddedToTeam(kind, id, before, phone, request.time());
     return FakeBackend::crmEnvelope(0, QString());
 }
 
