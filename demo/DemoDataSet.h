@@ -89,6 +89,9 @@ private:
     // The users' notices of home.json, each made from the object it is
     // about (DemoDataSetHome.cpp).
     QJsonArray builtNotices() const;
+    // What falls due for a member by `now` (DemoDataSetHome.cpp): derived
+    // when the notices are asked for, never kept.
+    QList<QJsonObject> dueNotices(const QString& member, const QDateTime& now) const;
     // The company's history as the CRM model's acts, loaded once from the
     // objects' dated fields (DemoDataSetHome.cpp); every dynamic is told from
     // them when asked. A customer, deal or contact saved under a new name

@@ -208,8 +208,6 @@ QList<QJsonObject> DemoDataSet::storedRecords() const
 
 QJsonArray DemoDataSet::builtNotices() const
 {
-    const auto personOf = [this](const QString& id) { return QJsonObject{{"ID", id}, {"Name", colleagueName(id)}}; };
-    const QDate today = dataSetToday_;
     struct Notice {
         QString box, objType, objId, content, noticeType = QStringLiteral("1");
         int ico = 1;
@@ -342,41 +340,11 @@ QJsonArray DemoDataSet::builtNotices() const
                           customers ? "客户" : "联系人", customers ? "1" : "2", customers ? 3 : 5, fieldText(c, "id"), fieldText(c, "name"));
                 }
             }
-        } else if (kind == QLatin1String("dealStage") || kind == QLatin1String("dealDue")) {
-            for (const CrmModel::Deal& d : crm_.deals()) {
-                if (d.ownerId != to || !isOpenStage(d.stage) || !named(d.id))
-                    continue;
-                if (kind == QLatin1String("dealStage")) {
-                    if (!openStageName(d.stage).isEmpty())
-                        keepNewest(found, timeOf(d.modifiedTime),
-                                   Notice{"3", "4", d.id, QStringLiteral("商机“%1”进入了%2阶段").arg(d.name, openStageName(d.stage)), "5", 4});
-                    continue;
-                }
-                // Due on its expected closing day: the user is asked whether
-                // it was won (in the morning, or when the company is laid
-                // down later that day).
-                const QDate expected = QDate::fromString(d.expectedCloseDate.left(10), Qt::ISODate);
-                if (expected.isValid() && expected <= today)
-                    keepNewest(found, std::min(QDateTime(expected, QTime(9, 0)), laidDownMoment()),
-                               Notice{"3", "4", d.id, QStringLiteral("商机“%1”到了预计成交日期，请确认是否赢单").arg(d.name), "12", 4});
-            }
-        } else if (kind == QLatin1String("paymentDue")) {
-            // An instalment of today on one of the user's deals.
-            const QList<CrmModel::Deal> deals = crm_.deals();
-            for (const CrmModel::Payment& p : crm_.payments()) {
-                if (QDate::fromString(p.paymentTime.left(10), Qt::ISODate) != today)
-                    continue;
-                for (const CrmModel::Deal& d : deals) {
-                    if (d.id != p.dealId || d.ownerId != to || !named(d.id))
-                        continue;
-                    QJsonArray participants;
-                    for (const QString& user : d.relUserIds)
-                        participants.append(personOf(user));
-                    keepNewest(found, std::min(QDateTime(today, QTime(9, 0)), laidDownMoment()),
-                               Notice{"3", "35", d.id, QStringLiteral("商机“%1”有一笔回款计划今天到期").arg(d.name), "1", 6,
-                                      QJsonObject{{"EndDate", d.endDate.left(10)}, {"OwnerID", personOf(d.ownerId)}, {"RelUsers", participants}}});
-                }
-            }
+        } else if (kind == QLatin1String("dealStage")) {
+            for (const CrmModel::Deal& d : crm_.deals())
+                if (d.ownerId == to && isOpenStage(d.stage) && named(d.id) && !openStageName(d.stage).isEmpty())
+                    keepNewest(found, timeOf(d.modifiedTime),
+                               Notice{"3", "4", d.id, QStringLiteral("商机“%1”进入了%2阶段").arg(d.name, openStageName(d.stage)), "5", 4});
         } else if (kind == QLatin1String("joined")) {
             const QString who = fieldText(entry, "person");
             const QString company = fieldText(company_.value(QStringLiteral("companies")).toArray().at(0).toObject(), "name");
@@ -410,6 +378,65 @@ QJsonArray DemoDataSet::builtNotices() const
     for (const auto& [when, notice] : std::as_const(made))
         notices.append(notice);
     return notices;
+}
+
+QList<QJsonObject> DemoDataSet::dueNotices(const QString& member, const QDateTime& now) const
+{
+    // What falls due for the member: an open deal's expected close (is it
+    // won?) in the last weeks, and an instalment of today on a deal of
+    // theirs. A day's notice shows at the day's start until its morning has
+    // come, at 09:00 from then on, so it is never dated ahead of now. Each
+    // keeps one ID for the thing due and its day, so a notice read stays read.
+    constexpr int kDaysKept = 30;
+    const QDate today = now.date();
+    const auto morningOf = [&now](const QDate& day) -> std::optional<QDateTime> {
+        if (day > now.date())
+            return std::nullopt;
+        const QDateTime morning(day, QTime(9, 0));
+        return morning <= now ? morning : QDateTime(day, QTime(0, 0));
+    };
+    const auto idOf = [](const QString& key) { return 1000000 + int(qHash(key, 0) % 1000000000u); };
+    const auto personOf = [this](const QString& id) { return QJsonObject{{"ID", id}, {"Name", colleagueName(id)}}; };
+    const auto notice = [](int id, const char* type, const QString& objId, const QString& content, const char* noticeType,
+                           int ico, const QDateTime& when) {
+        return QJsonObject{{"ID", id}, {"Box", "3"}, {"ObjType", type}, {"ObjID", objId}, {"NoticeType", noticeType},
+                           {"Ico", ico}, {"Content", content}, {"IsRead", 0},
+                           {"Time", when.toString(QStringLiteral("yyyy-MM-dd HH:mm"))}};
+    };
+    QList<QJsonObject> due;
+    const QList<CrmModel::Deal> deals = crm_.deals();
+    for (const CrmModel::Deal& d : deals) {
+        if (d.ownerId != member || !isOpenStage(d.stage))
+            continue;
+        const QDate expected = QDate::fromString(d.expectedCloseDate.left(10), Qt::ISODate);
+        if (!expected.isValid() || expected.daysTo(today) > kDaysKept)
+            continue;
+        if (const std::optional<QDateTime> when = morningOf(expected))
+            due.append(notice(idOf(QStringLiteral("close:%1:%2").arg(d.id, expected.toString(Qt::ISODate))), "4", d.id,
+                              QStringLiteral("商机“%1”到了预计成交日期，请确认是否赢单").arg(d.name), "12", 4, *when));
+    }
+    for (const CrmModel::Payment& p : crm_.payments()) {
+        const QDate day = QDate::fromString(p.paymentTime.left(10), Qt::ISODate);
+        if (day != today)
+            continue;
+        const std::optional<QDateTime> when = morningOf(day);
+        if (!when)
+            continue;
+        for (const CrmModel::Deal& d : deals) {
+            if (d.id != p.dealId || d.ownerId != member)
+                continue;
+            QJsonArray participants;
+            for (const QString& user : d.relUserIds)
+                participants.append(personOf(user));
+            QJsonObject made = notice(idOf(QStringLiteral("payment:%1:%2").arg(d.id, day.toString(Qt::ISODate))), "35", d.id,
+                                      QStringLiteral("商机“%1”有一笔回款计划今天到期").arg(d.name), "1", 6, *when);
+            made.insert(QStringLiteral("EndDate"), d.endDate.left(10));
+            made.insert(QStringLiteral("OwnerID"), personOf(d.ownerId));
+            made.insert(QStringLiteral("RelUsers"), participants);
+            due.append(made);
+        }
+    }
+    return due;
 }
 
 // --- The company's history, loaded once as its acts. ---

@@ -254,8 +254,12 @@ QString DemoDataSet::replay(const QString& path, FakeBackend& backend)
             if (platform_.applyChange(change) && text(change, "change") == QLatin1String("user"))
                 applyPasswordLine(text(change, "phone"), line);
         } else if (kind == QLatin1String("read")) {
+            // A listing kept before listings kept their time is taken as of now.
+            QDateTime at = QDateTime::fromString(text(line, "at"), Qt::ISODate);
+            if (!at.isValid())
+                at = FakeBackend::now();
             notices_.markListed(text(line, "member"), text(line, "box"), line.value(QStringLiteral("page")).toInt(),
-                                line.value(QStringLiteral("rows")).toInt());
+                                line.value(QStringLiteral("rows")).toInt(), at);
         } else if (kind == QLatin1String("call")) {
             keepCall(line);
         } else if (kind == QLatin1String("request")) {
@@ -295,8 +299,13 @@ QString DemoDataSet::openJournal(const QString& path, FakeBackend& backend)
     // A listing of notices reads what it shows: the listing is kept (who
     // listed which page of which box), never what it showed; its replay
     // marks the same notices read, as the model's rule gives them.
-    notices_.setOnShown([this](const QString& member, const QString& box, int page, int rows) {
-        journal({{"kind", "read"}, {"member", member}, {"box", box}, {"page", page}, {"rows", rows}});
+    notices_.setOnShown([this](const QString& member, const QString& box, int page, int rows, const QDateTime& at) {
+        journal({{"kind", "read"},
+                 {"member", member},
+                 {"box", box},
+                 {"page", page},
+                 {"rows", rows},
+                 {"at", at.toString(Qt::ISODate)}});
     });
     QObject::connect(&backend, &FakeBackend::requestAnswered, &backend,
                      [this](const RecordedRequest& request, const FakeReply& reply) {

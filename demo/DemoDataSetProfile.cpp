@@ -214,6 +214,7 @@ void DemoDataSet::fillProfile(FakeBackend& backend)
                                        {QStringLiteral("Time"), made.when.toString(QStringLiteral("yyyy-MM-dd HH:mm"))},
                                        {QStringLiteral("To"), made.to}});
     });
+    notices_.setDerived([this](const QString& member, const QDateTime& now) { return dueNotices(member, now); });
     routeOwner_ = QStringLiteral("notices");
     notices_.install(backend);
     routeOwner_ = QStringLiteral("demo");

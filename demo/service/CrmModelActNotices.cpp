@@ -25,19 +25,24 @@ QString CrmModel::noticeExcerpt(const QString& content)
     return content.size() > kWords ? content.left(kWords) + QStringLiteral("……") : content;
 }
 
-void CrmModel::noticeOnRecord(const QString& phone, const QJsonObject& record, const std::optional<QString>& comment,
-                              const QDateTime& when) const
+void CrmModel::noticeOnRecord(const QString& phone, const QJsonObject& record,
+                              const std::optional<QString>& comment, const QDateTime& when) const
 {
     const QString by = memberOf(phone);
-    const QString writer = record.value(QStringLiteral("OwnerID")).toObject().value(QStringLiteral("ID")).toVariant().toString();
+    const QString writer = record.value(QStringLiteral("OwnerID"))
+                               .toObject()
+                               .value(QStringLiteral("ID"))
+                               .toVariant()
+                               .toString();
     if (!noticeSink_ || writer.isEmpty() || writer == by)
         return;
     const QString name = platform_.user(phone).name;
     const QString content = record.value(QStringLiteral("Content")).toString();
-    const QString text = !comment
-                             ? name + QStringLiteral("赞了你的记录") +
-                                   (content.isEmpty() ? QString() : QStringLiteral("“%1”").arg(noticeExcerpt(content)))
-                             : QStringLiteral("%1评论了你的记录：“%2”").arg(name, *comment);
+    const QString text =
+        !comment ? name + QStringLiteral("赞了你的记录") +
+                       (content.isEmpty() ? QString()
+                                          : QStringLiteral("“%1”").arg(noticeExcerpt(content)))
+                 : QStringLiteral("%1评论了你的记录：“%2”").arg(name, *comment);
     noticeSink_(MadeNotice{.to = writer,
                            .box = QStringLiteral("2"),
                            .objType = QStringLiteral("37"),
@@ -47,28 +52,32 @@ void CrmModel::noticeOnRecord(const QString& phone, const QJsonObject& record, c
                            .when = when});
 }
 
-void CrmModel::noticeOnBriefing(const QString& phone, const Briefing& briefing, const std::optional<QString>& comment,
-                                const QDateTime& when) const
+void CrmModel::noticeOnBriefing(const QString& phone, const Briefing& briefing,
+                                const std::optional<QString>& comment, const QDateTime& when) const
 {
     const QString by = memberOf(phone);
-    const QString writer =
-        briefing.record.value(QStringLiteral("OwnerID")).toObject().value(QStringLiteral("ID")).toVariant().toString();
+    const QString writer = briefing.record.value(QStringLiteral("OwnerID"))
+                               .toObject()
+                               .value(QStringLiteral("ID"))
+                               .toVariant()
+                               .toString();
     if (!noticeSink_ || writer.isEmpty() || writer == by)
         return;
     const QString name = platform_.user(phone).name;
     const QString word = briefingWord(briefing.kind);
-    noticeSink_(MadeNotice{.to = writer,
-                           .box = QStringLiteral("1"),
-                           .objType = QStringLiteral("210"),
-                           .objId = briefing.record.value(QStringLiteral("ID")).toVariant().toString(),
-                           .content = !comment ? name + QStringLiteral("赞了你的") + word
-                                             : QStringLiteral("%1评论了你的%2：“%3”").arg(name, word, *comment),
-                           .ico = 9,
-                           .when = when});
+    noticeSink_(MadeNotice{
+        .to = writer,
+        .box = QStringLiteral("1"),
+        .objType = QStringLiteral("210"),
+        .objId = briefing.record.value(QStringLiteral("ID")).toVariant().toString(),
+        .content = !comment ? name + QStringLiteral("赞了你的") + word
+                            : QStringLiteral("%1评论了你的%2：“%3”").arg(name, word, *comment),
+        .ico = 9,
+        .when = when});
 }
 
-void CrmModel::noticeAddedToTeam(int kind, const QString& id, const QStringList& before, const QString& phone,
-                                 const QDateTime& when) const
+void CrmModel::noticeAddedToTeam(int kind, const QString& id, const QStringList& before,
+                                 const QString& phone, const QDateTime& when) const
 {
     if (!noticeSink_)
         return;
@@ -84,16 +93,23 @@ void CrmModel::noticeAddedToTeam(int kind, const QString& id, const QStringList&
         if (kind == Deals && d.id == id)
             objectName = d.name;
     const QString by = memberOf(phone);
-    const QString word = kind == Customers ? QStringLiteral("客户") : kind == Contacts ? QStringLiteral("联系人") : QStringLiteral("商机");
+    const QString word = kind == Customers  ? QStringLiteral("客户")
+                         : kind == Contacts ? QStringLiteral("联系人")
+                                            : QStringLiteral("商机");
     for (const QString& added : team.relUserIds) {
         if (before.contains(added) || added == by)
             continue;
         noticeSink_(MadeNotice{.to = added,
                                .box = QStringLiteral("3"),
-                               .objType = kind == Customers ? QStringLiteral("1") : kind == Contacts ? QStringLiteral("2") : QStringLiteral("4"),
+                               .objType = kind == Customers  ? QStringLiteral("1")
+                                          : kind == Contacts ? QStringLiteral("2")
+                                                             : QStringLiteral("4"),
                                .objId = id,
-                               .content = QStringLiteral("%1把你加为%2“%3”的参与人").arg(platform_.user(phone).name, word, objectName),
-                               .ico = kind == Customers ? 3 : kind == Contacts ? 5 : 4,
+                               .content = QStringLiteral("%1把你加为%2“%3”的参与人")
+                                              .arg(platform_.user(phone).name, word, objectName),
+                               .ico = kind == Customers  ? 3
+                                      : kind == Contacts ? 5
+                                                         : 4,
                                .when = when});
     }
 }

@@ -7,7 +7,10 @@
 
 namespace {
 
-FakeBackend::Reply crmOk(const QJsonValue& data) { return FakeBackend::crmEnvelope(0, QString(), data); }
+FakeBackend::Reply crmOk(const QJsonValue& data)
+{
+    return FakeBackend::crmEnvelope(0, QString(), data);
+}
 
 int integerOf(const QJsonValue& value)
 {
@@ -18,8 +21,9 @@ int integerOf(const QJsonValue& value)
 
 CrmNoticeModel::CrmNoticeModel(AccountPlatformModel& platform) : platform_(platform) {}
 
-QJsonObject CrmNoticeModel::notice(int id, const QString& box, const QString& objType, const QString& content,
-                                   int isRead, const QString& noticeType, int ico)
+QJsonObject CrmNoticeModel::notice(int id, const QString& box, const QString& objType,
+                                   const QString& content, int isRead, const QString& noticeType,
+                                   int ico)
 {
     return {{QStringLiteral("ID"), id},
             {QStringLiteral("Box"), box},
@@ -29,10 +33,14 @@ QJsonObject CrmNoticeModel::notice(int id, const QString& box, const QString& ob
             {QStringLiteral("IsRead"), isRead},
             {QStringLiteral("NoticeType"), noticeType},
             {QStringLiteral("Ico"), ico},
-            {QStringLiteral("Time"), QStringLiteral("2016-03-%1 09:30").arg(1 + id % 28, 2, 10, QLatin1Char('0'))}};
+            {QStringLiteral("Time"),
+             QStringLiteral("2016-03-%1 09:30").arg(1 + id % 28, 2, 10, QLatin1Char('0'))}};
 }
 
-void CrmNoticeModel::addNotice(const QJsonObject& notice) { notices_.append(notice); }
+void CrmNoticeModel::addNotice(const QJsonObject& notice)
+{
+    notices_.append(notice);
+}
 
 int CrmNoticeModel::nextId() const
 {
@@ -51,11 +59,13 @@ void CrmNoticeModel::addNotices(const QString& box, int count, int firstId, cons
 void CrmNoticeModel::answerByDefault(FakeBackend& backend)
 {
     backend.onPost(QString::fromLatin1(kListPath), [](const RecordedRequest& request) {
-        return crmOk(QJsonObject{{QStringLiteral("count"), 0},
-                                 {QStringLiteral("box"), CrmModel::paramOf(request).value(QStringLiteral("box"))},
-                                 {QStringLiteral("list"), QJsonArray()}});
+        return crmOk(QJsonObject{
+            {QStringLiteral("count"), 0},
+            {QStringLiteral("box"), CrmModel::paramOf(request).value(QStringLiteral("box"))},
+            {QStringLiteral("list"), QJsonArray()}});
     });
-    backend.onPost(QString::fromLatin1(kReadAllPath), [](const RecordedRequest&) { return crmOk(QJsonObject{}); });
+    backend.onPost(QString::fromLatin1(kReadAllPath),
+                   [](const RecordedRequest&) { return crmOk(QJsonObject{}); });
 }
 
 QString CrmNoticeModel::phoneOfCrm(const RecordedRequest& request) const
@@ -73,12 +83,14 @@ void CrmNoticeModel::install(FakeBackend& backend)
         backend.onPost(path, [this, path, handler](const RecordedRequest& request) {
             const int delay = delays_.value(path);
             if (phoneOfCrm(request).isEmpty())
-                return FakeBackend::crmEnvelope(CrmModel::InvalidToken, QStringLiteral("登录已失效，请重新登录"))
+                return FakeBackend::crmEnvelope(CrmModel::InvalidToken,
+                                                QStringLiteral("登录已失效，请重新登录"))
                     .withDelay(delay);
             auto failure = failures_.find(path);
             if (failure != failures_.end() && *failure > 0) {
                 --*failure;
-                return FakeBackend::crmEnvelope(kRefused, QStringLiteral("操作失败")).withDelay(delay);
+                return FakeBackend::crmEnvelope(kRefused, QStringLiteral("操作失败"))
+                    .withDelay(delay);
             }
             return handler(request).withDelay(delay);
         });
@@ -105,10 +117,10 @@ CrmNoticeModel::Reply CrmNoticeModel::listReply(const RecordedRequest& request)
     QJsonArray list;
     const QString member = memberOf(phone);
     if (!outsideCompany(phone)) {
-        for (const QJsonObject& shown : pageOf(member, box, page, rows))
+        for (const QJsonObject& shown : pageOf(member, box, page, rows, request.time()))
             list.append(shown);
-        if (!markListed(member, box, page, rows).isEmpty() && onShown_)
-            onShown_(member, box, page, rows);
+        if (!markListed(member, box, page, rows, request.time()).isEmpty() && onShown_)
+            onShown_(member, box, page, rows, request.time());
     }
     QJsonArray unread = unread_;
     if (!hasUnread_)
@@ -121,9 +133,10 @@ CrmNoticeModel::Reply CrmNoticeModel::listReply(const RecordedRequest& request)
                              {QStringLiteral("list"), list}});
 }
 
-QList<QJsonObject> CrmNoticeModel::pageOf(const QString& member, const QString& box, int page, int rows) const
+QList<QJsonObject> CrmNoticeModel::pageOf(const QString& member, const QString& box, int page,
+                                          int rows, const QDateTime& now) const
 {
-    const QList<QJsonObject> mine = noticesOf(member);
+    const QList<QJsonObject> mine = noticesOf(member, now);
     QList<QJsonObject> ofBox;
     for (auto it = mine.crbegin(); it != mine.crend(); ++it)
         if (it->value(QStringLiteral("Box")).toString() == box)
@@ -131,11 +144,12 @@ QList<QJsonObject> CrmNoticeModel::pageOf(const QString& member, const QString& 
     return ofBox.mid(qsizetype(page - 1) * rows, rows);
 }
 
-QStringList CrmNoticeModel::markListed(const QString& member, const QString& box, int page, int rows)
+QStringList CrmNoticeModel::markListed(const QString& member, const QString& box, int page,
+                                       int rows, const QDateTime& at)
 {
     QStringList newlyRead;
     QSet<QString>& read = readBy_[member];
-    for (const QJsonObject& shown : pageOf(member, box, qMax(1, page), qMax(1, rows))) {
+    for (const QJsonObject& shown : pageOf(member, box, qMax(1, page), qMax(1, rows), at)) {
         const QString id = shown.value(QStringLiteral("ID")).toVariant().toString();
         if (!read.contains(id))
             newlyRead.append(id);
@@ -149,11 +163,24 @@ QString CrmNoticeModel::memberOf(const QString& phone) const
     return platform_.hasUser(phone) ? platform_.user(phone).muid : QString();
 }
 
-QList<QJsonObject> CrmNoticeModel::noticesOf(const QString& member) const
+QList<QJsonObject> CrmNoticeModel::noticesOf(const QString& member, const QDateTime& now) const
 {
     const QSet<QString> read = readBy_.value(member);
+    QList<QJsonObject> all = notices_;
+    if (derived_ && !member.isEmpty()) {
+        for (QJsonObject n : derived_(member, now)) {
+            n.insert(QStringLiteral("To"), member);
+            all.append(n);
+        }
+        // Kept notices are kept in the order they came; one due takes its
+        // place by its time among them.
+        std::stable_sort(all.begin(), all.end(), [](const QJsonObject& a, const QJsonObject& b) {
+            return a.value(QStringLiteral("Time")).toString() <
+                   b.value(QStringLiteral("Time")).toString();
+        });
+    }
     QList<QJsonObject> mine;
-    for (QJsonObject n : notices_) {
+    for (QJsonObject n : all) {
         const QString to = n.take(QStringLiteral("To")).toVariant().toString();
         if (!to.isEmpty() && to != member)
             continue;
@@ -169,7 +196,7 @@ QList<int> CrmNoticeModel::unreadCounts(const QString& phone) const
     QList<int> counts{0, 0, 0, 0};
     if (outsideCompany(phone))
         return counts;
-    for (const QJsonObject& n : noticesOf(memberOf(phone))) {
+    for (const QJsonObject& n : noticesOf(memberOf(phone), FakeBackend::now())) {
         const int b = integerOf(n.value(QStringLiteral("Box")));
         if (b >= 1 && b <= 4 && integerOf(n.value(QStringLiteral("IsRead"))) == 0)
             ++counts[b - 1];
@@ -184,7 +211,7 @@ CrmNoticeModel::Reply CrmNoticeModel::readAllReply(const RecordedRequest& reques
     if (outsideCompany(phoneOfCrm(request)))
         return crmOk(QJsonObject{});
     QSet<QString>& read = readBy_[memberOf(phoneOfCrm(request))];
-    for (const QJsonObject& n : noticesOf(memberOf(phoneOfCrm(request))))
+    for (const QJsonObject& n : noticesOf(memberOf(phoneOfCrm(request)), request.time()))
         read.insert(n.value(QStringLiteral("ID")).toVariant().toString());
     if (hasUnread_) {
         unread_ = QJsonArray{0, 0, 0, 0};

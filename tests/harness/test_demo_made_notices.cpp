@@ -18,7 +18,8 @@ int unreadOf(const QJsonObject& listing, int box)
 
 class DemoMadeNotices : public DemoService {
 protected:
-    QJsonObject ask(const QByteArray& path, const QString& token, const QJsonObject& param = {}) const
+    QJsonObject ask(const QByteArray& path, const QString& token,
+                    const QJsonObject& param = {}) const
     {
         const RawAnswer answer = crm(path, token, param);
         EXPECT_EQ(answer.code(), 0) << path.constData() << ' ' << answer.body.constData();
@@ -31,7 +32,8 @@ protected:
     }
     int homeCount(const QString& token) const
     {
-        const QJsonValue count = ask("/rest/tarnNotice/getNum", token).value(QStringLiteral("count"));
+        const QJsonValue count =
+            ask("/rest/tarnNotice/getNum", token).value(QStringLiteral("count"));
         return count.isString() ? count.toString().toInt() : count.toInt();
     }
     // The IDs of a box's notices, as listed now.
@@ -66,15 +68,16 @@ TEST_F(DemoMadeNotices, EachActMakesTheNoticeOfTheOneItConcerns)
     ASSERT_FALSE(second.isEmpty());
     // Her briefing of today, addressed to the manager, for him to like and comment.
     const QString today = QDate::currentDate().toString(Qt::ISODate);
-    const QString briefingId = ask("/rest/tarnBriefing/saveBriefing", second,
-                                   {{"data", QJsonObject{{"TimeType", "day"},
-                                                         {"TimePeriod", today},
-                                                         {"Intro", QStringLiteral("今天跟进了两家客户")},
-                                                         {"WorkPlan", QStringLiteral("明天回访")},
-                                                         {"ScopeUser", QJsonArray{"501"}}}}})
-                                   .value(QStringLiteral("ID"))
-                                   .toVariant()
-                                   .toString();
+    const QString briefingId =
+        ask("/rest/tarnBriefing/saveBriefing", second,
+            {{"data", QJsonObject{{"TimeType", "day"},
+                                  {"TimePeriod", today},
+                                  {"Intro", QStringLiteral("今天跟进了两家客户")},
+                                  {"WorkPlan", QStringLiteral("明天回访")},
+                                  {"ScopeUser", QJsonArray{"501"}}}}})
+            .value(QStringLiteral("ID"))
+            .toVariant()
+            .toString();
     ASSERT_FALSE(briefingId.isEmpty());
 
     const struct {
@@ -85,17 +88,41 @@ TEST_F(DemoMadeNotices, EachActMakesTheNoticeOfTheOneItConcerns)
         QString text;   // what the notice says
         QString object; // its ObjID
     } acts[] = {
-        {"a comment on her record", "/rest/tarnRecord/saveComment", {{"ID", "rc03"}, {"content", QStringLiteral("周五一起去")}},
-         2, QStringLiteral("林晓评论了你的记录：“周五一起去”"), QStringLiteral("rc03")},
-        {"a like of her record", "/rest/tarnRecord/saveLike", {{"ID", "rc03"}}, 2, QStringLiteral("林晓赞了你的记录"),
+        {"a comment on her record",
+         "/rest/tarnRecord/saveComment",
+         {{"ID", "rc03"}, {"content", QStringLiteral("周五一起去")}},
+         2,
+         QStringLiteral("林晓评论了你的记录：“周五一起去”"),
          QStringLiteral("rc03")},
-        {"her added to his customer", "/rest/tarnAccount/modifyRelUsers", {{"ID", "cu01"}, {"users", QJsonArray{"503"}}}, 3,
-         QStringLiteral("林晓把你加为客户"), QStringLiteral("cu01")},
-        {"her added to his deal", "/rest/tarnOpportunity/modifyRelUsers", {{"ID", "op043"}, {"users", QJsonArray{"503"}}}, 3,
-         QStringLiteral("林晓把你加为商机"), QStringLiteral("op043")},
-        {"a comment on her briefing", "/rest/tarnBriefing/saveComment", {{"ID", briefingId}, {"content", QStringLiteral("很好")}},
-         1, QStringLiteral("林晓评论了你的日报：“很好”"), briefingId},
-        {"a like of her briefing", "/rest/tarnBriefing/saveLike", {{"ID", briefingId}}, 1, QStringLiteral("林晓赞了你的日报"),
+        {"a like of her record",
+         "/rest/tarnRecord/saveLike",
+         {{"ID", "rc03"}},
+         2,
+         QStringLiteral("林晓赞了你的记录"),
+         QStringLiteral("rc03")},
+        {"her added to his customer",
+         "/rest/tarnAccount/modifyRelUsers",
+         {{"ID", "cu01"}, {"users", QJsonArray{"503"}}},
+         3,
+         QStringLiteral("林晓把你加为客户"),
+         QStringLiteral("cu01")},
+        {"her added to his deal",
+         "/rest/tarnOpportunity/modifyRelUsers",
+         {{"ID", "op043"}, {"users", QJsonArray{"503"}}},
+         3,
+         QStringLiteral("林晓把你加为商机"),
+         QStringLiteral("op043")},
+        {"a comment on her briefing",
+         "/rest/tarnBriefing/saveComment",
+         {{"ID", briefingId}, {"content", QStringLiteral("很好")}},
+         1,
+         QStringLiteral("林晓评论了你的日报：“很好”"),
+         briefingId},
+        {"a like of her briefing",
+         "/rest/tarnBriefing/saveLike",
+         {{"ID", briefingId}},
+         1,
+         QStringLiteral("林晓赞了你的日报"),
          briefingId},
     };
     for (const auto& act : acts) {
@@ -115,14 +142,16 @@ TEST_F(DemoMadeNotices, EachActMakesTheNoticeOfTheOneItConcerns)
             << qPrintable(made.first().value(QStringLiteral("Content")).toString());
         EXPECT_EQ(made.first().value(QStringLiteral("ObjID")).toString(), act.object);
         EXPECT_EQ(made.first().value(QStringLiteral("IsRead")).toInt(), 0);
-        EXPECT_EQ(made.first().value(QStringLiteral("Time")).toString(), laidDown.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+        EXPECT_EQ(made.first().value(QStringLiteral("Time")).toString(),
+                  laidDown.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
         // Listed, it is read at once: the count no longer holds it.
         EXPECT_EQ(homeCount(second), before);
         EXPECT_TRUE(saying(manager, act.box, act.text).isEmpty());
     }
     // Her own comment on her own record tells nobody.
     const int ownBefore = homeCount(second);
-    ask("/rest/tarnRecord/saveComment", second, {{"ID", "rc03"}, {"content", QStringLiteral("自己补一句")}});
+    ask("/rest/tarnRecord/saveComment", second,
+        {{"ID", "rc03"}, {"content", QStringLiteral("自己补一句")}});
     EXPECT_EQ(homeCount(second), ownBefore);
     EXPECT_TRUE(saying(second, 2, QStringLiteral("自己补一句")).isEmpty());
 
@@ -169,7 +198,56 @@ TEST_F(DemoMadeNotices, NoStoredNoticeNamesATitle)
         const QString token = signIn(phone);
         for (int which = 1; which <= 4; ++which)
             for (const QJsonValue& row : box(token, which).value(QStringLiteral("list")).toArray())
-                EXPECT_FALSE(row.toObject().value(QStringLiteral("Content")).toString().contains(QStringLiteral("称号")))
+                EXPECT_FALSE(row.toObject()
+                                 .value(QStringLiteral("Content"))
+                                 .toString()
+                                 .contains(QStringLiteral("称号")))
                     << qPrintable(row.toObject().value(QStringLiteral("Content")).toString());
     }
+}
+
+// What falls due is worked out from the clock when the notices are asked
+// for: an open deal's expected close makes no notice before its day, one on
+// its day, and that notice, once listed, stays read after a restart.
+TEST_F(DemoMadeNotices, ADealsExpectedCloseIsNoticedOnItsDay)
+{
+    const QDate today = QDate::currentDate();
+    ASSERT_TRUE(startAt(QDateTime(today, QTime(10, 0)), {QStringLiteral("--reset")}))
+        << qPrintable(service.errors());
+    QString token = signIn();
+    // An open deal of his due in the coming weeks.
+    QString deal, name;
+    QDate due;
+    for (int n = 1; n < 200 && deal.isEmpty(); ++n) {
+        const QString id = QStringLiteral("op%1").arg(n, 3, 10, QLatin1Char('0'));
+        const RawAnswer answer = crm("/rest/tarnOpportunity/get", token, {{"ID", id}});
+        if (answer.code() != 0)
+            continue;
+        const QJsonObject d = crmData(answer).toObject();
+        const QDate expected = QDate::fromString(
+            d.value(QStringLiteral("ExpectedCloseDate")).toString().left(10), Qt::ISODate);
+        if (d.value(QStringLiteral("OwnerID")).toObject().value(QStringLiteral("ID")).toString() ==
+                QLatin1String("501") &&
+            d.value(QStringLiteral("Stage")).toString().toInt() < 5 && expected > today &&
+            expected < today.addDays(60)) {
+            deal = id;
+            name = d.value(QStringLiteral("Name")).toString();
+            due = expected;
+        }
+    }
+    ASSERT_FALSE(deal.isEmpty());
+    const QString text = QStringLiteral("商机“%1”到了预计成交日期，请确认是否赢单").arg(name);
+    EXPECT_TRUE(saying(token, 3, text).isEmpty());
+    ASSERT_TRUE(setServiceClock(serviceClockFile(), QDateTime(due, QTime(10, 0))));
+    const QList<QJsonObject> shown = saying(token, 3, text);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown.first().value(QStringLiteral("Time")).toString(),
+              due.toString(Qt::ISODate) + QStringLiteral(" 09:00"));
+    EXPECT_EQ(shown.first().value(QStringLiteral("IsRead")).toInt(), 0);
+    service.stop();
+    ASSERT_TRUE(startAt(QDateTime(due, QTime(10, 0)))) << qPrintable(service.errors());
+    token = signIn();
+    const QList<QJsonObject> again = saying(token, 3, text);
+    ASSERT_EQ(again.size(), 1);
+    EXPECT_EQ(again.first().value(QStringLiteral("IsRead")).toInt(), 1);
 }

@@ -315,7 +315,9 @@ TEST_F(DemoNotices, ANoticeShownStaysReadAfterARestart)
 
     const QList<QJsonObject> reads = stateLines(QStringLiteral("read"));
     ASSERT_EQ(reads.size(), 1);
-    EXPECT_EQ(reads.first(), (QJsonObject{{"kind", "read"}, {"member", "501"}, {"box", "3"}, {"page", 1}, {"rows", 2}}));
+    QJsonObject read = reads.first();
+    EXPECT_TRUE(QDateTime::fromString(read.take(QStringLiteral("at")).toString(), Qt::ISODate).isValid());
+    EXPECT_EQ(read, (QJsonObject{{"kind", "read"}, {"member", "501"}, {"box", "3"}, {"page", 1}, {"rows", 2}}));
 
     ASSERT_TRUE(start()) << qPrintable(service.errors());
     token = signIn();
