@@ -248,12 +248,15 @@ TEST_F(FakeBackendHttp, MessengerUploadIsServedUnderItsExtension)
         SCOPED_TRACE(c.fileName);
         auto* multi = new QHttpMultiPart(QHttpMultiPart::FormDataType);
         QHttpPart token;
-        token.setHeader(QNetworkRequest::ContentDispositionHeader, "form-data; name=\"access_token\"");
+        token.setHeader(QNetworkRequest::ContentDispositionHeader,
+                        "form-data; name=\"access_token\"");
         token.setBody("t1");
         multi->append(token);
         QHttpPart file;
         file.setHeader(QNetworkRequest::ContentDispositionHeader,
-                       QStringLiteral("form-data; name=\"file\"; filename=\"%1\"").arg(QString::fromUtf8(c.fileName)).toUtf8());
+                       QStringLiteral("form-data; name=\"file\"; filename=\"%1\"")
+                           .arg(QString::fromUtf8(c.fileName))
+                           .toUtf8());
         file.setHeader(QNetworkRequest::ContentTypeHeader, "application/octet-stream");
         file.setBody(picture);
         multi->append(file);
@@ -270,7 +273,8 @@ TEST_F(FakeBackendHttp, MessengerUploadIsServedUnderItsExtension)
         EXPECT_EQ(served.status, 200);
         EXPECT_EQ(served.body, picture);
         // The sizes a chat row asks for serve the same bytes.
-        EXPECT_EQ(perform(nam.get(QNetworkRequest(QUrl(url + QStringLiteral(".middle.jpg"))))).body, picture);
+        EXPECT_EQ(perform(nam.get(QNetworkRequest(QUrl(url + QStringLiteral(".middle.jpg"))))).body,
+                  picture);
     }
 }
 
@@ -420,9 +424,10 @@ TEST_F(FakeBackendHttp, TheTearDownReleasesWhatATestLeftHeld)
         HttpExchange::Request request;
         request.method = "GET";
         request.url = QUrl(server->httpRoot() + "/rest/held");
-        HttpExchange::send(request, [&answers](const std::optional<Error>& error, const QByteArray& body) {
-            answers.append(error ? QStringLiteral("error") : QString::fromLatin1(body));
-        });
+        HttpExchange::send(
+            request, [&answers](const std::optional<Error>& error, const QByteArray& body) {
+                answers.append(error ? QStringLiteral("error") : QString::fromLatin1(body));
+            });
         ASSERT_TRUE(hold->waitHeld());
     }
     TearDown();
@@ -532,9 +537,10 @@ TEST_F(FakeBackendHttp, RawChunkedAndPipelinedRequestsAreRead)
 TEST_F(FakeBackendHttp, ChunkedBodyInPiecesIsReadWhole)
 {
     backend.onPost("/pieces", FakeBackend::textReply("ok"));
-    const QByteArray message = "POST /pieces HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n"
-                               "Connection: close\r\n\r\n"
-                               "1A\r\nabcdefghijklmnopqrstuvwxyz\r\n3;x=y\r\n012\r\n0\r\nX-T: 1\r\n\r\n";
+    const QByteArray message =
+        "POST /pieces HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n"
+        "Connection: close\r\n\r\n"
+        "1A\r\nabcdefghijklmnopqrstuvwxyz\r\n3;x=y\r\n012\r\n0\r\nX-T: 1\r\n\r\n";
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, backend.httpPort());
     ASSERT_TRUE(pumpUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; }));
@@ -551,14 +557,15 @@ TEST_F(FakeBackendHttp, ChunkedBodyInPiecesIsReadWhole)
 }
 
 // A chunk size that is not 1-16 hex digits, a chunk beyond what is left of
-// the body limit, or a Content-Length that is not a number is answered 400
-// and the connection closed; nothing reaches the routes, and the server
-// goes on.
+// the body limit, a Content-Length that is not a number, two of them, or
+// one beside a chunked coding is answered 400 and the connection closed;
+// nothing reaches the routes, and the server goes on.
 TEST_F(FakeBackendHttp, BrokenBodyFramingIsRefused)
 {
     backend.setMaxBodyBytes(64);
     backend.onPost("/framed", FakeBackend::textReply("ok"));
-    const QByteArray chunked = "POST /framed HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n";
+    const QByteArray chunked =
+        "POST /framed HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n";
     const QByteArray sized = "POST /framed HTTP/1.1\r\nHost: x\r\nContent-Length: ";
     const QList<QPair<const char*, QByteArray>> cases{
         {"negative size", chunked + "-6\r\nabcdef\r\n0\r\n\r\n"},
@@ -573,6 +580,14 @@ TEST_F(FakeBackendHttp, BrokenBodyFramingIsRefused)
                                           QByteArray(33, 'a') + "\r\n0\r\n\r\n"},
         {"negative length", sized + "-6\r\n\r\nabcdef"},
         {"length not a number", sized + "6x\r\n\r\nabcdef"},
+        {"two lengths", sized + "6\r\nContent-Length: 6\r\n\r\nabcdef"},
+        {"two different lengths", sized + "3\r\ncontent-length: 6\r\n\r\nabcdef"},
+        {"a length beside a chunked body",
+         sized + "6\r\nTransfer-Encoding: chunked\r\n\r\n6\r\nabcdef\r\n0\r\n\r\n"},
+        {"a chunked body beside a length",
+         chunked.chopped(2) + "Content-Length: 6\r\n\r\n6\r\nabcdef\r\n0\r\n\r\n"},
+        {"a length beside a gzip and chunked body",
+         sized + "6\r\nTransfer-Encoding: gzip, Chunked\r\n\r\n6\r\nabcdef\r\n0\r\n\r\n"},
     };
     for (const auto& [name, bytes] : cases) {
         SCOPED_TRACE(name);
@@ -620,12 +635,15 @@ TEST_F(FakeBackendHttp, ChunkFramingFloodsAreRefusedWithBoundedMemory)
         qsizetype mostHeld = 0;
         // A piece at a time, each sent before the next, for as long as the
         // server reads.
-        for (qsizetype from = 0; from < flood.size() && socket.state() == QAbstractSocket::ConnectedState; from += kPiece) {
+        for (qsizetype from = 0;
+             from < flood.size() && socket.state() == QAbstractSocket::ConnectedState;
+             from += kPiece) {
             socket.write(flood.mid(from, kPiece));
             pumpUntil([&] {
                 mostHeld = std::max(mostHeld, backend.heldRequestBytes());
                 answer += socket.readAll();
-                return socket.bytesToWrite() == 0 || socket.state() != QAbstractSocket::ConnectedState;
+                return socket.bytesToWrite() == 0 ||
+                       socket.state() != QAbstractSocket::ConnectedState;
             });
         }
         ASSERT_TRUE(pumpUntil([&] {
@@ -659,14 +677,17 @@ TEST_F(FakeBackendHttp, TwentyThousandPipelinedRequestsAreAnsweredInTurn)
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, backend.httpPort());
     ASSERT_TRUE(pumpUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; }));
-    socket.write(one.repeated(kCount - 1) + "GET /p HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    socket.write(one.repeated(kCount - 1) +
+                 "GET /p HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
     QByteArray answers;
     qsizetype mostHeld = 0;
-    ASSERT_TRUE(pumpUntil([&] {
-        mostHeld = std::max(mostHeld, backend.heldRequestBytes());
-        answers += socket.readAll();
-        return socket.state() == QAbstractSocket::UnconnectedState;
-    }, 120000));
+    ASSERT_TRUE(pumpUntil(
+        [&] {
+            mostHeld = std::max(mostHeld, backend.heldRequestBytes());
+            answers += socket.readAll();
+            return socket.state() == QAbstractSocket::UnconnectedState;
+        },
+        120000));
     answers += socket.readAll();
     EXPECT_EQ(answers.count("HTTP/1.1 200 OK"), kCount);
     EXPECT_EQ(backend.requestsTo("/p").size(), kCount);
@@ -680,7 +701,8 @@ struct RawClient {
     explicit RawClient(const FakeBackend& backend, const QByteArray& path)
     {
         socket->connectToHost(QHostAddress::LocalHost, backend.httpPort());
-        EXPECT_TRUE(CrmTest::pumpUntil([&] { return socket->state() == QAbstractSocket::ConnectedState; }));
+        EXPECT_TRUE(
+            CrmTest::pumpUntil([&] { return socket->state() == QAbstractSocket::ConnectedState; }));
         if (!path.isEmpty())
             socket->write("POST " + path + " HTTP/1.1\r\nHost: x\r\nContent-Length: 0\r\n\r\n");
     }
@@ -810,7 +832,8 @@ TEST_F(FakeBackendHttp, SlowSendersMakeRoomForANewConnection)
     RawClient fresh(backend, "/quick");
     ASSERT_TRUE(fresh.waitFor("quick"));
     EXPECT_TRUE(slow.at(1)->waitFor({}));
-    EXPECT_FALSE(slow.at(1)->received.startsWith("HTTP/1.1 503")) << slow.at(1)->received.constData();
+    EXPECT_FALSE(slow.at(1)->received.startsWith("HTTP/1.1 503"))
+        << slow.at(1)->received.constData();
     EXPECT_FALSE(slow.at(0)->closed());
     EXPECT_FALSE(slow.at(2)->closed());
     EXPECT_EQ(backend.connectionCount(), 3);
@@ -818,16 +841,18 @@ TEST_F(FakeBackendHttp, SlowSendersMakeRoomForANewConnection)
 
 // What all connections hold of requests not yet answered stays within its
 // bound, however many send large bodies at once: a body takes its room
-// whole before it is read, the others wait on their sockets, and each is
-// answered in turn as the one before it makes room. A body beyond the
-// bound is refused at once.
+// whole before it is read, the others wait on their sockets, and room made
+// goes to the connection that has waited longest, whatever the order the
+// connections were opened in. A body beyond the bound is refused at once.
 TEST_F(FakeBackendHttp, TheReadAheadOfAllConnectionsIsBounded)
 {
     constexpr qsizetype kBound = 256 * 1024;
     constexpr qsizetype kBody = 200 * 1024;
     backend.setMaxHeldRequestBytes(kBound);
     backend.onPost("/upload", FakeBackend::textReply("stored"));
-    const QByteArray head = "POST /upload HTTP/1.1\r\nHost: x\r\nContent-Length: " + QByteArray::number(kBody) + "\r\n\r\n";
+    const QByteArray head =
+        "POST /upload HTTP/1.1\r\nHost: x\r\nContent-Length: " + QByteArray::number(kBody) +
+        "\r\n\r\n";
     qsizetype mostHeld = 0;
     const auto watch = [&](const std::function<bool()>& condition) {
         return pumpUntil([&] {
@@ -836,18 +861,27 @@ TEST_F(FakeBackendHttp, TheReadAheadOfAllConnectionsIsBounded)
         });
     };
     std::vector<std::unique_ptr<RawClient>> clients;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 3; ++i)
         clients.push_back(std::make_unique<RawClient>(backend, QByteArray()));
-        // All but the last byte of its body: 600 KiB sent in all.
-        clients.back()->socket->write(head + QByteArray(kBody - 1, char('a' + i)));
-        if (i == 0) {
-            ASSERT_TRUE(watch([&] { return backend.heldRequestBytes() >= kBody; }));
+    ASSERT_TRUE(watch([&] { return backend.connectionCount() == 3; }));
+    // All but the last byte of each body, 600 KiB in all, sent by the first
+    // connection, then the third, then the second: the first takes its room,
+    // the third what is left, and each that stops waits behind the ones
+    // that stopped before it.
+    const std::vector<int> order{0, 2, 1};
+    for (int n = 0; n < 3; ++n) {
+        const int i = order.at(n);
+        clients.at(i)->socket->write(head + QByteArray(kBody - 1, char('a' + i)));
+        ASSERT_TRUE(watch([&] { return clients.at(i)->socket->bytesToWrite() == 0; }));
+        if (n == 0) {
+            ASSERT_TRUE(watch([&] { return backend.heldRequestBytes() == kBody; }));
+        } else {
+            ASSERT_TRUE(watch([&] { return backend.connectionsWaitingForRoom() == n; }));
         }
     }
-    ASSERT_TRUE(watch([&] {
-        return std::all_of(clients.cbegin(), clients.cend(), [](const auto& c) { return c->socket->bytesToWrite() == 0; });
-    }));
-    for (int i = 0; i < 3; ++i) {
+    // Each body is finished in the order they waited, and each is read and
+    // answered once the one before it has made room.
+    for (const int i : order) {
         SCOPED_TRACE(i);
         clients.at(i)->socket->write("z");
         EXPECT_TRUE(watch([&] {
@@ -858,13 +892,106 @@ TEST_F(FakeBackendHttp, TheReadAheadOfAllConnectionsIsBounded)
     EXPECT_LE(mostHeld, kBound);
     const QList<RecordedRequest> stored = backend.requestsTo("/upload");
     ASSERT_EQ(stored.size(), 3);
-    for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(stored.at(i).body, QByteArray(kBody - 1, char('a' + i)) + 'z') << i;
+    for (int n = 0; n < 3; ++n)
+        EXPECT_EQ(stored.at(n).body, QByteArray(kBody - 1, char('a' + order.at(n))) + 'z') << n;
+    EXPECT_EQ(backend.connectionsWaitingForRoom(), 0);
     // A body the bound could never hold is refused, not waited for.
     RawClient large(backend, QByteArray());
-    large.socket->write("POST /upload HTTP/1.1\r\nHost: x\r\nContent-Length: " + QByteArray::number(kBound + 1) + "\r\n\r\n");
+    large.socket->write("POST /upload HTTP/1.1\r\nHost: x\r\nContent-Length: " +
+                        QByteArray::number(kBound + 1) + "\r\n\r\n");
     ASSERT_TRUE(large.waitFor({}));
     EXPECT_TRUE(large.received.startsWith("HTTP/1.1 413 ")) << large.received.constData();
+}
+
+// Clients that send requests and never read the answers lock no one out:
+// one that leaves its answers untaken may be closed for a new connection
+// and reads nothing more meanwhile, so it takes no room behind them; one
+// that holds room with what was read before is closed at its write
+// deadline; and a request that waits for room past its deadline is answered
+// 503 rather than left unanswered.
+TEST_F(FakeBackendHttp, ClientsThatDoNotReadTheirAnswersLockNoOneOut)
+{
+    // Far more than the system's buffers take of an answer.
+    constexpr qsizetype kAnswer = 16 * 1024 * 1024;
+    constexpr qsizetype kBody = 256 * 1024;
+    const QByteArray large = "GET /large HTTP/1.1\r\nHost: x\r\n\r\n";
+    const QByteArray uploadHead =
+        "POST /upload HTTP/1.1\r\nHost: x\r\nContent-Length: " + QByteArray::number(kBody) +
+        "\r\n\r\n";
+    const QByteArray upload = uploadHead + QByteArray(kBody, 'u');
+    struct Case {
+        const char* name;
+        int maxConnections;
+        qsizetype maxHeldBytes;
+        int writeDeadlineMs;
+        int requestDeadlineMs;
+        // What each of two clients that never read sends, and sends again
+        // once its first request has been answered.
+        QByteArray first;
+        QByteArray then;
+        // What the server holds of theirs when the new client comes.
+        qsizetype held;
+        // What the new client is answered.
+        QByteArray answer;
+    };
+    const int kLong = FakeBackend::kDefaultWriteDeadlineMs;
+    const QList<Case> cases{
+        {"requests sent ahead on every connection",
+         2,
+         0,
+         kLong,
+         0,
+         large.repeated(3),
+         {},
+         0,
+         "quick"},
+        {"bodies sent behind an untaken answer", 0, 2 * kBody, kLong, 0, large, upload, 0, "quick"},
+        {"bodies read before the answer was left untaken",
+         0,
+         2 * kBody,
+         300,
+         0,
+         large + upload,
+         {},
+         2 * kBody,
+         "quick"},
+        {"room held behind held answers",
+         0,
+         2 * kBody,
+         kLong,
+         300,
+         "GET /held HTTP/1.1\r\nHost: x\r\n\r\n" + uploadHead + "u",
+         {},
+         2 * kBody,
+         "HTTP/1.1 503 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeBackend server;
+        server.setMaxConnections(c.maxConnections);
+        server.setMaxHeldRequestBytes(c.maxHeldBytes);
+        server.setWriteDeadline(c.writeDeadlineMs);
+        server.setRequestDeadline(c.requestDeadlineMs);
+        server.on("GET", "/large", FakeBackend::textReply(QByteArray(kAnswer, 'a')));
+        server.on("GET", "/held", FakeBackend::textReply("held"));
+        server.onPost("/upload", FakeBackend::textReply("stored"));
+        server.onPost("/quick", FakeBackend::textReply("quick"));
+        server.hold("/held");
+        std::vector<std::unique_ptr<RawClient>> silent;
+        for (int i = 0; i < 2; ++i) {
+            silent.push_back(std::make_unique<RawClient>(server, QByteArray()));
+            QTcpSocket& socket = *silent.back()->socket;
+            // It takes one byte of what comes back, and no more.
+            socket.setReadBufferSize(1);
+            socket.write(c.first);
+            ASSERT_TRUE(pumpUntil([&] { return server.requests().size() == i + 1; }));
+            socket.write(c.then);
+            ASSERT_TRUE(pumpUntil([&] { return socket.bytesToWrite() == 0; }));
+        }
+        ASSERT_TRUE(pumpUntil([&] { return server.heldRequestBytes() == c.held; }));
+        RawClient fresh(server, "/quick");
+        EXPECT_TRUE(fresh.waitFor(c.answer)) << fresh.received.constData();
+    }
 }
 
 TEST_F(FakeBackendHttp, PointConfigAtSelfRedirectsEveryRootAndTheSocket)

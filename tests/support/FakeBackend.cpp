@@ -50,12 +50,6 @@ FakeBackend::FakeBackend(QObject* parent)
 {
     liveBackends().append(this);
     readAhead_ = std::make_shared<FakeReadAhead>();
-    // Room made by one connection lets those that stopped for it read on.
-    readAhead_->roomMade = [this] {
-        for (const auto& connection : std::as_const(connections_))
-            if (connection)
-                connection->resumeIfWaitingForRoom();
-    };
     setFallback(textReply("no route", "text/plain", 404));
     connect(http_, &QTcpServer::newConnection, this, &FakeBackend::acceptHttp);
     connect(socket_, &QWebSocketServer::newConnection, this, &FakeBackend::acceptSocket);
@@ -69,7 +63,6 @@ FakeBackend::FakeBackend(QObject* parent)
 FakeBackend::~FakeBackend()
 {
     liveBackends().removeOne(this);
-    readAhead_->roomMade = nullptr;
     http_->close();
     for (const auto& connection : std::as_const(connections_)) {
         if (connection)
@@ -384,12 +377,15 @@ void FakeBackend::acceptHttp()
         connections_.removeAll(nullptr);
         if (maxConnections_ > 0 && connections_.size() >= maxConnections_) {
             // Room is made by closing the stalest connection with no reply
-            // due, so that clients that keep connections open, or send a
-            // request a byte at a time, cannot shut the others out; with
-            // every one waiting on its reply, the new one is turned away.
+            // due or whose client takes no answers, so that clients that
+            // keep connections open, send a request a byte at a time or
+            // send requests without reading the answers cannot shut the
+            // others out; with every one waiting on its reply, the new one
+            // is turned away.
             auto idle = connections_.end();
             for (auto it = connections_.begin(); it != connections_.end(); ++it) {
-                if ((*it)->hasNoReplyDue() && (idle == connections_.end() || (*it)->lastActivity() < (*idle)->lastActivity()))
+                if ((*it)->isStale() &&
+                    (idle == connections_.end() || (*it)->lastActivity() < (*idle)->lastActivity()))
                     idle = it;
             }
             if (idle == connections_.end()) {
@@ -404,10 +400,12 @@ void FakeBackend::acceptHttp()
             connections_.erase(idle);
         }
         auto* connection = new FakeHttpConnection(
-            socket, nextConnection_++, [this](const RecordedRequest& request) { return dispatch(request); }, this,
+            socket, nextConnection_++,
+            [this](const RecordedRequest& request) { return dispatch(request); }, this,
             {.maxBodyBytes = maxBodyBytes_,
              .idleTimeoutMs = idleTimeoutMs_,
              .requestDeadlineMs = requestDeadlineMs_,
+             .writeDeadlineMs = writeDeadlineMs_,
              .readAhead = readAhead_->limit > 0 ? readAhead_ : nullptr});
         connections_.append(connection);
     }
@@ -426,6 +424,11 @@ qsizetype FakeBackend::heldRequestBytes() const
         if (connection)
             bytes += connection->heldBytes();
     return bytes;
+}
+
+int FakeBackend::connectionsWaitingForRoom() const
+{
+    return int(readAhead_->waiting.size());
 }
 
 void FakeBackend::acceptSocket()
@@ -502,7 +505,8 @@ int FakeBackend::pushFrame(const QString& text, SocketTarget target)
     if (target == SocketTarget::Last && !targets.isEmpty())
         targets = {targets.last()};
     if (target == SocketTarget::Sender)
-        targets = targets.contains(lastSender_.data()) ? QList<QWebSocket*>{lastSender_.data()} : QList<QWebSocket*>{};
+        targets = targets.contains(lastSender_.data()) ? QList<QWebSocket*>{lastSender_.data()}
+                                                       : QList<QWebSocket*>{};
     return send(targets, text);
 }
 
@@ -515,7 +519,9 @@ void FakeBackend::nameSender(const QString& name)
 int FakeBackend::pushFrameTo(const QString& name, const QString& text)
 {
     QList<QWebSocket*> targets = liveClients();
-    targets.removeIf([&name](const QWebSocket* client) { return client->property(kSocketName).toString() != name; });
+    targets.removeIf([&name](const QWebSocket* client) {
+        return client->property(kSocketName).toString() != name;
+    });
     return send(targets, text);
 }
 

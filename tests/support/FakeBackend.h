@@ -50,6 +50,9 @@ public:
     // pause of a test between two requests.
     static constexpr int kDefaultMaxConnections = 256;
     static constexpr int kDefaultIdleTimeoutMs = 5 * 60 * 1000;
+    // How long a client may leave the answers sent to it untaken (see
+    // setWriteDeadline).
+    static constexpr int kDefaultWriteDeadlineMs = 60 * 1000;
 
     // Listens at once; see isListening().
     explicit FakeBackend(QObject* parent = nullptr);
@@ -107,11 +110,12 @@ public:
     // closed (0, the default: no limit).
     void setMaxBodyBytes(qsizetype bytes) { maxBodyBytes_ = bytes; }
     // The HTTP connections open at once (0: no limit). One more closes the
-    // stalest connection with no reply due (the one that received or was
-    // answered least recently, whether or not a request of it is still
-    // arriving); when every one waits on its reply, the new one is answered
-    // 503 and closed. A connection waiting on a reply (chosen, delayed or
-    // held) is never closed for it.
+    // stalest connection that has no reply due or whose client leaves the
+    // answers sent to it untaken (the one that received, was answered or
+    // took an answer least recently, whether or not a request of it is
+    // still arriving); when every one waits on its reply, the new one is
+    // answered 503 and closed. A connection waiting on a reply (chosen,
+    // delayed or held) whose client takes its answers is never closed for it.
     void setMaxConnections(int count) { maxConnections_ = count; }
     int maxConnections() const { return maxConnections_; }
     // A connection with no reply due (none chosen, delayed or held) that
@@ -121,9 +125,16 @@ public:
     int idleTimeout() const { return idleTimeoutMs_; }
     // A request that has begun to arrive must be whole within this long,
     // else it is answered 408 and its connection closed (0, the default: no
-    // deadline). Applies to the connections opened from now on.
+    // deadline). A request that waits unread for room in the bound on held
+    // bytes (setMaxHeldRequestBytes) has the same deadline, and is answered
+    // 503. Applies to the connections opened from now on.
     void setRequestDeadline(int ms) { requestDeadlineMs_ = ms; }
     int requestDeadline() const { return requestDeadlineMs_; }
+    // A connection whose client takes nothing of the answers sent to it for
+    // this long is closed (0: never); until then nothing more is read from
+    // it. Applies to the connections opened from now on.
+    void setWriteDeadline(int ms) { writeDeadlineMs_ = ms; }
+    int writeDeadline() const { return writeDeadlineMs_; }
     // The bytes all connections together may hold of requests not yet
     // answered (heldRequestBytes; 0, the default: no bound). A connection
     // reads no more while they are reached, until an answer or a close
@@ -139,6 +150,9 @@ public:
     // a body of known length counts whole once its room is taken) and
     // those of requests waiting their turn.
     qsizetype heldRequestBytes() const;
+    // The connections that stopped reading for want of room in the bound on
+    // held bytes (setMaxHeldRequestBytes), waiting their turn for it.
+    int connectionsWaitingForRoom() const;
 
     // --- The service's time. Every time the service takes (a request's
     // arrival, a message's, a call's, today's date) comes from this one
@@ -195,7 +209,8 @@ public:
     bool waitForSocketMessages(int count, int ms = EventPump::kBoundMs);
     // The first frame received (since the start or clearLog) that contains
     // `containing`; pumps until there is one.
-    std::optional<QString> waitForSocketMessage(const QString& containing = {}, int ms = EventPump::kBoundMs);
+    std::optional<QString> waitForSocketMessage(const QString& containing = {},
+                                                int ms = EventPump::kBoundMs);
     // Sends a text frame to every connected client, or to the latest one;
     // returns the number of clients it went to.
     int pushFrame(const QString& text, SocketTarget target = SocketTarget::All);
@@ -251,6 +266,7 @@ private:
     int maxConnections_ = kDefaultMaxConnections;
     int idleTimeoutMs_ = kDefaultIdleTimeoutMs;
     int requestDeadlineMs_ = 0;
+    int writeDeadlineMs_ = kDefaultWriteDeadlineMs;
     std::shared_ptr<FakeReadAhead> readAhead_;
     RequestLog requestLog_ = RequestLog::Full;
 };

@@ -135,18 +135,50 @@ qsizetype FakeReadAhead::room() const
     return limit > 0 ? limit - held : std::numeric_limits<qsizetype>::max();
 }
 
-FakeHttpConnection::FakeHttpConnection(QTcpSocket* socket, int id, Dispatcher dispatcher, QObject* parent,
-                                       const Limits& limits)
-    : QObject(parent), socket_(socket), id_(id), dispatch_(std::move(dispatcher)), lastActivity_(nextActivity()),
-      limits_(limits)
+qsizetype FakeReadAhead::roomFor(const FakeHttpConnection* connection) const
+{
+    return waiting.isEmpty() || waiting.first() == connection ? room() : 0;
+}
+
+void FakeReadAhead::wait(FakeHttpConnection* connection)
+{
+    if (!waiting.contains(connection))
+        waiting.append(connection);
+}
+
+void FakeReadAhead::leave(FakeHttpConnection* connection)
+{
+    const bool first = !waiting.isEmpty() && waiting.first() == connection;
+    waiting.removeOne(connection);
+    if (first)
+        wake();
+}
+
+void FakeReadAhead::wake()
+{
+    if (!waiting.isEmpty() && room() > 0)
+        waiting.first()->resumeLater();
+}
+
+FakeHttpConnection::FakeHttpConnection(QTcpSocket* socket, int id, Dispatcher dispatcher,
+                                       QObject* parent, const Limits& limits)
+    : QObject(parent), socket_(socket), id_(id), dispatch_(std::move(dispatcher)),
+      lastActivity_(nextActivity()), limits_(limits)
 {
     socket_->setParent(this);
     socket_->setReadBufferSize(kSocketReadBufferBytes);
     connect(socket_, &QTcpSocket::readyRead, this, &FakeHttpConnection::readAvailable);
     connect(socket_, &QTcpSocket::disconnected, this, &QObject::deleteLater);
-    // A request that waited for the client to take the earlier answers goes on.
+    // The client takes its answers: its write deadline starts again, and a
+    // request that waited for it to take the earlier answers goes on, as
+    // does reading once it has taken them all.
     connect(socket_, &QTcpSocket::bytesWritten, this, [this] {
-        if (!busy_ && !waiting_.isEmpty())
+        noteActivity();
+        if (!answersUnsent())
+            write_.stop();
+        else if (write_.isActive())
+            write_.start();
+        if (!answersUnsent() || (!busy_ && !waiting_.isEmpty()))
             resumeLater();
     });
     idle_.setSingleShot(true);
@@ -163,9 +195,22 @@ FakeHttpConnection::FakeHttpConnection(QTcpSocket* socket, int id, Dispatcher di
     deadline_.setSingleShot(true);
     if (limits_.requestDeadlineMs > 0) {
         deadline_.setInterval(limits_.requestDeadlineMs);
+        // One that could not be read for want of room is the server's doing.
         connect(&deadline_, &QTimer::timeout, this, [this] {
-            if (hasNoReplyDue() && !refused_)
+            if (!hasNoReplyDue() || refused_)
+                return;
+            if (waitingForRoom_)
+                refuse(503, "too busy");
+            else
                 refuse(408, "request timeout");
+        });
+    }
+    write_.setSingleShot(true);
+    if (limits_.writeDeadlineMs > 0) {
+        write_.setInterval(limits_.writeDeadlineMs);
+        connect(&write_, &QTimer::timeout, this, [this] {
+            if (answersUnsent())
+                closeNow();
         });
     }
     readAvailable();
@@ -173,10 +218,10 @@ FakeHttpConnection::FakeHttpConnection(QTcpSocket* socket, int id, Dispatcher di
 
 FakeHttpConnection::~FakeHttpConnection()
 {
-    waitingForRoom_ = false;
     buffer_.clear();
     incoming_.reset();
     waiting_.clear();
+    stopWaitingForRoom();
     account();
 }
 
@@ -186,6 +231,8 @@ void FakeHttpConnection::shutdown()
     busy_ = true;
     idle_.stop();
     deadline_.stop();
+    write_.stop();
+    stopWaitingForRoom();
     account();
     socket_->abort();
 }
@@ -195,9 +242,11 @@ void FakeHttpConnection::closeNow()
     refused_ = true;
     idle_.stop();
     deadline_.stop();
+    write_.stop();
     buffer_.clear();
     incoming_.reset();
     waiting_.clear();
+    stopWaitingForRoom();
     account();
     // An orderly close, as a client keeping connections alive expects,
     // unless answers are still unsent to a client that does not read them.
@@ -213,13 +262,18 @@ bool FakeHttpConnection::reserveBody(Incoming& incoming)
     // received yet.
     account();
     const qsizetype received = incoming.pending.request.body.size() + buffer_.size();
-    if (limits_.readAhead->room() < incoming.length - received) {
+    if (limits_.readAhead->roomFor(this) < incoming.length - received) {
         waitingForRoom_ = true;
         return false;
     }
     incoming.reserved = true;
     account();
     return true;
+}
+
+bool FakeHttpConnection::answersUnsent() const
+{
+    return socket_->bytesToWrite() > 0;
 }
 
 qsizetype FakeHttpConnection::heldBytes() const
@@ -229,8 +283,10 @@ qsizetype FakeHttpConnection::heldBytes() const
         // A body whose room is taken holds it whole; the bytes of it still
         // in the input are counted there.
         const qsizetype body = incoming_->pending.request.body.size();
-        bytes += incoming_->reserved ? qMax<qsizetype>(body, incoming_->length - qMin(buffer_.size(), incoming_->length - body))
-                                     : body;
+        bytes += incoming_->reserved
+                     ? qMax<qsizetype>(body, incoming_->length -
+                                                 qMin(buffer_.size(), incoming_->length - body))
+                     : body;
     }
     for (const Pending& pending : waiting_)
         bytes += pending.request.body.size();
@@ -246,14 +302,27 @@ void FakeHttpConnection::account()
     shared.held += now - accounted_;
     const bool freed = now < accounted_;
     accounted_ = now;
-    if (freed && shared.roomMade)
-        shared.roomMade();
+    if (freed)
+        shared.wake();
 }
 
-void FakeHttpConnection::resumeIfWaitingForRoom()
+void FakeHttpConnection::stopWaitingForRoom()
 {
-    if (waitingForRoom_)
-        resumeLater();
+    waitingForRoom_ = false;
+    if (limits_.readAhead)
+        limits_.readAhead->leave(this);
+}
+
+qsizetype FakeHttpConnection::roomToRead() const
+{
+    if (!limits_.readAhead)
+        return kSocketReadBufferBytes;
+    qsizetype room = limits_.readAhead->roomFor(this);
+    // A body whose room is taken already is read whole.
+    if (incoming_ && incoming_->reserved)
+        room =
+            qMax(room, incoming_->length - incoming_->pending.request.body.size() - buffer_.size());
+    return room;
 }
 
 void FakeHttpConnection::noteActivity()
@@ -265,7 +334,9 @@ void FakeHttpConnection::updateDeadline()
 {
     if (limits_.requestDeadlineMs <= 0)
         return;
-    const bool arriving = incoming_ || !buffer_.isEmpty();
+    // A request waiting in the socket for room has begun to arrive too.
+    const bool arriving =
+        incoming_ || !buffer_.isEmpty() || (waitingForRoom_ && socket_->bytesAvailable() > 0);
     if (refused_ || !arriving || !hasNoReplyDue())
         deadline_.stop();
     else if (!deadline_.isActive())
@@ -280,18 +351,21 @@ void FakeHttpConnection::readAvailable()
     }
     bool received = false;
     waitingForRoom_ = false;
-    for (;;) {
+    // A client that has not taken the answers sent to it gets no more read
+    // until it does: the room its next requests would take is kept for
+    // clients that read, and it waits on its own socket meanwhile.
+    for (bool reading = !answersUnsent(); reading;) {
         while (!refused_ && waiting_.size() < kMaxWaitingRequests && takeRequest()) {
         }
         // With enough requests waiting, the rest stays unread.
-        if (refused_ || waitingForRoom_ || waiting_.size() >= kMaxWaitingRequests || socket_->bytesAvailable() <= 0)
+        if (refused_ || waitingForRoom_ || waiting_.size() >= kMaxWaitingRequests ||
+            socket_->bytesAvailable() <= 0)
+            reading = false;
+        if (!reading)
             break;
-        // So does what the shared read-ahead has no room for; a body whose
-        // room is taken already is read whole.
+        // So does what the shared read-ahead has no room for.
         account();
-        qint64 room = limits_.readAhead ? limits_.readAhead->room() : kSocketReadBufferBytes;
-        if (incoming_ && incoming_->reserved)
-            room = qMax<qint64>(room, incoming_->length - incoming_->pending.request.body.size() - buffer_.size());
+        const qsizetype room = roomToRead();
         if (room <= 0) {
             waitingForRoom_ = true;
             break;
@@ -301,6 +375,12 @@ void FakeHttpConnection::readAvailable()
     }
     if (refused_)
         return;
+    // It keeps its place in the queue while it still waits; once it does
+    // not, the next in line may take what is left.
+    if (waitingForRoom_)
+        limits_.readAhead->wait(this);
+    else
+        stopWaitingForRoom();
     account();
     if (received) {
         noteActivity();
@@ -345,7 +425,8 @@ bool FakeHttpConnection::takeRequest()
             buffer_.remove(0, take);
         }
         if (body.size() < incoming.length) {
-            if (!continueSent_ && incoming.pending.request.header("Expect").toLower() == "100-continue") {
+            if (!continueSent_ &&
+                incoming.pending.request.header("Expect").toLower() == "100-continue") {
                 socket_->write("HTTP/1.1 100 Continue\r\n\r\n");
                 continueSent_ = true;
             }
@@ -378,15 +459,28 @@ bool FakeHttpConnection::readHead()
         if (colon > 0)
             request.headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
     }
-    if (!request.header("Transfer-Encoding").toLower().contains("chunked")) {
+    // A second Content-Length, or one beside a chunked coding, leaves the
+    // body's end in doubt: a proxy in front that reads the other one would
+    // take the rest of this body for a request of its own.
+    qsizetype lengths = 0;
+    for (const auto& [name, value] : std::as_const(request.headers))
+        lengths += name.compare("Content-Length", Qt::CaseInsensitive) == 0 ? 1 : 0;
+    const bool chunked = request.header("Transfer-Encoding").toLower().contains("chunked");
+    if (lengths > 1 || (chunked && lengths > 0)) {
+        refuse(400, "ambiguous body length");
+        return false;
+    }
+    if (!chunked) {
         const QByteArray lengthText = request.header("Content-Length");
-        const std::optional<qsizetype> length = lengthText.isEmpty() ? qsizetype(0) : contentLength(lengthText);
+        const std::optional<qsizetype> length =
+            lengthText.isEmpty() ? qsizetype(0) : contentLength(lengthText);
         if (!length) {
             refuse(400, "bad content length");
             return false;
         }
         const qsizetype bound = limits_.readAhead ? limits_.readAhead->limit : 0;
-        if ((limits_.maxBodyBytes > 0 && *length > limits_.maxBodyBytes) || (bound > 0 && *length > bound)) {
+        if ((limits_.maxBodyBytes > 0 && *length > limits_.maxBodyBytes) ||
+            (bound > 0 && *length > bound)) {
             refuse(413, "request too large");
             return false;
         }
@@ -403,7 +497,8 @@ FakeHttpConnection::Step FakeHttpConnection::readChunks(Incoming& incoming)
 {
     using Stage = Incoming::Stage;
     QByteArray& body = incoming.pending.request.body;
-    const qsizetype cap = limits_.maxBodyBytes > 0 ? limits_.maxBodyBytes : std::numeric_limits<qsizetype>::max() - 2;
+    const qsizetype cap =
+        limits_.maxBodyBytes > 0 ? limits_.maxBodyBytes : std::numeric_limits<qsizetype>::max() - 2;
     qsizetype pos = 0; // the next byte of buffer_ to decode
     Step step = Step::More;
     const auto bad = [this](const QByteArray& why) {
@@ -499,13 +594,15 @@ void FakeHttpConnection::refuse(int status, const QByteArray& text)
     refused_ = true;
     idle_.stop();
     deadline_.stop();
+    write_.stop();
     buffer_.clear();
     incoming_.reset();
     waiting_.clear();
+    stopWaitingForRoom();
     account();
     socket_->write("HTTP/1.1 " + QByteArray::number(status) + ' ' + reasonPhrase(status) +
-                   "\r\nContent-Type: text/plain\r\nContent-Length: " + QByteArray::number(text.size()) +
-                   "\r\nConnection: close\r\n\r\n" + text);
+                   "\r\nContent-Type: text/plain\r\nContent-Length: " +
+                   QByteArray::number(text.size()) + "\r\nConnection: close\r\n\r\n" + text);
     closeAfterWriting(socket_);
 }
 
@@ -585,6 +682,10 @@ void FakeHttpConnection::respond(const FakeReply& reply, const Pending& pending)
     head += close ? "Connection: close\r\n" : "Connection: keep-alive\r\n";
     head += "\r\n";
     socket_->write(head);
+    // Whatever happens to the connection next, the client has this long to
+    // begin taking the answer.
+    if (limits_.writeDeadlineMs > 0 && !write_.isActive())
+        write_.start();
     if (reply.dropConnection) {
         socket_->flush();
         socket_->disconnectFromHost();

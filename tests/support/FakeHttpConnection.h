@@ -11,18 +11,36 @@
 
 class QTcpSocket;
 
+class FakeHttpConnection;
+
 // What the connections of one server hold of requests not yet answered,
 // together, and the bound on it: a connection reads no more than is left
 // (its client's sends wait in the system's buffers) until an answer or a
-// close makes room, which `roomMade` hears of. A body of known length takes
-// its room whole before it is read, so that bodies begun never wait on
-// each other; a chunked body takes what it reads, and the request deadline
-// ends one that cannot arrive whole.
+// close makes room. A body of known length takes its room whole before it
+// is read, so that bodies begun never wait on each other; a chunked body
+// takes what it reads, and the request deadline ends one that cannot arrive
+// whole.
+//
+// The connections that stopped for want of room wait in a queue, and freed
+// room goes to the one that stopped first: were they all woken at once,
+// whichever the event loop served first would take it, and one that had
+// waited longer could be left with half a body it cannot finish.
 struct FakeReadAhead {
     qsizetype limit = 0; // 0: no bound
     qsizetype held = 0;
-    std::function<void()> roomMade{};
+    // Oldest first; a connection leaves the queue before it is destroyed.
+    QList<FakeHttpConnection*> waiting{};
+
     qsizetype room() const;
+    // What `connection` may take now: nothing while another waits before it.
+    qsizetype roomFor(const FakeHttpConnection* connection) const;
+    // Puts `connection` at the end of the queue, unless it is in it already.
+    void wait(FakeHttpConnection* connection);
+    // Takes `connection` out of the queue; the next in line is woken when
+    // there is room for it.
+    void leave(FakeHttpConnection* connection);
+    // Room was made: the first in line reads again.
+    void wake();
 };
 
 // One client connection of the fake back end's HTTP/1.1 server: reads
@@ -42,7 +60,6 @@ struct FakeReadAhead {
 class FakeHttpConnection final : public QObject {
     Q_OBJECT
 public:
-
     // Records the request and chooses its reply; called on the main thread
     // when the request's turn has come.
     using Dispatcher = std::function<FakeReply(const RecordedRequest&)>;
@@ -52,7 +69,8 @@ public:
         // closed without reading the body (0: no limit). A body whose framing
         // cannot be read (a chunk size that is not 1-16 hex digits, a chunk
         // beyond what is left of the limit, a Content-Length that is not a
-        // number) is answered 400 and the connection closed.
+        // number, two of them, or one beside a chunked coding) is answered
+        // 400 and the connection closed.
         qsizetype maxBodyBytes = 0;
         // A connection with no reply to send (none chosen, delayed or held)
         // that receives nothing for this long is closed (0: never).
@@ -61,7 +79,13 @@ public:
         // after is answered 408 and the connection closed (0: no deadline).
         // It runs while no reply is due on the connection, so a request
         // read ahead behind an answer is not timed for it.
+        // It runs too while a request waits unread for room in the shared
+        // read-ahead; that one is answered 503.
         int requestDeadlineMs = 0;
+        // A connection whose client takes nothing of the answers sent to it
+        // for this long is closed, its answers and the requests behind them
+        // dropped (0: never).
+        int writeDeadlineMs = 0;
         // Shared by the connections of one server (null: no bound).
         std::shared_ptr<FakeReadAhead> readAhead{};
     };
@@ -73,7 +97,8 @@ public:
     // is answered 400 (they are read and dropped, but each has to be looked at).
     static constexpr qsizetype kMaxFramingBytes = 64 * 1024;
 
-    FakeHttpConnection(QTcpSocket* socket, int id, Dispatcher dispatcher, QObject* parent, const Limits& limits);
+    FakeHttpConnection(QTcpSocket* socket, int id, Dispatcher dispatcher, QObject* parent,
+                       const Limits& limits);
     ~FakeHttpConnection() override;
 
     // Waiting delayed replies are abandoned; the socket is closed.
@@ -81,14 +106,19 @@ public:
     // Whether no reply is being chosen, delayed, held or waits to be chosen:
     // closing it loses no answer (a request still arriving is lost).
     bool hasNoReplyDue() const { return !busy_ && waiting_.isEmpty(); }
+    // Whether answers written to it wait for its client to take them.
+    bool answersUnsent() const;
+    // Whether it may be closed to make room for a new connection: it has no
+    // reply due, or its client leaves its answers untaken (it reads nothing
+    // more meanwhile, and is closed at its write deadline anyway).
+    bool isStale() const { return hasNoReplyDue() || answersUnsent(); }
     // The bytes received and not yet answered: the unread input, the body
     // read so far and the bodies of the requests waiting their turn.
     qsizetype heldBytes() const;
-    // When something last arrived on it or was answered on it, as an order
-    // (a higher number is later): the stalest connection goes first for a new one.
+    // When something last arrived on it, was answered on it or was taken by
+    // its client, as an order (a higher number is later): the stalest
+    // connection goes first for a new one.
     qint64 lastActivity() const { return lastActivity_; }
-    // Reads again if it stopped for want of room in the shared read-ahead.
-    void resumeIfWaitingForRoom();
     // Closes the connection at once, whatever it was doing (for one that
     // has no reply due: its idle time is up, or its place is needed).
     void closeNow();
@@ -118,9 +148,11 @@ private:
     };
     enum class Step { More, Done, Refused };
 
+    friend struct FakeReadAhead;
+
     void readAvailable();
-    // Reads and serves again from the event loop (after an answer, or once
-    // the socket has written what it held).
+    // Reads and serves again from the event loop (after an answer, once the
+    // socket has written what it held, or when room was made for it).
     void resumeLater();
     bool takeRequest();
     bool readHead();
@@ -136,6 +168,10 @@ private:
     void refuse(int status, const QByteArray& text);
     // Brings the shared read-ahead to what this connection holds now.
     void account();
+    // What this connection may read now before it has to wait for room.
+    qsizetype roomToRead() const;
+    // Leaves the queue for room (it is closing, or reads on).
+    void stopWaitingForRoom();
     // Takes room in the shared read-ahead for the whole of a body of known
     // length before it is read, so that a body begun is never held back
     // half-read for want of room (two of them would wait on each other);
@@ -161,4 +197,5 @@ private:
     Limits limits_;
     QTimer idle_;
     QTimer deadline_;
+    QTimer write_; // the write deadline, while answers are unsent
 };
