@@ -167,8 +167,19 @@ private:
     void fillContactHeads();
     // The account's security fields and the version service (DemoDataSetSettings.cpp).
     void fillSettings(FakeBackend& backend);
-    void journal(const QJsonObject& line);
-    void noteRequest(const RecordedRequest& request);
+    // Writes `line` whole at the journal's end; false (said on stderr, and
+    // nothing of it left there) when it could not be written. True when no
+    // journal is open.
+    bool journal(const QJsonObject& line);
+    // The journal line of a request that writes ({} for one not kept).
+    QJsonObject requestLine(const RecordedRequest& request) const;
+    // Answers `request` by `handler` once its line is kept, else with the
+    // services' error for a failed save (saveFailed).
+    FakeBackend::Reply answerKept(const RecordedRequest& request,
+                                  const FakeBackend::Handler& handler);
+    FakeBackend::Reply saveFailed(const RecordedRequest& request) const;
+    // Cuts the journal back to `bytes`; whether it could.
+    bool cutJournal(qint64 bytes);
     void noteToken();
     void welcome(FakeBackend& backend, qint64 time, bool push);
     void socketFrame(FakeBackend& backend, const QString& message);
@@ -215,6 +226,8 @@ private:
     QStringList routesServedTwice_;
     QString routeOwner_; // the model whose routes install() is giving now
     QFile journal_;
+    qint64 journalBytes_ = 0;    // the journal's whole lines
+    qint64 journalFailures_ = 0; // lines that could not be written
     bool welcomed_ = false;
     QTimer welcomeTimer_;
     int welcomeDelayMs_ = 3000;

@@ -13,10 +13,14 @@
 // from them (names, pictures, the notices a page showed): those are
 // derived again when the replayed acts are answered.
 //
-// A line is written whole, with its line end, in one write: a crash or a
-// full disk can cut the last one short or leave a tail of NULs. The lines
-// before the first damaged one are replayed; that line and the rest are
-// set aside (crm_demo_service.cpp) and the journal goes on after them.
+// A line is written whole, with its line end, in one write straight to the
+// file, before the request it keeps is answered: a write whose line cannot be
+// written (a full disk, a file-size limit) is refused with the services'
+// error for a failed save and changes nothing, and what was written of the
+// line is cut off again, so the journal always ends with a whole line. A
+// crash can still cut the last one short or leave a tail of NULs: the lines
+// before the first damaged one are replayed; that line and the rest are set
+// aside (crm_demo_service.cpp) and the journal goes on after them.
 #include "DemoDataSet.h"
 
 #include <QCryptographicHash>
@@ -28,6 +32,9 @@
 #include <QRegularExpression>
 #include <QUrl>
 #include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -63,6 +70,17 @@ bool isCallCommand(const ImModel& im, const QString& path)
             return true;
     return false;
 }
+
+void say(const QString& line)
+{
+    std::fprintf(stderr, "crm-demo-service: %s\n", qPrintable(line));
+    std::fflush(stderr);
+}
+
+// The services' code for a refused operation, and what the client shows of a
+// write the service could not keep.
+constexpr int kSaveFailedCode = 50000;
+const QString kSaveFailedText = QStringLiteral("保存失败，请稍后重试");
 
 // A 2xx reply whose "error_code", when it has one, is 0.
 bool accepted(const FakeReply& reply)
@@ -286,11 +304,16 @@ QString DemoDataSet::openJournal(const QString& path, FakeBackend& backend)
     // moment it exists.
     const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     journal_.setFileName(path);
-    if (!journal_.open(QIODevice::WriteOnly | QIODevice::Append, ownerOnly))
+    // Unbuffered: a line is in the file when write() returns, or it failed
+    // there; no unwritten rest is kept back to be written before the next one.
+    if (!journal_.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered, ownerOnly))
         return QStringLiteral("无法写入状态文件 %1: %2").arg(path, journal_.errorString());
     journal_.setPermissions(ownerOnly);
+    journalBytes_ = journal_.size();
     if (!laidDownKept_) {
-        journal({{"kind", "laid"}, {"version", kVersion}, {"time", laidDownAt_}});
+        // Without its first line no later one could be replayed.
+        if (!journal({{"kind", "laid"}, {"version", kVersion}, {"time", laidDownAt_}}))
+            return QStringLiteral("无法写入状态文件 %1").arg(path);
         laidDownKept_ = true;
     }
     // The platform's changes are reported as it makes them, for accepted
@@ -307,22 +330,89 @@ QString DemoDataSet::openJournal(const QString& path, FakeBackend& backend)
                  {"rows", rows},
                  {"at", at.toString(Qt::ISODate)}});
     });
-    QObject::connect(&backend, &FakeBackend::requestAnswered, &backend,
-                     [this](const RecordedRequest& request, const FakeReply& reply) {
-                         if (!accepted(reply))
-                             return;
-                         noteRequest(request);
-                         noteToken();
-                     });
+    backend.setAround([this](const RecordedRequest& request, const FakeBackend::Handler& handler) {
+        return answerKept(request, handler);
+    });
     return {};
 }
 
-void DemoDataSet::journal(const QJsonObject& line)
+FakeBackend::Reply DemoDataSet::answerKept(const RecordedRequest& request,
+                                           const FakeBackend::Handler& handler)
+{
+    const qint64 failures = journalFailures_;
+    const qint64 before = journalBytes_;
+    // A write is kept before it is made: one that cannot be kept is refused
+    // and changes nothing.
+    const QJsonObject line = requestLine(request);
+    if (!line.isEmpty() && !journal(line))
+        return saveFailed(request);
+    const qint64 lineEnd = journalBytes_;
+    const FakeBackend::Reply reply = handler(request);
+    if (!accepted(reply)) {
+        // A refused request changed nothing: its line is taken back (unless
+        // a line written while it was answered follows it).
+        if (!line.isEmpty() && journalBytes_ == lineEnd)
+            cutJournal(before);
+        return reply;
+    }
+    noteToken();
+    // What the request changed besides its own line (the account platform's
+    // changes, a session handed out) must be kept too; a read whose notices
+    // could not be kept as read is still answered.
+    if (journalFailures_ == failures || onlyReads(request))
+        return reply;
+    return saveFailed(request);
+}
+
+FakeBackend::Reply DemoDataSet::saveFailed(const RecordedRequest& request) const
+{
+    say(QStringLiteral("%1 %2 未能保存，已答复“%3”")
+            .arg(QString::fromLatin1(request.method), request.path, kSaveFailedText));
+    if (platform_.handlerOf(request.path))
+        return FakeBackend::accountReply(kSaveFailedCode, kSaveFailedText);
+    if (im_.serves(request.path))
+        return FakeBackend::imReply(kSaveFailedCode, kSaveFailedText);
+    return FakeBackend::crmEnvelope(kSaveFailedCode, kSaveFailedText);
+}
+
+bool DemoDataSet::cutJournal(qint64 bytes)
+{
+    if (!journal_.resize(bytes))
+        return false;
+    journalBytes_ = bytes;
+    return true;
+}
+
+bool DemoDataSet::journal(const QJsonObject& line)
 {
     if (!journal_.isOpen())
-        return;
-    journal_.write(QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n');
-    journal_.flush();
+        return true;
+    // What an earlier failure could not cut off is cut first: a line written
+    // after a part of one would be read as one damaged line with it.
+    if (journal_.size() != journalBytes_ && !journal_.resize(journalBytes_)) {
+        ++journalFailures_;
+        say(QStringLiteral("状态文件 %1 末尾有残缺的一行且无法截去（%2）：本条记录未保存")
+                .arg(journal_.fileName(), journal_.errorString()));
+        journal_.unsetError();
+        return false;
+    }
+    const QByteArray bytes = QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n';
+    errno = 0;
+    if (journal_.write(bytes) == bytes.size()) {
+        journalBytes_ += bytes.size();
+        return true;
+    }
+    const QString why =
+        errno != 0 ? QString::fromLocal8Bit(std::strerror(errno)) : journal_.errorString();
+    journal_.unsetError();
+    ++journalFailures_;
+    // Nothing of the line stays; should the cut fail, the next line cuts first.
+    const bool cut = cutJournal(journalBytes_);
+    journal_.unsetError();
+    say(QStringLiteral("无法写入状态文件 %1（%2）：本条记录未保存%3")
+            .arg(journal_.fileName(), why,
+                 cut ? QString() : QStringLiteral("，写入的残缺部分暂时无法截去")));
+    return false;
 }
 
 void DemoDataSet::noteToken()
@@ -338,27 +428,30 @@ void DemoDataSet::noteToken()
     }
 }
 
-void DemoDataSet::noteRequest(const RecordedRequest& request)
+QJsonObject DemoDataSet::requestLine(const RecordedRequest& request) const
 {
     // The account platform reports what its requests change
     // (notePlatformChange); the requests themselves depend on codes that
     // are drawn anew at every start.
     if (platform_.handlerOf(request.path) || isCallCommand(im_, request.path) || onlyReads(request))
-        return;
+        return {};
     QByteArray body = request.body;
     if (request.field(QStringLiteral("password"))) {
         // Only a url-encoded form can be kept without it; another body
         // carrying a password is not kept.
         if (request.mediaType() != "application/x-www-form-urlencoded")
-            return;
+            return {};
         body = formWithoutPassword(request);
     }
     QJsonArray headers;
     for (const auto& [name, value] : request.headers)
         headers.append(QJsonArray{QString::fromUtf8(name), QString::fromUtf8(value)});
-    journal({{"kind", "request"}, {"time", request.time().toSecsSinceEpoch()},
-             {"method", QString::fromLatin1(request.method)}, {"target", QString::fromUtf8(request.target)},
-             {"headers", headers}, {"body", QString::fromLatin1(body.toBase64())}});
+    return {{"kind", "request"},
+            {"time", request.time().toSecsSinceEpoch()},
+            {"method", QString::fromLatin1(request.method)},
+            {"target", QString::fromUtf8(request.target)},
+            {"headers", headers},
+            {"body", QString::fromLatin1(body.toBase64())}};
 }
 
 void DemoDataSet::notePlatformChange(const QJsonObject& change)

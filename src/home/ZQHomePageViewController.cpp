@@ -94,19 +94,19 @@ void ZQHomePageViewController::viewWillDisappear(bool animated)
 
 void ZQHomePageViewController::modifyNotiNum(const Events::NoticeCountChanged& changed)
 {
-    if (changed.box == 0 || !headerView_)
+    if (changed.box == Events::NoticeCountChanged::Box::None || !headerView_)
         return;
     auto* cell = qobject_cast<ZQHomeNotiTableViewCell*>(headerView_->h_tableView()->cellForRowAtIndexPath(IndexPath(1, 0)));
     if (!cell)
         return;
-    if (changed.box == Events::NoticeCountChanged::kAllBoxes) {
+    if (changed.box == Events::NoticeCountChanged::Box::All) {
         for (int each = 1; each <= ZQHomeNotiTableViewCell::kTileCount; ++each) {
             if (ZQHomePageNotiView* tile = cell->tileOfBox(each))
                 tile->showCount(QStringLiteral("0"));
         }
         return;
     }
-    if (ZQHomePageNotiView* tile = cell->tileOfBox(changed.box))
+    if (ZQHomePageNotiView* tile = cell->tileOfBox(int(changed.box)))
         tile->showCount(changed.count);
 }
 

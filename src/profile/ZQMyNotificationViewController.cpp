@@ -231,7 +231,8 @@ void ZQMyNotificationViewController::countUnreadCount()
     }
     // The home page hears only of what the reply told.
     if (notiType >= 1 && notiType <= unreadArray_.size() && notiType <= kBoxCount)
-        Events::post(Events::NoticeCountChanged{int(notiType), countText(unreadArray_.at(notiType - 1))});
+        Events::post(Events::NoticeCountChanged{Events::NoticeCountChanged::boxNumbered(notiType),
+                                                countText(unreadArray_.at(notiType - 1))});
 }
 
 void ZQMyNotificationViewController::reduceUnreadCount()
@@ -257,7 +258,8 @@ void ZQMyNotificationViewController::haveAllRead()
         [self](const QVariant&) {
             if (self)
                 self->reloadFirstPage();
-            Events::post(Events::NoticeCountChanged{Events::NoticeCountChanged::kAllBoxes, QStringLiteral("0")});
+            Events::post(Events::NoticeCountChanged{Events::NoticeCountChanged::Box::All,
+                                                    QStringLiteral("0")});
         },
         [](const std::optional<Error>& error) {
             ZQLog(QStringLiteral("notice read-all failed: %1").arg(error ? error->code : 0));

@@ -129,18 +129,28 @@ struct DealVoided {
 // number (as text) to its count (as text). The count is shown as it came.
 struct NoticeCountChanged {
     static constexpr const char* kName = "modifyNotiNum";
-    // Every box at once (their counts all read); 1 to 4 name one box.
-    static constexpr int kAllBoxes = 5;
-    int box = 0;       // 0 when the sender named none, or no number
+    // The boxes by the numbers they travel as; All is every box at once
+    // (their counts all read). None when the sender named no box there is.
+    enum class Box { None = 0, Briefings = 1, Records = 2, Customers = 3, Others = 4, All = 5 };
+    Box box = Box::None;
     QString count{};
 
-    Notification note() const { return {kName, QVariantMap{{QString::number(box), count}}, {}}; }
+    // The box a number names: 1 to 4 one box, 5 all, any other none.
+    static Box boxNumbered(qint64 number)
+    {
+        return number >= int(Box::Briefings) && number <= int(Box::All) ? Box(number) : Box::None;
+    }
+
+    Notification note() const
+    {
+        return {kName, QVariantMap{{QString::number(int(box)), count}}, {}};
+    }
     static NoticeCountChanged from(const Notification& note)
     {
         const QVariantMap counts = note.object.toMap();
         if (counts.isEmpty())
             return {};
-        return {counts.firstKey().toInt(), counts.first().toString()};
+        return {boxNumbered(counts.firstKey().toInt()), counts.first().toString()};
     }
 };
 

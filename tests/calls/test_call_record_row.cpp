@@ -103,9 +103,9 @@ TEST_F(CallRecordRow, OnePictureAloneSeveralComposedNoneTheDefault)
 
 TEST_F(CallRecordRow, TheMinutesScreenIsRegisteredUnderItsTitle)
 {
-    std::unique_ptr<UIViewController> minutes(ResourceRegistry::shared().instantiateScreen(
-        QString::fromLatin1(UIAppProTootleInfoViewController::kResourceName)));
-    ASSERT_NE(qobject_cast<UIAppProTootleInfoViewController*>(minutes.get()), nullptr);
+    std::unique_ptr<UIAppProTootleInfoViewController> minutes(
+        ResourceRegistry::shared().make<UIAppProTootleInfoViewController>());
+    ASSERT_NE(minutes, nullptr);
     minutes->view();
     EXPECT_EQ(minutes->title(), QStringLiteral("剩余时间"));
 }

@@ -45,8 +45,7 @@ ZQNavigationController* WebPageTest::navigation() const
 
 ZQWebViewController* WebPageTest::open(const QString& address, bool isMe, bool waitForLoad)
 {
-    auto* page = qobject_cast<ZQWebViewController*>(
-        ResourceRegistry::shared().instantiateScreen(QString::fromLatin1(ZQWebViewController::kResourceName)));
+    auto* page = ResourceRegistry::shared().make<ZQWebViewController>();
     EXPECT_NE(page, nullptr);
     if (!page)
         return nullptr;

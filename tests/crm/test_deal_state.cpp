@@ -347,8 +347,7 @@ TEST_F(DealStateScreen, Screenshot)
 
 TEST_F(DealStateScreen, TheDealListAsksTheAnalysisListOfItsRow)
 {
-    auto* deals = qobject_cast<ZQHomeBusiDetailViewController*>(
-        ResourceRegistry::shared().instantiateScreen(QStringLiteral("ZQHomeBusiDetailViewController")));
+    auto* deals = ResourceRegistry::shared().make<ZQHomeBusiDetailViewController>();
     ASSERT_NE(deals, nullptr);
     deals->setTimeType(QStringLiteral("3"));
     deals->setTopTen(2);

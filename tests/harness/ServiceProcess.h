@@ -14,6 +14,9 @@
 #include <QRegularExpression>
 #include <QTcpSocket>
 #include <QUrl>
+#include <csignal>
+#include <functional>
+#include <sys/resource.h>
 
 // Sets the time a service started with `--clock FILE` takes from FILE (it
 // reads it again at each request, so a test moves the clock by calling this
@@ -73,6 +76,24 @@ public:
                 settings_.append({match.captured(1), match.captured(2)});
         }
         return process_.state() == QProcess::Running && !settings_.isEmpty();
+    }
+    // The programs started from now on may write no file past `bytes` (0:
+    // as large as the system allows): a write beyond fails as on a full
+    // disk (SIGXFSZ is ignored, so it does not end the program).
+    void setFileSizeLimit(qint64 bytes)
+    {
+        if (bytes <= 0) {
+            process_.setChildProcessModifier({});
+            return;
+        }
+        process_.setChildProcessModifier([bytes] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{};
+            if (::getrlimit(RLIMIT_FSIZE, &limit) == 0) {
+                limit.rlim_cur = rlim_t(bytes);
+                ::setrlimit(RLIMIT_FSIZE, &limit);
+            }
+        });
     }
     // Stops it by its process id and waits for the end.
     void stop()

@@ -129,9 +129,9 @@ TEST_F(HomeAppTest, TilesShowCountsByTheDisplayRule)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.counts.join(QLatin1Char(',')).toStdString());
-        std::unique_ptr<UIView> loaded(ResourceRegistry::shared().loadView(
-            QString::fromLatin1(ZQHomeNotiTableViewCell::kResourceName)));
-        auto* cell = qobject_cast<ZQHomeNotiTableViewCell*>(loaded.get());
+        std::unique_ptr<ZQHomeNotiTableViewCell> loaded(
+            ResourceRegistry::shared().makeView<ZQHomeNotiTableViewCell>());
+        auto* cell = loaded.get();
         ASSERT_NE(cell, nullptr);
         cell->handleData(noticeList(c.counts));
         const QStringList names{QStringLiteral("简报"), QStringLiteral("记录"), QStringLiteral("客户"),

@@ -177,8 +177,7 @@ TEST_F(HomeSmallViews, TheIconLabelRowAndTheDepartmentRow)
     EXPECT_EQ(row.h_leftImg()->frame(), QRectF(5, 0, 17, 17));
     EXPECT_EQ(row.h_rightLable()->frame(), QRectF(25, 5, 100, 10));
     EXPECT_EQ(row.h_rightLable()->textColor(), Style::rgba(35, 24, 21));
-    auto* department = qobject_cast<ZQMyDepartmenTableViewCell*>(
-        ResourceRegistry::shared().loadView(QString::fromLatin1(ZQMyDepartmenTableViewCell::kResourceName)));
+    auto* department = ResourceRegistry::shared().makeView<ZQMyDepartmenTableViewCell>();
     ASSERT_NE(department, nullptr);
     EXPECT_NE(department->h_imgview(), nullptr);
     EXPECT_NE(department->h_lable(), nullptr);

@@ -90,8 +90,7 @@ ZQProfileViewController* ProfileAppTest::pushProfile(const QString& id, bool wai
     UINavigationController* navigation = meNavigation();
     if (!navigation)
         return nullptr;
-    auto* screen = qobject_cast<ZQProfileViewController*>(
-        ResourceRegistry::shared().instantiateScreen(QString::fromLatin1(ZQProfileViewController::kResourceName)));
+    auto* screen = ResourceRegistry::shared().make<ZQProfileViewController>();
     const int before = summaryCount();
     auto user = std::make_shared<ZQCRMUserModel>();
     user->setID(id);

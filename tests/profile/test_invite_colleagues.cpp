@@ -25,6 +25,7 @@
 #include "records/CRMUser.h"
 #include "sdk/WeChatApi.h"
 #include "server/TarnUserManager.h"
+#include "ui/ResourceRegistry.h"
 #include "ui/UIAlertView.h"
 #include "ui/UIApplication.h"
 #include "ui/UIBarButtonItem.h"
@@ -569,8 +570,7 @@ TEST_F(InviteColleagues, TheCardShowsTheUsersCompanyAndSavesToTheAlbum)
     int opened = 0;
     for (const Case& c : cases) {
         profile.setUser({{"ID", ownId()}, {"Name", "林晓"}, {"Company", "星河科技"}, {"Dept", c.dept}});
-        auto* card = qobject_cast<ZQInviteMyCodeViewController*>(
-            ResourceRegistry::shared().instantiateScreen(QStringLiteral("ZQInviteMyCodeViewController")));
+        auto* card = ResourceRegistry::shared().make<ZQInviteMyCodeViewController>();
         ASSERT_NE(card, nullptr);
         meNavigation()->pushViewController(card, false);
         ++opened;

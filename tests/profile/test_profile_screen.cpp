@@ -8,6 +8,7 @@
 #include "profile/ZQProfileCell.h"
 #include "profile/ZQProfileViewController.h"
 #include "profile/ZQUserInforView.h"
+#include "ui/ResourceRegistry.h"
 #include "ui/UIBarButtonItem.h"
 #include "ui/UIBarButtonItemBadge.h"
 #include "ui/UIImageView.h"
@@ -159,8 +160,7 @@ TEST_F(ProfileScreen, AReplyBeforeTheViewExistsIsShownWhenItLoads)
 {
     signInProfile();
     ASSERT_NE(openMeTab(), nullptr);
-    auto* screen = qobject_cast<ZQProfileViewController*>(
-        ResourceRegistry::shared().instantiateScreen(QString::fromLatin1(ZQProfileViewController::kResourceName)));
+    auto* screen = ResourceRegistry::shared().make<ZQProfileViewController>();
     auto user = std::make_shared<ZQCRMUserModel>();
     user->setID(kColleague);
     const int before = summaryCount();

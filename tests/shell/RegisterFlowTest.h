@@ -59,8 +59,8 @@ protected:
     // Pushes the screen made from the resource `name` over the entry.
     template <typename T> T* open(const QString& name)
     {
-        UIViewController* screen = ResourceRegistry::shared().instantiateScreen(name);
-        EXPECT_NE(qobject_cast<T*>(screen), nullptr) << name.toStdString();
+        T* screen = ResourceRegistry::shared().make<T>(name);
+        EXPECT_NE(screen, nullptr) << name.toStdString();
         navigation()->pushViewController(screen, true);
         T* shown = waitForTop<T>();
         ScreenDriver::pump(20);

@@ -47,8 +47,7 @@ protected:
         const std::shared_ptr<QZListModel> list = manager().getQZList();
         *rows << *list->inList() << *list->applyList();
         opener = show(new ZQBaseViewController);
-        auto* screen = qobject_cast<ZQChangeCompanyViewController*>(
-            ResourceRegistry::shared().instantiateScreen(QStringLiteral("ZQChangeCompanyViewController")));
+        auto* screen = ResourceRegistry::shared().make<ZQChangeCompanyViewController>();
         EXPECT_NE(screen, nullptr);
         if (!screen)
             return nullptr;

@@ -41,8 +41,7 @@ protected:
     Screen* open()
     {
         opener = show(new ZQBaseViewController);
-        auto* screen = qobject_cast<Screen*>(
-            ResourceRegistry::shared().instantiateScreen(QStringLiteral("ZQSimulatExpeienceViewController")));
+        auto* screen = ResourceRegistry::shared().make<Screen>();
         EXPECT_NE(screen, nullptr);
         if (!screen)
             return nullptr;

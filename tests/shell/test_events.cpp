@@ -118,25 +118,32 @@ TEST_F(TypedEvents, AVoidedDealTravelsAsItsId)
 
 TEST_F(TypedEvents, ANoticeCountIsTheSendersOneEntryMap)
 {
-    const Notification seen = seenByName(Events::NoticeCountChanged{2, QStringLiteral("7")});
+    const Notification seen = seenByName(
+        Events::NoticeCountChanged{Events::NoticeCountChanged::Box::Records, QStringLiteral("7")});
     EXPECT_EQ(seen.name, QStringLiteral("modifyNotiNum"));
     EXPECT_EQ(seen.object.toMap(), (QVariantMap{{QStringLiteral("2"), QStringLiteral("7")}}));
     EXPECT_TRUE(seen.userInfo.isEmpty());
 
+    using Box = Events::NoticeCountChanged::Box;
     struct Case {
         QVariant object;
-        int box;
+        Box box;
         QString count;
     };
     const Case cases[] = {
-        {QVariantMap{{QStringLiteral("5"), QStringLiteral("0")}}, Events::NoticeCountChanged::kAllBoxes, QStringLiteral("0")},
-        {QVariantMap{{QStringLiteral("3"), 12}}, 3, QStringLiteral("12")},
+        {QVariantMap{{QStringLiteral("5"), QStringLiteral("0")}}, Box::All, QStringLiteral("0")},
+        {QVariantMap{{QStringLiteral("3"), 12}}, Box::Customers, QStringLiteral("12")},
         // The count is kept as the sender wrote it.
-        {QVariantMap{{QStringLiteral("1"), QStringLiteral("99+")}}, 1, QStringLiteral("99+")},
-        {QVariantMap{{QStringLiteral("box"), QStringLiteral("4")}}, 0, QStringLiteral("4")},
-        {QVariantMap{}, 0, QString()},
-        {QStringLiteral("not a map"), 0, QString()},
-        {QVariant(), 0, QString()},
+        {QVariantMap{{QStringLiteral("1"), QStringLiteral("99+")}}, Box::Briefings,
+         QStringLiteral("99+")},
+        {QVariantMap{{QStringLiteral("4"), QStringLiteral("1")}}, Box::Others, QStringLiteral("1")},
+        // A number that names no box names none.
+        {QVariantMap{{QStringLiteral("6"), QStringLiteral("2")}}, Box::None, QStringLiteral("2")},
+        {QVariantMap{{QStringLiteral("-1"), QStringLiteral("2")}}, Box::None, QStringLiteral("2")},
+        {QVariantMap{{QStringLiteral("box"), QStringLiteral("4")}}, Box::None, QStringLiteral("4")},
+        {QVariantMap{}, Box::None, QString()},
+        {QStringLiteral("not a map"), Box::None, QString()},
+        {QVariant(), Box::None, QString()},
     };
     for (const Case& c : cases) {
         const auto typed = seenTyped<Events::NoticeCountChanged>(QStringLiteral("modifyNotiNum"), c.object, {});

@@ -42,11 +42,10 @@ protected:
     // The entry screen as the root switch shows it.
     ZQLoginOrRegisterViewController* showEntry()
     {
-        UIViewController* entry = ResourceRegistry::shared().instantiateScreen(
-            QString::fromLatin1(ZQLoginOrRegisterViewController::kResourceName));
-        EXPECT_NE(qobject_cast<ZQLoginOrRegisterViewController*>(entry), nullptr);
+        auto* entry = ResourceRegistry::shared().make<ZQLoginOrRegisterViewController>();
+        EXPECT_NE(entry, nullptr);
         showInNavigation(entry);
-        return qobject_cast<ZQLoginOrRegisterViewController*>(entry);
+        return entry;
     }
     // The entry screen, then its "登录".
     ZQLoginViewController* openLogin()

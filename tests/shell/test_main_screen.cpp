@@ -447,8 +447,7 @@ protected:
     {
         navigation_ = new ZQNavigationController(new ZQBaseViewController);
         show(navigation_);
-        auto* page = qobject_cast<ZQWebViewController*>(
-            ResourceRegistry::shared().instantiateScreen(QStringLiteral("ZQWebViewController")));
+        auto* page = ResourceRegistry::shared().make<ZQWebViewController>();
         if (!page)
             return nullptr;
         page->setShowTitle(title);

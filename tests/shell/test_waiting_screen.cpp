@@ -49,8 +49,7 @@ protected:
     // set at once, before the view exists.
     ZQJoinCompanyViewController* showWaiting(quint64 status)
     {
-        auto* screen = qobject_cast<ZQJoinCompanyViewController*>(
-            ResourceRegistry::shared().instantiateScreen(QStringLiteral("ZQJoinCompanyViewController")));
+        auto* screen = ResourceRegistry::shared().make<ZQJoinCompanyViewController>();
         EXPECT_NE(screen, nullptr);
         if (!screen)
             return nullptr;

@@ -214,7 +214,7 @@ FakeBackend::Reply FakeBackend::dispatch(const RecordedRequest& request)
     }
     // Copy the handler: it may change the routes while it runs.
     const Handler handler = match ? match->handler : fallback_;
-    Reply reply = handler(request);
+    Reply reply = around_ ? around_(request, handler) : handler(request);
     for (const QString& path : {request.path, QString()}) {
         if (FakeHold* hold = holds_.value(path); hold && hold->catches(request)) {
             reply.hold = hold;

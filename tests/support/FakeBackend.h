@@ -101,6 +101,13 @@ public:
     FakeHold* holdOf(const QString& path) const { return holds_.value(path); }
     void setFallback(const Reply& reply);
     void setFallback(Handler handler);
+    // Every request's route (or the fallback) is run through `around`, which
+    // calls the handler it is given, or answers in its place, and may change
+    // the reply: a service that must keep what a request changes before it
+    // says so answers an error when it cannot. None (the default): the
+    // handler answers alone.
+    using Around = std::function<Reply(const RecordedRequest&, const Handler&)>;
+    void setAround(Around around) { around_ = std::move(around); }
     void clearRoutes();
     // The reply the routes give to `request`, as if it had arrived over HTTP
     // (it is logged, requestReceived and requestAnswered are emitted); for a service that
@@ -256,6 +263,7 @@ private:
     QList<Route> routes_;
     QHash<QString, FakeHold*> holds_;
     Handler fallback_;
+    Around around_;
     QList<RecordedRequest> log_;
     QList<QPointer<FakeHttpConnection>> connections_;
     QList<QPointer<QWebSocket>> clients_;

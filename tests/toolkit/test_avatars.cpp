@@ -286,9 +286,10 @@ TEST_F(AvatarTest, ATapOnTheNameOpensTheSameProfile)
 
 TEST_F(AvatarTest, TheProfileScreenIsMadeByNameAndKeepsTheRecordItIsGiven)
 {
-    std::unique_ptr<UIViewController> made(
-        ResourceRegistry::shared().instantiateScreen(QStringLiteral("ZQProfileViewController")));
-    auto* profile = qobject_cast<ZQProfileViewController*>(made.get());
+    std::unique_ptr<ZQProfileViewController> made(
+        ResourceRegistry::shared().make<ZQProfileViewController>(
+            QStringLiteral("ZQProfileViewController")));
+    auto* profile = made.get();
     ASSERT_NE(profile, nullptr);
     EXPECT_EQ(profile->userID(), QString());
     auto user = std::make_shared<ZQCRMUserModel>();

@@ -85,11 +85,11 @@ void ResourceRegistry::reportOtherClass(UIViewController* made, const QString& r
     delete made;
 }
 
-void ResourceRegistry::reportOtherClass(UIView* made, const QString& resourceName, const char* wanted, bool drop)
+void ResourceRegistry::reportOtherClass(UIView* made, const QString& resourceName,
+                                        const char* wanted)
 {
     logOtherClass(made, resourceName, wanted);
-    if (drop)
-        delete made;
+    delete made;
 }
 
 UIView* ResourceRegistry::viewWithTag(UIView* root, int tag)

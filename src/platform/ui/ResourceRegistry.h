@@ -19,7 +19,9 @@ class ResourceRegistry final {
 public:
     using ScreenFactory = std::function<UIViewController*()>;
     // Makes the first object of a view resource; `owner` is the object that
-    // loads it (its outlets may be filled by the factory), possibly null.
+    // loads it, possibly null. The object may connect itself to the owner,
+    // but the factory stores no pointer to it in the owner: an object of
+    // the wrong class is dropped (makeView).
     using ViewFactory = std::function<UIView*(QObject* owner)>;
 
     static ResourceRegistry& shared();
@@ -51,8 +53,9 @@ public:
         return make<T>(storyboardKey(storyboard, identifier));
     }
     // The first object of a view resource as a T, T::kResourceName unless
-    // named; null (logged) when the name is unknown or the object is no T.
-    // The object is dropped then, unless an owner's outlets may point into it.
+    // named: null (logged) for an unknown name, and null (logged, the object
+    // dropped) when the resource makes an object of another class, whether
+    // or not an owner loads it.
     template <typename T>
     T* makeView(const QString& resourceName = QString::fromLatin1(T::kResourceName), QObject* owner = nullptr) const;
     template <typename T>
@@ -90,10 +93,9 @@ private:
     ResourceRegistry() = default;
     static QString storyboardKey(const QString& storyboard, const QString& identifier);
     static UIView* viewWithTag(UIView* root, int tag);
-    // Logs that `made`, from `resourceName`, is no `wanted`, and deletes it
-    // (a view only when `drop`).
+    // Logs that `made`, from `resourceName`, is no `wanted`, and deletes it.
     static void reportOtherClass(UIViewController* made, const QString& resourceName, const char* wanted);
-    static void reportOtherClass(UIView* made, const QString& resourceName, const char* wanted, bool drop);
+    static void reportOtherClass(UIView* made, const QString& resourceName, const char* wanted);
 
     QHash<QString, ScreenFactory> screens_;
     QHash<QString, ViewFactory> views_;
@@ -115,7 +117,7 @@ T* ResourceRegistry::makeView(const QString& resourceName, QObject* owner) const
     UIView* made = loadView(resourceName, owner);
     T* typed = qobject_cast<T*>(made);
     if (made && !typed)
-        reportOtherClass(made, resourceName, T::staticMetaObject.className(), owner == nullptr);
+        reportOtherClass(made, resourceName, T::staticMetaObject.className());
     return typed;
 }
 

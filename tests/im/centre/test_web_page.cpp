@@ -6,6 +6,7 @@
 #include "WebLinkScript.h"
 #include "im/centre/UIWebViewController.h"
 #include "toolkit/base/Utils.h"
+#include "ui/ResourceRegistry.h"
 #include "ui/UIApplication.h"
 #include "ui/UIBarButtonItem.h"
 #include "ui/UIButton.h"
@@ -35,8 +36,8 @@ protected:
     }
     UIWebViewController* make()
     {
-        return qobject_cast<UIWebViewController*>(Utils::nextViewController(QStringLiteral("UIWebViewController"),
-                                                                            QStringLiteral("IOS8")));
+        return ResourceRegistry::shared().make<UIWebViewController>(
+            QStringLiteral("IOS8"), QStringLiteral("UIWebViewController"));
     }
     // Pushes the page and waits for its first load when it has one.
     UIWebViewController* open(UIWebViewController* page, bool waitForLoad = true)

@@ -312,8 +312,7 @@ TEST_F(ChatSettings, RenamingReturnsToTheRetitledConversation)
 
 TEST_F(ChatSettings, ATileShowsTheUnreadMarkAndTheAddAndRemoveTiles)
 {
-    auto* tileView = qobject_cast<UIUserCollectionViewCell*>(
-        ResourceRegistry::shared().loadView(QString::fromLatin1(UIUserCollectionViewCell::kResourceName)));
+    auto* tileView = ResourceRegistry::shared().makeView<UIUserCollectionViewCell>();
     ASSERT_NE(tileView, nullptr);
     std::unique_ptr<UIUserCollectionViewCell> owner(tileView);
     tileView->cellType = UIUserCollectionViewCell::Member;

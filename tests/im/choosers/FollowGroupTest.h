@@ -12,6 +12,7 @@
 #include "kits/cells/UIUserCollectionViewCell.h"
 #include "profile/ZQProfileViewController.h"
 #include "toolkit/views/UINameLabel.h"
+#include "ui/ResourceRegistry.h"
 #include "ui/UICollectionView.h"
 #include "ui/UITextView.h"
 
@@ -43,8 +44,8 @@ protected:
     }
     UIMyGroupViewController* openList()
     {
-        auto* list = qobject_cast<UIMyGroupViewController*>(
-            Utils::nextViewController(QStringLiteral("UIMyGroupViewController"), QStringLiteral("IOS8")));
+        auto* list = ResourceRegistry::shared().make<UIMyGroupViewController>(
+            QStringLiteral("IOS8"), QStringLiteral("UIMyGroupViewController"));
         navigation()->pushViewController(list, false);
         window->layoutIfNeeded();
         settle();
@@ -52,8 +53,8 @@ protected:
     }
     UIMyGroupMembersViewController* openMembers(const QVariantMap& record, bool own = true)
     {
-        auto* members = qobject_cast<UIMyGroupMembersViewController*>(
-            Utils::nextViewController(QStringLiteral("UIMyGroupMembersViewController"), QStringLiteral("IOS8")));
+        auto* members = ResourceRegistry::shared().make<UIMyGroupMembersViewController>(
+            QStringLiteral("IOS8"), QStringLiteral("UIMyGroupMembersViewController"));
         members->dataDic = record;
         members->canAddMembers = own;
         members->canRemoveMembers = own;
@@ -66,8 +67,8 @@ protected:
     }
     UIMyGroupAddViewController* openForm(qint64 id = 0, const QString& name = {})
     {
-        auto* form = qobject_cast<UIMyGroupAddViewController*>(
-            Utils::nextViewController(QStringLiteral("UIMyGroupAddViewController"), QStringLiteral("IOS8")));
+        auto* form = ResourceRegistry::shared().make<UIMyGroupAddViewController>(
+            QStringLiteral("IOS8"), QStringLiteral("UIMyGroupAddViewController"));
         form->groupId = id;
         form->groupName = name;
         navigation()->pushViewController(form, false);

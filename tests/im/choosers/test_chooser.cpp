@@ -13,6 +13,7 @@
 #include "im/choosers/UIMessageChooseToolBar.h"
 #include "server/ZQUtilities.h"
 #include "toolkit/bars/KRVToolbarItemBadge.h"
+#include "ui/ResourceRegistry.h"
 #include "ui/UIImageView.h"
 #include "ui/UILabel.h"
 
@@ -266,7 +267,8 @@ TEST_F(ChooserTest, OkInModeOneAddsToTheGroupAndReturnsToItsSettings)
     team();
     im.addDiscussion({.id = QStringLiteral("77"), .name = QStringLiteral("周会"), .creator = QStringLiteral("7"),
                       .members = {QStringLiteral("7")}});
-    auto* settings = qobject_cast<MessageSettingViewController*>(Utils::nextViewController(QStringLiteral("MessageSettingViewController")));
+    auto* settings = ResourceRegistry::shared().make<MessageSettingViewController>(
+        QStringLiteral("Main"), QStringLiteral("MessageSettingViewController"));
     ASSERT_NE(settings, nullptr);
     navigation()->pushViewController(settings, false);
     settle();

@@ -528,8 +528,8 @@ TEST_F(FollowGroupTest, ALateCreationStillReloadsTheListAndTheDefaultTitle)
     EXPECT_EQ(top(), list);
     EXPECT_EQ(listTexts(list->tableView()), QStringList{"晚到组 (0)"});
 
-    auto* members = qobject_cast<UIMyGroupMembersViewController*>(
-        Utils::nextViewController(QStringLiteral("UIMyGroupMembersViewController"), QStringLiteral("IOS8")));
+    auto* members = ResourceRegistry::shared().make<UIMyGroupMembersViewController>(
+        QStringLiteral("IOS8"), QStringLiteral("UIMyGroupMembersViewController"));
     navigation()->pushViewController(members, false);
     settle();
     EXPECT_EQ(title(), QStringLiteral("成员管理"));

@@ -138,8 +138,8 @@ TEST_F(UiRegistryTest, TypedMakingGivesTheClassAskedForOrNothing)
     EXPECT_EQ(registry.make<UINavigationController>(QStringLiteral("Main"), QStringLiteral("Detail")), nullptr);
     EXPECT_EQ(registry.make<NamedScreen>(QStringLiteral("Main"), QStringLiteral("Nope")), nullptr);
 
-    // Views: a view of another class is dropped unless an owner's outlets
-    // may point into it.
+    // Views: a view of another class is dropped and logged, whether or not
+    // an owner loads it.
     QPointer<UIView> madeView;
     registry.registerView(QStringLiteral("TestCell"), [&](QObject*) {
         auto* view = new UIView(QRectF(0, 0, 320, 44));
@@ -148,12 +148,17 @@ TEST_F(UiRegistryTest, TypedMakingGivesTheClassAskedForOrNothing)
     });
     std::unique_ptr<UIView> view(registry.makeView<UIView>(QStringLiteral("TestCell")));
     EXPECT_NE(view, nullptr);
-    EXPECT_EQ(registry.makeView<UILabel>(QStringLiteral("TestCell")), nullptr);
-    EXPECT_TRUE(madeView.isNull());
     QObject owner;
-    EXPECT_EQ(registry.makeView<UILabel>(QStringLiteral("TestCell"), &owner), nullptr);
-    ASSERT_FALSE(madeView.isNull());
-    delete madeView.data();
+    for (QObject* loader : {static_cast<QObject*>(nullptr), &owner}) {
+        SCOPED_TRACE(loader ? "with an owner" : "without an owner");
+        DebugLog::clearCaptured();
+        EXPECT_EQ(registry.makeView<UILabel>(QStringLiteral("TestCell"), loader), nullptr);
+        EXPECT_TRUE(madeView.isNull());
+        const QString viewLines = DebugLog::capturedLines().join(u'\n');
+        EXPECT_TRUE(viewLines.contains(QStringLiteral("TestCell"))) << viewLines.toStdString();
+        EXPECT_TRUE(viewLines.contains(QStringLiteral("UILabel"))) << viewLines.toStdString();
+        delete madeView.data(); // left behind: the check above failed
+    }
 }
 
 } // namespace
