@@ -170,18 +170,78 @@ function(crm_configure_library target)
     crm_configure_unity(${target})
 endfunction()
 
-# crm_add_test(<area> sources...): one GoogleTest executable per area, labelled <area>.
+# The GoogleTest suites that TEST, TEST_F, TEST_P and TYPED_TEST lines
+# starting a line of the target's .cpp sources name, in order.
+function(crm_test_suites target out)
+    get_target_property(_sources ${target} SOURCES)
+    set(_suites "")
+    foreach(_src IN LISTS _sources)
+        if(NOT _src MATCHES "\\.cpp$")
+            continue()
+        endif()
+        get_filename_component(_abs "${_src}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+        file(STRINGS "${_abs}" _lines REGEX "^(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)\\(")
+        foreach(_line IN LISTS _lines)
+            if(_line MATCHES "^[A-Z_]+\\( *([A-Za-z_][A-Za-z0-9_]*)")
+                list(APPEND _suites ${CMAKE_MATCH_1})
+            endif()
+        endforeach()
+    endforeach()
+    list(REMOVE_DUPLICATES _suites)
+    set(${out} "${_suites}" PARENT_SCOPE)
+endfunction()
+
+function(crm_test_environment out)
+    set(${out} "CRM_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data;CRM_SOURCE_DIR=${CMAKE_SOURCE_DIR};CRM_ARTIFACTS=${CMAKE_BINARY_DIR}/artifacts" PARENT_SCOPE)
+endfunction()
+
+# The ctest cases of a BY_SUITE program (crm_add_test), once its folder has
+# added all its sources: one per suite, and test_<area> for the tests no
+# suite case matched (a test a macro defines; usually none).
+function(crm_add_suite_cases target area)
+    crm_test_environment(env)
+    crm_test_suites(${target} suites)
+    set(matched "")
+    foreach(suite IN LISTS suites)
+        # Plain and fixture tests, parameterized ones (Prefix/Suite.Name/N)
+        # and typed ones (Suite/N.Name).
+        set(filter "${suite}.*:*/${suite}.*:${suite}/*")
+        add_test(NAME ${target}/${suite} COMMAND ${target} --gtest_brief=1 --gtest_filter=${filter})
+        set_tests_properties(${target}/${suite} PROPERTIES LABELS ${area} ENVIRONMENT "${env}" TIMEOUT 900)
+        list(APPEND matched "${filter}")
+    endforeach()
+    list(JOIN matched ":" rest)
+    add_test(NAME ${target} COMMAND ${target} --gtest_brief=1 --gtest_filter=-${rest})
+    set_tests_properties(${target} PROPERTIES LABELS ${area} ENVIRONMENT "${env}" TIMEOUT 900)
+endfunction()
+
+# crm_add_test(<area> [BY_SUITE] sources...): one GoogleTest executable per
+# area, labelled <area>, run as the ctest case test_<area>. With BY_SUITE
+# (a program whose tests together run for minutes), each suite of its
+# sources is a case test_<area>/<Suite> of its own, in a process of its own
+# (its own temporary home, data folder and ports), so that ctest -j runs
+# them side by side.
 function(crm_add_test area)
     set(target test_${area})
+    set(by_suite OFF)
+    if(ARGV1 STREQUAL "BY_SUITE")
+        set(by_suite ON)
+        list(POP_FRONT ARGN)
+    endif()
     add_executable(${target} ${ARGN})
     target_link_libraries(${target} PRIVATE crm_all crm_test_support GTest::gtest GTest::gmock)
     crm_precompile(${target} REUSE_FROM crm_test_pch)
     crm_light_debug_info(${target})
     crm_configure_unity(${target})
-    add_test(NAME ${target} COMMAND ${target} --gtest_brief=1)
-    set_tests_properties(${target} PROPERTIES LABELS ${area}
-        ENVIRONMENT "CRM_TEST_DATA=${CMAKE_CURRENT_SOURCE_DIR}/data;CRM_SOURCE_DIR=${CMAKE_SOURCE_DIR};CRM_ARTIFACTS=${CMAKE_BINARY_DIR}/artifacts"
-        TIMEOUT 900)
+    if(by_suite)
+        # At the end of the folder, so that sources added with
+        # target_sources after this call have their suites too.
+        cmake_language(EVAL CODE "cmake_language(DEFER CALL crm_add_suite_cases [[${target}]] [[${area}]])")
+    else()
+        crm_test_environment(env)
+        add_test(NAME ${target} COMMAND ${target} --gtest_brief=1)
+        set_tests_properties(${target} PROPERTIES LABELS ${area} ENVIRONMENT "${env}" TIMEOUT 900)
+    endif()
 endfunction()
 
 # crm_add_drive_tests(<area> <suites> sources...): test_<area>_drive, built from the
@@ -212,4 +272,41 @@ function(crm_add_drive_tests area suite)
     list(JOIN others ":" others)
     add_test(NAME ${target} COMMAND ${target} --gtest_brief=1 --gtest_filter=-${others})
     set_tests_properties(${target} PROPERTIES LABELS ${area} ENVIRONMENT "${env}" TIMEOUT 900)
+endfunction()
+
+# crm_check_headers(<target> BASE <dir> HEADERS <globs>... LINK <targets>...):
+# an object library of one source per header matched by the globs, each
+# including only that header as `#include "<path from BASE>"`, so that every
+# header compiles on its own. A unity batch or the precompiled header would
+# let a header lean on what a neighbour included before it: the target takes
+# neither, whatever CRM_UNITY_BUILD says. Nothing of it is linked; LINK gives
+# the include folders and definitions the headers are compiled with.
+#
+# The targets are out of the default build for now: headers that return a
+# member held in a QPointer of a class they only declare ahead compile only
+# where the including file brings the class, so the check does not pass yet.
+# `cmake --build build --target crm_headers` runs every one of them.
+if(NOT TARGET crm_headers)
+    add_custom_target(crm_headers)
+endif()
+function(crm_check_headers target)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "BASE" "HEADERS;LINK")
+    file(GLOB_RECURSE _headers CONFIGURE_DEPENDS ${arg_HEADERS})
+    list(SORT _headers)
+    set(_sources "")
+    foreach(_header IN LISTS _headers)
+        file(RELATIVE_PATH _rel "${arg_BASE}" "${_header}")
+        set(_source "${CMAKE_CURRENT_BINARY_DIR}/${target}/${_rel}.cpp")
+        # Written only when its text changes, so a new configure rebuilds nothing.
+        file(CONFIGURE OUTPUT "${_source}" CONTENT "#include \"${_rel}\"\n" @ONLY)
+        list(APPEND _sources "${_source}")
+    endforeach()
+    add_library(${target} OBJECT EXCLUDE_FROM_ALL ${_sources})
+    add_dependencies(crm_headers ${target})
+    target_include_directories(${target} PRIVATE "${arg_BASE}")
+    target_link_libraries(${target} PRIVATE ${arg_LINK})
+    # Only the parse is wanted: no optimiser, no debug information.
+    target_compile_options(${target} PRIVATE -O0 -g0)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD OFF DISABLE_PRECOMPILE_HEADERS ON
+        AUTOMOC OFF AUTORCC OFF AUTOUIC OFF)
 endfunction()

@@ -7,6 +7,7 @@
 #include "shell/ZQBaseViewController.h"
 #include "toolkit/base/TimerClock.h"
 #include "ui/UIGestureRecognizer.h"
+#include "ui/UILabel.h"
 #include "ui/UITextView.h"
 
 #include <QList>

@@ -5,6 +5,7 @@
 #include "kits/timeline/YMButton.h"
 #include "kits/timeline/YMTableViewCell.h"
 #include "ui/UITableViewCell.h"
+#include "ui/UIViewController.h"
 #include "ui/WeakDelegate.h"
 
 #include <QList>

@@ -8,6 +8,7 @@
 #include "foundation/UserDefaults.h"
 #include "im/client/CmdBase.h"
 #include "im/client/CommandProcessor.h"
+#include "im/store/BaseModel.h"
 #include "routes/WebPageRoutes.h"
 #include "shell/messenger/UIBarButtonItemNav.h"
 #include "shell/messenger/UIMainNavigationViewController.h"

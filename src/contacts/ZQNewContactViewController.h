@@ -4,6 +4,7 @@
 #include "server/ZQGetPicTool.h"
 #include "shell/ZQBaseViewController.h"
 #include "ui/UIPickerView.h"
+#include "ui/UITableView.h"
 #include "ui/UITableViewDataSource.h"
 #include "ui/UITableViewDelegate.h"
 

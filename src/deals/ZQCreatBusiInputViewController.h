@@ -2,6 +2,7 @@
 
 #include "deals/DateSheet.h"
 #include "shell/ZQBaseViewController.h"
+#include "ui/UITableView.h"
 #include "ui/UITableViewDataSource.h"
 #include "ui/UITableViewDelegate.h"
 

@@ -2,6 +2,7 @@
 
 #include "sdk/LocationService.h"
 #include "shell/ZQBaseViewController.h"
+#include "ui/UITableView.h"
 #include "ui/UITableViewDataSource.h"
 #include "ui/UITableViewDelegate.h"
 

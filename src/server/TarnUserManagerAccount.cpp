@@ -11,6 +11,7 @@
 #include "foundation/UserDefaults.h"
 #include "records/AccountInfoModel.h"
 #include "records/CRMUser.h"
+#include "server/SessionEvents.h"
 #include "server/ZQHttpTool.h"
 #include "toolkit/data/NSDictionaryGetValue.h"
 #include "toolkit/waits/HudToast.h"

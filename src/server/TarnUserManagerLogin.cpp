@@ -8,6 +8,7 @@
 #include "records/CRMUser.h"
 #include "records/ZQRecordMapper.h"
 #include "server/MessengerAccount.h"
+#include "server/SessionEvents.h"
 #include "server/ZQDBTool.h"
 #include "toolkit/data/NSDictionaryGetValue.h"
 #include "toolkit/waits/HudToast.h"

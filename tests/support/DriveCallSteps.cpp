@@ -7,6 +7,7 @@
 //                                    items first, then left) drawn with the image
 //                                    NAME, as a person taps an icon in the bar
 #include "DriveSteps.h"
+#include "ScreenDriver.h"
 
 #include "im/store/IMAccountContext.h"
 #include "im/store/ProfileModel.h"

@@ -15,6 +15,7 @@
 //   push "ZQCustomerDetailViewController" ID=a1   (the deal's and contact's detail screens alike)
 #include "DriveApp.h"
 #include "DriveSteps.h"
+#include "ScreenDriver.h"
 
 #include "composition/AppDelegate.h"
 #include "contacts/ZQCustomerContactViewController.h"

@@ -2,6 +2,7 @@
 
 #include "im/choosers/ChosenMembersTray.h"
 #include "shell/messenger/UIBaseViewController.h"
+#include "ui/UIButton.h"
 
 #include <QPointer>
 #include <QVariantList>

@@ -2,6 +2,7 @@
 
 #include "im/composer/KRVUIImageScrollViewController.h"
 #include "ui/UIActionSheet.h"
+#include "ui/UIImageView.h"
 
 class UIImage;
 class UIImageView;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/UITableView.h"
 #include "ui/UITableViewDataSource.h"
 #include "ui/UITableViewDelegate.h"
 #include "ui/UIView.h"

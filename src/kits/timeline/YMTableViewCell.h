@@ -3,6 +3,7 @@
 #include "foundation/IndexPath.h"
 #include "kits/timeline/BZVoiceBubble.h"
 #include "kits/timeline/WFTextView.h"
+#include "kits/timeline/YMButton.h"
 #include "records/ZQRecord.h"
 #include "ui/UITableViewCell.h"
 #include "ui/WeakDelegate.h"

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "toolkit/views/UIAvatarImageView.h"
 #include "ui/UINavigationController.h"
 #include "ui/UINavigationControllerDelegate.h"
 
