@@ -83,8 +83,7 @@ private:
     void fillBriefings(const FakeBackend& backend);
     void fillBriefingSums(); // briefingSums.json (DemoDataSetBriefing.cpp)
     void fillHome();
-    void fillHomeFeed(FakeBackend& backend); // home.json's pictures, voice, pages (DemoDataSetHome.cpp)
-    // Every record the data set stores (records.json and the feed's pages), as the service holds it.
+    // Every record of records.json, as the service holds it.
     QList<QJsonObject> storedRecords() const;
     // The users' notices of home.json, each made from the object it is
     // about (DemoDataSetHome.cpp).

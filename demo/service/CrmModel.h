@@ -465,14 +465,15 @@ public:
     void setHomeFeedPage(bool dynamics, int page, const QJsonArray& list, const QString& count,
                          const QString& scopeId = {});
     FakeBackend::Reply homeFeedPageReply(bool dynamics, const RecordedRequest& request) const;
-    // The record feed (`type` "1", every scope) built at each request from
-    // the stored records: page n lists the records of pages[n-1] that still
-    // exist, as they stand now (likes, comments); page 1 starts with the
-    // records users saved, newest first. Replaces the summary's "records"
-    // and the pages set with setHomeFeedPage() for records.
-    void setHomeFeedRecords(const QList<QStringList>& pages) { homeFeedRecordPages_ = pages; }
-    // Page `page` as the user of `phone` is shown it (recordVisibleTo).
-    QJsonArray homeFeedRecords(int page, const QString& phone = {}) const;
+    // With scopes from owners the record feed (`type` "1") is built at each
+    // request from every record kept (saved ones, the data set's, those set
+    // on a timeline): those the asker or someone below her in the org chart
+    // wrote in her company, within `sub`, newest first, `rows` a page
+    // (kHomeDynamicsPage when the request names none), as they stand now
+    // (likes, comments). It replaces the summary's "records" and the pages
+    // set with setHomeFeedPage() for records.
+    QJsonArray homeFeedRecords(const QString& phone, const QJsonObject& sub, int page,
+                               int rows) const;
     // When set, the unread notices of the four boxes of the user of a phone:
     // the summary's "notice" counts and the unread count (their sum) follow them.
     void setNoticeCounter(std::function<QList<int>(const QString& phone)> counter) { noticeCounter_ = std::move(counter); }
@@ -969,7 +970,6 @@ private:
     }
     QJsonValue traceCount_ = QJsonValue::Undefined; QJsonValue traceDeleteCode_{QStringLiteral("0")}; int traceSerial_ = 0;
     QHash<QString, QJsonObject> homeFeedPages_; // records|dynamics|scope|page -> {list, count}
-    QList<QStringList> homeFeedRecordPages_; // record IDs of each page of the home record feed
     std::function<QList<int>(const QString& phone)> noticeCounter_;
     bool standIns_ = true;
     bool scopesFromOwners_ = false;

@@ -240,6 +240,8 @@ TEST_F(DemoWrites, TheDataSetTypesNoFigureTheServiceWorksOut)
         {"records.json", "\"OwnerID\": {\n      \"ID\": \"504\"", "\"CreatedBy\": {\n      \"ID\": \"504\"", "OwnerID"},
         {"pages/news.html", "{{customer:cu10}}", "{{customer:cu99}}", "{{customer:cu99}}"},
         {"home.json", " \"notices\": [", " \"dynamics\": [{\"kind\": \"wonDeal\"}],\n \"notices\": [", "dynamics"},
+        {"home.json", " \"notices\": [", " \"feedRecords\": [],\n \"notices\": [", "feedRecords"},
+        {"home.json", " \"notices\": [", " \"feedPages\": [],\n \"notices\": [", "feedPages"},
         {"profile.json", " \"users\": [", " \"honors\": [],\n \"users\": [", "honors"},
     };
     for (const Case& c : cases) {
@@ -343,9 +345,8 @@ TEST_F(DemoWrites, EveryRecordNamesItsOrigin)
         EXPECT_EQ(textOf(from, "Account"), QString::fromUtf8(c.account));
     }
     // The data set's records the same way.
-    QStringList ids = idsOf(listOf(dataSetFile("records.json"), "records"));
-    ids += idsOf(listOf(dataSetFile("home.json"), "feedRecords"));
-    for (const QString& id : std::as_const(ids)) {
+    const QStringList ids = idsOf(listOf(dataSetFile("records.json"), "records"));
+    for (const QString& id : ids) {
         const QJsonObject from = ask("/rest/tarnRecord/get", token, {{"ID", id}}).value("From").toObject();
         const QString type = textOf(from, "ObjType");
         EXPECT_EQ(textOf(from, "Label"), type == "1" ? QStringLiteral("客户") : type == "4" ? QStringLiteral("生意") : QStringLiteral("联系人"))
