@@ -500,6 +500,12 @@ public:
     static constexpr const char* kDisablePath = "/rest/tarnOpportunity/disable";
     void setDealStatus(const QString& id, const QString& status) { dealStatus_.insert(id, status); }
     QString dealStatus(const QString& id) const { return dealStatus_.value(id, QStringLiteral("1")); }
+    // The one rule for what a voided deal (status "3") still counts in: it
+    // stays on the lists and in the deal states' voided column, but is no
+    // longer business, so it counts in no figure: a customer's or contact's
+    // deals, won and paid amounts, the home's totals and lists behind them,
+    // the life cycle, the portrait, the briefings and the analyses.
+    bool countsInFigures(const QString& dealId) const { return dealStatus(dealId) != QLatin1String("3"); }
     void setObjectPrivileges(int kind, const QString& id, const QJsonArray& list) { objectPrivileges_.insert(teamKey(kind, id), list); }
     QJsonArray objectPrivileges(int kind, const QString& id) const;
     void setCustomerFigures(const QString& id, const QJsonObject& figures) { customerFigures_.insert(id, figures); }

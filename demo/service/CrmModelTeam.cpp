@@ -342,7 +342,7 @@ QJsonObject CrmModel::countedPortrait(const QString& customerId) const
     const Deal* lastWon = nullptr;
     for (const Deal& d : deals_) {
         // A voided deal is no longer the customer's business: it leaves the portrait.
-        if (d.accountId != customerId || dealStatus(d.id) == QLatin1String("3"))
+        if (d.accountId != customerId || !countsInFigures(d.id))
             continue;
         deals.append(dealRow(d));
         objects.insert(d.id);
