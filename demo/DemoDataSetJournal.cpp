@@ -45,6 +45,10 @@ bool onlyReads(const RecordedRequest& request)
 {
     if (request.method == "GET" || request.method == "HEAD")
         return true;
+    // Calling or texting a contact from its card is only noted by the
+    // service: the answer is the same whatever it was, and nothing stays.
+    if (request.path == QLatin1String(CrmModel::kContactCallPath) || request.path == QLatin1String(CrmModel::kContactTextPath))
+        return true;
     static const QRegularExpression read(QStringLiteral(
         "^(get|list|search|query|count|sum|can|is)([A-Z_].*)?$|^user\\w*(List|Members)\\w*$|List$|Analysis$"
         "|^(summary|profile|im_init|initwin|BCR_VCF2)$"));

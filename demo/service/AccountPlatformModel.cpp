@@ -739,6 +739,9 @@ AccountPlatformModel::Reply AccountPlatformModel::requestCode(const RecordedRequ
         return *refusal;
     const QString phone = field(request, "phone");
     const int purpose = field(request, "type").toInt();
+    // A code goes to a number: none is asked for nobody.
+    if (phone.trimmed().isEmpty())
+        return refuse(MissingField, QStringLiteral("请输入手机号"));
     if (purpose == Register && hasUser(phone))
         return refuse(PhoneRegistered, QStringLiteral("该手机号已注册"));
     if (purpose == ResetPassword && !hasUser(phone))
@@ -757,6 +760,12 @@ AccountPlatformModel::Reply AccountPlatformModel::verifyCode(const RecordedReque
 
 AccountPlatformModel::Reply AccountPlatformModel::registerCompany(const RecordedRequest& request)
 {
+    // A company is known by its full name: none, no company (and no account made for it).
+    const auto unnamed = [&request]() -> std::optional<Reply> {
+        if (field(request, "companyName").trimmed().isEmpty())
+            return refuse(MissingField, QStringLiteral("请填写企业全称"));
+        return std::nullopt;
+    };
     QString phone;
     if (request.field("token")) {
         // A logged-in user creates a further company.
@@ -764,9 +773,13 @@ AccountPlatformModel::Reply AccountPlatformModel::registerCompany(const Recorded
             return *refusal;
         if (auto refusal = tokenUser(request, &phone, false, QStringLiteral("token")))
             return *refusal;
+        if (auto refusal = unnamed())
+            return *refusal;
     } else {
         if (auto refusal = missing(request, {"realName", "password", "inviteUid", "fromSource", "phone",
                                              "companyName", "fromType"}))
+            return *refusal;
+        if (auto refusal = unnamed())
             return *refusal;
         phone = field(request, "phone");
         const QString expectedSource =
@@ -997,6 +1010,8 @@ AccountPlatformModel::Reply AccountPlatformModel::requestBindCode(const Recorded
     if (field(request, "type") != QString::number(BindPhone))
         return refuse(MissingField, QStringLiteral("参数错误type"));
     const QString number = field(request, "phone");
+    if (number.trimmed().isEmpty())
+        return refuse(MissingField, QStringLiteral("请输入手机号"));
     for (const auto& [otherPhone, account] : accounts_) {
         if (otherPhone != phone && (otherPhone == number || account.user.mobile == number))
             return refuse(PhoneRegistered, QStringLiteral("该手机号已被其他账号绑定"));

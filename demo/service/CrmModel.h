@@ -353,8 +353,9 @@ public:
     // amounts) is the sum of its payments at each request, and its `paymentAmount`
     // is left unread.
     void setPaidFiguresFromPayments(bool on) { paidFromPayments_ = on; }
-    // What was paid on the deal: its payments with paid figures from payments, else its `paymentAmount`.
-    double paidOn(const Deal& deal) const;
+    // What was paid on the deal: its payments with paid figures from payments
+    // (leaving out the one of `leavingOut`), else its `paymentAmount`.
+    double paidOn(const Deal& deal, const QString& leavingOut = {}) const;
     // A deal as a list row shows it: dealJson() with the paid total of paidOn().
     QJsonObject dealRow(const Deal& deal) const;
     struct PaidDeal { Deal deal; double paid = 0; };
