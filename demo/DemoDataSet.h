@@ -64,6 +64,9 @@ public:
     // The second account, whose mobile number is not bound; "" when the data set has none.
     QString unboundPhone() const;
     QString unboundPassword() const;
+    // The number an account has bound by now ("" none): the second account
+    // may have bound one since the data set was laid down.
+    QString boundMobile(const QString& phone) const { return platform_.boundMobile(phone); }
 
 private:
     // "" when no data file types what the service works out (a deal's paid

@@ -252,7 +252,9 @@ QString DemoDataSet::replay(const QString& path, FakeBackend& backend)
         } else if (kind == QLatin1String("welcome")) {
             welcome(backend, line.value(QStringLiteral("time")).toInteger(), false);
         } else if (kind == QLatin1String("password")) {
+            // A reset ended the sessions handed out before it.
             applyPasswordLine(text(line, "phone"), line);
+            platform_.endSessions(text(line, "phone"));
         } else if (kind == QLatin1String("platform")) {
             const QJsonObject change = line.value(QStringLiteral("change")).toObject();
             if (platform_.applyChange(change) && text(change, "change") == QLatin1String("user"))

@@ -155,6 +155,12 @@ bool AccountPlatformModel::hasUser(const QString& phone) const
     return accounts_.count(phone) > 0;
 }
 
+QString AccountPlatformModel::boundMobile(const QString& phone) const
+{
+    const auto found = accounts_.find(phone);
+    return found == accounts_.end() ? QString() : found->second.user.mobile;
+}
+
 AccountPlatformModel::User& AccountPlatformModel::user(const QString& phone)
 {
     return existing(accounts_, phone, dummy_, "user").user;
@@ -393,6 +399,13 @@ void AccountPlatformModel::revokeToken(const QString& token)
     auto found = tokens_.find(token);
     if (found != tokens_.end())
         found->active = false;
+}
+
+void AccountPlatformModel::endSessions(const QString& phone)
+{
+    for (Token& token : tokens_)
+        if (token.phone == phone)
+            token.active = false;
 }
 
 void AccountPlatformModel::setSwitchIssuesToken(bool on)
@@ -858,6 +871,9 @@ AccountPlatformModel::Reply AccountPlatformModel::forgetPassword(const RecordedR
         return refuse(NotVerified, QStringLiteral("请先验证手机号"));
     user(phone).password = field(request, "password");
     user(phone).passwordMatches = nullptr;
+    // Whoever had the old password may have signed in with it: every
+    // session of the account ends, and it is signed in anew with the new one.
+    endSessions(phone);
     spendVerification(phone, ResetPassword);
     report({{"change", "password"}, {"phone", phone}, {"password", field(request, "password")}});
     return ok();
@@ -1103,6 +1119,7 @@ bool AccountPlatformModel::applyChange(const QJsonObject& change)
     if (kind == QLatin1String("password")) {
         account.user.password = text("password");
         account.user.passwordMatches = nullptr;
+        endSessions(phone);
     } else if (kind == QLatin1String("mobile")) {
         account.user.mobile = text("mobile");
     } else if (kind == QLatin1String("device")) {
