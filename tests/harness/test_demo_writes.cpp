@@ -203,6 +203,9 @@ TEST_F(DemoWrites, APaidTotalIsTheSumOfItsPayments)
     // 联创软件 (cu41): its one paid deal op041.
     const auto headPaid = [&] { return textOf(ask("/rest/tarnAccount/summary", token, {{"ID", "cu41"}}), "paymentAmount"); };
     EXPECT_EQ(headPaid(), yuan(paid.value("op041")));
+    // Paid in full, it takes a further payment once its amount is raised.
+    ask("/rest/tarnOpportunity/save", token,
+        {{"forceUpdate", "1"}, {"data", QJsonObject{{"ID", "op041"}, {"Amount", QString::number(paid.value("op041") + 5000)}}}});
     ask("/rest/tarnPayment/save", token,
         {{"opportunityID", "op041"},
          {"data", QJsonObject{{"Amount", "5000"}, {"PaymentTime", QDate::currentDate().toString(Qt::ISODate)}, {"Type", "1"},
@@ -402,6 +405,13 @@ TEST_F(DemoWrites, TheWorkTabPagesAreTheCompanyAsItIsNow)
     for (auto it = ownerOf.cbegin(); it != ownerOf.cend() && hers.isEmpty(); ++it)
         if (it.value() == QLatin1String("503"))
             hers = it.key();
+    ASSERT_FALSE(hers.isEmpty());
+    // A deal of hers large enough for the payment.
+    hers = textOf(ask("/rest/tarnOpportunity/save", token,
+                      {{"data", QJsonObject{{"Name", QStringLiteral("全省推广项目")}, {"AccountID", "cu11"}, {"OwnerID", "503"},
+                                            {"DiscoverDate", today.addDays(-10).toString(Qt::ISODate)},
+                                            {"AmountPlan", "1000000"}, {"Amount", "1000000"}}}}),
+                  "ID");
     ASSERT_FALSE(hers.isEmpty());
     ask("/rest/tarnPayment/save", token,
         {{"opportunityID", hers},
