@@ -143,6 +143,11 @@ QString DemoDataSet::typedFields(const QString& folder) const
     if (home_.contains(QStringLiteral("dynamics")))
         return QStringLiteral("演示数据文件 %1 写有 dynamics：动态由公司的动作算出，不可写入")
             .arg(QDir(folder).filePath(QStringLiteral("home.json")));
+    // The home's records are those kept, each account's newest first.
+    for (const char* member : {"feedRecords", "feedPages"})
+        if (home_.contains(QLatin1String(member)))
+            return QStringLiteral("演示数据文件 %1 写有 %2：首页记录由保存的记录算出，不可写入")
+                .arg(QDir(folder).filePath(QStringLiteral("home.json")), QLatin1String(member));
     // The honours are the rankings' of the periods that have ended.
     if (profileData_.contains(QStringLiteral("honors")))
         return QStringLiteral("演示数据文件 %1 写有 honors：称号由各期排名算出，不可写入")
@@ -156,14 +161,9 @@ QString DemoDataSet::typedFields(const QString& folder) const
                     return text(comment.toObject(), "ID").isEmpty() ? QStringLiteral("(无 ID)") : text(comment.toObject(), "ID");
         return QString();
     };
-    QJsonArray feed = list(home_, "feedRecords");
-    for (const QJsonValue& page : list(home_, "feedPages"))
-        for (const QJsonValue& record : page.toArray())
-            feed.append(record);
-    for (const auto& [name, records] : {std::pair{"records.json", list(records_, "records")}, std::pair{"home.json", feed}})
-        if (const QString comment = commentsRead(records); !comment.isNull())
-            return QStringLiteral("演示数据文件 %1 的评论 %2 须以 OwnerID 写评论人、以 Time 写时间")
-                .arg(QDir(folder).filePath(QLatin1String(name)), comment);
+    if (const QString comment = commentsRead(list(records_, "records")); !comment.isNull())
+        return QStringLiteral("演示数据文件 %1 的评论 %2 须以 OwnerID 写评论人、以 Time 写时间")
+            .arg(QDir(folder).filePath(QStringLiteral("records.json")), comment);
     return {};
 }
 
@@ -358,7 +358,6 @@ void DemoDataSet::install(FakeBackend& backend)
     fillFieldwork();
     fillCrm(backend);
     fillBriefings(backend);
-    fillHomeFeed(backend);
     fillBriefingSums();
     fillHome();
     fillDetail(backend);
@@ -891,17 +890,6 @@ void DemoDataSet::fillHome()
     // The scope "" is the demo account's own view; the second account's own
     // view is the one of its person, as that salesperson sees it (no manager).
     const QJsonObject second = company_.value(QStringLiteral("unboundAccount")).toObject();
-    QList<QStringList> pages{{}};
-    for (const QJsonValue& record : list(home_, "feedRecords")) {
-        crm_.setActivityRecord(record.toObject());
-        pages.first().append(text(record.toObject(), "ID"));
-    }
-    for (const QJsonValue& page : list(home_, "feedPages")) {
-        pages.append(QStringList());
-        for (const QJsonValue& record : page.toArray())
-            pages.last().append(text(record.toObject(), "ID"));
-    }
-    crm_.setHomeFeedRecords(pages);
     for (const QJsonValue& value : list(home_, "summaries")) {
         const QJsonObject entry = value.toObject();
         const bool secondsOwn = !text(second, "muid").isEmpty() && text(entry, "scope") == text(second, "muid");

@@ -64,6 +64,9 @@ public:
     // The second account, whose mobile number is not bound; "" when the data set has none.
     QString unboundPhone() const;
     QString unboundPassword() const;
+    // The number an account has bound by now ("" none): the second account
+    // may have bound one since the data set was laid down.
+    QString boundMobile(const QString& phone) const { return platform_.boundMobile(phone); }
 
 private:
     // "" when no data file types what the service works out (a deal's paid
@@ -83,8 +86,7 @@ private:
     void fillBriefings(const FakeBackend& backend);
     void fillBriefingSums(); // briefingSums.json (DemoDataSetBriefing.cpp)
     void fillHome();
-    void fillHomeFeed(FakeBackend& backend); // home.json's pictures, voice, pages (DemoDataSetHome.cpp)
-    // Every record the data set stores (records.json and the feed's pages), as the service holds it.
+    // Every record of records.json, as the service holds it.
     QList<QJsonObject> storedRecords() const;
     // The users' notices of home.json, each made from the object it is
     // about (DemoDataSetHome.cpp).

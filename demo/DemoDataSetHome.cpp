@@ -1,12 +1,9 @@
-// The home feed's part of the demo data set: its records' pictures, drawn
-// and served here, and voice clips ("tiles" and "voice" in home.json), and
-// the later pages of the feed ("feedPages"); the feed itself is built from
-// the stored records at each request (CrmModel::setHomeFeedRecords).
+// The home's part of the demo data set: a record's source line and
+// people as the company holds them, and the dynamics and notices made from
+// the objects they are about. The home's records are the records kept,
+// told at each request (CrmModel::homeFeedRecords).
 #include "DemoDataSet.h"
 
-#include "WeChatModel.h"
-
-#include <QColor>
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
@@ -16,34 +13,6 @@
 #include <algorithm>
 #include <iterator>
 #include <optional>
-
-namespace {
-
-// One record of home.json as the service sends it: "tiles" pictures of the
-// back end's own, "voice" seconds of a clip.
-QJsonObject servedRecord(QJsonObject record, FakeBackend& backend)
-{
-    record = DemoDataSet::withRecordTime(record);
-    const QString id = record.value(QStringLiteral("ID")).toString();
-    const int tiles = record.take(QStringLiteral("tiles")).toInt();
-    const QString voice = record.take(QStringLiteral("voice")).toString();
-    QJsonArray pictures;
-    for (int p = 0; p < tiles; ++p) {
-        const QString path = QStringLiteral("/tiles/home-%1-%2").arg(id).arg(p);
-        backend.on("GET", path, WeChatModel::picture(QColor::fromHsv((qHash(id) + p * 53) % 360, 80, 225), 64));
-        pictures.append(QJsonObject{{QStringLiteral("ImgPath"), backend.httpRoot() + path},
-                                    {QStringLiteral("ThumbPath"), backend.httpRoot() + path}});
-    }
-    if (tiles > 0)
-        record.insert(QStringLiteral("File"), pictures);
-    if (!voice.isEmpty())
-        record.insert(QStringLiteral("Sound"),
-                      QJsonObject{{QStringLiteral("Length"), voice},
-                                  {QStringLiteral("URL"), backend.httpRoot() + QStringLiteral("/crmfile/demo-voice.mp3")}});
-    return record;
-}
-
-} // namespace
 
 QJsonObject DemoDataSet::withOrigin(QJsonObject record) const
 {
@@ -87,25 +56,6 @@ QJsonObject DemoDataSet::withPersonPictures(QJsonObject record, const FakeBacken
         record.insert(QStringLiteral("Comment"), comments);
     }
     return record;
-}
-
-void DemoDataSet::fillHomeFeed(FakeBackend& backend)
-{
-    QJsonArray first;
-    for (const QJsonValue& record : home_.value(QStringLiteral("feedRecords")).toArray())
-        first.append(withOrigin(withPersonPictures(servedRecord(record.toObject(), backend), backend)));
-    home_.insert(QStringLiteral("feedRecords"), first);
-    // The later pages: their records stored, and the pages by ID (fillHome).
-    QJsonArray pages;
-    for (const QJsonValue& value : home_.value(QStringLiteral("feedPages")).toArray()) {
-        QJsonArray rows;
-        for (const QJsonValue& record : value.toArray()) {
-            rows.append(withOrigin(withPersonPictures(servedRecord(record.toObject(), backend), backend)));
-            crm_.setActivityRecord(rows.last().toObject());
-        }
-        pages.append(rows);
-    }
-    home_.insert(QStringLiteral("feedPages"), pages);
 }
 
 // --- The dynamics and notices, each made from the object it is about. -----------------
@@ -193,11 +143,6 @@ QList<QJsonObject> DemoDataSet::storedRecords() const
     QStringList ids;
     for (const QJsonValue& record : records_.value(QStringLiteral("records")).toArray())
         ids.append(fieldText(record.toObject(), "ID"));
-    for (const QJsonValue& record : home_.value(QStringLiteral("feedRecords")).toArray())
-        ids.append(fieldText(record.toObject(), "ID"));
-    for (const QJsonValue& page : home_.value(QStringLiteral("feedPages")).toArray())
-        for (const QJsonValue& record : page.toArray())
-            ids.append(fieldText(record.toObject(), "ID"));
     ids.removeDuplicates();
     QList<QJsonObject> records;
     for (const QString& id : std::as_const(ids))
@@ -491,7 +436,7 @@ void DemoDataSet::loadActs(FakeBackend& backend)
     for (const CrmModel::Payment& p : crm_.payments())
         if (const QDateTime when = timeOf(p.paymentTime); when.isValid() && when.date() <= dataSetToday_)
             act(when, p.ownerId, CrmModel::kPaid, CrmModel::Deals, p.dealId, dealNames.value(p.dealId));
-    // The records, each once: the data set's, the feed's and those on the detail screens.
+    // The records, each once: the data set's and those on the detail screens.
     QList<QJsonObject> records = storedRecords();
     QSet<QString> seen;
     for (const QJsonObject& r : std::as_const(records))

@@ -52,6 +52,10 @@ bool onlyReads(const RecordedRequest& request)
 {
     if (request.method == "GET" || request.method == "HEAD")
         return true;
+    // Calling or texting a contact from its card is only noted by the
+    // service: the answer is the same whatever it was, and nothing stays.
+    if (request.path == QLatin1String(CrmModel::kContactCallPath) || request.path == QLatin1String(CrmModel::kContactTextPath))
+        return true;
     static const QRegularExpression read(QStringLiteral(
         "^(get|list|search|query|count|sum|can|is)([A-Z_].*)?$|^user\\w*(List|Members)\\w*$|List$|Analysis$"
         "|^(summary|profile|im_init|initwin|BCR_VCF2)$"));
@@ -266,7 +270,9 @@ QString DemoDataSet::replay(const QString& path, FakeBackend& backend)
         } else if (kind == QLatin1String("welcome")) {
             welcome(backend, line.value(QStringLiteral("time")).toInteger(), false);
         } else if (kind == QLatin1String("password")) {
+            // A reset ended the sessions handed out before it.
             applyPasswordLine(text(line, "phone"), line);
+            platform_.endSessions(text(line, "phone"));
         } else if (kind == QLatin1String("platform")) {
             const QJsonObject change = line.value(QStringLiteral("change")).toObject();
             if (platform_.applyChange(change) && text(change, "change") == QLatin1String("user"))

@@ -273,11 +273,6 @@ QStringList DemoDataSet::keptRecordIds() const
     QStringList records;
     for (const QJsonValue& value : records_.value(QStringLiteral("records")).toArray())
         records.append(profileText(value.toObject(), "ID"));
-    for (const QJsonValue& value : home_.value(QStringLiteral("feedRecords")).toArray())
-        records.append(profileText(value.toObject(), "ID"));
-    for (const QJsonValue& page : home_.value(QStringLiteral("feedPages")).toArray())
-        for (const QJsonValue& value : page.toArray())
-            records.append(profileText(value.toObject(), "ID"));
     // The records written here are numbered from 1 ("nr1"); one deleted leaves a gap.
     constexpr int kGapsBeforeTheEnd = 64;
     for (int n = 1, missing = 0; missing < kGapsBeforeTheEnd; ++n) {

@@ -314,8 +314,11 @@ int main(int argc, char** argv)
     say(QStringLiteral("演示服务已启动: %1（消息推送 %2），数据保存在 %3")
             .arg(backend.httpRoot(), backend.socketUrl(), dataFolder));
     say(QStringLiteral("演示账号: 手机号 %1  密码 %2").arg(demo.accountPhone(), demo.accountPassword()));
-    if (!demo.unboundPhone().isEmpty())
-        say(QStringLiteral("演示账号（未绑定手机号，可试绑定手机）: 登录名 %1  密码 %2")
-                .arg(demo.unboundPhone(), demo.unboundPassword()));
+    // The second account is offered for trying the binding while she has not bound a number.
+    if (const QString second = demo.unboundPhone(); !second.isEmpty() && demo.boundMobile(second).isEmpty())
+        say(QStringLiteral("演示账号（未绑定手机号，可试绑定手机）: 登录名 %1  密码 %2").arg(second, demo.unboundPassword()));
+    else if (!second.isEmpty())
+        say(QStringLiteral("演示账号（已绑定手机号 %3）: 登录名 %1  密码 %2")
+                .arg(second, demo.unboundPassword(), demo.boundMobile(second)));
     return app.exec();
 }

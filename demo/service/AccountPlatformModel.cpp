@@ -155,6 +155,12 @@ bool AccountPlatformModel::hasUser(const QString& phone) const
     return accounts_.count(phone) > 0;
 }
 
+QString AccountPlatformModel::boundMobile(const QString& phone) const
+{
+    const auto found = accounts_.find(phone);
+    return found == accounts_.end() ? QString() : found->second.user.mobile;
+}
+
 AccountPlatformModel::User& AccountPlatformModel::user(const QString& phone)
 {
     return existing(accounts_, phone, dummy_, "user").user;
@@ -393,6 +399,13 @@ void AccountPlatformModel::revokeToken(const QString& token)
     auto found = tokens_.find(token);
     if (found != tokens_.end())
         found->active = false;
+}
+
+void AccountPlatformModel::endSessions(const QString& phone)
+{
+    for (Token& token : tokens_)
+        if (token.phone == phone)
+            token.active = false;
 }
 
 void AccountPlatformModel::setSwitchIssuesToken(bool on)
@@ -739,6 +752,9 @@ AccountPlatformModel::Reply AccountPlatformModel::requestCode(const RecordedRequ
         return *refusal;
     const QString phone = field(request, "phone");
     const int purpose = field(request, "type").toInt();
+    // A code goes to a number: none is asked for nobody.
+    if (phone.trimmed().isEmpty())
+        return refuse(MissingField, QStringLiteral("请输入手机号"));
     if (purpose == Register && hasUser(phone))
         return refuse(PhoneRegistered, QStringLiteral("该手机号已注册"));
     if (purpose == ResetPassword && !hasUser(phone))
@@ -757,6 +773,12 @@ AccountPlatformModel::Reply AccountPlatformModel::verifyCode(const RecordedReque
 
 AccountPlatformModel::Reply AccountPlatformModel::registerCompany(const RecordedRequest& request)
 {
+    // A company is known by its full name: none, no company (and no account made for it).
+    const auto unnamed = [&request]() -> std::optional<Reply> {
+        if (field(request, "companyName").trimmed().isEmpty())
+            return refuse(MissingField, QStringLiteral("请填写企业全称"));
+        return std::nullopt;
+    };
     QString phone;
     if (request.field("token")) {
         // A logged-in user creates a further company.
@@ -764,9 +786,13 @@ AccountPlatformModel::Reply AccountPlatformModel::registerCompany(const Recorded
             return *refusal;
         if (auto refusal = tokenUser(request, &phone, false, QStringLiteral("token")))
             return *refusal;
+        if (auto refusal = unnamed())
+            return *refusal;
     } else {
         if (auto refusal = missing(request, {"realName", "password", "inviteUid", "fromSource", "phone",
                                              "companyName", "fromType"}))
+            return *refusal;
+        if (auto refusal = unnamed())
             return *refusal;
         phone = field(request, "phone");
         const QString expectedSource =
@@ -845,6 +871,9 @@ AccountPlatformModel::Reply AccountPlatformModel::forgetPassword(const RecordedR
         return refuse(NotVerified, QStringLiteral("请先验证手机号"));
     user(phone).password = field(request, "password");
     user(phone).passwordMatches = nullptr;
+    // Whoever had the old password may have signed in with it: every
+    // session of the account ends, and it is signed in anew with the new one.
+    endSessions(phone);
     spendVerification(phone, ResetPassword);
     report({{"change", "password"}, {"phone", phone}, {"password", field(request, "password")}});
     return ok();
@@ -997,6 +1026,8 @@ AccountPlatformModel::Reply AccountPlatformModel::requestBindCode(const Recorded
     if (field(request, "type") != QString::number(BindPhone))
         return refuse(MissingField, QStringLiteral("参数错误type"));
     const QString number = field(request, "phone");
+    if (number.trimmed().isEmpty())
+        return refuse(MissingField, QStringLiteral("请输入手机号"));
     for (const auto& [otherPhone, account] : accounts_) {
         if (otherPhone != phone && (otherPhone == number || account.user.mobile == number))
             return refuse(PhoneRegistered, QStringLiteral("该手机号已被其他账号绑定"));
@@ -1088,6 +1119,7 @@ bool AccountPlatformModel::applyChange(const QJsonObject& change)
     if (kind == QLatin1String("password")) {
         account.user.password = text("password");
         account.user.passwordMatches = nullptr;
+        endSessions(phone);
     } else if (kind == QLatin1String("mobile")) {
         account.user.mobile = text("mobile");
     } else if (kind == QLatin1String("device")) {

@@ -161,6 +161,8 @@ public:
     User& addUser(const User& user);
     User& addUser(const QString& phone, const QString& password, const QString& name);
     bool hasUser(const QString& phone) const;
+    // The mobile number the user of `phone` has bound ("" for none, or no such user).
+    QString boundMobile(const QString& phone) const;
     // The user of that phone; adds a test failure and returns a dummy when unknown.
     User& user(const QString& phone);
     Company& addCompany(const Company& company);
@@ -235,6 +237,9 @@ public:
     QString issueToken(const QString& phone);
     // Withdraws a token (the server ended the session).
     void revokeToken(const QString& token);
+    // Withdraws every token of the user's (a password reset ends the sessions it was reset
+    // against).
+    void endSessions(const QString& phone);
     // Takes over an active token issued earlier (by a service that keeps its
     // sessions across restarts); it becomes the user's last token.
     void adoptToken(const QString& token, const QString& phone);

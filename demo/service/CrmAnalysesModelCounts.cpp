@@ -238,7 +238,7 @@ struct Company {
     {
         QHash<QString, QString> ownerOf;
         for (const CrmModel::Deal& deal : crm.deals())
-            if (deal.company == here)
+            if (deal.company == here && crm.countsInFigures(deal.id))
                 ownerOf.insert(deal.id, crm.dealTeam(deal).ownerId);
         double sum = 0;
         QSet<QString> deals;
@@ -255,7 +255,7 @@ struct Company {
         QList<CrmModel::Deal> found;
         for (const CrmModel::Deal& deal : crm.deals())
             if (deal.stage == QLatin1String("5") && deal.company == here &&
-                owners.contains(crm.dealTeam(deal).ownerId) &&
+                crm.countsInFigures(deal.id) && owners.contains(crm.dealTeam(deal).ownerId) &&
                 period.holds(dayOf(deal.endDate.isEmpty() ? deal.discoverDate : deal.endDate)))
                 found.append(deal);
         return found;
@@ -373,7 +373,7 @@ QJsonValue CrmAnalysesModel::countedStages(const QJsonObject& param, const QStri
         const bool closed = stage >= 5;
         qsizetype count = 0;
         for (const CrmModel::Deal& deal : deals)
-            count += deal.stage == QString::number(stage) && (!closed || company_->dealStatus(deal.id) != QLatin1String("3"));
+            count += deal.stage == QString::number(stage) && (!closed || company_->countsInFigures(deal.id));
         counts.append(count);
     }
     const QStringList pers = shares(counts, deals.size());

@@ -353,8 +353,9 @@ public:
     // amounts) is the sum of its payments at each request, and its `paymentAmount`
     // is left unread.
     void setPaidFiguresFromPayments(bool on) { paidFromPayments_ = on; }
-    // What was paid on the deal: its payments with paid figures from payments, else its `paymentAmount`.
-    double paidOn(const Deal& deal) const;
+    // What was paid on the deal: its payments with paid figures from payments
+    // (leaving out the one of `leavingOut`), else its `paymentAmount`.
+    double paidOn(const Deal& deal, const QString& leavingOut = {}) const;
     // A deal as a list row shows it: dealJson() with the paid total of paidOn().
     QJsonObject dealRow(const Deal& deal) const;
     struct PaidDeal { Deal deal; double paid = 0; };
@@ -465,14 +466,15 @@ public:
     void setHomeFeedPage(bool dynamics, int page, const QJsonArray& list, const QString& count,
                          const QString& scopeId = {});
     FakeBackend::Reply homeFeedPageReply(bool dynamics, const RecordedRequest& request) const;
-    // The record feed (`type` "1", every scope) built at each request from
-    // the stored records: page n lists the records of pages[n-1] that still
-    // exist, as they stand now (likes, comments); page 1 starts with the
-    // records users saved, newest first. Replaces the summary's "records"
-    // and the pages set with setHomeFeedPage() for records.
-    void setHomeFeedRecords(const QList<QStringList>& pages) { homeFeedRecordPages_ = pages; }
-    // Page `page` as the user of `phone` is shown it (recordVisibleTo).
-    QJsonArray homeFeedRecords(int page, const QString& phone = {}) const;
+    // With scopes from owners the record feed (`type` "1") is built at each
+    // request from every record kept (saved ones, the data set's, those set
+    // on a timeline): those the asker or someone below her in the org chart
+    // wrote in her company, within `sub`, newest first, `rows` a page
+    // (kHomeDynamicsPage when the request names none), as they stand now
+    // (likes, comments). It replaces the summary's "records" and the pages
+    // set with setHomeFeedPage() for records.
+    QJsonArray homeFeedRecords(const QString& phone, const QJsonObject& sub, int page,
+                               int rows) const;
     // When set, the unread notices of the four boxes of the user of a phone:
     // the summary's "notice" counts and the unread count (their sum) follow them.
     void setNoticeCounter(std::function<QList<int>(const QString& phone)> counter) { noticeCounter_ = std::move(counter); }
@@ -499,6 +501,12 @@ public:
     static constexpr const char* kDisablePath = "/rest/tarnOpportunity/disable";
     void setDealStatus(const QString& id, const QString& status) { dealStatus_.insert(id, status); }
     QString dealStatus(const QString& id) const { return dealStatus_.value(id, QStringLiteral("1")); }
+    // The one rule for what a voided deal (status "3") still counts in: it
+    // stays on the lists and in the deal states' voided column, but is no
+    // longer business, so it counts in no figure: a customer's or contact's
+    // deals, won and paid amounts, the home's totals and lists behind them,
+    // the life cycle, the portrait, the briefings and the analyses.
+    bool countsInFigures(const QString& dealId) const { return dealStatus(dealId) != QLatin1String("3"); }
     void setObjectPrivileges(int kind, const QString& id, const QJsonArray& list) { objectPrivileges_.insert(teamKey(kind, id), list); }
     QJsonArray objectPrivileges(int kind, const QString& id) const;
     void setCustomerFigures(const QString& id, const QJsonObject& figures) { customerFigures_.insert(id, figures); }
@@ -982,7 +990,6 @@ private:
     }
     QJsonValue traceCount_ = QJsonValue::Undefined; QJsonValue traceDeleteCode_{QStringLiteral("0")}; int traceSerial_ = 0;
     QHash<QString, QJsonObject> homeFeedPages_; // records|dynamics|scope|page -> {list, count}
-    QList<QStringList> homeFeedRecordPages_; // record IDs of each page of the home record feed
     std::function<QList<int>(const QString& phone)> noticeCounter_;
     bool standIns_ = true;
     bool scopesFromOwners_ = false;

@@ -1,6 +1,6 @@
 // A briefing's thirteen counters counted from the company (setBriefingFiguresCounted):
 // what one person won, was paid, made, visited, moved on and wrote in one
-// period, from the deals, payments, customers, contacts, records, dynamics
+// period, from the deals, payments, customers, contacts, records, acts
 // and check-ins as they stand.
 #include "CrmModel.h"
 
@@ -54,23 +54,33 @@ QJsonObject CrmModel::countedBriefingFigures(const QString& userId, const QStrin
     const QDate last = briefingPeriodEnd(kind, first);
     const auto within = [&](const QDate& day) { return first.isValid() && day.isValid() && day >= first && day <= last; };
     double dealt = 0;
-    int found = 0, moved = 0, won = 0, lost = 0;
+    int found = 0, won = 0, lost = 0;
     for (const Deal& deal : deals_) {
-        if (dealTeam(deal).ownerId != userId || deal.company != company)
+        if (dealTeam(deal).ownerId != userId || deal.company != company ||
+            !countsInFigures(deal.id))
             continue;
         const QDate ended = dayOf(deal.endDate);
         found += within(dayOf(deal.discoverDate));
-        moved += within(dayOf(deal.modifiedTime));
         if (deal.stage == QLatin1String("5") && within(ended)) {
             ++won;
             dealt += amountOf(deal.amount);
         }
         lost += deal.stage == QLatin1String("6") && within(ended);
     }
+    // A deal moved on is one whose stage the person moved in the period, on
+    // its detail or its form; an edit of its other fields moves nothing.
+    QSet<QString> moved;
+    for (const Act& act : acts_)
+        if (act.by == userId && act.company == company && act.objectKind == Deals &&
+            within(act.when.date()) &&
+            (act.kind == QLatin1String(kStage) || act.kind == QLatin1String(kWon) ||
+             act.kind == QLatin1String(kLost)) &&
+            countsInFigures(act.objectId))
+            moved.insert(act.objectId);
     double paid = 0;
     for (const Payment& payment : payments_)
         if (payment.ownerId == userId && paymentCompany(payment) == company &&
-            within(dayOf(payment.paymentTime)))
+            countsInFigures(payment.dealId) && within(dayOf(payment.paymentTime)))
             paid += amountOf(payment.amount);
     const qsizetype customersMade =
         first.isValid() ? this->customersMade(userId, first, last, company).size() : 0;
@@ -124,7 +134,7 @@ QJsonObject CrmModel::countedBriefingFigures(const QString& userId, const QStrin
                        {QStringLiteral("AccountInc"), count(customersMade)},
                        {QStringLiteral("AccountVisit"), count(visited.size())},
                        {QStringLiteral("OpportunityInc"), count(found)},
-                       {QStringLiteral("OpportunityProcess"), count(moved)},
+                       {QStringLiteral("OpportunityProcess"), count(moved.size())},
                        {QStringLiteral("OpportunityWin"), count(won)},
                        {QStringLiteral("OpportunityLose"), count(lost)},
                        {QStringLiteral("ContactInc"), count(contactsMade)},

@@ -109,6 +109,13 @@ CrmModel::Reply CrmModel::contactSaveReply(const RecordedRequest& request, const
     take("OwnerID", listed->ownerId);
     keepTeam(Contacts, id, data.contains(QStringLiteral("OwnerID")) ? std::optional<QString>(ownerId) : std::nullopt,
              data.contains(QStringLiteral("RelUsers")) ? std::optional<QStringList>(participants) : std::nullopt);
+    // Saved from a deal's 联系人 screen, the contact is one of that deal's as
+    // well as of its customer's.
+    if (toDeal) {
+        QStringList& ofDeal = objectContacts_[teamKey(Deals, param.value(QStringLiteral("ID")).toString())];
+        if (!ofDeal.contains(id))
+            ofDeal.append(id);
+    }
     recordSaveAct(request, phone, created ? kCreated : kEdited, Contacts, id, name);
     return ok(contactRecords_.value(id));
 }

@@ -107,22 +107,27 @@ void CrmModel::fillHeadOf(int kind, const QString& id, QJsonObject& data) const
             obj.insert(QStringLiteral("ThumbPath"), c.thumb);
             obj.insert(QStringLiteral("OwnerID"), QJsonObject{{QStringLiteral("ID"), c.ownerId}, {QStringLiteral("Name"), c.ownerName}});
         }
+        bool any = false;
         int count = 0;
         double won = 0;
         double paid = 0;
         for (const Deal& d : deals_) {
             if (d.accountId != id)
                 continue;
-            if (count++ == 0) {
+            if (!any) {
+                any = true;
                 data.insert(QStringLiteral("opportunityID"), d.id);
                 data.insert(QStringLiteral("opportunityStage"), d.stage.isEmpty() ? QStringLiteral("0") : d.stage);
                 data.insert(QStringLiteral("status"), dealStatus(d.id));
             }
+            if (!countsInFigures(d.id))
+                continue;
+            ++count;
             if (d.stage == QLatin1String("5"))
                 won += amountOf(d.amount);
             paid += paidOn(d);
         }
-        if (known || count > 0) {
+        if (known || any) {
             data.insert(QStringLiteral("opportunityCount"), QString::number(count));
             data.insert(QStringLiteral("totalAmount"), yuan(won));
             data.insert(QStringLiteral("paymentAmount"), yuan(paid));
@@ -245,7 +250,7 @@ void CrmModel::fillContactHead(const QString& id, QJsonObject& obj, QJsonObject&
     mergeSummaryFields(Contacts, id, obj);
     int count = 0;
     for (const Deal& d : deals_)
-        if (d.contactIds.contains(id))
+        if (d.contactIds.contains(id) && countsInFigures(d.id))
             ++count;
     if (count > 0)
         data.insert(QStringLiteral("opportunityCount"), QString::number(count));

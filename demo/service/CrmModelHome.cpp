@@ -5,6 +5,9 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSet>
+
+#include <algorithm>
 
 namespace {
 
@@ -127,8 +130,8 @@ CrmModel::Reply CrmModel::homeSummaryReply(const RecordedRequest& request, const
 std::optional<QJsonArray> CrmModel::homeFeedFirstPage(const QString& type, const QString& phone,
                                                       const QJsonObject& sub) const
 {
-    if (type == QLatin1String("1") && !homeFeedRecordPages_.isEmpty())
-        return recordsShownTo(homeFeedRecords(1, phone), phone);
+    if (type == QLatin1String("1") && scopesFromOwners_)
+        return recordsShownTo(homeFeedRecords(phone, sub, 1, kHomeDynamicsPage), phone);
     if (type != QLatin1String("2") || !dynamicsFromActs_)
         return std::nullopt;
     // The first page of the asker's 动态, as the further pages go on from it.
@@ -169,31 +172,40 @@ QJsonArray CrmModel::withPaidFigures(QJsonArray periods, const QString& scopeId,
     return periods;
 }
 
-QJsonArray CrmModel::homeFeedRecords(int page, const QString& phone) const
+QJsonArray CrmModel::homeFeedRecords(const QString& phone, const QJsonObject& sub, int page, int rows) const
 {
-    if (page < 1 || page > homeFeedRecordPages_.size())
-        return {};
-    // What users wrote comes first, newest first: the feed is the company's
-    // latest. Records the user is not shown leave their places to the next
-    // ones, each page as long as it was set (the first with what users wrote).
+    // A record is its author's, in the company it was written in: the home
+    // shows the asker's own and her people's, as its 动态 shows their acts.
     QList<QJsonObject> shown;
-    for (const QString& id : savedRecordOrder_) {
-        const auto found = activityRecords_.constFind(id);
-        if (found != activityRecords_.constEnd() && recordVisibleTo(*found, phone))
-            shown.append(*found);
+    QSet<QString> seen;
+    for (const QJsonObject& record : allRecords()) {
+        const QString id = record.value(QStringLiteral("ID")).toVariant().toString();
+        const QString author = record.value(QStringLiteral("OwnerID")).toObject().value(QStringLiteral("ID")).toString();
+        if (seen.contains(id) || !listedFor(phone, Team{author, {}, recordCompanies_.value(id)}, QString(), sub))
+            continue;
+        seen.insert(id);
+        shown.append(record);
     }
-    const qsizetype saved = shown.size();
-    qsizetype first = 0;
-    for (int at = 0; at < homeFeedRecordPages_.size(); ++at) {
-        for (const QString& id : homeFeedRecordPages_.at(at))
-            if (const std::optional<QJsonObject> record = findRecord(id); record && recordVisibleTo(*record, phone))
-                shown.append(*record);
-        if (at < page - 1)
-            first += homeFeedRecordPages_.at(at).size() + (at == 0 ? saved : 0);
-    }
-    const qsizetype size = homeFeedRecordPages_.at(page - 1).size() + (page == 1 ? saved : 0);
+    // Newest first; of two written in one minute, the one saved later.
+    const auto when = [](const QJsonObject& record) {
+        const QJsonObject time = record.value(QStringLiteral("Time")).toObject();
+        const QString detail = time.value(QStringLiteral("DetailTime")).toString();
+        return detail.isEmpty() ? time.value(QStringLiteral("Date")).toString() : detail;
+    };
+    const auto savedAt = [this](const QJsonObject& record) {
+        const qsizetype at = savedRecordOrder_.indexOf(record.value(QStringLiteral("ID")).toVariant().toString());
+        return at < 0 ? savedRecordOrder_.size() : at;
+    };
+    std::stable_sort(shown.begin(), shown.end(), [&](const QJsonObject& a, const QJsonObject& b) {
+        if (when(a) != when(b))
+            return when(a) > when(b);
+        if (savedAt(a) != savedAt(b))
+            return savedAt(a) < savedAt(b);
+        return a.value(QStringLiteral("ID")).toVariant().toString() > b.value(QStringLiteral("ID")).toVariant().toString();
+    });
+    const qsizetype size = rows > 0 ? rows : kHomeDynamicsPage;
     QJsonArray list;
-    for (qsizetype i = first; i < shown.size() && i < first + size; ++i)
+    for (qsizetype i = qsizetype(qMax(1, page) - 1) * size; i < shown.size() && i < qsizetype(qMax(1, page)) * size; ++i)
         list.append(shown.at(i));
     return list;
 }
@@ -219,8 +231,11 @@ CrmModel::Reply CrmModel::homeFeedPageReply(bool dynamics, const RecordedRequest
     const QJsonObject param = paramOf(request);
     const QString scopeId = param.value(QStringLiteral("sub")).toObject().value(QStringLiteral("ID")).toString();
     const int page = param.value(QStringLiteral("page")).toString().toInt();
-    if (!dynamics && !homeFeedRecordPages_.isEmpty()) {
-        const QJsonArray list = recordsShownTo(homeFeedRecords(page, userOf(request)), userOf(request));
+    if (!dynamics && scopesFromOwners_) {
+        const QJsonArray list = recordsShownTo(
+            homeFeedRecords(userOf(request), param.value(QStringLiteral("sub")).toObject(), page,
+                            param.value(QStringLiteral("rowsPerPage")).toVariant().toString().toInt()),
+            userOf(request));
         return ok(QJsonObject{{QStringLiteral("list"), list},
                               {QStringLiteral("count"), QString::number(list.size())},
                               {QStringLiteral("timestamp"), param.value(QStringLiteral("timestamp")).toString()}});

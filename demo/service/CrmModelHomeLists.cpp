@@ -91,7 +91,8 @@ QList<CrmModel::PaidDeal> CrmModel::paidDeals(const QString& timeType, const QSt
     const auto [first, last] = homePeriod(timeType);
     QList<PaidDeal> found;
     for (const Deal& d : deals_) {
-        if (dealTeam(d).company != company || !inHomeScope(d, scope, subId) ||
+        if (dealTeam(d).company != company || !countsInFigures(d.id) ||
+            !inHomeScope(d, scope, subId) ||
             (!owners.isEmpty() && !owners.contains(dealTeam(d).ownerId)))
             continue;
         PaidDeal paid{d, 0};
@@ -142,7 +143,7 @@ CrmModel::Reply CrmModel::homeDealListReply(const RecordedRequest& request, cons
     }
     for (const Deal& d : deals_) {
         if (paidOfPeriod || !inHomeScope(d, scope, subId) || (!owners.isEmpty() && !owners.contains(dealTeam(d).ownerId))
-            || !held(d))
+            || !held(d) || (dashboard && !countsInFigures(d.id)))
             continue;
         if (topTen ? (d.stage != QLatin1String("5") && d.stage != QLatin1String("6")) : !ofKind(d, kind, dashboard))
             continue;

@@ -57,7 +57,7 @@ QHash<QString, QString> CrmModel::lifeCycles() const
     QHash<QString, int> wins;
     QHash<QString, QDate> lastWin;
     for (const Deal& d : deals_) {
-        if (d.stage != QLatin1String("5"))
+        if (d.stage != QLatin1String("5") || !countsInFigures(d.id))
             continue;
         ++wins[d.accountId];
         keepLatest(lastWin, d.accountId, dayOf(d.endDate.isEmpty() ? d.discoverDate : d.endDate));

@@ -8,6 +8,8 @@
 #include <QJsonObject>
 #include <QLocale>
 
+#include <optional>
+
 namespace {
 
 QString textOf(const QJsonObject& object, const char* key)
@@ -53,7 +55,7 @@ QList<CrmModel::Payment> CrmModel::numberedPayments(int count, const QString& de
     return payments;
 }
 
-double CrmModel::paidOn(const Deal& deal) const
+double CrmModel::paidOn(const Deal& deal, const QString& leavingOut) const
 {
     if (!paidFromPayments_) {
         QString typed = deal.paymentAmount;
@@ -61,7 +63,7 @@ double CrmModel::paidOn(const Deal& deal) const
     }
     double paid = 0;
     for (const Payment& p : payments_)
-        if (p.dealId == deal.id)
+        if (p.dealId == deal.id && (leavingOut.isEmpty() || p.id != leavingOut))
             paid += p.amount.toDouble();
     return paid;
 }
@@ -203,6 +205,31 @@ CrmModel::Reply CrmModel::paymentSaveReply(const RecordedRequest& request, const
     const QString dealId = textOf(param, "opportunityID");
     const AccountPlatformModel::User& saver = platform_.user(phone);
     const QString id = textOf(data, "ID");
+    // What is paid on a deal stays within its amount: a payment takes at
+    // most what is left unpaid of it (what the deal's other payments, planned
+    // ones too, paid of its amount, or of its planned amount while it has none).
+    const auto beyondTheDeal = [&](const QString& onDeal) -> std::optional<Reply> {
+        if (!data.contains(QStringLiteral("Amount")))
+            return std::nullopt;
+        const auto cents = [](QString text) {
+            text.remove(QLatin1Char(',')).remove(QStringLiteral("￥"));
+            return qRound64(text.trimmed().toDouble() * 100);
+        };
+        for (const Deal& d : deals_) {
+            if (d.id != onDeal)
+                continue;
+            const qint64 whole = cents(d.amount) > 0 ? cents(d.amount) : cents(d.amountPlan);
+            if (whole <= 0)
+                return std::nullopt;
+            const qint64 left = qMax<qint64>(0, whole - qRound64(paidOn(d, id) * 100));
+            if (cents(textOf(data, "Amount")) <= left)
+                return std::nullopt;
+            return FakeBackend::crmEnvelope(ScriptedError,
+                                            QStringLiteral("回款金额不能超过生意未回款的金额 ￥%1")
+                                                .arg(amountDisplay(double(left) / 100)));
+        }
+        return std::nullopt;
+    };
     Payment* kept = nullptr;
     if (!id.isEmpty()) {
         for (Payment& p : payments_)
@@ -212,12 +239,16 @@ CrmModel::Reply CrmModel::paymentSaveReply(const RecordedRequest& request, const
             return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("该回款不存在"));
         if (kept->ownerId != saver.muid || !paymentVisibleTo(*kept, phone))
             return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("您没有权限"));
+        if (const std::optional<Reply> refusal = beyondTheDeal(kept->dealId))
+            return *refusal;
     } else {
         if (dealId.isEmpty())
             return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("请选择生意"));
         // A payment is recorded on a deal the saver may see.
         if (rightsFromChart_ && !relatedTo(Deals, dealId, phone))
             return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("您没有权限"));
+        if (const std::optional<Reply> refusal = beyondTheDeal(dealId))
+            return *refusal;
         int last = 0;
         for (const Payment& p : payments_)
             if (p.dealId == dealId)

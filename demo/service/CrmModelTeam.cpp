@@ -5,6 +5,8 @@
 // Changes need the kind's rights when a privilege list is set for it.
 #include "CrmModel.h"
 
+#include "AccountPlatformModel.h"
+
 #include <QDate>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -66,6 +68,16 @@ QJsonObject CrmModel::personJson(const QString& id) const
     for (const Colleague& colleague : colleagues_)
         if (colleague.id == id)
             return colleagueJson(colleague);
+    // Someone who registered here is in no company's chart of the data set:
+    // the account platform has his name and picture.
+    for (const QString& phone : platform_.phones())
+        if (const AccountPlatformModel::User& user = platform_.user(phone);
+            !id.isEmpty() && user.muid == id) {
+            QJsonObject person{{QStringLiteral("ID"), id}, {QStringLiteral("Name"), user.name}};
+            if (!user.avatar.isEmpty())
+                person.insert(QStringLiteral("Avatar"), user.avatar);
+            return person;
+        }
     return QJsonObject{{QStringLiteral("ID"), id}};
 }
 
@@ -344,7 +356,7 @@ QJsonObject CrmModel::countedPortrait(const QString& customerId) const
     const Deal* lastWon = nullptr;
     for (const Deal& d : deals_) {
         // A voided deal is no longer the customer's business: it leaves the portrait.
-        if (d.accountId != customerId || dealStatus(d.id) == QLatin1String("3"))
+        if (d.accountId != customerId || !countsInFigures(d.id))
             continue;
         deals.append(dealRow(d));
         objects.insert(d.id);

@@ -90,7 +90,8 @@ public:
     static constexpr int kSessionEndedCode = 10001;
     void setTokenRequired(bool on) { tokenRequired_ = on; }
     // On, a discussion is read, renamed, joined, left and written to by its
-    // members only: a request of anyone else is refused.
+    // members only: a request of anyone else is refused; and a one-to-one
+    // message goes to someone of the company (personOf, or the people added).
     void setMembersOnly(bool on) { membersOnly_ = on; }
     // Every refusal of a messenger command that carries no "tip_level" is
     // given this one (0: each as it is), as the service's refusals all say

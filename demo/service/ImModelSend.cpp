@@ -199,8 +199,17 @@ FakeReply ImModel::sendReply(FakeBackend& backend, const QString& command, const
             kind = QStringLiteral("1");
             dialog = dialog.mid(2);
         }
+        // A message names its chat: one to nobody would reach no chat, and
+        // every socket that names no one.
+        if (dialog.trimmed().isEmpty())
+            return refused(QStringLiteral("请选择聊天对象"));
         if (!mayUse(kind.toLongLong(), dialog, requester(request)))
             return notMember();
+        // A one-to-one chat is with someone of the company: one to an id no
+        // one has would be a chat without a name.
+        if (membersOnly_ && kind == QLatin1String("0") &&
+            (personOf ? personOf(dialog).isEmpty() : !people_.contains(dialog)))
+            return refused(QStringLiteral("该用户不是企业成员"));
         const QString mtype = field(request, "mtype");
         QString content = field(request, "v");
         const qint64 fileId = field(request, "fileId").toLongLong();
@@ -231,6 +240,7 @@ FakeReply ImModel::sendReply(FakeBackend& backend, const QString& command, const
             const QString sender = requester(request);
             QStringList addressees = addresseesOf(kind, dialog, sender);
             addressees.removeDuplicates();
+            addressees.removeAll(QString());
             for (const QString& member : std::as_const(addressees)) {
                 // The peer of a one-to-one chat has it in their chat with the sender.
                 const bool peer = kind == QLatin1String("0") && member != sender;

@@ -202,20 +202,30 @@ TEST_F(DemoCompany, TheHomeFeedKeepsWhatTheUserDid)
 {
     ASSERT_TRUE(start()) << qPrintable(service.errors());
     const QString token = signIn();
-    ASSERT_FALSE(byId(homeFeed(token), QStringLiteral("hf02")).isEmpty());
-    crm("/rest/tarnRecord/saveLike", token, {{"ID", "hf01"}});
-    crm("/rest/tarnRecord/saveComment", token, {{"ID", "hf01"}, {"content", "周二我也去"}});
-    crm("/rest/tarnRecord/delete", token, {{"ID", "hf02"}});
+    // The newest record she is shown, and the newest of her own, hers to delete.
+    const QJsonArray shown = homeFeed(token);
+    ASSERT_FALSE(shown.isEmpty());
+    const QString likedId = shown.first().toObject().value(QStringLiteral("ID")).toString();
+    QString ownId;
+    for (const QJsonValue& record : shown)
+        if (ownId.isEmpty() &&
+            record.toObject().value(QStringLiteral("CanDel")).toString() == QLatin1String("1") &&
+            record.toObject().value(QStringLiteral("ID")).toString() != likedId)
+            ownId = record.toObject().value(QStringLiteral("ID")).toString();
+    ASSERT_FALSE(ownId.isEmpty());
+    crm("/rest/tarnRecord/saveLike", token, {{"ID", likedId}});
+    crm("/rest/tarnRecord/saveComment", token, {{"ID", likedId}, {"content", "周二我也去"}});
+    crm("/rest/tarnRecord/delete", token, {{"ID", ownId}});
     const auto check = [&] {
         const QJsonArray feed = homeFeed(token);
-        const QJsonObject liked = byId(feed, QStringLiteral("hf01"));
+        const QJsonObject liked = byId(feed, likedId);
         EXPECT_EQ(liked.value(QStringLiteral("IsFavour")).toString(), QStringLiteral("1"));
         EXPECT_TRUE(namesOf(liked.value(QStringLiteral("Like")).toArray()).contains(QStringLiteral("林晓")));
         QStringList comments;
         for (const QJsonValue& comment : liked.value(QStringLiteral("Comment")).toArray())
             comments.append(comment.toObject().value(QStringLiteral("Content")).toString());
         EXPECT_TRUE(comments.contains(QStringLiteral("周二我也去"))) << qPrintable(comments.join(u'|'));
-        EXPECT_TRUE(byId(feed, QStringLiteral("hf02")).isEmpty());
+        EXPECT_TRUE(byId(feed, ownId).isEmpty());
     };
     check();
     service.stop();
@@ -881,16 +891,19 @@ TEST_F(DemoCompanyGaps, ARenameReachesNewComments)
 {
     ASSERT_TRUE(start()) << qPrintable(service.errors());
     const QString token = signIn();
+    const QJsonArray shown = homeFeed(token);
+    ASSERT_FALSE(shown.isEmpty());
+    const QString record = shown.first().toObject().value(QStringLiteral("ID")).toString();
     crm("/rest/tarnUser/save", token, {{"data", QJsonObject{{"Name", "林晓晓"}}}});
-    crm("/rest/tarnRecord/saveComment", token, {{"ID", "hf01"}, {"content", "改名以后的评论"}});
+    crm("/rest/tarnRecord/saveComment", token, {{"ID", record}, {"content", "改名以后的评论"}});
     const auto commenter = [&] {
-        for (const QJsonValue& comment : byId(homeFeed(token), QStringLiteral("hf01")).value(QStringLiteral("Comment")).toArray())
+        for (const QJsonValue& comment : byId(homeFeed(token), record).value(QStringLiteral("Comment")).toArray())
             if (comment.toObject().value(QStringLiteral("Content")).toString() == QStringLiteral("改名以后的评论"))
                 return comment.toObject().value(QStringLiteral("OwnerID")).toObject().value(QStringLiteral("Name")).toString();
         return QString();
     };
     EXPECT_EQ(commenter(), QStringLiteral("林晓晓"))
-        << QJsonDocument(byId(homeFeed(token), QStringLiteral("hf01"))).toJson().constData();
+        << QJsonDocument(byId(homeFeed(token), record)).toJson().constData();
     service.stop();
     ASSERT_TRUE(start()) << qPrintable(service.errors());
     EXPECT_EQ(commenter(), QStringLiteral("林晓晓"));

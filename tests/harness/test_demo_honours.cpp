@@ -125,12 +125,14 @@ TEST_F(DemoHonours, APaymentOfTodayKeepsTheEndedPeriodsAndOneOfLastMonthMovesThe
     ASSERT_FALSE(before.isEmpty());
     const QList<std::pair<QString, double>> ranked = rankedBy("1");
     ASSERT_GE(ranked.size(), 6);
-    // A deal of last month's last place.
+    // A deal of last month's last place, large enough for both payments
+    // (a payment takes at most what is left unpaid of its deal).
     const QString last = ranked.last().first;
-    const QJsonArray deals = ask("/rest/tarnOpportunity/getList", {{"scope", "7"}, {"sub", QJsonObject{{"Type", "1"}, {"ID", last}}}, {"page", "1"}})
-                                 .value(QStringLiteral("list")).toArray();
-    ASSERT_FALSE(deals.isEmpty());
-    const QString deal = textOf(deals.first().toObject(), "ID");
+    const QJsonObject large{{"Name", QStringLiteral("全省推广项目")}, {"AccountID", "cu01"}, {"OwnerID", last},
+                            {"DiscoverDate", QDate::currentDate().addMonths(-2).toString(Qt::ISODate)},
+                            {"AmountPlan", "2000000"}, {"Amount", "2000000"}};
+    const QString deal = textOf(ask("/rest/tarnOpportunity/save", {{"data", large}}), "ID");
+    ASSERT_FALSE(deal.isEmpty());
     const auto pay = [&](const QDate& day) {
         const QJsonObject data{{"Amount", "900000"}, {"PaymentTime", day.toString(Qt::ISODate)}, {"Type", "1"}};
         EXPECT_EQ(crm("/rest/tarnPayment/save", token, {{"opportunityID", deal}, {"data", data}}).code(), 0);

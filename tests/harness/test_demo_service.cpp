@@ -555,7 +555,7 @@ TEST_F(DemoService, ACustomerShowsItsRecordsAndDynamics)
 }
 
 // The home feed of the demo account: pictures the service serves, a voice
-// clip, and a next page of records whose count ends the feed.
+// clip, and a next page of records with its count.
 TEST_F(DemoService, TheHomeFeedHasPicturesVoiceAndANextPage)
 {
     ASSERT_TRUE(start()) << qPrintable(service.errors());
@@ -582,8 +582,9 @@ TEST_F(DemoService, TheHomeFeedHasPicturesVoiceAndANextPage)
     const QJsonObject next = crmData(crm("/rest/tarnRecord/getList", token,
                                          {{"type", "1"}, {"page", "2"}, {"timestamp", "demo"}}))
                                  .toObject();
+    // The manager is shown her people's records too: more than a page of 25.
     const QJsonArray rows = next.value("list").toArray();
-    EXPECT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows.size(), 25);
     EXPECT_EQ(next.value("count").toString(), QString::number(rows.size()));
     EXPECT_EQ(next.value("timestamp").toString(), QStringLiteral("demo"));
 }

@@ -183,8 +183,11 @@ TEST_F(DemoServiceLimits, StateKeepsAcceptedRequestsAndNoPassword)
 
     ASSERT_TRUE(start({QStringLiteral("--data"), folder})) << qPrintable(service.errors());
     EXPECT_EQ(service.send("POST", kLoginPath, loginForm(kPassword)).code(), 20001);
-    EXPECT_EQ(service.send("POST", kLoginPath, loginForm(newPassword)).code(), 0);
-    EXPECT_TRUE(customerNames(token).contains(QStringLiteral("留存客户甲")));
+    // The reset ended the session the customer was saved in: a new one finds it.
+    const RawAnswer renewed = service.send("POST", kLoginPath, loginForm(newPassword));
+    EXPECT_EQ(renewed.code(), 0);
+    const QString fresh = renewed.json().value(QStringLiteral("data")).toObject().value(QStringLiteral("access_token")).toString();
+    EXPECT_TRUE(customerNames(fresh).contains(QStringLiteral("留存客户甲")));
 }
 
 // A code stands five wrong tries; the sixth is refused even when it is the

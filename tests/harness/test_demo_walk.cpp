@@ -24,6 +24,7 @@
 #include <QHash>
 #include <QJsonArray>
 #include <QRegularExpression>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <gtest/gtest-spi.h>
@@ -588,7 +589,14 @@ protected:
         const QString id = aDeal(who, false);
         if (id.isEmpty())
             return createDeal(who);
-        const double amount = (1 + pick(20)) * 500;
+        // A payment takes at most what is left unpaid of its deal; a deal paid in full gets a new
+        // one beside it.
+        const double left =
+            amountOf(need(deal(who, id)->Amount(), "Amount", at("/rest/tarnOpportunity/get"))) -
+            deals[id].paid;
+        const double amount = std::min<double>((1 + pick(20)) * 500, left);
+        if (amount <= 0)
+            return createDeal(who);
         auto data = std::make_shared<ZQAddPaymentDataParamsModel>();
         data->setAmount(QString::number(amount));
         data->setPaymentTime(clock.date().toString(Qt::ISODate));

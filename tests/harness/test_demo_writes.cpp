@@ -203,6 +203,9 @@ TEST_F(DemoWrites, APaidTotalIsTheSumOfItsPayments)
     // 联创软件 (cu41): its one paid deal op041.
     const auto headPaid = [&] { return textOf(ask("/rest/tarnAccount/summary", token, {{"ID", "cu41"}}), "paymentAmount"); };
     EXPECT_EQ(headPaid(), yuan(paid.value("op041")));
+    // Paid in full, it takes a further payment once its amount is raised.
+    ask("/rest/tarnOpportunity/save", token,
+        {{"forceUpdate", "1"}, {"data", QJsonObject{{"ID", "op041"}, {"Amount", QString::number(paid.value("op041") + 5000)}}}});
     ask("/rest/tarnPayment/save", token,
         {{"opportunityID", "op041"},
          {"data", QJsonObject{{"Amount", "5000"}, {"PaymentTime", QDate::currentDate().toString(Qt::ISODate)}, {"Type", "1"},
@@ -240,6 +243,8 @@ TEST_F(DemoWrites, TheDataSetTypesNoFigureTheServiceWorksOut)
         {"records.json", "\"OwnerID\": {\n      \"ID\": \"504\"", "\"CreatedBy\": {\n      \"ID\": \"504\"", "OwnerID"},
         {"pages/news.html", "{{customer:cu10}}", "{{customer:cu99}}", "{{customer:cu99}}"},
         {"home.json", " \"notices\": [", " \"dynamics\": [{\"kind\": \"wonDeal\"}],\n \"notices\": [", "dynamics"},
+        {"home.json", " \"notices\": [", " \"feedRecords\": [],\n \"notices\": [", "feedRecords"},
+        {"home.json", " \"notices\": [", " \"feedPages\": [],\n \"notices\": [", "feedPages"},
         {"profile.json", " \"users\": [", " \"honors\": [],\n \"users\": [", "honors"},
     };
     for (const Case& c : cases) {
@@ -343,9 +348,8 @@ TEST_F(DemoWrites, EveryRecordNamesItsOrigin)
         EXPECT_EQ(textOf(from, "Account"), QString::fromUtf8(c.account));
     }
     // The data set's records the same way.
-    QStringList ids = idsOf(listOf(dataSetFile("records.json"), "records"));
-    ids += idsOf(listOf(dataSetFile("home.json"), "feedRecords"));
-    for (const QString& id : std::as_const(ids)) {
+    const QStringList ids = idsOf(listOf(dataSetFile("records.json"), "records"));
+    for (const QString& id : ids) {
         const QJsonObject from = ask("/rest/tarnRecord/get", token, {{"ID", id}}).value("From").toObject();
         const QString type = textOf(from, "ObjType");
         EXPECT_EQ(textOf(from, "Label"), type == "1" ? QStringLiteral("客户") : type == "4" ? QStringLiteral("生意") : QStringLiteral("联系人"))
@@ -401,6 +405,13 @@ TEST_F(DemoWrites, TheWorkTabPagesAreTheCompanyAsItIsNow)
     for (auto it = ownerOf.cbegin(); it != ownerOf.cend() && hers.isEmpty(); ++it)
         if (it.value() == QLatin1String("503"))
             hers = it.key();
+    ASSERT_FALSE(hers.isEmpty());
+    // A deal of hers large enough for the payment.
+    hers = textOf(ask("/rest/tarnOpportunity/save", token,
+                      {{"data", QJsonObject{{"Name", QStringLiteral("全省推广项目")}, {"AccountID", "cu11"}, {"OwnerID", "503"},
+                                            {"DiscoverDate", today.addDays(-10).toString(Qt::ISODate)},
+                                            {"AmountPlan", "1000000"}, {"Amount", "1000000"}}}}),
+                  "ID");
     ASSERT_FALSE(hers.isEmpty());
     ask("/rest/tarnPayment/save", token,
         {{"opportunityID", hers},
