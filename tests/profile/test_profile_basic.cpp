@@ -8,6 +8,7 @@
 #include "device/PhotoLibrary.h"
 #include "foundation/AppConfig.h"
 #include "foundation/NotificationCenter.h"
+#include "foundation/UserDefaults.h"
 #include "im/store/BaseModel.h"
 #include "im/store/ProfileModel.h"
 #include "profile/ZQBasicInfoCells.h"
@@ -16,7 +17,9 @@
 #include "profile/ZQProfileViewController.h"
 #include "profile/ZQUserInforView.h"
 #include "routes/Events.h"
+#include "server/HttpExchange.h"
 #include "server/TarnUserManager.h"
+#include "shell/LoginFieldCell.h"
 #include "shell/messenger/UIMainNavigationViewController.h"
 #include "toolkit/views/UIAvatarImageView.h"
 #include "ui/UIButton.h"
@@ -186,6 +189,29 @@ TEST_F(ProfileBasic, AFailedGenderSaveKeepsTheStoredGender)
 
 class ProfileAvatar : public ProfileBasic {
 protected:
+    // Signs `phone` in on the login screen shown after a sign-out, as a
+    // person does, without starting the client again.
+    void signInFromLoginScreen(const QString& phone)
+    {
+        ASSERT_TRUE(driver.tap(QStringLiteral("登录")));
+        ASSERT_TRUE(pumpUntil(
+            [this] { return driver.findByTag(LoginFieldCell::kPasswordFieldTag) != nullptr; }));
+        auto* phoneField =
+            qobject_cast<UITextField*>(driver.findByTag(LoginFieldCell::kUserNameFieldTag));
+        ASSERT_NE(phoneField, nullptr);
+        phoneField->setText(QString());
+        ASSERT_TRUE(driver.type(phoneField, phone));
+        ASSERT_TRUE(driver.type(LoginFieldCell::kPasswordFieldTag, kPassword));
+        const QList<UIView*> buttons = driver.findAll([](UIView* view) {
+            return qobject_cast<UIButton*>(view) &&
+                   ScreenDriver::textOf(view) == QStringLiteral("登录");
+        });
+        ASSERT_FALSE(buttons.isEmpty());
+        ASSERT_TRUE(driver.tap(buttons.last()));
+        ASSERT_TRUE(pumpUntil([this] { return mainScreen() != nullptr; }));
+        ASSERT_EQ(TarnUserManager::shareUserManager().getLoginUser()->Name(),
+                  QStringLiteral("王经理"));
+    }
     ZQBasicInformationViewController* openOwn()
     {
         return openBasic(ownId());
@@ -357,6 +383,62 @@ TEST_F(ProfileAvatar, ANewNameAndPictureShowOnANewCallsOwnTileAlsoAfterARestart)
         ASSERT_TRUE(pumpUntil([presenter] { return presenter->presentedViewController() == nullptr; }));
         ASSERT_TRUE(waitIdle());
         pump(100);
+    }
+}
+
+// A save or a refreshed record that comes back after the user signed out, or
+// after another account signed in, is not the stored user's: the stored
+// login user stays as it was when the reply came.
+TEST_F(ProfileAvatar, AReplyAfterASignOutOrAnotherSignInLeavesTheStoredUser)
+{
+    enum class Path { Rename, PictureRefresh };
+    enum class Then { SignOut, OtherAccount };
+    const struct {
+        const char* name;
+        Path path;
+        Then then;
+    } cases[] = {
+        {"rename, signed out", Path::Rename, Then::SignOut},
+        {"rename, another account", Path::Rename, Then::OtherAccount},
+        {"picture's record, signed out", Path::PictureRefresh, Then::SignOut},
+        {"picture's record, another account", Path::PictureRefresh, Then::OtherAccount},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZQBasicInformationViewController* own = openOwn();
+        ASSERT_NE(own, nullptr);
+        const QString id = ownId();
+        FakeHold* held = nullptr;
+        if (c.path == Path::Rename) {
+            held = backend.hold(kSavePath);
+            tapRow(own, 0, 1);
+            auto* edit = meTopIs<ZQChangeBasicInfoViewController>();
+            ASSERT_NE(edit, nullptr);
+            edit->h_textFiled()->setText(QString());
+            ASSERT_TRUE(driver.type(edit->h_textFiled(), QStringLiteral("赵新名")));
+            ASSERT_TRUE(driver.tap(QStringLiteral("确定")));
+        } else {
+            // Only the user's own record, asked once the picture is up.
+            held = backend.hold(kGetPath, [id](const RecordedRequest& request) {
+                return CrmModel::paramOf(request).value(QStringLiteral("ID")).toString() == id;
+            });
+            ASSERT_TRUE(pickLibraryPicture(own));
+        }
+        ASSERT_TRUE(held->waitHeld());
+        TarnUserManager::shareUserManager().logoutAccount();
+        ASSERT_TRUE(
+            pumpUntil([&] { return driver.findByText(QStringLiteral("登录")) != nullptr; }));
+        if (c.then == Then::OtherAccount)
+            ASSERT_NO_FATAL_FAILURE(signInFromLoginScreen(kManager));
+        ASSERT_TRUE(waitIdle());
+        const QVariantMap stored =
+            UserDefaults::standard().dictionaryForKey(QStringLiteral("data"));
+        ASSERT_EQ(stored.isEmpty(), c.then == Then::SignOut);
+        held->release();
+        ASSERT_TRUE(waitIdle());
+        pump(100);
+        EXPECT_EQ(UserDefaults::standard().dictionaryForKey(QStringLiteral("data")), stored);
+        backend.releaseHolds();
     }
 }
 
