@@ -9,6 +9,7 @@
 #include "foundation/AppConfig.h"
 #include "foundation/NotificationCenter.h"
 #include "foundation/UserDefaults.h"
+#include "im/client/ImHttpClient.h"
 #include "im/store/BaseModel.h"
 #include "im/store/ProfileModel.h"
 #include "profile/ZQBasicInfoCells.h"
@@ -19,7 +20,6 @@
 #include "routes/Events.h"
 #include "server/HttpExchange.h"
 #include "server/TarnUserManager.h"
-#include "shell/LoginFieldCell.h"
 #include "shell/messenger/UIMainNavigationViewController.h"
 #include "toolkit/views/UIAvatarImageView.h"
 #include "ui/UIButton.h"
@@ -189,29 +189,6 @@ TEST_F(ProfileBasic, AFailedGenderSaveKeepsTheStoredGender)
 
 class ProfileAvatar : public ProfileBasic {
 protected:
-    // Signs `phone` in on the login screen shown after a sign-out, as a
-    // person does, without starting the client again.
-    void signInFromLoginScreen(const QString& phone)
-    {
-        ASSERT_TRUE(driver.tap(QStringLiteral("登录")));
-        ASSERT_TRUE(pumpUntil(
-            [this] { return driver.findByTag(LoginFieldCell::kPasswordFieldTag) != nullptr; }));
-        auto* phoneField =
-            qobject_cast<UITextField*>(driver.findByTag(LoginFieldCell::kUserNameFieldTag));
-        ASSERT_NE(phoneField, nullptr);
-        phoneField->setText(QString());
-        ASSERT_TRUE(driver.type(phoneField, phone));
-        ASSERT_TRUE(driver.type(LoginFieldCell::kPasswordFieldTag, kPassword));
-        const QList<UIView*> buttons = driver.findAll([](UIView* view) {
-            return qobject_cast<UIButton*>(view) &&
-                   ScreenDriver::textOf(view) == QStringLiteral("登录");
-        });
-        ASSERT_FALSE(buttons.isEmpty());
-        ASSERT_TRUE(driver.tap(buttons.last()));
-        ASSERT_TRUE(pumpUntil([this] { return mainScreen() != nullptr; }));
-        ASSERT_EQ(TarnUserManager::shareUserManager().getLoginUser()->Name(),
-                  QStringLiteral("王经理"));
-    }
     ZQBasicInformationViewController* openOwn()
     {
         return openBasic(ownId());
@@ -411,26 +388,35 @@ TEST_F(ProfileAvatar, AReplyAfterASignOutOrAnotherSignInLeavesTheStoredUser)
         FakeHold* held = nullptr;
         if (c.path == Path::Rename) {
             held = backend.hold(kSavePath);
+            held->hold(); // an earlier case's hold of the path holds again
             tapRow(own, 0, 1);
             auto* edit = meTopIs<ZQChangeBasicInfoViewController>();
             ASSERT_NE(edit, nullptr);
             edit->h_textFiled()->setText(QString());
-            ASSERT_TRUE(driver.type(edit->h_textFiled(), QStringLiteral("赵新名")));
+            // A name of its own per case: the service keeps the one saved before.
+            ASSERT_TRUE(driver.type(edit->h_textFiled(), c.then == Then::SignOut ? QStringLiteral("赵新甲") : QStringLiteral("赵新乙")));
             ASSERT_TRUE(driver.tap(QStringLiteral("确定")));
         } else {
             // Only the user's own record, asked once the picture is up.
             held = backend.hold(kGetPath, [id](const RecordedRequest& request) {
                 return CrmModel::paramOf(request).value(QStringLiteral("ID")).toString() == id;
             });
+            held->hold();
             ASSERT_TRUE(pickLibraryPicture(own));
         }
         ASSERT_TRUE(held->waitHeld());
+        // Signed out as when the session ends on another phone.
         TarnUserManager::shareUserManager().logoutAccount();
         ASSERT_TRUE(
             pumpUntil([&] { return driver.findByText(QStringLiteral("登录")) != nullptr; }));
-        if (c.then == Then::OtherAccount)
-            ASSERT_NO_FATAL_FAILURE(signInFromLoginScreen(kManager));
-        ASSERT_TRUE(waitIdle());
+        // The next start of the client, another account signs in (the save's
+        // wait holds the touches on this run's login screen until it ends).
+        if (c.then == Then::OtherAccount) {
+            ASSERT_NO_FATAL_FAILURE(signIn(kManager));
+            ASSERT_EQ(TarnUserManager::shareUserManager().getLoginUser()->Name(), QStringLiteral("王经理"));
+        }
+        // Every request but the held one has been answered.
+        ASSERT_TRUE(pumpUntil([] { return HttpExchange::inFlight() == 1 && ImHttpClient::inFlight() == 0; }));
         const QVariantMap stored =
             UserDefaults::standard().dictionaryForKey(QStringLiteral("data"));
         ASSERT_EQ(stored.isEmpty(), c.then == Then::SignOut);
@@ -439,6 +425,9 @@ TEST_F(ProfileAvatar, AReplyAfterASignOutOrAnotherSignInLeavesTheStoredUser)
         pump(100);
         EXPECT_EQ(UserDefaults::standard().dictionaryForKey(QStringLiteral("data")), stored);
         backend.releaseHolds();
+        // The next case starts signed out.
+        TarnUserManager::shareUserManager().logoutAccount();
+        ASSERT_TRUE(waitIdle());
     }
 }
 

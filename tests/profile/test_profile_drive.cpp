@@ -106,6 +106,8 @@ TEST_F(ProfileDrive, basic_information)
 TEST_F(ProfileDrive, rename_answered_after_sign_out)
 {
     runner.onSignal(QStringLiteral("signed-in-elsewhere"), [this] {
+        // The client's socket has signed in: the notice reaches its session.
+        backend.waitForSocketMessage(QStringLiteral("\"type\":\"login\""));
         backend.pushFrame(
             QStringLiteral(R"({"type":"offline","device_name":"另一台手机","time":"1700000000"})"));
     });

@@ -171,10 +171,9 @@ TEST_F(UnreadBounds, BadgesKeepTheirRuleWhateverCountTheServiceSends)
         }));
         settle();
         firstCount = 0;
-        const int asked = requestsTo("im/im_init");
-        messages()->popViewController(false);
-        ASSERT_TRUE(backend.waitForRequest(im.path("im/im_init"), EventPump::kBoundMs, asked + 1)
-                        .has_value());
+        ASSERT_TRUE(driver.back());
+        ASSERT_TRUE(pumpUntil(
+            [&] { return messages()->topViewController() == centre && !messages()->isTransitioning(); }));
         settle();
         EXPECT_TRUE(pumpUntil([&] { return shown() == c.read; }))
             << ::testing::PrintToString(shown());
