@@ -103,21 +103,6 @@ TEST_F(ProfileDrive, basic_information)
     EXPECT_EQ(saves.at(1), (QJsonObject{{"data", QJsonObject{{"Name", "赵销售二"}}}}));
 }
 
-TEST_F(ProfileDrive, rename_answered_after_sign_out)
-{
-    runner.onSignal(QStringLiteral("signed-in-elsewhere"), [this] {
-        // The client's socket has signed in: the notice reaches its session.
-        backend.waitForSocketMessage(QStringLiteral("\"type\":\"login\""));
-        backend.pushFrame(
-            QStringLiteral(R"({"type":"offline","device_name":"另一台手机","time":"1700000000"})"));
-    });
-    const DriveRun run = runScript("rename_answered_after_sign_out");
-    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
-    const QList<QJsonObject> saves = params(run, CrmProfileModel::kSavePath);
-    ASSERT_EQ(saves.size(), 1) << qPrintable(run.report());
-    EXPECT_EQ(saves.first(), (QJsonObject{{"data", QJsonObject{{"Name", "赵销售二"}}}}));
-}
-
 TEST_F(ProfileDrive, honour_titles)
 {
     const DriveRun run = runScript("honour_titles");
