@@ -15,17 +15,16 @@
 #include "im/store/UserModel.h"
 #include "server/TarnUserManager.h"
 #include "toolkit/base/Utils.h"
+#include "toolkit/data/BoundedCount.h"
 #include "toolkit/data/NSDictionaryGetValue.h"
 #include "ui/UIApplication.h"
 
 #include <QDateTime>
-#include <algorithm>
-#include <limits>
+#include <utility>
 
 namespace {
 
 using NSDictionaryGetValue::intValue;
-using NSDictionaryGetValue::integerValue;
 using NSDictionaryGetValue::stringValueDefault;
 
 QString text(const QVariant& value) { return BaseModel::textValue(value); }
@@ -54,19 +53,12 @@ QString previewText(int type, const QString& content)
     }
 }
 
-// A server's unread count is read no larger than this, and a space's sum
-// stops there too: far past what any badge shows, and no sum of such counts
-// leaves the integer's range.
-constexpr qint64 kMaxUnread = std::numeric_limits<int>::max();
-
-// A space holds the sum of its positive counts, bounded.
+// A space holds the sum of its counts, each read bounded, the sum too.
 qint64 unreadSum(const QVariantMap& counts)
 {
     qint64 sum = 0;
-    for (auto count = counts.cbegin(); count != counts.cend(); ++count) {
-        const qint64 value = std::clamp<qint64>(integerValue(counts, 0, count.key()), 0, kMaxUnread);
-        sum = std::min(sum + value, kMaxUnread);
-    }
+    for (auto count = counts.cbegin(); count != counts.cend(); ++count)
+        sum = BoundedCount::sum(sum, BoundedCount::read(count.value()));
     return sum;
 }
 
@@ -181,7 +173,7 @@ void AppDelegate::dealMsg(const QVariantMap& frame)
                                         stringValueDefault(frame, QString(), QStringLiteral("c")));
     const auto info = AccountDataManager::sharedManager().messageCenterInfo();
     if (info)
-        info->setAllImNewMessageCount(info->allImNewMessageCount() + 1);
+        info->setAllImNewMessageCount(BoundedCount::sum(info->allImNewMessageCount(), 1));
     update.sendTime = stringValueDefault(frame, QStringLiteral("0"), QStringLiteral("st"));
     update.messageType = stringValueDefault(frame, QStringLiteral("0"), QStringLiteral("mt"));
     update.name = stringValueDefault(frame, QString(), QStringLiteral("tl"));

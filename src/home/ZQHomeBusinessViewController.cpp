@@ -6,11 +6,13 @@
 #include "records/ZQCustomerModel.h"
 #include "records/ZQCustomerParamer.h"
 #include "shell/ZQNothingView.h"
+#include "toolkit/text/ZQLength.h"
 #include "toolkit/waits/HudToast.h"
 #include "ui/RefreshFooter.h"
 #include "ui/RefreshHeader.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/Style.h"
+#include "ui/TextMeasureShown.h"
 #include "ui/UILabel.h"
 #include "ui/UINavigationBar.h"
 #include "ui/UINavigationController.h"
@@ -18,7 +20,7 @@
 #include "ui/UIScreen.h"
 #include "ui/UITableView.h"
 
-#include <QLocale>
+#include <QRegularExpression>
 
 namespace {
 
@@ -63,17 +65,15 @@ QString ZQHomeBusinessViewController::titleOf(const QString& timeType, const QSt
 
 QString ZQHomeBusinessViewController::changeStr(const QString& amount)
 {
-    QString digits = amount;
-    digits.remove(QLatin1Char(','));
-    QString whole = digits;
-    QString fraction;
-    if (const qsizetype dot = digits.indexOf(QLatin1Char('.')); dot >= 0) {
-        whole = digits.left(dot);
-        fraction = digits.mid(dot);
-    }
-    if (!whole.isEmpty())
-        whole = QLocale().toString(whole.toDouble(), 'f', 0);
-    return QStringLiteral("￥%1").arg(whole + fraction);
+    // An amount of digits, grouped, whatever its length; anything else the
+    // service sends is shown as it came rather than as a made-up figure.
+    static const QRegularExpression number(QStringLiteral("^[+-]?([0-9]+(\\.[0-9]*)?|\\.[0-9]+)$"));
+    QString plain = amount;
+    plain.remove(QLatin1Char(','));
+    plain = plain.trimmed();
+    if (plain.isEmpty() || number.match(plain).hasMatch())
+        return TextMeasureShown::excerpt(QStringLiteral("￥%1").arg(ZQLength::changeStr(plain)));
+    return TextMeasureShown::excerpt(amount);
 }
 
 void ZQHomeBusinessViewController::viewDidLoad()

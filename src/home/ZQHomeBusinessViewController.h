@@ -39,8 +39,10 @@ public:
 
     // The title of a period and kind.
     static QString titleOf(const QString& timeType, const QString& stageType);
-    // The amount text of the strip: grouped by the device's locale, the
-    // fraction kept as sent, behind "￥" ("12,345.5" → "￥12,345.5").
+    // The amount text of the strip: an amount of digits grouped by thousands
+    // however long, the fraction kept as sent, behind "￥" ("12,345.5" →
+    // "￥12,345.5"); a text that is no amount as sent. Either is cut as a
+    // label's outside text is (TextMeasureShown::excerpt).
     static QString changeStr(const QString& amount);
 
     // The total amount and the number of deals.

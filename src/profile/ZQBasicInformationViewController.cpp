@@ -322,13 +322,15 @@ void ZQBasicInformationViewController::saveGender(qint64 gender)
     param->setData(member);
     HudToast::showMessage(QStringLiteral("正在保存"));
     QPointer<ZQBasicInformationViewController> self(this);
+    const LoginService::Session asked = LoginService::sessionFor(Utils::getQzId());
     // No context: the stored login data takes an accepted gender even when
-    // the screen has gone; the rows change with the reply only.
+    // the screen has gone (not after a sign-out or another account's
+    // sign-in); the rows change with the reply only.
     ZQContactRequest::saveTarnUserWithParam(
         param,
-        [self](const QVariant& result) {
+        [self, asked](const QVariant& result) {
             const auto reply = recordCast<ZQCRMUserModel>(result);
-            if (reply)
+            if (reply && LoginService::isCurrent(asked))
                 TarnUserManager::shareUserManager().setLoginUser(reply);
             if (self && reply) {
                 self->iUserModel = reply;
@@ -390,7 +392,9 @@ void ZQBasicInformationViewController::refreshAfterUpload(QPointer<ZQBasicInform
         param,
         [self, asked](const QVariant& result) {
             const auto reply = recordCast<ZQCRMUserModel>(result);
-            if (reply) {
+            // A record that comes after a sign-out or another account's
+            // sign-in is not the stored user's.
+            if (reply && LoginService::isCurrent(asked)) {
                 TarnUserManager::shareUserManager().setLoginUser(reply);
                 LoginService::adoptOwnNameAndPicture(asked, QString(), reply->Avatar());
                 if (self)

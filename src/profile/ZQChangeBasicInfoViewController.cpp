@@ -145,7 +145,9 @@ void ZQChangeBasicInfoViewController::save()
                 stored->setName(text);
             else if (type == kSignature)
                 stored->setSignature(text);
-            if (type == kName || type == kSignature)
+            // A reply that comes after a sign-out or another account's
+            // sign-in is not the stored user's.
+            if ((type == kName || type == kSignature) && LoginService::isCurrent(asked))
                 TarnUserManager::shareUserManager().setLoginUser(stored);
             // The messenger's own profile (a call's own tile) takes the new
             // name too, as the server gave it back.

@@ -265,10 +265,10 @@ void TarnUserManager::setLoginUser(const std::shared_ptr<ZQCRMUserModel>& user)
     };
     setText("avatar_middle", user->Avatar());
     setText("uname", user->Name());
-    // Title and department are written whatever they hold, as stored: the
-    // placeholders their accessors show are for display only.
-    data.insert(QStringLiteral("title"), user->storedTitle().isNull() ? QString(QLatin1String("")) : user->storedTitle());
-    data.insert(QStringLiteral("dept"), user->storedDept().isNull() ? QString(QLatin1String("")) : user->storedDept());
+    // Title and department as stored, never the placeholders their accessors
+    // show; a record that does not carry them (a saved name) keeps those stored.
+    setText("title", user->storedTitle());
+    setText("dept", user->storedDept());
     setNumber("mGender", user->Gender());
     setText("mobile", user->Mobile());
     setText("signature", user->Signature());

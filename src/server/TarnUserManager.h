@@ -87,8 +87,9 @@ public:
     // data (every field empty without it); never null.
     std::shared_ptr<ZQCRMUserModel> getLoginUser() const;
     // Merges the record's profile fields into the stored login data: a field
-    // that holds no value leaves its member alone; title and department are
-    // written as stored (empty when unset), never as their placeholders.
+    // that holds no value (a record of a saved name carries no title or
+    // department) leaves its member alone; title and department are written
+    // as stored (an empty one too), never as their placeholders.
     void setLoginUser(const std::shared_ptr<ZQCRMUserModel>& user);
 
     std::shared_ptr<ZQClientDeviceModel> clientDevice() const;

@@ -69,6 +69,20 @@ TEST_F(CrmDrive, web_agreement)
     EXPECT_EQ(run.requestsTo(QString::fromLatin1(WeChatModel::kAgreementPath)).size(), 1);
 }
 
+TEST_F(CrmDrive, web_refused_while_picture_loads)
+{
+    WeChatModel().install(backend);
+    backend.on("GET", QString::fromLatin1(WeChatModel::kAgreementPath),
+               WeChatModel::html(QStringLiteral(
+                   "<h3>Corvane营销软件许可及服务协议</h3><img src=\"/pic/never.png\">"
+                   "<script>location.href = 'dumpwx:';</script>")));
+    backend.on("GET", QStringLiteral("/pic/never.png"), WeChatModel::picture(Qt::red));
+    const DriveRun run = runner.run(DriveRunner::scriptPath(
+        QStringLiteral("crm"), QStringLiteral("web_refused_while_picture_loads")));
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    EXPECT_EQ(run.requestsTo(QStringLiteral("/pic/never.png")).size(), 1);
+}
+
 TEST_F(CrmDrive, web_commands)
 {
     WeChatModel().install(backend);

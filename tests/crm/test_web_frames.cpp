@@ -211,8 +211,9 @@ TEST_F(WebFrames, ThePagesOwnLinkActsWhileAFrameStillLoads)
         pumpUntil([] { return WeChatApi::openCount() > 0; }, 5000);
     }
     EXPECT_EQ(WeChatApi::openCount(), 1);
-    // The frame is still held: the page has not finished loading.
-    EXPECT_TRUE(page->webView()->isLoading());
+    // The frame is still held, but the command address took the place of the
+    // load the view shows: that load has ended, whatever the frame does.
+    EXPECT_FALSE(page->webView()->isLoading());
     EXPECT_EQ(slow->waiting(), 1);
     slow->release();
     ASSERT_TRUE(pumpUntil([&] { return !page->webView()->isLoading(); }));

@@ -173,6 +173,58 @@ TEST_F(WebPage, ARefusedAddressAskedForDuringTheLoadEndsTheLoad)
     }
 }
 
+// The same while a picture of the page never answers: the load the view shows
+// is the page's own, and the refusal ends it whatever the picture does.
+TEST_F(WebPage, ARefusedAddressEndsTheLoadWhileAPictureOfThePageNeverAnswers)
+{
+    const struct {
+        const char* name;
+        const char* asked;
+    } cases[] = {
+        {"a web address naming a command", "/web/next.html?to=dumpwx"},
+        {"a command the page did not ask for", "dumpwx:"},
+    };
+    int pages = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = QStringLiteral("/web/with-picture-%1.html").arg(++pages);
+        const QString picturePath = QStringLiteral("/pic/never-%1.png").arg(pages);
+        backend.on("GET", path,
+                   Model::html(QStringLiteral("<p>活动页面</p><img src=\"%1\">").arg(picturePath)));
+        backend.on("GET", picturePath, Model::picture(Qt::red));
+        // Never answered while the test looks; the tear-down lets it go.
+        FakeHold* picture = backend.hold(picturePath);
+        ToastLog toasts;
+        ZQWebViewController* page = open(url(path), false, false);
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(picture->waitHeld());
+        UIApplication& application = UIApplication::sharedApplication();
+        ASSERT_TRUE(page->webView()->isLoading());
+        ASSERT_TRUE(application.isNetworkActivityIndicatorVisible());
+        // The page's script asks for the address while its picture loads.
+        evaluate(page, QStringLiteral("location.href = '%1'; 1").arg(QString::fromLatin1(c.asked)));
+        ASSERT_TRUE(toasts.waitFor(QString::fromUtf8(ZQWebViewController::kRefusedTip)));
+        EXPECT_TRUE(pumpUntil([&] {
+            return !page->webView()->isLoading() && page->progressView()->progress() == 1.0f &&
+                   !application.isNetworkActivityIndicatorVisible();
+        })) << "progress "
+            << page->progressView()->progress() << " indicator "
+            << application.isNetworkActivityIndicatorVisible();
+        EXPECT_TRUE(pumpUntil([&] { return page->progressView()->alpha() == 0; }));
+        EXPECT_EQ(page->webView()->frame().y(), 0);
+        EXPECT_EQ(page->webView()->request(), QUrl(url(path)));
+        EXPECT_TRUE(backend.requestsTo(QStringLiteral("/web/next.html")).isEmpty());
+        if (pages == 1) {
+            pump(300);
+            EXPECT_FALSE(
+                ScreenDriver::screenshot(QStringLiteral("web-page-refused-picture-loading.png"))
+                    .isEmpty());
+        }
+        navigation()->popToRootViewController(false);
+        settle();
+    }
+}
+
 // --- Clearing before each opening ----------------------------------------------------------
 
 TEST_F(WebPage, EachOpeningStartsWithoutThePagesCookiesAndCache)

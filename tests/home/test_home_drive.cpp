@@ -254,6 +254,21 @@ TEST_F(HomeDrive, paid_deals_totals)
     EXPECT_EQ(CrmModel::paramOf(pages.last()).value("page").toString(), "2");
 }
 
+TEST_F(HomeDrive, paid_deals_odd_totals)
+{
+    crm.setDeals(CrmModel::numberedDeals(30));
+    crm.setHomeDealAnswer(QStringLiteral("25"), QStringLiteral("30"),
+                          QStringLiteral("123456789012345678901234567890"));
+    runner.onSignal(QStringLiteral("not-a-number"), [this] {
+        crm.setHomeDealAnswer(QStringLiteral("25"), QStringLiteral("30"),
+                              QStringLiteral("暂无统计"));
+    });
+    const DriveRun run = runScript("paid_deals_odd_totals");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    EXPECT_EQ(run.requestsTo(QString::fromLatin1(CrmModel::kDealListPath)).size(), 2)
+        << qPrintable(run.report());
+}
+
 TEST_F(HomeDrive, analysis_deals)
 {
     const DriveRun run = runScript("analysis_deals");

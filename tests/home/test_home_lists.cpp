@@ -146,6 +146,34 @@ TEST(HomeDealListText, AmountsAndTitles)
     EXPECT_EQ(ZQHomeBusinessViewController::titleOf("1", "3"), QStringLiteral("本月回款"));
 }
 
+// A total of digits shows grouped whatever its length, a text that is no
+// amount as it was sent; either is cut as a label's outside text is.
+TEST(HomeDealListText, ATotalShowsWholeOrAsSentAndCut)
+{
+    // 4 MiB of digits: "1" and 4194303 zeros, grouped "1,000,000,…".
+    const QString digits = QStringLiteral("1") + QString(4 * 1024 * 1024 - 1, QLatin1Char('0'));
+    QString grouped = QStringLiteral("￥1");
+    while (grouped.size() < 1000)
+        grouped += QStringLiteral(",000");
+    const QString longText(5000, QChar(0x4E2D));
+    const QList<QPair<QString, QString>> amounts{
+        {"99999999999999999999", QStringLiteral("￥99,999,999,999,999,999,999")},
+        {"-1234.5", QStringLiteral("￥-1,234.5")},
+        {" 1,234 ", QStringLiteral("￥1,234")},
+        {digits, grouped.left(1000) + QStringLiteral("…")},
+        {"abc", "abc"},
+        {"12ab34", "12ab34"},
+        {"1.2.3", "1.2.3"},
+        {"-", "-"},
+        {QStringLiteral("暂无统计"), QStringLiteral("暂无统计")},
+        {QStringLiteral("￥100"), QStringLiteral("￥100")},
+        {longText, longText.left(1000) + QStringLiteral("…")},
+    };
+    for (const auto& [sent, shown] : amounts)
+        EXPECT_EQ(ZQHomeBusinessViewController::changeStr(sent), shown)
+            << sent.left(40).toStdString();
+}
+
 TEST_F(HomeLists, ThePaidFigureListsPaidDealsNewestFirstWithTotalsPageByPage)
 {
     ZQHomeBusinessViewController* list = openPaid();
@@ -242,6 +270,42 @@ TEST_F(HomeLists, ASevenDigitTotalReadsWholeAndOnlyTheFirstPageSetsTheTotals)
     EXPECT_EQ(rows(list), 30);
     EXPECT_EQ(total->text(), QStringLiteral("￥1,931,300.00"));
     EXPECT_EQ(list->totalBusinessCount()->text(), QStringLiteral("30"));
+}
+
+TEST_F(HomeLists, AHugeTotalShowsGroupedAndANonNumericOneAsSent)
+{
+    const struct {
+        const char* name;
+        QString sent;
+        QString starts;
+        const char* screenshot;
+    } cases[] = {
+        {"4 MiB of digits", QStringLiteral("9") + QString(4 * 1024 * 1024 - 1, QLatin1Char('9')),
+         QStringLiteral("￥9,999,999,999,999,999,999,999"), "home-paid-deals-huge-total.png"},
+        {"no amount", QStringLiteral("暂无统计（系统维护中）"),
+         QStringLiteral("暂无统计（系统维护中）"), "home-paid-deals-total-not-a-number.png"},
+    };
+    ZQHomeBusinessViewController* list = nullptr;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        crm.setHomeDealAnswer(QStringLiteral("25"), QStringLiteral("30"), c.sent);
+        if (!list) {
+            list = openPaid();
+            ASSERT_NE(list, nullptr);
+        } else {
+            ASSERT_TRUE(pullDown(list, kDealList));
+        }
+        ASSERT_TRUE(pumpUntil([&] {
+            return rows(list) == 25 && list->totalCount()->text().startsWith(c.starts);
+        })) << list->totalCount()->text().left(40).toStdString();
+        UILabel* total = list->totalCount();
+        EXPECT_LE(total->text().size(), 1001);
+        EXPECT_EQ(list->totalBusinessCount()->text(), QStringLiteral("30"));
+        // It ends before the count's caption, which stays whole.
+        EXPECT_LE(total->frame().right(), 320 / 2 + 15);
+        pump(100);
+        ScreenDriver::screenshot(QString::fromLatin1(c.screenshot));
+    }
 }
 
 TEST_F(HomeLists, AnEmptyFirstPageShowsTheEmptyViewWithoutFooterButWithTotals)

@@ -8,6 +8,8 @@
 #include "device/PhotoLibrary.h"
 #include "foundation/AppConfig.h"
 #include "foundation/NotificationCenter.h"
+#include "foundation/UserDefaults.h"
+#include "im/client/ImHttpClient.h"
 #include "im/store/BaseModel.h"
 #include "im/store/ProfileModel.h"
 #include "profile/ZQBasicInfoCells.h"
@@ -16,6 +18,7 @@
 #include "profile/ZQProfileViewController.h"
 #include "profile/ZQUserInforView.h"
 #include "routes/Events.h"
+#include "server/HttpExchange.h"
 #include "server/TarnUserManager.h"
 #include "shell/messenger/UIMainNavigationViewController.h"
 #include "toolkit/views/UIAvatarImageView.h"
@@ -357,6 +360,74 @@ TEST_F(ProfileAvatar, ANewNameAndPictureShowOnANewCallsOwnTileAlsoAfterARestart)
         ASSERT_TRUE(pumpUntil([presenter] { return presenter->presentedViewController() == nullptr; }));
         ASSERT_TRUE(waitIdle());
         pump(100);
+    }
+}
+
+// A save or a refreshed record that comes back after the user signed out, or
+// after another account signed in, is not the stored user's: the stored
+// login user stays as it was when the reply came.
+TEST_F(ProfileAvatar, AReplyAfterASignOutOrAnotherSignInLeavesTheStoredUser)
+{
+    enum class Path { Rename, PictureRefresh };
+    enum class Then { SignOut, OtherAccount };
+    const struct {
+        const char* name;
+        Path path;
+        Then then;
+    } cases[] = {
+        {"rename, signed out", Path::Rename, Then::SignOut},
+        {"rename, another account", Path::Rename, Then::OtherAccount},
+        {"picture's record, signed out", Path::PictureRefresh, Then::SignOut},
+        {"picture's record, another account", Path::PictureRefresh, Then::OtherAccount},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZQBasicInformationViewController* own = openOwn();
+        ASSERT_NE(own, nullptr);
+        const QString id = ownId();
+        FakeHold* held = nullptr;
+        if (c.path == Path::Rename) {
+            held = backend.hold(kSavePath);
+            held->hold(); // an earlier case's hold of the path holds again
+            tapRow(own, 0, 1);
+            auto* edit = meTopIs<ZQChangeBasicInfoViewController>();
+            ASSERT_NE(edit, nullptr);
+            edit->h_textFiled()->setText(QString());
+            // A name of its own per case: the service keeps the one saved before.
+            ASSERT_TRUE(driver.type(edit->h_textFiled(), c.then == Then::SignOut ? QStringLiteral("赵新甲") : QStringLiteral("赵新乙")));
+            ASSERT_TRUE(driver.tap(QStringLiteral("确定")));
+        } else {
+            // Only the user's own record, asked once the picture is up.
+            held = backend.hold(kGetPath, [id](const RecordedRequest& request) {
+                return CrmModel::paramOf(request).value(QStringLiteral("ID")).toString() == id;
+            });
+            held->hold();
+            ASSERT_TRUE(pickLibraryPicture(own));
+        }
+        ASSERT_TRUE(held->waitHeld());
+        // Signed out as when the session ends on another phone.
+        TarnUserManager::shareUserManager().logoutAccount();
+        ASSERT_TRUE(
+            pumpUntil([&] { return driver.findByText(QStringLiteral("登录")) != nullptr; }));
+        // The next start of the client, another account signs in (the save's
+        // wait holds the touches on this run's login screen until it ends).
+        if (c.then == Then::OtherAccount) {
+            ASSERT_NO_FATAL_FAILURE(signIn(kManager));
+            ASSERT_EQ(TarnUserManager::shareUserManager().getLoginUser()->Name(), QStringLiteral("王经理"));
+        }
+        // Every request but the held one has been answered.
+        ASSERT_TRUE(pumpUntil([] { return HttpExchange::inFlight() == 1 && ImHttpClient::inFlight() == 0; }));
+        const QVariantMap stored =
+            UserDefaults::standard().dictionaryForKey(QStringLiteral("data"));
+        ASSERT_EQ(stored.isEmpty(), c.then == Then::SignOut);
+        held->release();
+        ASSERT_TRUE(waitIdle());
+        pump(100);
+        EXPECT_EQ(UserDefaults::standard().dictionaryForKey(QStringLiteral("data")), stored);
+        backend.releaseHolds();
+        // The next case starts signed out.
+        TarnUserManager::shareUserManager().logoutAccount();
+        ASSERT_TRUE(waitIdle());
     }
 }
 

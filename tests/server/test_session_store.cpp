@@ -25,6 +25,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkCookie>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -265,9 +266,9 @@ TEST_F(SessionStore, SetLoginUserMergesOnlyFieldsThatHoldAValue)
     EXPECT_EQ(stored.value("uname"), QStringLiteral("张三")); // Name held nothing
     EXPECT_EQ(manager().getLoginUser()->Signature(), QStringLiteral("新签名"));
     EXPECT_EQ(stored.value("qz_id"), QStringLiteral("42"));
-    // Title and department are written as stored: empty, never the placeholders.
-    EXPECT_EQ(stored.value("title"), QString(QLatin1String("")));
-    EXPECT_EQ(stored.value("dept"), QString(QLatin1String("")));
+    // Title and department held nothing: none is written, never the placeholders.
+    EXPECT_FALSE(stored.contains("title"));
+    EXPECT_FALSE(stored.contains("dept"));
     EXPECT_EQ(manager().getLoginStatusShow(), 2U);
     EXPECT_EQ(manager().loginUserToken(), QString::fromLatin1(kToken));
 
@@ -287,8 +288,53 @@ TEST_F(SessionStore, SetLoginUserWithoutStoredDataCreatesOnlyItsMembers)
     user->setID(QStringLiteral("never written"));
     user->setPhone(QStringLiteral("never written"));
     manager().setLoginUser(user);
-    const QVariantMap expected{{"avatar_middle", "a.png"}, {"mGender", 1}, {"title", ""}, {"dept", ""}};
+    const QVariantMap expected{{"avatar_middle", "a.png"}, {"mGender", 1}};
     EXPECT_EQ(defaults().dictionaryForKey("data"), expected);
+}
+
+// A record carries only what it was made with (a saved name, a signature):
+// the stored fields it does not carry stay; an empty title is a value.
+TEST_F(SessionStore, ARecordKeepsTheStoredFieldsItDoesNotCarry)
+{
+    const QVariantMap before{{"uname", "张三"},
+                             {"title", "经理"},
+                             {"dept", "华东部"},
+                             {"signature", "旧"},
+                             {"qz_id", "42"}};
+    struct Case {
+        const char* name;
+        std::function<void(ZQCRMUserModel&)> fill;
+        QVariantMap changed;
+    };
+    const QList<Case> cases{
+        {"a name only",
+         [](ZQCRMUserModel& user) { user.setName(QStringLiteral("李四")); },
+         {{"uname", "李四"}}},
+        {"a signature only",
+         [](ZQCRMUserModel& user) { user.setSignature(QStringLiteral("新")); },
+         {{"signature", "新"}}},
+        {"an empty title",
+         [](ZQCRMUserModel& user) { user.setTitle(QString(QLatin1String(""))); },
+         {{"title", ""}}},
+        {"title and department",
+         [](ZQCRMUserModel& user) {
+             user.setTitle(QStringLiteral("总监"));
+             user.setDept(QStringLiteral("华南部"));
+         },
+         {{"title", "总监"}, {"dept", "华南部"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        defaults().setObject("data", before);
+        auto user = std::make_shared<ZQCRMUserModel>();
+        c.fill(*user);
+        manager().setLoginUser(user);
+        QVariantMap expected = before;
+        for (auto it = c.changed.cbegin(); it != c.changed.cend(); ++it)
+            expected.insert(it.key(), it.value());
+        EXPECT_EQ(defaults().dictionaryForKey("data"), expected);
+    }
+    EXPECT_EQ(manager().getLoginUser()->Title(), QStringLiteral("总监"));
 }
 
 // --- The messenger's account store ---------------------------------------------------------------

@@ -1,5 +1,7 @@
 // Steps of crm-drive for the in-app web page and the WeChat app it talks to:
 //   tap link "text"                  the link with that text on the front web page
+//   expect page loaded               the front web page's load has ended: the view
+//                                    loads nothing and the network indicator is off
 //   wechat installed                 the WeChat app counts as installed from now on
 //   wechat answer ERRCODE ["code"]   the WeChat app answers the client's request and
 //                                    returns to it (an authorisation code when given)
@@ -52,6 +54,21 @@ const DriveSteps::Registration kTapLink(QStringLiteral("tap link"), [](ScreenDri
         ScreenDriver::pump(100);
     }
     return fail(error, QStringLiteral("no web page shows a link \"%1\"").arg(w[2]));
+});
+
+const DriveSteps::Registration kPageLoaded(QStringLiteral("expect page"), [](ScreenDriver& driver,
+                                                                             const QStringList& w,
+                                                                             QString* error) {
+    if (w.size() != 3 || w[2] != QLatin1String("loaded"))
+        return fail(error, QStringLiteral("use: expect page loaded"));
+    const auto loaded = [&driver] {
+        UIWebView* web = frontWebView(driver);
+        return web && !web->isLoading() &&
+               !UIApplication::sharedApplication().isNetworkActivityIndicatorVisible();
+    };
+    if (ScreenDriver::pumpUntil(loaded, DriveSteps::kWaitMs))
+        return true;
+    return fail(error, QStringLiteral("the web page still loads"));
 });
 
 const DriveSteps::Registration kWeChat(QStringLiteral("wechat"), [](ScreenDriver&, const QStringList& w, QString* error) {

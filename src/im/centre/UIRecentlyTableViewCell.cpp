@@ -3,6 +3,7 @@
 #include "im/centre/UIBadageView.h"
 #include "im/store/IMUnreadMessage.h"
 #include "toolkit/base/Utils.h"
+#include "toolkit/data/BoundedCount.h"
 #include "toolkit/look/UIColorExtension.h"
 #include "toolkit/views/UIGroupAvatarImageView.h"
 #include "ui/NSAttributedString.h"
@@ -164,7 +165,7 @@ void UIRecentlyTableViewCell::layoutItems()
         contentLabel_->setText(digest);
     }
 
-    badageView_->setBadage(QString::number(BaseModel::integerValue(m.aNewMsgCount())),
+    badageView_->setBadage(QString::number(BoundedCount::read(m.aNewMsgCount())),
                            muted ? UIBadageView::kDot : UIBadageView::kNumber);
     avatarImageView_->setCornerRadius(0);
     avatarImageView_->setClipsToBounds(true);

@@ -22,6 +22,7 @@
 #include "shell/ZQNothingView.h"
 #include "shell/messenger/UIBarButtonItemNav.h"
 #include "toolkit/base/AppContext.h"
+#include "toolkit/data/BoundedCount.h"
 #include "toolkit/richtext/VKRichTextRunAt.h"
 #include "toolkit/sheets/UIViewTools.h"
 #include "toolkit/waits/WaitViewUtil.h"
@@ -49,6 +50,13 @@ constexpr int kTeamGroup = 1;
 QString text(const char* value) { return QString::fromUtf8(value); }
 
 qint64 integer(const QVariant& value) { return BaseModel::integerValue(value); }
+
+// A row's unread count as stored, read bounded: a row stored before counts
+// were bounded may hold any number or a text.
+qint64 unreadOf(const QVariantMap& row)
+{
+    return BoundedCount::read(row.value(QStringLiteral("newMsgCount")));
+}
 
 QString digestOfType(qint64 mtype, const std::optional<QString>& content, const QString& current)
 {
@@ -289,10 +297,10 @@ void ZQCommunicateViewController::IMLoadDBData()
         for (const QVariant& row : rows) {
             const QVariantMap map = row.toMap();
             if (integer(map.value(QStringLiteral("isNoRemindWin"))) == 0)
-                total += integer(map.value(QStringLiteral("newMsgCount")));
+                total = BoundedCount::sum(total, unreadOf(map));
         }
         counters->setAllImNewMessageCount(total);
-        counters->setImUnreadCount(total - counters->noticeUnreadCount());
+        counters->setImUnreadCount(BoundedCount::less(total, counters->noticeUnreadCount()));
         sendNotification(total);
         imDataArray = std::make_shared<QVariantList>(rows);
     }
@@ -373,8 +381,8 @@ void ZQCommunicateViewController::updateMsg(const Events::MessagesUpdated& updat
         }
     } else if (type == Kind::Notice) {
         QVariantMap row = imDataArray->first().toMap();
-        const qint64 n = integer(row.value(QStringLiteral("newMsgCount")));
-        row[QStringLiteral("newMsgCount")] = count >= 1 ? n + count : count;
+        row[QStringLiteral("newMsgCount")] =
+            count >= 1 ? BoundedCount::sum(unreadOf(row), count) : BoundedCount::bounded(count);
         const QString name = updated.name.value_or(QString());
         const QString content = updated.content.value_or(QString());
         row[QStringLiteral("msg")] = mentionsRewritten(QStringLiteral("%1:%2").arg(name, content));
@@ -402,7 +410,7 @@ void ZQCommunicateViewController::updateMsg(const Events::MessagesUpdated& updat
             break;
         }
     } else if (type == Kind::Message) {
-        msgNums += count;
+        msgNums = BoundedCount::changed(msgNums, count);
         const QString dialogId = updated.dialogId.value_or(QString());
         bool matched = false;
         for (QVariant& entry : *imDataArray) {
@@ -411,8 +419,8 @@ void ZQCommunicateViewController::updateMsg(const Events::MessagesUpdated& updat
             if (!model || model->getDialogId() != dialogId)
                 continue;
             matched = true;
-            const qint64 n = integer(row.value(QStringLiteral("newMsgCount")));
-            row[QStringLiteral("newMsgCount")] = count >= 1 ? n + count : 0;
+            row[QStringLiteral("newMsgCount")] =
+                count >= 1 ? BoundedCount::sum(unreadOf(row), count) : 0;
             const QString digest = digestOfType(integer(updated.messageType.value_or(QString())), updated.content,
                                                 BaseModel::textValue(row.value(QStringLiteral("msg"))));
             row[QStringLiteral("msg")] = mentionsRewritten(digest);
@@ -506,7 +514,7 @@ void ZQCommunicateViewController::openConversation(int row)
         return;
     QVariantMap stored = imDataArray->at(row).toMap();
     const auto m = BaseModel::withContent<IMUnreadMessage>(stored);
-    const qint64 unread = integer(m->aNewMsgCount());
+    const qint64 unread = BoundedCount::read(m->aNewMsgCount());
     const QString id = BaseModel::textValue(m->mid());
     const QString name = BaseModel::textValue(m->name());
     const qint64 type = integer(m->obj_type());
@@ -523,14 +531,14 @@ void ZQCommunicateViewController::openConversation(int row)
                                                                        : ChatRoutes::ChatKind::User,
                                                   name, id, news);
     pushChat(chat, true);
-    if (integer(stored.value(QStringLiteral("newMsgCount"))) > 0) {
+    if (unreadOf(stored) > 0) {
         stored[QStringLiteral("newMsgCount")] = 0;
         (*imDataArray)[row] = stored;
         if (const std::shared_ptr<DBUtil> db = DBUtil::sharedDB())
             db->updateRecentMessage(stored);
         sendNotification(msgNums);
     }
-    msgNums -= unread;
+    msgNums = BoundedCount::less(msgNums, unread);
     shownRows_.reset();
     tableView()->reloadData();
     sendNotification(msgNums);

@@ -9,11 +9,29 @@
 #include "im/client/MessengerEvents.h"
 #include "im/store/BaseModel.h"
 #include "toolkit/base/Utils.h"
+#include "toolkit/data/BoundedCount.h"
 
 namespace {
 
 const QString kSesscode = QStringLiteral("sesscode");
 const QString kSocketCode = QStringLiteral("im_socket_code");
+
+// The conversations as stored: each unread count read bounded, so the list
+// and its sums never meet a count out of range, a negative one or a text.
+QVariantList withBoundedCounts(QVariantList rows)
+{
+    const QString key = QStringLiteral("newMsgCount");
+    for (QVariant& row : rows) {
+        if (row.typeId() != QMetaType::QVariantMap)
+            continue;
+        QVariantMap map = row.toMap();
+        if (!map.contains(key))
+            continue;
+        map.insert(key, BoundedCount::read(map.value(key)));
+        row = map;
+    }
+    return rows;
+}
 
 } // namespace
 
@@ -72,14 +90,16 @@ void AImService::initOk(const QVariantMap& record)
             UserDefaults::standard().setObject(key, value);
         }
     }
-    const qint64 notices =
-        BaseModel::integerValue(record.value(QStringLiteral("notice")).toMap().value(QStringLiteral("noticeNums")));
-    const qint64 imCount = BaseModel::integerValue(record.value(QStringLiteral("allMsgCount"))) - notices;
+    const qint64 notices = BoundedCount::read(
+        record.value(QStringLiteral("notice")).toMap().value(QStringLiteral("noticeNums")));
+    const qint64 imCount = BoundedCount::less(
+        BoundedCount::read(record.value(QStringLiteral("allMsgCount"))), notices);
     const auto counters = AccountDataManager::sharedManager().messageCenterInfo();
     counters->setAllImNewMessageCount(imCount);
     Events::post(Events::SessionCodesStored{});
     Events::post(Events::MessagesUpdated{.count = -200});
     Events::post(Events::MessagesUpdated{.count = imCount});
     counters->setNoticeUnreadCount(notices);
-    ImStoreBridge::replaceRecentMessages(record.value(QStringLiteral("recentlyList")).toList());
+    ImStoreBridge::replaceRecentMessages(
+        withBoundedCounts(record.value(QStringLiteral("recentlyList")).toList()));
 }

@@ -276,7 +276,20 @@ bool UIWebView::decideNavigation(const QUrl& url, NavigationType type, bool main
         if (allowed) refused_.remove(url);
         else refused_.insert(url);
     }
+    // A refused navigation of the page takes the place of the load the view
+    // shows, and the engine may say nothing more of either while a picture
+    // or a frame of the page still loads (for ever, when it never answers):
+    // the refusal ends that load now, whatever the page's parts do.
+    if (mainFrame && !allowed) endRefusedLoad();
     return allowed;
+}
+
+void UIWebView::endRefusedLoad()
+{
+    if (!loading_) return;
+    loading_ = false;
+    reportProgress(1);
+    if (UIWebViewDelegate* d = delegate_.get()) d->webViewDidFinishLoad(this);
 }
 
 void UIWebView::onLoadingChanged(const QUrl& url, int statusCode, int errorCode, const QString& errorString)
@@ -291,10 +304,7 @@ void UIWebView::onLoadingChanged(const QUrl& url, int statusCode, int errorCode,
     if (refused_.contains(url) || !isLoadableScheme(url)) {
         if (status == Status::Started) return;
         refused_.remove(url);
-        if (!loading_) return;
-        loading_ = false;
-        reportProgress(1);
-        if (UIWebViewDelegate* d = delegate_.get()) d->webViewDidFinishLoad(this);
+        endRefusedLoad();
         return;
     }
     UIWebViewDelegate* d = delegate_.get();

@@ -141,6 +141,8 @@ private:
     void onNewWindowRequested(const QUrl& url, bool userInitiated);
     void reportProgress(double progress);
     void failWithoutEngine(const QUrl& url);
+    // Ends the load the view shows, as finished, for a refused navigation.
+    void endRefusedLoad();
 
     std::unique_ptr<Host> host_;
     WebEnginePage* page_ = nullptr; // null when the engine module is missing

@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -156,6 +157,32 @@ TEST_F(CentreDrive, messages_tab)
     // The tab asks for its conversations once built, and again after a chat
     // that read some of them.
     EXPECT_GE(run.requestsTo(im.path("im/im_init")).size(), 1);
+}
+
+TEST_F(CentreDrive, unread_past_any_count)
+{
+    const QString recent = QString::number(QDateTime::currentSecsSinceEpoch() - 600);
+    const qint64 largest = std::numeric_limits<qint64>::max();
+    const QJsonArray rows{QJsonObject{{"id", 21},
+                                      {"obj_type", 0},
+                                      {"name", "周一鸣"},
+                                      {"msg", "明天见客户"},
+                                      {"sendtime", recent},
+                                      {"newMsgCount", largest},
+                                      {"isNoRemindWin", "0"}},
+                          QJsonObject{{"id", 7},
+                                      {"obj_type", 2},
+                                      {"name", "季度冲刺讨论组"},
+                                      {"msg", "方案已发"},
+                                      {"sendtime", "1700000000"},
+                                      {"newMsgCount", "99999999999999999999"},
+                                      {"isNoRemindWin", "0"}}};
+    backend.onPost(im.path("im/im_init"), FakeBackend::imReply(0, QString(),
+                                                               QJsonObject{{"recentlyList", rows},
+                                                                           {"allMsgCount", largest},
+                                                                           {"qz_id", kCompany}}));
+    const DriveRun run = runScript("unread_past_any_count");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
 }
 
 TEST_F(CentreDrive, delete_conversation)

@@ -269,7 +269,7 @@ TEST_F(MessageCentre, OpeningARowOpensItsChatAndClearsItsUnread)
         EXPECT_TRUE(chat->hasNewMessage);
         EXPECT_EQ(chat->sendtime, QStringLiteral("1700000000"));
         EXPECT_EQ(storedRow(7, c.type).value("newMsgCount").toInt(), 0);
-        EXPECT_EQ(centre->msgNums, -3);
+        EXPECT_EQ(centre->msgNums, 0); // never below none
         window.reset();
         im = ImModel();
         DBUtil::sharedDB()->clearRecentMessage();
