@@ -264,7 +264,8 @@ QJsonArray DemoDataSet::builtNotices() const
             take(timeOf(fieldText(trace.value(QStringLiteral("Time")).toObject(), "Date")));
         for (const QJsonValue& value : messages_.value(QStringLiteral("messages")).toArray())
             if (fieldText(value.toObject(), "uid") == who)
-                take(QDateTime::fromSecsSinceEpoch(laidDownAt_ - value.toObject().value(QStringLiteral("ago")).toInteger()));
+                take(QDateTime::fromSecsSinceEpoch(
+                    messageTime(value.toObject().value(QStringLiteral("ago")).toInteger())));
         return first;
     };
     QList<std::pair<QDateTime, QJsonObject>> made;
@@ -371,11 +372,11 @@ QJsonArray DemoDataSet::builtNotices() const
                     continue;
                 }
                 // Due on its expected closing day: the user is asked whether
-                // it was won (in the morning, or when the company is laid
-                // down later that day).
+                // it was won in the morning (placed before the laid-down
+                // moment as every time of the data set is).
                 const QDate expected = QDate::fromString(d.expectedCloseDate.left(10), Qt::ISODate);
                 if (expected.isValid() && expected <= today)
-                    keepNewest(found, std::min(QDateTime(expected, QTime(9, 0)), laidDownMoment()),
+                    keepNewest(found, laidDownTime(QDateTime(expected, QTime(9, 0))),
                                Notice{"3", "4", d.id, QStringLiteral("商机“%1”到了预计成交日期，请确认是否赢单").arg(d.name), "12", 4});
             }
         } else if (kind == QLatin1String("paymentDue")) {
@@ -390,7 +391,7 @@ QJsonArray DemoDataSet::builtNotices() const
                     QJsonArray participants;
                     for (const QString& user : d.relUserIds)
                         participants.append(personOf(user));
-                    keepNewest(found, std::min(QDateTime(today, QTime(9, 0)), laidDownMoment()),
+                    keepNewest(found, laidDownTime(QDateTime(today, QTime(9, 0))),
                                Notice{"3", "35", d.id, QStringLiteral("商机“%1”有一笔回款计划今天到期").arg(d.name), "1", 6,
                                       QJsonObject{{"EndDate", d.endDate.left(10)}, {"OwnerID", personOf(d.ownerId)}, {"RelUsers", participants}}});
                 }
@@ -443,11 +444,12 @@ void DemoDataSet::loadActs(FakeBackend& backend)
 {
     crm_.setDynamicsFromActs(true);
     // A day alone reads as its morning (timeOf()); on the laid-down day
-    // before that morning has come, as the day's start: an act is never
-    // dated ahead of the moment the company was laid down.
+    // before that morning has come, it is placed as every time of the data
+    // set is (laidDownTime()): an act is never dated ahead of the moment the
+    // company was laid down, nor outside working hours.
     const auto act = [this](const QDateTime& when, const QString& by, const char* kind, int objectKind, const QString& id,
                                        const QString& name, const QString& stage = {}, const QString& record = {}) {
-        const QDateTime shown = laidDownTime(when) == when ? when : QDateTime(when.date(), QTime(0, 0));
+        const QDateTime shown = laidDownTime(when);
         crm_.recordAct(CrmModel::Act{.when = shown, .by = by, .kind = QLatin1String(kind), .objectKind = objectKind,
                                      .objectId = id, .objectName = name, .stage = stage, .recordId = record});
     };

@@ -419,7 +419,9 @@ TEST_F(DemoCompany, TheHomePagesPaidFigureOpensAListOfAsManyDeals)
 // colleague writes today counts at once.
 TEST_F(DemoCompany, ABriefingsRecordCounterAgreesWithTheListItOpens)
 {
-    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    // Late in the evening, when the day's reports are written.
+    ASSERT_TRUE(restartLaidDownAt(QDateTime(QDate::currentDate(), QTime(23, 30))))
+        << qPrintable(service.errors());
     const QString token = signIn();
     const QDate today = QDate::currentDate();
     const struct {
@@ -847,8 +849,11 @@ TEST_F(DemoCompanyGaps, NothingIsDatedAheadAndADayPagesByTen)
         const QString today = laidDown.date().toString(QStringLiteral("yyyy-MM-dd"));
         const QJsonObject day = crm("/rest/tarnBriefing/getBriefingList", token,
                                     {{"option", QJsonObject{{"TimeType", "day"}, {"TimePeriod", today}, {"Type", "2"}, {"PageNum", "1"}}}});
-        EXPECT_GT(day.value(QStringLiteral("count")).toString().toInt(), 10);
-        EXPECT_EQ(day.value(QStringLiteral("list")).toArray().size(), 10);
+        // The day's reports are written in its evening: by then they fill more than a page.
+        if (laidDown.time() >= QTime(21, 0)) {
+            EXPECT_GT(day.value(QStringLiteral("count")).toString().toInt(), 10);
+            EXPECT_EQ(day.value(QStringLiteral("list")).toArray().size(), 10);
+        }
         for (const QJsonValue& row : day.value(QStringLiteral("list")).toArray())
             EXPECT_LE(QDateTime::fromString(row.toObject().value(QStringLiteral("CreateTime")).toString(),
                                             QStringLiteral("yyyy-MM-dd HH:mm")), laidDown);
