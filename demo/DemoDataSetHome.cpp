@@ -372,11 +372,11 @@ QJsonArray DemoDataSet::builtNotices() const
                     continue;
                 }
                 // Due on its expected closing day: the user is asked whether
-                // it was won in the morning (placed before the laid-down
-                // moment as every time of the data set is).
+                // it was won (in the morning, or when the company is laid
+                // down later that day).
                 const QDate expected = QDate::fromString(d.expectedCloseDate.left(10), Qt::ISODate);
                 if (expected.isValid() && expected <= today)
-                    keepNewest(found, laidDownTime(QDateTime(expected, QTime(9, 0))),
+                    keepNewest(found, std::min(QDateTime(expected, QTime(9, 0)), laidDownMoment()),
                                Notice{"3", "4", d.id, QStringLiteral("商机“%1”到了预计成交日期，请确认是否赢单").arg(d.name), "12", 4});
             }
         } else if (kind == QLatin1String("paymentDue")) {
@@ -391,7 +391,7 @@ QJsonArray DemoDataSet::builtNotices() const
                     QJsonArray participants;
                     for (const QString& user : d.relUserIds)
                         participants.append(personOf(user));
-                    keepNewest(found, laidDownTime(QDateTime(today, QTime(9, 0))),
+                    keepNewest(found, std::min(QDateTime(today, QTime(9, 0)), laidDownMoment()),
                                Notice{"3", "35", d.id, QStringLiteral("商机“%1”有一笔回款计划今天到期").arg(d.name), "1", 6,
                                       QJsonObject{{"EndDate", d.endDate.left(10)}, {"OwnerID", personOf(d.ownerId)}, {"RelUsers", participants}}});
                 }

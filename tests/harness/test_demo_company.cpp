@@ -493,7 +493,8 @@ TEST_F(DemoCompany, ABriefingsRecordCounterAgreesWithTheListItOpens)
 // records with that record on top (the counter once opened an empty list).
 TEST_F(DemoCompany, AColleaguesRecordCounterOpensHerRecords)
 {
-    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    // Late in the evening, when her day report is written.
+    ASSERT_TRUE(restartLaidDownAt(QDateTime(QDate::currentDate(), QTime(23, 30)))) << qPrintable(service.errors());
     const QString content = QStringLiteral("上门拜访了华信建材的采购部");
     crm("/rest/tarnRecord/save", signIn(QStringLiteral("13800000002")),
         {{"objType", "1"}, {"ID", "cu02"}, {"data", QJsonObject{{"Type", "1"}, {"Content", content}}}});

@@ -1,9 +1,9 @@
 // The data set's history as a company laid down at any hour has it: its
-// messages, records, check-ins, notices and briefings lie in working hours
-// (08:00-21:00) and never after the moment the company was laid down; what
-// the data set does on that day goes into the hours the moment has reached,
-// or to the days before when it leaves none; a day's report is written on
-// its own day.
+// messages, records, check-ins and briefings lie in working hours
+// (08:00-21:00), and they and its notices never after the moment the
+// company was laid down; what the data set does on that day goes into the
+// hours the moment has reached, or to the days before when it leaves none;
+// a day's report is written on its own day.
 #include "DemoServiceTest.h"
 
 #include <QJsonArray>
@@ -174,7 +174,10 @@ TEST_F(DemoLaidDownHours, EveryTimeLiesInWorkingHoursBeforeTheMoment)
         ASSERT_GT(times.size(), 100);
         for (const auto& [where, when] : std::as_const(times)) {
             EXPECT_LE(when, laid) << qPrintable(where);
-            EXPECT_TRUE(when.time() >= opens && when.time() <= closes) << qPrintable(where);
+            // The system's own notices (a payment due today) may come at any hour.
+            if (!where.startsWith(QLatin1String("notices"))) {
+                EXPECT_TRUE(when.time() >= opens && when.time() <= closes) << qPrintable(where);
+            }
         }
         // Where the moment leaves room, the day's check-ins are done by then;
         // else they were done on the days before.
