@@ -34,19 +34,46 @@ qint64 now()
 // How the messenger service's refusals show: a tip with their description.
 constexpr int kRefusalShownAsTip = 2;
 
-// `when`, or, when it lies after `laidDown` on that same day, its clock time
-// of the day before: the one rule by which nothing of the data set shows
-// ahead of the moment the company was laid down.
+// The working day of the company's people: what the data set has them do
+// lies within it.
+constexpr int kWorkStarts = 8 * 3600;
+constexpr int kWorkEnds = 21 * 3600;
+
+int secondOfDay(const QTime& clock)
+{
+    return clock.msecsSinceStartOfDay() / 1000;
+}
+
+// Whether the laid-down moment leaves its day an hour of work before it: a
+// company laid down before 09:00 did that day's work on the days before.
+bool dayHasRoom(const QDateTime& laidDown)
+{
+    return secondOfDay(laidDown.time()) >= kWorkStarts + 3600;
+}
+
+// `when`, placed as the company's history has it, so that nothing of the
+// data set shows ahead of `laidDown`: a time of the laid-down day the
+// moment has not reached goes into the working hours the moment has
+// reached, in its place among them (the day's hours squeezed into those),
+// or, when the moment leaves no room, to its clock time of the day before.
 QDateTime notAheadOf(const QDateTime& when, const QDateTime& laidDown)
 {
-    return when.date() == laidDown.date() && when > laidDown ? when.addDays(-1) : when;
+    if (when.date() != laidDown.date() || when <= laidDown)
+        return when;
+    if (!dayHasRoom(laidDown))
+        return when.addDays(-1);
+    const int reached = std::min(secondOfDay(laidDown.time()), kWorkEnds) - kWorkStarts - 60;
+    const int clock = std::clamp(secondOfDay(when.time()), kWorkStarts, kWorkEnds) - kWorkStarts;
+    const qint64 at = kWorkStarts + qint64(clock) * reached / (kWorkEnds - kWorkStarts);
+    return QDateTime(when.date(), QTime::fromMSecsSinceStartOfDay(int(at) * 1000));
 }
 
 // `value` with every text that starts with a full date ("2026-12-13",
-// "2026-12-13 10:00", "2026-11-02T09:30:00") moved by `days`; its clock
-// time and whatever follows the date are kept. A time that the move puts
-// after `laidDown` on its day goes to the day before, as
-// DemoDataSet::laidDownTime() moves it.
+// "2026-12-13 10:00", "2026-11-02T09:30:00") moved by `days`; whatever
+// follows the date is kept. A time the move puts after `laidDown` on its
+// day is placed before it as DemoDataSet::laidDownTime() places it (its
+// clock text rewritten); a bare date of the laid-down day that leaves no
+// room for its work (dayHasRoom()) goes to the day before with it.
 QJsonValue withDatesMoved(const QJsonValue& value, qint64 days, const QDateTime& laidDown)
 {
     if (value.isObject()) {
@@ -67,11 +94,22 @@ QJsonValue withDatesMoved(const QJsonValue& value, qint64 days, const QDateTime&
     const QDate day = match.hasMatch() ? QDate::fromString(match.captured(1), Qt::ISODate) : QDate();
     if (!value.isString() || !day.isValid())
         return value;
-    QDate moved = day.addDays(days);
-    const QTime clock = QTime::fromString(match.captured(2), match.captured(3).isEmpty() ? QStringLiteral("HH:mm") : QStringLiteral("HH:mm:ss"));
-    if (clock.isValid())
-        moved = notAheadOf(QDateTime(moved, clock), laidDown).date();
-    return moved.toString(Qt::ISODate) + text.mid(match.capturedLength(1));
+    const QDate moved = day.addDays(days);
+    const bool seconds = !match.captured(3).isEmpty();
+    const QTime clock = QTime::fromString(match.captured(2), seconds ? QStringLiteral("HH:mm:ss")
+                                                                     : QStringLiteral("HH:mm"));
+    if (!clock.isValid()) {
+        const bool bareDate = text.size() == match.capturedLength(1);
+        return (bareDate && moved == laidDown.date() && !dayHasRoom(laidDown) ? moved.addDays(-1)
+                                                                              : moved)
+                   .toString(Qt::ISODate) +
+               text.mid(match.capturedLength(1));
+    }
+    const QDateTime placed = notAheadOf(QDateTime(moved, clock), laidDown);
+    return placed.date().toString(Qt::ISODate) +
+           text.mid(match.capturedLength(1), match.capturedStart(2) - match.capturedLength(1)) +
+           placed.time().toString(seconds ? QStringLiteral("HH:mm:ss") : QStringLiteral("HH:mm")) +
+           text.mid(match.capturedEnd(2));
 }
 
 } // namespace
@@ -239,6 +277,26 @@ void DemoDataSet::settleDataSetToday()
 QDateTime DemoDataSet::laidDownTime(const QDateTime& when) const
 {
     return notAheadOf(when, laidDownMoment());
+}
+
+qint64 DemoDataSet::messageTime(qint64 ago) const
+{
+    // Counted back from the last working moment the laid-down moment has
+    // reached, in working hours only: the evening before for a company laid
+    // down before its day's work, that day's close for one laid down late.
+    const QDateTime laid = laidDownMoment();
+    QDateTime at = laid;
+    if (secondOfDay(laid.time()) < kWorkStarts)
+        at = QDateTime(laid.date().addDays(-1), QTime::fromMSecsSinceStartOfDay(kWorkEnds * 1000));
+    else if (secondOfDay(laid.time()) > kWorkEnds)
+        at = QDateTime(laid.date(), QTime::fromMSecsSinceStartOfDay(kWorkEnds * 1000));
+    for (qint64 left = ago;;) {
+        const qint64 worked = secondOfDay(at.time()) - kWorkStarts;
+        if (left <= worked)
+            return at.toSecsSinceEpoch() - left;
+        left -= worked;
+        at = QDateTime(at.date().addDays(-1), QTime::fromMSecsSinceStartOfDay(kWorkEnds * 1000));
+    }
 }
 
 void DemoDataSet::moveDatesToDataSetToday()
@@ -631,12 +689,23 @@ void DemoDataSet::fillBriefings(const FakeBackend& backend)
         const QString kind = text(b, "kind");
         const QDate first = periodStart(kind, b.value(QStringLiteral("ago")).toInt(), dataSetToday_);
         const QString period = first.toString(QStringLiteral("yyyy-MM-dd"));
+        // Written on its period's first day, at the data set's time. A day's
+        // report is written that evening: one whose evening the laid-down
+        // moment has not reached is not written yet.
+        const QDateTime due(first, QTime::fromString(text(b, "time"), QStringLiteral("HH:mm")));
+        if (kind == QLatin1String("day") && due > laidDownMoment())
+            continue;
+        const QDateTime written = laidDownTime(due);
         // Its counters are counted for its owner and period at each request,
         // as the editor's figures are (CrmModel::setBriefingFiguresCounted).
         QJsonObject record;
         QJsonArray comments;
         for (const QJsonValue& c : list(b, "comments")) {
             const QJsonObject comment = c.toObject();
+            // Its comments come after it, none ahead of the moment.
+            const QTime said = QTime::fromString(text(comment, "time"), QStringLiteral("HH:mm"));
+            if (QDateTime(written.date(), said) > laidDownMoment())
+                continue;
             QJsonObject shown{{"ID", text(comment, "id")}, {"Content", withNames(comment, "text")},
                               {"Time", QTime::fromString(text(comment, "time"), QStringLiteral("HH:mm")).toString(QStringLiteral("HH:mm"))},
                               {"OwnerID", people.value(text(comment, "from"))}};
@@ -646,8 +715,6 @@ void DemoDataSet::fillBriefings(const FakeBackend& backend)
         }
         record.insert(QStringLiteral("ID"), text(b, "id"));
         record.insert(QStringLiteral("OwnerID"), people.value(text(b, "owner")));
-        // Written on its period's first day, at the data set's time.
-        const QDateTime written = laidDownTime(QDateTime(first, QTime::fromString(text(b, "time"), QStringLiteral("HH:mm"))));
         record.insert(QStringLiteral("CreateTime"), written.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
         record.insert(QStringLiteral("WorkPlan"), withNames(b, "plan"));
         record.insert(QStringLiteral("Intro"), withNames(b, "summary"));
@@ -793,7 +860,9 @@ void DemoDataSet::fillMessenger(FakeBackend& backend)
         } else if (message.value(QStringLiteral("clip")).toBool()) {
             message.insert(QStringLiteral("msg"), im_.addClip(backend));
         }
-        message.insert(QStringLiteral("sendtime"), QString::number(laidDownAt_ - message.value(QStringLiteral("ago")).toInteger()));
+        message.insert(
+            QStringLiteral("sendtime"),
+            QString::number(messageTime(message.value(QStringLiteral("ago")).toInteger())));
         message.insert(QStringLiteral("qz_id"), qzId);
         const QJsonArray unreadBy = list(message, "unreadBy");
         for (const char* key : {"picture", "clip", "ago", "unreadBy"})

@@ -240,7 +240,7 @@ public:
     // The data set's version, kept on the state file's first line: a state
     // file of another version is not replayed. Bump it whenever the data
     // set's meaning changes (its files, or what a kept line does on replay).
-    static constexpr int kVersion = 3;
+    static constexpr int kVersion = 4;
     // What readState() found in a state file.
     struct StateCheck {
         // Why none of it can be used ("" when it can): it cannot be read, or
@@ -279,12 +279,18 @@ private:
     void settleDataSetToday();
     QDateTime laidDownMoment() const { return QDateTime::fromSecsSinceEpoch(laidDownAt_); }
     // A time of the data set as the company shows it: one of the day it was
-    // laid down that lies after the laid-down moment is put at its clock
-    // time of the day before, so that nothing shows ahead of the moment (a
-    // company laid down at 07:00 has the data set's afternoon visits of
-    // that day on the day before). It derives from the laid-down moment
-    // alone, so a restart keeps it.
+    // laid down that lies after the laid-down moment goes into the working
+    // hours (08:00-21:00) the moment has reached, in its place among them,
+    // or, when the moment leaves that day less than an hour of them, to its
+    // clock time of the day before, so that nothing shows ahead of the
+    // moment (a company laid down at noon has the data set's afternoon
+    // visits in its morning, one laid down at 07:00 on the day before). It
+    // derives from the laid-down moment alone, so a restart keeps it.
     QDateTime laidDownTime(const QDateTime& when) const;
+    // When a message of the data set sent `ago` seconds before the company
+    // was laid down was sent (seconds since the epoch): those seconds are
+    // working ones, counted back from the last working moment reached.
+    qint64 messageTime(qint64 ago) const;
     // The data files are written against one day (company.json's
     // "writtenOn"); every full date in them is moved by as many days as the
     // company was laid down after it, so the data set's times keep their
@@ -296,10 +302,16 @@ private:
     {
         return laidDownTime(QDateTime(dataSetToday_.addDays(-daysAgo), clock));
     }
-    // The clock time of the generated check-in of the `n`-th colleague `daysAgo` days back.
+    // The clock time of the generated check-in of the `n`-th colleague
+    // `daysAgo` days back: between 09:00 and 17:30, mixed from the person
+    // and the day, so that no one's visits step by a fixed time a day.
     static QTime colleagueVisitClock(qsizetype n, int daysAgo)
     {
-        return QTime(9, 0).addSecs(60 * ((7 * n + 13 * daysAgo) % 150));
+        quint32 mixed = quint32(n + 1) * 2654435761U ^ quint32(daysAgo + 1) * 40503U;
+        mixed ^= mixed >> 13;
+        mixed *= 0x5bd1e995U;
+        mixed ^= mixed >> 15;
+        return QTime(9, 0).addSecs(60 * int(mixed % 510));
     }
     // One derivation broken on purpose (CRM_DEMO_BREAK=rename-rows: a rename
     // no longer reaches the names the service shows of a person), so that

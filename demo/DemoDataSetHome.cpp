@@ -189,7 +189,8 @@ QJsonArray DemoDataSet::builtNotices() const
             take(timeOf(fieldText(trace.value(QStringLiteral("Time")).toObject(), "Date")));
         for (const QJsonValue& value : messages_.value(QStringLiteral("messages")).toArray())
             if (fieldText(value.toObject(), "uid") == who)
-                take(QDateTime::fromSecsSinceEpoch(laidDownAt_ - value.toObject().value(QStringLiteral("ago")).toInteger()));
+                take(QDateTime::fromSecsSinceEpoch(
+                    messageTime(value.toObject().value(QStringLiteral("ago")).toInteger())));
         return first;
     };
     QList<std::pair<QDateTime, QJsonObject>> made;
@@ -397,11 +398,12 @@ void DemoDataSet::loadActs(FakeBackend& backend)
 {
     crm_.setDynamicsFromActs(true);
     // A day alone reads as its morning (timeOf()); on the laid-down day
-    // before that morning has come, as the day's start: an act is never
-    // dated ahead of the moment the company was laid down.
+    // before that morning has come, it is placed as every time of the data
+    // set is (laidDownTime()): an act is never dated ahead of the moment the
+    // company was laid down, nor outside working hours.
     const auto act = [this](const QDateTime& when, const QString& by, const char* kind, int objectKind, const QString& id,
                                        const QString& name, const QString& stage = {}, const QString& record = {}) {
-        const QDateTime shown = laidDownTime(when) == when ? when : QDateTime(when.date(), QTime(0, 0));
+        const QDateTime shown = laidDownTime(when);
         crm_.recordAct(CrmModel::Act{.when = shown, .by = by, .kind = QLatin1String(kind), .objectKind = objectKind,
                                      .objectId = id, .objectName = name, .stage = stage, .recordId = record});
     };

@@ -321,7 +321,8 @@ void DemoDataSet::showPeopleAsTheyAre(const FakeBackend& backend)
 void DemoDataSet::fillColleagueTraces()
 {
     // A colleague's check-ins ("周一鸣的轨迹"), unless fieldwork.json lists
-    // them: one a day over the last days, at the customers on their lists
+    // them: one a day over the last days and one every few working days of
+    // the year before, at the customers on their lists
     // (owned or taken part in), else at those of their department's people,
     // else at the company's customers. The accounts see their own the same
     // way under "我的轨迹" (the demo account's are fieldwork.json's).
@@ -341,6 +342,7 @@ void DemoDataSet::fillColleagueTraces()
     };
     const QLocale chinese(QLocale::Chinese, QLocale::China);
     constexpr int kDays = 6;
+    constexpr int kYear = 355;
     const QJsonArray colleagues = company_.value(QStringLiteral("colleagues")).toArray();
     const QString self = profileText(company_.value(QStringLiteral("account")).toObject(), "muid");
     for (qsizetype n = 0; n < colleagues.size(); ++n) {
@@ -362,8 +364,29 @@ void DemoDataSet::fillColleagueTraces()
         if (places.isEmpty())
             continue;
         QList<QJsonObject> traces; // newest first, as the service lists them
-        for (int day = 0; day < kDays; ++day) {
-            const QJsonObject place = places.at((n + day) % places.size());
+        // One a day over the last days, then a visit every few working days
+        // over the year before, each at a customer the company had by then.
+        for (int day = 0; day < kYear;
+             day += day < kDays - 1 ? 1 : 3 + (colleagueVisitClock(n, day).minute() % 6)) {
+            const QDate on = dataSetToday_.addDays(-day);
+            if (day >= kDays && on.dayOfWeek() > 5)
+                continue;
+            // Before their own customers came, at the company's of that day.
+            const auto madeBy = [&on](QList<QJsonObject> found) {
+                found.removeIf([&on](const QJsonObject& c) {
+                    return QDate::fromString(profileText(c, "created"), Qt::ISODate) > on;
+                });
+                return found;
+            };
+            QList<QJsonObject> known = madeBy(places);
+            if (known.isEmpty()) {
+                for (const QJsonValue& value : customers)
+                    known.append(value.toObject());
+                known = madeBy(known);
+            }
+            if (known.isEmpty())
+                continue;
+            const QJsonObject place = known.at((n + day) % known.size());
             // A morning visit, each person at a time of their own.
             const QDateTime when = dataSetTime(day, colleagueVisitClock(n, day));
             traces.append(QJsonObject{{"ID", QStringLiteral("t%1-%2").arg(id).arg(day)},

@@ -815,7 +815,14 @@ private:
     // Reading and saving one customer (CrmModelCustomerForm.cpp).
     void installCustomerForm(FakeBackend& backend);
     Reply customerGetReply(const RecordedRequest& request) const;
-    Reply customerSaveReply(const RecordedRequest& request);
+    Reply customerSaveReply(FakeBackend& backend, const RecordedRequest& request);
+    // The picture a customer or contact form sent (its file part "file"),
+    // served from now on at its address and at the sizes the client asks
+    // for (".thumb.jpg", ".middle.jpg", ".big.jpg"); its address, "" when
+    // the save sent none. Named by the object and the picture's bytes, so a
+    // save replayed at a start serves it where it was.
+    static QString keptPicture(FakeBackend& backend, const RecordedRequest& request,
+                               const QString& object);
     // The region list (CrmModelRegions.cpp).
     void installRegions(FakeBackend& backend);
 
@@ -845,7 +852,8 @@ private:
     Reply contactListReply(const RecordedRequest& request, const QString& phone) const;
     Reply contactGetReply(const RecordedRequest& request) const;
     void installContactSave(FakeBackend& backend);
-    Reply contactSaveReply(const RecordedRequest& request, const QString& phone, bool toDeal);
+    Reply contactSaveReply(FakeBackend& backend, const RecordedRequest& request,
+                           const QString& phone, bool toDeal);
 
     // The home summary and the unread count (CrmModelHome.cpp).
     void installHome(FakeBackend& backend);

@@ -14,14 +14,18 @@ void CrmModel::setContactRecord(const QJsonObject& record)
 
 void CrmModel::installContactSave(FakeBackend& backend)
 {
-    route(backend, QString::fromLatin1(kContactSavePath), [this](const RecordedRequest& request, const QString& phone) {
-        return contactSaveReply(request, phone, false);
-    });
+    route(backend, QString::fromLatin1(kContactSavePath),
+          [this, &backend](const RecordedRequest& request, const QString& phone) {
+              return contactSaveReply(backend, request, phone, false);
+          });
     route(backend, QString::fromLatin1(kDealAddContactPath),
-          [this](const RecordedRequest& request, const QString& phone) { return contactSaveReply(request, phone, true); });
+          [this, &backend](const RecordedRequest& request, const QString& phone) {
+              return contactSaveReply(backend, request, phone, true);
+          });
 }
 
-CrmModel::Reply CrmModel::contactSaveReply(const RecordedRequest& request, const QString& phone, bool toDeal)
+CrmModel::Reply CrmModel::contactSaveReply(FakeBackend& backend, const RecordedRequest& request,
+                                           const QString& phone, bool toDeal)
 {
     const QJsonObject param = paramOf(request);
     QJsonObject data = param.value(QStringLiteral("data")).toObject();
@@ -69,6 +73,13 @@ CrmModel::Reply CrmModel::contactSaveReply(const RecordedRequest& request, const
     QJsonObject stored = contactRecords_.value(id);
     for (auto field = data.begin(); field != data.end(); ++field)
         stored.insert(field.key(), field.value());
+    // A picture sent with the save is the contact's from now on: its head
+    // and every list of contacts show it.
+    const QString picture = keptPicture(backend, request, QStringLiteral("contact-") + id);
+    if (!picture.isEmpty()) {
+        stored.insert(QStringLiteral("ImgPath"), picture);
+        stored.insert(QStringLiteral("ThumbPath"), picture + QStringLiteral(".thumb.jpg"));
+    }
     stored.insert(QStringLiteral("AccountID"),
                   QJsonObject{{QStringLiteral("ID"), accountId}, {QStringLiteral("Name"), accountName}});
     // The owner keeps the name the form shows on its 负责人 row.
@@ -107,6 +118,8 @@ CrmModel::Reply CrmModel::contactSaveReply(const RecordedRequest& request, const
     take("Phone", listed->phone);
     take("Mobile", listed->mobile);
     take("OwnerID", listed->ownerId);
+    if (!picture.isEmpty())
+        listed->imgPath = picture;
     keepTeam(Contacts, id, data.contains(QStringLiteral("OwnerID")) ? std::optional<QString>(ownerId) : std::nullopt,
              data.contains(QStringLiteral("RelUsers")) ? std::optional<QStringList>(participants) : std::nullopt);
     // Saved from a deal's 联系人 screen, the contact is one of that deal's as

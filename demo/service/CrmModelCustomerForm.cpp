@@ -2,6 +2,7 @@
 // (multipart: "param" {"data": the customer}, the picture as part "file").
 #include "CrmModel.h"
 
+#include <QCryptographicHash>
 #include <QDate>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -15,12 +16,12 @@ void CrmModel::installCustomerForm(FakeBackend& backend)
 {
     route(backend, QString::fromLatin1(kCustomerGetPath),
           [this](const RecordedRequest& request, const QString&) { return customerGetReply(request); });
-    route(backend, QString::fromLatin1(kCustomerSavePath), [this](const RecordedRequest& request, const QString& phone) {
+    route(backend, QString::fromLatin1(kCustomerSavePath), [this, &backend](const RecordedRequest& request, const QString& phone) {
         // With rights from the chart an edit needs the customer's entry 1 for the asker.
         const QString id = paramOf(request).value(QStringLiteral("data")).toObject().value(QStringLiteral("ID")).toString();
         if (rightsFromChart_ && !id.isEmpty() && !granted(Customers, 1, id, phone))
             return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("您没有权限"));
-        return customerSaveReply(request);
+        return customerSaveReply(backend, request);
     });
 }
 
@@ -33,7 +34,25 @@ CrmModel::Reply CrmModel::customerGetReply(const RecordedRequest& request) const
     return ok(*found);
 }
 
-CrmModel::Reply CrmModel::customerSaveReply(const RecordedRequest& request)
+QString CrmModel::keptPicture(FakeBackend& backend, const RecordedRequest& request,
+                              const QString& object)
+{
+    const std::optional<MultipartPart> part = request.part(QStringLiteral("file"));
+    if (!part || part->bytes.isEmpty())
+        return {};
+    const QString base =
+        QStringLiteral("/crmfile/%1-%2.jpg")
+            .arg(object,
+                 QString::fromLatin1(QCryptographicHash::hash(part->bytes, QCryptographicHash::Sha1)
+                                         .toHex()
+                                         .left(16)));
+    const FakeReply picture = FakeBackend::textReply(part->bytes, "image/jpeg");
+    for (const char* size : {"", ".thumb.jpg", ".middle.jpg", ".big.jpg"})
+        backend.on("GET", base + QLatin1String(size), picture);
+    return backend.httpRoot() + base;
+}
+
+CrmModel::Reply CrmModel::customerSaveReply(FakeBackend& backend, const RecordedRequest& request)
 {
     QJsonObject data = paramOf(request).value(QStringLiteral("data")).toObject();
     if (data.value(QStringLiteral("Name")).toString().isEmpty())
@@ -51,6 +70,15 @@ CrmModel::Reply CrmModel::customerSaveReply(const RecordedRequest& request)
     QJsonObject stored = customerRecords_.value(data.value(QStringLiteral("ID")).toString());
     for (auto field = data.begin(); field != data.end(); ++field)
         stored.insert(field.key(), field.value());
+    // A picture sent with the save is the customer's from now on: its head
+    // and its list rows show it.
+    const QString picture =
+        keptPicture(backend, request,
+                    QStringLiteral("customer-") + data.value(QStringLiteral("ID")).toString());
+    if (!picture.isEmpty()) {
+        stored.insert(QStringLiteral("ImgPath"), picture);
+        stored.insert(QStringLiteral("ThumbPath"), picture + QStringLiteral(".thumb.jpg"));
+    }
     const QString ownerId = data.value(QStringLiteral("OwnerID")).toString();
     QStringList participants;
     for (const QJsonValue& id : data.value(QStringLiteral("RelUsers")).toArray())
@@ -73,6 +101,8 @@ CrmModel::Reply CrmModel::customerSaveReply(const RecordedRequest& request)
                     customer.lat = text("Lat");
                 if (data.contains(QStringLiteral("Lng")))
                     customer.lng = text("Lng");
+                if (!picture.isEmpty())
+                    customer.thumb = stored.value(QStringLiteral("ThumbPath")).toString();
             }
         for (Deal& deal : deals_)
             if (deal.accountId == text("ID"))
@@ -85,6 +115,7 @@ CrmModel::Reply CrmModel::customerSaveReply(const RecordedRequest& request)
         customer.address = text("Address");
         customer.lat = text("Lat");
         customer.lng = text("Lng");
+        customer.thumb = stored.value(QStringLiteral("ThumbPath")).toString();
         customer.created = request.time().date().toString(Qt::ISODate);
         customer.ownerId = ownerId;
         customer.scopes = QStringList{QStringLiteral("1")};

@@ -429,7 +429,9 @@ TEST_F(DemoCompany, TheHomePagesPaidFigureOpensAListOfAsManyDeals)
 // colleague writes today counts at once.
 TEST_F(DemoCompany, ABriefingsRecordCounterAgreesWithTheListItOpens)
 {
-    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    // Late in the evening, when the day's reports are written.
+    ASSERT_TRUE(restartLaidDownAt(QDateTime(QDate::currentDate(), QTime(23, 30))))
+        << qPrintable(service.errors());
     const QString token = signIn();
     const QDate today = QDate::currentDate();
     const struct {
@@ -501,7 +503,8 @@ TEST_F(DemoCompany, ABriefingsRecordCounterAgreesWithTheListItOpens)
 // records with that record on top (the counter once opened an empty list).
 TEST_F(DemoCompany, AColleaguesRecordCounterOpensHerRecords)
 {
-    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    // Late in the evening, when her day report is written.
+    ASSERT_TRUE(restartLaidDownAt(QDateTime(QDate::currentDate(), QTime(23, 30)))) << qPrintable(service.errors());
     const QString content = QStringLiteral("上门拜访了华信建材的采购部");
     crm("/rest/tarnRecord/save", signIn(QStringLiteral("13800000002")),
         {{"objType", "1"}, {"ID", "cu02"}, {"data", QJsonObject{{"Type", "1"}, {"Content", content}}}});
@@ -857,8 +860,11 @@ TEST_F(DemoCompanyGaps, NothingIsDatedAheadAndADayPagesByTen)
         const QString today = laidDown.date().toString(QStringLiteral("yyyy-MM-dd"));
         const QJsonObject day = crm("/rest/tarnBriefing/getBriefingList", token,
                                     {{"option", QJsonObject{{"TimeType", "day"}, {"TimePeriod", today}, {"Type", "2"}, {"PageNum", "1"}}}});
-        EXPECT_GT(day.value(QStringLiteral("count")).toString().toInt(), 10);
-        EXPECT_EQ(day.value(QStringLiteral("list")).toArray().size(), 10);
+        // The day's reports are written in its evening: by then they fill more than a page.
+        if (laidDown.time() >= QTime(21, 0)) {
+            EXPECT_GT(day.value(QStringLiteral("count")).toString().toInt(), 10);
+            EXPECT_EQ(day.value(QStringLiteral("list")).toArray().size(), 10);
+        }
         for (const QJsonValue& row : day.value(QStringLiteral("list")).toArray())
             EXPECT_LE(QDateTime::fromString(row.toObject().value(QStringLiteral("CreateTime")).toString(),
                                             QStringLiteral("yyyy-MM-dd HH:mm")), laidDown);

@@ -32,11 +32,21 @@ protected:
     std::string checkIns(const QString& token, const QString& user) const { return checkInLines(token, user).join(QLatin1Char('\n')).toStdString(); }
     QStringList checkInLines(const QString& token, const QString& user) const
     {
-        QJsonObject param{{"page", "1"}};
+        QJsonObject param;
         if (!user.isEmpty())
             param.insert(QStringLiteral("user"), user);
+        // Every page of 25.
+        QJsonArray rows;
+        for (int page = 1; page < 100; ++page) {
+            param.insert(QStringLiteral("page"), QString::number(page));
+            const QJsonArray more = ask("/rest/tarnUser/getTrace", token, param).value(QStringLiteral("list")).toArray();
+            for (const QJsonValue& row : more)
+                rows.append(row);
+            if (more.size() < 25)
+                break;
+        }
         QStringList lines;
-        for (const QJsonValue& value : ask("/rest/tarnUser/getTrace", token, param).value(QStringLiteral("list")).toArray()) {
+        for (const QJsonValue& value : std::as_const(rows)) {
             const QJsonObject trace = value.toObject();
             lines.append(QStringList{trace.value(QStringLiteral("ID")).toString(),
                                      trace.value(QStringLiteral("Time")).toObject().value(QStringLiteral("Date")).toString(),

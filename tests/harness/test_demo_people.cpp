@@ -234,7 +234,9 @@ TEST_F(DemoPeople, TheHonoursAreThisYearsInTheUsersDepartment)
 // colleagues' pickers and her colleagues' "直属上级" name her by her new name.
 TEST_F(DemoPeople, ARenameShowsEverywhere)
 {
-    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    // Late in the evening, when the day's own report is written.
+    ASSERT_TRUE(startAt(QDateTime(QDate::currentDate(), QTime(23, 30))))
+        << qPrintable(service.errors());
     token = signIn();
     const QString renamed = QStringLiteral("林小晓");
     ASSERT_EQ(crm("/rest/tarnUser/save", token, {{"data", QJsonObject{{"Name", renamed}}}}).code(), 0);

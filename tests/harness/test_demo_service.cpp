@@ -520,7 +520,9 @@ TEST_F(DemoService, ClientShowsTheDemoCompany)
 // submitted to the account, a manager's flag.
 TEST_F(DemoService, ServesTodaysBriefings)
 {
-    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    // Late in the evening, when the day's reports are written.
+    ASSERT_TRUE(startAt(QDateTime(QDate::currentDate(), QTime(23, 30))))
+        << qPrintable(service.errors());
     const QString token = signIn();
     ASSERT_FALSE(token.isEmpty());
     const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));

@@ -54,8 +54,11 @@ protected:
 // The data set's today is the day it was laid down, at any hour; its
 // check-ins and notices keep their clock times and their days' distances
 // from it, whatever the day the demo runs. Those of that day that the
-// laid-down moment has not reached show at their hour of the day before,
-// so none is dated ahead of it, and a restart finds them where they were.
+// laid-down moment has not reached go into the working hours it has
+// reached (the afternoon visit into the morning of a company laid down at
+// noon), or to their hour of the day before when it leaves that day no
+// hour of work, so none is dated ahead of it, and a restart finds them
+// where they were.
 TEST_F(DemoTimes, CheckInsAndNoticesCountFromTheDayTheCompanyWasLaidDown)
 {
     const QDate day = QDate::currentDate().addDays(-3);
@@ -63,10 +66,12 @@ TEST_F(DemoTimes, CheckInsAndNoticesCountFromTheDayTheCompanyWasLaidDown)
         const char* name;
         QDateTime laid;
         QDate morningVisit, afternoonVisit, colleaguesVisits; // the days they show on
+        const char* afternoonClock;
     } cases[] = {
-        {"laid down late in the evening", QDateTime(day, QTime(23, 30)), day, day, day},
-        {"laid down at noon", QDateTime(day, QTime(12, 0)), day, day.addDays(-1), day},
-        {"laid down in the morning", QDateTime(day, QTime(8, 0)), day.addDays(-1), day.addDays(-1), day.addDays(-1)},
+        {"laid down late in the evening", QDateTime(day, QTime(23, 30)), day, day, day, "14:40:00"},
+        {"laid down at noon", QDateTime(day, QTime(12, 0)), day, day, day, "10:02:00"},
+        {"laid down in the morning", QDateTime(day, QTime(8, 0)), day.addDays(-1), day.addDays(-1),
+         day.addDays(-1), "14:40:00"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -74,7 +79,7 @@ TEST_F(DemoTimes, CheckInsAndNoticesCountFromTheDayTheCompanyWasLaidDown)
         ASSERT_TRUE(start()) << qPrintable(service.errors());
         const QString token = signIn();
         const QStringList own = traces(token, QString());
-        for (const QString& trace : {QStringLiteral("t01 ") + at(c.morningVisit, "09:12:00"), QStringLiteral("t02 ") + at(c.afternoonVisit, "14:40:00"),
+        for (const QString& trace : {QStringLiteral("t01 ") + at(c.morningVisit, "09:12:00"), QStringLiteral("t02 ") + at(c.afternoonVisit, c.afternoonClock),
                                      QStringLiteral("t03 ") + at(day.addDays(-1), "10:05:00")})
             EXPECT_TRUE(own.contains(trace)) << qPrintable(trace + u'|' + own.join(u'|'));
         const QStringList shown = notices(token);
