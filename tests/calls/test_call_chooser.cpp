@@ -282,6 +282,17 @@ TEST_F(CallChooser, AColleagueFromTheDirectoryShowsHerPictureOnceSheJoins)
     };
     EXPECT_TRUE(pumpUntil([&] { return shownColour() == QColor(0x2e, 0x8b, 0x57); }))
         << qPrintable(tile()->avatar->image().name());
+    // The call's log names its people without pictures: hers stays.
+    const qsizetype logs = backend.requestsTo(im.path("talk/getTalkLog")).size();
+    im.setTalkLog(
+        "s1", log({logPerson("张三", "13800000000", 1, 1), logPerson("赵六", "13600000009", 1)}));
+    screen->restoreTalk();
+    ASSERT_TRUE(
+        backend.waitForRequest(im.path("talk/getTalkLog"), EventPump::kBoundMs, int(logs) + 1));
+    settle();
+    ASSERT_FALSE(screen.isNull());
+    EXPECT_EQ(tiles().value(1), QStringLiteral("赵六"));
+    EXPECT_TRUE(pumpUntil([&] { return shownColour() == QColor(0x2e, 0x8b, 0x57); }));
     EXPECT_FALSE(
         ScreenDriver::screenshot(QStringLiteral("call_directory_colleague_joined.png")).isEmpty());
 }

@@ -191,7 +191,19 @@ TEST_F(CallsDrive, calls_directory_colleague_joins)
                         {},
                         backend.httpRoot() + QStringLiteral("/pic/u21.png"),
                         QStringLiteral("13700001001")}});
-    runner.onSignal(QStringLiteral("both-join"), [this] {
+    // The log, as the service gives it, names its people without pictures.
+    const auto logWith = [this](int state) {
+        im.setTalkLog(
+            QStringLiteral("s1"),
+            QJsonObject{{"talkStatus", 0},
+                        {"linker", QJsonArray{person(QStringLiteral("钱经理"), kManager, state, 1),
+                                              person(QStringLiteral("同事01"),
+                                                     QStringLiteral("13700001001"), state, 0)}},
+                        {"record", QJsonArray()}});
+    };
+    logWith(0);
+    runner.onSignal(QStringLiteral("both-join"), [this, logWith] {
+        logWith(1);
         pushState(kManager, 1);
         pushState(QStringLiteral("13700001001"), 1);
     });
