@@ -5,6 +5,7 @@
 #include "ui/ResourceRegistry.h"
 #include "ui/Style.h"
 #include "ui/UIImage.h"
+#include "ui/UIImageViewWebCache.h"
 #include "ui/UILabel.h"
 
 namespace {
@@ -80,6 +81,8 @@ void UIAppTalkCollectionViewCell::awakeFromNib()
 
 void UIAppTalkCollectionViewCell::clear()
 {
+    // A reused tile may still be loading its former party's picture.
+    UIImageViewWebCache::cancelCurrentImageLoad(avatar);
     avatar->setImage(UIImage());
     avatar->setBackgroundColor(Qt::transparent);
     subText->setHidden(true);
@@ -106,12 +109,19 @@ void UIAppTalkCollectionViewCell::updateDataTalkModel(const std::shared_ptr<Talk
         text->setHidden(false);
         subText->setHidden(false);
         break;
-    case 1:
-        if (BaseModel::textValue(model->linker_type()) == QLatin1String("phone"))
+    case 1: {
+        // A colleague picked from the directory is dialled by number ("phone")
+        // yet carries her picture: whoever has one shows it. A number alone
+        // (a phone-book entry keeps a letter in "image", no picture) shows
+        // the default one.
+        const QString picture = BaseModel::textValue(model->avatar());
+        if (picture.isEmpty() &&
+            BaseModel::textValue(model->linker_type()) == QLatin1String("phone"))
             avatar->setImage(UIImage::imageNamed(QStringLiteral("avatar_default")));
         else
-            avatar->loadAvatarWithURL(BaseModel::textValue(model->avatar()));
+            avatar->loadAvatarWithURL(picture);
         break;
+    }
     case 2:
         text->setText(QStringLiteral("已挂断"));
         text->setHidden(false);

@@ -35,6 +35,7 @@
 #include "ui/UITableViewCell.h"
 
 #include <QDateTime>
+#include <QHash>
 
 namespace {
 
@@ -610,6 +611,12 @@ bool UIAppTootlePhoneViewController::isMobile(const QVariant& a, const QVariant&
 
 int UIAppTootlePhoneViewController::processTalkLogResultDic(const QVariantMap& data)
 {
+    // The log names its people without their pictures: a number keeps the
+    // picture it came with (a colleague picked from the directory).
+    QHash<QString, QVariant> pictures;
+    for (const std::shared_ptr<TalkModel>& person : std::as_const(linker_))
+        if (!BaseModel::textValue(person->avatar()).isEmpty())
+            pictures.insert(mobileOf(person), person->avatar());
     linker_.clear();
     record.clear();
     const int status = static_cast<int>(BaseModel::integerValue(data.value(QStringLiteral("talkStatus"))));
@@ -618,6 +625,8 @@ int UIAppTootlePhoneViewController::processTalkLogResultDic(const QVariantMap& d
         if (entry.typeId() != QMetaType::QVariantMap)
             continue;
         auto person = BaseModel::withContent<TalkModel>(entry);
+        if (BaseModel::textValue(person->avatar()).isEmpty() && pictures.contains(mobileOf(person)))
+            person->setAvatar(pictures.value(mobileOf(person)));
         linker_.append(person);
         if (stateOf(person) < 2)
             isDisconnect = false;

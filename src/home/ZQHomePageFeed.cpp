@@ -9,9 +9,11 @@
 #include "kits/timeline/YMTextData.h"
 #include "records/ZQCustomRecordModel.h"
 #include "records/ZQFrontPageParamModel.h"
+#include "shell/ZQNothingView.h"
 #include "toolkit/waits/HudToast.h"
 #include "ui/ProgressHUD.h"
 #include "ui/RefreshFooter.h"
+#include "ui/UIImageView.h"
 #include "ui/UITableView.h"
 
 void ZQHomePageViewController::transformRecordDataModelWithArray(const ListPtr& list)
@@ -32,6 +34,20 @@ void ZQHomePageViewController::sortSection() { feed_.sortSection(); }
 void ZQHomePageViewController::getHomePageMoreRecordData() { loadMore(false); }
 
 void ZQHomePageViewController::getHomePageMoreDynamicData() { loadMore(true); }
+
+void ZQHomePageViewController::showEmptyFeed()
+{
+    UITableView* table = tableView();
+    ZQNothingView* nothing = feed_.dataDict.isEmpty() ? nothingView() : nullptr;
+    if (nothing) {
+        // Centred in whatever room the table gives it below the header.
+        UIImageView* picture = nothing->iMageView();
+        picture->setCenter(nothing->bounds().center());
+        picture->setAutoresizingMask(UIView::FlexibleLeftMargin | UIView::FlexibleRightMargin |
+                                     UIView::FlexibleTopMargin | UIView::FlexibleBottomMargin);
+    }
+    table->setBackgroundView(nothing);
+}
 
 void ZQHomePageViewController::endMoreWait()
 {

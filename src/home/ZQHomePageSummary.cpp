@@ -103,6 +103,7 @@ void ZQHomePageViewController::loadFirstPage(bool records)
                 self->settleFooter(page ? page->count() : QString());
             }
             self->tableView()->reloadData();
+            self->showEmptyFeed();
             self->hideToast();
             self->endPullDown();
         },

@@ -9,6 +9,7 @@
 #include "records/ZQFrontPageParamModel.h"
 #include "routes/Events.h"
 #include "server/RefreshFlagTool.h"
+#include "shell/ZQNothingView.h"
 #include "ui/KeyboardAvoidanceManager.h"
 #include "ui/ProgressHUD.h"
 #include "ui/Style.h"
@@ -59,6 +60,11 @@ void ZQHomePageViewController::viewDidLoad()
     UITableView* table = tableView();
     table->setFrame(QRectF(0, 0, view()->frame().width(), view()->frame().height()));
     hideExtraCellLineForTableView(table);
+    // An empty feed shows its picture below the header; the picture is the
+    // list's own, shown again each time the feed is empty.
+    table->setBackgroundPlacement(UITableView::BackgroundPlacement::BelowContent);
+    if (ZQNothingView* nothing = nothingView())
+        nothing->setKeptByOwner(true);
     // The bar is translucent while the screen shows: the feed starts below it.
     table->setContentInset(QMarginsF(0, Style::kTopBarsHeight, 0, 0));
     table->setContentOffset(QPointF(0, -Style::kTopBarsHeight));

@@ -152,6 +152,9 @@ private:
     // Ends a further page's wait: toast and footer indicator.
     void endMoreWait();
     void loadMore(bool dynamics);
+    // The empty picture below the header, in place of the load-more footer,
+    // while the feed has no row.
+    void showEmptyFeed();
 
     void buildNavigationBar();
     // Rebuilt only when the flag changes; the plus button stays one object.

@@ -1,6 +1,7 @@
 // The chooser of a call's people: its three sources, the entries a source's
 // answer becomes, and its two modes (a new call, adding to a running call).
 #include "CallScreenTest.h"
+#include "ScreenDriverTables.h"
 
 #include "calls/UIAPPTootleChooseViewController.h"
 #include "calls/UIAppProTootleInfoViewController.h"
@@ -9,7 +10,13 @@
 #include "pickers/ZQCompanyContactListController.h"
 #include "records/ZQCustomerModel.h"
 #include "toolkit/waits/WaitViewUtil.h"
+#include "ui/UIButton.h"
+#include "ui/UIImage.h"
 #include "ui/UITableView.h"
+
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
 
 namespace {
 
@@ -224,6 +231,70 @@ TEST_F(CallChooser, TheDirectoryOfANewCallHasTheUserChosenAndFixed)
     ASSERT_EQ(presentedCall()->linker().size(), 2);
     EXPECT_EQ(BaseModel::textValue(presentedCall()->linker().at(1)->uname()), QStringLiteral("赵六"));
     EXPECT_NE(top(), chooser);
+}
+
+// A colleague picked in the directory is dialled by her number, and once she
+// joins her tile shows her own picture, not the default one of a number.
+TEST_F(CallChooser, AColleagueFromTheDirectoryShowsHerPictureOnceSheJoins)
+{
+    QImage pixels(QSize(40, 40), QImage::Format_ARGB32);
+    pixels.fill(QColor(0x2e, 0x8b, 0x57));
+    backend.on("GET", "/pic/zl.png",
+               FakeBackend::textReply(UIImage(pixels).pngData(), "image/png"));
+    // The directory lists her with her picture.
+    const QJsonObject zhao{
+        {"ID", "m9"}, {"Name", "赵六"}, {"Avatar", url("/pic/zl.png")}, {"Mobile", "13600000009"}};
+    backend.on("POST", QString::fromLatin1(CrmModel::kColleaguesPath),
+               FakeBackend::crmEnvelope(0, QString(),
+                                        QJsonObject{{"list", QJsonArray{zhao}}, {"version", "1"}}));
+    UIAPPTootleChooseViewController* chooser = pushChooser();
+    auto* directory = openSource<ZQCompanyContactListController>(chooser, "企业通讯录");
+    ASSERT_TRUE(directory);
+    ASSERT_TRUE(pumpUntil([&] {
+        return ScreenDriverTables::findRowShowing(directory->tableView(), QStringLiteral("赵六"))
+            .has_value();
+    }));
+    ASSERT_TRUE(ScreenDriverTables::tapRow(driver, directory->tableView(), QStringLiteral("赵六")));
+    // The strip's submit button, its last one.
+    UIButton* submit = nullptr;
+    for (UIView* view : directory->iTableFooterView()->subviews())
+        if (auto* button = qobject_cast<UIButton*>(view))
+            submit = button;
+    ASSERT_TRUE(submit && driver.tap(submit));
+    pumpUntil([this] { return presentedCall() != nullptr && settled() && top() == rootScreen; });
+    screen = presentedCall();
+    ASSERT_FALSE(screen.isNull());
+    ASSERT_TRUE(backend.waitForRequest(im.path("talk/talk")));
+    settle();
+    pushState(QStringLiteral("13800000000"), 1);
+    pushState(QStringLiteral("13600000009"), 1);
+    EXPECT_EQ(tiles().value(1), QStringLiteral("赵六"));
+    const auto tile = [this] {
+        UICollectionView* grid = screen->grid();
+        grid->layoutIfNeeded();
+        return qobject_cast<UIAppTalkCollectionViewCell*>(
+            grid->cellForItemAtIndexPath(IndexPath(0, 1)));
+    };
+    ASSERT_TRUE(tile());
+    const auto shownColour = [&] {
+        const QImage shown = tile() ? tile()->avatar->image().image() : QImage();
+        return shown.isNull() ? QColor() : shown.pixelColor(shown.width() / 2, shown.height() / 2);
+    };
+    EXPECT_TRUE(pumpUntil([&] { return shownColour() == QColor(0x2e, 0x8b, 0x57); }))
+        << qPrintable(tile()->avatar->image().name());
+    // The call's log names its people without pictures: hers stays.
+    const qsizetype logs = backend.requestsTo(im.path("talk/getTalkLog")).size();
+    im.setTalkLog(
+        "s1", log({logPerson("张三", "13800000000", 1, 1), logPerson("赵六", "13600000009", 1)}));
+    screen->restoreTalk();
+    ASSERT_TRUE(
+        backend.waitForRequest(im.path("talk/getTalkLog"), EventPump::kBoundMs, int(logs) + 1));
+    settle();
+    ASSERT_FALSE(screen.isNull());
+    EXPECT_EQ(tiles().value(1), QStringLiteral("赵六"));
+    EXPECT_TRUE(pumpUntil([&] { return shownColour() == QColor(0x2e, 0x8b, 0x57); }));
+    EXPECT_FALSE(
+        ScreenDriver::screenshot(QStringLiteral("call_directory_colleague_joined.png")).isEmpty());
 }
 
 TEST_F(CallChooser, CrmContactsOfANewCallAreOpenedForTheMessenger)

@@ -8,8 +8,10 @@
 #include "FakeBackend.h"
 #include "ImModel.h"
 #include "ServiceProcess.h"
+#include "ui/UIImage.h"
 
 #include <QDateTime>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -176,6 +178,41 @@ TEST_F(CallsDrive, calls_chooser_directory)
     ASSERT_EQ(starts.size(), 1);
     EXPECT_EQ(starts.first().field(QStringLiteral("phones[同事01]")).value_or(QString()), QStringLiteral("13700001001"));
     EXPECT_EQ(starts.first().field(QStringLiteral("phones[同事02]")).value_or(QString()), QStringLiteral("13700001002"));
+}
+
+TEST_F(CallsDrive, calls_directory_colleague_joins)
+{
+    QImage pixels(QSize(40, 40), QImage::Format_ARGB32);
+    pixels.fill(QColor(0x2e, 0x8b, 0x57));
+    backend.on("GET", "/pic/u21.png",
+               FakeBackend::textReply(UIImage(pixels).pngData(), "image/png"));
+    crm.setColleagues({{QStringLiteral("u21"),
+                        QStringLiteral("同事01"),
+                        {},
+                        backend.httpRoot() + QStringLiteral("/pic/u21.png"),
+                        QStringLiteral("13700001001")}});
+    // The log, as the service gives it, names its people without pictures.
+    const auto logWith = [this](int state) {
+        im.setTalkLog(
+            QStringLiteral("s1"),
+            QJsonObject{{"talkStatus", 0},
+                        {"linker", QJsonArray{person(QStringLiteral("钱经理"), kManager, state, 1),
+                                              person(QStringLiteral("同事01"),
+                                                     QStringLiteral("13700001001"), state, 0)}},
+                        {"record", QJsonArray()}});
+    };
+    logWith(0);
+    runner.onSignal(QStringLiteral("both-join"), [this, logWith] {
+        logWith(1);
+        pushState(kManager, 1);
+        pushState(QStringLiteral("13700001001"), 1);
+    });
+    const DriveRun run = runScript("calls_directory_colleague_joins");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    const QList<RecordedRequest> starts = run.requestsTo(im.path("talk/talk"));
+    ASSERT_EQ(starts.size(), 1);
+    EXPECT_EQ(starts.first().field(QStringLiteral("phones[同事01]")).value_or(QString()),
+              QStringLiteral("13700001001"));
 }
 
 TEST_F(CallsDrive, calls_chooser_contacts)

@@ -31,6 +31,7 @@
 #include "sdk/LocationService.h"
 #include "sdk/MapView.h"
 #include "server/ZQDBTool.h"
+#include "shell/ZQNothingView.h"
 #include "toolkit/bars/WJSegmentedControl.h"
 #include "toolkit/base/Utils.h"
 #include "ui/RefreshFooter.h"
@@ -163,6 +164,49 @@ TEST_F(CustomerList, ModeZeroAsksPageOneInScopeSevenThenPagesWithTheTimestampUnt
     EXPECT_FALSE(second.contains("listType"));
     EXPECT_TRUE(list->tableView()->refreshFooter()->isNoMoreData());
     EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("customers-list.png")).isEmpty());
+}
+
+// An empty list shows its picture in the room below the map banner, whole
+// and over nothing else, and no footer under it; customers that come take
+// its place and bring the footer back.
+TEST_F(CustomerList, AnEmptyListShowsItsPictureBelowTheBannerAndNoFooter)
+{
+    const auto onScreen = [](UIView* view) {
+        return view->convertRectToView(view->bounds(), nullptr);
+    };
+    crm.setCustomers({});
+    auto* list = openCustomers();
+    ASSERT_NE(list, nullptr);
+    UITableView* table = list->tableView();
+    ASSERT_TRUE(pumpUntil(
+        [&] { return table->backgroundView() == list->nothingView() && list->nothingView(); }));
+    UIView* banner = table->tableHeaderView();
+    ASSERT_NE(banner, nullptr);
+    UIImageView* picture = list->nothingView()->iMageView();
+    QRectF shown = onScreen(table);
+    shown.setBottom(shown.bottom() - table->contentInset().bottom());
+    // The picture lies below the banner and within what the table shows.
+    EXPECT_TRUE(pumpUntil([&] {
+        const QRectF p = onScreen(picture);
+        return ScreenDriver::isShown(picture) && p.top() >= onScreen(banner).bottom() &&
+               shown.contains(p);
+    })) << qPrintable(QStringLiteral("picture %1,%2 %3x%4 below %5")
+                          .arg(onScreen(picture).x())
+                          .arg(onScreen(picture).y())
+                          .arg(onScreen(picture).width())
+                          .arg(onScreen(picture).height())
+                          .arg(onScreen(banner).bottom()));
+    EXPECT_EQ(driver.findByText(QStringLiteral("已经全部加载完毕")), nullptr);
+    EXPECT_EQ(driver.findByText(QStringLiteral("上拉加载更多")), nullptr);
+    EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("customers-list-empty.png")).isEmpty());
+
+    crm.setCustomers(CrmModel::numberedCustomers(3));
+    ASSERT_TRUE(ScreenDriverTables::pullToRefresh(driver, table));
+    ASSERT_TRUE(waitForRows(list, 3));
+    EXPECT_TRUE(pumpUntil(
+        [&] { return driver.findByText(QStringLiteral("已经全部加载完毕")) != nullptr; }));
+    EXPECT_EQ(table->backgroundView(), nullptr);
+    EXPECT_FALSE(ScreenDriver::isShown(picture));
 }
 
 TEST_F(CustomerList, TheListReachesTheBottomOfTheScreensContentAlsoAfterASearch)

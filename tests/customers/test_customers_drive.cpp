@@ -49,6 +49,14 @@ TEST_F(CustomerDrive, customer_nearby_sign_in)
     EXPECT_EQ(sign.value(QStringLiteral("Lat")).toString(), QStringLiteral("39.981623"));
 }
 
+TEST_F(CustomerDrive, customer_list_empty)
+{
+    crm.setCustomers({});
+    const DriveRun run = runScript("customer_list_empty");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    EXPECT_FALSE(run.requestsTo(QString::fromLatin1(CrmModel::kCustomerListPath)).isEmpty());
+}
+
 TEST_F(CustomerDrive, customer_search)
 {
     crm.setCustomers(CrmModel::numberedCustomers(30));

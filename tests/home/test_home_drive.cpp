@@ -113,6 +113,13 @@ TEST_F(HomeDrive, salesperson_dashboard)
     EXPECT_EQ(sent.last(), (QJsonObject{{"type", "2"}}));
 }
 
+TEST_F(HomeDrive, newcomer_empty_feed)
+{
+    const DriveRun run = runScript("newcomer_empty_feed");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+    ASSERT_FALSE(summaries(run).isEmpty()) << qPrintable(run.report());
+}
+
 TEST_F(HomeDrive, manager_department_scope)
 {
     const DriveRun run = runScript("manager_department_scope");

@@ -4,11 +4,13 @@
 #include "HomeAppTest.h"
 
 #include "NotificationSpy.h"
+#include "ScreenDriverTables.h"
 #include "composition/ZQMainViewController.h"
 #include "detail/DetailFrame.h"
 #include "foundation/NotificationCenter.h"
 #include "home/ZQHomePageViewController.h"
 #include "home/ZQHomeRecorderTitleView.h"
+#include "home/ZQHomeRecorderView.h"
 #include "kits/crmrequests/ZQCRMTool.h"
 #include "kits/timeline/WFMessageBody.h"
 #include "kits/timeline/WFPopView.h"
@@ -25,7 +27,9 @@
 #include "recordscreens/ZQRecordDetailController.h"
 #include "routes/Events.h"
 #include "shell/UIImageViewEx.h"
+#include "shell/ZQNothingView.h"
 #include "ui/RefreshFooter.h"
+#include "ui/UIImageView.h"
 #include "ui/UILabel.h"
 #include "ui/UINavigationController.h"
 #include "ui/UITabBar.h"
@@ -763,4 +767,52 @@ TEST_F(HomeFeedTest, ABottomRowsPopOutOpensAboveTheTabBar)
     const QRectF shown = pop->convertRectToView(pop->bounds(), nullptr);
     EXPECT_LE(shown.bottom(), tabTop);
     ScreenDriver::screenshot(QStringLiteral("home-feed-bottom-pop-out.png"));
+}
+
+// A newcomer has written nothing yet: the empty picture shows whole below the
+// dashboard and above the tab bar, and no footer offers to load more. Her
+// first record, pulled in, takes its place and brings the footer back.
+TEST_F(HomeAppTest, AnEmptyFeedShowsItsPictureBelowTheDashboardAndNoFooter)
+{
+    const auto onScreen = [](UIView* view) {
+        return view->convertRectToView(view->bounds(), nullptr);
+    };
+    signInHome(kSalesperson);
+    ZQHomePageViewController* screen = home();
+    ASSERT_NE(screen, nullptr);
+    UITableView* table = screen->tableView();
+    ASSERT_TRUE(pumpUntil([&] { return table->backgroundView() != nullptr; }));
+    ASSERT_EQ(table->backgroundView(), screen->nothingView());
+    UITabBar* tabs = driver.find<UITabBar>();
+    ASSERT_NE(tabs, nullptr);
+    UIImageView* picture = screen->nothingView()->iMageView();
+    EXPECT_TRUE(pumpUntil([&] {
+        const QRectF p = onScreen(picture);
+        return ScreenDriver::isShown(picture) &&
+               p.top() >= onScreen(header()->h_tableView()).bottom() &&
+               p.bottom() <= onScreen(tabs).top();
+    })) << onScreen(picture).y()
+        << " " << onScreen(picture).bottom();
+    EXPECT_EQ(driver.findByText(QStringLiteral("上拉加载更多")), nullptr);
+    EXPECT_EQ(driver.findByText(QStringLiteral("已经全部加载完毕")), nullptr);
+    EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("home-feed-empty.png")).isEmpty());
+
+    QJsonObject summary = salespersonSummary();
+    summary.insert(
+        QStringLiteral("records"),
+        QJsonObject{{QStringLiteral("count"), QStringLiteral("1")},
+                    {QStringLiteral("timestamp"), QStringLiteral("hts1")},
+                    {QStringLiteral("list"),
+                     QJsonArray{record(QStringLiteral("n1"),
+                                       person(QStringLiteral("u9"), QStringLiteral("新人")),
+                                       QStringLiteral("2016-03-02 08:00"), QStringLiteral("星期三"),
+                                       QStringLiteral("第一条记录"))}}});
+    crm.setHomeSummary(QStringLiteral("1"), summary, QString(), kSalesperson);
+    ASSERT_TRUE(ScreenDriverTables::pullToRefresh(driver, table));
+    ASSERT_TRUE(pumpUntil([&] { return screen->feed().tableDataSource.size() == 1; }));
+    EXPECT_TRUE(pumpUntil([&] {
+        return table->backgroundView() == nullptr && table->refreshFooter() &&
+               ScreenDriver::isShown(table->refreshFooter());
+    }));
+    EXPECT_FALSE(ScreenDriver::isShown(picture));
 }

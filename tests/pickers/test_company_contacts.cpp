@@ -5,17 +5,21 @@
 #include "kits/cells/CRMUserCell.h"
 #include "kits/cells/ZQContactListCell.h"
 #include "pickers/ZQCompanyContactListController.h"
+#include "pickers/ZQDeptContactViewController.h"
 #include "profile/ZQProfileViewController.h"
 #include "records/ZQCustomerModel.h"
+#include "ui/ScreenDisplay.h"
 #include "ui/UIButton.h"
 #include "ui/UIImageView.h"
 #include "ui/UILabel.h"
 #include "ui/UINavigationBar.h"
 #include "ui/UINavigationController.h"
+#include "ui/UIScreen.h"
 #include "ui/UIScrollView.h"
 #include "ui/UISearchBar.h"
 #include "ui/UITableView.h"
 
+#include <QCoreApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <gtest/gtest.h>
@@ -201,6 +205,54 @@ TEST_F(CompanyContacts, InDirectoryModeATapOpensTheProfileAndNoStripShows)
     ASSERT_NE(profile->user(), nullptr);
     EXPECT_EQ(profile->user()->property("ID").toString(), QStringLiteral("n1"));
     EXPECT_TRUE(results.isEmpty());
+}
+
+// The search bar and the three entries head the first section. Scrolled
+// down past them and back, as a person flicks through the book (from 我, and
+// as a call's chooser), they show again and their taps still work.
+TEST_F(CompanyContacts, TheSearchBarAndEntriesShowAndWorkAfterAScrollDownAndBack)
+{
+    for (const bool forSelect : {false, true}) {
+        SCOPED_TRACE(forSelect ? "chooser" : "directory");
+        ZQCompanyContactListController* book = open([forSelect] {
+            Setup s;
+            s.forSelect = forSelect;
+            s.limit = false;
+            return s;
+        }());
+        ASSERT_NE(book, nullptr);
+        UITableView* table = book->tableView();
+        ASSERT_NE(table->headerViewForSection(0), nullptr);
+        const QPointF middle = table->mapTo(&UIScreen::mainScreen().display(),
+                                            QPointF(table->width() / 2.0, table->height() / 2.0));
+        const auto flick = [&](double by) {
+            driver.drag(middle + QPointF(0, by / 2), middle - QPointF(0, by / 2));
+            pumpUntil([table] { return !table->isDragging() && !table->isDecelerating(); });
+            // What the table let go of is gone before the next look.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        };
+        for (int i = 0; i < 8 && table->headerViewForSection(0); ++i)
+            flick(200);
+        ASSERT_EQ(table->headerViewForSection(0), nullptr);
+        for (int i = 0; i < 8 && table->contentOffset().y() > table->minimumContentOffset().y();
+             ++i)
+            flick(-200);
+        EXPECT_EQ(table->contentOffset(), table->minimumContentOffset());
+        UIView* allDepartments = driver.findByText(QStringLiteral("全部部门"));
+        ASSERT_NE(allDepartments, nullptr);
+        // The entry is a button holding its title: a tap there reaches the button.
+        EXPECT_TRUE(ScreenDriver::reaches(allDepartments->superview()));
+        EXPECT_TRUE(driver.findByText(QStringLiteral("我的部门")));
+        EXPECT_TRUE(driver.findByText(QStringLiteral("讨论组")));
+        ASSERT_NE(book->searchBar(), nullptr);
+        EXPECT_TRUE(ScreenDriver::isShown(book->searchBar()));
+        driver.screenshot(forSelect
+                              ? QStringLiteral("pickers-address-book-chooser-scrolled-back.png")
+                              : QStringLiteral("pickers-address-book-scrolled-back.png"));
+        ASSERT_TRUE(driver.tap(QStringLiteral("全部部门")));
+        EXPECT_NE(restingTop<ZQDeptContactViewController>(), nullptr);
+        close();
+    }
 }
 
 TEST_F(CompanyContacts, MyDepartmentWithoutADepartmentSaysSo)

@@ -59,4 +59,19 @@ TEST_F(PickersDrive, discussion_group_chat)
     EXPECT_FALSE(run.requestsTo(QStringLiteral("/tiles/a")).isEmpty());
 }
 
+TEST_F(PickersDrive, directory_header_after_scroll)
+{
+    QList<CrmModel::Colleague> colleagues;
+    for (int i = 1; i <= 20; ++i)
+        colleagues.append(
+            CrmModel::Colleague{QStringLiteral("u%1").arg(20 + i),
+                                QStringLiteral("同事%1").arg(i, 2, 10, QLatin1Char('0')),
+                                {},
+                                {},
+                                QStringLiteral("137000010%1").arg(i, 2, 10, QLatin1Char('0'))});
+    crm.setColleagues(colleagues);
+    const DriveRun run = runScript("directory_header_after_scroll");
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 #include "ui/UITableView.h"
 
 #include "foundation/DebugLog.h"
+#include "ui/RefreshFooter.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/Style.h"
 #include "ui/UIButton.h"
@@ -208,6 +209,19 @@ void UITableView::setBackgroundView(UIView* view)
         setNeedsLayout();
 }
 
+UITableView::BackgroundPlacement UITableView::backgroundPlacement() const
+{
+    return backgroundPlacement_;
+}
+
+void UITableView::setBackgroundPlacement(BackgroundPlacement placement)
+{
+    if (placement == backgroundPlacement_)
+        return;
+    backgroundPlacement_ = placement;
+    setNeedsLayout();
+}
+
 // --- Section index ---------------------------------------------------------------------
 
 QColor UITableView::sectionIndexColor() const { return indexColor_; }
@@ -401,7 +415,7 @@ void UITableView::placeGeometry()
     geometry_.build(header, sectionHeights_, footer);
     ++geometryGeneration_;
     geometryWidth_ = bounds().width();
-    setContentSize(QSizeF(bounds().width(), geometry_.contentHeight()));
+    setContentSize(QSizeF(bounds().width(), geometry_.contentHeight() + backgroundRoom()));
     update();
 }
 
@@ -416,10 +430,10 @@ void UITableView::reloadData()
     hideDeleteConfirmation(false);
     setPressed(std::nullopt);
     recycleAllCells();
-    for (const SectionView& e : std::as_const(headers_))
-        staleSectionViews_.append(e.view);
-    for (const SectionView& e : std::as_const(footers_))
-        staleSectionViews_.append(e.view);
+    for (auto it = headers_.cbegin(); it != headers_.cend(); ++it)
+        staleSectionViews_.append({it.value().view, it.value().own, false, it.key()});
+    for (auto it = footers_.cbegin(); it != footers_.cend(); ++it)
+        staleSectionViews_.append({it.value().view, it.value().own, true, it.key()});
     headers_.clear();
     footers_.clear();
     selected_.clear();
@@ -536,19 +550,28 @@ void UITableView::applyBatch(const TableIndexMapping::Batch& batch, RowAnimation
             leaving.append({it.value().cell, it.key()});
     }
     visible_ = kept;
-    const auto remapViews = [&](QMap<int, SectionView>& views) {
+    const auto remapViews = [&](QMap<int, SectionView>& views, bool footer) {
         QMap<int, SectionView> moved;
         for (auto it = views.cbegin(); it != views.cend(); ++it) {
             const int t = mapping->newSection(it.key());
             if (t >= 0 && !batch.reloadedSections.contains(it.key()))
                 moved.insert(t, it.value());
             else
-                staleSectionViews_.append(it.value().view);
+                staleSectionViews_.append({it.value().view, it.value().own, footer, t});
         }
         views = moved;
     };
-    remapViews(headers_);
-    remapViews(footers_);
+    remapViews(headers_, false);
+    remapViews(footers_, true);
+    QMap<QPair<bool, int>, QPointer<UIView>> parked;
+    for (auto it = parkedSectionViews_.cbegin(); it != parkedSectionViews_.cend(); ++it) {
+        const int t = mapping->newSection(it.key().second);
+        if (t >= 0)
+            parked.insert({it.key().first, t}, it.value());
+        else
+            releaseSectionView(it.value());
+    }
+    parkedSectionViews_ = parked;
 
     rebuildGeometry(&*mapping);
     const bool animated = animation != RowAnimation::None && !UIView::animationsFinishImmediately();
@@ -712,6 +735,7 @@ void UITableView::layoutVisible()
         if (bounds().width() != geometryWidth_)
             placeGeometry();
         inLayout_ = true;
+        settleBackgroundRoom();
         const QRectF visible = bounds();
         layoutFixedViews();
         layoutCells(visible);
@@ -728,8 +752,11 @@ void UITableView::layoutVisible()
 void UITableView::layoutFixedViews()
 {
     const QRectF b = bounds();
-    if (backgroundView_ && backgroundView_->frame() != b) {
-        backgroundView_->setFrame(b);
+    const double room = backgroundRoom();
+    const QRectF backgroundFrame =
+        room > 0 ? QRectF(0, geometry_.contentHeight(), b.width(), room) : b;
+    if (backgroundView_ && backgroundView_->frame() != backgroundFrame) {
+        backgroundView_->setFrame(backgroundFrame);
         backgroundView_->lower();
     }
     const double width = b.width();
@@ -748,6 +775,33 @@ void UITableView::layoutFixedViews()
         index_->setFrame(QRectF(b.right() - UITableViewIndex::kWidth, b.top() + inset.top(), UITableViewIndex::kWidth,
                                 qMax(0.0, b.height() - inset.top() - inset.bottom())));
     }
+}
+
+double UITableView::backgroundRoom() const
+{
+    if (backgroundPlacement_ != BackgroundPlacement::BelowContent || !backgroundView_)
+        return 0;
+    const QMarginsF inset = contentInset();
+    const double shown = bounds().height() - inset.top() - inset.bottom();
+    return qMax(kMinimumBackgroundRoom, shown - geometry_.contentHeight());
+}
+
+void UITableView::settleBackgroundRoom()
+{
+    RefreshFooter* footer = refreshFooter();
+    if (backgroundRoom() > 0) {
+        if (footer && !footer->isHidden()) {
+            footer->setHidden(true);
+            footerHiddenForBackground_ = footer;
+        }
+    } else if (footerHiddenForBackground_) {
+        if (footerHiddenForBackground_ == footer && footer->isHidden())
+            footer->setHidden(false);
+        footerHiddenForBackground_ = nullptr;
+    }
+    const double height = geometry_.contentHeight() + backgroundRoom();
+    if (contentSize().height() != height)
+        setContentSize(QSizeF(contentSize().width(), height));
 }
 
 void UITableView::raiseOverlays()
@@ -939,7 +993,7 @@ void UITableView::layoutSectionViews(const QRectF& visible)
             const QRectF r = footer ? geometry_.footerRect(it.key(), visible.width())
                                     : geometry_.headerRect(it.key(), visible.width());
             if (!shown.contains(it.key()) || r.height() <= 0 || !it.value().view) {
-                dropSectionView(it.value());
+                dropSectionView(it.value(), footer, it.key());
                 it = views->erase(it);
             } else {
                 ++it;
@@ -959,8 +1013,20 @@ UITableView::SectionView UITableView::makeSectionView(int section, bool footer)
     SectionView entry;
     if (auto* d = delegate_.get())
         entry.view = footer ? d->viewForFooterInSection(this, section) : d->viewForHeaderInSection(this, section);
-    if (entry.view)
+    // The view parked for this place is the delegate's no more once it answers another.
+    const QPointer<UIView> parked = parkedSectionViews_.take({footer, section});
+    if (parked && parked != entry.view)
+        releaseSectionView(parked);
+    if (entry.view) {
+        // A view handed out again for another place leaves its old one.
+        for (auto it = parkedSectionViews_.begin(); it != parkedSectionViews_.end();) {
+            if (it.value() == entry.view)
+                it = parkedSectionViews_.erase(it);
+            else
+                ++it;
+        }
         return entry;
+    }
     const QString title = footer ? footerTitles_.value(section) : headerTitles_.value(section);
     if (title.isEmpty())
         return entry;
@@ -982,7 +1048,8 @@ void UITableView::placeSectionView(int section, bool footer, const QRectF& visib
         SectionView entry = makeSectionView(section, footer);
         if (!entry.view)
             return;
-        staleSectionViews_.removeAll(entry.view);
+        staleSectionViews_.removeIf(
+            [&](const StaleSectionView& s) { return s.view == entry.view; });
         if (entry.view->superview() != this)
             addSubview(entry.view);
         overlaysBuried_ = true;
@@ -1018,20 +1085,51 @@ void UITableView::placeSectionView(int section, bool footer, const QRectF& visib
         it.value().view->setFrame(r);
 }
 
-void UITableView::dropSectionView(const SectionView& entry)
+void UITableView::dropSectionView(const SectionView& entry, bool footer, int section)
 {
-    if (entry.view)
+    if (!entry.view)
+        return;
+    if (entry.own || entry.view->isKeptByOwner())
         entry.view->removeFromSuperview();
+    else
+        parkSectionView(entry.view, footer, section);
 }
 
 void UITableView::dropStaleSectionViews()
 {
-    const QList<QPointer<UIView>> stale = staleSectionViews_;
+    const QList<StaleSectionView> stale = staleSectionViews_;
     staleSectionViews_.clear();
-    for (const auto& view : stale) {
-        if (view && view->superview() == this)
-            view->removeFromSuperview();
+    for (const StaleSectionView& s : stale) {
+        if (!s.view || s.view->superview() != this)
+            continue;
+        // The delegate answered another view for its place: it is not handed out again.
+        const QMap<int, SectionView>& shown = s.footer ? footers_ : headers_;
+        const bool replaced = shown.contains(s.section) && shown.value(s.section).view != s.view;
+        if (s.section >= 0 && !replaced)
+            dropSectionView({s.view, s.own}, s.footer, s.section);
+        else
+            s.view->removeFromSuperview();
     }
+}
+
+void UITableView::parkSectionView(UIView* view, bool footer, int section)
+{
+    view->setHidden(true);
+    QPointer<UIView>& place = parkedSectionViews_[{footer, section}];
+    if (place && place != view)
+        releaseSectionView(place);
+    place = view;
+}
+
+void UITableView::releaseSectionView(UIView* view)
+{
+    if (!view || view->superview() != this)
+        return;
+    for (const QMap<int, SectionView>* views : {&headers_, &footers_})
+        for (const SectionView& e : *views)
+            if (e.view == view)
+                return;
+    view->removeFromSuperview();
 }
 
 void UITableView::drawRect(QPainter& painter, const QRectF& rect)

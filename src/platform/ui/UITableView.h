@@ -87,14 +87,25 @@ public:
     // section and the table footer below the last, both as wide as the table
     // and as high as their frames (set the view again after changing its
     // height). A plain table draws empty separator lines below its last row
-    // until it has a footer view. The background view fills the visible area
-    // behind everything.
+    // until it has a footer view. The background view lies behind everything,
+    // where its placement says.
     UIView* tableHeaderView() const;
     void setTableHeaderView(UIView* view);
     UIView* tableFooterView() const;
     void setTableFooterView(UIView* view);
     UIView* backgroundView() const;
     void setBackgroundView(UIView* view);
+    // Bounds: the background fills the visible area (the default).
+    // BelowContent: for a list whose background is what it shows while it is
+    // empty, the background fills the room below the header view and the
+    // sections down to the foot of the visible area (at least
+    // kMinimumBackgroundRoom, scrolled to below a tall header) and scrolls
+    // with them; the load-more footer hides while it shows, there being
+    // nothing to load.
+    enum class BackgroundPlacement { Bounds, BelowContent };
+    static constexpr double kMinimumBackgroundRoom = 160;
+    BackgroundPlacement backgroundPlacement() const;
+    void setBackgroundPlacement(BackgroundPlacement placement);
 
     // --- Section index.
     QColor sectionIndexColor() const;
@@ -230,11 +241,18 @@ private:
     void layoutCells(const QRectF& visible);
     void layoutSectionViews(const QRectF& visible);
     void layoutFixedViews();
+    // The room a background placed below the content takes (0 for none).
+    double backgroundRoom() const;
+    // Hides the load-more footer under a background below the content (and
+    // shows it again after), and sizes the content to hold that background.
+    void settleBackgroundRoom();
     void raiseOverlays();
     void placeSectionView(int section, bool footer, const QRectF& visible);
     SectionView makeSectionView(int section, bool footer);
-    void dropSectionView(const SectionView& entry);
+    void dropSectionView(const SectionView& entry, bool footer, int section);
     void dropStaleSectionViews();
+    void parkSectionView(UIView* view, bool footer, int section);
+    void releaseSectionView(UIView* view);
     void updateSectionIndex();
     UITableViewCell* obtainCell(const IndexPath& indexPath);
     void configureCell(UITableViewCell* cell, const IndexPath& indexPath);
@@ -274,6 +292,8 @@ private:
     QPointer<UIView> tableHeaderView_;
     QPointer<UIView> tableFooterView_;
     QPointer<UIView> backgroundView_;
+    BackgroundPlacement backgroundPlacement_ = BackgroundPlacement::Bounds;
+    QPointer<RefreshFooter> footerHiddenForBackground_;
     UITableViewIndex* index_ = nullptr;
     QStringList indexTitles_;
     QColor indexColor_;
@@ -300,8 +320,21 @@ private:
     QMap<IndexPath, VisibleCell> visible_;
     QMap<int, SectionView> headers_;
     QMap<int, SectionView> footers_;
-    // Section views from before a reload, reused when the delegate answers them again.
-    QList<QPointer<UIView>> staleSectionViews_;
+    // Section views from before a reload or a batch of updates, reused when the
+    // delegate answers them again; `section` is where they now belong (-1: gone).
+    struct StaleSectionView {
+        QPointer<UIView> view;
+        bool own = false;
+        bool footer = false;
+        int section = -1;
+    };
+    QList<StaleSectionView> staleSectionViews_;
+    // Header and footer views the delegate gave that went off screen, hidden
+    // in the table by (footer, section). A delegate may keep one view and hand
+    // it out again without claiming it (setKeptByOwner): it must not be
+    // destroyed while the delegate may still answer it. One is freed once the
+    // delegate answers another view for its place, or its section is deleted.
+    QMap<QPair<bool, int>, QPointer<UIView>> parkedSectionViews_;
     QList<QPointer<UITableViewCell>> parked_;      // oldest first
     QHash<QString, CellFactory> factories_;
     bool inLayout_ = false;

@@ -22,6 +22,8 @@ public:
     std::function<double(const IndexPath&)> rowHeight;
     std::function<double(int)> headerHeight;
     std::function<UIView*(int)> headerView;
+    std::function<double(int)> footerHeight;
+    std::function<UIView*(int)> footerView;
     std::function<void(UITableViewCell*, const IndexPath&)> willDisplay;
     std::function<std::optional<IndexPath>(const IndexPath&)> willSelect;
     std::function<bool(const IndexPath&)> editable;
@@ -108,6 +110,15 @@ public:
     UIView* viewForHeaderInSection(UITableView*, int section) override
     {
         return headerView ? headerView(section) : nullptr;
+    }
+    double heightForFooterInSection(UITableView* table, int section) override
+    {
+        return footerHeight ? footerHeight(section)
+                            : UITableViewDelegate::heightForFooterInSection(table, section);
+    }
+    UIView* viewForFooterInSection(UITableView*, int section) override
+    {
+        return footerView ? footerView(section) : nullptr;
     }
     void willDisplayCell(UITableView*, UITableViewCell* cell, const IndexPath& p) override
     {

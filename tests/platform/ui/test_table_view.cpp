@@ -658,17 +658,84 @@ TEST_F(TableTest, SectionViewsFromTheDelegateLeaveWithTheirSectionUnlessKept)
     table_->scrollToRowAtIndexPath(IndexPath(1, 29), Position::Bottom, false);
     table_->layoutIfNeeded();
     UiTest::flushDeletes();
-    EXPECT_TRUE(made.first().isNull());                       // scrolled out: gone
+    // Scrolled out: no longer the section's, hidden in the table while the
+    // delegate may hand it out again.
+    EXPECT_EQ(table_->headerViewForSection(0), nullptr);
+    ASSERT_FALSE(made.first().isNull());
+    EXPECT_TRUE(made.first()->isHidden());
     EXPECT_EQ(table_->headerViewForSection(1), kept.data());
     table_->setContentOffset(QPointF(0, 0));
     table_->reloadData();
     table_->layoutIfNeeded();
     UiTest::flushDeletes();
+    // Each one the delegate answered another view in place of is gone.
+    ASSERT_GE(made.size(), 2);
+    for (qsizetype i = 0; i + 1 < made.size(); ++i)
+        EXPECT_TRUE(made.at(i).isNull()) << i;
+    EXPECT_EQ(table_->headerViewForSection(0), made.last().data());
     ASSERT_FALSE(kept.isNull());                              // kept by its owner
     EXPECT_EQ(kept->superview(), nullptr);
     table_->scrollToRowAtIndexPath(IndexPath(1, 5), Position::Top, false);
     EXPECT_EQ(table_->headerViewForSection(1), kept.data()); // and shown again
     delete kept.data();
+}
+
+// A delegate may keep one header or footer view and hand it out each time
+// without claiming it (the address book's search bar and group buttons):
+// scrolled away and back, it shows again where it belongs and takes taps.
+TEST_F(TableTest, AViewTheDelegateHandsOutAgainSurvivesBeingScrolledAway)
+{
+    const struct {
+        const char* name;
+        UITableView::Style style;
+        bool footer;
+    } cases[] = {{"plain header", UITableView::Style::Plain, false},
+                 {"grouped header", UITableView::Style::Grouped, false},
+                 {"grouped footer", UITableView::Style::Grouped, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        delete table_;
+        QPointer<UIButton> button = new UIButton(UIButton::ButtonType::Custom);
+        button->setFrame(QRectF(0, 0, 320, 44));
+        button->setTitle(QStringLiteral("全部部门"), UIControl::StateNormal);
+        int taps = 0;
+        button->addTarget(
+            button, [&taps] { ++taps; }, UIControl::TouchUpInside);
+        const auto answer = [button](int s) -> UIView* { return s == 0 ? button.data() : nullptr; };
+        const auto height = [](int s) { return s == 0 ? 44.0 : 0.0; };
+        source_.sections = {TableTestSource::rows(30), TableTestSource::rows(30)};
+        source_.headerView = c.footer ? std::function<UIView*(int)>() : answer;
+        source_.headerHeight = c.footer ? std::function<double(int)>() : height;
+        source_.footerView = c.footer ? answer : std::function<UIView*(int)>();
+        source_.footerHeight = c.footer ? height : std::function<double(int)>();
+        makeTable(c.style);
+        const auto shown = [&] {
+            return c.footer ? table_->footerViewForSection(0) : table_->headerViewForSection(0);
+        };
+        const QRectF place =
+            c.footer ? table_->rectForFooterInSection(0) : table_->rectForHeaderInSection(0);
+        const QPointF back(0, c.footer ? place.top() - 200 : 0);
+        table_->setContentOffset(back);
+        table_->layoutIfNeeded();
+        ASSERT_EQ(shown(), button.data());
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            table_->scrollToRowAtIndexPath(IndexPath(1, 29), Position::Bottom, false);
+            table_->layoutIfNeeded();
+            UiTest::flushDeletes();
+            EXPECT_EQ(shown(), nullptr);
+            table_->setContentOffset(back);
+            table_->layoutIfNeeded();
+            UiTest::flushDeletes();
+            ASSERT_FALSE(button.isNull());
+            EXPECT_EQ(shown(), button.data());
+            EXPECT_EQ(button->superview(), table_);
+            EXPECT_FALSE(button->isHidden());
+            EXPECT_EQ(button->frame(), place);
+            ASSERT_TRUE(driver().tap(button));
+            EXPECT_EQ(taps, round + 1);
+        }
+    }
 }
 
 TEST_F(TableTest, TableHeaderAndFooterViewsFrameTheRowsAndAReplacedOneGoes)
