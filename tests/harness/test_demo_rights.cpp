@@ -140,11 +140,23 @@ protected:
 // briefing not addressed to her; 林晓 on 王芳's; 王芳 on what she takes part in.
 TEST_F(DemoRights, AReadAnswersTheOwnerTheTeamAndThoseAbove)
 {
-    // A payment of op139 and a record of 王芳's, as their owners read them.
-    const QStringList payments =
-        idsOf(ask("/rest/tarnPayment/getList", manager, {{"opportunityID", "op139"}, {"page", "1"}})
-                  .value(QStringLiteral("list")));
-    ASSERT_FALSE(payments.isEmpty());
+    // A payment of 林晓's on a deal of hers 王芳 may not open, and a record of 王芳's.
+    QString payment;
+    QString paidDeal;
+    for (const QJsonValue& row :
+         ask("/rest/tarnPayment/getListByUser", manager, {{"user", "501"}, {"page", "1"}})
+             .value(QStringLiteral("list"))
+             .toArray()) {
+        const QString deal =
+            row.toObject().value("OpportunityID").toObject().value("ID").toString();
+        if (payment.isEmpty() &&
+            crm("/rest/tarnOpportunity/summary", second, {{"ID", deal}, {"type", "1"}}).code() !=
+                0) {
+            payment = row.toObject().value("ID").toString();
+            paidDeal = deal;
+        }
+    }
+    ASSERT_FALSE(payment.isEmpty());
     const QStringList hers = idsOf(ask("/rest/tarnRecord/getList", second,
                                        {{"type", "2"}, {"page", "1"}, {"rowsPerPage", "50"}})
                                        .value(QStringLiteral("list")));
@@ -170,9 +182,9 @@ TEST_F(DemoRights, AReadAnswersTheOwnerTheTeamAndThoseAbove)
         {"王芳", "/rest/tarnOpportunity/getContacts", {{"ID", "op043"}}, false},
         {"王芳", "/rest/tarnRecord/getList", page("4", "op043"), false},
         {"王芳", "/rest/tarnDynamic/getList", page("4", "op139"), false},
-        {"王芳", "/rest/tarnPayment/getList", {{"opportunityID", "op139"}, {"page", "1"}}, false},
-        {"王芳", "/rest/tarnPayment/getAvailStage", {{"opportunityID", "op139"}}, false},
-        {"王芳", "/rest/tarnPayment/get", {{"ID", payments.first()}}, false},
+        {"王芳", "/rest/tarnPayment/getList", {{"opportunityID", paidDeal}, {"page", "1"}}, false},
+        {"王芳", "/rest/tarnPayment/getAvailStage", {{"opportunityID", paidDeal}}, false},
+        {"王芳", "/rest/tarnPayment/get", {{"ID", payment}}, false},
         {"王芳", "/rest/tarnContact/summary", {{"ID", "ct043"}, {"type", "1"}}, false},
         {"王芳", "/rest/tarnContact/get", {{"ID", "ct043"}}, false},
         {"王芳", "/rest/tarnContact/getOpportunities", {{"ID", "ct043"}, {"page", "1"}}, false},
@@ -242,10 +254,15 @@ TEST_F(DemoRights, AListHoldsNothingItsReaderMayNotOpen)
         return idsOf(ask("/rest/tarnAccount/profile", token, {{"ID", "cu43"}})
                          .value(QStringLiteral("opportunities")));
     };
+    // The deals of her manager's payments each reader is listed.
     const auto paidDeals = [this](const QString& token) {
-        return idsOf(ask("/rest/tarnPayment/getListByUser", token, {{"user", "501"}, {"page", "1"}})
-                         .value(QStringLiteral("list")),
-                     "OpportunityID");
+        QSet<QString> ids;
+        for (const QJsonValue& row :
+             ask("/rest/tarnPayment/getListByUser", token, {{"user", "501"}, {"page", "1"}})
+                 .value(QStringLiteral("list"))
+                 .toArray())
+            ids.insert(row.toObject().value("OpportunityID").toObject().value("ID").toString());
+        return ids;
     };
     for (const QString& deal : managers) {
         SCOPED_TRACE(deal.toStdString());
@@ -263,13 +280,13 @@ TEST_F(DemoRights, AListHoldsNothingItsReaderMayNotOpen)
         EXPECT_EQ(
             crm("/rest/tarnOpportunity/summary", second, {{"ID", deal}, {"type", "1"}}).code(), 0)
             << qPrintable(deal);
-    for (const QJsonValue& row :
-         ask("/rest/tarnPayment/getListByUser", second, {{"user", "501"}, {"page", "1"}})
-             .value("list")
-             .toArray())
-        EXPECT_FALSE(managers.contains(
-            row.toObject().value("OpportunityID").toObject().value("ID").toString()));
+    // Of her manager's payments, those on deals she may open.
     EXPECT_FALSE(paidDeals(manager).isEmpty());
+    for (const QString& deal : paidDeals(manager))
+        EXPECT_EQ(
+            paidDeals(second).contains(deal),
+            crm("/rest/tarnOpportunity/summary", second, {{"ID", deal}, {"type", "1"}}).code() == 0)
+            << qPrintable(deal);
     // Her manager's 动态 name only what she may open.
     const QJsonObject acts{{"type", "2"}, {"user", "501"}, {"page", "1"}, {"rowsPerPage", "500"}};
     const QString shown =
