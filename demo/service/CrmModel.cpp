@@ -9,6 +9,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+
 CrmModel::CrmModel(AccountPlatformModel& platform) : platform_(platform) {}
 
 void CrmModel::install(FakeBackend& backend)
@@ -101,7 +103,22 @@ bool CrmModel::outOfReach(int kind, const QString& id, const QString& phone) con
 {
     // Reads and writes of one object follow the same rule: with rights from
     // the chart its owner, its team and those above them; else its company.
-    return rightsFromChart_ ? !relatedTo(kind, id, phone) : foreignTo(kind, id, phone);
+    // One not known is answered as such by its path.
+    return rightsFromChart_ ? known(kind, id) && !relatedTo(kind, id, phone) : foreignTo(kind, id, phone);
+}
+
+bool CrmModel::known(int kind, const QString& id) const
+{
+    const auto named = [&id](const auto& objects) {
+        return std::any_of(objects.cbegin(), objects.cend(), [&id](const auto& object) { return object.id == id; });
+    };
+    if (kind == Customers)
+        return customerRecords_.contains(id) || named(customers_);
+    if (kind == Deals)
+        return named(deals_);
+    if (kind == Contacts)
+        return contactRecords_.contains(id) || named(contacts_);
+    return false;
 }
 
 bool CrmModel::namesForeignObject(const QString& path, const RecordedRequest& request,

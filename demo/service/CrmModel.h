@@ -778,6 +778,8 @@ private:
     // Whether the user may read or change the object: with rights from the
     // chart whether it is related to the user (relatedTo), else of the user's company.
     bool outOfReach(int kind, const QString& id, const QString& phone) const;
+    // Whether the customer, deal or contact of that ID is kept.
+    bool known(int kind, const QString& id) const;
     // Whether the user may read what a person (a member ID or an account's
     // phone) keeps: the user and those below, with rights from the chart.
     bool personReachedBy(const QString& person, const QString& phone) const;

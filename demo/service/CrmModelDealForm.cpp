@@ -19,6 +19,9 @@ FakeBackend::Reply dealRefused(const QString& text) { return FakeBackend::crmEnv
 
 QString textOf(const QJsonValue& value)
 {
+    // A person may come as the form read it, {"ID", "Name"}.
+    if (value.isObject())
+        return textOf(value.toObject().value(QStringLiteral("ID")));
     return value.isString() ? value.toString() : value.isDouble() ? QString::number(value.toInteger()) : QString();
 }
 
@@ -91,7 +94,7 @@ CrmModel::Reply CrmModel::dealSaveReply(const RecordedRequest& request)
     // A deal is of its customer's company, which is the saver's.
     // A deal is made on, or moved to, a customer its saver may open; one
     // kept on its customer is the deal's own right.
-    const QString accountId = data.value(QStringLiteral("AccountID")).toString();
+    const QString accountId = textOf(data.value(QStringLiteral("AccountID")));
     const bool kept =
         !id.isEmpty() && std::any_of(deals_.cbegin(), deals_.cend(), [&](const Deal& deal) {
             return deal.id == id && deal.accountId == accountId;
