@@ -814,8 +814,10 @@ void DemoDataSet::fillGroups()
     };
     for (const QJsonValue& value : list(choosers_, "teams"))
         im_.addTeam(group(value.toObject()));
+    // The follow groups are the account's own: every other account starts with none.
+    const QString owner = text(company_.value(QStringLiteral("account")).toObject(), "muid");
     for (const QJsonValue& value : list(choosers_, "followGroups"))
-        im_.addFollowGroup(group(value.toObject()));
+        im_.addFollowGroup(group(value.toObject()), owner);
 }
 
 void DemoDataSet::fillMessenger(FakeBackend& backend)

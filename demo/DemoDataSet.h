@@ -138,6 +138,12 @@ private:
     // every page names an object of the data set, else the first that does not.
     QByteArray renderedPage(const QString& name, const QDateTime& at) const;
     QString pageMarkUnknown() const;
+    // Whether a page of pages/ is served without a session (the registration
+    // page, the agreement, the style sheet); the others are served to a
+    // session of the company's people alone (inCompanySession), else refusedPage().
+    static bool publicPage(const QString& name);
+    bool inCompanySession(const RecordedRequest& request) const;
+    static FakeBackend::Reply refusedPage();
     // A data-set address "/..." on this service; any other as it is.
     static QString servedAddress(const FakeBackend& backend, const QString& address);
     // The payments of payments.json (DemoDataSetPayments.cpp).

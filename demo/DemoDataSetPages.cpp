@@ -214,6 +214,26 @@ QByteArray DemoDataSet::renderedPage(const QString& name, const QDateTime& at) c
     return out.toUtf8();
 }
 
+bool DemoDataSet::publicPage(const QString& name)
+{
+    return name == QLatin1String("register.html") || name == QLatin1String("agreement.html") ||
+           !name.endsWith(QLatin1String(".html"));
+}
+
+bool DemoDataSet::inCompanySession(const RecordedRequest& request) const
+{
+    const QString phone = platform_.phoneOfSession(request);
+    return !phone.isEmpty() && !crm_.outsideCompany(phone) &&
+           !colleague(crm_.memberOf(phone)).isEmpty();
+}
+
+FakeBackend::Reply DemoDataSet::refusedPage()
+{
+    return FakeBackend::textReply(
+        QStringLiteral("<html><body><p>您没有权限</p></body></html>").toUtf8(),
+        "text/html; charset=utf-8", 403);
+}
+
 QString DemoDataSet::servedAddress(const FakeBackend& backend, const QString& address)
 {
     return address.startsWith(QLatin1Char('/')) ? backend.httpRoot() + address : address;
@@ -225,9 +245,16 @@ void DemoDataSet::fillPages(FakeBackend& backend)
     for (auto it = pages_.cbegin(); it != pages_.cend(); ++it)
         if (it.key() != QLatin1String("card.html")) {
             const QString name = it.key();
-            backend.on("GET", QStringLiteral("/pages/") + name, [this, name](const RecordedRequest& request) {
-                return FakeBackend::textReply(renderedPage(name, request.time()), contentTypeOf(name));
-            });
+            backend.on("GET", QStringLiteral("/pages/") + name,
+                       [this, name](const RecordedRequest& request) {
+                           // The company's pages (its people's payments, visits and
+                           // targets) are its people's; the registration page and the
+                           // style sheet the pages name are anyone's.
+                           if (!publicPage(name) && !inCompanySession(request))
+                               return refusedPage();
+                           return FakeBackend::textReply(renderedPage(name, request.time()),
+                                                         contentTypeOf(name));
+                       });
         }
     // The service agreement of the registration screen, where the client
     // looks for it on the maker's site.
@@ -244,16 +271,23 @@ void DemoDataSet::fillPages(FakeBackend& backend)
         const QJsonObject colleague = value.toObject();
         const QString id = pageText(colleague, "id");
         const QString email = emails.value(id);
-        backend.on("GET", QStringLiteral("/pages/card/") + id, [this, colleague, id, email, company](const RecordedRequest&) {
-            QString card = QString::fromUtf8(pages_.value(QStringLiteral("card.html")));
-            const QList<QPair<const char*, QString>> fields{
-                {"{{name}}", colleagueName(id)},             {"{{title}}", pageText(colleague, "title")},
-                {"{{dept}}", pageText(colleague, "dept")},   {"{{mobile}}", pageText(colleague, "mobile")},
-                {"{{email}}", email},                        {"{{company}}", company}};
-            for (const auto& [mark, text] : fields)
-                card.replace(QLatin1String(mark), text.toHtmlEscaped());
-            return FakeBackend::textReply(card.toUtf8(), contentTypeOf(QString()));
-        });
+        backend.on("GET", QStringLiteral("/pages/card/") + id,
+                   [this, colleague, id, email, company](const RecordedRequest& request) {
+                       // A colleague's mobile and e-mail are for the company's people.
+                       if (!inCompanySession(request))
+                           return refusedPage();
+                       QString card = QString::fromUtf8(pages_.value(QStringLiteral("card.html")));
+                       const QList<QPair<const char*, QString>> fields{
+                           {"{{name}}", colleagueName(id)},
+                           {"{{title}}", pageText(colleague, "title")},
+                           {"{{dept}}", pageText(colleague, "dept")},
+                           {"{{mobile}}", pageText(colleague, "mobile")},
+                           {"{{email}}", email},
+                           {"{{company}}", company}};
+                       for (const auto& [mark, text] : fields)
+                           card.replace(QLatin1String(mark), text.toHtmlEscaped());
+                       return FakeBackend::textReply(card.toUtf8(), contentTypeOf(QString()));
+                   });
         profile_.setWebCard(id, servedAddress(backend, QStringLiteral("/pages/card/") + id));
     }
     // The work tab's links and the registration link as the data set names them.

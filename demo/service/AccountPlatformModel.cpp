@@ -7,6 +7,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QUrl>
+#include <QUrlQuery>
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -367,6 +371,55 @@ bool AccountPlatformModel::isTokenActive(const QString& token) const
 {
     auto found = tokens_.constFind(token);
     return found != tokens_.constEnd() && found->active && !found->pending;
+}
+
+QString AccountPlatformModel::withSession(const QString& address, const QString& token)
+{
+    if (token.isEmpty())
+        return address;
+    QUrl url(address);
+    QUrlQuery query(url);
+    query.removeAllQueryItems(QStringLiteral("access_token"));
+    query.addQueryItem(QStringLiteral("access_token"), token);
+    url.setQuery(query);
+    return url.toString();
+}
+
+QByteArray AccountPlatformModel::withSessionAddresses(const QByteArray& json,
+                                                      const QStringList& prefixes,
+                                                      const QString& token)
+{
+    if (token.isEmpty() || prefixes.isEmpty())
+        return json;
+    // A JSON string that is an http address (its slashes escaped or not).
+    static const QRegularExpression address(
+        QStringLiteral(R"re("(https?:(?:\\?/){2}[^"\\/]+((?:\\?/[^"\\/?]*)+))")re"));
+    QString text = QString::fromUtf8(json);
+    QString out;
+    qsizetype from = 0;
+    for (const QRegularExpressionMatch& match : address.globalMatch(text)) {
+        QString path = match.captured(2);
+        path.remove(QLatin1Char('\\'));
+        const bool kept =
+            std::any_of(prefixes.cbegin(), prefixes.cend(),
+                        [&path](const QString& prefix) { return path.startsWith(prefix); });
+        if (!kept)
+            continue;
+        QString found = match.captured(1);
+        found.remove(QLatin1Char('\\'));
+        out += text.mid(from, match.capturedStart(1) - from) + withSession(found, token);
+        from = match.capturedEnd(1);
+    }
+    if (from == 0)
+        return json;
+    out += text.mid(from);
+    return out.toUtf8();
+}
+
+QString AccountPlatformModel::phoneOfSession(const RecordedRequest& request) const
+{
+    const QString token = request.queryValue(QStringLiteral("access_token"));
+    return token.isEmpty() || !isTokenActive(token) ? QString() : phoneOfToken(token);
 }
 
 bool AccountPlatformModel::isTokenPending(const QString& token) const

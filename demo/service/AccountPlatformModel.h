@@ -243,6 +243,17 @@ public:
     // Takes over an active token issued earlier (by a service that keeps its
     // sessions across restarts); it becomes the user's last token.
     void adoptToken(const QString& token, const QString& phone);
+    // A file or page the services keep for those who may see it is served
+    // to the address that names the session it was handed to: `address`
+    // with the token as its "access_token" query value (the client opens an
+    // address as it is given). An empty token leaves the address as it is.
+    static QString withSession(const QString& address, const QString& token);
+    // A reply's JSON text with every address in it whose path starts with
+    // one of `prefixes` (of any host) naming the session of `token`.
+    static QByteArray withSessionAddresses(const QByteArray& json, const QStringList& prefixes,
+                                           const QString& token);
+    // The phone of the active session a request's "access_token" query names; "" for none.
+    QString phoneOfSession(const RecordedRequest& request) const;
     // When on, a company switch issues a new token, returns it as the reply's
     // "access_token" and withdraws the old one. Off by default: the reply has
     // no token and the old one stays.

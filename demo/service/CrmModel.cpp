@@ -3,10 +3,13 @@
 #include "AccountPlatformModel.h"
 #include "CrmModelNotices.h"
 #include "CrmModelProfile.h"
+#include "TestCompression.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <algorithm>
 
 CrmModel::CrmModel(AccountPlatformModel& platform) : platform_(platform) {}
 
@@ -67,8 +70,55 @@ void CrmModel::route(FakeBackend& backend, const QString& path, PathHandler hand
         if (namesForeignObject(path, request, phone))
             return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("您没有权限"))
                 .withDelay(delay);
-        return handler(request, phone).withDelay(delay);
+        return withSessionFiles(handler(request, phone), request).withDelay(delay);
     });
+}
+
+CrmModel::Reply CrmModel::withSessionFiles(Reply reply, const RecordedRequest& request)
+{
+    // The files kept with records are handed out to the asker's session
+    // only: each address in the reply names it.
+    QJsonObject envelope = QJsonDocument::fromJson(reply.body).object();
+    const QString data = envelope.value(QStringLiteral("data")).toString();
+    if (data.isEmpty())
+        return reply;
+    const QByteArray packed = QByteArray::fromBase64(data.toLatin1());
+    const QByteArray inflated = TestCompression::inflate(packed);
+    const QByteArray text = inflated.isNull() ? packed : inflated;
+    if (!text.contains(kRecordFilePrefix))
+        return reply;
+    const QByteArray named = AccountPlatformModel::withSessionAddresses(
+        text, {QString::fromLatin1(kRecordFilePrefix)},
+        request.queryValue(QStringLiteral("access_token")));
+    using TestCompression::Compression;
+    const Compression compression = inflated.isNull()               ? Compression::None
+                                    : packed.startsWith("\x1f\x8b") ? Compression::Gzip
+                                                                    : Compression::Zlib;
+    envelope.insert(QStringLiteral("data"),
+                    QString::fromLatin1(TestCompression::compress(named, compression).toBase64()));
+    return reply.withBody(FakeBackend::compactJson(envelope));
+}
+
+bool CrmModel::outOfReach(int kind, const QString& id, const QString& phone) const
+{
+    // Reads and writes of one object follow the same rule: with rights from
+    // the chart its owner, its team and those above them; else its company.
+    // One not known is answered as such by its path.
+    return rightsFromChart_ ? known(kind, id) && !relatedTo(kind, id, phone) : foreignTo(kind, id, phone);
+}
+
+bool CrmModel::known(int kind, const QString& id) const
+{
+    const auto named = [&id](const auto& objects) {
+        return std::any_of(objects.cbegin(), objects.cend(), [&id](const auto& object) { return object.id == id; });
+    };
+    if (kind == Customers)
+        return customerRecords_.contains(id) || named(customers_);
+    if (kind == Deals)
+        return named(deals_);
+    if (kind == Contacts)
+        return contactRecords_.contains(id) || named(contacts_);
+    return false;
 }
 
 bool CrmModel::namesForeignObject(const QString& path, const RecordedRequest& request,
@@ -91,34 +141,58 @@ bool CrmModel::namesForeignObject(const QString& path, const RecordedRequest& re
     for (int kind : {Customers, Deals, Contacts})
         for (const QString& operation : operations)
             if (path == teamPath(kind, operation) && !id.isEmpty())
-                return foreignTo(kind, id, phone);
+                return outOfReach(kind, id, phone);
     if (path == QLatin1String(kRecordPagePath) || path == QLatin1String(kDynamicPagePath)) {
         const QString objType = param.value(QStringLiteral("objType")).toVariant().toString();
         if (objType.isEmpty() || id.isEmpty())
             return false;
-        return foreignTo(objType == QLatin1String("4")   ? Deals
-                         : objType == QLatin1String("2") ? Contacts
-                                                         : Customers,
-                         id, phone);
+        return outOfReach(objType == QLatin1String("4")   ? Deals
+                          : objType == QLatin1String("2") ? Contacts
+                                                          : Customers,
+                          id, phone);
     }
     if (path == QLatin1String(kPaymentListPath) || path == QLatin1String(kPaymentStagePath)) {
         const QString dealId = param.value(QStringLiteral("opportunityID")).toVariant().toString();
-        return !dealId.isEmpty() && foreignTo(Deals, dealId, phone);
+        return !dealId.isEmpty() && outOfReach(Deals, dealId, phone);
     }
     if (path == QLatin1String(kPaymentGetPath)) {
         for (const Payment& payment : payments_)
             if (payment.id == id)
-                return paymentCompany(payment) != company;
+                return paymentCompany(payment) != company || !paymentVisibleTo(payment, phone);
         return false;
     }
     if (path == QLatin1String(kTraceDeletePath))
-        return traceCompanies_.value(id) != company;
+        return traceCompanies_.value(id) != company || !traceHolderReachedBy(id, phone);
+    if (path == QLatin1String(kTracePath)) {
+        const QString user = param.value(QStringLiteral("user")).toVariant().toString();
+        return !user.isEmpty() && !personReachedBy(user, phone);
+    }
     // A record, its likes and comments, and its deletion.
     for (const char* recordPath :
          {kRecordGetPath, kRecordLikePath, kRecordCommentPath, kRecordDeletePath})
-        if (path == QLatin1String(recordPath) && !id.isEmpty() && findRecord(id))
-            return recordCompanies_.value(id) != company;
+        if (path == QLatin1String(recordPath) && !id.isEmpty())
+            if (const std::optional<QJsonObject> record = findRecord(id))
+                return recordCompanies_.value(id) != company ||
+                       (rightsFromChart_ && !recordVisibleTo(*record, phone));
     return false;
+}
+
+bool CrmModel::personReachedBy(const QString& person, const QString& phone) const
+{
+    if (!rightsFromChart_)
+        return true;
+    // A person is named by a member ID or, for a signed-in account, a phone.
+    const QString member = platform_.hasUser(person) ? memberOf(person) : person;
+    return member == memberOf(phone) || subordinatesOf(phone).contains(member);
+}
+
+bool CrmModel::traceHolderReachedBy(const QString& traceId, const QString& phone) const
+{
+    for (auto holder = traces_.constBegin(); holder != traces_.constEnd(); ++holder)
+        for (const QJsonObject& trace : holder.value())
+            if (trace.value(QStringLiteral("ID")).toVariant().toString() == traceId)
+                return personReachedBy(holder.key(), phone);
+    return true;
 }
 
 std::optional<CrmModel::Reply> CrmModel::ownCompanyReply(const QString& path,
@@ -153,11 +227,12 @@ std::optional<CrmModel::Reply> CrmModel::ownCompanyReply(const QString& path,
         return ok(summary);
     }
     const AccountPlatformModel::User* user = platform_.hasUser(phone) ? &platform_.user(phone) : nullptr;
+    // Without a department there: those of the company served are not its.
     const QJsonObject self{{QStringLiteral("ID"), user ? user->muid : QString()},
                            {QStringLiteral("Name"), user ? user->name : QString()},
                            {QStringLiteral("Avatar"), user ? user->avatar : QString()},
                            {QStringLiteral("Mobile"), user ? (user->mobile.isEmpty() ? user->phone : user->mobile) : QString()},
-                           {QStringLiteral("Dept"), user ? user->dept : QString()},
+                           {QStringLiteral("Dept"), QString()},
                            {QStringLiteral("IsMaster"), isMaster(phone) ? 1 : 0}};
     if (path == QLatin1String(kColleaguesPath))
         return ok(QJsonObject{{QStringLiteral("list"), QJsonArray{self}}, {QStringLiteral("version"), colleagueVersion_}});
@@ -178,7 +253,8 @@ QString CrmModel::userOf(const RecordedRequest& request) const
 
 bool CrmModel::isMaster(const QString& phone) const
 {
-    return platform_.hasUser(phone) && platform_.user(phone).isMaster;
+    // A head of a department of the company served heads nothing in another.
+    return platform_.hasUser(phone) && platform_.user(phone).isMaster && !outsideCompany(phone);
 }
 
 void CrmModel::setListCounts(int objType, const ListCounts& counts) { counts_.insert(objType, counts); }

@@ -100,6 +100,8 @@ public:
     static constexpr const char* kSignPath = "/rest/tarnAccount/sign";
     // An activity record's save (multipart); answers with the bare envelope.
     static constexpr const char* kRecordSavePath = "/rest/tarnRecord/save";
+    // Where a saved record's files are served, each to the sessions that may see the record.
+    static constexpr const char* kRecordFilePrefix = "/crmfile/record";
     // A saved record is kept (CrmModelRecordSave.cpp) under a new ID "nr<n>",
     // from the saving user, at the object of the save's `ID`, its file parts
     // served as its pictures ("File") or, for `Type` "4", its voice clip
@@ -764,7 +766,9 @@ public:
     // (kind and ID), of what one member did, and of the home of the user of
     // `phone` within `sub` ({} the user's own view).
     QJsonArray objectActRows(int kind, const QString& id) const;
-    QJsonArray personActRows(const QString& memberId, const QString& company = {}) const;
+    // `asker` (a phone) narrows a person's to what that user may read; "" none.
+    QJsonArray personActRows(const QString& memberId, const QString& company = {},
+                             const QString& asker = {}) const;
     QJsonArray homeActRows(const QString& phone, const QJsonObject& sub) const;
 
     // The phone of the user whose token a request carries; "" when the token
@@ -783,6 +787,8 @@ private:
     using PathHandler = std::function<Reply(const RecordedRequest&, const QString& phone)>;
 
     void route(FakeBackend& backend, const QString& path, PathHandler handler);
+    // `reply` with the addresses of the record files in it naming the request's session.
+    static Reply withSessionFiles(Reply reply, const RecordedRequest& request);
     // The answer to a user outside the company for a path that would show the company; none for other paths.
     std::optional<Reply> ownCompanyReply(const QString& path, const RecordedRequest& request,
                                          const QString& phone) const;
@@ -790,6 +796,16 @@ private:
     // company than the user's (companyOf): such a request is refused.
     bool namesForeignObject(const QString& path, const RecordedRequest& request,
                             const QString& phone) const;
+    // Whether the user may read or change the object: with rights from the
+    // chart whether it is related to the user (relatedTo), else of the user's company.
+    bool outOfReach(int kind, const QString& id, const QString& phone) const;
+    // Whether the customer, deal or contact of that ID is kept.
+    bool known(int kind, const QString& id) const;
+    // Whether the user may read what a person (a member ID or an account's
+    // phone) keeps: the user and those below, with rights from the chart.
+    bool personReachedBy(const QString& person, const QString& phone) const;
+    // Whether the check-in of that ID is held by a person the user reaches.
+    bool traceHolderReachedBy(const QString& traceId, const QString& phone) const;
     std::function<bool(const QString&)> inCompany_;
     Reply listCountsReply(int objType, const QString& phone) const;
     ListCounts countedListCounts(int objType, const QString& phone) const; // CrmModelReach.cpp
@@ -894,6 +910,8 @@ private:
     // The stored briefing of that ID in the asker's company, or -1: a
     // briefing of another company is not there for the asker.
     int briefingIndexOf(const QString& id, const QString& phone) const;
+    // Whether the user may read, like and comment on the briefing (with rights from the chart).
+    bool briefingOpenTo(const Briefing& briefing, const QString& phone) const;
     // A stored briefing as `userId` is shown it: the like flag the user's
     // own, and a briefing stored without "RecordNum" counting its owner's
     // records of its period (the list its counter opens).

@@ -170,10 +170,18 @@ QJsonArray CrmModel::objectActRows(int kind, const QString& id) const
         [this](const Act& act) { return actRow(act); });
 }
 
-QJsonArray CrmModel::personActRows(const QString& memberId, const QString& company) const
+QJsonArray CrmModel::personActRows(const QString& memberId, const QString& company,
+                                   const QString& asker) const
 {
+    // Someone the asker does not reach shows only what was done on objects the asker may open.
+    const bool whole = asker.isEmpty() || personReachedBy(memberId, asker);
     return newestFirst(
-        acts_, [&](const Act& act) { return act.by == memberId && act.company == company; },
+        acts_,
+        [&](const Act& act) {
+            return act.by == memberId && act.company == company &&
+                   (whole ||
+                    (act.objectKind >= 0 && !outOfReach(act.objectKind, act.objectId, asker)));
+        },
         [this](const Act& act) { return actRow(act); });
 }
 

@@ -142,9 +142,10 @@ CrmModel::Reply CrmModel::briefingListReply(const RecordedRequest& request, cons
         if (b.kind != kind || b.period != period || b.company != company)
             continue;
         const QString owner = briefingOwnerOf(b);
-        const bool inScope = (type == QLatin1String("1") && owner == userId) ||
-                             (type == QLatin1String("2") && briefingReadBy(b, userId)) ||
-                             (type == QLatin1String("3") && persons.contains(owner));
+        const bool inScope =
+            (type == QLatin1String("1") && owner == userId) ||
+            (type == QLatin1String("2") && briefingReadBy(b, userId)) ||
+            (type == QLatin1String("3") && persons.contains(owner) && briefingOpenTo(b, phone));
         if (inScope)
             found.append(briefingShown(b, userId));
     }
@@ -159,6 +160,13 @@ CrmModel::Reply CrmModel::briefingListReply(const RecordedRequest& request, cons
                           {QStringLiteral("count"), QString::number(found.size())},
                           {QStringLiteral("timestamp"), stamp},
                           {QStringLiteral("isMaster"), isMaster(phone) ? QStringLiteral("1") : QStringLiteral("0")}});
+}
+
+bool CrmModel::briefingOpenTo(const Briefing& briefing, const QString& phone) const
+{
+    // Its writer, those it is addressed to and those above its writer.
+    return briefingReadBy(briefing, memberOf(phone)) ||
+           personReachedBy(briefingOwnerOf(briefing), phone);
 }
 
 int CrmModel::briefingIndexOf(const QString& id, const QString& phone) const
@@ -176,6 +184,8 @@ CrmModel::Reply CrmModel::briefingLikeReply(const RecordedRequest& request, cons
     const int at = briefingIndexOf(param.value(QStringLiteral("ID")).toString(), phone);
     if (at < 0)
         return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("简报不存在"));
+    if (!briefingOpenTo(briefings_.at(at), phone))
+        return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("您没有权限"));
     const QJsonObject liker = userPerson(phone);
     const QString likerId = liker.value(QStringLiteral("ID")).toString();
     QJsonObject& record = briefings_[at].record;
@@ -200,6 +210,8 @@ CrmModel::Reply CrmModel::briefingCommentReply(const RecordedRequest& request, c
     const int at = briefingIndexOf(param.value(QStringLiteral("ID")).toString(), phone);
     if (at < 0)
         return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("简报不存在"));
+    if (!briefingOpenTo(briefings_.at(at), phone))
+        return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("您没有权限"));
     QJsonObject& record = briefings_[at].record;
     QJsonArray comments = record.value(QStringLiteral("Comment")).toArray();
     QJsonObject comment{{QStringLiteral("ID"), QStringLiteral("bc%1").arg(++briefingComments_)},
@@ -266,7 +278,10 @@ CrmModel::Reply CrmModel::briefingDetailReply(const RecordedRequest& request, co
     const int at = briefingIndexOf(param.value(QStringLiteral("objID")).toString(), phone);
     if (at < 0)
         return FakeBackend::crmEnvelope(-7101, QStringLiteral("该简报已被删除"));
-    return ok(briefingShown(briefings_.at(at), userPerson(phone).value(QStringLiteral("ID")).toString()));
+    if (!briefingOpenTo(briefings_.at(at), phone))
+        return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("您没有权限"));
+    return ok(
+        briefingShown(briefings_.at(at), userPerson(phone).value(QStringLiteral("ID")).toString()));
 }
 
 QJsonObject CrmModel::briefingShown(const Briefing& briefing, const QString& userId) const

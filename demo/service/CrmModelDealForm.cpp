@@ -5,6 +5,8 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
+#include <algorithm>
+
 namespace {
 
 QString ungrouped(QString amount)
@@ -17,6 +19,9 @@ FakeBackend::Reply dealRefused(const QString& text) { return FakeBackend::crmEnv
 
 QString textOf(const QJsonValue& value)
 {
+    // A person may come as the form read it, {"ID", "Name"}.
+    if (value.isObject())
+        return textOf(value.toObject().value(QStringLiteral("ID")));
     return value.isString() ? value.toString() : value.isDouble() ? QString::number(value.toInteger()) : QString();
 }
 
@@ -87,8 +92,16 @@ CrmModel::Reply CrmModel::dealSaveReply(const RecordedRequest& request)
     if (blank("Name") || blank("AccountID"))
         return dealRefused(QStringLiteral("生意资料不完整"));
     // A deal is of its customer's company, which is the saver's.
+    // A deal is made on, or moved to, a customer its saver may open; one
+    // kept on its customer is the deal's own right.
+    const QString accountId = textOf(data.value(QStringLiteral("AccountID")));
+    const bool kept =
+        !id.isEmpty() && std::any_of(deals_.cbegin(), deals_.cend(), [&](const Deal& deal) {
+            return deal.id == id && deal.accountId == accountId;
+        });
     if (data.contains(QStringLiteral("AccountID")) &&
-        foreignTo(Customers, data.value(QStringLiteral("AccountID")).toString(), userOf(request)))
+        (kept ? foreignTo(Customers, accountId, userOf(request))
+              : outOfReach(Customers, accountId, userOf(request))))
         return dealRefused(QStringLiteral("您没有权限"));
     qsizetype index = -1;
     for (qsizetype i = 0; i < deals_.size(); ++i)
@@ -141,6 +154,9 @@ CrmModel::Reply CrmModel::dealSaveReply(const RecordedRequest& request)
     take("IsImportant", d.isImportant);
     take("Stage", d.stage);
     take("OwnerID", d.ownerId);
+    // A new deal no owner is named for is its maker's, who may then open it.
+    if (index < 0 && d.ownerId.isEmpty())
+        d.ownerId = memberOf(userOf(request));
     if (data.contains(QStringLiteral("RelUsers"))) {
         d.relUserIds.clear();
         for (const QJsonValue& user : data.value(QStringLiteral("RelUsers")).toArray())

@@ -111,9 +111,12 @@ CrmModel::Reply CrmModel::relatedDealsReply(bool ofContact, const RecordedReques
 {
     const QJsonObject param = paramOf(request);
     const QString id = param.value(QStringLiteral("ID")).toString();
+    const QString phone = userOf(request);
     QList<Deal> found;
+    // Only the deals the user may open: a shared customer lists no one else's.
     for (const Deal& d : deals_)
-        if (ofContact ? d.contactIds.contains(id) : d.accountId == id)
+        if ((ofContact ? d.contactIds.contains(id) : d.accountId == id) &&
+            !outOfReach(Deals, d.id, phone))
             found.append(d);
     const int page = qMax(1, param.value(QStringLiteral("page")).toString().toInt());
     ++dealAnswers_;

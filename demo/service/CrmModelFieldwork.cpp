@@ -1,5 +1,6 @@
 // Field work on the fake CRM service: the work tab's links per user, the
 // sign-ins and the traces they leave.
+#include "AccountPlatformModel.h"
 #include "CrmModel.h"
 
 #include <QDateTime>
@@ -16,9 +17,22 @@ void CrmModel::answerFieldworkByDefault(FakeBackend& backend)
 
 void CrmModel::installFieldwork(FakeBackend& backend)
 {
-    route(backend, QString::fromLatin1(kWebLinksPath), [this](const RecordedRequest&, const QString& phone) {
-        return ok(webLinks_.value(phone));
-    });
+    const QString root = backend.httpRoot();
+    route(backend, QString::fromLatin1(kWebLinksPath),
+          [this, root](const RecordedRequest& request, const QString& phone) {
+              // The links are the company's pages: none in another company, and
+              // each of this service's named with the asker's session, to which alone it is served.
+              QJsonObject links;
+              if (!outsideCompany(phone)) {
+                  links = webLinks_.value(phone);
+                  for (auto link = links.begin(); link != links.end(); ++link)
+                      if (link.value().toString().startsWith(root + QLatin1Char('/')))
+                          link.value() = AccountPlatformModel::withSession(
+                              link.value().toString(),
+                              request.queryValue(QStringLiteral("access_token")));
+              }
+              return ok(links);
+          });
     route(backend, QString::fromLatin1(kSignPath), [this](const RecordedRequest& request, const QString& phone) {
         const QJsonObject param = paramOf(request);
         const QDateTime now = request.time();

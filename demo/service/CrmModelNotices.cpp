@@ -232,9 +232,9 @@ FakeBackend::Reply CrmModel::personalPageReply(bool dynamics, const RecordedRequ
     }
     QList<QJsonObject> items;
     if (dynamics) {
-        for (const QJsonValue& value : dynamicsFromActs_
-                                           ? personActRows(user, companyOf(userOf(request)))
-                                           : userDynamics_.value(user))
+        for (const QJsonValue& value :
+             dynamicsFromActs_ ? personActRows(user, companyOf(userOf(request)), userOf(request))
+                               : userDynamics_.value(user))
             items.append(value.toObject());
     } else {
         // A colleague's records are those the asker may see.

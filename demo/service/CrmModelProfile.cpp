@@ -88,7 +88,11 @@ QJsonObject CrmProfileModel::user(const QString& id) const
 QJsonObject CrmProfileModel::shownUser(const QString& id, const QString& phone) const
 {
     QJsonObject record = user(id);
-    if (!record.isEmpty() && honourRule_) {
+    // Titles are won in the company served: none shows in another.
+    const bool elsewhere = inCompany_ && !inCompany_(phone);
+    if (!record.isEmpty() && elsewhere)
+        record.remove(QStringLiteral("Honor"));
+    else if (!record.isEmpty() && honourRule_) {
         const QJsonObject newest = honourRule_(id, QStringLiteral("1")).at(0).toObject();
         if (newest.isEmpty())
             record.remove(QStringLiteral("Honor"));
@@ -102,6 +106,7 @@ QJsonObject CrmProfileModel::shownUser(const QString& id, const QString& phone) 
     const QString qzId = platform_.currentCompany(phone);
     record.insert(QStringLiteral("Company"), platform_.hasCompany(qzId) ? platform_.company(qzId).name : QString());
     record.insert(QStringLiteral("Dept"), QString());
+    record.insert(QStringLiteral("Title"), QString());
     return record;
 }
 
@@ -129,6 +134,7 @@ void CrmProfileModel::setHonors(const QString& id, const QString& type, const QJ
 
 void CrmProfileModel::install(FakeBackend& backend)
 {
+    root_ = backend.httpRoot();
     const auto crmRoute = [this, &backend](const char* rawPath, auto handler) {
         const QString path = QString::fromLatin1(rawPath);
         backend.onPost(path, [this, path, handler](const RecordedRequest& request) {
@@ -152,23 +158,41 @@ void CrmProfileModel::install(FakeBackend& backend)
     });
 }
 
-CrmProfileModel::Reply CrmProfileModel::summaryReply(const RecordedRequest& request, const QString& phone) const
+bool CrmProfileModel::hiddenFrom(const QString& id, const QString& phone) const
+{
+    // From another company than the one served an account reads its own profile alone.
+    return inCompany_ && !inCompany_(phone) && id != muidOf(phone);
+}
+
+CrmProfileModel::Reply CrmProfileModel::summaryReply(const RecordedRequest& request,
+                                                     const QString& phone) const
 {
     const QString id = CrmModel::paramOf(request).value(QStringLiteral("ID")).toString();
+    if (hiddenFrom(id, phone))
+        return FakeBackend::crmEnvelope(kRefused, QStringLiteral("您没有权限"));
     QJsonObject obj = shownUser(id, phone);
     if (obj.isEmpty())
         obj = QJsonObject{{QStringLiteral("ID"), id}};
     const int relation = id == muidOf(phone) ? 1 : relationRule_ ? relationRule_(phone, id) : relations_.value(id, 2);
     QJsonObject summary{{QStringLiteral("obj"), obj}, {QStringLiteral("relation"), relation},
                         {QStringLiteral("noticeCount"), 0}};
+    // A card of this service is served to the session it is handed to alone.
     if (webCards_.contains(id))
-        summary.insert(QStringLiteral("wmpUrl"), webCards_.value(id));
+        summary.insert(
+            QStringLiteral("wmpUrl"),
+            webCards_.value(id).startsWith(root_ + QLatin1Char('/'))
+                ? AccountPlatformModel::withSession(
+                      webCards_.value(id), request.queryValue(QStringLiteral("access_token")))
+                : webCards_.value(id));
     return crmOk(summary);
 }
 
 CrmProfileModel::Reply CrmProfileModel::getReply(const RecordedRequest& request, const QString& phone) const
 {
-    const QJsonObject record = shownUser(CrmModel::paramOf(request).value(QStringLiteral("ID")).toString(), phone);
+    const QString id = CrmModel::paramOf(request).value(QStringLiteral("ID")).toString();
+    if (hiddenFrom(id, phone))
+        return FakeBackend::crmEnvelope(kRefused, QStringLiteral("您没有权限"));
+    const QJsonObject record = shownUser(id, phone);
     if (record.isEmpty())
         return FakeBackend::crmEnvelope(kRefused, QStringLiteral("用户不存在"));
     return crmOk(record);
@@ -197,6 +221,11 @@ CrmProfileModel::Reply CrmProfileModel::honorReply(const RecordedRequest& reques
     if (id.isEmpty())
         id = muidOf(phone);
     const QString type = param.value(QStringLiteral("type")).toString();
+    if (hiddenFrom(id, phone))
+        return FakeBackend::crmEnvelope(kRefused, QStringLiteral("您没有权限"));
+    // Titles are the company's: another company has none of them.
+    if (inCompany_ && !inCompany_(phone))
+        return crmOk(QJsonObject{{QStringLiteral("list"), QJsonArray()}});
     if (!honourRule_)
         return crmOk(QJsonObject{{QStringLiteral("list"), honors_.value(id + QLatin1Char('|') + type)}});
     // Grouped by year, newest first, in the order the rule gives them.

@@ -85,6 +85,8 @@ private:
     using Reply = FakeBackend::Reply;
     QString phoneOfCrm(const RecordedRequest& request) const;
     QString muidOf(const QString& phone) const;
+    // Whether the profile of `id` is kept from the user (setCompanyRule).
+    bool hiddenFrom(const QString& id, const QString& phone) const;
     bool takeFailure(const QString& path);
     Reply summaryReply(const RecordedRequest& request, const QString& phone) const;
     Reply getReply(const RecordedRequest& request, const QString& phone) const;
@@ -100,6 +102,7 @@ private:
     // The record of `id` as the user of `phone` reads it.
     QJsonObject shownUser(const QString& id, const QString& phone) const;
     QHash<QString, QString> webCards_;
+    QString root_;                      // the service's address (install)
     QHash<QString, QJsonArray> honors_; // id|type -> groups
     std::function<QJsonArray(const QString&, const QString&)> honourRule_;
     QHash<QString, int> failures_;

@@ -90,11 +90,24 @@ CrmModel::Reply CrmModel::recordSaveReply(FakeBackend& backend, const RecordedRe
         if (!part.hasFileName)
             continue;
         const QString extension = part.fileName.section(QLatin1Char('.'), -1).toLower();
-        const QString address = QStringLiteral("/crmfile/record%1_%2.%3")
-                                    .arg(savedRecords_)
-                                    .arg(pictures.size() + (sound.isEmpty() ? 0 : 1))
-                                    .arg(part.fileName.contains(QLatin1Char('.')) ? extension : QStringLiteral("jpg"));
-        backend.on("GET", address, FakeBackend::textReply(part.bytes, "application/octet-stream"));
+        const QString address =
+            QStringLiteral("/crmfile/record%1_%2.%3")
+                .arg(savedRecords_)
+                .arg(pictures.size() + (sound.isEmpty() ? 0 : 1))
+                .arg(part.fileName.contains(QLatin1Char('.')) ? extension : QStringLiteral("jpg"));
+        // Served to a session that may see its record (the addresses the
+        // replies hand out name the session they were handed to).
+        const QString recordId = record.value(kSavedRecordId).toString();
+        backend.on(
+            "GET", address, [this, recordId, bytes = part.bytes](const RecordedRequest& file) {
+                const QString viewer = platform_.phoneOfSession(file);
+                const std::optional<QJsonObject> holder = findRecord(recordId);
+                if (viewer.isEmpty() || !holder ||
+                    recordCompanies_.value(recordId) != companyOf(viewer) ||
+                    (rightsFromChart_ && !recordVisibleTo(*holder, viewer)))
+                    return FakeBackend::textReply("您没有权限", "text/plain; charset=utf-8", 403);
+                return FakeBackend::textReply(bytes, "application/octet-stream");
+            });
         if (type == QLatin1String("4"))
             sound = QJsonObject{{QStringLiteral("Length"), savedRecordText(data, "Length")},
                                 {QStringLiteral("URL"), backend.httpRoot() + address}};

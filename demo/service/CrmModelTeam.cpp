@@ -106,19 +106,30 @@ void CrmModel::installTeam(FakeBackend& backend)
     for (int kind : {Customers, Deals, Contacts})
         route(backend, teamPath(kind, QStringLiteral("summary")),
               [this, kind](const RecordedRequest& request, const QString&) { return summaryReply(kind, request); });
-    route(backend, QString::fromLatin1(kPortraitPath), [this](const RecordedRequest& request, const QString& phone) {
-        const QString id = paramOf(request).value(QStringLiteral("ID")).toString();
-        if (portraitsCounted_) {
-            QJsonObject portrait = countedPortrait(id);
-            if (rightsFromChart_ && !portrait.isEmpty())
-                portrait.insert(QStringLiteral("privileges"), privilegesFor(Customers, id, phone));
-            if (!portrait.isEmpty())
-                return ok(portrait);
-        } else if (portraits_.contains(id)) {
-            return ok(portraits_.value(id));
-        }
-        return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("客户不存在"));
-    });
+    route(backend, QString::fromLatin1(kPortraitPath),
+          [this](const RecordedRequest& request, const QString& phone) {
+              const QString id = paramOf(request).value(QStringLiteral("ID")).toString();
+              if (portraitsCounted_) {
+                  QJsonObject portrait = countedPortrait(id);
+                  if (rightsFromChart_ && !portrait.isEmpty())
+                      portrait.insert(QStringLiteral("privileges"),
+                                      privilegesFor(Customers, id, phone));
+                  // Its figures are the customer's; it lists the deals the user may open.
+                  QJsonArray deals;
+                  for (const QJsonValue& deal :
+                       portrait.value(QStringLiteral("opportunities")).toArray())
+                      if (!outOfReach(Deals, deal.toObject().value(QStringLiteral("ID")).toString(),
+                                      phone))
+                          deals.append(deal);
+                  if (!portrait.isEmpty())
+                      portrait.insert(QStringLiteral("opportunities"), deals);
+                  if (!portrait.isEmpty())
+                      return ok(portrait);
+              } else if (portraits_.contains(id)) {
+                  return ok(portraits_.value(id));
+              }
+              return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("客户不存在"));
+          });
 }
 
 CrmModel::Reply CrmModel::teamReply(int kind, const RecordedRequest& request) const
@@ -157,7 +168,7 @@ CrmModel::Reply CrmModel::summaryReply(int kind, const RecordedRequest& request)
     QJsonArray contacts;
     for (const QString& contactId : objectContacts(kind, id))
         for (const Contact& c : contacts_)
-            if (c.id == contactId)
+            if (c.id == contactId && !outOfReach(Contacts, c.id, userOf(request)))
                 contacts.append(contactJson(c));
     const bool dynamics = paramOf(request).value(QStringLiteral("type")).toString() == QStringLiteral("2");
     // Records the user saved (and the data set's) come first, then those a test set for the object.
@@ -307,11 +318,14 @@ void CrmModel::keepTeam(int kind, const QString& id, const std::optional<QString
 
 CrmModel::Reply CrmModel::objectContactsReply(int kind, const RecordedRequest& request) const
 {
-    const QStringList ids = objectContacts(kind, paramOf(request).value(QStringLiteral("ID")).toString());
+    const QStringList ids =
+        objectContacts(kind, paramOf(request).value(QStringLiteral("ID")).toString());
+    const QString phone = userOf(request);
     QJsonArray list;
+    // Only the contacts the user may open.
     for (const QString& id : ids)
         for (const Contact& c : contacts_)
-            if (c.id == id)
+            if (c.id == id && !outOfReach(Contacts, c.id, phone))
                 list.append(contactJson(c));
     return ok(QJsonObject{{QStringLiteral("list"), list}});
 }

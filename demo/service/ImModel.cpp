@@ -76,8 +76,67 @@ void ImModel::serve(FakeBackend& backend, const char* command, std::function<Fak
     backend.onPost(path(command), [this, anyToken, answer = std::move(answer)](const RecordedRequest& request) {
         if (tokenRequired_ && !anyToken && requester(request).isEmpty())
             return FakeBackend::imReply(kSessionEndedCode, QStringLiteral("登录已失效")).withDelay(delayMs_);
-        return asService(answer(request)).withDelay(delayMs_);
+        if (tokenRequired_ && !inAskersCompany(request))
+            return asService(FakeBackend::imReply(1, QStringLiteral("您不是该企业成员")))
+                .withDelay(delayMs_);
+        FakeReply reply = asService(answer(request));
+        // The chat's files are handed out to the asker's session only.
+        if (tokenRequired_ && reply.body.contains(kFilePrefix))
+            reply = reply.withBody(AccountPlatformModel::withSessionAddresses(
+                reply.body, {QString::fromLatin1(kFilePrefix)}, field(request, "access_token")));
+        return reply.withDelay(delayMs_);
     });
+}
+
+bool ImModel::fileOpenTo(const QString& path, const RecordedRequest& request) const
+{
+    if (!tokenRequired_ || !platform_)
+        return true;
+    const QString phone = platform_->phoneOfSession(request);
+    if (phone.isEmpty() || !platform_->hasUser(phone))
+        return false;
+    const QString member = platform_->user(phone).muid;
+    if (!member.isEmpty() && uploaders_.value(path) == member)
+        return true;
+    // Else those of a chat that holds it, in a company of theirs.
+    for (const QJsonValue& value : messages_) {
+        const QJsonObject message = value.toObject();
+        if (!message.value(QStringLiteral("msg")).toString().contains(path))
+            continue;
+        const QString qzId = message.value(QStringLiteral("qz_id")).toVariant().toString();
+        if (!qzId.isEmpty() && !platform_->isMember(phone, qzId))
+            continue;
+        const qint64 ftype = message.value(QStringLiteral("ftype")).toVariant().toLongLong();
+        const QString to = message.value(QStringLiteral("fid")).toVariant().toString();
+        const QString from = message.value(QStringLiteral("uid")).toVariant().toString();
+        if (ftype == 0 ? (member == to || member == from) : mayUse(ftype, to, member))
+            return true;
+    }
+    return false;
+}
+
+FakeReply ImModel::fileReply(const QString& path, const RecordedRequest& request,
+                             const FakeReply& file) const
+{
+    return fileOpenTo(path, request)
+               ? file
+               : FakeBackend::textReply("您没有权限", "text/plain; charset=utf-8", 403);
+}
+
+bool ImModel::inAskersCompany(const RecordedRequest& request) const
+{
+    if (!platform_)
+        return true;
+    const QString phone = platform_->phoneOfToken(field(request, "access_token"));
+    if (phone.isEmpty())
+        return true; // the session check (or the command's own) answers it
+    // The client names the company as "qz_id", the colleague search as "qzid".
+    for (const char* name : {"qz_id", "qzid"}) {
+        const QString qzId = field(request, name);
+        if (!qzId.isEmpty() && !platform_->isMember(phone, qzId))
+            return false;
+    }
+    return true;
 }
 
 FakeReply ImModel::asService(FakeReply reply) const

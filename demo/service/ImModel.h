@@ -285,8 +285,14 @@ public:
     };
     void addDepartment(const Group& department) { departments_.append(department); }
     void addTeam(const Group& team) { teams_.append(team); }
-    void addFollowGroup(const Group& group) { followGroups_.append(group); }
-    std::optional<Group> followGroup(const QString& id) const;
+    // Follow groups are each member's own: `owner` the member whose list it
+    // joins; "" the list of every member who has none of their own, which
+    // their changes act on (a member without either starts a list of theirs).
+    void addFollowGroup(const Group& group, const QString& owner = {})
+    {
+        followGroups_[owner].append(group);
+    }
+    std::optional<Group> followGroup(const QString& id, const QString& owner = {}) const;
     // While set, `command` is refused with this description and tip level.
     void setRefusal(const QString& command, const QString& description, int tipLevel) { refusals_[command] = {description, tipLevel}; }
     void clearRefusal(const QString& command) { refusals_.remove(command); }
@@ -352,8 +358,10 @@ private:
     bool membersOnly_ = false;
     int refusalTipLevel_ = 0;
     // Whether `member` may read and write the conversation of kind `ftype`
-    // ("0", "1", "2") and id `fid` (setMembersOnly: a discussion's members).
-    bool mayUse(qint64 ftype, const QString& fid, const QString& member) const;
+    // ("0", "1", "2") and id `fid` (setMembersOnly: a discussion's or a
+    // team's members; a one-to-one chat of company `qzId` with a colleague of it).
+    bool mayUse(qint64 ftype, const QString& fid, const QString& member,
+                const QString& qzId = {}) const;
     FakeReply notMember() const;
     // The member's recent conversations of a space, derived (setConversationsDerived).
     QJsonArray derivedRows(const QString& member, const QString& qzId) const;
@@ -423,7 +431,25 @@ private:
     FakeReply chooserReply(const QString& command, const RecordedRequest& request) const;
     QMap<QString, QJsonArray> colleagues_;
     FakeReply groupReply(const QString& command, const RecordedRequest& request);
-    QList<Group> departments_, teams_, followGroups_;
+    QList<Group> departments_, teams_;
+    QMap<QString, QList<Group>>
+        followGroups_; // owner member -> groups ("" those of anyone without)
+    // The follow groups `member` reads, and those a change of theirs acts on.
+    const QList<Group>& followGroupsOf(const QString& member) const;
+    QList<Group>& ownFollowGroups(const QString& member);
+    // Where the chat's pictures, clips and uploads are served, each to the
+    // sessions that may see it (with the strict service): its uploader and
+    // the people of a chat that holds it.
+    static constexpr const char* kFilePrefix = "/imfile/";
+    bool fileOpenTo(const QString& path, const RecordedRequest& request) const;
+    FakeReply fileReply(const QString& path, const RecordedRequest& request,
+                        const FakeReply& file) const;
+    QMap<QString, QString> uploaders_; // path -> the member who uploaded it
+    // The token of the member's last session ("" for none).
+    QString sessionOfMember(const QString& member) const;
+    // Whether the request's company ("qz_id", or "qzid") is one of the
+    // asker's (with the account platform; a request naming none passes).
+    bool inAskersCompany(const RecordedRequest& request) const;
     QMap<QString, QPair<QString, int>> refusals_;
     QMap<QString, int> seen_;
     // Calls (ImModelCalls.cpp).

@@ -241,7 +241,10 @@ QString ImModel::addPicture(FakeBackend& backend, int w, int h)
     const QString base = QStringLiteral("/imfile/pic%1_%2x%3").arg(nextFile_++).arg(w).arg(h);
     const FakeReply reply = FakeBackend::textReply(pictureBytes(w, h), "image/png");
     for (const char* suffix : {"", ".middle.jpg", ".big.jpg"})
-        backend.on("GET", base + QLatin1String(suffix), reply);
+        backend.on("GET", base + QLatin1String(suffix),
+                   [this, base, reply](const RecordedRequest& request) {
+                       return fileReply(base, request, reply);
+                   });
     return backend.httpRoot() + base;
 }
 
@@ -250,7 +253,9 @@ QByteArray ImModel::clipBytes() { return silentClip(); }
 QString ImModel::addClip(FakeBackend& backend)
 {
     const QString path = QStringLiteral("/imfile/clip%1.mp3").arg(nextFile_++);
-    backend.on("GET", path, FakeBackend::textReply(silentClip(), "audio/mpeg"));
+    backend.on("GET", path, [this, path](const RecordedRequest& request) {
+        return fileReply(path, request, FakeBackend::textReply(silentClip(), "audio/mpeg"));
+    });
     return backend.httpRoot() + path;
 }
 
@@ -304,7 +309,7 @@ FakeReply ImModel::chatReply(const QString& command, const RecordedRequest& requ
     const qint64 fid = field(request, "fid").toLongLong();
     const qint64 start = field(request, "start").toLongLong();
     const qint64 num = field(request, "num").toLongLong();
-    if (!mayUse(ftype, QString::number(fid), requester(request)))
+    if (!mayUse(ftype, QString::number(fid), requester(request), field(request, "qz_id")))
         return notMember();
     const bool includeSelf = field(request, "include_self").toLongLong() != 0;
     const qint64 self = field(request, "user_id").toLongLong();

@@ -43,12 +43,32 @@ void ImModel::installChoosers(FakeBackend& backend)
     }
 }
 
-std::optional<ImModel::Group> ImModel::followGroup(const QString& id) const
+std::optional<ImModel::Group> ImModel::followGroup(const QString& id, const QString& owner) const
 {
-    for (const Group& group : followGroups_)
+    for (const Group& group : followGroupsOf(owner))
         if (group.id == id)
             return group;
     return std::nullopt;
+}
+
+const QList<ImModel::Group>& ImModel::followGroupsOf(const QString& member) const
+{
+    const auto own = followGroups_.constFind(member);
+    if (own != followGroups_.cend())
+        return *own;
+    static const QList<Group> none;
+    const auto shared = followGroups_.constFind(QString());
+    return shared != followGroups_.cend() ? *shared : none;
+}
+
+QList<ImModel::Group>& ImModel::ownFollowGroups(const QString& member)
+{
+    // Without a list of their own a member changes the shared one, when
+    // groups were given to everyone; where each member's are their own, a
+    // newcomer's first group starts a list of theirs.
+    if (!followGroups_.contains(member) && followGroups_.contains(QString()))
+        return followGroups_[QString()];
+    return followGroups_[member];
 }
 
 FakeReply ImModel::groupReply(const QString& command, const RecordedRequest& request)
@@ -108,10 +128,12 @@ FakeReply ImModel::groupReply(const QString& command, const RecordedRequest& req
                                     {QStringLiteral("group_logo"), team.logo}});
         return FakeBackend::jsonReply(list);
     }
+    // A member's follow groups are theirs alone.
+    const QString member = requester(request);
     if (command == QLatin1String("user/getUserFollowGroup")) {
         const bool counted = chooserField(request, "getUserNum").toInt() == 1;
         QJsonArray list;
-        for (const Group& group : std::as_const(followGroups_)) {
+        for (const Group& group : followGroupsOf(member)) {
             QJsonObject row{{QStringLiteral("id"), group.id}, {QStringLiteral("name"), group.name}};
             if (counted)
                 row.insert(QStringLiteral("userNum"), QString::number(group.memberIds.size()));
@@ -121,27 +143,28 @@ FakeReply ImModel::groupReply(const QString& command, const RecordedRequest& req
     }
     if (command == QLatin1String("user/addFollowGroupMembers")) {
         const QString id = chooserField(request, "gid");
-        for (Group& group : followGroups_)
+        for (Group& group : ownFollowGroups(member))
             if (group.id == id) {
-                for (const QString& member : chooserField(request, "mids").split(u',', Qt::SkipEmptyParts))
-                    if (!group.memberIds.contains(member))
-                        group.memberIds.append(member);
+                for (const QString& added :
+                     chooserField(request, "mids").split(u',', Qt::SkipEmptyParts))
+                    if (!group.memberIds.contains(added))
+                        group.memberIds.append(added);
                 return FakeBackend::imReply(0, QStringLiteral("添加成功"));
             }
         return FakeBackend::imReply(1, QStringLiteral("分组不存在"), QJsonValue::Undefined, {{QStringLiteral("tip_level"), 2}});
     }
     if (command == QLatin1String("user/getUserFollowGroupMembers")) {
-        const Group* group = find(followGroups_, chooserField(request, "followid"));
+        const Group* group = find(followGroupsOf(member), chooserField(request, "followid"));
         return FakeBackend::jsonReply(people(group ? group->memberIds : QStringList()));
     }
     if (command == QLatin1String("user/addFollowGroup")) {
         const QString id = QString::number(nextGroupId_++);
-        followGroups_.append(Group{id, chooserField(request, "name")});
+        ownFollowGroups(member).append(Group{id, chooserField(request, "name")});
         return FakeBackend::imReply(0, QStringLiteral("创建成功"), QJsonObject{{QStringLiteral("id"), id}});
     }
     if (command == QLatin1String("user/editFollowGroup") || command == QLatin1String("user/removeFollowGroupMember")) {
         const QString id = chooserField(request, "gid");
-        for (Group& group : followGroups_)
+        for (Group& group : ownFollowGroups(member))
             if (group.id == id) {
                 if (command == QLatin1String("user/editFollowGroup"))
                     group.name = chooserField(request, "name");
@@ -173,7 +196,7 @@ FakeReply ImModel::groupReply(const QString& command, const RecordedRequest& req
         return FakeBackend::imReply(0, QString(), members);
     }
     if (command == QLatin1String("user/userFollowGroupMembers")) {
-        const Group* group = find(followGroups_, chooserField(request, "followid"));
+        const Group* group = find(followGroupsOf(member), chooserField(request, "followid"));
         return FakeBackend::imReply(0, QString(), people(group ? group->memberIds : QStringList()));
     }
     // user/userListInQZ

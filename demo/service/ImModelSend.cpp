@@ -3,12 +3,15 @@
 // creator and members, and the static-map pictures of position rows.
 #include "ImModel.h"
 
+#include "AccountPlatformModel.h"
 #include "RecordedRequest.h"
 
 #include <QBuffer>
 #include <QDateTime>
 #include <QImage>
 #include <QJsonDocument>
+
+#include <algorithm>
 
 namespace {
 
@@ -56,9 +59,34 @@ QJsonObject ImModel::memberRecord(const QString& memberId) const
                       "member_id", "name");
 }
 
-bool ImModel::mayUse(qint64 ftype, const QString& fid, const QString& member) const
+bool ImModel::mayUse(qint64 ftype, const QString& fid, const QString& member,
+                     const QString& qzId) const
 {
-    return !membersOnly_ || ftype != 2 || discussions_.value(fid).members.contains(member);
+    if (!membersOnly_)
+        return true;
+    if (ftype == 2)
+        return discussions_.value(fid).members.contains(member);
+    // A team's chat is its members'.
+    if (ftype == 1)
+        return std::any_of(teams_.cbegin(), teams_.cend(), [&](const Group& team) {
+            return team.id == fid && team.memberIds.contains(member);
+        });
+    // A one-to-one chat within the company named: with oneself or a colleague there.
+    if (qzId.isEmpty() || fid == member)
+        return true;
+    const QJsonArray colleagues = colleagues_.value(qzId);
+    return std::any_of(colleagues.begin(), colleagues.end(), [&fid](const QJsonValue& colleague) {
+        return colleague.toObject().value(QStringLiteral("member_id")).toVariant().toString() ==
+               fid;
+    });
+}
+
+QString ImModel::sessionOfMember(const QString& member) const
+{
+    for (const QString& phone : platform_ ? platform_->phones() : QStringList())
+        if (platform_->user(phone).muid == member)
+            return platform_->tokenOf(phone);
+    return {};
 }
 
 FakeReply ImModel::notMember() const { return refused(QStringLiteral("您不是该讨论组成员")); }
@@ -184,7 +212,11 @@ FakeReply ImModel::sendReply(FakeBackend& backend, const QString& command, const
         const QByteArray bytes = part ? part->bytes : QByteArray();
         const FakeReply file = FakeBackend::textReply(bytes, "application/octet-stream");
         for (const char* suffix : {"", ".middle.jpg", ".big.jpg"})
-            backend.on("GET", base + QLatin1String(suffix), file);
+            backend.on("GET", base + QLatin1String(suffix),
+                       [this, base, file](const RecordedRequest& asked) {
+                           return fileReply(base, asked, file);
+                       });
+        uploaders_.insert(base, requester(request));
         uploads_.insert(id, backend.httpRoot() + base);
         return FakeBackend::imReply(0, QString(), QJsonObject{{QStringLiteral("fid"), id},
                                                               {QStringLiteral("url"), backend.httpRoot() + base}});
@@ -203,7 +235,7 @@ FakeReply ImModel::sendReply(FakeBackend& backend, const QString& command, const
         // every socket that names no one.
         if (dialog.trimmed().isEmpty())
             return refused(QStringLiteral("请选择聊天对象"));
-        if (!mayUse(kind.toLongLong(), dialog, requester(request)))
+        if (!mayUse(kind.toLongLong(), dialog, requester(request), field(request, "qz_id")))
             return notMember();
         // A one-to-one chat is with someone of the company: one to an id no
         // one has would be a chat without a name.
@@ -246,7 +278,19 @@ FakeReply ImModel::sendReply(FakeBackend& backend, const QString& command, const
                 const bool peer = kind == QLatin1String("0") && member != sender;
                 const QString name = personOf ? personOf(sender).value(QStringLiteral("name")).toString()
                                               : people_.value(sender);
-                backend.pushFrameTo(member, peer ? chatFrame(field(request, "qz_id"), sender, content, name, time) : frame);
+                // A file's address names the session of the member it goes to.
+                const QString shown =
+                    tokenRequired_ && platform_ && content.contains(QLatin1String(kFilePrefix))
+                        ? QString::fromUtf8(AccountPlatformModel::withSessionAddresses(
+                                                '"' + content.toUtf8() + '"',
+                                                {QString::fromLatin1(kFilePrefix)},
+                                                sessionOfMember(member)))
+                              .mid(1)
+                              .chopped(1)
+                        : content;
+                backend.pushFrameTo(
+                    member, peer ? chatFrame(field(request, "qz_id"), sender, shown, name, time)
+                                 : chatFrame(field(request, "qz_id"), fid, shown, QString(), time));
             }
         }
         return FakeBackend::imReply(0, QString(),

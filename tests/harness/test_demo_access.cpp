@@ -227,9 +227,9 @@ TEST_F(DemoAccess, AColleaguesPageFollowsTheOrgChartForWhoAsks)
 }
 
 // An object's rights are the asker's: all for what she owns, takes part in
-// or a subordinate owns, none elsewhere; a stalled deal keeps the rights to
-// resume and void it, a voided one none but to see it. The summary, the
-// team list and the portrait agree.
+// or a subordinate owns, and elsewhere none, not even to read it; a stalled
+// deal keeps the rights to resume and void it, a voided one none but to see
+// it. The summary, the team list and the portrait agree.
 TEST_F(DemoAccess, AnObjectsRightsAreTheAskers)
 {
     const QString all = QStringLiteral("11111111111111");
@@ -248,23 +248,38 @@ TEST_F(DemoAccess, AnObjectsRightsAreTheAskers)
         {"林晓", "op010", QStringLiteral("10000000000110")}, // stalled
         {"林晓", "op017", QStringLiteral("10000000000000")}, // voided
     };
+    // Where she has no right at all the read itself is refused, as a refused write is.
+    const auto refused = [](const RawAnswer& answer) {
+        return answer.code() == 50000 && answer.description() == QStringLiteral("您没有权限");
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 → %2").arg(QString::fromUtf8(c.asker), QLatin1String(c.deal)).toStdString());
         const QString token = tokenOf(c.asker);
-        EXPECT_EQ(grants(ask("/rest/tarnOpportunity/summary", token, {{"ID", c.deal}, {"type", "1"}}).value(QStringLiteral("privileges"))),
-                  c.rights);
-        EXPECT_EQ(grants(ask("/rest/tarnOpportunity/getRelUsers", token, {{"ID", c.deal}}).value(QStringLiteral("Privileges"))),
+        if (c.rights == none) {
+            EXPECT_TRUE(refused(
+                crm("/rest/tarnOpportunity/summary", token, {{"ID", c.deal}, {"type", "1"}})));
+            EXPECT_TRUE(refused(crm("/rest/tarnOpportunity/getRelUsers", token, {{"ID", c.deal}})));
+            continue;
+        }
+        EXPECT_EQ(
+            grants(ask("/rest/tarnOpportunity/summary", token, {{"ID", c.deal}, {"type", "1"}})
+                       .value(QStringLiteral("privileges"))),
+            c.rights);
+        EXPECT_EQ(grants(ask("/rest/tarnOpportunity/getRelUsers", token, {{"ID", c.deal}})
+                             .value(QStringLiteral("Privileges"))),
                   c.rights);
     }
-    // A customer of the manager's: hers to change, not the salesperson's.
+    // A customer of the manager's: hers to change, not the salesperson's to see.
     const QString customer = QStringLiteral("cu01");
-    for (const QString& token : {manager, second}) {
-        const bool own = token == manager;
-        EXPECT_EQ(grants(ask("/rest/tarnAccount/summary", token, {{"ID", customer}, {"type", "1"}}).value(QStringLiteral("privileges"))),
-                  own ? QStringLiteral("1111111111") : QStringLiteral("0000000000"));
-        EXPECT_EQ(grants(ask("/rest/tarnAccount/profile", token, {{"ID", customer}}).value(QStringLiteral("privileges"))),
-                  own ? QStringLiteral("1111111111") : QStringLiteral("0000000000"));
-    }
+    EXPECT_EQ(grants(ask("/rest/tarnAccount/summary", manager, {{"ID", customer}, {"type", "1"}})
+                         .value(QStringLiteral("privileges"))),
+              QStringLiteral("1111111111"));
+    EXPECT_EQ(grants(ask("/rest/tarnAccount/profile", manager, {{"ID", customer}})
+                         .value(QStringLiteral("privileges"))),
+              QStringLiteral("1111111111"));
+    EXPECT_TRUE(
+        refused(crm("/rest/tarnAccount/summary", second, {{"ID", customer}, {"type", "1"}})));
+    EXPECT_TRUE(refused(crm("/rest/tarnAccount/profile", second, {{"ID", customer}})));
 }
 
 // The salesperson cannot void, stall, move or edit her manager's deal, nor
@@ -469,7 +484,7 @@ TEST_F(DemoAccess, ADealSaveKeepsTheFieldsItDoesNotSend)
 }
 
 // Each account's Work tab has its three pages: the second account's links
-// are hers, each answered with its page.
+// are hers, each answered with its page at the address as it is given.
 TEST_F(DemoAccess, EveryAccountHasTheWorkTabsLinks)
 {
     for (const QString& token : {manager, second}) {
@@ -478,7 +493,12 @@ TEST_F(DemoAccess, EveryAccountHasTheWorkTabsLinks)
             SCOPED_TRACE(key);
             const QUrl url(links.value(QLatin1String(key)).toString());
             ASSERT_TRUE(url.isValid() && !url.isRelative()) << qPrintable(url.toString());
-            EXPECT_EQ(service.send("GET", url.path(QUrl::FullyEncoded).toUtf8()).status, 200);
+            EXPECT_EQ(service
+                          .send("GET", url.toString(QUrl::RemoveScheme | QUrl::RemoveAuthority |
+                                                    QUrl::FullyEncoded)
+                                           .toUtf8())
+                          .status,
+                      200);
         }
     }
 }

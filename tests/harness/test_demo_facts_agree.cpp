@@ -128,7 +128,8 @@ TEST_F(DemoFactsAgree, TheStalledDealShowsTheNameItWasSavedUnder)
 }
 
 // Each account's own check-ins ("我的轨迹") are those its colleague page
-// lists, from the start and after a new check-in.
+// lists to those above it, from the start and after a new check-in at a
+// customer of its own; the salesperson is refused her manager's.
 TEST_F(DemoFactsAgree, AnAccountsCheckInsAreTheSameOnItsColleaguePage)
 {
     ASSERT_TRUE(start()) << qPrintable(service.errors());
@@ -137,16 +138,18 @@ TEST_F(DemoFactsAgree, AnAccountsCheckInsAreTheSameOnItsColleaguePage)
     const struct {
         QString token;
         QString user;
-    } accounts[] = {{token, QStringLiteral("501")}, {second, QStringLiteral("503")}};
+        QString customer; // one of the account's own
+    } accounts[] = {{token, QStringLiteral("501"), QStringLiteral("cu01")}, {second, QStringLiteral("503"), QStringLiteral("cu03")}};
+    EXPECT_EQ(crm("/rest/tarnUser/getTrace", second, {{"user", "501"}, {"page", "1"}}).code(), 50000);
     for (const auto& account : accounts) {
         SCOPED_TRACE(account.user.toStdString());
         const QStringList own = checkInLines(account.token, QString());
         EXPECT_FALSE(own.isEmpty());
         EXPECT_EQ(checkIns(token, account.user), own.join(QLatin1Char('\n')).toStdString());
-        EXPECT_EQ(checkIns(second, account.user), own.join(QLatin1Char('\n')).toStdString());
+        EXPECT_EQ(checkIns(account.token, account.user), own.join(QLatin1Char('\n')).toStdString());
         const RawAnswer signedIn = crm("/rest/tarnAccount/sign", account.token,
                                        {{"Lat", "39.98"}, {"Lng", "116.31"}, {"AddrName", "中关村广场"}, {"Address", "北京市海淀区中关村大街15号"},
-                                        {"ID", "cu01"}});
+                                        {"ID", account.customer}});
         ASSERT_EQ(signedIn.code(), 0) << signedIn.body.constData();
         EXPECT_EQ(checkInLines(account.token, QString()).size(), own.size() + 1);
         EXPECT_EQ(checkIns(token, account.user), checkIns(account.token, QString()));

@@ -60,7 +60,8 @@ protected:
 
 // Every colleague opens a profile with a name, a title, a department and a
 // picture, whose superior is a colleague (nobody only above the top), and
-// check-ins of their own; the colleague list carries each one's title.
+// check-ins of their own, which those above them read and anyone else is
+// refused; the colleague list carries each one's title.
 TEST_F(DemoPeople, EveryColleagueHasAProfileATitleAndTraces)
 {
     ASSERT_TRUE(start()) << qPrintable(service.errors());
@@ -84,8 +85,12 @@ TEST_F(DemoPeople, EveryColleagueHasAProfileATitleAndTraces)
             ++withoutSuperior;
         else
             EXPECT_TRUE(names.contains(superior)) << qPrintable(superior);
-        const QJsonObject traces = ask("/rest/tarnUser/getTrace", {{"user", it.key()}, {"page", "1"}});
-        EXPECT_FALSE(traces.value(QStringLiteral("list")).toArray().isEmpty());
+        const RawAnswer traces = crm("/rest/tarnUser/getTrace", token, {{"user", it.key()}, {"page", "1"}});
+        if (ask("/rest/tarnUser/summary", {{"ID", it.key()}}).value(QStringLiteral("relation")).toInt() == 3) {
+            EXPECT_EQ(traces.code(), 50000) << traces.body.constData();
+            continue;
+        }
+        EXPECT_FALSE(crmData(traces).toObject().value(QStringLiteral("list")).toArray().isEmpty());
     }
     EXPECT_EQ(withoutSuperior, 1);
     EXPECT_EQ(textOf(ask("/rest/tarnUser/summary", {{"ID", "501"}}).value(QStringLiteral("obj")).toObject(), "Superior"),

@@ -309,13 +309,17 @@ TEST_F(DemoService, KeepsAWrittenRecord)
     EXPECT_EQ(record.value("OwnerID").toObject().value("Name").toString(), QStringLiteral("林晓"));
     EXPECT_EQ(record.value("From").toObject().value("ObjID").toString(), QStringLiteral("cu01"));
     EXPECT_EQ(record.value("checkIn").toString(), QStringLiteral("1"));
-    // The picture is served, under its extension, by the service as it runs now.
+    // The picture is served, under its extension, by the service as it runs
+    // now, at the address as it is given (naming the session it went to).
     const QJsonArray files = records().first().toObject().value("File").toArray();
     ASSERT_EQ(files.size(), 1);
     const QUrl address(files.first().toObject().value("ImgPath").toString());
     EXPECT_EQ(address.port(), service.httpPort());
     EXPECT_TRUE(address.path().endsWith(QLatin1String(".png"))) << qPrintable(address.toString());
-    const RawAnswer served = service.send("GET", address.path().toUtf8(), {}, {});
+    const RawAnswer served = service.send(
+        "GET",
+        address.toString(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::FullyEncoded).toUtf8(),
+        {}, {});
     EXPECT_EQ(served.status, 200);
     EXPECT_EQ(served.body, picture);
 }

@@ -63,7 +63,15 @@ protected:
         EXPECT_EQ(answer.code(), 0) << path.constData() << ' ' << answer.body.constData();
         return crmData(answer).toObject();
     }
-    QString page(const char* name) const { return QString::fromUtf8(service.send("GET", QByteArray("/pages/") + name).body); }
+    // A page of pages/ as a session of the company (pageSession) opens it.
+    QString page(const char* name) const
+    {
+        return QString::fromUtf8(
+            service
+                .send("GET", QByteArray("/pages/") + name + "?access_token=" + pageSession.toUtf8())
+                .body);
+    }
+    QString pageSession;
     // Every deal row of the deal list, all pages.
     QHash<QString, QJsonObject> dealRows(const QString& token) const
     {
@@ -367,6 +375,7 @@ TEST_F(DemoWrites, TheWorkTabPagesAreTheCompanyAsItIsNow)
     ASSERT_TRUE(start()) << qPrintable(service.errors());
     const QString token = signIn();
     ASSERT_FALSE(token.isEmpty());
+    pageSession = token;
     QHash<QString, QString> ownerOf;
     for (const QJsonValue& value : listOf(dataSetFile("customers.json"), "deals"))
         ownerOf.insert(textOf(value.toObject(), "id"), textOf(value.toObject(), "ownerId"));
