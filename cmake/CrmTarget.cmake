@@ -282,10 +282,9 @@ endfunction()
 # neither, whatever CRM_UNITY_BUILD says. Nothing of it is linked; LINK gives
 # the include folders and definitions the headers are compiled with.
 #
-# The targets are out of the default build for now: headers that return a
-# member held in a QPointer of a class they only declare ahead compile only
-# where the including file brings the class, so the check does not pass yet.
-# `cmake --build build --target crm_headers` runs every one of them.
+# The targets are out of the default build, so a developer's build does not
+# pay for them; `cmake --build build --target crm_headers` runs every one of
+# them, and scripts/test does after the main build.
 if(NOT TARGET crm_headers)
     add_custom_target(crm_headers)
 endif()
