@@ -282,10 +282,9 @@ endfunction()
 # neither, whatever CRM_UNITY_BUILD says. Nothing of it is linked; LINK gives
 # the include folders and definitions the headers are compiled with.
 #
-# The targets are out of the default build for now: headers that return a
-# member held in a QPointer of a class they only declare ahead compile only
-# where the including file brings the class, so the check does not pass yet.
-# `cmake --build build --target crm_headers` runs every one of them.
+# The targets are out of the default build, so a developer's build does not
+# pay for them; `cmake --build build --target crm_headers` runs every one of
+# them, and scripts/test does after the main build.
 if(NOT TARGET crm_headers)
     add_custom_target(crm_headers)
 endif()
@@ -304,7 +303,23 @@ function(crm_check_headers target)
     add_library(${target} OBJECT EXCLUDE_FROM_ALL ${_sources})
     add_dependencies(crm_headers ${target})
     target_include_directories(${target} PRIVATE "${arg_BASE}")
-    target_link_libraries(${target} PRIVATE ${arg_LINK})
+    # Linking a project library would make the check wait for it, and for
+    # whatever its code generators wait for (whole libraries and a tool):
+    # only its usage requirements are taken, read when the build is
+    # generated, since the project's targets may be defined after the check.
+    # Imported targets (named with "::") build nothing and are linked.
+    foreach(_lib IN LISTS arg_LINK)
+        if(_lib MATCHES "::")
+            target_link_libraries(${target} PRIVATE ${_lib})
+        else()
+            target_include_directories(${target} PRIVATE
+                $<TARGET_PROPERTY:${_lib},INTERFACE_INCLUDE_DIRECTORIES>)
+            target_compile_definitions(${target} PRIVATE
+                $<TARGET_PROPERTY:${_lib},INTERFACE_COMPILE_DEFINITIONS>)
+            target_compile_options(${target} PRIVATE
+                $<TARGET_PROPERTY:${_lib},INTERFACE_COMPILE_OPTIONS>)
+        endif()
+    endforeach()
     # Only the parse is wanted: no optimiser, no debug information.
     target_compile_options(${target} PRIVATE -O0 -g0)
     set_target_properties(${target} PROPERTIES UNITY_BUILD OFF DISABLE_PRECOMPILE_HEADERS ON

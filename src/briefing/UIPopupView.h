@@ -1,6 +1,7 @@
 #pragma once
 
 #include "briefing/CustomDatePickerView.h"
+#include "briefing/UIPopupOverlayView.h"
 #include "ui/UIView.h"
 
 #include <QPointer>

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "briefing/ZQSelectDateView.h"
 #include "shell/ZQBaseViewController.h"
+#include "ui/UITableView.h"
 #include "ui/UITableViewDataSource.h"
 #include "ui/UITableViewDelegate.h"
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calls/UIAppTootlePhoneViewController.h"
 #include "records/ZQRecord.h"
 #include "routes/CallRoutes.h"
 #include "routes/ChooserRoutes.h"

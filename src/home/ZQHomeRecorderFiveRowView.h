@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/UILabel.h"
 #include "ui/UIView.h"
 
 #include <QPointer>

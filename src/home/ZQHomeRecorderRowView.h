@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/UIButton.h"
+#include "ui/UILabel.h"
 #include "ui/UIView.h"
 
 #include <QPointer>

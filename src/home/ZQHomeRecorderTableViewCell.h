@@ -1,5 +1,8 @@
 #pragma once
 
+#include "ui/UIButton.h"
+#include "ui/UIImageView.h"
+#include "ui/UILabel.h"
 #include "ui/UITableViewCell.h"
 
 #include <QPointer>

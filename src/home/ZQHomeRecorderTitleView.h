@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/UIButton.h"
 #include "ui/UIImageView.h"
 
 #include <QPointer>

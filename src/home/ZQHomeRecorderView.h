@@ -1,8 +1,10 @@
 #pragma once
 
 #include "home/ZQHomeNotiTableViewCell.h"
+#include "home/ZQHomePageViewController.h"
 #include "home/ZQHomeRecorderSecondTableViewCell.h"
 #include "home/ZQHomeRecorderThirdTableViewCell.h"
+#include "ui/UITableView.h"
 #include "ui/UITableViewDataSource.h"
 #include "ui/UITableViewDelegate.h"
 #include "ui/UIView.h"

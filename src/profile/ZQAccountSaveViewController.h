@@ -2,6 +2,7 @@
 
 #include "shell/ZQListViewController.h"
 #include "ui/UISwitch.h"
+#include "ui/UITableView.h"
 #include "ui/UITableViewCell.h"
 
 #include <QPointer>

@@ -3,6 +3,7 @@
 #include "shell/ZQListViewController.h"
 #include "toolkit/base/SecondTicker.h"
 #include "ui/UIButton.h"
+#include "ui/UITableView.h"
 #include "ui/UITableViewCell.h"
 #include "ui/UITextField.h"
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "profile/ZQInviteHandleContact.h"
+#include "ui/UIButton.h"
+#include "ui/UILabel.h"
 #include "ui/UITableViewCell.h"
 
 #include <QPointer>

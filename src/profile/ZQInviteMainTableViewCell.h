@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/UIImageView.h"
+#include "ui/UILabel.h"
 #include "ui/UITableViewCell.h"
 
 #include <QPointer>

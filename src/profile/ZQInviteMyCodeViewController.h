@@ -1,6 +1,8 @@
 #pragma once
 
 #include "shell/ZQListViewController.h"
+#include "ui/UIImageView.h"
+#include "ui/UILabel.h"
 
 #include <QPointer>
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/ZQListViewController.h"
+#include "ui/UIImageView.h"
 #include "ui/UIView.h"
 
 #include <QPointer>

@@ -3,6 +3,7 @@
 #include "shell/ZQListViewController.h"
 #include "ui/UIAlertView.h"
 #include "ui/UIImagePickerController.h"
+#include "ui/UIImageView.h"
 
 #include <QPointer>
 #include <QRectF>

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "toolkit/richtext/VKRichTextView.h"
+#include "ui/UIImageView.h"
+#include "ui/UILabel.h"
 #include "ui/UITableViewCell.h"
 
 #include <QPointer>

@@ -3,6 +3,7 @@
 #include "sdk/LocationService.h"
 #include "sdk/PoiSearch.h"
 #include "shell/ZQBaseViewController.h"
+#include "ui/UITableView.h"
 #include "ui/UITableViewDataSource.h"
 #include "ui/UITableViewDelegate.h"
 

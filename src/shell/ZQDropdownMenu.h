@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/UIView.h"
+#include "ui/UIViewController.h"
 #include "ui/WeakDelegate.h"
 
 #include <QPointer>

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "toolkit/views/UIGroupAvatarImageView.h"
+#include "ui/UIButton.h"
+#include "ui/UILabel.h"
 #include "ui/UITableViewCell.h"
 
 #include <QPointer>

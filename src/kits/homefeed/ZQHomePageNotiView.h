@@ -1,6 +1,8 @@
 #pragma once
 
 #include "ui/UIControl.h"
+#include "ui/UIImageView.h"
+#include "ui/UILabel.h"
 
 #include <QPointer>
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/CrmObject.h"
+#include "ui/UIViewController.h"
 
 #include <QPointer>
 #include <QString>

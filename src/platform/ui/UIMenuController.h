@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/UIView.h"
+
 #include <QList>
 #include <QMetaObject>
 #include <QPointer>

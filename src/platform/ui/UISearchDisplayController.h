@@ -1,6 +1,9 @@
 #pragma once
 
+#include "ui/UILabel.h"
 #include "ui/UISearchBar.h"
+#include "ui/UITableView.h"
+#include "ui/UIViewController.h"
 #include "ui/WeakDelegate.h"
 
 #include <QObject>
