@@ -333,6 +333,8 @@ QList<QJsonObject> DemoDataSet::dueNotices(const QString& member, const QDateTim
     // theirs. A day's notice shows at the day's start until its morning has
     // come, at 09:00 from then on, so it is never dated ahead of now. Each
     // keeps one ID for the thing due and its day, so a notice read stays read.
+    // The notices are the served company's: a deal made in another company
+    // is not among them.
     constexpr int kDaysKept = 30;
     const QDate today = now.date();
     const auto morningOf = [&now](const QDate& day) -> std::optional<QDateTime> {
@@ -352,7 +354,7 @@ QList<QJsonObject> DemoDataSet::dueNotices(const QString& member, const QDateTim
     QList<QJsonObject> due;
     const QList<CrmModel::Deal> deals = crm_.deals();
     for (const CrmModel::Deal& d : deals) {
-        if (d.ownerId != member || !isOpenStage(d.stage))
+        if (d.ownerId != member || !isOpenStage(d.stage) || !d.company.isEmpty())
             continue;
         const QDate expected = QDate::fromString(d.expectedCloseDate.left(10), Qt::ISODate);
         if (!expected.isValid() || expected.daysTo(today) > kDaysKept)
@@ -369,7 +371,7 @@ QList<QJsonObject> DemoDataSet::dueNotices(const QString& member, const QDateTim
         if (!when)
             continue;
         for (const CrmModel::Deal& d : deals) {
-            if (d.id != p.dealId || d.ownerId != member)
+            if (d.id != p.dealId || d.ownerId != member || !d.company.isEmpty())
                 continue;
             QJsonArray participants;
             for (const QString& user : d.relUserIds)

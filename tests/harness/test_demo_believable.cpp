@@ -293,8 +293,13 @@ TEST_F(DemoBelievable, ADayReportTellsTheVisitsItsCounterCounts)
 TEST_F(DemoBelievable, ColleaguesCheckInAtTimesOfTheirOwn)
 {
     QSet<QTime> clocks;
+    int read = 0;
     for (int id = 503; id <= 516; ++id) {
         SCOPED_TRACE(id);
+        // The manager reads the check-ins of her own people only.
+        if (crm("/rest/tarnUser/getTrace", token, {{"user", QString::number(id)}, {"page", "1"}}).code() != 0)
+            continue;
+        ++read;
         QList<QDateTime> days; // the last days', newest first
         for (const QJsonValue& checkIn : checkIns(QString::number(id))) {
             const QDateTime when = timeOf(checkIn);
@@ -310,7 +315,8 @@ TEST_F(DemoBelievable, ColleaguesCheckInAtTimesOfTheirOwn)
             steps.insert(days.at(i).time().secsTo(days.at(i - 1).time()));
         EXPECT_GT(steps.size(), 2);
     }
-    EXPECT_GT(clocks.size(), 100);
+    EXPECT_GE(read, 2);
+    EXPECT_GT(clocks.size(), 30 * read);
 }
 
 } // namespace demo_believable

@@ -569,12 +569,19 @@ TEST_F(DemoCompany, NoticeCountsAgreeAndGoDown)
         QList<int> boxes;
         for (const QJsonValue& box : list.value(QStringLiteral("unread")).toArray())
             boxes.append(box.toInt());
-        for (const QJsonValue& notice : list.value(QStringLiteral("list")).toArray())
+        int shownUnread = 0;
+        for (const QJsonValue& notice : list.value(QStringLiteral("list")).toArray()) {
             EXPECT_TRUE(QDateTime::fromString(notice.toObject().value(QStringLiteral("Time")).toString(),
                                               QStringLiteral("yyyy-MM-dd HH:mm")).isValid());
-        EXPECT_EQ(tiles, boxes);
+            shownUnread += notice.toObject().value(QStringLiteral("IsRead")).toInt() == 0;
+        }
+        // The listing's counts already count what it showed read.
+        QList<int> expected = tiles;
+        if (expected.size() > 2)
+            expected[2] -= shownUnread;
+        EXPECT_EQ(expected, boxes);
         int sum = 0;
-        for (int box : boxes)
+        for (int box : tiles)
             sum += box;
         EXPECT_EQ(badge, sum);
         return badge;

@@ -139,8 +139,8 @@ TEST_F(DemoLaidDownHours, EveryTimeLiesInWorkingHoursBeforeTheMoment)
                     QStringLiteral("records"), times);
         timesIn(homeDynamicsPaged(token), QStringLiteral("dynamics"), times);
         int checkInsToday = 0;
-        for (const QString& user : QStringList{QString(), QStringLiteral("502"),
-                                               QStringLiteral("503"), QStringLiteral("510")}) {
+        // Her own and her people's: the manager reads no one else's.
+        for (const QString& user : QStringList{QString(), QStringLiteral("502"), QStringLiteral("503")}) {
             const QJsonObject traces =
                 ask("/rest/tarnUser/getTrace", token, {{"user", user}, {"page", "1"}});
             timesIn(traces, QStringLiteral("check-ins ") + user, times);

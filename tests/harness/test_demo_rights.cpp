@@ -10,6 +10,8 @@
 #include "DriveRunner.h"
 #include "foundation/AppConfig.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
@@ -27,7 +29,9 @@ protected:
     void SetUp() override
     {
         DemoService::SetUp();
-        ASSERT_TRUE(start()) << qPrintable(service.errors());
+        // Laid down late in the day, so today's day reports are written
+        // whatever the hour the test runs.
+        ASSERT_TRUE(startAt(QDateTime(QDate::currentDate(), QTime(23, 30)))) << qPrintable(service.errors());
         manager = signIn();
         second = signIn(kSecondPhone);
         ASSERT_FALSE(manager.isEmpty());
@@ -294,7 +298,7 @@ TEST_F(DemoRights, AListHoldsNothingItsReaderMayNotOpen)
     const QString whole =
         QString::fromUtf8(QJsonDocument(ask("/rest/tarnDynamic/getList", manager, acts)).toJson());
     for (const char* name :
-         {"宏图包装系统升级项目", "宏图包装渠道合作项目", "北辰科技系统升级项目"}) {
+         {"宏图包装制品系统升级项目", "宏图包装制品渠道合作项目", "北辰科技系统升级项目"}) {
         EXPECT_TRUE(whole.contains(QString::fromUtf8(name))) << name;
         EXPECT_FALSE(shown.contains(QString::fromUtf8(name))) << name;
     }

@@ -168,6 +168,9 @@ TEST_F(ProfileDrive, notices)
     notices.addNotice(CrmNoticeModel::notice(3, "3", "7", QStringLiteral("李四关注了客户“远山贸易”"), 0, "1", 3));
     notices.addNotice(unread);
     notices.addNotice(CrmNoticeModel::notice(4, "4", "7", QStringLiteral("新版本说明见 www.a.cn"), 0, "1", 11));
+    // The boxes' counts as a service sends them before any is read, so the
+    // screen's own count-down of a tapped notice shows.
+    notices.setUnread(QJsonArray{0, 0, 2, 1});
     const DriveRun run = runScript("notices");
     ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
     EXPECT_TRUE(run.output.contains(QStringLiteral("opened: http://www.a.cn"))) << qPrintable(run.report());

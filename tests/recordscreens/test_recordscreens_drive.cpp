@@ -9,6 +9,9 @@
 #include "ImModel.h"
 #include "ServiceProcess.h"
 
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -87,8 +90,13 @@ TEST_F(TimelineDrive, demo_people_pictures)
 {
     QTemporaryDir data;
     ServiceProcess service;
+    // Laid down late in the day, so the feed's newest record is the same at
+    // whatever hour the test runs.
+    const QString clock = QDir(data.path()).filePath(QStringLiteral("service-clock.txt"));
+    ASSERT_TRUE(setServiceClock(clock, QDateTime(QDate::currentDate(), QTime(23, 30))));
     ASSERT_TRUE(service.start(QStringLiteral(CRM_DEMO_SERVICE_PATH),
-                              {QStringLiteral("--data"), data.path(), QStringLiteral("--push-delay"), QStringLiteral("60000")}))
+                              {QStringLiteral("--data"), data.path(), QStringLiteral("--push-delay"), QStringLiteral("60000"),
+                               QStringLiteral("--clock"), clock}))
         << qPrintable(service.errors());
     DriveRunner demo(service.settings());
     const DriveRun run = demo.run(DriveRunner::scriptPath(QStringLiteral("recordscreens"), QStringLiteral("demo_people_pictures")));
