@@ -1027,6 +1027,9 @@ private:
     std::function<void(const MadeNotice&)> noticeSink_;
     // The notices of a like or comment (`comment` empty: a like) by the user
     // of `phone` on a record or a briefing, and of people added to a team.
+    // The writer of a record or briefing to tell of an act on it by the user
+    // of `phone`; "" when notices are not made or the writer acted.
+    QString writerToTell(const QString& phone, const QJsonObject& written) const;
     void noticeOnRecord(const QString& phone, const QJsonObject& record, const std::optional<QString>& comment,
                         const QDateTime& when) const;
     void noticeOnBriefing(const QString& phone, const Briefing& briefing, const std::optional<QString>& comment,

@@ -25,16 +25,18 @@ QString CrmModel::noticeExcerpt(const QString& content)
     return content.size() > kWords ? content.left(kWords) + QStringLiteral("……") : content;
 }
 
+QString CrmModel::writerToTell(const QString& phone, const QJsonObject& written) const
+{
+    const QString writer =
+        written.value(QStringLiteral("OwnerID")).toObject().value(QStringLiteral("ID")).toVariant().toString();
+    return noticeSink_ && writer != memberOf(phone) ? writer : QString();
+}
+
 void CrmModel::noticeOnRecord(const QString& phone, const QJsonObject& record,
                               const std::optional<QString>& comment, const QDateTime& when) const
 {
-    const QString by = memberOf(phone);
-    const QString writer = record.value(QStringLiteral("OwnerID"))
-                               .toObject()
-                               .value(QStringLiteral("ID"))
-                               .toVariant()
-                               .toString();
-    if (!noticeSink_ || writer.isEmpty() || writer == by)
+    const QString writer = writerToTell(phone, record);
+    if (writer.isEmpty())
         return;
     const QString name = platform_.user(phone).name;
     const QString content = record.value(QStringLiteral("Content")).toString();
@@ -55,13 +57,8 @@ void CrmModel::noticeOnRecord(const QString& phone, const QJsonObject& record,
 void CrmModel::noticeOnBriefing(const QString& phone, const Briefing& briefing,
                                 const std::optional<QString>& comment, const QDateTime& when) const
 {
-    const QString by = memberOf(phone);
-    const QString writer = briefing.record.value(QStringLiteral("OwnerID"))
-                               .toObject()
-                               .value(QStringLiteral("ID"))
-                               .toVariant()
-                               .toString();
-    if (!noticeSink_ || writer.isEmpty() || writer == by)
+    const QString writer = writerToTell(phone, briefing.record);
+    if (writer.isEmpty())
         return;
     const QString name = platform_.user(phone).name;
     const QString word = briefingWord(briefing.kind);

@@ -83,6 +83,13 @@ protected:
         return service.send("POST", path + "?access_token=" + token.toUtf8(),
                             form({{"param", QString::fromUtf8(QJsonDocument(param).toJson(QJsonDocument::Compact))}}));
     }
+    // A CRM read or write that must succeed: its "data"; a refusal fails the test.
+    QJsonObject ask(const QByteArray& path, const QString& token, const QJsonObject& param = {}) const
+    {
+        const RawAnswer answer = crm(path, token, param);
+        EXPECT_EQ(answer.code(), 0) << path.constData() << ' ' << answer.body.constData();
+        return crmData(answer).toObject();
+    }
     // A messenger command as the token's user ("qz_id" 1001): its "data"; a refusal fails the test.
     QJsonValue im(const QByteArray& command, const QString& token, QList<QPair<QString, QString>> fields = {}) const
     {

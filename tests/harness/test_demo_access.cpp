@@ -34,12 +34,7 @@ protected:
         ASSERT_FALSE(manager.isEmpty());
         ASSERT_FALSE(second.isEmpty());
     }
-    QJsonObject ask(const QByteArray& path, const QString& token, const QJsonObject& param) const
-    {
-        const RawAnswer answer = crm(path, token, param);
-        EXPECT_EQ(answer.code(), 0) << path.constData() << ' ' << answer.body.constData();
-        return crmData(answer).toObject();
-    }
+    using DemoService::ask;
     QString tokenOf(const char* who) const { return QLatin1String(who) == QLatin1String("林晓") ? manager : second; }
     // The entries of a privilege list that grant, as "1"s and "0"s.
     static QString grants(const QJsonValue& list)

@@ -16,12 +16,7 @@ const QString kSecondPhone = QStringLiteral("13800000002");
 
 class DemoAccounts : public DemoService {
 protected:
-    QJsonObject ask(const QByteArray& path, const QString& token, const QJsonObject& param = {}) const
-    {
-        const RawAnswer answer = crm(path, token, param);
-        EXPECT_EQ(answer.code(), 0) << path.constData() << ' ' << answer.body.constData();
-        return crmData(answer).toObject();
-    }
+    using DemoService::ask;
     QJsonObject home(const QString& token) const { return ask("/rest/tarnFrontPage/summary", token, {{"type", "1"}}); }
     // The home page's record feed, both pages.
     QJsonArray feed(const QString& token) const

@@ -54,12 +54,7 @@ struct Expected {
 
 class DemoActs : public DemoService {
 protected:
-    QJsonObject ask(const QByteArray& path, const QString& token, const QJsonObject& param = {}) const
-    {
-        const RawAnswer answer = crm(path, token, param);
-        EXPECT_EQ(answer.code(), 0) << path.constData() << ' ' << answer.body.constData();
-        return crmData(answer).toObject();
-    }
+    using DemoService::ask;
     QJsonArray listOf(const QByteArray& path, const QString& token, const QJsonObject& param) const
     {
         return ask(path, token, param).value(QStringLiteral("list")).toArray();

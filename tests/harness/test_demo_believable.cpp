@@ -28,12 +28,8 @@ protected:
         token = signIn();
         ASSERT_FALSE(token.isEmpty());
     }
-    QJsonObject ask(const QByteArray& path, const QJsonObject& param = {}) const
-    {
-        const RawAnswer answer = crm(path, token, param);
-        EXPECT_EQ(answer.code(), 0) << path.constData() << ' ' << answer.body.constData();
-        return crmData(answer).toObject();
-    }
+    // As the fixture's own account.
+    QJsonObject ask(const QByteArray& path, const QJsonObject& param = {}) const { return DemoService::ask(path, token, param); }
     // The targets of a scope's home summary by their period ("1" month, "2" quarter, "3" year).
     QMap<QString, double> targets(const QString& scope) const
     {

@@ -17,12 +17,7 @@ class DemoClock : public DemoService {
 protected:
     QString clockPath() const { return QDir(data.path()).filePath(QStringLiteral("clock.txt")); }
     void setClock(const QDateTime& time) const { ASSERT_TRUE(setServiceClock(clockPath(), time)); }
-    QJsonObject ask(const QByteArray& path, const QString& token, const QJsonObject& param) const
-    {
-        const RawAnswer answer = crm(path, token, param);
-        EXPECT_EQ(answer.code(), 0) << path.constData() << ' ' << answer.body.constData();
-        return crmData(answer).toObject();
-    }
+    using DemoService::ask;
     // The contacts the account made on `day`, as its day briefing counts them.
     int contactsMade(const QString& token, const QDate& day) const
     {

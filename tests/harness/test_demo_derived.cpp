@@ -35,12 +35,8 @@ QJsonObject dataSetFile(const QString& folder, const char* name)
 
 class DemoDerived : public DemoService {
 protected:
-    QJsonObject ask(const QByteArray& path, const QJsonObject& param = {}) const
-    {
-        const RawAnswer answer = crm(path, token, param);
-        EXPECT_EQ(answer.code(), 0) << path.constData() << ' ' << answer.body.constData();
-        return crmData(answer).toObject();
-    }
+    // As the fixture's own account.
+    QJsonObject ask(const QByteArray& path, const QJsonObject& param = {}) const { return DemoService::ask(path, token, param); }
     // The company's colleagues as the CRM's colleague list gives them, by ID.
     QHash<QString, QJsonObject> colleagues() const
     {

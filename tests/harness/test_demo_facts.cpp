@@ -25,12 +25,7 @@ QDate dayOf(const QString& text) { return QDate::fromString(text.left(10), Qt::I
 
 class DemoFacts : public DemoService {
 protected:
-    QJsonObject ask(const QByteArray& path, const QString& token, const QJsonObject& param) const
-    {
-        const RawAnswer answer = crm(path, token, param);
-        EXPECT_EQ(answer.code(), 0) << path.constData() << ' ' << answer.body.constData();
-        return crmData(answer).toObject();
-    }
+    using DemoService::ask;
     // The whole timeline of records of one object (objType "1" a customer,
     // "4" a deal, "2" a contact), as the detail screen pages through it.
     QJsonArray timeline(const QString& token, const QString& objType, const QString& id) const

@@ -13,12 +13,7 @@ const QString kSecondPhone = QStringLiteral("13800000002");
 
 class DemoFactsAgree : public DemoService {
 protected:
-    QJsonObject ask(const QByteArray& path, const QString& token, const QJsonObject& param) const
-    {
-        const RawAnswer answer = crm(path, token, param);
-        EXPECT_EQ(answer.code(), 0) << path.constData() << ' ' << answer.body.constData();
-        return crmData(answer).toObject();
-    }
+    using DemoService::ask;
     // The stalled deal's name and state as its detail screen's summary gives them.
     QString stalledDealName(const QString& token) const
     {

@@ -43,12 +43,7 @@ QString dumped(const QJsonValue& value)
 
 class DemoFigures : public DemoService {
 protected:
-    QJsonObject ask(const QByteArray& path, const QString& token, const QJsonObject& param) const
-    {
-        const RawAnswer answer = crm(path, token, param);
-        EXPECT_EQ(answer.code(), 0) << path.constData() << ' ' << answer.body.constData();
-        return crmData(answer).toObject();
-    }
+    using DemoService::ask;
     // The deals the analysis lists behind a stage and status.
     QJsonArray analysisDeals(const QString& token, int period, int stage, const QString& status, const QJsonObject& sub) const
     {

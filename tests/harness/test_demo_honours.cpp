@@ -13,12 +13,8 @@ namespace {
 
 class DemoHonours : public DemoService {
 protected:
-    QJsonObject ask(const QByteArray& path, const QJsonObject& param) const
-    {
-        const RawAnswer answer = crm(path, token, param);
-        EXPECT_EQ(answer.code(), 0) << path.constData() << ' ' << answer.body.constData();
-        return crmData(answer).toObject();
-    }
+    // As the fixture's own account.
+    QJsonObject ask(const QByteArray& path, const QJsonObject& param = {}) const { return DemoService::ask(path, token, param); }
     static QString textOf(const QJsonObject& object, const char* key)
     {
         const QJsonValue value = object.value(QLatin1String(key));

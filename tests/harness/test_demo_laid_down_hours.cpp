@@ -14,13 +14,7 @@ namespace demo_laid_down_hours {
 
 class DemoLaidDownHours : public DemoService {
 protected:
-    QJsonObject ask(const QByteArray& path, const QString& token,
-                    const QJsonObject& param = {}) const
-    {
-        const RawAnswer answer = crm(path, token, param);
-        EXPECT_EQ(answer.code(), 0) << path.constData() << ' ' << answer.body.constData();
-        return crmData(answer).toObject();
-    }
+    using DemoService::ask;
     // Every time ("yyyy-MM-dd HH:mm", seconds or not) a reply names, with
     // where it was found.
     static void timesIn(const QJsonValue& value, const QString& where,

@@ -19,13 +19,7 @@ QString textOf(const QJsonObject& object, const char* key)
 
 class DemoMadeHere : public DemoService {
 protected:
-    QJsonObject ask(const QByteArray& path, const QString& token,
-                    const QJsonObject& param = {}) const
-    {
-        const RawAnswer answer = crm(path, token, param);
-        EXPECT_EQ(answer.code(), 0) << path.constData() << ' ' << answer.body.constData();
-        return crmData(answer).toObject();
-    }
+    using DemoService::ask;
     // Registers 赵新 in a company of his own, 新星贸易, and signs him in: his token.
     QString newcomer()
     {

@@ -18,13 +18,7 @@ int unreadOf(const QJsonObject& listing, int box)
 
 class DemoMadeNotices : public DemoService {
 protected:
-    QJsonObject ask(const QByteArray& path, const QString& token,
-                    const QJsonObject& param = {}) const
-    {
-        const RawAnswer answer = crm(path, token, param);
-        EXPECT_EQ(answer.code(), 0) << path.constData() << ' ' << answer.body.constData();
-        return crmData(answer).toObject();
-    }
+    using DemoService::ask;
     QJsonObject box(const QString& token, int which) const
     {
         return ask("/rest/tarnNotice/getList", token,

@@ -30,12 +30,7 @@ bool namesPerson(const QJsonArray& people, const QString& id)
 
 class DemoNotices : public DemoService {
 protected:
-    QJsonObject ask(const QByteArray& path, const QString& token, const QJsonObject& param = {}) const
-    {
-        const RawAnswer answer = crm(path, token, param);
-        EXPECT_EQ(answer.code(), 0) << path.constData() << ' ' << answer.body.constData();
-        return crmData(answer).toObject();
-    }
+    using DemoService::ask;
     QJsonObject noticeBox(const QString& token, const QString& box) const
     {
         return ask("/rest/tarnNotice/getList", token, {{"box", box}, {"page", "1"}, {"rowsPerPage", "50"}});

@@ -14,12 +14,7 @@ namespace demo_object_pictures {
 
 class DemoObjectPictures : public DemoService {
 protected:
-    QJsonObject ask(const QByteArray& path, const QString& token, const QJsonObject& param) const
-    {
-        const RawAnswer answer = crm(path, token, param);
-        EXPECT_EQ(answer.code(), 0) << path.constData() << ' ' << answer.body.constData();
-        return crmData(answer).toObject();
-    }
+    using DemoService::ask;
     // A save as the form sends it: "param" and the picture as the file part "file".
     RawAnswer saveWithPicture(const QByteArray& path, const QString& token, const QJsonObject& data,
                               const QByteArray& jpeg) const

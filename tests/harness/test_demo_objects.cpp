@@ -26,12 +26,7 @@ using demo_data::yuan;
 
 class DemoObjects : public DemoService {
 protected:
-    QJsonObject ask(const QByteArray& path, const QString& token, const QJsonObject& param) const
-    {
-        const RawAnswer answer = crm(path, token, param);
-        EXPECT_EQ(answer.code(), 0) << path.constData() << ' ' << answer.body.constData();
-        return crmData(answer).toObject();
-    }
+    using DemoService::ask;
     // The colleagues' names by ID.
     static QHash<QString, QString> colleagueNames()
     {

@@ -43,12 +43,7 @@ QString shownText(const QJsonValue& dynamic)
 
 class DemoOwnDynamics : public DemoService {
 protected:
-    QJsonObject ask(const QByteArray& path, const QString& token, const QJsonObject& param = {}) const
-    {
-        const RawAnswer answer = crm(path, token, param);
-        EXPECT_EQ(answer.code(), 0) << path.constData() << ' ' << answer.body.constData();
-        return crmData(answer).toObject();
-    }
+    using DemoService::ask;
     // A person's own dynamics (`user` "" for the signed-in one's) or an
     // object's ("1" customer, "4" deal, "2" contact), whole.
     QJsonArray dynamics(const QString& token, const QString& objType, const QString& id) const

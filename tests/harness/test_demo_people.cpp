@@ -16,12 +16,8 @@ namespace {
 
 class DemoPeople : public DemoService {
 protected:
-    QJsonObject ask(const QByteArray& path, const QJsonObject& param = {}) const
-    {
-        const RawAnswer answer = crm(path, token, param);
-        EXPECT_EQ(answer.code(), 0) << path.constData() << ' ' << answer.body.constData();
-        return crmData(answer).toObject();
-    }
+    // As the fixture's own account.
+    QJsonObject ask(const QByteArray& path, const QJsonObject& param = {}) const { return DemoService::ask(path, token, param); }
     // A messenger command as the client sends it (a form; a call's people as form-data parts).
     QJsonObject im(const QByteArray& command, const QList<QPair<QString, QString>>& fields, bool parts = false) const
     {

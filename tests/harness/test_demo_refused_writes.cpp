@@ -28,13 +28,7 @@ bool isChinese(const QString& text)
 
 class DemoRefusedWrites : public DemoService {
 protected:
-    QJsonObject ask(const QByteArray& path, const QString& token,
-                    const QJsonObject& param = {}) const
-    {
-        const RawAnswer answer = crm(path, token, param);
-        EXPECT_EQ(answer.code(), 0) << path.constData() << ' ' << answer.body.constData();
-        return crmData(answer).toObject();
-    }
+    using DemoService::ask;
     // A deal of the manager's on 北辰科技 with that amount: its ID.
     QString dealOf(const QString& token, const QString& amount) const
     {

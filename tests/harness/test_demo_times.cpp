@@ -18,12 +18,7 @@ const QString kSecondPhone = QStringLiteral("13800000002");
 
 class DemoTimes : public DemoService {
 protected:
-    QJsonObject ask(const QByteArray& path, const QString& token, const QJsonObject& param = {}) const
-    {
-        const RawAnswer answer = crm(path, token, param);
-        EXPECT_EQ(answer.code(), 0) << path.constData() << ' ' << answer.body.constData();
-        return crmData(answer).toObject();
-    }
+    using DemoService::ask;
     // A person's check-ins ("" the signed-in one's) as "ID date", newest first.
     QStringList traces(const QString& token, const QString& user) const
     {

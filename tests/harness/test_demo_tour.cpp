@@ -25,12 +25,7 @@ struct Tour {
 
 class DemoTour : public DemoService, public ::testing::WithParamInterface<Tour> {
 protected:
-    QJsonObject ask(const QByteArray& path, const QString& token, const QJsonObject& param) const
-    {
-        const RawAnswer answer = crm(path, token, param);
-        EXPECT_EQ(answer.code(), 0) << path.constData() << ' ' << answer.body.constData();
-        return crmData(answer).toObject();
-    }
+    using DemoService::ask;
     // This month's paid figure of the home page ({"totalCount": "9笔", ...}).
     QJsonObject monthPaid(const QString& token) const
     {

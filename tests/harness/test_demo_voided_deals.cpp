@@ -27,13 +27,7 @@ const QString kCustomer = QStringLiteral("cu02");
 
 class DemoVoidedDeals : public DemoService {
 protected:
-    QJsonObject ask(const QByteArray& path, const QString& token,
-                    const QJsonObject& param = {}) const
-    {
-        const RawAnswer answer = crm(path, token, param);
-        EXPECT_EQ(answer.code(), 0) << path.constData() << ' ' << answer.body.constData();
-        return crmData(answer).toObject();
-    }
+    using DemoService::ask;
     QJsonObject briefingOfToday(const QString& token) const
     {
         const QJsonObject option{{"TimeType", "day"}, {"TimePeriod", today.toString(Qt::ISODate)}};

@@ -57,12 +57,7 @@ QList<QPair<QString, QString>> pageRows(const QString& page, const QString& sect
 
 class DemoWrites : public DemoService {
 protected:
-    QJsonObject ask(const QByteArray& path, const QString& token, const QJsonObject& param) const
-    {
-        const RawAnswer answer = crm(path, token, param);
-        EXPECT_EQ(answer.code(), 0) << path.constData() << ' ' << answer.body.constData();
-        return crmData(answer).toObject();
-    }
+    using DemoService::ask;
     // A page of pages/ as a session of the company (pageSession) opens it.
     QString page(const char* name) const
     {

@@ -41,13 +41,18 @@ UIWebView* frontWebView(ScreenDriver& driver)
     return shown.isEmpty() ? nullptr : qobject_cast<UIWebView*>(shown.last());
 }
 
+// The web engine's first page in a process can take far longer than a
+// reply on a busy machine (it starts its own processes): the page steps
+// wait longer, and a page that is there ends the wait at once.
+constexpr int kPageWaitMs = 6 * DriveSteps::kWaitMs;
+
 const DriveSteps::Registration kTapLink(QStringLiteral("tap link"), [](ScreenDriver& driver, const QStringList& w, QString* error) {
     if (w.size() != 3)
         return fail(error, QStringLiteral("use: tap link \"text\""));
     QElapsedTimer waited;
     waited.start();
     // The page may still be loading: ask again until the link is there.
-    while (waited.elapsed() < DriveSteps::kWaitMs) {
+    while (waited.elapsed() < kPageWaitMs) {
         QPointer<UIWebView> web(frontWebView(driver));
         if (web && !web->isLoading() && clickLinkIn(web, w[2], DriveSteps::kWaitMs))
             return true;
@@ -66,7 +71,7 @@ const DriveSteps::Registration kPageLoaded(QStringLiteral("expect page"), [](Scr
         return web && !web->isLoading() &&
                !UIApplication::sharedApplication().isNetworkActivityIndicatorVisible();
     };
-    if (ScreenDriver::pumpUntil(loaded, DriveSteps::kWaitMs))
+    if (ScreenDriver::pumpUntil(loaded, kPageWaitMs))
         return true;
     return fail(error, QStringLiteral("the web page still loads"));
 });

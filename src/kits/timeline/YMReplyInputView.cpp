@@ -300,8 +300,12 @@ void YMReplyInputView::textViewDidEndEditing(UITextView*)
 bool YMReplyInputView::textView(UITextView*, NSRange range, const QString& text)
 {
     if (text == QStringLiteral("\n")) {
-        // The text view finishes refusing the newline before the bar goes.
-        Dispatch::after(kSendDelayMs, this, [this] { returnButtonPressed(); });
+        // Return on an empty bar does nothing: a send scheduled anyway would
+        // take whatever is typed in the moment before it runs.
+        if (!textView_->text().isEmpty()) {
+            // The text view finishes refusing the newline before the bar goes.
+            Dispatch::after(kSendDelayMs, this, [this] { returnButtonPressed(); });
+        }
         return false;
     }
     const QString current = textView_->text();

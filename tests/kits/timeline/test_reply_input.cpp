@@ -114,6 +114,19 @@ TEST_F(ReplyInputTest, ReturnSendsTheTextAsTypedThenTheOwnerDropsTheBar)
     EXPECT_FALSE(bar_);
 }
 
+// Return on the empty bar leaves nothing pending: what the user types in the
+// moment after is not sent in its place.
+TEST_F(ReplyInputTest, ReturnOnTheEmptyBarSendsNothingTypedAfterIt)
+{
+    ASSERT_TRUE(driver().pressReturn(text()));
+    ASSERT_TRUE(driver().type(text(), QStringLiteral("半句")));
+    ScreenDriver::pump(300);
+    EXPECT_TRUE(owner_.events.isEmpty());
+    ASSERT_TRUE(bar_);
+    EXPECT_FALSE(bar_->isHidden());
+    EXPECT_EQ(text()->text(), QStringLiteral("半句"));
+}
+
 TEST_F(ReplyInputTest, ATapOnTheDimmedAreaDismissesWithoutSending)
 {
     UIView* overlay = bar_->tapView();
