@@ -4,6 +4,7 @@
 // count and the box, kept across a restart; one's own acts make none. A
 // listing's counts already count what it showed read.
 #include "DemoServiceTest.h"
+#include "DriveRunner.h"
 
 namespace {
 
@@ -244,4 +245,14 @@ TEST_F(DemoMadeNotices, ADealsExpectedCloseIsNoticedOnItsDay)
     const QList<QJsonObject> again = saying(token, 3, text);
     ASSERT_EQ(again.size(), 1);
     EXPECT_EQ(again.first().value(QStringLiteral("IsRead")).toInt(), 1);
+}
+
+// As the two accounts use the client: 王芳's comment on her manager's record
+// raises 林晓's 记录 count by one, and her notice there opens the record.
+TEST_F(DemoMadeNotices, ACommentShowsAsTheWritersNoticeInTheClient)
+{
+    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    DriveRunner runner(service.settings());
+    const DriveRun run = runner.run(DriveRunner::scriptPath(QStringLiteral("harness"), QStringLiteral("demo_service_comment_notice")));
+    ASSERT_TRUE(run.succeeded()) << qPrintable(run.report());
 }

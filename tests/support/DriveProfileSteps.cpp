@@ -6,6 +6,9 @@
 //   qq answer CODE                   the QQ app answers the share with that result and returns
 //   weibo installed                  the Weibo app counts as installed from now on
 //   weibo answer CODE                the Weibo app answers the share with that status and returns
+//   expect notice "王芳评论了…"       a shown row of the notices reads that text (its
+//                                    line breaks aside)
+//   tap notice "王芳评论了…"          ... and a finger taps it
 //   tap run "www.a.cn"               the run (a link, a mention, a topic) of a shown rich text
 //                                    whose text or address holds that text
 //   type sms code tag:101 "136..."   types the SMS code the fake back end last sent to that
@@ -15,6 +18,7 @@
 #include "DriveSteps.h"
 #include "ScreenDriver.h"
 
+#include "profile/ZQMyNotiTableViewCell.h"
 #include "sdk/QQApi.h"
 #include "sdk/WeiboApi.h"
 #include "toolkit/bars/WJSegmentedControl.h"
@@ -28,6 +32,48 @@ namespace {
 // The codes the fake makes up stay random: only the process that holds the
 // fake knows them, so the script asks for them (DriveSteps::askRunner).
 using DriveSteps::askRunner;
+
+// The shown notice row that reads `text`, or null. The row breaks its lines
+// where it lays the text out; the person reads the text across them.
+ZQMyNotiTableViewCell* shownNotice(ScreenDriver& driver, const QString& text)
+{
+    for (UIView* v : driver.findAll([](UIView* v) { return qobject_cast<ZQMyNotiTableViewCell*>(v) && ScreenDriver::isShown(v); })) {
+        auto* row = static_cast<ZQMyNotiTableViewCell*>(v);
+        if (row->contentLabel() && QString(row->contentLabel()->text()).remove(QChar::LineSeparator) == text)
+            return row;
+    }
+    return nullptr;
+}
+
+// The texts of the shown notice rows, for a failure's message.
+QString shownNotices(ScreenDriver& driver)
+{
+    QStringList texts;
+    for (UIView* v : driver.findAll([](UIView* v) { return qobject_cast<ZQMyNotiTableViewCell*>(v) && ScreenDriver::isShown(v); }))
+        if (auto* row = static_cast<ZQMyNotiTableViewCell*>(v); row->contentLabel())
+            texts.append(QString(row->contentLabel()->text()).remove(QChar::LineSeparator));
+    return texts.join(QStringLiteral(" | "));
+}
+
+const DriveSteps::Step kNoticeStep = [](ScreenDriver& driver, const QStringList& w, QString* error) {
+    if (w.size() != 3 || w[2].isEmpty()) {
+        *error = QStringLiteral("use: %1 notice \"text\"").arg(w.value(0));
+        return false;
+    }
+    ScreenDriver::pumpUntil([&] { return shownNotice(driver, w[2]) != nullptr; }, DriveSteps::kWaitMs);
+    ZQMyNotiTableViewCell* row = shownNotice(driver, w[2]);
+    if (!row) {
+        *error = QStringLiteral("no notice reads \"%1\" (shown: %2)").arg(w[2], shownNotices(driver));
+        return false;
+    }
+    if (w[0] == QLatin1String("tap") && !driver.tap(row)) {
+        *error = QStringLiteral("the notice \"%1\" takes no tap").arg(w[2]);
+        return false;
+    }
+    return true;
+};
+const DriveSteps::Registration kExpectNotice(QStringLiteral("expect notice"), kNoticeStep);
+const DriveSteps::Registration kTapNotice(QStringLiteral("tap notice"), kNoticeStep);
 
 const DriveSteps::Registration kTapRun(
     QStringLiteral("tap run"), [](ScreenDriver& driver, const QStringList& w, QString* error) {

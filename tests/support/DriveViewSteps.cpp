@@ -1,5 +1,6 @@
-// Steps of crm-drive for the tab bar, free drags, the front list's place, the
-// front screen and reading the front alert or toast without judging it.
+// Steps of crm-drive for the tab bar, free drags, clearing a field, the
+// front list's place, the front screen and reading the front alert or toast
+// without judging it.
 #include "DriveApp.h"
 #include "DriveSteps.h"
 #include "ScreenDriver.h"
@@ -9,6 +10,8 @@
 #include "ui/UITabBar.h"
 #include "ui/UITabBarItem.h"
 #include "ui/UITableView.h"
+#include "ui/UITextField.h"
+#include "ui/UITextView.h"
 #include "ui/UIViewController.h"
 
 #include <QPointF>
@@ -94,6 +97,34 @@ const DriveSteps::Registration kDrag(QStringLiteral("drag"), [](ScreenDriver& dr
         return fail(error, QStringLiteral("use: drag X,Y X,Y (points of the screen)"));
     driver.drag(from, to);
     return true;
+});
+
+// The text typed into a field or text view (not its placeholder).
+QString typedText(const UIView* input)
+{
+    if (const auto* field = qobject_cast<const UITextField*>(input))
+        return field->text();
+    if (const auto* view = qobject_cast<const UITextView*>(input))
+        return view->text();
+    return {};
+}
+
+// "erase tag:1906": the field's text deleted key by key, as a person clears
+// a field that kept what was typed before (the sign-in's account).
+const DriveSteps::Registration kErase(QStringLiteral("erase"), [](ScreenDriver& driver, const QStringList& w, QString* error) {
+    bool ok = w.size() == 2 && w[1].startsWith(QLatin1String("tag:"));
+    const int tag = ok ? w[1].mid(4).toInt(&ok) : 0;
+    if (!ok)
+        return fail(error, QStringLiteral("use: erase tag:N"));
+    ScreenDriver::pumpUntil([&] { return driver.findByTag(tag) != nullptr; }, DriveSteps::kWaitMs);
+    UIView* input = driver.findByTag(tag);
+    if (!qobject_cast<UITextField*>(input) && !qobject_cast<UITextView*>(input))
+        return fail(error, QStringLiteral("no field or text view with tag %1 shows").arg(tag));
+    for (qsizetype left = typedText(input).size(); left > 0; --left)
+        if (!driver.pressBackspace(input))
+            return fail(error, QStringLiteral("the field with tag %1 took no key").arg(tag));
+    return typedText(input).isEmpty()
+           || fail(error, QStringLiteral("the field with tag %1 still holds \"%2\"").arg(tag).arg(typedText(input)));
 });
 
 // "expect list top": the front list rests at its top with its first row
