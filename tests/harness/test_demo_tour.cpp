@@ -2,6 +2,8 @@
 // the screens one tap below it, as a person walks through them. Where one
 // screen's figure stands for what another lists, the script asks this test
 // for the figure counted from the service's own lists ("figure", "count").
+// The tour also runs at a set hour of the day (CRM_DEMO_TOUR_HOUR, "HH:mm";
+// the ctest cases of an early and a late hour set it).
 #include "DemoServiceTest.h"
 #include "DriveRunner.h"
 
@@ -10,7 +12,9 @@
 #include <QLocale>
 #include <QRegularExpression>
 #include <QSet>
+#include <ctime>
 #include <gtest/gtest.h>
+#include <optional>
 
 // Named: the unity build puts this file beside others of the same helpers.
 namespace demo_tour {
@@ -21,6 +25,40 @@ const QString kSecondPhone = QStringLiteral("13800000002");
 struct Tour {
     const char* script;
     QString phone;
+};
+
+// While it lives, this process and the programs it starts (the service, the
+// client under drive) keep a zone of their own in which it is now `at`: the
+// client, which has no clock but the machine's, then shows its times
+// against the hour the service's clock is set to. The zone is put back after.
+class ZoneWhereItIs {
+public:
+    explicit ZoneWhereItIs(const QTime& at) : before_(qgetenv("TZ"))
+    {
+        constexpr int kDay = 24 * 60;
+        const int now = QDateTime::currentDateTimeUtc().time().msecsSinceStartOfDay() / 60000;
+        int east = (at.msecsSinceStartOfDay() / 60000 - now + kDay) % kDay;
+        if (east > kDay / 2)
+            east -= kDay;
+        // A POSIX zone counts its offset westwards.
+        const QByteArray zone = QStringLiteral("TOUR%1%2:%3")
+                                    .arg(east > 0 ? QLatin1Char('-') : QLatin1Char('+'))
+                                    .arg(qAbs(east) / 60, 2, 10, QLatin1Char('0'))
+                                    .arg(qAbs(east) % 60, 2, 10, QLatin1Char('0'))
+                                    .toLatin1();
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~ZoneWhereItIs()
+    {
+        qputenv("TZ", before_);
+        tzset();
+    }
+    ZoneWhereItIs(const ZoneWhereItIs&) = delete;
+    ZoneWhereItIs& operator=(const ZoneWhereItIs&) = delete;
+
+private:
+    QByteArray before_;
 };
 
 class DemoTour : public DemoService, public ::testing::WithParamInterface<Tour> {
@@ -57,10 +95,20 @@ protected:
     }
 };
 
-// Each script signs in on a fresh client against a fresh service.
+// Each script signs in on a fresh client against a fresh service, laid
+// down at the machine's hour or at the hour asked for, its clock held there.
 TEST_P(DemoTour, WalksThroughTheTab)
 {
-    ASSERT_TRUE(start()) << qPrintable(service.errors());
+    const QString hour = qEnvironmentVariable("CRM_DEMO_TOUR_HOUR");
+    std::optional<ZoneWhereItIs> zone;
+    if (hour.isEmpty()) {
+        ASSERT_TRUE(start()) << qPrintable(service.errors());
+    } else {
+        const QTime at = QTime::fromString(hour, QStringLiteral("HH:mm"));
+        ASSERT_TRUE(at.isValid()) << "CRM_DEMO_TOUR_HOUR is no time of day: " << qPrintable(hour);
+        zone.emplace(at);
+        ASSERT_TRUE(startAt(QDateTime(QDate::currentDate(), at))) << qPrintable(service.errors());
+    }
     const QString token = signIn(GetParam().phone);
     ASSERT_FALSE(token.isEmpty());
     const QJsonObject paid = monthPaid(token);
