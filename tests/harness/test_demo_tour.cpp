@@ -138,6 +138,21 @@ TEST_P(DemoTour, WalksThroughTheTab)
     runner.onAsk(QStringLiteral("count"), [&](const QString& what) -> QString {
         if (what.startsWith(QLatin1String("life:")))
             return lifeCounts.value(what.mid(5));
+        // The user's own day reports of today, as "我的简报" lists them: none
+        // before the working day begins, since a day's report is written on it.
+        if (what == QLatin1String("briefings:today")) {
+            const QJsonObject option{{"TimeType", "day"},
+                                     {"TimePeriod", QDate::currentDate().toString(Qt::ISODate)},
+                                     {"Type", "1"},
+                                     {"PageNum", "1"},
+                                     {"PagePerRows", "10"}};
+            const qsizetype today =
+                ask("/rest/tarnBriefing/getBriefingList", token, {{"option", option}}).value(QStringLiteral("list")).toArray().size();
+            if (QTime::currentTime() < QTime(8, 0)) {
+                EXPECT_EQ(today, 0) << "a day report of today before the working day";
+            }
+            return QString::number(today);
+        }
         return {};
     });
     const DriveRun run = runner.run(DriveRunner::scriptPath(QStringLiteral("harness"), QLatin1String(GetParam().script)));
