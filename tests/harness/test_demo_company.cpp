@@ -370,6 +370,9 @@ TEST_F(DemoCompany, TheClientOpensTheDemosPages)
 {
     ASSERT_TRUE(start()) << qPrintable(service.errors());
     DriveRunner runner(service.settings());
+    // Five web pages, each a load of the web engine that a busy machine makes
+    // slow: more than one script's usual share of time.
+    runner.setTimeLimit(5 * DriveRunner::kTimeLimitMs);
     const DriveRun pages = runner.run(DriveRunner::scriptPath(QStringLiteral("harness"), QStringLiteral("demo_service_pages")));
     ASSERT_TRUE(pages.succeeded()) << qPrintable(pages.report());
 }
