@@ -21,6 +21,7 @@
 #include "FakeBackend.h"
 #include "kits/homefeed/ZQHomeRequest.h"
 #include "records/CRMUser.h"
+#include "records/ZQBriefingListRequestModel.h"
 #include "walk/ClientShapes.h"
 #include "walk/DemoWalk.h"
 
@@ -575,6 +576,43 @@ protected:
             }
     }
 
+    // --- The day's briefing counters of an account (its 日报's figures), as
+    // the briefing screen asks for them: what one act adds to them.
+    using DayCounts = QHash<QString, int>;
+    DayCounts dayCounts(const WalkAccount& who) const
+    {
+        DayCounts counts;
+        if (!who.colleague)
+            return counts;
+        ZQBriefingListRequestModel figures;
+        auto option = std::make_shared<ZQBriefingListRequestTimeModel>();
+        option->setTimeType(QStringLiteral("day"));
+        option->setTimePeriod(clock.date().toString(Qt::ISODate));
+        figures.setOption(option);
+        const QJsonObject reply = ask(who, "/rest/tarnBriefing/getMyBriefing", paramOf(figures));
+        const auto day = readAs<ZQDataSummaryResultModel>(reply);
+        const std::string read = at("/rest/tarnBriefing/getMyBriefing");
+        for (const char* key : {"AccountInc", "AccountVisit", "OpportunityInc", "OpportunityProcess", "OpportunityWin", "OpportunityLose",
+                                "ContactInc", "ContactRe", "RecordNum", "TrendsNum"})
+            counts.insert(QLatin1String(key), need(day->property(key), key, read).toInt());
+        return counts;
+    }
+    // The counters moved from `before` by `change` (one more dynamic, the
+    // act's own, unless it says otherwise); those in `loose` are not looked
+    // at, every other one stays.
+    void checkDay(const WalkAccount& who, const DayCounts& before, DayCounts change, const QStringList& loose = {})
+    {
+        if (!who.colleague)
+            return;
+        change.insert(QStringLiteral("TrendsNum"), change.value(QStringLiteral("TrendsNum"), 1));
+        const DayCounts after = dayCounts(who);
+        for (auto count = before.cbegin(); count != before.cend(); ++count)
+            if (!loose.contains(count.key())) {
+                EXPECT_EQ(after.value(count.key()), count.value() + change.value(count.key()))
+                    << where() << " the day's " << qPrintable(count.key()) << " of " << qPrintable(who.phone);
+            }
+    }
+
     // --- Acts. Each makes its write as the client does and checks at once
     // the replies it must change.
     WalkAccount& anyone() { return accounts[pick(int(accounts.size()))]; }
@@ -606,8 +644,10 @@ protected:
         post->setName(name);
         post->setWebSite(site);
         post->setOwnerID(who.member);
+        const DayCounts day = dayCounts(who);
         const RawAnswer saved = saveCustomer(who, post);
         ASSERT_EQ(saved.code(), 0) << where() << saved.body.constData();
+        checkDay(who, day, {{QStringLiteral("AccountInc"), 1}});
         const QString id = need(readAs<ZQCustomerRequestModel>(crmData(saved))->ID(), "ID", at("/rest/tarnAccount/save"));
         ASSERT_FALSE(id.isEmpty()) << where();
         who.customers.append(id);
@@ -684,8 +724,10 @@ protected:
         data->setMobile(mobile);
         data->setAccountID(customer);
         data->setOwnerID(who.member);
+        const DayCounts day = dayCounts(who);
         const RawAnswer saved = saveContact(who, data);
         ASSERT_EQ(saved.code(), 0) << where() << saved.body.constData();
+        checkDay(who, day, {{QStringLiteral("ContactInc"), 1}});
         const QString id = need(readAs<ZQNewContactGetResult>(crmData(saved))->ID(), "ID", at("/rest/tarnContact/save"));
         ASSERT_FALSE(id.isEmpty()) << where();
         who.contacts.append(id);
@@ -748,8 +790,12 @@ protected:
         data->setAmountPlan(amount);
         data->setAmount(amount);
         data->setOwnerID(who.member);
+        // The form dates a new deal found today.
+        data->setDiscoverDate(clock.date().toString(Qt::ISODate));
+        const DayCounts day = dayCounts(who);
         const RawAnswer saved = saveDeal(who, data);
         ASSERT_EQ(saved.code(), 0) << where() << saved.body.constData();
+        checkDay(who, day, {{QStringLiteral("OpportunityInc"), 1}});
         const QString id = need(readAs<ZQBusinessIntroGetParamer>(crmData(saved))->ID(), "ID", at("/rest/tarnOpportunity/save"));
         ASSERT_FALSE(id.isEmpty()) << where();
         who.deals.append(id);
@@ -758,6 +804,7 @@ protected:
         made.owner = who.member;
         made.name = name;
         made.amount = amount.toDouble();
+        made.found = clock.date();
         deals.insert(id, made);
         EXPECT_TRUE(portraitDealIds(ask(who, "/rest/tarnAccount/profile", byId(customer)), at("/rest/tarnAccount/profile")).contains(id))
             << where();
@@ -805,7 +852,11 @@ protected:
             return createDeal(who);
         if (stage == 0)
             stage = 1 + pick(4);
+        const DayCounts day = dayCounts(who);
         ASSERT_EQ(write(who, "/rest/tarnOpportunity/modifyStage", stageOf(id, QString::number(stage))).code(), 0) << where();
+        // Won or lost today; a move of a deal already moved today adds no deal moved on.
+        checkDay(who, day, {{QStringLiteral("OpportunityWin"), stage == 5}, {QStringLiteral("OpportunityLose"), stage == 6}},
+                 {QStringLiteral("OpportunityProcess")});
         deals[id].stage = stage;
         EXPECT_EQ(need(deal(who, id)->Stage(), "Stage", at("/rest/tarnOpportunity/get")), QString::number(stage)) << where();
         const QString verb = stage == 5 ? QStringLiteral("赢单") : stage == 6 ? QStringLiteral("输单") : QStringLiteral("推进到了");
@@ -819,7 +870,11 @@ protected:
             return createDeal(who);
         const QList<const WalkAccount*> homes = homesCounting(who);
         const QList<QList<double>> before = homesPaid(homes);
+        const DayCounts day = dayCounts(who);
         ASSERT_EQ(write(who, "/rest/tarnOpportunity/disable", stageOf(id)).code(), 0) << where();
+        // A voided deal is no longer one found today (nor moved on).
+        checkDay(who, day, {{QStringLiteral("OpportunityInc"), deals[id].found == clock.date() ? -1 : 0}},
+                 {QStringLiteral("OpportunityProcess")});
         who.deals.removeAll(id);
         deals[id].voided = true;
         // What was paid on it leaves the home's totals.
@@ -874,7 +929,9 @@ protected:
         save.setObjType(QStringLiteral("1"));
         save.setID(customer);
         save.setData(data);
+        const DayCounts day = dayCounts(who);
         ASSERT_EQ(write(who, "/rest/tarnRecord/save", paramOf(save)).code(), 0) << where();
+        checkDay(who, day, {{QStringLiteral("RecordNum"), 1}});
         // The customer's page opens on its records (the summary's first page).
         const std::string read = at("/rest/tarnAccount/summary");
         const QList<std::shared_ptr<ZQCustomRecordModel>> records =

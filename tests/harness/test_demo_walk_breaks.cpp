@@ -21,7 +21,7 @@ TEST_P(DemoWalkBreaks, TheWalkFindsTheBreak)
     breakName = QString::fromLatin1(demoBreakName(GetParam()));
     const QStringList met = findings(QTime(23, 10));
     ASSERT_FALSE(met.isEmpty()) << "the walk found nothing with the service broken by " << qPrintable(breakName) << "; " << where();
-    std::printf("%s: found at %s: %s\n", qPrintable(breakName), where().c_str(), qPrintable(met.first().left(400)));
+    std::printf("%s: found %s\n", qPrintable(breakName), qPrintable(met.first().left(600)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Breaks, DemoWalkBreaks,

@@ -89,6 +89,7 @@ struct WalkDeal {
     double paid = 0;
     bool voided = false;
     QList<std::pair<QDate, double>> payments; // the day and amount of each payment
+    QDate found;                              // the day it was made (its 发现日期)
 };
 
 // A customer's figures as its head shows them (生意数, 成交金额, 回款金额),
