@@ -700,6 +700,7 @@ protected:
         EXPECT_EQ(after->WebSite(), customerSites.value(id)) << where() << " a field not sent changed";
         EXPECT_EQ(customerRows(who).value(id).name, name) << where();
         checkActRows(who, id, QStringLiteral("编辑了客户"), "/rest/tarnAccount/summary", id);
+        checkReach(Kind::Customer, id, who);
     }
     // The contact form's save: `data` as the form fills it.
     RawAnswer saveContact(const WalkAccount& who, const std::shared_ptr<ZQNewContactSaveResult>& data) const
@@ -765,6 +766,7 @@ protected:
         EXPECT_EQ(after->ImgPath(), before->ImgPath()) << where();
         EXPECT_EQ(after->Mobile(), contactMobiles.value(id)) << where() << " a field not sent changed";
         checkActRows(who, id, QStringLiteral("编辑了联系人"));
+        checkReach(Kind::Contact, id, who);
     }
     // The deal form's save: `data` as the form fills it; the saved deal comes back.
     RawAnswer saveDeal(const WalkAccount& who, const std::shared_ptr<ZQBusinessIntroSaveParamer>& data) const
@@ -835,6 +837,8 @@ protected:
         data->setOwnerID(who.member);
         ASSERT_EQ(saveDeal(who, data).code(), 0) << where();
         EXPECT_EQ(need(deal(who, id)->Name(), "Name", at("/rest/tarnOpportunity/get")), walked.name) << where();
+        checkActRows(who, id, QStringLiteral("编辑了生意"), "/rest/tarnOpportunity/summary", id);
+        checkReach(Kind::Deal, id, who);
     }
     // A deal's id and, for a stage move, its stage, as the stage bar and the closing buttons send them.
     static QJsonObject stageOf(const QString& id, const QString& stage = {})
@@ -862,6 +866,7 @@ protected:
         const QString verb = stage == 5 ? QStringLiteral("赢单") : stage == 6 ? QStringLiteral("输单") : QStringLiteral("推进到了");
         checkActRows(who, id, verb, "/rest/tarnOpportunity/summary", id);
         checkHead(who, deals[id].customer);
+        checkReach(Kind::Deal, id, who);
     }
     void voidDeal(WalkAccount& who)
     {
