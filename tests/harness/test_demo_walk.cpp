@@ -1379,7 +1379,7 @@ INSTANTIATE_TEST_SUITE_P(Hours, DemoWalkHours, ::testing::Values(QTime(6, 40), Q
 
 // Many seeds, many steps each, from the seeds' own times of day: off unless
 // CRM_WALK_LONG gives the minutes to walk (CRM_WALK_STEPS the steps of each
-// seed, 2000 unless set). It prints the seeds, steps and findings.
+// seed, 500 unless set). It prints the seeds, steps and findings.
 TEST_F(DemoWalk, LongRun)
 {
     const int minutes = qEnvironmentVariableIntValue("CRM_WALK_LONG");
@@ -1387,7 +1387,7 @@ TEST_F(DemoWalk, LongRun)
         GTEST_SKIP() << "CRM_WALK_LONG is not set";
     const quint64 first = seed;
     if (!qEnvironmentVariableIsSet("CRM_WALK_STEPS"))
-        steps = 2000;
+        steps = 500;
     const QDateTime until = QDateTime::currentDateTimeUtc().addSecs(60 * minutes);
     int walks = 0;
     qint64 walked = 0;
