@@ -475,7 +475,7 @@ protected:
                 reads = {{"/rest/tarnOpportunity/get", byId(id)}, {"/rest/tarnOpportunity/summary", recordsTab(id)},
                          {"/rest/tarnPayment/getList", QJsonObject{{QStringLiteral("opportunityID"), id}}}};
             else
-                reads = {{"/rest/tarnContact/get", byId(id)}};
+                reads = {{"/rest/tarnContact/get", byId(id)}, {"/rest/tarnContact/summary", recordsTab(id)}};
             for (const auto& [path, param] : reads) {
                 const RawAnswer answer = crm(path, other.token, param);
                 if (may) {
@@ -738,7 +738,7 @@ protected:
         EXPECT_TRUE(contactIds(ask(who, "/rest/tarnAccount/getContacts", byId(customer)), at("/rest/tarnAccount/getContacts")).contains(id))
             << where();
         checkReach(Kind::Contact, id, who);
-        checkActRows(who, id, QStringLiteral("新建了联系人"));
+        checkActRows(who, id, QStringLiteral("新建了联系人"), "/rest/tarnContact/summary", id);
     }
     void editContact(WalkAccount& who)
     {
@@ -765,7 +765,7 @@ protected:
         EXPECT_EQ(need(after->Name(), "Name", read), contactNames.value(id)) << where();
         EXPECT_EQ(after->ImgPath(), before->ImgPath()) << where();
         EXPECT_EQ(after->Mobile(), contactMobiles.value(id)) << where() << " a field not sent changed";
-        checkActRows(who, id, QStringLiteral("编辑了联系人"));
+        checkActRows(who, id, QStringLiteral("编辑了联系人"), "/rest/tarnContact/summary", id);
         checkReach(Kind::Contact, id, who);
     }
     // The deal form's save: `data` as the form fills it; the saved deal comes back.
