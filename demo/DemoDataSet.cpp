@@ -1,4 +1,5 @@
 #include "DemoDataSet.h"
+#include "DemoBreaks.h"
 
 #include "WeChatModel.h"
 
@@ -377,7 +378,7 @@ QString DemoDataSet::colleagueName(const QString& id) const
         return {};
     // The name the person gave themselves last (a rename), else company.json's.
     const QString own = profile_.user(id).value(QStringLiteral("Name")).toString();
-    return own.isEmpty() || renamesBroken_ ? text(person, "name") : own;
+    return own.isEmpty() || demoBreak(DemoBreak::RenameMissesRows) ? text(person, "name") : own;
 }
 
 QString DemoDataSet::companyId() const

@@ -319,10 +319,6 @@ private:
         mixed ^= mixed >> 15;
         return QTime(9, 0).addSecs(60 * int(mixed % 510));
     }
-    // One derivation broken on purpose (CRM_DEMO_BREAK=rename-rows: a rename
-    // no longer reaches the names the service shows of a person), so that
-    // the tests that check the service can be seen to fail.
-    const bool renamesBroken_ = qgetenv("CRM_DEMO_BREAK") == "rename-rows";
     bool laidDownKept_ = false;              // laidDownAt_ came from the state file
     qint64 wholeStateBytes_ = -1;            // readState(): replay() stops there (-1: the whole file)
     QHash<QString, QString> keptTokens_;     // phone -> the session journalled last

@@ -21,6 +21,7 @@
 // crash can still cut the last one short or leave a tail of NULs: the lines
 // before the first damaged one are replayed; that line and the rest are set
 // aside (crm_demo_service.cpp) and the journal goes on after them.
+#include "DemoBreaks.h"
 #include "DemoDataSet.h"
 
 #include <QCryptographicHash>
@@ -55,6 +56,8 @@ bool onlyReads(const RecordedRequest& request)
     // Calling or texting a contact from its card is only noted by the
     // service: the answer is the same whatever it was, and nothing stays.
     if (request.path == QLatin1String(CrmModel::kContactCallPath) || request.path == QLatin1String(CrmModel::kContactTextPath))
+        return true;
+    if (demoBreak(DemoBreak::CommentNotKept) && request.path == QLatin1String(CrmModel::kRecordCommentPath))
         return true;
     static const QRegularExpression read(QStringLiteral(
         "^(get|list|search|query|count|sum|can|is)([A-Z_].*)?$|^user\\w*(List|Members)\\w*$|List$|Analysis$"

@@ -39,6 +39,7 @@
 // one of the journal's) keeps the lines before it: the rest is moved to a
 // file beside it, with a line saying so, and the journal goes on after the
 // good part. --reset sets the state aside and starts again from the data set.
+#include "DemoBreaks.h"
 #include "DemoDataSet.h"
 
 #include "foundation/DebugLog.h"
@@ -194,6 +195,11 @@ int main(int argc, char** argv)
             reset = true;
         else if (arg == QLatin1String("--check-routes"))
             checkRoutes = true;
+#ifdef CRM_DEMO_BREAKS
+        // The walk's copy with rules broken on purpose: which one.
+        else if (arg == QLatin1String("--break") && hasValue && selectDemoBreak(args.at(++i)))
+            continue;
+#endif
         else
             return failStart(usage);
     }

@@ -1,4 +1,5 @@
 #include "CrmModel.h"
+#include "DemoBreaks.h"
 
 #include "AccountPlatformModel.h"
 #include "CrmModelNotices.h"
@@ -141,7 +142,7 @@ bool CrmModel::namesForeignObject(const QString& path, const RecordedRequest& re
     for (int kind : {Customers, Deals, Contacts})
         for (const QString& operation : operations)
             if (path == teamPath(kind, operation) && !id.isEmpty())
-                return outOfReach(kind, id, phone);
+                return outOfReach(kind, id, phone) && !(demoBreak(DemoBreak::ReadPastChart) && operation == QLatin1String("get"));
     if (path == QLatin1String(kRecordPagePath) || path == QLatin1String(kDynamicPagePath)) {
         const QString objType = param.value(QStringLiteral("objType")).toVariant().toString();
         if (objType.isEmpty() || id.isEmpty())

@@ -1,5 +1,6 @@
 #include "AccountPlatformModel.h"
 #include "CrmModel.h"
+#include "DemoBreaks.h"
 
 // --- The notices that acts make for those they concern. --------------------------------
 //
@@ -36,7 +37,7 @@ void CrmModel::noticeOnRecord(const QString& phone, const QJsonObject& record,
                               const std::optional<QString>& comment, const QDateTime& when) const
 {
     const QString writer = writerToTell(phone, record);
-    if (writer.isEmpty())
+    if (writer.isEmpty() || (comment && demoBreak(DemoBreak::CommentNoticeUnmade)))
         return;
     const QString name = platform_.user(phone).name;
     const QString content = record.value(QStringLiteral("Content")).toString();

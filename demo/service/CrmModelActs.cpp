@@ -6,6 +6,7 @@
 #include "CrmModel.h"
 
 #include "AccountPlatformModel.h"
+#include "DemoBreaks.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -88,6 +89,8 @@ std::optional<QJsonObject> CrmModel::actRow(const Act& act) const
                 name = c.name;
     }
     const QString kind = act.kind;
+    if (demoBreak(DemoBreak::WonDealUndone) && isKind(kind, kWon))
+        return std::nullopt;
     const bool onRecord = isKind(kind, kWrote) || isKind(kind, kCommented) || isKind(kind, kLiked);
     if (onRecord && !findRecord(act.recordId))
         return std::nullopt;
@@ -190,6 +193,8 @@ bool CrmModel::actShownTo(const Act& act, const QString& phone, const QJsonObjec
     // By the user or someone below the user (within `sub`, by that person's
     // department): a colleague's act on an object the user shares stays on
     // that object's 动态, not on the user's home.
+    if (demoBreak(DemoBreak::SubordinateOffHome) && act.by != memberOf(phone))
+        return false;
     return listedFor(phone, Team{act.by, {}, act.company}, QString(), sub);
 }
 

@@ -1,6 +1,7 @@
 // The fake CRM service's contact saves: by itself or added to a deal, kept
 // as the server would read it back, and refused where the user may not save.
 #include "CrmModel.h"
+#include "DemoBreaks.h"
 
 #include <QDate>
 #include <QJsonArray>
@@ -70,7 +71,7 @@ CrmModel::Reply CrmModel::contactSaveReply(FakeBackend& backend, const RecordedR
         accountName = record->value(QStringLiteral("Name")).toString();
     // A save changes the fields the form sent; those it does not send (the
     // picture, say) stay as they were.
-    QJsonObject stored = contactRecords_.value(id);
+    QJsonObject stored = demoBreak(DemoBreak::SaveDropsUnsent) ? QJsonObject() : contactRecords_.value(id);
     for (auto field = data.begin(); field != data.end(); ++field)
         stored.insert(field.key(), field.value());
     // A picture sent with the save is the contact's from now on: its head

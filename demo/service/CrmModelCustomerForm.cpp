@@ -1,6 +1,7 @@
 // The fake CRM service's single customers: reading one by ID and saving one
 // (multipart: "param" {"data": the customer}, the picture as part "file").
 #include "CrmModel.h"
+#include "DemoBreaks.h"
 
 #include <QCryptographicHash>
 #include <QDate>
@@ -67,7 +68,8 @@ CrmModel::Reply CrmModel::customerSaveReply(FakeBackend& backend, const Recorded
     // The stored record reads back like one the server made: the owner and
     // the participants as people. A save changes the fields the form sent;
     // those it does not send stay as they were.
-    QJsonObject stored = customerRecords_.value(data.value(QStringLiteral("ID")).toString());
+    QJsonObject stored = demoBreak(DemoBreak::SaveDropsUnsent) ? QJsonObject()
+                                                               : customerRecords_.value(data.value(QStringLiteral("ID")).toString());
     for (auto field = data.begin(); field != data.end(); ++field)
         stored.insert(field.key(), field.value());
     // A picture sent with the save is the customer's from now on: its head

@@ -2,6 +2,7 @@
 // page (25, or all for rowsPerPage "-1"), the duplicate search, the places
 // near a point (20 a page) and the sign-in.
 #include "CrmModel.h"
+#include "DemoBreaks.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -101,7 +102,8 @@ CrmModel::Reply CrmModel::customerListReply(const RecordedRequest& request, cons
     const QHash<QString, QString> cycles = cycle.isEmpty() || !lifeCyclesFromDates_ ? QHash<QString, QString>() : lifeCycles();
     QJsonArray rows;
     for (const Customer& c : customers_) {
-        if (!onList(phone, customerTeam(c), c.scopes, c.deptId, scope, sub))
+        if (!onList(phone, customerTeam(c), c.scopes, c.deptId, scope, sub) &&
+            !(demoBreak(DemoBreak::ForeignListed) && c.company != companyOf(phone)))
             continue;
         if (!cycle.isEmpty() && (lifeCyclesFromDates_ ? cycles.value(c.id) : c.cycleType) != cycle)
             continue;

@@ -1,5 +1,6 @@
 // The deal form's roads of the CRM model: one deal read whole, and the save.
 #include "CrmModel.h"
+#include "DemoBreaks.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -111,7 +112,8 @@ CrmModel::Reply CrmModel::dealSaveReply(const RecordedRequest& request)
         if (index < 0)
             return dealRefused(QStringLiteral("生意不存在"));
         // The form saves whatever the deal's state, for those with rights on it.
-        if (rightsFromChart_ ? !relatedTo(Deals, id, userOf(request)) : !granted(Deals, 1, id, {}))
+        if (!demoBreak(DemoBreak::WritePastChart) &&
+            (rightsFromChart_ ? !relatedTo(Deals, id, userOf(request)) : !granted(Deals, 1, id, {})))
             return dealRefused(QStringLiteral("您没有权限"));
         const QString stage = deals_.at(index).stage;
         const bool closed = stage == QLatin1String("5") || stage == QLatin1String("6");

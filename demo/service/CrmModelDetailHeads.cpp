@@ -1,6 +1,7 @@
 // What the customer and deal detail screens' heads read from the fake CRM
 // service, and the deal's stage and status changes.
 #include "CrmModel.h"
+#include "DemoBreaks.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -120,7 +121,7 @@ void CrmModel::fillHeadOf(int kind, const QString& id, QJsonObject& data) const
                 data.insert(QStringLiteral("opportunityStage"), d.stage.isEmpty() ? QStringLiteral("0") : d.stage);
                 data.insert(QStringLiteral("status"), dealStatus(d.id));
             }
-            if (!countsInFigures(d.id))
+            if (!countsInFigures(d.id) && !demoBreak(DemoBreak::VoidedStillCounted))
                 continue;
             ++count;
             if (d.stage == QLatin1String("5"))

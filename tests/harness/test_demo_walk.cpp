@@ -5,16 +5,23 @@
 // rename themselves, switch company, chat, rename a discussion, call),
 // with restarts and the service's clock moved across minutes and midnight.
 // After each act the walk reads the replies the act must change and checks
-// them against its own model; every so many steps and at each restart it
-// sweeps every read of every account: a reply is the same before and after
-// a restart, and no read changes a later one.
+// them against its own model: the act's own row on each list of dynamics
+// it must reach (and on no home the chart keeps it from), the notice it
+// makes and the counts, the customer's head and the home's paid totals
+// worked out from the walk's own deals, and every other account's reads and
+// writes of what it made, refused and unlisted where the chart hides it.
+// Every so many steps and at each restart it sweeps every read of every
+// account: a reply is the same before and after a restart, and no read
+// changes a later one.
 //
 // CRM_WALK_SEED and CRM_WALK_STEPS choose the walk (a failure prints both,
-// with the step).
+// with the step); CRM_WALK_LONG=<minutes> walks seed after seed from there
+// (test DemoWalk.LongRun, off otherwise).
 #include "DemoServiceTest.h"
 #include "FakeBackend.h"
 #include "kits/homefeed/ZQHomeRequest.h"
 #include "records/CRMUser.h"
+#include "records/ZQBriefingListRequestModel.h"
 #include "walk/ClientShapes.h"
 #include "walk/DemoWalk.h"
 
@@ -30,6 +37,7 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 #include <random>
+#include <string_view>
 
 namespace demo_walk {
 
@@ -79,6 +87,23 @@ void dropVolatile(QJsonValue& value)
     }
 }
 
+// The failures `run` reports, caught instead of failing the test (`run`
+// is handed them as they come).
+QStringList failuresOf(const std::function<void(const ::testing::TestPartResultArray&)>& run)
+{
+    ::testing::TestPartResultArray results;
+    {
+        ::testing::ScopedFakeTestPartResultReporter reporter(::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD,
+                                                            &results);
+        run(results);
+    }
+    QStringList messages;
+    for (int i = 0; i < results.size(); ++i)
+        if (results.GetTestPartResult(i).failed())
+            messages.append(QString::fromUtf8(results.GetTestPartResult(i).message()));
+    return messages;
+}
+
 class DemoWalk : public DemoService {
 protected:
     // --- Setup.
@@ -94,8 +119,14 @@ protected:
     QHash<QString, QString> discussionNames; // discussion id -> the name the walk gave it
     QHash<QString, QString> customerNames;   // the walk's customers -> the name it gave
     QHash<QString, QString> contactNames;
+    QHash<QString, QString> customerSites;  // the walk's customers -> the web site it gave
+    QHash<QString, QString> contactMobiles; // the walk's contacts -> the mobile it gave
+    QHash<QString, QString> contactCustomers; // the walk's contacts -> their customer
+    QHash<QString, QString> recordCustomers;  // the walk's records -> the customer written on
+    QHash<QString, QStringList> recordComments; // the walk's records -> the comments made on them
+    QString breakName;                      // the rule the service breaks (its copy with breaks), or none
     int counts[kActKinds] = {};
-    // Failures caught instead of reported (the broken service's check): the walk stops at the first.
+    // Failures caught instead of reported (findings()): the walk stops at the first.
     const ::testing::TestPartResultArray* caught = nullptr;
     int serial = 0;
 
@@ -120,8 +151,13 @@ protected:
     void writeClock() { ASSERT_TRUE(setServiceClock(clockPath(), clock)); }
     bool startWalked()
     {
-        return start({QStringLiteral("--clock"), clockPath(), QStringLiteral("--sms-interval"), QStringLiteral("0")});
+        QStringList options{QStringLiteral("--clock"), clockPath(), QStringLiteral("--sms-interval"), QStringLiteral("0")};
+        if (!breakName.isEmpty())
+            options += {QStringLiteral("--break"), breakName};
+        return start(options);
     }
+    // Whether the walk has found something (failures caught, or reported).
+    bool found() const { return caught ? caught->size() > 0 : HasFailure(); }
 
     // --- Requests as the client sends them.
     RawAnswer write(const WalkAccount& who, const QByteArray& path, const QJsonObject& param) const
@@ -344,6 +380,239 @@ protected:
             checkView(who);
     }
 
+
+    // --- The chart and the rights, as the walk knows them: the first
+    // account (林晓) leads the department of the second (王芳); the third
+    // is alone in a company of its own.
+    bool isManagerOf(const WalkAccount& above, const WalkAccount& below) const
+    {
+        return &above == &accounts.at(0) && &below == &accounts.at(1);
+    }
+    // Whether `viewer` may open what `owner` owns: the owner and those above in the chart.
+    bool mayOpen(const WalkAccount& viewer, const WalkAccount& owner) const
+    {
+        return viewer.qzId == owner.qzId && (&viewer == &owner || isManagerOf(viewer, owner));
+    }
+
+    // --- The row of one act on the lists of dynamics.
+    using Rows = QList<std::shared_ptr<ZQCustomRecordModel>>;
+    // Whether `rows` hold the row of the act just made: by `by`, on `object`
+    // (a record's id for what is done to a record), saying `verb`, at the
+    // walk's clock.
+    bool holdsAct(const Rows& rows, const WalkAccount& by, const QString& object, const QString& verb) const
+    {
+        const QString when = clock.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+        for (const auto& row : rows) {
+            const auto parts = recordsOf<WXClickModel>(row->Detail());
+            if (parts.size() >= 2 && parts.at(0)->ID() == by.member && parts.at(1)->ID() == object && shownText(*row).contains(verb)
+                && row->Time() && row->Time()->DetailTime() == when)
+                return true;
+        }
+        return false;
+    }
+    // An object's 动态 as its page's second tab asks for them.
+    Rows objectDynamics(const WalkAccount& who, const QByteArray& summaryPath, const QString& id) const
+    {
+        const QJsonObject page = request<ZQDRInfoParamer>([&](ZQDRInfoParamer& param) {
+            param.setType(QStringLiteral("2"));
+            param.setID(id);
+        });
+        return summaryTimeline(ask(who, summaryPath, page), at(summaryPath));
+    }
+    Rows ownDynamics(const WalkAccount& who) const
+    {
+        const QJsonObject ownPage = request<ZQRecordListParamer>([](ZQRecordListParamer& param) {
+            param.setType(QStringLiteral("2"));
+            param.setRowsPerPage(QStringLiteral("25"));
+            param.setPage(QStringLiteral("1"));
+        });
+        return timeline(ask(who, ZQHomeRequest::kDynamicListPath, ownPage), at(ZQHomeRequest::kDynamicListPath));
+    }
+    Rows homeDynamics(const WalkAccount& who) const
+    {
+        const std::string read = at(ZQHomeRequest::kSummaryPath);
+        const auto home = readAs<ZQHomeDRInfoResult>(ask(who, ZQHomeRequest::kSummaryPath, homeSummary(QStringLiteral("2"))));
+        return needList<ZQCustomRecordModel>(need(home->records(), "records", read)->list(), "records.list", read);
+    }
+    // The act's row is on the object's 动态 (when it has a page: `summaryPath`
+    // and `pageId`), on the actor's 我的动态, and on the home of the actor and
+    // of each one above the actor; on no other account's home.
+    void checkActRows(const WalkAccount& by, const QString& object, const QString& verb, const QByteArray& summaryPath = {},
+                      const QString& pageId = {})
+    {
+        if (!checks.dynamics)
+            return;
+        const std::string what = where() + ' ' + verb.toStdString() + ' ' + object.toStdString();
+        if (!summaryPath.isEmpty()) {
+            EXPECT_TRUE(holdsAct(objectDynamics(by, summaryPath, pageId), by, object, verb)) << what << " not on the object's 动态";
+        }
+        EXPECT_TRUE(holdsAct(ownDynamics(by), by, object, verb)) << what << " not in 我的动态 of " << qPrintable(by.phone);
+        for (const WalkAccount& other : accounts) {
+            const bool reached = &other == &by || isManagerOf(other, by);
+            EXPECT_EQ(holdsAct(homeDynamics(other), by, object, verb), reached)
+                << what << (reached ? " missing from" : " shown on") << " the home of " << qPrintable(other.phone);
+        }
+    }
+
+    // --- Rights both ways: each other account reads the object (its form,
+    // its page, its contacts or payments) and tries a write; what the chart
+    // hides is refused and not listed, what it shows answers and is listed.
+    enum class Kind { Customer, Deal, Contact };
+    void checkReach(Kind kind, const QString& id, const WalkAccount& owner)
+    {
+        if (!checks.refusals)
+            return;
+        for (const WalkAccount& other : accounts) {
+            if (&other == &owner || (!checks.newcomer && !other.colleague))
+                continue;
+            const bool may = mayOpen(other, owner);
+            const std::string what = where() + ' ' + qPrintable(other.phone) + (may ? " may open " : " may not open ") + qPrintable(id);
+            QList<QPair<QByteArray, QJsonObject>> reads;
+            if (kind == Kind::Customer)
+                reads = {{"/rest/tarnAccount/get", byId(id)}, {"/rest/tarnAccount/summary", recordsTab(id)},
+                         {"/rest/tarnAccount/getContacts", byId(id)}};
+            else if (kind == Kind::Deal)
+                reads = {{"/rest/tarnOpportunity/get", byId(id)}, {"/rest/tarnOpportunity/summary", recordsTab(id)},
+                         {"/rest/tarnPayment/getList", QJsonObject{{QStringLiteral("opportunityID"), id}}}};
+            else
+                reads = {{"/rest/tarnContact/get", byId(id)}, {"/rest/tarnContact/summary", recordsTab(id)}};
+            for (const auto& [path, param] : reads) {
+                const RawAnswer answer = crm(path, other.token, param);
+                if (may) {
+                    EXPECT_EQ(answer.code(), 0) << what << ' ' << path.constData() << ' ' << answer.body.constData();
+                } else {
+                    EXPECT_NE(answer.code(), 0) << what << ' ' << path.constData() << ' ' << answer.body.constData();
+                }
+            }
+            if (kind == Kind::Customer) {
+                EXPECT_EQ(customerRows(other).contains(id), may) << what << " (customer list)";
+            } else if (kind == Kind::Deal) {
+                EXPECT_EQ(dealRows(other).contains(id), may) << what << " (deal list)";
+            }
+            if (may)
+                continue;
+            // A write of someone the chart keeps out: a rename through the form.
+            RawAnswer refused;
+            if (kind == Kind::Customer) {
+                auto trespass = std::make_shared<ZQCustomerPostModel>();
+                trespass->setID(id);
+                trespass->setName(QStringLiteral("越权改名"));
+                refused = saveCustomer(other, trespass);
+            } else if (kind == Kind::Deal) {
+                auto trespass = std::make_shared<ZQBusinessIntroSaveParamer>();
+                trespass->setID(id);
+                trespass->setName(QStringLiteral("越权改名"));
+                trespass->setAccountID(deals.value(id).customer);
+                refused = saveDeal(other, trespass);
+            } else {
+                auto trespass = std::make_shared<ZQNewContactSaveResult>();
+                trespass->setID(id);
+                trespass->setName(QStringLiteral("越权改名"));
+                trespass->setAccountID(contactCustomers.value(id));
+                refused = saveContact(other, trespass);
+            }
+            EXPECT_NE(refused.code(), 0) << what << " yet its write passed: " << refused.body.constData();
+        }
+    }
+
+    // --- Figures from the walk's own deals: the customer's head.
+    void checkHead(const WalkAccount& owner, const QString& customer)
+    {
+        const std::string read = at("/rest/tarnAccount/summary");
+        const auto head = readAs<ZQDRInfoResult>(ask(owner, "/rest/tarnAccount/summary", recordsTab(customer)));
+        const HeadFigures expected = headFigures(deals, customer);
+        EXPECT_EQ(need(head->opportunityCount(), "opportunityCount", read).toInt(), expected.count) << where() << ' ' << qPrintable(customer);
+        EXPECT_EQ(amountOf(need(head->totalAmount(), "totalAmount", read)), expected.won) << where() << ' ' << qPrintable(customer);
+        EXPECT_EQ(amountOf(need(head->paymentAmount(), "paymentAmount", read)), expected.paid) << where() << ' ' << qPrintable(customer);
+    }
+    // The home's paid total of each period (this month, quarter and year).
+    QList<double> homePaid(const WalkAccount& who) const
+    {
+        const std::string read = at(ZQHomeRequest::kSummaryPath);
+        const auto home = readAs<ZQHomeDRInfoResult>(ask(who, ZQHomeRequest::kSummaryPath, homeSummary(QStringLiteral("1"))));
+        QList<double> paid;
+        for (const auto& period : needList<ZQOpportunitySummaryModel>(home->opportunitySummary(), "opportunitySummary", read))
+            paid.append(amountOf(need(need(period->paid(), "paid", read)->totalAmountPlan(), "paid.totalAmountPlan", read)));
+        return paid;
+    }
+    // The homes that count what `who` is paid: hers and those of the ones above her.
+    QList<const WalkAccount*> homesCounting(const WalkAccount& who) const
+    {
+        QList<const WalkAccount*> homes{&who};
+        for (const WalkAccount& other : accounts)
+            if (isManagerOf(other, who))
+                homes.append(&other);
+        return homes;
+    }
+    QList<QList<double>> homesPaid(const QList<const WalkAccount*>& homes) const
+    {
+        QList<QList<double>> paid;
+        for (const WalkAccount* home : homes)
+            paid.append(homePaid(*home));
+        return paid;
+    }
+    // What the deal's payments add to the home's period `period` (0 this
+    // month, 1 this quarter, 2 this year) as the walk's clock stands.
+    double paidInPeriod(const WalkDeal& deal, int period) const
+    {
+        const QDate today = clock.date();
+        const QDate first = period == 0 ? QDate(today.year(), today.month(), 1)
+                            : period == 1 ? QDate(today.year(), (today.month() - 1) / 3 * 3 + 1, 1)
+                                          : QDate(today.year(), 1, 1);
+        double paid = 0;
+        for (const auto& [day, amount] : deal.payments)
+            paid += day >= first && day <= today ? amount : 0;
+        return paid;
+    }
+    // Each home's totals moved by `change` of each period from `before`.
+    void checkHomesPaid(const QList<const WalkAccount*>& homes, const QList<QList<double>>& before,
+                        const std::function<double(int)>& change)
+    {
+        const QList<QList<double>> after = homesPaid(homes);
+        for (qsizetype home = 0; home < homes.size(); ++home)
+            for (int period = 0; period < int(qMin(before.at(home).size(), after.at(home).size())); ++period) {
+                EXPECT_DOUBLE_EQ(after.at(home).at(period), before.at(home).at(period) + change(period))
+                    << where() << " the home's paid total of period " << period << " of " << qPrintable(homes.at(home)->phone);
+            }
+    }
+
+    // --- The day's briefing counters of an account (its 日报's figures), as
+    // the briefing screen asks for them: what one act adds to them.
+    using DayCounts = QHash<QString, int>;
+    DayCounts dayCounts(const WalkAccount& who) const
+    {
+        DayCounts counts;
+        if (!who.colleague)
+            return counts;
+        ZQBriefingListRequestModel figures;
+        auto option = std::make_shared<ZQBriefingListRequestTimeModel>();
+        option->setTimeType(QStringLiteral("day"));
+        option->setTimePeriod(clock.date().toString(Qt::ISODate));
+        figures.setOption(option);
+        const QJsonObject reply = ask(who, "/rest/tarnBriefing/getMyBriefing", paramOf(figures));
+        const auto day = readAs<ZQDataSummaryResultModel>(reply);
+        const std::string read = at("/rest/tarnBriefing/getMyBriefing");
+        for (const char* key : {"AccountInc", "AccountVisit", "OpportunityInc", "OpportunityProcess", "OpportunityWin", "OpportunityLose",
+                                "ContactInc", "ContactRe", "RecordNum", "TrendsNum"})
+            counts.insert(QLatin1String(key), need(day->property(key), key, read).toInt());
+        return counts;
+    }
+    // The counters moved from `before` by `change` (one more dynamic, the
+    // act's own, unless it says otherwise); those in `loose` are not looked
+    // at, every other one stays.
+    void checkDay(const WalkAccount& who, const DayCounts& before, DayCounts change, const QStringList& loose = {})
+    {
+        if (!who.colleague)
+            return;
+        change.insert(QStringLiteral("TrendsNum"), change.value(QStringLiteral("TrendsNum"), 1));
+        const DayCounts after = dayCounts(who);
+        for (auto count = before.cbegin(); count != before.cend(); ++count)
+            if (!loose.contains(count.key())) {
+                EXPECT_EQ(after.value(count.key()), count.value() + change.value(count.key()))
+                    << where() << " the day's " << qPrintable(count.key()) << " of " << qPrintable(who.phone);
+            }
+    }
+
     // --- Acts. Each makes its write as the client does and checks at once
     // the replies it must change.
     WalkAccount& anyone() { return accounts[pick(int(accounts.size()))]; }
@@ -370,39 +639,47 @@ protected:
     void createCustomer(WalkAccount& who)
     {
         const QString name = fresh("漫步客户");
+        const QString site = QStringLiteral("www.%1.example").arg(serial);
         auto post = std::make_shared<ZQCustomerPostModel>();
         post->setName(name);
+        post->setWebSite(site);
         post->setOwnerID(who.member);
+        const DayCounts day = dayCounts(who);
         const RawAnswer saved = saveCustomer(who, post);
         ASSERT_EQ(saved.code(), 0) << where() << saved.body.constData();
+        checkDay(who, day, {{QStringLiteral("AccountInc"), 1}});
         const QString id = need(readAs<ZQCustomerRequestModel>(crmData(saved))->ID(), "ID", at("/rest/tarnAccount/save"));
         ASSERT_FALSE(id.isEmpty()) << where();
         who.customers.append(id);
         customerNames.insert(id, name);
+        customerSites.insert(id, site);
         const auto shown = customer(who, id);
         EXPECT_EQ(need(shown->Name(), "Name", at("/rest/tarnAccount/get")), name) << where();
         EXPECT_EQ(need(need(shown->OwnerID(), "OwnerID", at("/rest/tarnAccount/get"))->ID(), "OwnerID.ID", at("/rest/tarnAccount/get")),
                   who.member)
             << where();
         EXPECT_TRUE(customerRows(who).contains(id)) << where();
-        // Nobody of another company sees it.
-        for (const WalkAccount& other : accounts)
-            if (other.qzId != who.qzId && (checks.newcomer || other.colleague)) {
-                EXPECT_FALSE(customerRows(other).contains(id)) << where() << ' ' << qPrintable(other.phone);
-            }
+        checkReach(Kind::Customer, id, who);
+        checkActRows(who, id, QStringLiteral("新建了客户"), "/rest/tarnAccount/summary", id);
+        checkHead(who, id);
     }
     void editCustomer(WalkAccount& who)
     {
         if (who.customers.isEmpty())
             return createCustomer(who);
         const QString id = who.customers.at(pick(int(who.customers.size())));
-        // The form sends back what it read, with the name changed; its
-        // participants go as their ids.
+        // The form sends back what it read, with the name changed (its
+        // participants go as their ids); or only the fields changed go, as
+        // a screen that edits one field saves: those not sent stay as they were.
         const auto read = customer(who, id);
         const QString name = fresh("改名客户");
         auto post = std::make_shared<ZQCustomerPostModel>();
-        ZQRecord::assignFields(*read, *post);
-        post->setRelUsers(nullptr);
+        if (chance(50)) {
+            ZQRecord::assignFields(*read, *post);
+            post->setRelUsers(nullptr);
+        } else {
+            post->setID(id);
+        }
         post->setName(name);
         post->setOwnerID(who.member);
         ASSERT_EQ(saveCustomer(who, post).code(), 0) << where();
@@ -418,8 +695,12 @@ protected:
                     EXPECT_EQ(refused.code(), 50000) << where() << ' ' << qPrintable(other.phone) << ' ' << refused.body.constData();
                 }
         }
-        EXPECT_EQ(need(customer(who, id)->Name(), "Name", at("/rest/tarnAccount/get")), name) << where();
+        const auto after = customer(who, id);
+        EXPECT_EQ(need(after->Name(), "Name", at("/rest/tarnAccount/get")), name) << where();
+        EXPECT_EQ(after->WebSite(), customerSites.value(id)) << where() << " a field not sent changed";
         EXPECT_EQ(customerRows(who).value(id).name, name) << where();
+        checkActRows(who, id, QStringLiteral("编辑了客户"), "/rest/tarnAccount/summary", id);
+        checkReach(Kind::Customer, id, who);
     }
     // The contact form's save: `data` as the form fills it.
     RawAnswer saveContact(const WalkAccount& who, const std::shared_ptr<ZQNewContactSaveResult>& data) const
@@ -438,18 +719,26 @@ protected:
             return createCustomer(who);
         const QString customer = who.customers.at(pick(int(who.customers.size())));
         const QString name = fresh("漫步联系人");
+        const QString mobile = QStringLiteral("1370000%1").arg(serial, 4, 10, QLatin1Char('0'));
         auto data = std::make_shared<ZQNewContactSaveResult>();
         data->setName(name);
+        data->setMobile(mobile);
         data->setAccountID(customer);
         data->setOwnerID(who.member);
+        const DayCounts day = dayCounts(who);
         const RawAnswer saved = saveContact(who, data);
         ASSERT_EQ(saved.code(), 0) << where() << saved.body.constData();
+        checkDay(who, day, {{QStringLiteral("ContactInc"), 1}});
         const QString id = need(readAs<ZQNewContactGetResult>(crmData(saved))->ID(), "ID", at("/rest/tarnContact/save"));
         ASSERT_FALSE(id.isEmpty()) << where();
         who.contacts.append(id);
         contactNames.insert(id, name);
+        contactMobiles.insert(id, mobile);
+        contactCustomers.insert(id, customer);
         EXPECT_TRUE(contactIds(ask(who, "/rest/tarnAccount/getContacts", byId(customer)), at("/rest/tarnAccount/getContacts")).contains(id))
             << where();
+        checkReach(Kind::Contact, id, who);
+        checkActRows(who, id, QStringLiteral("新建了联系人"), "/rest/tarnContact/summary", id);
     }
     void editContact(WalkAccount& who)
     {
@@ -460,9 +749,13 @@ protected:
         const auto before = contact(who, id);
         const std::string read = at("/rest/tarnContact/get");
         const QString title = fresh("职位");
+        // The whole form now and then, else only what changed (its id and
+        // name, its customer and owner with it).
         auto data = std::make_shared<ZQNewContactSaveResult>();
+        const bool whole = chance(50);
         for (const char* key : {"ID", "Name", "Dept", "Gender", "Mobile", "Email", "Description"})
-            data->setProperty(key, before->property(key));
+            if (whole || key == std::string_view("ID") || key == std::string_view("Name"))
+                data->setProperty(key, before->property(key));
         data->setAccountID(need(need(before->AccountID(), "AccountID", read)->ID(), "AccountID.ID", read));
         data->setOwnerID(who.member);
         data->setTitle(title);
@@ -471,6 +764,9 @@ protected:
         EXPECT_EQ(need(after->Title(), "Title", read), title) << where();
         EXPECT_EQ(need(after->Name(), "Name", read), contactNames.value(id)) << where();
         EXPECT_EQ(after->ImgPath(), before->ImgPath()) << where();
+        EXPECT_EQ(after->Mobile(), contactMobiles.value(id)) << where() << " a field not sent changed";
+        checkActRows(who, id, QStringLiteral("编辑了联系人"), "/rest/tarnContact/summary", id);
+        checkReach(Kind::Contact, id, who);
     }
     // The deal form's save: `data` as the form fills it; the saved deal comes back.
     RawAnswer saveDeal(const WalkAccount& who, const std::shared_ptr<ZQBusinessIntroSaveParamer>& data) const
@@ -496,14 +792,27 @@ protected:
         data->setAmountPlan(amount);
         data->setAmount(amount);
         data->setOwnerID(who.member);
+        // The form dates a new deal found today.
+        data->setDiscoverDate(clock.date().toString(Qt::ISODate));
+        const DayCounts day = dayCounts(who);
         const RawAnswer saved = saveDeal(who, data);
         ASSERT_EQ(saved.code(), 0) << where() << saved.body.constData();
+        checkDay(who, day, {{QStringLiteral("OpportunityInc"), 1}});
         const QString id = need(readAs<ZQBusinessIntroGetParamer>(crmData(saved))->ID(), "ID", at("/rest/tarnOpportunity/save"));
         ASSERT_FALSE(id.isEmpty()) << where();
         who.deals.append(id);
-        deals.insert(id, WalkDeal{customer, who.member, name, 1, 0});
+        WalkDeal made;
+        made.customer = customer;
+        made.owner = who.member;
+        made.name = name;
+        made.amount = amount.toDouble();
+        made.found = clock.date();
+        deals.insert(id, made);
         EXPECT_TRUE(portraitDealIds(ask(who, "/rest/tarnAccount/profile", byId(customer)), at("/rest/tarnAccount/profile")).contains(id))
             << where();
+        checkReach(Kind::Deal, id, who);
+        checkActRows(who, id, QStringLiteral("新建了生意"), "/rest/tarnOpportunity/summary", id);
+        checkHead(who, customer);
     }
     QString aDeal(WalkAccount& who, bool open)
     {
@@ -528,6 +837,8 @@ protected:
         data->setOwnerID(who.member);
         ASSERT_EQ(saveDeal(who, data).code(), 0) << where();
         EXPECT_EQ(need(deal(who, id)->Name(), "Name", at("/rest/tarnOpportunity/get")), walked.name) << where();
+        checkActRows(who, id, QStringLiteral("编辑了生意"), "/rest/tarnOpportunity/summary", id);
+        checkReach(Kind::Deal, id, who);
     }
     // A deal's id and, for a stage move, its stage, as the stage bar and the closing buttons send them.
     static QJsonObject stageOf(const QString& id, const QString& stage = {})
@@ -545,44 +856,39 @@ protected:
             return createDeal(who);
         if (stage == 0)
             stage = 1 + pick(4);
+        const DayCounts day = dayCounts(who);
         ASSERT_EQ(write(who, "/rest/tarnOpportunity/modifyStage", stageOf(id, QString::number(stage))).code(), 0) << where();
+        // Won or lost today; a move of a deal already moved today adds no deal moved on.
+        checkDay(who, day, {{QStringLiteral("OpportunityWin"), stage == 5}, {QStringLiteral("OpportunityLose"), stage == 6}},
+                 {QStringLiteral("OpportunityProcess")});
         deals[id].stage = stage;
         EXPECT_EQ(need(deal(who, id)->Stage(), "Stage", at("/rest/tarnOpportunity/get")), QString::number(stage)) << where();
-        if (checks.dynamics) {
-            // The move shows on the deal's own 动态 (the first page its summary carries)
-            // and on the mover's 我的动态, as those screens ask for them.
-            const auto shows = [&](const QList<std::shared_ptr<ZQCustomRecordModel>>& rows) {
-                for (const auto& row : rows)
-                    if (shownText(*row).contains(deals[id].name))
-                        return true;
-                return false;
-            };
-            const QJsonObject dealPage = request<ZQDRInfoParamer>([&](ZQDRInfoParamer& param) {
-                param.setType(QStringLiteral("2"));
-                param.setID(id);
-            });
-            EXPECT_TRUE(shows(summaryTimeline(ask(who, "/rest/tarnOpportunity/summary", dealPage), at("/rest/tarnOpportunity/summary"))))
-                << where() << " no dynamic for " << qPrintable(id) << " on the deal's page";
-            const QJsonObject ownPage = request<ZQRecordListParamer>([](ZQRecordListParamer& param) {
-                param.setType(QStringLiteral("2"));
-                param.setRowsPerPage(QStringLiteral("25"));
-                param.setPage(QStringLiteral("1"));
-            });
-            EXPECT_TRUE(shows(timeline(ask(who, ZQHomeRequest::kDynamicListPath, ownPage), at(ZQHomeRequest::kDynamicListPath))))
-                << where() << " no dynamic for " << qPrintable(id) << " in 我的动态";
-        }
+        const QString verb = stage == 5 ? QStringLiteral("赢单") : stage == 6 ? QStringLiteral("输单") : QStringLiteral("推进到了");
+        checkActRows(who, id, verb, "/rest/tarnOpportunity/summary", id);
+        checkHead(who, deals[id].customer);
+        checkReach(Kind::Deal, id, who);
     }
     void voidDeal(WalkAccount& who)
     {
         const QString id = aDeal(who, true);
         if (id.isEmpty())
             return createDeal(who);
+        const QList<const WalkAccount*> homes = homesCounting(who);
+        const QList<QList<double>> before = homesPaid(homes);
+        const DayCounts day = dayCounts(who);
         ASSERT_EQ(write(who, "/rest/tarnOpportunity/disable", stageOf(id)).code(), 0) << where();
+        // A voided deal is no longer one found today (nor moved on).
+        checkDay(who, day, {{QStringLiteral("OpportunityInc"), deals[id].found == clock.date() ? -1 : 0}},
+                 {QStringLiteral("OpportunityProcess")});
         who.deals.removeAll(id);
+        deals[id].voided = true;
+        // What was paid on it leaves the home's totals.
+        checkHomesPaid(homes, before, [&](int period) { return -paidInPeriod(deals[id], period); });
         EXPECT_FALSE(portraitDealIds(ask(who, "/rest/tarnAccount/profile", byId(deals[id].customer)), at("/rest/tarnAccount/profile"))
                          .contains(id))
             << where();
-        deals.remove(id);
+        checkActRows(who, id, QStringLiteral("作废了生意"), "/rest/tarnOpportunity/summary", id);
+        checkHead(who, deals[id].customer);
     }
     void pay(WalkAccount& who)
     {
@@ -605,9 +911,15 @@ protected:
         ZQAddPaymentParamsModel save;
         save.setOpportunityID(id);
         save.setData(data);
+        const QList<const WalkAccount*> homes = homesCounting(who);
+        const QList<QList<double>> before = homesPaid(homes);
         ASSERT_EQ(write(who, "/rest/tarnPayment/save", paramOf(save)).code(), 0) << where();
         deals[id].paid += amount;
+        deals[id].payments.append({clock.date(), amount});
+        checkHomesPaid(homes, before, [&](int) { return amount; });
         EXPECT_EQ(amountOf(dealRows(who).value(id).paid), deals[id].paid) << where();
+        checkActRows(who, id, QStringLiteral("登记了一笔回款"), "/rest/tarnOpportunity/summary", id);
+        checkHead(who, deals[id].customer);
     }
     void writeRecord(WalkAccount& who)
     {
@@ -622,7 +934,9 @@ protected:
         save.setObjType(QStringLiteral("1"));
         save.setID(customer);
         save.setData(data);
+        const DayCounts day = dayCounts(who);
         ASSERT_EQ(write(who, "/rest/tarnRecord/save", paramOf(save)).code(), 0) << where();
+        checkDay(who, day, {{QStringLiteral("RecordNum"), 1}});
         // The customer's page opens on its records (the summary's first page).
         const std::string read = at("/rest/tarnAccount/summary");
         const QList<std::shared_ptr<ZQCustomRecordModel>> records =
@@ -632,8 +946,11 @@ protected:
         EXPECT_EQ(need(record->Content(), "Content", read), content) << where();
         EXPECT_EQ(need(need(record->From(), "From", read)->ObjID(), "From.ObjID", read), customer) << where();
         EXPECT_EQ(need(need(record->OwnerID(), "OwnerID", read)->Name(), "OwnerID.Name", read), who.name) << where();
-        if (const QString id = need(record->ID(), "ID", read); !id.isEmpty())
+        if (const QString id = need(record->ID(), "ID", read); !id.isEmpty()) {
             who.records.append(id);
+            recordCustomers.insert(id, customer);
+            checkActRows(who, id, QStringLiteral("写了"), "/rest/tarnAccount/summary", customer);
+        }
     }
     QString aRecord(WalkAccount& who)
     {
@@ -647,21 +964,42 @@ protected:
                 param.setContent(content);
         });
     }
+    qint64 unread(const WalkAccount& who) const
+    {
+        return unreadCount(ask(who, ZQHomeRequest::kNoticeCountPath, noticeCount()), at(ZQHomeRequest::kNoticeCountPath));
+    }
+    // The notices of a box as its screen lists them (which marks them read).
+    QList<std::shared_ptr<ZQTarnNoticeListModel>> noticeBox(const WalkAccount& who, const QString& box) const
+    {
+        const QJsonObject param = request<ZQTarnNoticeParamsModel>([&](ZQTarnNoticeParamsModel& list) {
+            list.setBox(box);
+            list.setPage(1);
+            list.setRowsPerPage(25);
+        });
+        return needList<ZQTarnNoticeListModel>(readAs<ZQTarnNoticeResultModel>(ask(who, ZQHomeRequest::kNoticeListPath, param))->list(),
+                                               "list", at(ZQHomeRequest::kNoticeListPath));
+    }
     void comment(WalkAccount& who)
     {
-        const QString id = aRecord(who);
+        // Its own records, and now and then one of the person it leads, who
+        // is told of it.
+        WalkAccount* writer = &who;
+        if (&who == &accounts[0] && !accounts[1].records.isEmpty() && chance(60))
+            writer = &accounts[1];
+        const QString id = aRecord(*writer);
         if (id.isEmpty())
             return writeRecord(who);
+        const qint64 unreadBefore = writer != &who ? unread(*writer) : 0;
         const QString content = fresh("漫步评论");
         const QString now = clock.toString(QStringLiteral("yyyy-MM-dd HH:mm"));
         const auto made = readAs<ZQCommentModel>(ask(who, "/rest/tarnRecord/saveComment", onRecord(id, content)));
         EXPECT_EQ(need(made->Time(), "Time", at("/rest/tarnRecord/saveComment")), now) << where();
         const std::string read = at("/rest/tarnRecord/get");
-        bool found = false;
+        bool shown = false;
         const auto record = readAs<ZQCustomRecordModel>(ask(who, "/rest/tarnRecord/get", recordById(id)));
         for (const auto& c : needList<ZQCommentModel>(record->Comment(), "Comment", read))
             if (need(c->Content(), "Comment.Content", read) == content) {
-                found = true;
+                shown = true;
                 const auto owner = need(c->OwnerID(), "Comment.OwnerID", read);
                 EXPECT_EQ(need(owner->Name(), "Comment.OwnerID.Name", read), who.name) << where();
                 // A comment shows its writer's picture as the writer's login
@@ -673,7 +1011,38 @@ protected:
                 }
                 EXPECT_EQ(need(c->Time(), "Comment.Time", read), now) << where();
             }
-        EXPECT_TRUE(found) << where();
+        EXPECT_TRUE(shown) << where();
+        recordComments[id].append(content);
+        checkActRows(who, id, QStringLiteral("评论了"), "/rest/tarnAccount/summary", recordCustomers.value(id));
+        if (writer == &who)
+            return;
+        // The writer's count goes up by the notice, which waits in the box
+        // of likes and comments (2) on that record, quoting the comment.
+        EXPECT_EQ(unread(*writer), unreadBefore + 1) << where() << " the comment's notice is not counted for " << qPrintable(writer->phone);
+        bool told = false;
+        for (const auto& notice : noticeBox(*writer, QStringLiteral("2")))
+            told = told || (notice->ObjID() == id && notice->Content().endsWith(QStringLiteral("评论了你的记录：“%1”").arg(content)));
+        EXPECT_TRUE(told) << where() << " no notice of the comment in box 2 of " << qPrintable(writer->phone);
+    }
+    // Every comment the walk made is on its record (after a restart too).
+    void checkComments()
+    {
+        for (auto kept = recordComments.cbegin(); kept != recordComments.cend(); ++kept) {
+            const WalkAccount* writer = nullptr;
+            for (const WalkAccount& who : accounts)
+                if (who.records.contains(kept.key()))
+                    writer = &who;
+            if (!writer)
+                continue;
+            const std::string read = at("/rest/tarnRecord/get");
+            QStringList shown;
+            for (const auto& c : needList<ZQCommentModel>(readAs<ZQCustomRecordModel>(ask(*writer, "/rest/tarnRecord/get", recordById(kept.key())))->Comment(),
+                                                          "Comment", read))
+                shown.append(c->Content());
+            for (const QString& content : kept.value())
+                EXPECT_TRUE(shown.contains(content)) << where() << " the comment " << qPrintable(content) << " is gone from "
+                                                     << qPrintable(kept.key());
+        }
     }
     void like(WalkAccount& who)
     {
@@ -825,6 +1194,7 @@ protected:
             EXPECT_TRUE(before.at(i) == after.at(i)) << where() << " changed by a restart: " << parting(before.at(i), after.at(i));
         for (WalkAccount& who : accounts)
             checkView(who);
+        checkComments();
     }
     void moveClock()
     {
@@ -912,16 +1282,19 @@ protected:
     }
 
     // The walk: setup, then `steps` random acts, every kind at least once.
-    void walk()
+    // Its clock starts at `start`, or at a time of day drawn from the seed.
+    void walk(QTime start = {})
     {
-        clock = QDateTime(QDate(2026, 6, 30), QTime(23, 20));
+        if (!start.isValid())
+            start = QTime(pick(24), pick(60));
+        clock = QDateTime(QDate(2026, 6, 30), start);
         writeClock();
         ASSERT_TRUE(startWalked()) << qPrintable(service.errors());
         accounts = {account(kPhone, kPassword, QStringLiteral("1001"), QStringLiteral("林晓"), true),
                     account(QStringLiteral("13800000002"), kPassword, QStringLiteral("1001"), QStringLiteral("王芳"), true)};
         accounts.append(registered());
         signInAll();
-        if (HasFatalFailure())
+        if (found())
             return;
         const std::string read = at("/rest/tarnUser/getAll");
         const auto staff = readAs<ZQCompanyContactListResult>(ask(accounts[0], "/rest/tarnUser/getAll", paramOf(ZQCompanyContactListParameter())));
@@ -943,54 +1316,100 @@ protected:
         for (int kind = 0; kind < kActKinds; ++kind)
             order.append(Act(kind));
         std::shuffle(order.begin(), order.end(), random);
-        for (step = 1; step <= steps && !HasFatalFailure(); ++step) {
+        for (step = 1; step <= steps && !found(); ++step) {
             const Act kind = step <= int(order.size()) ? order.at(step - 1) : Act(pick(kActKinds));
             act(kind);
             if (step % sweepEvery == 0)
                 checkSweep();
-            if (HasFailure() || (caught && caught->size() > 0))
-                break;
         }
         QStringList made;
         for (int kind = 0; kind < kActKinds; ++kind)
             made.append(QStringLiteral("%1=%2").arg(QLatin1String(actName(Act(kind)))).arg(counts[kind]));
-        std::printf("walk seed %llu steps %d: %s\n", static_cast<unsigned long long>(seed), steps, qPrintable(made.join(u' ')));
+        std::printf("walk seed %llu steps %d from %s: %s\n", static_cast<unsigned long long>(seed), steps,
+                    qPrintable(start.toString(QStringLiteral("HH:mm"))), qPrintable(made.join(u' ')));
         std::fflush(stdout);
+    }
+    // The findings of the walk from `start`: the failures it met, caught
+    // instead of failing the test (it stops at the step of the first).
+    QStringList findings(QTime start)
+    {
+        return failuresOf([&](const ::testing::TestPartResultArray& results) {
+            caught = &results;
+            walk(start);
+            caught = nullptr;
+        });
+    }
+    // Forgets the walk so far, for the next seed.
+    void forgetWalk()
+    {
+        accounts.clear();
+        deals.clear();
+        for (auto* names : {&discussionNames, &customerNames, &contactNames, &customerSites, &contactMobiles, &contactCustomers,
+                            &recordCustomers})
+            names->clear();
+        recordComments.clear();
+        colleagues.clear();
+        mobiles.clear();
+        std::fill(std::begin(counts), std::end(counts), 0);
+        serial = 0;
+        step = 0;
     }
 };
 
-TEST_F(DemoWalk, RandomActsKeepEveryReplyTrue)
+#ifndef CRM_DEMO_WALK_BREAKS
+
+// The walk from a time of day early, at noon and late in the evening:
+// the laid-down day, the due notices and the acts' times each meet a
+// different hour.
+class DemoWalkHours : public DemoWalk, public ::testing::WithParamInterface<QTime> {};
+
+TEST_P(DemoWalkHours, RandomActsKeepEveryReplyTrue)
 {
-    walk();
-    ASSERT_FALSE(HasFailure()) << where();
+    steps = qEnvironmentVariableIsSet("CRM_WALK_STEPS") ? steps : 120;
+    const QStringList met = findings(GetParam());
+    ASSERT_TRUE(met.isEmpty()) << qPrintable(met.join(u'\n')) << '\n' << where();
     for (int kind = 0; kind < kActKinds; ++kind)
         EXPECT_GT(counts[kind], 0) << actName(Act(kind)) << " never occurred; " << where();
 }
 
-// With one derivation broken on purpose (a rename no longer reaches the
-// names the service shows), the walk fails and says where.
-TEST_F(DemoWalk, AServiceBrokenOnPurposeFailsTheWalk)
+INSTANTIATE_TEST_SUITE_P(Hours, DemoWalkHours, ::testing::Values(QTime(6, 40), QTime(12, 5), QTime(23, 10)),
+                         [](const ::testing::TestParamInfo<QTime>& info) {
+                             return info.param.toString(QStringLiteral("'at'HHmm")).toStdString();
+                         });
+
+// Many seeds, many steps each, from the seeds' own times of day: off unless
+// CRM_WALK_LONG gives the minutes to walk (CRM_WALK_STEPS the steps of each
+// seed, 500 unless set). It prints the seeds, steps and findings.
+TEST_F(DemoWalk, LongRun)
 {
-    qputenv("CRM_DEMO_BREAK", "rename-rows");
-    bool failed = false;
-    {
-        ::testing::TestPartResultArray results;
-        {
-            ::testing::ScopedFakeTestPartResultReporter reporter(::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD,
-                                                                &results);
-            caught = &results;
-            walk();
-            caught = nullptr;
-        }
-        for (int i = 0; i < results.size(); ++i)
-            if (results.GetTestPartResult(i).failed()) {
-                failed = true;
-                std::printf("the broken service failed the walk: %s\n", results.GetTestPartResult(i).message());
-                break;
-            }
+    const int minutes = qEnvironmentVariableIntValue("CRM_WALK_LONG");
+    if (minutes <= 0)
+        GTEST_SKIP() << "CRM_WALK_LONG is not set";
+    const quint64 first = seed;
+    if (!qEnvironmentVariableIsSet("CRM_WALK_STEPS"))
+        steps = 500;
+    const QDateTime until = QDateTime::currentDateTimeUtc().addSecs(60 * minutes);
+    int walks = 0;
+    qint64 walked = 0;
+    QStringList all;
+    for (seed = first; QDateTime::currentDateTimeUtc() < until; ++seed) {
+        // Each seed on a fresh data folder and service.
+        service.stop();
+        ASSERT_TRUE(QDir(data.path()).removeRecursively() && QDir().mkpath(data.path()));
+        forgetWalk();
+        random.seed(seed);
+        const QStringList met = findings({});
+        ++walks;
+        walked += qMin(step, steps);
+        for (const QString& finding : met)
+            all.append(QStringLiteral("seed %1: %2").arg(seed).arg(finding));
+        std::printf("long walk: seed %llu, %d steps, %lld findings\n", static_cast<unsigned long long>(seed), qMin(step, steps),
+                    static_cast<long long>(met.size()));
+        std::fflush(stdout);
     }
-    qunsetenv("CRM_DEMO_BREAK");
-    EXPECT_TRUE(failed) << "the walk did not notice a rename that reaches no row; " << where();
+    std::printf("long walk: %d seeds from %llu, %lld steps, %lld findings\n", walks, static_cast<unsigned long long>(first),
+                static_cast<long long>(walked), static_cast<long long>(all.size()));
+    EXPECT_TRUE(all.isEmpty()) << qPrintable(all.join(u'\n'));
 }
 
 // The reply with the key at `path` (keys, and indexes into arrays) renamed to `to`.
@@ -1016,21 +1435,6 @@ QJsonValue renamed(const QJsonValue& value, QStringList path, const QString& to)
     return object;
 }
 
-// The failures `read` reports, caught instead of failing the test.
-QStringList failuresOf(const std::function<void()>& read)
-{
-    ::testing::TestPartResultArray results;
-    {
-        ::testing::ScopedFakeTestPartResultReporter reporter(::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD,
-                                                            &results);
-        read();
-    }
-    QStringList messages;
-    for (int i = 0; i < results.size(); ++i)
-        if (results.GetTestPartResult(i).failed())
-            messages.append(QString::fromUtf8(results.GetTestPartResult(i).message()));
-    return messages;
-}
 
 // The walk reads each reply through the client's record of it: a reply of
 // the service with one key the client reads renamed fails the walk's
@@ -1078,11 +1482,14 @@ TEST_F(DemoWalk, AReplyLackingAKeyTheClientReadsFailsTheWalk)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path.toStdString() + ' ' + c.key.join(u'.').toStdString());
         const QJsonValue reply = crmData(crm(c.path, token, c.param));
-        EXPECT_EQ(failuresOf([&] { c.read(reply); }), QStringList()) << "the reply as sent";
-        const QStringList failed = failuresOf([&] { c.read(renamed(reply, c.key, c.key.last() + QStringLiteral("_renamed"))); });
+        EXPECT_EQ(failuresOf([&](const auto&) { c.read(reply); }), QStringList()) << "the reply as sent";
+        const QStringList failed =
+            failuresOf([&](const auto&) { c.read(renamed(reply, c.key, c.key.last() + QStringLiteral("_renamed"))); });
         ASSERT_FALSE(failed.isEmpty()) << "a reply without " << c.lacked << " passed the walk's reader";
         EXPECT_TRUE(failed.first().contains(QStringLiteral("the reply lacks %1,").arg(QLatin1String(c.lacked)))) << qPrintable(failed.first());
     }
 }
+
+#endif
 
 } // namespace demo_walk

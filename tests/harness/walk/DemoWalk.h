@@ -4,9 +4,12 @@
 // accounts, with its own model of what it did: after each act it reads the
 // replies the act must change and checks them against that model, and now
 // and then (and at every restart) it sweeps every read of every account.
+#include <QDate>
+#include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <utility>
 
 namespace demo_walk {
 
@@ -82,7 +85,32 @@ struct WalkDeal {
     QString owner;
     QString name;
     int stage = 1;
+    double amount = 0;
+    double paid = 0;
+    bool voided = false;
+    QList<std::pair<QDate, double>> payments; // the day and amount of each payment
+    QDate found;                              // the day it was made (its 发现日期)
+};
+
+// A customer's figures as its head shows them (生意数, 成交金额, 回款金额),
+// worked out from the walk's own deals: a voided deal counts in none.
+struct HeadFigures {
+    int count = 0;
+    double won = 0;
     double paid = 0;
 };
+template <class Deals>
+HeadFigures headFigures(const Deals& deals, const QString& customer)
+{
+    HeadFigures figures;
+    for (const WalkDeal& deal : deals) {
+        if (deal.customer != customer || deal.voided)
+            continue;
+        ++figures.count;
+        figures.won += deal.stage == 5 ? deal.amount : 0;
+        figures.paid += deal.paid;
+    }
+    return figures;
+}
 
 } // namespace demo_walk
