@@ -832,10 +832,6 @@ TEST_F(DemoAccess, TheClientShowsWhatEachAccountMaySee)
     for (const char* script : {"demo_service_refused_records", "demo_service_subordinate_page", "demo_service_second_work_pages"}) {
         SCOPED_TRACE(script);
         DriveRunner runner(service.settings());
-        // The Work tab's three pages are loads of the web engine, which a
-        // busy machine makes slow: more than one script's usual share.
-        if (QLatin1String(script).endsWith(QLatin1String("_pages")))
-            runner.setTimeLimit(3 * DriveRunner::kTimeLimitMs);
         const DriveRun run = runner.run(DriveRunner::scriptPath(QStringLiteral("harness"), QLatin1String(script)));
         EXPECT_TRUE(run.succeeded()) << qPrintable(run.report());
     }

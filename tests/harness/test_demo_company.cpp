@@ -372,7 +372,7 @@ TEST_F(DemoCompany, TheClientOpensTheDemosPages)
     DriveRunner runner(service.settings());
     // Five web pages, each a load of the web engine that a busy machine makes
     // slow: more than one script's usual share of time.
-    runner.setTimeLimit(5 * DriveRunner::kTimeLimitMs);
+    runner.setTimeLimit(2 * DriveRunner::kTimeLimitMs);
     const DriveRun pages = runner.run(DriveRunner::scriptPath(QStringLiteral("harness"), QStringLiteral("demo_service_pages")));
     ASSERT_TRUE(pages.succeeded()) << qPrintable(pages.report());
 }

@@ -39,7 +39,8 @@ struct DriveRun {
 // same runner, so a second run starts on what the first one stored.
 class DriveRunner {
 public:
-    static constexpr int kTimeLimitMs = 60000;
+    // Only for a child that hangs: each step waits for its own condition.
+    static constexpr int kTimeLimitMs = 180000;
 
     // `backend` serves the child; it must outlive every run.
     explicit DriveRunner(FakeBackend& backend);

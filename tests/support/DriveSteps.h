@@ -16,8 +16,10 @@ class UIView;
 namespace DriveSteps {
 
 // How long a step waits for what it looks for to show (a reply may be on its
-// way, and other tests may load the machine).
-constexpr int kWaitMs = 10000;
+// way, and other tests may load the machine). A step ends as soon as what it
+// waits for holds, so only a failing step waits this long: it is generous, as a
+// machine under a full suite and other builds answers in tens of seconds.
+constexpr int kWaitMs = 30000;
 
 // Asks the test running the script one question ("ask: NAME ARG" on the
 // output) and reads its one-line answer from the input; the script waits.

@@ -44,7 +44,7 @@ UIWebView* frontWebView(ScreenDriver& driver)
 // The web engine's first page in a process can take far longer than a
 // reply on a busy machine (it starts its own processes): the page steps
 // wait longer, and a page that is there ends the wait at once.
-constexpr int kPageWaitMs = 6 * DriveSteps::kWaitMs;
+constexpr int kPageWaitMs = 2 * DriveSteps::kWaitMs;
 
 const DriveSteps::Registration kTapLink(QStringLiteral("tap link"), [](ScreenDriver& driver, const QStringList& w, QString* error) {
     if (w.size() != 3)
