@@ -207,8 +207,9 @@ void UITableView::setBackgroundView(UIView* view)
     const bool changed = ViewSlot::replace(backgroundView_, view, [this](UIView* v) {
         insertSubview(v, 0);
         v->setFrame(bounds());
-        // Laid out in its new place, whatever its owner changed in it before.
+        // Laid out at once in its place, whatever its owner changed in it before.
         v->setNeedsLayout();
+        v->layoutIfNeeded();
     });
     if (changed) {
         settleBackgroundRoom();
@@ -767,6 +768,7 @@ void UITableView::layoutFixedViews()
         room > 0 ? QRectF(0, geometry_.contentHeight(), b.width(), room) : b;
     if (backgroundView_ && backgroundView_->frame() != backgroundFrame) {
         backgroundView_->setFrame(backgroundFrame);
+        backgroundView_->layoutIfNeeded();
         backgroundView_->lower();
     }
     const double width = b.width();
