@@ -25,7 +25,6 @@
 #include "ui/UIBarButtonItem.h"
 #include "ui/UIButton.h"
 #include "ui/UIImage.h"
-#include "ui/UIImageView.h"
 #include "ui/UILabel.h"
 #include "ui/UINavigationBar.h"
 #include "ui/UINavigationController.h"
@@ -308,22 +307,7 @@ void BriefingListController::showEmptyState()
     UITableView* table = tableView();
     if (!table)
         return;
-    RefreshFooter* footer = table->refreshFooter();
-    if (iListArray.isEmpty()) {
-        ZQNothingView* nothing = nothingView();
-        if (nothing) {
-            nothing->setFrame(table->bounds());
-            if (UIImageView* picture = nothing->iMageView())
-                picture->setCenter(QPointF(picture->center().x(), table->frame().height() / 2));
-        }
-        table->setBackgroundView(nothing);
-        if (footer)
-            footer->setHidden(true);
-    } else {
-        table->setBackgroundView(nullptr);
-        if (footer)
-            footer->setHidden(false);
-    }
+    table->setBackgroundView(iListArray.isEmpty() ? nothingView() : nullptr);
 }
 
 void BriefingListController::setAllStateClear()

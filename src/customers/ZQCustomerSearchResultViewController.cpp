@@ -62,8 +62,6 @@ void ZQCustomerSearchResultViewController::viewDidLoad()
     mySearchBar_ = bar;
     showHint();
     setupHeaderRefresh(false, true);
-    if (RefreshFooter* footer = table->refreshFooter())
-        footer->setHidden(true);
     table->reloadData();
 }
 
@@ -156,11 +154,8 @@ void ZQCustomerSearchResultViewController::requestCustomerList()
 void ZQCustomerSearchResultViewController::showMatches(bool any)
 {
     UITableView* table = tableView();
-    RefreshFooter* footer = table->refreshFooter();
     if (any) {
         table->setBackgroundView(nullptr);
-        if (footer)
-            footer->setHidden(false);
         return;
     }
     ZQNothingView* nothing = nothingView();
@@ -170,8 +165,6 @@ void ZQCustomerSearchResultViewController::showMatches(bool any)
         image->setFrame(QRectF(image->frame().topLeft(), picture.size()));
     }
     table->setBackgroundView(nothing);
-    if (footer)
-        footer->setHidden(true);
 }
 
 void ZQCustomerSearchResultViewController::cancleAction()

@@ -142,12 +142,9 @@ void ZQCustomerBusinesViewController::applyAnswer(const QVariant& result, bool i
     RefreshFooter* footer = table ? table->refreshFooter() : nullptr;
     if (table)
         table->setBackgroundView(rows->isEmpty() ? iNothingView() : nullptr);
-    if (footer) {
-        footer->setVisible(!rows->isEmpty());
-        // A short page is the last; so is the last page the count allows.
-        if (list.size() < kRowsPerPage || currentPage > totalPage)
-            footer->endRefreshingWithNoMoreData();
-    }
+    // A short page is the last; so is the last page the count allows.
+    if (footer && (list.size() < kRowsPerPage || currentPage > totalPage))
+        footer->endRefreshingWithNoMoreData();
     HudToast::hideHUDForView(view());
 }
 

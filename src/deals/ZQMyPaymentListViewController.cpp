@@ -7,7 +7,6 @@
 #include "records/ZQPaymentModel.h"
 #include "routes/DetailRoutes.h"
 #include "shell/ZQNothingView.h"
-#include "ui/RefreshFooter.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/Style.h"
 #include "ui/UIButton.h"
@@ -140,8 +139,6 @@ void ZQMyPaymentListViewController::resortedData(const std::shared_ptr<ZQPayment
     UITableView* table = tableView();
     const bool empty = sections->isEmpty();
     table->setBackgroundView(empty ? nothingView() : nullptr);
-    if (RefreshFooter* footer = table->refreshFooter())
-        footer->setHidden(empty);
     table->reloadData();
 }
 

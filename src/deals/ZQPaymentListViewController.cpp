@@ -6,12 +6,10 @@
 #include "foundation/NotificationCenter.h"
 #include "records/ZQPaymentModel.h"
 #include "shell/ZQNothingView.h"
-#include "ui/RefreshFooter.h"
 #include "ui/RefreshHeader.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/Style.h"
 #include "ui/UIBarButtonItem.h"
-#include "ui/UIImageView.h"
 #include "ui/UILabel.h"
 #include "ui/UINavigationController.h"
 #include "ui/UINavigationItem.h"
@@ -54,13 +52,8 @@ void ZQPaymentListViewController::viewDidLoad()
     table->setBackgroundColor(Style::clearColor());
     table->setSeparatorColor(Style::clearColor());
     hideExtraCellLineForTableView(table);
-    if (ZQNothingView* nothing = iNothingView()) {
+    if (ZQNothingView* nothing = iNothingView())
         nothing->setKeptByOwner(true);
-        // The picture stands in the middle of the panel's table, which is
-        // narrower than the screen and inset from its left edge.
-        if (UIImageView* picture = nothing->iMageView())
-            picture->setCenter(QPointF(table->bounds().center().x(), picture->center().y()));
-    }
     buildTotalsBar(panel_);
     // The footer first: installing the header starts the first load.
     setNeedFooterRefresh(true);
@@ -178,8 +171,6 @@ void ZQPaymentListViewController::showEmptyState(bool empty)
     table->setBackgroundView(empty ? iNothingView() : nullptr);
     if (h_bottomView_)
         h_bottomView_->setHidden(empty);
-    if (RefreshFooter* footer = table->refreshFooter())
-        footer->setHidden(empty);
 }
 
 void ZQPaymentListViewController::scrollViewDidScrollToTop(UIScrollView*)

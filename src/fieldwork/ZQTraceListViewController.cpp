@@ -190,22 +190,12 @@ void ZQTraceListViewController::applyPage(const QVariant& result, qint64 page)
     UITableView* table = tableView();
     RefreshFooter* footer = table ? table->refreshFooter() : nullptr;
     if (rows->isEmpty()) {
-        if (table) {
-            ZQNothingView* empty = iNothingView();
-            table->setBackgroundView(empty);
-            if (empty && empty->iMageView()) {
-                QPointF centre = empty->iMageView()->center();
-                centre.setY(table->frame().height() / 2);
-                empty->iMageView()->setCenter(centre);
-            }
-        }
-        if (footer)
-            footer->setVisible(false);
+        if (table)
+            table->setBackgroundView(iNothingView());
     } else {
         if (table)
             table->setBackgroundView(nullptr);
         if (footer) {
-            footer->setVisible(true);
             // Any count other than a full page ends the paging.
             const QVariant count = reply ? reply->count() : QVariant();
             bool ok = false;

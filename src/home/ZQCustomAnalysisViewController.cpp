@@ -103,8 +103,6 @@ void ZQCustomAnalysisViewController::requestData(qint64 page)
             if (page == 1 && footer)
                 footer->resetNoMoreData();
             table->setBackgroundView(rows->isEmpty() ? self->iNothingView() : nullptr);
-            if (footer)
-                footer->setHidden(rows->isEmpty());
         },
         [self, number](const std::optional<Error>&) {
             if (self && self->listNumber_ == number)

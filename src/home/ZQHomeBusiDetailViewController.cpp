@@ -236,8 +236,6 @@ void ZQHomeBusiDetailViewController::requestKind(bool firstPage)
                     footer->resetNoMoreData();
                 self->totalPage = 2;
                 table->setBackgroundView(rows->isEmpty() ? self->iNothingView() : nullptr);
-                if (footer)
-                    footer->setHidden(rows->isEmpty());
             } else {
                 ++self->totalPage;
             }

@@ -8,7 +8,6 @@
 #include "shell/ZQNothingView.h"
 #include "toolkit/text/ZQLength.h"
 #include "toolkit/waits/HudToast.h"
-#include "ui/RefreshFooter.h"
 #include "ui/RefreshHeader.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/Style.h"
@@ -181,19 +180,9 @@ void ZQHomeBusinessViewController::answered(const QVariant& result, qint64 page,
         totalCount_->setText(changeStr(reply ? reply->totalAmount() : QString()));
         totalBusinessCount_->setText(reply ? reply->totalCount() : QStringLiteral("0"));
     }
-    UITableView* table = tableView();
-    RefreshFooter* footer = table->refreshFooter();
     // Paging follows the reply's count, not the rows it happens to hold.
     setTableViewWithResultCount(reply ? reply->count().toLongLong() : 0);
-    if (rows->isEmpty()) {
-        table->setBackgroundView(iNothingView());
-        if (footer)
-            footer->setHidden(true);
-    } else {
-        table->setBackgroundView(nullptr);
-        if (footer)
-            footer->setHidden(false);
-    }
+    tableView()->setBackgroundView(rows->isEmpty() ? iNothingView() : nullptr);
 }
 
 void ZQHomeBusinessViewController::startPullDown()

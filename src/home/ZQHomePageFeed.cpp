@@ -13,7 +13,6 @@
 #include "toolkit/waits/HudToast.h"
 #include "ui/ProgressHUD.h"
 #include "ui/RefreshFooter.h"
-#include "ui/UIImageView.h"
 #include "ui/UITableView.h"
 
 void ZQHomePageViewController::transformRecordDataModelWithArray(const ListPtr& list)
@@ -37,16 +36,7 @@ void ZQHomePageViewController::getHomePageMoreDynamicData() { loadMore(true); }
 
 void ZQHomePageViewController::showEmptyFeed()
 {
-    UITableView* table = tableView();
-    ZQNothingView* nothing = feed_.dataDict.isEmpty() ? nothingView() : nullptr;
-    if (nothing) {
-        // Centred in whatever room the table gives it below the header.
-        UIImageView* picture = nothing->iMageView();
-        picture->setCenter(nothing->bounds().center());
-        picture->setAutoresizingMask(UIView::FlexibleLeftMargin | UIView::FlexibleRightMargin |
-                                     UIView::FlexibleTopMargin | UIView::FlexibleBottomMargin);
-    }
-    table->setBackgroundView(nothing);
+    tableView()->setBackgroundView(feed_.dataDict.isEmpty() ? nothingView() : nullptr);
 }
 
 void ZQHomePageViewController::endMoreWait()

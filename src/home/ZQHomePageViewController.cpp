@@ -60,9 +60,8 @@ void ZQHomePageViewController::viewDidLoad()
     UITableView* table = tableView();
     table->setFrame(QRectF(0, 0, view()->frame().width(), view()->frame().height()));
     hideExtraCellLineForTableView(table);
-    // An empty feed shows its picture below the header; the picture is the
-    // list's own, shown again each time the feed is empty.
-    table->setBackgroundPlacement(UITableView::BackgroundPlacement::BelowContent);
+    // The empty feed's picture is the list's own, shown again each time the
+    // feed is empty.
     if (ZQNothingView* nothing = nothingView())
         nothing->setKeptByOwner(true);
     // The bar is translucent while the screen shows: the feed starts below it.

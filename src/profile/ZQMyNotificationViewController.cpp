@@ -208,7 +208,6 @@ void ZQMyNotificationViewController::takeReply(const QVariant& result, qint64 pa
     const bool empty = rows->isEmpty();
     table->setBackgroundView(empty ? nothingView() : nullptr);
     if (RefreshFooter* footer = table->refreshFooter()) {
-        footer->setHidden(empty);
         if (reply->count() < kRowsPerPage)
             footer->noticeNoMoreData();
         else

@@ -12,7 +12,6 @@
 #include "ui/RefreshHeader.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/Style.h"
-#include "ui/UIImageView.h"
 #include "ui/UINavigationItem.h"
 #include "ui/UITableView.h"
 
@@ -172,15 +171,7 @@ void ZQPersonalDynamicRecordController::showEmptyState()
 {
     UITableView* table = tableView();
     const bool empty = feed_.tableDataSource.isEmpty();
-    ZQNothingView* nothing = iNothingView();
-    if (empty && nothing) {
-        nothing->setFrame(QRectF(QPointF(0, 0), table->bounds().size()));
-        if (UIImageView* picture = nothing->iMageView())
-            picture->setCenter(QPointF(picture->center().x(), table->bounds().height() / 2));
-    }
-    table->setBackgroundView(empty ? nothing : nullptr);
-    if (RefreshFooter* footer = table->refreshFooter())
-        footer->setHidden(empty);
+    table->setBackgroundView(empty ? iNothingView() : nullptr);
 }
 
 void ZQPersonalDynamicRecordController::setAllStateClear()

@@ -335,8 +335,11 @@ void ZQProfileViewController::initView()
         iTableView_->setBounces(false);
         buildTableViewBackgroundView(true);
     }
-    if (itabBackView_)
+    if (itabBackView_) {
+        // A backdrop behind the clear header, not an empty list's picture.
+        iTableView_->setBackgroundPlacement(UITableView::BackgroundPlacement::Bounds);
         iTableView_->setBackgroundView(itabBackView_);
+    }
     iTableView_->reloadData();
 }
 

@@ -237,25 +237,17 @@ void ZQAddToCompanyViewController::requestPage(qint64 page)
 void ZQAddToCompanyViewController::showNoData()
 {
     UITableView* table = tableView();
-    RefreshFooter* footer = table->refreshFooter();
     if (!dataArray()->isEmpty()) {
         table->setBackgroundView(nullptr);
-        if (footer)
-            footer->setHidden(false);
         return;
     }
     ZQNothingView* empty = iNothingView();
-    const double width = UIScreen::mainScreen().bounds().width();
-    empty->setFrame(QRectF(0, 0, width, table->frame().height()));
     UIImageView* picture = empty->iMageView();
     const UIImage image = UIImage::imageNamed(QStringLiteral("img_80"));
     picture->setImage(image);
     picture->setFrame(QRectF(QPointF(0, 0), image.size()));
-    picture->setCenter(QPointF(width / 2, empty->frame().height() / 2));
     empty->setBackgroundColor(hexColor("#efeef4"));
     table->setBackgroundView(empty);
-    if (footer)
-        footer->setHidden(true);
 }
 
 // --- Actions -----------------------------------------------------------------------------

@@ -1,8 +1,6 @@
 #include "shell/ZQNothingView.h"
 
-#include "ui/Style.h"
 #include "ui/UIImageView.h"
-#include "ui/UIScreen.h"
 
 ZQNothingView::ZQNothingView(const QRectF& frame, QWidget* parent) : UIView(frame, parent)
 {
@@ -10,11 +8,17 @@ ZQNothingView::ZQNothingView(const QRectF& frame, QWidget* parent) : UIView(fram
     imageView_ = new UIImageView(QRectF(QPointF(0, 0), picture.size()));
     imageView_->setImage(picture);
     addSubview(imageView_);
-    imageView_->setCenter(QPointF(UIScreen::mainScreen().bounds().width() / 2,
-                                  frame.height() / 2 - Style::kTabBarHeight));
+    imageView_->setCenter(bounds().center());
 }
 
 UIImageView* ZQNothingView::iMageView() const
 {
     return imageView_;
+}
+
+void ZQNothingView::layoutSubviews()
+{
+    UIView::layoutSubviews();
+    // A screen that replaced the picture (and its size) has it centred too.
+    imageView_->setCenter(bounds().center());
 }

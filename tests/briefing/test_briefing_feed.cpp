@@ -108,7 +108,10 @@ TEST_F(BriefingFeed, ASalespersonsFeedHidesTheDataButtonAndAnEmptyDayShowsTheEmp
     EXPECT_TRUE(feed->iDataAgregationBtn()->isHidden());
     EXPECT_TRUE(footerHidden(feed));
     auto* picture = feed->nothingView()->iMageView();
-    EXPECT_DOUBLE_EQ(picture->center().y(), feed->iTableView()->frame().height() / 2);
+    EXPECT_DOUBLE_EQ(picture->center().y(), feed->nothingView()->bounds().height() / 2);
+    EXPECT_TRUE(pumpUntil([&] {
+        return ScreenDriverTables::emptyViewMisplacement(feed->iTableView(), picture).isEmpty();
+    })) << qPrintable(ScreenDriverTables::emptyViewMisplacement(feed->iTableView(), picture));
     // No strip over an empty feed.
     std::unique_ptr<UIView> strip(feed->viewForHeaderInSection(feed->iTableView(), 0));
     EXPECT_EQ(strip->frame().size(), QSizeF(0, 0));

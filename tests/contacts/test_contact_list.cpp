@@ -1,6 +1,7 @@
 // The contact list in the whole client, against the fake back end's
 // contacts: sections, scopes, variants, search and saved contacts.
 #include "ContactsAppTest.h"
+#include "ScreenDriverTables.h"
 
 #include "crm/ZQTypeChooseViewController.h"
 #include "detail/ZQContactDetailViewController.h"
@@ -11,8 +12,11 @@
 #include "records/ZQCustomerParamer.h"
 #include "records/ZQFrontPageParamModel.h"
 #include "routes/Events.h"
+#include "shell/ZQNothingView.h"
 #include "toolkit/bars/WJSegmentedControl.h"
+#include "ui/UIImageView.h"
 #include "ui/UILabel.h"
+#include "ui/UITableView.h"
 
 #include <gtest/gtest.h>
 
@@ -290,6 +294,24 @@ TEST_F(ContactList, ASearchAfterScrollingDownShowsItsResults)
     ASSERT_NE(match, nullptr);
     EXPECT_TRUE(match->iNameLabel()->text().startsWith(QStringLiteral("张三")));
     EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("contacts-search-after-scroll.png")).isEmpty());
+}
+
+// Nobody has contacts yet: the empty picture shows whole below the segments
+// and no footer line offers or ends paging under it.
+TEST_F(ContactList, AnEmptyListShowsItsPictureBelowTheSegmentsAndNoFooter)
+{
+    crm.setContacts({});
+    auto* list = pushList(1);
+    ASSERT_NE(list, nullptr);
+    UITableView* table = list->tableView();
+    ASSERT_TRUE(pumpUntil([&] { return list->nothingView() && table->backgroundView() == list->nothingView(); }));
+    ASSERT_EQ(table->tableHeaderView(), list->iSegmentControl());
+    UIView* picture = list->nothingView()->iMageView();
+    EXPECT_TRUE(pumpUntil([&] { return ScreenDriverTables::emptyViewMisplacement(table, picture).isEmpty(); }))
+        << qPrintable(ScreenDriverTables::emptyViewMisplacement(table, picture));
+    EXPECT_EQ(driver.findByText(QStringLiteral("上拉加载更多")), nullptr);
+    EXPECT_EQ(driver.findByText(QStringLiteral("已经全部加载完毕")), nullptr);
+    EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("contacts-list-empty.png")).isEmpty());
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // its checks, questions and request, and the screens it leaves for.
 #include "CrmAppTest.h"
 #include "NotificationSpy.h"
+#include "ScreenDriverTables.h"
 #include "ToastLog.h"
 #include "composition/ZQMainViewController.h"
 #include "crm/ZQCrmViewController.h"
@@ -25,7 +26,9 @@
 #include "records/ZQCustomerParamer.h"
 #include "server/HttpExchange.h"
 #include "server/TarnUserManager.h"
+#include "shell/ZQNothingView.h"
 #include "toolkit/waits/HudToast.h"
+#include "ui/RefreshFooter.h"
 #include "ui/RefreshHeader.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/Style.h"
@@ -528,6 +531,35 @@ TEST_F(DealForm, TheCustomerChooserKeepsTheNewestSearch)
     auto* chooser = crmTopIs<ZQCreatBusinessViewController>();
     ASSERT_NE(chooser, nullptr);
     CustomerChooserRace::expectTheNewestSearchKept(driver, backend, chooser);
+}
+
+// A company without customers: the chooser keeps its prompt row to create
+// one, shows the empty picture whole below it, and no footer line under it.
+TEST_F(DealForm, WithoutCustomersTheChooserShowsItsPictureBelowThePromptAndNoFooter)
+{
+    crm.setCustomers({});
+    auto* form = pushForm();
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(driver.tap(cell(form->iTableView(), 1)));
+    auto* chooser = crmTopIs<ZQCreatBusinessViewController>();
+    ASSERT_NE(chooser, nullptr);
+    UITableView* table = chooser->tableView();
+    ASSERT_TRUE(pumpUntil([&] {
+        return chooser->iNothingView() && table->backgroundView() == chooser->iNothingView() &&
+               !table->refreshHeader()->isRefreshing();
+    }));
+    UIView* picture = chooser->iNothingView()->iMageView();
+    UIView* prompt = cell(table, 0);
+    ASSERT_NE(prompt, nullptr);
+    const auto onScreen = [](UIView* view) { return view->convertRectToView(view->bounds(), nullptr); };
+    EXPECT_TRUE(pumpUntil([&] {
+        return ScreenDriverTables::emptyViewMisplacement(table, picture).isEmpty() &&
+               onScreen(picture).top() >= onScreen(prompt).bottom();
+    })) << qPrintable(ScreenDriverTables::emptyViewMisplacement(table, picture))
+        << onScreen(picture).top() << " " << onScreen(prompt).bottom();
+    EXPECT_EQ(driver.findByText(QStringLiteral("上拉加载更多")), nullptr);
+    EXPECT_EQ(driver.findByText(QStringLiteral("已经全部加载完毕")), nullptr);
+    EXPECT_FALSE(ScreenDriver::screenshot(QStringLiteral("deal-form-customer-chooser-empty.png")).isEmpty());
 }
 
 TEST_F(DealForm, TheDateSheetOneAtATime)

@@ -198,6 +198,9 @@ TEST_F(FrameList, TheBaseHooksStopAtOnceAndReloadTheTable)
     EXPECT_EQ(list->tableView()->refreshHeader()->refreshCount(), 1);
     EXPECT_GT(list->rowQuestions, questionsBefore);   // reloaded
 
+    // A list with a row: an empty one shows no footer to load more from.
+    list->dataArray()->append(QStringLiteral("一行"));
+    list->tableView()->reloadData();
     list->tableView()->refreshFooter()->beginRefreshing();
     ASSERT_TRUE(ScreenDriver::pumpUntil([list] { return list->footerCalls == 1; }));
     EXPECT_TRUE(settled(list));

@@ -84,11 +84,15 @@ TEST_F(ScreenCategoriesTest, TheScreensHudIsReplacedAndHiddenInPlace)
     EXPECT_EQ(UIViewControllerHUD::HUD(&screen), second);
 }
 
+// The picture keeps to the middle of whatever room a list gives it.
 TEST_F(ScreenCategoriesTest, TheEmptyListPicture)
 {
     ZQNothingView nothing(QRectF(0, 0, 320, 500));
-    EXPECT_EQ(nothing.iMageView()->center(), QPointF(160, 201));
+    EXPECT_EQ(nothing.iMageView()->center(), QPointF(160, 250));
     EXPECT_EQ(nothing.iMageView()->frame().size(), nothing.iMageView()->image().size());
+    nothing.setFrame(QRectF(0, 142, 320, 260));
+    nothing.layoutIfNeeded();
+    EXPECT_EQ(nothing.iMageView()->center(), QPointF(160, 130));
 }
 
 class RecordingTabBarDelegate final : public ZQTabBarDelegate {

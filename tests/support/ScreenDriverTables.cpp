@@ -190,6 +190,38 @@ std::optional<IndexPath> parseIndexPath(const QString& text)
     return IndexPath(m.captured(1).isEmpty() ? 0 : m.captured(1).toInt(), m.captured(2).toInt());
 }
 
+QString emptyViewMisplacement(UITableView* table, UIView* view)
+{
+    if (!table || !view)
+        return QStringLiteral("no table or no view");
+    if (!ScreenDriver::isShown(view))
+        return QStringLiteral("the view is not shown");
+    const auto onScreen = [](const UIView* v) { return v->convertRectToView(v->bounds(), nullptr); };
+    const auto describe = [](const QRectF& r) {
+        return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    const QRectF shownView = onScreen(view);
+    QRectF shownTable = onScreen(table);
+    shownTable.setTop(shownTable.top() + table->contentInset().top());
+    shownTable.setBottom(shownTable.bottom() - table->contentInset().bottom());
+    QStringList wrong;
+    if (!shownTable.adjusted(-0.5, -0.5, 0.5, 0.5).contains(shownView))
+        wrong << QStringLiteral("%1 is not within the table's %2").arg(describe(shownView), describe(shownTable));
+    UIView* header = table->tableHeaderView();
+    if (header && ScreenDriver::isShown(header) && shownView.top() < onScreen(header).bottom() - 0.5)
+        wrong << QStringLiteral("%1 reaches above the header's foot %2")
+                     .arg(describe(shownView))
+                     .arg(onScreen(header).bottom());
+    if (table->numberOfSections() > 0) {
+        const QRectF section = table->convertRectToView(table->rectForHeaderInSection(0), nullptr);
+        if (section.height() > 0 && shownView.top() < section.bottom() - 0.5)
+            wrong << QStringLiteral("%1 reaches above the first section header's foot %2")
+                         .arg(describe(shownView))
+                         .arg(section.bottom());
+    }
+    return wrong.join(QStringLiteral("; "));
+}
+
 } // namespace ScreenDriverTables
 
 // --- crm-drive steps ------------------------------------------------------------

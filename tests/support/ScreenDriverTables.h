@@ -9,6 +9,7 @@ class ScreenDriver;
 class UIScrollView;
 class UITableView;
 class UITableViewCell;
+class UIView;
 
 // What a person does with lists, on top of ScreenDriver: scroll a table to a
 // row, tap a row by its position or by a text it shows, pull a list down to
@@ -43,6 +44,12 @@ bool loadMore(ScreenDriver& driver, UIScrollView* scrollView);
 bool swipeRow(ScreenDriver& driver, UITableView* table, const IndexPath& indexPath);
 // Swipes the row and taps its delete button.
 bool swipeToDelete(ScreenDriver& driver, UITableView* table, const IndexPath& indexPath);
+
+// What is wrong with where an empty list shows `view` (its empty picture,
+// say), in points on screen; "" when the view shows wholly below the table's
+// header view and its first section's header and within what the table shows
+// above the room it keeps at its foot (a tab bar's, say).
+QString emptyViewMisplacement(UITableView* table, UIView* view);
 
 // "2,5" or "5" (section 0) as an index path; none when it is not one.
 std::optional<IndexPath> parseIndexPath(const QString& text);

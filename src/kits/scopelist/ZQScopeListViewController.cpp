@@ -8,7 +8,6 @@
 #include "ui/Style.h"
 #include "ui/UIButton.h"
 #include "ui/UIImage.h"
-#include "ui/UIImageView.h"
 #include "ui/UILabel.h"
 #include "ui/UINavigationItem.h"
 #include "ui/UIScreen.h"
@@ -148,21 +147,8 @@ void ZQScopeListViewController::showFilteredRows(const QVariantList& found)
 
 void ZQScopeListViewController::showEmptyState(bool empty)
 {
-    UITableView* table = tableView();
-    if (!table)
-        return;
-    // The picture shows below the banner or the segments, not behind them,
-    // and no load-more footer says anything under it.
-    table->setBackgroundPlacement(UITableView::BackgroundPlacement::BelowContent);
-    ZQNothingView* nothing = empty ? nothingView() : nullptr;
-    if (nothing) {
-        // Centred in whatever room the table gives it.
-        UIImageView* picture = nothing->iMageView();
-        picture->setCenter(nothing->bounds().center());
-        picture->setAutoresizingMask(UIView::FlexibleLeftMargin | UIView::FlexibleRightMargin |
-                                     UIView::FlexibleTopMargin | UIView::FlexibleBottomMargin);
-    }
-    table->setBackgroundView(nothing);
+    if (UITableView* table = tableView())
+        table->setBackgroundView(empty ? nothingView() : nullptr);
 }
 
 WJSegmentedControl* ZQScopeListViewController::ownershipSegments() const { return ownershipSegments_.data(); }

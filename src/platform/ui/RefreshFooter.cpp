@@ -31,8 +31,24 @@ bool RefreshFooter::isNoMoreData() const { return state() == State::NoMoreData; 
 
 void RefreshFooter::setVisible(bool visible)
 {
+    shownByOwner_ = visible;
+    applyVisibility();
+}
+
+void RefreshFooter::setListEmpty(bool empty)
+{
+    if (empty == listEmpty_)
+        return;
+    listEmpty_ = empty;
+    applyVisibility();
+}
+
+bool RefreshFooter::isListEmpty() const { return listEmpty_; }
+
+void RefreshFooter::applyVisibility()
+{
     const bool wasHidden = isHidden();
-    RefreshComponent::setVisible(visible);
+    RefreshComponent::setVisible(shownByOwner_ && !listEmpty_);
     if (!scrollView() || wasHidden == isHidden())
         return;
     if (isHidden())
@@ -51,6 +67,9 @@ void RefreshFooter::attached()
 {
     if (!isHidden())
         addInset(0, kHeight);
+    // Its list says at its next layout whether it is empty.
+    if (UIScrollView* sv = scrollView())
+        sv->setNeedsLayout();
 }
 
 void RefreshFooter::detaching()

@@ -6,7 +6,9 @@
 // view (the scroll view's bottom inset grows by its height while it is shown).
 // Besides idle and refreshing it has a no-more-data state, in which it says
 // so and never starts; resetNoMoreData() makes it idle again. A hidden footer
-// takes no room and never starts.
+// takes no room and never starts. While the list it ends is empty the footer
+// stays hidden whatever its owner set, and shows again as its owner left it
+// once the list has rows.
 class RefreshFooter : public RefreshComponent {
     Q_OBJECT
 public:
@@ -24,6 +26,9 @@ public:
     bool isNoMoreData() const;
 
     void setVisible(bool visible) override;
+    // Told by the footer's list (UITableView) whenever its rows change.
+    void setListEmpty(bool empty);
+    bool isListEmpty() const;
 
 protected:
     RefreshFooter(QObject* target, Action action);
@@ -36,4 +41,11 @@ protected:
     bool isFullyInView() const;
     // True when the content is taller than what the scroll view shows.
     bool contentFillsView() const;
+
+private:
+    // Shows or hides the footer as its owner and its list say.
+    void applyVisibility();
+
+    bool shownByOwner_ = true;
+    bool listEmpty_ = false;
 };

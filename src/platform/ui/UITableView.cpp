@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QSet>
 #include <QVariantAnimation>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -76,6 +77,8 @@ UITableView::~UITableView() = default;
 void UITableView::init(Style style)
 {
     style_ = style;
+    // A list's background is what it shows while empty: below its headers.
+    backgroundPlacement_ = BackgroundPlacement::BelowContent;
     setBackgroundColor(style == Style::Plain ? ::Style::whiteColor() : ::Style::groupTableViewBackgroundColor());
     sectionHeaderHeight_ = style == Style::Plain ? kPlainSectionHeaderHeight : kGroupedSectionHeaderHeight;
     sectionFooterHeight_ = style == Style::Plain ? kPlainSectionHeaderHeight : kGroupedSectionFooterHeight;
@@ -204,9 +207,14 @@ void UITableView::setBackgroundView(UIView* view)
     const bool changed = ViewSlot::replace(backgroundView_, view, [this](UIView* v) {
         insertSubview(v, 0);
         v->setFrame(bounds());
+        // Laid out at once in its place, whatever its owner changed in it before.
+        v->setNeedsLayout();
+        v->layoutIfNeeded();
     });
-    if (changed)
+    if (changed) {
+        settleBackgroundRoom();
         setNeedsLayout();
+    }
 }
 
 UITableView::BackgroundPlacement UITableView::backgroundPlacement() const
@@ -219,6 +227,7 @@ void UITableView::setBackgroundPlacement(BackgroundPlacement placement)
     if (placement == backgroundPlacement_)
         return;
     backgroundPlacement_ = placement;
+    settleBackgroundRoom();
     setNeedsLayout();
 }
 
@@ -416,6 +425,8 @@ void UITableView::placeGeometry()
     ++geometryGeneration_;
     geometryWidth_ = bounds().width();
     setContentSize(QSizeF(bounds().width(), geometry_.contentHeight() + backgroundRoom()));
+    // The footer follows the rows at once, not at the next layout.
+    settleBackgroundRoom();
     update();
 }
 
@@ -757,6 +768,7 @@ void UITableView::layoutFixedViews()
         room > 0 ? QRectF(0, geometry_.contentHeight(), b.width(), room) : b;
     if (backgroundView_ && backgroundView_->frame() != backgroundFrame) {
         backgroundView_->setFrame(backgroundFrame);
+        backgroundView_->layoutIfNeeded();
         backgroundView_->lower();
     }
     const double width = b.width();
@@ -789,15 +801,16 @@ double UITableView::backgroundRoom() const
 void UITableView::settleBackgroundRoom()
 {
     RefreshFooter* footer = refreshFooter();
-    if (backgroundRoom() > 0) {
-        if (footer && !footer->isHidden()) {
-            footer->setHidden(true);
+    // A footer the table let go of ends no list of the table's any more.
+    if (footerHiddenForBackground_ && footerHiddenForBackground_ != footer)
+        footerHiddenForBackground_->setListEmpty(false);
+    footerHiddenForBackground_ = nullptr;
+    if (footer) {
+        const QList<int> counts = geometry_.rowCounts();
+        const bool rowless = std::all_of(counts.cbegin(), counts.cend(), [](int rows) { return rows == 0; });
+        footer->setListEmpty(rowless || backgroundRoom() > 0);
+        if (footer->isListEmpty())
             footerHiddenForBackground_ = footer;
-        }
-    } else if (footerHiddenForBackground_) {
-        if (footerHiddenForBackground_ == footer && footer->isHidden())
-            footer->setHidden(false);
-        footerHiddenForBackground_ = nullptr;
     }
     const double height = geometry_.contentHeight() + backgroundRoom();
     if (contentSize().height() != height)

@@ -95,13 +95,13 @@ public:
     void setTableFooterView(UIView* view);
     UIView* backgroundView() const;
     void setBackgroundView(UIView* view);
-    // Bounds: the background fills the visible area (the default).
-    // BelowContent: for a list whose background is what it shows while it is
-    // empty, the background fills the room below the header view and the
-    // sections down to the foot of the visible area (at least
-    // kMinimumBackgroundRoom, scrolled to below a tall header) and scrolls
-    // with them; the load-more footer hides while it shows, there being
-    // nothing to load.
+    // BelowContent (the default): the background is what a list shows while it
+    // is empty; it fills the room below the header view and the sections (their
+    // headers and rows) down to the foot of the visible area, at least
+    // kMinimumBackgroundRoom, and scrolls with them. Bounds: it fills the
+    // visible area behind everything (a backdrop a clear header lets show).
+    // While the table has no row or shows a background below its content, its
+    // load-more footer is hidden whatever its owner set: nothing is to load.
     enum class BackgroundPlacement { Bounds, BelowContent };
     static constexpr double kMinimumBackgroundRoom = 160;
     BackgroundPlacement backgroundPlacement() const;
@@ -243,8 +243,8 @@ private:
     void layoutFixedViews();
     // The room a background placed below the content takes (0 for none).
     double backgroundRoom() const;
-    // Hides the load-more footer under a background below the content (and
-    // shows it again after), and sizes the content to hold that background.
+    // Tells the load-more footer whether the list is empty (so it hides), and
+    // sizes the content to hold a background below it.
     void settleBackgroundRoom();
     void raiseOverlays();
     void placeSectionView(int section, bool footer, const QRectF& visible);
@@ -292,8 +292,8 @@ private:
     QPointer<UIView> tableHeaderView_;
     QPointer<UIView> tableFooterView_;
     QPointer<UIView> backgroundView_;
-    BackgroundPlacement backgroundPlacement_ = BackgroundPlacement::Bounds;
-    QPointer<RefreshFooter> footerHiddenForBackground_;
+    BackgroundPlacement backgroundPlacement_ = BackgroundPlacement::Bounds; // BelowContent from init()
+    QPointer<RefreshFooter> footerHiddenForBackground_; // the footer last told its list is empty
     UITableViewIndex* index_ = nullptr;
     QStringList indexTitles_;
     QColor indexColor_;

@@ -176,6 +176,9 @@ TEST_F(ListBases, ARefreshWhileTheOtherRunsIsDroppedAndOnlyTheRunningDecorationE
         RefreshHeader* header = list->tableView()->refreshHeader();
         RefreshFooter* footer = list->tableView()->refreshFooter();
         ASSERT_TRUE(header && footer);
+        // A list with a row: an empty one shows no footer to load more from.
+        list->dataArray()->append(QVariantMap{{QStringLiteral("id"), 1}});
+        list->tableView()->reloadData();
         RefreshComponent* first = c.headerFirst ? static_cast<RefreshComponent*>(header) : footer;
         RefreshComponent* second = c.headerFirst ? static_cast<RefreshComponent*>(footer) : header;
         first->beginRefreshing();

@@ -4,6 +4,7 @@
 #include "UiScreenTest.h"
 
 #include "foundation/DebugLog.h"
+#include "ui/RefreshAutoFooter.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/ScreenDisplay.h"
 #include "ui/Style.h"
@@ -779,6 +780,133 @@ TEST_F(TableTest, APlainTableDrawsEmptySeparatorsBelowItsRowsUntilItHasAFooter)
     const QImage image = table_->snapshot(2);
     EXPECT_EQ(image.pixelColor(200, 44 * 2 - 1), table_->separatorColor());
     EXPECT_EQ(image.pixelColor(10, 44 * 2 - 1), Style::whiteColor());
+}
+
+// --- An empty list -----------------------------------------------------------------------
+
+// What the load-more footer said before the list came back empty.
+struct EmptyListCase {
+    const char* name;
+    bool noMoreData;
+    const char* said;
+};
+
+class TableEmptyListTest : public TableTest, public ::testing::WithParamInterface<EmptyListCase> {};
+
+// A list with a banner, a titled section and no row shows its empty view
+// whole in the room below both headers, within what the table shows, and no
+// footer line ("上拉加载更多", "已经全部加载完毕") under it; rows that come take
+// the view's place and bring the footer back as its owner left it.
+TEST_P(TableEmptyListTest, TheEmptyViewLiesBelowTheHeadersAndNoFooterShows)
+{
+    const EmptyListCase& c = GetParam();
+    source_.sections = {TableTestSource::rows(3)};
+    source_.headerTitles = {QStringLiteral("本月")};
+    makeTable(UITableView::Style::Plain, 440);
+    auto* banner = new UIView(QRectF(0, 0, 320, 120));
+    banner->setBackgroundColor(Style::themeColor());
+    table_->setTableHeaderView(banner);
+    QPointer<RefreshAutoFooter> footer = new RefreshAutoFooter(rootView(), [] {});
+    table_->setRefreshFooter(footer);
+    if (c.noMoreData)
+        footer->noticeNoMoreData();
+    table_->layoutIfNeeded();
+    ASSERT_FALSE(footer->isHidden());
+    ASSERT_EQ(footer->stateLabel()->text(), QString::fromUtf8(c.said));
+
+    source_.sections = {QStringList()};
+    table_->reloadData();
+    auto* empty = new UIView(QRectF(0, 0, 320, 440));
+    empty->setBackgroundColor(Style::groupTableViewBackgroundColor());
+    auto* picture = new UIImageView(QRectF(110, 170, 100, 100));
+    picture->setImage(UIImage::imageNamed(QStringLiteral("img_87")));
+    empty->addSubview(picture);
+    table_->setBackgroundView(empty);
+    table_->layoutIfNeeded();
+
+    const auto onScreen = [](UIView* view) { return view->convertRectToView(view->bounds(), nullptr); };
+    const double headersBottom = onScreen(banner).bottom() + table_->rectForHeaderInSection(0).height();
+    ASSERT_EQ(table_->rectForHeaderInSection(0).height(), 22);
+    QRectF shown = onScreen(table_);
+    shown.setBottom(shown.bottom() - table_->contentInset().bottom());
+    const QRectF room = onScreen(empty);
+    EXPECT_GE(room.top(), headersBottom);
+    EXPECT_TRUE(shown.contains(room)) << room.y() << " " << room.bottom() << " in " << shown.y() << " "
+                                      << shown.bottom();
+    EXPECT_TRUE(shown.contains(onScreen(picture)));
+    // The section's own header still shows above the view.
+    ASSERT_NE(table_->headerViewForSection(0), nullptr);
+    EXPECT_LE(onScreen(table_->headerViewForSection(0)).bottom(), room.top());
+    EXPECT_TRUE(footer->isHidden());
+    EXPECT_EQ(driver().findByText(QString::fromUtf8(c.said)), nullptr);
+    EXPECT_EQ(table_->contentInset().bottom(), 0);
+    ScreenDriver::screenshot(QStringLiteral("table-empty-list-%1.png").arg(QString::fromLatin1(c.name)));
+
+    // Rows come back: the footer shows again, saying what it said.
+    source_.sections = {TableTestSource::rows(2)};
+    table_->reloadData();
+    table_->setBackgroundView(nullptr);
+    table_->layoutIfNeeded();
+    EXPECT_FALSE(footer->isHidden());
+    EXPECT_EQ(footer->stateLabel()->text(), QString::fromUtf8(c.said));
+    EXPECT_EQ(table_->contentInset().bottom(), RefreshFooter::kHeight);
+}
+
+INSTANTIATE_TEST_SUITE_P(Footers, TableEmptyListTest,
+                         ::testing::Values(EmptyListCase{"idle", false, "上拉加载更多"},
+                                           EmptyListCase{"all_loaded", true, "已经全部加载完毕"}),
+                         CaseName());
+
+// The table hides an empty list's footer for the while it is empty only: a
+// footer its owner hid stays hidden when rows come.
+TEST_F(TableTest, AFooterItsOwnerHidStaysHiddenWhenRowsCome)
+{
+    source_.sections = {QStringList()};
+    makeTable();
+    QPointer<RefreshAutoFooter> footer = new RefreshAutoFooter(rootView(), [] {});
+    table_->setRefreshFooter(footer);
+    table_->layoutIfNeeded();
+    EXPECT_TRUE(footer->isHidden());
+    footer->setHidden(true);
+    source_.sections = {TableTestSource::rows(2)};
+    table_->reloadData();
+    table_->layoutIfNeeded();
+    EXPECT_TRUE(footer->isHidden());
+    footer->setHidden(false);
+    EXPECT_FALSE(footer->isHidden());
+}
+
+// A list that keeps a prompt row while it is empty shows its empty view below
+// that row, and no footer either.
+TEST_F(TableTest, AnEmptyViewBelowAPromptRowHidesTheFooterToo)
+{
+    source_.sections = {TableTestSource::rows(1, QStringLiteral("没有可选择的客户"))};
+    makeTable();
+    QPointer<RefreshAutoFooter> footer = new RefreshAutoFooter(rootView(), [] {});
+    table_->setRefreshFooter(footer);
+    footer->noticeNoMoreData();
+    auto* empty = new UIView(QRectF(0, 0, 320, 440));
+    table_->setBackgroundView(empty);
+    table_->layoutIfNeeded();
+    EXPECT_GE(empty->frame().top(), table_->rectForRowAtIndexPath(IndexPath(0, 0)).bottom());
+    EXPECT_LE(empty->frame().bottom(), table_->bounds().bottom());
+    EXPECT_TRUE(footer->isHidden());
+    table_->setBackgroundView(nullptr);
+    table_->layoutIfNeeded();
+    EXPECT_FALSE(footer->isHidden());
+}
+
+// A backdrop that a clear header lets show through asks for the whole table.
+TEST_F(TableTest, ABackdropPlacedOnTheBoundsFillsTheWholeTable)
+{
+    source_.sections = {TableTestSource::rows(2)};
+    makeTable();
+    table_->setTableHeaderView(new UIView(QRectF(0, 0, 320, 120)));
+    table_->setBackgroundPlacement(UITableView::BackgroundPlacement::Bounds);
+    auto* backdrop = new UIView(QRectF(0, 0, 320, 320));
+    table_->setBackgroundView(backdrop);
+    table_->layoutIfNeeded();
+    EXPECT_EQ(backdrop->frame(), table_->bounds());
 }
 
 // --- Cells -------------------------------------------------------------------------------
