@@ -8,7 +8,7 @@
 #include "CrmModelProfile.h"
 #include "CrmModelSettings.h"
 #include "DiscussionModel.h"
-#include "FakeBackend.h"
+#include "EarlierNames.h"
 #include "ImModel.h"
 
 #include <QDateTime>

@@ -9,8 +9,8 @@
 
 #include <QColor>
 #include <QDate>
-#include <QJsonArray>
 #include <QDateTime>
+#include <QJsonArray>
 
 namespace {
 

@@ -42,6 +42,7 @@
 #include "DemoBreaks.h"
 #include "DemoDataSet.h"
 
+#include "ServiceHost.h"
 #include "foundation/DebugLog.h"
 
 #include <QCoreApplication>
@@ -208,7 +209,7 @@ int main(int argc, char** argv)
     if (!clockFile.isEmpty()) {
         if (!readClock(clockFile).isValid())
             return failStart(QStringLiteral("无法从 %1 读取时间").arg(clockFile));
-        FakeBackend::setClock([clockFile, last = QDateTime()]() mutable {
+        ServiceHost::setClock([clockFile, last = QDateTime()]() mutable {
             if (const QDateTime read = readClock(clockFile); read.isValid())
                 last = read;
             return last;
@@ -223,7 +224,7 @@ int main(int argc, char** argv)
     if (smsIntervalSeconds >= 0)
         demo.setSmsInterval(smsIntervalSeconds);
 
-    FakeBackend backend;
+    ServiceHost backend;
     if (!backend.isListening())
         return failStart(QStringLiteral("无法在 127.0.0.1 上监听"));
     backend.setMaxBodyBytes(kDemoMaxBodyBytes);
@@ -233,7 +234,7 @@ int main(int argc, char** argv)
     backend.setMaxHeldRequestBytes(kDemoMaxHeldRequestBytes);
     // It serves for days: nothing of the traffic is held in memory (the
     // request log below and the journal keep what is kept).
-    backend.setRequestLog(FakeBackend::RequestLog::Off);
+    backend.setRequestLog(ServiceHost::RequestLog::Off);
     if (checkRoutes) {
         demo.install(backend);
         for (const QString& route : demo.routesServedTwice())
@@ -284,12 +285,12 @@ int main(int argc, char** argv)
     QFile log(QDir(dataFolder).filePath(QStringLiteral("requests.log")));
     if (!log.open(QIODevice::WriteOnly | QIODevice::Append, kOwnerOnly) || !log.setPermissions(kOwnerOnly))
         return failStart(QStringLiteral("无法写入 %1").arg(log.fileName()));
-    QObject::connect(&backend, &FakeBackend::requestReceived, &app, [&log](const RecordedRequest& request) {
+    QObject::connect(&backend, &ServiceHost::requestReceived, &app, [&log](const RecordedRequest& request) {
         QUrl address(QStringLiteral("http://127.0.0.1"));
         address.setPath(request.path);
         address.setQuery(request.query);
         const QString line = QStringLiteral("%1 %2 %3 (%4 bytes)\n")
-                                 .arg(FakeBackend::now().toString(Qt::ISODate),
+                                 .arg(ServiceHost::now().toString(Qt::ISODate),
                                       QString::fromLatin1(request.method), DebugLog::redactedAddress(address))
                                  .arg(request.body.size());
         log.write(line.toUtf8());
@@ -299,7 +300,7 @@ int main(int argc, char** argv)
     // The demo sends no SMS: the codes are shown here, so that registration,
     // a password reset or a number binding can be tried.
     qsizetype smsShown = demo.sentSms().size();
-    QObject::connect(&backend, &FakeBackend::requestAnswered, &app, [&demo, &smsShown] {
+    QObject::connect(&backend, &ServiceHost::requestAnswered, &app, [&demo, &smsShown] {
         const QList<AccountPlatformModel::Sms> sent = demo.sentSms();
         for (; smsShown < sent.size(); ++smsShown)
             say(QStringLiteral("短信验证码 %1 已发往 %2").arg(sent.at(smsShown).code, sent.at(smsShown).phone));

@@ -1,6 +1,6 @@
 #include "AccountPlatformModel.h"
 
-#include "FakeBackend.h"
+#include "EarlierNames.h"
 #include "foundation/AppConfig.h"
 
 #include <QDateTime>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FakeBackend.h"
+#include "EarlierNames.h"
 
 #include <QHash>
 #include <QJsonObject>

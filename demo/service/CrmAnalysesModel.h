@@ -1,6 +1,6 @@
 #pragma once
 
-#include "FakeBackend.h"
+#include "EarlierNames.h"
 
 #include <QDate>
 #include <QHash>

@@ -4,7 +4,7 @@
 #include "CrmAnalysesModel.h"
 
 #include "CrmModel.h"
-#include "FakeBackend.h"
+#include "EarlierNames.h"
 
 #include <QDate>
 #include <QSet>

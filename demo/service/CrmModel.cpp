@@ -4,7 +4,7 @@
 #include "AccountPlatformModel.h"
 #include "CrmModelNotices.h"
 #include "CrmModelProfile.h"
-#include "TestCompression.h"
+#include "EarlierNames.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -3,7 +3,7 @@
 // deals of one kind and the ten most valuable closed deals. Other requests
 // of the deal list path go on to the deal list's own answer.
 #include "CrmModel.h"
-#include "FakeBackend.h"
+#include "EarlierNames.h"
 
 #include <QDate>
 #include <QHash>

@@ -2,7 +2,7 @@
 // deals were won and when someone last wrote a record on it, one of its deals
 // or one of its contacts.
 #include "CrmModel.h"
-#include "FakeBackend.h"
+#include "EarlierNames.h"
 
 #include <QDate>
 #include <QJsonArray>

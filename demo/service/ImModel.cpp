@@ -1,7 +1,7 @@
 #include "ImModel.h"
 
 #include "AccountPlatformModel.h"
-#include "FakeHold.h"
+#include "EarlierNames.h"
 #include "RecordedRequest.h"
 
 #include <QJsonDocument>

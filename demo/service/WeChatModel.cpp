@@ -1,6 +1,6 @@
 #include "WeChatModel.h"
 
-#include "FakeBackend.h"
+#include "EarlierNames.h"
 
 #include <QBuffer>
 #include <QImage>

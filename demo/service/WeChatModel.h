@@ -1,14 +1,12 @@
 #pragma once
 
-#include "FakeReply.h"
+#include "EarlierNames.h"
 
 #include <QColor>
 #include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QStringList>
-
-class FakeBackend;
 
 // The fake back end's share of the in-app web page: web pages with links,
 // pictures, the WeChat open-platform API and the partner application's

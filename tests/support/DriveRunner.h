@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FakeBackend.h"
 #include "RecordedRequest.h"
 
 #include <QList>
@@ -9,7 +10,6 @@
 #include <functional>
 #include <memory>
 
-class FakeBackend;
 class QTemporaryDir;
 
 // What one run of a drive script showed and sent.

@@ -1,63 +1,7 @@
 #pragma once
 
 #include "FakeHold.h"
+#include "ServiceReply.h"
 
-#include <QByteArray>
-#include <QList>
-#include <QPair>
-#include <QPointer>
-
-// What the fake back end answers to one request. The modifiers return a
-// changed copy, so a reply reads as one expression:
-//   FakeBackend::crmEnvelope(0, "", data).withDelay(200)
-struct FakeReply {
-    int status = 200;
-    QByteArray contentType = "application/json"; // empty: no Content-Type header
-    QByteArray body;
-    QList<QPair<QByteArray, QByteArray>> headers; // extra headers, sent as given
-    int delayMs = 0;                              // answer this much later
-    // Close the connection after the reply's head, before its body: the client
-    // sees a connection closed mid-reply (RemoteHostClosedError), once. (A close
-    // before any byte would make the client resend the request on its own.)
-    bool dropConnection = false;
-    // Set by FakeBackend when the reply's path is held: the reply waits
-    // (after its delay) until the hold is released.
-    QPointer<FakeHold> hold;
-
-    FakeReply withStatus(int value) const
-    {
-        auto r = *this;
-        r.status = value;
-        return r;
-    }
-    FakeReply withContentType(const QByteArray& value) const
-    {
-        auto r = *this;
-        r.contentType = value;
-        return r;
-    }
-    FakeReply withBody(const QByteArray& value) const
-    {
-        auto r = *this;
-        r.body = value;
-        return r;
-    }
-    FakeReply withHeader(const QByteArray& name, const QByteArray& value) const
-    {
-        auto r = *this;
-        r.headers.append({name, value});
-        return r;
-    }
-    FakeReply withDelay(int ms) const
-    {
-        auto r = *this;
-        r.delayMs = ms;
-        return r;
-    }
-    FakeReply dropped() const
-    {
-        auto r = *this;
-        r.dropConnection = true;
-        return r;
-    }
-};
+// The tests' name for a reply of the service host (demo/transport/ServiceReply.h).
+using FakeReply = ServiceReply;

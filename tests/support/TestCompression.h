@@ -1,21 +1,7 @@
 #pragma once
 
-#include <QByteArray>
+#include "ServiceCompression.h"
 
-// zlib and gzip coding for tests: building compressed payloads the way the
-// servers do, and reading back compressed bodies the client sent.
-namespace TestCompression {
-
-enum class Compression { Gzip, Zlib, None };
-
-// Compresses `data` in the given container (None returns it unchanged).
-QByteArray compress(const QByteArray& data, Compression compression);
-QByteArray gzip(const QByteArray& data);
-QByteArray zlib(const QByteArray& data);
-
-// Inflates a gzip or zlib stream (the header is recognised by itself).
-// An empty input gives an empty result; a damaged or truncated stream gives
-// a null QByteArray.
-QByteArray inflate(const QByteArray& data);
-
-} // namespace TestCompression
+// The tests' name for the services' zlib and gzip coding
+// (demo/transport/ServiceCompression.h).
+namespace TestCompression = ServiceCompression;

@@ -21,7 +21,7 @@ struct MultipartPart {
     QString text() const { return QString::fromUtf8(bytes); }
 };
 
-// One HTTP request as the fake back end received it.
+// One HTTP request as the service host received it.
 struct RecordedRequest {
     QByteArray method; // "POST", "GET", ...
     QString path;      // percent-decoded path, without the query
@@ -36,7 +36,10 @@ struct RecordedRequest {
 
     // The time a model stamps what the request writes with: when it arrived,
     // or now for a request that carries no time.
-    QDateTime time() const { return receivedAt.isValid() ? receivedAt : QDateTime::currentDateTime(); }
+    QDateTime time() const
+    {
+        return receivedAt.isValid() ? receivedAt : QDateTime::currentDateTime();
+    }
 
     // A query value, fully decoded; empty when absent.
     QString queryValue(const QString& key) const;

@@ -2,8 +2,9 @@
 
 #include <functional>
 
-// Runs the main thread's event loop from a test: replies, socket frames,
-// queued notifications and deferred deletions are delivered while it pumps.
+// Runs the main thread's event loop while waiting for a condition (a test,
+// a script's step, the service host's waits): replies, socket frames, queued
+// notifications and deferred deletions are delivered while it pumps.
 namespace EventPump {
 
 // How long a wait for a condition lasts at most by default: generous, since

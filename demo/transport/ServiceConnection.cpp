@@ -1,6 +1,6 @@
-#include "FakeHttpConnection.h"
+#include "ServiceConnection.h"
 
-#include "FakeBackend.h"
+#include "ServiceHost.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -130,23 +130,23 @@ qint64 nextActivity()
 
 } // namespace
 
-qsizetype FakeReadAhead::room() const
+qsizetype SharedReadAhead::room() const
 {
     return limit > 0 ? limit - held : std::numeric_limits<qsizetype>::max();
 }
 
-qsizetype FakeReadAhead::roomFor(const FakeHttpConnection* connection) const
+qsizetype SharedReadAhead::roomFor(const ServiceConnection* connection) const
 {
     return waiting.isEmpty() || waiting.first() == connection ? room() : 0;
 }
 
-void FakeReadAhead::wait(FakeHttpConnection* connection)
+void SharedReadAhead::wait(ServiceConnection* connection)
 {
     if (!waiting.contains(connection))
         waiting.append(connection);
 }
 
-void FakeReadAhead::leave(FakeHttpConnection* connection)
+void SharedReadAhead::leave(ServiceConnection* connection)
 {
     const bool first = !waiting.isEmpty() && waiting.first() == connection;
     waiting.removeOne(connection);
@@ -154,20 +154,20 @@ void FakeReadAhead::leave(FakeHttpConnection* connection)
         wake();
 }
 
-void FakeReadAhead::wake()
+void SharedReadAhead::wake()
 {
     if (!waiting.isEmpty() && room() > 0)
         waiting.first()->resumeLater();
 }
 
-FakeHttpConnection::FakeHttpConnection(QTcpSocket* socket, int id, Dispatcher dispatcher,
-                                       QObject* parent, const Limits& limits)
+ServiceConnection::ServiceConnection(QTcpSocket* socket, int id, Dispatcher dispatcher,
+                                     QObject* parent, const Limits& limits)
     : QObject(parent), socket_(socket), id_(id), dispatch_(std::move(dispatcher)),
       lastActivity_(nextActivity()), limits_(limits)
 {
     socket_->setParent(this);
     socket_->setReadBufferSize(kSocketReadBufferBytes);
-    connect(socket_, &QTcpSocket::readyRead, this, &FakeHttpConnection::readAvailable);
+    connect(socket_, &QTcpSocket::readyRead, this, &ServiceConnection::readAvailable);
     connect(socket_, &QTcpSocket::disconnected, this, &QObject::deleteLater);
     // The client takes its answers: its write deadline starts again, and a
     // request that waited for it to take the earlier answers goes on, as
@@ -216,7 +216,7 @@ FakeHttpConnection::FakeHttpConnection(QTcpSocket* socket, int id, Dispatcher di
     readAvailable();
 }
 
-FakeHttpConnection::~FakeHttpConnection()
+ServiceConnection::~ServiceConnection()
 {
     buffer_.clear();
     incoming_.reset();
@@ -225,7 +225,7 @@ FakeHttpConnection::~FakeHttpConnection()
     account();
 }
 
-void FakeHttpConnection::shutdown()
+void ServiceConnection::shutdown()
 {
     waiting_.clear();
     busy_ = true;
@@ -237,7 +237,7 @@ void FakeHttpConnection::shutdown()
     socket_->abort();
 }
 
-void FakeHttpConnection::closeNow()
+void ServiceConnection::closeNow()
 {
     refused_ = true;
     idle_.stop();
@@ -256,7 +256,7 @@ void FakeHttpConnection::closeNow()
         socket_->disconnectFromHost();
 }
 
-bool FakeHttpConnection::reserveBody(Incoming& incoming)
+bool ServiceConnection::reserveBody(Incoming& incoming)
 {
     // What taking the whole body adds to what is held: the bytes of it not
     // received yet.
@@ -271,12 +271,12 @@ bool FakeHttpConnection::reserveBody(Incoming& incoming)
     return true;
 }
 
-bool FakeHttpConnection::answersUnsent() const
+bool ServiceConnection::answersUnsent() const
 {
     return socket_->bytesToWrite() > 0;
 }
 
-qsizetype FakeHttpConnection::heldBytes() const
+qsizetype ServiceConnection::heldBytes() const
 {
     qsizetype bytes = buffer_.size();
     if (incoming_) {
@@ -293,12 +293,12 @@ qsizetype FakeHttpConnection::heldBytes() const
     return bytes;
 }
 
-void FakeHttpConnection::account()
+void ServiceConnection::account()
 {
     const qsizetype now = heldBytes();
     if (!limits_.readAhead || now == accounted_)
         return;
-    FakeReadAhead& shared = *limits_.readAhead;
+    SharedReadAhead& shared = *limits_.readAhead;
     shared.held += now - accounted_;
     const bool freed = now < accounted_;
     accounted_ = now;
@@ -306,14 +306,14 @@ void FakeHttpConnection::account()
         shared.wake();
 }
 
-void FakeHttpConnection::stopWaitingForRoom()
+void ServiceConnection::stopWaitingForRoom()
 {
     waitingForRoom_ = false;
     if (limits_.readAhead)
         limits_.readAhead->leave(this);
 }
 
-qsizetype FakeHttpConnection::roomToRead() const
+qsizetype ServiceConnection::roomToRead() const
 {
     if (!limits_.readAhead)
         return kSocketReadBufferBytes;
@@ -325,12 +325,12 @@ qsizetype FakeHttpConnection::roomToRead() const
     return room;
 }
 
-void FakeHttpConnection::noteActivity()
+void ServiceConnection::noteActivity()
 {
     lastActivity_ = nextActivity();
 }
 
-void FakeHttpConnection::updateDeadline()
+void ServiceConnection::updateDeadline()
 {
     if (limits_.requestDeadlineMs <= 0)
         return;
@@ -343,7 +343,7 @@ void FakeHttpConnection::updateDeadline()
         deadline_.start();
 }
 
-void FakeHttpConnection::readAvailable()
+void ServiceConnection::readAvailable()
 {
     if (refused_) {
         socket_->readAll();
@@ -391,7 +391,7 @@ void FakeHttpConnection::readAvailable()
     updateDeadline();
 }
 
-void FakeHttpConnection::resumeLater()
+void ServiceConnection::resumeLater()
 {
     if (resumeQueued_)
         return;
@@ -405,7 +405,7 @@ void FakeHttpConnection::resumeLater()
         Qt::QueuedConnection);
 }
 
-bool FakeHttpConnection::takeRequest()
+bool ServiceConnection::takeRequest()
 {
     if (!incoming_ && !readHead())
         return false;
@@ -437,7 +437,7 @@ bool FakeHttpConnection::takeRequest()
     return true;
 }
 
-bool FakeHttpConnection::readHead()
+bool ServiceConnection::readHead()
 {
     const qsizetype headEnd = buffer_.indexOf("\r\n\r\n");
     if (headEnd < 0) {
@@ -493,7 +493,7 @@ bool FakeHttpConnection::readHead()
     return true;
 }
 
-FakeHttpConnection::Step FakeHttpConnection::readChunks(Incoming& incoming)
+ServiceConnection::Step ServiceConnection::readChunks(Incoming& incoming)
 {
     using Stage = Incoming::Stage;
     QByteArray& body = incoming.pending.request.body;
@@ -561,7 +561,7 @@ FakeHttpConnection::Step FakeHttpConnection::readChunks(Incoming& incoming)
     return step;
 }
 
-void FakeHttpConnection::finish(Incoming& incoming)
+void ServiceConnection::finish(Incoming& incoming)
 {
     RecordedRequest request = std::move(incoming.pending.request);
     const bool close = incoming.pending.closeAfter;
@@ -583,11 +583,11 @@ void FakeHttpConnection::finish(Incoming& incoming)
     if (mark >= 0)
         request.query = QUrlQuery(QString::fromUtf8(target.mid(mark + 1)));
     request.connection = id_;
-    request.receivedAt = FakeBackend::now();
+    request.receivedAt = ServiceHost::now();
     waiting_.append({request, close});
 }
 
-void FakeHttpConnection::refuse(int status, const QByteArray& text)
+void ServiceConnection::refuse(int status, const QByteArray& text)
 {
     // The connection ends with this answer, so nothing of the body is kept
     // or read: its framing cannot be trusted to find the next request.
@@ -606,7 +606,7 @@ void FakeHttpConnection::refuse(int status, const QByteArray& text)
     closeAfterWriting(socket_);
 }
 
-void FakeHttpConnection::closeAfterWriting(QTcpSocket* socket)
+void ServiceConnection::closeAfterWriting(QTcpSocket* socket)
 {
     const auto endSending = [socket] {
         if (socket->bytesToWrite() > 0 || socket->state() != QAbstractSocket::ConnectedState)
@@ -624,7 +624,7 @@ void FakeHttpConnection::closeAfterWriting(QTcpSocket* socket)
     endSending();
 }
 
-void FakeHttpConnection::serveNext()
+void ServiceConnection::serveNext()
 {
     if (busy_ || waiting_.isEmpty())
         return;
@@ -635,7 +635,7 @@ void FakeHttpConnection::serveNext()
     deadline_.stop();
     Pending pending = waiting_.takeFirst();
     account();
-    const FakeReply reply = dispatch_(pending.request);
+    const ServiceReply reply = dispatch_(pending.request);
     if (reply.delayMs > 0) {
         QTimer::singleShot(reply.delayMs, this,
                            [this, reply, pending] { respondOrWait(reply, pending); });
@@ -644,21 +644,21 @@ void FakeHttpConnection::serveNext()
     }
 }
 
-void FakeHttpConnection::respondOrWait(const FakeReply& reply, const Pending& pending)
+void ServiceConnection::respondOrWait(const ServiceReply& reply, const Pending& pending)
 {
-    FakeHold* hold = reply.hold;
+    ReplyHold* hold = reply.hold;
     if (!hold || !hold->isHeld()) {
         respond(reply, pending);
         return;
     }
     // The connection stays busy meanwhile, as it does for a delayed reply.
-    hold->keepWaiting([self = QPointer<FakeHttpConnection>(this), reply, pending] {
+    hold->keepWaiting([self = QPointer<ServiceConnection>(this), reply, pending] {
         if (self)
             self->respond(reply, pending);
     });
 }
 
-void FakeHttpConnection::respond(const FakeReply& reply, const Pending& pending)
+void ServiceConnection::respond(const ServiceReply& reply, const Pending& pending)
 {
     const bool headOnly = pending.request.method == "HEAD";
     const bool close = pending.closeAfter || reply.dropConnection;

@@ -1,15 +1,15 @@
-#include "FakeHold.h"
+#include "ReplyHold.h"
 
 #include "EventPump.h"
 
 #include <utility>
 
-bool FakeHold::waitHeld(int count, int ms)
+bool ReplyHold::waitHeld(int count, int ms)
 {
     return EventPump::until([&] { return waiting() >= count; }, ms);
 }
 
-void FakeHold::release()
+void ReplyHold::release()
 {
     held_ = false;
     const QList<std::function<void()>> sending = std::exchange(waiting_, {});
@@ -18,7 +18,7 @@ void FakeHold::release()
     Q_EMIT released();
 }
 
-void FakeHold::releaseOne(int index)
+void ReplyHold::releaseOne(int index)
 {
     if (index < 0 || index >= waiting_.size())
         return;
@@ -26,7 +26,7 @@ void FakeHold::releaseOne(int index)
     send();
 }
 
-void FakeHold::keepWaiting(std::function<void()> send)
+void ReplyHold::keepWaiting(std::function<void()> send)
 {
     waiting_.append(std::move(send));
     Q_EMIT replyHeld();

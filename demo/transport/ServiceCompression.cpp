@@ -1,8 +1,8 @@
-#include "TestCompression.h"
+#include "ServiceCompression.h"
 
 #include <zlib.h>
 
-namespace TestCompression {
+namespace ServiceCompression {
 namespace {
 
 constexpr int kGzipWindowBits = 15 + 16;
@@ -79,4 +79,4 @@ QByteArray inflate(const QByteArray& data)
     return out;
 }
 
-} // namespace TestCompression
+} // namespace ServiceCompression

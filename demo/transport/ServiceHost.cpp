@@ -1,8 +1,8 @@
-#include "FakeBackend.h"
+#include "ServiceHost.h"
 
 #include "EventPump.h"
-#include "FakeHold.h"
-#include "FakeHttpConnection.h"
+#include "ReplyHold.h"
+#include "ServiceConnection.h"
 #include "foundation/AppConfig.h"
 
 #include <QJsonArray>
@@ -19,12 +19,12 @@ namespace {
 
 const QString kLocalHost = QStringLiteral("127.0.0.1");
 // The property a socket client carries its name under (nameSender).
-constexpr const char* kSocketName = "fakeBackendSocketName";
+constexpr const char* kSocketName = "serviceHostSocketName";
 
 // Every server alive, for the tear-down's release of held replies.
-QList<FakeBackend*>& liveBackends()
+QList<ServiceHost*>& liveBackends()
 {
-    static QList<FakeBackend*> backends;
+    static QList<ServiceHost*> backends;
     return backends;
 }
 
@@ -43,24 +43,24 @@ std::function<QDateTime()>& serviceClock()
 
 } // namespace
 
-FakeBackend::FakeBackend(QObject* parent)
+ServiceHost::ServiceHost(QObject* parent)
     : QObject(parent), http_(new QTcpServer(this)),
-      socket_(new QWebSocketServer(QStringLiteral("FakeBackend"), QWebSocketServer::NonSecureMode,
+      socket_(new QWebSocketServer(QStringLiteral("ServiceHost"), QWebSocketServer::NonSecureMode,
                                    this))
 {
     liveBackends().append(this);
-    readAhead_ = std::make_shared<FakeReadAhead>();
+    readAhead_ = std::make_shared<SharedReadAhead>();
     setFallback(textReply("no route", "text/plain", 404));
-    connect(http_, &QTcpServer::newConnection, this, &FakeBackend::acceptHttp);
-    connect(socket_, &QWebSocketServer::newConnection, this, &FakeBackend::acceptSocket);
+    connect(http_, &QTcpServer::newConnection, this, &ServiceHost::acceptHttp);
+    connect(socket_, &QWebSocketServer::newConnection, this, &ServiceHost::acceptSocket);
     if (!http_->listen(QHostAddress::LocalHost, 0))
-        qWarning("FakeBackend: HTTP server cannot listen: %s", qPrintable(http_->errorString()));
+        qWarning("ServiceHost: HTTP server cannot listen: %s", qPrintable(http_->errorString()));
     if (!socket_->listen(QHostAddress::LocalHost, 0))
-        qWarning("FakeBackend: socket server cannot listen: %s",
+        qWarning("ServiceHost: socket server cannot listen: %s",
                  qPrintable(socket_->errorString()));
 }
 
-FakeBackend::~FakeBackend()
+ServiceHost::~ServiceHost()
 {
     liveBackends().removeOne(this);
     http_->close();
@@ -73,39 +73,39 @@ FakeBackend::~FakeBackend()
     socket_->close();
 }
 
-bool FakeBackend::isListening() const
+bool ServiceHost::isListening() const
 {
     return http_->isListening() && socket_->isListening();
 }
 
-quint16 FakeBackend::httpPort() const
+quint16 ServiceHost::httpPort() const
 {
     return http_->serverPort();
 }
 
-quint16 FakeBackend::socketPort() const
+quint16 ServiceHost::socketPort() const
 {
     return socket_->serverPort();
 }
 
-QString FakeBackend::httpRoot() const
+QString ServiceHost::httpRoot() const
 {
     return QStringLiteral("http://%1:%2").arg(kLocalHost).arg(httpPort());
 }
 
-QString FakeBackend::socketUrl() const
+QString ServiceHost::socketUrl() const
 {
     return QStringLiteral("ws://%1:%2").arg(kLocalHost).arg(socketPort());
 }
 
-void FakeBackend::pointConfigAtSelf()
+void ServiceHost::pointConfigAtSelf()
 {
     AppConfig& config = AppConfig::shared();
     for (const auto& [name, value] : settingsPointingAtSelf())
         config.setOverride(name, value);
 }
 
-QList<QPair<QString, QString>> FakeBackend::settingsPointingAtSelf() const
+QList<QPair<QString, QString>> ServiceHost::settingsPointingAtSelf() const
 {
     const AppConfig& config = AppConfig::shared();
     QList<QPair<QString, QString>> settings;
@@ -140,12 +140,12 @@ QList<QPair<QString, QString>> FakeBackend::settingsPointingAtSelf() const
 
 // --- Routes
 
-void FakeBackend::on(const QByteArray& method, const QString& path, const Reply& reply)
+void ServiceHost::on(const QByteArray& method, const QString& path, const Reply& reply)
 {
     on(method, path, [reply](const RecordedRequest&) { return reply; });
 }
 
-void FakeBackend::on(const QByteArray& method, const QString& path, Handler handler)
+void ServiceHost::on(const QByteArray& method, const QString& path, Handler handler)
 {
     for (Route& route : routes_) {
         if (route.method == method && route.path == path) {
@@ -158,17 +158,17 @@ void FakeBackend::on(const QByteArray& method, const QString& path, Handler hand
     Q_EMIT routeGiven(method, path);
 }
 
-void FakeBackend::onPost(const QString& path, const Reply& reply)
+void ServiceHost::onPost(const QString& path, const Reply& reply)
 {
     on("POST", path, reply);
 }
 
-void FakeBackend::onPost(const QString& path, Handler handler)
+void ServiceHost::onPost(const QString& path, Handler handler)
 {
     on("POST", path, std::move(handler));
 }
 
-void FakeBackend::onSequence(const QByteArray& method, const QString& path, QList<Reply> replies)
+void ServiceHost::onSequence(const QByteArray& method, const QString& path, QList<Reply> replies)
 {
     if (replies.isEmpty())
         return;
@@ -180,22 +180,22 @@ void FakeBackend::onSequence(const QByteArray& method, const QString& path, QLis
     });
 }
 
-void FakeBackend::setFallback(const Reply& reply)
+void ServiceHost::setFallback(const Reply& reply)
 {
     fallback_ = [reply](const RecordedRequest&) { return reply; };
 }
 
-void FakeBackend::setFallback(Handler handler)
+void ServiceHost::setFallback(Handler handler)
 {
     fallback_ = std::move(handler);
 }
 
-void FakeBackend::clearRoutes()
+void ServiceHost::clearRoutes()
 {
     routes_.clear();
 }
 
-FakeBackend::Reply FakeBackend::dispatch(const RecordedRequest& request)
+ServiceHost::Reply ServiceHost::dispatch(const RecordedRequest& request)
 {
     if (requestLog_ == RequestLog::Full)
         log_.append(request);
@@ -216,7 +216,7 @@ FakeBackend::Reply FakeBackend::dispatch(const RecordedRequest& request)
     const Handler handler = match ? match->handler : fallback_;
     Reply reply = around_ ? around_(request, handler) : handler(request);
     for (const QString& path : {request.path, QString()}) {
-        if (FakeHold* hold = holds_.value(path); hold && hold->catches(request)) {
+        if (ReplyHold* hold = holds_.value(path); hold && hold->catches(request)) {
             reply.hold = hold;
             break;
         }
@@ -225,20 +225,20 @@ FakeBackend::Reply FakeBackend::dispatch(const RecordedRequest& request)
     return reply;
 }
 
-FakeHold* FakeBackend::hold(const QString& path, std::function<bool(const RecordedRequest&)> which)
+ReplyHold* ServiceHost::hold(const QString& path, std::function<bool(const RecordedRequest&)> which)
 {
-    FakeHold*& hold = holds_[path];
+    ReplyHold*& hold = holds_[path];
     if (!hold)
-        hold = new FakeHold(this);
+        hold = new ReplyHold(this);
     hold->setWhich(std::move(which));
     hold->hold();
     return hold;
 }
 
-bool FakeBackend::releaseHolds()
+bool ServiceHost::releaseHolds()
 {
     bool waited = false;
-    for (FakeHold* hold : std::as_const(holds_)) {
+    for (ReplyHold* hold : std::as_const(holds_)) {
         waited = waited || hold->waiting() > 0;
         if (hold->isHeld() || hold->waiting() > 0)
             hold->release();
@@ -246,20 +246,20 @@ bool FakeBackend::releaseHolds()
     return waited;
 }
 
-bool FakeBackend::releaseEveryHold()
+bool ServiceHost::releaseEveryHold()
 {
     bool waited = false;
-    for (FakeBackend* backend : std::as_const(liveBackends()))
+    for (ServiceHost* backend : std::as_const(liveBackends()))
         waited = backend->releaseHolds() || waited;
     return waited;
 }
 
-void FakeBackend::setClock(std::function<QDateTime()> clock)
+void ServiceHost::setClock(std::function<QDateTime()> clock)
 {
     serviceClock() = std::move(clock);
 }
 
-QDateTime FakeBackend::now()
+QDateTime ServiceHost::now()
 {
     const std::function<QDateTime()>& clock = serviceClock();
     return clock ? clock() : QDateTime::currentDateTime();
@@ -267,7 +267,7 @@ QDateTime FakeBackend::now()
 
 // --- Reply builders
 
-QByteArray FakeBackend::compactJson(const QJsonValue& value)
+QByteArray ServiceHost::compactJson(const QJsonValue& value)
 {
     if (value.isObject())
         return QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
@@ -278,13 +278,13 @@ QByteArray FakeBackend::compactJson(const QJsonValue& value)
     return wrapped.mid(1, wrapped.size() - 2);
 }
 
-QString FakeBackend::crmData(const QJsonValue& data, Compression compression)
+QString ServiceHost::crmData(const QJsonValue& data, Compression compression)
 {
     return QString::fromLatin1(
-        TestCompression::compress(compactJson(data), compression).toBase64());
+        ServiceCompression::compress(compactJson(data), compression).toBase64());
 }
 
-QJsonObject FakeBackend::crmEnvelopeObject(const QJsonValue& errorCode,
+QJsonObject ServiceHost::crmEnvelopeObject(const QJsonValue& errorCode,
                                            const QJsonValue& description, const QJsonValue& data,
                                            Compression compression)
 {
@@ -296,7 +296,7 @@ QJsonObject FakeBackend::crmEnvelopeObject(const QJsonValue& errorCode,
     return envelope;
 }
 
-FakeBackend::Reply FakeBackend::crmEnvelope(const QJsonValue& errorCode,
+ServiceHost::Reply ServiceHost::crmEnvelope(const QJsonValue& errorCode,
                                             const QJsonValue& description, const QJsonValue& data,
                                             Compression compression)
 {
@@ -304,7 +304,7 @@ FakeBackend::Reply FakeBackend::crmEnvelope(const QJsonValue& errorCode,
         .withContentType("text/html");
 }
 
-FakeBackend::Reply FakeBackend::accountReply(const QJsonValue& errorCode,
+ServiceHost::Reply ServiceHost::accountReply(const QJsonValue& errorCode,
                                              const QJsonValue& description,
                                              const QJsonObject& members)
 {
@@ -314,7 +314,7 @@ FakeBackend::Reply FakeBackend::accountReply(const QJsonValue& errorCode,
     return jsonReply(reply);
 }
 
-FakeBackend::Reply FakeBackend::imReply(const QJsonValue& errorCode, const QJsonValue& description,
+ServiceHost::Reply ServiceHost::imReply(const QJsonValue& errorCode, const QJsonValue& description,
                                         const QJsonValue& data, const QJsonObject& members)
 {
     QJsonObject reply = members;
@@ -324,12 +324,12 @@ FakeBackend::Reply FakeBackend::imReply(const QJsonValue& errorCode, const QJson
     return jsonReply(reply);
 }
 
-FakeBackend::Reply FakeBackend::jsonReply(const QJsonValue& value, int status)
+ServiceHost::Reply ServiceHost::jsonReply(const QJsonValue& value, int status)
 {
     return textReply(compactJson(value), "application/json", status);
 }
 
-FakeBackend::Reply FakeBackend::textReply(const QByteArray& body, const QByteArray& contentType,
+ServiceHost::Reply ServiceHost::textReply(const QByteArray& body, const QByteArray& contentType,
                                           int status)
 {
     Reply reply;
@@ -341,24 +341,24 @@ FakeBackend::Reply FakeBackend::textReply(const QByteArray& body, const QByteArr
 
 // --- Request log
 
-QList<RecordedRequest> FakeBackend::requests() const
+QList<RecordedRequest> ServiceHost::requests() const
 {
     return log_;
 }
 
-QList<RecordedRequest> FakeBackend::requestsTo(const QString& path) const
+QList<RecordedRequest> ServiceHost::requestsTo(const QString& path) const
 {
     return RecordedRequest::to(log_, path);
 }
 
-std::optional<RecordedRequest> FakeBackend::waitForRequest(const QString& path, int ms, int count)
+std::optional<RecordedRequest> ServiceHost::waitForRequest(const QString& path, int ms, int count)
 {
     if (!EventPump::until([&] { return requestsTo(path).size() >= count; }, ms))
         return std::nullopt;
     return requestsTo(path).at(count - 1);
 }
 
-void FakeBackend::clearLog()
+void ServiceHost::clearLog()
 {
     log_.clear();
     socketMessages_.clear();
@@ -366,12 +366,12 @@ void FakeBackend::clearLog()
 
 // --- Connections
 
-void FakeBackend::setMaxHeldRequestBytes(qsizetype bytes)
+void ServiceHost::setMaxHeldRequestBytes(qsizetype bytes)
 {
     readAhead_->limit = bytes;
 }
 
-void FakeBackend::acceptHttp()
+void ServiceHost::acceptHttp()
 {
     while (QTcpSocket* socket = http_->nextPendingConnection()) {
         connections_.removeAll(nullptr);
@@ -393,13 +393,13 @@ void FakeBackend::acceptHttp()
                 connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
                 socket->write("HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/plain\r\n"
                               "Content-Length: 13\r\nConnection: close\r\n\r\ntoo many busy");
-                FakeHttpConnection::closeAfterWriting(socket);
+                ServiceConnection::closeAfterWriting(socket);
                 continue;
             }
             (*idle)->closeNow();
             connections_.erase(idle);
         }
-        auto* connection = new FakeHttpConnection(
+        auto* connection = new ServiceConnection(
             socket, nextConnection_++,
             [this](const RecordedRequest& request) { return dispatch(request); }, this,
             {.maxBodyBytes = maxBodyBytes_,
@@ -411,13 +411,13 @@ void FakeBackend::acceptHttp()
     }
 }
 
-int FakeBackend::connectionCount() const
+int ServiceHost::connectionCount() const
 {
     return int(std::count_if(connections_.cbegin(), connections_.cend(),
-                             [](const QPointer<FakeHttpConnection>& c) { return !c.isNull(); }));
+                             [](const QPointer<ServiceConnection>& c) { return !c.isNull(); }));
 }
 
-qsizetype FakeBackend::heldRequestBytes() const
+qsizetype ServiceHost::heldRequestBytes() const
 {
     qsizetype bytes = 0;
     for (const auto& connection : connections_)
@@ -426,12 +426,12 @@ qsizetype FakeBackend::heldRequestBytes() const
     return bytes;
 }
 
-int FakeBackend::connectionsWaitingForRoom() const
+int ServiceHost::connectionsWaitingForRoom() const
 {
     return int(readAhead_->waiting.size());
 }
 
-void FakeBackend::acceptSocket()
+void ServiceHost::acceptSocket()
 {
     while (QWebSocket* client = socket_->nextPendingConnection()) {
         client->setParent(this);
@@ -450,7 +450,7 @@ void FakeBackend::acceptSocket()
     }
 }
 
-QList<QWebSocket*> FakeBackend::liveClients() const
+QList<QWebSocket*> ServiceHost::liveClients() const
 {
     QList<QWebSocket*> live;
     for (const auto& client : clients_) {
@@ -462,27 +462,27 @@ QList<QWebSocket*> FakeBackend::liveClients() const
 
 // --- Socket
 
-QStringList FakeBackend::socketMessages() const
+QStringList ServiceHost::socketMessages() const
 {
     return socketMessages_;
 }
 
-int FakeBackend::socketClientCount() const
+int ServiceHost::socketClientCount() const
 {
     return static_cast<int>(liveClients().size());
 }
 
-bool FakeBackend::waitForSocketClient(int count, int ms)
+bool ServiceHost::waitForSocketClient(int count, int ms)
 {
     return EventPump::until([&] { return socketClientCount() >= count; }, ms);
 }
 
-bool FakeBackend::waitForSocketMessages(int count, int ms)
+bool ServiceHost::waitForSocketMessages(int count, int ms)
 {
     return EventPump::until([&] { return socketMessages_.size() >= count; }, ms);
 }
 
-std::optional<QString> FakeBackend::waitForSocketMessage(const QString& containing, int ms)
+std::optional<QString> ServiceHost::waitForSocketMessage(const QString& containing, int ms)
 {
     std::optional<QString> found;
     EventPump::until(
@@ -499,7 +499,7 @@ std::optional<QString> FakeBackend::waitForSocketMessage(const QString& containi
     return found;
 }
 
-int FakeBackend::pushFrame(const QString& text, SocketTarget target)
+int ServiceHost::pushFrame(const QString& text, SocketTarget target)
 {
     QList<QWebSocket*> targets = liveClients();
     if (target == SocketTarget::Last && !targets.isEmpty())
@@ -510,13 +510,13 @@ int FakeBackend::pushFrame(const QString& text, SocketTarget target)
     return send(targets, text);
 }
 
-void FakeBackend::nameSender(const QString& name)
+void ServiceHost::nameSender(const QString& name)
 {
     if (lastSender_)
         lastSender_->setProperty(kSocketName, name);
 }
 
-int FakeBackend::pushFrameTo(const QString& name, const QString& text)
+int ServiceHost::pushFrameTo(const QString& name, const QString& text)
 {
     QList<QWebSocket*> targets = liveClients();
     targets.removeIf([&name](const QWebSocket* client) {
@@ -525,7 +525,7 @@ int FakeBackend::pushFrameTo(const QString& name, const QString& text)
     return send(targets, text);
 }
 
-int FakeBackend::send(const QList<QWebSocket*>& clients, const QString& text)
+int ServiceHost::send(const QList<QWebSocket*>& clients, const QString& text)
 {
     for (QWebSocket* client : clients) {
         client->sendTextMessage(text);
@@ -534,13 +534,13 @@ int FakeBackend::send(const QList<QWebSocket*>& clients, const QString& text)
     return static_cast<int>(clients.size());
 }
 
-void FakeBackend::closeSocket(const QString& reason, QWebSocketProtocol::CloseCode code)
+void ServiceHost::closeSocket(const QString& reason, QWebSocketProtocol::CloseCode code)
 {
     for (QWebSocket* client : liveClients())
         client->close(code, reason);
 }
 
-void FakeBackend::abortSocket()
+void ServiceHost::abortSocket()
 {
     for (QWebSocket* client : liveClients())
         client->abort();

@@ -1,6 +1,6 @@
 #include "RecordedRequest.h"
 
-#include "TestCompression.h"
+#include "ServiceCompression.h"
 
 #include <QUrl>
 
@@ -125,7 +125,7 @@ QByteArray RecordedRequest::mediaType() const
 
 QByteArray RecordedRequest::gunzippedBody() const
 {
-    return TestCompression::inflate(body);
+    return ServiceCompression::inflate(body);
 }
 
 QJsonDocument RecordedRequest::json() const
