@@ -18,6 +18,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -93,7 +94,8 @@ struct DemoStore {
     QString customer;  // the customer a record is written on every fourth act
     QString colleague; // the member the chats go to
     int acts = 0;
-    int written = 0; // the writes the service accepted
+    int written = 0;               // the writes the service accepted
+    QHash<QString, QString> names; // of the objects listed, by ID
     int chatSends = 0;
 
     FakeBackend::Reply crm(const char* path, const QJsonObject& fields) const
@@ -107,20 +109,15 @@ struct DemoStore {
         return backend->answer(
             post(QStringLiteral("/rest/") + QLatin1String(command), {}, form(fields)));
     }
-    QStringList ids(const char* path, const QJsonObject& fields) const
+    QStringList ids(const char* path, const QJsonObject& fields)
     {
         QStringList found;
         for (const QJsonValue& row :
-             crmData(crm(path, fields)).toObject().value(QStringLiteral("list")).toArray())
+             crmData(crm(path, fields)).toObject().value(QStringLiteral("list")).toArray()) {
             found.append(row.toObject().value(QStringLiteral("ID")).toVariant().toString());
+            names.insert(found.last(), row.toObject().value(QStringLiteral("Name")).toString());
+        }
         return found;
-    }
-    QString sendChat(const QString& words)
-    {
-        im("im/sendmsg", {{QStringLiteral("fid"), colleague},
-                          {QStringLiteral("mtype"), QStringLiteral("0")},
-                          {QStringLiteral("v"), words}});
-        return words;
     }
 };
 
@@ -177,9 +174,9 @@ std::unique_ptr<DemoStore> buildStore(int acts)
     store->customer = customers.first();
     store->colleague = QStringLiteral("502");
 
-    // About one write in nine is refused (a payment beyond its deal's amount,
-    // a like of a record liked before) and a tenth is a chat message: the
-    // writes go on until `acts` are accepted.
+    // A write may be refused (a payment beyond its deal's amount) and every
+    // tenth is a chat message besides: the writes go on until `acts` are
+    // accepted.
     const qint64 step = qint64(kHistoryDays) * 24 * 3600 * 1000 / (acts + acts / 4);
     const auto accepted = [](const FakeBackend::Reply& reply) {
         return QJsonDocument::fromJson(reply.body)
@@ -224,8 +221,9 @@ std::unique_ptr<DemoStore> buildStore(int acts)
             break;
         case 6:
             write(CrmModel::kCustomerSavePath,
-                  {{"data",
-                    QJsonObject{{"ID", other}, {"Remark", QStringLiteral("第%1次编辑").arg(n)}}}});
+                  {{"data", QJsonObject{{"ID", other},
+                                        {"Name", store->names.value(other)},
+                                        {"Remark", QStringLiteral("第%1次编辑").arg(n)}}}});
             break;
         case 7:
             write("/rest/tarnPayment/save",
@@ -245,6 +243,7 @@ std::unique_ptr<DemoStore> buildStore(int acts)
                                      {QStringLiteral("v"), QStringLiteral("消息 ") + n}});
             write(CrmModel::kCustomerSavePath,
                   {{"data", QJsonObject{{"ID", store->customer},
+                                        {"Name", store->names.value(store->customer)},
                                         {"Remark", QStringLiteral("备注 ") + n}}}});
             break;
         }
