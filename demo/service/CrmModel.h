@@ -112,8 +112,8 @@ public:
     // summary answers recordsOf() it: the saved ones first, newest first,
     // then those set up front, newest first.
     QJsonArray recordsOf(const QString& objectId) const;
-    // The IDs of those records, in that order.
-    QStringList recordIdsOf(const QString& objectId) const;
+    // The IDs of those records, in that order: the first `most` of them (-1: all).
+    QStringList recordIdsOf(const QString& objectId, qsizetype most = -1) const;
     // A record's origin ("From") on the customer, deal or contact of that ID
     // as it is now: its kind's "Label", "Name", "ObjID", "ObjType" ("1", "4",
     // "2") and, for a deal or contact, its customer's name as "Account";

@@ -167,7 +167,7 @@ QJsonArray CrmModel::recordsOf(const QString& objectId) const
     return list;
 }
 
-QStringList CrmModel::recordIdsOf(const QString& objectId) const
+QStringList CrmModel::recordIdsOf(const QString& objectId, qsizetype most) const
 {
     // Kept under the object still (one may have been moved or removed since it was listed).
     const auto onObject = [&](const QString& id) {
@@ -178,9 +178,11 @@ QStringList CrmModel::recordIdsOf(const QString& objectId) const
     QStringList ids;
     // Saved ones first (newest first), then those set up front.
     const QStringList saved = savedRecordsOf_.value(objectId);
-    for (auto id = saved.crbegin(); id != saved.crend(); ++id)
+    for (auto id = saved.crbegin(); id != saved.crend() && ids.size() != most; ++id)
         if (onObject(*id))
             ids.append(*id);
+    if (ids.size() == most)
+        return ids;
     QList<QJsonObject> others;
     for (const QString& id : upFrontRecordsOf_.value(objectId))
         if (!savedRecordPlace_.contains(id) && onObject(id))

@@ -183,7 +183,7 @@ QJsonArray CrmModel::objectTimelinePage(bool dynamics, int kind, const QString& 
     if (dynamics && dynamicsFromActs_)
         return objectActRows(kind, id, skip, rows);
     // Records the user saved (and the data set's) come first, then those a test set for the object.
-    const QStringList kept = dynamics ? QStringList() : recordIdsOf(id);
+    const QStringList kept = dynamics ? QStringList() : recordIdsOf(id, skip + rows);
     const QJsonArray set = (dynamics ? objectDynamics_ : objectRecords_).value(teamKey(kind, id));
     QJsonArray out;
     for (qsizetype i = skip; i < kept.size() + set.size() && out.size() < rows; ++i)
