@@ -8,7 +8,8 @@ start_demo_service() {
     local source_dir
     source_dir="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
     mkdir -p "$state"
-    "$build_dir/tools/crm-demo-service" --data "$state/data" --dataset "$source_dir/resources/demo" \
+    # Built beside the demo's back end (demo/CMakeLists.txt).
+    "$build_dir/demo/crm-demo-service" --data "$state/data" --dataset "$source_dir/resources/demo" \
         >"$state/settings" 2>"$state/service.log" &
     demo_service_pid=$!
     # The service prints its settings once it listens.

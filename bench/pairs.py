@@ -94,7 +94,21 @@ PAIRS = [
     ("BM_BriefingCardRefilledWithComments/100", "BM_BriefingCardRefilledWithComments/10", 12.0),
     ("BM_PersonalFeedPagedToTheEnd/100", "BM_PersonalFeedPagedToTheEnd/10", 12.0),
     ("BM_RecordRowRefilledWithComments/100", "BM_RecordRowRefilledWithComments/10", 12.0),
+] + [
+    # The demo service's replies with 50,000 acts beside the same with 10,000
+    # (bench_demo_service.cpp): a page within 1.5x, the start (replaying 5x
+    # the journal) within 6x. The 50,000-act runs are there only when
+    # CRM_BENCH_DEMO_LARGE is set (building that store takes a while); a run
+    # without them shows these pairs as "-" (ASKED_FOR below).
+    (f"BM_Demo{name}/50000/real_time", f"BM_Demo{name}/10000/real_time", 1.5)
+    for name in ("HomeDashboard", "HomeDynamics", "OwnDynamics", "ProfileWithHonours", "CustomerRecordsTab",
+                 "HomeRecordsFeedFirstPage", "ChatSend")
+] + [
+    ("BM_DemoStartReplayingJournal/50000/real_time", "BM_DemoStartReplayingJournal/10000/real_time", 6.0),
 ]
+
+# Measured sides a run has only when asked for: their absence is no failure.
+ASKED_FOR = {measured for measured, _, _ in PAIRS if measured.startswith("BM_Demo") and "/50000/" in measured}
 
 UNIT_NS = {"ns": 1.0, "us": 1e3, "ms": 1e6, "s": 1e9}
 
@@ -139,7 +153,7 @@ def main():
     for measured, baseline, bound in PAIRS:
         cells, ratios = [], []
         for run in runs:
-            if measured not in run and baseline not in run:
+            if measured not in run and (baseline not in run or measured in ASKED_FOR):
                 cells.append("-")
             elif run.get(measured) is None or run.get(baseline) is None:
                 cells.append("failed" if measured in run or baseline in run else "missing")

@@ -100,8 +100,10 @@ private:
     // shows so on the records that name it.
     void loadActs(FakeBackend& backend);
     // Every record source naming a customer, deal or contact by
-    // the name it has now, each kept where it stands.
-    void showObjectsAsTheyAre();
+    // the name it has now, each kept where it stands, once the object of
+    // `saved` was saved: the records kept by ID that can name it are those
+    // written on it and, for a customer, on its deals and contacts.
+    void showObjectsAsTheyAre(const QString& saved);
     // The IDs of every record the service keeps by ID (the data set's and
     // those written here).
     QStringList keptRecordIds() const;
@@ -322,4 +324,10 @@ private:
     bool laidDownKept_ = false;              // laidDownAt_ came from the state file
     qint64 wholeStateBytes_ = -1;            // readState(): replay() stops there (-1: the whole file)
     QHash<QString, QString> keptTokens_;     // phone -> the session journalled last
+    // The name and the customer's name each saved object's records were
+    // last brought to (showObjectsAsTheyAre): a save that changes neither
+    // leaves them as they are; the timelines are brought to the names at
+    // the first save, and again at a save that changes a name.
+    QHash<QString, QString> namesShown_;
+    bool timelinesShown_ = false;
 };

@@ -483,13 +483,14 @@ void DemoDataSet::loadActs(FakeBackend& backend)
     QObject::connect(&backend, &FakeBackend::requestAnswered, &backend, [this](const RecordedRequest& request, const FakeReply&) {
         for (const char* path : {CrmModel::kCustomerSavePath, CrmModel::kDealSavePath, CrmModel::kContactSavePath})
             if (request.path == QLatin1String(path)) {
-                showObjectsAsTheyAre();
+                showObjectsAsTheyAre(
+                    CrmModel::paramOf(request).value(QStringLiteral("data")).toObject().value(QStringLiteral("ID")).toVariant().toString());
                 return;
             }
     });
 }
 
-void DemoDataSet::showObjectsAsTheyAre()
+void DemoDataSet::showObjectsAsTheyAre(const QString& saved)
 {
     QHash<QString, QString> names; // by ID: customers, deals and contacts
     QHash<QString, QString> customerOf; // a deal's or contact's customer
@@ -527,8 +528,21 @@ void DemoDataSet::showObjectsAsTheyAre()
         }
         return entry;
     };
+    // One made just now (no ID asked) is on no record yet; the records of
+    // one saved under the names they show already stay as they are.
+    const QString shown = names.value(saved) + QChar(u'\x1f') + names.value(customerOf.value(saved));
+    const bool renamed = !saved.isEmpty() && namesShown_.value(saved) != shown;
+    if (timelinesShown_ && !renamed)
+        return;
+    timelinesShown_ = true;
     crm_.rewriteTimelines(current);
-    for (const QString& id : keptRecordIds())
-        if (crm_.hasActivityRecord(id))
-            crm_.setActivityRecord(current(crm_.activityRecord(id)));
+    if (!renamed)
+        return;
+    namesShown_.insert(saved, shown);
+    QStringList onIt = crm_.recordIdsOf(saved);
+    for (auto below = customerOf.cbegin(); below != customerOf.cend(); ++below)
+        if (below.value() == saved)
+            onIt += crm_.recordIdsOf(below.key());
+    for (const QString& id : std::as_const(onIt))
+        crm_.setActivityRecord(current(crm_.activityRecord(id)));
 }

@@ -2,6 +2,7 @@
 
 #include "EarlierNames.h"
 
+#include <QByteArray>
 #include <QDate>
 #include <QHash>
 #include <QJsonArray>
@@ -88,6 +89,10 @@ public:
     // today, since the one of the company's first payment, worked out from
     // the counted company's payments and targets at each call (none without
     // one), newest period first. A week is measured against the month's target.
+    // The honours of an ended period are kept and given again while what
+    // they come from stays as it was: the period's payments (a payment dated
+    // into it, back-dated too, drops it), the deals that count and their
+    // owners, the colleagues and their targets.
     QList<Honour> honours() const;
 
     // "isMaster" of every analysis reply (a text, a number or Undefined to leave it out).
@@ -166,4 +171,11 @@ private:
     QJsonArray stages_;
     QHash<QString, QList<QPair<int, QString>>> failures_;
     const CrmModel* company_ = nullptr;
+    // The honours of each ended period ("kind|first|last"), with what they came from.
+    struct KeptHonours {
+        QByteArray inputs;       // the deals, owners, colleagues and targets then
+        quint64 payments = 0;    // CrmModel::paymentsChangedWithin() of the period then
+        QList<Honour> awarded;
+    };
+    mutable QHash<QString, KeptHonours> keptHonours_;
 };

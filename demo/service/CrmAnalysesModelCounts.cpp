@@ -690,8 +690,28 @@ QList<CrmAnalysesModel::Honour> CrmAnalysesModel::honours() const
         // Of periods ending on one day, the longer first.
         return a.second.last != b.second.last ? a.second.last > b.second.last : a.second.first < b.second.first;
     });
+    // What every period's ranking comes from besides its payments.
+    QByteArray inputs;
+    for (const CrmModel::Deal& deal : company_->deals())
+        inputs += (QStringList{deal.id, deal.company, company_->dealTeam(deal).ownerId,
+                               company_->countsInFigures(deal.id) ? QStringLiteral("1") : QStringLiteral("0")}
+                       .join(QChar(u'\x1f')) + QChar(u'\x1e')).toUtf8();
+    for (const CrmModel::Colleague& person : company_->colleagues())
+        inputs += (QStringList{person.id, person.name, company_->homeTarget(person.id, QStringLiteral("1")),
+                               company_->homeTarget(person.id, QStringLiteral("2")),
+                               company_->homeTarget(person.id, QStringLiteral("3"))}
+                       .join(QChar(u'\x1f')) + QChar(u'\x1e')).toUtf8();
     QList<Honour> found;
     for (const auto& [timeType, period] : std::as_const(periods)) {
+        const QString key = QStringList{timeType, period.first.toString(Qt::ISODate), period.last.toString(Qt::ISODate)}
+                                .join(QLatin1Char('|'));
+        const quint64 payments = company_->paymentsChangedWithin(period.first, period.last);
+        if (const auto kept = keptHonours_.constFind(key);
+            kept != keptHonours_.constEnd() && kept->payments == payments && kept->inputs == inputs) {
+            found += kept->awarded;
+            continue;
+        }
+        const qsizetype before = found.size();
         // The company's ranking of the period by rate; only those with a
         // target take part, and a first place needs something paid.
         QList<Ranked> ranked;
@@ -707,6 +727,7 @@ QList<CrmAnalysesModel::Honour> CrmAnalysesModel::honours() const
         // The last three, where they are others than the first three.
         for (qsizetype i = std::max<qsizetype>(3, ranked.size() - 3); i < ranked.size(); ++i)
             award(ranked.at(i), int(6 - (ranked.size() - 1 - i)));
+        keptHonours_.insert(key, KeptHonours{inputs, payments, found.mid(before)});
     }
     return found;
 }

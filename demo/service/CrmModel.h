@@ -7,10 +7,13 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
+#include <QMap>
 #include <QPair>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <map>
 #include <optional>
 
 class AccountPlatformModel;
@@ -109,6 +112,8 @@ public:
     // summary answers recordsOf() it: the saved ones first, newest first,
     // then those set up front, newest first.
     QJsonArray recordsOf(const QString& objectId) const;
+    // The IDs of those records, in that order: the first `most` of them (-1: all).
+    QStringList recordIdsOf(const QString& objectId, qsizetype most = -1) const;
     // A record's origin ("From") on the customer, deal or contact of that ID
     // as it is now: its kind's "Label", "Name", "ObjID", "ObjType" ("1", "4",
     // "2") and, for a deal or contact, its customer's name as "Account";
@@ -277,6 +282,7 @@ public:
     void setObjectRecords(int kind, const QString& id, const QJsonArray& records)
     {
         objectRecords_.insert(teamKey(kind, id), records);
+        indexRecords(records);
     }
     QJsonArray objectRecords(int kind, const QString& id) const { return objectRecords_.value(teamKey(kind, id)); }
     void setObjectDynamics(int kind, const QString& id, const QJsonArray& dynamics)
@@ -554,8 +560,16 @@ public:
     static constexpr const char* kPaymentGetPath = "/rest/tarnPayment/get";
     static constexpr const char* kPaymentDeletePath = "/rest/tarnPayment/delete";
     static constexpr int kPaymentPage = 25;
-    void setPayments(const QList<Payment>& payments) { payments_ = payments; }
+    void setPayments(const QList<Payment>& payments)
+    {
+        payments_ = payments;
+        paymentsReplacedAt_ = ++paymentChangeCount_;
+    }
     QList<Payment> payments() const { return payments_; }
+    // A number that grows whenever a payment dated from `first` to `last`
+    // ("PaymentTime") is added, changed or removed, or all are replaced:
+    // what is worked out from a period's payments holds while it stays.
+    quint64 paymentsChangedWithin(const QDate& first, const QDate& last) const;
     // `count` payments of deal `dealId` owned by the person, instalments 1..,
     // a day apart from 2026-11-01, amounts 1000, 2000, .., every other one
     // invoiced, methods going round 1..7; IDs "<dealId>p<n>".
@@ -765,11 +779,13 @@ public:
     // The dynamics, newest first, as the service sends them: of an object
     // (kind and ID), of what one member did, and of the home of the user of
     // `phone` within `sub` ({} the user's own view).
-    QJsonArray objectActRows(int kind, const QString& id) const;
+    // Each gives `take` rows (-1: all) after the first `skip` it would show.
+    QJsonArray objectActRows(int kind, const QString& id, qsizetype skip = 0, qsizetype take = -1) const;
     // `asker` (a phone) narrows a person's to what that user may read; "" none.
     QJsonArray personActRows(const QString& memberId, const QString& company = {},
-                             const QString& asker = {}) const;
-    QJsonArray homeActRows(const QString& phone, const QJsonObject& sub) const;
+                             const QString& asker = {}, qsizetype skip = 0, qsizetype take = -1) const;
+    QJsonArray homeActRows(const QString& phone, const QJsonObject& sub, qsizetype skip = 0,
+                           qsizetype take = -1) const;
 
     // The phone of the user whose token a request carries; "" when the token
     // is unknown or withdrawn.
@@ -854,6 +870,29 @@ private:
     void storeRecord(const QJsonObject& record);
     bool removeRecord(const QString& id);
     QList<QJsonObject> allRecords() const;
+    // Indexes of the records, kept wherever a record is stored, changed or
+    // removed (indexRecord): the records kept by ID (activityRecords_) by
+    // the object they were written on, the saved ones in the order saved
+    // and the others as a set; and every record, in the home feed's order
+    // (newest first; of two written in one minute, the one saved later;
+    // then by ID), with its author.
+    // `found`: the record as findRecord() finds it, when the caller has it.
+    void indexRecord(const QString& id, const std::optional<QJsonObject>& found = std::nullopt);
+    void indexRecords(const QJsonArray& records);
+    struct FeedKey {
+        QString when;       // "yyyy-MM-dd hh:mm" (or the day)
+        qint64 saved = -1;  // its place among the saved records (from 1), -1 none
+        QString id;
+        bool operator<(const FeedKey& other) const; // the feed's order
+    };
+    std::map<FeedKey, QString> recordFeed_; // -> the author
+    QHash<QString, FeedKey> feedKeys_;      // record ID -> its key
+    QHash<QString, QStringList> savedRecordsOf_;      // object ID -> saved record IDs, oldest first
+    QHash<QString, QSet<QString>> upFrontRecordsOf_;  // object ID -> others kept by ID
+    QHash<QString, qint64> savedRecordPlace_;         // saved record ID -> its place (from 1)
+    // Page `page` (from 1) of `rows` of an object's timeline: its records
+    // (recordsOf) or dynamics, then those set for it. Only the page's rows are built.
+    QJsonArray objectTimelinePage(bool dynamics, int kind, const QString& id, int page, int rows) const;
     // The records `userId` wrote, each once, newest first (a user's own record list).
     QList<QJsonObject> recordsOwnedBy(const QString& userId) const;
     void mergeSummaryFields(int kind, const QString& id, QJsonObject& obj) const;
@@ -992,6 +1031,11 @@ private:
     QList<BriefingSum> briefingSums_;
     QList<BriefingFigures> briefingFigures_; int savedBriefings_ = 0;
     QList<Payment> payments_;
+    // The latest change of a payment of each day (paymentsChangedWithin), counted from 1.
+    QMap<QDate, quint64> paymentChanges_;
+    quint64 paymentChangeCount_ = 0;
+    quint64 paymentsReplacedAt_ = 0;
+    void notePaymentDay(const QString& paymentTime);
     int paymentAnswers_ = 0;
     int savedPayments_ = 0;
     int briefingAnswers_ = 0;
@@ -1023,6 +1067,20 @@ private:
     bool rightsFromChart_ = false;
     bool briefingFiguresCounted_ = false;
     QList<Act> acts_;
+    // Places in acts_, each list in the order of time (of two at one time,
+    // the one recorded first first), kept as each act is recorded: by
+    // object (teamKey), by the member who acted, and by day.
+    QHash<QString, QList<qsizetype>> actsByObject_;
+    QHash<QString, QList<qsizetype>> actsByPerson_;
+    QMap<QDate, QList<qsizetype>> actsByDay_;
+    // Whether the act shows as a row (actRow gives one).
+    bool actShows(const Act& act) const;
+    // The acts of the places in `lists` that `keep` takes and that show,
+    // newest first (of two at one time, the one recorded later first): `take`
+    // rows (-1: all) after the first `skip`. Only the rows given are built.
+    QJsonArray actRowsNewestFirst(const QList<const QList<qsizetype>*>& lists,
+                                  const std::function<bool(const Act&)>& keep, qsizetype skip,
+                                  qsizetype take) const;
     bool dynamicsFromActs_ = false;
     std::function<void(const MadeNotice&)> noticeSink_;
     // The notices of a like or comment (`comment` empty: a like) by the user

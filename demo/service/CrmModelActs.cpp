@@ -8,11 +8,11 @@
 #include "AccountPlatformModel.h"
 #include "DemoBreaks.h"
 
+#include <QDate>
 #include <QJsonArray>
 #include <QJsonObject>
 
 #include <algorithm>
-#include <numeric>
 
 namespace {
 
@@ -30,8 +30,21 @@ bool isKind(const QString& kind, const char* name) { return kind == QLatin1Strin
 
 void CrmModel::recordAct(const Act& act)
 {
-    if (act.when.isValid() && !act.by.isEmpty() && !act.kind.isEmpty())
-        acts_.append(act);
+    if (!act.when.isValid() || act.by.isEmpty() || act.kind.isEmpty())
+        return;
+    const qsizetype at = acts_.size();
+    acts_.append(act);
+    // Acts mostly come in the order of time; one dated back goes to its place.
+    const auto keep = [this, at](QList<qsizetype>& places) {
+        const auto later = std::upper_bound(places.begin(), places.end(), at, [this](qsizetype a, qsizetype b) {
+            return acts_.at(a).when < acts_.at(b).when;
+        });
+        places.insert(later, at);
+    };
+    if (act.objectKind >= 0)
+        keep(actsByObject_[teamKey(act.objectKind, act.objectId)]);
+    keep(actsByPerson_[act.by]);
+    keep(actsByDay_[act.when.date()]);
 }
 
 void CrmModel::recordSaveAct(const RecordedRequest& request, const QString& phone, const char* kind, int objectKind,
@@ -64,8 +77,21 @@ void CrmModel::recordActOnRecord(const RecordedRequest& request, const QString& 
                   .company = companyOf(phone)});
 }
 
+bool CrmModel::actShows(const Act& act) const
+{
+    const QString& kind = act.kind;
+    if (isKind(kind, kWrote) || isKind(kind, kCommented) || isKind(kind, kLiked))
+        return findRecord(act.recordId).has_value();
+    if (isKind(kind, kStage))
+        return !actStageName(act.stage).isEmpty();
+    return isKind(kind, kCreated) || isKind(kind, kEdited) || isKind(kind, kWon) || isKind(kind, kLost) ||
+           isKind(kind, kVoided) || isKind(kind, kStalled) || isKind(kind, kPaid) || isKind(kind, kCheckedIn);
+}
+
 std::optional<QJsonObject> CrmModel::actRow(const Act& act) const
 {
+    if (!actShows(act))
+        return std::nullopt;
     // The object as it is called now; one no longer kept by the name it had.
     QString name = act.objectName;
     QJsonObject place; // a customer's address and coordinates, for a check-in
@@ -92,8 +118,6 @@ std::optional<QJsonObject> CrmModel::actRow(const Act& act) const
     if (demoBreak(DemoBreak::WonDealUndone) && isKind(kind, kWon))
         return std::nullopt;
     const bool onRecord = isKind(kind, kWrote) || isKind(kind, kCommented) || isKind(kind, kLiked);
-    if (onRecord && !findRecord(act.recordId))
-        return std::nullopt;
     QJsonObject person = personJson(act.by);
     person = QJsonObject{{QStringLiteral("ID"), act.by},
                          {QStringLiteral("ObjType"), QStringLiteral("99")},
@@ -117,8 +141,6 @@ std::optional<QJsonObject> CrmModel::actRow(const Act& act) const
                            : isKind(kind, kVoided) ? QStringLiteral("作废") : QStringLiteral("停滞");
         detail = {says(QStringLiteral(" %1了生意 ").arg(verb)), object};
     } else if (isKind(kind, kStage)) {
-        if (actStageName(act.stage).isEmpty())
-            return std::nullopt;
         object.insert(QStringLiteral("Content"), QStringLiteral(" 推进到了%1阶段").arg(actStageName(act.stage)));
         detail = {says(QStringLiteral(" 把生意 ")), object};
     } else if (isKind(kind, kPaid)) {
@@ -144,48 +166,69 @@ std::optional<QJsonObject> CrmModel::actRow(const Act& act) const
     return QJsonObject{{QStringLiteral("Ico"), ico}, {QStringLiteral("Time"), recordTime(act.when)}, {QStringLiteral("Detail"), detail}};
 }
 
-namespace {
-
-// The rows of the acts that `keep` takes, newest first (of two at one time,
-// the one recorded later first).
-template <typename Keep, typename Row>
-QJsonArray newestFirst(const QList<CrmModel::Act>& acts, Keep keep, Row row)
+QJsonArray CrmModel::actRowsNewestFirst(const QList<const QList<qsizetype>*>& lists,
+                                        const std::function<bool(const Act&)>& keep, qsizetype skip,
+                                        qsizetype take) const
 {
-    QList<qsizetype> order(acts.size());
-    std::iota(order.begin(), order.end(), qsizetype(0));
-    std::stable_sort(order.begin(), order.end(), [&acts](qsizetype a, qsizetype b) {
-        return acts.at(a).when != acts.at(b).when ? acts.at(a).when > acts.at(b).when : a > b;
-    });
+    // The lists merged from their newest ends: each step takes the newest
+    // act left (of two at one time, the one recorded later).
+    QList<qsizetype> left;
+    for (const QList<qsizetype>* list : lists)
+        left.append(list->size());
     QJsonArray rows;
-    for (qsizetype at : std::as_const(order))
-        if (keep(acts.at(at)))
-            if (const std::optional<QJsonObject> shown = row(acts.at(at)))
-                rows.append(*shown);
+    while (take < 0 || rows.size() < take) {
+        qsizetype from = -1;
+        for (qsizetype i = 0; i < lists.size(); ++i) {
+            if (left.at(i) == 0)
+                continue;
+            if (from < 0) {
+                from = i;
+                continue;
+            }
+            const qsizetype a = lists.at(i)->at(left.at(i) - 1);
+            const qsizetype b = lists.at(from)->at(left.at(from) - 1);
+            if (acts_.at(a).when != acts_.at(b).when ? acts_.at(a).when > acts_.at(b).when : a > b)
+                from = i;
+        }
+        if (from < 0)
+            break;
+        const Act& act = acts_.at(lists.at(from)->at(--left[from]));
+        if (!keep(act))
+            continue;
+        if (skip > 0) {
+            skip -= actShows(act);
+            continue;
+        }
+        if (const std::optional<QJsonObject> shown = actRow(act))
+            rows.append(*shown);
+    }
     return rows;
 }
 
-} // namespace
-
-QJsonArray CrmModel::objectActRows(int kind, const QString& id) const
+QJsonArray CrmModel::objectActRows(int kind, const QString& id, qsizetype skip, qsizetype take) const
 {
-    return newestFirst(
-        acts_, [&](const Act& act) { return act.objectKind == kind && act.objectId == id; },
-        [this](const Act& act) { return actRow(act); });
+    const auto found = actsByObject_.constFind(teamKey(kind, id));
+    if (found == actsByObject_.constEnd())
+        return {};
+    return actRowsNewestFirst({&*found}, [](const Act&) { return true; }, skip, take);
 }
 
 QJsonArray CrmModel::personActRows(const QString& memberId, const QString& company,
-                                   const QString& asker) const
+                                   const QString& asker, qsizetype skip, qsizetype take) const
 {
+    const auto found = actsByPerson_.constFind(memberId);
+    if (found == actsByPerson_.constEnd())
+        return {};
     // Someone the asker does not reach shows only what was done on objects the asker may open.
     const bool whole = asker.isEmpty() || personReachedBy(memberId, asker);
-    return newestFirst(
-        acts_,
+    return actRowsNewestFirst(
+        {&*found},
         [&](const Act& act) {
-            return act.by == memberId && act.company == company &&
+            return act.company == company &&
                    (whole ||
                     (act.objectKind >= 0 && !outOfReach(act.objectKind, act.objectId, asker)));
         },
-        [this](const Act& act) { return actRow(act); });
+        skip, take);
 }
 
 bool CrmModel::actShownTo(const Act& act, const QString& phone, const QJsonObject& sub) const
@@ -198,18 +241,42 @@ bool CrmModel::actShownTo(const Act& act, const QString& phone, const QJsonObjec
     return listedFor(phone, Team{act.by, {}, act.company}, QString(), sub);
 }
 
-QJsonArray CrmModel::homeActRows(const QString& phone, const QJsonObject& sub) const
+QJsonArray CrmModel::homeActRows(const QString& phone, const QJsonObject& sub, qsizetype skip,
+                                 qsizetype take) const
 {
-    return newestFirst(
-        acts_, [&](const Act& act) { return actShownTo(act, phone, sub); }, [this](const Act& act) { return actRow(act); });
+    // Whether the home shows a member's acts depends on the member and the
+    // company alone: asked once for each.
+    QHash<QString, bool> shown;
+    const auto keep = [&](const Act& act) {
+        const QString key = act.by + QChar(u'\x1f') + act.company;
+        auto known = shown.constFind(key);
+        if (known == shown.constEnd())
+            known = shown.insert(key, actShownTo(act, phone, sub));
+        return *known;
+    };
+    QList<const QList<qsizetype>*> lists;
+    for (const QList<qsizetype>& acts : actsByPerson_)
+        lists.append(&acts);
+    return actRowsNewestFirst(lists, keep, skip, take);
 }
 
 int CrmModel::actsOfPeriod(const QString& memberId, const QDate& first, const QDate& last,
                            const QString& company) const
 {
+    const auto found = actsByPerson_.constFind(memberId);
+    if (found == actsByPerson_.constEnd())
+        return 0;
+    // The member's acts are in the order of time: those of the period lie
+    // together (a margin of two days takes in acts timed in another zone).
+    const QList<qsizetype>& places = *found;
+    const QDateTime before = first.addDays(-2).startOfDay();
+    const QDateTime after = last.addDays(2).startOfDay();
+    const auto from = std::partition_point(places.cbegin(), places.cend(),
+                                           [&](qsizetype at) { return acts_.at(at).when < before; });
     int count = 0;
-    for (const Act& act : acts_)
-        count += act.by == memberId && act.company == company && act.when.date() >= first &&
-                 act.when.date() <= last && actRow(act).has_value();
+    for (auto at = from; at != places.cend() && acts_.at(*at).when < after; ++at) {
+        const Act& act = acts_.at(*at);
+        count += act.company == company && act.when.date() >= first && act.when.date() <= last && actShows(act);
+    }
     return count;
 }

@@ -18,10 +18,21 @@ const QString kId = QStringLiteral("ID");
 
 void CrmModel::rewriteTimelines(const std::function<QJsonObject(const QJsonObject&)>& change)
 {
+    // A record's place in the feed changes only with its time or author.
+    const auto placed = [](const QJsonObject& record) {
+        return QStringList{record.value(kId).toString(), record.value(QStringLiteral("Time")).toObject().value(QStringLiteral("DetailTime")).toString(),
+                           record.value(QStringLiteral("Time")).toObject().value(QStringLiteral("Date")).toString(),
+                           record.value(QStringLiteral("OwnerID")).toObject().value(kId).toString()};
+    };
+    QStringList moved;
     for (QHash<QString, QJsonArray>* lists : {&objectRecords_, &objectDynamics_, &userDynamics_})
         for (QJsonArray& list : *lists)
-            for (auto entry = list.begin(); entry != list.end(); ++entry)
-                *entry = change((*entry).toObject());
+            for (auto entry = list.begin(); entry != list.end(); ++entry) {
+                const QJsonObject before = (*entry).toObject();
+                *entry = change(before);
+                if (lists == &objectRecords_ && placed(before) != placed((*entry).toObject()))
+                    moved << before.value(kId).toString() << (*entry).toObject().value(kId).toString();
+            }
     // A summary's first page (the home feed's dynamics) with the rest of it as it was.
     for (QJsonObject& summary : homeSummaries_) {
         QJsonObject records = summary.value(QStringLiteral("records")).toObject();
@@ -32,6 +43,63 @@ void CrmModel::rewriteTimelines(const std::function<QJsonObject(const QJsonObjec
             *entry = change((*entry).toObject());
         records.insert(QStringLiteral("list"), list);
         summary.insert(QStringLiteral("records"), records);
+    }
+    for (const QString& id : std::as_const(moved))
+        indexRecord(id);
+}
+
+bool CrmModel::FeedKey::operator<(const FeedKey& other) const
+{
+    // Newest first; of two written in one minute, the one saved later (a
+    // saved one before one set up front); then by ID, the greater first.
+    if (when != other.when)
+        return when > other.when;
+    if (saved != other.saved)
+        return saved > other.saved;
+    return id > other.id;
+}
+
+void CrmModel::indexRecord(const QString& id, const std::optional<QJsonObject>& found)
+{
+    const std::optional<QJsonObject> record = found ? found : findRecord(id);
+    if (const auto old = feedKeys_.constFind(id); old != feedKeys_.constEnd()) {
+        recordFeed_.erase(*old);
+        feedKeys_.erase(old);
+    }
+    if (!record)
+        return;
+    // The copy kept by ID is the one the lists read first.
+    const QJsonObject time = record->value(QStringLiteral("Time")).toObject();
+    const QString detail = time.value(QStringLiteral("DetailTime")).toString();
+    const FeedKey key{detail.isEmpty() ? time.value(QStringLiteral("Date")).toString() : detail,
+                      savedRecordPlace_.value(id, -1), id};
+    recordFeed_.emplace(key, record->value(QStringLiteral("OwnerID")).toObject().value(kId).toString());
+    feedKeys_.insert(id, key);
+    const auto kept = activityRecords_.constFind(id);
+    if (kept == activityRecords_.constEnd())
+        return;
+    // Kept by ID: listed under the object it was written on (a record moved
+    // to another object stays listed under the first too; readers check).
+    const QString object = kept->value(QStringLiteral("From")).toObject().value(QStringLiteral("ObjID")).toString();
+    if (key.saved < 0) {
+        upFrontRecordsOf_[object].insert(id);
+        return;
+    }
+    QStringList& saved = savedRecordsOf_[object];
+    const auto place = std::lower_bound(saved.begin(), saved.end(), key.saved, [this](const QString& a, qint64 b) {
+        return savedRecordPlace_.value(a) < b;
+    });
+    if (place == saved.end() || *place != id)
+        saved.insert(place, id);
+}
+
+void CrmModel::indexRecords(const QJsonArray& records)
+{
+    // A timeline's record is found as it stands there, unless it is kept by ID too.
+    for (const QJsonValue& record : records) {
+        const QString id = record.toObject().value(kId).toString();
+        const auto kept = activityRecords_.constFind(id);
+        indexRecord(id, kept != activityRecords_.constEnd() ? *kept : record.toObject());
     }
 }
 
@@ -59,6 +127,7 @@ void CrmModel::storeRecord(const QJsonObject& record)
         for (qsizetype i = 0; i < timeline.size(); ++i)
             if (timeline.at(i).toObject().value(kId).toString() == id)
                 timeline[i] = record;
+    indexRecord(id);
 }
 
 bool CrmModel::removeRecord(const QString& id)
@@ -70,6 +139,7 @@ bool CrmModel::removeRecord(const QString& id)
                 timeline.removeAt(i);
                 removed = true;
             }
+    indexRecord(id);
     return removed;
 }
 

@@ -135,11 +135,7 @@ std::optional<QJsonArray> CrmModel::homeFeedFirstPage(const QString& type, const
     if (type != QLatin1String("2") || !dynamicsFromActs_)
         return std::nullopt;
     // The first page of the asker's 动态, as the further pages go on from it.
-    const QJsonArray rows = homeActRows(phone, sub);
-    QJsonArray first;
-    for (qsizetype i = 0; i < rows.size() && i < kHomeDynamicsPage; ++i)
-        first.append(rows.at(i));
-    return first;
+    return homeActRows(phone, sub, 0, kHomeDynamicsPage);
 }
 
 QJsonArray CrmModel::withPaidFigures(QJsonArray periods, const QString& scopeId, const QString& phone) const
@@ -176,37 +172,27 @@ QJsonArray CrmModel::homeFeedRecords(const QString& phone, const QJsonObject& su
 {
     // A record is its author's, in the company it was written in: the home
     // shows the asker's own and her people's, as its 动态 shows their acts.
-    QList<QJsonObject> shown;
-    QSet<QString> seen;
-    for (const QJsonObject& record : allRecords()) {
-        const QString id = record.value(QStringLiteral("ID")).toVariant().toString();
-        const QString author = record.value(QStringLiteral("OwnerID")).toObject().value(QStringLiteral("ID")).toString();
-        if (seen.contains(id) || !listedFor(phone, Team{author, {}, recordCompanies_.value(id)}, QString(), sub))
-            continue;
-        seen.insert(id);
-        shown.append(record);
-    }
-    // Newest first; of two written in one minute, the one saved later.
-    const auto when = [](const QJsonObject& record) {
-        const QJsonObject time = record.value(QStringLiteral("Time")).toObject();
-        const QString detail = time.value(QStringLiteral("DetailTime")).toString();
-        return detail.isEmpty() ? time.value(QStringLiteral("Date")).toString() : detail;
-    };
-    const auto savedAt = [this](const QJsonObject& record) {
-        const qsizetype at = savedRecordOrder_.indexOf(record.value(QStringLiteral("ID")).toVariant().toString());
-        return at < 0 ? savedRecordOrder_.size() : at;
-    };
-    std::stable_sort(shown.begin(), shown.end(), [&](const QJsonObject& a, const QJsonObject& b) {
-        if (when(a) != when(b))
-            return when(a) > when(b);
-        if (savedAt(a) != savedAt(b))
-            return savedAt(a) < savedAt(b);
-        return a.value(QStringLiteral("ID")).toVariant().toString() > b.value(QStringLiteral("ID")).toVariant().toString();
-    });
+    // Whether it shows hangs on the author and the company alone: asked once for each.
+    QHash<QString, bool> shown;
     const qsizetype size = rows > 0 ? rows : kHomeDynamicsPage;
+    qsizetype skip = qsizetype(qMax(1, page) - 1) * size;
     QJsonArray list;
-    for (qsizetype i = qsizetype(qMax(1, page) - 1) * size; i < shown.size() && i < qsizetype(qMax(1, page)) * size; ++i)
-        list.append(shown.at(i));
+    for (auto it = recordFeed_.cbegin(); it != recordFeed_.cend() && list.size() < size; ++it) {
+        const QString& id = it->first.id;
+        const QString company = recordCompanies_.value(id);
+        const QString key = it->second + QChar(u'\x1f') + company;
+        auto listed = shown.constFind(key);
+        if (listed == shown.constEnd())
+            listed = shown.insert(key, listedFor(phone, Team{it->second, {}, company}, QString(), sub));
+        if (!*listed)
+            continue;
+        if (skip > 0) {
+            --skip;
+            continue;
+        }
+        if (const std::optional<QJsonObject> record = findRecord(id))
+            list.append(*record);
+    }
     return list;
 }
 
@@ -241,13 +227,11 @@ CrmModel::Reply CrmModel::homeFeedPageReply(bool dynamics, const RecordedRequest
                               {QStringLiteral("timestamp"), param.value(QStringLiteral("timestamp")).toString()}});
     }
     if (dynamics && dynamicsFromActs_) {
-        const QJsonArray rows = homeActRows(userOf(request), param.value(QStringLiteral("sub")).toObject());
         const int size = param.value(QStringLiteral("rowsPerPage")).toString().toInt() > 0
                              ? param.value(QStringLiteral("rowsPerPage")).toString().toInt()
                              : kHomeDynamicsPage;
-        QJsonArray list;
-        for (qsizetype i = qsizetype(qMax(1, page) - 1) * size; i < rows.size() && i < qsizetype(qMax(1, page)) * size; ++i)
-            list.append(rows.at(i));
+        const QJsonArray list = homeActRows(userOf(request), param.value(QStringLiteral("sub")).toObject(),
+                                            qsizetype(qMax(1, page) - 1) * size, size);
         return ok(QJsonObject{{QStringLiteral("list"), list},
                               {QStringLiteral("count"), QString::number(list.size())},
                               {QStringLiteral("timestamp"), param.value(QStringLiteral("timestamp")).toString()}});

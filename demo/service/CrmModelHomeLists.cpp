@@ -89,23 +89,21 @@ QList<CrmModel::PaidDeal> CrmModel::paidDeals(const QString& timeType, const QSt
                                               const QString& company) const
 {
     const auto [first, last] = homePeriod(timeType);
+    // What was paid on each deal in the period: the payments gone through once.
+    QHash<QString, double> paidOn;
+    for (const Payment& p : payments_) {
+        const QDate day = QDate::fromString(p.paymentTime.left(10), Qt::ISODate);
+        if (day >= first && day <= last)
+            paidOn[p.dealId] += amountOf(p.amount);
+    }
     QList<PaidDeal> found;
     for (const Deal& d : deals_) {
         if (dealTeam(d).company != company || !countsInFigures(d.id) ||
             !inHomeScope(d, scope, subId) ||
             (!owners.isEmpty() && !owners.contains(dealTeam(d).ownerId)))
             continue;
-        PaidDeal paid{d, 0};
-        bool any = false;
-        for (const Payment& p : payments_) {
-            const QDate day = QDate::fromString(p.paymentTime.left(10), Qt::ISODate);
-            if (p.dealId == d.id && day >= first && day <= last) {
-                paid.paid += amountOf(p.amount);
-                any = true;
-            }
-        }
-        if (any)
-            found.append(paid);
+        if (const auto paid = paidOn.constFind(d.id); paid != paidOn.constEnd())
+            found.append(PaidDeal{d, *paid});
     }
     return found;
 }

@@ -230,11 +230,17 @@ FakeBackend::Reply CrmModel::personalPageReply(bool dynamics, const RecordedRequ
         const QString phone = platform_.phoneOfToken(token);
         user = platform_.hasUser(phone) ? platform_.user(phone).muid : QString();
     }
+    const int page = qMax(1, param.value(QStringLiteral("page")).toString().toInt());
+    const int rows = qMax(1, param.value(QStringLiteral("rowsPerPage")).toString().toInt());
+    qsizetype first = qsizetype(page - 1) * rows; // where the page starts in `items`
     QList<QJsonObject> items;
-    if (dynamics) {
-        for (const QJsonValue& value :
-             dynamicsFromActs_ ? personActRows(user, companyOf(userOf(request)), userOf(request))
-                               : userDynamics_.value(user))
+    if (dynamics && dynamicsFromActs_) {
+        // Only the page's rows are made.
+        for (const QJsonValue& value : personActRows(user, companyOf(userOf(request)), userOf(request), first, rows))
+            items.append(value.toObject());
+        first = 0;
+    } else if (dynamics) {
+        for (const QJsonValue& value : userDynamics_.value(user))
             items.append(value.toObject());
     } else {
         // A colleague's records are those the asker may see.
@@ -242,10 +248,8 @@ FakeBackend::Reply CrmModel::personalPageReply(bool dynamics, const RecordedRequ
             if (recordVisibleTo(record, userOf(request)))
                 items.append(record);
     }
-    const int page = qMax(1, param.value(QStringLiteral("page")).toString().toInt());
-    const int rows = qMax(1, param.value(QStringLiteral("rowsPerPage")).toString().toInt());
     QJsonArray list;
-    for (int i = (page - 1) * rows; i < items.size() && i < page * rows; ++i)
+    for (qsizetype i = first; i < items.size() && i < first + rows; ++i)
         list.append(items.at(i));
     if (!dynamics)
         list = recordsShownTo(list, userOf(request));

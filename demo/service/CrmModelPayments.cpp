@@ -8,6 +8,7 @@
 #include <QJsonObject>
 #include <QLocale>
 
+#include <algorithm>
 #include <optional>
 
 namespace {
@@ -260,6 +261,7 @@ CrmModel::Reply CrmModel::paymentSaveReply(const RecordedRequest& request, const
         payments_.append(fresh);
         kept = &payments_.last();
     }
+    notePaymentDay(kept->paymentTime); // the day it leaves, for a change
     const auto take = [&data](const char* key, QString& into) {
         if (data.contains(QLatin1String(key)))
             into = textOf(data, key);
@@ -274,6 +276,7 @@ CrmModel::Reply CrmModel::paymentSaveReply(const RecordedRequest& request, const
         kept->ownerId = textOf(data, "OwnerID");
         kept->ownerName = kept->ownerId == saver.muid ? saver.name : QString();
     }
+    notePaymentDay(kept->paymentTime);
     if (id.isEmpty()) {
         QString dealName;
         for (const Deal& d : deals_)
@@ -292,8 +295,24 @@ CrmModel::Reply CrmModel::paymentDeleteReply(const RecordedRequest& request, con
             continue;
         if (payments_.at(i).ownerId != platform_.user(phone).muid || !paymentVisibleTo(payments_.at(i), phone))
             return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("您没有权限"));
+        notePaymentDay(payments_.at(i).paymentTime);
         payments_.removeAt(i);
         return FakeBackend::crmEnvelope(0, QString());
     }
     return FakeBackend::crmEnvelope(ScriptedError, QStringLiteral("该回款不存在"));
+}
+
+void CrmModel::notePaymentDay(const QString& paymentTime)
+{
+    // A payment without a day is in no period.
+    if (const QDate day = QDate::fromString(paymentTime.left(10), Qt::ISODate); day.isValid())
+        paymentChanges_.insert(day, ++paymentChangeCount_);
+}
+
+quint64 CrmModel::paymentsChangedWithin(const QDate& first, const QDate& last) const
+{
+    quint64 latest = paymentsReplacedAt_;
+    for (auto day = paymentChanges_.lowerBound(first); day != paymentChanges_.cend() && day.key() <= last; ++day)
+        latest = std::max(latest, day.value());
+    return latest;
 }

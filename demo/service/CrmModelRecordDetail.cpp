@@ -24,6 +24,7 @@ bool CrmModel::writableBy(const QJsonObject& record, const QString& phone) const
 void CrmModel::setActivityRecord(const QJsonObject& record)
 {
     activityRecords_.insert(record.value(kId).toString(), record);
+    indexRecord(record.value(kId).toString());
 }
 
 void CrmModel::installRecordDetail(FakeBackend& backend)

@@ -118,6 +118,7 @@ CrmModel::Reply CrmModel::recordSaveReply(FakeBackend& backend, const RecordedRe
     record.insert(QStringLiteral("File"), pictures);
     if (!sound.isEmpty())
         record.insert(QStringLiteral("Sound"), sound);
+    savedRecordPlace_.insert(record.value(kSavedRecordId).toString(), savedRecordOrder_.size() + 1);
     setActivityRecord(record);
     recordCompanies_.insert(record.value(kSavedRecordId).toString(), companyOf(phone));
     savedRecordOrder_.prepend(record.value(kSavedRecordId).toString());
@@ -161,18 +162,31 @@ QJsonObject CrmModel::originOf(const QString& objectId) const
 QJsonArray CrmModel::recordsOf(const QString& objectId) const
 {
     QJsonArray list;
-    // Saved ones first (newest first), then those set up front.
-    for (const QString& id : savedRecordOrder_) {
+    for (const QString& id : recordIdsOf(objectId))
+        list.append(activityRecords_.value(id));
+    return list;
+}
+
+QStringList CrmModel::recordIdsOf(const QString& objectId, qsizetype most) const
+{
+    // Kept under the object still (one may have been moved or removed since it was listed).
+    const auto onObject = [&](const QString& id) {
         const auto found = activityRecords_.constFind(id);
-        if (found != activityRecords_.constEnd()
-            && found->value(QStringLiteral("From")).toObject().value(QStringLiteral("ObjID")).toString() == objectId)
-            list.append(*found);
-    }
+        return found != activityRecords_.constEnd()
+               && found->value(QStringLiteral("From")).toObject().value(QStringLiteral("ObjID")).toString() == objectId;
+    };
+    QStringList ids;
+    // Saved ones first (newest first), then those set up front.
+    const QStringList saved = savedRecordsOf_.value(objectId);
+    for (auto id = saved.crbegin(); id != saved.crend() && ids.size() != most; ++id)
+        if (onObject(*id))
+            ids.append(*id);
+    if (ids.size() == most)
+        return ids;
     QList<QJsonObject> others;
-    for (auto it = activityRecords_.constBegin(); it != activityRecords_.constEnd(); ++it)
-        if (!savedRecordOrder_.contains(it.key())
-            && it->value(QStringLiteral("From")).toObject().value(QStringLiteral("ObjID")).toString() == objectId)
-            others.append(*it);
+    for (const QString& id : upFrontRecordsOf_.value(objectId))
+        if (!savedRecordPlace_.contains(id) && onObject(id))
+            others.append(activityRecords_.value(id));
     const auto detailTime = [](const QJsonObject& record) {
         return record.value(QStringLiteral("Time")).toObject().value(QStringLiteral("DetailTime")).toString();
     };
@@ -181,8 +195,8 @@ QJsonArray CrmModel::recordsOf(const QString& objectId) const
             < std::pair(detailTime(a), b.value(kSavedRecordId).toString());
     });
     for (const QJsonObject& record : std::as_const(others))
-        list.append(record);
-    return list;
+        ids.append(record.value(kSavedRecordId).toString());
+    return ids;
 }
 
 // The time members the service gives every record: the day (its badge),

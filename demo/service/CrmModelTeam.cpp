@@ -19,16 +19,6 @@ namespace {
 
 constexpr int kTimelinePage = 25;
 
-// Page `page` (from 1) of `rows` items of `items`.
-QJsonArray timelinePage(const QJsonArray& items, int page, int rows)
-{
-    QJsonArray out;
-    for (qsizetype i = qsizetype(page - 1) * rows; page > 0 && i < items.size() && out.size() < rows; ++i)
-        out.append(items.at(i));
-    return out;
-}
-
-
 const char* const kPrefixes[] = {"/rest/tarnAccount/", "/rest/tarnOpportunity/", "/rest/tarnContact/"};
 
 QStringList idsOf(const QJsonValue& value)
@@ -171,14 +161,7 @@ CrmModel::Reply CrmModel::summaryReply(int kind, const RecordedRequest& request)
             if (c.id == contactId && !outOfReach(Contacts, c.id, userOf(request)))
                 contacts.append(contactJson(c));
     const bool dynamics = paramOf(request).value(QStringLiteral("type")).toString() == QStringLiteral("2");
-    // Records the user saved (and the data set's) come first, then those a test set for the object.
-    QJsonArray timeline = dynamics ? QJsonArray() : recordsOf(id);
-    if (dynamics && dynamicsFromActs_)
-        timeline = objectActRows(kind, id);
-    else
-        for (const QJsonValue& entry : (dynamics ? objectDynamics_ : objectRecords_).value(teamKey(kind, id)))
-            timeline.append(entry);
-    QJsonArray first = timelinePage(timeline, 1, kTimelinePage);
+    QJsonArray first = objectTimelinePage(dynamics, kind, id, 1, kTimelinePage);
     if (!dynamics)
         first = recordsShownTo(first, userOf(request));
     QJsonObject data{{QStringLiteral("obj"), obj},
@@ -192,6 +175,22 @@ CrmModel::Reply CrmModel::summaryReply(int kind, const RecordedRequest& request)
     return ok(data);
 }
 
+QJsonArray CrmModel::objectTimelinePage(bool dynamics, int kind, const QString& id, int page, int rows) const
+{
+    if (page <= 0 || rows <= 0)
+        return {};
+    const qsizetype skip = qsizetype(page - 1) * rows;
+    if (dynamics && dynamicsFromActs_)
+        return objectActRows(kind, id, skip, rows);
+    // Records the user saved (and the data set's) come first, then those a test set for the object.
+    const QStringList kept = dynamics ? QStringList() : recordIdsOf(id, skip + rows);
+    const QJsonArray set = (dynamics ? objectDynamics_ : objectRecords_).value(teamKey(kind, id));
+    QJsonArray out;
+    for (qsizetype i = skip; i < kept.size() + set.size() && out.size() < rows; ++i)
+        out.append(i < kept.size() ? QJsonValue(activityRecords_.value(kept.at(i))) : set.at(i - kept.size()));
+    return out;
+}
+
 CrmModel::Reply CrmModel::timelinePageReply(bool dynamics, const RecordedRequest& request) const
 {
     const QJsonObject param = paramOf(request);
@@ -203,14 +202,8 @@ CrmModel::Reply CrmModel::timelinePageReply(bool dynamics, const RecordedRequest
     const int rows = param.value(QStringLiteral("rowsPerPage")).toString().toInt();
     const QString id = param.value(QStringLiteral("ID")).toString();
     // The same timeline the summary's first page came from, so no row is skipped or repeated.
-    QJsonArray timeline = dynamics ? QJsonArray() : recordsOf(id);
-    if (dynamics && dynamicsFromActs_)
-        timeline = objectActRows(kind, id);
-    else
-        for (const QJsonValue& entry : (dynamics ? objectDynamics_ : objectRecords_).value(teamKey(kind, id)))
-            timeline.append(entry);
-    QJsonArray page =
-        timelinePage(timeline, param.value(QStringLiteral("page")).toString().toInt(), rows > 0 ? rows : kTimelinePage);
+    QJsonArray page = objectTimelinePage(dynamics, kind, id, param.value(QStringLiteral("page")).toString().toInt(),
+                                         rows > 0 ? rows : kTimelinePage);
     if (!dynamics)
         page = recordsShownTo(page, userOf(request));
     return ok(QJsonObject{{QStringLiteral("list"), page},

@@ -2,6 +2,7 @@
 
 #include "EarlierNames.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QMap>
@@ -402,6 +403,7 @@ private:
     FakeReply profileReply(AccountPlatformModel& platform, const RecordedRequest& request) const;
     FakeReply colleagueProfileReply(const QString& memberId, const QString& qzId) const;
     QJsonArray messages_;
+    QHash<qint64, qsizetype> messageAt_; // a message's place in messages_, by its id
     qint64 nextMessageId_ = 100;
     int nextFile_ = 1;
     // Sending and settings (ImModelSend.cpp).

@@ -200,6 +200,7 @@ qint64 ImModel::addMessage(QJsonObject message)
             message.insert(QLatin1String(key), QStringLiteral("0"));
     if (!message.contains(QLatin1String("msg")))
         message.insert(QStringLiteral("msg"), QString());
+    messageAt_.insert(id, messages_.size());
     messages_.append(message);
     return id;
 }

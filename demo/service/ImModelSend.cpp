@@ -93,10 +93,8 @@ FakeReply ImModel::notMember() const { return refused(QStringLiteral("您不是�
 
 QJsonObject ImModel::message(qint64 id) const
 {
-    for (const QJsonValue& value : messages_)
-        if (integer(value.toObject().value(QStringLiteral("id"))) == id)
-            return value.toObject();
-    return {};
+    const auto at = messageAt_.constFind(id);
+    return at == messageAt_.constEnd() ? QJsonObject() : messages_.at(*at).toObject();
 }
 
 void ImModel::markRows(int objType, const QString& objId, const char* key, int value, const QString& member)
@@ -304,10 +302,9 @@ FakeReply ImModel::sendReply(FakeBackend& backend, const QString& command, const
     }
     if (command == QLatin1String("im/delMsg")) {
         const qint64 id = field(request, "msgId").toLongLong();
-        for (qsizetype i = 0; i < messages_.size(); ++i) {
+        if (const auto at = messageAt_.constFind(id); at != messageAt_.constEnd()) {
+            const qsizetype i = *at;
             QJsonObject stored = messages_.at(i).toObject();
-            if (integer(stored.value(QStringLiteral("id"))) != id)
-                continue;
             if (stored.value(QStringLiteral("uid")).toString() != requester(request))
                 return refused(QStringLiteral("不能撤销他人的消息"));
             stored.insert(QStringLiteral("mtype"), QStringLiteral("254"));

@@ -83,6 +83,15 @@ protected:
             }
         }
     }
+    // A deal of `owner`'s, large enough for two payments (a payment takes at
+    // most what is left unpaid of its deal); its ID.
+    QString largeDealOf(const QString& owner) const
+    {
+        const QJsonObject large{{"Name", QStringLiteral("全省推广项目")}, {"AccountID", "cu01"}, {"OwnerID", owner},
+                                {"DiscoverDate", QDate::currentDate().addMonths(-2).toString(Qt::ISODate)},
+                                {"AmountPlan", "2000000"}, {"Amount", "2000000"}};
+        return textOf(ask("/rest/tarnOpportunity/save", {{"data", large}}), "ID");
+    }
     // Every title of the people who may be ranked.
     QStringList allTitles() const
     {
@@ -121,13 +130,9 @@ TEST_F(DemoHonours, APaymentOfTodayKeepsTheEndedPeriodsAndOneOfLastMonthMovesThe
     ASSERT_FALSE(before.isEmpty());
     const QList<std::pair<QString, double>> ranked = rankedBy("1");
     ASSERT_GE(ranked.size(), 6);
-    // A deal of last month's last place, large enough for both payments
-    // (a payment takes at most what is left unpaid of its deal).
+    // A deal of last month's last place, large enough for both payments.
     const QString last = ranked.last().first;
-    const QJsonObject large{{"Name", QStringLiteral("全省推广项目")}, {"AccountID", "cu01"}, {"OwnerID", last},
-                            {"DiscoverDate", QDate::currentDate().addMonths(-2).toString(Qt::ISODate)},
-                            {"AmountPlan", "2000000"}, {"Amount", "2000000"}};
-    const QString deal = textOf(ask("/rest/tarnOpportunity/save", {{"data", large}}), "ID");
+    const QString deal = largeDealOf(last);
     ASSERT_FALSE(deal.isEmpty());
     const auto pay = [&](const QDate& day) {
         const QJsonObject data{{"Amount", "900000"}, {"PaymentTime", day.toString(Qt::ISODate)}, {"Type", "1"}};
@@ -146,6 +151,45 @@ TEST_F(DemoHonours, APaymentOfTodayKeepsTheEndedPeriodsAndOneOfLastMonthMovesThe
     token = signIn();
     EXPECT_EQ(allTitles(), after);
     expectHonoursFollowTheRankings();
+}
+
+// What is worked out of an ended period is worked out again once a payment
+// leaves it: the honours a back-dated payment moved go back when that
+// payment is moved to today or deleted.
+TEST_F(DemoHonours, APaymentTakenOutOfLastMonthGivesItsHonoursBack)
+{
+    const struct {
+        const char* name;
+        bool removed; // else moved to today
+    } cases[] = {{"moved to today", false}, {"deleted", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(restartLaidDownAt(QDateTime::currentDateTime())) << qPrintable(service.errors());
+        token = signIn();
+        const QList<std::pair<QString, double>> ranked = rankedBy("1");
+        ASSERT_GE(ranked.size(), 6);
+        const QString deal = largeDealOf(ranked.last().first);
+        ASSERT_FALSE(deal.isEmpty());
+        // Read with the deal there, then moved by a payment of last month's last day.
+        const QStringList before = allTitles();
+        const QJsonObject data{{"Amount", "900000"},
+                               {"PaymentTime", QDate(QDate::currentDate().year(), QDate::currentDate().month(), 1)
+                                                   .addDays(-1).toString(Qt::ISODate)},
+                               {"Type", "1"}, {"OwnerID", "501"}}; // the signed-in manager's, hers to change
+        const QString payment = textOf(ask("/rest/tarnPayment/save", {{"opportunityID", deal}, {"data", data}}), "ID");
+        ASSERT_FALSE(payment.isEmpty());
+        ASSERT_NE(allTitles(), before);
+        if (c.removed) {
+            ask("/rest/tarnPayment/delete", {{"ID", payment}});
+        } else {
+            QJsonObject today = data;
+            today.insert(QStringLiteral("ID"), payment);
+            today.insert(QStringLiteral("PaymentTime"), QDate::currentDate().toString(Qt::ISODate));
+            ask("/rest/tarnPayment/save", {{"opportunityID", deal}, {"data", today}});
+        }
+        EXPECT_EQ(allTitles(), before);
+        expectHonoursFollowTheRankings();
+    }
 }
 
 } // namespace
