@@ -1,6 +1,7 @@
 #include "deals/DealRows.h"
 
 #include "deals/ZQCreatBusiInputViewController.h"
+#include "foundation/Error.h"
 #include "kits/addressbook/CustomerNameFilter.h"
 #include "kits/cells/ZQBusinessListCell.h"
 #include "records/ZQCustomerModel.h"

@@ -12,6 +12,7 @@
 #include "records/CRMUser.h"
 #include "records/ZQCustomerModel.h"
 #include "server/TarnUserManager.h"
+#include "shell/ZQNothingView.h"
 #include "toolkit/waits/HudToast.h"
 #include "ui/ResourceRegistry.h"
 #include "ui/UIButton.h"

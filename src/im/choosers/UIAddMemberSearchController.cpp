@@ -4,6 +4,7 @@
 #include "im/store/BaseModel.h"
 #include "im/store/ErrorModel.h"
 #include "shell/messenger/MessengerListCore.h"
+#include "ui/RefreshFooter.h"
 #include "ui/Style.h"
 #include "ui/UIButton.h"
 #include "ui/UIImage.h"

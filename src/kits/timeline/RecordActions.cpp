@@ -29,6 +29,7 @@
 #include "toolkit/waits/HudToast.h"
 #include "ui/Style.h"
 #include "ui/UIAlertView.h"
+#include "ui/UIImageView.h"
 #include "ui/UILabel.h"
 #include "ui/UINavigationController.h"
 #include "ui/UIScreen.h"
